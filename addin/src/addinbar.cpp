@@ -127,8 +127,9 @@ CWnd* CChildToolBar::InsertComboBox(int nIndex, UINT nID, DWORD dwStyle, int nWi
   GetItemRect(nIndex, &slot);
   CRect rect = slot;
   rect.bottom = rect.top + slot.Height() + nDropItems * (m.height + 1);
+  // A box in the tool bar is always its child window.
   auto* combo = new CWnd;
-  if (!combo->CreateEx(0, "ComboBox", nullptr, dwStyle, rect, this, nID)) {
+  if (!combo->CreateEx(0, "ComboBox", nullptr, (dwStyle & ~WS_POPUP) | WS_CHILD, rect, this, nID)) {
     delete combo;
     return nullptr;
   }

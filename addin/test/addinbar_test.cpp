@@ -82,6 +82,18 @@ TEST_F(AddinBar, ToggleCommandFollowsTheChildToolBar) {
   plain.DestroyWindow();
 }
 
+TEST_F(AddinBar, AComboBoxIsAChildOfTheToolBarWhateverItsStyle) {
+  TestBar bar(true);
+  ASSERT_TRUE(bar.Build(frame, 0xE843));
+  CChildToolBar* tb = bar.GetChildToolBar();
+  CWnd* combo = tb->InsertComboBox(1, 5002, WS_VISIBLE | CBS_DROPDOWNLIST, 8, 5, FALSE);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(tb->GetSafeHwnd(), ::GetParent(combo->GetSafeHwnd()));
+  EXPECT_TRUE(combo->GetStyle() & WS_CHILD);
+  EXPECT_EQ(5002, combo->GetDlgCtrlID());
+  bar.DestroyWindow();
+}
+
 TEST_F(AddinBar, LabelsAndComboBoxesSitInTheSlots) {
   TestBar bar(true);
   ASSERT_TRUE(bar.Build(frame, 0xE843));

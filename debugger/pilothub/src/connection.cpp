@@ -48,7 +48,6 @@ constexpr HRESULT kFirmwareUpdated = static_cast<HRESULT>(0x80042D00);
 constexpr HRESULT kSettingsRefused = static_cast<HRESULT>(0x80042100);
 constexpr const char* kMaskKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Debugger\\PilotHub\\";
 constexpr const char* kMaskValue = "ConnectionKindMask";
-constexpr const char* kProtectedMark = "ZDP-DPAPI:";
 
 // What the callbacks need, set on the user-interface thread at each
 // connection and read on the target's threads.
@@ -93,48 +92,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Hex(const BYTE* data, std::size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) {
-    out += kDigits[data[i] >> 4];
-    out += kDigits[data[i] & 15];
-  }
-  return out;
-}
-
-bool Unhex(const std::string& text, std::string& bytes) {
-  if (text.size() % 2) return false;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    char* end = nullptr;
-    const std::string pair = text.substr(i, 2);
-    const long v = std::strtol(pair.c_str(), &end, 16);
-    if (*end) return false;
-    bytes += static_cast<char>(v);
-  }
-  return true;
-}
-
 // The code in the protected form kept in profiles.
-std::string ProtectCode(const std::string& code) {
-  std::string plain = code;
-  DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(plain.data())}, out{};
-  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return {};
-  std::string text = kProtectedMark + Hex(out.pbData, out.cbData);
-  LocalFree(out.pbData);
-  return text;
-}
+std::string ProtectCode(const std::string& code) { return zw::ProtectToText(code); }
 
 // A kept code: protected, or plain as older profiles hold it.
 std::string UnprotectCode(const std::string& stored) {
-  const std::string mark = kProtectedMark;
-  if (stored.compare(0, mark.size(), mark) != 0) return stored;
-  std::string blob;
-  if (!Unhex(stored.substr(mark.size()), blob)) return {};
-  DATA_BLOB in{static_cast<DWORD>(blob.size()), reinterpret_cast<BYTE*>(blob.data())}, out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return {};
-  std::string code(reinterpret_cast<const char*>(out.pbData), out.cbData);
-  LocalFree(out.pbData);
+  if (!zw::IsProtectedText(stored)) return stored;
+  std::string code;
+  zw::UnprotectFromText(stored, code);
   return code;
 }
 

@@ -10,6 +10,7 @@
 #include "dataobject.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
+#include "dbgfunc/targetkind.h"
 #include "eventlinks.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -301,7 +302,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     std::string status = manager.ConfigString("Event", "EventStatus", "");
     const size_t comma = status.find(',');
     status = comma == std::string::npos ? "All" : std::string(TrimBlanks(status.substr(0, comma)));
-    if (manager.TargetWord0() == 1) status = "Execute";
+    if (manager.TargetWord0() == dbgfunc::kTargetDebugMonitor) status = "Execute";
     status_ = zo::BstrFromAnsi(status);
     statusValue_ = evinfo::CodeOfStatus(status);
     dataType_ = manager.ConfigInt("Event", "DataMaskType", 0) == 4 ? 0 : 3;
@@ -626,7 +627,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     const char* text = "All";
     for (int i = evinfo::kLastAccessKind; i >= 1; --i) {
       const auto& k = evinfo::kAccessKinds[i];
-      if (word0 == 2 && k.code == 0x80) continue;
+      if (word0 == dbgfunc::kTargetSimulator && k.code == 0x80) continue;
       if ((code & k.code) == k.code) {
         text = k.text;
         break;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "runctl/service.h"
@@ -171,7 +172,7 @@ int Service::PrepareToRun() {
 
 bool Service::ConfirmStopTarget() {
   if (!partners_.TargetRunning()) return true;
-  const int answer = partners_.TargetInfoWord0() == 2 ? IDYES : host_.Ask(11271);
+  const int answer = partners_.TargetInfoWord0() == dbgfunc::kTargetSimulator ? IDYES : host_.Ask(11271);
   if (answer == IDCANCEL) return false;
   if (answer == IDNO || targetBusy) return true;
   const HRESULT hr = host_.Execute(ExecCommand::Stop, -1);

@@ -165,8 +165,8 @@ class HostPartners : public Partners, public ServiceHost {
   void ResetBreakpointQuestion() override;
   void DisableActiveEvents() override;
   void CommunicationDisorder(LONG) override {}
-  bool BoardPasswordCheck() override { return true; }
-  bool FlashPasswordDialogs() override { return false; }
+  bool BoardPasswordCheck() override;
+  bool FlashPasswordDialogs() override;
   void SuspendModeFlow(HRESULT code) override;
   bool ShowPodNameDialog() override;
 

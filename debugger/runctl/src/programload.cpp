@@ -2,10 +2,18 @@
 
 #include <cstdlib>
 
+#include "win/crypt.h"
+
 namespace runctl {
 
 std::vector<BYTE> RememberedPasswordBytes(const std::vector<std::string>& codeData) {
   std::vector<BYTE> bytes;
+  if (!codeData.empty() && zw::IsProtectedText(codeData.front())) {
+    std::string plain;
+    if (zw::UnprotectFromText(codeData.front(), plain)) bytes.assign(plain.begin(), plain.end());
+    zw::SecureClear(plain);
+    return bytes;
+  }
   for (const std::string& line : codeData) {
     std::size_t start = 0;
     while (start <= line.size()) {
@@ -356,10 +364,13 @@ bool Service::PasswordDiffers() {
   for (LONG n = 0; n < count && n < 4096; ++n) codeData.push_back(host_.ProfileString("Connect", "CodeData" + std::to_string(n)));
   const ULONG length = static_cast<ULONG>(host_.ProfileInt("Connect", "Length", 0));
   const ULONG code = static_cast<ULONG>(host_.ProfileInt("Connect", "CodeAddr", 0));
-  return runctl::PasswordDiffers(RememberedPasswordBytes(codeData), length, code,
-                                 [this](ULONG address, ULONG n, std::vector<BYTE>& bytes) {
-                                   return host_.ReadMemoryBytes(address, n, bytes);
-                                 });
+  std::vector<BYTE> remembered = RememberedPasswordBytes(codeData);
+  const bool differs = runctl::PasswordDiffers(remembered, length, code,
+                                               [this](ULONG address, ULONG n, std::vector<BYTE>& bytes) {
+                                                 return host_.ReadMemoryBytes(address, n, bytes);
+                                               });
+  zw::SecureZero(remembered.data(), remembered.size());
+  return differs;
 }
 
 HRESULT Service::ReloadProgram() {

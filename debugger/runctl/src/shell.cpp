@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
 
@@ -423,7 +424,7 @@ void ShowFailure(Partners& partners, HRESULT hr) {
 void Shell::ShowError(HRESULT hr) { ShowFailure(partners_, hr); }
 
 HRESULT Shell::ToggleSetting(bool step) {
-  if (!partners_.TargetConnected() && partners_.TargetInfoWord0() == 2) return S_FALSE;
+  if (!partners_.TargetConnected() && partners_.TargetInfoWord0() == dbgfunc::kTargetSimulator) return S_FALSE;
   LONG value = 0;
   HRESULT hr = step ? partners_.GetStepInterrupt(value) : partners_.GetInterrupt(value);
   if (SUCCEEDED(hr)) hr = step ? partners_.SetStepInterrupt(value ? 0 : 1) : partners_.SetInterrupt(value ? 0 : 1);

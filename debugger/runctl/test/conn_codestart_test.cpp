@@ -96,7 +96,9 @@ TEST_F(CodeStartTest, DialogAcceptsOnlyTheCodeStartRange) {
     if (!c.accepted) zui::QueueMessageBoxAnswer(IDOK);
     Answer(c.text, IDOK, false, !c.accepted);
     rc::CodeAreaStartCheck(host).Run(true);
-    if (!c.accepted) EXPECT_TRUE(refusedStayed) << c.text;
+    if (!c.accepted) {
+      EXPECT_TRUE(refusedStayed) << c.text;
+    }
     if (c.accepted) {
       EXPECT_EQ(host.areas[0].start, c.start) << c.text;
       EXPECT_EQ(host.modified, std::string(c.start) != "0x10000") << c.text;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "com/base.h"
 #include "conn/connhost.h"
 
 namespace conntest {
@@ -56,7 +57,9 @@ class FakeConnHost : public runctl::conn::ConnHost {
   ULONG nextHandle = 0x100;
   ULONG maxAddress = 0xFFFFF;
   HRESULT modifyResult = S_OK, deleteResult = S_OK, clearResult = S_OK, addResult = S_OK;
-  int clearCalls = 0;
+  int clearCalls = 0, initializeCalls = 0, rangeChecks = 0;
+  std::vector<FakeArea> defaultAreas;
+  bool calder = false;
   std::string firmwareFolder = "C:\\fw", usbType;
   std::vector<std::string> definitionFiles, targetTypes, usbNames;
   HRESULT usbResult = S_OK;
@@ -221,14 +224,46 @@ class FakeConnHost : public runctl::conn::ConnHost {
     areas.clear();
     return S_OK;
   }
+  static unsigned long long First(const FakeArea& a) { return std::strtoull(a.start.c_str(), nullptr, 0); }
+  static unsigned long long Last(const FakeArea& a) { return First(a) + std::strtoull(a.size.c_str(), nullptr, 0) - 1; }
+  // The area holding the whole range.
   HRESULT FindMappingInfo(ULONG start, ULONG size, ULONG& area) override {
+    const unsigned long long last = static_cast<unsigned long long>(start) + size - 1;
     for (const FakeArea& a : areas)
-      if (std::strtoul(a.start.c_str(), nullptr, 0) == start && std::strtoul(a.size.c_str(), nullptr, 0) == size) {
+      if (First(a) <= start && last <= Last(a)) {
         area = a.handle;
         return S_OK;
       }
     return E_FAIL;
   }
+  HRESULT CheckAddressRange(ULONG& start, ULONG& size) override {
+    ++rangeChecks;
+    if (size == 0) return E_INVALIDARG;
+    unsigned long long from = start;
+    const unsigned long long last = static_cast<unsigned long long>(start) + size - 1;
+    for (bool moved = true; moved && from <= last;) {
+      moved = false;
+      for (const FakeArea& a : areas)
+        if (!EqualsNoCase(a.attribute, "Reserved") && First(a) <= from && from <= Last(a)) {
+          from = Last(a) + 1;
+          moved = true;
+        }
+    }
+    if (from > last) return S_FALSE;
+    unsigned long long to = last;
+    for (const FakeArea& a : areas)
+      if (!EqualsNoCase(a.attribute, "Reserved") && First(a) > from && First(a) <= to) to = First(a) - 1;
+    start = static_cast<ULONG>(from);
+    size = static_cast<ULONG>(to - from + 1);
+    return S_OK;
+  }
+  HRESULT InitializeMemoryMap() override {
+    ++initializeCalls;
+    for (const FakeArea& a : defaultAreas) AddArea(a.name, a.start, a.size, a.attribute);
+    return S_OK;
+  }
+  bool IsCalderDevice() override { return calder; }
+  static bool EqualsNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
   void DeleteProfileSection(const std::string& profile, const std::string& section) override {
     auto& p = profiles[Lower(profile.empty() ? activeProfile : profile)];
     for (auto it = p.begin(); it != p.end();)

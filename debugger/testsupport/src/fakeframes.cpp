@@ -11,8 +11,6 @@
 namespace dbgfake {
 namespace {
 
-std::string FrameText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 // The event ids of a list argument: one VT_UI4 (also by reference) or an array of them.
 std::vector<std::uint32_t> EventIds(const VARIANT& list) {
   const VARIANT& v = list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal ? *list.pvarVal : list;

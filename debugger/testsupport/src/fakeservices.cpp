@@ -134,8 +134,8 @@ const zo::DispatchTable& DispatchTableOf(FakeCueHost*) {
           zo::Method<&F::PutScriptValue, VT_VARIANT, VT_I4 | VT_BYREF>("PutScriptValue"),
           zo::Method<&F::AddMessage, VT_UI1 | VT_BYREF, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddMessage"),
           zo::Method<&F::OutputText, VT_BSTR>("OutputText"),
-          zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetOutputFilePath"),
-          zo::Method<&F::GetCueFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetCueFilePath"),
+          zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetOutputFilePath"),
+          zo::Method<&F::GetCueFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetCueFilePath"),
           zo::Method<&F::GetErrorText, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("GetErrorText"),
           zo::Method<&F::AddLogString, VT_BSTR>("AddLogString"),
       });

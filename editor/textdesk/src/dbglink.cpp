@@ -9,6 +9,7 @@
 #include "dbgcall.h"
 #include "internal.h"
 #include "com/objbase.h"
+#include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "scribeconf/scribeconf.h"
@@ -71,15 +72,15 @@ HRESULT DebugCommonOf(IDispatch* command, zc::ComPtr<IUnknown>& common) {
 }
 
 // Calls a named function of a command object's IDebugCommon.
+// IDebugCommon is a plain interface: its members go through the vtable.
 HRESULT CallNamedFunction(IUnknown* common, const char* name, const VARIANT& argument, VARIANT* result) {
-  zc::ComPtr<IDispatch> asDispatch;
-  if (FAILED(common->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&asDispatch)))) return E_NOINTERFACE;
-  IDispatch* disp = asDispatch.Get();
+  auto* debug = static_cast<pilothub::IDebugCommon*>(common);
   LONG id = 0;
-  CComVariant nameArg(name);
-  HRESULT hr = Call(disp, "GetFunctionIdByName", {nameArg, Ref(&id)});
+  BSTR text = zo::BstrFromAnsi(name);
+  const HRESULT hr = debug->GetFunctionIdByName(text, &id);
+  SysFreeString(text);
   if (FAILED(hr)) return hr;
-  return Call(disp, "CallFunction", {Long(id), argument, Ref(result)});
+  return debug->CallFunction(id, argument, result);
 }
 
 }  // namespace
@@ -287,10 +288,9 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument) {
 
 // --- target and instruction sets ---
 
-BOOL CanReadWhileRunning() {
-  const LONG word = AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0);
-  return (word & 0xFFFF) == 2;
-}
+LONG GetTargetInfoWord0() { return AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0); }
+
+BOOL CanReadWhileRunning() { return (GetTargetInfoWord0() & 0xFFFF) == 2; }
 
 BOOL IsDualIsaDevice() {
   IDispatch* m = Partners().manager.Get();
@@ -371,10 +371,10 @@ DWORD AlignToInstruction(DWORD address, WORD mode) {
   for (LONG index = 0; index < 100; ++index) {
     LONG start = 0, length = 0;
     if (FAILED(Call(source.Get(), "GetLineAddress", {Long(line), Long(index), Ref(&start)}))) return address;
-    VARIANT none;
-    none.vt = VT_ERROR;
-    none.scode = DISP_E_PARAMNOTFOUND;
-    if (FAILED(Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), none}))) return address;
+    IDispatch* otherSource = nullptr;  // the "other" out object is not used here
+    const HRESULT lengthResult = Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), Ref(&otherSource)});
+    if (otherSource) otherSource->Release();
+    if (FAILED(lengthResult)) return address;
     const auto s = static_cast<DWORD>(start);
     const DWORD end = s + static_cast<DWORD>(length);
     if (s <= address && address < end) {
@@ -478,6 +478,13 @@ zc::ComPtr<IDispatch> GetSourceObjectFor(const CString& path, bool tryBareName) 
   return nullptr;
 }
 
+bool LineHasStatement(IDispatch* source, LONG line) {
+  if (!source) return false;
+  CComVariant value;
+  const HRESULT hr = Call(source, "IsStatementStart", {Long(line)}, &value);
+  return value.vt == VT_I4 ? value.lVal != 0 : hr == S_OK;
+}
+
 LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address) {
   address = 0xFFFFFFFFu;
   if (!source) return 0;
@@ -501,11 +508,10 @@ LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address) {
   if (FAILED(Call(asFunction.Get(), "GetStartAddress", {Ref(&start)}))) return 0;
   address = static_cast<DWORD>(start);
   LONG line = 0;
-  VARIANT none;
-  none.vt = VT_ERROR;
-  none.scode = DISP_E_PARAMNOTFOUND;
-  if (Call(source, "GetLineOfAddress", {Long(start), Ref(&line), none}) != S_OK) return 0;
-  return line;
+  IDispatch* other = nullptr;  // the "other" out object is not used here
+  const HRESULT hr = Call(source, "GetLineOfAddress", {Long(start), Ref(&line), Ref(&other)});
+  if (other) other->Release();
+  return hr == S_OK ? line : 0;
 }
 
 namespace {

@@ -128,9 +128,7 @@ LONG CMixDocument::ExpandSourceLine(LONG viewLine) {
   auto module = GetModuleObject();
   if (!source || !module) return 0;
   const LONG line = m_index.GetSourceLine(index);
-  CComVariant hasCode;
-  const HRESULT codeResult = call::Call(source.Get(), "IsStatementStart", {call::Long(line)}, &hasCode);
-  if (hasCode.vt == VT_I4 ? hasCode.lVal == 0 : codeResult != 1) return 0;
+  if (!textdesk::LineHasStatement(source.Get(), line)) return 0;
   HRESULT hr = S_OK;
   const LONG statements = AskOut(source.Get(), "GetStatementCount", {line}, &hr);
   if (FAILED(hr) || statements <= 0) return 0;
@@ -142,7 +140,7 @@ LONG CMixDocument::ExpandSourceLine(LONG viewLine) {
     zc::ComPtr<IDispatch> function = textdesk::CreateFunctionObjectAt(start);
     bool hasEnd = false;
     DWORD end = 0;
-    const LONG size = AskOut(source.Get(), "GetStatementSize", {line, i}, &hr);
+    const LONG size = AskOut(source.Get(), "GetStatementLength", {line, i}, &hr);
     if (SUCCEEDED(hr) && size > 0) {
       hasEnd = true;
       end = start + static_cast<DWORD>(size);

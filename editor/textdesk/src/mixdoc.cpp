@@ -278,7 +278,7 @@ LONG CMixDocument::DisassembleAt(LONG index, DWORD address, LONG sourceLine, LON
   LONG added = 0;
   CComVariant names;
   std::vector<CString> list;
-  if (call::Call(omf, "GetNamesAtAddress", {call::Long(static_cast<LONG>(address)), call::Ref(static_cast<VARIANT*>(&names))}) == S_OK)
+  if (call::Call(omf, "GetSymbolNamesAtAddress", {call::Long(static_cast<LONG>(address)), call::Ref(static_cast<VARIANT*>(&names))}) == S_OK)
     textdesk::VariantToStringArray(names, list);
   if (list.size() > 9) list.resize(9);
   for (const CString& name : list) {
@@ -348,11 +348,7 @@ BOOL CMixDocument::IsExpandableLine(LONG viewLine) {
   auto source = GetSourceObject();
   if (!source) return FALSE;
   const LONG line = m_index.GetSourceLine(index);
-  // The answer is 1 for a line with code, as a return value or as the
-  // call's own result.
-  CComVariant hasCode;
-  const HRESULT hr = call::Call(source.Get(), "IsStatementStart", {call::Long(line)}, &hasCode);
-  if (hasCode.vt == VT_I4 ? hasCode.lVal == 0 : hr != 1) return FALSE;
+  if (!textdesk::LineHasStatement(source.Get(), line)) return FALSE;
   LONG count = 0;
   return SUCCEEDED(call::Call(source.Get(), "GetStatementCount", {call::Long(line), call::Ref(&count)})) && count > 0;
 }

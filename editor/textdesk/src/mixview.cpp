@@ -329,9 +329,8 @@ BOOL CMixView::GetToggleTarget(LONG& address, CString& path, LONG& line) {
       const LONG source = doc->SourceLineOfViewLine(m_nCaretLine);
       if (address == -1 && source != 0)
         if (auto object = doc->GetSourceObject()) {
-          LONG start = -1, end = -1;
-          if (SUCCEEDED(call::Call(object.Get(), "GetLineRangeEx",
-                                   {call::Long(source), call::Long(0), call::Ref(&start), call::Ref(&end)})))
+          LONG start = -1;
+          if (call::Call(object.Get(), "GetLineAddress", {call::Long(source), call::Long(0), call::Ref(&start)}) == S_OK)
             address = start;
         }
       if (address == -1) address = doc->AddressOfLine(doc->NextCodeLine(m_nCaretLine));

@@ -12,9 +12,13 @@
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "scribeprefs/scribeprefs.h"
+#include "textdesk/breakpointauto.h"
 #include "textdesk/currentpc.h"
+#include "textdesk/documentauto.h"
 #include "textdesk/currentpcwnd.h"
+#include "textdesk/fontcolorauto.h"
 #include "textdesk/mixhistory.h"
+#include "textdesk/optionauto.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceoption.h"
@@ -51,11 +55,7 @@ const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
   return table;
 }
 
-using CFontColorAuto = CEmptyAuto<1>;
-using CDocumentsAuto = CEmptyAuto<2>;
-using CBreakPointAuto = CEmptyAuto<3>;
-using CEditorOptionAuto = CEmptyAuto<4>;
-using CDebuggerOptionSourceAuto = CEmptyAuto<5>;
+using CFontColorAuto = CTextFontColor;
 
 constexpr LONG kNotifyStartupDone = 4108;
 constexpr LONG kNotifyDebuggerAddinsLoaded = 0x2002;

@@ -131,7 +131,7 @@ HRESULT CSourceService::BrowseFunction(BSTR moduleName, BSTR functionName) {
   bool attached = Call(fn.Get(), "AttachByName", {nameArg}) == S_OK;
   if (!attached && IsTargetConnected()) {
     LONG pc = 0;
-    if (SUCCEEDED(Call(Partners().executionCommand.Get(), "GetFrameAddress", {Ref(&pc)})))
+    if (SUCCEEDED(Call(Partners().executionCommand.Get(), "GetCurrentAddress", {Ref(&pc)})))
       attached = Call(fn.Get(), "AttachByQualifiedName", {nameArg, Long(pc)}) == S_OK;
   }
   if (!attached) return S_FALSE;

@@ -37,8 +37,7 @@ CView* AppActiveView() {
 
 LONG CSourceDocument::AddressOfLine(LONG line) {
   auto source = GetSourceObject();
-  if (!source || textdesk::dbgcall::Call(source.Get(), "IsStatementStart", {textdesk::dbgcall::Long(line)}) != S_OK)
-    return -1;
+  if (!source || !textdesk::LineHasStatement(source.Get(), line)) return -1;
   LONG address = -1;
   if (FAILED(textdesk::dbgcall::Call(source.Get(), "GetLineAddress",
                                      {textdesk::dbgcall::Long(line), textdesk::dbgcall::Long(0),

@@ -9,6 +9,7 @@
 #include "win/handles.h"
 #include "oleaut/safearray.h"
 #include "tagcalls.h"
+#include "textdesk/browsebox.h"
 #include "textdesk/currentpc.h"
 #include "textdesk/options.h"
 #include "textdesk/profile.h"
@@ -187,10 +188,18 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
       if (!OpenSourceDocument(path) && !UseExternalEditorNow()) ShowNotFoundWarning(path);
       return S_OK;
     }
-    case 0x1009:
+    case 0x1009:  // a combo box of a tool bar made, its selection or text entered
     case 0x100A:
-    case 0x1017:
-      return S_OK;  // the browse box
+    case 0x1017: {
+      LONG control = 0, handle = 0;
+      if (!LongOf(value1, control) || control != kCmdBrowseBox || !LongOf(value2, handle)) return S_OK;
+      const HWND box(static_cast<DWORD>(handle));
+      if (id == 0x1009)
+        BrowseBox().AddBrowseBox(box);
+      else
+        BrowseBox().BrowseFromBox(box, id == 0x100A);
+      return S_OK;
+    }
     case 0x1014:
       HandleEditJumpNotify(value1);
       return S_OK;
@@ -216,6 +225,7 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
     }
     case 0x2000:
       if (hooks.traceCommands) hooks.traceCommands(true);
+      BrowseBox().ClearBrowseBoxes();
       return S_OK;
     case 0x2001: {
       if (IDispatch* m = Partners().manager.Get()) {
@@ -245,10 +255,14 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
       return S_OK;
     case 0x200D: {
       SHORT v = -1;
-      if (ShortOf(value1, v) && v == 0) CloseWindows(true);
+      if (ShortOf(value1, v) && v == 0) {
+        BrowseBox().SetReady(true);
+        CloseWindows(true);
+      }
       return S_OK;
     }
     case 0x200E:
+      BrowseBox().SetReady(false);
       return S_OK;
     case 0x200F: {
       SHORT v = -1;
@@ -317,10 +331,12 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
     case 0x2800:
       put_WindowType(kKindSource);
       m_history.RemoveAll();
+      BrowseBox().ClearBrowseBoxes();
       BroadcastNotify(id, value1, value2);
       return S_OK;
     case 0x2801:
       ServiceState().warnedFiles.clear();
+      BrowseBox().LoadBrowseNames();
       BroadcastNotify(id, value1, value2);
       return S_OK;
     case 0x3003: {
@@ -407,6 +423,7 @@ void CSourceService::ShowCurrentPC(bool) {
   put_WindowType(kKindDefault);
   ChooseDocument(path, text, line, -1, pc, 0, 6);
   restore();
+  BrowseBox().RefillBrowseBoxes();
 }
 
 int CSourceService::GetBreakEventList(std::vector<DWORD>& list, BOOL all) {
@@ -460,6 +477,9 @@ HRESULT CSourceService::OnCommand(LONG id) {
     }
     case kCmdNewMixed:
       OpenMixedDocument(CString());
+      return S_OK;
+    case kCmdBrowseMode:
+      BrowseBox().ToggleBrowseMode();
       return S_OK;
     case kCmdDeleteAllBreaks: {
       IDispatch* ev = Partners().eventCommand.Get();

@@ -75,7 +75,7 @@ class DbgLinkTest : public TextDeskTest {
   // length is always 2.
   void UseMemoryCommand() {
     memory_ = NewScripted();
-    memory_->identities = {textdesk::kIidDebugCommon};
+    memory_->debugCommon = true;
     memory_->AnswerLong("GetFunctionIdByName", 7);
     memory_->members["CallFunction"] = [](ScriptArgs& a) {
       VARIANT* out = a[2]->pvarVal;

@@ -52,7 +52,7 @@ class LineAssemblyTest : public MixSourceTest {
     memory->members["AssembleLine"] = [this](ScriptArgs& a) { return AssembleWithMnemoVorn(a); };
     // m.c line 2: statement 0 at 0x1000 of eight bytes, two jumps of four.
     target.Fill(0x1000, {0x30, 0xA1, 0xA2, 0xA3, 0x30, 0xB1, 0xB2, 0xB3});
-    Objects()[Key(textdesk::kClsidOmfSource)]->members["GetStatementSize"] = [](ScriptArgs& a) {
+    Objects()[Key(textdesk::kClsidOmfSource)]->members["GetStatementLength"] = [](ScriptArgs& a) {
       if (ScriptedObject::Number(*a[1]) != 0) return E_FAIL;
       ScriptedObject::PutLong(*a[2], 8);
       return S_OK;

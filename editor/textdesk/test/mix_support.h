@@ -75,7 +75,7 @@ class MixTarget {
     Partners().manager = manager.Get();
 
     memoryCommand = NewScripted();
-    memoryCommand->identities = {textdesk::kIidDebugCommon};
+    memoryCommand->debugCommon = true;
     memoryCommand->AnswerLong("GetFunctionIdByName", 7);
     memoryCommand->members["CallFunction"] = [this](ScriptArgs& a) {
       return ReadDisasm(static_cast<DWORD>(ScriptedObject::Number(*a[1])), *a[2]->pvarVal);
@@ -92,7 +92,7 @@ class MixTarget {
     Partners().memoryCommand = memoryCommand.Get();
 
     omf = NewScripted();
-    omf->members["GetNamesAtAddress"] = [this](ScriptArgs& a) {
+    omf->members["GetSymbolNamesAtAddress"] = [this](ScriptArgs& a) {
       auto it = names.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])));
       if (it == names.end()) return S_FALSE;
       std::vector<CString> list;
@@ -193,7 +193,7 @@ class MixSourceTest : public MixDocTest {
     };
     Obj source = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfSource);
     source->Answer("AttachByName", S_OK);
-    source->members["IsStatementStart"] = [](ScriptArgs& a) { return ScriptedObject::Number(*a[0]) == 2 ? 1 : 0; };
+    source->members["IsStatementStart"] = [](ScriptArgs& a) { return ScriptedObject::Number(*a[0]) == 2 ? S_OK : S_FALSE; };
     source->members["GetStatementCount"] = [](ScriptArgs& a) {
       if (ScriptedObject::Number(*a[0]) != 2) return E_FAIL;
       ScriptedObject::PutLong(*a[1], 2);
@@ -203,7 +203,7 @@ class MixSourceTest : public MixDocTest {
       ScriptedObject::PutLong(*a[2], ScriptedObject::Number(*a[1]) == 0 ? 0x1000 : 0x1010);
       return S_OK;
     };
-    source->members["GetStatementSize"] = [](ScriptArgs& a) {
+    source->members["GetStatementLength"] = [](ScriptArgs& a) {
       if (ScriptedObject::Number(*a[1]) != 0) return E_FAIL;
       ScriptedObject::PutLong(*a[2], 4);
       return S_OK;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dbgfunc/commands.h"
+#include "dbgfunc/targetkind.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "oleaut/bstr.h"
@@ -205,7 +206,8 @@ void CMemoryFunctionCommon::AddTargetSubAreas(ULONG token) {
 }
 
 void CMemoryFunctionCommon::RelocateReservedArea(const std::string& start, const std::string& size) {
-  if (!Target() || TargetInfoWord0() == 2 || static_cast<USHORT>(TargetInfoItem1()) != 0x700) return;
+  if (!Target() || TargetInfoWord0() == dbgfunc::kTargetSimulator || static_cast<USHORT>(TargetInfoItem1()) != 0x700)
+    return;
   if (auto* execution = GetTargetInterface<CTetherExecution>(kTetherExecution)) execution->ResetIfPending();
   pilothub::IMappingInfo* reserved = nullptr;
   for (const MapSlot& slot : map_)

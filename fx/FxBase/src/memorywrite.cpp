@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "dbgfunc/commands.h"
+#include "dbgfunc/targetkind.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
-#include "oleaut/ccomvariant.h"
 #include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
@@ -76,7 +77,7 @@ void CMemoryPageCache::PrepareWrite(ULONG address) {
 void CMemoryPageCache::RestoreVerifyMode() { SetTargetMemoryVerify(keptVerify_); }
 
 void CMemoryPageCache::MarkWritten(ULONG start, ULONG size) {
-  if (!size || (TargetInfoWord0() != 2 && !IsStopped())) return;
+  if (!size || (TargetInfoWord0() != dbgfunc::kTargetSimulator && !IsStopped())) return;
   InvalidateRange(start, size);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbgfunc/targetkind.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "tetherif/CTetherMemory.h"
@@ -108,7 +109,7 @@ bool CMemoryPageCache::PreviousUsable(const CCacheInfo& entry) const {
 }
 
 CCacheInfo* CMemoryPageCache::FindPage(ULONG address, bool runningTest) {
-  if (runningTest && TargetInfoWord0() != 2 && !IsStopped()) return nullptr;
+  if (runningTest && TargetInfoWord0() != dbgfunc::kTargetSimulator && !IsStopped()) return nullptr;
   const ULONG page = PageOf(address);
   for (CCacheInfo& entry : entries_)
     if (entry.valid && entry.page == page) return &entry;
@@ -116,7 +117,7 @@ CCacheInfo* CMemoryPageCache::FindPage(ULONG address, bool runningTest) {
 }
 
 CCacheInfo* CMemoryPageCache::FindFreeEntry() {
-  if (TargetInfoWord0() != 2 && !IsStopped()) return nullptr;
+  if (TargetInfoWord0() != dbgfunc::kTargetSimulator && !IsStopped()) return nullptr;
   for (CCacheInfo& entry : entries_)
     if (!entry.valid) return &entry;
   return nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dbgfunc/commands.h"
+#include "dbgfunc/targetkind.h"
 #include "eventfunction.h"
 #include "eventprops.h"
 #include "managercalls.h"
@@ -176,7 +177,7 @@ BOOL CEventFunctionCommon::IsEventConnectable(ULONG item, BOOL asMember, BOOL* l
 }
 
 HRESULT CEventFunctionCommon::CheckAndConnectionTrigger(SHORT trigger, const std::vector<IUnknown*>& members) {
-  if (TargetInfoWord0() == 2) return S_OK;
+  if (TargetInfoWord0() == dbgfunc::kTargetSimulator) return S_OK;
   const LONG usable = ConfigInt("Event", "UsableAndTrigger", 1);
   if (usable == 0) return S_OK;
   if (usable == 2 && trigger >= 15 && trigger <= 22) return ReportTriggerMessage(trigger);

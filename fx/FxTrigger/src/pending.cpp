@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dbgfunc/datainfo.h"
+#include "dbgfunc/targetkind.h"
 #include "eventfunction.h"
 #include "eventprops.h"
 #include "managercalls.h"
@@ -80,7 +81,7 @@ HRESULT CEventFunctionCommon::SetBreakSysDownForRTOS(VARIANT in, VARIANT*) {
   HRESULT hr = BreakKindAtAddress(static_cast<ULONG>(in.lVal), &kind);
   if (FAILED(hr)) return hr;
   if (kind == -1) return E_INVALIDARG;
-  if (TargetInfoWord0() == 2) kind = kSoft;
+  if (TargetInfoWord0() == dbgfunc::kTargetSimulator) kind = kSoft;
   CEventResourceManager& manager = *m_pResourceManager;
   m_RtosBreakAddress = in.lVal;
   manager.m_SysDownKind = kind;

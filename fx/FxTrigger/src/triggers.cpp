@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dbgfunc/targetkind.h"
 #include "eventfunction.h"
 #include "eventprops.h"
 #include "managercalls.h"
@@ -110,7 +111,7 @@ int CEventFunctionCommon::CollectTriggerOutUseOfConnections(pilothub::IEventConn
 }
 
 BOOL CEventFunctionCommon::IsAndTriggerUsable(SHORT trigger, ULONG connection) {
-  if (TargetInfoWord0() == 2) return TRUE;
+  if (TargetInfoWord0() == dbgfunc::kTargetSimulator) return TRUE;
   if (ConfigInt("Event", "UsableAndTrigger", 1) == 0) return TRUE;
   if (trigger == -1) return TRUE;
   for (std::size_t i = 0; i < m_Connections.Size(); ++i) {

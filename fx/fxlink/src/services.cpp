@@ -160,10 +160,11 @@ HRESULT CTargetFunctionCommon::DoExecuteTargetCommand(BSTR command, LONG value, 
   const bool block = (data.vt & VT_BYREF) && data.vt != (VT_BYREF | VT_VARIANT) && data.byref;
   // The answer place is pointer-wide: a target may store a reply pointer
   // there; the caller gets its low 32 bits.
+  // A request the target refuses answers its negative code.
   std::int64_t answer = 0;
-  target->ExtendedCommand(fxc::TextOf(command).c_str(), static_cast<int>(value), block ? data.byref : &payload,
-                          &answer);
-  if (result) result->lVal = static_cast<LONG>(static_cast<std::int32_t>(answer));
+  const int refused = target->ExtendedCommand(fxc::TextOf(command).c_str(), static_cast<int>(value),
+                                              block ? data.byref : &payload, &answer);
+  if (result) result->lVal = refused < 0 ? refused : static_cast<LONG>(static_cast<std::int32_t>(answer));
   return S_OK;
 }
 

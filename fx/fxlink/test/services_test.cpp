@@ -147,6 +147,14 @@ TEST_F(FxLinkTest, MemoryVerifyAndTargetCommands) {
   EXPECT_EQ(object->ExecuteTargetCommand(Str("SimCommand"), 0, block, &result), S_OK);
   EXPECT_EQ(target.extendedData, static_cast<void*>(request));
   EXPECT_EQ(result.lVal, -3);
+  // A refused request answers its code even where a reply was stored.
+  target.extendedOut["SimCommand"] = 0x1000;
+  target.extendedAnswer = -48;
+  EXPECT_EQ(object->ExecuteTargetCommand(Str("SimCommand"), 0, block, &result), S_OK);
+  EXPECT_EQ(result.lVal, -48);
+  target.extendedAnswer = 0;
+  EXPECT_EQ(object->ExecuteTargetCommand(Str("SimCommand"), 0, block, &result), S_OK);
+  EXPECT_EQ(result.lVal, 0x1000);
 }
 
 }  // namespace

@@ -221,3 +221,64 @@ BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, 
   OPENSSL_cleanse(plain.data(), plain.size());
   return given;
 }
+
+namespace zw {
+
+namespace {
+constexpr const char kTextMark[] = "ZDP-DPAPI:";
+constexpr std::size_t kTextMarkSize = sizeof kTextMark - 1;
+}  // namespace
+
+void SecureZero(void* data, std::size_t size) {
+  if (data && size) OPENSSL_cleanse(data, size);
+}
+
+void SecureClear(std::string& text) {
+  SecureZero(text.data(), text.size());
+  text.clear();
+}
+
+std::string ProtectToText(const std::string& plain) {
+  std::vector<BYTE> bytes(plain.begin(), plain.end());
+  DATA_BLOB in{static_cast<DWORD>(bytes.size()), bytes.data()}, out{};
+  const BOOL made = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+  SecureZero(bytes.data(), bytes.size());
+  if (!made) return {};
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text(kTextMark);
+  text.reserve(kTextMarkSize + 2 * out.cbData);
+  for (DWORD i = 0; i < out.cbData; ++i) {
+    text += kDigits[out.pbData[i] >> 4];
+    text += kDigits[out.pbData[i] & 15];
+  }
+  LocalFree(out.pbData);
+  return text;
+}
+
+bool IsProtectedText(const std::string& text) { return text.compare(0, kTextMarkSize, kTextMark) == 0; }
+
+bool UnprotectFromText(const std::string& text, std::string& plain) {
+  plain.clear();
+  if (!IsProtectedText(text) || (text.size() - kTextMarkSize) % 2) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<BYTE> blob;
+  blob.reserve((text.size() - kTextMarkSize) / 2);
+  for (std::size_t i = kTextMarkSize; i < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    blob.push_back(static_cast<BYTE>(high * 16 + low));
+  }
+  DATA_BLOB in{static_cast<DWORD>(blob.size()), blob.data()}, out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  plain.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecureZero(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+}  // namespace zw

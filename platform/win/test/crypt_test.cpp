@@ -68,3 +68,28 @@ TEST_F(Crypt, TheKeyFileIsTheUsersOnlyAndAnotherKeyCannotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Crypt, ProtectedTextCarriesNoPlainBytesAndRefusesAlteredText) {
+  const std::string plain("pass\0word", 9);
+  const std::string text = zw::ProtectToText(plain);
+  ASSERT_TRUE(zw::IsProtectedText(text));
+  EXPECT_EQ(text.find("pass"), std::string::npos);
+  std::string back;
+  ASSERT_TRUE(zw::UnprotectFromText(text, back));
+  EXPECT_EQ(back, plain);
+  std::string flipped = text;
+  flipped.back() = flipped.back() == '0' ? '1' : '0';
+  for (const std::string& bad : {flipped, text.substr(0, text.size() - 1), std::string("ZDP-DPAPI:zz"),
+                                 std::string("pass"), std::string()}) {
+    back = "kept";
+    EXPECT_FALSE(zw::UnprotectFromText(bad, back)) << bad;
+    EXPECT_TRUE(back.empty());
+  }
+  std::string secret = "secret";
+  zw::SecureClear(secret);
+  EXPECT_TRUE(secret.empty());
+}
+
+}  // namespace

@@ -101,13 +101,14 @@ bool InOrder(const std::string& notes, const std::vector<std::string>& ids) {
   return true;
 }
 
-// The second program: main calls f, f calls g.
+// The second program: main calls f, f calls g, g has locals on the stack.
 constexpr const char* kFrames =
     "int depth;\n"
     "\n"
     "void g(void)\n"
     "{\n"
-    "    depth = 3;\n"
+    "    int j = 0x12, k = 0x37, *p = &j, *q = &k;\n"
+    "    depth = *p + *q;\n"
     "}\n"
     "\n"
     "void f(void)\n"
@@ -122,9 +123,9 @@ constexpr const char* kFrames =
     "    f(); depth = 5;\n"
     "    for (;;) depth++;\n"
     "}\n";
-constexpr int kLineG = 5;
-constexpr int kLineCallG = 11;
-constexpr int kLineCallF = 17;
+constexpr int kLineG = 6;
+constexpr int kLineCallG = 12;
+constexpr int kLineCallF = 18;
 
 // A private installation built from the run tree and workspaces built by
 // the toolchain; each host session of a case runs on them.
@@ -484,16 +485,21 @@ class WindowsOnSimulator : public zt::SandboxTest {
     delete road_;
     road_ = nullptr;
   }
-  // The session's transcript; the host's output and the transcript on failure.
+  // The session's transcript; the host's output and the transcript on
+  // failure.  A script's session runs once: cases reading it share it.
   Transcript Run(const std::string& script, const std::string& folder, std::vector<std::string> extra = {}) {
     extra.push_back("ZELT_RASTER=1");
-    const Road::Session s = road_->Run(script, folder, extra);
+    static std::map<std::string, Road::Session> sessions;
+    auto it = sessions.find(script);
+    if (it == sessions.end()) it = sessions.emplace(script, road_->Run(script, folder, extra)).first;
+    const Road::Session& s = it->second;
     context_ = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;
     EXPECT_TRUE(s.ended) << context_;
     EXPECT_EQ(s.host.find("message box without a queued answer"), std::string::npos) << context_;
     return Transcript(s.transcript);
   }
   static std::string Hex(unsigned long value) { return "0x" + Road::Hex(value); }
+  Transcript NestedCall();
 
   static Road* road_;
   std::string context_;
@@ -545,9 +551,16 @@ TEST_F(WindowsOnSimulator, RegisterWindowShowsTheVornRegistersAndEditsInPlace) {
   EXPECT_GT(std::stoi(t["stepi.pcred"]), 0) << context_;
 }
 
+// The session stopped in g (main -> f -> g): the call-stack, symbol and
+// assemble windows and the simulator's logger.
+Transcript WindowsOnSimulator::NestedCall() {
+  return Run("callstack", "w2",
+             {"ZELT_E2E_G=" + Hex(road_->Symbol("_g", "w2")), "ZELT_E2E_GLINE=" + std::to_string(kLineG),
+              "ZELT_E2E_MAIN=" + Hex(road_->Symbol("_main", "w2")), "ZELT_E2E_SCRATCH=0x2800"});
+}
+
 TEST_F(WindowsOnSimulator, CallStackListsGFAndMainAndFollowsUpAndGo) {
-  const Transcript t = Run("callstack", "w2",
-                           {"ZELT_E2E_G=" + Hex(road_->Symbol("_g", "w2")), "ZELT_E2E_GLINE=" + std::to_string(kLineG)});
+  const Transcript t = NestedCall();
   ASSERT_EQ(t["end"], "1") << context_;
   EXPECT_NE(t["callstack.address"], "0xFFFFFFFF") << context_;
   EXPECT_EQ(t["callstack.goto"], "0x0 1") << context_;
@@ -576,6 +589,62 @@ TEST_F(WindowsOnSimulator, CallStackListsGFAndMainAndFollowsUpAndGo) {
   // Go empties the list.
   EXPECT_EQ(t["callstack.go.running"], "1");
   EXPECT_EQ(t["callstack.go.rows"], "0") << context_;
+}
+
+TEST_F(WindowsOnSimulator, TheSymbolWindowShowsGsLocalsAtTheFrameBasePlusTheirOffsets) {
+  const Transcript t = NestedCall();
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["names.save"], "0x0") << context_;
+  // Opened while stopped in g, the window lists the global and g's locals
+  // (j = 0x12, k = 0x37 on the stack; the pointers in registers).
+  const std::vector<std::string> rows = t.All("names.row");
+  ASSERT_EQ(rows.size(), 5u) << context_;
+  char depth[16];
+  std::snprintf(depth, sizeof depth, "0x%06lX", road_->Symbol("_depth", "w2"));
+  EXPECT_EQ(rows[0], "depth\tint\t\t" + std::string(depth) + "\t0x000002") << rows[0];
+  EXPECT_EQ(rows[3].rfind("p\tint*\tP\t@", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("q\tint*\tP\t@", 0), 0u) << rows[4];
+  // Each stack local's address is the frame's base plus its offset: the
+  // target holds its value there.
+  const unsigned long base = std::stoul(t["names.base"], nullptr, 16);
+  std::set<unsigned long> offsets;
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"j", "1200"}, {"k", "3700"}}) {
+    std::istringstream cells(t["names." + std::string(name)]);
+    std::string address, bytes;
+    cells >> address >> bytes;
+    EXPECT_EQ(bytes, value) << name << ": " << context_;
+    const unsigned long at = std::stoul(address, nullptr, 16);
+    EXPECT_GE(at, base) << name;
+    EXPECT_LT(at, base + 16) << name;
+    offsets.insert(at - base);
+  }
+  EXPECT_EQ(offsets.size(), 2u);
+}
+
+TEST_F(WindowsOnSimulator, TheAssembleWindowDisassemblesMainAndReadsBackWrittenRows) {
+  const Transcript t = NestedCall();
+  ASSERT_EQ(t["end"], "1") << context_;
+  // main's first statement, depth = 1, as the target's code disassembles.
+  char depth[16];
+  std::snprintf(depth, sizeof depth, "0x%lX", road_->Symbol("_depth", "w2"));
+  char main[16];
+  std::snprintf(main, sizeof main, "0x%06lX", road_->Symbol("_main", "w2"));
+  EXPECT_EQ(t["instr.main.save"], "0x0") << context_;
+  EXPECT_EQ(t.All("instr.main.row"), std::vector<std::string>{std::string(main) + ":   LDW     (" + depth + "),0x1"})
+      << context_;
+  // Two lines written by the script object reach the target and list back.
+  EXPECT_EQ(t["instr.write"], "0x0 0x0") << context_;
+  EXPECT_EQ(t["instr.memory"].substr(0, 6), "E8AD00") << context_;
+  EXPECT_EQ(t["instr.written.row"], "0x002800:   LDL     XWA,0x5") << context_;
+  EXPECT_EQ(t["instr.next.row"], "0x002802:   NOP") << context_;
+}
+
+TEST_F(WindowsOnSimulator, TheLoggerTakesAVariableWhileStoppedAndNotWhileRunning) {
+  const Transcript t = NestedCall();
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["logger.stopped"], "0x0 0x0") << context_;  // added, then removed
+  EXPECT_EQ(t["callstack.go.running"], "1");
+  EXPECT_EQ(t["logger.running"], "0x1") << context_;  // S_FALSE: the simulator refuses while running
 }
 
 TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFillsAndCopies) {
@@ -613,6 +682,8 @@ TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFil
   red >> codeRed >> dataRed;
   EXPECT_EQ(codeRed, 0) << context_;
   EXPECT_GT(dataRed, 0) << context_;
+  // The tip over spin's cell names the global.
+  EXPECT_NE(t["memory.tip"].find(":<spin> before:"), std::string::npos) << t["memory.tip"];
   // A byte typed in place reads back; undo restores it.
   EXPECT_EQ(t["memory.edit.after"], "5A") << context_;
   EXPECT_EQ(t["memory.edit.undone"], t["memory.edit.before"]);
@@ -621,6 +692,8 @@ TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFil
   EXPECT_EQ(t["memory.fill"], "5A5A5A5A5A5A5A5A");
   const std::string copy = t["memory.copy"];
   EXPECT_EQ(copy.substr(0, copy.find(' ')), copy.substr(copy.find(' ') + 1)) << copy;
+  // Stopped again after Go, the address box is enabled (AccessRun 0).
+  EXPECT_EQ(t["memory.box.enabled"], "1") << context_;
 }
 
 TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {

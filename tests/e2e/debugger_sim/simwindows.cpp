@@ -20,6 +20,7 @@
 #include "oleaut/byref.h"
 #include "ui/commctrl.h"
 #include "ui/messages.h"
+#include "win/textfile.h"
 
 namespace simdriver {
 namespace {
@@ -177,7 +178,7 @@ void Type(HWND target, const std::string& text) {
 
 // The first point of a line of the memory view whose cell holds address:
 // the framework's tip for a point names the cell's address.
-bool MemoryCell(HWND view, DWORD address, POINT& at) {
+bool MemoryCell(HWND view, DWORD address, POINT& at, std::string* text = nullptr) {
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "0x%06lX", static_cast<unsigned long>(address));
   CWnd* wnd = CWnd::FromHandle(view);
@@ -189,6 +190,7 @@ bool MemoryCell(HWND view, DWORD address, POINT& at) {
       if (!AfxToolTipAt(wnd, CPoint(x, y), tip)) continue;
       if (std::string(static_cast<LPCSTR>(tip.text)).rfind(prefix, 0) != 0) continue;
       at = {x, y};
+      if (text) *text = static_cast<LPCSTR>(tip.text);
       return true;
     }
   return false;
@@ -264,6 +266,73 @@ std::string CurrentFunction() {
   return text;
 }
 
+
+// The lines of a file a window saved.
+std::vector<std::string> SavedLines(const char* file) {
+  std::vector<std::string> lines;
+  zw::ReadTextLines(file, lines);
+  return lines;
+}
+
+VARIANT Missing() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
+// The symbol window opened in the selected frame: its saved variable rows,
+// the frame's base, and the target's bytes at the locals j's and k's
+// addresses.
+void SymbolWindowLocals(const std::string& key) {
+  Call("NameView.Symbol", "Open", {});
+  PumpFor(300);
+  LONG base = -1;
+  Call("PilotHubLib.ExecutionCommand", "GetCurrentFrameAddress", {zo::ByRef(&base)});
+  Line("%s.base: %s", key.c_str(), Hex(base).c_str());
+  const char* file = "C:\\names.txt";
+  Line("%s.save: %s", key.c_str(), Hex(Call("NameView.Symbol", "Save", {CComVariant(file)})).c_str());
+  for (const std::string& row : SavedLines(file)) {
+    Line("%s.row: %s", key.c_str(), row.c_str());
+    // Columns: name, type, attribute, address, size.
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1)
+      cells.push_back(row.substr(from, tab - from));
+    if (cells.size() < 4 || (cells[0] != "j" && cells[0] != "k")) continue;
+    const LONG address = static_cast<LONG>(std::strtoul(cells[3].c_str(), nullptr, 16));
+    Line("%s.%s: %s %s", key.c_str(), cells[0].c_str(), Hex(address).c_str(), MemoryHex(address, 2).c_str());
+  }
+}
+
+
+// The assemble window listing from an address, saved as text.
+void AssembleListing(const std::string& key, LONG address, const char* file) {
+  Call("InstrView.Service", "DisplayAddress", {CComVariant(address)}, nullptr, DISPATCH_PROPERTYPUT);
+  PumpFor(300);
+  Line("%s.save: %s", key.c_str(), Hex(Call("InstrView.Assemble", "SaveText", {CComVariant(file)})).c_str());
+  for (const std::string& row : SavedLines(file)) Line("%s.row: %s", key.c_str(), row.c_str());
+}
+
+// The assemble window at main, then two lines written at scratch and listed
+// from each (the first is two bytes long).
+void AssembleWindow(const std::string& key, LONG main, LONG scratch) {
+  Call("InstrView.Assemble", "Open", {});
+  PumpFor(300);
+  AssembleListing(key + ".main", main, "C:\\instr_main.txt");
+  const HRESULT first = Call("InstrView.Assemble", "Write", {CComVariant(scratch), CComVariant("LD XWA,5")});
+  const HRESULT second = Call("InstrView.Assemble", "Write", {Missing(), CComVariant("NOP")});
+  Line("%s.write: %s %s", key.c_str(), Hex(first).c_str(), Hex(second).c_str());
+  Line("%s.memory: %s", key.c_str(), MemoryHex(scratch, 4).c_str());
+  AssembleListing(key + ".written", scratch, "C:\\instr_written.txt");
+  AssembleListing(key + ".next", scratch + 2, "C:\\instr_next.txt");
+}
+
+HRESULT LogVariable(const char* member, const char* text) {
+  return Call("IssSettings.SimulatorLogger", member, {CComVariant(text)});
+}
+
 }  // namespace
 
 // Connect, stop at line B, open the register window: its names, SR's tip,
@@ -311,7 +380,9 @@ void RunRegisterWindow() {
   StepLeave("leave", false);
 }
 
-// main -> f -> g run to a line of g: the rows, Up to f, and Go empties them.
+// main -> f -> g run to a line of g: the rows, the symbol window's locals
+// of g, the assemble window at main, a variable logged while stopped; Up to
+// f, and Go empties the rows and the logger refuses a variable.
 void RunCallStackWindow() {
   StepConnect("connect");
   Call("FrameView.CallStack", "Open", {});
@@ -328,6 +399,10 @@ void RunCallStackWindow() {
   Line("callstack.goto: %s %d", Hex(hr).c_str(), stopped ? 1 : 0);
   Line("callstack.pc: %s", Hex(Pc()).c_str());
   DumpCallStack("callstack");
+  SymbolWindowLocals("names");
+  AssembleWindow("instr", EnvNumber("ZELT_E2E_MAIN"), EnvNumber("ZELT_E2E_SCRATCH"));
+  const HRESULT added = LogVariable("AddVariable", "depth");
+  Line("logger.stopped: %s %s", Hex(added).c_str(), Hex(LogVariable("RemoveVariable", "depth")).c_str());
   Call("FrameView.CallStack", "Up", {CComVariant(LONG{1})});
   PumpFor(300);
   LONG frame = -1;
@@ -340,12 +415,14 @@ void RunCallStackWindow() {
   PumpFor(500);
   Line("callstack.go.running: %d", Running() ? 1 : 0);
   DumpCallStack("callstack.go");
+  Line("logger.running: %s", Hex(LogVariable("AddVariable", "depth")).c_str());
   StepLeave("leave", false);
 }
 
 // The memory window at the code and at the counter: the loaded bytes, the
-// counter's changed mark after Go and Stop, a byte typed in place and its
-// undo, fill and copy.
+// counter's changed mark after Go and Stop, the tip over a global, a byte
+// typed in place and its undo, fill and copy, the address box enabled
+// when stopped.
 void RunMemoryWindow() {
   StepConnect("connect");
   const LONG code = EnvNumber("ZELT_E2E_STARTUP"), counter = EnvNumber("ZELT_E2E_COUNTER");
@@ -375,6 +452,8 @@ void RunMemoryWindow() {
   // A byte of the counter typed over in place, then undone.
   POINT at{};
   const std::string original = MemoryHex(counter, 1);
+  std::string tip;
+  if (MemoryCell(dataView, static_cast<DWORD>(EnvNumber("ZELT_E2E_SPIN")), at, &tip)) Line("memory.tip: %s", tip.c_str());
   if (MemoryCell(dataView, static_cast<DWORD>(counter), at)) {
     SendMessageA(dataView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageA(dataView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
@@ -394,6 +473,9 @@ void RunMemoryWindow() {
   Line("memory.fill: %s", MemoryHex(scratch, 8).c_str());
   Line("memory.copy.hr: %s", Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)})).c_str());
   Line("memory.copy: %s %s", MemoryHex(scratch + 16, 8).c_str(), MemoryHex(code, 8).c_str());
+  // Stopped again, the data window's address box is enabled.
+  HWND box = FindBelow(GetParent(dataView), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
+  Line("memory.box.enabled: %d", box && IsWindowEnabled(box) ? 1 : 0);
   StepLeave("leave", false);
 }
 

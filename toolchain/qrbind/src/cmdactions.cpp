@@ -61,6 +61,11 @@ std::uint16_t CommandActions::parseAreaAttributes(const std::string& letters) {
   return bits;
 }
 
+void CommandActions::setAreaTexts(MemoryArea* area, const std::string& origin, const std::string& length) {
+  area->originText = origin.empty() ? nullptr : store(origin);
+  area->lengthText = length.empty() ? nullptr : store(length);
+}
+
 void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length) {
   if (length == 0) return;
   area->origin = origin;
@@ -89,6 +94,7 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
       if (other->origin < area->origin) area->origin = other->origin;
       if (other->end > area->end) area->end = other->end;
       area->attributes |= other->attributes;
+      area->originText = area->lengthText = nullptr;
       *link = other->next;  // absorbed
       continue;
     }

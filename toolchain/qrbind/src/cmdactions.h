@@ -28,6 +28,7 @@ class CommandActions {
   MemoryArea* newNamedArea(const std::string& name, std::optional<std::uint16_t> attributes);
   MemoryArea* newKindArea(std::uint16_t code, const std::string& text, std::optional<std::uint16_t> attributes);
   std::uint16_t parseAreaAttributes(const std::string& letters);
+  void setAreaTexts(MemoryArea* area, const std::string& origin, const std::string& length);
   void addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length);
 
   void openOutputSection(const std::string& name);

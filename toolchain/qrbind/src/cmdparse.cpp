@@ -183,11 +183,11 @@ class CommandParser {
         if (isAssignOp(peek().type))
           assignment(n.text, false);
         else
-          classifyInput(run_, n.text, InputSource::CommandFile);
+          input(n.text, InputSource::CommandFile);
         return;
       }
       case Tok::File:
-        classifyInput(run_, take().text, InputSource::CommandFile);
+        input(take().text, InputSource::CommandFile);
         return;
       case Tok::Option:
         optionStatement(take().text);
@@ -206,6 +206,11 @@ class CommandParser {
       default:
         throw SyntaxError{};
     }
+  }
+
+  // Reading only the memory areas, inputs are named but never opened.
+  InputFile* input(const std::string& name, InputSource source) {
+    return run_.commandScan.areasOnly ? nullptr : classifyInput(run_, name, source);
   }
 
   void optionStatement(const std::string& first) {
@@ -292,6 +297,7 @@ class CommandParser {
 
   void memoryEntry() {
     Push p(*this, 9);
+    const std::uint32_t errorsBefore = run_.reporter.errors;
     Token area = take();
     std::optional<std::uint16_t> attributes;
     if (peek().type == Tok::LParen) {
@@ -314,13 +320,16 @@ class CommandParser {
     expect(Tok::Assign);
     bool negative = expectWhere([](Tok k) { return k == Tok::Minus || k == Tok::Number; }).type == Tok::Minus;
     if (negative) take();
-    std::uint32_t origin = expect(Tok::Number).value;
+    const Token originToken = expect(Tok::Number);
+    std::uint32_t origin = originToken.value;
     if (negative) origin = 0u - origin;
     if (expectWhere([](Tok k) { return k == Tok::Comma || k == Tok::Length; }).type == Tok::Comma) take();
     expect(Tok::Length);
     expect(Tok::Assign);
-    std::uint32_t length = expect(Tok::Number).value;
-    act_.addMemoryArea(a, origin, length);
+    const Token lengthToken = expect(Tok::Number);
+    act_.setAreaTexts(a, negative ? std::string() : originToken.text, lengthToken.text);
+    act_.addMemoryArea(a, origin, lengthToken.value);
+    a->refused = run_.reporter.errors != errorsBefore;
   }
 
   // SECTIONS blocks.
@@ -514,7 +523,7 @@ class CommandParser {
       assignment(spec.text, true);
       return;
     }
-    InputFile* file = spec.type == Tok::Mul ? nullptr : classifyInput(run_, spec.text, InputSource::SectionSpec);
+    InputFile* file = spec.type == Tok::Mul ? nullptr : input(spec.text, InputSource::SectionSpec);
     if (peek().type != Tok::LParen) {
       act_.addFileSelector(file);
       return;

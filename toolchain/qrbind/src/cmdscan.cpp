@@ -348,6 +348,7 @@ Token CommandScanner::number(int c) {
   Token t;
   t.type = Tok::Number;
   t.value = v;
+  t.text = std::move(w);
   return t;
 }
 

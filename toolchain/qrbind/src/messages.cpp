@@ -233,7 +233,7 @@ void Reporter::report(unsigned kind, std::uint32_t number, const char* arg1, con
   if (atPosition && base == kFatal) commandFileFatal = true;
 
   // 2. The message temporary opens with the first error or warning.
-  if (base != kFatal && !run_.temps.messages.file) {
+  if (base != kFatal && !run_.temps.messages.file && !run_.commandScan.areasOnly) {
     if (!run_.temps.create(run_.temps.messages)) fatal(20, run_.temps.messages.path.c_str());
   }
 

@@ -113,7 +113,7 @@ void OptionParser::value(const std::string& word, InputSource source) {
       }
       break;
     case ArgState::MessageFile:
-      if (takeFileName(word, source)) {
+      if (takeFileName(word, source) && !run_.commandScan.areasOnly) {
         if (run_.reporter.messageFile) {
           std::fclose(run_.reporter.messageFile);
           run_.reporter.messageFile = nullptr;

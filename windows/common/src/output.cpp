@@ -3,6 +3,7 @@
 #include "com/comptr.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "win/filesys.h"
@@ -106,13 +107,13 @@ HRESULT ScriptLog(IUnknown* cueHost, const std::string& text) {
 bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& name, std::string& path) {
   auto host = DispatchOf(cueHost);
   if (!host) return false;
+  // The script host gives the full path through its second argument.
   CComVariant value(name.c_str());
-  VARIANT result;
-  VariantInit(&result);
-  const HRESULT hr = zo::Invoke(host.Get(), member, DISPATCH_METHOD, {value}, &result);
-  const bool ok = hr == S_OK && result.vt == VT_BSTR && result.bstrVal;
-  if (ok) path = zo::AnsiFromBstr(result.bstrVal);
-  VariantClear(&result);
+  BSTR full = nullptr;
+  const HRESULT hr = zo::Invoke(host.Get(), member, DISPATCH_METHOD, {value, zo::ByRef(&full)});
+  const bool ok = hr == S_OK && full;
+  if (ok) path = zo::AnsiFromBstr(full);
+  SysFreeString(full);
   return ok && !path.empty();
 }
 

@@ -1,5 +1,6 @@
 #include "context.h"
 
+#include "dbgfunc/targetkind.h"
 #include "dbgwin/errors.h"
 #include "oleaut/ccomvariant.h"
 
@@ -25,7 +26,7 @@ bool TargetRunning() {
 bool RunningAccess() {
   auto manager = Manager();
   SHORT word0 = 0;
-  return manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2;
+  return manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == dbgfunc::kTargetSimulator;
 }
 
 bool HasRegisterBanks(int* value) {

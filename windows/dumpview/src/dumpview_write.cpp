@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "dbgfunc/targetkind.h"
 #include "dumpview.h"
 #include "mfc/cmdtarget.h"
 #include "oleaut/variant.h"
@@ -65,7 +66,8 @@ BOOL CDumpView::CanUndo() const {
   if (Addin().targetBusy) return FALSE;
   SHORT word0 = 0;
   auto manager = Manager();
-  if (IsRunning() && !(manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2)) return FALSE;
+  if (IsRunning() && !(manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == dbgfunc::kTargetSimulator))
+    return FALSE;
   const int count = static_cast<int>(m_aUndoAddresses.GetSize());
   return count > 0 && count - m_nUndoIndex >= 1;
 }
@@ -74,7 +76,8 @@ BOOL CDumpView::CanRedo() const {
   if (Addin().targetBusy) return FALSE;
   SHORT word0 = 0;
   auto manager = Manager();
-  if (IsRunning() && !(manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2)) return FALSE;
+  if (IsRunning() && !(manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == dbgfunc::kTargetSimulator))
+    return FALSE;
   return m_nUndoIndex > 0;
 }
 

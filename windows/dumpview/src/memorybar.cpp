@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgfunc/targetkind.h"
 #include "dumpview.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
@@ -98,7 +99,8 @@ void CMemoryBar::DeleteButton(UINT nID) {
 void CMemoryBar::RemoveUnusedButtons() {
   SHORT word0 = 0;
   auto manager = dumpview::Manager();
-  const bool runTimeReading = manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2;
+  const bool runTimeReading =
+      manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == dbgfunc::kTargetSimulator;
   if (dumpview::ConfigInt("RamTrace", "Rammonitor", 0) == 0 && !runTimeReading) {
     DeleteButton(CDumpView::kRunTimeDisplayCommand);
     DeleteButton(CDumpView::kTriggerModeCommand);

@@ -1,8 +1,9 @@
 #include "context.h"
 
+#include "com/objbase.h"
+#include "dbgfunc/targetkind.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
-#include "com/objbase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -66,7 +67,7 @@ bool IsTargetBusy(bool allowWhileRunning) {
   if (TargetStopped()) return false;
   if (allowWhileRunning) {
     SHORT word0 = 0;
-    if (SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2) return false;
+    if (SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == dbgfunc::kTargetSimulator) return false;
   }
   return true;
 }

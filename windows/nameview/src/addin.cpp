@@ -34,6 +34,7 @@ IMPLEMENT_DYNAMIC(CSymbolBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CSymbolBar, CAddinBar)
   ON_WM_HELPINFO()
+  ON_WM_SHOWWINDOW()
   ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
@@ -46,12 +47,20 @@ BOOL CSymbolBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   GetClientRect(&rc);
   if (!m_pView->CreateView(rc, this, 0xE900)) return FALSE;
   LayoutChildren();
+  if (IsWindowVisible()) m_pView->PostMessage(WM_COMMAND, 39520, 0);
   return TRUE;
 }
 
 BOOL CSymbolBar::OnHelpInfo(HELPINFO*) {
   zaddin::ShowCpuHelp("html\\DBG_WIN_Symbol.htm");
   return TRUE;
+}
+
+// A bar that becomes visible has its selected page filled anew.
+void CSymbolBar::OnShowWindow(BOOL bShow, UINT nStatus) {
+  const BOOL wasVisible = IsWindowVisible();
+  CAddinBar::OnShowWindow(bShow, nStatus);
+  if (bShow && !wasVisible && m_pView && m_pView->m_hWnd) m_pView->PostMessage(WM_COMMAND, 39520, 0);
 }
 
 LRESULT CSymbolBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {

@@ -34,6 +34,7 @@ class CSymbolBar : public CAddinBar {
 
  protected:
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 

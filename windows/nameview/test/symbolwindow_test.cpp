@@ -356,6 +356,16 @@ TEST_F(SymbolWindowTest, VariablePageShowsGlobalsModuleRowsAndLocals) {
   EXPECT_STREQ("struct", buffer);
 }
 
+TEST_F(SymbolWindowTest, AWindowOpenedWhileStoppedFillsItsPageWhenShown) {
+  nameview::Addin().service->OpenWindow();
+  nameview::CNameView* view = nameview::View();
+  ASSERT_NE(nullptr, view);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ((std::vector<std::string>{"total", "state", "hits", "p", "q", "r", "s"}),
+            Column(view->SelectedPage(), 0));
+}
+
 TEST_F(SymbolWindowTest, AnUnknownFrameBaseLeavesStackLocalsUncertain) {
   target_->frameBase = -1;
   nameview::CNameView* view = Open();

@@ -11,8 +11,10 @@
 
 namespace runctl {
 
-// The remembered password bytes: every comma-separated number of the
-// "CodeData<n>" values, shifted right by 5 bits; empty values add nothing.
+// The remembered password bytes of the "CodeData<n>" values: the bytes of
+// a protected text (zw::ProtectToText) in the first value, else every
+// comma-separated number shifted right by 5 bits (the low 8 bits kept);
+// empty values add nothing.
 std::vector<BYTE> RememberedPasswordBytes(const std::vector<std::string>& codeData);
 
 // Reads count bytes of target memory at address; FALSE when the read fails.

@@ -85,6 +85,13 @@ class ConnHost {
   virtual HRESULT DeleteMapAreas(const std::vector<ULONG>& areas) = 0;
   virtual HRESULT ClearMemoryMap() = 0;
   virtual HRESULT FindMappingInfo(ULONG start, ULONG size, ULONG& area) = 0;
+  // Narrows the range to its first part no area but "Reserved" covers:
+  // S_OK; S_FALSE when there is none; a failure for size 0.
+  virtual HRESULT CheckAddressRange(ULONG& start, ULONG& size) = 0;
+  // The target definition's default areas.
+  virtual HRESULT InitializeMemoryMap() = 0;
+  // ITargetCommand::IsCalderDevice answered non-zero.
+  virtual bool IsCalderDevice() = 0;
   virtual void FireNotify(LONG id, ULONG value1, ULONG value2) = 0;
 
   // ---- file view and host

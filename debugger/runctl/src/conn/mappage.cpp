@@ -18,19 +18,20 @@ constexpr UINT IDS_MAP_COLUMNS = 11125;
 constexpr UINT IDS_MAP_OPTION_COLUMN = 17508;
 constexpr UINT IDS_AREA_MESSAGE = 17552;
 
-std::string Trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
 }
+
+}  // namespace
 
 std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t begin = 0;
   for (;;) {
     const size_t end = text.find(separator, begin);
-    parts.push_back(Trimmed(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
+    parts.push_back(TrimBlanks(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
     if (end == std::string::npos) return parts;
     begin = end + 1;
   }
@@ -42,18 +43,6 @@ std::string JoinLine(const std::vector<std::string>& fields) {
   return line;
 }
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
-// A saved line's fields: start, size, attribute, (unused), option code,
-// name; the name is the upper-cased attribute when the line has none.
-struct SavedArea {
-  std::string start, size, attribute, option = "0", name;
-};
-
 SavedArea ParseSavedLine(const std::string& line) {
   const std::vector<std::string> f = SplitTrimmed(line, ',');
   SavedArea a;
@@ -64,8 +53,6 @@ SavedArea ParseSavedLine(const std::string& line) {
   a.name = f.size() > 5 ? f[5] : UpperCase(a.attribute);
   return a;
 }
-
-}  // namespace
 
 std::string FormatAreaMessage(const std::string& name, const std::string& start, const std::string& size) {
   const ULONG last = static_cast<ULONG>(ParseCNumberLoose(start)) + static_cast<ULONG>(ParseCNumberLoose(size)) - 1;

@@ -20,6 +20,17 @@ enum : int {
   IDC_MAP_DELETE = 10132,
 };
 
+// A saved "MemoryMap" line's fields: start, size, attribute, (unused),
+// option code, name; the name is the upper-cased attribute when the line
+// has none.
+struct SavedArea {
+  std::string start, size, attribute, option = "0", name;
+};
+SavedArea ParseSavedLine(const std::string& line);
+// The fields joined with ", ".
+std::string JoinLine(const std::vector<std::string>& fields);
+std::vector<std::string> SplitTrimmed(const std::string& text, char separator);
+
 // Text 17552 with the area's name and its range "start-0x<last>".
 std::string FormatAreaMessage(const std::string& name, const std::string& start, const std::string& size);
 
@@ -35,9 +46,10 @@ class CSelectMapping : public CConnectionPage {
   void OnRestore();
   void OnEditArea();
   void OnDeleteAreas();
-  // Import from a linker command file or a profile comes with its own
-  // dialog; the button is kept for it.
-  void OnImport() {}
+  // Import from a linker command file or a profile: the file dialog, then
+  // ImportMemoryMap inside the load-pending bracket.
+  void OnImport();
+  void ImportMemoryMap(const std::string& path);
 
   const std::vector<std::string>& SavedLines() const { return saved_; }
   bool Modified() const { return modified_; }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "conn/pagebase.h"
+#include "dbgfunc/targetkind.h"
 #include "mfc/ddx.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
@@ -82,10 +83,11 @@ bool QueryHaveExternalMemory(ConnHost& host) {
 }
 
 bool IsOptionColumnSupported(ConnHost& host) {
-  return host.TargetInfoItem1() >= 0x1000 && host.TargetInfoWord0() == 2;
+  return host.TargetInfoItem1() >= 0x1000 && host.TargetInfoWord0() == dbgfunc::kTargetSimulator;
 }
 
-bool IsSimulatorConnection(ConnHost& host) { return host.TargetInfoWord0() == 1; }
+// The mapping page's own test: word 0 of 1, the debug monitor's kind.
+bool IsSimulatorConnection(ConnHost& host) { return host.TargetInfoWord0() == dbgfunc::kTargetDebugMonitor; }
 
 bool HasEramAttribute(ConnHost& host) { return ContainsNoCase("eram", host.AttributeNames()); }
 

@@ -20,12 +20,6 @@ MovingControlSettings& InitialSettings() {
   return settings;
 }
 
-std::string TrimBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::vector<std::string> SplitLevels(const std::string& list) {
   std::vector<std::string> items;
   size_t start = 0;

@@ -37,11 +37,8 @@ void EnableComboAndLabel(CWnd* dialog, int id, bool enable) {
 }
 
 std::optional<ULONG> ParseCNumber(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  if (begin == end) return std::nullopt;
-  const std::string body = text.substr(begin, end - begin);
+  const std::string body = TrimBlanks(text);
+  if (body.empty()) return std::nullopt;
   if (!std::isdigit(static_cast<unsigned char>(body[0]))) return std::nullopt;
   int base = 10;
   size_t digits = 0;
@@ -80,6 +77,20 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 std::string UpperCase(std::string text) {

@@ -30,6 +30,10 @@ LONG ParseCNumberLoose(const std::string& text);
 std::string ResourceText(UINT id);
 bool EqualNoCase(const std::string& a, const std::string& b);
 std::string UpperCase(std::string text);
+// The text without blanks at either end.
+std::string TrimBlanks(const std::string& text);
+// 0-15 for a hexadecimal digit, -1 for anything else.
+int HexDigitValue(char c);
 
 // "Connection"/"TargetType2" from the older "TargetType" through the
 // processor definition's "ConnectTarget.Convert" (a trailing "." gets the

@@ -376,6 +376,24 @@ HRESULT PartnersConnHost::ClearMemoryMap() {
   return memory_ ? Mem(memory_)->ClearMemoryMap() : E_NOINTERFACE;
 }
 
+HRESULT PartnersConnHost::CheckAddressRange(ULONG& start, ULONG& size) {
+  if (!memory_) return E_NOINTERFACE;
+  LONG address = static_cast<LONG>(start), length = static_cast<LONG>(size);
+  const HRESULT hr = Mem(memory_)->CheckAddressRange(&address, &length);
+  start = static_cast<ULONG>(address);
+  size = static_cast<ULONG>(length);
+  return hr;
+}
+
+HRESULT PartnersConnHost::InitializeMemoryMap() {
+  return memory_ ? Mem(memory_)->InitializeMemoryMap() : E_NOINTERFACE;
+}
+
+bool PartnersConnHost::IsCalderDevice() {
+  SHORT flag = 0;
+  return target_ && SUCCEEDED(T(target_)->IsBootModeTarget(&flag)) && flag != 0;
+}
+
 HRESULT PartnersConnHost::FindMappingInfo(ULONG start, ULONG size, ULONG& area) {
   if (!memory_) return E_NOINTERFACE;
   IUnknown* found = nullptr;

@@ -67,6 +67,9 @@ class PartnersConnHost : public ConnHost {
   HRESULT DeleteMapAreas(const std::vector<ULONG>& areas) override;
   HRESULT ClearMemoryMap() override;
   HRESULT FindMappingInfo(ULONG start, ULONG size, ULONG& area) override;
+  HRESULT CheckAddressRange(ULONG& start, ULONG& size) override;
+  HRESULT InitializeMemoryMap() override;
+  bool IsCalderDevice() override;
   void FireNotify(LONG id, ULONG value1, ULONG value2) override;
   std::string ProjectCpu() override;
   LONG ProjectEndianType() override;

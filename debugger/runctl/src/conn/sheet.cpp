@@ -1,5 +1,7 @@
 #include "conn/sheet.h"
 
+#include "conn/boardpassword.h"
+#include "conn/c1dialogs.h"
 #include "conn/connpage.h"
 #include "conn/filepage.h"
 #include "conn/intpage.h"
@@ -8,9 +10,10 @@
 #include "conn/podpage.h"
 #include "conn/srcpath.h"
 #include "conn/targetpage.h"
-#include "options/profilesheet.h"
 #include "conn/waitpage.h"
+#include "dbgfunc/targetkind.h"
 #include "mfc/resscope.h"
+#include "options/profilesheet.h"
 
 namespace runctl::conn {
 
@@ -34,8 +37,8 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       sourcePath(PlainPage(host, profile, IDD_SOURCEPATH, "html\\DBG_DLG_ConnectionSourceSearch.htm")),
       podOption(PlainPage(host, profile, IDD_PODOPTION, "html\\DBG_DLG_ConnectionPodOption.htm")),
       interrupt(PlainPage(host, profile, IDD_INTERRUPT)),
-      boardPassword(PlainPage(host, profile, IDD_BOARDPASSWORD)),
-      c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
+      boardPassword(std::make_unique<CSelectCalderPassword>(host, profile)),
+      c1Password(std::make_unique<CSelectBrixKavelC1Password>(host, profile)) {}
 
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
     : ProfileSheetPages(host, profile) {
@@ -56,7 +59,9 @@ std::vector<CPropertyPage*> ProfileSheetPages::All() const {
           wait.get(), sourcePath.get(), podOption.get(), interrupt.get(), boardPassword.get(), c1Password.get()};
 }
 
-bool IsWaitControlTarget(ConnHost& host) { return host.TargetInfoItem1() == 0x1000 && host.TargetInfoWord0() == 3; }
+bool IsWaitControlTarget(ConnHost& host) {
+  return host.TargetInfoItem1() == 0x1000 && host.TargetInfoWord0() == dbgfunc::kTargetInCircuitEmulator;
+}
 
 bool ProfileIsLive(ConnHost& host, const std::string& profile) {
   return EqualNoCase(profile, host.ProfileFileName()) && host.DebugMode();

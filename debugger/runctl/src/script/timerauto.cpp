@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "script/scriptargs.h"
 
@@ -65,7 +66,7 @@ bool CTimerAuto::Gate() {
     Messages().Own(kMemberNeedsDebugMode);
     return false;
   }
-  if (host_->TargetInfoWord0() == 1) {
+  if (host_->TargetInfoWord0() == dbgfunc::kTargetDebugMonitor) {
     Messages().Numbered(kTimersRefused, 11397);
     return false;
   }

@@ -4,7 +4,9 @@
 // Arguments reach the script in natural order; out parameters are VT_BYREF
 // VARIANTs, filled through the Put helpers.  The object answers
 // QueryInterface for every identity in `identities` with itself, and
-// records the members called.
+// records the members called.  With `debugCommon` set it also answers
+// IDebugCommon, a plain interface, whose GetFunctionIdByName and
+// CallFunction run the members of those names.
 //
 // ScriptedServer: the debugger server's six command objects under their
 // "PilotHubLib.*" names, each a ScriptedObject answering its interface,
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "com/server.h"
+#include "debuggerfakes/commontearoff.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispatch.h"
 
@@ -31,6 +34,7 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
  public:
   std::map<std::string, Script> members;
   std::vector<GUID> identities;
+  bool debugCommon = false;
   std::vector<std::string> calls;
   VARIANT* result = nullptr;  // the running call's result (property gets)
 
@@ -94,7 +98,30 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     }
   }
 
+  // IDebugCommon's named calls, run as the members of their names.
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id) {
+    VARIANT args[2];
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = name;
+    args[1].vt = VT_BYREF | VT_I4;
+    args[1].plVal = id;
+    return Run("GetFunctionIdByName", {&args[0], &args[1]});
+  }
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out) {
+    VARIANT args[2];
+    args[0].vt = VT_I4;
+    args[0].lVal = id;
+    args[1].vt = VT_BYREF | VT_VARIANT;
+    args[1].pvarVal = out;
+    return Run("CallFunction", {&args[0], &in, &args[1]});
+  }
+
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    if (debugCommon && riid == pilothub::IID_IDebugCommon) {
+      AddRef();
+      *ppv = static_cast<pilothub::IDebugCommon*>(&common_);
+      return S_OK;
+    }
     for (const GUID& g : identities)
       if (g == riid) {
         AddRef();
@@ -132,6 +159,15 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     for (UINT i = params ? params->cArgs : 0; i > 0; --i) args.push_back(&params->rgvarg[i - 1]);
     return it->second(args);
   }
+
+ private:
+  HRESULT Run(const std::string& name, ScriptArgs args) {
+    const auto it = members.find(name);
+    if (it == members.end()) return DISP_E_MEMBERNOTFOUND;
+    calls.push_back(name);
+    return it->second(args);
+  }
+  NamedCallCommon<ScriptedObject> common_{*this};
 };
 
 inline zc::ComPtr<ScriptedObject> NewScripted() {

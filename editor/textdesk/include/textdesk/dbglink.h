@@ -89,6 +89,8 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument);
 
 // Target and instruction sets (modes: 1 16-bit, 0 32-bit, 0xFFFF none).
 inline constexpr WORD kIsaUnknown = 0xFFFF;
+// The target information word 0 of the manager (0 when unbound).
+LONG GetTargetInfoWord0();
 BOOL CanReadWhileRunning();
 // The target's memory can be read now: it is stopped, or readable while
 // it runs.
@@ -115,6 +117,9 @@ CString EvaluateToText(const CString& expression, int radixOverride, BOOL& faile
 // file name when tryBareName is set; null when neither is found.
 zc::ComPtr<IDispatch> GetSourceObjectFor(const CString& path, bool tryBareName);
 LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address);
+// Whether a statement starts on the line: S_OK from the object-file
+// manager, or a non-zero value when the call answers one.
+bool LineHasStatement(IDispatch* source, LONG line);
 zc::ComPtr<IDispatch> CreateFunctionObject(const CString& name, DWORD address);
 zc::ComPtr<IDispatch> CreateFunctionObjectAt(DWORD address);
 // The data tip of a word of a document: expression, the text after it,

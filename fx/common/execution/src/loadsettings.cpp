@@ -4,6 +4,7 @@
 
 #include "addin/interfaces.h"
 #include "dbgfunc/commands.h"
+#include "dbgfunc/targetkind.h"
 #include "fxexecution/executionvorn.h"
 #include "internal.h"
 #include "oleaut/bstr.h"
@@ -175,7 +176,7 @@ void CExecutionFunctionVorn::ShowLoadFailure(HRESULT code) {
 HRESULT CExecutionFunctionVorn::PlaceStartAddress() {
   SHORT word0 = 0;
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
-  if (word0 == 1) {
+  if (word0 == dbgfunc::kTargetDebugMonitor) {
     DoResetTarget();
     return S_OK;
   }

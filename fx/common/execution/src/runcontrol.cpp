@@ -1,16 +1,17 @@
 // Run control and instruction steps: Go, Stop, the resets, GoToAddress,
 // SetProgramCounter, Skipi, Skip, Stepi, Nexti and Finish, and the building
 // blocks the source steps share with them.
+#include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
-#include "com/objbase.h"
+#include "dbgfunc/targetkind.h"
 #include "fxexecution/executionvorn.h"
 #include "internal.h"
-#include "symstore/omfplace.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "symstore/omfplace.h"
 #include "tetherif/CTetherExecution.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
@@ -168,7 +169,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
   partners_.Call("GetTargetInfoItem1", {zo::ByRef(&item1)});
   LONG newPc = pc;
-  if (word0 == 0x13 || (word0 == 3 && (item1 & 0xFFFF) == 0x700)) {
+  if (word0 == 0x13 || (word0 == dbgfunc::kTargetInCircuitEmulator && (item1 & 0xFFFF) == 0x700)) {
     SwitchInterruptForStep();
     StepOnce(pc);
     if (TargetRuns()) {

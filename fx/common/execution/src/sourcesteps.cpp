@@ -6,6 +6,7 @@
 
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
+#include "dbgfunc/targetkind.h"
 #include "dbglock/debuggerlock.h"
 #include "fxexecution/executionvorn.h"
 #include "internal.h"
@@ -281,7 +282,7 @@ HRESULT CExecutionFunctionVorn::DoStep() {
 HRESULT CExecutionFunctionVorn::RunLineStep(LineStep& step, LONG pc) {
   SHORT word0 = 0;
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
-  step.limit = word0 == 2 ? 10000 : 100;
+  step.limit = word0 == dbgfunc::kTargetSimulator ? 10000 : 100;
   LiftEventAt(pc);
   SwitchInterruptForStep();
   step.batchStart = step.address = pc;

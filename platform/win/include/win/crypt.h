@@ -6,6 +6,9 @@
 // with LocalFree.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "win/base.h"
 #include "win/error.h"
 
@@ -30,3 +33,20 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, vo
                       CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* out);
 BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, void* reserved,
                         CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* out);
+
+namespace zw {
+
+// Secrets kept in text files (profiles): "ZDP-DPAPI:" and the blob of
+// CryptProtectData in hexadecimal.  Empty when the protection fails.
+std::string ProtectToText(const std::string& plain);
+// True when text carries the marker of ProtectToText.
+bool IsProtectedText(const std::string& text);
+// The plain bytes of a ProtectToText text; false (plain empty) when the
+// marker is missing, the hexadecimal is malformed or the blob is refused.
+bool UnprotectFromText(const std::string& text, std::string& plain);
+// Overwrites size bytes at data with zeros in a way the compiler keeps.
+void SecureZero(void* data, std::size_t size);
+// Zeros a string's bytes, then empties it.
+void SecureClear(std::string& text);
+
+}  // namespace zw

@@ -18,6 +18,8 @@ struct CommandScanState {
   KindState kind = KindState::Off;
   bool inSections = false;
   int braces = 0;  // of the SECTIONS block
+  // Only the memory areas are wanted: no input or message file is opened.
+  bool areasOnly = false;
 };
 
 // Parses one command file.  path is opened; name is what messages show.

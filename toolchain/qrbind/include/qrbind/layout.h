@@ -82,8 +82,11 @@ struct MemoryArea {
   MemoryArea* next;
   const char* baseName;  // a kind keyword's text before its ".", else the name
   const char* fullName;  // as written
+  const char* originText;  // the numbers as written; none once merged or negated
+  const char* lengthText;
   std::uint16_t attributes;
   std::uint16_t kind;
+  bool refused;  // its entry drew a message: the run fails
 };
 
 struct InputSelector;

@@ -1,0 +1,1 @@
+target_link_libraries(memoryareas_bench PRIVATE qrbind_lib)

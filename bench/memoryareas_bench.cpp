@@ -1,0 +1,53 @@
+// The MEMORY areas of a generated command file with 20,000 entries, read
+// with the linker's reader, against a plain read of the same file.  The
+// counter "ratio" is reader time / plain time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "qrbind/memoryareas.h"
+
+namespace {
+
+constexpr int kEntries = 20000;
+
+std::string MemoryBlock() {
+  std::string text = "MEMORY\n{\n";
+  char line[96];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(line, sizeof line, "  area%d (RW) : ORIGIN = 0x%X, LENGTH = 0x100\n", i, 0x1000 + i * 0x100);
+    text += line;
+  }
+  return text + "}\n";
+}
+
+void BM_MemoryAreasOfALargeBlock(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() / "memoryareas_bench.lcf").string();
+  const std::string text = MemoryBlock();
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  double reader = 0, plain = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const qrbind::CommandFileMemory memory = qrbind::ReadCommandFileMemory(path);
+    reader += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (memory.areas.size() != static_cast<std::size_t>(kEntries)) state.SkipWithError("areas missing");
+    start = std::chrono::steady_clock::now();
+    std::string back(text.size(), '\0');
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      benchmark::DoNotOptimize(std::fread(back.data(), 1, back.size(), f));
+      std::fclose(f);
+    }
+    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ratio"] = plain > 0 ? reader / plain : 0;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_MemoryAreasOfALargeBlock)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,210 @@
+// TextDesk's object-file look-ups and the mixed window over the real
+// object-file manager with a program of its tests
+// (symbols/symstore/testdata/progfull.abs from prog.c and util.c), with
+// instruction lengths and texts from the family's own disassembler.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "classregistry.h"
+#include "debuggerfakes/fakedebugger.h"
+#include "debuggerfakes/fakehost.h"
+#include "mix_support.h"
+#include "oleaut/bstr.h"
+#include "symstore/module.h"
+#include "symstore/omfobject.h"
+#include "symstore/omfplace.h"
+#include "mnemo/lineasm.h"
+#include "textdesk/dbglink.h"
+
+namespace textdesk_test {
+namespace {
+
+class RealProgramTest : public MixDocTest {
+ protected:
+  void SetUp() override {
+    MixDocTest::SetUp();
+    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
+    ASSERT_NE(nullptr, resources);
+    symstore::SetResourceModule(resources);
+    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
+    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
+    symHost_ = zc::MakeObject<dbgfake::FakeHost>();
+    symDebugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
+    symHost_->SetObject("PilotHubLib.Manager", symDebugger_.Get());
+    ASSERT_EQ(1, symstore::InitModule());
+    symstore::SetHostApplication(symHost_.Get());
+    classes_ = std::make_unique<symstoretest::ClassRegistry>();
+    ASSERT_TRUE(classes_->AddModelClasses());
+    textdesk::SetOmfObjectFactory(nullptr);  // made by class id, as in the host
+
+    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/progfull.abs", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    sandbox().writeFile("progfull.abs", bytes.str());
+    std::ifstream text(std::string(SYMSTORE_TESTDATA_DIR) + "/prog.c", std::ios::binary);
+    std::stringstream source;
+    source << text.rdbuf();
+    sandbox().writeFile("Work/prog.c", source.str());
+    omf_ = zc::MakeObject<symstore::COmf>();
+    ASSERT_EQ(S_OK, omf_->Load(CComBSTR("C:\\progfull.abs").m_str));
+    target.Bind();
+    Partners().omf = static_cast<symstore::IOmf*>(omf_.Get());
+    // Stopped, with C:\Work\ as the user's source folder: the program names
+    // its sources by the folder they were built in.
+    execution_ = NewScripted();
+    execution_->Answer("IsStopped", S_FALSE);
+    execution_->members["GetSourcePath"] = [](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[0], "C:\\Work\\");
+      return S_OK;
+    };
+    Partners().executionCommand = execution_.Get();
+    SourceQueries().isProgramLoaded = [] { return TRUE; };
+    UseMnemoVorn();
+  }
+  // The memory command disassembles as the debugger's memory function does:
+  // lengths by the first bytes, texts in the processor's maximum mode.
+  void UseMnemoVorn() {
+    static HMODULE module = LoadLibraryA(TEXTDESK_MNEMOVORN);
+    ASSERT_NE(module, nullptr);
+    static auto init = reinterpret_cast<ASinitFn>(GetProcAddress(module, "ASinit"));
+    static auto disasm = reinterpret_cast<ASdisasmFn>(GetProcAddress(module, "ASdisasm"));
+    static auto dasmbyte = reinterpret_cast<ASdasmbyteFn>(GetProcAddress(module, "ASdasmbyte"));
+    ASSERT_TRUE(init && disasm && dasmbyte);
+    static const int ready = init(0);
+    ASSERT_EQ(ready, 0);
+    auto code = [](const VARIANT& bytes, unsigned char* buffer) {
+      std::vector<BYTE> b;
+      textdesk::VariantToByteArray(bytes, b);
+      for (std::size_t i = 0; i < b.size() && i < 16; ++i) buffer[i] = b[i];
+    };
+    target.memoryCommand->members["GetInstructionLength"] = [code](ScriptArgs& a) {
+      unsigned char buffer[16] = {};
+      code(*a[1], buffer);
+      const int n = dasmbyte(buffer);
+      ScriptedObject::PutLong(*a[2], n);
+      return n > 0 ? S_OK : E_FAIL;
+    };
+    target.memoryCommand->members["DisassembleMemory"] = [code](ScriptArgs& a) {
+      unsigned char buffer[16] = {};
+      code(*a[2], buffer);
+      char text[256] = {};
+      int n = 0;
+      constexpr int kMaximumMode = 1;
+      if (disasm(kMaximumMode, static_cast<int>(ScriptedObject::Number(*a[1])), buffer, &n, text) != 0) return E_FAIL;
+      ScriptedObject::PutLong(*a[3], n);
+      ScriptedObject::PutText(*a[4], text);
+      return S_OK;
+    };
+  }
+  // bump's 16 bytes at 7: LD XWA,5; NOP; INCB 1,W; LD XWA,8; then NOPs.
+  void FillBump() {
+    std::vector<BYTE> code = {0xE8, 0xAD, 0x00, 0xC8, 0x61, 0x40, 0x08, 0x00, 0x00, 0x00};
+    code.resize(16, 0x00);
+    target.Fill(7, code);
+  }
+  void TearDown() override {
+    SourceQueries().isProgramLoaded = nullptr;
+    Partners().omf = nullptr;
+    Partners().executionCommand = nullptr;
+    omf_ = nullptr;
+    classes_.reset();
+    symstore::TermModule();
+    symstore::FreeReaderLibrary();
+    symstore::SetReaderFolder(nullptr);
+    MixDocTest::TearDown();
+  }
+  // The program's own answers, asked natively.
+  static LONG StartOf(const char* function) {
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    LONG start = -1;
+    EXPECT_EQ(S_OK, f->AttachByNameInModule(CComBSTR(function).m_str, 0));
+    f->GetStartAddress(&start);
+    return start;
+  }
+  static auto Source() {
+    auto s = zc::MakeObject<symstore::COmfSource>();
+    EXPECT_EQ(S_OK, s->AttachByName(CComBSTR("prog.c").m_str));
+    return s;
+  }
+
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> symHost_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>> symDebugger_;
+  std::unique_ptr<symstoretest::ClassRegistry> classes_;
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf_;
+  zc::ComPtr<ScriptedObject> execution_;
+};
+
+TEST_F(RealProgramTest, SourceObjectsFunctionLinesAndProgramAddresses) {
+  // A path whose folder the program does not know finds the source by its bare name.
+  EXPECT_FALSE(textdesk::GetSourceObjectFor("C:\\Work\\prog.c", false));
+  auto source = textdesk::GetSourceObjectFor("C:\\Work\\prog.c", true);
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(textdesk::GetSourceObjectFor("C:\\Work\\none.c", true));
+  // Function lines: the line of each function's first address in prog.c
+  // (the compiler gives each function one statement, at its opening brace).
+  struct Case {
+    const char* name;
+    LONG line;
+  };
+  for (const Case& c : {Case{"main", 24}, Case{"bump", 16}, Case{"add", 10}}) {
+    DWORD address = 0;
+    EXPECT_EQ(textdesk::FindFunctionLine(source.Get(), c.name, address), c.line) << c.name;
+    EXPECT_EQ(address, static_cast<DWORD>(StartOf(c.name))) << c.name;
+    EXPECT_NE(textdesk::AlignToInstruction(address, 0), 0xFFFFFFFFu);
+  }
+  DWORD address = 0;
+  EXPECT_EQ(textdesk::FindFunctionLine(source.Get(), "nowhere", address), 0);
+  EXPECT_TRUE(textdesk::IsProgramAddress(static_cast<DWORD>(StartOf("main"))));
+  EXPECT_FALSE(textdesk::IsProgramAddress(0xFFFFF0));
+  auto fn = textdesk::CreateFunctionObjectAt(static_cast<DWORD>(StartOf("bump")) + 1);
+  EXPECT_TRUE(fn);
+}
+
+TEST_F(RealProgramTest, OneIsaAlignmentFollowsTheRealStatementsAndInstructions) {
+  FillBump();
+  // bump's statement starts at 7; its instructions at 7, 9, 0xA, 0xC, 0x11...
+  struct Case {
+    DWORD address, aligned;
+  };
+  const Case cases[] = {{7, 7}, {8, 7}, {9, 9}, {0xA, 0xA}, {0xB, 0xA}, {0xD, 0xC}, {0x10, 0xC}, {0x11, 0x11},
+                        {0x16, 0x16}, {0xFFFFF0, 0xFFFFF0}};
+  for (const Case& c : cases) EXPECT_EQ(textdesk::AlignToInstruction(c.address, 0), c.aligned) << std::hex << c.address;
+}
+
+TEST_F(RealProgramTest, ExpansionShowsTheRealStatementsOfALine) {
+  FillBump();
+  auto doc = std::make_unique<CMixDocument>();
+  ASSERT_TRUE(doc->OnNewDocument());
+  ASSERT_TRUE(doc->OpenMixed(CString("C:\\Work\\prog.c"), 1, TRUE));
+  doc->ExpandAllSourceLines();
+  // bump's statement (line 16): its label, then the disassembler's
+  // instructions with their code bytes, up to the statement's end; then
+  // line 17, which has no code.
+  const LONG view = doc->ViewLineOfSourceLine(16);
+  ASSERT_GT(view, 0);
+  std::vector<std::string> lines;
+  for (LONG n = view + 1; n <= doc->GetLineCount() && doc->SourceLineOfViewLine(n) == 0; ++n)
+    lines.push_back(LineText(doc.get(), n));
+  const std::vector<std::string> expected = {
+      "00000007 _bump:",
+      "00000007  e8 ad                LDL     XWA,0x5",
+      "00000009  00                   NOP",
+      "0000000A  c8 61                INCB    0x1,W",
+      "0000000C  40 08 00 00 00       LDL     XWA,0x8",
+      "00000011  00                   NOP",
+      "00000012  00                   NOP",
+      "00000013  00                   NOP",
+      "00000014  00                   NOP",
+      "00000015  00                   NOP",
+      "00000016  00                   NOP",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(doc->SourceLineOfViewLine(view + 1 + static_cast<LONG>(lines.size())), 17);
+  EXPECT_EQ(doc->ViewLineOfAddress(0xC), view + 5);
+  EXPECT_EQ(doc->AddressOfLine(view + 5), 0xC);
+}
+
+}  // namespace
+}  // namespace textdesk_test

@@ -1,0 +1,110 @@
+// The MEMORY areas of a command file read without linking, against what the
+// linker's own run builds from the same file.
+#include "qrbind/memoryareas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "layouttext.h"
+#include "linktest.h"
+
+namespace qrbind_test {
+using namespace qrbind;
+namespace {
+
+std::string Show(const CommandFileMemory& m) {
+  std::string s;
+  for (const CommandFileArea& a : m.areas) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %x-%x k%u a%x", static_cast<unsigned>(a.origin), static_cast<unsigned>(a.last),
+                  static_cast<unsigned>(a.kind), static_cast<unsigned>(a.attributes));
+    if (!s.empty()) s += "; ";
+    s += a.name + buf;
+  }
+  return s;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class MemoryAreasRead : public LinkerTest {
+ protected:
+  CommandFileMemory read(const std::string& text) {
+    write("work/m.lcf", text);
+    return ReadCommandFileMemory("m.lcf");
+  }
+};
+
+TEST_F(MemoryAreasRead, EveryFixtureGivesTheLinkersOwnAreas) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QRBIND_TESTDATA) + "/memory")) {
+    const std::string name = entry.path().filename().string();
+    write("work/" + name, FileText(entry.path()));
+    ParsedRun linked = parse({name});
+    EXPECT_EQ(linked.err(), "") << name;
+    const CommandFileMemory read = ReadCommandFileMemory(name);
+    EXPECT_TRUE(read.read) << name;
+    EXPECT_EQ(read.messages, "") << name;
+    EXPECT_EQ(Show(read), showAreas(linked.run->layout)) << name;
+    EXPECT_FALSE(read.areas.empty()) << name;
+    ++files;
+  }
+  EXPECT_GE(files, 4);
+}
+
+TEST_F(MemoryAreasRead, NamesTextsAndKinds) {
+  const CommandFileMemory m = read(
+      "MEMORY {\n rom (RX) : ORIGIN = 0x0000, LENGTH = 0y1000000000000000\n"
+      " ram : ORG = 0100000 LEN = 4096 top : ORIGIN = -16 LENGTH = 16\n ROMDATA.S : ORIGIN = 0x20000, LENGTH = 0x200\n}\n");
+  ASSERT_EQ(m.areas.size(), 4u) << m.messages;
+  EXPECT_EQ(m.areas[0].originText, "0x0000");
+  EXPECT_EQ(m.areas[0].lengthText, "0y1000000000000000");
+  EXPECT_EQ(m.areas[0].last, 0x7FFFu);
+  EXPECT_EQ(m.areas[1].originText, "0100000");
+  EXPECT_EQ(m.areas[1].origin, 0x8000u);
+  EXPECT_EQ(m.areas[2].originText, "");
+  EXPECT_EQ(m.areas[2].origin, 0xFFFFFFF0u);
+  EXPECT_TRUE(m.areas[3].kindArea);
+  EXPECT_EQ(m.areas[3].name, "ROMDATA.S");
+  EXPECT_EQ(m.areas[3].baseName, "ROMDATA");
+  EXPECT_FALSE(m.areas[0].kindArea);
+  EXPECT_EQ(m.areas[0].baseName, "rom");
+}
+
+TEST_F(MemoryAreasRead, RefusedEntriesAreMarkedWithTheLinkersMessages) {
+  const CommandFileMemory m = read(
+      "MEMORY {\n"
+      " a : ORIGIN = 8000H, LENGTH = 0x100\n"
+      " b ORIGIN = 0x100, LENGTH = 0x100\n"
+      " c : ORIGIN = 0x1000, LENGTH = 0x100\n"
+      "}\n");
+  EXPECT_NE(m.messages.find("m.lcf    2: qrbind-Fatal-111"), std::string::npos) << m.messages;
+  EXPECT_NE(m.messages.find("m.lcf    3: qrbind-Fatal-153"), std::string::npos) << m.messages;
+  ASSERT_EQ(m.areas.size(), 2u) << Show(m);
+  EXPECT_EQ(m.areas[0].name, "a");
+  EXPECT_TRUE(m.areas[0].refused);
+  EXPECT_EQ(m.areas[1].name, "c");
+  EXPECT_FALSE(m.areas[1].refused);
+  EXPECT_GE(m.errors, 2u);
+}
+
+TEST_F(MemoryAreasRead, InputsAndOptionsOfTheFileOpenNothing) {
+  const CommandFileMemory m = read("-e msgs.txt\nmissing.rel\nMEMORY { rom : ORIGIN = 0, LENGTH = 0x100 }\n");
+  EXPECT_EQ(m.messages, "");
+  EXPECT_EQ(Show(m), "rom 0-ff k0 a7f");
+  EXPECT_FALSE(std::filesystem::exists(sandbox().native("work/msgs.txt")));
+  const CommandFileMemory none = ReadCommandFileMemory("absent.lcf");
+  EXPECT_FALSE(none.read);
+  EXPECT_TRUE(none.areas.empty());
+  EXPECT_NE(none.messages.find("absent.lcf"), std::string::npos) << none.messages;
+}
+
+}  // namespace
+}  // namespace qrbind_test
