@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "layouttext.h"
@@ -43,6 +44,16 @@ class MemoryAreasRead : public LinkerTest {
 };
 
 TEST_F(MemoryAreasRead, EveryFixtureGivesTheLinkersOwnAreas) {
+  // Worked out by hand from the command language: a named area without an
+  // attribute list has 0x7F, with one its letters (R 1, W 2, X 4) plus
+  // 0x70; an area-kind area the kind's low nibble and its size class.
+  const std::map<std::string, std::string> expected = {
+      {"kinds.lcf", "CODE.S 0-7fff k4 a10; DATA.M 8000-8fff k1 a20; ROMDATA.L 10000-100ff k2 a40; "
+                    "ROMDATA.S 20000-201ff k2 a10"},
+      {"next_line.lcf", "rom 0-7fff k0 a75; ram 8000-8fff k0 a73"},
+      {"plain.lcf", "rom 0-7fff k0 a7f"},
+      {"two_a_line.lcf", "rom 0-7fff k0 a7f; ram 8000-8fff k0 a7f; stack a000-a7ff k0 a72"},
+  };
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(QRBIND_TESTDATA) + "/memory")) {
     const std::string name = entry.path().filename().string();
@@ -53,6 +64,8 @@ TEST_F(MemoryAreasRead, EveryFixtureGivesTheLinkersOwnAreas) {
     EXPECT_TRUE(read.read) << name;
     EXPECT_EQ(read.messages, "") << name;
     EXPECT_EQ(Show(read), showAreas(linked.run->layout)) << name;
+    ASSERT_TRUE(expected.count(name)) << name << " has no expected areas";
+    EXPECT_EQ(Show(read), expected.at(name)) << name;
     EXPECT_FALSE(read.areas.empty()) << name;
     ++files;
   }
