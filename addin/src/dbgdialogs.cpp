@@ -76,12 +76,25 @@ void CProgressDialog::DestroyProgress() {
 
 // ----------------------------------------------------------- drop target
 
-namespace {
+namespace zaddin {
 
 const CLSID kClsidDebuggerObject = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
 const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 
-}  // namespace
+IStream* TakeDebuggerItemStream(COleDataObject* data, CLIPFORMAT format, STGMEDIUM& medium) {
+  medium = STGMEDIUM{};
+  FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+  if (!data || !data->IsDataAvailable(format, &wanted) || !data->GetData(format, &medium, &wanted)) return nullptr;
+  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
+    ReleaseStgMedium(&medium);
+    return nullptr;
+  }
+  LARGE_INTEGER start{};
+  medium.pstm->Seek(start, STREAM_SEEK_SET, nullptr);
+  return medium.pstm;
+}
+
+}  // namespace zaddin
 
 IMPLEMENT_DYNAMIC(CDebuggrDropTarget, COleDropTarget)
 
@@ -89,22 +102,13 @@ CDebuggrDropTarget::CDebuggrDropTarget()
     : m_cfFormat(static_cast<CLIPFORMAT>(::RegisterClipboardFormatA(kFormatName))) {}
 
 int CDebuggrDropTarget::Judge(CWnd* pWnd, COleDataObject* pDataObject, BOOL drop) {
-  if (!pDataObject) return 0;
-  FORMATETC format{m_cfFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-  STGMEDIUM medium{};
-  if (!pDataObject->IsDataAvailable(m_cfFormat, &format) || !pDataObject->GetData(m_cfFormat, &medium, &format))
-    return 0;
-  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
-    ReleaseStgMedium(&medium);
-    return 0;
-  }
-  IStream* stream = medium.pstm;
-  LARGE_INTEGER start{};
-  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  STGMEDIUM medium;
+  IStream* stream = zaddin::TakeDebuggerItemStream(pDataObject, m_cfFormat, medium);
+  if (!stream) return 0;
   // An item that cannot be made or read is no item: no effect.
   int answer = 0;
   IUnknown* object = nullptr;
-  if (SUCCEEDED(CoCreateInstance(kClsidDebuggerObject, nullptr, CLSCTX_ALL, kIidDebuggerObject,
+  if (SUCCEEDED(CoCreateInstance(zaddin::kClsidDebuggerObject, nullptr, CLSCTX_ALL, zaddin::kIidDebuggerObject,
                                  reinterpret_cast<void**>(&object))) &&
       object) {
     IDispatch* item = nullptr;

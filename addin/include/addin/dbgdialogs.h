@@ -93,6 +93,15 @@ class CDebuggrDropTarget : public COleDropTarget {
 
 namespace zaddin {
 
+// The debug item's class and the interface its objects are made with.
+extern const CLSID kClsidDebuggerObject;
+extern const IID kIidDebuggerObject;
+
+// The debug items' stream (format CDebuggrDropTarget::kFormatName) of a
+// data object, rewound, with the medium that holds it; null (nothing left
+// to release) when the object carries none.
+IStream* TakeDebuggerItemStream(COleDataObject* data, CLIPFORMAT format, STGMEDIUM& medium);
+
 // The coverage filter's two count ranges: the first from 1 up (to empty =
 // no upper end), the second within 0 to 100.  A field is a number or
 // empty (no value).

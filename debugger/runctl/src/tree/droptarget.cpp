@@ -1,5 +1,6 @@
 #include "tree/droptarget.h"
 
+#include "addin/dbgdialogs.h"
 #include "com/objbase.h"
 #include "mfc/wnd.h"
 #include "oleaut/ccomvariant.h"
@@ -8,9 +9,6 @@
 
 namespace runctl {
 namespace {
-
-const CLSID kDebuggerObjectClass = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
-const IID kDebuggerObjectInterface = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 
 ULONGLONG Position(IStream* stream) {
   LARGE_INTEGER none{};
@@ -33,15 +31,9 @@ int CDebuggrDropTarget::Pass(CWnd* pWnd, COleDataObject* pDataObject, CPoint poi
     if (drop) GlobalFree(drop);
     return taken;
   }
-  FORMATETC format{m_cfFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-  STGMEDIUM medium{};
-  if (!pDataObject->IsDataAvailable(m_cfFormat, &format) || !pDataObject->GetData(m_cfFormat, &medium, &format))
-    return 0;
-  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
-    ReleaseStgMedium(&medium);
-    return 0;
-  }
-  IStream* stream = medium.pstm;
+  STGMEDIUM medium;
+  IStream* stream = zaddin::TakeDebuggerItemStream(pDataObject, m_cfFormat, medium);
+  if (!stream) return 0;
   LARGE_INTEGER zero{};
   ULARGE_INTEGER end{};
   stream->Seek(zero, STREAM_SEEK_END, &end);
@@ -56,7 +48,7 @@ int CDebuggrDropTarget::Pass(CWnd* pWnd, COleDataObject* pDataObject, CPoint poi
   int answer = 0;
   for (;;) {
     IDispatch* item = nullptr;
-    if (FAILED(CoCreateInstance(kDebuggerObjectClass, nullptr, CLSCTX_ALL, kDebuggerObjectInterface,
+    if (FAILED(CoCreateInstance(zaddin::kClsidDebuggerObject, nullptr, CLSCTX_ALL, zaddin::kIidDebuggerObject,
                                 reinterpret_cast<void**>(&item))) ||
         !item) {
       answer = 0;
