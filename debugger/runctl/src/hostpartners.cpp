@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/objbase.h"
+#include "conn/liveobjects.h"
 #include "cuehost/service.h"
 #include "dialogs.h"
 #include "mfc/app.h"
@@ -473,16 +474,8 @@ HRESULT HostPartners::GetBootRomArea(LONG& start, LONG& end) {
 
 HRESULT HostPartners::WriteMemoryWords(LONG address, const std::vector<ULONG>& words) {
   if (!memory_) return E_NOINTERFACE;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(words.size()));
-  if (!array) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < static_cast<LONG>(words.size()); ++i) {
-    ULONG word = words[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &word);
-  }
-  VARIANT data;
-  VariantInit(&data);
-  data.vt = VT_ARRAY | VT_UI4;
-  data.parray = array;
+  VARIANT data = conn::UI4ListVariant(words);
+  if (data.vt == VT_EMPTY) return E_OUTOFMEMORY;
   const HRESULT hr = AsMemory(memory_)->WriteMemoryArray(address, 2, data);
   VariantClear(&data);
   return hr;

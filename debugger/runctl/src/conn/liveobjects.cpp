@@ -32,6 +32,20 @@ VARIANT UI4Value(ULONG value) {
   return v;
 }
 
+VARIANT UI4ListVariant(const std::vector<ULONG>& values) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(values.size()));
+  if (!array) return list;
+  for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+    ULONG value = values[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &value);
+  }
+  list.vt = VT_ARRAY | VT_UI4;
+  list.parray = array;
+  return list;
+}
+
 HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles) {
   SAFEARRAY* array = nullptr;
   VARIANT list;

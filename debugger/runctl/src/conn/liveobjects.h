@@ -56,6 +56,9 @@ class TextToken {
 std::string TakeText(BSTR text);
 // A VT_UI4 VARIANT.
 VARIANT UI4Value(ULONG value);
+// A VT_ARRAY | VT_UI4 list of the values (VT_EMPTY when it cannot be made);
+// the caller clears it.
+VARIANT UI4ListVariant(const std::vector<ULONG>& values);
 // Asks call for a list of 32-bit handles through the VT_BYREF|VT_ARRAY|VT_UI4
 // VARIANT the command objects fill, and appends them.
 HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles);

@@ -357,18 +357,10 @@ HRESULT PartnersConnHost::ModifyMapArea(ULONG area, const std::string& name, con
 
 HRESULT PartnersConnHost::DeleteMapAreas(const std::vector<ULONG>& areas) {
   if (!memory_) return E_NOINTERFACE;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(areas.size()));
-  if (!array) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < static_cast<LONG>(areas.size()); ++i) {
-    ULONG area = areas[static_cast<size_t>(i)];
-    SafeArrayPutElement(array, &i, &area);
-  }
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_UI4;
-  list.parray = array;
+  VARIANT list = UI4ListVariant(areas);
+  if (list.vt == VT_EMPTY) return E_OUTOFMEMORY;
   const HRESULT hr = Mem(memory_)->DeleteMapArea(list);
-  SafeArrayDestroy(array);
+  VariantClear(&list);
   return hr;
 }
 

@@ -1,5 +1,6 @@
 #include "tree/variants.h"
 
+#include "conn/liveobjects.h"
 #include "oleaut/safearray.h"
 
 namespace runctl {
@@ -44,18 +45,6 @@ VARIANT ByRefVariant(VARIANT& target) {
   return v;
 }
 
-VARIANT EventListVariant(const std::vector<ULONG>& events) {
-  VARIANT list;
-  VariantInit(&list);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(events.size()));
-  if (!array) return list;
-  for (LONG i = 0; i < static_cast<LONG>(events.size()); ++i) {
-    ULONG event = events[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &event);
-  }
-  list.vt = VT_ARRAY | VT_UI4;
-  list.parray = array;
-  return list;
-}
+VARIANT EventListVariant(const std::vector<ULONG>& events) { return conn::UI4ListVariant(events); }
 
 }  // namespace runctl
