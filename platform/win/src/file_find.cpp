@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fileobj.h"
+#include "module_names.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -105,13 +106,6 @@ bool before(const Found& a, const Found& b) {
 }
 
 
-bool EndsWithExe(const std::string& s) {
-  const std::string tail = s.substr(s.size() - 4);
-  return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 'e' &&
-         std::tolower(static_cast<unsigned char>(tail[2])) == 'x' &&
-         std::tolower(static_cast<unsigned char>(tail[3])) == 'e';
-}
-
 bool statEntry(const std::string& path, FileStat& st) {
   return StatPath(path, st) || StatPath(path, st, false);  // a dangling link shows as itself
 }
@@ -160,7 +154,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
     bool root = zw::ToWindows(dir).size() == 3;  // "X:\"
     // A program is named "x.exe" for the executable file x.
-    const bool programs = namePart.size() > 4 && EndsWithExe(namePart);
+    const bool programs = namePart.size() > 4 && zw::modname::EndsWithNoCase(namePart, ".exe");
     const std::string programStem = programs ? namePart.substr(0, namePart.size() - 4) : std::string();
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
