@@ -67,9 +67,6 @@ const zo::DispatchTable& DispatchTableOf(ISourceService*) {
                                                                           {"fromTarget"}),
           zo::Method<&S::ReadDisasmMemory, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadDisasmMemory",
                                                                                {"address", "count", "data"}),
-          // The name the debugger's windows call it by.
-          zo::Method<&S::ReadDisasmMemory, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadMemoryDisasm",
-                                                                               {"address", "count", "data"}),
       });
   return table;
 }

@@ -84,7 +84,7 @@ HRESULT ReadMemoryDisasm(std::uint32_t address, int length, std::vector<std::uin
   VariantInit(&data);
   CComVariant a(static_cast<LONG>(address)), n(static_cast<LONG>(length));
   EXCEPINFO excep{};
-  HRESULT hr = zo::Invoke(service.Get(), "ReadMemoryDisasm", DISPATCH_METHOD, {a, n, zo::ByRef(&data)}, nullptr, &excep);
+  HRESULT hr = zo::Invoke(service.Get(), "ReadDisasmMemory", DISPATCH_METHOD, {a, n, zo::ByRef(&data)}, nullptr, &excep);
   if (hr == DISP_E_EXCEPTION) hr = dbgwin::ExceptionCode(excep);
   zo::ClearExcepInfo(&excep);
   if (SUCCEEDED(hr)) bytes = ArrayBytes(data);

@@ -38,7 +38,7 @@ void AssembleWindowTest::SetUp() {
     }
     return S_OK;
   };
-  source_->members["ReadMemoryDisasm"] = [this](dbgfake::ScriptArgs& a) {
+  source_->members["ReadDisasmMemory"] = [this](dbgfake::ScriptArgs& a) {
     if (a.size() < 3 || a[2]->vt != (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
     const auto address = static_cast<std::uint32_t>(dbgfake::ScriptedObject::Number(*a[0]));
     const LONG length = dbgfake::ScriptedObject::Number(*a[1]);
