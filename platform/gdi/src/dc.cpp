@@ -685,8 +685,6 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 
 namespace {
 
-constexpr UINT kIconMask = 0x0001, kIconImage = 0x0002;  // DI_MASK, DI_IMAGE
-
 // Stretches one of an icon's images onto dc with rop.
 void BlitIconImage(HDC dc, const RECT& to, const zgdi::Image& image, int top, int height, DWORD rop) {
   HBITMAP bitmap = zgdi::BitmapOfImage(image);
@@ -709,9 +707,9 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     // The mask ANDed, then the colour (or a monochrome icon's XOR rows) XORed.
     const RECT to{x, y, x + (width ? width : s.cx), y + (height ? height : s.cy)};
     if (!(flags & DI_NORMAL)) flags = DI_NORMAL;
-    if (flags & kIconMask) BlitIconImage(dc, to, mask, 0, s.cy, (flags & kIconImage) ? SRCAND : SRCCOPY);
-    if (flags & kIconImage) {
-      const DWORD rop = (flags & kIconMask) ? SRCINVERT : SRCCOPY;
+    if (flags & DI_MASK) BlitIconImage(dc, to, mask, 0, s.cy, (flags & DI_IMAGE) ? SRCAND : SRCCOPY);
+    if (flags & DI_IMAGE) {
+      const DWORD rop = (flags & DI_MASK) ? SRCINVERT : SRCCOPY;
       if (color.width)
         BlitIconImage(dc, to, color, 0, s.cy, rop);
       else

@@ -469,6 +469,8 @@ inline int EnumFontFamiliesEx(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARA
 #define BF_SOFT 0x1000
 #define BF_ADJUST 0x2000
 #define BF_FLAT 0x4000
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
 #define DI_NORMAL 0x0003
 
 namespace zgdi {
