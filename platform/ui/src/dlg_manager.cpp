@@ -343,13 +343,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
   }
   DlgInfo* info = InfoOf(dlg);
   if (info) info->modal = true;
-  zui::ModalHook hook;
-  {
-    std::lock_guard<std::mutex> lk(g_hookMutex);
-    hook = g_hook;
-  }
   info = InfoOf(dlg);
-  if (hook && info && !info->ended) hook(dlg);
+  if (info && !info->ended) zui::CallModalHook(dlg);
   for (;;) {
     info = InfoOf(dlg);
     if (!info || info->ended) break;
