@@ -1,6 +1,7 @@
 // The link with the log viewer, against a stand-in viewer program.
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -186,10 +187,10 @@ TEST_F(ViewerTest, AViewerThatStaysLeavesARecordAndOutlivesTheLinkSafely) {
   for (const auto& r : isstest::ReadMessagePart(in_->messageLog->getLog()))
     left += r.kind == simfront::kMessageViewerThreadLeft;
   EXPECT_EQ(1, left);
-  // The viewer goes now; the thread left behind sees the end of its pipe
-  // and ends without touching the link that is gone.
+  // The viewer goes now (or has gone already, at the end of its command
+  // pipe); the thread left behind ends without touching the link that is gone.
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(0, kill(pid, SIGKILL));
+  EXPECT_TRUE(kill(pid, SIGKILL) == 0 || errno == ESRCH) << std::strerror(errno);
 }
 
 }  // namespace
