@@ -113,11 +113,13 @@ class StepsOnTheSimulator : public symstoretest::World {
     return line;
   }
   // Polls as the server does (the target's status, then 0x2200) until the
-  // object has processed the stop; the limit only ends a hung test.
+  // object has processed the stop and a step worker of Next, which sends its
+  // notices before it ends, has ended; the limit only ends a hung test.
   void AwaitStop() {
     auto* run = static_cast<CTetherExecution*>(sim_.object->GetInterface(kTetherExecution));
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (execution_->IsStopped() == 0 && std::chrono::steady_clock::now() < limit) {
+    while ((execution_->IsStopped() == 0 || execution_->StepWorkerRunning()) &&
+           std::chrono::steady_clock::now() < limit) {
       ULONG status = 1;
       {
         zdbg::DebuggerLockHeld dispatch;
@@ -127,6 +129,7 @@ class StepsOnTheSimulator : public symstoretest::World {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(execution_->IsStopped(), 1) << "still running at " << std::hex << Pc();
+    ASSERT_FALSE(execution_->StepWorkerRunning()) << "the step worker did not end";
   }
   size_t Stops() const {
     size_t n = 0;

@@ -80,6 +80,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // State seen by tests.
   LONG RunPending() const { return __atomic_load_n(&runPending_, __ATOMIC_ACQUIRE); }
   LONG Detached() const { return detached_; }
+  bool StepWorkerRunning() const { return !workerDone_; }
   LONG LiftedEvent() const { return liftedEvent_; }
   std::size_t FrameCount() const { return frames_.size(); }
 
