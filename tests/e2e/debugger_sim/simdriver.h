@@ -68,6 +68,8 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+// The source window's tags, commit and file state (simsource.cpp).
+void RunSourceWindow();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 
