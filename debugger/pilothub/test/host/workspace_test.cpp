@@ -74,21 +74,16 @@ class ProfilesInHost : public ManagerTest {
     ManagerTest::TearDown();
   }
   zelt::CMySECWorkspaceMgrEx* Manager() { return app_->GetMainFrame()->WorkspaceManager(); }
-  // The host's own answers for the project.
-  std::string Active() {
-    BSTR name = nullptr;
-    workspace_->GetActiveProfile(CComBSTR("C:\\w\\p\\P.zpr"), CComBSTR("zdp"), &name);
-    std::string text = name ? zo::AnsiFromBstr(name) : "";
-    SysFreeString(name);
-    return text;
+  // The host's own answers for the project: its active profile and its list.
+  std::string Answer(HRESULT (zelt::IWorkspace::*member)(BSTR, BSTR, BSTR*)) {
+    BSTR text = nullptr;
+    ((*workspace_.Get()).*member)(CComBSTR("C:\\w\\p\\P.zpr"), CComBSTR("zdp"), &text);
+    std::string out = text ? zo::AnsiFromBstr(text) : "";
+    SysFreeString(text);
+    return out;
   }
-  std::string Listed() {
-    BSTR list = nullptr;
-    workspace_->GetProfileList(CComBSTR("C:\\w\\p\\P.zpr"), CComBSTR("zdp"), &list);
-    std::string text = list ? zo::AnsiFromBstr(list) : "";
-    SysFreeString(list);
-    return text;
-  }
+  std::string Active() { return Answer(&zelt::IWorkspace::GetActiveProfile); }
+  std::string Listed() { return Answer(&zelt::IWorkspace::GetProfileList); }
   std::string GetString(const char* section, const char* key) {
     BSTR value = nullptr;
     imanager()->GetProfileString(CComBSTR(""), CComBSTR(section), CComBSTR(key), CComBSTR("none"), &value);

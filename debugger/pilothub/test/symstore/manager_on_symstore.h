@@ -15,10 +15,9 @@
 #include "debuggerfakes/fakedebugger.h"
 #include "debuggerfakes/fakeservices.h"
 #include "programs.h"
-#include "symstore/module.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
-#include "win/module.h"
+#include "world.h"
 
 namespace phtest {
 
@@ -28,18 +27,7 @@ class ManagerOnSymStore : public ManagerTest {
     ManagerTest::SetUp();
     addinHost_ = UseAddinHost();
     // SymStore started as the host starts it, with its own neighbours.
-    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-    ASSERT_NE(nullptr, resources);
-    symstore::SetResourceModule(resources);
-    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
-    symHost_ = zc::MakeObject<dbgfake::FakeHost>();
-    debugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
-    logpane_ = zc::MakeObject<dbgfake::FakeLogPane>();
-    symHost_->SetObject("PilotHubLib.Manager", debugger_.Get());
-    symHost_->SetObject("LogPane.Service", logpane_.Get());
-    ASSERT_EQ(1, symstore::InitModule());
-    symstore::SetHostApplication(symHost_.Get());
+    symstoretest::StartSymStore(symHost_, debugger_, logpane_, cue_);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     classes_ = std::make_unique<symstoretest::ClassRegistry>();
     ASSERT_TRUE(classes_->AddModelClasses());
@@ -60,9 +48,7 @@ class ManagerOnSymStore : public ManagerTest {
     omf_ = nullptr;
     classes_.reset();
     CoUninitialize();
-    symstore::TermModule();
-    symstore::FreeReaderLibrary();
-    symstore::SetReaderFolder(nullptr);
+    symstoretest::StopSymStore();
     ManagerTest::TearDown();
   }
 
@@ -88,6 +74,7 @@ class ManagerOnSymStore : public ManagerTest {
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> symHost_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>> debugger_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>> logpane_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf_;
   std::unique_ptr<symstoretest::ClassRegistry> classes_;
   TestModule a{"A"};

@@ -14,11 +14,11 @@
 #include "mix_support.h"
 #include "oleaut/bstr.h"
 #include "symstore/evalobjects.h"
-#include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
 #include "mnemo/lineasm.h"
 #include "textdesk/dbglink.h"
+#include "world.h"
 
 namespace textdesk_test {
 namespace {
@@ -27,16 +27,7 @@ class RealProgramTest : public MixDocTest {
  protected:
   void SetUp() override {
     MixDocTest::SetUp();
-    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-    ASSERT_NE(nullptr, resources);
-    symstore::SetResourceModule(resources);
-    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
-    symHost_ = zc::MakeObject<dbgfake::FakeHost>();
-    symDebugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
-    symHost_->SetObject("PilotHubLib.Manager", symDebugger_.Get());
-    ASSERT_EQ(1, symstore::InitModule());
-    symstore::SetHostApplication(symHost_.Get());
+    symstoretest::StartSymStore(symHost_, symDebugger_, symLogPane_, symCue_);
     classes_ = std::make_unique<symstoretest::ClassRegistry>();
     ASSERT_TRUE(classes_->AddModelClasses());
     textdesk::SetOmfObjectFactory(nullptr);  // made by class id, as in the host
@@ -112,9 +103,7 @@ class RealProgramTest : public MixDocTest {
     Partners().executionCommand = nullptr;
     omf_ = nullptr;
     classes_.reset();
-    symstore::TermModule();
-    symstore::FreeReaderLibrary();
-    symstore::SetReaderFolder(nullptr);
+    symstoretest::StopSymStore();
     MixDocTest::TearDown();
   }
   // The program's own answers, asked natively.
@@ -133,6 +122,8 @@ class RealProgramTest : public MixDocTest {
 
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> symHost_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>> symDebugger_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>> symLogPane_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> symCue_;
   std::unique_ptr<symstoretest::ClassRegistry> classes_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf_;
   zc::ComPtr<ScriptedObject> execution_;
