@@ -37,6 +37,12 @@ bool EventAnswers(const char* member, DWORD event) {
 // An event that is switched off.
 bool EventDisabled(DWORD event) { return !EventAnswers("IsItemSet", event); }
 
+// The index of the event's picture in the event module's picture strip.
+bool EventImage(DWORD event, LONG& index) {
+  index = -1;
+  return SUCCEEDED(Call(EventCommand(), "GetEventImageIndex", {Long(static_cast<LONG>(event)), Ref(&index)}));
+}
+
 // A member filling one 32-bit value after the event; false when it fails.
 bool EventValue(const char* member, DWORD event, LONG& value) {
   value = 0;
@@ -199,7 +205,8 @@ void CSourceTagList::Badge(SourceTag& tag, int pass) {
     alternative = true;
   }
   LONG n = -1;
-  if (!EventValue("GetEventNumber", tag.data, n) || n < 0) {
+  // The event's picture in the event module's strip (GetEventImageIndex).
+  if (!EventImage(tag.data, n) || n < 0) {
     tag.image = -1;
     return;
   }

@@ -54,7 +54,7 @@ class SourceTagsTest : public TextDeskTest {
       ScriptedObject::PutLong(*a[1], e.level);
       return S_OK;
     };
-    events->members["GetEventNumber"] = [this](ScriptArgs& a) {
+    events->members["GetEventImageIndex"] = [this](ScriptArgs& a) {
       ScriptedObject::PutLong(*a[1], events_[ScriptedObject::Number(*a[0])].number);
       return S_OK;
     };

@@ -87,6 +87,13 @@ bool ChangeOutside(const std::string& path, const std::string& line) {
   return !ec;
 }
 
+// The index of the event's picture in the server's picture strip.
+LONG Picture(const VARIANT& event) {
+  LONG index = -1;
+  Call("PilotHubLib.EventCommand", "GetEventImageIndex", {event, zo::ByRef(&index)});
+  return index;
+}
+
 std::string BoxesSince(std::size_t from) {
   std::string out;
   const auto& log = zui::MessageBoxLog();
@@ -121,6 +128,10 @@ void RunSourceWindow() {
     return;
   }
   Line("marks.opened: %s", Marks(view).c_str());
+  CComVariant handle;
+  handle.vt = VT_UI4;
+  handle.ulVal = event;
+  Line("picture.opened: %d", static_cast<int>(Picture(handle)));
 
   // Three lines typed at the top (the jump's selection dropped first), then
   // saved under the same path.
@@ -130,9 +141,6 @@ void RunSourceWindow() {
   hr = Call("TextDesk.SourceService", "SaveAll", {});
   PumpFor(200);
   Line("save: %s %d", Hex(hr).c_str(), view->GetEdit()->IsModified() ? 1 : 0);
-  CComVariant handle;
-  handle.vt = VT_UI4;
-  handle.ulVal = event;
   LONG start = -1, end = -1;
   hr = Call("PilotHubLib.EventCommand", "GetEventSourceLines", {handle, zo::ByRef(&start), zo::ByRef(&end)});
   Line("commit.lines: %s %d %d", Hex(hr).c_str(), static_cast<int>(start), static_cast<int>(end));
@@ -141,6 +149,7 @@ void RunSourceWindow() {
   LONG kind = -1;
   hr = Call("PilotHubLib.EventCommand", "GetItemKind", {handle, zo::ByRef(&kind)});
   Line("commit.kind: %s %d", Hex(hr).c_str(), static_cast<int>(kind));
+  Line("picture.saved: %d", static_cast<int>(Picture(handle)));
 
   // With reloading on: a clean window takes the outside change without a question.
   hr = Call("TextDesk.EditorOptionAuto", "Option", {CComVariant("ShowReviewMessage"), CComVariant(true)}, nullptr,

@@ -69,6 +69,16 @@ TEST_F(SourceWindowOnSimulator, LinesTypedAboveABreakpointMoveItsTagAndTheSaveMo
   EXPECT_EQ(t_["commit.kind"], "0x0 8") << context_;
   EXPECT_NE(MarksOn(t_["marks.saved"], kLineB + 3), "") << context_;
   EXPECT_EQ(MarksOn(t_["marks.saved"], kLineB), "") << context_;
+  // The tag shows the server's picture of the event, after the tag images:
+  // the same offset from the picture index before and after the change.
+  const int opened = std::stoi(MarksOn(t_["marks.opened"], kLineB));
+  const int saved = std::stoi(MarksOn(t_["marks.saved"], kLineB + 3));
+  const int before = std::stoi(t_["picture.opened"]), after = std::stoi(t_["picture.saved"]);
+  ASSERT_GE(before, 0) << context_;
+  ASSERT_GE(after, 0) << context_;
+  EXPECT_NE(before, after) << "a break and an unassigned event have pictures of their own";
+  EXPECT_GT(opened - before, 0) << context_;
+  EXPECT_EQ(opened - before, saved - after) << context_;
 }
 
 // With reloading on, a clean window takes the outside change silently; a
