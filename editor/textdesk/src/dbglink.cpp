@@ -272,7 +272,7 @@ BOOL IsUnassignedEvent(LONG event) {
 }
 
 int GetEventSensitivity() {
-  if (IsTargetConnected()) return AskLong(Partners().eventCommand.Get(), "GetEventSensitivityValue", {}, 1);
+  if (IsTargetConnected()) return AskLong(Partners().eventCommand.Get(), "GetSensitive", {}, 1);
   IDispatch* m = Partners().manager.Get();
   if (!m) return 0;
   CComVariant profile(""), section("Event"), key("Sensitive");

@@ -43,10 +43,13 @@ bool EventImage(DWORD event, LONG& index) {
   return SUCCEEDED(Call(EventCommand(), "GetEventImageIndex", {Long(static_cast<LONG>(event)), Ref(&index)}));
 }
 
-// A member filling one 32-bit value after the event; false when it fails.
-bool EventValue(const char* member, DWORD event, LONG& value) {
-  value = 0;
-  return SUCCEEDED(Call(EventCommand(), member, {Long(static_cast<LONG>(event)), Ref(&value)}));
+// The trigger of an event point (GetEventTrigger, 16 bits); false for other events.
+bool EventTrigger(DWORD event, LONG& level) {
+  SHORT trigger = 0;
+  level = 0;
+  if (FAILED(Call(EventCommand(), "GetEventTrigger", {Long(static_cast<LONG>(event)), Ref(&trigger)}))) return false;
+  level = trigger;
+  return true;
 }
 
 LONG SequenceNumber(LONG v, LONG state, LONG& index) {
@@ -100,7 +103,7 @@ LONG EventNumber(SourceTag& tag) {
   if (EventAnswers("IsHardBreak", e)) return disabled ? 223 : 221;
   if (textdesk::IsUnassignedEvent(static_cast<LONG>(e))) return 230;
   LONG level = 0;
-  if (!EventValue("GetEventSequenceLevel", e, level)) return 219;
+  if (!EventTrigger(e, level)) return 219;
   const LONG v = static_cast<SHORT>(level);
   if (v == 0) {
     if (tag.state == 1) return 217;
@@ -444,7 +447,7 @@ CString CSourceTagList::GetTagText(const SourceTag& tag) const {
     if (tag.kind == kTagEvent && text.empty()) {
       LONG level = 0;
       BSTR name = nullptr;
-      if (EventValue("GetEventSequenceLevel", tag.data, level) &&
+      if (EventTrigger(tag.data, level) &&
           SUCCEEDED(Call(EventCommand(), "GetEventKindName", {Long(static_cast<SHORT>(level)), Ref(&name)})))
         text = zo::AnsiFromBstr(name);
       SysFreeString(name);

@@ -48,7 +48,7 @@ class SourceTagsTest : public TextDeskTest {
       ScriptedObject::PutLong(*a[1], events_[ScriptedObject::Number(*a[0])].kind);
       return S_OK;
     };
-    events->members["GetEventSequenceLevel"] = [this](ScriptArgs& a) {
+    events->members["GetEventTrigger"] = [this](ScriptArgs& a) {
       const EventState& e = events_[ScriptedObject::Number(*a[0])];
       if (e.level < 0) return E_FAIL;
       ScriptedObject::PutLong(*a[1], e.level);
