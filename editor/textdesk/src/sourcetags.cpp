@@ -213,8 +213,12 @@ void CSourceTagList::Badge(SourceTag& tag, int pass) {
     tag.image = -1;
     return;
   }
-  if (tag.state == 1 || tag.state == 2)
-    n = static_cast<LONG>(Call(EventCommand(), "GetConditionToken", {Long(n), Long(tag.state == 1 ? 0 : 1)}));
+  if (tag.state == 1 || tag.state == 2) {
+    // The number shown at a range's start (0) or end (1) point; the event's own without one.
+    LONG token = n;
+    if (SUCCEEDED(Call(EventCommand(), "GetConditionToken", {Long(n), Long(tag.state == 1 ? 0 : 1), Ref(&token)})))
+      n = token;
+  }
   const int base = GutterImageBase();
   tag.image = base + n;
 
