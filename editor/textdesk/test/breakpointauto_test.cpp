@@ -285,6 +285,39 @@ TEST_F(BreakPointsTest, AllBreaksRefusedWhileRunningAndEnableSkippedWhileBusy) {
   EXPECT_EQ(ev->CallCount("RemoveEventItems"), 0);
 }
 
+TEST_F(BreakPointsTest, BreakMapIsTheBreakpointWindowsObjectOnTargetsThatHaveOne) {
+  auto map = NewScripted();
+  host_->objects["StopView.BreakMap"] = map.Get();
+  struct Case {
+    LONG word0;
+    HRESULT answer;
+    std::uint32_t code;
+  };
+  for (const Case& c : {Case{1, E_FAIL, 0x410FA037}, Case{2, E_FAIL, 0x410FA036}, Case{0, S_OK, 0},
+                        Case{0x10000, S_OK, 0}}) {
+    cue->messages.clear();
+    manager->AnswerLong("GetTargetInfoWord0", c.word0);
+    CComVariant object;
+    EXPECT_EQ(zo::Invoke(points.Get(), "BreakMap", DISPATCH_PROPERTYGET, {}, &object), c.answer) << c.word0;
+    if (c.answer == S_OK) {
+      ASSERT_EQ(object.vt, VT_DISPATCH);
+      EXPECT_EQ(object.pdispVal, static_cast<IDispatch*>(map.Get()));
+      EXPECT_TRUE(cue->messages.empty());
+    } else {
+      EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{c.code})) << c.word0;
+      EXPECT_TRUE(object.vt == VT_EMPTY || (object.vt == VT_DISPATCH && !object.pdispVal));
+    }
+  }
+  // No target: the script host's own message, the window is not asked.
+  const auto lookups = host_->lookups.size();
+  manager->Answer("IsNotConnected", S_FALSE);
+  cue->messages.clear();
+  CComVariant none;
+  EXPECT_EQ(zo::Invoke(points.Get(), "BreakMap", DISPATCH_PROPERTYGET, {}, &none), E_FAIL);
+  EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{0x4100A006}));
+  EXPECT_EQ(host_->lookups.size(), lookups);
+}
+
 zc::ComPtr<ScriptedObject>& SourceObject() {
   static zc::ComPtr<ScriptedObject> source;
   return source;
