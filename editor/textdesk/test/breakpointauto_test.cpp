@@ -414,6 +414,7 @@ class SavedScriptTest : public BreakPointsTest {
     BreakPointsTest::TearDown();
   }
   HRESULT Added(Event e) {
+    addedKinds.push_back(e.kind);
     // The debugger's default kind for -1.
     if (e.kind == -1) e.kind = 0;
     const DWORD handle = nextHandle++;
@@ -450,6 +451,7 @@ class SavedScriptTest : public BreakPointsTest {
   }
 
   DWORD nextHandle = 0x100;
+  std::vector<LONG> addedKinds;  // as the debugger was asked
 };
 
 TEST_F(SavedScriptTest, OneInstructionSetGoldenRebuildsTheBreakpoints) {
@@ -468,6 +470,20 @@ TEST_F(SavedScriptTest, TwoInstructionSetGoldenRebuildsTheBreakpoints) {
   events[0x40] = {"(4)", 2, "say\"hi\".c", 3, 0, true, 0};
   cue->expressions = {{"0x00002000", 0x2000}, {"0x00003000", 0x3000}};
   SaveCompareAndReplay("breakpoints_two_isa.zis");
+}
+
+// What a script passes when it leaves the kind out: the engine's missing
+// argument, the debugger's default kind; "isa16" in small letters sets
+// bit 0 on a target of two instruction sets.
+TEST_F(SavedScriptTest, AScriptMayLeaveTheKindOut) {
+  Connect(true);
+  cue->expressions = {{"0x1000", 0x1000}};
+  EXPECT_EQ(ReplayScript("Dim b\r\nset b = BreakPoints.AddAtAddress(\"0x1000\",,\"isa16\")\r\nb.Enable = false\r\n",
+                         "BreakPoints", points.Get()),
+            "");
+  EXPECT_EQ(addedKinds, (std::vector<LONG>{-1}));
+  EXPECT_EQ(Breakpoints(), (std::vector<std::string>{"0x1001 kind 0 disabled"}));
+  EXPECT_TRUE(cue->messages.empty());
 }
 
 }  // namespace
