@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "com/base.h"
 #include "oleaut/ccomvariant.h"
@@ -19,6 +20,8 @@ void Line(const char* format, ...);
 std::string Hex(LONG value);
 // Notifications seen since the last call, space-separated.
 std::string TakeNotes();
+// Whether a notification came since the last TakeNotes ("0x2011").
+bool Noted(const char* id);
 // Whether a stop notification (0x2011) came since the last TakeNotes.
 bool StopNoted();
 
@@ -45,6 +48,8 @@ LONG Pc();
 LONG Register(const char* name);
 LONG LineAt(LONG address);
 LONG EnvNumber(const char* name);
+// The lines of an output-window tab.
+std::vector<std::string> TabLines(const char* tab);
 
 // Steps of a session, their observations under key.
 void StepConnect(const std::string& key);
@@ -61,5 +66,6 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+void RunSavedScripts();
 
 }  // namespace simdriver
