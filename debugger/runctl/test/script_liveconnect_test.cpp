@@ -25,7 +25,7 @@ using runctl_test::RecordingHost;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-class WorkspaceDefaults : public zelt::IWorkspace {
+class ConnectWorkspaceDefaults : public zelt::IWorkspace {
  public:
   using ZcInterface = zelt::IWorkspace;
   HRESULT get_OpenWorkspaceFlag(SHORT* result) override { return E_NOTIMPL; }
@@ -73,7 +73,7 @@ class WorkspaceDefaults : public zelt::IWorkspace {
 #pragma GCC diagnostic pop
 
 // The current project and its debugger profiles.
-class Workspace : public zc::ComClass<Workspace, WorkspaceDefaults> {
+class ConnectWorkspace : public zc::ComClass<ConnectWorkspace, ConnectWorkspaceDefaults> {
  public:
   std::string project = "D:\\work\\p.zpr";
   std::string profiles;
@@ -89,7 +89,7 @@ class Workspace : public zc::ComClass<Workspace, WorkspaceDefaults> {
 };
 
 // The debugger server's manager: the target type of each profile file.
-class Manager : public zc::ComClass<Manager, dbgfake::ManagerDefaults> {
+class ConnectManager : public zc::ComClass<ConnectManager, dbgfake::ManagerDefaults> {
  public:
   std::map<std::string, std::string> types;  // profile path -> Target/Type2
 
@@ -137,8 +137,8 @@ class LiveConnectTest : public ::testing::Test {
 
   HMODULE resources_ = nullptr;
   zc::ComPtr<zc::ComObject<RecordingHost>> host_ = zc::MakeObject<RecordingHost>();
-  zc::ComPtr<zc::ComObject<Workspace>> workspace_ = zc::MakeObject<Workspace>();
-  zc::ComPtr<zc::ComObject<Manager>> manager_ = zc::MakeObject<Manager>();
+  zc::ComPtr<zc::ComObject<ConnectWorkspace>> workspace_ = zc::MakeObject<ConnectWorkspace>();
+  zc::ComPtr<zc::ComObject<ConnectManager>> manager_ = zc::MakeObject<ConnectManager>();
   runctl::HostPartners partners_{host_.Get()};
   runctl_test::FakePartners fakePartners_;
   runctl_test::FakeService fakeService_;
