@@ -86,6 +86,12 @@ class LiveBoard
   std::vector<zc::ComPtr<zc::ComObject<LiveBoardRange>>> ranges;
   std::vector<ULONG> rangeIds;
   ULONG nextRange = 0x500;
+  struct Area {
+    ULONG id;
+    std::string number, name, start, size, attribute, options;
+  };
+  std::vector<Area> areas;
+  ULONG nextArea = 0x900;
   std::vector<std::string> log;
 
   RUNCTL_TEST_SLOT_ONLY_DISPATCH
@@ -168,14 +174,7 @@ class LiveBoard
     return S_OK;
   }
   // Memory: the protected ranges.
-  HRESULT GetProtectInfoList(VARIANT list) override {
-    if (list.vt != (VT_BYREF | VT_ARRAY | VT_UI4)) return E_INVALIDARG;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(rangeIds.size()));
-    for (LONG i = 0; i < static_cast<LONG>(rangeIds.size()); ++i)
-      SafeArrayPutElement(array, &i, &rangeIds[static_cast<std::size_t>(i)]);
-    *list.pparray = array;
-    return S_OK;
-  }
+  HRESULT GetProtectInfoList(VARIANT list) override { return HandleList(list, rangeIds); }
   HRESULT GetProtectInfoInterface(ULONG entry, IUnknown** unknown) override {
     for (std::size_t i = 0; i < rangeIds.size(); ++i)
       if (rangeIds[i] == entry) {
@@ -192,8 +191,7 @@ class LiveBoard
     return S_OK;
   }
   HRESULT ModifyMemoryProtect(ULONG entry, LONG start, LONG size, LONG access) override {
-    const std::string first = zo::AnsiFromBstr(static_cast<BSTR>(zw::PointerFromToken(static_cast<std::uint32_t>(start))));
-    const std::string length = zo::AnsiFromBstr(static_cast<BSTR>(zw::PointerFromToken(static_cast<std::uint32_t>(size))));
+    const std::string first = Token(start), length = Token(size);
     log.push_back("ModifyMemoryProtect(" + std::to_string(entry) + "," + first + "," + length + "," +
                   std::to_string(access) + ")");
     for (std::size_t i = 0; i < rangeIds.size(); ++i)
@@ -202,6 +200,74 @@ class LiveBoard
         ranges[i]->size = length;
         ranges[i]->access = static_cast<SHORT>(access);
       }
+    return S_OK;
+  }
+  // Memory: the map.
+  HRESULT GetMappingInfoList(VARIANT list) override {
+    std::vector<ULONG> ids;
+    for (const Area& a : areas) ids.push_back(a.id);
+    return HandleList(list, ids);
+  }
+  HRESULT GetMapAreaNumberText(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::number, text); }
+  HRESULT GetMapAreaName(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::name, text); }
+  HRESULT GetMapAreaStart(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::start, text); }
+  HRESULT GetMapAreaSize(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::size, text); }
+  HRESULT GetMapAreaAttribute(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::attribute, text); }
+  HRESULT GetMapAreaOptions(ULONG entry, BSTR* text) override { return AreaText(entry, &Area::options, text); }
+  HRESULT GetAttributeNameList(VARIANT names) override {
+    if (names.vt != (VT_ARRAY | VT_BYREF | VT_BSTR)) return E_INVALIDARG;
+    const char* texts[] = {"eram", "erom", "io"};
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 3);
+    for (LONG i = 0; i < 3; ++i) {
+      BSTR text = zo::BstrFromAnsi(texts[i]);
+      SafeArrayPutElement(array, &i, text);
+      SysFreeString(text);
+    }
+    *names.pparray = array;
+    return S_OK;
+  }
+  HRESULT IsAddressInRange(LONG, LONG) override { return 0; }
+  HRESULT CheckAddressRange(LONG*, LONG*) override { return S_OK; }
+  HRESULT FindMappingInfo(LONG, LONG, IUnknown** found) override {
+    *found = nullptr;
+    return S_FALSE;
+  }
+  HRESULT AddMapArea(LONG name, LONG start, LONG size, LONG attribute, LONG options) override {
+    Area area{nextArea++, "", Token(name), Token(start), Token(size), Token(attribute), Token(options)};
+    area.number = std::to_string(areas.size());
+    areas.push_back(area);
+    log.push_back("AddMapArea(" + area.name + "," + area.start + "," + area.size + "," + area.attribute + "," +
+                  area.options + ")");
+    return S_OK;
+  }
+  HRESULT ModifyMapArea(ULONG entry, LONG name, LONG start, LONG size, LONG attribute, LONG options) override {
+    for (Area& a : areas)
+      if (a.id == entry) {
+        a.name = Token(name);
+        a.start = Token(start);
+        a.size = Token(size);
+        a.attribute = Token(attribute);
+        a.options = Token(options);
+      }
+    log.push_back("ModifyMapArea(" + std::to_string(entry) + ")");
+    return S_OK;
+  }
+  HRESULT ClearMemoryMap() override {
+    areas.clear();
+    return Log("ClearMemoryMap");
+  }
+  HRESULT DeleteMapArea(VARIANT list) override {
+    if (list.vt != (VT_ARRAY | VT_UI4)) return E_INVALIDARG;
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(list.parray, 1, &low);
+    SafeArrayGetUBound(list.parray, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      ULONG id = 0;
+      SafeArrayGetElement(list.parray, &i, &id);
+      log.push_back("DeleteMapArea(" + std::to_string(id) + ")");
+      for (std::size_t k = 0; k < areas.size(); ++k)
+        if (areas[k].id == id) areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k--));
+    }
     return S_OK;
   }
   HRESULT DeleteMemoryProtect(VARIANT list) override {
@@ -220,6 +286,21 @@ class LiveBoard
   HRESULT Log(const std::string& call) {
     log.push_back(call);
     return S_OK;
+  }
+  static HRESULT HandleList(VARIANT list, std::vector<ULONG> ids) {
+    if (list.vt != (VT_BYREF | VT_ARRAY | VT_UI4)) return E_INVALIDARG;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
+    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) SafeArrayPutElement(array, &i, &ids[static_cast<std::size_t>(i)]);
+    *list.pparray = array;
+    return S_OK;
+  }
+  static std::string Token(LONG token) {
+    return zo::AnsiFromBstr(static_cast<BSTR>(zw::PointerFromToken(static_cast<std::uint32_t>(token))));
+  }
+  HRESULT AreaText(ULONG entry, std::string Area::*field, BSTR* text) {
+    for (const Area& a : areas)
+      if (a.id == entry) return *text = zo::BstrFromAnsi(a.*field), S_OK;
+    return E_INVALIDARG;
   }
   // The tear-off's owner: one of the board's interfaces for its counts.
   struct CommonOwner {
@@ -302,11 +383,15 @@ class LivePartnersOfScriptObjects : public ::testing::Test {
     target_->Attach(targetHost_.get());
     timer_->Attach(timerHost_.get());
     protect_->Attach(mapsHost_.get());
+    maps_->Attach(mapsHost_.get());
+    targetHost_->SetMemoryMaps(maps_.Get());
   }
   void TearDown() override {
     target_->Attach(nullptr);
     timer_->Attach(nullptr);
     protect_->Attach(nullptr);
+    maps_->Attach(nullptr);
+    targetHost_->SetMemoryMaps(nullptr);
     mapsHost_.reset();
     timerHost_.reset();
     targetHost_.reset();
@@ -338,6 +423,7 @@ class LivePartnersOfScriptObjects : public ::testing::Test {
   zc::ComPtr<zc::ComObject<runctl::script::CTimerAuto>> timer_ = zc::MakeObject<runctl::script::CTimerAuto>();
   zc::ComPtr<zc::ComObject<runctl::script::CProtectMemoryMapAuto>> protect_ =
       zc::MakeObject<runctl::script::CProtectMemoryMapAuto>();
+  zc::ComPtr<zc::ComObject<runctl::script::CMemoryMapAuto>> maps_ = zc::MakeObject<runctl::script::CMemoryMapAuto>();
 };
 
 TEST_F(LivePartnersOfScriptObjects, TargetParametersAndDebugDataReachTheBoard) {
@@ -354,6 +440,10 @@ TEST_F(LivePartnersOfScriptObjects, TargetParametersAndDebugDataReachTheBoard) {
   VARIANT_BOOL on = VARIANT_FALSE;
   EXPECT_EQ(target_->get_TargetInfo1(&on), S_OK);
   EXPECT_EQ(on, VARIANT_TRUE);
+  IDispatch* maps = nullptr;
+  EXPECT_EQ(target_->get_MemoryMaps(&maps), E_FAIL) << "no map over connection type 1";
+  EXPECT_EQ(LastCode(), 0x410BA011u);
+  EXPECT_EQ(maps, nullptr);
   board_->running = true;
   EXPECT_EQ(target_->get_Running(&on), S_OK);
   EXPECT_EQ(on, VARIANT_TRUE);
@@ -481,6 +571,50 @@ TEST_F(LivePartnersOfScriptObjects, ProtectedRangesOfTheMemoryFunction) {
   EXPECT_EQ(board_->ranges.size(), 3u);
   EXPECT_EQ(protect_->DeleteAll(), S_OK);
   EXPECT_EQ(board_->rangeIds, (std::vector<ULONG>{boot}));
+}
+
+TEST_F(LivePartnersOfScriptObjects, MemoryMapAreasThroughTheTargetsCollection) {
+  board_->connectionType = 2;
+  zc::ComPtr<IDispatch> object;
+  ASSERT_EQ(target_->get_MemoryMaps(object.GetAddressOf()), S_OK);
+  zc::ComPtr<runctl::script::IMemoryMaps> maps;
+  ASSERT_EQ(object->QueryInterface(runctl::script::IID_IMemoryMaps, reinterpret_cast<void**>(maps.GetAddressOf())),
+            S_OK);
+
+  // A new area: registered with the map's defaults, then changed by entry.
+  zc::ComPtr<IDispatch> added;
+  ASSERT_EQ(maps->Add(added.GetAddressOf()), S_OK);
+  zc::ComPtr<runctl::script::IMemoryMap> area;
+  ASSERT_EQ(added->QueryInterface(runctl::script::IID_IMemoryMap, reinterpret_cast<void**>(area.GetAddressOf())),
+            S_OK);
+  VARIANT start = Text("0x2000");
+  BSTR name = zo::BstrFromAnsi("Work");
+  EXPECT_EQ(area->put_Name(name), S_OK);
+  EXPECT_EQ(area->put_StartAddress(start), S_OK);
+  EXPECT_EQ(area->put_Size(I4(0x100)), S_OK);
+  EXPECT_EQ(area->Set(), S_OK);
+  ASSERT_EQ(board_->areas.size(), 1u);
+  EXPECT_EQ(board_->log.back(), "AddMapArea(Work,0x2000,0x100,eram,0)");
+  EXPECT_EQ(area->put_StartAddress(I4(0x3000)), S_OK);
+  EXPECT_EQ(area->Set(), S_OK);
+  EXPECT_EQ(board_->log.back(), "ModifyMapArea(" + std::to_string(board_->areas[0].id) + ")");
+  EXPECT_EQ(board_->areas[0].start, "0x3000");
+  ASSERT_EQ(board_->areas.size(), 1u) << "the second Set changes the area the first one made";
+
+  // By name and by number.
+  VARIANT key = Text("Work");
+  zc::ComPtr<IDispatch> found;
+  EXPECT_EQ(maps->Item(key, found.GetAddressOf()), S_OK);
+  VariantClear(&key);
+  key = Text("Other");
+  zc::ComPtr<IDispatch> missing;
+  EXPECT_EQ(maps->Item(key, missing.GetAddressOf()), E_FAIL);
+  EXPECT_EQ(LastCode(), 0x410BA022u);
+  VariantClear(&key);
+  EXPECT_EQ(maps->DeleteAll(), S_OK);
+  EXPECT_EQ(board_->log.back(), "ClearMemoryMap");
+  SysFreeString(name);
+  VariantClear(&start);
 }
 
 }  // namespace
