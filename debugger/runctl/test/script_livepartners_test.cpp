@@ -318,11 +318,7 @@ class LiveBoard
 
 // The script host: numbers and expressions as C numbers, the script
 // output and the messages recorded.
-class LiveScriptHostBase : public cuehost::IService {
- public:
-  using ZcInterface = cuehost::IService;
-};
-class LiveScriptHost : public zc::ComClass<LiveScriptHost, LiveScriptHostBase> {
+class LiveScriptHost : public zc::ComClass<LiveScriptHost, runctl_test::ScriptServiceDefaults> {
  public:
   RUNCTL_TEST_SLOT_ONLY_DISPATCH
   std::vector<std::string> output;
@@ -346,20 +342,10 @@ class LiveScriptHost : public zc::ComClass<LiveScriptHost, LiveScriptHostBase> {
     *result = number.lVal;
     return S_OK;
   }
-  HRESULT ClearOutput() override { return S_OK; }
-  HRESULT SaveOutput(BSTR) override { return S_OK; }
-  HRESULT StopScript(LONG) override { return S_OK; }
-  HRESULT Wait(ULONG) override { return S_OK; }
-  HRESULT get_BeepOnEnd(SHORT*) override { return S_OK; }
-  HRESULT put_BeepOnEnd(SHORT) override { return S_OK; }
   HRESULT AddMessage(const GUID*, BSTR, BSTR, BSTR, LONG, LONG code, VARIANT_BOOL) override {
     codes.push_back(static_cast<ULONG>(code));
     return S_OK;
   }
-  HRESULT RunScriptFile(BSTR) override { return S_OK; }
-  HRESULT GetLogFilePath(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetCueFilePath(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFullPathName(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetErrorText(LONG, BSTR* text) override { return *text = zo::BstrFromAnsi("refused"), S_OK; }
 };
 
