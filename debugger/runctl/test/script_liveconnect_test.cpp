@@ -162,10 +162,25 @@ TEST_F(LiveConnectTest, AProfileNameOpensItsEntryOfTheWorkspaceList) {
   EXPECT_EQ(serviceHost_.Count("ConnectActiveProfile"), 1u);
   EXPECT_LT(serviceHost_.IndexOf("ActivateProfile(E:\\boards\\B.zdp)"), serviceHost_.IndexOf("ConnectActiveProfile"));
 
-  // The position the service answers is the tree's.
+  // The position the service answers is the tree's, also by name.
   BSTR name = zo::BstrFromAnsi("C");
   LONG index = -1;
   EXPECT_EQ(service_->FindProfile(name, &index), S_OK);
+  EXPECT_EQ(index, 2);
+  IDispatch* dispatch = static_cast<runctl::IService*>(service_.Get());
+  CComBSTR member("FindProfile");
+  LPOLESTR names[] = {member.m_str};
+  DISPID id = DISPID_UNKNOWN;
+  ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id), S_OK);
+  VARIANT args[2];
+  args[0].vt = VT_BYREF | VT_I4;  // arguments in reverse order
+  index = -5;
+  args[0].plVal = &index;
+  args[1].vt = VT_BSTR;
+  args[1].bstrVal = name;
+  DISPPARAMS params{args, nullptr, 2, 0};
+  EXPECT_EQ(dispatch->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+            S_OK);
   EXPECT_EQ(index, 2);
   SysFreeString(name);
 }

@@ -707,6 +707,34 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+// RunCtl's script objects called by name as a script calls them, on the
+// simulator: "Debugger" connects without a name (an unknown name connects
+// nothing), "Target" and "Timer" answer on the connected simulator (its
+// timers are not refused and count the executed cycles), "Debugger" steps
+// and leaves; the profile is found by its name once it names its type.
+TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
+  const Transcript t = Run("scriptobjects", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["objects.unknown"], "0x80004005") << context_;
+  EXPECT_EQ(t["objects.unknown.debugmode"], "0") << context_;
+  EXPECT_EQ(t["objects.connect"], "0x0") << context_;
+  ASSERT_EQ(t["objects.connected"], "1") << context_;
+  EXPECT_EQ(t["objects.debugmode"], "-1") << context_;
+  EXPECT_EQ(t["objects.target.simulator"], "-1") << "connection type 2" << context_;
+  EXPECT_EQ(t["objects.target.running"], "0") << context_;
+  EXPECT_EQ(t["objects.timer.clear"], "0x0") << context_;
+  EXPECT_EQ(t["objects.timer.before"], "0") << context_;
+  EXPECT_EQ(t["objects.stepi"], "0x0") << context_;
+  EXPECT_EQ(t["objects.stepi.moved"], "1") << context_;
+  EXPECT_GT(std::stoll(t["objects.timer.after"]), 0) << context_;
+  EXPECT_EQ(t["objects.timer.output"], "0x0") << context_;
+  EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
+  EXPECT_EQ(t["objects.quit"], "0x0") << context_;
+  EXPECT_EQ(t["objects.disconnected"], "1") << context_;
+  EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
+  EXPECT_EQ(t["objects.find"], "0x0") << context_;
+}
+
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
 bool WaitFor(Done done, int limit = 20000) {

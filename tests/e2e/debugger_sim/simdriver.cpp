@@ -553,6 +553,57 @@ void RunDisplay() {
   StepLeave("leave", false);
 }
 
+// A property of a script object read by name, as text.
+std::string PropertyText(const char* object, const char* member) {
+  CComVariant value;
+  const HRESULT hr = Call(object, member, {}, &value, DISPATCH_PROPERTYGET);
+  return FAILED(hr) ? "error " + Hex(hr) : ValueText(value);
+}
+
+// A timer's value through "Timer".GetValue by name.
+std::string TimerValue(const char* name) {
+  double value = -1;
+  const HRESULT hr = Call("RunCtl.Timer", "GetValue", {CComVariant(name), zo::ByRef(&value)});
+  return FAILED(hr) ? "error " + Hex(hr) : std::to_string(static_cast<long long>(value));
+}
+
+// RunCtl's script objects as a script calls them, by name: "Debugger"
+// connects by the profile's name, "Target" and "Timer" answer on the
+// simulator, "Debugger" steps and leaves.
+void RunScriptObjects() {
+  Line("objects.unknown: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("nosuch")})).c_str());
+  Line("objects.unknown.debugmode: %s", PropertyText("RunCtl.Debugger", "DebugMode").c_str());
+  // Without a name: the active profile.
+  Line("objects.connect: %s", Hex(Call("RunCtl.Debugger", "Connect", {})).c_str());
+  Line("objects.connected: %d", PumpUntil([] { return Connected(); }) ? 1 : 0);
+  PumpFor(300);
+  Line("objects.debugmode: %s", PropertyText("RunCtl.Debugger", "DebugMode").c_str());
+  Line("objects.target.simulator: %s", PropertyText("RunCtl.Target", "TargetInfo2").c_str());
+  Line("objects.target.endian: %s", PropertyText("RunCtl.Target", "Endian").c_str());
+  Line("objects.target.running: %s", PropertyText("RunCtl.Target", "Running").c_str());
+  Line("objects.timer.clear: %s", Hex(Call("RunCtl.Timer", "Clear", {CComVariant("Run")})).c_str());
+  Line("objects.timer.before: %s", TimerValue("Run").c_str());
+  const LONG pc = Pc();
+  Line("objects.stepi: %s", Hex(Call("RunCtl.Debugger", "Stepi", {CComVariant(LONG{3})})).c_str());
+  Line("objects.stepi.moved: %d", Pc() != pc ? 1 : 0);
+  Line("objects.timer.after: %s", TimerValue("Run").c_str());
+  Line("objects.timer.output: %s", Hex(Call("RunCtl.Timer", "Output", {})).c_str());
+  Line("objects.connect.again: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("main")})).c_str());
+  Line("objects.quit: %s", Hex(Call("RunCtl.Debugger", "Quit", {})).c_str());
+  Line("objects.disconnected: %d", PumpUntil([] { return !Connected(); }) ? 1 : 0);
+  PumpFor(300);
+  // By the profile's name: a profile is named by its file once its target
+  // type is a known one (the road's profile has none of its own, and the
+  // simulator refuses a profile that names one: the type is put back).
+  Line("objects.untyped: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("main")})).c_str());
+  Call("PilotHubLib.Manager", "WriteProfileString",
+       {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("Simulator")});
+  LONG index = -1;
+  Line("objects.find: %s", Hex(Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)})).c_str());
+  Call("PilotHubLib.Manager", "WriteProfileString",
+       {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("")});
+}
+
 void RunScript() {
   const char* dump = std::getenv("ZELT_E2E_DUMP");
   S().dump = dump ? std::fopen(dump, "w") : nullptr;
@@ -570,6 +621,8 @@ void RunScript() {
     RunCurrentPcWindow();
   else if (script == "display")
     RunDisplay();
+  else if (script == "scriptobjects")
+    RunScriptObjects();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");
