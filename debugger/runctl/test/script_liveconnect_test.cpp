@@ -183,6 +183,13 @@ TEST_F(LiveConnectTest, AProfileNameOpensItsEntryOfTheWorkspaceList) {
             S_OK);
   EXPECT_EQ(index, 2);
   SysFreeString(name);
+
+  // An empty piece of the list is no entry: the position stays the tree's.
+  serviceHost_.calls.clear();
+  serviceHost_.connected = false;
+  workspace_->profiles = "a.zdp;; c.zdp";
+  EXPECT_EQ(Connect("c"), S_OK);
+  EXPECT_TRUE(serviceHost_.Called("ActivateProfile(c.zdp)"));
 }
 
 TEST_F(LiveConnectTest, AnUnknownOrUnusableNameOpensNothing) {
