@@ -728,6 +728,18 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
   EXPECT_EQ(t["objects.stepi.moved"], "1") << context_;
   EXPECT_GT(std::stoll(t["objects.timer.after"]), 0) << context_;
   EXPECT_EQ(t["objects.timer.output"], "0x0") << context_;
+  // The map collection lists the memory function's areas.
+  EXPECT_EQ(t["objects.maps.count"], t["objects.maps.areas"]) << context_;
+  EXPECT_GT(std::stoi(t["objects.maps.areas"]), 0) << context_;
+  const std::string first = t["objects.maps.first"];
+  ASSERT_NE(first.find('|'), std::string::npos) << context_;
+  EXPECT_EQ(first.substr(0, first.find('|')), first.substr(first.find('|') + 1)) << context_;
+  // A protected range made, listed and deleted again.
+  EXPECT_EQ(t["objects.protect.set"], "0x0") << context_;
+  EXPECT_EQ(std::stoi(t["objects.protect.added"]), std::stoi(t["objects.protect.before"]) + 1) << context_;
+  EXPECT_EQ(t["objects.protect.line"], "( 0) 0x001000   - 0x0010FF   , read") << context_;
+  EXPECT_EQ(t["objects.protect.delete"], "0x0") << context_;
+  EXPECT_EQ(t["objects.protect.after"], t["objects.protect.before"]) << context_;
   EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
   EXPECT_EQ(t["objects.quit"], "0x0") << context_;
   EXPECT_EQ(t["objects.disconnected"], "1") << context_;
