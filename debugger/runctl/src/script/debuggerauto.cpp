@@ -210,7 +210,6 @@ HRESULT CDebuggerAuto::SaveLog(BSTR file) {
   return Messages().Check(host_->SaveDebugOutput(path));
 }
 
-
 HRESULT CDebuggerAuto::Connect(VARIANT profile) {
   if (!Ready()) return E_FAIL;
   ScriptMessages messages = Messages();
