@@ -147,8 +147,7 @@ class LiveConnectTest : public ::testing::Test {
   std::unique_ptr<runctl::Shell> shell_;
   std::unique_ptr<runctl::script::LiveDebuggerHost> scriptHost_;
   zc::ComPtr<zc::ComObject<runctl::CService>> service_ = zc::MakeObject<runctl::CService>();
-  zc::ComPtr<zc::ComObject<runctl::script::CDebuggerAuto>> debugger_ =
-      zc::MakeObject<runctl::script::CDebuggerAuto>();
+  zc::ComPtr<zc::ComObject<runctl::script::CDebuggerAuto>> debugger_ = zc::MakeObject<runctl::script::CDebuggerAuto>();
 };
 
 TEST_F(LiveConnectTest, AProfileNameOpensItsEntryOfTheWorkspaceList) {

@@ -16,7 +16,6 @@
 #include "debuggerfakes/commontearoff.h"
 #include "debuggerfakes/fakememory.h"
 #include "doubles.h"
-#include "script_fakes.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "runctl/service.h"
@@ -28,6 +27,7 @@
 #include "script/protectmaps.h"
 #include "script/targetauto.h"
 #include "script/timerauto.h"
+#include "script_fakes.h"
 #include "timertext.h"
 #include "win/handles.h"
 
@@ -81,7 +81,7 @@ class LiveBoard
   std::map<std::string, LONG> parameters;  // target parameters
   SHORT runTimers = 1, lapTimers = 2;
   std::map<std::pair<LONG, LONG>, std::string> valueTexts;  // (kind, index)
-  std::map<LONG, std::string> lapRun, lapText;  // the named functions' answers by lap
+  std::map<LONG, std::string> lapRun, lapText;              // the named functions' answers by lap
   HRESULT debugDataAnswer = S_OK;
   std::vector<zc::ComPtr<zc::ComObject<LiveBoardRange>>> ranges;
   std::vector<ULONG> rangeIds;
@@ -114,7 +114,9 @@ class LiveBoard
     *value = it == config.end() ? fallback : it->second;
     return S_OK;
   }
-  HRESULT SetProfileModified(SHORT modified) override { return Log("SetProfileModified(" + std::to_string(modified) + ")"); }
+  HRESULT SetProfileModified(SHORT modified) override {
+    return Log("SetProfileModified(" + std::to_string(modified) + ")");
+  }
   // Execution: S_OK while running.
   HRESULT IsStopped() override { return running ? S_OK : S_FALSE; }
   // Target.
@@ -290,7 +292,8 @@ class LiveBoard
   static HRESULT HandleList(VARIANT list, std::vector<ULONG> ids) {
     if (list.vt != (VT_BYREF | VT_ARRAY | VT_UI4)) return E_INVALIDARG;
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) SafeArrayPutElement(array, &i, &ids[static_cast<std::size_t>(i)]);
+    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i)
+      SafeArrayPutElement(array, &i, &ids[static_cast<std::size_t>(i)]);
     *list.pparray = array;
     return S_OK;
   }
@@ -458,8 +461,8 @@ TEST_F(LivePartnersOfScriptObjects, TimerTextHasTheLapDetailLinesAndSeparators) 
   ASSERT_EQ(script_->output.size(), 1u);
   auto text = [&](unsigned id) { return scriptHost_->Text(id); };
   auto details = [&](const char* count, const char* maximum, const char* minimum, const char* average) {
-    return text(11480) + " = " + count + "\n" + text(11481) + " = " + average + "\n" + text(11482) + " = " +
-           maximum + "\n" + text(11483) + " = " + minimum + "\n";
+    return text(11480) + " = " + count + "\n" + text(11481) + " = " + average + "\n" + text(11482) + " = " + maximum +
+           "\n" + text(11483) + " = " + minimum + "\n";
   };
   EXPECT_EQ(script_->output[0], text(11358) + " = 1,234,567cycle\n" +  //
                                     "\n" + text(11359) + "1 = 12,345.5us\n" + details("3", "4,000", "20", "5,000") +
@@ -472,8 +475,8 @@ TEST_F(LivePartnersOfScriptObjects, TimerTextHasTheLapDetailLinesAndSeparators) 
   board_->valueTexts[{1, 1}] = "65536us";
   EXPECT_EQ(timer_->Output(), S_OK);
   EXPECT_EQ(script_->output.back(), text(11358) + " = 1,234,567cycle\n\n" + text(11359) + " = 65,536us\n");
-  EXPECT_EQ(script_->output.back(), runctl::TimerLine(text(11358), "1234567cycle") + "\n\n" +
-                                        runctl::TimerLine(text(11359), "65536us") + "\n")
+  EXPECT_EQ(script_->output.back(),
+            runctl::TimerLine(text(11358), "1234567cycle") + "\n\n" + runctl::TimerLine(text(11359), "65536us") + "\n")
       << "the tree's lines";
 }
 
@@ -571,8 +574,7 @@ TEST_F(LivePartnersOfScriptObjects, MemoryMapAreasThroughTheTargetsCollection) {
   zc::ComPtr<IDispatch> added;
   ASSERT_EQ(maps->Add(added.GetAddressOf()), S_OK);
   zc::ComPtr<runctl::script::IMemoryMap> area;
-  ASSERT_EQ(added->QueryInterface(runctl::script::IID_IMemoryMap, reinterpret_cast<void**>(area.GetAddressOf())),
-            S_OK);
+  ASSERT_EQ(added->QueryInterface(runctl::script::IID_IMemoryMap, reinterpret_cast<void**>(area.GetAddressOf())), S_OK);
   VARIANT start = Text("0x2000");
   BSTR name = zo::BstrFromAnsi("Work");
   EXPECT_EQ(area->put_Name(name), S_OK);

@@ -619,8 +619,8 @@ void ScriptMaps() {
   IDispatch* range = ObjectOf(ranges, "Add", {}, DISPATCH_METHOD);
   if (range) {
     DISPID put = DISPID_PROPERTYPUT;
-    for (const auto& [member, value] : {std::pair<const char*, const char*>{"StartAddress", "0x1000"},
-                                        {"Size", "0x100"}, {"Attribute", "read"}}) {
+    for (const auto& [member, value] :
+         {std::pair<const char*, const char*>{"StartAddress", "0x1000"}, {"Size", "0x100"}, {"Attribute", "read"}}) {
       CComVariant arg(value);
       DISPPARAMS params{&arg, &put, 1, 1};
       CComBSTR name(member);
@@ -675,7 +675,8 @@ void RunScriptObjects() {
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("Simulator")});
   LONG index = -1;
-  Line("objects.find: %s", Hex(Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)})).c_str());
+  Line("objects.find: %s",
+       Hex(Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)})).c_str());
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("")});
 }
