@@ -744,7 +744,7 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
   EXPECT_EQ(t["objects.quit"], "0x0") << context_;
   EXPECT_EQ(t["objects.disconnected"], "1") << context_;
   EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
-  EXPECT_EQ(t["objects.find"], "0x0") << context_;
+  EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
 }
 
 // Polls until done() holds; real time, at most limit milliseconds.

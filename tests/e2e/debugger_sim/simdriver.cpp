@@ -675,8 +675,8 @@ void RunScriptObjects() {
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("Simulator")});
   LONG index = -1;
-  Line("objects.find: %s",
-       Hex(Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)})).c_str());
+  const HRESULT found = Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)});
+  Line("objects.find: %s %ld", Hex(found).c_str(), static_cast<long>(index));
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("")});
 }
