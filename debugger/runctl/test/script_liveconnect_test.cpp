@@ -91,13 +91,23 @@ class ConnectWorkspace : public zc::ComClass<ConnectWorkspace, ConnectWorkspaceD
 // The debugger server's manager: the target type of each profile file.
 class ConnectManager : public zc::ComClass<ConnectManager, dbgfake::ManagerDefaults> {
  public:
-  std::map<std::string, std::string> types;  // profile path -> Target/Type2
+  std::map<std::string, std::string> types;     // profile path -> Target/Type2
+  std::map<std::string, std::string> oldTypes;  // profile path -> Target/Type
+  std::map<std::string, std::string> converted;  // [TargetType.Convert] of the processor definition
 
   RUNCTL_TEST_SLOT_ONLY_DISPATCH
   HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) override {
-    auto it = types.find(zo::AnsiFromBstr(profile));
-    const bool typeKey = zo::AnsiFromBstr(section) == "Target" && zo::AnsiFromBstr(key) == "Type2";
-    *value = zo::BstrFromAnsi(typeKey && it != types.end() ? it->second : zo::AnsiFromBstr(fallback));
+    const std::string name = zo::AnsiFromBstr(key);
+    const auto& table = name == "Type2" ? types : oldTypes;
+    auto it = table.find(zo::AnsiFromBstr(profile));
+    const bool typeKey = zo::AnsiFromBstr(section) == "Target" && (name == "Type2" || name == "Type");
+    *value = zo::BstrFromAnsi(typeKey && it != table.end() ? it->second : zo::AnsiFromBstr(fallback));
+    return S_OK;
+  }
+  HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) override {
+    auto it = converted.find(zo::AnsiFromBstr(key));
+    const bool table = zo::AnsiFromBstr(section) == "TargetType.Convert";
+    *value = zo::BstrFromAnsi(table && it != converted.end() ? it->second : zo::AnsiFromBstr(fallback));
     return S_OK;
   }
 };
@@ -182,6 +192,16 @@ TEST_F(LiveConnectTest, AProfileNameOpensItsEntryOfTheWorkspaceList) {
             S_OK);
   EXPECT_EQ(index, 2);
   SysFreeString(name);
+
+  // An older profile is named by its converted type.
+  serviceHost_.calls.clear();
+  serviceHost_.connected = false;
+  workspace_->profiles = "old.zdp";
+  manager_->oldTypes = {{"D:\\work\\old.zdp", "OCD"}};
+  EXPECT_EQ(Connect("old"), E_FAIL) << "a type the conversion does not know";
+  manager_->converted = {{"OCD", "OnChipDebugEmulator(Vorn/H1)"}};
+  EXPECT_EQ(Connect("old"), S_OK);
+  EXPECT_TRUE(serviceHost_.Called("ActivateProfile(old.zdp)"));
 
   // An empty piece of the list is no entry: the position stays the tree's.
   serviceHost_.calls.clear();

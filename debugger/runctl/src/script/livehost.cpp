@@ -161,15 +161,31 @@ std::string LiveDebuggerHost::ProfileList() {
 
 namespace {
 
+std::string ProfileTargetText(pilothub::IManager* manager, const std::string& path, const char* key) {
+  CComBSTR file(path), section("Target"), name(key), fallback("");
+  BSTR value = nullptr;
+  manager->GetProfileString(file.m_str, section.m_str, name.m_str, fallback.m_str, &value);
+  std::string text = zo::AnsiFromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
 // A profile's name in the debugger tree: its file name without folder and
 // extension when its target type is a known one; a profile of another type
-// has none (the tree marks it unusable).
+// has none (the tree marks it unusable).  An older profile's type is read
+// as the tree converts it.
 std::string ProfileName(pilothub::IManager* manager, const std::string& path) {
-  CComBSTR file(path), section("Target"), key("Type2"), fallback("");
-  BSTR value = nullptr;
-  manager->GetProfileString(file.m_str, section.m_str, key.m_str, fallback.m_str, &value);
-  const std::string type = zo::AnsiFromBstr(value);
-  SysFreeString(value);
+  std::string type = ProfileTargetText(manager, path, "Type2");
+  if (type.empty()) {
+    const std::string old = ProfileTargetText(manager, path, "Type");
+    if (!old.empty()) {
+      CComBSTR section("TargetType.Convert"), key(old), fallback(old);
+      BSTR value = nullptr;
+      if (SUCCEEDED(manager->GetConfigString(section.m_str, key.m_str, fallback.m_str, &value)))
+        type = zo::AnsiFromBstr(value);
+      SysFreeString(value);
+    }
+  }
   if (type.find("InCircuitEmulator") == std::string::npos && type.rfind("OnChipDebugEmulator", 0) != 0 &&
       !EqualsNoCase(type, "DebugMonitor") && !EqualsNoCase(type, "Simulator"))
     return {};
