@@ -778,6 +778,46 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   EXPECT_EQ(road_->box().readFile("mix_again.zis"), script);
 }
 
+// RunCtl's script objects called by name as a script calls them, on the
+// simulator: "Debugger" connects without a name (an unknown name connects
+// nothing), "Target" and "Timer" answer on the connected simulator (its
+// timers are not refused and count the executed cycles), "Debugger" steps
+// and leaves; the profile is found by its name once it names its type.
+TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
+  const Transcript t = Run("scriptobjects", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["objects.unknown"], "0x80004005") << context_;
+  EXPECT_EQ(t["objects.unknown.debugmode"], "0") << context_;
+  EXPECT_EQ(t["objects.connect"], "0x0") << context_;
+  ASSERT_EQ(t["objects.connected"], "1") << context_;
+  EXPECT_EQ(t["objects.debugmode"], "-1") << context_;
+  EXPECT_EQ(t["objects.target.simulator"], "-1") << "connection type 2" << context_;
+  EXPECT_EQ(t["objects.target.running"], "0") << context_;
+  EXPECT_EQ(t["objects.timer.clear"], "0x0") << context_;
+  EXPECT_EQ(t["objects.timer.before"], "0") << context_;
+  EXPECT_EQ(t["objects.stepi"], "0x0") << context_;
+  EXPECT_EQ(t["objects.stepi.moved"], "1") << context_;
+  EXPECT_GT(std::stoll(t["objects.timer.after"]), 0) << context_;
+  EXPECT_EQ(t["objects.timer.output"], "0x0") << context_;
+  // The map collection lists the memory function's areas.
+  EXPECT_EQ(t["objects.maps.count"], t["objects.maps.areas"]) << context_;
+  EXPECT_GT(std::stoi(t["objects.maps.areas"]), 0) << context_;
+  const std::string first = t["objects.maps.first"];
+  ASSERT_NE(first.find('|'), std::string::npos) << context_;
+  EXPECT_EQ(first.substr(0, first.find('|')), first.substr(first.find('|') + 1)) << context_;
+  // A protected range made, listed and deleted again.
+  EXPECT_EQ(t["objects.protect.set"], "0x0") << context_;
+  EXPECT_EQ(std::stoi(t["objects.protect.added"]), std::stoi(t["objects.protect.before"]) + 1) << context_;
+  EXPECT_EQ(t["objects.protect.line"], "( 0) 0x001000   - 0x0010FF   , read") << context_;
+  EXPECT_EQ(t["objects.protect.delete"], "0x0") << context_;
+  EXPECT_EQ(t["objects.protect.after"], t["objects.protect.before"]) << context_;
+  EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
+  EXPECT_EQ(t["objects.quit"], "0x0") << context_;
+  EXPECT_EQ(t["objects.disconnected"], "1") << context_;
+  EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
+  EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
+}
+
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
 bool WaitFor(Done done, int limit = 20000) {
