@@ -23,6 +23,7 @@ using textdesk::dbgcall::Ref;
 namespace {
 
 using textdesk::tagcalls::Handle;
+using textdesk::tagcalls::HandleListArg;
 using textdesk::tagcalls::NumbersOf;
 
 bool InCache(const CStringArray& cache, const CString& path) {
@@ -217,9 +218,9 @@ BOOL CSourceDocument::RefreshEventTags() {
            GetEventLines(tag.data, condition, starts, ends) &&
            SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
   });
-  CComVariant list;
-  if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
-  for (DWORD event : NumbersOf(list)) {
+  HandleListArg list;
+  if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return changed;
+  for (DWORD event : list.Handles()) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;

@@ -61,4 +61,27 @@ inline std::vector<DWORD> NumbersOf(const VARIANT& value) {
   return out;
 }
 
+// The argument of the event command's handle lists (GetEventItems): a
+// VT_UI4 array by reference; the array it receives is freed with it.
+class HandleListArg {
+ public:
+  HandleListArg() {
+    VariantInit(&arg_);
+    arg_.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+    arg_.pparray = &array_;
+  }
+  ~HandleListArg() {
+    if (array_) SafeArrayDestroy(array_);
+  }
+  HandleListArg(const HandleListArg&) = delete;
+  HandleListArg& operator=(const HandleListArg&) = delete;
+
+  const VARIANT& arg() const { return arg_; }
+  std::vector<DWORD> Handles() const { return NumbersOf(arg_); }
+
+ private:
+  SAFEARRAY* array_ = nullptr;
+  VARIANT arg_;
+};
+
 }  // namespace textdesk::tagcalls

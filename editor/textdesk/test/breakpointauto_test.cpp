@@ -65,10 +65,7 @@ class BreakPointsTest : public ServiceTest {
     ev->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [h, e] : events) handles.push_back(h);
-      VARIANT* out = a[0]->pvarVal;
-      VariantClear(out);
-      textdesk::DWordArrayToVariant(handles, *out);
-      return S_OK;
+      return PutHandleList(*a[0], handles);
     };
     ev->members["IsSoftBreak"] = [this](ScriptArgs& a) { return Find(a) ? S_OK : S_FALSE; };
     ev->members["IsItemSet"] = [this](ScriptArgs& a) { return Find(a) && Find(a)->enabled ? S_OK : S_FALSE; };

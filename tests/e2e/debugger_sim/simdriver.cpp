@@ -70,11 +70,13 @@ std::string ValueText(const VARIANT& v) {
 }
 
 // Notifications seen since the last call, space-separated.
-bool StopNoted() {
+bool Noted(const char* id) {
   for (const std::string& n : S().notes)
-    if (n.rfind("0x2011", 0) == 0) return true;
+    if (n.rfind(id, 0) == 0) return true;
   return false;
 }
+
+bool StopNoted() { return Noted("0x2011"); }
 
 LONG EnvNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -570,6 +572,8 @@ void RunScript() {
     RunCurrentPcWindow();
   else if (script == "display")
     RunDisplay();
+  else if (script == "cue")
+    RunCueScript();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");
