@@ -107,6 +107,9 @@ TEST_F(CueScriptOnSimulator, DebuggerConnectReachesTheSimulator) {
   EXPECT_EQ(t_["cue.mode.connected"], "True") << context_;
   EXPECT_EQ(t_["cue.connect.processor"], "VornD2");
   EXPECT_EQ(t_["cue.connect.hostname"], "Simulator");
+  // The time-out is written back although the target has no communication
+  // service to take it.
+  EXPECT_EQ(t_["cue.connect.timeout"], "20");
   std::string page;
   for (const std::string& line : t_.All("cue.debug")) page += line + "\n";
   EXPECT_NE(page.find("I-102-0400:"), std::string::npos) << page;

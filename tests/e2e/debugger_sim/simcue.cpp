@@ -58,6 +58,7 @@ void RunCueScript() {
   for (const std::string& line : TabLines("Debug")) Line("cue.debug: %s", line.c_str());
   Line("cue.connect.processor: %s", ProfileText("Target", "Processor").c_str());
   Line("cue.connect.hostname: %s", ProfileText("Connection", "HostName").c_str());
+  Line("cue.connect.timeout: %s", ProfileText("Connection", "Timeout").c_str());
   LONG status = -1;
   Call("PilotHubLib.ExecutionCommand", "GetCpuStatus", {zo::ByRef(&status)});
   Line("cue.cpustatus: %s", Hex(status).c_str());
