@@ -110,6 +110,10 @@ TEST_F(CueScriptOnSimulator, DebuggerConnectReachesTheSimulator) {
   // The time-out is written back although the target has no communication
   // service to take it.
   EXPECT_EQ(t_["cue.connect.timeout"], "20");
+  // The factory made the local (simulator) target object.
+  EXPECT_EQ(t_["cue.connect.library.TetherHere.dll"], "1") << context_;
+  EXPECT_EQ(t_["cue.connect.library.TetherBrix.dll"], "0");
+  EXPECT_EQ(t_["cue.connect.library.TetherMirra.dll"], "0");
   std::string page;
   for (const std::string& line : t_.All("cue.debug")) page += line + "\n";
   EXPECT_NE(page.find("I-102-0400:"), std::string::npos) << page;
