@@ -69,7 +69,7 @@ std::string ValueText(const VARIANT& v) {
   return zo::AnsiFromBstr(copy.bstrVal);
 }
 
-// Notifications seen since the last call, space-separated.
+// Whether a notification id came since the last TakeNotes.
 bool Noted(const char* id) {
   for (const std::string& n : S().notes)
     if (n.rfind(id, 0) == 0) return true;
