@@ -31,23 +31,23 @@ std::string RoadScript(unsigned long counter) {
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ", \"main.c\")\n"
          "Show \"breaks\", BreakPoints.Count\n" +
          go() +
-         "Show \"go.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"go.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"go.counter\", v\n"
          "BreakPoints.DeleteAll\n"
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ", \"main.c\")\n" +
          go() + go() + go() +
-         "Show \"add3.pc\", Register.Value(\"PC\", -1)\n"
-         "Show \"add3.sp\", Register.Value(\"XSP\", -1)\n" + read +
+         "Show \"add3.pc\", Register.Value(\"PC\")\n"
+         "Show \"add3.sp\", Register.Value(\"XSP\")\n" + read +
          "Show \"add3.counter\", v\n"
          "BreakPoints.DeleteAll\n"
-         "Show \"stepi.before\", Register.Value(\"PC\", -1)\n"
+         "Show \"stepi.before\", Register.Value(\"PC\")\n"
          "Debugger.Stepi\n"
-         "Show \"stepi.after\", Register.Value(\"PC\", -1)\n"
+         "Show \"stepi.after\", Register.Value(\"PC\")\n"
          "Debugger.Step\n"
-         "Show \"step.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"step.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"step.counter\", v\n"
          "Debugger.Next\n"
-         "Show \"next.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"next.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"next.counter\", v\n"
          "Debugger.Go\n"
          "Cue.Wait 300\n"
@@ -55,7 +55,7 @@ std::string RoadScript(unsigned long counter) {
          "Show \"stop.counter\", v\n"
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineSpin) + ", \"main.c\")\n" +
          go() +
-         "Show \"last.pc\", Register.Value(\"PC\", -1)\n"
+         "Show \"last.pc\", Register.Value(\"PC\")\n"
          "Show \"end\", 1\n";
 }
 
