@@ -56,6 +56,8 @@ std::string RoadScript(unsigned long counter) {
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineSpin) + ", \"main.c\")\n" +
          go() +
          "Show \"last.pc\", Register.Value(\"PC\")\n"
+         "Register.Value(\"XWA\") = &H1234\n"
+         "Show \"last.xwa\", Register.Value(\"XWA\")\n"
          "Show \"end\", 1\n";
 }
 
@@ -134,6 +136,8 @@ TEST_F(CueScriptOnSimulator, BreaksStopGoAtTheirLinesAndTheScriptReadsTheTarget)
   const unsigned long sp = Number(t_["cue.add3.sp"]);
   EXPECT_GE(sp, 0x1000u);
   EXPECT_LT(sp, 0x3000u);
+  // At the last stop a register written by the script reads back.
+  EXPECT_EQ(t_["cue.last.xwa"], "4660") << context_;
 }
 
 TEST_F(CueScriptOnSimulator, TheScriptsStepsEndWhereTheMenusDo) {
