@@ -95,7 +95,8 @@ TEST_F(CueScriptOnSimulator, TheScriptHostRunsTheScriptToItsEnd) {
   EXPECT_EQ(t_["end"], "1") << context_;
   EXPECT_EQ(t_["cue.run"], "0x0") << context_;
   EXPECT_EQ(t_["cue.ended"], "1") << context_;
-  EXPECT_TRUE(InOrder(t_["cue.notes"], {"0x2900", "0x2000", "0x2800", "0x2822", "0x2801", "0x2011", "0x2901"})) << t_["cue.notes"];
+  EXPECT_TRUE(InOrder(t_["cue.notes"], {"0x2900", "0x2000", "0x2800", "0x2822", "0x2801", "0x2011", "0x2901"}))
+      << t_["cue.notes"];
   EXPECT_EQ(t_["cue.end"], "1") << context_;
   // No script error and no question on the way.
   EXPECT_EQ(session_->host.find("message box without a queued answer"), std::string::npos) << context_;
