@@ -704,6 +704,8 @@ void RunScript() {
     RunDisplay();
   else if (script == "scriptobjects")
     RunScriptObjects();
+  else if (script == "cue")
+    RunCueScript();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

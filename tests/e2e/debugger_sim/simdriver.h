@@ -48,8 +48,10 @@ LONG Pc();
 LONG Register(const char* name);
 LONG LineAt(LONG address);
 LONG EnvNumber(const char* name);
-// The lines of an output-window tab.
+// The lines of an output page (tab) of the output window.
 std::vector<std::string> TabLines(const char* tab);
+// A key of the active debugger profile.
+std::string ProfileText(const char* section, const char* key);
 
 // Steps of a session, their observations under key.
 void StepConnect(const std::string& key);
@@ -67,5 +69,7 @@ void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunSavedScripts();
+// A Cue script through the script host (simcue.cpp).
+void RunCueScript();
 
 }  // namespace simdriver
