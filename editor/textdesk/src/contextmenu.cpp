@@ -489,7 +489,7 @@ void WarnIfEventNotPaired(int type) {
   IDispatch* ev = Partners().eventCommand.Get();
   tagcalls::HandleListArg list;
   std::vector<DWORD> events;
-  if (ev && SUCCEEDED(Call(ev, "GetEventItems", {list.arg()}))) events = list.Handles();
+  if (ev && SUCCEEDED(Call(ev, "GetEventItems", {list.arg()}))) events = list.Numbers();
   if (HasEventPointWithTrigger(events, partner)) return;
   CEventWarningDialog dialog(type, number, AfxGetMainWnd());
   if (dialog.DoModal() == IDOK && dialog.m_bDontShow) EventWarningEnabled() = FALSE;

@@ -432,7 +432,7 @@ int CSourceService::GetBreakEventList(std::vector<DWORD>& list, BOOL all) {
   if (!ev) return 0;
   tagcalls::HandleListArg events;
   if (FAILED(Call(ev, "GetEventItems", {events.arg()}))) return 0;
-  for (DWORD event : events.Handles()) {
+  for (DWORD event : events.Numbers()) {
     const bool isBreak = Call(ev, "IsSoftBreak", {tagcalls::Handle(event)}) == S_OK ||
                          Call(ev, "IsRSoftBreak", {tagcalls::Handle(event)}) == S_OK ||
                          Call(ev, "IsHardBreak", {tagcalls::Handle(event)}) == S_OK;

@@ -23,7 +23,6 @@ using textdesk::dbgcall::Ref;
 namespace {
 
 using textdesk::tagcalls::Handle;
-using textdesk::tagcalls::HandleListArg;
 using textdesk::tagcalls::NumbersOf;
 
 bool InCache(const CStringArray& cache, const CString& path) {
@@ -218,9 +217,9 @@ BOOL CSourceDocument::RefreshEventTags() {
            GetEventLines(tag.data, condition, starts, ends) &&
            SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
   });
-  HandleListArg list;
+  textdesk::tagcalls::HandleListArg list;
   if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return changed;
-  for (DWORD event : list.Handles()) {
+  for (DWORD event : list.Numbers()) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;

@@ -61,12 +61,12 @@ inline std::vector<DWORD> NumbersOf(const VARIANT& value) {
   return out;
 }
 
-// The argument of the event command's handle lists (GetEventItems): a
-// VT_UI4 array by reference; the array it receives is freed with it.
+// The argument a debugger member fills with a list of 32-bit handles: a
+// VT_BYREF | VT_ARRAY | VT_UI4 VARIANT (the event functions refuse other
+// forms); the array is freed with it.
 class HandleListArg {
  public:
   HandleListArg() {
-    VariantInit(&arg_);
     arg_.vt = VT_BYREF | VT_ARRAY | VT_UI4;
     arg_.pparray = &array_;
   }
@@ -75,9 +75,8 @@ class HandleListArg {
   }
   HandleListArg(const HandleListArg&) = delete;
   HandleListArg& operator=(const HandleListArg&) = delete;
-
   const VARIANT& arg() const { return arg_; }
-  std::vector<DWORD> Handles() const { return NumbersOf(arg_); }
+  std::vector<DWORD> Numbers() const { return NumbersOf(arg_); }
 
  private:
   SAFEARRAY* array_ = nullptr;

@@ -97,7 +97,7 @@ class ContextMenuTest : public ServiceTest {
     events->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : triggers) handles.push_back(handle);
-      return PutHandleList(*a[0], handles);
+      return GiveHandles(*a[0], handles);
     };
     textdesk::Partners().eventCommand = events.Get();
   }

@@ -22,14 +22,15 @@ inline void PutVariant(VARIANT& out, VARIANT value) {
   *target = value;
 }
 
-// Answers an event-handle list query (GetEventItems) as the debugger's
-// event function does: only a VT_UI4 array by reference is taken.
-inline HRESULT PutHandleList(VARIANT& arg, const std::vector<DWORD>& handles) {
+// Answers a list of handles as the event functions do: only into a
+// VT_BYREF | VT_ARRAY | VT_UI4 argument, E_INVALIDARG for any other form.
+inline HRESULT GiveHandles(VARIANT& arg, const std::vector<DWORD>& handles) {
   if (arg.vt != (VT_BYREF | VT_ARRAY | VT_UI4) || !arg.pparray) return E_INVALIDARG;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
+  if (!array) return E_OUTOFMEMORY;
   for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
-    ULONG handle = handles[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &handle);
+    ULONG value = handles[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &value);
   }
   *arg.pparray = array;
   return S_OK;

@@ -88,7 +88,7 @@ class SourceMarksTest : public SourceWindowTest {
     events->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& e : events_) handles.push_back(static_cast<DWORD>(e.first));
-      return PutHandleList(*a[0], handles);
+      return GiveHandles(*a[0], handles);
     };
     events->members["MoveEventToLines"] = [this, find](ScriptArgs& a) {
       FakeEvent* e = find(a);

@@ -31,23 +31,23 @@ std::string RoadScript(unsigned long counter) {
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ", \"main.c\")\n"
          "Show \"breaks\", BreakPoints.Count\n" +
          go() +
-         "Show \"go.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"go.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"go.counter\", v\n"
          "BreakPoints.DeleteAll\n"
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ", \"main.c\")\n" +
          go() + go() + go() +
-         "Show \"add3.pc\", Register.Value(\"PC\", -1)\n"
-         "Show \"add3.sp\", Register.Value(\"XSP\", -1)\n" + read +
+         "Show \"add3.pc\", Register.Value(\"PC\")\n"
+         "Show \"add3.sp\", Register.Value(\"XSP\")\n" + read +
          "Show \"add3.counter\", v\n"
          "BreakPoints.DeleteAll\n"
-         "Show \"stepi.before\", Register.Value(\"PC\", -1)\n"
+         "Show \"stepi.before\", Register.Value(\"PC\")\n"
          "Debugger.Stepi\n"
-         "Show \"stepi.after\", Register.Value(\"PC\", -1)\n"
+         "Show \"stepi.after\", Register.Value(\"PC\")\n"
          "Debugger.Step\n"
-         "Show \"step.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"step.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"step.counter\", v\n"
          "Debugger.Next\n"
-         "Show \"next.pc\", Register.Value(\"PC\", -1)\n" + read +
+         "Show \"next.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"next.counter\", v\n"
          "Debugger.Go\n"
          "Cue.Wait 300\n"
@@ -55,7 +55,9 @@ std::string RoadScript(unsigned long counter) {
          "Show \"stop.counter\", v\n"
          "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineSpin) + ", \"main.c\")\n" +
          go() +
-         "Show \"last.pc\", Register.Value(\"PC\", -1)\n"
+         "Show \"last.pc\", Register.Value(\"PC\")\n"
+         "Register.Value(\"XWA\") = &H1234\n"
+         "Show \"last.xwa\", Register.Value(\"XWA\")\n"
          "Show \"end\", 1\n";
 }
 
@@ -93,7 +95,8 @@ TEST_F(CueScriptOnSimulator, TheScriptHostRunsTheScriptToItsEnd) {
   EXPECT_EQ(t_["end"], "1") << context_;
   EXPECT_EQ(t_["cue.run"], "0x0") << context_;
   EXPECT_EQ(t_["cue.ended"], "1") << context_;
-  EXPECT_TRUE(InOrder(t_["cue.notes"], {"0x2900", "0x2000", "0x2011", "0x2901"})) << t_["cue.notes"];
+  EXPECT_TRUE(InOrder(t_["cue.notes"], {"0x2900", "0x2000", "0x2800", "0x2822", "0x2801", "0x2011", "0x2901"}))
+      << t_["cue.notes"];
   EXPECT_EQ(t_["cue.end"], "1") << context_;
   // No script error and no question on the way.
   EXPECT_EQ(session_->host.find("message box without a queued answer"), std::string::npos) << context_;
@@ -107,6 +110,13 @@ TEST_F(CueScriptOnSimulator, DebuggerConnectReachesTheSimulator) {
   EXPECT_EQ(t_["cue.mode.connected"], "True") << context_;
   EXPECT_EQ(t_["cue.connect.processor"], "VornD2");
   EXPECT_EQ(t_["cue.connect.hostname"], "Simulator");
+  // The time-out is written back although the target has no communication
+  // service to take it.
+  EXPECT_EQ(t_["cue.connect.timeout"], "20");
+  // The factory made the local (simulator) target object.
+  EXPECT_EQ(t_["cue.connect.library.TetherHere.dll"], "1") << context_;
+  EXPECT_EQ(t_["cue.connect.library.TetherBrix.dll"], "0");
+  EXPECT_EQ(t_["cue.connect.library.TetherMirra.dll"], "0");
   std::string page;
   for (const std::string& line : t_.All("cue.debug")) page += line + "\n";
   EXPECT_NE(page.find("I-102-0400:"), std::string::npos) << page;
@@ -127,6 +137,8 @@ TEST_F(CueScriptOnSimulator, BreaksStopGoAtTheirLinesAndTheScriptReadsTheTarget)
   const unsigned long sp = Number(t_["cue.add3.sp"]);
   EXPECT_GE(sp, 0x1000u);
   EXPECT_LT(sp, 0x3000u);
+  // At the last stop a register written by the script reads back.
+  EXPECT_EQ(t_["cue.last.xwa"], "4660") << context_;
 }
 
 TEST_F(CueScriptOnSimulator, TheScriptsStepsEndWhereTheMenusDo) {

@@ -491,6 +491,117 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+// The lines of a listing with the breakpoint numbers "(n) " left out, sorted.
+std::vector<std::string> UnnumberedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t close = line.find(") ");
+    lines.push_back(close == std::string::npos ? line : line.substr(close + 2));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Saved scripts run by the real script host: the breakpoints' script
+// rebuilds the breakpoints it was saved from, the mixed window's script
+// writes the bytes the window showed back into the target.
+TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
+  const unsigned long main = road_->Symbol("_main");
+  const Transcript t =
+      Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main), "ZELT_E2E_SCRATCH=0x2800"});
+  ASSERT_EQ(t["end"], "1") << context_;
+  // Lines B and 6 (disabled) and main's address, saved: the disabled first.
+  EXPECT_EQ(t["scripts.bp.add"], "0x0 0x0 0x0 0x0") << context_;
+  EXPECT_EQ(t["scripts.bp.count"], "3") << context_;
+  EXPECT_EQ(t["scripts.bp.save"], "0x0") << context_;
+  ASSERT_TRUE(road_->box().exists("bp.zis")) << context_;
+  char address[16];
+  std::snprintf(address, sizeof address, "0x%06lX", main);
+  EXPECT_EQ(road_->box().readFile("bp.zis"),
+            "BreakPoints.DeleteAll\r\n"
+            "Dim Break1\r\nset Break1 = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ",\"main.c\",1)\r\n"
+            "Break1.Enable = false\r\n"
+            "Dim Break0\r\nset Break0 = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ",\"main.c\",1)\r\n"
+            "Dim Break2\r\nset Break2 = BreakPoints.AddAtAddress(\"" + address + "\",1)\r\n");
+  // Removed, then rebuilt by the script: the same breakpoints in the same
+  // states (numbered in the order the script added them), and the run
+  // stops at main's address.
+  EXPECT_EQ(t["scripts.bp.cleared"], "0") << context_;
+  EXPECT_EQ(t["scripts.bp.run"], "0x0 1") << context_;
+  EXPECT_EQ(t["scripts.bp.rebuilt"], "3") << context_;
+  const std::vector<std::string> saved = UnnumberedLines(road_->box().readFile("bp_saved.txt"));
+  EXPECT_EQ(UnnumberedLines(road_->box().readFile("bp_rebuilt.txt")), saved);
+  EXPECT_NE(std::find(saved.begin(), saved.end(),
+                      "break at line " + std::to_string(kLineAdd) + " in \"main.c\". [disable now]"),
+            saved.end())
+      << road_->box().readFile("bp_saved.txt");
+  EXPECT_EQ(t["scripts.bp.go.stopped"], "1") << context_;
+  EXPECT_EQ(t["scripts.bp.go.pc"], Hex(main)) << context_;
+  for (const std::string& line : t.All("scripts.output")) EXPECT_EQ(line.find("E-"), std::string::npos) << line;
+
+  // The mixed window over add's code copied to 0x2800: its script names
+  // every instruction, and run after the block was overwritten it writes
+  // the same bytes back; the window then shows the same instructions.
+  EXPECT_EQ(t["scripts.mix.save"], "0x0") << context_;
+  ASSERT_TRUE(road_->box().exists("mix.zis")) << context_;
+  const std::string script = road_->box().readFile("mix.zis");
+  EXPECT_EQ(script.rfind("Assemble.Write &H2800&,\"LDW     HL,(XSP+0x4)\"\r\n"
+                         "Assemble.Write &H2803&,\"ADDW    HL,(XSP+0x6)\"\r\n"
+                         "Assemble.Write &H2806&,\"RET\"\r\n"
+                         "Assemble.Write &H2807&,\"NOP\"\r\n",
+                         0),
+            0u)
+      << script.substr(0, 400);
+  EXPECT_NE(t["scripts.mix.overwritten"], t["scripts.mix.before"]) << context_;
+  EXPECT_EQ(t["scripts.mix.run"], "0x0 1") << context_;
+  EXPECT_EQ(t["scripts.mix.after"], t["scripts.mix.before"]) << context_;
+  EXPECT_EQ(t["scripts.mix.again"], "0x0") << context_;
+  EXPECT_EQ(road_->box().readFile("mix_again.zis"), script);
+}
+
+// RunCtl's script objects called by name as a script calls them, on the
+// simulator: "Debugger" connects without a name (an unknown name connects
+// nothing), "Target" and "Timer" answer on the connected simulator (its
+// timers are not refused and count the executed cycles), "Debugger" steps
+// and leaves; the profile is found by its name once it names its type.
+TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
+  const Transcript t = Run("scriptobjects", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["objects.unknown"], "0x80004005") << context_;
+  EXPECT_EQ(t["objects.unknown.debugmode"], "0") << context_;
+  EXPECT_EQ(t["objects.connect"], "0x0") << context_;
+  ASSERT_EQ(t["objects.connected"], "1") << context_;
+  EXPECT_EQ(t["objects.debugmode"], "-1") << context_;
+  EXPECT_EQ(t["objects.target.simulator"], "-1") << "connection type 2" << context_;
+  EXPECT_EQ(t["objects.target.running"], "0") << context_;
+  EXPECT_EQ(t["objects.timer.clear"], "0x0") << context_;
+  EXPECT_EQ(t["objects.timer.before"], "0") << context_;
+  EXPECT_EQ(t["objects.stepi"], "0x0") << context_;
+  EXPECT_EQ(t["objects.stepi.moved"], "1") << context_;
+  EXPECT_GT(std::stoll(t["objects.timer.after"]), 0) << context_;
+  EXPECT_EQ(t["objects.timer.output"], "0x0") << context_;
+  // The map collection lists the memory function's areas.
+  EXPECT_EQ(t["objects.maps.count"], t["objects.maps.areas"]) << context_;
+  EXPECT_GT(std::stoi(t["objects.maps.areas"]), 0) << context_;
+  const std::string first = t["objects.maps.first"];
+  ASSERT_NE(first.find('|'), std::string::npos) << context_;
+  EXPECT_EQ(first.substr(0, first.find('|')), first.substr(first.find('|') + 1)) << context_;
+  // A protected range made, listed and deleted again.
+  EXPECT_EQ(t["objects.protect.set"], "0x0") << context_;
+  EXPECT_EQ(std::stoi(t["objects.protect.added"]), std::stoi(t["objects.protect.before"]) + 1) << context_;
+  EXPECT_EQ(t["objects.protect.line"], "( 0) 0x001000   - 0x0010FF   , read") << context_;
+  EXPECT_EQ(t["objects.protect.delete"], "0x0") << context_;
+  EXPECT_EQ(t["objects.protect.after"], t["objects.protect.before"]) << context_;
+  EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
+  EXPECT_EQ(t["objects.quit"], "0x0") << context_;
+  EXPECT_EQ(t["objects.disconnected"], "1") << context_;
+  EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
+  EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
+}
+
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
 bool WaitFor(Done done, int limit = 20000) {

@@ -15,6 +15,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "toolkit/statusbar.h"
+#include "win/module.h"
 
 namespace simdriver {
 
@@ -58,6 +59,10 @@ void RunCueScript() {
   for (const std::string& line : TabLines("Debug")) Line("cue.debug: %s", line.c_str());
   Line("cue.connect.processor: %s", ProfileText("Target", "Processor").c_str());
   Line("cue.connect.hostname: %s", ProfileText("Connection", "HostName").c_str());
+  Line("cue.connect.timeout: %s", ProfileText("Connection", "Timeout").c_str());
+  // The target library the factory chose for the connection record.
+  for (const char* library : {"TetherHere.dll", "TetherBrix.dll", "TetherMirra.dll"})
+    Line("cue.connect.library.%s: %d", library, GetModuleHandleA(library) ? 1 : 0);
   LONG status = -1;
   Call("PilotHubLib.ExecutionCommand", "GetCpuStatus", {zo::ByRef(&status)});
   Line("cue.cpustatus: %s", Hex(status).c_str());

@@ -20,7 +20,7 @@ void Line(const char* format, ...);
 std::string Hex(LONG value);
 // Notifications seen since the last call, space-separated.
 std::string TakeNotes();
-// Whether a notification id ("0x2011") came since the last TakeNotes.
+// Whether a notification came since the last TakeNotes ("0x2011").
 bool Noted(const char* id);
 // Whether a stop notification (0x2011) came since the last TakeNotes.
 bool StopNoted();
@@ -68,6 +68,7 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+void RunSavedScripts();
 // The source window's tags, commit and file state (simsource.cpp).
 void RunSourceWindow();
 // A Cue script through the script host (simcue.cpp).
