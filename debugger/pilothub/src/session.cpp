@@ -336,9 +336,17 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
     case 0x2801: {
       Flags().loading = false;
       if (IDispatch* omf = HostObject("SymStore.Omf")) {
-        CComVariant answer;
-        if (zo::Invoke(omf, "SetPicPidDefaults", DISPATCH_METHOD, {CComVariant(LONG{-1})}, &answer) == S_OK &&
-            answer.vt == VT_BOOL && answer.boolVal == VARIANT_TRUE)
+        // The program's default position-independent bases; "changed" tells
+        // whether a program with such defaults is loaded.
+        CComVariant useDefaults;
+        useDefaults.vt = VT_BOOL;
+        useDefaults.boolVal = VARIANT_TRUE;
+        VARIANT_BOOL changed = VARIANT_FALSE;
+        VARIANT changedRef;
+        changedRef.vt = VT_BOOL | VT_BYREF;
+        changedRef.pboolVal = &changed;
+        if (zo::Invoke(omf, "AskPicBase", DISPATCH_METHOD, {useDefaults, changedRef}) == S_OK &&
+            changed == VARIANT_TRUE)
           Flags().loadedProgramFlag = 1;
         omf->Release();
       }

@@ -45,16 +45,16 @@ class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf
  public:
   std::vector<LONG> asked;
   VARIANT_BOOL answer = VARIANT_TRUE;
-  HRESULT SetPicPidDefaults(LONG value, VARIANT_BOOL* result) {
-    asked.push_back(value);
-    *result = answer;
+  HRESULT AskPicBase(VARIANT_BOOL useDefaults, VARIANT_BOOL* changed) {
+    asked.push_back(useDefaults);
+    *changed = answer;
     return S_OK;
   }
 };
 const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
   static const zo::DispatchTable table(
       "IOmf", IID_IDispatch,
-      {zo::Method<&FakeOmf::SetPicPidDefaults, VT_I4, VT_BOOL | VT_BYREF | zo::kRetval>("SetPicPidDefaults")});
+      {zo::Method<&FakeOmf::AskPicBase, VT_BOOL, VT_BOOL | VT_BYREF>("AskPicBase", {"useDefaults", "changed"})});
   return table;
 }
 

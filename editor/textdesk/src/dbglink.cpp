@@ -272,7 +272,7 @@ BOOL IsUnassignedEvent(LONG event) {
 }
 
 int GetEventSensitivity() {
-  if (IsTargetConnected()) return AskLong(Partners().eventCommand.Get(), "GetEventSensitivityValue", {}, 1);
+  if (IsTargetConnected()) return AskLong(Partners().eventCommand.Get(), "GetSensitive", {}, 1);
   IDispatch* m = Partners().manager.Get();
   if (!m) return 0;
   CComVariant profile(""), section("Event"), key("Sensitive");
@@ -313,14 +313,14 @@ int GetMaxInstructionLength() { return IsDualIsaDevice() ? 4 : 7; }
 
 namespace {
 
-// The given mode when it is 0 or 1, else the object-file manager's
-// instruction-set kind of the code at the address.
+// The given mode when it is 0 or 1, else the instruction set of the
+// program section at the address: its kind is 1 for 16-bit code and 2 for
+// 32-bit code.
 WORD ModeOrProgramKind(DWORD address, WORD mode) {
   if (mode == 0 || mode == 1) return mode;
   HRESULT hr = E_FAIL;
-  const LONG kind =
-      AskLong(Partners().omf.Get(), "GetIsaKindAtAddress", {Long(static_cast<LONG>(address))}, 0, &hr);
-  if (FAILED(hr)) return kIsaUnknown;
+  const LONG kind = AskLong(Partners().omf.Get(), "GetSectionKindAt", {Long(static_cast<LONG>(address))}, 0, &hr);
+  if (hr != S_OK) return kIsaUnknown;
   return kind == 2 ? 0 : kind == 1 ? 1 : kIsaUnknown;
 }
 

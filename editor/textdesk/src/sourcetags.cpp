@@ -37,10 +37,19 @@ bool EventAnswers(const char* member, DWORD event) {
 // An event that is switched off.
 bool EventDisabled(DWORD event) { return !EventAnswers("IsItemSet", event); }
 
-// A member filling one 32-bit value after the event; false when it fails.
-bool EventValue(const char* member, DWORD event, LONG& value) {
-  value = 0;
-  return SUCCEEDED(Call(EventCommand(), member, {Long(static_cast<LONG>(event)), Ref(&value)}));
+// The index of the event's picture in the event module's picture strip.
+bool EventImage(DWORD event, LONG& index) {
+  index = -1;
+  return SUCCEEDED(Call(EventCommand(), "GetEventImageIndex", {Long(static_cast<LONG>(event)), Ref(&index)}));
+}
+
+// The trigger of an event point (GetEventTrigger, 16 bits); false for other events.
+bool EventTrigger(DWORD event, LONG& level) {
+  SHORT trigger = 0;
+  level = 0;
+  if (FAILED(Call(EventCommand(), "GetEventTrigger", {Long(static_cast<LONG>(event)), Ref(&trigger)}))) return false;
+  level = trigger;
+  return true;
 }
 
 LONG SequenceNumber(LONG v, LONG state, LONG& index) {
@@ -94,7 +103,7 @@ LONG EventNumber(SourceTag& tag) {
   if (EventAnswers("IsHardBreak", e)) return disabled ? 223 : 221;
   if (textdesk::IsUnassignedEvent(static_cast<LONG>(e))) return 230;
   LONG level = 0;
-  if (!EventValue("GetEventSequenceLevel", e, level)) return 219;
+  if (!EventTrigger(e, level)) return 219;
   const LONG v = static_cast<SHORT>(level);
   if (v == 0) {
     if (tag.state == 1) return 217;
@@ -199,12 +208,17 @@ void CSourceTagList::Badge(SourceTag& tag, int pass) {
     alternative = true;
   }
   LONG n = -1;
-  if (!EventValue("GetEventNumber", tag.data, n) || n < 0) {
+  // The event's picture in the event module's strip (GetEventImageIndex).
+  if (!EventImage(tag.data, n) || n < 0) {
     tag.image = -1;
     return;
   }
-  if (tag.state == 1 || tag.state == 2)
-    n = static_cast<LONG>(Call(EventCommand(), "GetConditionToken", {Long(n), Long(tag.state == 1 ? 0 : 1)}));
+  if (tag.state == 1 || tag.state == 2) {
+    // The number shown at a range's start (0) or end (1) point; the event's own without one.
+    LONG token = n;
+    if (SUCCEEDED(Call(EventCommand(), "GetConditionToken", {Long(n), Long(tag.state == 1 ? 0 : 1), Ref(&token)})))
+      n = token;
+  }
   const int base = GutterImageBase();
   tag.image = base + n;
 
@@ -437,7 +451,7 @@ CString CSourceTagList::GetTagText(const SourceTag& tag) const {
     if (tag.kind == kTagEvent && text.empty()) {
       LONG level = 0;
       BSTR name = nullptr;
-      if (EventValue("GetEventSequenceLevel", tag.data, level) &&
+      if (EventTrigger(tag.data, level) &&
           SUCCEEDED(Call(EventCommand(), "GetEventKindName", {Long(static_cast<SHORT>(level)), Ref(&name)})))
         text = zo::AnsiFromBstr(name);
       SysFreeString(name);

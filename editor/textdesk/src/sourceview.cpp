@@ -103,11 +103,16 @@ void CSourceView::OnInitialUpdate() {
     HBITMAP large = LoadBitmapA(module, MAKEINTRESOURCEA(0x2015));
     if (small && large) {
       SetMarkImages(small, large);
+      // The event module's picture strips (its GetImageStrip) for the two sizes.
       LONG badges8 = 0, badges16 = 0;
       namespace call = textdesk::dbgcall;
-      if (SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(8), call::Ref(&badges8)})) &&
-          SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(16), call::Ref(&badges16)})) && badges8 &&
-          badges16)
+      auto strip = [events](SHORT size, LONG& bitmap) {
+        VARIANT sizeArg;
+        sizeArg.vt = VT_I2;
+        sizeArg.iVal = size;
+        return SUCCEEDED(call::Call(events, "GetImageStrip", {sizeArg, call::Ref(&bitmap)}));
+      };
+      if (strip(8, badges8) && strip(16, badges16) && badges8 && badges16)
         SetMarkImages(HBITMAP(static_cast<DWORD>(badges8)), HBITMAP(static_cast<DWORD>(badges16)));
     }
   }

@@ -160,13 +160,20 @@ TEST_F(DbgLinkTest, DualIsaDeviceAlignsWithoutReadingMemory) {
 
   // Mode unknown: the object-file manager's kind of the code decides.
   Obj omf = NewScripted();
-  omf->AnswerLong("GetIsaKindAtAddress", 2);
+  omf->AnswerLong("GetSectionKindAt", 2);
   Partners().omf = omf.Get();
   EXPECT_EQ(textdesk::GetProgramIsaMode(0x1003, textdesk::kIsaUnknown), 0);
   EXPECT_EQ(textdesk::AlignToInstruction(0x1003, textdesk::kIsaUnknown), 0x1000u);
-  omf->Answer("GetIsaKindAtAddress", E_FAIL);
+  omf->AnswerLong("GetSectionKindAt", 1);
+  EXPECT_EQ(textdesk::GetProgramIsaMode(0x1003, textdesk::kIsaUnknown), 1);
+  // A data section (kind 4), or no section there (the attach's S_FALSE or a failure).
+  omf->AnswerLong("GetSectionKindAt", 4);
   EXPECT_EQ(textdesk::GetProgramIsaMode(0x1003, textdesk::kIsaUnknown), textdesk::kIsaUnknown);
-  EXPECT_EQ(textdesk::AlignToInstruction(0x1003, textdesk::kIsaUnknown), 0x1002u);
+  for (HRESULT noSection : {S_FALSE, E_FAIL}) {
+    omf->Answer("GetSectionKindAt", noSection);
+    EXPECT_EQ(textdesk::GetProgramIsaMode(0x1003, textdesk::kIsaUnknown), textdesk::kIsaUnknown);
+    EXPECT_EQ(textdesk::AlignToInstruction(0x1003, textdesk::kIsaUnknown), 0x1002u);
+  }
 
   SetDevtype(1);
   EXPECT_EQ(textdesk::GetMaxInstructionLength(), 7);

@@ -44,7 +44,7 @@ class MixTarget {
   std::map<DWORD, BYTE> memory;
   std::vector<Failure> unreadable;
   std::map<DWORD, std::vector<std::string>> names;
-  std::map<DWORD, LONG> isaKind;  // 1 16-bit, 2 32-bit
+  std::map<DWORD, LONG> isaKind;  // section kinds: 1 16-bit code, 2 32-bit code
   std::map<BYTE, TableEntry> table = {{0x12, {2, "mov r1,r2\r\n"}}, {0x30, {4, "jmp 0x2000\r\n"}},
                                       {0x01, {1, "inc r1\r\n"}}};
   std::size_t readOverride = 0;  // >0: answer this many bytes whatever the area
@@ -100,9 +100,9 @@ class MixTarget {
       textdesk::StringArrayToVariant(list, *a[1]->pvarVal);
       return S_OK;
     };
-    omf->members["GetIsaKindAtAddress"] = [this](ScriptArgs& a) {
+    omf->members["GetSectionKindAt"] = [this](ScriptArgs& a) {
       auto it = isaKind.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])) & ~3u);
-      if (it == isaKind.end()) return E_FAIL;
+      if (it == isaKind.end()) return S_FALSE;  // no section there: kind untouched
       ScriptedObject::PutLong(*a[1], it->second);
       return S_OK;
     };

@@ -106,7 +106,7 @@ class SourceMarksTest : public SourceWindowTest {
     };
     for (const char* m : {"IsItemSet", "IsSoftBreak"}) events->Answer(m, S_OK);
     for (const char* m : {"CanSetEvent", "IsEventRegistered"}) events->Answer(m, S_FALSE);
-    events->AnswerLong("GetEventNumber", -1);
+    events->AnswerLong("GetEventImageIndex", -1);
   }
   CSourceDocument* Open() {
     return dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\m.c"));

@@ -48,13 +48,13 @@ class SourceTagsTest : public TextDeskTest {
       ScriptedObject::PutLong(*a[1], events_[ScriptedObject::Number(*a[0])].kind);
       return S_OK;
     };
-    events->members["GetEventSequenceLevel"] = [this](ScriptArgs& a) {
+    events->members["GetEventTrigger"] = [this](ScriptArgs& a) {
       const EventState& e = events_[ScriptedObject::Number(*a[0])];
       if (e.level < 0) return E_FAIL;
       ScriptedObject::PutLong(*a[1], e.level);
       return S_OK;
     };
-    events->members["GetEventNumber"] = [this](ScriptArgs& a) {
+    events->members["GetEventImageIndex"] = [this](ScriptArgs& a) {
       ScriptedObject::PutLong(*a[1], events_[ScriptedObject::Number(*a[0])].number);
       return S_OK;
     };
@@ -231,6 +231,18 @@ TEST_F(SourceTagsTest, EventBadgesCombineInOneColumn) {
   events_[3].soft = true;
   events_[3].number = -1;
   EXPECT_EQ(list.Add(9, kTagEvent, 3, 0)->image, -1);
+  // A range's start and end points show the numbers the debugger gives for them
+  // (its out value, not its answer code); without them the event's own.
+  events_[4].soft = true;
+  events_[4].number = 4;
+  events->members["GetConditionToken"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[2], ScriptedObject::Number(*a[0]) * 10 + ScriptedObject::Number(*a[1]));
+    return S_OK;
+  };
+  EXPECT_EQ(list.Add(11, kTagEvent, 4, 1)->image, b + 40);
+  EXPECT_EQ(list.Add(12, kTagEvent, 4, 2)->image, b + 41);
+  events->Answer("GetConditionToken", E_FAIL);
+  EXPECT_EQ(list.Add(13, kTagEvent, 4, 2)->image, b + 4);
 }
 
 TEST_F(SourceTagsTest, TagTextsAndTips) {

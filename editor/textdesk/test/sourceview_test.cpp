@@ -230,7 +230,7 @@ TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   profile.m_aBackColor[5] = RGB(13, 14, 15);
   profile.m_aForeColor[7] = CLR_INVALID;  // automatic: the entry's default
   auto events = NewScripted();
-  events->members["GetEventNumberBitmap"] = [](ScriptArgs& a) {
+  events->members["GetImageStrip"] = [](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[1], 0);  // no badges: the tag strips alone
     return S_OK;
   };
@@ -258,7 +258,7 @@ TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   // The tag strips once per buffer; the event module asked for its badges.
   ASSERT_NE(other->m_edit.m_smallMarkImages, nullptr);
   EXPECT_EQ(other->m_edit.m_largeMarkImages->GetImageCount(), 16);
-  EXPECT_EQ(events->CallCount("GetEventNumberBitmap"), 2);
+  EXPECT_EQ(events->CallCount("GetImageStrip"), 2);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 namespace symstoretest {
 
-void World::SetUp() {
-  zt::SandboxTest::SetUp();
+void StartSymStore(zc::ComPtr<zc::ComObject<dbgfake::FakeHost>>& host,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>>& debugger,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>>& logpane,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>>& cue) {
   static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
   ASSERT_NE(nullptr, resources);
   symstore::SetResourceModule(resources);
@@ -21,13 +23,22 @@ void World::SetUp() {
   host->SetObject("CueHost.Service", cue.Get());
   ASSERT_EQ(1, symstore::InitModule());
   symstore::SetHostApplication(host.Get());
+}
+
+void StopSymStore() {
+  symstore::TermModule();
+  symstore::FreeReaderLibrary();
+  symstore::SetReaderFolder(nullptr);
+}
+
+void World::SetUp() {
+  zt::SandboxTest::SetUp();
+  StartSymStore(host, debugger, logpane, cue);
   zui::ClearMessageBoxes();
 }
 
 void World::TearDown() {
-  symstore::TermModule();
-  symstore::FreeReaderLibrary();
-  symstore::SetReaderFolder(nullptr);
+  StopSymStore();
   zt::SandboxTest::TearDown();
 }
 

@@ -29,6 +29,15 @@ class World : public zt::SandboxTest {
   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue;
 };
 
+// SymStore started as the host starts it, with the four stand-ins made and
+// put behind the host's lookup; for any fixture that runs it in-process.
+// StopSymStore undoes it.
+void StartSymStore(zc::ComPtr<zc::ComObject<dbgfake::FakeHost>>& host,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>>& debugger,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>>& logpane,
+                   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>>& cue);
+void StopSymStore();
+
 // The connection log's lines, joined.
 std::string LogText(const dbgfake::FakeDebugger& d);
 

@@ -706,6 +706,8 @@ void RunScript() {
     RunScriptObjects();
   else if (script == "cue")
     RunCueScript();
+  else if (script == "source")
+    RunSourceWindow();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -69,6 +69,8 @@ void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunSavedScripts();
+// The source window's tags, commit and file state (simsource.cpp).
+void RunSourceWindow();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 

@@ -2,92 +2,15 @@
 // built, as the real object-file manager finds them after each load.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "../manager_fixture.h"
-#include "classregistry.h"
-#include "com/objbase.h"
-#include "debuggerfakes/fakedebugger.h"
-#include "debuggerfakes/fakeservices.h"
-#include "programs.h"
-#include "symstore/module.h"
-#include "symstore/omfmodel.h"
-#include "symstore/omfobject.h"
-#include "win/module.h"
+#include "manager_on_symstore.h"
 
 namespace phtest {
 namespace {
 
-class ConditionalAddinsOnSymStore : public ManagerTest {
- protected:
-  void SetUp() override {
-    ManagerTest::SetUp();
-    addinHost_ = UseAddinHost();
-    // SymStore started as the host starts it, with its own neighbours.
-    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-    ASSERT_NE(nullptr, resources);
-    symstore::SetResourceModule(resources);
-    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
-    symHost_ = zc::MakeObject<dbgfake::FakeHost>();
-    debugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
-    logpane_ = zc::MakeObject<dbgfake::FakeLogPane>();
-    symHost_->SetObject("PilotHubLib.Manager", debugger_.Get());
-    symHost_->SetObject("LogPane.Service", logpane_.Get());
-    ASSERT_EQ(1, symstore::InitModule());
-    symstore::SetHostApplication(symHost_.Get());
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    classes_ = std::make_unique<symstoretest::ClassRegistry>();
-    ASSERT_TRUE(classes_->AddModelClasses());
-    omf_ = zc::MakeObject<symstore::COmf>();
-    addinHost_->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf_.Get()));
-
-    WriteConfig("pilothub.ini",
-                "[FunctionModule]\nVorn=A\n[Connect]\nConditionalAddinList=K,L\n"
-                "K=3:no_such_symbol,0x5:total\nL=2:counter\n");
-    StartUp();
-    a.AnswerAll(S_OK);
-    a.ClearAll();
-    addinHost_->calls.clear();
-    host_->ClearNotifications();
-  }
-  void TearDown() override {
-    addinHost_->SetObject("SymStore.Omf", nullptr);
-    omf_ = nullptr;
-    classes_.reset();
-    CoUninitialize();
-    symstore::TermModule();
-    symstore::FreeReaderLibrary();
-    symstore::SetReaderFolder(nullptr);
-    ManagerTest::TearDown();
-  }
-
-  void LoadKept(const char* file) { symprog::LoadKept(sandbox(), *omf_.Get(), file); }
-  void LoadCompiled(const char* name) { symprog::LoadCompiled(sandbox(), *omf_.Get(), name); }
-  // The program changed: what the manager does after a load.
-  void ProgramLoaded() {
-    addinHost_->calls.clear();
-    host_->ClearNotifications();
-    a.ClearAll();
-    VARIANT empty;
-    VariantInit(&empty);
-    ASSERT_EQ(imanager()->OnNotify(0x2822, empty, empty), S_OK);
-  }
-  std::vector<LONG> ExtraEvents() {
-    std::vector<LONG> counts;
-    for (const dbgtest::Call& c : a.Of("EventFunction").Calls())
-      if (c.name == "SetExtraEvents") counts.push_back(c.args[0].lVal);
-    return counts;
-  }
-
-  zc::ComPtr<AddinHost> addinHost_;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> symHost_;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>> debugger_;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>> logpane_;
-  zc::ComPtr<zc::ComObject<symstore::COmf>> omf_;
-  std::unique_ptr<symstoretest::ClassRegistry> classes_;
-  TestModule a{"A"};
-};
+using ConditionalAddinsOnSymStore = ManagerOnSymStore;
 
 TEST_F(ConditionalAddinsOnSymStore, TheLoadedProgramsSymbolsChooseTheAddins) {
   // prog.c defines "total", not "counter": K by its second condition.

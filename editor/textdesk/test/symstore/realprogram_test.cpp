@@ -4,6 +4,7 @@
 // instruction lengths and texts from the family's own disassembler.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -12,11 +13,12 @@
 #include "debuggerfakes/fakehost.h"
 #include "mix_support.h"
 #include "oleaut/bstr.h"
-#include "symstore/module.h"
+#include "symstore/evalobjects.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
 #include "mnemo_support.h"
 #include "textdesk/dbglink.h"
+#include "world.h"
 
 namespace textdesk_test {
 namespace {
@@ -25,16 +27,7 @@ class RealProgramTest : public MixDocTest {
  protected:
   void SetUp() override {
     MixDocTest::SetUp();
-    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-    ASSERT_NE(nullptr, resources);
-    symstore::SetResourceModule(resources);
-    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
-    symHost_ = zc::MakeObject<dbgfake::FakeHost>();
-    symDebugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
-    symHost_->SetObject("PilotHubLib.Manager", symDebugger_.Get());
-    ASSERT_EQ(1, symstore::InitModule());
-    symstore::SetHostApplication(symHost_.Get());
+    symstoretest::StartSymStore(symHost_, symDebugger_, symLogPane_, symCue_);
     classes_ = std::make_unique<symstoretest::ClassRegistry>();
     ASSERT_TRUE(classes_->AddModelClasses());
     textdesk::SetOmfObjectFactory(nullptr);  // made by class id, as in the host
@@ -77,9 +70,7 @@ class RealProgramTest : public MixDocTest {
     Partners().executionCommand = nullptr;
     omf_ = nullptr;
     classes_.reset();
-    symstore::TermModule();
-    symstore::FreeReaderLibrary();
-    symstore::SetReaderFolder(nullptr);
+    symstoretest::StopSymStore();
     MixDocTest::TearDown();
   }
   // The program's own answers, asked natively.
@@ -98,6 +89,8 @@ class RealProgramTest : public MixDocTest {
 
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> symHost_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>> symDebugger_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>> symLogPane_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> symCue_;
   std::unique_ptr<symstoretest::ClassRegistry> classes_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf_;
   zc::ComPtr<ScriptedObject> execution_;
@@ -171,6 +164,65 @@ TEST_F(RealProgramTest, ExpansionShowsTheRealStatementsOfALine) {
   EXPECT_EQ(doc->SourceLineOfViewLine(view + 1 + static_cast<LONG>(lines.size())), 17);
   EXPECT_EQ(doc->ViewLineOfAddress(0xC), view + 5);
   EXPECT_EQ(doc->AddressOfLine(view + 5), 0xC);
+}
+
+// On a device with two instruction sets the program's section kind gives
+// the mode: its code is 32-bit code (mode 0); data and addresses outside
+// every section give no mode.
+TEST_F(RealProgramTest, TheProgramsSectionsGiveTheInstructionSet) {
+  target.manager->AnswerLong("GetConfigInt", 3);
+  ASSERT_TRUE(textdesk::IsDualIsaDevice());
+  LONG total = -1;
+  ASSERT_EQ(S_OK, omf_->GetSymbolAddress(CComBSTR("total").m_str, &total));
+  struct Case {
+    DWORD address;
+    WORD mode;
+  };
+  const Case cases[] = {{static_cast<DWORD>(StartOf("bump")), 0},
+                        {static_cast<DWORD>(StartOf("main")) + 1, 0},
+                        {static_cast<DWORD>(total), textdesk::kIsaUnknown},
+                        {0xFFFFF0, textdesk::kIsaUnknown}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(textdesk::GetProgramIsaMode(c.address, textdesk::kIsaUnknown), c.mode) << std::hex << c.address;
+    EXPECT_EQ(textdesk::GetProgramIsaMode(c.address, 1), 1);
+  }
+}
+
+// Data tips evaluated by the real evaluator over the program, reading the
+// target through the debugger's memory and register functions.
+TEST_F(RealProgramTest, DataTipsReadTheProgramsVariablesFromTheTarget) {
+  auto evaluate = zc::MakeObject<symstore::CEvaluate>();
+  Partners().evaluate = static_cast<symstore::IEvaluate*>(evaluate.Get());
+  Partners().registerCommand = static_cast<IDispatch*>(symDebugger_.Get());
+  LONG total = -1, scale = -1;
+  ASSERT_EQ(S_OK, omf_->GetSymbolAddress(CComBSTR("total").m_str, &total));
+  ASSERT_EQ(S_OK, omf_->GetSymbolAddress(CComBSTR("scale").m_str, &scale));
+  symDebugger_->Poke(static_cast<std::uint32_t>(total), {5, 0, 0, 0});
+  symDebugger_->Poke(static_cast<std::uint32_t>(scale), {0x2C, 0x01, 0, 0});
+  symDebugger_->registers = {{"XWA", 0x1234}};
+  auto source = Source();
+  auto tip = [&](const char* expression, const char* following, LONG line, bool assembler = false) {
+    return std::string(static_cast<const char*>(textdesk::GetDataTipText(
+        expression, following, line, "prog.c", static_cast<IDispatch*>(source.Get()), assembler)));
+  };
+  EXPECT_EQ(tip("total", "", 28), "total = 5");
+  EXPECT_EQ(tip("scale", ";", 33), "scale = 300");
+  EXPECT_GT(symDebugger_->calls["ReadMemoryBlock"] + symDebugger_->calls["ReadMemoryArrayEx"], 0);
+  // A function: its call text before "(", else nothing.
+  EXPECT_EQ(tip("bump", "(", 32), "int bump( void ) = 0x00000007");
+  EXPECT_EQ(tip("bump", ";", 32), "");
+  // A register name in assembler text has no value of its own: the register's.
+  EXPECT_EQ(tip("XWA", "", 28, true), "XWA = 0x00001234");
+  EXPECT_EQ(tip("XWA", "", 28), "");
+  EXPECT_EQ(tip("nothing", "", 28), "");
+  // Memory the debugger cannot read: the evaluator's 0x4FF21 shows the message text alone.
+  UseProfile("[MESSAGE]\n0x40000003=Cannot evaluate now\n");
+  symDebugger_->readFailure = static_cast<HRESULT>(0x80042900);
+  EXPECT_EQ(tip("total", "", 28), "Cannot evaluate now");
+  symDebugger_->readFailure = E_FAIL;
+  EXPECT_EQ(tip("total", "", 28), "");
+  Partners().evaluate = nullptr;
+  Partners().registerCommand = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The driver's "source" script: the source window on the real debugger
+// server.  A breakpoint's tag in the opened source, lines typed above it,
+// the save that hands the new lines to the server, and the file changed
+// outside while the window is clean and while it is modified.  The marks
+// and the text are read from the window's edit buffer.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "simdriver.h"
+
+#include "engine/editview.h"
+#include "engine/secedit.h"
+#include "mfc/wnd.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "ui/messages.h"
+#include "ui/msgbox.h"
+#include "win/pathmap.h"
+
+namespace simdriver {
+namespace {
+
+SECEditView* EditViewBelow(HWND root) {
+  for (HWND h = GetWindow(root, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (auto* view = dynamic_cast<SECEditView*>(CWnd::FromHandlePermanent(h))) return view;
+    if (SECEditView* below = EditViewBelow(h)) return below;
+  }
+  return nullptr;
+}
+
+// The edit view below the active MDI child.
+SECEditView* ActiveEditView() {
+  HWND client = nullptr;
+  for (HWND h = GetWindow(MainWindow(), GW_CHILD); h && !client; h = GetWindow(h, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassNameA(h, name, sizeof name);
+    if (std::string(name) == "MDIClient") client = h;
+  }
+  HWND child = client ? HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) : HWND();
+  return child ? EditViewBelow(child) : nullptr;
+}
+
+// "line:image@layer,... line:..." for the lines that carry marks.
+std::string Marks(SECEditView* view) {
+  SECEdit* edit = view->GetEdit();
+  std::string out;
+  for (int n = 1; edit && edit->GetLine(n); ++n) {
+    int count = 0;
+    LONG* ids = nullptr;
+    if (!edit->GetLineMarks(n, count, ids) || count <= 0 || !ids) continue;
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+      int image = -1, layer = -1;
+      if (ids[i] < 0 || !edit->GetLineMarkImage(static_cast<int>(ids[i]), image)) continue;
+      edit->GetLineMarkLayer(static_cast<int>(ids[i]), layer);
+      line += (line.empty() ? "" : ",") + std::to_string(image) + "@" + std::to_string(layer);
+    }
+    if (line.empty()) continue;
+    out += (out.empty() ? "" : " ") + std::to_string(n) + ":" + line;
+  }
+  return out;
+}
+
+// The buffer's last line and its line count.
+std::string Tail(SECEditView* view) {
+  SECEdit* edit = view->GetEdit();
+  int n = 0;
+  while (edit && edit->GetLine(n + 1)) ++n;
+  EditLine* last = n ? edit->GetLine(n) : nullptr;
+  std::string text = last && last->m_pText ? last->m_pText : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return std::to_string(n) + " " + text;
+}
+
+// A line appended to the file by another program (with the file's LF line
+// ends), its time two seconds on.
+bool ChangeOutside(const std::string& path, const std::string& line) {
+  const std::string native = zw::ToNative(path);
+  std::error_code ec;
+  const auto before = std::filesystem::last_write_time(native, ec);
+  if (ec) return false;
+  std::ofstream(native, std::ios::app | std::ios::binary) << line << "\n";
+  std::filesystem::last_write_time(native, before + std::chrono::seconds(2), ec);
+  return !ec;
+}
+
+// The index of the event's picture in the server's picture strip.
+LONG Picture(const VARIANT& event) {
+  LONG index = -1;
+  Call("PilotHubLib.EventCommand", "GetEventImageIndex", {event, zo::ByRef(&index)});
+  return index;
+}
+
+std::string BoxesSince(std::size_t from) {
+  std::string out;
+  const auto& log = zui::MessageBoxLog();
+  for (std::size_t i = from; i < log.size(); ++i) {
+    std::string text = log[i].text;
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    out += (out.empty() ? "" : "|") + text;
+  }
+  return out;
+}
+
+}  // namespace
+
+void RunSourceWindow() {
+  StepConnect("connect");
+  const LONG line = EnvNumber("ZELT_E2E_LINE");
+  AddBreak("break", line);
+  ULONG event = 0;
+  VARIANT eventRef;
+  eventRef.vt = VT_BYREF | VT_UI4;
+  eventRef.pulVal = &event;
+  HRESULT hr = Call("PilotHubLib.EventCommand", "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), eventRef});
+  Line("break.event: %s %lu", Hex(hr).c_str(), event);
+  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
+  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
+  PumpFor(300);
+  SECEditView* view = ActiveEditView();
+  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  if (!view) {
+    StepLeave("leave", false);
+    return;
+  }
+  Line("marks.opened: %s", Marks(view).c_str());
+  CComVariant handle;
+  handle.vt = VT_UI4;
+  handle.ulVal = event;
+  Line("picture.opened: %d", static_cast<int>(Picture(handle)));
+
+  // Three lines typed at the top (the jump's selection dropped first), then
+  // saved under the same path.
+  SendMessageA(view->GetSafeHwnd(), WM_CHAR, 27, 0);
+  for (int i = 0; i < 3; ++i) SendMessageA(view->GetSafeHwnd(), WM_CHAR, 13, 0);
+  Line("marks.typed: %s", Marks(view).c_str());
+  hr = Call("TextDesk.SourceService", "SaveAll", {});
+  PumpFor(200);
+  Line("save: %s %d", Hex(hr).c_str(), view->GetEdit()->IsModified() ? 1 : 0);
+  LONG start = -1, end = -1;
+  hr = Call("PilotHubLib.EventCommand", "GetEventSourceLines", {handle, zo::ByRef(&start), zo::ByRef(&end)});
+  Line("commit.lines: %s %d %d", Hex(hr).c_str(), static_cast<int>(start), static_cast<int>(end));
+  Line("marks.saved: %s", Marks(view).c_str());
+  // The program has no code at the new line: the server keeps the event, unassigned.
+  LONG kind = -1;
+  hr = Call("PilotHubLib.EventCommand", "GetItemKind", {handle, zo::ByRef(&kind)});
+  Line("commit.kind: %s %d", Hex(hr).c_str(), static_cast<int>(kind));
+  Line("picture.saved: %d", static_cast<int>(Picture(handle)));
+
+  // With reloading on: a clean window takes the outside change without a question.
+  hr = Call("TextDesk.EditorOptionAuto", "Option", {CComVariant("ShowReviewMessage"), CComVariant(true)}, nullptr,
+            DISPATCH_PROPERTYPUT);
+  Line("autoreload: %s", Hex(hr).c_str());
+  std::size_t boxes = zui::MessageBoxLog().size();
+  Line("clean.changed: %d", ChangeOutside(path, "int outside1;") ? 1 : 0);
+  Call("TextDesk.SourceService", "CheckFileUpdates", {});
+  PumpFor(100);
+  Line("clean.boxes: %s", BoxesSince(boxes).c_str());
+  Line("clean.tail: %s", Tail(view).c_str());
+
+  // A modified window asks; No keeps the buffer and is not asked again for that file time.
+  SendMessageA(view->GetSafeHwnd(), WM_CHAR, ' ', 0);
+  Line("modified.changed: %d", ChangeOutside(path, "int outside2;") ? 1 : 0);
+  boxes = zui::MessageBoxLog().size();
+  zui::QueueMessageBoxAnswer(IDNO);
+  Call("TextDesk.SourceService", "CheckFileUpdates", {});
+  PumpFor(100);
+  Line("modified.boxes: %s", BoxesSince(boxes).c_str());
+  Line("modified.tail: %s", Tail(view).c_str());
+  boxes = zui::MessageBoxLog().size();
+  Call("TextDesk.SourceService", "CheckFileUpdates", {});
+  PumpFor(100);
+  Line("modified.again: %s", BoxesSince(boxes).c_str());
+  StepLeave("leave", false);
+}
+
+}  // namespace simdriver
