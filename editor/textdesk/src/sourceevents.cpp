@@ -81,30 +81,14 @@ void RegisterTriggerCommands() {
   IDispatch* m = Partners().manager.Get();
   zaddin::IApplication* app = zaddin::State().app;
   if (!ev || !m || !app) return;
-  CComVariant list;
-  if (FAILED(Call(ev, "GetTriggerNameList", {Ref(static_cast<VARIANT*>(&list))}))) return;
-  const VARIANT* names = &list;
-  if (!(names->vt & VT_ARRAY) || !names->parray) return;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(names->parray, 1, &low);
-  SafeArrayGetUBound(names->parray, 1, &high);
+  tagcalls::HandleListArg names(VT_BSTR);
+  if (FAILED(Call(ev, "GetTriggerNameList", {names.arg()}))) return;
   static const struct {
     const char* trigger;
     unsigned nameString;
     LONG command;
   } kTriggers[] = {{"Tuning", 17744, 39160}, {"Read data", 17745, 39166}};
-  for (LONG i = low; i <= high; ++i) {
-    CComVariant element;
-    if ((names->vt & VT_TYPEMASK) == VT_VARIANT) {
-      if (FAILED(SafeArrayGetElement(names->parray, &i, &element))) continue;
-    } else {
-      BSTR text = nullptr;
-      if (FAILED(SafeArrayGetElement(names->parray, &i, &text))) continue;
-      element.vt = VT_BSTR;
-      element.bstrVal = text;
-    }
-    if (element.vt != VT_BSTR) continue;
-    const CString name(zo::AnsiFromBstr(element.bstrVal).c_str());
+  for (const CString& name : names.Texts()) {
     CComVariant section("DefaultTrigger"), key(static_cast<const char*>(name));
     LONG value = -2;
     if (FAILED(Call(m, "GetConfigInt", {section, key, Long(-2), Ref(&value)})) || value == -2) continue;

@@ -61,13 +61,13 @@ inline std::vector<DWORD> NumbersOf(const VARIANT& value) {
   return out;
 }
 
-// The argument a debugger member fills with a list of 32-bit handles: a
-// VT_BYREF | VT_ARRAY | VT_UI4 VARIANT (the event functions refuse other
-// forms); the array is freed with it.
+// The argument a debugger member fills with a list: a VT_BYREF | VT_ARRAY
+// VARIANT of the element type, VT_UI4 for handles and VT_BSTR for names
+// (the event functions refuse other forms); the array is freed with it.
 class HandleListArg {
  public:
-  HandleListArg() {
-    arg_.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  explicit HandleListArg(VARTYPE element = VT_UI4) {
+    arg_.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
     arg_.pparray = &array_;
   }
   ~HandleListArg() {
@@ -77,6 +77,19 @@ class HandleListArg {
   HandleListArg& operator=(const HandleListArg&) = delete;
   const VARIANT& arg() const { return arg_; }
   std::vector<DWORD> Numbers() const { return NumbersOf(arg_); }
+  // The texts of a VT_BSTR list.
+  std::vector<CString> Texts() const {
+    std::vector<CString> out;
+    LONG low = 0, high = -1;
+    if ((arg_.vt & VT_TYPEMASK) != VT_BSTR || !array_ || FAILED(SafeArrayGetLBound(array_, 1, &low)) ||
+        FAILED(SafeArrayGetUBound(array_, 1, &high)))
+      return out;
+    for (LONG i = low; i <= high; ++i) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(array_, &i, &text))) out.push_back(TakeText(text));
+    }
+    return out;
+  }
 
  private:
   SAFEARRAY* array_ = nullptr;

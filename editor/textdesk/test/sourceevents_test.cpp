@@ -132,6 +132,38 @@ TEST_F(SourceEventsTest, LoadedDebuggerAddinsCloseOnlyUnmodifiedWindows) {
   EXPECT_TRUE(zui::MessageBoxLog().empty());
 }
 
+// The debugger add-ins loaded: a trigger the target offers and the
+// definition numbers gets its command.  The names come only into a
+// VT_BYREF | VT_ARRAY | VT_BSTR argument, as the event functions give them.
+TEST_F(SourceEventsTest, LoadedDebuggerAddinsRegisterTheOfferedTriggersCommands) {
+  Connect();
+  const std::vector<std::string> offered = {"Read data", "Break", "tuning", "Trace"};
+  auto events = NewScripted();
+  events->members["GetTriggerNameList"] = [&offered](ScriptArgs& a) {
+    if (a[0]->vt != (VT_BYREF | VT_ARRAY | VT_BSTR) || !a[0]->pparray) return E_INVALIDARG;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(offered.size()));
+    for (LONG i = 0; i < static_cast<LONG>(offered.size()); ++i) {
+      BSTR name = zo::BstrFromAnsi(offered[static_cast<std::size_t>(i)].c_str());
+      SafeArrayPutElement(array, &i, name);
+      SysFreeString(name);
+    }
+    *a[0]->pparray = array;
+    return S_OK;
+  };
+  textdesk::Partners().eventCommand = events.Get();
+  // Numbered in the definition's DefaultTrigger section: all but "Trace".
+  manager->members["GetConfigInt"] = [](ScriptArgs& a) {
+    const std::string key = ScriptedObject::Text(*a[1]);
+    ScriptedObject::PutLong(*a[3], ScriptedObject::Text(*a[0]) == "DefaultTrigger" && key != "Trace" ? 3 : -2);
+    return S_OK;
+  };
+  Notify(0x2002);
+  std::vector<LONG> commands;
+  for (const std::string& entry : host_->Entries("command ")) commands.push_back(std::stol(entry.substr(8)));
+  EXPECT_EQ(commands, (std::vector<LONG>{39166, 39160}));
+  textdesk::Partners().eventCommand = nullptr;
+}
+
 TEST_F(SourceEventsTest, TheOutputWindowsMarkedLineIsJumpedTo) {
   auto pane = NewScripted();
   pane->members["GetActiveTabName"] = [](ScriptArgs& a) {

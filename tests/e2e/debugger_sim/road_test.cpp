@@ -511,7 +511,8 @@ std::vector<std::string> UnnumberedLines(const std::string& text) {
 TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   const unsigned long main = road_->Symbol("_main");
   const Transcript t =
-      Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main), "ZELT_E2E_SCRATCH=0x2800"});
+      Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main),
+                           "ZELT_E2E_SCRATCH=0x2800", "ZELT_E2E_EXTRALINE=" + std::to_string(kLineB + 1)});
   ASSERT_EQ(t["end"], "1") << context_;
   // Lines B and 6 (disabled) and main's address, saved: the disabled first.
   EXPECT_EQ(t["scripts.bp.add"], "0x0 0x0 0x0 0x0") << context_;
@@ -526,10 +527,11 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
             "Break1.Enable = false\r\n"
             "Dim Break0\r\nset Break0 = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ",\"main.c\",1)\r\n"
             "Dim Break2\r\nset Break2 = BreakPoints.AddAtAddress(\"" + address + "\",1)\r\n");
-  // Removed, then rebuilt by the script: the same breakpoints in the same
-  // states (numbered in the order the script added them), and the run
-  // stops at main's address.
-  EXPECT_EQ(t["scripts.bp.cleared"], "0") << context_;
+  // A fourth at the line after B, then the script: its BreakPoints.DeleteAll
+  // removes all four, and it adds the saved three again in the same states
+  // (numbered in the order the script added them); the run stops at main's
+  // address.
+  EXPECT_EQ(t["scripts.bp.extra"], "0x0 4") << context_;
   EXPECT_EQ(t["scripts.bp.run"], "0x0 1") << context_;
   EXPECT_EQ(t["scripts.bp.rebuilt"], "3") << context_;
   const std::vector<std::string> saved = UnnumberedLines(road_->box().readFile("bp_saved.txt"));

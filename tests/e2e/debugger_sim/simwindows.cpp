@@ -520,7 +520,7 @@ LONG BreakCount() {
 }
 
 // Breakpoints set through the script objects (one disabled), saved as a
-// script, removed, and rebuilt by the script host running the script.
+// script, and rebuilt by the script host running the script over them.
 void BreakpointScript(LONG address) {
   CComVariant b, a, c;
   const HRESULT lineB = Call("TextDesk.BreakPoints", "AddAtLine",
@@ -540,11 +540,11 @@ void BreakpointScript(LONG address) {
   Line("scripts.bp.listed: %s",
        Hex(Call("TextDesk.BreakPoints", "SaveData", {CComVariant("C:\\bp_saved.txt")})).c_str());
   Line("scripts.bp.save: %s", Hex(Call("TextDesk.BreakPoints", "SaveScript", {CComVariant("C:\\bp.zis")})).c_str());
-  Line("scripts.bp.deleteall: %s %ld", Hex(Call("TextDesk.BreakPoints", "DeleteAll", {})).c_str(),
-       static_cast<long>(BreakCount()));
-  // The debugger's own removal of its breakpoints.
-  Call("PilotHubLib.EventCommand", "RemoveBreakItems", {});
-  Line("scripts.bp.cleared: %ld", static_cast<long>(BreakCount()));
+  // One more, which the script does not hold: its first line removes it
+  // with the others.
+  const HRESULT extra = Call("TextDesk.BreakPoints", "AddAtLine",
+                             {CComVariant(EnvNumber("ZELT_E2E_EXTRALINE")), CComVariant("main.c"), CComVariant(LONG{1})});
+  Line("scripts.bp.extra: %s %ld", Hex(extra).c_str(), static_cast<long>(BreakCount()));
   RunCueFile("scripts.bp", "C:\\bp.zis");
   Line("scripts.bp.rebuilt: %ld", static_cast<long>(BreakCount()));
   Line("scripts.bp.relisted: %s",
