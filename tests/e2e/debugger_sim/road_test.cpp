@@ -707,6 +707,45 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+// The debugger tree in the workspace window: a workspace with two
+// profiles and a ".zop" that keeps the profile folder open.
+TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesWithTheWorkspace) {
+  road_->BuildWorkspace("w3", kMain);
+  zt::Sandbox& box = road_->box();
+  box.writeFile("w3/p/P.zpr",
+                "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\n"
+                "main.zdp=.\r\nsecond.zdp=.\r\n");
+  box.writeFile("w3/p/second.zdp",
+                "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=1\r\n"
+                "Port=COM2\r\nBaud=9600\r\n[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n");
+  box.writeFile("w3/p/main.zdp",
+                "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
+                "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\n"
+                "LoadFileSyncBuilder=0\r\n");
+  box.writeFile("w3/ws.zop", "[DebugView]\r\nProfileFolderExpand=1\r\n");
+  const Transcript t = Run("tree", "w3");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["tree.found"], "1") << context_;
+  EXPECT_EQ(t["tree.tab"], "Debugger");
+  // The active profile first, with its folders; the profile folder open as
+  // the .zop keeps it, the active entry with the overlay.
+  const std::string items = t["tree.items"];
+  EXPECT_EQ(items.rfind("main:SIM_2#4#1", 0), 0u) << items;
+  EXPECT_NE(items.find("Debugger Profiles#7#0(main:SIM_2#4#1,second:SIO2(9600)_2#4#0)"), std::string::npos) << items;
+  EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
+  // Activated through the tree: the server's profile and the tree follow.
+  ASSERT_EQ(t["tree.second"], "1") << context_;
+  EXPECT_NE(t["activated.profile"].find("second.zdp"), std::string::npos) << context_;
+  const std::string after = t["activated.items"];
+  EXPECT_EQ(after.rfind("second:SIO2(9600)_2#4#1", 0), 0u) << after;
+  EXPECT_NE(after.find("(main:SIM_2#4#0,second:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  // Closing the workspace removes the page and keeps the folder's state.
+  EXPECT_EQ(t["closed.window"], "0") << context_;
+  EXPECT_EQ(t["closed.tree"], "0") << context_;
+  EXPECT_NE(t["closed.tab"], "Debugger");
+  EXPECT_NE(box.readFile("w3/ws.zop").find("ProfileFolderExpand=0"), std::string::npos) << box.readFile("w3/ws.zop");
+}
+
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
 bool WaitFor(Done done, int limit = 20000) {

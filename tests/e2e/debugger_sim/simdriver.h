@@ -61,5 +61,7 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+// The debugger tree's script (simtree.cpp).
+void RunDebuggerTree();
 
 }  // namespace simdriver
