@@ -327,6 +327,24 @@ class Partners : public runctl::TreePartners {
   }
   void ShowWarning(UINT id) override { calls.push_back("Warning " + std::to_string(id)); }
   void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
+  void SetActiveDockWnd(HWND window) override { activeDock = window; }
+  std::string AccelKeyString(UINT id) override {
+    auto it = keys.find(id);
+    return it != keys.end() ? it->second : std::string();
+  }
+  bool ViewFont(std::string& face, LONG& height) override {
+    if (fontFace.empty()) return false;
+    face = fontFace;
+    height = fontHeight;
+    return true;
+  }
+  DWORD OwnCookie() override { return cookie; }
+
+  HWND activeDock{};
+  std::map<UINT, std::string> keys;
+  std::string fontFace;
+  LONG fontHeight = 0;
+  DWORD cookie = 7;
 
   std::map<UINT, std::string> strings;
   std::string active, activePath, list, project, workspace;

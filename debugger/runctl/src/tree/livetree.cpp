@@ -624,6 +624,36 @@ void LiveTreePartners::ShowWarning(UINT id) {
   MessageBoxA(owner_, String(id).c_str(), "RunCtl", MB_OK | MB_ICONWARNING);
 }
 
+void LiveTreePartners::SetActiveDockWnd(HWND window) {
+  if (app_) app_->put_ActiveDockWnd(static_cast<LONG>(static_cast<std::uint32_t>(window)));
+}
+
+std::string LiveTreePartners::AccelKeyString(UINT id) {
+  if (!app_) return {};
+  BSTR text = nullptr;
+  if (FAILED(app_->GetAccelKeyString(static_cast<LONG>(id), &text))) {
+    SysFreeString(text);
+    return {};
+  }
+  return TakeText(text);
+}
+
+bool LiveTreePartners::ViewFont(std::string& face, LONG& height) {
+  Ref colors(Object(spacepane::kFontColorServiceObjectName));
+  if (!colors) return false;
+  IDispatch* typed = nullptr;
+  if (FAILED(colors.get()->QueryInterface(spacepane::IID_IFontColorService, reinterpret_cast<void**>(&typed))) ||
+      !typed)
+    return false;
+  Ref service(typed);
+  BSTR name = nullptr;
+  const HRESULT hr = static_cast<spacepane::IFontColorService*>(typed)->GetFont(&name, &height);
+  face = TakeText(name);
+  return SUCCEEDED(hr);
+}
+
+DWORD LiveTreePartners::OwnCookie() { return static_cast<DWORD>(zaddin::State().cookie); }
+
 // ---- the page
 
 TreePage::TreePage(zaddin::IApplication* app, HostPartners& partners, Service& service)

@@ -110,6 +110,10 @@ class LiveTreePartners : public TreePartners {
   HRESULT ContainsBreakpoint(const std::vector<ULONG>& events) override;
   void ShowWarning(UINT id) override;
   void UpdateMappingPages() override {}
+  void SetActiveDockWnd(HWND window) override;
+  std::string AccelKeyString(UINT id) override;
+  bool ViewFont(std::string& face, LONG& height) override;
+  DWORD OwnCookie() override;
 
   // The window that owns the tree's dialogs and message boxes.
   void SetOwner(HWND owner) { owner_ = owner; }

@@ -159,6 +159,15 @@ class TreePartners {
 
   // The memory-map pages of an open profile sheet update their buttons.
   virtual void UpdateMappingPages() = 0;
+
+  // The host's active docked window (0 when none).
+  virtual void SetActiveDockWnd(HWND window) = 0;
+  // The host's key text of a command (empty when it has none).
+  virtual std::string AccelKeyString(UINT id) = 0;
+  // The workspace window's font: face name and height; false without.
+  virtual bool ViewFont(std::string& face, LONG& height) = 0;
+  // The add-in's cookie, which marks the debug items the tree hands out.
+  virtual DWORD OwnCookie() = 0;
 };
 
 }  // namespace runctl
