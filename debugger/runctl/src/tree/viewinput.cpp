@@ -164,7 +164,7 @@ void CDebugView::TrackDrag(CPoint point, WPARAM keys) {
 
 void CDebugView::ShowContextMenu(CPoint screen) {
   partners_.SetActiveDockWnd(m_hWnd);
-  if (CEdit* edit = GetEditControl(); edit && edit->GetSafeHwnd() && edit->IsWindowVisible()) return;
+  if (CEdit* edit = GetEditControl(); edit && edit->GetSafeHwnd() && (edit->GetStyle() & WS_VISIBLE)) return;
   CRect client;
   GetClientRect(&client);
   CPoint local = screen;
