@@ -773,6 +773,8 @@ void CDebugView::OnServiceNotify(LONG id, LONG value, bool queryRefused) {
       SaveFolderExpand(kTimerFolder);
       break;
     case 0x2400:
+      if (value == 6) targetUpdating_ = true;
+      if (value == 7) targetUpdating_ = false;
       if (value == 6) RefreshTree(4);
       break;
     case 0x2403:

@@ -80,6 +80,10 @@ class CDebugView : public SECTreeCtrl {
   bool ScrollRow(bool down, bool test);
   CDebuggrDropTarget* DropTarget() const { return dropTarget_.get(); }
 
+  // Whether a command of the tree is enabled (flags 1) and checked (2);
+  // false for an id that is not the tree's.
+  bool CommandState(UINT id, LONG& flags);
+
   // Creates the window and loads the folder captions.
   BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
 
@@ -184,6 +188,8 @@ class CDebugView : public SECTreeCtrl {
   CDebugImageList images_;
   CFont font_;
   std::unique_ptr<CDebuggrDropTarget> dropTarget_;
+  // Between the target's state notices 6 and 7 the refresh waits.
+  bool targetUpdating_ = false;
   bool pressed_ = false;
   CPoint pressPoint_;
   bool hovering_ = false;

@@ -697,7 +697,17 @@ void TreePage::Remove() {
   }
   if (view_->GetSafeHwnd()) view_->DestroyWindow();
   view_.reset();
-  if (app_) app_->put_ActiveDockWnd(0);
+}
+
+bool TreePage::CommandUI(LONG id, LONG& flags) {
+  return view_ && view_->CommandState(static_cast<UINT>(id), flags);
+}
+
+bool TreePage::Command(LONG id) {
+  LONG flags = 0;
+  if (!CommandUI(id, flags)) return false;
+  if (flags & zaddin::CMDUI_ENABLE) view_->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+  return true;
 }
 
 void TreePage::OnNotify(LONG id, LONG value, bool queryRefused) {

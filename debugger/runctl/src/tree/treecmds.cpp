@@ -318,11 +318,9 @@ bool TreeCommands::OnCommand(UINT id) {
   } else if (OneOf(id, kShowSourceCommands)) {
     ShowSource();
   } else if (id == 39174 || id == 39175) {
-    static const std::vector<UINT> kToggles = {39451, 39450, 39461, 39460, 39506,
-                                               39480, 39505, 39478, 39507, 39481};
-    static const std::vector<UINT> kNewEntries = {39454, 10382, 10383, 10384};
     TreeMenu menu(view_, partners_);
-    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggles : kNewEntries)) OnCommand(found);
+    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggleCommands : kNewEntryCommands))
+      OnCommand(found);
   } else if (id >= 39517 && id <= 39519) {
     TreeMenu menu(view_, partners_);
     if (const UINT found = menu.FindGroupCommand(static_cast<int>(id - 39517) + 4)) OnCommand(found);
