@@ -181,10 +181,7 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT CCommand::OnCommand(LONG id) {
   Component& c = TheComponent();
-  if (!c.shell) return S_FALSE;
-  const HRESULT hr = c.shell->Command(id);
-  if (hr == S_FALSE && c.tree && c.tree->Command(id)) return S_OK;
-  return hr;
+  return c.shell ? c.shell->Command(id) : S_FALSE;
 }
 
 HRESULT CCommand::QueryCmdUI(LONG id, LONG* flags, BSTR* text) {
@@ -194,7 +191,6 @@ HRESULT CCommand::QueryCmdUI(LONG id, LONG* flags, BSTR* text) {
   if (!c.shell) return S_FALSE;
   std::string caption;
   const HRESULT hr = c.shell->CommandUI(id, *flags, caption);
-  if (hr == S_FALSE && c.tree && c.tree->CommandUI(id, *flags)) return S_OK;
   if ((*flags & zaddin::CMDUI_TEXT) && text) *text = zo::BstrFromAnsi(caption);
   return hr;
 }

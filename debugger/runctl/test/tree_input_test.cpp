@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
 #include "testkit/sandbox.h"
 #include "tree/debugview.h"
@@ -294,6 +295,24 @@ TEST_F(TreeInputTest, CommandStatesFollowTheSelectionAndTheSession) {
     for (HTREEITEM item : c.selection) view->SetSelected(item, TRUE);
     EXPECT_EQ(state(c.id), c.flags) << c.id << " debug " << c.debugMode;
   }
+  // The host asks and runs them through the command routing.
+  struct UI : CCmdUI {
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = -1;
+  } ui;
+  partners.debugMode = false;
+  Select(other);
+  ui.m_nID = 39438;
+  EXPECT_TRUE(view->OnCmdMsg(39438, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  EXPECT_EQ(ui.enabled, TRUE);
+  partners.calls.clear();
+  EXPECT_TRUE(view->OnCmdMsg(39438, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"QueryLeaveDebugMode", "ActivateProfile u.zdp"}));
+  Select(activeEntry);
+  partners.calls.clear();
+  EXPECT_TRUE(view->OnCmdMsg(39438, CN_COMMAND, nullptr, nullptr));
+  EXPECT_TRUE(partners.calls.empty());
+  EXPECT_FALSE(view->OnCmdMsg(12345, CN_COMMAND, nullptr, nullptr));
   // Between the target's notices 6 and 7 the refresh waits.
   view->OnServiceNotify(0x2400, 6, false);
   EXPECT_EQ(state(54000), 0);

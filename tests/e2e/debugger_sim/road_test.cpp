@@ -735,10 +735,14 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesW
   EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
   // Activated through the tree: the server's profile and the tree follow.
   ASSERT_EQ(t["tree.second"], "1") << context_;
+  // The host's command state of the chosen entry, and its context menu.
+  EXPECT_EQ(t["tree.chosen.cmdui39438"].substr(0, 3), "0x1") << context_;
+  EXPECT_EQ(t["tree.menu"].rfind("39438 39437 39440 39439", 0), 0u) << t["tree.menu"];
   EXPECT_NE(t["activated.profile"].find("second.zdp"), std::string::npos) << context_;
   const std::string after = t["activated.items"];
   EXPECT_EQ(after.rfind("second:SIO2(9600)_2#4#1", 0), 0u) << after;
   EXPECT_NE(after.find("(main:SIM_2#4#0,second:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  EXPECT_EQ(t["activated.cmdui39438"].substr(0, 3), "0x0") << context_;
   // Closing the workspace removes the page and keeps the folder's state.
   EXPECT_EQ(t["closed.window"], "0") << context_;
   EXPECT_EQ(t["closed.tree"], "0") << context_;

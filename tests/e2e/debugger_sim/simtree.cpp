@@ -13,7 +13,9 @@
 #include "oleaut/byref.h"
 #include "ui/commctrl.h"
 #include "ui/messages.h"
+#include "ui/menu.h"
 #include "ui/msgbox.h"
+#include "ui/zui.h"
 
 namespace simdriver {
 namespace {
@@ -126,8 +128,20 @@ void RunDebuggerTree() {
     const HTREEITEM caret = Next(tree, HTREEITEM(), TVGN_CARET);
     Line("tree.selected: %s", caret ? Read(tree, caret).text.c_str() : "");
     zui::ClearMessageBoxes();
+    SetFocus(tree);
+    Flags("tree.chosen", kActivateCommand);
     for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
-    SendMessageA(tree, WM_COMMAND, static_cast<WPARAM>(kActivateCommand), 0);
+    // The context menu's key: the menu at the middle of the tree, the
+    // activate entry picked.
+    std::string offered;
+    zui::SetTrackPopupMenuHook([&](HMENU menu, UINT, int, int, HWND) {
+      for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        offered += (offered.empty() ? "" : " ") + std::to_string(static_cast<int>(GetMenuItemID(menu, i)));
+      return static_cast<UINT>(kActivateCommand);
+    });
+    SendMessageA(tree, WM_CONTEXTMENU, static_cast<WPARAM>(tree.v), MAKELPARAM(-1, -1));
+    zui::SetTrackPopupMenuHook(nullptr);
+    Line("tree.menu: %s", offered.c_str());
     PumpUntil([] { return EndsWith(ProfileFile(), "second.zdp"); }, 10000);
     PumpFor(200);
     std::string boxes;
@@ -137,6 +151,7 @@ void RunDebuggerTree() {
   }
   Line("activated.profile: %s", ProfileFile().c_str());
   Line("activated.items: %s", Dump(tree, Next(tree, HTREEITEM(), TVGN_ROOT)).c_str());
+  Flags("activated", kActivateCommand);
 
   // The profile folder collapsed by the user, then the workspace closed.
   folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");

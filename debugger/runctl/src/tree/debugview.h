@@ -83,6 +83,9 @@ class CDebugView : public SECTreeCtrl {
   // Whether a command of the tree is enabled (flags 1) and checked (2);
   // false for an id that is not the tree's.
   bool CommandState(UINT id, LONG& flags);
+  // The host hands the commands it does not route to the active docked
+  // window: the tree's commands run here when enabled.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // Creates the window and loads the folder captions.
   BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);

@@ -699,17 +699,6 @@ void TreePage::Remove() {
   view_.reset();
 }
 
-bool TreePage::CommandUI(LONG id, LONG& flags) {
-  return view_ && view_->CommandState(static_cast<UINT>(id), flags);
-}
-
-bool TreePage::Command(LONG id) {
-  LONG flags = 0;
-  if (!CommandUI(id, flags)) return false;
-  if (flags & zaddin::CMDUI_ENABLE) view_->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-  return true;
-}
-
 void TreePage::OnNotify(LONG id, LONG value, bool queryRefused) {
   if (id == 4097 && !view_) Create();
   if (view_) view_->OnServiceNotify(id, value, queryRefused);

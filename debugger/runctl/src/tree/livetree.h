@@ -140,11 +140,7 @@ class TreePage {
 
   void OnNotify(LONG id, LONG value, bool queryRefused);
   CDebugView* View() const { return view_.get(); }
-  // The host's commands and their state for the tree's ids: false for an
-  // id that is not the tree's or without the view; a disabled command
-  // does not run.
-  bool Command(LONG id);
-  bool CommandUI(LONG id, LONG& flags);
+
 
  private:
   void Create();

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "addin/addin.h"
+#include "mfc/cmdtarget.h"
 #include "tree/debugview.h"
 #include "tree/treemenu.h"
 
@@ -123,6 +124,24 @@ bool CDebugView::CommandState(UINT id, LONG& flags) {
   }
   if (enabled) flags = zaddin::CMDUI_ENABLE;
   return true;
+}
+
+BOOL CDebugView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  LONG flags = 0;
+  if (pHandlerInfo || !CommandState(nID, flags))
+    return SECTreeCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (nCode == CN_UPDATE_COMMAND_UI) {
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    if (!ui) return FALSE;
+    ui->Enable((flags & zaddin::CMDUI_ENABLE) != 0);
+    if (nID == 43042) ui->SetCheck((flags & zaddin::CMDUI_CHECK) ? 1 : 0);
+    return TRUE;
+  }
+  if (nCode == CN_COMMAND) {
+    if (flags & zaddin::CMDUI_ENABLE) SendMessage(WM_COMMAND, nID, 0);
+    return TRUE;
+  }
+  return SECTreeCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 }  // namespace runctl

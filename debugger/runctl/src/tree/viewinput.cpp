@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi/gdi.h"
+#include "mfc/app.h"
 #include "tree/debugview.h"
 #include "tree/droptarget.h"
 #include "tree/profilecmds.h"
@@ -180,8 +181,12 @@ void CDebugView::ShowContextMenu(CPoint screen) {
   AddAcceleratorTexts(shown, keyText);
   for (int kind = 4; kind <= 6; ++kind)
     if (HMENU popup = menu.GroupPopup(kind)) AddAcceleratorTexts(popup, keyText);
-  // The chosen command comes back to the view.
-  TrackPopupMenu(shown, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  // The chosen command comes back to the view through the main window's
+  // routing (the view is the active docked window), or straight without
+  // a main window.
+  CWnd* main = AfxGetMainWnd();
+  const HWND owner = main && main->GetSafeHwnd() && main != this ? main->GetSafeHwnd() : m_hWnd;
+  TrackPopupMenu(shown, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
 }
 
 void CDebugView::ApplyViewFont() {
