@@ -165,10 +165,18 @@ TEST_F(TreeProfileCommandTest, ImportEntries) {
   sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n");
   partners.chosenFile = "C:\\x\\e.zdp";
   commands->Import(true);  // MaxNum missing: silent
-  partners.files["C:\\x\\e.zdp"] = {{"Event/MaxNum", "0x4"}, {"Event/0", "e0"}, {"Event/2", "bad"}, {"Event/3", "e3"}};
+  // The file is read itself: it is none of the project's profiles.  A long
+  // entry is read whole.
+  const std::string longEntry(3000, 'L');
+  sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=0x5\n0=e0\n1=" + longEntry +
+                                     "\n3=bad\n4=e4\n");
   commands->Import(false);
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportEvent e0", "ImportEvent bad",
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportEvent e0", "ImportEvent " + longEntry, "ImportEvent bad",
                                                        "ShowErrorMessage(0xE10B4600,C:\\x\\e.zdp)"}));
+  partners.calls.clear();
+  sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=10\n9=e9\n");
+  commands->Import(true);
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportBreak e9"}));
 }
 
 }  // namespace

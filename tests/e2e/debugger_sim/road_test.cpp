@@ -718,21 +718,28 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesW
   box.writeFile("w3/p/second.zdp",
                 "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=1\r\n"
                 "Port=COM2\r\nBaud=9600\r\n[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n");
-  box.writeFile("w3/p/main.zdp",
-                "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-                "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\n"
-                "LoadFileSyncBuilder=0\r\n");
   box.writeFile("w3/ws.zop", "[DebugView]\r\nProfileFolderExpand=1\r\n");
   const Transcript t = Run("tree", "w3");
   ASSERT_EQ(t["end"], "1") << context_;
   ASSERT_EQ(t["tree.found"], "1") << context_;
   EXPECT_EQ(t["tree.tab"], "Debugger");
-  // The active profile first, with its folders; the profile folder open as
-  // the .zop keeps it, the active entry with the overlay.
+  // The active profile first (its target type is not named: the unknown
+  // label), the profile folder open as the .zop keeps it, the active entry
+  // with the overlay.
   const std::string items = t["tree.items"];
-  EXPECT_EQ(items.rfind("main:SIM_2#4#1", 0), 0u) << items;
-  EXPECT_NE(items.find("Debugger Profiles#7#0(main:SIM_2#4#1,second:SIO2(9600)_2#4#0)"), std::string::npos) << items;
+  EXPECT_EQ(items.rfind("Unknown target(main)#0#1", 0), 0u) << items;
+  EXPECT_NE(items.find("Debugger Profiles#7#0(Unknown target(main)#0#1,second:SIO2(9600)_2#4#0)"), std::string::npos)
+      << items;
   EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
+  // Connected: the breakpoint in the tree, gone, then imported from a file.
+  ASSERT_EQ(t["connect.connected"], "1") << context_;
+  const std::string breaks = t["connected.breaks"];
+  EXPECT_NE(breaks, "") << context_;
+  EXPECT_EQ(t["connected.serialized"], "1") << context_;
+  EXPECT_EQ(t["removed.breaks"], "") << context_;
+  EXPECT_EQ(t["imported.breaks"], breaks) << context_;
+  EXPECT_EQ(t["import.boxes"], "") << context_;
+  EXPECT_EQ(t["leave.disconnected"], "1") << context_;
   // Activated through the tree: the server's profile and the tree follow.
   ASSERT_EQ(t["tree.second"], "1") << context_;
   // The host's command state of the chosen entry, and its context menu.
@@ -741,7 +748,7 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesW
   EXPECT_NE(t["activated.profile"].find("second.zdp"), std::string::npos) << context_;
   const std::string after = t["activated.items"];
   EXPECT_EQ(after.rfind("second:SIO2(9600)_2#4#1", 0), 0u) << after;
-  EXPECT_NE(after.find("(main:SIM_2#4#0,second:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  EXPECT_NE(after.find("(Unknown target(main)#0#0,second:SIO2(9600)_2#4#1)"), std::string::npos) << after;
   EXPECT_EQ(t["activated.cmdui39438"].substr(0, 3), "0x0") << context_;
   // Closing the workspace removes the page and keeps the folder's state.
   EXPECT_EQ(t["closed.window"], "0") << context_;

@@ -1,8 +1,9 @@
 // The driver's script for the debugger tree in the workspace window: the
 // tree is found among the workspace window's pages and read through the
-// tree control's messages; a profile is activated as a user does it (its
-// entry chosen, then the tree's activate command); closing the workspace
-// takes the page away.
+// tree control's messages; connected, a breakpoint is exported to a
+// profile file and imported again through the tree; a profile is
+// activated as a user does it (its entry chosen, then the tree's activate
+// command); closing the workspace takes the page away.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,11 +12,14 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
+#include "oleaut/invoke.h"
+#include "shell/commdlg.h"
 #include "ui/commctrl.h"
 #include "ui/messages.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/zui.h"
+#include "win/profile.h"
 
 namespace simdriver {
 namespace {
@@ -23,6 +27,7 @@ namespace {
 constexpr int kTreeId = 0xE900;
 constexpr LONG kActivateCommand = 39438;
 constexpr LONG kCloseWorkspace = 43012;
+constexpr LONG kImportBreakpoints = 39445;
 
 HWND FindTree(HWND root) {
   for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -102,6 +107,72 @@ std::string ProfileFile() {
   return text;
 }
 
+// The texts of a folder's items and the first item's data.
+std::string Children(HWND tree, const char* folderText, LPARAM* first = nullptr) {
+  HTREEITEM folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), folderText);
+  std::string out;
+  for (HTREEITEM item = folder ? Next(tree, folder, TVGN_CHILD) : HTREEITEM(); item; item = Next(tree, item, TVGN_NEXT)) {
+    TVITEMA it{};
+    it.mask = TVIF_PARAM;
+    it.hItem = item;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    if (first && out.empty()) *first = it.lParam;
+    out += (out.empty() ? "" : "|") + Read(tree, item).text;
+  }
+  return out;
+}
+
+// The event command's serialised form of an event.
+std::string Serialized(ULONG event) {
+  IUnknown* copy = nullptr;
+  Call("PilotHubLib.EventCommand", "CopyItem", {CComVariant(event), zo::ByRef(&copy)});
+  if (!copy) return {};
+  IDispatch* info = nullptr;
+  copy->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&info));
+  copy->Release();
+  if (!info) return {};
+  BSTR text = nullptr;
+  zo::Invoke(info, "Serialize", DISPATCH_METHOD, {zo::ByRef(&text)});
+  info->Release();
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+// Connected: a breakpoint shown in the tree, written to a profile file,
+// removed and imported again through the tree's import command.
+void ImportThroughTheTree(HWND tree) {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  SendMessageA(tree, WM_COMMAND, 54000, 0);
+  LPARAM event = 0;
+  Line("connected.breaks: %s", Children(tree, "Breakpoints", &event).c_str());
+  const std::string text = Serialized(static_cast<ULONG>(event));
+  Line("connected.serialized: %d", text.empty() ? 0 : 1);
+  std::string file = ProfileFile();
+  file = file.substr(0, file.find_last_of('\\') + 1) + "import.zdp";
+  WritePrivateProfileStringA("Version", "Signature", "Orbel:ZDP:3.0", file.c_str());
+  WritePrivateProfileStringA("Event", "MaxNum", "1", file.c_str());
+  WritePrivateProfileStringA("Event", "0", text.c_str(), file.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  SendMessageA(tree, WM_COMMAND, 54000, 0);
+  Line("removed.breaks: %s", Children(tree, "Breakpoints").c_str());
+  zsh::QueueFileDialogAnswer({true, {file}, 0, false});
+  zui::ClearMessageBoxes();
+  SendMessageA(tree, WM_COMMAND, kImportBreakpoints, 0);
+  PumpFor(200);
+  std::string boxes;
+  for (const zui::MessageBoxRecord& box : zui::MessageBoxLog()) boxes += box.text + "|";
+  Line("import.boxes: %s", boxes.c_str());
+  SendMessageA(tree, WM_COMMAND, 54000, 0);
+  Line("imported.breaks: %s", Children(tree, "Breakpoints").c_str());
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
+  StepLeave("leave", false);
+  zui::ClearMessageBoxes();
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -118,6 +189,7 @@ void RunDebuggerTree() {
   Line("tree.tab: %s", ActiveTab().c_str());
   Line("tree.items: %s", Dump(tree, Next(tree, HTREEITEM(), TVGN_ROOT)).c_str());
   Line("tree.profile: %s", ProfileFile().c_str());
+  ImportThroughTheTree(tree);
 
   // The second profile's entry clicked, then the tree's activate command.
   HTREEITEM folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");

@@ -5,6 +5,7 @@
 #include "addin/addin.h"
 #include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
+#include "com/objbase.h"
 #include "dbgfunc/eventinfo.h"
 #include "hostpartners.h"
 #include "mfc/app.h"
@@ -517,9 +518,37 @@ void LiveTreePartners::CreateTemplateProfile(const std::string& name, const std:
   template_ = nullptr;
 }
 
-HRESULT LiveTreePartners::ImportEventEntry(const std::string&, bool, bool& unreadable) {
+HRESULT LiveTreePartners::ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) {
   unreadable = false;
-  return E_NOTIMPL;
+  IDispatch* events = partners_.Event();
+  if (!events) return E_NOINTERFACE;
+  pilothub::IEventInfo* info = nullptr;
+  if (FAILED(CoCreateInstance(pilothub::CLSID_EventInfo, nullptr, CLSCTX_INPROC_SERVER, pilothub::IID_IEventInfo,
+                              reinterpret_cast<void**>(&info))) ||
+      !info)
+    return S_FALSE;
+  CComBSTR serialized(text);
+  HRESULT hr = info->Deserialize(serialized.m_str);
+  if (FAILED(hr)) {
+    unreadable = true;
+    info->Release();
+    return hr;
+  }
+  info->ResolveAddress(0);
+  const auto token = static_cast<ULONG>(zw::TokenFromPointer(static_cast<IUnknown*>(info)));
+  const bool breakpoint = AsEvent(events)->IsPlainExecutionEventInfo(token) == S_OK;
+  bool fits = false;
+  if (breakpoints) {
+    SHORT trigger = -1;
+    fits = breakpoint || (SUCCEEDED(info->get_Trigger(&trigger)) && trigger == 0);
+  } else {
+    LONG kind = -1;
+    fits = !breakpoint || (SUCCEEDED(info->get_Kind(&kind)) && kind == 2);
+  }
+  hr = fits ? AsEvent(events)->AddEventInfo(token) : S_FALSE;
+  zw::ReleasePointerToken(token);
+  info->Release();
+  return hr;
 }
 
 void LiveTreePartners::ShowErrorMessage(LONG code, const std::string& text) { partners_.ShowErrorMessage(code, text); }
