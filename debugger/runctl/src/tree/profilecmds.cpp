@@ -1,7 +1,6 @@
 #include "tree/profilecmds.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,6 @@ std::string FileText(const std::string& path, const char* section, const std::st
     if (got + 1 < text.size()) return std::string(text.data(), got);
     text.resize(text.size() * 4);
   }
-}
-
-// A number in decimal, or in hexadecimal after "0x"; 0 when it is none.
-LONG FileNumber(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  return static_cast<LONG>(std::strtol(text.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10));
 }
 
 }  // namespace
@@ -205,7 +198,7 @@ void ProfileCommands::Import(bool breakpoints) {
   std::string path;
   if (!partners_.AskProfileFile(path)) return;
   if (!CheckProfileFile(path, 1)) return;
-  const LONG count = FileNumber(FileText(path, "Event", "MaxNum"));
+  const LONG count = ProfileNumber(FileText(path, "Event", "MaxNum"));
   for (LONG i = 0; i < count; ++i) {
     const std::string text = FileText(path, "Event", std::to_string(i));
     if (text.empty()) continue;
