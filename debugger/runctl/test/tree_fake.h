@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "mfc/frame.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "tree/debugview.h"
 #include "tree/treepartners.h"
 
 namespace treefake {
@@ -388,5 +392,17 @@ class Partners : public runctl::TreePartners {
   LONG mainTimers = 1, lapTimers = 0, clock = 1;
   std::string mainValue = "1234567.8";
 };
+
+// The tree made in a frame window of its own.
+inline bool OpenTree(Partners& partners, std::unique_ptr<CFrameWnd>& parent, std::unique_ptr<runctl::CDebugView>& view,
+                     const CRect& rect = CRect(0, 0, 400, 300)) {
+  view.reset();
+  if (!parent) {
+    parent = std::make_unique<CFrameWnd>();
+    if (!parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400))) return false;
+  }
+  view = std::make_unique<runctl::CDebugView>(partners);
+  return view->CreateView(parent.get(), rect, 100) != FALSE;
+}
 
 }  // namespace treefake

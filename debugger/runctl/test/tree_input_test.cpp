@@ -45,8 +45,6 @@ class TreeInputTest : public zt::SandboxTest {
     partners.files["C:\\w\\u.zdp"] = {{"Target/Type2", "Simulator"}, {"Connection/ConnectType", "3"}};
     partners.events = {{101, {2, "b1", 0, 0, {}}}, {102, {2, "b2", 0, 0, {}}}, {103, {2, "b3", 0, 0, {}}}};
     partners.breakpoints = {101, 102, 103};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
     Make(CRect(0, 0, 400, 300));
   }
   void TearDown() override {
@@ -57,9 +55,7 @@ class TreeInputTest : public zt::SandboxTest {
     zt::SandboxTest::TearDown();
   }
   void Make(const CRect& rect) {
-    view.reset();
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), rect, 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view, rect));
     view->RefreshTree(0);
   }
   HTREEITEM Entry(int n) {

@@ -33,10 +33,7 @@ class TreeProfileCommandTest : public zt::SandboxTest {
     partners.strings[11328] = "Unknown";
     partners.strings[11049] = "Remove?";
     partners.files["C:\\w\\a.zdp"] = {{"Target/Type2", "Simulator"}, {"Connection/ConnectType", "2"}};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     view->RefreshTree(0);
     commands = std::make_unique<runctl::ProfileCommands>(*view, partners);
   }

@@ -28,10 +28,7 @@ class TreeTimerDialogTest : public zt::SandboxTest {
     partners.timerEnabled = true;
     partners.project = "C:\\w\\p.zbp";
     partners.active = "a.zdp";
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<runctl::CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
   }
   void TearDown() override {
     view.reset();

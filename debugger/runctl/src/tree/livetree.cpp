@@ -123,22 +123,12 @@ std::string LiveTreePartners::WorkspaceName() {
 
 std::string LiveTreePartners::ProfileFileString(const std::string& path, const std::string& section,
                                                 const std::string& key) {
-  IDispatch* manager = partners_.Manager();
-  if (!manager) return {};
-  CComBSTR p(path), s(section), k(key), fallback("");
-  BSTR value = nullptr;
-  AsManager(manager)->GetProfileString(p.m_str, s.m_str, k.m_str, fallback.m_str, &value);
-  return TakeText(value);
+  return partners_.ConnectionHost().GetProfileString(path, section, key, std::string());
 }
 
 LONG LiveTreePartners::ProfileFileInt(const std::string& path, const std::string& section, const std::string& key,
                                       LONG fallback) {
-  IDispatch* manager = partners_.Manager();
-  if (!manager) return fallback;
-  CComBSTR p(path), s(section), k(key);
-  LONG value = fallback;
-  if (FAILED(AsManager(manager)->GetProfileInt(p.m_str, s.m_str, k.m_str, fallback, &value))) return fallback;
-  return value;
+  return partners_.ConnectionHost().GetProfileInt(path, section, key, fallback);
 }
 
 LONG LiveTreePartners::GetProfileInt(const std::string& section, const std::string& key, LONG fallback) {
@@ -150,22 +140,14 @@ void LiveTreePartners::WriteProfileInt(const std::string& section, const std::st
 }
 
 void LiveTreePartners::DeleteProfileSection(const std::string& section) {
-  IDispatch* manager = partners_.Manager();
-  if (!manager) return;
-  CComBSTR profile(""), s(section);
-  AsManager(manager)->DeleteProfileSection(profile.m_str, s.m_str);
+  partners_.ConnectionHost().DeleteProfileSection(std::string(), section);
 }
 
-void LiveTreePartners::SetProfileModified() {
-  if (IDispatch* manager = partners_.Manager()) AsManager(manager)->SetProfileModified(1);
-}
+void LiveTreePartners::SetProfileModified() { partners_.ConnectionHost().SetProfileModified(true); }
 
 void LiveTreePartners::WriteProfileFileString(const std::string& path, const std::string& section,
                                               const std::string& key, const std::string& value) {
-  IDispatch* manager = partners_.Manager();
-  if (!manager) return;
-  CComBSTR p(path), s(section), k(key), v(value);
-  AsManager(manager)->WriteProfileString(p.m_str, s.m_str, k.m_str, v.m_str);
+  partners_.ConnectionHost().WriteProfileString(path, section, key, value);
 }
 
 LONG LiveTreePartners::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
@@ -174,15 +156,7 @@ LONG LiveTreePartners::ConfigInt(const std::string& section, const std::string& 
 
 std::string LiveTreePartners::ConfigString(const std::string& section, const std::string& key,
                                            const std::string& fallback) {
-  IDispatch* manager = partners_.Manager();
-  if (!manager) return fallback;
-  CComBSTR s(section), k(key), f(fallback);
-  BSTR value = nullptr;
-  if (FAILED(AsManager(manager)->GetConfigString(s.m_str, k.m_str, f.m_str, &value))) {
-    SysFreeString(value);
-    return fallback;
-  }
-  return TakeText(value);
+  return partners_.ConnectionHost().ConfigString(section, key, fallback);
 }
 
 HRESULT LiveTreePartners::ActivateProfile(const std::string& name) { return partners_.ActivateProfile(name); }
@@ -690,21 +664,23 @@ TreePage::TreePage(zaddin::IApplication* app, HostPartners& partners, Service& s
 
 TreePage::~TreePage() { Remove(); }
 
+IDispatch* TreePage::Space() const {
+  IDispatch* space = nullptr;
+  CComBSTR name(spacepane::kServiceObjectName);
+  if (app_ && FAILED(app_->get_Object(name.m_str, &space))) space = nullptr;
+  return space;
+}
+
 void TreePage::Create() {
   auto view = std::make_unique<CDebugView>(live_);
   CWnd* parent = AfxGetMainWnd();
   if (!view->CreateView(parent, CRect(0, 0, 0, 0), kViewId)) return;
   live_.SetOwner(view->GetSafeHwnd());
-  IDispatch* space = nullptr;
-  {
-    CComBSTR name(spacepane::kServiceObjectName);
-    if (app_) app_->get_Object(name.m_str, &space);
-  }
-  Ref service(space);
+  Ref service(Space());
   if (service) {
     CComBSTR caption(live_.String(kTabCaption));
     const auto handle = static_cast<LONG>(static_cast<std::uint32_t>(view->GetSafeHwnd()));
-    static_cast<spacepane::IService*>(space)->AddTab(kTabPosition, handle, caption.m_str, kTabImage);
+    static_cast<spacepane::IService*>(service.get())->AddTab(kTabPosition, handle, caption.m_str, kTabImage);
   }
   view_ = std::move(view);
   service_.treeView = true;
@@ -714,15 +690,10 @@ void TreePage::Create() {
 void TreePage::Remove() {
   if (!view_) return;
   service_.treeView = false;
-  IDispatch* space = nullptr;
-  {
-    CComBSTR name(spacepane::kServiceObjectName);
-    if (app_) app_->get_Object(name.m_str, &space);
-  }
-  Ref service(space);
+  Ref service(Space());
   if (service) {
     CComBSTR caption(live_.String(kTabCaption));
-    static_cast<spacepane::IService*>(space)->RemoveTab(caption.m_str);
+    static_cast<spacepane::IService*>(service.get())->RemoveTab(caption.m_str);
   }
   if (view_->GetSafeHwnd()) view_->DestroyWindow();
   view_.reset();

@@ -145,6 +145,8 @@ class TreePage {
  private:
   void Create();
   void Remove();
+  // The workspace window's service (counted; null when missing).
+  IDispatch* Space() const;
 
   zaddin::IApplication* app_;
   Service& service_;
