@@ -709,7 +709,7 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
 
 // The debugger tree in the workspace window: a workspace with two
 // profiles and a ".zop" that keeps the profile folder open.
-TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesWithTheWorkspace) {
+TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfilesAndLeavesWithTheWorkspace) {
   road_->BuildWorkspace("w3", kMain);
   zt::Sandbox& box = road_->box();
   box.writeFile("w3/p/P.zpr",
@@ -740,15 +740,22 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsTheProfilesActivatesOneAndLeavesW
   EXPECT_EQ(t["imported.breaks"], breaks) << context_;
   EXPECT_EQ(t["import.boxes"], "") << context_;
   EXPECT_EQ(t["leave.disconnected"], "1") << context_;
+  // Renamed in place: the edit shows the name alone; the file and the
+  // entry follow.
+  EXPECT_EQ(t["rename.shown"], "second") << context_;
+  EXPECT_NE(t["rename.items"].find("(Unknown target(main)#0#1,third:SIO2(9600)_2#4#0)"), std::string::npos)
+      << t["rename.items"];
+  EXPECT_TRUE(box.exists("w3/p/third.zdp"));
+  EXPECT_FALSE(box.exists("w3/p/second.zdp"));
   // Activated through the tree: the server's profile and the tree follow.
-  ASSERT_EQ(t["tree.second"], "1") << context_;
+  ASSERT_EQ(t["tree.renamed"], "1") << context_;
   // The host's command state of the chosen entry, and its context menu.
   EXPECT_EQ(t["tree.chosen.cmdui39438"].substr(0, 3), "0x1") << context_;
   EXPECT_EQ(t["tree.menu"].rfind("39438 39437 39440 39439", 0), 0u) << t["tree.menu"];
-  EXPECT_NE(t["activated.profile"].find("second.zdp"), std::string::npos) << context_;
+  EXPECT_NE(t["activated.profile"].find("third.zdp"), std::string::npos) << context_;
   const std::string after = t["activated.items"];
-  EXPECT_EQ(after.rfind("second:SIO2(9600)_2#4#1", 0), 0u) << after;
-  EXPECT_NE(after.find("(Unknown target(main)#0#0,second:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  EXPECT_EQ(after.rfind("third:SIO2(9600)_2#4#1", 0), 0u) << after;
+  EXPECT_NE(after.find("(Unknown target(main)#0#0,third:SIO2(9600)_2#4#1)"), std::string::npos) << after;
   EXPECT_EQ(t["activated.cmdui39438"].substr(0, 3), "0x0") << context_;
   // Closing the workspace removes the page and keeps the folder's state.
   EXPECT_EQ(t["closed.window"], "0") << context_;

@@ -191,12 +191,26 @@ void RunDebuggerTree() {
   Line("tree.profile: %s", ProfileFile().c_str());
   ImportThroughTheTree(tree);
 
-  // The second profile's entry clicked, then the tree's activate command.
+  // The second profile renamed in place: the edit shows its name alone.
   HTREEITEM folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");
-  HTREEITEM second = FindText(tree, Next(tree, folder, TVGN_CHILD), "second:");
-  Line("tree.second: %d", second ? 1 : 0);
-  if (second) {
-    Choose(tree, second);
+  if (HTREEITEM entry = FindText(tree, Next(tree, folder, TVGN_CHILD), "second:")) {
+    const HWND edit(static_cast<std::uint32_t>(
+        SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(entry.v))));
+    char shown[64] = {};
+    if (edit) GetWindowTextA(edit, shown, sizeof shown);
+    Line("rename.shown: %s", shown);
+    if (edit) SetWindowTextA(edit, "third");
+    SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+    PumpFor(200);
+  }
+  Line("rename.items: %s", Dump(tree, Next(tree, HTREEITEM(), TVGN_ROOT)).c_str());
+
+  // The renamed profile's entry chosen, then the tree's activate command.
+  folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");
+  HTREEITEM renamed = FindText(tree, Next(tree, folder, TVGN_CHILD), "third:");
+  Line("tree.renamed: %d", renamed ? 1 : 0);
+  if (renamed) {
+    Choose(tree, renamed);
     const HTREEITEM caret = Next(tree, HTREEITEM(), TVGN_CARET);
     Line("tree.selected: %s", caret ? Read(tree, caret).text.c_str() : "");
     zui::ClearMessageBoxes();
@@ -214,7 +228,7 @@ void RunDebuggerTree() {
     SendMessageA(tree, WM_CONTEXTMENU, static_cast<WPARAM>(tree.v), MAKELPARAM(-1, -1));
     zui::SetTrackPopupMenuHook(nullptr);
     Line("tree.menu: %s", offered.c_str());
-    PumpUntil([] { return EndsWith(ProfileFile(), "second.zdp"); }, 10000);
+    PumpUntil([] { return EndsWith(ProfileFile(), "third.zdp"); }, 10000);
     PumpFor(200);
     std::string boxes;
     for (const zui::MessageBoxRecord& box : zui::MessageBoxLog()) boxes += box.text + "|";
