@@ -195,12 +195,12 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   Commands().BeginItemDrop("StopView.Service");
   EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
   EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent(item)",
-                                      "TriggerView.Service.MultiDropData(true)",
-                                      "TriggerView.Service.EnableEntryByPilotAgent(item)",
+            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent?(item)",
+                                      "TriggerView.Service.MultiDropData=(true)",
+                                      "TriggerView.Service.EnableEntryByPilotAgent?(item)",
                                       "TriggerView.Service.EntryByPilotAgent(item)",
-                                      "TriggerView.Service.MultiDropData(false)",
-                                      "StopView.Service.EnableEntryByPilotAgent(item)"}));
+                                      "TriggerView.Service.MultiDropData=(false)",
+                                      "StopView.Service.EnableEntryByPilotAgent?(item)"}));
 }
 
 }  // namespace

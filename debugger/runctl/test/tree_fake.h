@@ -214,7 +214,7 @@ class Partners : public runctl::TreePartners {
   LONG GetResourceShortageAction() override { return 0; }
   HRESULT ContainsBreakpoint(const std::vector<ULONG>&) override { return containsBreakpoint; }
   HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                     VARIANT* result, HRESULT* raised) override {
+                     VARIANT* result, HRESULT* raised, WORD kind = DISPATCH_METHOD) override {
     if (result && boolAnswers.count(member)) {
       result->vt = VT_BOOL;
       result->boolVal = boolAnswers[member] ? VARIANT_TRUE : VARIANT_FALSE;
@@ -222,7 +222,9 @@ class Partners : public runctl::TreePartners {
     for (const VARIANT& arg : args)
       if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_I4 && dialogAnswers.count(member))
         arg.pvarVal->lVal = dialogAnswers[member];
-    std::string text = object + "." + member + "(";
+    // A property read shows "?", a property write "=".
+    const char* mark = kind == DISPATCH_PROPERTYGET ? "?" : kind == DISPATCH_PROPERTYPUT ? "=" : "";
+    std::string text = object + "." + member + mark + "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + ArgText(args[i]);
     calls.push_back(text + ")");
     if (FAILED(windowRaises)) {

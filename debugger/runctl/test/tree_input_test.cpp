@@ -260,27 +260,27 @@ TEST_F(TreeInputTest, CommandStatesFollowTheSelectionAndTheSession) {
     UINT id;
     LONG flags;
   } cases[] = {
-      {{}, false, true, 43041, 1},               // always
-      {{}, false, true, 43042, 3},               // docked: checked
-      {{other}, false, true, 39438, 1},          // activate another profile
-      {{activeEntry}, false, true, 39438, 0},    // not the active one
-      {{activeEntry}, false, true, 39439, 1},    // removing is fine outside debug mode
-      {{activeEntry}, true, true, 39439, 0},     // not in debug mode
-      {{folder}, false, true, 39439, 0},         // not a folder
-      {{other}, false, true, 39463, 1},          // properties of one profile item
-      {{folder}, false, true, 54002, 0},         // a folder's default wants debug mode
+      {{}, false, true, 43041, 1},             // always
+      {{}, false, true, 43042, 3},             // docked: checked
+      {{other}, false, true, 39438, 1},        // activate another profile
+      {{activeEntry}, false, true, 39438, 0},  // not the active one
+      {{activeEntry}, false, true, 39439, 1},  // removing is fine outside debug mode
+      {{activeEntry}, true, true, 39439, 0},   // not in debug mode
+      {{folder}, false, true, 39439, 0},       // not a folder
+      {{other}, false, true, 39463, 1},        // properties of one profile item
+      {{folder}, false, true, 54002, 0},       // a folder's default wants debug mode
       {{folder}, true, true, 54002, 1},
-      {{}, false, true, 39446, 1},               // the break folder has items
-      {{}, false, false, 39446, 0},              // not while running
-      {{}, false, true, 39456, 0},               // the event folder is empty
-      {{Event(101)}, true, true, 39449, 1},      // one item without children
+      {{}, false, true, 39446, 1},           // the break folder has items
+      {{}, false, false, 39446, 0},          // not while running
+      {{}, false, true, 39456, 0},           // the event folder is empty
+      {{Event(101)}, true, true, 39449, 1},  // one item without children
       {{Event(101), Event(102)}, true, true, 39449, 0},
-      {{Event(101)}, true, true, 39460, 1},      // changeable
-      {{Event(102)}, true, true, 39460, 0},      // not changeable
-      {{Event(101)}, true, true, 57632, 1},      // the delete key follows its folder
-      {{folder}, true, true, 57632, 0},          // not on the folder itself
-      {{}, false, true, 39443, 0},               // timers want debug mode
-      {{}, false, true, 12345, -1},              // not the tree's
+      {{Event(101)}, true, true, 39460, 1},  // changeable
+      {{Event(102)}, true, true, 39460, 0},  // not changeable
+      {{Event(101)}, true, true, 57632, 1},  // the delete key follows its folder
+      {{folder}, true, true, 57632, 0},      // not on the folder itself
+      {{}, false, true, 39443, 0},           // timers want debug mode
+      {{}, false, true, 12345, -1},          // not the tree's
   };
   partners.changeable[101] = true;
   view->Expand(view->GetRootItem(), TVE_EXPAND);

@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "simdriver.h"
-
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "shell/commdlg.h"
+#include "simdriver.h"
 #include "ui/commctrl.h"
-#include "ui/messages.h"
 #include "ui/menu.h"
+#include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/zui.h"
 #include "win/profile.h"
@@ -40,8 +39,7 @@ HWND FindTree(HWND root) {
 }
 
 HTREEITEM Next(HWND tree, HTREEITEM item, UINT code) {
-  return HTREEITEM(
-      static_cast<std::uint32_t>(SendMessageA(tree, TVM_GETNEXTITEM, code, static_cast<LPARAM>(item.v))));
+  return HTREEITEM(static_cast<std::uint32_t>(SendMessageA(tree, TVM_GETNEXTITEM, code, static_cast<LPARAM>(item.v))));
 }
 
 struct Item {
@@ -111,7 +109,8 @@ std::string ProfileFile() {
 std::string Children(HWND tree, const char* folderText, LPARAM* first = nullptr) {
   HTREEITEM folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), folderText);
   std::string out;
-  for (HTREEITEM item = folder ? Next(tree, folder, TVGN_CHILD) : HTREEITEM(); item; item = Next(tree, item, TVGN_NEXT)) {
+  for (HTREEITEM item = folder ? Next(tree, folder, TVGN_CHILD) : HTREEITEM(); item;
+       item = Next(tree, item, TVGN_NEXT)) {
     TVITEMA it{};
     it.mask = TVIF_PARAM;
     it.hItem = item;
@@ -194,8 +193,7 @@ void RunDebuggerTree() {
   // The second profile renamed in place: the edit shows its name alone.
   HTREEITEM folder = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");
   if (HTREEITEM entry = FindText(tree, Next(tree, folder, TVGN_CHILD), "second:")) {
-    const HWND edit(static_cast<std::uint32_t>(
-        SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(entry.v))));
+    const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(entry.v))));
     char shown[64] = {};
     if (edit) GetWindowTextA(edit, shown, sizeof shown);
     Line("rename.shown: %s", shown);

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "com/objbase.h"
 #include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
-#include "com/objbase.h"
 #include "dbgfunc/eventinfo.h"
 #include "hostpartners.h"
 #include "mfc/app.h"
@@ -205,8 +205,8 @@ HRESULT LiveTreePartners::GetTopLevelList(std::vector<ULONG>& events) {
 HRESULT LiveTreePartners::GetConnectionMembers(ULONG connection, std::vector<ULONG>& members) {
   IDispatch* event = partners_.Event();
   if (!event) return E_NOINTERFACE;
-  return conn::AskHandleList(
-      [&](VARIANT list) { return AsEvent(event)->GetConnectionMembers(connection, list); }, members);
+  return conn::AskHandleList([&](VARIANT list) { return AsEvent(event)->GetConnectionMembers(connection, list); },
+                             members);
 }
 
 LONG LiveTreePartners::GetEventKind(ULONG event) {
@@ -346,14 +346,14 @@ HRESULT LiveTreePartners::GetDebugLevel(const std::string& name, LONG& level) {
 }
 
 HRESULT LiveTreePartners::CallWindow(const std::string& object, const std::string& member,
-                                     const std::vector<VARIANT>& args, VARIANT* result, HRESULT* raised) {
+                                     const std::vector<VARIANT>& args, VARIANT* result, HRESULT* raised, WORD kind) {
   Ref target(Object(object.c_str()));
   if (!target) return DISP_E_UNKNOWNINTERFACE;
   DISPID id = 0;
   HRESULT hr = zo::GetDispId(target.get(), member.c_str(), &id);
   if (FAILED(hr)) return hr;
   EXCEPINFO excep{};
-  hr = zo::Invoke(target.get(), id, DISPATCH_METHOD, args.data(), args.size(), result, &excep);
+  hr = zo::Invoke(target.get(), id, kind, args.data(), args.size(), result, &excep);
   if (hr == DISP_E_EXCEPTION && raised) *raised = excep.scode ? excep.scode : static_cast<HRESULT>(excep.wCode);
   zo::ClearExcepInfo(&excep);
   return hr;
@@ -391,13 +391,12 @@ HRESULT LiveTreePartners::OpenSource(LONG kind, const std::string& file, LONG li
   Ref sources(Object("TextDesk.SourceService"));
   if (!sources) return E_NOINTERFACE;
   IDispatch* typed = nullptr;
-  if (FAILED(sources.get()->QueryInterface(textdesk::IID_ISourceService, reinterpret_cast<void**>(&typed))) ||
-      !typed)
+  if (FAILED(sources.get()->QueryInterface(textdesk::IID_ISourceService, reinterpret_cast<void**>(&typed))) || !typed)
     return E_NOINTERFACE;
   Ref service(typed);
   CComBSTR path(file);
-  return static_cast<textdesk::ISourceService*>(typed)->OpenSource(static_cast<SHORT>(kind), path.m_str, nullptr,
-                                                                   line, address);
+  return static_cast<textdesk::ISourceService*>(typed)->OpenSource(static_cast<SHORT>(kind), path.m_str, nullptr, line,
+                                                                   address);
 }
 
 HRESULT LiveTreePartners::CloseWorkspaceWindow() {
@@ -461,8 +460,8 @@ HRESULT LiveTreePartners::ConvertOlderProfile(const std::string& path, SHORT kin
   out.vt = VT_BYREF | VT_VARIANT;
   out.pvarVal = &result;
   HRESULT raised = S_OK;
-  const HRESULT hr = CallWindow("ProfileMigrate.Service", "V2ZdpConvert", {CComVariant(path.c_str()),
-                                CComVariant(kind), out}, nullptr, &raised);
+  const HRESULT hr = CallWindow("ProfileMigrate.Service", "V2ZdpConvert",
+                                {CComVariant(path.c_str()), CComVariant(kind), out}, nullptr, &raised);
   if (SUCCEEDED(hr) && result.vt == VT_BSTR) converted = zo::AnsiFromBstr(result.bstrVal);
   return hr;
 }
@@ -541,8 +540,8 @@ int LiveTreePartners::AskUser(const std::string& text, UINT type) {
 }
 
 bool LiveTreePartners::RunProfileProperties(const std::string& path) {
-  return ShowProfileProperties(partners_.ConnectionHost(), partners_.PagePartners(), Resources(), path,
-                               AfxGetMainWnd(), conn::SheetPageTests{});
+  return ShowProfileProperties(partners_.ConnectionHost(), partners_.PagePartners(), Resources(), path, AfxGetMainWnd(),
+                               conn::SheetPageTests{});
 }
 
 SHORT LiveTreePartners::GetEventTrigger(ULONG event) {

@@ -72,7 +72,7 @@ class LiveTreePartners : public TreePartners {
   HRESULT ClearTimer(LONG unit, LONG number) override;
   HRESULT GetDebugLevel(const std::string& name, LONG& level) override;
   HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                     VARIANT* result, HRESULT* raised) override;
+                     VARIANT* result, HRESULT* raised, WORD kind = DISPATCH_METHOD) override;
   HRESULT EnableEvents(const VARIANT& list, LONG flag) override;
   HRESULT RemoveEvents(const VARIANT& list) override;
   HRESULT GetEventDisplayAddress(ULONG event, std::string& file, LONG& value, LONG& start) override;
@@ -140,7 +140,6 @@ class TreePage {
 
   void OnNotify(LONG id, LONG value, bool queryRefused);
   CDebugView* View() const { return view_.get(); }
-
 
  private:
   void Create();

@@ -35,8 +35,8 @@ bool CDebugView::CommandState(UINT id, LONG& flags) {
   };
   auto allUnder = [&](int kind) {
     HTREEITEM folder = Folder(kind);
-    return folder && std::all_of(selected.begin(), selected.end(),
-                                 [&](HTREEITEM item) { return TopFolderOf(item) == folder; });
+    return folder &&
+           std::all_of(selected.begin(), selected.end(), [&](HTREEITEM item) { return TopFolderOf(item) == folder; });
   };
   bool enabled = false;
   if (In(id, {43041, 39436, 39437, 39440, 39339, 39340, 39341})) {
@@ -106,9 +106,8 @@ bool CDebugView::CommandState(UINT id, LONG& flags) {
   } else if (id == 57632) {
     // The delete key follows the rule of its folder.
     HTREEITEM folder = selected.empty() ? HTREEITEM() : TopFolderOf(selected[0]);
-    if (folder && folder != selected[0] && std::all_of(selected.begin(), selected.end(), [&](HTREEITEM item) {
-          return TopFolderOf(item) == folder;
-        })) {
+    if (folder && folder != selected[0] &&
+        std::all_of(selected.begin(), selected.end(), [&](HTREEITEM item) { return TopFolderOf(item) == folder; })) {
       const DWORD_PTR kind = GetItemData(folder);
       LONG ruled = 0;
       if (kind == kBreakFolder || kind == kEventFolder)
@@ -128,8 +127,7 @@ bool CDebugView::CommandState(UINT id, LONG& flags) {
 
 BOOL CDebugView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   LONG flags = 0;
-  if (pHandlerInfo || !CommandState(nID, flags))
-    return SECTreeCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (pHandlerInfo || !CommandState(nID, flags)) return SECTreeCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   if (nCode == CN_UPDATE_COMMAND_UI) {
     auto* ui = static_cast<CCmdUI*>(pExtra);
     if (!ui) return FALSE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/server.h"
+#include "oleaut/dispatch.h"
 #include "oleaut/variant.h"
 #include "ui/types.h"
 #include "win/handles.h"
@@ -93,8 +94,9 @@ class TreePartners {
   // A member of another window's object ("StopView.Service", ...) called
   // by name: DISP_E_UNKNOWNINTERFACE when the object is missing; when the
   // callee raised a dispatch exception, its status goes to *raised.
+  // kind: DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT.
   virtual HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                             VARIANT* result, HRESULT* raised) = 0;
+                             VARIANT* result, HRESULT* raised, WORD kind = DISPATCH_METHOD) = 0;
   // The event command's EnableEvents (flag 1 enable, 0 disable) and
   // RemoveEvents, with a VT_ARRAY | VT_UI4 list.
   virtual HRESULT EnableEvents(const VARIANT& list, LONG flag) = 0;

@@ -155,8 +155,7 @@ void CDebugView::TrackDrag(CPoint point, WPARAM keys) {
     return;
   }
   if (!pressed_ || !(keys & MK_LBUTTON)) return;
-  if (std::abs(point.x - pressPoint_.x) <= kDragDistance && std::abs(point.y - pressPoint_.y) <= kDragDistance)
-    return;
+  if (std::abs(point.x - pressPoint_.x) <= kDragDistance && std::abs(point.y - pressPoint_.y) <= kDragDistance) return;
   pressed_ = false;
   if (!GetFirstSelectedItem()) return;
   BeginDrag();
