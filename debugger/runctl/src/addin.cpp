@@ -55,6 +55,7 @@ Component& TheComponent() {
 void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
+  SetProfileFinder(nullptr);
   if (c.service) c.service->treeNotify = nullptr;
   c.tree.reset();
   // A script may still hold the objects: they answer E_FAIL from now on.
@@ -109,6 +110,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     TreePage* tree = c.tree.get();
     c.service->treeNotify = [tree](LONG id, LONG value, bool queryRefused) { tree->OnNotify(id, value, queryRefused); };
     c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
+    script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
+    SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });
     c.debugger = zc::MakeObject<script::CDebuggerAuto>();
     if (service && c.debugger) {
       c.debugger->Attach(c.scriptHost.get(), service.Get());
