@@ -515,6 +515,11 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   EXPECT_NE(items.find("Debugger Profiles#7#0(Unknown target(main)#0#1,second:SIO2(9600)_2#4#0)"), std::string::npos)
       << items;
   EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
+  // The workspace window's font, in the Shift-JIS character set.
+  const std::string spaceFont = t["tree.spacefont"];
+  const std::size_t blank = spaceFont.rfind(' ');
+  ASSERT_TRUE(blank != std::string::npos && blank > 0) << context_;  // a face name and a height
+  EXPECT_EQ(t["tree.font"], spaceFont + " 128") << context_;
   // Connected: the breakpoint in the tree, gone, then imported from a file.
   ASSERT_EQ(t["connect.connected"], "1") << context_;
   const std::string breaks = t["connected.breaks"];

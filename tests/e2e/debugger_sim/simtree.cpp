@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gdi/gdi.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
@@ -188,6 +189,16 @@ void RunDebuggerTree() {
   Line("tree.tab: %s", ActiveTab().c_str());
   Line("tree.items: %s", Dump(tree, Next(tree, HTREEITEM(), TVGN_ROOT)).c_str());
   Line("tree.profile: %s", ProfileFile().c_str());
+  // The tree's font is the workspace window's.
+  LOGFONTA font{};
+  const HFONT handle(static_cast<std::uint32_t>(SendMessageA(tree, WM_GETFONT, 0, 0)));
+  if (handle) GetObjectA(handle, sizeof font, &font);
+  Line("tree.font: %s %d %d", font.lfFaceName, static_cast<int>(font.lfHeight), static_cast<int>(font.lfCharSet));
+  BSTR face = nullptr;
+  LONG height = 0;
+  Call("SpacePane.FontColorService", "GetFont", {zo::ByRef(&face), zo::ByRef(&height)});
+  Line("tree.spacefont: %s %d", face ? zo::AnsiFromBstr(face).c_str() : "", static_cast<int>(height));
+  SysFreeString(face);
   ImportThroughTheTree(tree);
 
   // The second profile renamed in place: the edit shows its name alone.
