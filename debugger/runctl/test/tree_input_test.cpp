@@ -316,4 +316,14 @@ TEST_F(TreeInputTest, CommandStatesFollowTheSelectionAndTheSession) {
   EXPECT_EQ(state(54000), 1);
 }
 
+TEST_F(TreeInputTest, TheViewIsTheHostsActiveDockedWindowFromFocusToDestruction) {
+  view->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(partners.activeDock, view->GetSafeHwnd());
+  partners.activeDock = HWND();
+  view->SendMessage(WM_MOUSEACTIVATE, 0, 0);
+  EXPECT_EQ(partners.activeDock, view->GetSafeHwnd());
+  view->DestroyWindow();
+  EXPECT_EQ(partners.activeDock, HWND());
+}
+
 }  // namespace
