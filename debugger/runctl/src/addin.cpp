@@ -19,6 +19,7 @@
 #include "script/protectmaps.h"
 #include "script/targetauto.h"
 #include "script/timerauto.h"
+#include "tree/livetree.h"
 
 namespace runctl {
 namespace {
@@ -42,6 +43,8 @@ struct Component {
   std::unique_ptr<script::LiveMapsHost> mapsHost;
   zc::ComPtr<zc::ComObject<script::CMemoryMapAuto>> maps;
   zc::ComPtr<zc::ComObject<script::CProtectMemoryMapAuto>> protect;
+  // The debugger tree page in the workspace window.
+  std::unique_ptr<TreePage> tree;
 };
 
 Component& TheComponent() {
@@ -53,6 +56,8 @@ void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
   SetProfileFinder(nullptr);
+  if (c.service) c.service->treeNotify = nullptr;
+  c.tree.reset();
   // A script may still hold the objects: they answer E_FAIL from now on.
   if (c.debugger) c.debugger->Attach(nullptr, nullptr);
   if (c.debugOption) c.debugOption->Attach(nullptr);
@@ -101,6 +106,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     if (service) zaddin::OfferObject("Service", service.Get());
     else hr = S_FALSE;
     c.serviceObject = service;
+    c.tree = std::make_unique<TreePage>(app, *c.partners, *c.service);
+    TreePage* tree = c.tree.get();
+    c.service->treeNotify = [tree](LONG id, LONG value, bool queryRefused) { tree->OnNotify(id, value, queryRefused); };
     c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
     script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
     SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });

@@ -24,10 +24,7 @@ class TreeCommandTest : public zt::SandboxTest {
                        {104, {5, "OR1", 0, 0, {105}}}, {105, {2, "m", 0, 0, {}}},  {201, {2, "e1", 0, 0, {}}}};
     partners.breakpoints = {101, 102, 103, 104};
     partners.topLevel = {201};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     view->RefreshTree(0);
     view->Expand(view->GetRootItem(), TVE_EXPAND);
     view->Expand(Folder(runctl::kBreakFolder), TVE_EXPAND);
@@ -198,12 +195,12 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   Commands().BeginItemDrop("StopView.Service");
   EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
   EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent(item)",
-                                      "TriggerView.Service.MultiDropData(true)",
-                                      "TriggerView.Service.EnableEntryByPilotAgent(item)",
+            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent?(item)",
+                                      "TriggerView.Service.MultiDropData=(true)",
+                                      "TriggerView.Service.EnableEntryByPilotAgent?(item)",
                                       "TriggerView.Service.EntryByPilotAgent(item)",
-                                      "TriggerView.Service.MultiDropData(false)",
-                                      "StopView.Service.EnableEntryByPilotAgent(item)"}));
+                                      "TriggerView.Service.MultiDropData=(false)",
+                                      "StopView.Service.EnableEntryByPilotAgent?(item)"}));
 }
 
 }  // namespace

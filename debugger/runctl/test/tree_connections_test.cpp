@@ -35,10 +35,7 @@ class TreeConnectionTest : public zt::SandboxTest {
     partners.topLevel = {201};
     partners.triggers[130] = 7;
     for (ULONG e : {101u, 102u, 103u, 111u, 141u, 142u, 143u}) partners.changeable[e] = true;
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     view->RefreshTree(0);
     commands = std::make_unique<runctl::TreeCommands>(*view, partners);
     connections = std::make_unique<runctl::EventConnections>(*view, partners, *commands);

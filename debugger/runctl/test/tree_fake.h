@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "mfc/frame.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "tree/debugview.h"
 #include "tree/treepartners.h"
 
 namespace treefake {
@@ -210,7 +214,7 @@ class Partners : public runctl::TreePartners {
   LONG GetResourceShortageAction() override { return 0; }
   HRESULT ContainsBreakpoint(const std::vector<ULONG>&) override { return containsBreakpoint; }
   HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                     VARIANT* result, HRESULT* raised) override {
+                     VARIANT* result, HRESULT* raised, WORD kind = DISPATCH_METHOD) override {
     if (result && boolAnswers.count(member)) {
       result->vt = VT_BOOL;
       result->boolVal = boolAnswers[member] ? VARIANT_TRUE : VARIANT_FALSE;
@@ -218,7 +222,9 @@ class Partners : public runctl::TreePartners {
     for (const VARIANT& arg : args)
       if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_I4 && dialogAnswers.count(member))
         arg.pvarVal->lVal = dialogAnswers[member];
-    std::string text = object + "." + member + "(";
+    // A property read shows "?", a property write "=".
+    const char* mark = kind == DISPATCH_PROPERTYGET ? "?" : kind == DISPATCH_PROPERTYPUT ? "=" : "";
+    std::string text = object + "." + member + mark + "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + ArgText(args[i]);
     calls.push_back(text + ")");
     if (FAILED(windowRaises)) {
@@ -327,6 +333,24 @@ class Partners : public runctl::TreePartners {
   }
   void ShowWarning(UINT id) override { calls.push_back("Warning " + std::to_string(id)); }
   void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
+  void SetActiveDockWnd(HWND window) override { activeDock = window; }
+  std::string AccelKeyString(UINT id) override {
+    auto it = keys.find(id);
+    return it != keys.end() ? it->second : std::string();
+  }
+  bool ViewFont(std::string& face, LONG& height) override {
+    if (fontFace.empty()) return false;
+    face = fontFace;
+    height = fontHeight;
+    return true;
+  }
+  DWORD OwnCookie() override { return cookie; }
+
+  HWND activeDock{};
+  std::map<UINT, std::string> keys;
+  std::string fontFace;
+  LONG fontHeight = 0;
+  DWORD cookie = 7;
 
   std::map<UINT, std::string> strings;
   std::string active, activePath, list, project, workspace;
@@ -370,5 +394,17 @@ class Partners : public runctl::TreePartners {
   LONG mainTimers = 1, lapTimers = 0, clock = 1;
   std::string mainValue = "1234567.8";
 };
+
+// The tree made in a frame window of its own.
+inline bool OpenTree(Partners& partners, std::unique_ptr<CFrameWnd>& parent, std::unique_ptr<runctl::CDebugView>& view,
+                     const CRect& rect = CRect(0, 0, 400, 300)) {
+  view.reset();
+  if (!parent) {
+    parent = std::make_unique<CFrameWnd>();
+    if (!parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400))) return false;
+  }
+  view = std::make_unique<runctl::CDebugView>(partners);
+  return view->CreateView(parent.get(), rect, 100) != FALSE;
+}
 
 }  // namespace treefake

@@ -39,10 +39,7 @@ class TreeMenuTest : public zt::SandboxTest {
     partners.events = {{101, {2, "b1", 0, 0, {}}}, {102, {2, "b2", 0, 1, {}}}, {201, {2, "e1", 0, 0, {}}}};
     partners.breakpoints = {101, 102};
     partners.topLevel = {201};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     view->RefreshTree(0);
   }
   void TearDown() override {

@@ -33,10 +33,7 @@ class TreeProfileCommandTest : public zt::SandboxTest {
     partners.strings[11328] = "Unknown";
     partners.strings[11049] = "Remove?";
     partners.files["C:\\w\\a.zdp"] = {{"Target/Type2", "Simulator"}, {"Connection/ConnectType", "2"}};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     view->RefreshTree(0);
     commands = std::make_unique<runctl::ProfileCommands>(*view, partners);
   }
@@ -165,10 +162,18 @@ TEST_F(TreeProfileCommandTest, ImportEntries) {
   sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n");
   partners.chosenFile = "C:\\x\\e.zdp";
   commands->Import(true);  // MaxNum missing: silent
-  partners.files["C:\\x\\e.zdp"] = {{"Event/MaxNum", "0x4"}, {"Event/0", "e0"}, {"Event/2", "bad"}, {"Event/3", "e3"}};
+  // The file is read itself: it is none of the project's profiles.  A long
+  // entry is read whole.
+  const std::string longEntry(3000, 'L');
+  sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=0x5\n0=e0\n1=" + longEntry +
+                                     "\n3=bad\n4=e4\n");
   commands->Import(false);
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportEvent e0", "ImportEvent bad",
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportEvent e0", "ImportEvent " + longEntry, "ImportEvent bad",
                                                        "ShowErrorMessage(0xE10B4600,C:\\x\\e.zdp)"}));
+  partners.calls.clear();
+  sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=10\n9=e9\n");
+  commands->Import(true);
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportBreak e9"}));
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ class TreeTimerTest : public zt::SandboxTest {
     partners.timerEnabled = true;
     partners.strings = {{11312, "Timers"}, {11358, "Main"}, {11359, "Lap"},  {11480, "D1"},
                         {11481, "D6"},     {11482, "D4"},   {11483, "D5"}};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
   }
   void TearDown() override {
     view.reset();

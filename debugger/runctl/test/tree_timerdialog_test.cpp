@@ -10,6 +10,7 @@
 #include "tree/timercmds.h"
 #include "tree/timerdialog.h"
 #include "tree_fake.h"
+#include "mfc/propsheet.h"
 #include "ui/dialog.h"
 #include "ui/window.h"
 #include "win/module.h"
@@ -27,10 +28,7 @@ class TreeTimerDialogTest : public zt::SandboxTest {
     partners.timerEnabled = true;
     partners.project = "C:\\w\\p.zbp";
     partners.active = "a.zdp";
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<runctl::CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
   }
   void TearDown() override {
     view.reset();
@@ -64,6 +62,19 @@ TEST(TreeTimerClock, IndexesAndClocks) {
 
 TEST_F(TreeTimerDialogTest, OkWithoutChangeSendsNothing) {
   EXPECT_TRUE(Run([](HWND) {}));
+  EXPECT_TRUE(partners.calls.empty());
+  // Each clock checks its own button, though the group's ids are not in
+  // numeric order.
+  const int buttons[] = {10323, 10298, 10297, 10650};  // clocks 0 to 3
+  for (LONG clock = 0; clock < 4; ++clock) {
+    partners.clock = clock;
+    std::vector<int> checked;
+    EXPECT_TRUE(Run([&](HWND dialog) {
+      for (int id : {10298, 10297, 10650, 10323})
+        if (IsDlgButtonChecked(dialog, id) == BST_CHECKED) checked.push_back(id);
+    }));
+    EXPECT_EQ(checked, std::vector<int>{buttons[clock]}) << clock;
+  }
   EXPECT_TRUE(partners.calls.empty());
 }
 
@@ -99,6 +110,80 @@ TEST_F(TreeTimerDialogTest, FixedCpuClockAndFailures) {
   // Outside debug mode nothing opens.
   partners.debugMode = false;
   EXPECT_FALSE(runctl::TimerSettings(*view, partners));
+}
+
+// Timers with their own clocks: a sheet with one page per unit.
+TEST_F(TreeTimerDialogTest, OwnClocksOpenTheSheetOnTheSelectedUnitsPage) {
+  partners.config["Timer/IndividuateClock"] = 1;
+  partners.lapTimers = 2;
+  partners.strings = {{11358, "Main"}, {11359, "Lap"}, {17768, "Timer clocks"}};
+  view->RefreshTree(0);
+  view->OnTimerFolderExpanding();
+  HTREEITEM folder = view->FindItemByKind(runctl::kTimerFolder);
+  auto select = [&](DWORD data) {
+    view->ClearSelection();
+    view->SetSelected(view->FindItemByKind(data, folder), TRUE);
+  };
+  struct Seen {
+    int active = -1;
+    std::vector<std::string> tabs;
+    bool buttonsHidden = false, editHidden = false;
+  };
+  // What the sheet shows, then what act does on the active page, then OK.
+  auto run = [&](const std::function<void(HWND page)>& act, bool staysOpen = false) {
+    Seen seen;
+    zt::ModalHookScope hook([&](HWND window) {
+      auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(window));
+      ASSERT_NE(sheet, nullptr);
+      seen.active = sheet->GetActiveIndex();
+      for (int i = 0; i < sheet->GetPageCount(); ++i) seen.tabs.push_back(sheet->GetPage(i)->GetCaption().str());
+      const HWND page = sheet->GetActivePage()->GetSafeHwnd();
+      seen.buttonsHidden = !(GetWindowLongA(GetDlgItem(page, IDOK), GWL_STYLE) & WS_VISIBLE) &&
+                           !(GetWindowLongA(GetDlgItem(page, IDCANCEL), GWL_STYLE) & WS_VISIBLE);
+      seen.editHidden = !(GetWindowLongA(GetDlgItem(page, 10426), GWL_STYLE) & WS_VISIBLE);
+      act(page);
+      zui::PressDialogButton(window, IDOK);
+      if (staysOpen) zui::PressDialogButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(runctl::TimerSettings(*view, partners), !staysOpen);
+    return seen;
+  };
+
+  select(12);
+  Seen seen = run([](HWND) {});
+  EXPECT_EQ(seen.active, 1);
+  EXPECT_EQ(seen.tabs, (std::vector<std::string>{"Main", "Lap"}));
+  EXPECT_TRUE(seen.buttonsHidden);
+  EXPECT_TRUE(seen.editHidden);
+  EXPECT_TRUE(partners.calls.empty());
+
+  // The main timer: the first page; a changed choice sets that unit's clock.
+  select(runctl::kMainTimerItem);
+  partners.clock = 1;
+  seen = run([](HWND page) {
+    CheckDlgButton(page, 10298, BST_UNCHECKED);
+    CheckDlgButton(page, 10297, BST_CHECKED);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(10297, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(seen.active, 0);
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetTimerClock(1,2)"}));
+
+  // A refused clock keeps the sheet open and is reported.
+  partners.calls.clear();
+  partners.setClockResult = E_FAIL;
+  partners.clock = 2;
+  select(11);
+  run(
+      [](HWND page) {
+        // The unit's clock 2 checked the second button.
+        EXPECT_EQ(IsDlgButtonChecked(page, 10297), static_cast<UINT>(BST_CHECKED));
+        CheckDlgButton(page, 10297, BST_UNCHECKED);
+        CheckDlgButton(page, 10323, BST_CHECKED);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(10323, BN_CLICKED), 0);
+      },
+      true);
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetTimerClock(0,0)"}));
+  EXPECT_EQ(partners.failures, (std::vector<HRESULT>{E_FAIL}));
 }
 
 }  // namespace

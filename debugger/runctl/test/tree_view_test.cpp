@@ -31,10 +31,7 @@ class TreeViewTest : public zt::SandboxTest {
     partners.files[kActive] = {{"Target/Type2", "Simulator"},
                                {"Connection/ConnectType", "2"},
                                {"Target/Processor", "VornD2"}};
-    parent = std::make_unique<CFrameWnd>();
-    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
-    view = std::make_unique<CDebugView>(partners);
-    ASSERT_TRUE(view->CreateView(parent.get(), CRect(0, 0, 400, 300), 100));
+    ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     CDebugView::baseImageCount = 15;
     CDebugView::profileFolderExpanded = 0;
   }

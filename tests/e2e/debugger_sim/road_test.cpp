@@ -491,6 +491,68 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+// The debugger tree in the workspace window: a workspace with two
+// profiles and a ".zop" that keeps the profile folder open.
+TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfilesAndLeavesWithTheWorkspace) {
+  road_->BuildWorkspace("w3", kMain);
+  zt::Sandbox& box = road_->box();
+  box.writeFile("w3/p/P.zpr",
+                "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\n"
+                "main.zdp=.\r\nsecond.zdp=.\r\n");
+  box.writeFile("w3/p/second.zdp",
+                "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=1\r\n"
+                "Port=COM2\r\nBaud=9600\r\n[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n");
+  box.writeFile("w3/ws.zop", "[DebugView]\r\nProfileFolderExpand=1\r\n");
+  const Transcript t = Run("tree", "w3");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["tree.found"], "1") << context_;
+  EXPECT_EQ(t["tree.tab"], "Debugger");
+  // The active profile first (its target type is not named: the unknown
+  // label), the profile folder open as the .zop keeps it, the active entry
+  // with the overlay.
+  const std::string items = t["tree.items"];
+  EXPECT_EQ(items.rfind("Unknown target(main)#0#1", 0), 0u) << items;
+  EXPECT_NE(items.find("Debugger Profiles#7#0(Unknown target(main)#0#1,second:SIO2(9600)_2#4#0)"), std::string::npos)
+      << items;
+  EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
+  // The workspace window's font, in the Shift-JIS character set.
+  const std::string spaceFont = t["tree.spacefont"];
+  const std::size_t blank = spaceFont.rfind(' ');
+  ASSERT_TRUE(blank != std::string::npos && blank > 0) << context_;  // a face name and a height
+  EXPECT_EQ(t["tree.font"], spaceFont + " 128") << context_;
+  // Connected: the breakpoint in the tree, gone, then imported from a file.
+  ASSERT_EQ(t["connect.connected"], "1") << context_;
+  const std::string breaks = t["connected.breaks"];
+  EXPECT_NE(breaks, "") << context_;
+  EXPECT_EQ(t["connected.serialized"], "1") << context_;
+  EXPECT_EQ(t["removed.breaks"], "") << context_;
+  EXPECT_EQ(t["imported.breaks"], breaks) << context_;
+  EXPECT_EQ(t["import.boxes"], "") << context_;
+  EXPECT_EQ(t["leave.disconnected"], "1") << context_;
+  // Renamed in place: the edit shows the name alone; the file and the
+  // entry follow.
+  EXPECT_EQ(t["rename.shown"], "second") << context_;
+  EXPECT_NE(t["rename.items"].find("(Unknown target(main)#0#1,third:SIO2(9600)_2#4#0)"), std::string::npos)
+      << t["rename.items"];
+  EXPECT_TRUE(box.exists("w3/p/third.zdp"));
+  EXPECT_FALSE(box.exists("w3/p/second.zdp"));
+  // Activated through the tree: the server's profile and the tree follow.
+  ASSERT_EQ(t["tree.renamed"], "1") << context_;
+  // The host's command state of the chosen entry, and its context menu.
+  EXPECT_EQ(t["tree.chosen.cmdui39438"].substr(0, 3), "0x1") << context_;
+  EXPECT_EQ(t["tree.menu"].rfind("39438 39437 39440 39439", 0), 0u) << t["tree.menu"];
+  EXPECT_NE(t["activated.profile"].find("third.zdp"), std::string::npos) << context_;
+  const std::string after = t["activated.items"];
+  EXPECT_EQ(after.rfind("third:SIO2(9600)_2#4#1", 0), 0u) << after;
+  EXPECT_NE(after.find("(Unknown target(main)#0#0,third:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  EXPECT_EQ(t["activated.cmdui39438"].substr(0, 3), "0x0") << context_;
+  // Closing the workspace removes the page and keeps the folder's state.
+  EXPECT_EQ(t["closed.window"], "0") << context_;
+  EXPECT_EQ(t["closed.tree"], "0") << context_;
+  EXPECT_NE(t["closed.tab"], "Debugger");
+  EXPECT_NE(box.readFile("w3/ws.zop").find("ProfileFolderExpand=0"), std::string::npos) << box.readFile("w3/ws.zop");
+}
+
 // The lines of a listing with the breakpoint numbers "(n) " left out, sorted.
 std::vector<std::string> UnnumberedLines(const std::string& text) {
   std::vector<std::string> lines;

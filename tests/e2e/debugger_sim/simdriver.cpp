@@ -708,6 +708,8 @@ void RunScript() {
     RunCueScript();
   else if (script == "source")
     RunSourceWindow();
+  else if (script == "tree")
+    RunDebuggerTree();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -73,5 +73,7 @@ void RunSavedScripts();
 void RunSourceWindow();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
+// The debugger tree's script (simtree.cpp).
+void RunDebuggerTree();
 
 }  // namespace simdriver

@@ -6,6 +6,7 @@
 
 #include "timertext.h"
 #include "tree/connections.h"
+#include "tree/droptarget.h"
 #include "tree/profilefiles.h"
 #include "tree/treecmds.h"
 #include "ui/commctrl.h"
@@ -73,6 +74,8 @@ CDebugView::~CDebugView() = default;
 
 LRESULT CDebugView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  LRESULT answer = 0;
+  if (OnInput(message, wParam, lParam, answer)) return answer;
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && lParam == 0 && commands_->OnCommand(LOWORD(wParam))) return 0;
@@ -117,6 +120,8 @@ BOOL CDebugView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
     SetImageList(&images_, TVSIL_NORMAL);
   }
   for (UINT i = 0; i < 4; ++i) captions_[i] = partners_.String(kFolderCaptionBase + i);
+  RegisterDropTarget();
+  ApplyViewFont();
   return TRUE;
 }
 
@@ -768,10 +773,15 @@ void CDebugView::OnServiceNotify(LONG id, LONG value, bool queryRefused) {
       SaveFolderExpand(kTimerFolder);
       break;
     case 0x2400:
+      if (value == 6) targetUpdating_ = true;
+      if (value == 7) targetUpdating_ = false;
       if (value == 6) RefreshTree(4);
       break;
     case 0x2403:
       if (value == 4) RefreshTree(1);
+      break;
+    case 0x3012:
+      ApplyViewFont();
       break;
     default:
       break;

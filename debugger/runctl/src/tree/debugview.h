@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "mfc/gdi.h"
 #include "toolkit/treectrl.h"
 #include "tree/treepartners.h"
 
 namespace runctl {
 
 class TreeCommands;
+class CDebuggrDropTarget;
 
 // Data values of the tree's fixed items.
 enum TreeItemKind : DWORD {
@@ -58,6 +60,32 @@ class CDebugView : public SECTreeCtrl {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Set when a drop onto a plain event asks for the drop menu.
   bool DropMenuWanted() const { return dropMenuWanted_; }
+  // Label edits, the drag start and the expanding of the timer folder,
+  // reflected from the parent.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  // The context menu at a screen point; outside the view, at its middle.
+  void ShowContextMenu(CPoint screen);
+  // Takes the workspace window's font.
+  void ApplyViewFont();
+  // The hover rule while something is dragged over the view: an item with
+  // children whose label rests under the point for kHoverDelay ms is
+  // expanded or collapsed, and again after every further kHoverDelay ms.
+  void HoverAt(CPoint point);
+  void StopHover();
+  static constexpr UINT_PTR kHoverTimer = 0x4D31;
+  static constexpr UINT kHoverDelay = 1000;
+  // One row up or down: false when the view cannot move that way (test
+  // only asks).
+  bool ScrollRow(bool down, bool test);
+  CDebuggrDropTarget* DropTarget() const { return dropTarget_.get(); }
+
+  // Whether a command of the tree is enabled (flags 1) and checked (2);
+  // false for an id that is not the tree's.
+  bool CommandState(UINT id, LONG& flags);
+  // The host hands the commands it does not route to the active docked
+  // window: the tree's commands run here when enabled.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // Creates the window and loads the folder captions.
   BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
@@ -154,8 +182,21 @@ class CDebugView : public SECTreeCtrl {
   void RestoreLapTimerExpand();
   std::string ZopPath();
 
+  // The view's own handling of a message; true when it answered it.
+  bool OnInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void RegisterDropTarget();
+  void TrackDrag(CPoint point, WPARAM keys);
+
   TreePartners& partners_;
   CDebugImageList images_;
+  CFont font_;
+  std::unique_ptr<CDebuggrDropTarget> dropTarget_;
+  // Between the target's state notices 6 and 7 the refresh waits.
+  bool targetUpdating_ = false;
+  bool pressed_ = false;
+  CPoint pressPoint_;
+  bool hovering_ = false;
+  CPoint hoverPoint_;
   std::unique_ptr<TreeCommands> commands_;
   bool dropMenuWanted_ = false;
   std::string shownProfile_;

@@ -87,7 +87,18 @@ DROPEFFECT CDebuggrDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObje
 }
 
 DROPEFFECT CDebuggrDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD, CPoint point) {
-  return static_cast<DROPEFFECT>(Pass(pWnd, pDataObject, point, false));
+  const int answer = Pass(pWnd, pDataObject, point, false);
+  if (answer == 0 && m_pfnIdle) m_pfnIdle(point);
+  return static_cast<DROPEFFECT>(answer);
+}
+
+void CDebuggrDropTarget::OnDragLeave(CWnd*) {
+  if (m_pfnLeave) m_pfnLeave();
+}
+
+DROPEFFECT CDebuggrDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) {
+  if (!pWnd || !m_canScroll) return DROPEFFECT_NONE;
+  return ScrollStep(pWnd, dwKeyState, point, m_canScroll);
 }
 
 BOOL CDebuggrDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT, CPoint point) {

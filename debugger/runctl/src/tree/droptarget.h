@@ -25,6 +25,10 @@ class CDebuggrDropTarget : public COleDropTarget {
   DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
   DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
   BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
+  // Scrolls the window through m_canScroll while the cursor rests near
+  // its edge (none without it).
+  DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
   DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
                       CPoint point) override;
 
@@ -36,6 +40,11 @@ class CDebuggrDropTarget : public COleDropTarget {
   FilesCallback m_pfnFiles;
   // The service name of the tree under a point (empty: none).
   ServiceAt m_serviceAt;
+  // The cursor moves over the window without an accepted item, and the
+  // drag leaves it.
+  std::function<void(CPoint point)> m_pfnIdle;
+  std::function<void()> m_pfnLeave;
+  BOOL (*m_canScroll)(CWnd* window, UINT code, BOOL doScroll) = nullptr;
   DWORD m_dwOwnCookie = 0;
 
   // One pass over the data: the answer of the last callback, 0 refused.

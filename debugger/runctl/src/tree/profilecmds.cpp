@@ -1,12 +1,14 @@
 #include "tree/profilecmds.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tree/profilefiles.h"
 #include "ui/dlgids.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
+#include "win/profile.h"
 
 namespace runctl {
 namespace {
@@ -28,6 +30,19 @@ std::string Numbered(const std::string& stem, int n) {
 std::vector<std::string> ProfileEntries(TreePartners& partners) { return SplitProfileList(partners.ProfileList()); }
 
 bool HasColon(const std::string& label) { return label.find(':') != std::string::npos; }
+
+
+// A value of a file that is not one of the project's profiles, read
+// straight from the file (the debugger server keeps only those).
+std::string FileText(const std::string& path, const char* section, const std::string& key) {
+  std::vector<char> text(1024);
+  for (;;) {
+    const DWORD got = GetPrivateProfileStringA(section, key.c_str(), "", text.data(), static_cast<DWORD>(text.size()),
+                                               path.c_str());
+    if (got + 1 < text.size()) return std::string(text.data(), got);
+    text.resize(text.size() * 4);
+  }
+}
 
 }  // namespace
 
@@ -183,9 +198,9 @@ void ProfileCommands::Import(bool breakpoints) {
   std::string path;
   if (!partners_.AskProfileFile(path)) return;
   if (!CheckProfileFile(path, 1)) return;
-  const LONG count = partners_.ProfileFileInt(path, "Event", "MaxNum", 0);
+  const LONG count = ProfileNumber(FileText(path, "Event", "MaxNum"));
   for (LONG i = 0; i < count; ++i) {
-    const std::string text = partners_.ProfileFileString(path, "Event", std::to_string(i));
+    const std::string text = FileText(path, "Event", std::to_string(i));
     if (text.empty()) continue;
     bool unreadable = false;
     const HRESULT hr = partners_.ImportEventEntry(text, breakpoints, unreadable);

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "win/profile.h"
 
 namespace runctl {
@@ -55,6 +57,11 @@ int ClassifySignatureText(const std::string& signature) {
   for (const char* older : {"Orbel:ZDP:2", "Orbel:ZDX:2", "PyxoQuor:ZDX:2", "PyxoKv:PKV:2", "PyxoUsbKv:UKV:1"})
     if (StartsWithNoCase(signature, older)) return 2;
   return 0;
+}
+
+LONG ProfileNumber(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  return static_cast<LONG>(std::strtol(text.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10));
 }
 
 int ClassifyProfileSignature(const std::string& path) {

@@ -20,6 +20,10 @@ std::string FileNameOf(const std::string& path);
 int ClassifyProfileSignature(const std::string& path);
 int ClassifySignatureText(const std::string& signature);
 
+// A number of a profile file in decimal, or hexadecimal after "0x"; 0
+// when it is none.
+LONG ProfileNumber(const std::string& text);
+
 void ConvertTargetModel(TreePartners& partners, const std::string& path);
 void ConvertTargetType(TreePartners& partners, const std::string& path);
 void ConvertConnectTarget(TreePartners& partners, const std::string& path);

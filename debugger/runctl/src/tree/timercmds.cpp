@@ -88,10 +88,18 @@ void ClearSelectedTimer(CDebugView& view, TreePartners& partners) {
 
 bool TimerSettings(CDebugView& view, TreePartners& partners) {
   if (!partners.DebugMode() || !partners.IsTimerEnabled()) return false;
-  // Timers with their own clocks are set on the profile sheet's timer
-  // pages, which are not offered here.
-  if (partners.ConfigInt("Timer", "IndividuateClock", 0) != 0) return false;
-  if (RunTimerSettingDialog(partners.Resources(), view.GetSafeHwnd(), partners) != IDOK) return false;
+  INT_PTR result = IDCANCEL;
+  if (partners.ConfigInt("Timer", "IndividuateClock", 0) != 0) {
+    // Each unit has its own clock: a lap timer or its line opens the lap
+    // unit's page.
+    HTREEITEM item = view.GetFirstSelectedItem();
+    const bool lap = item && (IsLapTimerData(view.GetItemData(item)) ||
+                              (view.GetParentItem(item) && IsLapTimerData(view.GetItemData(view.GetParentItem(item)))));
+    result = RunTimerSettingSheet(partners.Resources(), view.GetSafeHwnd(), partners, lap);
+  } else {
+    result = RunTimerSettingDialog(partners.Resources(), view.GetSafeHwnd(), partners);
+  }
+  if (result != IDOK) return false;
   view.RefreshTree(2);
   return true;
 }

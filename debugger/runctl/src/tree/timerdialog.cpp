@@ -1,7 +1,11 @@
 #include "tree/timerdialog.h"
 
+#include <array>
 #include <string>
 
+#include "mfc/resscope.h"
+#include "mfc/wnd.h"
+#include "options/profilesheet.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/dlgids.h"
@@ -30,9 +34,13 @@ void Show(HWND window, bool on) {
 }
 
 // The clock edit with its label before and its unit text after it.
-void EditRule(HWND dialog, const TimerDialogState& state) {
+std::array<HWND, 3> ClockEditParts(HWND dialog) {
   HWND edit = GetDlgItem(dialog, kClockEdit);
-  HWND parts[3] = {GetWindow(edit, GW_HWNDPREV), edit, GetWindow(edit, GW_HWNDNEXT)};
+  return {GetWindow(edit, GW_HWNDPREV), edit, GetWindow(edit, GW_HWNDNEXT)};
+}
+
+void EditRule(HWND dialog, const TimerDialogState& state) {
+  const std::array<HWND, 3> parts = ClockEditParts(dialog);
   const bool cpu = IsDlgButtonChecked(dialog, kRadios[0]) == BST_CHECKED;
   for (HWND part : parts) {
     if (!part) continue;
@@ -43,6 +51,11 @@ void EditRule(HWND dialog, const TimerDialogState& state) {
       Show(part, false);
     }
   }
+}
+
+// The group's ids are not in numeric order: each button is set on its own.
+void CheckRadio(HWND dialog, int index) {
+  for (int i = 0; i < 4; ++i) CheckDlgButton(dialog, kRadios[i], i == index ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SetupControls(HWND dialog, TreePartners& partners, LONG unit) {
@@ -62,7 +75,7 @@ void SetupControls(HWND dialog, TreePartners& partners, LONG unit) {
     SetDlgItemTextA(dialog, kRadios[3], partners.String(cycles == 2 ? 17766 : 17767).c_str());
   if (!(bits & 4)) Show(GetDlgItem(dialog, kRadios[1]), false);
   if (!(bits & 1)) EnableWindow(GetDlgItem(dialog, kRadios[3]), FALSE);
-  CheckRadioButton(dialog, kRadios[0], kRadios[3], kRadios[IndexOfClock(partners.GetTimerClock(unit))]);
+  CheckRadio(dialog, IndexOfClock(partners.GetTimerClock(unit)));
 }
 
 int CheckedIndex(HWND dialog) {
@@ -138,6 +151,64 @@ INT_PTR RunTimerSettingDialog(HINSTANCE resources, HWND parent, TreePartners& pa
   state.partners = &partners;
   return DialogBoxParamA(resources, MAKEINTRESOURCE(9198), parent, TimerDialogProc,
                          reinterpret_cast<LPARAM>(&state));
+}
+
+CTimerSettingPage::CTimerSettingPage(TreePartners& partners, LONG unit, const std::string& caption)
+    : CPropertyPage(9198), partners_(partners), unit_(unit), caption_(caption) {
+  m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP);
+  if (!caption_.empty()) {
+    m_psp.dwFlags |= PSP_USETITLE;
+    m_psp.pszTitle = caption_.c_str();
+  }
+}
+
+BOOL CTimerSettingPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  const HWND page = GetSafeHwnd();
+  for (HWND part : ClockEditParts(page))
+    if (part) Show(part, false);
+  for (int button : {IDOK, IDCANCEL}) ::ShowWindow(::GetDlgItem(page, button), SW_HIDE);
+  SetupControls(page, partners_, unit_);
+  m_clockIndex = CheckedIndex(page);
+  return TRUE;
+}
+
+BOOL CTimerSettingPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED)
+    for (int radio : kRadios)
+      if (LOWORD(wParam) == radio) {
+        modified_ = true;
+        SetModified(TRUE);
+        return TRUE;
+      }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CTimerSettingPage::OnApply() {
+  if (modified_) {
+    m_clockIndex = CheckedIndex(GetSafeHwnd());
+    const HRESULT hr = partners_.SetTimerClock(unit_, ClockOfIndex(m_clockIndex));
+    if (FAILED(hr)) {
+      partners_.ShowFailure(hr);
+      return FALSE;
+    }
+    modified_ = false;
+  }
+  return CPropertyPage::OnApply();
+}
+
+INT_PTR RunTimerSettingSheet(HINSTANCE resources, HWND parent, TreePartners& partners, bool secondPage) {
+  zmfc::ResourceHandleScope scope(resources);
+  CTimerSettingPage first(partners, 1, partners.String(11358));
+  CTimerSettingPage second(partners, 0, partners.String(11359));
+  options::CProfilePropertySheet sheet;
+  sheet.SetTitle(partners.String(17768).c_str());
+  sheet.m_psh.dwFlags &= ~static_cast<DWORD>(PSH_HASHELP);
+  sheet.m_pParentWnd = parent ? CWnd::FromHandle(parent) : nullptr;
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  sheet.SetActivePage(secondPage ? 1 : 0);
+  return sheet.DoModal();
 }
 
 }  // namespace runctl

@@ -72,9 +72,9 @@ std::vector<ULONG> TreeCommands::SelectedValues() const {
 }
 
 HRESULT TreeCommands::CallWindow(const std::string& object, const std::string& member,
-                                 const std::vector<VARIANT>& args, VARIANT* result) {
+                                 const std::vector<VARIANT>& args, VARIANT* result, WORD kind) {
   HRESULT raised = S_OK;
-  const HRESULT hr = partners_.CallWindow(object, member, args, result, &raised);
+  const HRESULT hr = partners_.CallWindow(object, member, args, result, &raised, kind);
   if (FAILED(raised)) partners_.ShowFailure(raised);
   return hr;
 }
@@ -238,7 +238,8 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
 int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
   VARIANT enabled;
   VariantInit(&enabled);
-  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled)) &&
+  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled,
+                                        DISPATCH_PROPERTYGET)) &&
       enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE)
     return 1;
   VariantClear(&enabled);
@@ -252,11 +253,13 @@ int TreeCommands::DropItem(IDispatch* item, const std::string& service) {
 }
 
 void TreeCommands::BeginItemDrop(const std::string& service) {
-  if (service == kEventService) CallWindow(service, "MultiDropData", {BoolVariant(true)});
+  if (service == kEventService)
+    CallWindow(service, "MultiDropData", {BoolVariant(true)}, nullptr, DISPATCH_PROPERTYPUT);
 }
 
 void TreeCommands::EndItemDrop(const std::string& service) {
-  if (service == kEventService) CallWindow(service, "MultiDropData", {BoolVariant(false)});
+  if (service == kEventService)
+    CallWindow(service, "MultiDropData", {BoolVariant(false)}, nullptr, DISPATCH_PROPERTYPUT);
 }
 
 void TreeCommands::DropFiles(const std::vector<std::string>& files) {
@@ -318,11 +321,9 @@ bool TreeCommands::OnCommand(UINT id) {
   } else if (OneOf(id, kShowSourceCommands)) {
     ShowSource();
   } else if (id == 39174 || id == 39175) {
-    static const std::vector<UINT> kToggles = {39451, 39450, 39461, 39460, 39506,
-                                               39480, 39505, 39478, 39507, 39481};
-    static const std::vector<UINT> kNewEntries = {39454, 10382, 10383, 10384};
     TreeMenu menu(view_, partners_);
-    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggles : kNewEntries)) OnCommand(found);
+    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggleCommands : kNewEntryCommands))
+      OnCommand(found);
   } else if (id >= 39517 && id <= 39519) {
     TreeMenu menu(view_, partners_);
     if (const UINT found = menu.FindGroupCommand(static_cast<int>(id - 39517) + 4)) OnCommand(found);

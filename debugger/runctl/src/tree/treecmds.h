@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "oleaut/dispatch.h"
 #include "tree/debugview.h"
 
 namespace runctl {
@@ -19,7 +20,7 @@ class TreeCommands {
   // Calls a member of another window by name; a dispatch exception is
   // reported by the error rule, other failures are ignored.
   HRESULT CallWindow(const std::string& object, const std::string& member,
-                     const std::vector<VARIANT>& args = {}, VARIANT* result = nullptr);
+                     const std::vector<VARIANT>& args = {}, VARIANT* result = nullptr, WORD kind = DISPATCH_METHOD);
   HRESULT OpenEntryDialog(bool breakpoints, LONG entry);
 
   void SetEventsEnabled(const std::vector<ULONG>& events, bool enable);

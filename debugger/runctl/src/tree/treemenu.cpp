@@ -356,6 +356,9 @@ UINT TreeMenu::FindContextCommand(const std::vector<UINT>& list) {
   return 0;
 }
 
+const std::vector<UINT> kToggleCommands = {39451, 39450, 39461, 39460, 39506, 39480, 39505, 39478, 39507, 39481};
+const std::vector<UINT> kNewEntryCommands = {39454, 10382, 10383, 10384};
+
 UINT TreeMenu::FindGroupCommand(int kind) {
   if (kind < 4 || kind > 6 || !Build()) return 0;
   if (MenuHolds(popups_[kind - 4], kGroupDialogs[kind - 4])) return kGroupDialogs[kind - 4];

@@ -55,6 +55,11 @@ void AddAcceleratorTexts(HMENU menu, const std::function<std::string(UINT)>& key
 // The command whose key an entry shows.
 UINT AcceleratorCommandOf(UINT id);
 
+// The commands that 39174 (enable or disable) and 39175 (new entry)
+// re-send: the first of each list that the menu offers.
+extern const std::vector<UINT> kToggleCommands;
+extern const std::vector<UINT> kNewEntryCommands;
+
 // The command ids of menu entries, nested pop-ups included.
 bool MenuHolds(HMENU menu, UINT id);
 

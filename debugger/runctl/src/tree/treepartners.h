@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/server.h"
+#include "oleaut/dispatch.h"
 #include "oleaut/variant.h"
 #include "ui/types.h"
 #include "win/handles.h"
@@ -93,8 +94,9 @@ class TreePartners {
   // A member of another window's object ("StopView.Service", ...) called
   // by name: DISP_E_UNKNOWNINTERFACE when the object is missing; when the
   // callee raised a dispatch exception, its status goes to *raised.
+  // kind: DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT.
   virtual HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                             VARIANT* result, HRESULT* raised) = 0;
+                             VARIANT* result, HRESULT* raised, WORD kind = DISPATCH_METHOD) = 0;
   // The event command's EnableEvents (flag 1 enable, 0 disable) and
   // RemoveEvents, with a VT_ARRAY | VT_UI4 list.
   virtual HRESULT EnableEvents(const VARIANT& list, LONG flag) = 0;
@@ -159,6 +161,15 @@ class TreePartners {
 
   // The memory-map pages of an open profile sheet update their buttons.
   virtual void UpdateMappingPages() = 0;
+
+  // The host's active docked window (0 when none).
+  virtual void SetActiveDockWnd(HWND window) = 0;
+  // The host's key text of a command (empty when it has none).
+  virtual std::string AccelKeyString(UINT id) = 0;
+  // The workspace window's font: face name and height; false without.
+  virtual bool ViewFont(std::string& face, LONG& height) = 0;
+  // The add-in's cookie, which marks the debug items the tree hands out.
+  virtual DWORD OwnCookie() = 0;
 };
 
 }  // namespace runctl
