@@ -707,6 +707,8 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+#include "memory_cases.inc"
+
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
 bool WaitFor(Done done, int limit = 20000) {

@@ -568,6 +568,10 @@ void RunScript() {
     RunMemoryWindow();
   else if (script == "currentpc")
     RunCurrentPcWindow();
+  else if (script == "memorytwo")
+    RunMemoryWindows();
+  else if (script == "memprofile" || script == "memrestore")
+    RunMemoryProfile();
   else if (script == "display")
     RunDisplay();
   // The host's closing questions: keep the files as they are.

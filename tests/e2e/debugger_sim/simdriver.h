@@ -61,5 +61,7 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+void RunMemoryWindows();
+void RunMemoryProfile();
 
 }  // namespace simdriver
