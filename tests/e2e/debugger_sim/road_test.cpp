@@ -21,6 +21,7 @@
 
 #include "gdi/raster.h"
 #include "helpers/programrun.h"
+#include "testkit/pdf.h"
 #include "testkit/sandbox.h"
 #include "testkit/xvfb.h"
 #include "win/module.h"

@@ -11,6 +11,7 @@
 
 #include "simdriver.h"
 
+#include "gdi/print.h"
 #include "gdi/raster.h"
 #include "mfc/cstring.h"
 #include "mfc/resids.h"
@@ -19,6 +20,7 @@
 #include "toolkit/workspace.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
+#include "shell/commdlg.h"
 #include "ui/commctrl.h"
 #include "ui/dialog.h"
 #include "ui/messages.h"
@@ -528,7 +530,10 @@ void TypeAddress(const std::string& key, HWND view, LONG index, const char* text
 // Two windows on the counter: a byte typed in the first is reread by the
 // second (0x2020); undo.  The address box: "main" and "0x1010", its state
 // while the target runs and after the stop.  A byte write-protected by
-// AddMemoryProtect: typing over it shows the protection message, no editor.
+// AddMemoryProtect (start, size, access): typing over it shows the
+// protection message, no editor.  A script exported from a window runs
+// back through the script host; the window printed through the editor
+// reaches a PDF.
 void RunMemoryWindows() {
   StepConnect("connect");
   const LONG counter = EnvNumber("ZELT_E2E_COUNTER"), scratch = EnvNumber("ZELT_E2E_SCRATCH");
@@ -567,7 +572,7 @@ void RunMemoryWindows() {
   char text[16];
   std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(scratch));
   Line("memory2.protect.hr: %s",
-       Hex(Call("PilotHubLib.MemoryCommand", "AddMemoryProtect", {CComVariant(text), CComVariant(text), CComVariant(LONG{2})}))
+       Hex(Call("PilotHubLib.MemoryCommand", "AddMemoryProtect", {CComVariant(text), CComVariant("1"), CComVariant(LONG{2})}))
            .c_str());
   TypeAddress("memory2.protect.address", second, 1, text);
   Line("memory2.protect.check: %s",
@@ -582,6 +587,43 @@ void RunMemoryWindows() {
   HWND edit = FindBelow(second, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); });
   Line("memory2.protect.editor: %d", edit ? 1 : 0);
   Line("memory2.protect.memory: %s %s", unprotected.c_str(), MemoryHex(scratch, 1).c_str());
+
+  // A script exported from the first window (now at 0x1010, in RAM) runs
+  // back through the script host after the bytes were filled over.
+  const LONG area = 0x1010;
+  Call("DumpView.Memory", "Fill", {CComVariant(area), CComVariant(LONG{8}), CComVariant(LONG{0x12})});
+  Call("DumpView.Memory", "Fill", {CComVariant(area + 8), CComVariant(LONG{8}), CComVariant(LONG{0x34})});
+  PumpFor(200);
+  const std::string shown = MemoryHex(area, 16);
+  Line("memory2.script.save: %s",
+       Hex(Call("DumpView.Memory", "SaveScript", {CComVariant("C:\\memory_script.zis"), CComVariant(LONG{0})})).c_str());
+  Call("DumpView.Memory", "Fill", {CComVariant(area), CComVariant(LONG{16}), CComVariant(LONG{0x77})});
+  Line("memory2.script.filled: %s", MemoryHex(area, 16).c_str());
+  TakeNotes();
+  Line("memory2.script.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
+  const bool ended = PumpUntil([] {
+    CComVariant state;
+    Call("CueHost.Service", "ScriptState", {}, &state, DISPATCH_PROPERTYGET);
+    return state.vt == VT_I2 && state.iVal == 0;
+  });
+  PumpFor(300);
+  Line("memory2.script.ended: %d", ended ? 1 : 0);
+  Line("memory2.script.notes: %s", TakeNotes().c_str());
+  Line("memory2.script.memory: %s %s", shown.c_str(), MemoryHex(area, 16).c_str());
+
+  // Printing the first window through the editor: the print file reaches a
+  // PDF through the layer's printing (the host draws with raster on).
+  zgdi::ClearPrintJobs();
+  zsh::QueuePrintAnswer({});
+  SendMessageA(first, WM_COMMAND, 0xE107, 0);  // ID_FILE_PRINT
+  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 5000);
+  PumpFor(300);
+  const std::vector<zgdi::PrintJob> jobs = zgdi::PrintJobs();
+  Line("memory2.print.jobs: %d", static_cast<int>(jobs.size()));
+  if (!jobs.empty()) {
+    Line("memory2.print.name: %s", jobs.back().name.c_str());
+    Line("memory2.print.pdf: %s", jobs.back().pdf.c_str());
+  }
 
   // The box while the target runs (the shipped AccessRun) and after the stop.
   HWND box = AddressBoxOf(first);
