@@ -625,6 +625,12 @@ void RunMemoryWindows() {
     Line("memory2.print.pdf: %s", jobs.back().pdf.c_str());
   }
 
+  // The RAM monitor as the shipped definitions leave it: its kind and page size.
+  SHORT monitorKind = 0, pageSize = 0;
+  const HRESULT kindHr = Call("PilotHubLib.RamtraceCommand", "GetRamMonitorType", {zo::ByRef(&monitorKind)});
+  const HRESULT pageHr = Call("PilotHubLib.RamtraceCommand", "GetRamMonitorPageSize", {zo::ByRef(&pageSize)});
+  Line("memory2.rammonitor: %s %d %s %d", Hex(kindHr).c_str(), monitorKind, Hex(pageHr).c_str(), pageSize);
+
   // The box while the target runs (the shipped AccessRun) and after the stop.
   HWND box = AddressBoxOf(first);
   SendCommand(39000);
