@@ -1,17 +1,11 @@
 #include "world.h"
 
-#include "symstore/module.h"
-#include "win/module.h"
+#include "startsymstore.h"
 
 namespace symstoretest {
 
 void World::SetUp() {
   zt::SandboxTest::SetUp();
-  static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-  ASSERT_NE(nullptr, resources);
-  symstore::SetResourceModule(resources);
-  symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-  symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
   host = zc::MakeObject<dbgfake::FakeHost>();
   debugger = zc::MakeObject<dbgfake::FakeDebugger>();
   logpane = zc::MakeObject<dbgfake::FakeLogPane>();
@@ -19,15 +13,12 @@ void World::SetUp() {
   host->SetObject("PilotHubLib.Manager", debugger.Get());
   host->SetObject("LogPane.Service", logpane.Get());
   host->SetObject("CueHost.Service", cue.Get());
-  ASSERT_EQ(1, symstore::InitModule());
-  symstore::SetHostApplication(host.Get());
+  ASSERT_TRUE(StartSymStore(host.Get()));
   zui::ClearMessageBoxes();
 }
 
 void World::TearDown() {
-  symstore::TermModule();
-  symstore::FreeReaderLibrary();
-  symstore::SetReaderFolder(nullptr);
+  StopSymStore();
   zt::SandboxTest::TearDown();
 }
 

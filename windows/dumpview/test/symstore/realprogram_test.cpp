@@ -11,6 +11,7 @@
 #include "debuggerfakes/fakedebugger.h"
 #include "dumpview_support.h"
 #include "oleaut/bstr.h"
+#include "startsymstore.h"
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfmodel.h"
@@ -26,16 +27,10 @@ class RealProgramAddressTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-    ASSERT_NE(nullptr, resources);
-    symstore::SetResourceModule(resources);
-    symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-    symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
     symHost_ = zc::MakeObject<dbgfake::FakeHost>();
     symDebugger_ = zc::MakeObject<dbgfake::FakeDebugger>();
     symHost_->SetObject("PilotHubLib.Manager", symDebugger_.Get());
-    ASSERT_EQ(1, symstore::InitModule());
-    symstore::SetHostApplication(symHost_.Get());
+    ASSERT_TRUE(symstoretest::StartSymStore(symHost_.Get()));
     std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/progfull.abs", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -48,9 +43,7 @@ class RealProgramAddressTest : public ViewTest {
   void TearDown() override {
     host_->SetObject("SymStore.Evaluate", nullptr);
     omf_ = nullptr;
-    symstore::TermModule();
-    symstore::FreeReaderLibrary();
-    symstore::SetReaderFolder(nullptr);
+    symstoretest::StopSymStore();
     ViewTest::TearDown();
   }
   LONG FunctionStart(const char* name) {
