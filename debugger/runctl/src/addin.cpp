@@ -52,6 +52,7 @@ Component& TheComponent() {
 void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
+  SetProfileFinder(nullptr);
   // A script may still hold the objects: they answer E_FAIL from now on.
   if (c.debugger) c.debugger->Attach(nullptr, nullptr);
   if (c.debugOption) c.debugOption->Attach(nullptr);
@@ -101,6 +102,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     else hr = S_FALSE;
     c.serviceObject = service;
     c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
+    script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
+    SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });
     c.debugger = zc::MakeObject<script::CDebuggerAuto>();
     if (service && c.debugger) {
       c.debugger->Attach(c.scriptHost.get(), service.Get());

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "oleaut/bstr.h"
 #include "runctl/iservice.h"
 #include "runctl/service.h"
@@ -16,10 +18,16 @@ HRESULT WithService(F f) {
   return service ? f(*service) : E_FAIL;
 }
 
+std::function<LONG(const std::string&)>& ProfileFinder() {
+  static std::function<LONG(const std::string&)> finder;
+  return finder;
+}
+
 }  // namespace
 
 void SetActiveService(Service* service) { TheService() = service; }
 Service* ActiveService() { return TheService(); }
+void SetProfileFinder(std::function<LONG(const std::string&)> finder) { ProfileFinder() = std::move(finder); }
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   using S = IService;
@@ -95,12 +103,12 @@ HRESULT CService::OpenProfile(BSTR path) {
   return WithService([&](Service& s) { return s.OpenProfile(text); });
 }
 
-// The profile folder is a part of the debugger tree view: without the view
-// no profile is found.
-HRESULT CService::FindProfile(BSTR, LONG* index) {
+HRESULT CService::FindProfile(BSTR name, LONG* index) {
   if (!index) return E_POINTER;
   *index = -1;
-  return E_FAIL;
+  if (!ProfileFinder()) return E_FAIL;
+  *index = ProfileFinder()(zo::AnsiFromBstr(name));
+  return *index < 0 ? E_FAIL : S_OK;
 }
 
 HRESULT CService::ReloadProgram() { return WithService([](Service& s) { return s.ReloadProgram(); }); }

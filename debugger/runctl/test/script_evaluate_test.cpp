@@ -4,10 +4,11 @@
 
 #include "cuehost/service.h"
 #include "script/livehost.h"
+#include "script_fakes.h"
 
 namespace {
 
-class ScriptHostDouble : public cuehost::IService {
+class ScriptHostDouble : public runctl_test::ScriptServiceDefaults {
  public:
   bool hasEvalAddress = false;
   HRESULT convertResult = S_OK;
@@ -38,25 +39,11 @@ class ScriptHostDouble : public cuehost::IService {
     *params->rgvarg[0].pulVal = evalAddress;
     return S_OK;
   }
-  HRESULT AddLogString(BSTR) override { return S_OK; }
-  HRESULT get_ScriptState(SHORT*) override { return S_OK; }
   HRESULT GetLongValue(VARIANT value, LONG* result) override {
     seenType = value.vt;
     *result = converted;
     return convertResult;
   }
-  HRESULT ClearOutput() override { return S_OK; }
-  HRESULT SaveOutput(BSTR) override { return S_OK; }
-  HRESULT StopScript(LONG) override { return S_OK; }
-  HRESULT Wait(ULONG) override { return S_OK; }
-  HRESULT get_BeepOnEnd(SHORT*) override { return S_OK; }
-  HRESULT put_BeepOnEnd(SHORT) override { return S_OK; }
-  HRESULT AddMessage(const GUID*, BSTR, BSTR, BSTR, LONG, LONG, VARIANT_BOOL) override { return S_OK; }
-  HRESULT RunScriptFile(BSTR) override { return S_OK; }
-  HRESULT GetLogFilePath(BSTR, BSTR*) override { return S_OK; }
-  HRESULT GetCueFilePath(BSTR, BSTR*) override { return S_OK; }
-  HRESULT GetFullPathName(BSTR, BSTR*) override { return S_OK; }
-  HRESULT GetErrorText(LONG, BSTR*) override { return S_OK; }
 };
 
 TEST(ScriptEvaluateTest, AddressFromEvalAddressOrTheValueConversion) {

@@ -8,11 +8,35 @@
 #include <string>
 #include <vector>
 
+#include "cuehost/service.h"
 #include "oleaut/bstr.h"
 #include "runctl/iservice.h"
 #include "script/debuggerauto.h"
 
 namespace runctl_test {
+
+// The script host's service: every member answers S_OK and writes nothing
+// unless a double gives it a meaning (IDispatch and IUnknown are the
+// double's).
+class ScriptServiceDefaults : public cuehost::IService {
+ public:
+  using ZcInterface = cuehost::IService;
+  HRESULT AddLogString(BSTR) override { return S_OK; }
+  HRESULT get_ScriptState(SHORT*) override { return S_OK; }
+  HRESULT GetLongValue(VARIANT, LONG*) override { return S_OK; }
+  HRESULT ClearOutput() override { return S_OK; }
+  HRESULT SaveOutput(BSTR) override { return S_OK; }
+  HRESULT StopScript(LONG) override { return S_OK; }
+  HRESULT Wait(ULONG) override { return S_OK; }
+  HRESULT get_BeepOnEnd(SHORT*) override { return S_OK; }
+  HRESULT put_BeepOnEnd(SHORT) override { return S_OK; }
+  HRESULT AddMessage(const GUID*, BSTR, BSTR, BSTR, LONG, LONG, VARIANT_BOOL) override { return S_OK; }
+  HRESULT RunScriptFile(BSTR) override { return S_OK; }
+  HRESULT GetLogFilePath(BSTR, BSTR*) override { return S_OK; }
+  HRESULT GetCueFilePath(BSTR, BSTR*) override { return S_OK; }
+  HRESULT GetFullPathName(BSTR, BSTR*) override { return S_OK; }
+  HRESULT GetErrorText(LONG, BSTR*) override { return S_OK; }
+};
 
 inline VARIANT I4(LONG value) {
   VARIANT v;

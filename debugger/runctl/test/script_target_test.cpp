@@ -98,6 +98,23 @@ class RecordingTargetHost : public runctl::script::TargetHost {
     calls.push_back(call + ")");
     return S_OK;
   }
+  HRESULT debugDataAnswer = S_OK;
+  HRESULT ReadTargetDebugData(LONG address, SHORT count, LONG third, LONG fourth, VARIANT* values) override {
+    calls.push_back("ReadTargetDebugData(" + std::to_string(address) + "," + std::to_string(count) + "," +
+                    std::to_string(third) + "," + std::to_string(fourth) + ")");
+    if (values) {
+      VariantClear(values);
+      values->vt = VT_I4;
+      values->lVal = 0x5A;
+    }
+    return debugDataAnswer;
+  }
+  HRESULT WriteTargetDebugData(LONG address, LONG second, LONG third, LONG fourth, const VARIANT& values) override {
+    calls.push_back("WriteTargetDebugData(" + std::to_string(address) + "," + std::to_string(second) + "," +
+                    std::to_string(third) + "," + std::to_string(fourth) + "," +
+                    (values.vt == VT_BSTR ? zo::AnsiFromBstr(values.bstrVal) : std::to_string(values.vt)) + ")");
+    return debugDataAnswer;
+  }
   std::string FormatAddress(LONG address) override {
     char text[16];
     snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(address));
@@ -309,6 +326,70 @@ TEST_F(TargetFixture, GatedMembersNeedDebugMode) {
   SysFreeString(name);
   EXPECT_EQ(object->Show(), S_OK);
   EXPECT_EQ(host.calls.back(), "Output(model)");
+}
+
+// The debug-communication members sit between SetControllerRegisters and
+// TargetInfo3Ex and pass their values on unchanged.
+TEST_F(TargetFixture, DebugDataGoesToTheTargetCommandAtTheConvertedAddress) {
+  IDispatch* dispatch = static_cast<runctl::script::ITarget*>(object.Get());
+  auto id = [&](const char* name) {
+    CComBSTR text(name);
+    LPOLESTR names[] = {text.m_str};
+    DISPID dispid = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &dispid), S_OK) << name;
+    return dispid;
+  };
+  EXPECT_LT(id("SetControllerRegisters"), id("ReadTargetDebugData"));
+  EXPECT_LT(id("ReadTargetDebugData"), id("WriteTargetDebugData"));
+  EXPECT_LT(id("WriteTargetDebugData"), id("TargetInfo3Ex"));
+
+  // By name, as a script calls it: the values come back through the reference.
+  VARIANT values;
+  VariantInit(&values);
+  VARIANT args[5];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[0].vt = VT_BYREF | VT_VARIANT;  // arguments in reverse order
+  args[0].pvarVal = &values;
+  args[1] = I4(4);
+  args[2] = I4(3);
+  args[3] = I4(2);
+  args[4].vt = VT_BSTR;
+  args[4].bstrVal = zo::BstrFromAnsi("4096");
+  DISPPARAMS params{args, nullptr, 5, 0};
+  host.debugDataAnswer = S_FALSE;
+  EXPECT_EQ(dispatch->Invoke(id("ReadTargetDebugData"), IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params,
+                             nullptr, nullptr, nullptr),
+            S_FALSE)
+      << "a non-negative answer is the member's";
+  VariantClear(&args[4]);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ReadTargetDebugData(4096,2,3,4)"}));
+  EXPECT_EQ(values.vt, VT_I4);
+  EXPECT_EQ(values.lVal, 0x5A);
+
+  host.calls.clear();
+  host.debugDataAnswer = S_OK;
+  VARIANT data;
+  data.vt = VT_BSTR;
+  data.bstrVal = zo::BstrFromAnsi("bytes");
+  EXPECT_EQ(object->WriteTargetDebugData(I4(0x20), 7, 8, 9, data), S_OK);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"WriteTargetDebugData(32,7,8,9,bytes)"}));
+
+  // An address the script host cannot convert calls nothing; a refusal of
+  // the target is its message.
+  host.calls.clear();
+  VARIANT bad;
+  bad.vt = VT_BSTR;
+  bad.bstrVal = zo::BstrFromAnsi("no address");
+  EXPECT_EQ(object->WriteTargetDebugData(bad, 0, 0, 0, data), E_FAIL);
+  EXPECT_EQ(object->ReadTargetDebugData(bad, 1, 0, 0, &values), E_FAIL);
+  EXPECT_EQ(LastCode(), 0x410BA006u);
+  EXPECT_TRUE(host.calls.empty());
+  VariantClear(&bad);
+  VariantClear(&data);
+  host.debugDataAnswer = static_cast<HRESULT>(0x80045123);
+  EXPECT_EQ(object->ReadTargetDebugData(I4(1), 1, 0, 0, &values), E_FAIL);
+  EXPECT_EQ(LastCode(), 0x410B5123u);
+  VariantClear(&values);
 }
 
 }  // namespace

@@ -487,10 +487,9 @@ void WarnIfEventNotPaired(int type) {
       }
   }
   IDispatch* ev = Partners().eventCommand.Get();
-  CComVariant list;
+  tagcalls::HandleListArg list;
   std::vector<DWORD> events;
-  if (ev && SUCCEEDED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))})))
-    events = tagcalls::NumbersOf(list);
+  if (ev && SUCCEEDED(Call(ev, "GetEventItems", {list.arg()}))) events = list.Numbers();
   if (HasEventPointWithTrigger(events, partner)) return;
   CEventWarningDialog dialog(type, number, AfxGetMainWnd());
   if (dialog.DoModal() == IDOK && dialog.m_bDontShow) EventWarningEnabled() = FALSE;

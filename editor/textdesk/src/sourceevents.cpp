@@ -430,9 +430,9 @@ int CSourceService::GetBreakEventList(std::vector<DWORD>& list, BOOL all) {
   list.clear();
   IDispatch* ev = Partners().eventCommand.Get();
   if (!ev) return 0;
-  CComVariant events;
-  if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&events))}))) return 0;
-  for (DWORD event : tagcalls::NumbersOf(events)) {
+  tagcalls::HandleListArg events;
+  if (FAILED(Call(ev, "GetEventItems", {events.arg()}))) return 0;
+  for (DWORD event : events.Numbers()) {
     const bool isBreak = Call(ev, "IsSoftBreak", {tagcalls::Handle(event)}) == S_OK ||
                          Call(ev, "IsRSoftBreak", {tagcalls::Handle(event)}) == S_OK ||
                          Call(ev, "IsHardBreak", {tagcalls::Handle(event)}) == S_OK;

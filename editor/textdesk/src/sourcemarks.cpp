@@ -217,9 +217,9 @@ BOOL CSourceDocument::RefreshEventTags() {
            GetEventLines(tag.data, condition, starts, ends) &&
            SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
   });
-  CComVariant list;
-  if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
-  for (DWORD event : NumbersOf(list)) {
+  textdesk::tagcalls::HandleListArg list;
+  if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return changed;
+  for (DWORD event : list.Numbers()) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;

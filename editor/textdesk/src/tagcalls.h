@@ -61,4 +61,26 @@ inline std::vector<DWORD> NumbersOf(const VARIANT& value) {
   return out;
 }
 
+// The argument a debugger member fills with a list of 32-bit handles: a
+// VT_BYREF | VT_ARRAY | VT_UI4 VARIANT (the event functions refuse other
+// forms); the array is freed with it.
+class HandleListArg {
+ public:
+  HandleListArg() {
+    arg_.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+    arg_.pparray = &array_;
+  }
+  ~HandleListArg() {
+    if (array_) SafeArrayDestroy(array_);
+  }
+  HandleListArg(const HandleListArg&) = delete;
+  HandleListArg& operator=(const HandleListArg&) = delete;
+  const VARIANT& arg() const { return arg_; }
+  std::vector<DWORD> Numbers() const { return NumbersOf(arg_); }
+
+ private:
+  SAFEARRAY* array_ = nullptr;
+  VARIANT arg_;
+};
+
 }  // namespace textdesk::tagcalls

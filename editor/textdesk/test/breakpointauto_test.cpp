@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "debuggerfakes/fakeservices.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "script_replay.h"
 #include "scripted_object.h"
 #include "service_support.h"
 #include "textdesk/dbglink.h"
@@ -65,10 +68,7 @@ class BreakPointsTest : public ServiceTest {
     ev->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [h, e] : events) handles.push_back(h);
-      VARIANT* out = a[0]->pvarVal;
-      VariantClear(out);
-      textdesk::DWordArrayToVariant(handles, *out);
-      return S_OK;
+      return GiveHandles(*a[0], handles);
     };
     ev->members["IsSoftBreak"] = [this](ScriptArgs& a) { return Find(a) ? S_OK : S_FALSE; };
     ev->members["IsItemSet"] = [this](ScriptArgs& a) { return Find(a) && Find(a)->enabled ? S_OK : S_FALSE; };
@@ -285,6 +285,39 @@ TEST_F(BreakPointsTest, AllBreaksRefusedWhileRunningAndEnableSkippedWhileBusy) {
   EXPECT_EQ(ev->CallCount("RemoveEventItems"), 0);
 }
 
+TEST_F(BreakPointsTest, BreakMapIsTheBreakpointWindowsObjectOnTargetsThatHaveOne) {
+  auto map = NewScripted();
+  host_->objects["StopView.BreakMap"] = map.Get();
+  struct Case {
+    LONG word0;
+    HRESULT answer;
+    std::uint32_t code;
+  };
+  for (const Case& c : {Case{1, E_FAIL, 0x410FA037}, Case{2, E_FAIL, 0x410FA036}, Case{0, S_OK, 0},
+                        Case{0x10000, S_OK, 0}}) {
+    cue->messages.clear();
+    manager->AnswerLong("GetTargetInfoWord0", c.word0);
+    CComVariant object;
+    EXPECT_EQ(zo::Invoke(points.Get(), "BreakMap", DISPATCH_PROPERTYGET, {}, &object), c.answer) << c.word0;
+    if (c.answer == S_OK) {
+      ASSERT_EQ(object.vt, VT_DISPATCH);
+      EXPECT_EQ(object.pdispVal, static_cast<IDispatch*>(map.Get()));
+      EXPECT_TRUE(cue->messages.empty());
+    } else {
+      EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{c.code})) << c.word0;
+      EXPECT_TRUE(object.vt == VT_EMPTY || (object.vt == VT_DISPATCH && !object.pdispVal));
+    }
+  }
+  // No target: the script host's own message, the window is not asked.
+  const auto lookups = host_->lookups.size();
+  manager->Answer("IsNotConnected", S_FALSE);
+  cue->messages.clear();
+  CComVariant none;
+  EXPECT_EQ(zo::Invoke(points.Get(), "BreakMap", DISPATCH_PROPERTYGET, {}, &none), E_FAIL);
+  EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{0x4100A006}));
+  EXPECT_EQ(host_->lookups.size(), lookups);
+}
+
 zc::ComPtr<ScriptedObject>& SourceObject() {
   static zc::ComPtr<ScriptedObject> source;
   return source;
@@ -323,6 +356,134 @@ TEST_F(BreakPointsTest, AddAtLineSetsOnlyLinesWithCodeInsideTheFile) {
   EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{0x410FA032, 0x410FA032}));
   textdesk::SetOmfObjectFactory(nullptr);
   SourceObject() = nullptr;
+}
+
+// The debugger of a replay: it keeps the events the script adds (each
+// announced by an event-changed notification), deletes and enables them;
+// the program knows main.c, sub.c and say"hi".c by their file names (the
+// last is no file a Windows path can name, so it is set as written).
+class SavedScriptTest : public BreakPointsTest {
+ protected:
+  void SetUp() override {
+    BreakPointsTest::SetUp();
+    sandbox().writeFile("Work/src/main.c", NumberedLines(40));
+    sandbox().writeFile("Work/sub.c", NumberedLines(40));
+    ev->members["RemoveAllItems"] = [this](ScriptArgs&) {
+      events.clear();
+      return S_OK;
+    };
+    ev->members["AddEventAtLine"] = [this](ScriptArgs& a) {
+      return Added({"", 2, ScriptedObject::Text(*a[0]), ScriptedObject::Number(*a[1]), 0, true,
+                    ScriptedObject::Number(*a[2])});
+    };
+    ev->members["AddBreakAtAddress"] = [this](ScriptArgs& a) {
+      return Added({"", 1, "", 0, ScriptedObject::Number(*a[0]), true, ScriptedObject::Number(*a[1])});
+    };
+    ev->members["SetEventsEnabled"] = [this](ScriptArgs& a) {
+      auto it = events.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])));
+      if (it == events.end()) return E_FAIL;
+      it->second.enabled = ScriptedObject::Number(*a[1]) != 0;
+      return S_OK;
+    };
+    auto attached = std::make_shared<std::string>();
+    SourceObject() = NewScripted();
+    SourceObject()->identities = {textdesk::kIidOmfSource};
+    SourceObject()->members["AttachByName"] = [attached](ScriptArgs& a) {
+      const std::string name = ScriptedObject::Text(*a[0]);
+      const std::string bare = name.substr(name.find_last_of('\\') + 1);
+      static const std::map<std::string, std::string> program = {
+          {"main.c", "C:\\Work\\src\\main.c"}, {"sub.c", "C:\\Work\\sub.c"}, {"say\"hi\".c", "C:\\Work\\say\"hi\".c"}};
+      auto it = program.find(bare);
+      if (it == program.end()) return S_FALSE;
+      *attached = it->second;
+      return S_OK;
+    };
+    SourceObject()->members["GetLineAddress"] = [](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[2], 0x100 + ScriptedObject::Number(*a[0]));
+      return S_OK;
+    };
+    SourceObject()->members["GetPath"] = [attached](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[0], attached->c_str());
+      return S_OK;
+    };
+    textdesk::SetOmfObjectFactory(&MakeSource);
+  }
+  void TearDown() override {
+    textdesk::SetOmfObjectFactory(nullptr);
+    SourceObject() = nullptr;
+    BreakPointsTest::TearDown();
+  }
+  HRESULT Added(Event e) {
+    addedKinds.push_back(e.kind);
+    // The debugger's default kind for -1.
+    if (e.kind == -1) e.kind = 0;
+    const DWORD handle = nextHandle++;
+    e.text = "(" + std::to_string(handle) + ")";
+    events[handle] = e;
+    CComVariant kind(LONG{1}), value(static_cast<LONG>(handle));
+    service->OnNotify(0x2030, kind, value);
+    return S_OK;
+  }
+  // The breakpoints by place, kind and state, sorted.
+  std::vector<std::string> Breakpoints() const {
+    std::vector<std::string> out;
+    for (const auto& [handle, e] : events) {
+      char address[16];
+      std::snprintf(address, sizeof address, "0x%lX", static_cast<unsigned long>(e.address));
+      out.push_back((e.addressType == 2 ? e.file + " line " + std::to_string(e.line) : std::string(address)) +
+                    " kind " + std::to_string(e.kind) + (e.enabled ? "" : " disabled"));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Saves, compares the file with the golden, deletes and replays it onto
+  // other breakpoints; the debugger then holds what was saved.
+  void SaveCompareAndReplay(const char* golden) {
+    ASSERT_EQ(Method("SaveScript", {CComVariant("saved.zis")}), S_OK);
+    const std::string saved = sandbox().readFile("Work/saved.zis");
+    EXPECT_EQ(saved, Golden(golden));
+    const std::vector<std::string> before = Breakpoints();
+    events.clear();
+    events[0x90] = {"(9)", 2, "C:\\Work\\sub.c", 2, 0, true, 0};
+    EXPECT_EQ(ReplayScript(saved, "BreakPoints", points.Get()), "");
+    EXPECT_EQ(Breakpoints(), before);
+    EXPECT_TRUE(cue->messages.empty());
+  }
+
+  DWORD nextHandle = 0x100;
+  std::vector<LONG> addedKinds;  // as the debugger was asked
+};
+
+TEST_F(SavedScriptTest, OneInstructionSetGoldenRebuildsTheBreakpoints) {
+  events[0x10] = {"(1) main.c", 2, "C:\\Work\\src\\main.c", 12, 0, false, 0};
+  events[0x20] = {"(2) 0x1000", 1, "", 0, 0x1000, true, 0};
+  events[0x30] = {"(3) sub.c", 2, "C:\\Work\\sub.c", 30, 0, false, 0};
+  cue->expressions = {{"0x00001000", 0x1000}};
+  SaveCompareAndReplay("breakpoints_one_isa.zis");
+}
+
+TEST_F(SavedScriptTest, TwoInstructionSetGoldenRebuildsTheBreakpoints) {
+  Connect(true);
+  events[0x10] = {"(1)", 2, "C:\\Work\\src\\main.c", 12, 0, true, 1};
+  events[0x20] = {"(2)", 1, "", 0, 0x2001, false, 3};
+  events[0x30] = {"(3)", 1, "", 0, 0x3000, true, 0};
+  events[0x40] = {"(4)", 2, "say\"hi\".c", 3, 0, true, 0};
+  cue->expressions = {{"0x00002000", 0x2000}, {"0x00003000", 0x3000}};
+  SaveCompareAndReplay("breakpoints_two_isa.zis");
+}
+
+// What a script passes when it leaves the kind out: the engine's missing
+// argument, the debugger's default kind; "isa16" in small letters sets
+// bit 0 on a target of two instruction sets.
+TEST_F(SavedScriptTest, AScriptMayLeaveTheKindOut) {
+  Connect(true);
+  cue->expressions = {{"0x1000", 0x1000}};
+  EXPECT_EQ(ReplayScript("Dim b\r\nset b = BreakPoints.AddAtAddress(\"0x1000\",,\"isa16\")\r\nb.Enable = false\r\n",
+                         "BreakPoints", points.Get()),
+            "");
+  EXPECT_EQ(addedKinds, (std::vector<LONG>{-1}));
+  EXPECT_EQ(Breakpoints(), (std::vector<std::string>{"0x1001 kind 0 disabled"}));
+  EXPECT_TRUE(cue->messages.empty());
 }
 
 }  // namespace

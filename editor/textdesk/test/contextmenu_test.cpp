@@ -97,8 +97,7 @@ class ContextMenuTest : public ServiceTest {
     events->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : triggers) handles.push_back(handle);
-      PutHandles(*a[0], handles);
-      return S_OK;
+      return GiveHandles(*a[0], handles);
     };
     textdesk::Partners().eventCommand = events.Get();
   }

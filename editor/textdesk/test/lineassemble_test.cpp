@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mix_support.h"
-#include "mnemo/lineasm.h"
+#include "mnemo_support.h"
 #include "oleaut/bstr.h"
 #include "testkit/ui.h"
 #include "textdesk/lineassemble.h"
@@ -64,24 +64,11 @@ class LineAssemblyTest : public MixSourceTest {
   }
 
   HRESULT AssembleWithMnemoVorn(ScriptArgs& a) {
-    static HMODULE module = LoadLibraryA(TEXTDESK_MNEMOVORN);
-    if (!module) return E_FAIL;
-    static auto init = reinterpret_cast<ASinitFn>(GetProcAddress(module, "ASinit"));
-    static auto assemble = reinterpret_cast<ASasmExFn>(GetProcAddress(module, "ASasmEx"));
-    static const int ready = init ? init(0) : -1;
-    if (ready != 0 || !assemble) return E_FAIL;
-    const std::string text = ScriptedObject::Text(*a[1]);
-    unsigned char code[16] = {};
-    int length = 0;
-    // The memory function assembles in the processor's current mode (the
-    // register bank's, maximum mode here), not the mode it is given.
-    constexpr int kMaximumMode = 1;
-    if (assemble(kMaximumMode, text.c_str(),
-                 static_cast<int>(ScriptedObject::Number(*a[2])), code, &length, nullptr) != 0 ||
-        length < 1)
+    std::vector<BYTE> code;
+    if (!mnemovorn::Assemble(ScriptedObject::Text(*a[1]), static_cast<DWORD>(ScriptedObject::Number(*a[2])), code))
       return static_cast<HRESULT>(0x80047001);
     VariantClear(a[4]->pvarVal);
-    textdesk::ByteArrayToVariant(std::vector<BYTE>(code, code + length), *a[4]->pvarVal);
+    textdesk::ByteArrayToVariant(code, *a[4]->pvarVal);
     return S_OK;
   }
   std::vector<BYTE> Bytes(DWORD address, int count) {

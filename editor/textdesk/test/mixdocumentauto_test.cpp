@@ -4,8 +4,10 @@
 
 #include "debuggerfakes/fakeservices.h"
 #include "mix_support.h"
+#include "mnemo_support.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "script_replay.h"
 #include "textdesk/currentpc.h"
 #include "textdesk/documentauto.h"
 #include "textdesk/textdoc.h"
@@ -132,6 +134,48 @@ TEST_F(MixDocumentAutoTest, CurrentPcCloseThenOpenShowsTheSameWindow) {
   CComVariant kind;
   ASSERT_EQ(zo::Invoke(pc.pdispVal, "ViewKind", DISPATCH_PROPERTYGET, {}, &kind), S_OK);
   EXPECT_EQ(zo::AnsiFromBstr(kind.bstrVal), shown->GetDisplayItem() == 2 ? "Assembler" : "Source");
+}
+
+// A block of Vorn code with a label and three unreadable bytes, saved as a
+// script through the object: the file is the golden, and replayed with
+// an Assemble that assembles with the family's assembler it writes the
+// bytes that were read back, and nothing where memory could not be read.
+TEST_F(MixDocumentAutoTest, TheSavedScriptOfABlockWritesTheSameBytesBack) {
+  mnemovorn::DisassembleWith(target);
+  target.Fill(0x1000, {0xE8, 0xAD, 0x00, 0xC8, 0x61, 0x00, 0x00, 0x00, 0x00, 0xE8, 0xAD, 0xC8, 0x61, 0x00, 0x00, 0x00});
+  target.Fill(0x1010, std::vector<BYTE>(16, 0x00));
+  target.unreadable = {{0x1005, 0x1007, static_cast<HRESULT>(0x80046001)}};
+  target.names[0x1000] = {"_bump"};
+  cue->expressions = {{"start", 0x1000}};
+  cue->scriptFolder = "C:\\Work\\";
+  CComVariant mix = Make("MixDocument");
+  ASSERT_EQ(zo::Invoke(mix.pdispVal, "Open", DISPATCH_METHOD, {}), S_OK);
+  CMixDocument* doc = static_cast<textdesk::CMixDocumentAuto*>(mix.pdispVal)->Bound();
+  ASSERT_NE(doc, nullptr);
+  doc->m_nBlockSize = 16;
+  ASSERT_EQ(zo::Invoke(mix.pdispVal, "Address", DISPATCH_PROPERTYPUT, {Word("start")}), S_OK);
+  ASSERT_EQ(zo::Invoke(mix.pdispVal, "SaveScript", DISPATCH_METHOD, {Word("block.zis")}), S_OK);
+  const std::string saved = sandbox().readFile("Work/block.zis");
+  EXPECT_EQ(saved, Golden("mixed_block.zis"));
+  EXPECT_TRUE(cue->messages.empty());
+
+  const std::map<DWORD, BYTE> read = target.memory;
+  for (DWORD a = 0x1000; a < 0x1010; ++a) target.memory[a] = 0xFF;
+  auto assemble = NewScripted();
+  assemble->members["Write"] = [this](ScriptArgs& a) {
+    if (a.size() != 2) return E_INVALIDARG;  // one instruction set: no third field
+    const DWORD at = static_cast<DWORD>(ScriptedObject::Number(*a[0]));
+    std::vector<BYTE> code;
+    if (!mnemovorn::Assemble(ScriptedObject::Text(*a[1]), at, code)) return E_FAIL;
+    target.Fill(at, code);
+    return S_OK;
+  };
+  EXPECT_EQ(ReplayScript(saved, "Assemble", assemble.Get()), "");
+  EXPECT_EQ(assemble->CallCount("Write"), 9);
+  for (DWORD a = 0x1000; a < 0x1010; ++a) {
+    const bool unread = a >= 0x1005 && a <= 0x1007;
+    EXPECT_EQ(target.memory[a], unread ? 0xFF : read.at(a)) << std::hex << a;
+  }
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 
 #include "com/stream.h"
 #include "dbgfunc/slots_execution.h"
+#include "debuggerfakes/fakeservices.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "shell/commdlg.h"
 #include "shell/htmlhelp.h"
 #include "mfc/ole.h"
 #include "shell/clipboard.h"
 #include "testkit/dialogs.h"
 #include "textdesk/currentpcwnd.h"
+#include "textdesk/documentauto.h"
 #include "textdesk/mixframe.h"
 #include "textdesk/mixhistory.h"
 #include "textdesk/mixview.h"
@@ -482,6 +486,124 @@ TEST_F(MixViewTest, HiddenOpeningsRestoreTheWorkspacesWindows) {
   pcWindowTmpl->CloseAllDocuments(TRUE);
   EXPECT_EQ(pcWindowTmpl->FirstDocument(), nullptr);
   EXPECT_EQ(pcWindowTmpl->m_nDisplayItem, 0);
+}
+
+// The document script objects on windows of the real classes: Move and
+// Activate act on the frames, Address shows the block and fills the address
+// box, ViewKind switches the current-PC window's display.
+TEST_F(MixViewTest, DocumentObjectsMoveActivateAndAddressTheirWindows) {
+  DocTemplates().mixed = windowTmpl;
+  DocTemplates().currentPc = pcWindowTmpl;
+  auto cue = zc::MakeObject<dbgfake::FakeCueHost>();
+  cue->expressions = {{"start", 0x10}};
+  textdesk::Partners().cueHost = cue.Get();
+  zc::ComPtr<IDispatch> documents;
+  ASSERT_EQ(textdesk::CDocumentsAuto::CreateComObject(nullptr, IID_IDispatch,
+                                                      reinterpret_cast<void**>(documents.GetAddressOf())),
+            S_OK);
+  auto make = [&](const char* member) {
+    CComVariant object;
+    EXPECT_EQ(zo::Invoke(documents.Get(), member, DISPATCH_METHOD, {}, &object), S_OK) << member;
+    EXPECT_EQ(object.vt, VT_DISPATCH) << member;
+    if (object.vt == VT_DISPATCH) {
+      EXPECT_EQ(zo::Invoke(object.pdispVal, "Open", DISPATCH_METHOD, {}), S_OK) << member;
+    }
+    return object;
+  };
+  auto active = [](const CComVariant& object) {
+    CComVariant on;
+    EXPECT_EQ(zo::Invoke(object.pdispVal, "Active", DISPATCH_PROPERTYGET, {}, &on), S_OK);
+    return on.boolVal == VARIANT_TRUE;
+  };
+  auto flag = [](bool on) {
+    CComVariant v;
+    v.vt = VT_BOOL;
+    v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+  };
+  CComVariant first = make("MixDocument"), second = make("MixDocument");
+  ASSERT_TRUE(first.vt == VT_DISPATCH && second.vt == VT_DISPATCH);
+  CMixDocument* a = static_cast<textdesk::CMixDocumentAuto*>(first.pdispVal)->Bound();
+  CMixDocument* b = static_cast<textdesk::CMixDocumentAuto*>(second.pdispVal)->Bound();
+  ASSERT_TRUE(a && b && a != b);
+  CMixChildWndMDI* frameA = MixFrameOf(a);
+  CMixChildWndMDI* frameB = MixFrameOf(b);
+  ASSERT_TRUE(frameA && frameB);
+
+  // Address: the block at the script host's value, in the address box and
+  // the history; the get gives it formatted.
+  a->m_nBlockSize = 8;
+  EXPECT_EQ(zo::Invoke(first.pdispVal, "Address", DISPATCH_PROPERTYPUT, {CComVariant("start")}), S_OK);
+  EXPECT_EQ(a->m_nStartAddress, 0x10);
+  EXPECT_EQ(LineText(a, 1), "00000010 mov r1,r2");
+  CString shown;
+  frameA->GetToolBar()->GetAddressBox()->GetWindowText(shown);
+  EXPECT_EQ(std::string(shown), "0x00000010");
+  ASSERT_FALSE(textdesk::TheAddressHistory().Entries().empty());
+  EXPECT_EQ(std::string(textdesk::TheAddressHistory().Entries()[0]), "0x00000010");
+  CComVariant address;
+  ASSERT_EQ(zo::Invoke(first.pdispVal, "Address", DISPATCH_PROPERTYGET, {}, &address), S_OK);
+  ASSERT_EQ(address.vt, VT_BSTR);
+  EXPECT_EQ(zo::AnsiFromBstr(address.bstrVal), "0x00000010");
+  EXPECT_TRUE(cue->messages.empty());
+
+  // Move: the frame's place and size inside the MDI client.
+  EXPECT_EQ(zo::Invoke(first.pdispVal, "Move", DISPATCH_METHOD,
+                       {CComVariant(LONG{10}), CComVariant(LONG{20}), CComVariant(LONG{300}), CComVariant(LONG{200})}),
+            S_OK);
+  RECT rc{};
+  ::GetWindowRect(frameA->GetSafeHwnd(), &rc);
+  ::MapWindowPoints(nullptr, ::GetParent(frameA->GetSafeHwnd()), reinterpret_cast<POINT*>(&rc), 2);
+  EXPECT_EQ(rc.left, 10);
+  EXPECT_EQ(rc.top, 20);
+  EXPECT_EQ(rc.right - rc.left, 300);
+  EXPECT_EQ(rc.bottom - rc.top, 200);
+
+  // Activate: TRUE makes the window the active child; FALSE on the active
+  // one activates the next, on another changes nothing.
+  EXPECT_EQ(mainFrame->MDIGetActive(), frameB);
+  EXPECT_EQ(zo::Invoke(first.pdispVal, "Activate", DISPATCH_METHOD, {flag(true)}), S_OK);
+  EXPECT_EQ(mainFrame->MDIGetActive(), frameA);
+  EXPECT_TRUE(active(first));
+  EXPECT_FALSE(active(second));
+  EXPECT_EQ(zo::Invoke(second.pdispVal, "Activate", DISPATCH_METHOD, {flag(false)}), S_OK);
+  EXPECT_EQ(mainFrame->MDIGetActive(), frameA);
+  EXPECT_EQ(zo::Invoke(first.pdispVal, "Activate", DISPATCH_METHOD, {flag(false)}), S_OK);
+  EXPECT_NE(mainFrame->MDIGetActive(), frameA);
+  EXPECT_FALSE(active(first));
+
+  // ViewKind: the current-PC window stopped on m.c line 2 (code at 0x1000)
+  // goes to disassembly, to source with disassembly, back to source.
+  pcWindowTmpl->m_nDisplayItem = 0;
+  CComVariant pc = make("CurrentPCDocument");
+  CCurrentPCDocument* pcDoc = static_cast<textdesk::CCurrentPCDocumentAuto*>(pc.pdispVal)->Bound();
+  ASSERT_NE(pcDoc, nullptr);
+  LONG block = -1;
+  pcDoc->m_nBlockSize = 8;
+  pcDoc->ShowProgramCounter(CString("C:\\Work\\m.c"), 2, block, 0x1000, 0, 0);
+  ASSERT_EQ(pcDoc->GetDisplayItem(), 0);
+  const int sourceLines = pcDoc->GetLineCount();
+  struct Case {
+    const char* word;
+    int item;
+    const char* read;
+  };
+  for (const Case& c : {Case{"assembler", 2, "Assembler"}, Case{"MIX", 1, "Mix"}, Case{"other", 0, "Source"}}) {
+    EXPECT_EQ(zo::Invoke(pc.pdispVal, "ViewKind", DISPATCH_PROPERTYPUT, {CComVariant(c.word)}), S_OK) << c.word;
+    EXPECT_EQ(pcDoc->GetDisplayItem(), c.item) << c.word;
+    CComVariant kind;
+    ASSERT_EQ(zo::Invoke(pc.pdispVal, "ViewKind", DISPATCH_PROPERTYGET, {}, &kind), S_OK);
+    EXPECT_EQ(zo::AnsiFromBstr(kind.bstrVal), c.read);
+    if (c.item == 2) {
+      EXPECT_EQ(pcDoc->m_nStartAddress, 0x1000);
+    } else if (c.item == 1) {
+      EXPECT_GT(pcDoc->GetLineCount(), sourceLines);  // the instructions of line 2 inserted
+    } else {
+      EXPECT_EQ(pcDoc->GetLineCount(), sourceLines);
+    }
+  }
+  EXPECT_TRUE(cue->messages.empty());
+  textdesk::Partners().cueHost = nullptr;
 }
 
 // The service's questions about the active source window.

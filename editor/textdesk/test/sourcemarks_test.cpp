@@ -86,12 +86,9 @@ class SourceMarksTest : public SourceWindowTest {
       return S_OK;
     };
     events->members["GetEventItems"] = [this](ScriptArgs& a) {
-      std::vector<LONG> handles;
-      for (const auto& e : events_) handles.push_back(e.first);
-      VARIANT* out = a[0]->pvarVal;
-      VariantClear(out);
-      *out = ArrayOfHandles(handles);
-      return S_OK;
+      std::vector<DWORD> handles;
+      for (const auto& e : events_) handles.push_back(static_cast<DWORD>(e.first));
+      return GiveHandles(*a[0], handles);
     };
     events->members["MoveEventToLines"] = [this, find](ScriptArgs& a) {
       FakeEvent* e = find(a);

@@ -25,6 +25,7 @@
 #include "testkit/sandbox.h"
 #include "testkit/xvfb.h"
 #include "win/module.h"
+#include "road.h"
 #include "testkit/xpeer.h"  // Xlib: last
 
 #include <X11/extensions/XTest.h>
@@ -32,75 +33,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kRunTree = ZELT_RUN_TREE;
-
-constexpr const char* kMain =
-    "int counter;\n"
-    "int spin;\n"
-    "\n"
-    "int add(int a, int b)\n"
-    "{\n"
-    "    return a + b;\n"
-    "}\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "    int i;\n"
-    "    for (i = 0; i < 10; i++) counter = add(counter, i);\n"
-    "    for (;;) spin++;\n"
-    "}\n";
-constexpr int kLineB = 12;
-constexpr int kLineAdd = 6;  // add's statement
-
-// Copies a folder of the run tree, by hard links where the file system allows.
-void CopyTree(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-  if (ec) {
-    fs::remove_all(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive);
-  }
-}
-
-// The transcript: "key: value" lines, a key may repeat.
-class Transcript {
- public:
-  explicit Transcript(const std::string& text) : text_(text) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::size_t colon = line.find(": ");
-      if (colon == std::string::npos) continue;
-      values_[line.substr(0, colon)].push_back(line.substr(colon + 2));
-    }
-  }
-  std::string operator[](const std::string& key) const {
-    auto it = values_.find(key);
-    return it == values_.end() || it->second.empty() ? std::string("<none>") : it->second.front();
-  }
-  std::vector<std::string> All(const std::string& key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? std::vector<std::string>() : it->second;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-  std::map<std::string, std::vector<std::string>> values_;
-};
-
-// Whether the notifications in `notes` hold `ids` in this order.
-bool InOrder(const std::string& notes, const std::vector<std::string>& ids) {
-  std::size_t at = 0;
-  for (const std::string& id : ids) {
-    const std::size_t found = notes.find(id, at);
-    if (found == std::string::npos) return false;
-    at = found + id.size();
-  }
-  return true;
-}
+using namespace simroad;
 
 // The second program: main calls f, f calls g, g has locals on the stack.
 constexpr const char* kFrames =
@@ -127,155 +60,6 @@ constexpr const char* kFrames =
 constexpr int kLineG = 6;
 constexpr int kLineCallG = 12;
 constexpr int kLineCallF = 18;
-
-// A private installation built from the run tree and workspaces built by
-// the toolchain; each host session of a case runs on them.
-class Road {
- public:
-  Road() {
-    BuildInstallation();
-    BuildWorkspace("w", kMain);
-  }
-
-  zt::Sandbox& box() { return box_; }
-  fs::path Root() const { return fs::path(box_.root()) / "inst"; }
-
-  std::vector<std::string> Env() const {
-    return {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + box_.root(), "ZELT_REGISTRY=" + box_.registryFile(),
-            "TMP=" + box_.tempDir(), "TEMP=" + box_.tempDir(), "HOME=" + box_.root(), "TZ=UTC",
-            "SOURCE_DATE_EPOCH=1059458845"};
-  }
-
-  // A workspace folder with one Vorn project built from one main.c.
-  void BuildWorkspace(const std::string& folder, const char* source) {
-    box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
-    box_.writeFile(folder + "/p/P.zpr",
-                   "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
-    box_.writeFile(folder + "/p/P.zbp",
-                   "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                   "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
-    box_.writeFile(folder + "/p/main.zdp",
-                   "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-                   "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
-    box_.writeFile(folder + "/p/main.c", source);
-    const fs::path dir = fs::path(box_.root()) / folder / "p";
-    const std::string bin = (Root() / "bin").string() + "/";
-    build_ += e2e::RunProgram(bin + "qrdrive", {"qrdrive", "-g", "-c", "main.c"}, Env(), dir,
-                              fs::path(box_.root()) / (folder + "-compile.log"))
-                  .text;
-    build_ += e2e::RunProgram(bin + "qrdrive",
-                              {"qrdrive", "-g", "-la", "main.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib",
-                               "cVornml.lib", "-o", "main.abs"},
-                              Env(), dir, fs::path(box_.root()) / (folder + "-link.log"))
-                  .text;
-  }
-
-  std::string MapText(const std::string& folder = "w") const {
-    const std::string map = folder + "/p/main.map";
-    return box_.exists(map) ? box_.readFile(map) : std::string();
-  }
-  // A symbol's address from the linker's map ("  _name   ADDRESS section").
-  unsigned long Symbol(const std::string& name, const std::string& folder = "w") const {
-    std::istringstream in(MapText(folder));
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string first, address;
-      if (words >> first >> address && first == name) return std::stoul(address, nullptr, 16);
-    }
-    return 0;
-  }
-  // The code sections' length: from the first code section's base to the
-  // end of the last one in ROM.
-  unsigned long CodeLength() const {
-    std::istringstream in(MapText());
-    std::string line;
-    unsigned long first = 0, end = 0;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string memory, section, attribute, base, length;
-      if (!(words >> memory >> section >> attribute >> base >> length) || memory != "ROM" || attribute != "CODE")
-        continue;
-      const unsigned long b = std::stoul(base, nullptr, 16), l = std::stoul(length, nullptr, 16);
-      if (!first) first = b;
-      end = b + l;
-    }
-    return end - first;
-  }
-  // The program's bytes as the hex converter reads main.abs, by address.
-  std::map<unsigned long, std::string> ProgramBytes() {
-    const fs::path folder = fs::path(box_.root()) / "w" / "p";
-    if (!box_.exists("w/p/main.s32"))
-      e2e::RunProgram((Root() / "bin" / "qrhex").string(), {"qrhex", "-Fs32", "main.abs"}, Env(), folder,
-                      fs::path(box_.root()) / "qrhex.log");
-    std::map<unsigned long, std::string> bytes;
-    if (!box_.exists("w/p/main.s32")) return bytes;
-    std::istringstream records(box_.readFile("w/p/main.s32"));
-    std::string record;
-    while (std::getline(records, record)) {
-      if (record.rfind("S3", 0) != 0) continue;
-      const unsigned long count = std::stoul(record.substr(2, 2), nullptr, 16);
-      unsigned long address = std::stoul(record.substr(4, 8), nullptr, 16);
-      for (unsigned long i = 0; i + 5 < count; ++i) bytes[address++] = record.substr(12 + 2 * i, 2);
-    }
-    return bytes;
-  }
-
-  struct Session {
-    std::string host, transcript;
-    bool ended = false;
-  };
-  // One host session on a workspace, the driver playing script; extra
-  // holds more of the driver's environment.
-  Session Run(const std::string& script, const std::string& folder, const std::vector<std::string>& extra) {
-    std::vector<std::string> env = Env();
-    const std::string dump = script + ".transcript.txt";
-    env.push_back("ZELT_DEBUG_OUTPUT=stderr");
-    env.push_back("ZELT_E2E_SCRIPT=" + script);
-    env.push_back("ZELT_E2E_DUMP=" + box_.native(dump));
-    env.push_back("ZELT_E2E_LINE=" + std::to_string(kLineB));
-    env.push_back("ZELT_E2E_CODE=0x" + Hex(Symbol("_startup")) + "," + std::to_string(CodeLength()));
-    env.push_back("ZELT_E2E_SPIN=0x" + Hex(Symbol("_spin")));
-    env.push_back("ZELT_E2E_COUNTER=0x" + Hex(Symbol("_counter")));
-    env.push_back("ZELT_E2E_ADDLINE=" + std::to_string(kLineAdd));
-    env.insert(env.end(), extra.begin(), extra.end());
-    const fs::path bin = Root() / "bin";
-    const std::string workspace = "C:\\" + folder + "\\ws.zws";
-    const e2e::Outcome o = e2e::RunProgram((bin / "zelt").string(), {"zelt", workspace}, env, bin,
-                                           fs::path(box_.root()) / (script + ".zelt.log"));
-    Session s;
-    s.host = o.text;
-    s.ended = o.started && !o.signalled && !o.timedOut;
-    s.transcript = box_.exists(dump) ? box_.readFile(dump) : std::string();
-    return s;
-  }
-
-  static std::string Hex(unsigned long value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%lX", value);
-    return text;
-  }
-
-  std::string registered, build_;
-
- private:
-  void BuildInstallation() {
-    fs::create_directories(Root());
-    for (const auto& entry : fs::directory_iterator(kRunTree)) CopyTree(entry.path(), Root() / entry.path().filename());
-    const fs::path user = Root() / "Config" / "Addins" / "User";
-    fs::create_directories(user);
-    for (const char* file : {"SimDriver.so", "SimDriver.tlb"})
-      fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
-    // As an installer does: the debugger side's COM servers registered (in
-    // the private registry) by the run tree's own tool.
-    registered = e2e::RunProgram((Root() / "bin" / "regserver").string(),
-                                 {"regserver", (Root() / "System" / "Lib").string()}, Env(), Root(),
-                                 fs::path(box_.root()) / "regserver.log")
-                     .text;
-  }
-
-  zt::Sandbox box_;
-};
 
 // The road: one session for all its checks.
 class DebuggerOnSimulator : public zt::SandboxTest {
@@ -706,6 +490,117 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.active"].rfind("CurrentPC ", 0), 0u) << context_;
   EXPECT_NE(t["currentpc.active"].find("main.c"), std::string::npos) << context_;
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
+}
+
+// The lines of a listing with the breakpoint numbers "(n) " left out, sorted.
+std::vector<std::string> UnnumberedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t close = line.find(") ");
+    lines.push_back(close == std::string::npos ? line : line.substr(close + 2));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Saved scripts run by the real script host: the breakpoints' script
+// rebuilds the breakpoints it was saved from, the mixed window's script
+// writes the bytes the window showed back into the target.
+TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
+  const unsigned long main = road_->Symbol("_main");
+  const Transcript t =
+      Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main), "ZELT_E2E_SCRATCH=0x2800"});
+  ASSERT_EQ(t["end"], "1") << context_;
+  // Lines B and 6 (disabled) and main's address, saved: the disabled first.
+  EXPECT_EQ(t["scripts.bp.add"], "0x0 0x0 0x0 0x0") << context_;
+  EXPECT_EQ(t["scripts.bp.count"], "3") << context_;
+  EXPECT_EQ(t["scripts.bp.save"], "0x0") << context_;
+  ASSERT_TRUE(road_->box().exists("bp.zis")) << context_;
+  char address[16];
+  std::snprintf(address, sizeof address, "0x%06lX", main);
+  EXPECT_EQ(road_->box().readFile("bp.zis"),
+            "BreakPoints.DeleteAll\r\n"
+            "Dim Break1\r\nset Break1 = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ",\"main.c\",1)\r\n"
+            "Break1.Enable = false\r\n"
+            "Dim Break0\r\nset Break0 = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ",\"main.c\",1)\r\n"
+            "Dim Break2\r\nset Break2 = BreakPoints.AddAtAddress(\"" + address + "\",1)\r\n");
+  // Removed, then rebuilt by the script: the same breakpoints in the same
+  // states (numbered in the order the script added them), and the run
+  // stops at main's address.
+  EXPECT_EQ(t["scripts.bp.cleared"], "0") << context_;
+  EXPECT_EQ(t["scripts.bp.run"], "0x0 1") << context_;
+  EXPECT_EQ(t["scripts.bp.rebuilt"], "3") << context_;
+  const std::vector<std::string> saved = UnnumberedLines(road_->box().readFile("bp_saved.txt"));
+  EXPECT_EQ(UnnumberedLines(road_->box().readFile("bp_rebuilt.txt")), saved);
+  EXPECT_NE(std::find(saved.begin(), saved.end(),
+                      "break at line " + std::to_string(kLineAdd) + " in \"main.c\". [disable now]"),
+            saved.end())
+      << road_->box().readFile("bp_saved.txt");
+  EXPECT_EQ(t["scripts.bp.go.stopped"], "1") << context_;
+  EXPECT_EQ(t["scripts.bp.go.pc"], Hex(main)) << context_;
+  for (const std::string& line : t.All("scripts.output")) EXPECT_EQ(line.find("E-"), std::string::npos) << line;
+
+  // The mixed window over add's code copied to 0x2800: its script names
+  // every instruction, and run after the block was overwritten it writes
+  // the same bytes back; the window then shows the same instructions.
+  EXPECT_EQ(t["scripts.mix.save"], "0x0") << context_;
+  ASSERT_TRUE(road_->box().exists("mix.zis")) << context_;
+  const std::string script = road_->box().readFile("mix.zis");
+  EXPECT_EQ(script.rfind("Assemble.Write &H2800&,\"LDW     HL,(XSP+0x4)\"\r\n"
+                         "Assemble.Write &H2803&,\"ADDW    HL,(XSP+0x6)\"\r\n"
+                         "Assemble.Write &H2806&,\"RET\"\r\n"
+                         "Assemble.Write &H2807&,\"NOP\"\r\n",
+                         0),
+            0u)
+      << script.substr(0, 400);
+  EXPECT_NE(t["scripts.mix.overwritten"], t["scripts.mix.before"]) << context_;
+  EXPECT_EQ(t["scripts.mix.run"], "0x0 1") << context_;
+  EXPECT_EQ(t["scripts.mix.after"], t["scripts.mix.before"]) << context_;
+  EXPECT_EQ(t["scripts.mix.again"], "0x0") << context_;
+  EXPECT_EQ(road_->box().readFile("mix_again.zis"), script);
+}
+
+// RunCtl's script objects called by name as a script calls them, on the
+// simulator: "Debugger" connects without a name (an unknown name connects
+// nothing), "Target" and "Timer" answer on the connected simulator (its
+// timers are not refused and count the executed cycles), "Debugger" steps
+// and leaves; the profile is found by its name once it names its type.
+TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
+  const Transcript t = Run("scriptobjects", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["objects.unknown"], "0x80004005") << context_;
+  EXPECT_EQ(t["objects.unknown.debugmode"], "0") << context_;
+  EXPECT_EQ(t["objects.connect"], "0x0") << context_;
+  ASSERT_EQ(t["objects.connected"], "1") << context_;
+  EXPECT_EQ(t["objects.debugmode"], "-1") << context_;
+  EXPECT_EQ(t["objects.target.simulator"], "-1") << "connection type 2" << context_;
+  EXPECT_EQ(t["objects.target.running"], "0") << context_;
+  EXPECT_EQ(t["objects.timer.clear"], "0x0") << context_;
+  EXPECT_EQ(t["objects.timer.before"], "0") << context_;
+  EXPECT_EQ(t["objects.stepi"], "0x0") << context_;
+  EXPECT_EQ(t["objects.stepi.moved"], "1") << context_;
+  EXPECT_GT(std::stoll(t["objects.timer.after"]), 0) << context_;
+  EXPECT_EQ(t["objects.timer.output"], "0x0") << context_;
+  // The map collection lists the memory function's areas.
+  EXPECT_EQ(t["objects.maps.count"], t["objects.maps.areas"]) << context_;
+  EXPECT_GT(std::stoi(t["objects.maps.areas"]), 0) << context_;
+  const std::string first = t["objects.maps.first"];
+  ASSERT_NE(first.find('|'), std::string::npos) << context_;
+  EXPECT_EQ(first.substr(0, first.find('|')), first.substr(first.find('|') + 1)) << context_;
+  // A protected range made, listed and deleted again.
+  EXPECT_EQ(t["objects.protect.set"], "0x0") << context_;
+  EXPECT_EQ(std::stoi(t["objects.protect.added"]), std::stoi(t["objects.protect.before"]) + 1) << context_;
+  EXPECT_EQ(t["objects.protect.line"], "( 0) 0x001000   - 0x0010FF   , read") << context_;
+  EXPECT_EQ(t["objects.protect.delete"], "0x0") << context_;
+  EXPECT_EQ(t["objects.protect.after"], t["objects.protect.before"]) << context_;
+  EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
+  EXPECT_EQ(t["objects.quit"], "0x0") << context_;
+  EXPECT_EQ(t["objects.disconnected"], "1") << context_;
+  EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
+  EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
 }
 
 #include "memory_cases.inc"

@@ -70,11 +70,13 @@ std::string ValueText(const VARIANT& v) {
 }
 
 // Notifications seen since the last call, space-separated.
-bool StopNoted() {
+bool Noted(const char* id) {
   for (const std::string& n : S().notes)
-    if (n.rfind("0x2011", 0) == 0) return true;
+    if (n.rfind(id, 0) == 0) return true;
   return false;
 }
+
+bool StopNoted() { return Noted("0x2011"); }
 
 LONG EnvNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -553,6 +555,134 @@ void RunDisplay() {
   StepLeave("leave", false);
 }
 
+// A property of a script object read by name, as text.
+std::string PropertyText(const char* object, const char* member) {
+  CComVariant value;
+  const HRESULT hr = Call(object, member, {}, &value, DISPATCH_PROPERTYGET);
+  return FAILED(hr) ? "error " + Hex(hr) : ValueText(value);
+}
+
+// A timer's value through "Timer".GetValue by name.
+std::string TimerValue(const char* name) {
+  double value = -1;
+  const HRESULT hr = Call("RunCtl.Timer", "GetValue", {CComVariant(name), zo::ByRef(&value)});
+  return FAILED(hr) ? "error " + Hex(hr) : std::to_string(static_cast<long long>(value));
+}
+
+// A property of an object a script object handed out, as text.
+std::string Property(IDispatch* object, const char* member) {
+  CComVariant value;
+  const HRESULT hr = object ? zo::Invoke(object, member, DISPATCH_PROPERTYGET, {}, &value) : E_POINTER;
+  return FAILED(hr) ? "error " + Hex(hr) : ValueText(value);
+}
+
+// An object handed out by a member of a script object (counted; null on failure).
+IDispatch* ObjectOf(IDispatch* object, const char* member, std::initializer_list<VARIANT> args, WORD flags) {
+  CComVariant value;
+  if (!object || FAILED(zo::Invoke(object, member, flags, args, &value)) || value.vt != VT_DISPATCH) return nullptr;
+  IDispatch* result = value.pdispVal;
+  if (result) result->AddRef();
+  return result;
+}
+
+// "Target".MemoryMaps lists the simulator's map; a protected range made
+// through "DebuggerOptionAuto".ProtectMemoryMaps reaches the memory function
+// and goes again.
+void ScriptMaps() {
+  IDispatch* target = HostObject("RunCtl.Target");
+  IDispatch* maps = ObjectOf(target, "MemoryMaps", {}, DISPATCH_PROPERTYGET);
+  Line("objects.maps.count: %s", Property(maps, "Count").c_str());
+  SAFEARRAY* tokens = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
+  list.pparray = &tokens;
+  Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
+  LONG areas = 0;
+  ULONG first = 0;
+  if (tokens) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(tokens, 1, &lo);
+    SafeArrayGetUBound(tokens, 1, &hi);
+    areas = hi - lo + 1;
+    if (areas > 0) SafeArrayGetElement(tokens, &lo, &first);
+    SafeArrayDestroy(tokens);
+  }
+  Line("objects.maps.areas: %ld", static_cast<long>(areas));
+  IDispatch* area = ObjectOf(maps, "Item", {CComVariant(LONG{0})}, DISPATCH_METHOD);
+  Line("objects.maps.first: %s|%s", Property(area, "Name").c_str(), MapText("GetMapAreaName", first).c_str());
+  if (area) area->Release();
+  if (maps) maps->Release();
+  if (target) target->Release();
+
+  IDispatch* option = HostObject("RunCtl.DebuggerOptionAuto");
+  IDispatch* ranges = ObjectOf(option, "ProtectMemoryMaps", {}, DISPATCH_PROPERTYGET);
+  Line("objects.protect.before: %s", Property(ranges, "Count").c_str());
+  IDispatch* range = ObjectOf(ranges, "Add", {}, DISPATCH_METHOD);
+  if (range) {
+    DISPID put = DISPID_PROPERTYPUT;
+    for (const auto& [member, value] :
+         {std::pair<const char*, const char*>{"StartAddress", "0x1000"}, {"Size", "0x100"}, {"Attribute", "read"}}) {
+      CComVariant arg(value);
+      DISPPARAMS params{&arg, &put, 1, 1};
+      CComBSTR name(member);
+      LPOLESTR names[] = {name.m_str};
+      DISPID id = DISPID_UNKNOWN;
+      range->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+      range->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+    }
+    Line("objects.protect.set: %s", Hex(zo::Invoke(range, "Set", DISPATCH_METHOD)).c_str());
+    Line("objects.protect.added: %s", Property(ranges, "Count").c_str());
+    CComVariant line;
+    zo::Invoke(range, "GetListingLine", DISPATCH_METHOD, {}, &line);
+    Line("objects.protect.line: %s", ValueText(line).c_str());
+    Line("objects.protect.delete: %s", Hex(zo::Invoke(range, "Delete", DISPATCH_METHOD)).c_str());
+    Line("objects.protect.after: %s", Property(ranges, "Count").c_str());
+    range->Release();
+  }
+  if (ranges) ranges->Release();
+  if (option) option->Release();
+}
+
+// RunCtl's script objects as a script calls them, by name: "Debugger"
+// connects by the profile's name, "Target" and "Timer" answer on the
+// simulator, "Debugger" steps and leaves.
+void RunScriptObjects() {
+  Line("objects.unknown: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("nosuch")})).c_str());
+  Line("objects.unknown.debugmode: %s", PropertyText("RunCtl.Debugger", "DebugMode").c_str());
+  // Without a name: the active profile.
+  Line("objects.connect: %s", Hex(Call("RunCtl.Debugger", "Connect", {})).c_str());
+  Line("objects.connected: %d", PumpUntil([] { return Connected(); }) ? 1 : 0);
+  PumpFor(300);
+  Line("objects.debugmode: %s", PropertyText("RunCtl.Debugger", "DebugMode").c_str());
+  Line("objects.target.simulator: %s", PropertyText("RunCtl.Target", "TargetInfo2").c_str());
+  Line("objects.target.endian: %s", PropertyText("RunCtl.Target", "Endian").c_str());
+  Line("objects.target.running: %s", PropertyText("RunCtl.Target", "Running").c_str());
+  Line("objects.timer.clear: %s", Hex(Call("RunCtl.Timer", "Clear", {CComVariant("Run")})).c_str());
+  Line("objects.timer.before: %s", TimerValue("Run").c_str());
+  const LONG pc = Pc();
+  Line("objects.stepi: %s", Hex(Call("RunCtl.Debugger", "Stepi", {CComVariant(LONG{3})})).c_str());
+  Line("objects.stepi.moved: %d", Pc() != pc ? 1 : 0);
+  Line("objects.timer.after: %s", TimerValue("Run").c_str());
+  Line("objects.timer.output: %s", Hex(Call("RunCtl.Timer", "Output", {})).c_str());
+  ScriptMaps();
+  Line("objects.connect.again: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("main")})).c_str());
+  Line("objects.quit: %s", Hex(Call("RunCtl.Debugger", "Quit", {})).c_str());
+  Line("objects.disconnected: %d", PumpUntil([] { return !Connected(); }) ? 1 : 0);
+  PumpFor(300);
+  // By the profile's name: a profile is named by its file once its target
+  // type is a known one (the road's profile has none of its own, and the
+  // simulator refuses a profile that names one: the type is put back).
+  Line("objects.untyped: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("main")})).c_str());
+  Call("PilotHubLib.Manager", "WriteProfileString",
+       {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("Simulator")});
+  LONG index = -1;
+  const HRESULT found = Call("RunCtl.Service", "FindProfile", {CComVariant("MAIN"), zo::ByRef(&index)});
+  Line("objects.find: %s %ld", Hex(found).c_str(), static_cast<long>(index));
+  Call("PilotHubLib.Manager", "WriteProfileString",
+       {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("")});
+}
+
 void RunScript() {
   const char* dump = std::getenv("ZELT_E2E_DUMP");
   S().dump = dump ? std::fopen(dump, "w") : nullptr;
@@ -572,8 +702,14 @@ void RunScript() {
     RunMemoryWindows();
   else if (script == "memprofile" || script == "memrestore")
     RunMemoryProfile();
+  else if (script == "scripts")
+    RunSavedScripts();
   else if (script == "display")
     RunDisplay();
+  else if (script == "scriptobjects")
+    RunScriptObjects();
+  else if (script == "cue")
+    RunCueScript();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

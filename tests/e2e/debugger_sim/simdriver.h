@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "com/base.h"
 #include "oleaut/ccomvariant.h"
@@ -19,6 +20,8 @@ void Line(const char* format, ...);
 std::string Hex(LONG value);
 // Notifications seen since the last call, space-separated.
 std::string TakeNotes();
+// Whether a notification came since the last TakeNotes ("0x2011").
+bool Noted(const char* id);
 // Whether a stop notification (0x2011) came since the last TakeNotes.
 bool StopNoted();
 
@@ -45,6 +48,10 @@ LONG Pc();
 LONG Register(const char* name);
 LONG LineAt(LONG address);
 LONG EnvNumber(const char* name);
+// The lines of an output page (tab) of the output window.
+std::vector<std::string> TabLines(const char* tab);
+// A key of the active debugger profile.
+std::string ProfileText(const char* section, const char* key);
 
 // Steps of a session, their observations under key.
 void StepConnect(const std::string& key);
@@ -63,5 +70,8 @@ void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunMemoryWindows();
 void RunMemoryProfile();
+void RunSavedScripts();
+// A Cue script through the script host (simcue.cpp).
+void RunCueScript();
 
 }  // namespace simdriver

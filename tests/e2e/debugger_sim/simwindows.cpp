@@ -21,6 +21,8 @@
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "shell/commdlg.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "ui/commctrl.h"
 #include "ui/dialog.h"
 #include "ui/messages.h"
@@ -682,6 +684,117 @@ void RunCurrentPcWindow() {
     Line("currentpc.%s: %s %s", name, Hex(hr).c_str(),
          value.vt == VT_BSTR ? zo::AnsiFromBstr(value.bstrVal).c_str() : "-");
   }
+  StepLeave("leave", false);
+}
+
+namespace {
+
+// A script file run by the script host; pumps until its end notification.
+HRESULT RunCueFile(const char* key, const char* path) {
+  TakeNotes();
+  const HRESULT hr = Call("CueHost.Service", "RunScriptFile", {CComVariant(path)});
+  const bool ended = hr == S_OK && PumpUntil([] { return Noted("0x2901"); }, 60000);
+  PumpFor(300);
+  Line("%s.run: %s %d", key, Hex(hr).c_str(), ended ? 1 : 0);
+  return hr;
+}
+
+LONG BreakCount() {
+  CComVariant count;
+  Call("TextDesk.BreakPoints", "Count", {}, &count, DISPATCH_PROPERTYGET);
+  return count.vt == VT_I4 ? count.lVal : -1;
+}
+
+// Breakpoints set through the script objects (one disabled), saved as a
+// script, removed, and rebuilt by the script host running the script.
+void BreakpointScript(LONG address) {
+  CComVariant b, a, c;
+  const HRESULT lineB = Call("TextDesk.BreakPoints", "AddAtLine",
+                             {CComVariant(EnvNumber("ZELT_E2E_LINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &b);
+  const HRESULT lineAdd = Call("TextDesk.BreakPoints", "AddAtLine",
+                               {CComVariant(EnvNumber("ZELT_E2E_ADDLINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &a);
+  VARIANT off;
+  off.vt = VT_BOOL;
+  off.boolVal = VARIANT_FALSE;
+  const HRESULT disabled =
+      a.vt == VT_DISPATCH ? zo::Invoke(a.pdispVal, "Enable", DISPATCH_PROPERTYPUT, {off}) : E_POINTER;
+  const HRESULT atAddress =
+      Call("TextDesk.BreakPoints", "AddAtAddress", {CComVariant(Hex(address).c_str()), CComVariant(LONG{1})}, &c);
+  Line("scripts.bp.add: %s %s %s %s", Hex(lineB).c_str(), Hex(lineAdd).c_str(), Hex(disabled).c_str(),
+       Hex(atAddress).c_str());
+  Line("scripts.bp.count: %ld", static_cast<long>(BreakCount()));
+  Line("scripts.bp.listed: %s",
+       Hex(Call("TextDesk.BreakPoints", "SaveData", {CComVariant("C:\\bp_saved.txt")})).c_str());
+  Line("scripts.bp.save: %s", Hex(Call("TextDesk.BreakPoints", "SaveScript", {CComVariant("C:\\bp.zis")})).c_str());
+  Line("scripts.bp.deleteall: %s %ld", Hex(Call("TextDesk.BreakPoints", "DeleteAll", {})).c_str(),
+       static_cast<long>(BreakCount()));
+  // The debugger's own removal of its breakpoints.
+  Call("PilotHubLib.EventCommand", "RemoveBreakItems", {});
+  Line("scripts.bp.cleared: %ld", static_cast<long>(BreakCount()));
+  RunCueFile("scripts.bp", "C:\\bp.zis");
+  Line("scripts.bp.rebuilt: %ld", static_cast<long>(BreakCount()));
+  Line("scripts.bp.relisted: %s",
+       Hex(Call("TextDesk.BreakPoints", "SaveData", {CComVariant("C:\\bp_rebuilt.txt")})).c_str());
+}
+
+// The first address after the last "Assemble.Write &H...&" line; 0 when
+// the script has none.
+LONG LastScriptAddress(const char* file) {
+  std::vector<std::string> lines;
+  zw::ReadTextLines(file, lines);
+  LONG last = 0;
+  for (const std::string& line : lines)
+    if (line.rfind("Assemble.Write &H", 0) == 0) last = static_cast<LONG>(std::strtoul(line.c_str() + 17, nullptr, 16));
+  return last;
+}
+
+// Code of the program copied into RAM (NOPs behind it), shown by a mixed
+// window, saved as a script, overwritten, and written back by the script
+// host running the script; the window saved again after.
+void MixedScript(LONG code, LONG length, LONG scratch) {
+  Line("scripts.mix.fill: %s",
+       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{0x100}), CComVariant(LONG{0})})).c_str());
+  Line("scripts.mix.copy: %s",
+       Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(length), CComVariant(scratch)})).c_str());
+  CComVariant mix;
+  Call("TextDesk.Documents", "MixDocument", {}, &mix);
+  if (mix.vt != VT_DISPATCH || !mix.pdispVal) {
+    Line("scripts.mix.object: 0");
+    return;
+  }
+  auto member = [&](const char* name, WORD flags, std::initializer_list<VARIANT> args) {
+    return Hex(zo::Invoke(mix.pdispVal, name, flags, args));
+  };
+  Line("scripts.mix.open: %s", member("Open", DISPATCH_METHOD, {}).c_str());
+  Line("scripts.mix.address: %s", member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
+  Line("scripts.mix.save: %s", member("SaveScript", DISPATCH_METHOD, {CComVariant("C:\\mix.zis")}).c_str());
+  const LONG last = LastScriptAddress("C:\\mix.zis");
+  Line("scripts.mix.last: %s", Hex(last).c_str());
+  if (last < scratch) return;
+  const LONG span = last - scratch + 8;
+  Line("scripts.mix.before: %s", MemoryHex(scratch, span).c_str());
+  Line("scripts.mix.overwrite: %s",
+       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(last - scratch + 1), CComVariant(LONG{0xFF})}))
+           .c_str());
+  Line("scripts.mix.overwritten: %s", MemoryHex(scratch, span).c_str());
+  RunCueFile("scripts.mix", "C:\\mix.zis");
+  Line("scripts.mix.after: %s", MemoryHex(scratch, span).c_str());
+  Line("scripts.mix.readdress: %s", member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
+  Line("scripts.mix.again: %s", member("SaveScript", DISPATCH_METHOD, {CComVariant("C:\\mix_again.zis")}).c_str());
+}
+
+}  // namespace
+
+// Saved scripts replayed by the script host: the breakpoints' script
+// rebuilds them, the mixed window's script writes its bytes back.
+void RunSavedScripts() {
+  StepConnect("connect");
+  BreakpointScript(EnvNumber("ZELT_E2E_MAIN"));
+  GoToBreak("scripts.bp.go");
+  // add's code (it ends where main begins).
+  MixedScript(EnvNumber("ZELT_E2E_ADD"), EnvNumber("ZELT_E2E_MAIN") - EnvNumber("ZELT_E2E_ADD"),
+              EnvNumber("ZELT_E2E_SCRATCH"));
+  for (const std::string& line : TabLines("Script")) Line("scripts.output: %s", line.c_str());
   StepLeave("leave", false);
 }
 

@@ -2,6 +2,7 @@
 #include "cpustateview_support.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "win/textfile.h"
 
 namespace rwtest {
@@ -124,6 +125,29 @@ TEST_F(RegisterWindowAddin, ScriptValuesSearchBothGroupsAndRefuseFractionsForInt
   EXPECT_EQ(S_OK, Script()->get_Value(CComBSTR("F0"), bank, &value));
   EXPECT_EQ(VT_R4, value.vt);
   EXPECT_FLOAT_EQ(1.5f, value.fltVal);
+}
+
+// The script language's calls by name may leave out every [bank] and
+// [index]: the lines the window's script form writes run back as they are.
+TEST_F(RegisterWindowAddin, ScriptCallsByNameMayLeaveOutTheBankAndTheIndex) {
+  FourRegisters();
+  target_->registerGroups[0].push_back(Reg("XWA", 5, 32));
+  target_->bankNames[0] = {"B0", "B1", "B2"};
+  ASSERT_EQ(S_OK, Connect());
+  IDispatch* script = Script();
+  CComVariant value;
+  ASSERT_EQ(S_OK, zo::Invoke(script, "Value", DISPATCH_PROPERTYGET, {CComVariant("XWA")}, &value));
+  EXPECT_EQ(VT_I4, value.vt);
+  EXPECT_EQ(5, value.lVal);
+  // Register.Value("XWA , 2") = "0x00000007"
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Value", DISPATCH_PROPERTYPUT,
+                             {CComVariant("XWA , 2"), CComVariant("0x00000007")}));
+  EXPECT_EQ(1, target_->Count("SetRegisterValue 0 2 XWA 0x00000007"));
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Open", DISPATCH_METHOD));
+  EXPECT_NE(nullptr, Bar(0));
+  CComVariant format;
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Format", DISPATCH_PROPERTYGET, {}, &format));
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Close", DISPATCH_METHOD));
 }
 
 TEST_F(RegisterWindowAddin, ScriptBanksAreCheckedAgainstTheBankCount) {

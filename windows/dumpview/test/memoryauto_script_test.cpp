@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dumpview_support.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "fake_cuehost.h"
 #include "fake_ramtrace.h"
 #include "recording_service.h"
@@ -202,6 +204,24 @@ TEST_F(ScriptWindowTest, DumpContinuesWhereTheLastOneEnded) {
   EXPECT_EQ(S_OK, auto_->Dump(ScriptInt(0x3000), ScriptInt(4), NoArg()));
   EXPECT_EQ(1u, host_script_.output.size());
   EXPECT_TRUE(host_script_.messages.empty());
+}
+
+// Called by name, as the script language calls it, a member takes its
+// missing trailing arguments as left out.
+TEST_F(ScriptWindowTest, CallsByNameMayLeaveOutTheOptionalArguments) {
+  IDispatch* script = auto_.Get();
+  ASSERT_EQ(S_OK, zo::Invoke(script, "Dump", DISPATCH_METHOD, {ScriptInt(0x1000)}));
+  ASSERT_EQ(4u, host_script_.output.size());
+  EXPECT_EQ(0u, host_script_.output[0].find("00001000 : 00 01 02 "));
+  host_script_.output.clear();
+  ASSERT_EQ(S_OK, zo::Invoke(script, "Dump", DISPATCH_METHOD));
+  ASSERT_EQ(4u, host_script_.output.size());
+  EXPECT_EQ(0u, host_script_.output[0].find("00001040 : "));
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Close", DISPATCH_METHOD));
+  CComVariant format;
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Format", DISPATCH_PROPERTYGET, {}, &format));
+  // A required argument stays required.
+  EXPECT_EQ(DISP_E_BADPARAMCOUNT, zo::Invoke(script, "Read", DISPATCH_METHOD));
 }
 
 TEST_F(ScriptWindowTest, AStoppedDumpRestartsAtItsLastLine) {

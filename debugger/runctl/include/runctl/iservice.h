@@ -3,6 +3,9 @@
 // IDispatch in the order below.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "com/server.h"
 #include "oleaut/dispkit.h"
 
@@ -79,6 +82,9 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
 // The execution service the service objects reach (null: none).
 void SetActiveService(Service* service);
 Service* ActiveService();
+// The lookup FindProfile answers with: a profile's position in the debugger
+// tree's profile folder by its name, -1 for none (unset: nothing is found).
+void SetProfileFinder(std::function<LONG(const std::string& name)> finder);
 
 }  // namespace runctl
 

@@ -6,6 +6,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "script/scriptargs.h"
+#include "tree/profilefiles.h"
 
 namespace runctl::script {
 
@@ -209,26 +210,6 @@ HRESULT CDebuggerAuto::SaveLog(BSTR file) {
   return Messages().Check(host_->SaveDebugOutput(path));
 }
 
-namespace {
-
-// The ";"-separated list's entries with the blanks at both ends removed.
-std::vector<std::string> SplitProfiles(const std::string& list) {
-  std::vector<std::string> entries;
-  std::size_t from = 0;
-  while (from <= list.size()) {
-    std::size_t end = list.find(';', from);
-    if (end == std::string::npos) end = list.size();
-    std::string entry = list.substr(from, end - from);
-    const std::size_t first = entry.find_first_not_of(" \t");
-    const std::size_t last = entry.find_last_not_of(" \t");
-    entries.push_back(first == std::string::npos ? std::string() : entry.substr(first, last - first + 1));
-    from = end + 1;
-  }
-  return entries;
-}
-
-}  // namespace
-
 HRESULT CDebuggerAuto::Connect(VARIANT profile) {
   if (!Ready()) return E_FAIL;
   ScriptMessages messages = Messages();
@@ -251,7 +232,7 @@ HRESULT CDebuggerAuto::Connect(VARIANT profile) {
     const HRESULT found = service_->FindProfile(text, &index);
     SysFreeString(text);
     if (FAILED(found) || index < 0) return refuse();
-    const std::vector<std::string> entries = SplitProfiles(host_->ProfileList());
+    const std::vector<std::string> entries = SplitProfileList(host_->ProfileList());
     if (static_cast<std::size_t>(index) >= entries.size()) return refuse();
     BSTR path = zo::BstrFromAnsi(entries[static_cast<std::size_t>(index)]);
     const HRESULT opened = service_->OpenProfile(path);

@@ -9,6 +9,8 @@
 #include "pilothub/manager.h"
 #include "res/res.h"
 #include "runctl/shell.h"
+#include "tree/debugview.h"
+#include "tree/profilefiles.h"
 #include "ui/queue.h"
 #include "zelt/workspace.h"
 
@@ -155,6 +157,55 @@ std::string LiveDebuggerHost::ProfileList() {
   std::string result = zo::AnsiFromBstr(list);
   SysFreeString(list);
   return result;
+}
+
+namespace {
+
+std::string ProfileTargetText(pilothub::IManager* manager, const std::string& path, const char* key) {
+  CComBSTR file(path), section("Target"), name(key), fallback("");
+  BSTR value = nullptr;
+  manager->GetProfileString(file.m_str, section.m_str, name.m_str, fallback.m_str, &value);
+  std::string text = zo::AnsiFromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
+// A profile's name in the debugger tree: its file name without folder and
+// extension when its target type is a known one; a profile of another type
+// has none (the tree marks it unusable).  An older profile's type is read
+// as the tree converts it.
+std::string ProfileName(pilothub::IManager* manager, const std::string& path) {
+  std::string type = ProfileTargetText(manager, path, "Type2");
+  if (type.empty()) {
+    const std::string old = ProfileTargetText(manager, path, "Type");
+    if (!old.empty()) {
+      CComBSTR section("TargetType.Convert"), key(old), fallback(old);
+      BSTR value = nullptr;
+      if (SUCCEEDED(manager->GetConfigString(section.m_str, key.m_str, fallback.m_str, &value)))
+        type = zo::AnsiFromBstr(value);
+      SysFreeString(value);
+    }
+  }
+  if (type.find("InCircuitEmulator") == std::string::npos && type.rfind("OnChipDebugEmulator", 0) != 0 &&
+      !EqualsNoCase(type, "DebugMonitor") && !EqualsNoCase(type, "Simulator"))
+    return {};
+  std::string name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.erase(dot);
+}
+
+}  // namespace
+
+LONG LiveDebuggerHost::FindProfile(const std::string& name) {
+  auto* manager = static_cast<pilothub::IManager*>(partners_.Manager());
+  if (!manager || name.empty()) return -1;
+  const std::string project = partners_.CurrentProjectName();
+  LONG index = 0;
+  for (const std::string& piece : SplitProfileList(ProfileList())) {
+    if (EqualsNoCase(ProfileName(manager, CompleteProfilePath(piece, project)), name)) return index;
+    ++index;
+  }
+  return -1;
 }
 
 HRESULT LiveDebuggerHost::ConvertValue(const VARIANT& value, LONG& number) {

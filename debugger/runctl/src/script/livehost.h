@@ -42,6 +42,9 @@ class LiveDebuggerHost : public DebuggerHost {
   HRESULT SaveDebugOutput(const std::string& path) override;
   void ClearLog() override;
   std::string ProfileList() override;
+  // The position of the named profile in the workspace's profile list, as
+  // the debugger tree lists it, or -1.
+  LONG FindProfile(const std::string& name);
   bool TargetRunning() override;
   bool IsTargetOptionSet() override;
   void ShowSuspendModeDialog(LONG mode) override;

@@ -162,6 +162,17 @@ HRESULT LiveTargetHost::SetControllerRegisters(LONG address, const VARIANT& valu
   return kavel ? AsKavel(kavel)->SetControllerRegisters(address, values, third, fourth) : E_NOINTERFACE;
 }
 
+HRESULT LiveTargetHost::ReadTargetDebugData(LONG address, SHORT count, LONG third, LONG fourth, VARIANT* values) {
+  IDispatch* target = partners_.Target();
+  return target ? AsTarget(target)->ReadTargetDebugData(address, count, third, fourth, values) : E_NOINTERFACE;
+}
+
+HRESULT LiveTargetHost::WriteTargetDebugData(LONG address, LONG second, LONG third, LONG fourth,
+                                             const VARIANT& values) {
+  IDispatch* target = partners_.Target();
+  return target ? AsTarget(target)->WriteTargetDebugData(address, second, third, fourth, values) : E_NOINTERFACE;
+}
+
 std::string LiveTargetHost::FormatAddress(LONG address) { return partners_.FormatAddress(address); }
 HRESULT LiveTargetHost::ConvertValue(const VARIANT& value, LONG& number) { return script_.ConvertValue(value, number); }
 void LiveTargetHost::Output(const std::string& text) { script_.Output(text); }

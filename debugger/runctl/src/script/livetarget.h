@@ -38,6 +38,8 @@ class LiveTargetHost : public TargetHost {
   LONG MemoryReadDisasmFlag() override;
   HRESULT GetControllerRegisters(LONG address, LONG count, LONG third, LONG fourth, VARIANT& values) override;
   HRESULT SetControllerRegisters(LONG address, const VARIANT& values, LONG third, LONG fourth) override;
+  HRESULT ReadTargetDebugData(LONG address, SHORT count, LONG third, LONG fourth, VARIANT* values) override;
+  HRESULT WriteTargetDebugData(LONG address, LONG second, LONG third, LONG fourth, const VARIANT& values) override;
   std::string FormatAddress(LONG address) override;
   HRESULT ConvertValue(const VARIANT& value, LONG& number) override;
   void Output(const std::string& text) override;

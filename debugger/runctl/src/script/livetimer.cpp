@@ -130,6 +130,10 @@ HRESULT LiveTimerHost::SetSimulatorCpuClock(const std::string& text) {
 }
 
 HRESULT LiveTimerHost::LapExpandValue(LONG lap, std::string& text) {
+  return NamedLapText("GetLapExpandValueRun", lap, text);
+}
+
+HRESULT LiveTimerHost::NamedLapText(const char* function, LONG lap, std::string& text) {
   TimerRef timer(Timer());
   if (!timer) return E_NOINTERFACE;
   VARIANT argument, result;
@@ -137,7 +141,7 @@ HRESULT LiveTimerHost::LapExpandValue(LONG lap, std::string& text) {
   VariantInit(&result);
   argument.vt = VT_I4;
   argument.lVal = lap;
-  const HRESULT hr = conn::CallNamedFunction(timer.Get(), "GetLapExpandValueRun", argument, &result);
+  const HRESULT hr = conn::CallNamedFunction(timer.Get(), function, argument, &result);
   if (hr == S_OK && result.vt == VT_BSTR) text = zo::AnsiFromBstr(result.bstrVal);
   VariantClear(&result);
   return hr;
@@ -149,22 +153,42 @@ void LiveTimerHost::CallNotify(LONG id) {
   script_.CallNotify(id, empty, empty);
 }
 
+namespace {
+
+// The timer values as the debugger tree copies them.
+class LiveTimerValues : public TimerValues {
+ public:
+  LiveTimerValues(LiveTimerHost& host, pilothub::ITimerCommand* timer) : host_(host), timer_(timer) {}
+  std::string Caption(unsigned id) override { return host_.Text(id); }
+  bool HasMainTimer() override { return host_.HasRunTimer(); }
+  std::string MainTimerValue() override { return ValueText(0, 1); }
+  int LapTimerCount() override { return host_.LapCount(); }
+  bool LapDetails() override { return host_.TimerConfig("ExpandLapTimer", 0) != 0; }
+  std::string LapTimerValue(int lap) override { return ValueText(1, lap); }
+  std::array<std::string, 6> LapDetailValues(int lap) override {
+    std::string answer;
+    if (host_.NamedLapText("GetLapExpandValueStringRun", lap, answer) != S_OK) answer.clear();
+    return SplitLapDetailValues(answer);
+  }
+
+ private:
+  std::string ValueText(LONG kind, LONG index) {
+    BSTR text = nullptr;
+    timer_->GetTimerValueText(kind, index, &text);
+    return TakeBstr(text);
+  }
+
+  LiveTimerHost& host_;
+  pilothub::ITimerCommand* timer_;
+};
+
+}  // namespace
+
 std::string LiveTimerHost::TimerText() {
-  TimerTextValues values;
-  values.mainLabel = Text(11358);
-  values.lapLabel = Text(11359);
   TimerRef timer(Timer());
   if (!timer) return {};
-  auto valueText = [&](LONG kind, LONG index) {
-    BSTR text = nullptr;
-    timer->GetTimerValueText(kind, index, &text);
-    return TakeBstr(text);
-  };
-  values.hasMainTimer = HasRunTimer();
-  if (values.hasMainTimer) values.mainValue = valueText(0, 1);
-  const LONG laps = LapCount();
-  for (LONG i = 1; i <= laps; ++i) values.laps.push_back({valueText(1, i), {}});
-  return BuildTimerText(values);
+  LiveTimerValues values(*this, AsTimer(timer.Get()));
+  return TimerFolderCopyText(values);
 }
 
 HRESULT LiveTimerHost::OpenLogFile(const std::string& file, std::string& path) {

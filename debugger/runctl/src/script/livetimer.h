@@ -43,6 +43,8 @@ class LiveTimerHost : public TimerHost {
   HRESULT OpenLogFile(const std::string& file, std::string& path) override;
   bool WriteFile(const std::string& path, const std::string& text) override;
   void Output(const std::string& text) override;
+  // A lap's text from the timer command's named function (lap as VT_I4).
+  HRESULT NamedLapText(const char* function, LONG lap, std::string& text);
 
  private:
   // The timer command object (counted; null when missing).

@@ -38,6 +38,10 @@ const zo::DispatchTable& DispatchTableOf(ITarget*) {
               "GetControllerRegisters", {"address", "count", "third", "fourth"}),
           zo::Method<&T::SetControllerRegisters, VT_VARIANT, VT_VARIANT, kOpt, kOpt>(
               "SetControllerRegisters", {"address", "values", "third", "fourth"}),
+          zo::Method<&T::ReadTargetDebugData, VT_VARIANT, VT_I2, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>(
+              "ReadTargetDebugData", {"address", "count", "third", "fourth", "values"}),
+          zo::Method<&T::WriteTargetDebugData, VT_VARIANT, VT_I4, VT_I4, VT_I4, VT_VARIANT>(
+              "WriteTargetDebugData", {"address", "second", "third", "fourth", "values"}),
           zo::PropGet<&T::get_TargetInfo3Ex, kBool>("TargetInfo3Ex", {"on"}),
           zo::PropGet<&T::get_ConnectionName, kText>("ConnectionName", {"name"}),
           zo::PropGet<&T::get_Endian, kText>("Endian", {"text"}),
@@ -467,6 +471,30 @@ HRESULT CTargetAuto::get_Running(VARIANT_BOOL* on) {
   if (!Gate()) return E_FAIL;
   *on = host_->Running() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
+}
+
+template <class Call>
+HRESULT CTargetAuto::AtAddress(const VARIANT& address, Call call) {
+  if (!host_) return E_FAIL;
+  LONG at = 0;
+  if (FAILED(host_->ConvertValue(address, at))) {
+    Numbered(0, 5);
+    return E_FAIL;
+  }
+  const HRESULT hr = call(at);
+  if (FAILED(hr)) {
+    Messages().Failure(hr);
+    return E_FAIL;
+  }
+  return hr;
+}
+
+HRESULT CTargetAuto::ReadTargetDebugData(VARIANT address, SHORT count, LONG third, LONG fourth, VARIANT* values) {
+  return AtAddress(address, [&](LONG at) { return host_->ReadTargetDebugData(at, count, third, fourth, values); });
+}
+
+HRESULT CTargetAuto::WriteTargetDebugData(VARIANT address, LONG second, LONG third, LONG fourth, VARIANT values) {
+  return AtAddress(address, [&](LONG at) { return host_->WriteTargetDebugData(at, second, third, fourth, values); });
 }
 
 }  // namespace runctl::script

@@ -28,6 +28,8 @@ struct ITarget : public IDispatch {
   virtual HRESULT get_TargetInfo4Ex(VARIANT_BOOL* on) = 0;
   virtual HRESULT GetControllerRegisters(VARIANT address, VARIANT count, VARIANT third, VARIANT fourth) = 0;
   virtual HRESULT SetControllerRegisters(VARIANT address, VARIANT values, VARIANT third, VARIANT fourth) = 0;
+  virtual HRESULT ReadTargetDebugData(VARIANT address, SHORT count, LONG third, LONG fourth, VARIANT* values) = 0;
+  virtual HRESULT WriteTargetDebugData(VARIANT address, LONG second, LONG third, LONG fourth, VARIANT values) = 0;
   virtual HRESULT get_TargetInfo3Ex(VARIANT_BOOL* on) = 0;
   virtual HRESULT get_ConnectionName(BSTR* name) = 0;
   virtual HRESULT get_Endian(BSTR* text) = 0;
@@ -84,6 +86,9 @@ class TargetHost : public ScriptSink {
   virtual LONG MemoryReadDisasmFlag() = 0;
   virtual HRESULT GetControllerRegisters(LONG address, LONG count, LONG third, LONG fourth, VARIANT& values) = 0;
   virtual HRESULT SetControllerRegisters(LONG address, const VARIANT& values, LONG third, LONG fourth) = 0;
+  // The target command's debug-communication reads and writes.
+  virtual HRESULT ReadTargetDebugData(LONG address, SHORT count, LONG third, LONG fourth, VARIANT* values) = 0;
+  virtual HRESULT WriteTargetDebugData(LONG address, LONG second, LONG third, LONG fourth, const VARIANT& values) = 0;
   virtual std::string FormatAddress(LONG address) = 0;
   // The script host's value conversion and script output.
   virtual HRESULT ConvertValue(const VARIANT& value, LONG& number) = 0;
@@ -115,6 +120,8 @@ class CTargetAuto : public zc::ComClass<CTargetAuto, zo::DispatchImpl<ITarget>> 
   HRESULT get_TargetInfo4Ex(VARIANT_BOOL* on) override { return ConnectionIs(4, on); }
   HRESULT GetControllerRegisters(VARIANT address, VARIANT count, VARIANT third, VARIANT fourth) override;
   HRESULT SetControllerRegisters(VARIANT address, VARIANT values, VARIANT third, VARIANT fourth) override;
+  HRESULT ReadTargetDebugData(VARIANT address, SHORT count, LONG third, LONG fourth, VARIANT* values) override;
+  HRESULT WriteTargetDebugData(VARIANT address, LONG second, LONG third, LONG fourth, VARIANT values) override;
   HRESULT get_TargetInfo3Ex(VARIANT_BOOL* on) override { return ConnectionIs(3, on); }
   HRESULT get_ConnectionName(BSTR* name) override;
   HRESULT get_Endian(BSTR* text) override;
@@ -130,6 +137,10 @@ class CTargetAuto : public zc::ComClass<CTargetAuto, zo::DispatchImpl<ITarget>> 
   void Numbered(int group, int index);
   HRESULT ApplyParameter(const std::string& name, const VARIANT& value, bool& done);
   HRESULT SignalMask(LONG bit, LONG value);
+  // The address through the script host's conversion (message target (0, 5)
+  // when it fails), then the call; a failure of the call is its message.
+  template <class Call>
+  HRESULT AtAddress(const VARIANT& address, Call call);
 
   TargetHost* host_ = nullptr;
 };

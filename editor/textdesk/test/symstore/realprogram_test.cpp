@@ -15,7 +15,7 @@
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
-#include "mnemo/lineasm.h"
+#include "mnemo_support.h"
 #include "textdesk/dbglink.h"
 
 namespace textdesk_test {
@@ -63,41 +63,8 @@ class RealProgramTest : public MixDocTest {
     SourceQueries().isProgramLoaded = [] { return TRUE; };
     UseMnemoVorn();
   }
-  // The memory command disassembles as the debugger's memory function does:
-  // lengths by the first bytes, texts in the processor's maximum mode.
-  void UseMnemoVorn() {
-    static HMODULE module = LoadLibraryA(TEXTDESK_MNEMOVORN);
-    ASSERT_NE(module, nullptr);
-    static auto init = reinterpret_cast<ASinitFn>(GetProcAddress(module, "ASinit"));
-    static auto disasm = reinterpret_cast<ASdisasmFn>(GetProcAddress(module, "ASdisasm"));
-    static auto dasmbyte = reinterpret_cast<ASdasmbyteFn>(GetProcAddress(module, "ASdasmbyte"));
-    ASSERT_TRUE(init && disasm && dasmbyte);
-    static const int ready = init(0);
-    ASSERT_EQ(ready, 0);
-    auto code = [](const VARIANT& bytes, unsigned char* buffer) {
-      std::vector<BYTE> b;
-      textdesk::VariantToByteArray(bytes, b);
-      for (std::size_t i = 0; i < b.size() && i < 16; ++i) buffer[i] = b[i];
-    };
-    target.memoryCommand->members["GetInstructionLength"] = [code](ScriptArgs& a) {
-      unsigned char buffer[16] = {};
-      code(*a[1], buffer);
-      const int n = dasmbyte(buffer);
-      ScriptedObject::PutLong(*a[2], n);
-      return n > 0 ? S_OK : E_FAIL;
-    };
-    target.memoryCommand->members["DisassembleMemory"] = [code](ScriptArgs& a) {
-      unsigned char buffer[16] = {};
-      code(*a[2], buffer);
-      char text[256] = {};
-      int n = 0;
-      constexpr int kMaximumMode = 1;
-      if (disasm(kMaximumMode, static_cast<int>(ScriptedObject::Number(*a[1])), buffer, &n, text) != 0) return E_FAIL;
-      ScriptedObject::PutLong(*a[3], n);
-      ScriptedObject::PutText(*a[4], text);
-      return S_OK;
-    };
-  }
+  // The memory command disassembles as the debugger's memory function does.
+  void UseMnemoVorn() { mnemovorn::DisassembleWith(target); }
   // bump's 16 bytes at 7: LD XWA,5; NOP; INCB 1,W; LD XWA,8; then NOPs.
   void FillBump() {
     std::vector<BYTE> code = {0xE8, 0xAD, 0x00, 0xC8, 0x61, 0x40, 0x08, 0x00, 0x00, 0x00};
