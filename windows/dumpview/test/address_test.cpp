@@ -41,7 +41,9 @@ TEST_F(AddressTest, TheEvaluatorDecidesByKindAndRefusedTextsFallBackToCNumbers) 
   for (const Case& c : cases) {
     DWORD address = 0;
     EXPECT_EQ(c.ok, dumpview::EvaluateAddress(c.text, address) != FALSE) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(c.address, address) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.address, address) << c.text;
+    }
   }
   // The address box and the dialog ask by the address member.
   EXPECT_EQ("address:0x1000", evaluate_->asked.front());
