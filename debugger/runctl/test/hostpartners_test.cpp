@@ -8,6 +8,7 @@
 #include "doubles.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "symstore/iomf.h"
 
 namespace {
 
@@ -119,6 +120,41 @@ TEST(HostPartnersTest, TheCursorsSourcePlaceAndProjectFileComeByMemberName) {
   // A cursor without an address: none.
   editor->address = -1;
   EXPECT_FALSE(partners.ActiveSourceAddress(address));
+}
+
+// The object-file manager as far as the base command asks it, by name.
+class OmfDouble : public zc::ComClass<OmfDouble, zo::DispatchImpl<IDispatch, OmfDouble>> {
+ public:
+  // Offered under the manager's interface id, which the binding asks for.
+  HRESULT QueryInterfaceExtra(REFIID iid, void** out) {
+    if (iid != symstore::IID_IOmf) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  HRESULT AskPicBase(VARIANT_BOOL useDefaults, VARIANT_BOOL* changed) {
+    asked.push_back(useDefaults);
+    *changed = VARIANT_TRUE;
+    return S_OK;
+  }
+  std::vector<VARIANT_BOOL> asked;
+};
+const zo::DispatchTable& DispatchTableOf(OmfDouble*) {
+  static const zo::DispatchTable table(
+      "IOmf", symstore::IID_IOmf,
+      {zo::Method<&OmfDouble::AskPicBase, VT_BOOL, VT_BOOL | VT_BYREF>("AskPicBase", {"useDefaults", "changed"})});
+  return table;
+}
+
+TEST(HostPartnersTest, TheBaseCommandAsksForTheStoredBasesNotTheDefaults) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto omf = zc::MakeObject<OmfDouble>();
+  host->objects["SymStore.Omf"] = omf.Get();
+  runctl::HostPartners partners(host.Get());
+  partners.Bind();
+  EXPECT_EQ(partners.SetPicPidDefaults(), S_OK);
+  EXPECT_EQ(omf->asked, std::vector<VARIANT_BOOL>{VARIANT_FALSE});
+  partners.Release();
 }
 
 TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {
