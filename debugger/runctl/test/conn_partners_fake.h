@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conn/pagepartners.h"
+#include "conn_flash_fake.h"
 
 namespace conntest {
 
@@ -175,6 +176,21 @@ class FakePartners : public runctl::conn::PagePartners {
                                         "SetPoweronReset", "SetPeripheralCircuits"};
     return Record(std::string(names[static_cast<int>(which)]) + "(" + std::to_string(value) + ")", setKavelResult);
   }
+  HRESULT GetExternalFlashList(VARIANT& list) override { return flash.List(list); }
+  HRESULT FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
+                         VARIANT& result) override {
+    return flash.Operation(operation, first, second, result);
+  }
+  HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) override {
+    if (!canMakeDevices) return E_OUTOFMEMORY;
+    auto d = zc::MakeObject<FakeFlashDevice>();
+    return d->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(device));
+  }
+  std::string RomBurnIniFile() override { return romBurnIni; }
+
+  FakeFlashModule flash;
+  bool canMakeDevices = true;
+  std::string romBurnIni = RUNCTL_ROMBURN_INI;
 
  private:
   HRESULT Get(const std::string& key, LONG& value) {
