@@ -275,6 +275,7 @@ bool HostPartners::BoardPasswordCheck() {
     };
     check.isCalderDevice = [this](SHORT& flag) { return PagePartners().IsCalderDevice(flag); };
     check.showMessage = [](UINT text) { AfxMessageBox(conn::ResourceText(text).c_str(), MB_OK | MB_ICONWARNING); };
+    check.erase = [this] { conn::EraseFlashForPassword(ConnectionHost(), PagePartners()); };
     check.runDialog = [this, &check] {
       conn::CCalderPasswordDialog dialog(ConnectionHost(), check);
       return dialog.DoModal() == IDOK;

@@ -412,6 +412,16 @@ std::string LivePagePartners::RomBurnIniFile() {
   return RomBurnIniPath(folder);
 }
 
+HRESULT LivePagePartners::EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) {
+  RUNCTL_NEED(memory);
+  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)->EraseFlashBlocks(area, which, device);
+}
+
+HRESULT LivePagePartners::GetModelName(std::string& name) {
+  RUNCTL_NEED(target);
+  return GetText(name, [&](BSTR* v) { return Target(objects_.target)->GetProcessorName(v); });
+}
+
 // ---- commands at the host
 
 LiveCommandHost::LiveCommandHost(zaddin::IApplication* app, LONG cookie, const LiveObjects& objects,

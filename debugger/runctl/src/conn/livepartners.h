@@ -83,6 +83,8 @@ class LivePagePartners : public PagePartners, private LiveObjectSet {
                          VARIANT& result) override;
   HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) override;
   std::string RomBurnIniFile() override;
+  HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) override;
+  HRESULT GetModelName(std::string& name) override;
 
  private:
   Service service_;

@@ -110,6 +110,11 @@ class PagePartners {
   virtual HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) = 0;
   // "RomBurn.ini" beside the running host program.
   virtual std::string RomBurnIniFile() = 0;
+  // The flash request on an area's blocks (which -1: all) with the device
+  // parameters.
+  virtual HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) = 0;
+  // ITargetCommand's processor (model) name.
+  virtual HRESULT GetModelName(std::string& name) = 0;
 };
 
 }  // namespace runctl::conn

@@ -50,6 +50,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
   podOption = std::make_unique<CSelectPodOption>(host, partners, profile);
   sourcePath = std::make_unique<CSelectSourcePath>(host, partners, profile);
   flashRom = std::make_unique<CSelectFlashROM>(host, partners, profile);
+  boardPassword = std::make_unique<CSelectCalderPassword>(host, profile, &partners);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
