@@ -1,6 +1,8 @@
 // The external flash device list and its dialogs on a recording flash
 // module: loading the list, adding, modifying, deleting and importing.
+#include "conn/comdisorder.h"
 #include "conn/extflashdlg.h"
+#include "conn/flashpage.h"
 
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
@@ -234,6 +236,36 @@ TEST_F(ExternalFlashDialogTest, RefusedEditsSayWhichAndStillCloseTheDialog) {
   EXPECT_EQ(rc::ModifyExternalFlashDevice(partners, nullptr, {}), E_INVALIDARG);
   EXPECT_EQ(rc::DeleteExternalFlashDevice(partners, nullptr), E_INVALIDARG);
   EXPECT_TRUE(partners.flash.Edits().empty());
+}
+
+TEST_F(ExternalFlashDialogTest, DialogsAndTheFlashPageAnswerHelpWithTheirTopics) {
+  rc::CExternalFlashSettingDialog setting(host, partners);
+  rc::CExternalFlashAddModifyDialog device(host, partners, "");
+  rc::ComDisorderOccurDialog error(host);
+  rc::ComDisorderReadyDialog ready(host);
+  rc::DisorderState() = {};
+  zui::QueueMessageBoxAnswer(IDOK);  // no RomBurn.ini for the device dialog
+  partners.romBurnIni = "C:\\Nowhere\\RomBurn.ini";
+  for (CDialog* dialog : std::initializer_list<CDialog*>{&setting, &device, &error, &ready}) {
+    zt::ModalHookScope hook([&](HWND window) {
+      zui::PressDialogButton(window, IDHELP);
+      HELPINFO info{};
+      SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    dialog->DoModal();
+  }
+  rc::CSelectFlashROM page(host, partners, "C:\\Work\\Other.zdp");
+  RunSheet({&page}, [&](HWND) {
+    HELPINFO info{};
+    SendMessageA(page.GetSafeHwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  });
+  EXPECT_EQ(host.helpTopics,
+            (std::vector<std::string>{"html\\DBG_DLG_ExtFlashSetting.htm", "html\\DBG_DLG_ExtFlashSetting.htm",
+                                      "html\\DBG_DLG_ExtFlashAddModify.htm", "html\\DBG_DLG_ExtFlashAddModify.htm",
+                                      "html\\DBG_DLG_BT_ConnectionFail.htm", "html\\DBG_DLG_BT_ConnectionFail.htm",
+                                      "html\\FAQ_DBG_Suspend.htm", "html\\FAQ_DBG_Suspend.htm",
+                                      "html\\DBG_WIZ_ConnectionFlash.htm"}));
 }
 
 }  // namespace

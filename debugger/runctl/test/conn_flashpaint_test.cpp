@@ -4,11 +4,8 @@
 #include "conn/c1dialogs.h"
 #include "conn/extflashdlg.h"
 #include "conn/flashpage.h"
-#include "conn_fixture.h"
+#include "conn_paint_fixture.h"
 #include "conn_partners_fake.h"
-#include "gdi/raster.h"
-#include "testkit/golden.h"
-#include "ui/snapshot.h"
 
 namespace conntest {
 namespace {
@@ -33,21 +30,11 @@ class IdleFlashUi : public rc::FlashPasswordUi {
   INT_PTR RunPasswordDialog(rc::FlashPasswordSequence&) override { return IDCANCEL; }
 };
 
-class FlashPaintTest : public ConnTest {
+class FlashPaintTest : public ConnPaintFixture {
  protected:
-  void SetUp() override {
-    zgdi::SetRasterEnabled(true);
-    ConnTest::SetUp();
-  }
   void TearDown() override {
     rc::FreeExternalFlashList();
-    ConnTest::TearDown();
-    zgdi::SetRasterEnabled(false);
-  }
-  bool Matches(HWND window, const char* name) {
-    zgdi::Image image;
-    if (!zui::SnapshotWindow(window, &image)) return false;
-    return zt::MatchesGolden(image, RUNCTL_CONN_GOLDEN_DIR, name);
+    ConnPaintFixture::TearDown();
   }
   void ShowDialog(CDialog& dialog, const char* name, const std::function<void(HWND)>& before = {}) {
     zt::ModalHookScope hook([&](HWND window) {

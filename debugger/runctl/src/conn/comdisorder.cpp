@@ -8,10 +8,6 @@ namespace runctl::conn {
 
 namespace {
 
-void ShowErrorIcon(HWND dialog, int id) {
-  SendDlgItemMessageA(dialog, id, STM_SETICON, static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_ERROR).v), 0);
-}
-
 bool IsChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 HRESULT SwitchDebugMode(ConnHost& host, DisorderPartners& partners, bool on) {
@@ -28,13 +24,13 @@ ComDisorderState& DisorderState() {
 }
 
 ComDisorderOccurDialog::ComDisorderOccurDialog(ConnHost& host, CWnd* parent)
-    : CDialog(IDD_COMM_ERROR, parent), host_(host) {
+    : CTopicDialog(host, IDD_COMM_ERROR, "html\\DBG_DLG_BT_ConnectionFail.htm", parent) {
   DisorderState().errorDialogOff = false;
 }
 
 BOOL ComDisorderOccurDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  ShowErrorIcon(m_hWnd, IDC_COMMERR_ICON);
+  ShowErrorIcon(IDC_COMMERR_ICON);
   ::CheckDlgButton(m_hWnd, IDC_COMMERR_DONTSHOW, DisorderState().errorDialogOff ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
@@ -44,20 +40,12 @@ void ComDisorderOccurDialog::OnOK() {
   CDialog::OnOK();
 }
 
-BOOL ComDisorderOccurDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp("html\\DBG_DLG_BT_ConnectionFail.htm");
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
 ComDisorderReadyDialog::ComDisorderReadyDialog(ConnHost& host, CWnd* parent)
-    : CDialog(IDD_COMM_READY, parent), host_(host) {}
+    : CTopicDialog(host, IDD_COMM_READY, "html\\FAQ_DBG_Suspend.htm", parent) {}
 
 BOOL ComDisorderReadyDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  ShowErrorIcon(m_hWnd, IDC_COMMREADY_ICON);
+  ShowErrorIcon(IDC_COMMREADY_ICON);
   ::CheckDlgButton(m_hWnd, IDC_COMMREADY_AUTO, DisorderState().autoConfirm ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
@@ -70,11 +58,10 @@ BOOL ComDisorderReadyDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         EndDialog(IDOK);
         return TRUE;
       case IDC_COMMREADY_CANCEL: EndDialog(IDCANCEL); return TRUE;
-      case IDHELP: host_.ShowHelp("html\\FAQ_DBG_Suspend.htm"); return TRUE;
       default: break;
     }
   }
-  return CDialog::OnCommand(wParam, lParam);
+  return CTopicDialog::OnCommand(wParam, lParam);
 }
 
 void ShowCommErrorDialog(ConnHost& host) {

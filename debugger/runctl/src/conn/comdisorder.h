@@ -4,7 +4,7 @@
 #pragma once
 
 #include "conn/connhost.h"
-#include "mfc/dialog.h"
+#include "conn/topicdialog.h"
 
 namespace runctl::conn {
 
@@ -32,29 +32,22 @@ class DisorderPartners {
   virtual void NotifyResumed() = 0;
 };
 
-class ComDisorderOccurDialog : public CDialog {
+class ComDisorderOccurDialog : public CTopicDialog {
  public:
   explicit ComDisorderOccurDialog(ConnHost& host, CWnd* parent = nullptr);
 
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  ConnHost& host_;
 };
 
-class ComDisorderReadyDialog : public CDialog {
+class ComDisorderReadyDialog : public CTopicDialog {
  public:
   explicit ComDisorderReadyDialog(ConnHost& host, CWnd* parent = nullptr);
 
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  ConnHost& host_;
 };
 
 struct ComDisorderState {

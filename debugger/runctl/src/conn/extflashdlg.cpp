@@ -234,7 +234,7 @@ HRESULT ImportExternalFlashFile(PagePartners& partners, const std::string& path,
 // ---- the setting dialog
 
 CExternalFlashSettingDialog::CExternalFlashSettingDialog(ConnHost& host, PagePartners& partners, CWnd* parent)
-    : CDialog(IDD_EXTFLASH_SETTING, parent), host_(host), partners_(partners) {}
+    : CTopicDialog(host, IDD_EXTFLASH_SETTING, "html\\DBG_DLG_ExtFlashSetting.htm", parent), partners_(partners) {}
 
 BOOL CExternalFlashSettingDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -343,26 +343,19 @@ BOOL CExternalFlashSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_EXTSET_DELETE: OnDeleteDevice(); return TRUE;
       case IDC_EXTSET_IMPORT: OnImportFile(); return TRUE;
       case IDC_EXTSET_CLOSE: EndDialog(IDOK); return TRUE;
-      case IDHELP: host_.ShowHelp("html\\DBG_DLG_ExtFlashSetting.htm"); return TRUE;
       default: break;
     }
   }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
-LRESULT CExternalFlashSettingDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp("html\\DBG_DLG_ExtFlashSetting.htm");
-    return TRUE;
-  }
-  return CDialog::WindowProc(message, wParam, lParam);
+  return CTopicDialog::OnCommand(wParam, lParam);
 }
 
 // ---- the add/modify dialog
 
 CExternalFlashAddModifyDialog::CExternalFlashAddModifyDialog(ConnHost& host, PagePartners& partners,
                                                              const std::string& deviceName, CWnd* parent)
-    : CDialog(IDD_EXTFLASH_ADDMODIFY, parent), host_(host), partners_(partners), name_(deviceName) {
+    : CTopicDialog(host, IDD_EXTFLASH_ADDMODIFY, "html\\DBG_DLG_ExtFlashAddModify.htm", parent),
+      partners_(partners),
+      name_(deviceName) {
   loaded_.name = deviceName;
   loaded_.algorithm = 0;
 }
@@ -459,25 +452,11 @@ void CExternalFlashAddModifyDialog::OnOK() {
 }
 
 BOOL CExternalFlashAddModifyDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) == BN_CLICKED) {
-    if (LOWORD(wParam) == IDC_EXTDEV_ADDMODIFY) {
-      OnAddOrModify();
-      return TRUE;
-    }
-    if (LOWORD(wParam) == IDHELP) {
-      host_.ShowHelp("html\\DBG_DLG_ExtFlashAddModify.htm");
-      return TRUE;
-    }
-  }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
-LRESULT CExternalFlashAddModifyDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp("html\\DBG_DLG_ExtFlashAddModify.htm");
+  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_EXTDEV_ADDMODIFY) {
+    OnAddOrModify();
     return TRUE;
   }
-  return CDialog::WindowProc(message, wParam, lParam);
+  return CTopicDialog::OnCommand(wParam, lParam);
 }
 
 }  // namespace runctl::conn

@@ -10,7 +10,7 @@
 #include "conn/extflash.h"
 #include "conn/pagepartners.h"
 #include "dbgfunc/datainfo.h"
-#include "mfc/dialog.h"
+#include "conn/topicdialog.h"
 
 namespace runctl::conn {
 
@@ -63,7 +63,7 @@ HRESULT DeleteExternalFlashDevice(PagePartners& partners, pilothub::IExternalFla
 // On 0x80049000 error gets the text the module answered.
 HRESULT ImportExternalFlashFile(PagePartners& partners, const std::string& path, std::string& error);
 
-class CExternalFlashSettingDialog : public CDialog {
+class CExternalFlashSettingDialog : public CTopicDialog {
  public:
   CExternalFlashSettingDialog(ConnHost& host, PagePartners& partners, CWnd* parent = nullptr);
 
@@ -76,17 +76,15 @@ class CExternalFlashSettingDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void Refresh();
   std::string SelectedName();
 
-  ConnHost& host_;
   PagePartners& partners_;
 };
 
-class CExternalFlashAddModifyDialog : public CDialog {
+class CExternalFlashAddModifyDialog : public CTopicDialog {
  public:
   CExternalFlashAddModifyDialog(ConnHost& host, PagePartners& partners, const std::string& deviceName,
                                 CWnd* parent = nullptr);
@@ -104,10 +102,8 @@ class CExternalFlashAddModifyDialog : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  ConnHost& host_;
   PagePartners& partners_;
   std::string name_;
   ExternalFlashFields loaded_;
