@@ -88,6 +88,10 @@ TEST_F(ExternalFlashDialogTest, AddingChecksTheFieldsAndSendsTheNewDevice) {
                 EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE1));
                 EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE4));
                 Fill(a, "NEW", "16385", "0x1F", "0x01", "1*16385");
+                // Enter away from the add button closes nothing and checks nothing.
+                SetFocus(GetDlgItem(a, rc::IDC_EXTDEV_NAME));
+                zui::PressDialogButton(a, IDOK);
+                EXPECT_TRUE(IsWindow(a));
                 Click(a, rc::IDC_EXTDEV_MODE2);
                 zui::SimulateUserSelect(GetDlgItem(a, rc::IDC_EXTDEV_ALGORITHM), 2);
                 zt::AnswerMessageBoxes({IDOK, IDOK});
@@ -106,34 +110,43 @@ TEST_F(ExternalFlashDialogTest, AddingChecksTheFieldsAndSendsTheNewDevice) {
 }
 
 TEST_F(ExternalFlashDialogTest, ModifyingSendsOnlyAChangedDevice) {
-  // Unchanged: nothing is sent; only the middle bus bit changed: modified.
+  // DEV2 supports the first two modes; the first box is never enabled, so
+  // the second is the one change a user makes to the modes.
   for (bool change : {false, true}) {
     partners.flash.log.clear();
     RunSetting({[&](HWND d) {
-                  SelectDevice(d, 0);
+                  SelectDevice(d, 1);
                   Click(d, rc::IDC_EXTSET_MODIFY);
                 },
                 [&](HWND a) {
-                  EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_NAME), "DEV1");
-                  EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_LAYOUT), "8*4");
-                  EXPECT_EQ(ComboSelection(a, rc::IDC_EXTDEV_ALGORITHM), 1);
+                  EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_NAME), "DEV2");
+                  EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_SIZE), "64");
+                  EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_LAYOUT), "1*64");
+                  EXPECT_EQ(ComboSelection(a, rc::IDC_EXTDEV_ALGORITHM), 0);
+                  EXPECT_EQ(IsDlgButtonChecked(a, rc::IDC_EXTDEV_MODE1), BST_CHECKED);
                   EXPECT_EQ(IsDlgButtonChecked(a, rc::IDC_EXTDEV_MODE2), BST_CHECKED);
-                  // The mode-2 bit is the only one a user can change; turning
-                  // it off refuses the values, so the change adds the bit back.
-                  if (change) {
-                    Click(a, rc::IDC_EXTDEV_MODE2);
-                    zt::AnswerMessageBoxes({IDOK});
-                    Click(a, rc::IDC_EXTDEV_ADDMODIFY);
-                    EXPECT_EQ(DeviceBoxTexts(), (std::vector<std::string>{rc::ResourceText(17655)}));
-                    TypeInto(a, rc::IDC_EXTDEV_DEVICEID, "0x23");
-                    Click(a, rc::IDC_EXTDEV_MODE2);
-                  }
+                  if (change) Click(a, rc::IDC_EXTDEV_MODE2);
                   Click(a, rc::IDC_EXTDEV_ADDMODIFY);
                 }});
     EXPECT_EQ(partners.flash.Edits(),
-              change ? std::vector<std::string>{"modify DEV1 DEV1,32,0x23,0x01,8*4,1,2"} : std::vector<std::string>{})
+              change ? std::vector<std::string>{"modify DEV2 DEV2,64,0x22,0x01,1*64,0,1"} : std::vector<std::string>{})
         << change;
   }
+  // Without any mode the values are refused and the dialog stays open.
+  RunSetting({[&](HWND d) {
+                SelectDevice(d, 0);
+                Click(d, rc::IDC_EXTSET_MODIFY);
+              },
+              [&](HWND a) {
+                EXPECT_EQ(DlgText(a, rc::IDC_EXTDEV_LAYOUT), "8*4");
+                EXPECT_EQ(ComboSelection(a, rc::IDC_EXTDEV_ALGORITHM), 1);
+                Click(a, rc::IDC_EXTDEV_MODE2);
+                zt::AnswerMessageBoxes({IDOK});
+                Click(a, rc::IDC_EXTDEV_ADDMODIFY);
+                EXPECT_EQ(DeviceBoxTexts(), (std::vector<std::string>{rc::ResourceText(17655)}));
+                zui::PressDialogButton(a, IDCANCEL);
+              }});
+  EXPECT_EQ(partners.flash.Edits().size(), 1u);
 }
 
 TEST_F(ExternalFlashDialogTest, DeletingAsksFirst) {
