@@ -1,5 +1,8 @@
 #include "conn/extflashdlg.h"
 
+#include <cctype>
+#include <iterator>
+
 #include "conn/pagebase.h"
 #include "mfc/app.h"
 #include "mfc/commdlg.h"

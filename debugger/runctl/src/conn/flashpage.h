@@ -3,6 +3,7 @@
 // there, its access mode and three options.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
