@@ -30,11 +30,11 @@ BOOL ReadAddressNumber(const CString& text, DWORD& value) {
   return TRUE;
 }
 
-BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address) {
+BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address, const char* member) {
   if (!evaluator) return FALSE;
   IDispatch* result = nullptr;
   CComVariant expression(static_cast<LPCSTR>(text));
-  const HRESULT hr = zo::Invoke(evaluator, "EvaluateValue", DISPATCH_METHOD, {expression, zo::ByRef(&result)});
+  const HRESULT hr = zo::Invoke(evaluator, member, DISPATCH_METHOD, {expression, zo::ByRef(&result)});
   if (hr != S_OK || !result) {
     if (result) result->Release();
     return ReadAddressNumber(text, address);
@@ -42,11 +42,11 @@ BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& addr
   LONG kind = 0, value = 0;
   HRESULT got = zo::Invoke(result, "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)});
   if (SUCCEEDED(got)) {
-    const char* member = kind == 1                ? "GetInteger"
+    const char* getter = kind == 1                ? "GetInteger"
                          : kind == 5 || kind == 6 ? "GetAddress"
                          : kind == 7              ? "GetSymbolAddress"
                                                   : nullptr;
-    got = member ? zo::Invoke(result, member, DISPATCH_METHOD, {zo::ByRef(&value)}) : E_FAIL;
+    got = getter ? zo::Invoke(result, getter, DISPATCH_METHOD, {zo::ByRef(&value)}) : E_FAIL;
   }
   result->Release();
   if (FAILED(got)) return FALSE;

@@ -21,11 +21,12 @@ namespace zaddin {
 BOOL ReadAddressNumber(const CString& text, DWORD& value);
 
 // Evaluates a typed start address through the evaluator object (late bound
-// by name: EvaluateValue, then the result's GetKind and its integer,
-// address or symbol address).  A text the evaluator rejects is read as a C
-// number (ReadAddressNumber); a result of another kind gives no address.
-// FALSE without an evaluator.
-BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address);
+// by name: the member, EvaluateValue unless told, then the result's GetKind
+// and its integer, address or symbol address).  A text the evaluator
+// rejects is read as a C number (ReadAddressNumber); a result of another
+// kind gives no address.  FALSE without an evaluator.
+BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address,
+                          const char* member = "EvaluateValue");
 
 // The object-file manager's evaluator "SymStore.Evaluate" through the
 // connected application (counted; null when it cannot be had).

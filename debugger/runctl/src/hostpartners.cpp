@@ -226,13 +226,18 @@ std::string HostPartners::LoadedFileName() {
   return text;
 }
 
+// The object-file manager's base dialog from the stored bases (not the
+// program's defaults).
 HRESULT HostPartners::SetPicPidDefaults() {
   if (!omf_) return E_NOINTERFACE;
-  VARIANT zero;
-  VariantInit(&zero);
-  zero.vt = VT_I4;
-  zero.lVal = 0;
-  return zo::Invoke(omf_, "SetPicPidDefaults", DISPATCH_METHOD, {zero});
+  CComVariant useDefaults;
+  useDefaults.vt = VT_BOOL;
+  useDefaults.boolVal = VARIANT_FALSE;
+  VARIANT_BOOL changed = VARIANT_FALSE;
+  VARIANT changedRef;
+  changedRef.vt = VT_BOOL | VT_BYREF;
+  changedRef.pboolVal = &changed;
+  return zo::Invoke(omf_, "AskPicBase", DISPATCH_METHOD, {useDefaults, changedRef});
 }
 
 void HostPartners::ShowSystemErrorMessage(HRESULT hr) {

@@ -2,12 +2,15 @@
 // partners and with the optional trigger-action object.
 #include "../src/hostpartners.h"
 
+#include "conn/comdisorder.h"
+
 #include <gtest/gtest.h>
 
 #include "debuggerfakes/fakememory.h"
 #include "doubles.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "symstore/iomf.h"
 
 namespace {
 
@@ -121,6 +124,41 @@ TEST(HostPartnersTest, TheCursorsSourcePlaceAndProjectFileComeByMemberName) {
   EXPECT_FALSE(partners.ActiveSourceAddress(address));
 }
 
+// The object-file manager as far as the base command asks it, by name.
+class OmfDouble : public zc::ComClass<OmfDouble, zo::DispatchImpl<IDispatch, OmfDouble>> {
+ public:
+  // Offered under the manager's interface id, which the binding asks for.
+  HRESULT QueryInterfaceExtra(REFIID iid, void** out) {
+    if (iid != symstore::IID_IOmf) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  HRESULT AskPicBase(VARIANT_BOOL useDefaults, VARIANT_BOOL* changed) {
+    asked.push_back(useDefaults);
+    *changed = VARIANT_TRUE;
+    return S_OK;
+  }
+  std::vector<VARIANT_BOOL> asked;
+};
+const zo::DispatchTable& DispatchTableOf(OmfDouble*) {
+  static const zo::DispatchTable table(
+      "IOmf", symstore::IID_IOmf,
+      {zo::Method<&OmfDouble::AskPicBase, VT_BOOL, VT_BOOL | VT_BYREF>("AskPicBase", {"useDefaults", "changed"})});
+  return table;
+}
+
+TEST(HostPartnersTest, TheBaseCommandAsksForTheStoredBasesNotTheDefaults) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto omf = zc::MakeObject<OmfDouble>();
+  host->objects["SymStore.Omf"] = omf.Get();
+  runctl::HostPartners partners(host.Get());
+  partners.Bind();
+  EXPECT_EQ(partners.SetPicPidDefaults(), S_OK);
+  EXPECT_EQ(omf->asked, std::vector<VARIANT_BOOL>{VARIANT_FALSE});
+  partners.Release();
+}
+
 TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {
   auto host = zc::MakeObject<RecordingHost>();
   runctl::HostPartners partners(host.Get());
@@ -143,6 +181,17 @@ TEST(HostPartnersTest, ProfileFileTypeUsesTheCookie) {
   EXPECT_EQ(host->calls[0].rfind("AddOpenFileType(", 0), 0u);
   EXPECT_EQ(host->calls[0].substr(host->calls[0].size() - 5), ",2,7)");
   EXPECT_EQ(host->calls[1].substr(host->calls[1].size() - 3), ",7)");
+}
+
+TEST(HostPartnersTest, AResumableCommunicationIsAnnouncedToTheHost) {
+  auto host = zc::MakeObject<RecordingHost>();
+  runctl::HostPartners partners(host.Get());
+  runctl::conn::DisorderState() = {};
+  runctl::conn::DisorderState().autoConfirm = true;
+  partners.CommunicationDisorder(3);
+  runctl::conn::DisorderState() = {};
+  EXPECT_EQ(host->calls, std::vector<std::string>{"CallNotify(9222)"});
+  EXPECT_FALSE(partners.Reconnecting());
 }
 
 }  // namespace

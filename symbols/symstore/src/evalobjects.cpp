@@ -100,7 +100,10 @@ HRESULT CEvalResult::EvaluateWith(BSTR text, const EvalOptions& options) {
   m_stamp = CurrentStamp();
   if (ok) return S_OK;
   Record(kGroupEvaluate);
-  return EvalErrorResult(m_evaluator->GetErrorCode());
+  // An evaluation that ended without a value and without an error code
+  // (a number in the address form, a function's name raw) is a failure.
+  const HRESULT hr = EvalErrorResult(m_evaluator->GetErrorCode());
+  return hr == S_OK ? E_FAIL : hr;
 }
 
 HRESULT CEvalResult::EvaluateValue(BSTR text) { return EvaluateWith(text, kValueOptions); }

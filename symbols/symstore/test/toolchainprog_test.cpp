@@ -17,7 +17,10 @@
 #include "com/comptr.h"
 #include "names.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "symstore/module.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
@@ -478,6 +481,49 @@ TEST_F(PicProgram, LabelBaseMovesTheSection) {
   ASSERT_EQ(S_OK, moved->AttachByName(CComBSTR("sum").m_str));
   ASSERT_EQ(S_OK, moved->GetStartAddress(&now));
   EXPECT_EQ(0x8000, now);
+}
+
+// Address expressions as the debugger windows ask for them by name: a
+// function, a function plus an offset, an address and a number through
+// EvaluateAddress give a result whose kind names the getter of the address.
+// A raw evaluation that ends without a value (a number or a function has no
+// location) fails and hands out no result, so that a caller can read the
+// text as a number instead.
+TEST_F(FullProgram, AddressExpressionsGiveAKindOrFail) {
+  IDispatch* evaluate = symstore::SharedEvaluate();  // not counted
+  ASSERT_TRUE(evaluate);
+  struct Case {
+    const char* member;
+    const char* text;
+    HRESULT hr;
+    LONG kind, value;
+  };
+  const LONG main = NameAddress("main"), bump = NameAddress("bump"), total = SymbolAddress("total");
+  const Case cases[] = {
+      {"EvaluateAddress", "main", S_OK, 5, main},    {"EvaluateAddress", "bump+2", S_OK, 5, bump + 2},
+      {"EvaluateAddress", "0x1010", S_OK, 1, 0x1010}, {"EvaluateAddress", "&total", S_OK, 5, total},
+      {"EvaluateRaw", "total", S_OK, 5, total},       {"EvaluateRaw", "0x1010", E_FAIL, 0, 0},
+      {"EvaluateRaw", "main", E_FAIL, 0, 0},
+  };
+  for (const Case& c : cases) {
+    IDispatch* result = nullptr;
+    EXPECT_EQ(c.hr, zo::Invoke(evaluate, c.member, DISPATCH_METHOD, {CComVariant(c.text), zo::ByRef(&result)}))
+        << c.member << ' ' << c.text;
+    if (c.hr != S_OK) {
+      EXPECT_FALSE(result) << c.text;
+      if (result) result->Release();
+      continue;
+    }
+    ASSERT_TRUE(result) << c.text;
+    zc::ComPtr<IDispatch> held;
+    held.Attach(result);
+    LONG kind = 0, value = -1;
+    EXPECT_EQ(S_OK, zo::Invoke(result, "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)})) << c.text;
+    EXPECT_EQ(c.kind, kind) << c.text;
+    const char* getter = kind == 1 ? "GetIntegerValue" : "GetAddressValue";
+    EXPECT_EQ(S_OK, zo::Invoke(result, getter, DISPATCH_METHOD, {zo::ByRef(&value)})) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+  }
 }
 
 }  // namespace

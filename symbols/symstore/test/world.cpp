@@ -1,7 +1,6 @@
 #include "world.h"
 
-#include "symstore/module.h"
-#include "win/module.h"
+#include "startsymstore.h"
 
 namespace symstoretest {
 
@@ -9,11 +8,6 @@ void StartSymStore(zc::ComPtr<zc::ComObject<dbgfake::FakeHost>>& host,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>>& debugger,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>>& logpane,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>>& cue) {
-  static HMODULE resources = LoadLibraryA(SYMSTORE_SYSTEM_LIB "/SymStoreRES.DLL");
-  ASSERT_NE(nullptr, resources);
-  symstore::SetResourceModule(resources);
-  symstore::SetModuleInstance(GetModuleHandleA(nullptr));
-  symstore::SetReaderFolder(SYMSTORE_SYSTEM_LIB);
   host = zc::MakeObject<dbgfake::FakeHost>();
   debugger = zc::MakeObject<dbgfake::FakeDebugger>();
   logpane = zc::MakeObject<dbgfake::FakeLogPane>();
@@ -21,14 +15,7 @@ void StartSymStore(zc::ComPtr<zc::ComObject<dbgfake::FakeHost>>& host,
   host->SetObject("PilotHubLib.Manager", debugger.Get());
   host->SetObject("LogPane.Service", logpane.Get());
   host->SetObject("CueHost.Service", cue.Get());
-  ASSERT_EQ(1, symstore::InitModule());
-  symstore::SetHostApplication(host.Get());
-}
-
-void StopSymStore() {
-  symstore::TermModule();
-  symstore::FreeReaderLibrary();
-  symstore::SetReaderFolder(nullptr);
+  ASSERT_TRUE(StartSymStore(host.Get()));
 }
 
 void World::SetUp() {

@@ -11,6 +11,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakeservices.h"
 #include "testkit/dialogs.h"
+#include "startsymstore.h"
 #include "testkit/sandbox.h"
 
 namespace symstoretest {
@@ -36,7 +37,6 @@ void StartSymStore(zc::ComPtr<zc::ComObject<dbgfake::FakeHost>>& host,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeDebugger>>& debugger,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeLogPane>>& logpane,
                    zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>>& cue);
-void StopSymStore();
 
 // The connection log's lines, joined.
 std::string LogText(const dbgfake::FakeDebugger& d);

@@ -21,6 +21,7 @@
 
 #include "gdi/raster.h"
 #include "helpers/programrun.h"
+#include "testkit/pdf.h"
 #include "testkit/sandbox.h"
 #include "testkit/xvfb.h"
 #include "win/module.h"
@@ -665,6 +666,8 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
   EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
   EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
 }
+
+#include "memory_cases.inc"
 
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>

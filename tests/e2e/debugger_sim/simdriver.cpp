@@ -698,6 +698,10 @@ void RunScript() {
     RunMemoryWindow();
   else if (script == "currentpc")
     RunCurrentPcWindow();
+  else if (script == "memorytwo")
+    RunMemoryWindows();
+  else if (script == "memprofile" || script == "memrestore")
+    RunMemoryProfile();
   else if (script == "scripts")
     RunSavedScripts();
   else if (script == "display")

@@ -68,6 +68,8 @@ void RunRegisterWindow();
 void RunCallStackWindow();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+void RunMemoryWindows();
+void RunMemoryProfile();
 void RunSavedScripts();
 // The source window's tags, commit and file state (simsource.cpp).
 void RunSourceWindow();

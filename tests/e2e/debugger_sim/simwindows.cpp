@@ -11,16 +11,20 @@
 
 #include "simdriver.h"
 
+#include "gdi/print.h"
 #include "gdi/raster.h"
 #include "mfc/cstring.h"
 #include "mfc/resids.h"
 #include "mfc/tooltips.h"
 #include "mfc/wnd.h"
+#include "toolkit/workspace.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
+#include "shell/commdlg.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "ui/commctrl.h"
+#include "ui/dialog.h"
 #include "ui/messages.h"
 #include "win/textfile.h"
 
@@ -479,6 +483,188 @@ void RunMemoryWindow() {
   HWND box = FindBelow(GetParent(dataView), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
   Line("memory.box.enabled: %d", box && IsWindowEnabled(box) ? 1 : 0);
   StepLeave("leave", false);
+}
+
+// --- the memory window's second session: two windows, the address box,
+// the write protection ---
+
+namespace {
+
+// The caption and message of a dialog a window runs modally, closed with
+// OK as a user would (the layer hands each modal dialog to its hook).
+std::string g_dialogText;
+void CloseDialogWithOk(HWND dialog) {
+  char text[512] = {};
+  if (HWND message = GetDlgItem(dialog, 10346)) GetWindowTextA(message, text, sizeof text);  // protection message
+  g_dialogText = TextOf(dialog) + "|" + text;
+  zui::PressDialogButton(dialog, IDOK);
+}
+
+// Types a byte's two digits over the cell of address in view.
+bool TypeByte(HWND view, LONG address, const char* digits) {
+  POINT at{};
+  if (!MemoryCell(view, static_cast<DWORD>(address), at)) return false;
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  SendMessageA(view, WM_CHAR, static_cast<WPARAM>(digits[0]), 0);
+  HWND edit = FindBelow(view, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); });
+  if (edit) SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(digits[1]), 0);
+  PumpFor(200);
+  return true;
+}
+
+HWND AddressBoxOf(HWND view) {
+  return FindBelow(GetParent(view), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
+}
+
+// An address typed into a window's box and confirmed with Enter.
+void TypeAddress(const std::string& key, HWND view, LONG index, const char* text) {
+  HWND box = AddressBoxOf(view);
+  if (!box) return;
+  SetWindowTextA(box, text);
+  SendMessageA(view, WM_COMMAND, IDOK, 0);
+  PumpFor(200);
+  Line("%s: %s", key.c_str(), MemoryAddressText(index).c_str());
+}
+
+}  // namespace
+
+// Two windows on the counter: a byte typed in the first is reread by the
+// second (0x2020); undo.  The address box: "main" and "0x1010", its state
+// while the target runs and after the stop.  A byte write-protected by
+// AddMemoryProtect (start, size, access): typing over it shows the
+// protection message, no editor.  A script exported from a window runs
+// back through the script host; the window printed through the editor
+// reaches a PDF.
+void RunMemoryWindows() {
+  StepConnect("connect");
+  const LONG counter = EnvNumber("ZELT_E2E_COUNTER"), scratch = EnvNumber("ZELT_E2E_SCRATCH");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  std::vector<HWND> before = MemoryViews();
+  OpenMemory(counter, 0);
+  HWND first = NewMemoryView(before);
+  before = MemoryViews();
+  OpenMemory(counter, 1);
+  HWND second = NewMemoryView(before);
+  Line("memory2.views: %d %d", first ? 1 : 0, second ? 1 : 0);
+  Repaint(second);
+  Line("memory2.second.red.before: %d", RedPixels(second, ClientBox(second)));
+  TakeNotes();
+  const std::string original = MemoryHex(counter, 1);
+  Line("memory2.typed: %d", TypeByte(first, counter, "5A") ? 1 : 0);
+  Line("memory2.edit.notes: %s", TakeNotes().c_str());
+  Line("memory2.edit.after: %s %s", original.c_str(), MemoryHex(counter, 1).c_str());
+  Repaint(second);
+  Line("memory2.second.red.after: %d", RedPixels(second, ClientBox(second)));
+  std::string tip;
+  POINT at{};
+  if (MemoryCell(second, static_cast<DWORD>(counter), at, &tip)) Line("memory2.second.tip: %s", tip.c_str());
+  SendMessageA(first, WM_COMMAND, ID_EDIT_UNDO, 0);
+  PumpFor(200);
+  Line("memory2.edit.undone: %s", MemoryHex(counter, 1).c_str());
+
+  // The address box of the first window.
+  TypeAddress("memory2.box.main", first, 0, "main");
+  TypeAddress("memory2.box.number", first, 0, "0x1010");
+  TypeAddress("memory2.box.nowhere", first, 0, "nowhere");
+
+  // A write-protected byte: the protection message instead of the editor.
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(scratch));
+  Line("memory2.protect.hr: %s",
+       Hex(Call("PilotHubLib.MemoryCommand", "AddMemoryProtect", {CComVariant(text), CComVariant("1"), CComVariant(LONG{2})}))
+           .c_str());
+  TypeAddress("memory2.protect.address", second, 1, text);
+  Line("memory2.protect.check: %s",
+       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+           .c_str());
+  const std::string unprotected = MemoryHex(scratch, 1);
+  g_dialogText.clear();
+  zui::SetModalHook(&CloseDialogWithOk);
+  Line("memory2.protect.typed: %d", TypeByte(second, scratch, "5A") ? 1 : 0);
+  zui::SetModalHook(nullptr);
+  Line("memory2.protect.dialog: %s", g_dialogText.c_str());
+  HWND edit = FindBelow(second, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); });
+  Line("memory2.protect.editor: %d", edit ? 1 : 0);
+  Line("memory2.protect.memory: %s %s", unprotected.c_str(), MemoryHex(scratch, 1).c_str());
+
+  // A script exported from the first window (now at 0x1010, in RAM) runs
+  // back through the script host after the bytes were filled over.
+  const LONG area = 0x1010;
+  Call("DumpView.Memory", "Fill", {CComVariant(area), CComVariant(LONG{8}), CComVariant(LONG{0x12})});
+  Call("DumpView.Memory", "Fill", {CComVariant(area + 8), CComVariant(LONG{8}), CComVariant(LONG{0x34})});
+  PumpFor(200);
+  const std::string shown = MemoryHex(area, 16);
+  Line("memory2.script.save: %s",
+       Hex(Call("DumpView.Memory", "SaveScript", {CComVariant("C:\\memory_script.zis"), CComVariant(LONG{0})})).c_str());
+  Call("DumpView.Memory", "Fill", {CComVariant(area), CComVariant(LONG{16}), CComVariant(LONG{0x77})});
+  Line("memory2.script.filled: %s", MemoryHex(area, 16).c_str());
+  TakeNotes();
+  Line("memory2.script.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
+  const bool ended = PumpUntil([] {
+    CComVariant state;
+    Call("CueHost.Service", "ScriptState", {}, &state, DISPATCH_PROPERTYGET);
+    return state.vt == VT_I2 && state.iVal == 0;
+  });
+  PumpFor(300);
+  Line("memory2.script.ended: %d", ended ? 1 : 0);
+  Line("memory2.script.notes: %s", TakeNotes().c_str());
+  Line("memory2.script.memory: %s %s", shown.c_str(), MemoryHex(area, 16).c_str());
+
+  // Printing the first window through the editor: the print file reaches a
+  // PDF through the layer's printing (the host draws with raster on).
+  zgdi::ClearPrintJobs();
+  zsh::QueuePrintAnswer({});
+  SendMessageA(first, WM_COMMAND, 0xE107, 0);  // ID_FILE_PRINT
+  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 5000);
+  PumpFor(300);
+  const std::vector<zgdi::PrintJob> jobs = zgdi::PrintJobs();
+  Line("memory2.print.jobs: %d", static_cast<int>(jobs.size()));
+  if (!jobs.empty()) {
+    Line("memory2.print.name: %s", jobs.back().name.c_str());
+    Line("memory2.print.pdf: %s", jobs.back().pdf.c_str());
+  }
+
+  // The RAM monitor as the shipped definitions leave it: its kind and page size.
+  SHORT monitorKind = 0, pageSize = 0;
+  const HRESULT kindHr = Call("PilotHubLib.RamtraceCommand", "GetRamMonitorType", {zo::ByRef(&monitorKind)});
+  const HRESULT pageHr = Call("PilotHubLib.RamtraceCommand", "GetRamMonitorPageSize", {zo::ByRef(&pageSize)});
+  Line("memory2.rammonitor: %s %d %s %d", Hex(kindHr).c_str(), monitorKind, Hex(pageHr).c_str(), pageSize);
+
+  // The box while the target runs (the shipped AccessRun) and after the stop.
+  HWND box = AddressBoxOf(first);
+  SendCommand(39000);
+  PumpFor(500);
+  Line("memory2.running: %d", Running() ? 1 : 0);
+  Line("memory2.box.running: %d", box && IsWindowEnabled(box) ? 1 : 0);
+  SendCommand(39003);
+  PumpUntil([] { return !Running(); });
+  PumpFor(300);
+  Line("memory2.box.stopped: %d", box && IsWindowEnabled(box) ? 1 : 0);
+  StepLeave("leave", false);
+}
+
+// The windows' state through the debugger profile: a window placed at the
+// counter in one session (stored on 0x200D TRUE when the host saves the
+// profile) comes back in the next (0x200D FALSE at the load).
+void RunMemoryProfile() {
+  const char* script = std::getenv("ZELT_E2E_SCRIPT");
+  const bool restore = script && std::string(script) == "memrestore";
+  const std::vector<HWND> before = MemoryViews();
+  StepConnect("connect");
+  PumpFor(300);
+  const std::vector<HWND> after = MemoryViews();
+  Line("memprofile.restored: %d", static_cast<int>(after.size() - before.size()));
+  if (!restore) {
+    OpenMemory(EnvNumber("ZELT_E2E_COUNTER"), 0);
+  }
+  Line("memprofile.address: %s", MemoryAddressText(0).c_str());
+  StepLeave("leave", false);
+  // The workspace saved: the debugger profile with it.
+  SendCommand(ID_WORKSPACE_SAVE);
+  PumpFor(300);
 }
 
 // A breakpoint stop at line B shown in the current-PC window.

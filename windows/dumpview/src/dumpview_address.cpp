@@ -8,7 +8,6 @@
 #include "dumpview.h"
 #include "memorybar.h"
 #include "oleaut/bstr.h"
-#include "symstore/evalobjects.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include "zelt/editjump.h"
@@ -21,34 +20,9 @@ BOOL EvaluateAddress(const CString& text, DWORD& address, bool asValue) {
   CComBSTR name("SymStore.Evaluate");
   IDispatch* object = nullptr;
   if (FAILED(app->get_Object(name, &object)) || !object) return FALSE;
-  zc::ComPtr<symstore::IEvaluate> evaluate;
-  const HRESULT qi = object->QueryInterface(symstore::IID_IEvaluate, reinterpret_cast<void**>(&evaluate));
+  const BOOL ok = zaddin::EvaluateStartAddress(object, text, address, asValue ? "EvaluateValue" : "EvaluateAddress");
   object->Release();
-  if (FAILED(qi) || !evaluate) return FALSE;
-  CComBSTR expression(static_cast<LPCSTR>(text));
-  IDispatch* result = nullptr;
-  // The address form takes a symbol as its location, without reading the target.
-  const HRESULT hr = asValue ? evaluate->EvaluateValue(expression, &result) : evaluate->EvaluateRaw(expression, &result);
-  if (hr != S_OK || !result) {
-    if (result) result->Release();
-    return zaddin::ReadAddressNumber(text, address);
-  }
-  zc::ComPtr<symstore::IEvalResult> evaluated;
-  result->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(&evaluated));
-  result->Release();
-  if (!evaluated) return FALSE;
-  LONG kind = 0, value = 0;
-  if (FAILED(evaluated->GetKind(&kind))) return FALSE;
-  HRESULT got = E_FAIL;
-  if (kind == 1)
-    got = evaluated->GetInteger(&value);
-  else if (kind == 5 || kind == 6)
-    got = evaluated->GetAddress(&value);
-  else if (kind == 7)
-    got = evaluated->GetSymbolAddress(&value);
-  if (FAILED(got)) return FALSE;
-  address = static_cast<DWORD>(value);
-  return TRUE;
+  return ok;
 }
 
 }  // namespace dumpview

@@ -41,10 +41,12 @@ TEST_F(AddressTest, TheEvaluatorDecidesByKindAndRefusedTextsFallBackToCNumbers) 
   for (const Case& c : cases) {
     DWORD address = 0;
     EXPECT_EQ(c.ok, dumpview::EvaluateAddress(c.text, address) != FALSE) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(c.address, address) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.address, address) << c.text;
+    }
   }
-  // Addresses take a symbol as its location: the raw form.
-  EXPECT_EQ("raw:0x1000", evaluate_->asked.front());
+  // The address box and the dialog ask by the address member.
+  EXPECT_EQ("address:0x1000", evaluate_->asked.front());
   // Without an evaluator nothing is read.
   host_->SetObject("SymStore.Evaluate", nullptr);
   DWORD address = 0;

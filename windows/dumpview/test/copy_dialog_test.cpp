@@ -125,7 +125,9 @@ TEST_F(CopyDialogTest, TheDestinationRangeFollowsTheSize) {
     dialog.m_strSize = c.size;
     EXPECT_EQ(c.ok, dialog.CheckDestTexts(c.which)) << c.first << " " << c.last;
     EXPECT_EQ(c.start, dialog.m_nDestStart) << c.first << " " << c.last;
-    if (c.start != 0xFFFFFFFF) EXPECT_EQ(c.end, dialog.m_nDestEnd);
+    if (c.start != 0xFFFFFFFF) {
+      EXPECT_EQ(c.end, dialog.m_nDestEnd);
+    }
   }
 }
 

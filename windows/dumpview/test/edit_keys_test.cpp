@@ -136,7 +136,9 @@ TEST_F(EditKeysTest, EditTextsOutsideTheCellAreRefused) {
     DWORD value = 0;
     EXPECT_EQ(c.ok, CDumpView::ParseEditValue(c.text, c.ascii, c.format, c.unitBytes, value) != FALSE)
         << '"' << c.text << "\" format " << c.format << ", " << c.unitBytes << " bytes";
-    if (c.ok) EXPECT_EQ(c.value, value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.value, value) << c.text;
+    }
   }
 }
 

@@ -63,7 +63,16 @@ class AddrEvalResult : public zc::ComClass<AddrEvalResult, zo::DispatchImpl<syms
   }
 };
 inline const zo::DispatchTable& DispatchTableOf(AddrEvalResult*) {
-  static const zo::DispatchTable table("IEvalResult", symstore::IID_IEvalResult, {});
+  using I = symstore::IEvalResult;
+  constexpr VARTYPE kOutI4 = VT_I4 | VT_BYREF;
+  // The names by which the windows ask, as the symbol store answers them.
+  static const zo::DispatchTable table("IEvalResult", symstore::IID_IEvalResult,
+                                       {
+                                           zo::Method<&I::GetKind, kOutI4>("GetKind", {"kind"}),
+                                           zo::Method<&I::GetInteger, kOutI4>("GetInteger", {"value"}),
+                                           zo::Method<&I::GetAddress, kOutI4>("GetAddress", {"value"}),
+                                           zo::Method<&I::GetSymbolAddress, kOutI4>("GetSymbolAddress", {"value"}),
+                                       });
   return table;
 }
 
@@ -73,7 +82,7 @@ const zo::DispatchTable& DispatchTableOf(AddrEvaluate*);
 class AddrEvaluate : public zc::ComClass<AddrEvaluate, zo::DispatchImpl<symstore::IEvaluate, AddrEvaluate>> {
  public:
   std::map<std::string, std::pair<LONG, LONG>> known;  // text -> kind, value
-  std::vector<std::string> asked;                       // "raw:text" or "value:text"
+  std::vector<std::string> asked;                       // "address:text" or "value:text"
   HRESULT GetValue(BSTR, VARIANT*) override { return E_NOTIMPL; }
   HRESULT EvaluateValue(BSTR text, IDispatch** result) override { return Evaluate("value:", text, result); }
   HRESULT EvaluateRaw(BSTR text, IDispatch** result) override { return Evaluate("raw:", text, result); }
@@ -82,7 +91,7 @@ class AddrEvaluate : public zc::ComClass<AddrEvaluate, zo::DispatchImpl<symstore
   HRESULT FromBytes(VARIANT, IDispatch*, IDispatch**) override { return E_NOTIMPL; }
   HRESULT ClassifyAtLine(BSTR, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT Assign(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT EvaluateOverloaded(BSTR, IDispatch**) override { return E_NOTIMPL; }
+  HRESULT EvaluateOverloaded(BSTR text, IDispatch** result) override { return Evaluate("address:", text, result); }
   HRESULT EvaluateOverloadedRaw(BSTR, IDispatch**) override { return E_NOTIMPL; }
   HRESULT GetOverloadedText(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetOverloadedTextRaw(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
@@ -111,7 +120,17 @@ class AddrEvaluate : public zc::ComClass<AddrEvaluate, zo::DispatchImpl<symstore
   }
 };
 inline const zo::DispatchTable& DispatchTableOf(AddrEvaluate*) {
-  static const zo::DispatchTable table("IEvaluate", symstore::IID_IEvaluate, {});
+  using I = symstore::IEvaluate;
+  constexpr VARTYPE kOutDispatch = VT_DISPATCH | VT_BYREF;
+  // EvaluateAddress is the member in EvaluateOverloaded's place, as in the
+  // symbol store.
+  static const zo::DispatchTable table(
+      "IEvaluate", symstore::IID_IEvaluate,
+      {
+          zo::Method<&I::EvaluateValue, VT_BSTR, kOutDispatch>("EvaluateValue", {"text", "result"}),
+          zo::Method<&I::EvaluateRaw, VT_BSTR, kOutDispatch>("EvaluateRaw", {"text", "result"}),
+          zo::Method<&I::EvaluateOverloaded, VT_BSTR, kOutDispatch>("EvaluateAddress", {"text", "result"}),
+      });
   return table;
 }
 

@@ -237,7 +237,9 @@ TEST_F(ProtectionPageTest, TheFixedRangeStaysAndApplyRewritesTheList) {
     p.OnDelete();
     const auto boxes = zui::MessageBoxLog();
     EXPECT_EQ(1u, boxes.size());
-    if (!boxes.empty()) EXPECT_EQ("The fixed range cannot be changed or deleted.", boxes[0].text);
+    if (!boxes.empty()) {
+      EXPECT_EQ("The fixed range cannot be changed or deleted.", boxes[0].text);
+    }
     EXPECT_EQ(3u, p.m_aEntries.size());
     EXPECT_FALSE(p.m_bModified);
     Select(p, {1});
