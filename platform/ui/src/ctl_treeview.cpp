@@ -48,10 +48,10 @@ struct TreeState {
   HTREEITEM editing;
   int hPos = 0;  // horizontal scroll offset in pixels
   // A held button: where it went down and on which item (for the drag
-  // start); a right press waits for its release to count as a click.
+  // start); a right press waits for its release to count as a click.  The
+  // control takes no capture: the drag's owner takes it at TVN_BEGINDRAG.
   bool leftHeld = false;
   bool rightHeld = false;
-  bool captured = false;
   POINT pressAt{};
   HTREEITEM pressItem;
   HTREEITEM editPending;  // a click on the selected label: edit when the timer fires
@@ -521,29 +521,17 @@ void PaintTree(HWND h, TreeState* s) {
 
 POINT PointOf(LPARAM l) { return POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))}; }
 
-void Release(HWND h, TreeState* s) {
-  s->leftHeld = s->rightHeld = false;
-  if (s->captured) {
-    s->captured = false;
-    if (GetCapture() == h) ReleaseCapture();
-  }
-}
-
 void CancelPendingEdit(HWND h, TreeState* s) {
   if (!s->editPending) return;
   s->editPending = HTREEITEM();
   KillTimer(h, kEditTimer);
 }
 
-void Press(HWND h, TreeState* s, POINT pt, HTREEITEM item, bool left) {
+void Press(TreeState* s, POINT pt, HTREEITEM item, bool left) {
   s->leftHeld = left;
   s->rightHeld = !left;
   s->pressAt = pt;
   s->pressItem = item;
-  if (GetCapture() != h) {
-    SetCapture(h);
-    s->captured = true;
-  }
 }
 
 void ToggleByMouse(HWND h, TreeState* s, Node* n) {
@@ -578,7 +566,7 @@ void LeftDown(HWND h, TreeState* s, POINT pt) {
   } else if (!Select(h, s, n, TVC_BYMOUSE)) {
     return;
   }
-  if (Get<TreeState>(h) == s) Press(h, s, pt, item, true);
+  if (Get<TreeState>(h) == s) Press(s, pt, item, true);
 }
 
 void LeftDoubleClick(HWND h, TreeState* s, POINT pt) {
@@ -601,14 +589,14 @@ void RightDown(HWND h, TreeState* s, POINT pt) {
   UINT flags = 0;
   const HTREEITEM item = HitAt(h, s, pt, flags);
   if (GetFocus() != h) SetFocus(h);
-  if (Get<TreeState>(h) == s) Press(h, s, pt, (flags & TVHT_ONITEM) ? item : HTREEITEM(), false);
+  if (Get<TreeState>(h) == s) Press(s, pt, (flags & TVHT_ONITEM) ? item : HTREEITEM(), false);
 }
 
 // The release of a right press that did not start a drag: NM_RCLICK, and
 // unless the parent answers it, WM_CONTEXTMENU at the cursor.
 void RightUp(HWND h, TreeState* s, POINT pt) {
   const bool clicked = s->rightHeld;
-  Release(h, s);
+  s->leftHeld = s->rightHeld = false;
   if (!clicked) return;
   NMHDR nm{};
   if (NotifyParent(h, &nm, NM_RCLICK) || !IsWindow(h)) return;
@@ -628,13 +616,9 @@ void MouseMove(HWND h, TreeState* s, POINT pt, WPARAM keys) {
   const HTREEITEM item = s->pressItem;
   const POINT at = s->pressAt;
   s->leftHeld = s->rightHeld = false;
-  s->captured = false;  // the drag's owner keeps or releases the capture
   CancelPendingEdit(h, s);
   Node* n = Find(s, item);
-  if (!n || (StyleOf(h) & TVS_DISABLEDRAGDROP)) {
-    if (GetCapture() == h) ReleaseCapture();
-    return;
-  }
+  if (!n || (StyleOf(h) & TVS_DISABLEDRAGDROP)) return;
   NotifyResult(h, left ? TVN_BEGINDRAGA : TVN_BEGINRDRAGA, 0, nullptr, n, at);
 }
 
@@ -876,7 +860,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       LeftDoubleClick(h, s, PointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (s->leftHeld) Release(h, s);
+      s->leftHeld = false;
       return 0;
     case WM_RBUTTONDOWN:
       RightDown(h, s, PointOf(lParam));
@@ -892,14 +876,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       MouseMove(h, s, PointOf(lParam), wParam);
       return 0;
-    case WM_CAPTURECHANGED:
-      if (HwndOf(static_cast<std::uintptr_t>(lParam)) != h) {
-        s->captured = false;
-        s->leftHeld = s->rightHeld = false;
-      }
-      return 0;
     case WM_CANCELMODE:
-      Release(h, s);
+      s->leftHeld = s->rightHeld = false;
       CancelPendingEdit(h, s);
       return 0;
     case WM_TIMER:

@@ -289,7 +289,7 @@ TEST_F(CtlTree, ALeftClickSelectsByMouseTakesTheFocusAndCanBeRefused) {
   EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS), Code(NM_CLICK), Code(TVN_SELCHANGINGA),
                                           Code(TVN_SELCHANGEDA)}));
   EXPECT_EQ(actions, (std::vector<UINT>{TVC_BYMOUSE, TVC_BYMOUSE}));
-  EXPECT_EQ(GetCapture(), HWND()) << "released with the button";
+  EXPECT_EQ(GetCapture(), HWND()) << "the control takes no capture";
 
   // A nonzero TVN_SELCHANGING keeps the selection; so does an answered NM_CLICK.
   for (UINT refuse : {static_cast<UINT>(TVN_SELCHANGINGA), static_cast<UINT>(NM_CLICK)}) {
@@ -470,7 +470,6 @@ TEST_F(CtlTree, AHeldButtonMovedFarEnoughBeginsADrag) {
       EXPECT_TRUE(drags.empty()) << c.what;
     }
     mouse(c.up, at);
-    if (GetCapture() == tree) ReleaseCapture();
   }
   parent.inspect = nullptr;
   // From an empty spot nothing is dragged.
