@@ -545,6 +545,7 @@ void ToggleByMouse(HWND h, TreeState* s, Node* n) {
 // the parent answers it, a click on an item selects it; a second click on
 // the selected item's label edits it once the double-click time passes.
 void LeftDown(HWND h, TreeState* s, POINT pt) {
+  s->leftHeld = s->rightHeld = false;
   EndEdit(h, s, false);
   CancelPendingEdit(h, s);
   UINT flags = 0;
@@ -584,6 +585,7 @@ void LeftDoubleClick(HWND h, TreeState* s, POINT pt) {
 }
 
 void RightDown(HWND h, TreeState* s, POINT pt) {
+  s->leftHeld = false;
   EndEdit(h, s, false);
   CancelPendingEdit(h, s);
   UINT flags = 0;
