@@ -501,19 +501,39 @@ void UpdateScroll(HWND h, TreeState* s) {
   SetHorzPos(h, s, s->hPos);
 }
 
+enum class Shown { kAlready, kExpanded, kNot };
+
+// Expands the collapsed ancestors of an item, outermost first, with the
+// expansion notifications; kNot when the parent refused one or the item
+// went away.
+Shown ShowAncestors(HWND h, TreeState* s, HTREEITEM item) {
+  std::vector<HTREEITEM> closed;
+  for (Node* p = Find(s, item); p && p->parent && p->parent != &s->root; p = p->parent)
+    if (!Expanded(p->parent)) closed.push_back(p->parent->h);
+  for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+    Node* p = Find(s, *it);
+    if (!p) return Shown::kNot;
+    Expand(h, s, p, TVE_EXPAND);
+    if (Get<TreeState>(h) != s || !(p = Find(s, *it)) || !Expanded(p)) return Shown::kNot;
+  }
+  return Find(s, item) ? (closed.empty() ? Shown::kAlready : Shown::kExpanded) : Shown::kNot;
+}
+
 // Shows an item's ancestors and scrolls the fewest rows that bring it
-// into view.
-void EnsureVisible(HWND h, TreeState* s, Node* n) {
-  for (Node* p = n->parent; p && p != &s->root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+// into view; true when it scrolled and expanded nothing.
+bool EnsureVisible(HWND h, TreeState* s, HTREEITEM item) {
+  const Shown shown = ShowAncestors(h, s, item);
+  if (shown == Shown::kNot) return false;
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
-  const long long row = static_cast<long long>(RowOf(rows, n));
+  const long long row = static_cast<long long>(RowOf(rows, Find(s, item)));
   const long long first = static_cast<long long>(FirstRow(s, rows));
   const long long count = std::max(1, VisibleCount(h, s));
   long long top = first;
   if (row < first) top = row;
   else if (row >= first + count) top = row - count + 1;
   SetTopRow(h, s, rows, top);
+  return shown == Shown::kAlready && static_cast<long long>(FirstRow(s, rows)) != first;
 }
 
 int PageRows(HWND h, TreeState* s) { return std::max(1, VisibleCount(h, s) - 1); }
@@ -742,7 +762,7 @@ void SelectByKey(HWND h, TreeState* s, const Node* target) {
   Node* n = Find(s, target->h);
   if (!Select(h, s, n, TVC_BYKEYBOARD) || Get<TreeState>(h) != s || !(n = Find(s, n->h))) return;
   InvalidateRect(h, nullptr, TRUE);
-  EnsureVisible(h, s, n);
+  EnsureVisible(h, s, n->h);
 }
 
 void ExpandAllBelow(HWND h, TreeState* s, HTREEITEM item) {
@@ -952,11 +972,10 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           s->dropHilite = item;
           return TRUE;
         case TVGN_FIRSTVISIBLE: {
-          if (!n) return FALSE;
-          for (Node* p = n->parent; p && p != &s->root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+          if (!n || ShowAncestors(h, s, item) == Shown::kNot) return FALSE;
           std::vector<const Node*> rows;
           Visible(&s->root, rows);
-          SetTopRow(h, s, rows, static_cast<long long>(RowOf(rows, n)));
+          SetTopRow(h, s, rows, static_cast<long long>(RowOf(rows, Find(s, item))));
           return TRUE;
         }
         default:
@@ -1016,10 +1035,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
-      Node* n = Find(s, ItemArg(lParam));
-      if (!n) return FALSE;
-      EnsureVisible(h, s, n);
-      return TRUE;
+      const HTREEITEM item = ItemArg(lParam);
+      return Find(s, item) && EnsureVisible(h, s, item) ? TRUE : FALSE;
     }
     case TVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);

@@ -875,14 +875,28 @@ TEST_F(CtlTreeScroll, TheSelectionIsKeptInView) {
   EXPECT_EQ(caret(), items[2]);
   EXPECT_EQ(top(), 2);
 
+  // Nonzero only for a scroll that expanded nothing; an expansion
+  // notifies as the user's would.
   HTREEITEM child = insert("child", items[15]);
   SendMessageA(tree, WM_VSCROLL, SB_TOP, 0);
-  EXPECT_TRUE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(child.v)));
+  parent.clear();
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(child.v)));
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(TVN_ITEMEXPANDINGA), Code(TVN_ITEMEXPANDEDA)}));
   EXPECT_TRUE(expanded(items[15]));
   EXPECT_EQ(top(), 11) << "the child on the last row";
-  EXPECT_TRUE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(items[12].v)));
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(items[12].v)));
   EXPECT_EQ(top(), 11) << "already shown: no scroll";
+  EXPECT_TRUE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(items[3].v)));
+  EXPECT_EQ(top(), 3);
+  HTREEITEM refused = insert("refused", insert("closed", items[1]));
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGA; };
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(refused.v)));
+  parent.onNotify = nullptr;
+  EXPECT_FALSE(expanded(items[1]));
+  EXPECT_EQ(top(), 3);
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(items[15].v));
   SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(child.v));
+  EXPECT_TRUE(expanded(items[15]));
   SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(items[15].v));
   EXPECT_EQ(top(), 14) << "the hidden top row gives way to its parent, within the range";
   SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[5].v));
