@@ -27,12 +27,24 @@ class CPageSetupLike : public CDialog {
   }
 };
 
-TEST(MfcResourceDialog, TemplateFromTheModuleRunsModalWithValidation) {
+// The resource module beside the test program is the current one.
+class MfcResourceDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    res = zres::LoadResourceModule(zw::ProgramModule());
+    ASSERT_TRUE(zw::ModuleIsData(res));
+    AfxSetResourceHandle(res);
+  }
+  void TearDown() override {
+    zui::SetModalHook(nullptr);
+    AfxSetResourceHandle(saved);
+  }
   zt::Sandbox box;
   HINSTANCE saved = AfxGetResourceHandle();
-  HINSTANCE res = zres::LoadResourceModule(zw::ProgramModule());
-  ASSERT_TRUE(zw::ModuleIsData(res));
-  AfxSetResourceHandle(res);
+  HINSTANCE res;
+};
+
+TEST_F(MfcResourceDialog, TemplateFromTheModuleRunsModalWithValidation) {
   zui::ClearMessageBoxes();
   zui::QueueMessageBoxAnswer(IDOK);  // for the range message
 
@@ -52,8 +64,6 @@ TEST(MfcResourceDialog, TemplateFromTheModuleRunsModalWithValidation) {
     zui::PressDialogButton(hwnd, IDOK);
   });
   INT_PTR r = dlg.DoModal();
-  zui::SetModalHook(nullptr);
-  AfxSetResourceHandle(saved);
 
   EXPECT_EQ(r, IDOK);
   EXPECT_EQ(caption, "Page Setup");
@@ -70,12 +80,7 @@ TEST(MfcResourceDialog, TemplateFromTheModuleRunsModalWithValidation) {
 // hands its page to another's sheet) finds its template there when the
 // sheet runs with different resources current; a page made with none of
 // them holding its template is not shown.
-TEST(MfcResourceDialog, APageTakesItsTemplateFromTheModuleCurrentAtConstruction) {
-  zt::Sandbox box;
-  HINSTANCE saved = AfxGetResourceHandle();
-  HINSTANCE res = zres::LoadResourceModule(zw::ProgramModule());
-  ASSERT_TRUE(zw::ModuleIsData(res));
-  AfxSetResourceHandle(res);
+TEST_F(MfcResourceDialog, APageTakesItsTemplateFromTheModuleCurrentAtConstruction) {
   CPropertyPage page(22702);
   AfxSetResourceHandle(zw::ProgramModule());
   CPropertyPage missing(22702);
@@ -103,8 +108,6 @@ TEST(MfcResourceDialog, APageTakesItsTemplateFromTheModuleCurrentAtConstruction)
   CPropertySheet other("Missing");
   other.AddPage(&missing);
   const INT_PTR missingResult = other.DoModal();
-  zui::SetModalHook(nullptr);
-  AfxSetResourceHandle(saved);
 
   EXPECT_EQ(shownResult, IDCANCEL);
   EXPECT_EQ(caption, "Options");
