@@ -833,9 +833,13 @@ HWND VisitPages(HWND sheet) {
   const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
   HWND protection = HWND();
   int protectionTab = -1;
+  HWND previous = HWND();
   for (int i = 0; i < count; ++i) {
     zui::SimulateTabClick(tab, i);
     HWND page = CurrentPage(sheet);
+    // A page that cannot be made leaves the one before it current.
+    if (page == previous) page = HWND();
+    previous = page ? page : previous;
     const bool ranges = page && GetDlgItem(page, 10046);
     if (ranges) {
       protection = page;
