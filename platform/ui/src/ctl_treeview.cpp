@@ -759,10 +759,10 @@ void MouseMove(HWND h, TreeState* s, POINT pt, WPARAM keys) {
 // Selects by keyboard and keeps the new selection in view.
 void SelectByKey(HWND h, TreeState* s, const Node* target) {
   if (!target) return;
-  Node* n = Find(s, target->h);
-  if (!Select(h, s, n, TVC_BYKEYBOARD) || Get<TreeState>(h) != s || !(n = Find(s, n->h))) return;
+  const HTREEITEM item = target->h;
+  if (!Select(h, s, Find(s, item), TVC_BYKEYBOARD) || Get<TreeState>(h) != s || !Find(s, item)) return;
   InvalidateRect(h, nullptr, TRUE);
-  EnsureVisible(h, s, n->h);
+  EnsureVisible(h, s, item);
 }
 
 void ExpandAllBelow(HWND h, TreeState* s, HTREEITEM item) {
@@ -852,7 +852,7 @@ void TypeChar(HWND h, TreeState* s, WPARAM ch) {
   if (std::exchange(s->refuseChar, false)) return;
   if (ch < 0x20 || ch == 0x7F) return;
   s->search.push_back(static_cast<char>(ch));
-  SetTimer(h, kSearchTimer, 2 * GetDoubleClickTime(), nullptr);
+  SetTimer(h, kSearchTimer, 2 * GetDoubleClickTime(), nullptr);  // the system's type-ahead time
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
   if (rows.empty()) return;

@@ -625,7 +625,7 @@ TEST_F(CtlTree, KeysMoveTheSelectionAndExpandOrCollapse) {
       {"backspace at the top level stays", b, false, false, VK_BACK, b, false, false},
       {"numpad plus expands", a2, true, false, VK_ADD, a2, true, true},
       {"numpad minus collapses", a, true, true, VK_SUBTRACT, a, false, true},
-      {"numpad minus takes the selection from a hidden child", a1, true, false, VK_SUBTRACT, a1, true, false},
+      {"numpad minus on a leaf changes nothing", a1, true, false, VK_SUBTRACT, a1, true, false},
       {"numpad star expands all below", a, false, false, VK_MULTIPLY, a, true, true},
   };
   auto setOpen = [&](HTREEITEM h, bool open) {
