@@ -208,21 +208,33 @@ TEST_F(SourceTagsTest, EventBadgesCombineInOneColumn) {
   Styles("TagCount=1\n" + Row(0, 222, 4, 1, 3, 14, 0, "Software Break"));
   const int b = GutterImageBase();
   ASSERT_EQ(b, 16);
-  events_[1].soft = true;
-  events_[1].number = 1;
-  events_[2].soft = true;
-  events_[2].number = 2;
   CSourceTagList list(&edit);
-  SourceTag* first = list.Add(8, kTagEvent, 1, 0);
-  EXPECT_EQ(first->image, b + 1);
-  SourceTag* second = list.Add(8, kTagEvent, 2, 0);
-  EXPECT_EQ(second->image, b + 31);
-  EXPECT_EQ(second->layer, 7);
-  // One of them disabled: the combined image's disabled form on both.
-  events_[1].enabled = false;
-  list.Refresh(second);
-  EXPECT_EQ(second->image, b + 32);
-  EXPECT_EQ(Mark(first)->m_image, b + 32);
+  // Two events in one column: the later one shows the combined image; one of
+  // them disabled, the combined image's disabled form on both.  Unresolved
+  // events take the alternative set.
+  struct Set {
+    LONG a, b, line;
+    bool unresolved;
+    int combined, disabled;
+  };
+  SourceTag* first = nullptr;
+  SourceTag* second = nullptr;
+  for (const Set& set : {Set{5, 6, 10, true, 65, 66}, Set{1, 2, 8, false, 31, 32}}) {
+    for (LONG id : {set.a, set.b}) {
+      events_[id].soft = true;
+      events_[id].number = id;
+      events_[id].unresolved = set.unresolved;
+    }
+    first = list.Add(set.line, kTagEvent, static_cast<DWORD>(set.a), 0);
+    EXPECT_EQ(first->image, b + set.a);
+    second = list.Add(set.line, kTagEvent, static_cast<DWORD>(set.b), 0);
+    EXPECT_EQ(second->image, b + set.combined);
+    EXPECT_EQ(second->layer, 7);
+    events_[set.a].enabled = false;
+    list.Refresh(second);
+    EXPECT_EQ(second->image, b + set.disabled);
+    EXPECT_EQ(Mark(first)->m_image, b + set.disabled);
+  }
   // The survivor shows its own number again.
   list.Remove(first, TRUE);
   list.Refresh(second);
@@ -271,8 +283,7 @@ TEST_F(SourceTagsTest, TagTextsAndTips) {
 }
 
 // An event recorded but not set on the target (its address unresolved)
-// takes colour entry 20, the alternative badges and the "EventDisable"
-// suffixes of keys 2 and 3.
+// takes colour entry 20 and the "EventDisable" suffixes of keys 2 and 3.
 TEST_F(SourceTagsTest, UnresolvedEventsTakeTheirOwnLook) {
   UseProfile("[SourceService]\nTagCount=1\n" + Row(0, 222, 4, 1, 3, 14, 0, "Software Break") +
              "[EventDisable]\n0=\n1=(Disabled)\n2=(Registered)\n3=(Registered, Disabled)\n");
@@ -281,12 +292,11 @@ TEST_F(SourceTagsTest, UnresolvedEventsTakeTheirOwnLook) {
   const DozeRuraProFile& p = TheProFile();
   ASSERT_GT(p.m_aBackColor.GetSize(), 20);
   const int b = GutterImageBase();
-  for (LONG id : {1, 2, 3}) {
+  for (LONG id : {1, 3}) {
     events_[id].soft = true;
     events_[id].number = id;
   }
   events_[1].unresolved = true;
-  events_[2].unresolved = true;
   CSourceTagList list(&edit);
   SourceTag* resolved = list.Add(3, kTagEvent, 3, 0);
   EXPECT_EQ(resolved->back, p.m_aBackColor[14]);
@@ -298,13 +308,7 @@ TEST_F(SourceTagsTest, UnresolvedEventsTakeTheirOwnLook) {
   EXPECT_EQ(Mark(first)->m_lineBackColor, p.m_aBackColor[20]);
   EXPECT_EQ(first->image, b + 1);
   EXPECT_EQ(list.GetTagText(*first), "Software Break(Registered)");
-  SourceTag* second = list.Add(8, kTagEvent, 2, 0);
-  EXPECT_EQ(second->image, b + 65);
-  EXPECT_EQ(second->layer, 7);
   events_[1].enabled = false;
-  list.Refresh(second);
-  EXPECT_EQ(second->image, b + 66);
-  EXPECT_EQ(Mark(first)->m_image, b + 66);
   EXPECT_EQ(list.GetTagText(*first), "Software Break(Registered, Disabled)");
 }
 
