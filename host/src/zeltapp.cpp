@@ -470,7 +470,7 @@ BOOL CZeltApp::HasButtonImage(LONG id) {
   return frame && frame->ToolBarManager() && frame->ToolBarManager()->GetButtonImage(static_cast<UINT>(id), image);
 }
 
-BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) {
+BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count, LONG module) {
   CMainFrame* frame = GetMainFrame();
   SECToolBarManager* manager = frame ? frame->ToolBarManager() : nullptr;
   if (!manager || (!ids && count > 0)) return FALSE;
@@ -479,6 +479,12 @@ BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, L
   for (LONG i = 0; i < count; ++i) images.push_back(static_cast<UINT>(ids[i]));
   if (!manager->LoadToolBarResource(static_cast<UINT>(bitmapId), static_cast<UINT>(bitmapId2))) return FALSE;
   manager->SetButtonImages(images.data(), static_cast<int>(images.size()));
+  // The pictures, where the module has them; buttons without one keep their stand-in.
+  if (module && count > 0) {
+    const std::vector<UINT> commands(images.end() - count, images.end());
+    manager->AddButtonBitmap(HINSTANCE(static_cast<std::uint32_t>(module)), static_cast<UINT>(bitmapId),
+                             commands.data(), static_cast<int>(count));
+  }
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "gdi/raster.h"
 #include "icons.h"
 #include "resformat.h"
 #include "ui/dialog.h"
@@ -314,6 +315,14 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
   const zres::fmt::Resource* r =
       zres::Find(*l, zres::fmt::Kind::Bitmap, zres::NameFrom(name), zres::ResourceLanguage());
   if (!r) return HBITMAP();
+  if (!r->pixels.empty()) {
+    zgdi::Image image;
+    image.width = r->width;
+    image.height = r->height;
+    image.pixels.reserve(r->pixels.size());
+    for (std::uint32_t p : r->pixels) image.pixels.push_back(p & 0xFFFFFFu);
+    return zgdi::BitmapOfImage(image);
+  }
   if (r->monoBits.empty()) return CreateBitmap(r->width, r->height, 1, 32, nullptr);
   // Monochrome rows as the module holds them, widened to whole words.
   const size_t rowBytes = static_cast<size_t>((r->width + 7) / 8);

@@ -240,7 +240,15 @@ TEST(ResFormat, CompiledFormReadsBackTheSame) {
   std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   zres::fmt::Module a, b;
   std::string error;
-  ASSERT_TRUE(zres::fmt::Parse(src, a, error)) << error;
+  // Its pictures are files beside it.
+  const std::string folder = std::string(ZRES_TEST_SOURCE).substr(0, std::string(ZRES_TEST_SOURCE).rfind('/') + 1);
+  const zres::fmt::IncludeReader files = [&](const std::string& name, std::string& text, std::string& why) {
+    std::ifstream f(folder + name, std::ios::binary);
+    if (!f) return why = "cannot open", false;
+    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+  };
+  ASSERT_TRUE(zres::fmt::Parse(src, a, error, files)) << error;
   std::string compiled = zres::fmt::Write(a);
   ASSERT_TRUE(zres::fmt::Parse(compiled, b, error)) << error;
   EXPECT_EQ(zres::fmt::Write(b), compiled);
