@@ -19,6 +19,7 @@
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/iconloader.h"
+#include "ui/stringloader.h"
 #include "ui/messages.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -164,6 +165,8 @@ std::unique_ptr<zui::DLGDEF> MakeDialog(const fmt::Dialog& d) {
 
 const zui::DLGDEF* FindDialogLoader(HINSTANCE module, LPCSTR name) { return FindDialog(module, name); }
 
+bool LoadTextLoader(HINSTANCE module, UINT id, std::string& text) { return LoadText(module, id, text); }
+
 struct AutoInstall {
   AutoInstall() { InstallLoaders(); }
 } g_autoInstall;
@@ -270,6 +273,7 @@ void InstallLoaders() {
   zui::SetDialogTemplateLoader(&FindDialogLoader);
   zui::SetIconLoader(&LoadIconResource);
   zui::SetCursorLoader(&LoadCursorResource);
+  zui::SetStringLoader(&LoadTextLoader);
 }
 
 }  // namespace zres

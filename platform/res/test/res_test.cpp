@@ -14,6 +14,7 @@
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/messages.h"
+#include "ui/stringloader.h"
 #include "ui/zui.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -71,6 +72,12 @@ TEST_F(ResModule, StringsByNumber) {
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.id), c.text) << c.id;
   EXPECT_EQ(zres::StringIds(res), (std::vector<UINT>{1, 2, 100, 200}));
+  // The window system's controls (tool tips) read them through the loader zres installs.
+  std::string text;
+  EXPECT_TRUE(zui::LoadModuleString(res, 100, text));
+  EXPECT_EQ(text, "Hello, resources.");
+  EXPECT_FALSE(zui::LoadModuleString(res, 65535, text));
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(ResModule, StringIsCutToTheBufferWithoutSplittingACharacter) {
