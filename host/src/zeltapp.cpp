@@ -340,8 +340,10 @@ BOOL CZeltApp::InitInstance() {
     if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
 
-  // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it.
+  // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it,
+  // its bars updated as the first idle time does before a user sees them.
   if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) {
+    OnIdle(0);
     if (!zui::WriteWindowPng(frame->GetSafeHwnd(), shot)) std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
   }
 

@@ -110,10 +110,19 @@ void CStatusBar::DoPaint(CDC* pDC) {
     if (rc.IsRectEmpty()) continue;
     RECT e = rc;
     if (!(p.nStyle & SBPS_NOBORDERS)) DrawEdge(dc, &e, (p.nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-    if (p.nStyle & SBPS_DISABLED) continue;
-    RECT tr{rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextA(dc, p.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawPaneText(pDC, i, CRect(rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2));
   }
   SelectObject(dc, oldFont);
+}
+
+// Clipped at the pane, as the status-bar control draws (callers pad their
+// texts with blanks).
+void CStatusBar::DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) {
+  const Pane& p = m_panes[static_cast<size_t>(nIndex)];
+  if (p.nStyle & SBPS_DISABLED) return;
+  HDC dc = pDC->GetSafeHdc();
+  RECT tr = rc;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  DrawTextA(dc, p.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
 }

@@ -96,6 +96,10 @@ void SetToolBarLoader(ToolBarLoader loader);
 ToolBarLoader GetToolBarLoader();
 // Width that a pane needs for a text of the bar's font.
 int BarTextWidth(const char* text);
+// The width an indicator pane gets for its text: BarTextWidth's rule, and
+// while drawing into pixels the text measured in the bar's font with the
+// room the pane's margins take.
+int PaneTextWidth(const char* text);
 // Lays the visible control bars among pParent's children with ids
 // nIDFirst..nIDLast along the sides of its client area (or *lpRectClient)
 // in child order and gives the rest to child nIDLeftOver.  Flags are
@@ -305,6 +309,9 @@ class CStatusBar : public CControlBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoPaint(CDC* pDC) override;
+  // One pane's text inside its edges (rc: the pane shrunk by 2 on each
+  // side): in the button-text colour, none for a disabled pane.
+  virtual void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc);
 
   struct Pane {
     UINT nID = 0;

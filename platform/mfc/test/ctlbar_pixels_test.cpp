@@ -1,9 +1,10 @@
-// Tool-bar button images in raster mode: drawn from the bar's bitmap with
-// the classic face colour transparent, etched when disabled, a framed
-// stand-in where the bitmap has no image.
+// Control bars in raster mode: tool-bar button images (the classic face
+// colour transparent, etched when disabled, a framed stand-in where the
+// bitmap has no image) and status-bar indicator panes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "gdi/raster.h"
 #include "mfc/ctlbar.h"
@@ -34,7 +35,7 @@ HBITMAP Strip() {
   return zgdi::BitmapOfImage(img);
 }
 
-class MfcToolBarImages : public zt::SandboxTest {
+class MfcBarPixels : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
@@ -52,7 +53,7 @@ class MfcToolBarImages : public zt::SandboxTest {
   HWND hwnd;
 };
 
-TEST_F(MfcToolBarImages, ButtonsDrawTheirImagesEtchedWhenDisabledAndStandInsWithoutOne) {
+TEST_F(MfcBarPixels, ButtonsDrawTheirImagesEtchedWhenDisabledAndStandInsWithoutOne) {
   CToolBar tools;
   ASSERT_TRUE(tools.Create(frame));
   const UINT buttons[] = {ID_IMG_A, ID_IMG_B, ID_IMG_C};
@@ -96,7 +97,7 @@ TEST_F(MfcToolBarImages, ButtonsDrawTheirImagesEtchedWhenDisabledAndStandInsWith
   EXPECT_EQ(bar.colorAt(a.x + 7, a.y + 7), face);
 }
 
-TEST_F(MfcToolBarImages, LoadBitmapTakesTheStripOfTheResourceModule) {
+TEST_F(MfcBarPixels, LoadBitmapTakesTheStripOfTheResourceModule) {
   // The test's resource module (ResTest.rsrc) holds a three-image strip as 13109.
   HINSTANCE previous = AfxGetResourceHandle();
   AfxSetResourceHandle(zres::LoadResourceModule(zw::ProgramModule()));
@@ -109,6 +110,57 @@ TEST_F(MfcToolBarImages, LoadBitmapTakesTheStripOfTheResourceModule) {
   EXPECT_TRUE(tools.LoadBitmap(999));
   EXPECT_EQ(ImageList_GetImageCount(tools.GetButtonImages()), 3);
   AfxSetResourceHandle(previous);
+}
+
+bool CapStrings(HINSTANCE, UINT id, std::string& text) {
+  if (id != ID_INDICATOR_CAPS) return false;
+  text = "CAP";
+  return true;
+}
+
+// Indicator panes while drawing into pixels: as wide as their text in the
+// bar's font with its margins, the text clipped at the pane (blanks after
+// it change nothing, no ellipsis), none for a disabled pane.
+TEST_F(MfcBarPixels, IndicatorPanesFitTheirTextInTheBarsFont) {
+  zmfc::SetStringLoader(CapStrings);
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  const UINT ids[] = {0, ID_INDICATOR_CAPS};
+  ASSERT_TRUE(status.SetIndicators(ids, 2));
+  frame->RecalcLayout();
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, "CAP", 3, &extent);
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  UINT id, style;
+  int width;
+  status.GetPaneInfo(1, id, style, width);
+  EXPECT_EQ(width, extent.cx + 2);
+
+  CRect pane;
+  status.GetItemRect(1, &pane);
+  // The columns of the pane's inside that hold ink.
+  auto inked = [&]() {
+    zgdi::Image img;
+    EXPECT_TRUE(zui::SnapshotWindow(status.m_hWnd, &img));
+    std::string cols;
+    for (int x = pane.left + 2; x < pane.right - 2; ++x) {
+      bool ink = false;
+      for (int y = pane.top + 2; y < pane.bottom - 2; ++y) ink = ink || (img.at(x, y) & 0xFF) < 0x80;
+      cols += ink ? '#' : '.';
+    }
+    return cols;
+  };
+  const std::string cap = inked();
+  EXPECT_GE(static_cast<int>(cap.find_last_of('#') - cap.find('#')), extent.cx - 3) << cap;
+  status.SetPaneText(1, (std::string("CAP") + std::string(100, ' ')).c_str());
+  EXPECT_EQ(inked(), cap) << "clipped, not cut with an ellipsis";
+  status.SetPaneStyle(1, SBPS_DISABLED);
+  status.Invalidate();
+  EXPECT_EQ(inked().find('#'), std::string::npos);
+  zmfc::SetStringLoader(nullptr);
 }
 
 }  // namespace
