@@ -1,13 +1,10 @@
-// Mapping modes: origins, extents, the fixed modes' units, LPtoDP/DPtoLP,
-// and drawing at the mapped places.
+// Mapping modes: origins, extents, the fixed modes' units, LPtoDP/DPtoLP
+// (drawing at the mapped places: gdi_raster_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "gdi/gdi.h"
-#include "gdi/raster.h"
 
 namespace {
 
@@ -119,74 +116,6 @@ TEST_F(GdiMapping, OriginsAndExtentsMapBothWays) {
   EXPECT_FALSE(LPtoDP(HDC(), &old, 1));
   EXPECT_FALSE(SetViewportOrgEx(HDC(), 1, 1, nullptr));
   EXPECT_TRUE(LPtoDP(dc_, nullptr, 0));
-}
-
-class GdiMappingRaster : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zgdi::SetRasterEnabled(true);
-    screen_ = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    dc_ = CreateCompatibleDC(screen_);
-    bmp_ = CreateCompatibleBitmap(screen_, 40, 30);
-    old_ = SelectObject(dc_, bmp_);
-    RECT all{0, 0, 40, 30};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  void TearDown() override {
-    SelectObject(dc_, old_);
-    DeleteObject(bmp_);
-    DeleteDC(dc_);
-    DeleteDC(screen_);
-    zgdi::SetRasterEnabled(false);
-  }
-  // The picture as rows of '#' (not white) and '.'.
-  std::string Rows(int x0, int y0, int x1, int y1) {
-    zgdi::Image img;
-    EXPECT_TRUE(zgdi::BitmapImage(bmp_, &img));
-    std::string s;
-    for (int y = y0; y < y1; ++y, s += '|')
-      for (int x = x0; x < x1; ++x) s += img.colorAt(x, y) == RGB(255, 255, 255) ? '.' : '#';
-    return s;
-  }
-  HDC screen_, dc_;
-  HBITMAP bmp_;
-  HGDIOBJ old_;
-};
-
-TEST_F(GdiMappingRaster, DrawingLandsAtTheMappedPlacesAndClipsInDeviceUnits) {
-  // Units of two pixels across, one down, y upwards from row 20.
-  SetMapMode(dc_, MM_ANISOTROPIC);
-  SetWindowExtEx(dc_, 1, 1, nullptr);
-  SetViewportExtEx(dc_, 2, -1, nullptr);
-  SetViewportOrgEx(dc_, 0, 20, nullptr);
-  RECT r{1, 4, 3, 1};  // logical: x 1..3, y 1..4 up
-  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(Rows(0, 15, 8, 21), "........|..####..|..####..|..####..|........|........|");
-  // The record keeps what the caller gave.
-  const std::vector<zgdi::DrawOp> ops = zgdi::Recording(dc_);
-  ASSERT_FALSE(ops.empty());
-  EXPECT_EQ(ops.back().rect.left, 1);
-  EXPECT_EQ(ops.back().rect.top, 4);
-
-  // A line from logical (5, 2) to (8, 2): pixels 10..15 of row 18.
-  MoveToEx(dc_, 5, 2, nullptr);
-  LineTo(dc_, 8, 2);
-  EXPECT_EQ(Rows(9, 18, 17, 19), ".######.|");
-
-  // The clip is asked for in logical units and kept in device ones.
-  RECT all{0, 0, 40, 30};
-  SetMapMode(dc_, MM_TEXT);
-  SetViewportOrgEx(dc_, 0, 0, nullptr);
-  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetViewportOrgEx(dc_, 10, 10, nullptr);
-  IntersectClipRect(dc_, 0, 0, 3, 2);
-  RECT box;
-  ASSERT_EQ(GetClipBox(dc_, &box), SIMPLEREGION);
-  EXPECT_EQ(box.left, 0);
-  EXPECT_EQ(box.right, 3);
-  RECT big{-5, -5, 20, 20};
-  FillRect(dc_, &big, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(Rows(8, 9, 15, 13), ".......|..###..|..###..|.......|");
 }
 
 }  // namespace
