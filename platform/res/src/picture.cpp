@@ -59,10 +59,8 @@ bool DecodeDib(std::string_view dib, size_t bitsAt, bool icon, Picture& out, std
   if (compression == 3) {
     if (bpp != 16 && bpp != 32) return error = "BI_BITFIELDS needs 16 or 32 bits per pixel", false;
     // The masks follow a 40-byte header; larger headers hold them inside.
-    if (headerSize == 40) {
-      if (dib.size() < 52) return error = "truncated bit fields", false;
-      at = 52;
-    }
+    if (dib.size() < 52) return error = "truncated bit fields", false;
+    at = std::max<size_t>(headerSize, 52);
     for (int i = 0; i < 3; ++i) masks[i] = U32(dib, 40 + 4 * static_cast<size_t>(i));
   } else if (compression != 0) {
     return error = "compressed bitmaps are not supported", false;

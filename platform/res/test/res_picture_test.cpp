@@ -140,6 +140,9 @@ TEST(ResPicture, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
   std::string depth = BmpOf(2, 2, 7, 0, {}, std::string(16, '\0'));
   std::string badOffset = good;
   badOffset[10] = '\x7F';
+  // Bit fields with a header of 42 bytes: the masks would lie past the end.
+  std::string shortFields = BmpOf(1, 1, 16, 3, {}, std::string(4, '\0'));
+  shortFields[14] = 42;
   struct Case {
     std::string file;
     const char* error;
@@ -151,6 +154,7 @@ TEST(ResPicture, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
       {huge, "bad bitmap size"},
       {depth, "unsupported bit count 7"},
       {badOffset, "bad pixel offset"},
+      {shortFields, "truncated bit fields"},
   };
   for (const Case& c : cases) {
     zres::fmt::Picture p;
