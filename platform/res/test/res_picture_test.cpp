@@ -1,5 +1,5 @@
 // Colour pictures of resource modules: .bmp and .ico files named by a
-// source, their compiled PIXELS, and the bitmaps and icons loaded from them.
+// source and their compiled PIXELS (loading them: res_icon_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gdi/raster.h"
 #include "picture.h"
-#include "res/res.h"
 #include "resformat.h"
-#include "testkit/sandbox.h"
-#include "ui/winuser.h"
-#include "win/module.h"
 
 namespace {
 
@@ -237,48 +232,6 @@ TEST(ResPicture, SourcesNameFilesAndTheCompiledFormKeepsThePixels) {
   zres::fmt::Module icon;
   ASSERT_TRUE(ParseWith("ICON 5 2 2 FILE \"two.ico\"\n", files, icon, error)) << error;
   EXPECT_EQ(icon.resources.at(0).pixels, std::vector<std::uint32_t>(4, 0xFF000000u));
-}
-
-// test/data/ResTest.rsrc names pixels.bmp (3 x 2) and colour.ico (4 x 4,
-// a 16-colour image whose mask clears the corners).
-class ResPictureModule : public zt::SandboxTest {
- protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    res = zres::LoadResourceModule(zw::ProgramModule());
-    ASSERT_TRUE(zw::ModuleIsData(res)) << "the test's resource module was not found";
-    zres::SetResourceLanguage(0x0409);
-  }
-  void TearDown() override {
-    zres::SetResourceLanguage(0);
-    zt::SandboxTest::TearDown();
-  }
-  HINSTANCE res;
-};
-
-TEST_F(ResPictureModule, LoadBitmapAndLoadIconGiveTheFilesPixels) {
-  HBITMAP bmp = LoadBitmapA(res, MAKEINTRESOURCEA(13108));
-  ASSERT_TRUE(bmp);
-  zgdi::Image img;
-  ASSERT_TRUE(zgdi::BitmapImage(bmp, &img));
-  ASSERT_EQ(img.width, 3);
-  ASSERT_EQ(img.height, 2);
-  EXPECT_EQ(img.pixels, (std::vector<std::uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x000000u, 0x0A141Eu}));
-  EXPECT_TRUE(zgdi::BitmapHasPixels(bmp));
-  DeleteObject(bmp);
-
-  HICON icon = LoadIconA(res, "Colour");
-  ASSERT_TRUE(icon);
-  EXPECT_EQ(icon, LoadIconA(res, "colour"));
-  zgdi::Image colour, mask;
-  ASSERT_TRUE(zgdi::IconImages(icon, &colour, &mask));
-  ASSERT_EQ(colour.width, 4);
-  ASSERT_EQ(mask.height, 4);
-  std::string rows;
-  for (int y = 0; y < 4; ++y, rows += '|')
-    for (int x = 0; x < 4; ++x)
-      rows += mask.at(x, y) == 0xFFFFFFu ? '.' : colour.at(x, y) == 0xFF0000u ? 'r' : colour.at(x, y) == 0x0000FFu ? 'b' : '?';
-  EXPECT_EQ(rows, ".rb.|rrbb|bbrr|.br.|");
 }
 
 }  // namespace
