@@ -3,7 +3,7 @@
 // limits, area names, typed ranges and file paths; the remembered Kavel/C1
 // flash code and Calder board password, typed flash codes, and linker
 // command files read for their memory areas, "RomBurn.ini" and external
-// flash device values.
+// flash device values, and the flash page's stored area entries.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "conn/c1password.h"
 #include "conn/codestart.h"
 #include "conn/extflash.h"
+#include "conn/flashpage.h"
 #include "conn/mapimport.h"
 #include "conn/connpage.h"
 #include "conn/maprules.h"
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < fields.size() && i < 5; ++i) *slots[i] = fields[i];
   device.kind = 2;
   runctl::conn::ValidateExternalFlashFields(device);
+  const runctl::conn::FlashAreaEntry stored = runctl::conn::ParseAreaEntry(first);
+  runctl::conn::FormatAreaEntry(stored);
+  runctl::conn::FlashAreaText(first, rest, "ufrom");
 
   const std::string lcf = fuzz::world().dir + "/m.lcf";
   if (std::FILE* f = std::fopen(lcf.c_str(), "wb")) {

@@ -158,13 +158,13 @@ class HostPartners : public Partners, public ServiceHost {
   void ShowConnectFailure(LONG low, LONG high) override;
   // The connection part's dialogs and checks come with its own pieces:
   // until then they have nothing to do.
-  bool Reconnecting() override { return false; }
+  bool Reconnecting() override;
   void ShowConnectErrorDialog(HRESULT hr) override;
   void CheckCodeStartAddress(LONG kind, LONG flag) override;
   void ClearCodeStartAnswers() override;
   void ResetBreakpointQuestion() override;
   void DisableActiveEvents() override;
-  void CommunicationDisorder(LONG) override {}
+  void CommunicationDisorder(LONG value) override;
   bool BoardPasswordCheck() override;
   bool FlashPasswordDialogs() override;
   void SuspendModeFlow(HRESULT code) override;

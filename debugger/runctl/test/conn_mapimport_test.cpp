@@ -8,6 +8,8 @@
 #include "conn/mappage.h"
 #include "conn_fixture.h"
 #include "qrbind/memoryareas.h"
+#include "testkit/shell.h"
+#include "win/filesys.h"
 
 namespace conntest {
 namespace {
@@ -116,6 +118,37 @@ TEST_F(MapImport, StoredMapLinesFromLinkerCommandFiles) {
     Import(kImportStored, File("m.lcf", c.text));
     EXPECT_EQ(StoredLines(), c.lines) << c.text;
     EXPECT_TRUE(host.errors.empty()) << c.text;
+  }
+}
+
+TEST_F(MapImport, TheImportButtonReadsTheChosenFileAndCancelReadsNone) {
+  const std::string path = File("chosen.lcf", "MEMORY { rom : ORIGIN = 0x0000, LENGTH = 0x8000 }");
+  host.externalMemory = 1;
+  Live();
+  char before[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, before);
+  for (bool chosen : {false, true}) {
+    host.areas.clear();
+    rc::CSelectMapping page(host, kImportActive);
+    RunSheet({&page}, [&](HWND) {
+      zsh::ClearCommonDialogs();
+      zt::AnswerFileDialog(chosen ? std::vector<std::string>{path} : std::vector<std::string>{});
+      Click(page.GetSafeHwnd(), rc::IDC_MAP_IMPORT);
+      const auto shown = zsh::CommonDialogLog();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].kind, "open");
+      EXPECT_EQ(shown[0].title, rc::ResourceText(11128));
+      EXPECT_EQ(shown[0].initialDir, before);
+      EXPECT_TRUE(shown[0].flags & OFN_FILEMUSTEXIST);
+      ASSERT_FALSE(shown[0].filters.empty());
+      EXPECT_EQ(shown[0].filters[0].second, "*.zdp;*.lcf");
+    });
+    const std::vector<Range> expected = chosen ? std::vector<Range>{{"rom", 0, 0x7FFF}} : std::vector<Range>{};
+    EXPECT_EQ(LiveRanges(), expected) << chosen;
+    // The chooser leaves the process's current folder as it found it.
+    char after[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, before);
   }
 }
 

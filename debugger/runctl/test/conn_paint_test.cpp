@@ -6,33 +6,15 @@
 #include "conn/maprules.h"
 #include "conn/movepage.h"
 #include "conn/targetpage.h"
-#include "conn_fixture.h"
+#include "conn_paint_fixture.h"
 #include "conn_partners_fake.h"
-#include "gdi/raster.h"
-#include "testkit/golden.h"
-#include "ui/snapshot.h"
 
 namespace conntest {
 namespace {
 
 namespace rc = runctl::conn;
 
-class ConnPaintTest : public ConnTest {
- protected:
-  void SetUp() override {
-    zgdi::SetRasterEnabled(true);
-    ConnTest::SetUp();
-  }
-  void TearDown() override {
-    ConnTest::TearDown();
-    zgdi::SetRasterEnabled(false);
-  }
-  bool Matches(HWND window, const char* name) {
-    zgdi::Image image;
-    if (!zui::SnapshotWindow(window, &image)) return false;
-    return zt::MatchesGolden(image, RUNCTL_CONN_GOLDEN_DIR, name);
-  }
-};
+class ConnPaintTest : public ConnPaintFixture {};
 
 TEST_F(ConnPaintTest, ConnectionPage) {
   host.Config("ConnectTarget", "OnChipDebugEmulator.Quor1", "x,1:0,9600:115200:19200,3:1:0:2,30,1");

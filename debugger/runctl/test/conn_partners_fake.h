@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conn/pagepartners.h"
+#include "conn_flash_fake.h"
 
 namespace conntest {
 
@@ -175,6 +176,39 @@ class FakePartners : public runctl::conn::PagePartners {
                                         "SetPoweronReset", "SetPeripheralCircuits"};
     return Record(std::string(names[static_cast<int>(which)]) + "(" + std::to_string(value) + ")", setKavelResult);
   }
+  HRESULT GetExternalFlashList(VARIANT& list) override { return flash.List(list); }
+  HRESULT FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
+                         VARIANT& result) override {
+    return flash.Operation(operation, first, second, result);
+  }
+  HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) override {
+    if (!canMakeDevices) return E_OUTOFMEMORY;
+    auto d = zc::MakeObject<FakeFlashDevice>();
+    return d->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(device));
+  }
+  std::string RomBurnIniFile() override { return romBurnIni; }
+  HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) override {
+    std::string call = "EraseFlashBlocks(" + (area.vt == VT_I4 ? std::to_string(area.lVal) : std::string("-")) +
+                       "," + std::to_string(which.vt == VT_I4 ? which.lVal : 0);
+    if (device.vt == (VT_ARRAY | VT_VARIANT) && device.parray) {
+      for (LONG i = 0; i < 2; ++i) {
+        VARIANT item;
+        VariantInit(&item);
+        SafeArrayGetElement(device.parray, &i, &item);
+        call += "," + (item.vt == VT_BSTR ? zo::AnsiFromBstr(item.bstrVal)
+                                          : item.vt == VT_I4 ? std::to_string(item.lVal) : std::string("?"));
+        VariantClear(&item);
+      }
+    }
+    return Record(call + ")", eraseResult);
+  }
+  HRESULT GetModelName(std::string& name) override { return name = modelName, S_OK; }
+
+  FakeFlashModule flash;
+  HRESULT eraseResult = S_OK;
+  std::string modelName = "Calder20";
+  bool canMakeDevices = true;
+  std::string romBurnIni = RUNCTL_ROMBURN_INI;
 
  private:
   HRESULT Get(const std::string& key, LONG& value) {

@@ -6,6 +6,7 @@
 #include "conn/c1dialogs.h"
 #include "conn/c1password.h"
 #include "conn_fixture.h"
+#include "conn_partners_fake.h"
 #include "win/crypt.h"
 
 namespace conntest {
@@ -384,6 +385,75 @@ TEST_F(BoardPassword, ThePageStoresTheFieldsOfItsProfile) {
     RunSheet({&page}, [&](HWND) { EXPECT_FALSE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_CALDER_WORD2)); });
   }
   EXPECT_TRUE(host.modified);
+}
+
+TEST_F(BoardPassword, EraseAsksThenRequestsTheUserFlashOfTheDevice) {
+  FakePartners partners;
+  host.AddArea("rom", "0x0000", "0x8000", "erom");
+  const ULONG user = host.AddArea("user", "0x8000", "0x1000", "UFROM");
+  host.AddArea("second", "0x9000", "0x1000", "ufrom");
+  // Cancel sends nothing; OK asks the device list first, then erases
+  // every block of the first user flash area.
+  for (int answer : {IDCANCEL, IDOK}) {
+    partners.calls.clear();
+    partners.flash.log.clear();
+    zt::AnswerMessageBoxes({answer});
+    rc::EraseFlashForPassword(host, partners);
+    EXPECT_EQ(zui::MessageBoxLog().at(0).text, rc::ResourceText(rc::kMsgCalderEraseQuestion));
+    EXPECT_EQ(partners.calls, answer == IDOK ? std::vector<std::string>{"EraseFlashBlocks(" + std::to_string(user) +
+                                                                        ",-1,Calder20,2)"}
+                                             : std::vector<std::string>{});
+    EXPECT_EQ(partners.flash.log, answer == IDOK ? std::vector<std::string>{"list"} : std::vector<std::string>{});
+  }
+  // No user flash area: the area stays empty; a refused request is shown.
+  host.areas.clear();
+  partners.calls.clear();
+  partners.eraseResult = static_cast<HRESULT>(0x80040A07);
+  zt::AnswerMessageBoxes({IDOK});
+  rc::EraseFlashForPassword(host, partners);
+  EXPECT_EQ(partners.calls, std::vector<std::string>{"EraseFlashBlocks(-,-1,Calder20,2)"});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].first, static_cast<LONG>(0xE10B0A07));
+}
+
+TEST_F(BoardPassword, TheEraseButtonsNeedALiveTargetOrTheirCheck) {
+  FakePartners partners;
+  host.AddArea("user", "0x8000", "0x1000", "ufrom");
+  // Another profile's page: disabled.  Live and stopped: the button erases.
+  {
+    rc::CSelectCalderPassword page(host, "C:\\Work\\Other.zdp", &partners);
+    RunSheet({&page}, [&](HWND) { EXPECT_FALSE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_CALDER_ERASE)); });
+  }
+  host.debugMode = true;
+  {
+    rc::CSelectCalderPassword page(host, host.activeProfile, &partners);
+    RunSheet({&page}, [&](HWND) {
+      ASSERT_TRUE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_CALDER_ERASE));
+      zt::AnswerMessageBoxes({IDOK});
+      Click(page.GetSafeHwnd(), rc::IDC_CALDER_ERASE);
+    });
+  }
+  EXPECT_EQ(partners.calls.size(), 1u);
+  host.stopped = false;
+  {
+    rc::CSelectCalderPassword page(host, host.activeProfile, &partners);
+    RunSheet({&page}, [&](HWND) { EXPECT_FALSE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_CALDER_ERASE)); });
+  }
+  // The connect-time dialog erases through its check, and without one the
+  // button is disabled.
+  int erased = 0;
+  rc::CalderCheck check = Check();
+  for (bool withErase : {false, true}) {
+    if (withErase) check.erase = [&] { ++erased; };
+    rc::CCalderPasswordDialog dialog(host, check);
+    zt::ModalHookScope hook([&](HWND window) {
+      EXPECT_EQ(ItemEnabled(window, rc::IDC_CALDER_ERASE), withErase);
+      if (withErase) Click(window, rc::IDC_CALDER_ERASE);
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    dialog.DoModal();
+  }
+  EXPECT_EQ(erased, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void LeaveVoltage(HWND page) {
 }
 
 double Shown(HWND page) { return std::strtod(DlgText(page, rc::IDC_POD_VOLTAGE).c_str(), nullptr); }
-bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool PodChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 class PodPageTest : public ConnTest {
  protected:
@@ -151,8 +151,8 @@ TEST_F(PodPageTest, ClockAndModeChoicesFollowTheStoredCodes) {
   rc::CSelectPodOption page(host, partners, kPodProfile);
   RunSheet({&page}, [&](HWND) {
     const HWND p = page.GetSafeHwnd();
-    EXPECT_TRUE(Checked(p, rc::IDC_POD_CLOCK1));
-    EXPECT_TRUE(Checked(p, rc::IDC_POD_CLOCK2));
+    EXPECT_TRUE(PodChecked(p, rc::IDC_POD_CLOCK1));
+    EXPECT_TRUE(PodChecked(p, rc::IDC_POD_CLOCK2));
     EXPECT_TRUE(ItemEnabled(p, rc::IDC_POD_CLOCK2));
     const HWND first = GetWindow(GetDlgItem(p, rc::IDC_POD_MODE2), GW_HWNDNEXT);
     EXPECT_TRUE(IsWindowEnabled(first));
@@ -174,14 +174,14 @@ TEST_F(PodPageTest, DecliningALiveClockChangeRestoresTheClock) {
   rc::CSelectPodOption page(host, partners, host.activeProfile);
   RunSheet({&page}, [&](HWND sheet) {
     const HWND p = page.GetSafeHwnd();
-    EXPECT_TRUE(Checked(p, rc::IDC_POD_CLOCK0));
+    EXPECT_TRUE(PodChecked(p, rc::IDC_POD_CLOCK0));
     EXPECT_DOUBLE_EQ(Shown(p), 3.3);
     Click(p, rc::IDC_POD_CLOCK1);
     zt::AnswerMessageBoxes({IDNO});
     zui::PressDialogButton(sheet, IDOK);
     EXPECT_TRUE(IsWindow(sheet));
-    EXPECT_TRUE(Checked(p, rc::IDC_POD_CLOCK0));
-    EXPECT_FALSE(Checked(p, rc::IDC_POD_CLOCK1));
+    EXPECT_TRUE(PodChecked(p, rc::IDC_POD_CLOCK0));
+    EXPECT_FALSE(PodChecked(p, rc::IDC_POD_CLOCK1));
     EXPECT_TRUE(partners.calls.empty());
     Click(p, rc::IDC_POD_CLOCK1);
     zt::AnswerMessageBoxes({IDYES});
@@ -201,7 +201,7 @@ TEST_F(PodPageTest, FailedLiveWriteRestoresThePreviousSettings) {
     zt::AnswerMessageBoxes({IDYES, IDOK, IDOK});
     zui::PressDialogButton(sheet, IDOK);
     EXPECT_TRUE(IsWindow(sheet));
-    EXPECT_TRUE(Checked(p, rc::IDC_POD_MODE0));
+    EXPECT_TRUE(PodChecked(p, rc::IDC_POD_MODE0));
     ended = true;
     zui::PressDialogButton(sheet, IDCANCEL);
   });

@@ -7,6 +7,7 @@
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
 #include "testkit/dialogs.h"
+#include "ui/commctrl.h"
 
 namespace conntest {
 namespace {
@@ -105,6 +106,45 @@ TEST_F(SheetTest, TheRunSheetCarriesTheContextHelpButton) {
   FakePartners partners;
   EXPECT_EQ(runctl::conn::RunProfileSheet(host, partners, RunCtlResources(), other, nullptr, {}), IDCANCEL);
   EXPECT_TRUE(exStyle & WS_EX_CONTEXTHELP);
+}
+
+TEST_F(SheetTest, TheRunSheetFindsTheBoardPasswordAndFlashPagesItself) {
+  const std::string other = "C:\\Work\\Other.zdp";
+  host.Config("ConnectTarget", "Simulator.Quor1", "x,2,,,,1");
+  host.enabledIds = {1};
+  FakePartners partners;
+  const struct {
+    const char* jaggy;  // null: none stored
+    const char* map;
+    std::vector<std::string> tabs;
+  } cases[] = {{nullptr, "0x0000,0x8000,erom,0,0,rom", {}},
+               {"1,2,3", "0x0000,0x8000,erom,0,0,rom", {"Board Password"}},
+               {"1,2", "0x0000,0x8000,ifromc,0,0,rom", {"Flash ROM"}},  // two items: none remembered
+               {"1,2,3", "0x0000,0x8000,ifromc,0,0,rom", {"Flash ROM", "Board Password"}}};
+  for (const auto& c : cases) {
+    host.profiles.clear();
+    host.Set(other, "Connection", "ConnectType", "2");
+    if (c.jaggy) host.Set(other, "Connect", "jaggy", c.jaggy);
+    host.Set(other, "MemoryMap", "MaxNum", "1");
+    host.Set(other, "MemoryMap", "0", c.map);
+    std::vector<std::string> extra;
+    zt::ModalHookScope hook([&](HWND sheet) {
+      const HWND tabs = HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)));
+      const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (std::string(text) == "Flash ROM" || std::string(text) == "Board Password") extra.push_back(text);
+      }
+      zui::PressDialogButton(sheet, IDCANCEL);
+    });
+    runctl::conn::RunProfileSheet(host, partners, RunCtlResources(), other, nullptr, {});
+    EXPECT_EQ(extra, c.tabs) << (c.jaggy ? c.jaggy : "-") << " " << c.map;
+  }
 }
 
 TEST_F(SheetTest, OutOfMemoryWhileApplyingKeepsTheSheetOpen) {

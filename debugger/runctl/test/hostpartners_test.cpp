@@ -2,6 +2,8 @@
 // partners and with the optional trigger-action object.
 #include "../src/hostpartners.h"
 
+#include "conn/comdisorder.h"
+
 #include <gtest/gtest.h>
 
 #include "debuggerfakes/fakememory.h"
@@ -179,6 +181,17 @@ TEST(HostPartnersTest, ProfileFileTypeUsesTheCookie) {
   EXPECT_EQ(host->calls[0].rfind("AddOpenFileType(", 0), 0u);
   EXPECT_EQ(host->calls[0].substr(host->calls[0].size() - 5), ",2,7)");
   EXPECT_EQ(host->calls[1].substr(host->calls[1].size() - 3), ",7)");
+}
+
+TEST(HostPartnersTest, AResumableCommunicationIsAnnouncedToTheHost) {
+  auto host = zc::MakeObject<RecordingHost>();
+  runctl::HostPartners partners(host.Get());
+  runctl::conn::DisorderState() = {};
+  runctl::conn::DisorderState().autoConfirm = true;
+  partners.CommunicationDisorder(3);
+  runctl::conn::DisorderState() = {};
+  EXPECT_EQ(host->calls, std::vector<std::string>{"CallNotify(9222)"});
+  EXPECT_FALSE(partners.Reconnecting());
 }
 
 }  // namespace

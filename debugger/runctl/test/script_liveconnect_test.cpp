@@ -17,6 +17,7 @@
 #include "script/debuggerauto.h"
 #include "script/livehost.h"
 #include "servicehost_fake.h"
+#include "win/module.h"
 #include "zelt/workspace.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "script_fakes.h"
 #include "timertext.h"
 #include "win/handles.h"
+#include "win/module.h"
 
 namespace {
 

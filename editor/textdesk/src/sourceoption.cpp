@@ -232,7 +232,11 @@ void DeleteSourceOptionPage() {
 void InsertSourceOptionPage() {
   DeleteSourceOptionPage();
   OptionPageSlot& slot = Slot();
-  slot.page = std::make_unique<CSourceOptionPage>();
+  {
+    // The page keeps the module its template is found in: this add-in's.
+    ResourceScope resources;
+    slot.page = std::make_unique<CSourceOptionPage>();
+  }
   // The page travels in the 32-bit argument as a handle-table token.
   slot.token = zw::TokenFromPointer(slot.page.get());
   const HRESULT hr = zaddin::InsertDebugOptionPage(zaddin::State().app, slot.token);

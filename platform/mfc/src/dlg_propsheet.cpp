@@ -2,6 +2,7 @@
 
 #include "mfc/app.h"
 #include "mfc/ctrl.h"
+#include "mfc/findrepl.h"
 #include "mfc/globals.h"
 #include "mfc/propsheet.h"
 
@@ -29,16 +30,26 @@ void CPropertyPage::Construct(LPCSTR lpszTemplateName, UINT nIDCaption) {
     m_lpszTemplateName = lpszTemplateName;
   }
   m_psp.pszTemplate = m_lpszTemplateName;
+  // The template comes from the module that holds it now, whichever module
+  // is current when the sheet runs.
+  m_psp.hInstance = m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : HINSTANCE();
   if (nIDCaption && m_strCaption.LoadString(nIDCaption)) {
     m_psp.dwFlags |= PSP_USETITLE;
     m_psp.pszTitle = m_strCaption;
   }
 }
 
+const zui::DLGDEF* CPropertyPage::FindPageTemplate() const {
+  if (!m_lpDialogTemplate && m_psp.hInstance && m_lpszTemplateName)
+    if (zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader())
+      if (const zui::DLGDEF* t = loader(m_psp.hInstance, m_lpszTemplateName)) return t;
+  return FindTemplate();
+}
+
 CString CPropertyPage::GetCaption() const {
   if ((m_psp.dwFlags & PSP_USETITLE) && m_psp.pszTitle) return CString(m_psp.pszTitle);
   if (!m_strCaption.IsEmpty()) return m_strCaption;
-  const zui::DLGDEF* t = FindTemplate();
+  const zui::DLGDEF* t = FindPageTemplate();
   return t ? CString(t->caption.c_str()) : CString();
 }
 
@@ -272,7 +283,7 @@ void CPropertySheet::EndDialog(int nEndID) {
 void CPropertySheet::BuildTemplate(zui::DLGDEF& def) const {
   short cx = 212, cy = 114;
   for (CPropertyPage* p : m_pages)
-    if (const zui::DLGDEF* t = p->FindTemplate()) {
+    if (const zui::DLGDEF* t = p->FindPageTemplate()) {
       cx = std::max(cx, t->cx);
       cy = std::max(cy, t->cy);
     }
@@ -334,7 +345,7 @@ BOOL CPropertySheet::OnInitDialog() {
 }
 
 BOOL CPropertySheet::CreatePageWindow(CPropertyPage* pPage) {
-  const zui::DLGDEF* t = pPage->FindTemplate();
+  const zui::DLGDEF* t = pPage->FindPageTemplate();
   if (!t) {
     TRACE("CPropertySheet: no template for a page\n");
     return FALSE;

@@ -269,6 +269,22 @@ BOOL SECTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
 
 LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_LBUTTONDOWN: {
+      // A plain click on a row makes the row the selection alone; with
+      // Ctrl or Shift the selection is left to the view's own handling.
+      LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      if (wParam & (MK_CONTROL | MK_SHIFT)) return r;
+      UINT where = 0;
+      const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      const HTREEITEM item = HitTest(point, &where);
+      if (item && (where & TVHT_ONITEM) && item == GetSelectedItem() &&
+          (GetSelectedCount() != 1 || !IsSelected(item))) {
+        ClearSelection();
+        SetSelected(item, TRUE);
+        Invalidate();
+      }
+      return r;
+    }
     case TVM_SELECTITEM:
       if ((wParam & 0xFF) == TVGN_CARET) {
         LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);

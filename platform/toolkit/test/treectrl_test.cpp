@@ -162,6 +162,29 @@ TEST_F(ToolkitTreeCtrl, MultipleSelectionSurvivesCaretMoves) {
   EXPECT_EQ(tree.GetSelectedCount(), 1u);
 }
 
+// A plain click on a row's label selects that row alone; a click with
+// Ctrl or Shift leaves the selection set as the view made it.
+TEST_F(ToolkitTreeCtrl, AClickSelectsTheRowAloneAndAModifiedClickLeavesTheSet) {
+  tree.SetListCtrlStyle(TVXS_MULTISEL);
+  ASSERT_TRUE(tree.SelectRange(0, 1));  // a, b
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(b, &label, TRUE));
+  const LPARAM at = MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y);
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
+  tree.SendMessage(WM_LBUTTONUP, MK_CONTROL, at);
+  EXPECT_EQ(tree.GetCaretItem(), b);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
+  tree.SelectItem(a);
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  tree.SendMessage(WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(tree.GetCaretItem(), b);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"b"}));
+  // Below the rows: nothing changes.
+  tree.SetSelected(a, TRUE);
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 290));
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(ToolkitTreeCtrl, ColumnsAreEditedInPlace) {
   tree.InsertColumn(1, "Value", LVCFMT_LEFT, 150);
   tree.SetItemString(b, 1, "old");

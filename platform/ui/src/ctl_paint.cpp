@@ -33,18 +33,18 @@ int PaintScope::lineHeight() const {
 
 void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
 
-RECT ControlFrame(HDC dc, HWND h, RECT r) {
+int FrameInset(HWND h) {
   // A window with a frame has its border and client edge outside the client area.
-  if (detail::HasFrame(h)) return r;
-  DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
-  DWORD style = StyleOf(h);
-  if (ex & WS_EX_CLIENTEDGE) {
-    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-    InflateRect(&r, -2, -2);
-  } else if (style & WS_BORDER) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    InflateRect(&r, -1, -1);
-  }
+  if (detail::HasFrame(h)) return 0;
+  if (static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE) return 2;
+  return (StyleOf(h) & WS_BORDER) ? 1 : 0;
+}
+
+RECT ControlFrame(HDC dc, HWND h, RECT r) {
+  const int inset = FrameInset(h);
+  if (inset == 2) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+  else if (inset == 1) FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+  InflateRect(&r, -inset, -inset);
   return r;
 }
 

@@ -38,6 +38,9 @@ void FillSys(HDC dc, const RECT& r, int sysColor);
 // The client edge or border of a control (WS_EX_CLIENTEDGE: 2 sunken
 // pixels, WS_BORDER: 1 black); answers the rectangle inside it.
 RECT ControlFrame(HDC dc, HWND h, RECT r);
+// How far ControlFrame's border (1) or client edge (2) reaches in; 0 for
+// none or a window whose frame lies outside its client area.
+int FrameInset(HWND h);
 // Text in a colour, transparent background.
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
 int TextWidthOf(HDC dc, const std::string& text);

@@ -1,10 +1,13 @@
 // "SysTreeView32": items with parent, children and siblings, expansion,
 // selection, images and item data.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
@@ -43,7 +46,18 @@ struct TreeState {
   HIMAGELIST stateList;
   HWND edit;
   HTREEITEM editing;
+  int hPos = 0;  // horizontal scroll offset in pixels
+  // A held button: where it went down and on which item (for the drag
+  // start); a right press waits for its release to count as a click.  The
+  // control takes no capture: the drag's owner takes it at TVN_BEGINDRAG.
+  bool leftHeld = false;
+  bool rightHeld = false;
+  POINT pressAt{};
+  HTREEITEM pressItem;
+  HTREEITEM editPending;  // a click on the selected label: edit when the timer fires
 };
+
+constexpr UINT_PTR kEditTimer = 0x7E01;
 
 std::atomic<std::uint32_t> g_nextItem{1};
 
@@ -139,9 +153,11 @@ Node* Insert(HWND h, TreeState* s, const TVINSERTSTRUCTA& ins) {
   return n;
 }
 
-LRESULT NotifyResult(HWND h, UINT code, UINT action, const Node* oldNode, const Node* newNode) {
+LRESULT NotifyResult(HWND h, UINT code, UINT action, const Node* oldNode, const Node* newNode,
+                     POINT drag = POINT{}) {
   NMTREEVIEWA nm{};
   nm.action = action;
+  nm.ptDrag = drag;
   if (oldNode) {
     nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
     nm.itemOld.hItem = oldNode->h;
@@ -262,8 +278,173 @@ int Depth(const Node* n) {
   return d;
 }
 
+// The index of the first visible item among the visible rows.
+std::size_t FirstRow(TreeState* s, const std::vector<const Node*>& rows) {
+  if (Node* fv = Find(s, s->firstVisible))
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == fv) return i;
+  return 0;
+}
+
+// Measures with the control's font.
+class FontDc {
+ public:
+  explicit FontDc(HWND h) : h_(h), dc_(GetDC(h)) {
+    HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
+    old_ = SelectObject(dc_, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  }
+  ~FontDc() {
+    SelectObject(dc_, old_);
+    ReleaseDC(h_, dc_);
+  }
+  FontDc(const FontDc&) = delete;
+  FontDc& operator=(const FontDc&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND h_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// Where a visible row draws, in client coordinates at the scroll offsets:
+// the +/- button's indent cell, the image and the label box.
+struct RowLayout {
+  int top = 0;
+  int bottom = 0;
+  int level = 0;
+  int origin = 0;  // the left edge of level 0
+  RECT button{};   // empty without a button
+  RECT image{};    // empty without images
+  RECT label{};
+};
+
+RowLayout LayOut(HWND h, TreeState* s, HDC dc, const Node* n, int rowFromFirst) {
+  const DWORD style = StyleOf(h);
+  const int inset = FrameInset(h);
+  const int ih = std::max(1, s->itemHeight);
+  const int indent = static_cast<int>(s->indent);
+  RowLayout r;
+  r.top = inset + rowFromFirst * ih;
+  r.bottom = r.top + ih;
+  r.level = Depth(n) + ((style & TVS_LINESATROOT) ? 1 : 0);
+  r.origin = inset - s->hPos;
+  if ((style & TVS_HASBUTTONS) && HasChildren(n) && r.level > 0) {
+    const int left = r.origin + (r.level - 1) * indent;
+    r.button = RECT{left, r.top, left + indent, r.bottom};
+  }
+  int x = r.origin + r.level * indent + 2;
+  int imageWidth = 0, imageHeight = 0;
+  if (s->normal && ImageList_GetIconSize(s->normal, &imageWidth, &imageHeight)) {
+    r.image = RECT{x, r.top, x + imageWidth + 1, r.bottom};
+    x += imageWidth + 1;
+  }
+  r.label = RECT{x, r.top, x + TextWidthOf(dc, TextFor(h, n)) + 4, r.bottom};
+  return r;
+}
+
+bool Inside(const RECT& r, int x) { return x >= r.left && x < r.right; }
+
+// The item and TVHT_ flags at a client point, as the rows draw.
+HTREEITEM HitAt(HWND h, TreeState* s, POINT pt, UINT& flags) {
+  RECT client;
+  GetClientRect(h, &client);
+  flags = 0;
+  if (pt.y < client.top) flags |= TVHT_ABOVE;
+  if (pt.y >= client.bottom) flags |= TVHT_BELOW;
+  if (pt.x < client.left) flags |= TVHT_TOLEFT;
+  if (pt.x >= client.right) flags |= TVHT_TORIGHT;
+  if (flags) return HTREEITEM();
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  const int inset = FrameInset(h);
+  const int ih = std::max(1, s->itemHeight);
+  const std::size_t first = FirstRow(s, rows);
+  if (pt.y < inset) {
+    flags = TVHT_NOWHERE;
+    return HTREEITEM();
+  }
+  const std::size_t row = first + static_cast<std::size_t>((pt.y - inset) / ih);
+  if (row >= rows.size()) {
+    flags = TVHT_NOWHERE;
+    return HTREEITEM();
+  }
+  const Node* n = rows[row];
+  FontDc fd(h);
+  const RowLayout r = LayOut(h, s, fd.dc(), n, static_cast<int>(row - first));
+  if (Inside(r.button, pt.x))
+    flags = TVHT_ONITEMBUTTON;
+  else if (Inside(r.image, pt.x))
+    flags = TVHT_ONITEMICON;
+  else if (Inside(r.label, pt.x))
+    flags = TVHT_ONITEMLABEL;
+  else if (pt.x < (r.image.right > r.image.left ? r.image.left : r.label.left))
+    flags = TVHT_ONITEMINDENT;
+  else
+    flags = TVHT_ONITEMRIGHT;
+  return n->h;
+}
+
+// Client width inside the frame, and the width of the widest visible row.
+int ViewWidth(HWND h) {
+  RECT client;
+  GetClientRect(h, &client);
+  return std::max(0, static_cast<int>(client.right - client.left) - 2 * FrameInset(h));
+}
+
+int ContentWidth(HWND h, TreeState* s) {
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  FontDc fd(h);
+  int widest = 0;
+  for (const Node* n : rows) {
+    const RowLayout r = LayOut(h, s, fd.dc(), n, 0);
+    widest = std::max(widest, static_cast<int>(r.label.right - r.origin));
+  }
+  return widest;
+}
+
+// Moves the horizontal offset into its range (none with TVS_NOHSCROLL)
+// and hands the range to the horizontal bar.
+void SetHorzPos(HWND h, TreeState* s, int pos) {
+  const bool scrolls = !(StyleOf(h) & TVS_NOHSCROLL);
+  const int content = scrolls ? ContentWidth(h, s) : 0;
+  const int page = ViewWidth(h);
+  pos = std::clamp(pos, 0, std::max(0, content - page));
+  if (pos != s->hPos) {
+    s->hPos = pos;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, content - 1), static_cast<UINT>(page), s->hPos, 0};
+  detail::SetControlScrollState(h, SB_HORZ, si);
+}
+
+int AverageCharWidth(HWND h) {
+  FontDc fd(h);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(fd.dc(), &tm);
+  return std::max<int>(1, tm.tmAveCharWidth);
+}
+
+void HorzScroll(HWND h, TreeState* s, WPARAM wParam) {
+  if (StyleOf(h) & TVS_NOHSCROLL) return;
+  int pos = s->hPos;
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: pos -= AverageCharWidth(h); break;
+    case SB_LINERIGHT: pos += AverageCharWidth(h); break;
+    case SB_PAGELEFT: pos -= ViewWidth(h); break;
+    case SB_PAGERIGHT: pos += ViewWidth(h); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
+    case SB_LEFT: pos = 0; break;
+    case SB_RIGHT: pos = INT_MAX / 2; break;
+    default: return;
+  }
+  SetHorzPos(h, s, pos);
+}
+
 // The visible rows from the first visible item, with lines, buttons and
-// the selection.
+// the selection, at the horizontal offset.
 void PaintTree(HWND h, TreeState* s) {
   PaintScope p(h);
   HDC dc = p.dc();
@@ -280,23 +461,18 @@ void PaintTree(HWND h, TreeState* s) {
   IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
-  std::size_t first = 0;
-  if (Node* fv = Find(s, s->firstVisible)) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i] == fv) first = i;
-  }
+  const std::size_t first = FirstRow(s, rows);
   int ih = std::max(1, s->itemHeight);
   int indent = static_cast<int>(s->indent);
   bool atRoot = style & TVS_LINESATROOT;
   bool lines = style & TVS_HASLINES;
-  bool buttons = style & TVS_HASBUTTONS;
   bool focused = GetFocus() == h;
   HPEN dotted = CreatePen(PS_DOT, 1, GetSysColor(COLOR_3DSHADOW));
   for (std::size_t i = first; i < rows.size(); ++i) {
     const Node* n = rows[i];
-    int y = in.top + static_cast<int>(i - first) * ih;
+    const RowLayout r = LayOut(h, s, dc, n, static_cast<int>(i - first));
+    int y = r.top;
     if (y >= in.bottom) break;
-    int level = Depth(n) + (atRoot ? 1 : 0);
     int cy = y + ih / 2;
     if (lines) {
       HGDIOBJ old = SelectObject(dc, dotted);
@@ -304,7 +480,7 @@ void PaintTree(HWND h, TreeState* s) {
       for (const Node* a = n; a && a->parent; a = a->parent) {
         int lv = Depth(a) + (atRoot ? 1 : 0);
         if (lv == 0) break;
-        int cx = in.left + (lv - 1) * indent + indent / 2;
+        int cx = r.origin + (lv - 1) * indent + indent / 2;
         const Node* par = a->parent;
         bool last = par->children.back() == a;
         if (a == n) {
@@ -319,30 +495,133 @@ void PaintTree(HWND h, TreeState* s) {
       }
       SelectObject(dc, old);
     }
-    if (buttons && HasChildren(n) && level > 0) {
-      PaintExpandBox(dc, in.left + (level - 1) * indent + indent / 2, cy, Expanded(n));
-    }
+    if (r.button.right > r.button.left) PaintExpandBox(dc, (r.button.left + r.button.right) / 2, cy, Expanded(n));
     std::string text = TextFor(h, n);
-    int x = in.left + level * indent + 2;
-    int w = TextWidthOf(dc, text);
     bool selected = (n->state & TVIS_SELECTED) || n->h == s->dropHilite;
-    int imageWidth = 0, imageHeight = 0;
-    if (s->normal && ImageList_GetIconSize(s->normal, &imageWidth, &imageHeight)) {
-      ImageList_Draw(s->normal, (n->state & TVIS_SELECTED) ? n->selImage : n->image, dc, x,
+    if (r.image.right > r.image.left) {
+      int imageWidth = 0, imageHeight = 0;
+      ImageList_GetIconSize(s->normal, &imageWidth, &imageHeight);
+      ImageList_Draw(s->normal, (n->state & TVIS_SELECTED) ? n->selImage : n->image, dc, r.image.left,
                      y + (ih - imageHeight) / 2, ILD_TRANSPARENT);
-      x += imageWidth + 1;
     }
     COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
     int th = p.lineHeight();
-    RECT box{x, y, x + w + 4, y + ih};
+    RECT box = r.label;
     if (selected && (focused || (style & TVS_SHOWSELALWAYS) || n->h == s->dropHilite)) {
       FillSys(dc, box, focused || n->h == s->dropHilite ? COLOR_HIGHLIGHT : COLOR_3DFACE);
       fg = GetSysColor(focused || n->h == s->dropHilite ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     }
-    TextAt(dc, x + 2, y + (ih - th) / 2, text, fg);
+    TextAt(dc, box.left + 2, y + (ih - th) / 2, text, fg);
     if (focused && n->h == s->caret) DrawFocusRect(dc, &box);
   }
   DeleteObject(dotted);
+}
+
+// ---- mouse
+
+POINT PointOf(LPARAM l) { return POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))}; }
+
+void CancelPendingEdit(HWND h, TreeState* s) {
+  if (!s->editPending) return;
+  s->editPending = HTREEITEM();
+  KillTimer(h, kEditTimer);
+}
+
+void Press(TreeState* s, POINT pt, HTREEITEM item, bool left) {
+  s->leftHeld = left;
+  s->rightHeld = !left;
+  s->pressAt = pt;
+  s->pressItem = item;
+}
+
+void ToggleByMouse(HWND h, TreeState* s, Node* n) {
+  Expand(h, s, n, TVE_TOGGLE);
+  if (Get<TreeState>(h) != s) return;
+  InvalidateRect(h, nullptr, TRUE);
+  SetHorzPos(h, s, s->hPos);
+}
+
+// A left click: the +/- button toggles; elsewhere NM_CLICK, and unless
+// the parent answers it, a click on an item selects it; a second click on
+// the selected item's label edits it once the double-click time passes.
+void LeftDown(HWND h, TreeState* s, POINT pt) {
+  s->leftHeld = s->rightHeld = false;
+  EndEdit(h, s, false);
+  CancelPendingEdit(h, s);
+  UINT flags = 0;
+  Node* n = Find(s, HitAt(h, s, pt, flags));
+  const bool wasSelected = n && n->h == s->caret;
+  if (GetFocus() != h) SetFocus(h);
+  if (Get<TreeState>(h) != s) return;
+  if (n && (flags & TVHT_ONITEMBUTTON)) {
+    ToggleByMouse(h, s, n);
+    return;
+  }
+  const bool onItem = n && ((flags & TVHT_ONITEM) || (StyleOf(h) & TVS_FULLROWSELECT));
+  const HTREEITEM item = n ? n->h : HTREEITEM();
+  NMHDR nm{};
+  if (NotifyParent(h, &nm, NM_CLICK) || Get<TreeState>(h) != s || !(n = Find(s, item)) || !onItem) return;
+  if (wasSelected && (flags & TVHT_ONITEMLABEL) && (StyleOf(h) & TVS_EDITLABELS)) {
+    s->editPending = item;
+    SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
+  } else if (!Select(h, s, n, TVC_BYMOUSE)) {
+    return;
+  }
+  if (Get<TreeState>(h) == s) Press(s, pt, item, true);
+}
+
+void LeftDoubleClick(HWND h, TreeState* s, POINT pt) {
+  CancelPendingEdit(h, s);
+  UINT flags = 0;
+  Node* n = Find(s, HitAt(h, s, pt, flags));
+  if (n && (flags & TVHT_ONITEMBUTTON)) {
+    ToggleByMouse(h, s, n);
+    return;
+  }
+  const HTREEITEM item = n ? n->h : HTREEITEM();
+  NMHDR nm{};
+  if (NotifyParent(h, &nm, NM_DBLCLK) || Get<TreeState>(h) != s || !(n = Find(s, item))) return;
+  if ((flags & TVHT_ONITEM) && HasChildren(n)) ToggleByMouse(h, s, n);
+}
+
+void RightDown(HWND h, TreeState* s, POINT pt) {
+  s->leftHeld = false;
+  EndEdit(h, s, false);
+  CancelPendingEdit(h, s);
+  UINT flags = 0;
+  const HTREEITEM item = HitAt(h, s, pt, flags);
+  if (GetFocus() != h) SetFocus(h);
+  if (Get<TreeState>(h) == s) Press(s, pt, (flags & TVHT_ONITEM) ? item : HTREEITEM(), false);
+}
+
+// The release of a right press that did not start a drag: NM_RCLICK, and
+// unless the parent answers it, WM_CONTEXTMENU at the cursor.
+void RightUp(HWND h, TreeState* s, POINT pt) {
+  const bool clicked = s->rightHeld;
+  s->leftHeld = s->rightHeld = false;
+  if (!clicked) return;
+  NMHDR nm{};
+  if (NotifyParent(h, &nm, NM_RCLICK) || !IsWindow(h)) return;
+  ClientToScreen(h, &pt);
+  SendMessageA(h, WM_CONTEXTMENU, static_cast<WPARAM>(h.v), MAKELPARAM(pt.x, pt.y));
+}
+
+// A held button moved past the drag distance from where it went down
+// begins a drag of the pressed item.
+void MouseMove(HWND h, TreeState* s, POINT pt, WPARAM keys) {
+  const bool left = s->leftHeld && (keys & MK_LBUTTON);
+  const bool right = s->rightHeld && (keys & MK_RBUTTON);
+  if (!left && !right) return;
+  if (std::abs(pt.x - s->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+      std::abs(pt.y - s->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+    return;
+  const HTREEITEM item = s->pressItem;
+  const POINT at = s->pressAt;
+  s->leftHeld = s->rightHeld = false;
+  CancelPendingEdit(h, s);
+  Node* n = Find(s, item);
+  if (!n || (StyleOf(h) & TVS_DISABLEDRAGDROP)) return;
+  NotifyResult(h, left ? TVN_BEGINDRAGA : TVN_BEGINRDRAGA, 0, nullptr, n, at);
 }
 
 }  // namespace
@@ -352,6 +631,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
     case WM_PAINT:
+      SetHorzPos(h, s, s->hPos);
       if (Painting()) {
         PaintTree(h, s);
         return 0;
@@ -507,34 +787,22 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Visible(&s->root, vis);
       auto it = std::find(vis.begin(), vis.end(), n);
       if (!n || it == vis.end()) return FALSE;
-      int row = static_cast<int>(it - vis.begin());
-      int depth = 0;
-      for (const Node* p = n->parent; p != &s->root; p = p->parent) ++depth;
-      RECT client;
-      GetClientRect(h, &client);
-      r->top = row * s->itemHeight;
-      r->bottom = r->top + s->itemHeight;
-      r->left = wParam ? static_cast<LONG>((depth + 1) * static_cast<int>(s->indent)) : 0;
-      r->right = wParam ? r->left + static_cast<LONG>(TextFor(h, n).size() * 6 + 4) : client.right;
+      const int row = static_cast<int>(it - vis.begin()) - static_cast<int>(FirstRow(s, vis));
+      FontDc fd(h);
+      const RowLayout layout = LayOut(h, s, fd.dc(), n, row);
+      if (wParam) {
+        *r = layout.label;
+      } else {
+        RECT client;
+        GetClientRect(h, &client);
+        *r = RECT{0, layout.top, client.right, layout.bottom};
+      }
       return TRUE;
     }
     case TVM_HITTEST: {
       auto* hi = reinterpret_cast<TVHITTESTINFO*>(lParam);
       if (!hi) return 0;
-      std::vector<const Node*> vis;
-      Visible(&s->root, vis);
-      hi->hItem = HTREEITEM();
-      if (hi->pt.y < 0) {
-        hi->flags = TVHT_ABOVE;
-        return 0;
-      }
-      std::size_t row = static_cast<std::size_t>(hi->pt.y / std::max(1, s->itemHeight));
-      if (row >= vis.size()) {
-        hi->flags = TVHT_NOWHERE;
-        return 0;
-      }
-      hi->hItem = vis[row]->h;
-      hi->flags = TVHT_ONITEMLABEL;
+      hi->hItem = HitAt(h, s, hi->pt, hi->flags);
       return static_cast<LRESULT>(hi->hItem.v);
     }
     case TVM_EDITLABELA: {
@@ -547,9 +815,14 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       di.item.lParam = n->lParam;
       std::string text = TextFor(h, n);
       di.item.pszText = text.data();
-      if (NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA)) return 0;
-      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 100,
-                                s->itemHeight, h, HMENU(), HINSTANCE(), nullptr);
+      if (NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA) || Get<TreeState>(h) != s || !Find(s, di.item.hItem)) return 0;
+      // Over the label when it shows, else at the top.
+      RECT at{0, 0, 100, s->itemHeight};
+      *reinterpret_cast<HTREEITEM*>(&at) = n->h;
+      if (SendMessageA(h, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&at))) at.right = std::max(at.right, at.left + 100);
+      else at = RECT{0, 0, 100, s->itemHeight};
+      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, at.left, at.top,
+                                at.right - at.left, at.bottom - at.top, h, HMENU(), HINSTANCE(), nullptr);
       s->editing = n->h;
       return LpOf(s->edit);
     }
@@ -582,6 +855,45 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(static_cast<LONG>(s->text));
     case TVM_CREATEDRAGIMAGE:
       return 0;
+    case WM_LBUTTONDOWN:
+      LeftDown(h, s, PointOf(lParam));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      LeftDoubleClick(h, s, PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      s->leftHeld = false;
+      return 0;
+    case WM_RBUTTONDOWN:
+      RightDown(h, s, PointOf(lParam));
+      return 0;
+    case WM_RBUTTONUP:
+      RightUp(h, s, PointOf(lParam));
+      return 0;
+    case WM_RBUTTONDBLCLK: {
+      NMHDR nm{};
+      NotifyParent(h, &nm, NM_RDBLCLK);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      MouseMove(h, s, PointOf(lParam), wParam);
+      return 0;
+    case WM_CANCELMODE:
+      s->leftHeld = s->rightHeld = false;
+      CancelPendingEdit(h, s);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kEditTimer) break;
+      KillTimer(h, kEditTimer);
+      if (HTREEITEM item = std::exchange(s->editPending, HTREEITEM()); item && item == s->caret)
+        SendMessageA(h, TVM_EDITLABELA, 0, static_cast<LPARAM>(item.v));
+      return 0;
+    case WM_HSCROLL:
+      HorzScroll(h, s, wParam);
+      return 0;
+    case WM_SIZE:
+      SetHorzPos(h, s, s->hPos);
+      break;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {
@@ -612,7 +924,7 @@ void SimulateTreeClick(HWND tree, HTREEITEM item) {
   if (!n) return;
   NMHDR nm{};
   NotifyParent(tree, &nm, NM_CLICK);
-  if (Get<TreeState>(tree) == s && Find(s, item)) Select(tree, s, n, TVC_BYMOUSE);
+  if (Get<TreeState>(tree) == s && (n = Find(s, item))) Select(tree, s, n, TVC_BYMOUSE);
 }
 
 }  // namespace zui

@@ -1092,6 +1092,7 @@ int GetSystemMetrics(int index) {
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
     case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_CMONITORS: return 1;
     case SM_CMOUSEBUTTONS: return 3;
     case SM_DBCSENABLED: return zw::ActiveCodePage() == 932 ? 1 : 0;

@@ -121,6 +121,34 @@ TEST_F(UiPaint, TreeViewWithExpandedNodes) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tree_expanded.png"));
 }
 
+// Scrolled right, a tree draws its rows shifted by the offset: the
+// selection fills the label where TVM_GETITEMRECT places it.
+TEST_F(UiPaint, TreeViewDrawsItsRowsAtTheHorizontalOffset) {
+  Host(120, 40);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0, 120, 40);
+  TVINSERTSTRUCTA ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPSTR>("a label far wider than the tree itself");
+  const auto item = static_cast<LPARAM>(SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+  SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, item);
+  auto label = [&] {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = HTREEITEM(static_cast<std::uint32_t>(item));
+    EXPECT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    return r;
+  };
+  const RECT before = label();
+  SendMessageA(t, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 15), 0);
+  const RECT after = label();
+  EXPECT_EQ(after.left, before.left - 15);
+  const zgdi::Image img = Snap(host_);
+  const COLORREF mark = GetSysColor(COLOR_3DFACE);  // selected, not focused
+  EXPECT_EQ(img.colorAt(after.left, after.top + 1), mark);
+  EXPECT_NE(img.colorAt(after.left - 1, after.top + 1), mark);
+}
+
 TEST_F(UiPaint, ReportListWithHeader) {
   Host(260, 110);
   HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 4, 4, 252, 102, WS_EX_CLIENTEDGE);

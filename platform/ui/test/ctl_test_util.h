@@ -17,7 +17,7 @@
 namespace ctltest {
 
 struct Note {
-  UINT msg;       // WM_COMMAND or WM_NOTIFY
+  UINT msg;       // WM_COMMAND, WM_NOTIFY or WM_CONTEXTMENU (detail: its wParam)
   int id;         // control id
   int code;       // notification code
   LPARAM detail;  // NMTREEVIEW item, NMLISTVIEW item ... (see the recorder)
@@ -49,11 +49,16 @@ inline LRESULT ParentProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     p->notes.push_back(Note{msg, LOWORD(wParam), static_cast<short>(HIWORD(wParam)), 0});
     return 0;
   }
+  if (p && msg == WM_CONTEXTMENU) {
+    p->notes.push_back(Note{msg, 0, 0, static_cast<LPARAM>(wParam)});
+    return 0;
+  }
   if (p && msg == WM_NOTIFY) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     LPARAM detail = 0;
     if (hdr->code == TVN_DELETEITEMA || hdr->code == TVN_SELCHANGEDA || hdr->code == TVN_SELCHANGINGA ||
-        hdr->code == TVN_ITEMEXPANDINGA || hdr->code == TVN_ITEMEXPANDEDA) {
+        hdr->code == TVN_ITEMEXPANDINGA || hdr->code == TVN_ITEMEXPANDEDA || hdr->code == TVN_BEGINDRAGA ||
+        hdr->code == TVN_BEGINRDRAGA) {
       auto* nm = reinterpret_cast<NMTREEVIEWA*>(lParam);
       detail = static_cast<LPARAM>(hdr->code == TVN_DELETEITEMA ? nm->itemOld.hItem.v : nm->itemNew.hItem.v);
     }

@@ -1,5 +1,6 @@
 // The tree view: insertion order, navigation, sorting, deletion with
-// TVN_DELETEITEM for each item, item data, selection and expansion.
+// TVN_DELETEITEM for each item, item data, selection and expansion; mouse
+// input, hit testing and horizontal scrolling.
 #include "ctl_test_util.h"
 
 namespace {
@@ -38,6 +39,35 @@ class CtlTree : public ctltest::ControlTest {
     for (HTREEITEM c = next(p, TVGN_CHILD); c; c = next(c, TVGN_NEXT)) out.push_back(text(c));
     return out;
   }
+  // An item's row or label (label) as TVM_GETITEMRECT answers it.
+  RECT rectOf(HTREEITEM h, bool label) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = h;
+    EXPECT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, label, reinterpret_cast<LPARAM>(&r)));
+    return r;
+  }
+  POINT labelPoint(HTREEITEM h) {
+    RECT r = rectOf(h, true);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  HTREEITEM hit(POINT pt, UINT& flags) {
+    TVHITTESTINFO hi{};
+    hi.pt = pt;
+    HTREEITEM h = HTREEITEM(
+        static_cast<std::uint32_t>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi))));
+    EXPECT_EQ(h, hi.hItem);
+    flags = hi.flags;
+    return h;
+  }
+  void mouse(UINT msg, POINT pt, WPARAM keys = 0) { SendMessageA(tree, msg, keys, MAKELPARAM(pt.x, pt.y)); }
+  void click(POINT pt) {
+    mouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pt);
+  }
+  HTREEITEM caret() { return next(HTREEITEM(), TVGN_CARET); }
+  bool expanded(HTREEITEM h) { return SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h.v), TVIS_EXPANDED) != 0; }
+  std::vector<int> notifies() { return parent.codes(WM_NOTIFY); }
+  static int Code(UINT code) { return static_cast<int>(code); }
   HWND tree;
 };
 
@@ -188,6 +218,348 @@ TEST_F(CtlTree, ExpansionNotifiesTheFirstTimeOnlyAndCollapseTakesTheSelection) {
   SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, static_cast<LPARAM>(root.v));
   EXPECT_EQ(next(root, TVGN_CHILD), HTREEITEM());
   EXPECT_EQ(SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(root.v), TVIS_EXPANDEDONCE), 0);
+}
+
+// Hit flags by where a point lies, at the places TVM_GETITEMRECT answers.
+TEST_F(CtlTree, HitTestFlagsFollowTheDrawnRows) {
+  HTREEITEM root = insert("root");
+  HTREEITEM child = insert("child", root);
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root.v));
+  const RECT rootLabel = rectOf(root, true);
+  const RECT childLabel = rectOf(child, true);
+  const int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+  const int ih = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(rootLabel.left, indent + 2);  // a level of indent for the root button
+  EXPECT_EQ(childLabel.left, 2 * indent + 2);
+  EXPECT_EQ(childLabel.top, ih);
+  struct Case {
+    const char* what;
+    POINT pt;
+    HTREEITEM item;
+    UINT flags;
+  } cases[] = {
+      {"root's button cell", {indent / 2, ih / 2}, root, TVHT_ONITEMBUTTON},
+      {"root's label", {(rootLabel.left + rootLabel.right) / 2, ih / 2}, root, TVHT_ONITEMLABEL},
+      {"right of root's label", {rootLabel.right + 3, ih / 2}, root, TVHT_ONITEMRIGHT},
+      {"a leaf's indent", {indent + 3, ih + ih / 2}, child, TVHT_ONITEMINDENT},
+      {"the gap before a label", {childLabel.left - 1, ih + 1}, child, TVHT_ONITEMINDENT},
+      {"a leaf's label", {childLabel.left, ih + ih - 1}, child, TVHT_ONITEMLABEL},
+      {"below the last row", {10, 3 * ih}, HTREEITEM(), TVHT_NOWHERE},
+      {"above", {10, -1}, HTREEITEM(), TVHT_ABOVE},
+      {"below", {10, 100}, HTREEITEM(), TVHT_BELOW},
+      {"left", {-1, 5}, HTREEITEM(), TVHT_TOLEFT},
+      {"right and below", {200, 100}, HTREEITEM(), TVHT_TORIGHT | TVHT_BELOW},
+  };
+  for (const Case& c : cases) {
+    UINT flags = 0;
+    EXPECT_EQ(hit(c.pt, flags), c.item) << c.what;
+    EXPECT_EQ(flags, c.flags) << c.what;
+  }
+
+  // An image list puts the icon before the label; rows start at the
+  // first visible item.
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24, 1, 1);
+  SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(images.v));
+  const RECT withImage = rectOf(child, true);
+  EXPECT_EQ(withImage.left, childLabel.left + 17);
+  UINT flags = 0;
+  EXPECT_EQ(hit(POINT{childLabel.left + 8, ih + 2}, flags), child);
+  EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMICON));
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(child.v));
+  EXPECT_EQ(rectOf(child, false).top, 0);
+  EXPECT_EQ(hit(labelPoint(child), flags), child);
+  EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMLABEL));
+  SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  ImageList_Destroy(images);
+}
+
+TEST_F(CtlTree, ALeftClickSelectsByMouseTakesTheFocusAndCanBeRefused) {
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  SetFocus(parent.hwnd);
+  std::vector<UINT> actions;
+  parent.inspect = [&](NMHDR* hdr) {
+    if (hdr->code == TVN_SELCHANGINGA || hdr->code == TVN_SELCHANGEDA)
+      actions.push_back(reinterpret_cast<NMTREEVIEWA*>(hdr)->action);
+  };
+  parent.clear();
+  click(labelPoint(a));
+  EXPECT_EQ(caret(), a);
+  EXPECT_EQ(GetFocus(), tree);
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS), Code(NM_CLICK), Code(TVN_SELCHANGINGA),
+                                          Code(TVN_SELCHANGEDA)}));
+  EXPECT_EQ(actions, (std::vector<UINT>{TVC_BYMOUSE, TVC_BYMOUSE}));
+  EXPECT_EQ(GetCapture(), HWND()) << "the control takes no capture";
+
+  // A nonzero TVN_SELCHANGING keeps the selection; so does an answered NM_CLICK.
+  for (UINT refuse : {static_cast<UINT>(TVN_SELCHANGINGA), static_cast<UINT>(NM_CLICK)}) {
+    parent.onNotify = [refuse](NMHDR* hdr) -> LRESULT { return hdr->code == refuse; };
+    click(labelPoint(b));
+    EXPECT_EQ(caret(), a) << refuse;
+  }
+  parent.onNotify = nullptr;
+  // Beside a label or below the rows nothing is selected; NM_CLICK still comes.
+  parent.clear();
+  click(POINT{rectOf(b, true).right + 10, labelPoint(b).y});
+  click(POINT{10, 90});
+  EXPECT_EQ(caret(), a);
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_CLICK), Code(NM_CLICK)}));
+  zui::SimulateTreeClick(tree, b);
+  EXPECT_EQ(caret(), b);
+}
+
+TEST_F(CtlTree, TheButtonAndADoubleClickToggleExpansion) {
+  HTREEITEM root = insert("root");
+  HTREEITEM child = insert("child", root);
+  HTREEITEM leaf = insert("leaf");
+  const POINT button{static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0)) / 2, labelPoint(root).y};
+  parent.clear();
+  mouse(WM_LBUTTONDOWN, button, MK_LBUTTON);
+  EXPECT_TRUE(expanded(root));
+  EXPECT_EQ(caret(), HTREEITEM()) << "the button does not select";
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS), Code(TVN_ITEMEXPANDINGA), Code(TVN_ITEMEXPANDEDA)}));
+  mouse(WM_LBUTTONUP, button);
+  // Collapse and open again: no more expansion notifications.
+  parent.clear();
+  click(button);
+  EXPECT_FALSE(expanded(root));
+  click(button);
+  EXPECT_TRUE(expanded(root));
+  EXPECT_TRUE(notifies().empty());
+
+  // A double click on a parent's label toggles it after NM_DBLCLK; on a
+  // leaf only NM_DBLCLK comes; an answered NM_DBLCLK toggles nothing.
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(child.v));
+  parent.clear();
+  mouse(WM_LBUTTONDBLCLK, labelPoint(root), MK_LBUTTON);
+  EXPECT_FALSE(expanded(root));
+  EXPECT_EQ(caret(), root) << "a collapse takes the selection from a child";
+  EXPECT_EQ(notifies()[0], Code(NM_DBLCLK));
+  mouse(WM_LBUTTONDBLCLK, labelPoint(leaf), MK_LBUTTON);
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_DBLCLK; };
+  mouse(WM_LBUTTONDBLCLK, labelPoint(root), MK_LBUTTON);
+  EXPECT_FALSE(expanded(root));
+  parent.onNotify = nullptr;
+  mouse(WM_LBUTTONDBLCLK, labelPoint(root), MK_LBUTTON);
+  EXPECT_TRUE(expanded(root));
+  // An item whose children come later (cChildren) asks on its first expansion.
+  TVITEMA it{};
+  it.mask = TVIF_CHILDREN;
+  it.hItem = leaf;
+  it.cChildren = 1;
+  SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  parent.clear();
+  mouse(WM_LBUTTONDOWN, POINT{button.x, labelPoint(leaf).y}, MK_LBUTTON);
+  EXPECT_EQ(parent.notes.size(), 2u);
+  EXPECT_EQ(parent.notes[0].code, Code(TVN_ITEMEXPANDINGA));
+  EXPECT_EQ(parent.notes[0].detail, static_cast<LPARAM>(leaf.v));
+}
+
+TEST_F(CtlTree, ARightClickNotifiesThenAsksForTheContextMenu) {
+  HTREEITEM a = insert("alpha");
+  const POINT at = labelPoint(a);
+  parent.clear();
+  mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+  EXPECT_EQ(GetFocus(), tree);
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS)}));
+  mouse(WM_RBUTTONUP, at);
+  ASSERT_EQ(parent.notes.size(), 3u);
+  EXPECT_EQ(parent.notes[1].code, Code(NM_RCLICK));
+  EXPECT_EQ(parent.notes[2].msg, static_cast<UINT>(WM_CONTEXTMENU));
+  EXPECT_EQ(parent.notes[2].detail, static_cast<LPARAM>(tree.v));
+  EXPECT_EQ(caret(), HTREEITEM()) << "a right click selects nothing";
+  // Handled NM_RCLICK: no menu.  A release without a press: nothing.
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_RCLICK; };
+  parent.clear();
+  mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+  mouse(WM_RBUTTONUP, at);
+  mouse(WM_RBUTTONUP, at);
+  EXPECT_EQ(parent.codes(), (std::vector<int>{Code(NM_RCLICK)}));
+  parent.onNotify = nullptr;
+  parent.clear();
+  mouse(WM_RBUTTONDBLCLK, at, MK_RBUTTON);
+  EXPECT_EQ(parent.codes(), (std::vector<int>{Code(NM_RDBLCLK)}));
+}
+
+TEST_F(CtlTree, AClickOnTheSelectedLabelEditsItWhenTheTimerFires) {
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  click(labelPoint(a));
+  parent.clear();
+  click(labelPoint(a));
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0) << "not before the double-click time";
+  SendMessageA(tree, WM_TIMER, 0x1234, 0);  // not the control's timer
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  // The edit timer is the one the control set.
+  UINT_PTR timer = 0;
+  for (UINT_PTR id = 1; id < 0x10000 && !timer; ++id)
+    if (KillTimer(tree, id)) timer = id;
+  ASSERT_NE(timer, 0u);
+  SendMessageA(tree, WM_TIMER, timer, 0);
+  const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)));
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_CLICK), Code(TVN_BEGINLABELEDITA)}));
+  EXPECT_EQ(Text(edit), "alpha");
+  RECT er{};
+  GetWindowRect(edit, &er);
+  MapWindowPoints(HWND(), tree, reinterpret_cast<POINT*>(&er), 2);
+  EXPECT_EQ(er.left, rectOf(a, true).left) << "over the label";
+  SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+
+  // A double click in between, a click on another item or on the icon
+  // area of a control without TVS_EDITLABELS edits nothing.
+  click(labelPoint(a));
+  mouse(WM_LBUTTONDBLCLK, labelPoint(a), MK_LBUTTON);
+  SendMessageA(tree, WM_TIMER, timer, 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  click(labelPoint(b));
+  SendMessageA(tree, WM_TIMER, timer, 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(caret(), b);
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) & ~TVS_EDITLABELS);
+  click(labelPoint(b));
+  SendMessageA(tree, WM_TIMER, timer, 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+// A held button moved beyond the drag distance begins a drag of the item
+// pressed, once; not with TVS_DISABLEDRAGDROP, not from an empty spot.
+TEST_F(CtlTree, AHeldButtonMovedFarEnoughBeginsADrag) {
+  HTREEITEM a = insert("alpha");
+  insert("beta");
+  const int far = GetSystemMetrics(SM_CXDRAG) + 1;
+  ASSERT_GT(far, 1);
+  struct Case {
+    const char* what;
+    UINT down, up;
+    WPARAM keys;
+    DWORD style;
+    int dx;
+    int expected;  // the notification, 0 for none
+  } cases[] = {
+      {"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 0, far, Code(TVN_BEGINDRAGA)},
+      {"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0, far, Code(TVN_BEGINRDRAGA)},
+      {"within the distance", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 0, far - 1, 0},
+      {"disabled", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, TVS_DISABLEDRAGDROP, far, 0},
+      {"disabled, right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, TVS_DISABLEDRAGDROP, far, 0},
+      {"button not held", WM_LBUTTONDOWN, WM_LBUTTONUP, 0, 0, far, 0},
+  };
+  const LONG base = GetWindowLongA(tree, GWL_STYLE);
+  for (const Case& c : cases) {
+    SetWindowLongA(tree, GWL_STYLE, base | static_cast<LONG>(c.style));
+    const POINT at = labelPoint(a);
+    parent.clear();
+    std::vector<POINT> dragAt;
+    parent.inspect = [&](NMHDR* hdr) {
+      if (hdr->code == TVN_BEGINDRAGA || hdr->code == TVN_BEGINRDRAGA)
+        dragAt.push_back(reinterpret_cast<NMTREEVIEWA*>(hdr)->ptDrag);
+    };
+    mouse(c.down, at, c.keys | (c.down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON));
+    mouse(WM_MOUSEMOVE, POINT{at.x + c.dx, at.y}, c.keys);
+    mouse(WM_MOUSEMOVE, POINT{at.x - c.dx, at.y}, c.keys);
+    std::vector<ctltest::Note> drags;
+    for (const ctltest::Note& n : parent.notes)
+      if (n.code == Code(TVN_BEGINDRAGA) || n.code == Code(TVN_BEGINRDRAGA)) drags.push_back(n);
+    if (c.expected) {
+      ASSERT_EQ(drags.size(), 1u) << c.what;
+      EXPECT_EQ(drags[0].code, c.expected) << c.what;
+      EXPECT_EQ(drags[0].detail, static_cast<LPARAM>(a.v)) << c.what;
+      EXPECT_EQ(dragAt[0].x, at.x) << c.what;
+    } else {
+      EXPECT_TRUE(drags.empty()) << c.what;
+    }
+    mouse(c.up, at);
+  }
+  parent.inspect = nullptr;
+  // From an empty spot nothing is dragged.
+  SetWindowLongA(tree, GWL_STYLE, base);
+  parent.clear();
+  mouse(WM_LBUTTONDOWN, POINT{10, 90}, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, POINT{10 + 2 * far, 90}, MK_LBUTTON);
+  for (const ctltest::Note& n : parent.notes) EXPECT_NE(n.code, Code(TVN_BEGINDRAGA));
+}
+
+// Horizontal scrolling: offsets by each scroll code within the range of
+// the widest visible row, items drawn and hit where they are shifted to.
+TEST_F(CtlTree, HorizontalScrollingShiftsTheRowsWithinTheWidestRow) {
+  HTREEITEM root = insert("root");
+  HTREEITEM deep = insert("a rather long label that reaches well past the right edge", root);
+  const RECT unshifted = rectOf(root, true);
+  // Collapsed, everything fits: no room to scroll.
+  SendMessageA(tree, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(rectOf(root, true).left, unshifted.left);
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root.v));
+  RECT client;
+  GetClientRect(tree, &client);
+  const int page = client.right;
+  const int widest = rectOf(deep, true).right;
+  ASSERT_GT(widest, page);
+  const int maxPos = widest - page;
+  TEXTMETRICA tm{};
+  {
+    HDC dc = GetDC(tree);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(tree, dc);
+  }
+  const int line = std::max<int>(1, tm.tmAveCharWidth);
+  struct Case {
+    const char* what;
+    WPARAM code;
+    int expected;
+  } cases[] = {
+      {"line right", SB_LINERIGHT, line},
+      {"line right again", SB_LINERIGHT, 2 * line},
+      {"line left", SB_LINELEFT, line},
+      {"page right", SB_PAGERIGHT, std::min(maxPos, line + page)},
+      {"page left", SB_PAGELEFT, 0},
+      {"line left at 0", SB_LINELEFT, 0},
+      {"thumb track", MAKEWPARAM(SB_THUMBTRACK, 7), 7},
+      {"thumb position", MAKEWPARAM(SB_THUMBPOSITION, 9), 9},
+      {"thumb past the end", MAKEWPARAM(SB_THUMBPOSITION, 30000), maxPos},
+      {"end scroll", SB_ENDSCROLL, maxPos},
+      {"left", SB_LEFT, 0},
+      {"right", SB_RIGHT, maxPos},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(tree, WM_HSCROLL, c.code, 0);
+    EXPECT_EQ(unshifted.left - rectOf(root, true).left, c.expected) << c.what;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, c.expected) << c.what;
+    EXPECT_EQ(si.nMax, widest - 1) << c.what;
+    EXPECT_EQ(si.nPage, static_cast<UINT>(page)) << c.what;
+  }
+  // At the offset, a click hits the label where it moved to.
+  SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 12), 0);
+  UINT flags = 0;
+  EXPECT_EQ(hit(labelPoint(deep), flags), deep);
+  EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMLABEL));
+  EXPECT_EQ(hit(POINT{unshifted.left - 11, labelPoint(root).y}, flags), root);
+  EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMLABEL)) << "the label moved over the old button cell";
+  click(labelPoint(deep));
+  EXPECT_EQ(caret(), deep);
+  // Collapsing narrows the range: the offset comes back into it.
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(root.v));
+  SendMessageA(tree, WM_PAINT, 0, 0);
+  EXPECT_EQ(rectOf(root, true).left, unshifted.left);
+
+  // TVS_NOHSCROLL: no offset and no range.
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root.v));
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_NOHSCROLL);
+  SendMessageA(tree, WM_HSCROLL, SB_RIGHT, 0);
+  SendMessageA(tree, WM_PAINT, 0, 0);
+  EXPECT_EQ(rectOf(root, true).left, unshifted.left);
+  SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+  GetScrollInfo(tree, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_LE(si.nMax - si.nMin + 1, static_cast<int>(si.nPage));
 }
 
 }  // namespace

@@ -687,6 +687,7 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
 }
 
 #include "memory_cases.inc"
+#include "optionsheet_cases.inc"
 
 // Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>

@@ -704,6 +704,8 @@ void RunScript() {
     RunMemoryProfile();
   else if (script == "scripts")
     RunSavedScripts();
+  else if (script == "optionsheet")
+    RunOptionSheet();
   else if (script == "display")
     RunDisplay();
   else if (script == "scriptobjects")

@@ -71,6 +71,7 @@ void RunCurrentPcWindow();
 void RunMemoryWindows();
 void RunMemoryProfile();
 void RunSavedScripts();
+void RunOptionSheet();
 // The source window's tags, commit and file state (simsource.cpp).
 void RunSourceWindow();
 // A Cue script through the script host (simcue.cpp).

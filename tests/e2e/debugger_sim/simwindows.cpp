@@ -14,6 +14,7 @@
 #include "gdi/print.h"
 #include "gdi/raster.h"
 #include "mfc/cstring.h"
+#include "mfc/propsheet.h"
 #include "mfc/resids.h"
 #include "mfc/tooltips.h"
 #include "mfc/wnd.h"
@@ -801,6 +802,170 @@ void RunSavedScripts() {
   MixedScript("mixmain", EnvNumber("ZELT_E2E_MAIN"), EnvNumber("ZELT_E2E_CODEEND") - EnvNumber("ZELT_E2E_MAIN"),
               EnvNumber("ZELT_E2E_SCRATCH") + 0x100);
   for (const std::string& line : TabLines("Script")) Line("scripts.output: %s", line.c_str());
+  StepLeave("leave", false);
+}
+
+// --- the debugger option sheet ---
+
+namespace {
+
+// What a showing of the sheet looked like: its caption, the tabs' texts,
+// per tab whether its page was made when the tab was clicked (and whether
+// it is DumpView's protection page, which holds the range list), and the
+// dialogs the sheet ran on top of itself.
+struct SheetSeen {
+  int shown = 0;
+  std::string caption, tabs, pages, dialogs;
+};
+SheetSeen g_sheet;
+
+std::string TabText(HWND tab, int index) {
+  char text[128] = {};
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+HWND CurrentPage(HWND sheet) {
+  return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+}
+
+// Clicks through the tabs; leaves DumpView's page active when it is there.
+HWND VisitPages(HWND sheet) {
+  HWND tab = GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
+  const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+  HWND protection = HWND();
+  int protectionTab = -1;
+  HWND previous = HWND();
+  for (int i = 0; i < count; ++i) {
+    zui::SimulateTabClick(tab, i);
+    HWND page = CurrentPage(sheet);
+    // A page that cannot be made leaves the one before it current.
+    if (page == previous) page = HWND();
+    previous = page ? page : previous;
+    const bool ranges = page && GetDlgItem(page, 10046);
+    if (ranges) {
+      protection = page;
+      protectionTab = i;
+    }
+    g_sheet.tabs += (i ? "|" : "") + TabText(tab, i);
+    g_sheet.pages += std::string(i ? "|" : "") + (!page ? "-" : ranges ? "ranges" : "page");
+  }
+  if (protectionTab >= 0) zui::SimulateTabClick(tab, protectionTab);
+  return protection;
+}
+
+void LookAtSheetAndCancel(HWND sheet) {
+  ++g_sheet.shown;
+  g_sheet.caption = TextOf(sheet);
+  VisitPages(sheet);
+  zui::PressDialogButton(sheet, IDCANCEL);
+}
+
+// A range typed into the protection page's entry dialog ("start,size,kind").
+std::string g_range;
+
+// The sheet, and the dialogs it opens: the entry dialog gets g_range, any
+// other dialog (a message) is recorded and closed with OK.
+void AddRangeAndOk(HWND dialog) {
+  if (GetDlgItem(dialog, AFX_IDC_TAB_CONTROL)) {
+    ++g_sheet.shown;
+    g_sheet.caption = TextOf(dialog);
+    HWND page = VisitPages(dialog);
+    if (page) zui::ClickButton(GetDlgItem(page, 10131));  // Set: a new range on the blank row
+    zui::PressDialogButton(dialog, IDOK);
+    // An ended sheet is hidden; one a page kept open is closed with Cancel.
+    const bool open = IsWindowVisible(dialog);
+    g_sheet.dialogs += open ? "open" : "closed";
+    if (open) zui::PressDialogButton(dialog, IDCANCEL);
+    return;
+  }
+  if (GetDlgItem(dialog, 10004) && GetDlgItem(dialog, 10047)) {  // the entry dialog
+    const std::size_t a = g_range.find(','), b = g_range.find(',', a + 1);
+    SetDlgItemTextA(dialog, 10004, g_range.substr(0, a).c_str());
+    SetDlgItemTextA(dialog, 10003, g_range.substr(a + 1, b - a - 1).c_str());
+    HWND kind = GetDlgItem(dialog, 10047);
+    const LRESULT at =
+        SendMessageA(kind, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(g_range.c_str() + b + 1));
+    SendMessageA(kind, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    g_sheet.dialogs += "entry ";
+    zui::PressDialogButton(dialog, IDOK);
+    return;
+  }
+  CloseDialogWithOk(dialog);
+  g_sheet.dialogs += "message(" + g_dialogText + ") ";
+}
+
+void SheetLines(const std::string& key) {
+  Line("%s.shown: %d", key.c_str(), g_sheet.shown);
+  Line("%s.caption: %s", key.c_str(), g_sheet.caption.c_str());
+  Line("%s.tabs: %s", key.c_str(), g_sheet.tabs.c_str());
+  Line("%s.pages: %s", key.c_str(), g_sheet.pages.c_str());
+  Line("%s.dialogs: %s", key.c_str(), g_sheet.dialogs.c_str());
+  Line("%s.notes: %s", key.c_str(), TakeNotes().c_str());
+  g_sheet = SheetSeen();
+}
+
+}  // namespace
+
+// The debugger option sheet at a break: by its command (39415) and by name
+// ("RunCtl.DebugOption"), its pages looked at and cancelled; then a range
+// entered on DumpView's protection page and the sheet answered with OK:
+// the range is the debugger server's and refuses an edit in the memory
+// window (the protection message, the byte kept).
+void RunOptionSheet() {
+  StepConnect("connect");
+  const LONG scratch = EnvNumber("ZELT_E2E_SCRATCH");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  Flags("sheet", 39415);
+  // RunCtl's reset page is there only with a break-on-reset setting of 0 or 1.
+  LONG breakOnReset = -1;
+  const HRESULT resetHr = Call("PilotHubLib.ExecutionCommand", "GetBreakOnReset", {zo::ByRef(&breakOnReset)});
+  Line("sheet.breakonreset: %s %ld", Hex(resetHr).c_str(), static_cast<long>(breakOnReset));
+  TakeNotes();
+  zui::SetModalHook(&LookAtSheetAndCancel);
+  SendCommand(39415);
+  zui::SetModalHook(nullptr);
+  SheetLines("sheet.command");
+  zui::SetModalHook(&LookAtSheetAndCancel);
+  Line("sheet.byname.hr: %s", Hex(Call("RunCtl.DebugOption", "ShowDebugOptionSheet", {})).c_str());
+  zui::SetModalHook(nullptr);
+  SheetLines("sheet.byname");
+
+  char start[16];
+  std::snprintf(start, sizeof start, "0x%lX", static_cast<unsigned long>(scratch));
+  g_range = std::string(start) + ",1,Write";
+  Line("sheet.protect.before: %s",
+       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+           .c_str());
+  zui::SetModalHook(&AddRangeAndOk);
+  SendCommand(39415);
+  zui::SetModalHook(nullptr);
+  SheetLines("sheet.apply");
+  Line("sheet.protect.after: %s",
+       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+           .c_str());
+
+  // The memory window on the range: typing over the byte shows the
+  // protection message, no editor, and keeps the value.
+  std::vector<HWND> before = MemoryViews();
+  OpenMemory(scratch, 0);
+  HWND view = NewMemoryView(before);
+  Line("sheet.memory.view: %d", view ? 1 : 0);
+  const std::string value = MemoryHex(scratch, 1);
+  g_dialogText.clear();
+  zui::SetModalHook(&CloseDialogWithOk);
+  Line("sheet.memory.typed: %d", view && TypeByte(view, scratch, "5A") ? 1 : 0);
+  zui::SetModalHook(nullptr);
+  Line("sheet.memory.dialog: %s", g_dialogText.c_str());
+  HWND edit = view ? FindBelow(view, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); }) : HWND();
+  Line("sheet.memory.editor: %d", edit ? 1 : 0);
+  Line("sheet.memory.value: %s %s", value.c_str(), MemoryHex(scratch, 1).c_str());
   StepLeave("leave", false);
 }
 

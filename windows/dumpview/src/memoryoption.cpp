@@ -121,7 +121,11 @@ void InsertMemoryOptionPage() {
   zaddin::IApplication* app = Addin().app;
   if (!app) return;
   DeleteMemoryOptionPage();
-  OptionPage() = std::make_unique<CMemoryOption>();
+  {
+    // The page keeps the module its template is found in: this add-in's.
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    OptionPage() = std::make_unique<CMemoryOption>();
+  }
   OptionPageToken() = zw::TokenFromPointer(OptionPage().get());
   const HRESULT hr = zaddin::InsertDebugOptionPage(app, OptionPageToken());
   if (FAILED(hr)) {

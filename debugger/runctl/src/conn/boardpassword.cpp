@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "conn/pagebase.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 #include "win/crypt.h"
 
 namespace runctl::conn {
@@ -181,6 +183,7 @@ CCalderPasswordDialog::CCalderPasswordDialog(ConnHost& host, const CalderCheck& 
 BOOL CCalderPasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ShowRememberedPassword(host_, "", m_hWnd);
+  if (!check_.erase) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_CALDER_ERASE), FALSE);
   return TRUE;
 }
 
@@ -194,18 +197,72 @@ BOOL CCalderPasswordDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     host_.ShowHelp("html\\DBG_DLG_ConnectionPassword.htm");
     return TRUE;
   }
+  if (LOWORD(wParam) == IDC_CALDER_ERASE && HIWORD(wParam) == BN_CLICKED) {
+    if (check_.erase) check_.erase();
+    return TRUE;
+  }
   return CDialog::OnCommand(wParam, lParam);
 }
 
-CSelectCalderPassword::CSelectCalderPassword(ConnHost& host, const std::string& profile)
-    : CConnectionPage(host, profile, 9265, "html\\DBG_DLG_ConnectionPassword.htm") {}
+CSelectCalderPassword::CSelectCalderPassword(ConnHost& host, const std::string& profile, PagePartners* partners)
+    : CConnectionPage(host, profile, 9265, "html\\DBG_DLG_ConnectionPassword.htm"), partners_(partners) {}
 
 void CSelectCalderPassword::InitPage() {
   for (int id : {IDOK, IDCANCEL})
     if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_CALDER_ERASE), IsLive() && partners_);
   ShowRememberedPassword(host_, Profile(), m_hWnd);
-  if (IsLive() && !host_.TargetStopped())
+  if (IsLive() && !host_.TargetStopped()) {
     for (int id : kCalderWordIds) EnableComboAndLabel(this, id, false);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_CALDER_ERASE), FALSE);
+  }
+}
+
+BOOL CSelectCalderPassword::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_CALDER_ERASE && HIWORD(wParam) == BN_CLICKED) {
+    if (partners_) EraseFlashForPassword(host_, *partners_);
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
+}
+
+void EraseFlashForPassword(ConnHost& host, PagePartners& partners) {
+  if (AfxMessageBox(ResourceText(kMsgCalderEraseQuestion).c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  VARIANT area, which, device, list;
+  VariantInit(&area);
+  VariantInit(&which);
+  VariantInit(&device);
+  VariantInit(&list);
+  for (ULONG entry : host.MapAreas())
+    if (EqualNoCase(host.MapAreaText(entry, AreaText::Attribute), "ufrom")) {
+      area.vt = VT_I4;
+      area.lVal = static_cast<LONG>(entry);
+      break;
+    }
+  which.vt = VT_I4;
+  which.lVal = -1;
+  std::string model;
+  partners.GetModelName(model);
+  SAFEARRAY* parameters = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  if (!parameters) return;
+  VARIANT item;
+  VariantInit(&item);
+  item.vt = VT_BSTR;
+  item.bstrVal = zo::BstrFromAnsi(model);
+  LONG index = 0;
+  SafeArrayPutElement(parameters, &index, &item);
+  VariantClear(&item);
+  item.vt = VT_I4;
+  item.lVal = 2;
+  index = 1;
+  SafeArrayPutElement(parameters, &index, &item);
+  device.vt = VT_ARRAY | VT_VARIANT;
+  device.parray = parameters;
+  HRESULT hr = partners.GetExternalFlashList(list);
+  VariantClear(&list);
+  if (SUCCEEDED(hr)) hr = partners.EraseFlashBlocks(area, which, device);
+  if (FAILED(hr)) ShowCommandFailure(host, hr);
+  VariantClear(&device);
 }
 
 bool CSelectCalderPassword::ApplyPage() {

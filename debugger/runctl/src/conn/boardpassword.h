@@ -12,6 +12,7 @@
 
 #include "conn/connhost.h"
 #include "conn/pagebase.h"
+#include "conn/pagepartners.h"
 #include "mfc/dialog.h"
 #include "runctl/programload.h"
 #include "win/base.h"
@@ -48,7 +49,13 @@ struct CalderCheck {
   std::function<HRESULT(SHORT& flag)> isCalderDevice;
   std::function<void(UINT text)> showMessage;  // an OK box of the text
   std::function<bool()> runDialog;             // the password dialog ended with OK
+  std::function<void()> erase;                 // the dialog's erase button (none: disabled)
 };
+
+// After confirmation 17689, the flash request on all blocks of the first
+// "ufrom" area with the processor name; failures go to the command
+// failure routing.
+void EraseFlashForPassword(ConnHost& host, PagePartners& partners);
 
 // IsPasswordMatching; message 17690 when it fails.
 bool VerifyCalderPassword(ConnHost& host, const CalderCheck& check);
@@ -60,6 +67,7 @@ enum : int {
   IDC_CALDER_WORD0 = 10570,
   IDC_CALDER_WORD1 = 10571,
   IDC_CALDER_WORD2 = 10572,
+  IDC_CALDER_ERASE = 10573,
 };
 
 // The connect-time password dialog: OK stores the typed words in the
@@ -82,11 +90,16 @@ class CCalderPasswordDialog : public CDialog {
 // 9265): OK always stores the three fields.
 class CSelectCalderPassword : public CConnectionPage {
  public:
-  CSelectCalderPassword(ConnHost& host, const std::string& profile);
+  // Without partners the erase button stays disabled.
+  CSelectCalderPassword(ConnHost& host, const std::string& profile, PagePartners* partners = nullptr);
 
  protected:
   void InitPage() override;
   bool ApplyPage() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  PagePartners* partners_;
 };
 
 }  // namespace runctl::conn

@@ -4,6 +4,7 @@
 #include "addin/addin.h"
 #include "conn/boardpassword.h"
 #include "conn/c1dialogs.h"
+#include "conn/comdisorder.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
@@ -274,11 +275,53 @@ bool HostPartners::BoardPasswordCheck() {
     };
     check.isCalderDevice = [this](SHORT& flag) { return PagePartners().IsCalderDevice(flag); };
     check.showMessage = [](UINT text) { AfxMessageBox(conn::ResourceText(text).c_str(), MB_OK | MB_ICONWARNING); };
+    check.erase = [this] { conn::EraseFlashForPassword(ConnectionHost(), PagePartners()); };
     check.runDialog = [this, &check] {
       conn::CCalderPasswordDialog dialog(ConnectionHost(), check);
       return dialog.DoModal() == IDOK;
     };
     return conn::CheckCalderPassword(ConnectionHost(), check);
+  });
+}
+
+namespace {
+
+class LiveDisorderPartners : public conn::DisorderPartners {
+ public:
+  LiveDisorderPartners(zaddin::IApplication* app, Service* service) : app_(app), service_(service) {}
+  HRESULT SetDebugMode(bool on) override { return service_ ? service_->SetDebugMode(on) : E_FAIL; }
+  void NotifyResumed() override {
+    if (!app_) return;
+    VARIANT one, first, empty;
+    VariantInit(&one);
+    VariantInit(&first);
+    VariantInit(&empty);
+    one.vt = VT_I4;
+    one.lVal = 1;
+    first.vt = VT_BYREF | VT_VARIANT;
+    first.pvarVal = &one;
+    LONG result = 0;
+    app_->CallNotify(0x2406, first, empty, 0, &result);
+  }
+
+ private:
+  zaddin::IApplication* app_;
+  Service* service_;
+};
+
+}  // namespace
+
+bool HostPartners::Reconnecting() { return conn::DisorderState().reconnecting; }
+
+void HostPartners::CommunicationDisorder(LONG value) {
+  WithResources([&] {
+    if (value == 0) {
+      conn::ShowCommErrorDialog(ConnectionHost());
+    } else {
+      LiveDisorderPartners partners(app_, service_);
+      conn::ShowCommReadyDialog(ConnectionHost(), partners, value);
+    }
+    return 0;
   });
 }
 

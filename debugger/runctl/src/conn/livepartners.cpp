@@ -1,8 +1,12 @@
 #include "conn/livepartners.h"
 
+#include "com/objbase.h"
+#include "conn/extflash.h"
 #include "dbgfunc/commands.h"
+#include "dbgfunc/datainfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "win/module.h"
 #include "pilothub/manager.h"
 #include "symstore/iomf.h"
 
@@ -380,6 +384,42 @@ HRESULT LivePagePartners::RunTargetOperation(LONG operation, LONG argument, LONG
   // A non-zero answer of the target is its failure.
   answer = hr == S_OK ? 0 : 1;
   return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT LivePagePartners::GetExternalFlashList(VARIANT& list) {
+  RUNCTL_NEED(memory);
+  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)->GetExternalFlashList(&list);
+}
+
+HRESULT LivePagePartners::FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
+                                         VARIANT& result) {
+  RUNCTL_NEED(memory);
+  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)->EditExternalFlashList(operation, first, second,
+                                                                                       &result);
+}
+
+HRESULT LivePagePartners::NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) {
+  return CoCreateInstance(pilothub::CLSID_ExternalFlashInfo, nullptr, CLSCTX_INPROC_SERVER,
+                          pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(device));
+}
+
+std::string LivePagePartners::RomBurnIniFile() {
+  char path[1024] = {};
+  ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder = path;
+  const std::size_t slash = folder.find_last_of('\\');
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  return RomBurnIniPath(folder);
+}
+
+HRESULT LivePagePartners::EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) {
+  RUNCTL_NEED(memory);
+  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)->EraseFlashBlocks(area, which, device);
+}
+
+HRESULT LivePagePartners::GetModelName(std::string& name) {
+  RUNCTL_NEED(target);
+  return GetText(name, [&](BSTR* v) { return Target(objects_.target)->GetProcessorName(v); });
 }
 
 // ---- commands at the host

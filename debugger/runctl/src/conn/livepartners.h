@@ -78,6 +78,13 @@ class LivePagePartners : public PagePartners, private LiveObjectSet {
   HRESULT GetIoRegister(SHORT& flag, std::string& name) override;
   HRESULT SetIoData(SHORT value) override;
   HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) override;
+  HRESULT GetExternalFlashList(VARIANT& list) override;
+  HRESULT FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
+                         VARIANT& result) override;
+  HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) override;
+  std::string RomBurnIniFile() override;
+  HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) override;
+  HRESULT GetModelName(std::string& name) override;
 
  private:
   Service service_;

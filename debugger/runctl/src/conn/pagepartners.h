@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "oleaut/variant.h"
 #include "win/base.h"
+
+namespace pilothub {
+struct IExternalFlashInfo;
+}
 
 namespace runctl::conn {
 
@@ -94,6 +99,22 @@ class PagePartners {
   virtual HRESULT GetIoRegister(SHORT& flag, std::string& name) = 0;
   virtual HRESULT SetIoData(SHORT value) = 0;
   virtual HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) = 0;
+
+  // ---- IMemoryCommand: the flash module's external flash devices
+  // S_OK with an array of device objects, S_FALSE when the module has none.
+  virtual HRESULT GetExternalFlashList(VARIANT& list) = 0;
+  // The list edit: operation 0 add, 1 modify, 2 delete, 3 import.
+  virtual HRESULT FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
+                                 VARIANT& result) = 0;
+  // A new object of the debugger server's external flash info class.
+  virtual HRESULT NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) = 0;
+  // "RomBurn.ini" beside the running host program.
+  virtual std::string RomBurnIniFile() = 0;
+  // The flash request on an area's blocks (which -1: all) with the device
+  // parameters.
+  virtual HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) = 0;
+  // ITargetCommand's processor (model) name.
+  virtual HRESULT GetModelName(std::string& name) = 0;
 };
 
 }  // namespace runctl::conn

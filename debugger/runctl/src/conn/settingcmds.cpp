@@ -288,7 +288,7 @@ LRESULT CStandAloneChange::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 // ---- suspend
 
 CSuspendModeDialog::CSuspendModeDialog(ConnHost& host, HRESULT code, CWnd* parent)
-    : CDialog(9290, parent), host_(host), code_(code) {}
+    : CTopicDialog(host, 9290, "html\\FAQ_DBG_Suspend.htm", parent), code_(code) {}
 
 int CSuspendModeDialog::Reason(HRESULT code) {
   const ULONG bits = static_cast<ULONG>(code);
@@ -301,8 +301,7 @@ void CSuspendModeDialog::PreCheck() {
 
 BOOL CSuspendModeDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  SendDlgItemMessageA(m_hWnd, IDC_SUSPEND_ICON, STM_SETICON,
-                      static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_ERROR).v), 0);
+  ShowErrorIcon(IDC_SUSPEND_ICON);
   UINT text = 0;
   switch (Reason(code_)) {
     case 9: text = IDS_SUSPEND_REASON9; break;
@@ -324,19 +323,10 @@ BOOL CSuspendModeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
       case IDC_SUSPEND_CANCEL: EndDialog(IDCANCEL); return TRUE;
       case IDC_SUSPEND_RECONNECT: EndDialog(IDOK); return TRUE;
-      case IDHELP: host_.ShowHelp("html\\FAQ_DBG_Suspend.htm"); return TRUE;
       default: break;
     }
   }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
-LRESULT CSuspendModeDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp("html\\FAQ_DBG_Suspend.htm");
-    return TRUE;
-  }
-  return CDialog::WindowProc(message, wParam, lParam);
+  return CTopicDialog::OnCommand(wParam, lParam);
 }
 
 namespace {

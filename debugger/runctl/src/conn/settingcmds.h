@@ -8,6 +8,7 @@
 
 #include "conn/connhost.h"
 #include "conn/pagepartners.h"
+#include "conn/topicdialog.h"
 #include "mfc/dialog.h"
 #include "oleaut/variant.h"
 #include "runctl/commandids.h"
@@ -145,7 +146,7 @@ enum : int {
 
 // The target could not be resumed after the computer's suspend: the code
 // it refused with.
-class CSuspendModeDialog : public CDialog {
+class CSuspendModeDialog : public CTopicDialog {
  public:
   CSuspendModeDialog(ConnHost& host, HRESULT code, CWnd* parent = nullptr);
   // The target's own message for reason 22, before the dialog shows.
@@ -156,10 +157,8 @@ class CSuspendModeDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  ConnHost& host_;
   HRESULT code_;
 };
 

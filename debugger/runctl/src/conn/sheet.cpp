@@ -4,6 +4,7 @@
 #include "conn/c1dialogs.h"
 #include "conn/connpage.h"
 #include "conn/filepage.h"
+#include "conn/flashpage.h"
 #include "conn/intpage.h"
 #include "conn/mappage.h"
 #include "conn/movepage.h"
@@ -48,6 +49,8 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
   wait = std::make_unique<CSelectWait>(host, partners, profile);
   podOption = std::make_unique<CSelectPodOption>(host, partners, profile);
   sourcePath = std::make_unique<CSelectSourcePath>(host, partners, profile);
+  flashRom = std::make_unique<CSelectFlashROM>(host, partners, profile);
+  boardPassword = std::make_unique<CSelectCalderPassword>(host, profile, &partners);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
@@ -109,7 +112,10 @@ INT_PTR RunProfileSheet(ConnHost& host, PagePartners& partners, HINSTANCE resour
   options::CProfilePropertySheet sheet;
   sheet.SetPages(&pages);
   sheet.m_pParentWnd = parent;
-  FillProfileSheet(sheet, pages, host, tests);
+  SheetPageTests found = tests;
+  found.flashRom = found.flashRom || static_cast<CSelectFlashROM*>(pages.flashRom.get())->FindFlashAreaKinds() != 0;
+  found.boardPassword = found.boardPassword || HasRememberedPassword(host, profile);
+  FillProfileSheet(sheet, pages, host, found);
   return sheet.DoModal();
 }
 

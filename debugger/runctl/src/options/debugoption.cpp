@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "addin/addin.h"
+#include "mfc/resscope.h"
 #include "options/optionpages.h"
 #include "win/handles.h"
 
@@ -73,6 +75,9 @@ void MarkAfter(VARIANT& value) {
 
 HRESULT CDebugOption::ShowDebugOptionSheet() {
   if (!host_) return E_FAIL;
+  // The caption and RunCtl's pages are RunCtl's; the pages other add-ins
+  // insert bring their own modules.
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   CDebugOptionSheet sheet(IDS_DEBUG_OPTION_SHEET, nullptr, 0);
   list_.Prepare();
   VARIANT value, empty;

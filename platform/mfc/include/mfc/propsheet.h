@@ -158,6 +158,9 @@ class CPropertyPage : public CDialog {
   // The tab caption: m_psp.pszTitle with PSP_USETITLE, else the template's
   // caption.
   CString GetCaption() const;
+  // The page's template: from m_psp.hInstance, the module that held it when
+  // the page was constructed (AfxFindResourceHandle), else as a dialog's.
+  const zui::DLGDEF* FindPageTemplate() const;
 
   PROPSHEETPAGE m_psp;
   CString m_strCaption;

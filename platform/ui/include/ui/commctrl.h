@@ -9,7 +9,13 @@
 // TVN_ITEMEXPANDING/TVN_ITEMEXPANDED only for the first expansion of an
 // item (until TVE_COLLAPSERESET); TVN_DELETEITEM for every item deleted,
 // children first; TCM_SETCURSEL sends no TCN_SELCHANGE; UDM_SETPOS and
-// PBM_SETPOS send nothing.
+// PBM_SETPOS send nothing.  A tree view takes the mouse as Windows does:
+// a click selects (TVC_BYMOUSE) after NM_CLICK, its +/- button toggles, a
+// double click toggles after NM_DBLCLK, a right click (press and release)
+// sends NM_RCLICK and then WM_CONTEXTMENU, a held button moved beyond
+// SM_CXDRAG/SM_CYDRAG sends TVN_BEGINDRAG/TVN_BEGINRDRAG, and a click on
+// the selected label edits it when its timer fires; WM_HSCROLL scrolls
+// its rows within the widest visible one (not with TVS_NOHSCROLL).
 #pragma once
 
 #include "ui/controls.h"
@@ -369,6 +375,7 @@ using HTREEITEM = zw::Token<TreeItemTag>;
 #define TVS_FULLROWSELECT 0x1000
 #define TVS_NOSCROLL 0x2000
 #define TVS_NONEVENHEIGHT 0x4000
+#define TVS_NOHSCROLL 0x8000
 
 #define TVIF_TEXT 0x0001
 #define TVIF_IMAGE 0x0002

@@ -1,0 +1,28 @@
+#include "conn/topicdialog.h"
+
+#include "ui/controls.h"
+#include "ui/dlgids.h"
+
+namespace runctl::conn {
+
+BOOL CTopicDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+    host_.ShowHelp(topic_);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CTopicDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    host_.ShowHelp(topic_);
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CTopicDialog::ShowErrorIcon(int id) {
+  SendDlgItemMessageA(m_hWnd, id, STM_SETICON, static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_ERROR).v), 0);
+}
+
+}  // namespace runctl::conn
