@@ -69,10 +69,10 @@ HRESULT CApplication::AddCommand(BSTR name, LONG id, LONG route, LONG cookie, LO
   return Answer(result, manager->AddCommand(Text(name), id, route, host_.HasButtonImage(id), cookie));
 }
 
-HRESULT CApplication::SetBitmapInfo(LONG, LONG bitmapId, LONG bitmapId2, LONG* commandIds, LONG count, LONG,
+HRESULT CApplication::SetBitmapInfo(LONG module, LONG bitmapId, LONG bitmapId2, LONG* commandIds, LONG count, LONG,
                                     LONG* result) {
   if (bitmapId == 0 || bitmapId == -1 || bitmapId2 == 0 || bitmapId2 == -1) return Answer(result, FALSE);
-  return Answer(result, host_.RegisterBitmaps(bitmapId, bitmapId2, commandIds, count));
+  return Answer(result, host_.RegisterBitmaps(bitmapId, bitmapId2, commandIds, count, module));
 }
 
 HRESULT CApplication::OpenFile(BSTR path, LONG typeId, LONG* result) {

@@ -1,10 +1,14 @@
 #include "zelt/statusbar.h"
 
+#include <algorithm>
+#include <string>
+
 #include "gdi/gdi.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "ui/input.h"
 #include "ui/messages.h"
+#include "win/syscolor.h"
 #include "zelt/dispanswer.h"
 
 namespace zelt {
@@ -16,6 +20,7 @@ CMySECStatusBar::~CMySECStatusBar() = default;
 
 void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   SECStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+  const std::vector<int> before = grey_;
   grey_.clear();
   static const struct {
     UINT id;
@@ -26,12 +31,29 @@ void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     for (const auto& lock : kLocks)
       if (id == lock.id && !(GetKeyState(lock.key) & 1)) grey_.push_back(i);
   }
+  if (const PaneSet* set = GetSet(GetCurrentSet())) {
+    int added = static_cast<int>(set->panes.size()) - set->nFixed;
+    for (int i = 1; i <= added && i < static_cast<int>(set->panes.size()); ++i)
+      if (set->panes[static_cast<size_t>(i)].nID == 0 && (set->panes[static_cast<size_t>(i)].nStyle & 0x04000000))
+        grey_.push_back(i);
+  }
+  if (grey_ != before && GetSafeHwnd()) Invalidate();
+}
+
+void CMySECStatusBar::DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) {
+  if (std::find(grey_.begin(), grey_.end(), nIndex) == grey_.end()) {
+    SECStatusBar::DrawPaneText(pDC, nIndex, rc);
+    return;
+  }
   const PaneSet* set = GetSet(GetCurrentSet());
-  if (!set) return;
-  int added = static_cast<int>(set->panes.size()) - set->nFixed;
-  for (int i = 1; i <= added && i < static_cast<int>(set->panes.size()); ++i)
-    if (set->panes[static_cast<size_t>(i)].nID == 0 && (set->panes[static_cast<size_t>(i)].nStyle & 0x04000000))
-      grey_.push_back(i);
+  const std::string text = set && nIndex < static_cast<int>(set->panes.size())
+                               ? std::string(set->panes[static_cast<size_t>(nIndex)].text)
+                               : std::string(static_cast<LPCSTR>(GetPaneText(nIndex)));
+  HDC dc = pDC->GetSafeHdc();
+  RECT r = rc;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  DrawTextA(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
 }
 
 namespace {

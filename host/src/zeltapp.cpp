@@ -340,8 +340,10 @@ BOOL CZeltApp::InitInstance() {
     if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
 
-  // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it.
+  // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it,
+  // its bars updated as the first idle time does before a user sees them.
   if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) {
+    OnIdle(0);
     if (!zui::WriteWindowPng(frame->GetSafeHwnd(), shot)) std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
   }
 
@@ -470,7 +472,7 @@ BOOL CZeltApp::HasButtonImage(LONG id) {
   return frame && frame->ToolBarManager() && frame->ToolBarManager()->GetButtonImage(static_cast<UINT>(id), image);
 }
 
-BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) {
+BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count, LONG module) {
   CMainFrame* frame = GetMainFrame();
   SECToolBarManager* manager = frame ? frame->ToolBarManager() : nullptr;
   if (!manager || (!ids && count > 0)) return FALSE;
@@ -479,6 +481,12 @@ BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, L
   for (LONG i = 0; i < count; ++i) images.push_back(static_cast<UINT>(ids[i]));
   if (!manager->LoadToolBarResource(static_cast<UINT>(bitmapId), static_cast<UINT>(bitmapId2))) return FALSE;
   manager->SetButtonImages(images.data(), static_cast<int>(images.size()));
+  // The pictures, where the module has them; buttons without one keep their stand-in.
+  if (module && count > 0) {
+    const std::vector<UINT> commands(images.end() - count, images.end());
+    manager->AddButtonBitmap(HINSTANCE(static_cast<std::uint32_t>(module)), static_cast<UINT>(bitmapId),
+                             commands.data(), static_cast<int>(count));
+  }
   return TRUE;
 }
 

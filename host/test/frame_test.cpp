@@ -1,10 +1,14 @@
 // The host started in-process on an installation in the sandbox: the main
 // frame's routing to add-ins, menus, copy data, power events, the status
 // bar object and shut-down.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "addin/addinbar.h"
+#include "gdi/raster.h"
 #include "hostframe.h"
+#include "mfc/gdi.h"
 #include "hosttest.h"
 #include "oleaut/invoke.h"
 #include "ui/controls.h"
@@ -15,6 +19,7 @@
 #include "ui/window.h"
 #include "ui/zui.h"
 #include "win/module.h"
+#include "win/syscolor.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
 #include "zelt/zeltapp.h"
@@ -324,6 +329,38 @@ TEST_F(HostFrame, LockIndicatorsAreGreyWhileTheirKeyIsOff) {
   zui::SetKeyToggled(VK_CAPITAL, true);
   frame->StatusBar().OnUpdateCmdUI(frame, FALSE);
   EXPECT_TRUE(frame->StatusBar().GreyPanes().empty());
+  // Drawn: a grey pane's text in the grey-text colour, an enabled one's in the button-text colour.
+  zgdi::SetRasterEnabled(true);
+  // The darkest ink of the pane's text (0xFF: nothing drawn).
+  auto darkest = [&](int pane) {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&mem, 40, 20);
+    CBitmap* old = mem.SelectObject(&bmp);
+    CRect all(0, 0, 40, 20);
+    mem.FillSolidRect(&all, RGB(255, 255, 255));
+    mem.SelectStockObject(DEFAULT_GUI_FONT);
+    frame->StatusBar().DrawPaneText(&mem, pane, all);
+    mem.SelectObject(old);
+    zgdi::Image img;
+    zgdi::BitmapImage(static_cast<HBITMAP>(bmp.m_hObject), &img);
+    std::uint32_t least = 0xFF;
+    for (std::uint32_t px : img.pixels) least = std::min(least, px & 0xFF);
+    return least;
+  };
+  EXPECT_FALSE(frame->StatusBar().GetPaneText(1).IsEmpty());
+  zui::SetKeyToggled(VK_CAPITAL, false);
+  frame->StatusBar().OnUpdateCmdUI(frame, FALSE);
+  const std::uint32_t grey = GetSysColor(COLOR_GRAYTEXT) & 0xFF;
+  const std::uint32_t off = darkest(1);
+  EXPECT_GE(off, grey) << "CAP in the grey-text colour";
+  EXPECT_LT(off, grey + 0x30) << "CAP is drawn";
+  zui::SetKeyToggled(VK_CAPITAL, true);
+  frame->StatusBar().OnUpdateCmdUI(frame, FALSE);
+  EXPECT_TRUE(frame->StatusBar().GreyPanes().empty());
+  EXPECT_LT(darkest(1), grey / 2) << "CAP in the text colour";
+  zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
 }
 

@@ -39,4 +39,11 @@ inline VARIANT Long(LONG value) {
   return v;
 }
 
+inline VARIANT Short(SHORT value) {
+  VARIANT v;
+  v.vt = VT_I2;
+  v.iVal = value;
+  return v;
+}
+
 }  // namespace textdesk::dbgcall

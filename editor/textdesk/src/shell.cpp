@@ -22,6 +22,7 @@
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceoption.h"
+#include "textdesk/sourceprofile.h"
 #include "textdesk/sourceview.h"
 #include "textdesk/streamview.h"
 #include "textdesk/textdoc.h"
@@ -252,6 +253,9 @@ void EnsureOptionMenu(zaddin::IApplication* app) {
 }  // namespace
 
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
+  // The add-in's one profile is the source profile: made first, so that the
+  // fonts and colours loaded below stay in the object the tags read.
+  TheSourceProFile();
   if (first && !RegisterBitmaps(app)) return S_FALSE;
   if (!RegisterProfileMenus(app)) return S_FALSE;
   for (UINT i = 0; i < 4; ++i) AddCommand(app, 17352 + i, 45027 + static_cast<LONG>(i), FALSE);

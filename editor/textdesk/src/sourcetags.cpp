@@ -18,6 +18,7 @@ using textdesk::Partners;
 using textdesk::dbgcall::Call;
 using textdesk::dbgcall::Long;
 using textdesk::dbgcall::Ref;
+using textdesk::dbgcall::Short;
 
 namespace {
 
@@ -36,6 +37,12 @@ bool EventAnswers(const char* member, DWORD event) {
 
 // An event that is switched off.
 bool EventDisabled(DWORD event) { return !EventAnswers("IsItemSet", event); }
+
+// A break outside every break-map area: it is kept but cannot stop the target.
+bool EventOutsideBreakMap(DWORD event) { return EventAnswers("IsOutsideBreakMap", event); }
+
+// An event whose address could not be resolved: recorded, not set on the target.
+bool EventUnresolved(DWORD event) { return EventAnswers("IsUngroupedEvent", event); }
 
 // The index of the event's picture in the event module's picture strip.
 bool EventImage(DWORD event, LONG& index) {
@@ -96,7 +103,7 @@ LONG SequenceNumber(LONG v, LONG state, LONG& index) {
 
 LONG EventNumber(SourceTag& tag) {
   const DWORD e = tag.data;
-  if (EventAnswers("CanSetEvent", e)) return 225;
+  if (EventOutsideBreakMap(e)) return 225;
   const bool disabled = EventDisabled(e);
   if (EventAnswers("IsSoftBreak", e)) return disabled ? 224 : 222;
   if (EventAnswers("IsRSoftBreak", e)) return disabled ? 235 : 234;
@@ -198,7 +205,7 @@ LONG CSourceTagList::MarkLine(LONG handle) const {
 void CSourceTagList::Badge(SourceTag& tag, int pass) {
   if (tag.kind != kTagEvent || !EventCommand()) return;
   bool alternative = false;
-  if (EventAnswers("IsEventRegistered", tag.data)) {
+  if (EventUnresolved(tag.data)) {
     COLORREF fore = 0, back = 0;
     if (LineColours(kRegisteredColourEntry, fore, back)) {
       tag.colorsLine = TRUE;
@@ -214,10 +221,10 @@ void CSourceTagList::Badge(SourceTag& tag, int pass) {
     return;
   }
   if (tag.state == 1 || tag.state == 2) {
-    // The number shown at a range's start (0) or end (1) point; the event's own without one.
-    LONG token = n;
-    if (SUCCEEDED(Call(EventCommand(), "GetConditionToken", {Long(n), Long(tag.state == 1 ? 0 : 1), Ref(&token)})))
-      n = token;
+    // The picture of a range's start (style 0) or end (style 1) point; the event's own without one.
+    LONG converted = n;
+    if (SUCCEEDED(Call(EventCommand(), "GetMarkerImage", {Long(n), Short(tag.state == 1 ? 0 : 1), Ref(&converted)})))
+      n = converted;
   }
   const int base = GutterImageBase();
   tag.image = base + n;
@@ -452,7 +459,7 @@ CString CSourceTagList::GetTagText(const SourceTag& tag) const {
       LONG level = 0;
       BSTR name = nullptr;
       if (EventTrigger(tag.data, level) &&
-          SUCCEEDED(Call(EventCommand(), "GetEventKindName", {Long(static_cast<SHORT>(level)), Ref(&name)})))
+          SUCCEEDED(Call(EventCommand(), "GetTriggerName", {Long(static_cast<SHORT>(level)), Ref(&name)})))
         text = zo::AnsiFromBstr(name);
       SysFreeString(name);
     }
@@ -474,7 +481,7 @@ CString CSourceTagList::GetTagText(const SourceTag& tag) const {
     }
   }
   if (!text.empty() && EventCommand()) {
-    const bool registered = tag.kind == kTagEvent && EventAnswers("IsEventRegistered", tag.data);
+    const bool registered = tag.kind == kTagEvent && EventUnresolved(tag.data);
     const bool disabled = tag.kind == kTagEvent && EventDisabled(tag.data);
     CString suffix;
     TheSourceProFile().GetEventStateText(disabled, registered, suffix);

@@ -64,7 +64,7 @@ class BreakPointsTest : public ServiceTest {
     return it == events.end() ? nullptr : &it->second;
   }
   void BindEvents() {
-    ev = NewScripted();
+    ev = NewScriptedEventCommand();
     ev->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [h, e] : events) handles.push_back(h);

@@ -77,7 +77,7 @@ class ContextMenuTest : public ServiceTest {
     held() = item;
     textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held() ? held()->QueryInterface(iid, out) : E_NOINTERFACE; });
 
-    events = NewScripted();
+    events = NewScriptedEventCommand();
     events->members["GetEventAddressCondition"] = [](ScriptArgs& a) {
       ScriptedObject::PutLong(*a[1], 1);
       return S_OK;

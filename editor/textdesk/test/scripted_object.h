@@ -9,6 +9,7 @@
 namespace textdesk_test {
 
 using dbgfake::NewScripted;
+using dbgfake::NewScriptedEventCommand;
 using dbgfake::Script;
 using dbgfake::ScriptArgs;
 using dbgfake::ScriptedObject;

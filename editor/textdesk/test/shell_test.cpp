@@ -11,6 +11,7 @@
 #include "service_support.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/shell.h"
+#include "textdesk/sourceprofile.h"
 
 namespace textdesk_test {
 namespace {
@@ -132,6 +133,9 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
   zaddin::State().app = nullptr;  // the fixture's pointer holds no reference
   host_->AddRef();
   ASSERT_EQ(connect->OnConnection(static_cast<zaddin::IApplication*>(host_.Get()), VARIANT_TRUE, 7), S_OK);
+  // The colours loaded at connection are those the source tags read.
+  EXPECT_EQ(TheSourceProFile().m_aBackColor.GetSize(), TheSourceProFile().m_nColorCount);
+  EXPECT_GT(TheSourceProFile().m_aBackColor.GetSize(), 20);
   EXPECT_EQ(host_->Entries("bitmap").size(), 6u);
   EXPECT_EQ(host_->Entries("bitmap")[0], "bitmap 8240 39173 39300 39201 39421 39576");
   EXPECT_EQ(host_->Entries("keys"), std::vector<std::string>{"keys 9037"});

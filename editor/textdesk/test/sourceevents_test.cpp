@@ -138,7 +138,7 @@ TEST_F(SourceEventsTest, LoadedDebuggerAddinsCloseOnlyUnmodifiedWindows) {
 TEST_F(SourceEventsTest, LoadedDebuggerAddinsRegisterTheOfferedTriggersCommands) {
   Connect();
   const std::vector<std::string> offered = {"Read data", "Break", "tuning", "Trace"};
-  auto events = NewScripted();
+  auto events = NewScriptedEventCommand();
   events->members["GetTriggerNameList"] = [&offered](ScriptArgs& a) {
     if (a[0]->vt != (VT_BYREF | VT_ARRAY | VT_BSTR) || !a[0]->pparray) return E_INVALIDARG;
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(offered.size()));

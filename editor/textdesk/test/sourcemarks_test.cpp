@@ -42,7 +42,7 @@ class SourceMarksTest : public SourceWindowTest {
     std::string text;
     for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
     sandbox().writeFile("Work/m.c", text);
-    events = NewScripted();
+    events = NewScriptedEventCommand();
     auto find = [this](ScriptArgs& a) -> FakeEvent* {
       auto it = events_.find(ScriptedObject::Number(*a[0]));
       return it == events_.end() ? nullptr : &it->second;
@@ -105,7 +105,7 @@ class SourceMarksTest : public SourceWindowTest {
       return S_OK;
     };
     for (const char* m : {"IsItemSet", "IsSoftBreak"}) events->Answer(m, S_OK);
-    for (const char* m : {"CanSetEvent", "IsEventRegistered"}) events->Answer(m, S_FALSE);
+    for (const char* m : {"IsOutsideBreakMap", "IsUngroupedEvent"}) events->Answer(m, S_FALSE);
     events->AnswerLong("GetEventImageIndex", -1);
   }
   CSourceDocument* Open() {

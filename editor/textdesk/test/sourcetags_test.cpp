@@ -18,7 +18,7 @@ struct EventState {
   LONG number = 0;
   bool enabled = true;
   bool soft = false;
-  bool registered = false;
+  bool unresolved = false;
   LONG level = -1;  // -1: the level query fails
   LONG kind = 0;
 };
@@ -32,7 +32,7 @@ class SourceTagsTest : public TextDeskTest {
     edit.m_pFirstLine = edit.TextToLines(text.c_str());
     edit.ListChanged();
     edit.m_lineCount = edit.RenumberLines(edit.m_pFirstLine);
-    events = NewScripted();
+    events = NewScriptedEventCommand();
     auto flag = [this](const char* name, bool EventState::*field) {
       events->members[name] = [this, field](ScriptArgs& a) {
         return events_[ScriptedObject::Number(*a[0])].*field ? S_OK : S_FALSE;
@@ -40,8 +40,8 @@ class SourceTagsTest : public TextDeskTest {
     };
     flag("IsItemSet", &EventState::enabled);
     flag("IsSoftBreak", &EventState::soft);
-    flag("IsEventRegistered", &EventState::registered);
-    events->Answer("CanSetEvent", S_FALSE);
+    flag("IsUngroupedEvent", &EventState::unresolved);
+    events->Answer("IsOutsideBreakMap", S_FALSE);
     events->Answer("IsRSoftBreak", S_FALSE);
     events->Answer("IsHardBreak", S_FALSE);
     events->members["GetItemKind"] = [this](ScriptArgs& a) {
@@ -128,7 +128,8 @@ TEST_F(SourceTagsTest, EventNumbersFromTheDebuggerState) {
     EXPECT_EQ(tag.index, c.index) << "level " << c.e.level;
     ++id;
   }
-  events->Answer("CanSetEvent", S_OK);
+  // A break outside every break-map area.
+  events->Answer("IsOutsideBreakMap", S_OK);
   SourceTag tag;
   tag.kind = kTagEvent;
   tag.data = 100;
@@ -207,21 +208,33 @@ TEST_F(SourceTagsTest, EventBadgesCombineInOneColumn) {
   Styles("TagCount=1\n" + Row(0, 222, 4, 1, 3, 14, 0, "Software Break"));
   const int b = GutterImageBase();
   ASSERT_EQ(b, 16);
-  events_[1].soft = true;
-  events_[1].number = 1;
-  events_[2].soft = true;
-  events_[2].number = 2;
   CSourceTagList list(&edit);
-  SourceTag* first = list.Add(8, kTagEvent, 1, 0);
-  EXPECT_EQ(first->image, b + 1);
-  SourceTag* second = list.Add(8, kTagEvent, 2, 0);
-  EXPECT_EQ(second->image, b + 31);
-  EXPECT_EQ(second->layer, 7);
-  // One of them disabled: the combined image's disabled form on both.
-  events_[1].enabled = false;
-  list.Refresh(second);
-  EXPECT_EQ(second->image, b + 32);
-  EXPECT_EQ(Mark(first)->m_image, b + 32);
+  // Two events in one column: the later one shows the combined image; one of
+  // them disabled, the combined image's disabled form on both.  Unresolved
+  // events take the alternative set.
+  struct Set {
+    LONG a, b, line;
+    bool unresolved;
+    int combined, disabled;
+  };
+  SourceTag* first = nullptr;
+  SourceTag* second = nullptr;
+  for (const Set& set : {Set{5, 6, 10, true, 65, 66}, Set{1, 2, 8, false, 31, 32}}) {
+    for (LONG id : {set.a, set.b}) {
+      events_[id].soft = true;
+      events_[id].number = id;
+      events_[id].unresolved = set.unresolved;
+    }
+    first = list.Add(set.line, kTagEvent, static_cast<DWORD>(set.a), 0);
+    EXPECT_EQ(first->image, b + set.a);
+    second = list.Add(set.line, kTagEvent, static_cast<DWORD>(set.b), 0);
+    EXPECT_EQ(second->image, b + set.combined);
+    EXPECT_EQ(second->layer, 7);
+    events_[set.a].enabled = false;
+    list.Refresh(second);
+    EXPECT_EQ(second->image, b + set.disabled);
+    EXPECT_EQ(Mark(first)->m_image, b + set.disabled);
+  }
   // The survivor shows its own number again.
   list.Remove(first, TRUE);
   list.Refresh(second);
@@ -231,17 +244,20 @@ TEST_F(SourceTagsTest, EventBadgesCombineInOneColumn) {
   events_[3].soft = true;
   events_[3].number = -1;
   EXPECT_EQ(list.Add(9, kTagEvent, 3, 0)->image, -1);
-  // A range's start and end points show the numbers the debugger gives for them
-  // (its out value, not its answer code); without them the event's own.
+  // A range's start and end points show the pictures the debugger converts
+  // the event's to (style 0 start, 1 end; its out value, not its answer
+  // code); without them the event's own.
   events_[4].soft = true;
   events_[4].number = 4;
-  events->members["GetConditionToken"] = [](ScriptArgs& a) {
-    ScriptedObject::PutLong(*a[2], ScriptedObject::Number(*a[0]) * 10 + ScriptedObject::Number(*a[1]));
+  events->members["GetMarkerImage"] = [](ScriptArgs& a) {
+    if (a.size() != 3 || a[0]->vt != VT_I4 || a[1]->vt != VT_I2 || a[2]->vt != (VT_BYREF | VT_I4))
+      return DISP_E_TYPEMISMATCH;
+    *a[2]->plVal = a[0]->lVal * 10 + a[1]->iVal;
     return S_OK;
   };
   EXPECT_EQ(list.Add(11, kTagEvent, 4, 1)->image, b + 40);
   EXPECT_EQ(list.Add(12, kTagEvent, 4, 2)->image, b + 41);
-  events->Answer("GetConditionToken", E_FAIL);
+  events->Answer("GetMarkerImage", E_FAIL);
   EXPECT_EQ(list.Add(13, kTagEvent, 4, 2)->image, b + 4);
 }
 
@@ -264,6 +280,58 @@ TEST_F(SourceTagsTest, TagTextsAndTips) {
   EXPECT_EQ(list.GetTagText(*mark), "here");
   EXPECT_TRUE(list.SelectMessageLine(2));
   EXPECT_FALSE(list.SelectMessageLine(4));
+}
+
+// An event recorded but not set on the target (its address unresolved)
+// takes colour entry 20 and the "EventDisable" suffixes of keys 2 and 3.
+TEST_F(SourceTagsTest, UnresolvedEventsTakeTheirOwnLook) {
+  UseProfile("[SourceService]\nTagCount=1\n" + Row(0, 222, 4, 1, 3, 14, 0, "Software Break") +
+             "[EventDisable]\n0=\n1=(Disabled)\n2=(Registered)\n3=(Registered, Disabled)\n");
+  SetProFile(new SourceProFile());
+  TheSourceProFile().LoadFontParameters();
+  const DozeRuraProFile& p = TheProFile();
+  ASSERT_GT(p.m_aBackColor.GetSize(), 20);
+  const int b = GutterImageBase();
+  for (LONG id : {1, 3}) {
+    events_[id].soft = true;
+    events_[id].number = id;
+  }
+  events_[1].unresolved = true;
+  CSourceTagList list(&edit);
+  SourceTag* resolved = list.Add(3, kTagEvent, 3, 0);
+  EXPECT_EQ(resolved->back, p.m_aBackColor[14]);
+  EXPECT_EQ(list.GetTagText(*resolved), "Software Break");
+  SourceTag* first = list.Add(8, kTagEvent, 1, 0);
+  EXPECT_TRUE(first->colorsLine);
+  EXPECT_EQ(first->fore, p.m_aForeColor[20]);
+  EXPECT_EQ(first->back, p.m_aBackColor[20]);
+  EXPECT_EQ(Mark(first)->m_lineBackColor, p.m_aBackColor[20]);
+  EXPECT_EQ(first->image, b + 1);
+  EXPECT_EQ(list.GetTagText(*first), "Software Break(Registered)");
+  events_[1].enabled = false;
+  EXPECT_EQ(list.GetTagText(*first), "Software Break(Registered, Disabled)");
+}
+
+// An event style without a hint names the event's trigger action, by the
+// trigger id as a long.
+TEST_F(SourceTagsTest, AnEmptyHintNamesTheTrigger) {
+  Styles("TagCount=1\n" + Row(0, 216, 12, 1, 3, -1, 0, ""));
+  events->members["GetTriggerName"] = [](ScriptArgs& a) {
+    if (a.size() != 2 || a[0]->vt != VT_I4 || a[1]->vt != (VT_BYREF | VT_BSTR)) return DISP_E_TYPEMISMATCH;
+    if (a[0]->lVal != 0) return static_cast<HRESULT>(0x8004FF00);
+    *a[1]->pbstrVal = zo::BstrFromAnsi("Break");
+    return S_OK;
+  };
+  events_[1].level = 0;
+  CSourceTagList list(&edit);
+  SourceTag* tag = list.Add(4, kTagEvent, 1, 0);
+  ASSERT_EQ(tag->number, 216);
+  EXPECT_EQ(list.GetTagText(*tag), "Break");
+  // A trigger without a name: no text, so no suffix either.
+  events_[1].enabled = false;
+  events_[1].level = 0;
+  events->Answer("GetTriggerName", static_cast<HRESULT>(0x8004FF00));
+  EXPECT_EQ(list.GetTagText(*tag), "");
 }
 
 TEST_F(SourceTagsTest, BookmarksMoveTheirLineMark) {

@@ -229,7 +229,7 @@ TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   profile.m_aForeColor[5] = RGB(10, 11, 12);
   profile.m_aBackColor[5] = RGB(13, 14, 15);
   profile.m_aForeColor[7] = CLR_INVALID;  // automatic: the entry's default
-  auto events = NewScripted();
+  auto events = NewScriptedEventCommand();
   events->members["GetImageStrip"] = [](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[1], 0);  // no badges: the tag strips alone
     return S_OK;

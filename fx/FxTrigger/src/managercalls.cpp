@@ -208,9 +208,10 @@ bool IsMaskConnect() {
 
 void Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   if (!g_pApplication) return;
-  LONG answer = 0;
+  // The host's answer is the call's result, not a fifth argument.
+  CComVariant answer;
   zo::Invoke(g_pApplication, "CallNotify", DISPATCH_METHOD,
-             {CComVariant(id), CComVariant(v1), CComVariant(v2), CComVariant(LONG{0}), zo::ByRef(&answer)});
+             {CComVariant(id), CComVariant(v1), CComVariant(v2), CComVariant(LONG{0})}, &answer);
 }
 
 void NotifyEventChanged(ULONG first, ULONG second) {

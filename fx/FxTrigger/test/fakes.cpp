@@ -616,7 +616,7 @@ const zo::DispatchTable& DispatchTableOf(FakeApplication*) {
   static constexpr IID kApplicationId = zc::MakeGuid("{CE06F9B6-70ED-11D3-91A1-080090000177}");
   static const zo::DispatchTable table(
       "IApplication", kApplicationId,
-      {zo::Method<&F::CallNotify, VT_I4, VT_VARIANT, VT_VARIANT, VT_I4, VT_I4 | VT_BYREF>("CallNotify"),
+      {zo::Method<&F::CallNotify, VT_I4, VT_VARIANT, VT_VARIANT, VT_I4, VT_I4 | VT_BYREF | zo::kRetval>("CallNotify"),
        zo::PropGet<&F::get_Object, VT_BSTR, VT_DISPATCH | VT_BYREF>("Object")});
   return table;
 }

@@ -61,7 +61,9 @@ class HostServices {
     (void)id;
     return FALSE;
   }
-  virtual BOOL RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) {
+  // module: the add-in's resource module (a handle token), 0 for none.
+  virtual BOOL RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count, LONG module = 0) {
+    (void)module;
     (void)bitmapId;
     (void)bitmapId2;
     (void)ids;

@@ -111,7 +111,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   void RedrawMenuBar() override;
   void RemoveCommandItems(LONG id) override;
   BOOL HasButtonImage(LONG id) override;
-  BOOL RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) override;
+  BOOL RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count, LONG module = 0) override;
   BOOL AddToolButton(const std::string& name, LONG position, LONG style, LONG id) override;
   BOOL ShowToolBarByName(const std::string& name, BOOL show) override;
   std::vector<HWND> ComboBoxes(LONG id) override;

@@ -76,7 +76,17 @@ void Record(DcObject& d, DrawOp op, const RasterArgs& args = RasterArgs{}) {
     op.face = f->face->face;
     op.fontHeight = f->lf.lfHeight;
   }
-  if (RasterOn() || d.page) Rasterize(d, op, args);
+  if (RasterOn() || d.page) {
+    if (Maps(d.st)) {
+      DrawOp device = op;
+      RasterArgs mapped = args;
+      std::vector<INT> advances;
+      MapOp(d.st, device, mapped, advances);
+      Rasterize(d, device, mapped);
+    } else {
+      Rasterize(d, op, args);
+    }
+  }
   std::lock_guard<std::mutex> lk(GdiMutex());
   if (d.hwnd) WindowOps()[static_cast<std::uint32_t>(d.hwnd)].push_back(op);
   d.ops.push_back(std::move(op));
@@ -397,7 +407,6 @@ ZGDI_STATE(SetBkColor, GetBkColor, COLORREF, bk, CLR_INVALID)
 ZGDI_STATE(SetBkMode, GetBkMode, int, bkMode, 0)
 ZGDI_STATE(SetTextAlign, GetTextAlign, UINT, align, 0xFFFFFFFFu)
 ZGDI_STATE(SetROP2, GetROP2, int, rop2, 0)
-ZGDI_STATE(SetMapMode, GetMapMode, int, mapMode, 0)
 #undef ZGDI_STATE
 
 COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
@@ -745,7 +754,9 @@ int SelectClipRgn(HDC dc, HRGN region) {
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   auto d = GetDc(dc);
   if (!d) return ERROR_REGION;
-  RECT r{left, top, right, bottom};
+  // Clip regions are kept in device units.
+  const POINT a = ToDevice(d->st, POINT{left, top}), b = ToDevice(d->st, POINT{right, bottom});
+  RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   if (d->st.clipped) {
     r = RECT{std::max(r.left, d->st.clip.left), std::max(r.top, d->st.clip.top),
              std::min(r.right, d->st.clip.right), std::min(r.bottom, d->st.clip.bottom)};
@@ -758,11 +769,9 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
 int GetClipBox(HDC dc, LPRECT rect) {
   auto d = GetDc(dc);
   if (!d || !rect) return ERROR_REGION;
-  if (d->st.clipped) {
-    *rect = d->st.clip;
-  } else {
-    *rect = RECT{0, 0, Caps(d->device, HORZRES), Caps(d->device, VERTRES)};
-  }
+  RECT box = d->st.clipped ? d->st.clip : RECT{0, 0, Caps(d->device, HORZRES), Caps(d->device, VERTRES)};
+  const POINT a = ToLogical(d->st, POINT{box.left, box.top}), b = ToLogical(d->st, POINT{box.right, box.bottom});
+  *rect = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   return (rect->right > rect->left && rect->bottom > rect->top) ? SIMPLEREGION : NULLREGION;
 }
 

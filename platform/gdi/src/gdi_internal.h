@@ -85,6 +85,10 @@ struct DcState {
   UINT align = TA_LEFT | TA_TOP;
   int rop2 = R2_COPYPEN;
   int mapMode = MM_TEXT;
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
   POINT pos{0, 0};
   COLORREF dcBrush = RGB(255, 255, 255);
   COLORREF dcPen = RGB(0, 0, 0);
@@ -116,6 +120,15 @@ struct RasterArgs {
   bool fromDrawText = false;     // a DrawText line: flags hold DT_*
   int mnemonic = -1;             // DrawText: byte index of the underlined character
 };
+
+// Mapping (mapping.cpp): whether a state maps other than one to one, and
+// a logical point in device pixels and back.
+bool Maps(const DcState& st);
+POINT ToDevice(const DcState& st, POINT p);
+POINT ToLogical(const DcState& st, POINT p);
+// A drawing call in device pixels: the record as the caller gave it, with
+// its places, sizes and advances mapped (src: the source context's state).
+void MapOp(const DcState& st, DrawOp& op, RasterArgs& args, std::vector<INT>& advances);
 
 bool RasterOn();
 // Draws a recorded call into the pixels behind the context (if any).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
@@ -304,6 +305,50 @@ TEST(GdiPng, WritesAndReadsBackAndRefusesGarbage) {
   EXPECT_FALSE(zgdi::ReadPng(path, &back, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(zgdi::CountDifferentPixels(img, zgdi::Image{}, 0), -1);
+}
+
+TEST_F(GdiRaster, DrawingLandsAtTheMappedPlacesAndClipsInDeviceUnits) {
+  // The picture as rows of '#' (not white) and '.'.
+  auto Rows = [&](int x0, int y0, int x1, int y1) {
+    const zgdi::Image img = Pixels();
+    std::string s;
+    for (int y = y0; y < y1; ++y, s += '|')
+      for (int x = x0; x < x1; ++x) s += img.colorAt(x, y) == RGB(255, 255, 255) ? '.' : '#';
+    return s;
+  };
+  // Units of two pixels across, one down, y upwards from row 20.
+  SetMapMode(dc_, MM_ANISOTROPIC);
+  SetWindowExtEx(dc_, 1, 1, nullptr);
+  SetViewportExtEx(dc_, 2, -1, nullptr);
+  SetViewportOrgEx(dc_, 0, 20, nullptr);
+  RECT r{1, 4, 3, 1};  // logical: x 1..3, y 1..4 up
+  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(Rows(0, 15, 8, 21), "........|..####..|..####..|..####..|........|........|");
+  // The record keeps what the caller gave.
+  const std::vector<zgdi::DrawOp> ops = zgdi::Recording(dc_);
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops.back().rect.left, 1);
+  EXPECT_EQ(ops.back().rect.top, 4);
+
+  // A line from logical (5, 2) to (8, 2): pixels 10..15 of row 18.
+  MoveToEx(dc_, 5, 2, nullptr);
+  LineTo(dc_, 8, 2);
+  EXPECT_EQ(Rows(9, 18, 17, 19), ".######.|");
+
+  // The clip is asked for in logical units and kept in device ones.
+  RECT all{0, 0, 40, 30};
+  SetMapMode(dc_, MM_TEXT);
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetViewportOrgEx(dc_, 10, 10, nullptr);
+  IntersectClipRect(dc_, 0, 0, 3, 2);
+  RECT box;
+  ASSERT_EQ(GetClipBox(dc_, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 3);
+  RECT big{-5, -5, 20, 20};
+  FillRect(dc_, &big, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(Rows(8, 9, 15, 13), ".......|..###..|..###..|.......|");
 }
 
 }  // namespace

@@ -13,6 +13,18 @@ int BarTextWidth(const char* text) {
   return static_cast<int>(std::strlen(text)) * kBarCharWidth;
 }
 
+int PaneTextWidth(const char* text) {
+  if (!text || !zgdi::RasterEnabled()) return BarTextWidth(text);
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // The text's margins (2 on each side) less the gap the layout adds.
+  return size.cx + 2;
+}
+
 void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
                     LPCRECT lpRectClient, BOOL bStretch) {
   HWND hParent = pParent->m_hWnd;

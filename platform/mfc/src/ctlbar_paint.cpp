@@ -1,8 +1,11 @@
 // The classic look of control bars: tool-bar buttons and status-bar panes.
+#include <algorithm>
 #include <string>
 
+#include "gdi/raster.h"
 #include "mfc/ctlbar.h"
 #include "mfc/gdi.h"
+#include "ui/imagelist.h"
 #include "ui/rect.h"
 #include "win/syscolor.h"
 
@@ -20,9 +23,28 @@ void BarBorders(HDC dc, RECT r, DWORD style) {
   if (sides) DrawEdge(dc, &r, EDGE_ETCHED, sides);
 }
 
-// A tool-bar button without images: a framed square stands for the image,
-// the text (if any) beside it.
-void ToolButton(HDC dc, const RECT& r, UINT style, const std::string& text, const CSize& image) {
+// A disabled button's image in the classic etched look: its dark pixels in
+// the highlight colour one pixel down and right, then in the shadow colour.
+void EtchedImage(HDC dc, HIMAGELIST images, int index, int x, int y) {
+  IMAGEINFO info{};
+  zgdi::Image pixels;
+  if (!ImageList_GetImageInfo(images, index, &info) || !zgdi::BitmapImage(info.hbmImage, &pixels)) return;
+  const RECT r = info.rcImage;
+  for (int pass = 0; pass < 2; ++pass) {
+    const COLORREF c = GetSysColor(pass == 0 ? COLOR_BTNHIGHLIGHT : COLOR_3DSHADOW);
+    for (int yy = std::max<int>(0, r.top); yy < std::min<int>(r.bottom, pixels.height); ++yy)
+      for (int xx = std::max<int>(0, r.left); xx < std::min<int>(r.right, pixels.width); ++xx) {
+        const COLORREF p = pixels.colorAt(xx, yy);
+        if (GetRValue(p) * 3 + GetGValue(p) * 6 + GetBValue(p) >= 1280) continue;  // light or the face
+        SetPixel(dc, x + xx - r.left + 1 - pass, y + yy - r.top + 1 - pass, c);
+      }
+  }
+}
+
+// A tool-bar button: its image from the list (a framed square stands for a
+// missing one), the text (if any) beside it.
+void ToolButton(HDC dc, const RECT& r, UINT style, const std::string& text, const CSize& image, HIMAGELIST images,
+                int index) {
   bool down = style & (TBBS_CHECKED | TBBS_PRESSED);
   bool disabled = style & TBBS_DISABLED;
   RECT e = r;
@@ -30,8 +52,13 @@ void ToolButton(HDC dc, const RECT& r, UINT style, const std::string& text, cons
   int ix = r.left + (r.right - r.left - image.cx) / 2, iy = r.top + (r.bottom - r.top - image.cy) / 2;
   if (down) OffsetRect(&e, 1, 1), ++ix, ++iy;
   if (!text.empty()) ix = r.left + 3;
-  RECT glyph{ix + 2, iy + 2, ix + image.cx - 2, iy + image.cy - 2};
-  FrameRect(dc, &glyph, GetSysColorBrush(disabled ? COLOR_3DSHADOW : COLOR_BTNTEXT));
+  if (images && index >= 0 && index < ImageList_GetImageCount(images)) {
+    if (disabled) EtchedImage(dc, images, index, ix, iy);
+    else ImageList_Draw(images, index, dc, ix, iy, ILD_TRANSPARENT);
+  } else {
+    RECT glyph{ix + 2, iy + 2, ix + image.cx - 2, iy + image.cy - 2};
+    FrameRect(dc, &glyph, GetSysColorBrush(disabled ? COLOR_3DSHADOW : COLOR_BTNTEXT));
+  }
   if (!text.empty()) {
     RECT tr{ix + image.cx + 2, r.top, r.right - 2, r.bottom};
     SetBkMode(dc, TRANSPARENT);
@@ -66,7 +93,7 @@ void CToolBar::DoPaint(CDC* pDC) {
       DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
       continue;
     }
-    ToolButton(dc, rc, b.nStyle, b.text, m_sizeImage);
+    ToolButton(dc, rc, b.nStyle, b.text, m_sizeImage, GetButtonImages(), GetButtonImage(i));
   }
   SelectObject(dc, oldFont);
 }
@@ -83,10 +110,19 @@ void CStatusBar::DoPaint(CDC* pDC) {
     if (rc.IsRectEmpty()) continue;
     RECT e = rc;
     if (!(p.nStyle & SBPS_NOBORDERS)) DrawEdge(dc, &e, (p.nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-    if (p.nStyle & SBPS_DISABLED) continue;
-    RECT tr{rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextA(dc, p.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawPaneText(pDC, i, CRect(rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2));
   }
   SelectObject(dc, oldFont);
+}
+
+// Clipped at the pane, as the status-bar control draws (callers pad their
+// texts with blanks).
+void CStatusBar::DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) {
+  const Pane& p = m_panes[static_cast<size_t>(nIndex)];
+  if (p.nStyle & SBPS_DISABLED) return;
+  HDC dc = pDC->GetSafeHdc();
+  RECT tr = rc;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  DrawTextA(dc, p.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
 }

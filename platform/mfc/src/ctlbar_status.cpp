@@ -81,7 +81,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
       CString s;
       if (s.LoadString(p.nID)) {
         p.text = static_cast<LPCSTR>(s);
-        p.cxText = zmfc::BarTextWidth(p.text.c_str());
+        p.cxText = zmfc::PaneTextWidth(p.text.c_str());
       } else {
         ok = FALSE;
       }

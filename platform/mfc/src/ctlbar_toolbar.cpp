@@ -4,6 +4,7 @@
 
 #include "mfc/ctlbar.h"
 #include "mfc/globals.h"
+#include "res/res.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ CToolBar::CToolBar() {
   m_cyBottomBorder = 3;
 }
 
-CToolBar::~CToolBar() = default;
+CToolBar::~CToolBar() {
+  if (m_hImageWell) ImageList_Destroy(m_hImageWell);
+  if (m_hbmImageWell) DeleteObject(m_hbmImageWell);
+}
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID);
@@ -104,7 +108,29 @@ BOOL CToolBar::LoadToolBar(LPCSTR lpszResourceName) {
   return SetButtons(ids.data(), static_cast<int>(ids.size()));
 }
 
-BOOL CToolBar::LoadBitmap(UINT) { return TRUE; }
+BOOL CToolBar::LoadBitmap(UINT nIDResource) {
+  HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+  return bitmap ? SetBitmap(bitmap) : TRUE;
+}
+
+BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
+  if (m_hImageWell) ImageList_Destroy(m_hImageWell);
+  m_hImageWell = HIMAGELIST();
+  // The list draws from the bitmap itself, which the bar keeps from now on.
+  if (m_hbmImageWell && m_hbmImageWell != hbmImageWell) DeleteObject(m_hbmImageWell);
+  m_hbmImageWell = hbmImageWell;
+  if (!hbmImageWell) return TRUE;
+  m_hImageWell = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR32 | ILC_MASK, 0, 4);
+  if (!m_hImageWell || ImageList_AddMasked(m_hImageWell, hbmImageWell, RGB(192, 192, 192)) < 0) return FALSE;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+int CToolBar::GetButtonImage(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return -1;
+  const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+  return (b.nStyle & TBBS_SEPARATOR) ? -1 : b.iImage;
+}
 
 int CToolBar::CommandToIndex(UINT nIDFind) const {
   for (size_t i = 0; i < m_buttons.size(); ++i)

@@ -1,5 +1,7 @@
 // CDC and the window device contexts.
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include "mfc/gdi.h"
@@ -106,6 +108,86 @@ UINT CDC::GetTextAlign() const { return ::GetTextAlign(m_hDC); }
 int CDC::SetMapMode(int m) { return ::SetMapMode(m_hDC, m); }
 int CDC::GetMapMode() const { return ::GetMapMode(m_hDC); }
 int CDC::SetROP2(int m) { return ::SetROP2(m_hDC, m); }
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+  POINT old{0, 0};
+  ::SetViewportOrgEx(m_hDC, x, y, &old);
+  return old;
+}
+CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) {
+  POINT old{0, 0};
+  ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &old);
+  return old;
+}
+CPoint CDC::GetViewportOrg() const {
+  POINT p{0, 0};
+  ::GetViewportOrgEx(m_hDC, &p);
+  return p;
+}
+CPoint CDC::SetWindowOrg(int x, int y) {
+  POINT old{0, 0};
+  ::SetWindowOrgEx(m_hDC, x, y, &old);
+  return old;
+}
+CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) {
+  POINT old{0, 0};
+  ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &old);
+  return old;
+}
+CPoint CDC::GetWindowOrg() const {
+  POINT p{0, 0};
+  ::GetWindowOrgEx(m_hDC, &p);
+  return p;
+}
+CSize CDC::SetViewportExt(int cx, int cy) {
+  SIZE old{0, 0};
+  ::SetViewportExtEx(m_hDC, cx, cy, &old);
+  return old;
+}
+CSize CDC::GetViewportExt() const {
+  SIZE s{0, 0};
+  ::GetViewportExtEx(m_hDC, &s);
+  return s;
+}
+CSize CDC::SetWindowExt(int cx, int cy) {
+  SIZE old{0, 0};
+  ::SetWindowExtEx(m_hDC, cx, cy, &old);
+  return old;
+}
+CSize CDC::GetWindowExt() const {
+  SIZE s{0, 0};
+  ::GetWindowExtEx(m_hDC, &s);
+  return s;
+}
+
+void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
+namespace {
+// A rectangle's corners through a point mapping.
+void MapCorners(HDC dc, LPRECT r, BOOL (*map)(HDC, LPPOINT, int)) {
+  if (!r) return;
+  POINT p[2] = {{r->left, r->top}, {r->right, r->bottom}};
+  map(dc, p, 2);
+  *r = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
+}
+}  // namespace
+
+void CDC::LPtoDP(LPRECT lpRect) const { MapCorners(m_hDC, lpRect, &::LPtoDP); }
+void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const { ::DPtoLP(m_hDC, lpPoints, nCount); }
+void CDC::DPtoLP(LPRECT lpRect) const { MapCorners(m_hDC, lpRect, &::DPtoLP); }
+
+namespace {
+// A length through the scale of the extents, without origins or sign.
+void ScaleSize(HDC dc, LPSIZE size, bool toDevice) {
+  SIZE w{1, 1}, v{1, 1};
+  if (!size || !::GetWindowExtEx(dc, &w) || !::GetViewportExtEx(dc, &v)) return;
+  if (!toDevice) std::swap(w, v);
+  size->cx = std::abs(MulDiv(size->cx, std::abs(v.cx), std::abs(w.cx)));
+  size->cy = std::abs(MulDiv(size->cy, std::abs(v.cy), std::abs(w.cy)));
+}
+}  // namespace
+
+void CDC::LPtoDP(LPSIZE lpSize) const { ScaleSize(m_hDC, lpSize, true); }
+void CDC::DPtoLP(LPSIZE lpSize) const { ScaleSize(m_hDC, lpSize, false); }
 
 BOOL CDC::TextOut(int x, int y, LPCSTR s, int n) { return ::TextOutA(m_hDC, x, y, s, n); }
 BOOL CDC::TextOut(int x, int y, const CString& str) {

@@ -92,6 +92,31 @@ TEST(MfcGdi, ObjectsOwnTheirHandlesAndTemporariesDoNot) {
   EXPECT_EQ(bm.bmWidth, 16);
 }
 
+TEST(MfcGdi, MappingCallsAnswerTheOldValuesAndMapPointsRectsAndSizes) {
+  CDC mem;
+  ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+  EXPECT_EQ(mem.SetMapMode(MM_ANISOTROPIC), MM_TEXT);
+  EXPECT_EQ(mem.SetWindowExt(10, 10), CSize(1, 1));
+  EXPECT_EQ(mem.SetViewportExt(CSize(20, -30)), CSize(1, 1));
+  EXPECT_EQ(mem.SetViewportOrg(5, 100), CPoint(0, 0));
+  EXPECT_EQ(mem.OffsetWindowOrg(1, 2), CPoint(0, 0));
+  EXPECT_EQ(mem.GetWindowOrg(), CPoint(1, 2));
+  EXPECT_EQ(mem.GetViewportExt(), CSize(20, -30));
+  CPoint p(11, 12);
+  mem.LPtoDP(&p);
+  EXPECT_EQ(p, CPoint(25, 70));
+  mem.DPtoLP(&p);
+  EXPECT_EQ(p, CPoint(11, 12));
+  CRect r(1, 2, 6, 7);
+  mem.LPtoDP(&r);
+  EXPECT_EQ(r, CRect(5, 100, 15, 85));  // y upwards: top below bottom
+  CSize s(5, 5);
+  mem.LPtoDP(&s);
+  EXPECT_EQ(s, CSize(10, 15));
+  mem.DPtoLP(&s);
+  EXPECT_EQ(s, CSize(5, 5));
+}
+
 // The test's resource module ("zmfc_testRES" beside this program, compiled
 // from the resource tests' source) serves the framework's loaders.
 class MfcResources : public zt::SandboxTest {

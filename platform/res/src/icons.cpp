@@ -8,7 +8,9 @@
 #include <mutex>
 
 #include "gdi/gdi.h"
+#include "gdi/raster.h"
 #include "res/res.h"
+#include "resformat.h"
 
 namespace zres {
 namespace {
@@ -23,7 +25,23 @@ HICON SharedPicture(const void* (*find)(HINSTANCE, LPCSTR, SIZE&), HINSTANCE mod
   if (!resource) return HICON();
   std::lock_guard<std::mutex> lk(g_iconMutex);
   HICON& icon = g_icons[resource];
-  if (!icon) icon = zgdi::CreateIconOfSize(size.cx, size.cy);
+  if (icon) return icon;
+  const auto* r = static_cast<const fmt::Resource*>(resource);
+  if (r->pixels.empty()) return icon = zgdi::CreateIconOfSize(size.cx, size.cy);
+  // The colour where the icon is opaque (black elsewhere), the mask white
+  // where it lets the background through.
+  zgdi::Image color, mask;
+  color.width = mask.width = r->width;
+  color.height = mask.height = r->height;
+  for (std::uint32_t p : r->pixels) {
+    const bool opaque = (p >> 24) >= 0x80;
+    color.pixels.push_back(opaque ? p & 0xFFFFFFu : 0);
+    mask.pixels.push_back(opaque ? 0 : 0xFFFFFFu);
+  }
+  ICONINFO info{TRUE, 0, 0, zgdi::BitmapOfImage(mask), zgdi::BitmapOfImage(color)};
+  icon = CreateIconIndirect(&info);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
   return icon;
 }
 

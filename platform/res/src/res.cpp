@@ -13,11 +13,13 @@
 #include <mutex>
 #include <sstream>
 
+#include "gdi/raster.h"
 #include "icons.h"
 #include "resformat.h"
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/iconloader.h"
+#include "ui/stringloader.h"
 #include "ui/messages.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -163,6 +165,8 @@ std::unique_ptr<zui::DLGDEF> MakeDialog(const fmt::Dialog& d) {
 
 const zui::DLGDEF* FindDialogLoader(HINSTANCE module, LPCSTR name) { return FindDialog(module, name); }
 
+bool LoadTextLoader(HINSTANCE module, UINT id, std::string& text) { return LoadText(module, id, text); }
+
 struct AutoInstall {
   AutoInstall() { InstallLoaders(); }
 } g_autoInstall;
@@ -269,6 +273,7 @@ void InstallLoaders() {
   zui::SetDialogTemplateLoader(&FindDialogLoader);
   zui::SetIconLoader(&LoadIconResource);
   zui::SetCursorLoader(&LoadCursorResource);
+  zui::SetStringLoader(&LoadTextLoader);
 }
 
 }  // namespace zres
@@ -314,6 +319,14 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
   const zres::fmt::Resource* r =
       zres::Find(*l, zres::fmt::Kind::Bitmap, zres::NameFrom(name), zres::ResourceLanguage());
   if (!r) return HBITMAP();
+  if (!r->pixels.empty()) {
+    zgdi::Image image;
+    image.width = r->width;
+    image.height = r->height;
+    image.pixels.reserve(r->pixels.size());
+    for (std::uint32_t p : r->pixels) image.pixels.push_back(p & 0xFFFFFFu);
+    return zgdi::BitmapOfImage(image);
+  }
   if (r->monoBits.empty()) return CreateBitmap(r->width, r->height, 1, 32, nullptr);
   // Monochrome rows as the module holds them, widened to whole words.
   const size_t rowBytes = static_cast<size_t>((r->width + 7) / 8);

@@ -1,6 +1,8 @@
 // Parser and writer of the resource text format.
 #include "resformat.h"
 
+#include "picture.h"
+
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -250,6 +252,15 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     text.remove_prefix(3);
   return text;
 }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 class Parser {
  public:
@@ -546,15 +557,51 @@ class Parser {
     r.kind = kind;
     r.language = language_;
     std::int64_t w, h;
-    const bool withBits = kind == Kind::Bitmap && t.size() == 6 && t[4].type == Token::Word && t[4].text == "MONO";
-    if ((t.size() != 4 && !withBits) || !NameOf(t[1], r.name))
+    const std::string extra = t.size() == 6 && t[4].type == Token::Word ? Upper(t[4].text) : std::string();
+    const bool mono = kind == Kind::Bitmap && extra == "MONO";
+    const bool colour = kind != Kind::Cursor && (extra == "PIXELS" || (extra == "FILE" && t[5].type == Token::Quoted));
+    if ((t.size() != 4 && !mono && !colour) || !NameOf(t[1], r.name))
       return lex_.failed ? false : Fail("BITMAP|ICON <name> <width> <height>");
     if (!Number(t[2], 0, 0x7FFF, w, "width") || !Number(t[3], 0, 0x7FFF, h, "height")) return false;
     r.width = static_cast<std::int32_t>(w);
     r.height = static_cast<std::int32_t>(h);
-    if (withBits && !MonoRows(t[5], r)) return false;
+    if (mono && !MonoRows(t[5], r)) return false;
+    if (extra == "PIXELS" && !PixelRows(t[5], r)) return false;
+    if (extra == "FILE" && !PictureFile(t[5].text, r)) return false;
     if (!Unique(r)) return false;
     out_.resources.push_back(std::move(r));
+    return true;
+  }
+
+  // A .bmp or .ico file of the resource's size, read through the include
+  // reader.
+  bool PictureFile(const std::string& name, Resource& r) {
+    if (!include_ || !*include_) return Fail("FILE \"" + name + "\" needs a source folder");
+    std::string bytes, why;
+    if (!(*include_)(name, bytes, why)) return Fail("cannot read '" + name + "': " + why);
+    fmt::Picture p;
+    const bool ok = r.kind == Kind::Icon ? DecodeIco(bytes, r.width, r.height, p, why) : DecodeBmp(bytes, p, why);
+    if (!ok) return Fail("'" + name + "': " + why);
+    if (p.width != r.width || p.height != r.height)
+      return Fail("'" + name + "' is " + std::to_string(p.width) + " x " + std::to_string(p.height) + ", not " +
+                  std::to_string(r.width) + " x " + std::to_string(r.height));
+    r.pixels = std::move(p.argb);
+    return true;
+  }
+
+  // Eight hex digits (AARRGGBB) per pixel, every row whole.
+  bool PixelRows(const Token& tok, Resource& r) {
+    const std::string& hex = tok.text;
+    const size_t expected = static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 8;
+    if (hex.size() != expected)
+      return Fail("PIXELS needs " + std::to_string(expected) + " hex digits for " + std::to_string(r.width) + " x " +
+                  std::to_string(r.height) + ", not " + std::to_string(hex.size()));
+    r.pixels.assign(expected / 8, 0);
+    for (size_t i = 0; i < hex.size(); ++i) {
+      const int d = HexDigit(hex[i]);
+      if (d < 0) return Fail("bad hex digits in PIXELS");
+      r.pixels[i / 8] = r.pixels[i / 8] << 4 | static_cast<std::uint32_t>(d);
+    }
     return true;
   }
 
@@ -565,15 +612,9 @@ class Parser {
     if (hex.size() != expected)
       return Fail("MONO needs " + std::to_string(expected) + " hex digits for " + std::to_string(r.width) + " x " +
                   std::to_string(r.height) + ", not " + std::to_string(hex.size()));
-    auto digit = [](char c) {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
     r.monoBits.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
-      const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+      const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
       if (hi < 0 || lo < 0) return Fail("bad hex digits in MONO '" + hex + "'");
       r.monoBits.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }
@@ -728,10 +769,14 @@ std::string Write(const Module& module) {
         if (!r.monoBits.empty()) {
           o += " MONO ";
           for (std::uint8_t b : r.monoBits) {
-            static const char kHex[] = "0123456789ABCDEF";
-            o += kHex[b >> 4];
-            o += kHex[b & 15];
+            o += kHexDigits[b >> 4];
+            o += kHexDigits[b & 15];
           }
+        } else if (!r.pixels.empty()) {
+          o += " PIXELS ";
+          o.reserve(o.size() + r.pixels.size() * 8 + 1);
+          for (std::uint32_t p : r.pixels)
+            for (int shift = 28; shift >= 0; shift -= 4) o += kHexDigits[(p >> shift) & 15];
         }
         o += "\n";
         break;

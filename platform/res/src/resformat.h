@@ -76,6 +76,11 @@ struct Resource {
   // Bitmap pixels when given: 1-bit rows of (width + 7) / 8 bytes, the most
   // significant bit leftmost, 1 white; empty: no pixels (drawn black).
   std::vector<std::uint8_t> monoBits;
+  // Colour pixels when given (Bitmap, Icon): rows top-down of 0xAARRGGBB,
+  // width * height of them; alpha 0 transparent.  A source names them as a
+  // .bmp or .ico file (FILE "name", read through the include reader); the
+  // compiled form holds them as PIXELS <hex>.
+  std::vector<std::uint32_t> pixels;
 };
 
 struct Module {

@@ -1,7 +1,13 @@
 // Icons of resource modules through LoadIconA: found by number, "#n" or
-// name without case, in the resource language, one shared object each.
+// name without case, in the resource language, one shared object each;
+// bitmaps and icons with the pixels of their files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/raster.h"
 #include "res/res.h"
 #include "testkit/sandbox.h"
 #include "ui/winuser.h"
@@ -77,6 +83,33 @@ TEST_F(ResIcon, LoadCursorFindsModuleCursors) {
   EXPECT_FALSE(LoadIconA(res, MAKEINTRESOURCEA(7))) << "a cursor is no icon";
   EXPECT_FALSE(LoadCursorA(res, MAKEINTRESOURCEA(1))) << "an icon is no cursor";
   EXPECT_TRUE(LoadCursorA(HINSTANCE(), IDC_ARROW));
+}
+
+// test/data/ResTest.rsrc names pixels.bmp (3 x 2) and colour.ico (4 x 4,
+// a 16-colour image whose mask clears the corners).
+TEST_F(ResIcon, LoadBitmapAndLoadIconGiveTheFilesPixels) {
+  HBITMAP bmp = LoadBitmapA(res, MAKEINTRESOURCEA(13108));
+  ASSERT_TRUE(bmp);
+  zgdi::Image img;
+  ASSERT_TRUE(zgdi::BitmapImage(bmp, &img));
+  ASSERT_EQ(img.width, 3);
+  ASSERT_EQ(img.height, 2);
+  EXPECT_EQ(img.pixels, (std::vector<std::uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x000000u, 0x0A141Eu}));
+  EXPECT_TRUE(zgdi::BitmapHasPixels(bmp));
+  DeleteObject(bmp);
+
+  HICON icon = LoadIconA(res, "Colour");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon, LoadIconA(res, "colour"));
+  zgdi::Image colour, mask;
+  ASSERT_TRUE(zgdi::IconImages(icon, &colour, &mask));
+  ASSERT_EQ(colour.width, 4);
+  ASSERT_EQ(mask.height, 4);
+  std::string rows;
+  for (int y = 0; y < 4; ++y, rows += '|')
+    for (int x = 0; x < 4; ++x)
+      rows += mask.at(x, y) == 0xFFFFFFu ? '.' : colour.at(x, y) == 0xFF0000u ? 'r' : colour.at(x, y) == 0x0000FFu ? 'b' : '?';
+  EXPECT_EQ(rows, ".rb.|rrbb|bbrr|.br.|");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/messages.h"
+#include "ui/stringloader.h"
 #include "ui/zui.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -71,6 +72,12 @@ TEST_F(ResModule, StringsByNumber) {
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.id), c.text) << c.id;
   EXPECT_EQ(zres::StringIds(res), (std::vector<UINT>{1, 2, 100, 200}));
+  // The window system's controls (tool tips) read them through the loader zres installs.
+  std::string text;
+  EXPECT_TRUE(zui::LoadModuleString(res, 100, text));
+  EXPECT_EQ(text, "Hello, resources.");
+  EXPECT_FALSE(zui::LoadModuleString(res, 65535, text));
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(ResModule, StringIsCutToTheBufferWithoutSplittingACharacter) {
@@ -240,7 +247,15 @@ TEST(ResFormat, CompiledFormReadsBackTheSame) {
   std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   zres::fmt::Module a, b;
   std::string error;
-  ASSERT_TRUE(zres::fmt::Parse(src, a, error)) << error;
+  // Its pictures are files beside it.
+  const std::string folder = std::string(ZRES_TEST_SOURCE).substr(0, std::string(ZRES_TEST_SOURCE).rfind('/') + 1);
+  const zres::fmt::IncludeReader files = [&](const std::string& name, std::string& text, std::string& why) {
+    std::ifstream f(folder + name, std::ios::binary);
+    if (!f) return why = "cannot open", false;
+    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+  };
+  ASSERT_TRUE(zres::fmt::Parse(src, a, error, files)) << error;
   std::string compiled = zres::fmt::Write(a);
   ASSERT_TRUE(zres::fmt::Parse(compiled, b, error)) << error;
   EXPECT_EQ(zres::fmt::Write(b), compiled);

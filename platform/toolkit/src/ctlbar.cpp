@@ -189,6 +189,17 @@ BOOL SECCustomToolBar::RemoveButton(int nIndex) {
   return TRUE;
 }
 
+HIMAGELIST SECCustomToolBar::GetButtonImages() const {
+  if (m_pManager && m_pManager->GetButtonImageList()) return m_pManager->GetButtonImageList();
+  return SECToolBar::GetButtonImages();
+}
+
+int SECCustomToolBar::GetButtonImage(int nIndex) const {
+  if (!m_pManager || !m_pManager->GetButtonImageList()) return SECToolBar::GetButtonImage(nIndex);
+  const UINT id = GetItemID(nIndex);
+  return (GetButtonStyle(nIndex) & TBBS_SEPARATOR) || !id ? -1 : m_pManager->GetButtonListImage(id);
+}
+
 SECComboBtn* SECCustomToolBar::GetComboBtn(int nIndex) const {
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_wndButtons.size()) return nullptr;
   return m_wndButtons[static_cast<size_t>(nIndex)];

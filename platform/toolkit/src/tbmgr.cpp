@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "res/res.h"
+
 IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
 
 namespace {
@@ -45,6 +47,32 @@ SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd)
 SECToolBarManager::~SECToolBarManager() {
   for (SECCustomToolBar* bar : m_toolBars) bar->m_pManager = nullptr;
   m_toolBars.clear();
+  if (m_hButtonImages) ImageList_Destroy(m_hButtonImages);
+  for (HBITMAP b : m_buttonBitmaps) DeleteObject(b);
+}
+
+BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount) {
+  HBITMAP bitmap = ::LoadBitmapA(module, MAKEINTRESOURCEA(nIDBitmap));
+  if (!bitmap) return FALSE;
+  if (!m_hButtonImages) m_hButtonImages = ImageList_Create(m_sizeSmall.cx, m_sizeSmall.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
+  const int first = ImageList_GetImageCount(m_hButtonImages);
+  // The list draws from the bitmap, which the manager keeps.
+  m_buttonBitmaps.push_back(bitmap);
+  if (ImageList_AddMasked(m_hButtonImages, bitmap, RGB(192, 192, 192)) < 0) return FALSE;
+  // Images past nCount are not needed: the list keeps only the commands' ones.
+  const int count = ImageList_GetImageCount(m_hButtonImages);
+  const int used = std::min(count - first, std::max(0, nCount));
+  while (ImageList_GetImageCount(m_hButtonImages) > first + used) ImageList_Remove(m_hButtonImages, first + used);
+  for (int i = 0; i < used; ++i)
+    if (lpIDArray && lpIDArray[i]) m_listImages[lpIDArray[i]] = first + i;
+  for (SECCustomToolBar* bar : m_toolBars)
+    if (bar->GetSafeHwnd()) bar->Invalidate();
+  return TRUE;
+}
+
+int SECToolBarManager::GetButtonListImage(UINT nID) const {
+  auto it = m_listImages.find(nID);
+  return it == m_listImages.end() ? -1 : it->second;
 }
 
 BOOL SECToolBarManager::LoadToolBarResource(UINT nIDSmall, UINT nIDLarge) {

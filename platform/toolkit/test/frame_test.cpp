@@ -10,6 +10,8 @@
 #include "testkit/ui.h"
 #include "toolkit/mdiframe.h"
 #include "toolkit/tbmgr.h"
+#include "res/res.h"
+#include "win/module.h"
 
 namespace {
 
@@ -290,6 +292,42 @@ TEST_F(ToolkitFrame, DockControlBarExPutsTheBarInTheRowAsked) {
   CRect client;
   frame->GetClientRect(&client);
   EXPECT_EQ(ClientArea().bottom, client.bottom - 180);
+}
+
+TEST_F(ToolkitFrame, ButtonBitmapsGiveTheBarsTheirImagesByCommand) {
+  // ResTest.rsrc's 13109: a strip of three 16 x 15 images (red, green, blue).
+  HINSTANCE res = zres::LoadResourceModule(zw::ProgramModule());
+  ASSERT_TRUE(zw::ModuleIsData(res));
+  DefineHostBars();
+  manager->SetDefaultDockState();
+  SECCustomToolBar* standard = manager->FindToolBar(0xE800);
+  ASSERT_NE(standard, nullptr);
+  EXPECT_FALSE(standard->GetButtonImages());
+  EXPECT_EQ(standard->GetButtonImage(0), -1);
+
+  // Two commands of a three-image strip, then one of a second strip; a
+  // module without the bitmap adds nothing.
+  const UINT first[] = {57601, 57650};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, first, 2));
+  const UINT second[] = {57667, 57600, 57651, 4711};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, second, 4));
+  EXPECT_FALSE(manager->AddButtonBitmap(res, 999, second, 1));
+  EXPECT_FALSE(manager->AddButtonBitmap(zw::ProgramModule(), 13109, second, 1));
+  EXPECT_EQ(ImageList_GetImageCount(manager->GetButtonImageList()), 5);
+  EXPECT_EQ(manager->GetButtonListImage(57601), 0);
+  EXPECT_EQ(manager->GetButtonListImage(57650), 1);
+  EXPECT_EQ(manager->GetButtonListImage(57667), 2);
+  EXPECT_EQ(manager->GetButtonListImage(57600), 3);
+  EXPECT_EQ(manager->GetButtonListImage(57651), 4);
+  EXPECT_EQ(manager->GetButtonListImage(4711), -1) << "past the strip's end";
+
+  // The bars draw from the manager's list by their buttons' commands, made
+  // before the bitmaps came or not.
+  EXPECT_EQ(standard->GetButtonImages(), manager->GetButtonImageList());
+  EXPECT_EQ(standard->GetButtonImage(standard->CommandToIndex(57600)), 3);
+  EXPECT_EQ(standard->GetButtonImage(standard->CommandToIndex(57667)), 2);
+  EXPECT_EQ(standard->GetButtonImage(2), -1) << "a separator";
+  EXPECT_EQ(standard->GetButtonImage(standard->CommandToIndex(ID_FIND)), -1) << "a window button";
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // "msctls_updown32", "msctls_progress32", "SysTabControl32",
 // "msctls_hotkey32" and "tooltips_class32".
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
 #include "ui/input.h"
+#include "ui/stringloader.h"
 
 namespace zui::ctl {
 
@@ -557,6 +562,82 @@ void FillInfo(const Tool& t, TOOLINFOA* ti, int max) {
   else if (ti->lpszText && !IS_INTRESOURCE(ti->lpszText) && ti->lpszText != LPSTR_TEXTCALLBACKA)
     CopyOut(t.text, ti->lpszText, max);
 }
+// A MAKEINTRESOURCE text: the string of the module.
+std::string ResourceText(HINSTANCE module, LPCSTR id) {
+  std::string text;
+  zui::LoadModuleString(module, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(id)), text);
+  return text;
+}
+
+// TTF_SUBCLASS: the tool's window relays its mouse messages to the tips
+// that asked, through a procedure put in front of its own.
+struct Relay {
+  WNDPROC previous = nullptr;
+  std::vector<HWND> tips;
+};
+std::mutex g_relayMutex;
+std::map<std::uint32_t, Relay>& Relays() {
+  static std::map<std::uint32_t, Relay> m;
+  return m;
+}
+
+LRESULT RelayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC previous = nullptr;
+  std::vector<HWND> tips;
+  {
+    std::lock_guard<std::mutex> lk(g_relayMutex);
+    auto it = Relays().find(static_cast<std::uint32_t>(hwnd));
+    if (it != Relays().end()) previous = it->second.previous, tips = it->second.tips;
+  }
+  if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_NCMOUSEMOVE) {
+    MSG m{hwnd, msg, wParam, lParam, 0, POINT{}};
+    GetCursorPos(&m.pt);
+    for (HWND tip : tips)
+      if (IsWindow(tip)) SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
+  const LRESULT r = previous ? CallWindowProcA(previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    std::lock_guard<std::mutex> lk(g_relayMutex);
+    Relays().erase(static_cast<std::uint32_t>(hwnd));
+  }
+  return r;
+}
+
+HWND ToolWindow(const Tool& t) { return (t.flags & TTF_IDISHWND) ? HWND(static_cast<std::uint32_t>(t.id)) : t.hwnd; }
+
+void StartRelay(HWND tip, const Tool& t) {
+  HWND w = ToolWindow(t);
+  if (!(t.flags & TTF_SUBCLASS) || !IsWindow(w)) return;
+  std::lock_guard<std::mutex> lk(g_relayMutex);
+  auto [it, fresh] = Relays().try_emplace(static_cast<std::uint32_t>(w));
+  if (fresh)
+    it->second.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc)));
+  if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
+    it->second.tips.push_back(tip);
+}
+
+// The tip no longer relays from w (all windows when w is null); a window
+// whose procedure is still ours gets its own back once no tip listens.
+void StopRelay(HWND tip, HWND w) {
+  std::lock_guard<std::mutex> lk(g_relayMutex);
+  for (auto it = Relays().begin(); it != Relays().end();) {
+    Relay& r = it->second;
+    const HWND win(it->first);
+    if (w && win != w) {
+      ++it;
+      continue;
+    }
+    r.tips.erase(std::remove(r.tips.begin(), r.tips.end(), tip), r.tips.end());
+    if (r.tips.empty() && IsWindow(win) &&
+        GetWindowLongPtrA(win, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&RelayProc)) {
+      SetWindowLongPtrA(win, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(r.previous));
+      it = Relays().erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // A tool's text: its own or the owner's answer to TTN_GETDISPINFO.
 std::string TipText(HWND h, const Tool& t) {
   if (t.callback) {
@@ -568,8 +649,10 @@ std::string TipText(HWND h, const Tool& t) {
     di.lParam = t.lParam;
     HWND to = t.hwnd ? t.hwnd : GetParent(h);
     SendMessageA(to, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&di));
-    return di.lpszText && !IS_INTRESOURCE(di.lpszText) ? std::string(di.lpszText) : std::string(di.szText);
+    if (di.lpszText && IS_INTRESOURCE(di.lpszText)) return ResourceText(di.hinst, di.lpszText);
+    return di.lpszText ? std::string(di.lpszText) : std::string(di.szText);
   }
+  if (t.resource) return ResourceText(t.hinst, t.resource);
   return t.text;
 }
 
@@ -661,13 +744,18 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       t.lParam = ti->lParam;
       SetText(t, ti);
       s->tools.push_back(t);
+      StartRelay(h, t);
       return TRUE;
     }
     case TTM_DELTOOLA:
-      if (ti)
-        s->tools.erase(std::remove_if(s->tools.begin(), s->tools.end(),
-                                      [ti](const Tool& t) { return t.hwnd == ti->hwnd && t.id == ti->uId; }),
-                       s->tools.end());
+      if (Tool* t = ti ? FindTool(s, ti) : nullptr) {
+        const HWND w = (t->flags & TTF_SUBCLASS) ? ToolWindow(*t) : HWND();
+        s->tools.erase(s->tools.begin() + (t - s->tools.data()));
+        const bool stillUsed = std::any_of(s->tools.begin(), s->tools.end(), [&](const Tool& o) {
+          return (o.flags & TTF_SUBCLASS) && ToolWindow(o) == w;
+        });
+        if (w && !stillUsed) StopRelay(h, w);
+      }
       return 0;
     case TTM_GETTOOLINFOA: {
       Tool* t = ti ? FindTool(s, ti) : nullptr;
@@ -697,7 +785,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TTM_GETTEXTA: {
       Tool* t = ti ? FindTool(s, ti) : nullptr;
       if (!t || !ti->lpszText) return 0;
-      CopyOut(t->callback ? TipText(h, *t) : t->text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
+      CopyOut(TipText(h, *t), ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
       return 0;
     }
     case TTM_GETTOOLCOUNT:
@@ -823,6 +911,9 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         PaintTip(h, s);
         return 0;
       }
+      break;
+    case WM_DESTROY:
+      StopRelay(h, HWND());
       break;
     case TTM_UPDATE:
       return 0;

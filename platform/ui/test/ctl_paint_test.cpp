@@ -18,6 +18,7 @@
 #include "ui/rect.h"
 #include "ui/zui.h"
 #include "ui/snapshot.h"
+#include "ui/stringloader.h"
 #include "ui/winuser.h"
 #include "win/syscolor.h"
 
@@ -796,6 +797,23 @@ TEST_F(UiPaint, TreeViewDrawsItsNodesImages) {
   const int rowHeight = row.bottom - row.top;
   EXPECT_EQ(img.at(8, rowHeight / 2), 0xFF0000u);              // the first node's image
   EXPECT_EQ(img.at(8, row.top + rowHeight / 2), 0x00FF00u);    // the selected node's selected image
+  // The label's rectangle starts after the image: the selection fills it.
+  RECT label{};
+  *reinterpret_cast<HTREEITEM*>(&label) = HTREEITEM(static_cast<std::uint32_t>(second));
+  ASSERT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+  EXPECT_GE(label.left, 16);
+  const COLORREF mark = GetSysColor(COLOR_3DFACE);  // selected, not focused
+  const int mid = (label.top + label.bottom) / 2;
+  EXPECT_EQ(img.colorAt(label.left, label.top + 1), mark);
+  EXPECT_EQ(img.colorAt(label.right - 1, label.top + 1), mark);
+  EXPECT_NE(img.colorAt(label.left - 1, mid), mark);
+  EXPECT_NE(img.colorAt(label.right, label.top + 1), mark);
+  SendMessageA(t, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  RECT bare{};
+  *reinterpret_cast<HTREEITEM*>(&bare) = HTREEITEM(static_cast<std::uint32_t>(second));
+  ASSERT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&bare)));
+  EXPECT_EQ(label.left - bare.left, 17) << "the image and its gap";
+  EXPECT_EQ(label.right - label.left, bare.right - bare.left);
   ImageList_Destroy(list);
   DeleteObject(bitmap);
 }
@@ -861,6 +879,85 @@ TEST_F(UiPaint, ToolTipsShowOverTheirToolsAndDrawTheirText) {
   EXPECT_EQ(r.top, 50);
   SendMessageA(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   EXPECT_FALSE(IsWindowVisible(tip));
+  DestroyWindow(tip);
+}
+
+bool TipStrings(HINSTANCE module, UINT id, std::string& text) {
+  if (module != HINSTANCE(0x4D0Du) || id != 321) return false;
+  text = "Rebuild all";
+  return true;
+}
+
+// An owner that names its tools' texts by resource number.
+LRESULT AnswersByNumber(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(TTN_GETDISPINFOA)) {
+    auto* di = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    di->hinst = HINSTANCE(0x4D0Du);
+    di->lpszText = MAKEINTRESOURCEA(321);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// TTF_SUBCLASS: the tool's window relays its own mouse moves, and gets its
+// procedure back when the tool goes; a MAKEINTRESOURCE text is the string
+// of the tool's module, also when the owner answers TTN_GETDISPINFO so.
+TEST_F(UiPaint, SubclassingToolTipsRelayTheirToolsMouseAndLoadResourceTexts) {
+  Host(200, 100);
+  HWND button = Child("Button", "B", BS_PUSHBUTTON, 10, 10, 60, 30);
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host_, HMENU(), HINSTANCE(),
+                             nullptr);
+  zui::SetStringLoader(&TipStrings);
+  const LONG_PTR own = GetWindowLongPtrA(button, GWLP_WNDPROC);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = host_;
+  tool.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(button));
+  tool.hinst = HINSTANCE(0x4D0Du);
+  tool.lpszText = MAKEINTRESOURCEA(321);
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_NE(GetWindowLongPtrA(button, GWLP_WNDPROC), own);
+
+  SetCursorPos(30, 30);
+  SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));  // no relay by the caller
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  char text[80] = {};
+  TOOLINFOA get = tool;
+  get.lpszText = text;
+  SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&get));
+  EXPECT_STREQ(text, "Rebuild all");
+  RECT r{};
+  GetWindowRect(tip, &r);
+  EXPECT_GT(r.right - r.left, 40) << "sized to the loaded text";
+  SendMessageA(button, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
+  EXPECT_FALSE(IsWindowVisible(tip));
+
+  // The owner answers with a resource number too.
+  tool.uId = 9;
+  tool.uFlags = 0;
+  tool.rect = RECT{100, 10, 150, 40};
+  tool.lpszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  const LONG_PTR hostProc = SetWindowLongPtrA(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswersByNumber));
+  get = tool;
+  get.lpszText = text;
+  text[0] = 0;
+  SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&get));
+  EXPECT_STREQ(text, "Rebuild all");
+  SetWindowLongPtrA(host_, GWLP_WNDPROC, hostProc);
+
+  // Deleting the subclassing tool gives the button its procedure back.
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(button));
+  SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(GetWindowLongPtrA(button, GWLP_WNDPROC), own);
+  SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  zui::SetStringLoader(nullptr);
   DestroyWindow(tip);
 }
 

@@ -409,13 +409,14 @@ TEST_F(WindowsOnSimulator, TheSymbolWindowShowsGsLocalsAtTheFrameBasePlusTheirOf
 TEST_F(WindowsOnSimulator, TheAssembleWindowDisassemblesMainAndReadsBackWrittenRows) {
   const Transcript t = NestedCall();
   ASSERT_EQ(t["end"], "1") << context_;
-  // main's first statement, depth = 1, as the target's code disassembles.
+  // main's first statement, depth = 1, as the target's code disassembles:
+  // the compiler's 24-bit address form, shown with its width below 0x10000.
   char depth[16];
   std::snprintf(depth, sizeof depth, "0x%lX", road_->Symbol("_depth", "w2"));
   char main[16];
   std::snprintf(main, sizeof main, "0x%06lX", road_->Symbol("_main", "w2"));
   EXPECT_EQ(t["instr.main.save"], "0x0") << context_;
-  EXPECT_EQ(t.All("instr.main.row"), std::vector<std::string>{std::string(main) + ":   LDW     (" + depth + "),0x1"})
+  EXPECT_EQ(t.All("instr.main.row"), std::vector<std::string>{std::string(main) + ":   LDW     L(" + depth + "),0x1"})
       << context_;
   // Two lines written by the script object reach the target and list back.
   EXPECT_EQ(t["instr.write"], "0x0 0x0") << context_;
@@ -575,6 +576,7 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   const unsigned long main = road_->Symbol("_main");
   const Transcript t =
       Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main),
+                           "ZELT_E2E_CODEEND=" + Hex(road_->Symbol("_startup") + road_->CodeLength()),
                            "ZELT_E2E_SCRATCH=0x2800", "ZELT_E2E_EXTRALINE=" + std::to_string(kLineB + 1)});
   ASSERT_EQ(t["end"], "1") << context_;
   // Lines B and 6 (disabled) and main's address, saved: the disabled first.
@@ -625,6 +627,23 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   EXPECT_EQ(t["scripts.mix.after"], t["scripts.mix.before"]) << context_;
   EXPECT_EQ(t["scripts.mix.again"], "0x0") << context_;
   EXPECT_EQ(road_->box().readFile("mix_again.zis"), script);
+
+  // main's code copied to 0x2900: the compiler addresses counter and spin in
+  // 24 bits, which the script names, so it writes the same bytes back.
+  EXPECT_EQ(t["scripts.mixmain.save"], "0x0") << context_;
+  ASSERT_TRUE(road_->box().exists("mixmain.zis")) << context_;
+  const std::string mainScript = road_->box().readFile("mixmain.zis");
+  char counter[16], spin[16];
+  std::snprintf(counter, sizeof counter, "0x%lX", road_->Symbol("_counter"));
+  std::snprintf(spin, sizeof spin, "0x%lX", road_->Symbol("_spin"));
+  for (const std::string& text : {std::string("\"PUSHW   L(") + counter + ")\"\r\n",
+                                  std::string("\"LDW     L(") + counter + "),HL\"\r\n",
+                                  std::string("\"INCW    0x1,L(") + spin + ")\"\r\n"})
+    EXPECT_NE(mainScript.find(text), std::string::npos) << text << mainScript.substr(0, 800);
+  EXPECT_NE(t["scripts.mixmain.overwritten"], t["scripts.mixmain.before"]) << context_;
+  EXPECT_EQ(t["scripts.mixmain.run"], "0x0 1") << context_;
+  EXPECT_EQ(t["scripts.mixmain.after"], t["scripts.mixmain.before"]) << context_;
+  EXPECT_EQ(road_->box().readFile("mixmain_again.zis"), mainScript);
 }
 
 // RunCtl's script objects called by name as a script calls them, on the

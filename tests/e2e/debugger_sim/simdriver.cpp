@@ -714,6 +714,8 @@ void RunScript() {
     RunCueScript();
   else if (script == "source")
     RunSourceWindow();
+  else if (script == "sourcetags")
+    RunSourceTags();
   else if (script == "tree")
     RunDebuggerTree();
   // The host's closing questions: keep the files as they are.

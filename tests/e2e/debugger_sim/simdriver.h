@@ -74,6 +74,7 @@ void RunSavedScripts();
 void RunOptionSheet();
 // The source window's tags, commit and file state (simsource.cpp).
 void RunSourceWindow();
+void RunSourceTags();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 // The debugger tree's script (simtree.cpp).

@@ -4,6 +4,7 @@
 // outside while the window is clean and while it is modified.  The marks
 // and the text are read from the window's edit buffer.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,13 @@
 
 #include "simdriver.h"
 
+#include "engine/decor.h"
 #include "engine/editview.h"
 #include "engine/secedit.h"
 #include "mfc/wnd.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "win/pathmap.h"
@@ -94,6 +97,58 @@ LONG Picture(const VARIANT& event) {
   return index;
 }
 
+// "image@layer/colours-line-flag:back" of the marks on a line.
+std::string Looks(SECEditView* view, int line) {
+  SECEdit* edit = view->GetEdit();
+  int count = 0;
+  LONG* ids = nullptr;
+  std::string out;
+  if (!edit || !edit->GetLineMarks(line, count, ids) || !ids) return out;
+  for (int i = 0; i < count; ++i) {
+    const LineMarkType* type = ids[i] >= 0 ? edit->GetLineMarkType(static_cast<int>(ids[i])) : nullptr;
+    if (!type) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld@%ld/%d:%06lX", static_cast<long>(type->m_image),
+                  static_cast<long>(type->m_layer), type->m_colorsLine ? 1 : 0,
+                  static_cast<unsigned long>(type->m_lineBackColor & 0xFFFFFF));
+    out += (out.empty() ? "" : ",") + std::string(text);
+  }
+  return out;
+}
+
+VARIANT HandleRef(ULONG* event) {
+  VARIANT v;
+  v.vt = VT_BYREF | VT_UI4;
+  v.pulVal = event;
+  return v;
+}
+
+// The address of the instruction after the one at address (the memory
+// command's disassembler on the target's bytes); -1 when it cannot tell.
+LONG NextInstruction(LONG address) {
+  CComVariant data;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &data;
+  if (FAILED(Call("PilotHubLib.MemoryCommand", "ReadMemoryArray",
+                  {CComVariant(address), CComVariant(LONG{8}), CComVariant(LONG{0}), ref})))
+    return -1;
+  SHORT length = 0;
+  BSTR text = nullptr;
+  const HRESULT hr = Call("PilotHubLib.MemoryCommand", "DisassembleMemory",
+                          {CComVariant(LONG{0}), CComVariant(address), data, zo::ByRef(&length), zo::ByRef(&text)});
+  SysFreeString(text);
+  return FAILED(hr) || length <= 0 ? -1 : address + length;
+}
+
+CComVariant Handle(ULONG event) {
+  CComVariant v;
+  v.vt = VT_UI4;
+  v.ulVal = event;
+  return v;
+}
+
 std::string BoxesSince(std::size_t from) {
   std::string out;
   const auto& log = zui::MessageBoxLog();
@@ -107,6 +162,97 @@ std::string BoxesSince(std::size_t from) {
 }
 
 }  // namespace
+
+// The tags of events as the server describes them: an address break at its
+// line, switched off and on; two breaks sharing a line, one switched off; a
+// break at a line without code.
+void RunSourceTags() {
+  StepConnect("connect");
+  const LONG line = EnvNumber("ZELT_E2E_LINE");
+  const LONG addLine = EnvNumber("ZELT_E2E_ADDLINE");
+  const LONG emptyLine = EnvNumber("ZELT_E2E_EMPTYLINE");
+  const char* events = "PilotHubLib.EventCommand";
+  // The address of add's line, from a break placed there and taken away again.
+  AddBreak("probe", addLine);
+  ULONG probe = 0;
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(addLine), HandleRef(&probe)});
+  LONG address = -1, end = -1;
+  HRESULT hr = Call(events, "GetEventAddressRange", {Handle(probe), zo::ByRef(&address), zo::ByRef(&end)});
+  Line("address.range: %s %s", Hex(hr).c_str(), Hex(address).c_str());
+  Call(events, "RemoveEventItems", {Handle(probe)});
+  hr = Call(events, "AddBreakAtAddress", {CComVariant(address), CComVariant(LONG{0})});
+  ULONG byAddress = 0;
+  Call(events, "FindBreakAtAddress", {CComVariant(address), HandleRef(&byAddress)});
+  Line("address.add: %s %d", Hex(hr).c_str(), byAddress ? 1 : 0);
+  // Two software breaks on one line (the simulator offers no hardware break
+  // or event point besides them): by line, and at the line's second instruction.
+  AddBreak("shared", line);
+  ULONG shared = 0;
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), HandleRef(&shared)});
+  LONG sharedAddress = -1;
+  Call(events, "GetEventAddressRange", {Handle(shared), zo::ByRef(&sharedAddress), zo::ByRef(&end)});
+  // A second software break at the line's second instruction.
+  const LONG next = NextInstruction(sharedAddress);
+  hr = next == -1 ? E_FAIL : Call(events, "AddBreakAtAddress", {CComVariant(next), CComVariant(LONG{0})});
+  ULONG second = 0;
+  Call(events, "FindBreakAtAddress", {CComVariant(next), HandleRef(&second)});
+  Line("shared.second: %s %d %d", Hex(hr).c_str(), next != -1 && LineAt(next) == line ? 1 : 0, second ? 1 : 0);
+  // A break where the program has no code: the event the server keeps
+  // unresolved is the one of kind 8 in its list.
+  hr = Call(events, "AddBreakAtLine",
+            {CComVariant("main.c"), CComVariant(emptyLine), CComVariant(LONG{0}), CComVariant(SHORT{0})});
+  ULONG loose = 0;
+  SAFEARRAY* all = nullptr;
+  VARIANT list;
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &all;
+  Call(events, "GetEventItems", {list});
+  LONG lo = 0, hi = -1;
+  if (all && SUCCEEDED(SafeArrayGetLBound(all, 1, &lo)) && SUCCEEDED(SafeArrayGetUBound(all, 1, &hi)))
+    for (LONG i = lo; i <= hi; ++i) {
+      ULONG item = 0;
+      LONG kind = -1;
+      SafeArrayGetElement(all, &i, &item);
+      Call(events, "GetItemKind", {Handle(item), zo::ByRef(&kind)});
+      if (kind == 8) loose = item;
+    }
+  if (all) SafeArrayDestroy(all);
+  Line("loose.add: %s %d", Hex(hr).c_str(), loose ? 1 : 0);
+
+  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
+  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
+  PumpFor(300);
+  SECEditView* view = ActiveEditView();
+  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  if (!view) {
+    StepLeave("leave", false);
+    return;
+  }
+  Line("marks: %s", Marks(view).c_str());
+  Line("address.looks: %s", Looks(view, addLine).c_str());
+  Line("address.picture: %d", static_cast<int>(Picture(Handle(byAddress))));
+  Line("shared.looks: %s", Looks(view, line).c_str());
+  Line("loose.looks: %s", Looks(view, emptyLine).c_str());
+  Line("loose.picture: %d", static_cast<int>(Picture(Handle(loose))));
+  // The address break switched off, then on again.
+  TakeNotes();
+  hr = Call(events, "SetEventsEnabled", {Handle(byAddress), CComVariant(LONG{0})});
+  PumpFor(100);
+  Line("address.off: %s", Hex(hr).c_str());
+  Line("address.offNotes: %s", TakeNotes().c_str());
+  Line("address.offLooks: %s", Looks(view, addLine).c_str());
+  Line("address.offPicture: %d", static_cast<int>(Picture(Handle(byAddress))));
+  hr = Call(events, "SetEventsEnabled", {Handle(byAddress), CComVariant(LONG{1})});
+  PumpFor(100);
+  Line("address.on: %s", Hex(hr).c_str());
+  Line("address.onLooks: %s", Looks(view, addLine).c_str());
+  // One of the two breaks on the shared line switched off.
+  hr = Call(events, "SetEventsEnabled", {Handle(second), CComVariant(LONG{0})});
+  PumpFor(100);
+  Line("shared.off: %s", Hex(hr).c_str());
+  Line("shared.offLooks: %s", Looks(view, line).c_str());
+  StepLeave("leave", false);
+}
 
 void RunSourceWindow() {
   StepConnect("connect");

@@ -751,37 +751,40 @@ LONG LastScriptAddress(const char* file) {
 
 // Code of the program copied into RAM (NOPs behind it), shown by a mixed
 // window, saved as a script, overwritten, and written back by the script
-// host running the script; the window saved again after.
-void MixedScript(LONG code, LONG length, LONG scratch) {
-  Line("scripts.mix.fill: %s",
+// host running the script; the window saved again after. key names the
+// transcript lines and the script files.
+void MixedScript(const std::string& key, LONG code, LONG length, LONG scratch) {
+  const std::string script = "C:\\" + key + ".zis", again = "C:\\" + key + "_again.zis";
+  const std::string k = "scripts." + key;
+  Line("%s.fill: %s", k.c_str(),
        Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{0x100}), CComVariant(LONG{0})})).c_str());
-  Line("scripts.mix.copy: %s",
+  Line("%s.copy: %s", k.c_str(),
        Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(length), CComVariant(scratch)})).c_str());
   CComVariant mix;
   Call("TextDesk.Documents", "MixDocument", {}, &mix);
   if (mix.vt != VT_DISPATCH || !mix.pdispVal) {
-    Line("scripts.mix.object: 0");
+    Line("%s.object: 0", k.c_str());
     return;
   }
   auto member = [&](const char* name, WORD flags, std::initializer_list<VARIANT> args) {
     return Hex(zo::Invoke(mix.pdispVal, name, flags, args));
   };
-  Line("scripts.mix.open: %s", member("Open", DISPATCH_METHOD, {}).c_str());
-  Line("scripts.mix.address: %s", member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
-  Line("scripts.mix.save: %s", member("SaveScript", DISPATCH_METHOD, {CComVariant("C:\\mix.zis")}).c_str());
-  const LONG last = LastScriptAddress("C:\\mix.zis");
-  Line("scripts.mix.last: %s", Hex(last).c_str());
+  Line("%s.open: %s", k.c_str(), member("Open", DISPATCH_METHOD, {}).c_str());
+  Line("%s.address: %s", k.c_str(), member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
+  Line("%s.save: %s", k.c_str(), member("SaveScript", DISPATCH_METHOD, {CComVariant(script.c_str())}).c_str());
+  const LONG last = LastScriptAddress(script.c_str());
+  Line("%s.last: %s", k.c_str(), Hex(last).c_str());
   if (last < scratch) return;
   const LONG span = last - scratch + 8;
-  Line("scripts.mix.before: %s", MemoryHex(scratch, span).c_str());
-  Line("scripts.mix.overwrite: %s",
+  Line("%s.before: %s", k.c_str(), MemoryHex(scratch, span).c_str());
+  Line("%s.overwrite: %s", k.c_str(),
        Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(last - scratch + 1), CComVariant(LONG{0xFF})}))
            .c_str());
-  Line("scripts.mix.overwritten: %s", MemoryHex(scratch, span).c_str());
-  RunCueFile("scripts.mix", "C:\\mix.zis");
-  Line("scripts.mix.after: %s", MemoryHex(scratch, span).c_str());
-  Line("scripts.mix.readdress: %s", member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
-  Line("scripts.mix.again: %s", member("SaveScript", DISPATCH_METHOD, {CComVariant("C:\\mix_again.zis")}).c_str());
+  Line("%s.overwritten: %s", k.c_str(), MemoryHex(scratch, span).c_str());
+  RunCueFile(k.c_str(), script.c_str());
+  Line("%s.after: %s", k.c_str(), MemoryHex(scratch, span).c_str());
+  Line("%s.readdress: %s", k.c_str(), member("Address", DISPATCH_PROPERTYPUT, {CComVariant(scratch)}).c_str());
+  Line("%s.again: %s", k.c_str(), member("SaveScript", DISPATCH_METHOD, {CComVariant(again.c_str())}).c_str());
 }
 
 }  // namespace
@@ -793,8 +796,11 @@ void RunSavedScripts() {
   BreakpointScript(EnvNumber("ZELT_E2E_MAIN"));
   GoToBreak("scripts.bp.go");
   // add's code (it ends where main begins).
-  MixedScript(EnvNumber("ZELT_E2E_ADD"), EnvNumber("ZELT_E2E_MAIN") - EnvNumber("ZELT_E2E_ADD"),
+  MixedScript("mix", EnvNumber("ZELT_E2E_ADD"), EnvNumber("ZELT_E2E_MAIN") - EnvNumber("ZELT_E2E_ADD"),
               EnvNumber("ZELT_E2E_SCRATCH"));
+  // main's code (the last of the program) addresses the globals in 24 bits.
+  MixedScript("mixmain", EnvNumber("ZELT_E2E_MAIN"), EnvNumber("ZELT_E2E_CODEEND") - EnvNumber("ZELT_E2E_MAIN"),
+              EnvNumber("ZELT_E2E_SCRATCH") + 0x100);
   for (const std::string& line : TabLines("Script")) Line("scripts.output: %s", line.c_str());
   StepLeave("leave", false);
 }

@@ -1,10 +1,14 @@
 // The source window on the real debugger server and the simulator: a
 // breakpoint's tag, lines typed above it and saved (the server's event
 // follows), and the file changed outside while the window is clean and
-// while it is modified (simsource.cpp plays the user).
+// while it is modified; the tags of breaks switched off, sharing a line and
+// without code (simsource.cpp plays the user).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "road.h"
 
@@ -12,11 +16,13 @@ namespace {
 
 using namespace simroad;
 
-class SourceWindowOnSimulator : public zt::SandboxTest {
+// One host session per suite, the driver playing Script.
+template <class Script>
+class SourceRoad : public zt::SandboxTest {
  protected:
   static void SetUpTestSuite() {
     road_ = new Road();
-    session_ = new Road::Session(road_->Run("source", "w", {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}));
+    session_ = new Road::Session(road_->Run(Script::kName, "w", Script::Extra()));
   }
   static void TearDownTestSuite() {
     delete session_;
@@ -29,6 +35,20 @@ class SourceWindowOnSimulator : public zt::SandboxTest {
     context_ = "\n--- transcript\n" + session_->transcript + "--- host (end)\n" +
                session_->host.substr(session_->host.size() > 3000 ? session_->host.size() - 3000 : 0);
   }
+
+  inline static Road* road_ = nullptr;
+  inline static Road::Session* session_ = nullptr;
+  Transcript t_{""};
+  std::string context_;
+};
+
+struct SourceScript {
+  static constexpr const char* kName = "source";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
+};
+
+class SourceWindowOnSimulator : public SourceRoad<SourceScript> {
+ protected:
   // The marks on a line of a "line:image@layer,... line:..." list.
   static std::string MarksOn(const std::string& marks, int line) {
     const std::string key = std::to_string(line) + ":";
@@ -37,15 +57,7 @@ class SourceWindowOnSimulator : public zt::SandboxTest {
     at += key.size();
     return marks.substr(at, marks.find(' ', at) - at);
   }
-
-  static Road* road_;
-  static Road::Session* session_;
-  Transcript t_{""};
-  std::string context_;
 };
-
-Road* SourceWindowOnSimulator::road_ = nullptr;
-Road::Session* SourceWindowOnSimulator::session_ = nullptr;
 
 TEST_F(SourceWindowOnSimulator, TheSessionRunsToItsEnd) {
   EXPECT_TRUE(session_->ended) << context_;
@@ -96,6 +108,112 @@ TEST_F(SourceWindowOnSimulator, AFileChangedOutsideReloadsWhenCleanAndAsksOnceWh
   EXPECT_EQ(asked.find('|'), std::string::npos) << "one question: " << asked;
   EXPECT_EQ(t_["modified.tail"], reloaded) << context_;
   EXPECT_EQ(t_["modified.again"], "") << context_;
+}
+
+// The tags of events on the real server: a mark's picture is the server's
+// picture after the tag images (b of them), its line colour from its tag
+// number's style.
+struct SourceTagsScript {
+  static constexpr const char* kName = "sourcetags";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c", "ZELT_E2E_EMPTYLINE=3"}; }
+};
+
+class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
+ protected:
+  struct Look {
+    int image = -1, layer = -1, coloursLine = -1;
+    std::string back;
+  };
+  // "image@layer/flag:back,..." of the driver's looks lines.
+  static std::vector<Look> Looks(const std::string& text) {
+    std::vector<Look> out;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+      Look l;
+      char back[16] = {};
+      if (std::sscanf(item.c_str(), "%d@%d/%d:%15s", &l.image, &l.layer, &l.coloursLine, back) != 4) continue;
+      l.back = back;
+      out.push_back(l);
+    }
+    return out;
+  }
+
+};
+
+// Colour entries of the editor profile: 14 a software break, 18 a disabled
+// one, 20 an event the server holds without a resolved address.
+constexpr const char* kSoftBreakBack = "00FF00";
+constexpr const char* kGreyBack = "808080";
+
+TEST_F(SourceTagsOnSimulator, TheSessionRunsToItsEnd) {
+  EXPECT_TRUE(session_->ended) << context_;
+  EXPECT_EQ(t_["end"], "1") << context_;
+  EXPECT_EQ(t_["leave.disconnected"], "1") << context_;
+}
+
+// An address break is tagged at its line as a software break (222); off it
+// takes the disabled break's look (224) and the server's off picture; on
+// again the first look.
+TEST_F(SourceTagsOnSimulator, AnAddressBreakShowsItsStateAtItsLine) {
+  ASSERT_EQ(t_["address.add"], "0x0 1") << context_;
+  ASSERT_EQ(t_["open"], "0x0 1") << context_;
+  const std::vector<Look> on = Looks(t_["address.looks"]);
+  ASSERT_EQ(on.size(), 1u) << context_;
+  EXPECT_EQ(on[0].coloursLine, 1) << context_;
+  EXPECT_EQ(on[0].back, kSoftBreakBack) << context_;
+  const int b = on[0].image - std::stoi(t_["address.picture"]);
+  EXPECT_GT(b, 0) << context_;
+  ASSERT_EQ(t_["address.off"], "0x0") << context_;
+  EXPECT_NE(t_["address.offNotes"].find("0x2030"), std::string::npos) << "the server tells of the change";
+  const std::vector<Look> off = Looks(t_["address.offLooks"]);
+  ASSERT_EQ(off.size(), 1u) << context_;
+  EXPECT_EQ(off[0].back, kGreyBack) << context_;
+  EXPECT_EQ(off[0].image, b + std::stoi(t_["address.offPicture"])) << context_;
+  EXPECT_NE(off[0].image, on[0].image) << context_;
+  ASSERT_EQ(t_["address.on"], "0x0") << context_;
+  const std::vector<Look> back = Looks(t_["address.onLooks"]);
+  ASSERT_EQ(back.size(), 1u) << context_;
+  EXPECT_EQ(back[0].back, kSoftBreakBack) << context_;
+  EXPECT_EQ(back[0].image, on[0].image) << context_;
+}
+
+// Two breaks on one line: both enabled, each shows its own picture (the
+// same one, so nothing to combine); one switched off, both show the
+// combined picture's disabled form b + 32 on layer 7.
+TEST_F(SourceTagsOnSimulator, TwoBreaksOnOneLineCombineWhenOneIsOff) {
+  ASSERT_EQ(t_["shared.add"], "0x0") << context_;
+  ASSERT_EQ(t_["shared.second"], "0x0 1 1") << context_;
+  const std::vector<Look> address = Looks(t_["address.looks"]);
+  ASSERT_EQ(address.size(), 1u) << context_;
+  const int b = address[0].image - std::stoi(t_["address.picture"]);
+  const std::vector<Look> on = Looks(t_["shared.looks"]);
+  ASSERT_EQ(on.size(), 2u) << context_;
+  for (const Look& l : on) {
+    EXPECT_EQ(l.image, address[0].image) << context_;
+    EXPECT_EQ(l.layer, address[0].layer) << context_;
+  }
+  ASSERT_EQ(t_["shared.off"], "0x0") << context_;
+  const std::vector<Look> off = Looks(t_["shared.offLooks"]);
+  ASSERT_EQ(off.size(), 2u) << context_;
+  for (const Look& l : off) {
+    EXPECT_EQ(l.image, b + 32) << context_;
+    EXPECT_EQ(l.layer, 7) << context_;
+  }
+}
+
+// A break at a line without code: the server keeps it unresolved (kind 8),
+// and its tag takes that colour (entry 20) over the software break's.
+TEST_F(SourceTagsOnSimulator, ABreakWithoutCodeTakesTheUnresolvedLook) {
+  ASSERT_EQ(t_["loose.add"], "0x0 1") << context_;
+  const std::vector<Look> on = Looks(t_["address.looks"]);
+  ASSERT_EQ(on.size(), 1u) << context_;
+  const int b = on[0].image - std::stoi(t_["address.picture"]);
+  const std::vector<Look> loose = Looks(t_["loose.looks"]);
+  ASSERT_EQ(loose.size(), 1u) << context_;
+  EXPECT_EQ(loose[0].coloursLine, 1) << context_;
+  EXPECT_EQ(loose[0].back, kGreyBack) << context_;
+  EXPECT_EQ(loose[0].image, b + std::stoi(t_["loose.picture"])) << context_;
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 // IDebugCommon, a plain interface, whose GetFunctionIdByName and
 // CallFunction run the members of those names.
 //
+// NewScriptedEventCommand: a ScriptedObject that, like the debugger server's
+// event command, knows only the members of IEventCommand by name (and the
+// one other name its dispatch table answers, "AddBreakAtLine").
+//
 // ScriptedServer: the debugger server's six command objects under their
 // "PilotHubLib.*" names, each a ScriptedObject answering its interface,
 // ready to be offered through a host's object lookup.
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "com/server.h"
+#include "dbgfunc/slots_event.h"
 #include "debuggerfakes/commontearoff.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispatch.h"
@@ -35,6 +40,8 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
   std::map<std::string, Script> members;
   std::vector<GUID> identities;
   bool debugCommon = false;
+  // When not empty, the only names the object answers (scripted or not).
+  std::set<std::string> known;
   std::vector<std::string> calls;
   VARIANT* result = nullptr;  // the running call's result (property gets)
 
@@ -141,7 +148,7 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     for (UINT i = 0; i < count; ++i) {
       const std::string name = zo::AnsiFromWide(names[i]);
       const auto it = members.find(name);
-      if (it == members.end()) {
+      if (it == members.end() || (!known.empty() && known.count(name) == 0)) {
         ids[i] = DISPID_UNKNOWN;
         hr = DISP_E_UNKNOWNNAME;
         continue;
@@ -175,12 +182,19 @@ inline zc::ComPtr<ScriptedObject> NewScripted() {
   return zc::ComPtr<ScriptedObject>(made.Get());
 }
 
+#define ZELT_SCRIPTED_EVENT_NAME(pos, slot, name, params, args, vts, dflt, empty) #name,
+inline zc::ComPtr<ScriptedObject> NewScriptedEventCommand() {
+  zc::ComPtr<ScriptedObject> object = NewScripted();
+  object->known = {ZELT_EVENT_MEMBERS(ZELT_SCRIPTED_EVENT_NAME) "AddBreakAtLine"};
+  return object;
+}
+#undef ZELT_SCRIPTED_EVENT_NAME
 
 struct ScriptedServer {
   zc::ComPtr<ScriptedObject> manager = Make("{206E0F60-EA0B-11D3-8DA1-00A0C960D5B5}");
   zc::ComPtr<ScriptedObject> execution = Make("{936E60A6-B301-11D3-8DA1-00A0C960D5B5}");
   zc::ComPtr<ScriptedObject> registers = Make("{266F36C0-BA02-11D3-8DA1-00A0C960D5B5}");
-  zc::ComPtr<ScriptedObject> events = Make("{936E60AC-B301-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> events = MakeEvents();
   zc::ComPtr<ScriptedObject> memory = Make("{936E60A8-B301-11D3-8DA1-00A0C960D5B5}");
   zc::ComPtr<ScriptedObject> performance = Make("{936E60B4-B301-11D3-8DA1-00A0C960D5B5}");
 
@@ -204,6 +218,11 @@ struct ScriptedServer {
   static zc::ComPtr<ScriptedObject> Make(const char* iid) {
     auto object = NewScripted();
     object->identities = {zc::MakeGuid(iid)};
+    return object;
+  }
+  static zc::ComPtr<ScriptedObject> MakeEvents() {
+    auto object = NewScriptedEventCommand();
+    object->identities = {zc::MakeGuid("{936E60AC-B301-11D3-8DA1-00A0C960D5B5}")};
     return object;
   }
 };

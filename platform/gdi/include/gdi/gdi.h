@@ -275,6 +275,13 @@ struct ICONINFO {
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 #define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
 #define R2_COPYPEN 13
 #define R2_NOT 6
 #define R2_XORPEN 7
@@ -360,8 +367,31 @@ BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 int GetDeviceCaps(HDC dc, int index);
+// Mapping modes: logical units become device pixels through the window
+// and viewport origins and extents, as Win32 maps them (the fixed modes
+// from HORZSIZE/HORZRES, y growing upwards).  Drawing calls take logical
+// units; recordings keep them as given, pixels are drawn at the mapped
+// places (font heights and pen widths stay in pixels).  Clip regions are
+// in device units.
 int SetMapMode(HDC dc, int mode);
 int GetMapMode(HDC dc);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin);
+BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin);
+BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
+// Extents change only in MM_ISOTROPIC and MM_ANISOTROPIC (TRUE, nothing
+// changed, in the others); MM_ISOTROPIC then shrinks the viewport extent
+// so that a unit is as long on both axes.  A zero extent is refused.
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old);
+BOOL GetWindowExtEx(HDC dc, LPSIZE extent);
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old);
+BOOL GetViewportExtEx(HDC dc, LPSIZE extent);
+BOOL ScaleWindowExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old);
+BOOL ScaleViewportExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE old);
+BOOL LPtoDP(HDC dc, LPPOINT points, int count);
+BOOL DPtoLP(HDC dc, LPPOINT points, int count);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF GetTextColor(HDC dc);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfc/frame.h"
+#include "ui/imagelist.h"
 #include "ui/statusbar.h"
 
 // Bar styles.
@@ -95,6 +96,10 @@ void SetToolBarLoader(ToolBarLoader loader);
 ToolBarLoader GetToolBarLoader();
 // Width that a pane needs for a text of the bar's font.
 int BarTextWidth(const char* text);
+// The width an indicator pane gets for its text: BarTextWidth's rule, and
+// while drawing into pixels the text measured in the bar's font with the
+// room the pane's margins take.
+int PaneTextWidth(const char* text);
 // Lays the visible control bars among pParent's children with ids
 // nIDFirst..nIDLast along the sides of its client area (or *lpRectClient)
 // in child order and gives the rest to child nIDLeftOver.  Flags are
@@ -219,8 +224,16 @@ class CToolBar : public CControlBar {
   // resources still runs; with one, a missing resource answers FALSE.
   BOOL LoadToolBar(UINT nIDResource);
   BOOL LoadToolBar(LPCSTR lpszResourceName);
-  // Button images are not kept; TRUE.
+  // The button images: a strip of m_sizeImage images from a bitmap of
+  // AfxGetResourceHandle() (TRUE without one: the buttons draw framed
+  // stand-ins), or a bitmap the caller made (the bar owns it then).  Light
+  // grey (192, 192, 192), the face of classic button bitmaps, is transparent.
   BOOL LoadBitmap(UINT nIDResource);
+  BOOL SetBitmap(HBITMAP hbmImageWell);
+  // The images the buttons draw from: the bar's own unless a subclass keeps
+  // them elsewhere; the image of a button by its index.
+  virtual HIMAGELIST GetButtonImages() const { return m_hImageWell; }
+  virtual int GetButtonImage(int nIndex) const;
 
   int CommandToIndex(UINT nIDFind) const;
   UINT GetItemID(int nIndex) const;
@@ -255,6 +268,8 @@ class CToolBar : public CControlBar {
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};
   DWORD m_dwCtrlStyle = 0;  // the tool-bar control's own styles (CreateEx)
+  HIMAGELIST m_hImageWell;  // owned, drawing from m_hbmImageWell
+  HBITMAP m_hbmImageWell;   // owned
 
  protected:
   // Button rectangles from the left (or top) edge inside the borders.
@@ -294,6 +309,9 @@ class CStatusBar : public CControlBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoPaint(CDC* pDC) override;
+  // One pane's text inside its edges (rc: the pane shrunk by 2 on each
+  // side): in the button-text colour, none for a disabled pane.
+  virtual void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc);
 
   struct Pane {
     UINT nID = 0;

@@ -166,11 +166,27 @@ class CDC : public CObject {
   int SetMapMode(int nMapMode);
   int GetMapMode() const;
   int SetROP2(int nDrawMode);
-  // MM_TEXT only: logical and device units are the same.
-  void LPtoDP(LPPOINT, int = 1) const {}
-  void LPtoDP(LPRECT) const {}
-  void DPtoLP(LPPOINT, int = 1) const {}
-  void DPtoLP(LPRECT) const {}
+  // Origins and extents of the mapping mode; each setter answers the old value.
+  CPoint SetViewportOrg(int x, int y);
+  CPoint SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
+  CPoint OffsetViewportOrg(int nWidth, int nHeight);
+  CPoint GetViewportOrg() const;
+  CPoint SetWindowOrg(int x, int y);
+  CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
+  CPoint OffsetWindowOrg(int nWidth, int nHeight);
+  CPoint GetWindowOrg() const;
+  CSize SetViewportExt(int cx, int cy);
+  CSize SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
+  CSize GetViewportExt() const;
+  CSize SetWindowExt(int cx, int cy);
+  CSize SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
+  CSize GetWindowExt() const;
+  void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
+  void LPtoDP(LPRECT lpRect) const;
+  void LPtoDP(LPSIZE lpSize) const;  // lengths: no origins, no sign
+  void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
+  void DPtoLP(LPRECT lpRect) const;
+  void DPtoLP(LPSIZE lpSize) const;
 
   BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
   BOOL TextOut(int x, int y, const CString& str);

@@ -145,6 +145,9 @@ class SECCustomToolBar : public SECToolBar {
   // Buttons as CToolBar; a window button's window is enabled by the
   // update handler of its control id.
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  // The manager's images when it has any, by the buttons' commands.
+  HIMAGELIST GetButtonImages() const override;
+  int GetButtonImage(int nIndex) const override;
 
   SECToolBarManager* m_pManager = nullptr;
   std::vector<SECComboBtn*> m_wndButtons;  // parallel to m_buttons

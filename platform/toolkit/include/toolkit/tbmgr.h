@@ -3,6 +3,7 @@
 // fly-by help, cool look, large buttons).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ class SECToolBarManager : public CCmdTarget {
   // The image of a command id: TRUE and its index when the bitmap has one.
   BOOL GetButtonImage(UINT nID, int& nImage) const;
   CSize GetButtonSize() const;  // of the bitmap in use (large or small)
+  // Joins the first nCount images of a bitmap strip of module (m_sizeSmall
+  // each, light grey transparent) to the buttons' images as those of the
+  // commands lpIDArray; commands past the strip's end keep none.  FALSE
+  // when the module has no such bitmap.
+  BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount);
+  // The images that the bars of this manager draw (null before any
+  // bitmap joined) and the image of a command there (-1 when none).
+  HIMAGELIST GetButtonImageList() const { return m_hButtonImages; }
+  int GetButtonListImage(UINT nID) const;
   CSize m_sizeSmall{16, 15};
   CSize m_sizeLarge{24, 23};
 
@@ -95,6 +105,9 @@ class SECToolBarManager : public CCmdTarget {
   std::vector<UINT> m_imageIDs;
   UINT m_nIDSmallBitmap = 0;
   UINT m_nIDLargeBitmap = 0;
+  HIMAGELIST m_hButtonImages;  // owned, drawing from m_buttonBitmaps
+  std::vector<HBITMAP> m_buttonBitmaps;  // owned
+  std::map<UINT, int> m_listImages;
 
  protected:
   CFrameWnd* m_pFrameWnd;

@@ -209,6 +209,70 @@ TEST_F(MnemoVorn, OldInstructionKeepsItsAddressWidth) {
   EXPECT_EQ(code[0], 0xC0);
 }
 
+// Bytes to text to bytes with no old instruction to keep a width from: an
+// absolute address wider than its value needs shows the width letter of its
+// encoding, so the text alone gives the same bytes back.
+TEST_F(MnemoVorn, AbsoluteAddressesRoundTripInEveryWidth) {
+  const struct {
+    int mode;
+    std::vector<int> bytes;
+    const char* text;
+  } rows[] = {
+      // source memory: PUSHW (n), INCW 0x1,(n), LDB A,(n)
+      {1, {0xD2, 0x00, 0x10, 0x00, 0x04}, "PUSHW   L(0x1000)"},
+      {1, {0xD1, 0x00, 0x10, 0x04}, "PUSHW   (0x1000)"},
+      {1, {0xD0, 0x12, 0x04}, "PUSHW   (0x12)"},
+      {1, {0xD1, 0x12, 0x00, 0x04}, "PUSHW   M(0x12)"},
+      {1, {0xD2, 0x12, 0x00, 0x00, 0x04}, "PUSHW   L(0x12)"},
+      {1, {0xD2, 0x45, 0x23, 0x01, 0x04}, "PUSHW   (0x12345)"},
+      {0, {0xD1, 0x12, 0x00, 0x04}, "PUSHW   M(0x12)"},
+      {0, {0xD1, 0x00, 0x10, 0x04}, "PUSHW   (0x1000)"},
+      {1, {0xD2, 0x02, 0x10, 0x00, 0x61}, "INCW    0x1,L(0x1002)"},
+      {1, {0xD1, 0x02, 0x10, 0x61}, "INCW    0x1,(0x1002)"},
+      {1, {0xD0, 0x02, 0x61}, "INCW    0x1,(0x2)"},
+      {1, {0xC1, 0x12, 0x00, 0x21}, "LDB     A,M(0x12)"},
+      {1, {0xC0, 0x12, 0x21}, "LDB     A,(0x12)"},
+      {1, {0xC2, 0x34, 0x12, 0x00, 0x21}, "LDB     A,L(0x1234)"},
+      // destination memory: LDW (n),HL
+      {1, {0xF2, 0x00, 0x10, 0x00, 0x53}, "LDW     L(0x1000),HL"},
+      {1, {0xF1, 0x00, 0x10, 0x53}, "LDW     (0x1000),HL"},
+      {1, {0xF1, 0x12, 0x00, 0x53}, "LDW     M(0x12),HL"},
+      {1, {0xF0, 0x12, 0x53}, "LDW     (0x12),HL"},
+      {1, {0xF2, 0x45, 0x23, 0x01, 0x53}, "LDW     (0x12345),HL"},
+      // the 16-bit direct address of LD (nn),(mem)
+      {1, {0x94, 0x19, 0x34, 0x12}, "LDW     (0x1234),(XIX)"},
+      {1, {0x94, 0x19, 0x12, 0x00}, "LDW     M(0x12),(XIX)"},
+      // the 8-bit direct address of LD (n),imm
+      {1, {0x08, 0x12, 0x05}, "LDB     (0x12),0x5"},
+      // JP and CALL: 16-bit and 24-bit address forms
+      {1, {0x1A, 0x00, 0x10}, "JP      0x1000"},
+      {1, {0x1B, 0x00, 0x10, 0x00}, "JP      L(0x1000)"},
+      {1, {0x1B, 0x45, 0x23, 0x01}, "JP      0x12345"},
+      {1, {0x1D, 0x00, 0x10, 0x00}, "CALL    L(0x1000)"},
+      {1, {0x1C, 0x12, 0x00}, "CALL    0x12"},
+      // LDA, whose memory operand shows without parentheses
+      {1, {0xF2, 0x00, 0x10, 0x00, 0x34}, "LDAL    XIX,L(0x1000)"},
+      {1, {0xF2, 0x45, 0x23, 0x01, 0x34}, "LDAL    XIX,0x12345"},
+  };
+  for (const auto& r : rows) {
+    unsigned char code[7] = {};
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) code[i] = static_cast<unsigned char>(r.bytes[i]);
+    char text[257] = "";
+    int length = 0;
+    ASSERT_EQ(Lib().disasm(r.mode, 0x1000, code, &length, text), 0) << r.text;
+    EXPECT_EQ(std::string(text), std::string(r.text) + "\n");
+    EXPECT_EQ(length, static_cast<int>(r.bytes.size())) << r.text;
+    const Assembly a = Asm(r.mode, r.text, 0x1000);
+    EXPECT_EQ(a.result, 0) << r.text;
+    EXPECT_EQ(a.bytes, r.bytes) << r.text;
+  }
+  // A forced width the mode or the value does not allow fails.
+  EXPECT_EQ(Asm(0, "JP L(0x1000)").result, -1);
+  EXPECT_EQ(Asm(0, "PUSHW L(0x1000)").result, -1);
+  EXPECT_EQ(Asm(1, "PUSHW M(0x12345)").result, -1);
+  EXPECT_EQ(Asm(1, "JP (0x1000)").result, -1);
+}
+
 int g_resolverCalls = 0;
 int ResolveLabel(const char* token) {
   ++g_resolverCalls;

@@ -32,6 +32,7 @@ struct Opnd {
   std::uint8_t regSize = 0;
   bool ext = false;            // reg is a full code
   bool converted = false;      // ext converted from a 3-bit name
+  bool widthGiven = false;     // absolute address written I(n), M(n), L(n)
   std::uint32_t value = 0;     // number, offset, address, condition, control code
   std::uint8_t base = 0;       // memory base (3-bit long code, or full code when baseExt)
   bool baseExt = false;
@@ -363,6 +364,7 @@ bool Assembler::Parse(char* text, Opnd& op) {
       if (v > limit) return false;
       op.kind = w == 'I' ? kAbs8 : w == 'M' ? kAbs16 : kAbs24;
       op.value = v;
+      op.widthGiven = true;
       forced_ = true;
       return true;
     } else if (ParseAddressing(toks, 0, n, op) && op.kind != kInd && op.kind != kExtInd) {
@@ -452,6 +454,10 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
     case 11:
       return k == kNumber && op.value <= 0xFFFF && !override_;
     case 12:
+      if (k == kAbs24 && op.widthGiven && mode_) {  // JP L(n), CALL L(n): the 24-bit form
+        op.kind = kNumber;
+        return true;
+      }
       return k == kNumber && (mode_ || mnemonic_ >= 80);
     case 15:
     case 16: {
@@ -536,6 +542,7 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
     case 60: {
       const bool bare = mnemonic_ == kLDA || mnemonic_ == kJP || mnemonic_ == kCALL;
       if (!bare || form == 59) return (k >= kInd && k <= kPostInc) || k == kBlockInc;
+      if (k >= kAbs8 && k <= kAbs24 && op.widthGiven) return true;
       if (k >= kBareFirst && k <= kBareLast) {
         if (mnemonic_ != kLDA && k >= 33) return false;
         static const std::uint8_t kMemory[] = {kIndDisp8, kExtDisp16, kExtIdx8, kExtIdx16, kPreDec, kPostInc};

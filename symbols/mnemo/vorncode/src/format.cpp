@@ -1,12 +1,22 @@
 // Text of a decoded Vorn instruction.
 #include "vorncode/format.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "mnemotext/text.h"
 
 namespace vorn {
 namespace {
+
+// An absolute address held in more bytes than its value needs carries the
+// width letter of its encoding (I, M, L), so the text assembles back to the
+// same bytes; an address of natural width shows as (0x1234).
+void Absolute(mnemo::TextBuffer& t, std::uint32_t value, int width, bool bare) {
+  const int natural = value < 0x100 ? 1 : value < 0x10000 ? 2 : 3;
+  if (width > natural) t.Put("%c(0x%X)", width == 1 ? 'I' : width == 2 ? 'M' : 'L', value);
+  else t.Put(bare ? "0x%X" : "(0x%X)", value);
+}
 
 bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operand& op, bool bare) {
   const char* open = bare ? "" : "(";
@@ -22,7 +32,7 @@ bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operan
     case MemKind::Abs8:
     case MemKind::Abs16:
     case MemKind::Abs24:
-      t.Put("%s0x%X%s", open, op.value, close);
+      Absolute(t, op.value, op.mem == MemKind::Abs8 ? 1 : op.mem == MemKind::Abs16 ? 2 : 3, bare);
       return true;
     default:
       break;
@@ -105,7 +115,10 @@ bool Put(mnemo::TextBuffer& t, const TableSet& set, int mode, const Instruction&
     }
     case 20:
     case 21:
-      t.Put("(0x%X)", op.value);
+      Absolute(t, op.value, op.form == 20 ? 1 : 2, false);
+      return true;
+    case 12:  // JP, CALL with a 24-bit address
+      Absolute(t, op.value, 3, true);
       return true;
     case 59:
     case 60:

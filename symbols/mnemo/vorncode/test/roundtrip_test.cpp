@@ -15,16 +15,8 @@ namespace vorncode_roundtrip_test {
 
 // Texts the assembler does not take back as they are shown: LDA of size
 // word shows a short base register by its word name (so the text depends
-// on the encoding), and a 16-bit direct address below 0x100 reads as an
-// 8-bit one.
-bool NotReassemblable(const vorn::Instruction& ins) {
-  if (ins.mnemonic == vorn::kLDA && ins.size == vorn::kSizeWord) return true;
-  for (int i = 0; i < ins.operandCount; ++i) {
-    const vorn::Operand& op = ins.operands[i];
-    if (op.form == 21 && op.value < 0x100) return true;
-  }
-  return false;
-}
+// on the encoding).
+bool NotReassemblable(const vorn::Instruction& ins) { return ins.mnemonic == vorn::kLDA && ins.size == vorn::kSizeWord; }
 
 void RoundTrip(int mode) {
   const vorn::TableSet& set = vorn::DeviceTables(0);
