@@ -3,6 +3,7 @@
 // start, the hover rule, row scrolling, drag scrolling and the font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "mfc/cmdtarget.h"
@@ -230,6 +231,44 @@ TEST_F(TreeInputTest, RowStepsAndDragScrollingStayWithinTheRows) {
   target.OnDragScroll(view.get(), 0, CPoint(100, 2));
   EXPECT_EQ(view->GetFirstVisibleItem(), view->GetPrevVisibleItem(before));
   zw::SetClock(nullptr);
+}
+
+// The other scroll codes and the wheel go to the tree control; its bar
+// follows the view's own row steps, and hits follow the rows shown.
+TEST_F(TreeInputTest, TheControlScrollsTheOtherCodesAndItsBarFollowsTheRowSteps) {
+  Make(CRect(0, 0, 400, 2 * view->GetItemHeight()));
+  view->Expand(view->GetRootItem(), TVE_EXPAND);
+  const HTREEITEM root = view->GetRootItem();
+  auto position = [&] {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(::GetScrollInfo(view->GetSafeHwnd(), SB_VERT, &si));
+    return si;
+  };
+  const int shown = static_cast<int>(view->GetVisibleCount());
+  ASSERT_GE(shown, 1);
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view->GetFirstVisibleItem(), view->GetNextVisibleItem(root));
+  EXPECT_EQ(position().nPos, 1);
+  EXPECT_EQ(position().nPage, static_cast<UINT>(shown));
+
+  // The bottom is where the row steps stop.
+  view->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  const HTREEITEM bottom = view->GetFirstVisibleItem();
+  EXPECT_FALSE(view->ScrollRow(true, true));
+  EXPECT_EQ(view->GetNextVisibleItem(view->GetNextVisibleItem(bottom)), HTREEITEM());
+  const int last = position().nMax + 1 - shown;
+  EXPECT_EQ(position().nPos, last);
+  UINT flags = 0;
+  EXPECT_EQ(view->HitTest(CPoint(LabelPoint(bottom).x, 1), &flags), bottom);
+
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(position().nPos, std::max(0, last - 3)) << "three rows a notch";
+  view->SendMessage(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(view->GetFirstVisibleItem(), root);
+  view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(position().nPos, std::min(last, std::max(1, shown - 1))) << "a page less one row";
 }
 
 TEST_F(TreeInputTest, TheViewTakesTheWorkspaceWindowsFont) {

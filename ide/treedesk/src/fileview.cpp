@@ -100,8 +100,9 @@ CFileView::~CFileView() {
 
 BOOL CFileView::CreateView(CWnd* parent, UINT id) {
   SetListCtrlStyle(TVXS_MULTISEL);
-  const DWORD style = WS_CHILD | WS_BORDER | WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                      TVS_SHOWSELALWAYS | 0x10;
+  // Without TVS_DISABLEDRAGDROP: the view drags its nodes from TVN_BEGINDRAG.
+  const DWORD style =
+      WS_CHILD | WS_BORDER | WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
   return CreateEx(0, style, CRect(0, 0, 200, 400), parent, id);
 }
 

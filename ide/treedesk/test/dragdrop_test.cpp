@@ -159,4 +159,30 @@ TEST_F(DragDropTest, InternalDragMovesToAnotherProject) {
   EXPECT_TRUE(view->draggedItems.empty());
 }
 
+// Pressing on a file and moving the mouse past the drag distance drags
+// it: the tree's TVN_BEGINDRAG starts the view's drag.
+TEST_F(DragDropTest, AMouseDragOnAFileMovesIt) {
+  CPoint at = On(t.lib);
+  view->ClientToScreen(&at);
+  int plans = 0;
+  zsh::SetDragDropHook([&](IDataObject*, DWORD) {
+    ++plans;
+    zsh::DragPlan plan;
+    plan.steps.push_back({view->GetSafeHwnd(), POINT{at.x, at.y}});
+    plan.steps.push_back({view->GetSafeHwnd(), POINT{at.x, at.y + 1}});
+    return plan;
+  });
+  EXPECT_FALSE(view->GetStyle() & TVS_DISABLEDRAGDROP);
+  const CPoint from = On(t.utilAsm);
+  const int far = GetSystemMetrics(SM_CXDRAG) + 1;
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + far, from.y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(from.x + far, from.y));
+  EXPECT_EQ(plans, 1);
+  EXPECT_EQ(Children(t.sources), (std::vector<std::string>{"main.c"}));
+  ASSERT_EQ(Count("AddFile"), 1u);
+  EXPECT_EQ(service.CallsNamed("AddFile")[0].first, "My Lib");
+  EXPECT_FALSE(zui::ImageDragState().dragging) << "the image drag ended";
+}
+
 }  // namespace

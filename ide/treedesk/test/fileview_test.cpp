@@ -564,4 +564,25 @@ TEST_F(FileViewTest, ColoursComeFromTheWorkspaceWindow) {
   svc.colors = nullptr;
 }
 
+// The arrows move the caret and the selection with it, scrolling it into
+// view; the scroll bar's codes move the rows.
+TEST_F(FileViewTest, KeysAndScrollCodesMoveThroughTheRows) {
+  view->SetWindowPos(nullptr, 0, 0, 300, 3 * view->GetItemHeight() + 2, SWP_NOZORDER);
+  for (HTREEITEM node : {t.root, t.main, t.sources, t.link}) view->Expand(node, TVE_EXPAND);
+  const UINT shown = view->GetVisibleCount();
+  ASSERT_GE(shown, 2u);
+  ASSERT_GT(view->GetVisibleItemCount(), static_cast<int>(shown) + 1);
+  view->SelectItem(t.root);
+  for (UINT i = 0; i < shown; ++i) view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  const HTREEITEM caret = view->GetCaretItem();
+  EXPECT_EQ(view->GetItemIndex(caret), static_cast<int>(shown));
+  EXPECT_EQ(view->GetSelectedCount(), 1u);
+  EXPECT_TRUE(view->IsSelected(caret));
+  EXPECT_EQ(view->GetFirstVisibleItem(), view->GetNextVisibleItem(t.root)) << "the caret on the last row shown";
+  view->SendMessage(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(view->GetFirstVisibleItem(), t.root);
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view->GetFirstVisibleItem(), view->GetNextVisibleItem(t.root));
+}
+
 }  // namespace

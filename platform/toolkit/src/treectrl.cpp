@@ -7,6 +7,7 @@
 
 #include "mfc/ctlbar.h"
 #include "mfc/gdi.h"
+#include "ui/input.h"
 #include "win/syscolor.h"
 
 IMPLEMENT_DYNCREATE(SECTreeCtrl, CTreeCtrl)
@@ -283,6 +284,21 @@ LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SetSelected(item, TRUE);
         Invalidate();
       }
+      return r;
+    }
+    case WM_KEYDOWN:
+    case WM_CHAR: {
+      // A key that moves the caret makes it the selection alone; with Ctrl
+      // or Shift a multiple selection is left to the view's own handling.
+      const HTREEITEM before = GetSelectedItem();
+      const HWND self = m_hWnd;
+      LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      const HTREEITEM caret = ::IsWindow(self) ? GetSelectedItem() : HTREEITEM();
+      if (!caret || caret == before) return r;
+      if (IsMultiSelect() && (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0)) return r;
+      ClearSelection();
+      SetSelected(caret, TRUE);
+      Invalidate();
       return r;
     }
     case TVM_SELECTITEM:

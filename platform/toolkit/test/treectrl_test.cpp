@@ -11,6 +11,7 @@
 #include "mfc/gdi.h"
 #include "win/syscolor.h"
 #include "toolkit/treectrl.h"
+#include "ui/zui.h"
 
 namespace {
 
@@ -182,6 +183,32 @@ TEST_F(ToolkitTreeCtrl, AClickSelectsTheRowAloneAndAModifiedClickLeavesTheSet) {
   // Below the rows: nothing changes.
   tree.SetSelected(a, TRUE);
   tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 290));
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
+}
+
+// A key that moves the caret selects the new row alone, single or
+// multiple; with Shift held a multiple selection stays as the view made it.
+TEST_F(ToolkitTreeCtrl, AKeyThatMovesTheCaretSelectsTheRowAlone) {
+  tree.SelectItem(a);
+  tree.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(tree.GetCaretItem(), b);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"b"}));
+  tree.SendMessage(WM_CHAR, 'a', 0);  // the search moves it as well
+  EXPECT_EQ(tree.GetCaretItem(), a);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a"}));
+
+  tree.SetListCtrlStyle(TVXS_MULTISEL);
+  ASSERT_TRUE(tree.SelectRange(0, 1));  // a, b
+  zui::SetKeyState(VK_SHIFT, true);
+  tree.SendMessage(WM_KEYDOWN, VK_END, 0);
+  zui::SetKeyState(VK_SHIFT, false);
+  EXPECT_EQ(tree.GetCaretItem(), b);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
+  tree.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a"}));
+  tree.SendMessage(WM_KEYDOWN, VK_F5, 0);  // no move: the set stays
+  tree.SetSelected(b, TRUE);
+  tree.SendMessage(WM_KEYDOWN, VK_UP, 0);
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
 }
 

@@ -55,9 +55,16 @@ struct TreeState {
   POINT pressAt{};
   HTREEITEM pressItem;
   HTREEITEM editPending;  // a click on the selected label: edit when the timer fires
+  std::string search;      // the incremental search string, reset by its timer
+  bool refuseChar = false;  // the parent kept the next character out of the search
+  int wheel = 0;            // wheel delta not yet turned into rows
+  UINT scrollTime = 0;
 };
 
 constexpr UINT_PTR kEditTimer = 0x7E01;
+constexpr UINT_PTR kSearchTimer = 0x7E02;
+// Rows a wheel notch scrolls (the system's default).
+constexpr int kWheelLines = 3;
 
 std::atomic<std::uint32_t> g_nextItem{1};
 
@@ -183,8 +190,15 @@ void Delete(HWND h, TreeState* s, Node* n) {
   Notify(h, TVN_DELETEITEMA, 0, n, nullptr);
   if (s->caret == n->h) s->caret = HTREEITEM();
   if (s->dropHilite == n->h) s->dropHilite = HTREEITEM();
-  if (s->firstVisible == n->h) s->firstVisible = HTREEITEM();
   auto& sib = n->parent->children;
+  if (s->firstVisible == n->h) {
+    // The top row goes to a neighbour, else to the parent.
+    const int i = IndexIn(n);
+    const Node* near = i + 1 < static_cast<int>(sib.size()) ? sib[static_cast<std::size_t>(i) + 1]
+                       : i > 0                                ? sib[static_cast<std::size_t>(i) - 1]
+                                                              : n->parent;
+    s->firstVisible = near == &s->root ? HTREEITEM() : near->h;
+  }
   sib.erase(std::find(sib.begin(), sib.end(), n));
   s->nodes.erase(n->h.v);
 }
@@ -278,11 +292,15 @@ int Depth(const Node* n) {
   return d;
 }
 
-// The index of the first visible item among the visible rows.
+std::size_t RowOf(const std::vector<const Node*>& rows, const Node* n) {
+  return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), n) - rows.begin());
+}
+
+// The index of the first visible item among the visible rows; a top item
+// hidden by a collapse gives its place to its nearest shown ancestor.
 std::size_t FirstRow(TreeState* s, const std::vector<const Node*>& rows) {
-  if (Node* fv = Find(s, s->firstVisible))
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i] == fv) return i;
+  for (const Node* fv = Find(s, s->firstVisible); fv && fv != &s->root; fv = fv->parent)
+    if (std::size_t i = RowOf(rows, fv); i < rows.size()) return i;
   return 0;
 }
 
@@ -407,7 +425,7 @@ int ContentWidth(HWND h, TreeState* s) {
 // Moves the horizontal offset into its range (none with TVS_NOHSCROLL)
 // and hands the range to the horizontal bar.
 void SetHorzPos(HWND h, TreeState* s, int pos) {
-  const bool scrolls = !(StyleOf(h) & TVS_NOHSCROLL);
+  const bool scrolls = !(StyleOf(h) & (TVS_NOHSCROLL | TVS_NOSCROLL));
   const int content = scrolls ? ContentWidth(h, s) : 0;
   const int page = ViewWidth(h);
   pos = std::clamp(pos, 0, std::max(0, content - page));
@@ -427,7 +445,7 @@ int AverageCharWidth(HWND h) {
 }
 
 void HorzScroll(HWND h, TreeState* s, WPARAM wParam) {
-  if (StyleOf(h) & TVS_NOHSCROLL) return;
+  if (StyleOf(h) & (TVS_NOHSCROLL | TVS_NOSCROLL)) return;
   int pos = s->hPos;
   switch (LOWORD(wParam)) {
     case SB_LINELEFT: pos -= AverageCharWidth(h); break;
@@ -441,6 +459,114 @@ void HorzScroll(HWND h, TreeState* s, WPARAM wParam) {
     default: return;
   }
   SetHorzPos(h, s, pos);
+}
+
+// ---- vertical scrolling, by whole rows
+
+// Rows that fit whole inside the frame.
+int VisibleCount(HWND h, TreeState* s) {
+  RECT client;
+  GetClientRect(h, &client);
+  const int height = static_cast<int>(client.bottom - client.top) - 2 * FrameInset(h);
+  return std::max(0, height / std::max(1, s->itemHeight));
+}
+
+// Makes row `top` the first visible one, within the range that leaves no
+// empty space below the last row, and hands the range to the vertical bar
+// (none with TVS_NOSCROLL).
+void SetTopRow(HWND h, TreeState* s, const std::vector<const Node*>& rows, long long top) {
+  const int count = VisibleCount(h, s);
+  const long long total = static_cast<long long>(rows.size());
+  top = std::clamp(top, 0LL, std::max(0LL, total - count));
+  const HTREEITEM item = rows.empty() ? HTREEITEM() : rows[static_cast<std::size_t>(top)]->h;
+  if (item != s->firstVisible || static_cast<long long>(FirstRow(s, rows)) != top) {
+    s->firstVisible = item;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  const bool bar = !(StyleOf(h) & TVS_NOSCROLL);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, bar ? std::max(0, static_cast<int>(total) - 1) : 0,
+                static_cast<UINT>(bar ? count : 1), bar ? static_cast<int>(top) : 0, 0};
+  detail::SetControlScrollState(h, SB_VERT, si);
+}
+
+void ScrollRows(HWND h, TreeState* s, long long delta) {
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  SetTopRow(h, s, rows, static_cast<long long>(FirstRow(s, rows)) + delta);
+}
+
+// Both offsets back into their ranges after the rows or the size changed.
+void UpdateScroll(HWND h, TreeState* s) {
+  ScrollRows(h, s, 0);
+  SetHorzPos(h, s, s->hPos);
+}
+
+enum class Shown { kAlready, kExpanded, kNot };
+
+// Expands the collapsed ancestors of an item, outermost first, with the
+// expansion notifications; kNot when the parent refused one or the item
+// went away.
+Shown ShowAncestors(HWND h, TreeState* s, HTREEITEM item) {
+  std::vector<HTREEITEM> closed;
+  for (Node* p = Find(s, item); p && p->parent && p->parent != &s->root; p = p->parent)
+    if (!Expanded(p->parent)) closed.push_back(p->parent->h);
+  for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+    Node* p = Find(s, *it);
+    if (!p) return Shown::kNot;
+    Expand(h, s, p, TVE_EXPAND);
+    if (Get<TreeState>(h) != s || !(p = Find(s, *it)) || !Expanded(p)) return Shown::kNot;
+  }
+  return Find(s, item) ? (closed.empty() ? Shown::kAlready : Shown::kExpanded) : Shown::kNot;
+}
+
+// Shows an item's ancestors and scrolls the fewest rows that bring it
+// into view; true when it scrolled and expanded nothing.
+bool EnsureVisible(HWND h, TreeState* s, HTREEITEM item) {
+  const Shown shown = ShowAncestors(h, s, item);
+  if (shown == Shown::kNot) return false;
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  const long long row = static_cast<long long>(RowOf(rows, Find(s, item)));
+  const long long first = static_cast<long long>(FirstRow(s, rows));
+  const long long count = std::max(1, VisibleCount(h, s));
+  long long top = first;
+  if (row < first) top = row;
+  else if (row >= first + count) top = row - count + 1;
+  SetTopRow(h, s, rows, top);
+  return shown == Shown::kAlready && static_cast<long long>(FirstRow(s, rows)) != first;
+}
+
+int PageRows(HWND h, TreeState* s) { return std::max(1, VisibleCount(h, s) - 1); }
+
+void VertScroll(HWND h, TreeState* s, WPARAM wParam) {
+  if (StyleOf(h) & TVS_NOSCROLL) return;
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  long long top = static_cast<long long>(FirstRow(s, rows));
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= PageRows(h, s); break;
+    case SB_PAGEDOWN: top += PageRows(h, s); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = HIWORD(wParam); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = static_cast<long long>(rows.size()); break;
+    default: return;
+  }
+  SetTopRow(h, s, rows, top);
+}
+
+// Whole notches scroll kWheelLines rows each, up for a forward turn; the
+// rest waits for the next turn the same way.
+void Wheel(HWND h, TreeState* s, WPARAM wParam) {
+  if (StyleOf(h) & TVS_NOSCROLL) return;
+  const int delta = static_cast<short>(HIWORD(wParam));
+  if ((delta > 0) != (s->wheel > 0)) s->wheel = 0;
+  s->wheel += delta;
+  const int notches = s->wheel / WHEEL_DELTA;
+  s->wheel -= notches * WHEEL_DELTA;
+  if (notches) ScrollRows(h, s, -static_cast<long long>(notches) * kWheelLines);
 }
 
 // The visible rows from the first visible item, with lines, buttons and
@@ -534,12 +660,16 @@ void Press(TreeState* s, POINT pt, HTREEITEM item, bool left) {
   s->pressItem = item;
 }
 
-void ToggleByMouse(HWND h, TreeState* s, Node* n) {
-  Expand(h, s, n, TVE_TOGGLE);
-  if (Get<TreeState>(h) != s) return;
+// Expands or collapses as the user asked, and redraws the rows.
+bool ExpandByUser(HWND h, TreeState* s, Node* n, UINT code) {
+  const BOOL done = Expand(h, s, n, code);
+  if (Get<TreeState>(h) != s) return false;
   InvalidateRect(h, nullptr, TRUE);
-  SetHorzPos(h, s, s->hPos);
+  UpdateScroll(h, s);
+  return done != FALSE;
 }
+
+void ToggleByMouse(HWND h, TreeState* s, Node* n) { ExpandByUser(h, s, n, TVE_TOGGLE); }
 
 // A left click: the +/- button toggles; elsewhere NM_CLICK, and unless
 // the parent answers it, a click on an item selects it; a second click on
@@ -624,14 +754,139 @@ void MouseMove(HWND h, TreeState* s, POINT pt, WPARAM keys) {
   NotifyResult(h, left ? TVN_BEGINDRAGA : TVN_BEGINRDRAGA, 0, nullptr, n, at);
 }
 
+// ---- keyboard
+
+// Selects by keyboard and keeps the new selection in view.
+void SelectByKey(HWND h, TreeState* s, const Node* target) {
+  if (!target) return;
+  const HTREEITEM item = target->h;
+  if (!Select(h, s, Find(s, item), TVC_BYKEYBOARD) || Get<TreeState>(h) != s || !Find(s, item)) return;
+  InvalidateRect(h, nullptr, TRUE);
+  EnsureVisible(h, s, item);
+}
+
+void ExpandAllBelow(HWND h, TreeState* s, HTREEITEM item) {
+  Node* n = Find(s, item);
+  if (!n || !HasChildren(n)) return;
+  Expand(h, s, n, TVE_EXPAND);
+  if (Get<TreeState>(h) != s || !(n = Find(s, item))) return;
+  std::vector<HTREEITEM> kids;
+  for (const Node* c : n->children) kids.push_back(c->h);
+  for (HTREEITEM k : kids) {
+    ExpandAllBelow(h, s, k);
+    if (Get<TreeState>(h) != s) return;
+  }
+}
+
+// TVN_KEYDOWN first; then the key moves the selection, expands or
+// collapses, or starts an edit.  The parent's answer counts only for a
+// character key: nonzero keeps its character out of the search.
+void KeyDown(HWND h, TreeState* s, WPARAM key) {
+  NMTVKEYDOWN nm{};
+  nm.wVKey = static_cast<WORD>(key);
+  const LRESULT answer = NotifyParent(h, &nm.hdr, TVN_KEYDOWN);
+  if (Get<TreeState>(h) != s) return;
+  s->refuseChar = answer != 0;
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  if (rows.empty()) return;
+  Node* cur = Find(s, s->caret);
+  const std::size_t row = cur ? RowOf(rows, cur) : rows.size();
+  const bool shown = row < rows.size();
+  const std::size_t last = rows.size() - 1;
+  const std::size_t page = static_cast<std::size_t>(PageRows(h, s));
+  switch (key) {
+    case VK_UP:
+      SelectByKey(h, s, !shown ? rows.front() : row > 0 ? rows[row - 1] : nullptr);
+      break;
+    case VK_DOWN:
+      SelectByKey(h, s, !shown ? rows.front() : row < last ? rows[row + 1] : nullptr);
+      break;
+    case VK_HOME: SelectByKey(h, s, rows.front()); break;
+    case VK_END: SelectByKey(h, s, rows.back()); break;
+    case VK_PRIOR: SelectByKey(h, s, rows[shown && row > page ? row - page : 0]); break;
+    case VK_NEXT: SelectByKey(h, s, rows[shown ? std::min(last, row + page) : 0]); break;
+    case VK_LEFT:
+      if (!cur) break;
+      if (Expanded(cur) && HasChildren(cur))
+        ExpandByUser(h, s, cur, TVE_COLLAPSE);
+      else if (cur->parent != &s->root)
+        SelectByKey(h, s, cur->parent);
+      break;
+    case VK_RIGHT:
+      if (!cur || !HasChildren(cur)) break;
+      if (!Expanded(cur))
+        ExpandByUser(h, s, cur, TVE_EXPAND);
+      else if (!cur->children.empty())
+        SelectByKey(h, s, cur->children.front());
+      break;
+    case VK_BACK:
+      if (cur && cur->parent != &s->root) SelectByKey(h, s, cur->parent);
+      break;
+    case VK_ADD:
+      if (cur) ExpandByUser(h, s, cur, TVE_EXPAND);
+      break;
+    case VK_SUBTRACT:
+      if (cur) ExpandByUser(h, s, cur, TVE_COLLAPSE);
+      break;
+    case VK_MULTIPLY:
+      if (!cur) break;
+      ExpandAllBelow(h, s, cur->h);
+      if (Get<TreeState>(h) != s) break;
+      InvalidateRect(h, nullptr, TRUE);
+      UpdateScroll(h, s);
+      break;
+    case VK_F2:
+      if (cur && (StyleOf(h) & TVS_EDITLABELS)) SendMessageA(h, TVM_EDITLABELA, 0, static_cast<LPARAM>(cur->h.v));
+      break;
+    default:
+      break;
+  }
+}
+
+// A typed character extends the search string (a new one after the
+// search timer fired) and selects the next shown item whose label starts
+// with it; the same character typed again steps through the items that
+// start with it.
+void TypeChar(HWND h, TreeState* s, WPARAM ch) {
+  if (std::exchange(s->refuseChar, false)) return;
+  if (ch < 0x20 || ch == 0x7F) return;
+  s->search.push_back(static_cast<char>(ch));
+  SetTimer(h, kSearchTimer, 2 * GetDoubleClickTime(), nullptr);  // the system's type-ahead time
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  if (rows.empty()) return;
+  const bool repeated = s->search.find_first_not_of(s->search.front()) == std::string::npos;
+  const std::string prefix = repeated ? s->search.substr(0, 1) : s->search;
+  const Node* cur = Find(s, s->caret);
+  const std::size_t at = cur ? RowOf(rows, cur) : rows.size();
+  // A longer string may still match the selection; a new one looks past it.
+  const std::size_t start = at >= rows.size() ? 0 : (repeated ? at + 1 : at);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Node* n = rows[(start + k) % rows.size()];
+    if (PrefixNoCase(TextFor(h, n), prefix)) {
+      if (n != cur) SelectByKey(h, s, n);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeState* s = StateFor<TreeState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
+    case WM_CREATE: {
+      // The bars show while the rows do not fit, unless scrolling is off.
+      const DWORD style = StyleOf(h);
+      if (!(style & TVS_NOSCROLL))
+        SetWindowLongA(h, GWL_STYLE,
+                       static_cast<LONG>(style | WS_VSCROLL | ((style & TVS_NOHSCROLL) ? 0 : WS_HSCROLL)));
+      break;
+    }
     case WM_PAINT:
-      SetHorzPos(h, s, s->hPos);
+      UpdateScroll(h, s);
       if (Painting()) {
         PaintTree(h, s);
         return 0;
@@ -658,7 +913,10 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_EXPAND: {
       Node* n = Find(s, ItemArg(lParam));
-      return n ? Expand(h, s, n, static_cast<UINT>(wParam)) : FALSE;
+      if (!n) return FALSE;
+      const BOOL done = Expand(h, s, n, static_cast<UINT>(wParam));
+      if (Get<TreeState>(h) == s) UpdateScroll(h, s);
+      return done;
     }
     case TVM_GETNEXTITEM: {
       HTREEITEM item = ItemArg(lParam);
@@ -713,9 +971,13 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (n) n->state |= TVIS_DROPHILITED;
           s->dropHilite = item;
           return TRUE;
-        case TVGN_FIRSTVISIBLE:
-          s->firstVisible = item;
+        case TVGN_FIRSTVISIBLE: {
+          if (!n || ShowAncestors(h, s, item) == Shown::kNot) return FALSE;
+          std::vector<const Node*> rows;
+          Visible(&s->root, rows);
+          SetTopRow(h, s, rows, static_cast<long long>(RowOf(rows, Find(s, item))));
           return TRUE;
+        }
         default:
           return FALSE;
       }
@@ -753,11 +1015,12 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       slot = HIMAGELIST(static_cast<std::uint32_t>(lParam));
       return static_cast<LRESULT>(old.v);
     }
-    case TVM_GETVISIBLECOUNT: {
-      RECT r;
-      GetClientRect(h, &r);
-      return (r.bottom - r.top) / std::max(1, s->itemHeight);
-    }
+    case TVM_GETVISIBLECOUNT:
+      return VisibleCount(h, s);
+    case TVM_SETSCROLLTIME:
+      return static_cast<LRESULT>(std::exchange(s->scrollTime, static_cast<UINT>(wParam)));
+    case TVM_GETSCROLLTIME:
+      return static_cast<LRESULT>(s->scrollTime);
     case TVM_SORTCHILDREN: {
       Node* n = ParentNode(s, ItemArg(lParam));
       if (!n) return FALSE;
@@ -772,10 +1035,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
-      Node* n = Find(s, ItemArg(lParam));
-      if (!n) return FALSE;
-      for (Node* p = n->parent; p && p != &s->root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-      return TRUE;
+      const HTREEITEM item = ItemArg(lParam);
+      return Find(s, item) && EnsureVisible(h, s, item) ? TRUE : FALSE;
     }
     case TVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
@@ -883,6 +1144,11 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       CancelPendingEdit(h, s);
       return 0;
     case WM_TIMER:
+      if (wParam == kSearchTimer) {
+        KillTimer(h, kSearchTimer);
+        s->search.clear();
+        return 0;
+      }
       if (wParam != kEditTimer) break;
       KillTimer(h, kEditTimer);
       if (HTREEITEM item = std::exchange(s->editPending, HTREEITEM()); item && item == s->caret)
@@ -892,8 +1158,20 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       HorzScroll(h, s, wParam);
       return 0;
     case WM_SIZE:
-      SetHorzPos(h, s, s->hPos);
+      UpdateScroll(h, s);
       break;
+    case WM_VSCROLL:
+      VertScroll(h, s, wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(h, s, wParam);
+      return 0;
+    case WM_KEYDOWN:
+      KeyDown(h, s, wParam);
+      return 0;
+    case WM_CHAR:
+      TypeChar(h, s, wParam);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {

@@ -150,6 +150,52 @@ TEST_F(UiPaint, TreeViewDrawsItsRowsAtTheHorizontalOffset) {
   EXPECT_NE(img.colorAt(after.left - 1, after.top + 1), mark);
 }
 
+// Scrolled down, a tree draws from its first visible row: the selection
+// fills the label where TVM_GETITEMRECT places it, the rows above are not
+// drawn, and the vertical bar takes its room at the right.
+TEST_F(UiPaint, TreeViewDrawsFromItsFirstVisibleRow) {
+  Host(120, 48);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0, 120, 48);
+  std::vector<LPARAM> items;
+  for (const char* text : {"zero", "one", "two", "three", "four", "five", "six", "seven"}) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPSTR>(text);
+    items.push_back(static_cast<LPARAM>(SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
+  }
+  auto label = [&](LPARAM item) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = HTREEITEM(static_cast<std::uint32_t>(item));
+    EXPECT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    return r;
+  };
+  SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, items[4]);
+  for (int i = 0; i < 3; ++i) SendMessageA(t, WM_VSCROLL, SB_LINEDOWN, 0);
+  const int ih = static_cast<int>(SendMessageA(t, TVM_GETITEMHEIGHT, 0, 0));
+  const RECT selected = label(items[4]);
+  EXPECT_EQ(selected.top, ih) << "the second row shown";
+  EXPECT_LT(label(items[0]).bottom, 0);
+  const zgdi::Image img = Snap(host_);
+  const COLORREF mark = GetSysColor(COLOR_3DFACE);  // selected, not focused
+  EXPECT_EQ(img.colorAt(selected.left + 1, selected.top + 1), mark);
+  EXPECT_NE(img.colorAt(selected.left + 1, selected.top - 2), mark) << "the row above is not selected";
+  // Some text of the first row shown ("three") is drawn; the selection
+  // is not repeated at the top.
+  const RECT first = label(items[3]);
+  EXPECT_EQ(first.top, 0);
+  int ink = 0;
+  for (int x = first.left; x < first.right; ++x)
+    for (int y = first.top; y < first.bottom; ++y)
+      if (img.colorAt(x, y) == GetSysColor(COLOR_WINDOWTEXT)) ++ink;
+  EXPECT_GT(ink, 0);
+  RECT client{};
+  GetClientRect(t, &client);
+  EXPECT_EQ(client.right, 120 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_NE(img.colorAt(118, 20), GetSysColor(COLOR_WINDOW)) << "the bar is drawn";
+}
+
 TEST_F(UiPaint, ReportListWithHeader) {
   Host(260, 110);
   HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 4, 4, 252, 102, WS_EX_CLIENTEDGE);

@@ -1,6 +1,6 @@
 // The tree view: insertion order, navigation, sorting, deletion with
 // TVN_DELETEITEM for each item, item data, selection and expansion; mouse
-// input, hit testing and horizontal scrolling.
+// and keyboard input, hit testing, incremental search and scrolling.
 #include "ctl_test_util.h"
 
 namespace {
@@ -67,6 +67,24 @@ class CtlTree : public ctltest::ControlTest {
   HTREEITEM caret() { return next(HTREEITEM(), TVGN_CARET); }
   bool expanded(HTREEITEM h) { return SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h.v), TVIS_EXPANDED) != 0; }
   std::vector<int> notifies() { return parent.codes(WM_NOTIFY); }
+  void key(WPARAM vk) { SendMessageA(tree, WM_KEYDOWN, vk, 0); }
+  void type(const char* text) {
+    for (const char* c = text; *c; ++c) SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(*c), 0);
+  }
+  HTREEITEM firstVisible() { return next(HTREEITEM(), TVGN_FIRSTVISIBLE); }
+  SCROLLINFO vbar() {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(tree, SB_VERT, &si));
+    return si;
+  }
+  // The one timer the control has running, taken from it (0 for none).
+  UINT_PTR takeTimer() {
+    for (UINT_PTR id = 1; id < 0x10000; ++id)
+      if (KillTimer(tree, id)) return id;
+    return 0;
+  }
   static int Code(UINT code) { return static_cast<int>(code); }
   HWND tree;
 };
@@ -265,6 +283,7 @@ TEST_F(CtlTree, HitTestFlagsFollowTheDrawnRows) {
   UINT flags = 0;
   EXPECT_EQ(hit(POINT{childLabel.left + 8, ih + 2}, flags), child);
   EXPECT_EQ(flags, static_cast<UINT>(TVHT_ONITEMICON));
+  for (int i = 0; i < 8; ++i) insert("more");  // rows enough to scroll
   SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(child.v));
   EXPECT_EQ(rectOf(child, false).top, 0);
   EXPECT_EQ(hit(labelPoint(child), flags), child);
@@ -560,6 +579,346 @@ TEST_F(CtlTree, HorizontalScrollingShiftsTheRowsWithinTheWidestRow) {
   GetScrollInfo(tree, SB_HORZ, &si);
   EXPECT_EQ(si.nPos, 0);
   EXPECT_LE(si.nMax - si.nMin + 1, static_cast<int>(si.nPage));
+}
+
+// Each key from a starting selection: where the selection goes and which
+// items end up expanded; every move is TVC_BYKEYBOARD.
+TEST_F(CtlTree, KeysMoveTheSelectionAndExpandOrCollapse) {
+  // a (a1, a2 (a21)), b, c, ... six rows fit.
+  HTREEITEM a = insert("a");
+  HTREEITEM a1 = insert("a1", a);
+  HTREEITEM a2 = insert("a2", a);
+  HTREEITEM a21 = insert("a21", a2);
+  HTREEITEM b = insert("b");
+  std::vector<HTREEITEM> more;
+  for (int i = 0; i < 6; ++i) more.push_back(insert("m"));
+  ASSERT_EQ(SendMessageA(tree, TVM_GETVISIBLECOUNT, 0, 0), 6);
+  const HTREEITEM none{};
+  struct Case {
+    const char* what;
+    HTREEITEM start;  // none: no selection
+    bool openA, openA2;
+    WPARAM vk;
+    HTREEITEM caret;
+    bool openA_after, openA2_after;
+  } cases[] = {
+      {"down without a selection", none, false, false, VK_DOWN, a, false, false},
+      {"up without a selection", none, false, false, VK_UP, a, false, false},
+      {"down into the children", a, true, false, VK_DOWN, a1, true, false},
+      {"down past a collapsed item", a, false, false, VK_DOWN, b, false, false},
+      {"up at the top stays", a, false, false, VK_UP, a, false, false},
+      {"up into an open subtree", b, true, true, VK_UP, a21, true, true},
+      {"home", b, false, false, VK_HOME, a, false, false},
+      {"end", a, false, false, VK_END, more.back(), false, false},
+      {"down at the end stays", more.back(), false, false, VK_DOWN, more.back(), false, false},
+      {"page down moves a page less one row", a, false, false, VK_NEXT, more[3], false, false},
+      {"page down near the end stops at the last", more[3], false, false, VK_NEXT, more.back(), false, false},
+      {"page up", more.back(), false, false, VK_PRIOR, more[0], false, false},
+      {"page up near the top stops at the first", b, false, false, VK_PRIOR, a, false, false},
+      {"left collapses an open item", a, true, false, VK_LEFT, a, false, false},
+      {"left on a child goes to the parent", a2, true, false, VK_LEFT, a, true, false},
+      {"left on a closed root item stays", a, false, false, VK_LEFT, a, false, false},
+      {"right expands a closed item", a, false, false, VK_RIGHT, a, true, false},
+      {"right on an open item goes to its first child", a, true, false, VK_RIGHT, a1, true, false},
+      {"right on a leaf stays", b, false, false, VK_RIGHT, b, false, false},
+      {"backspace goes to the parent", a21, true, true, VK_BACK, a2, true, true},
+      {"backspace at the top level stays", b, false, false, VK_BACK, b, false, false},
+      {"numpad plus expands", a2, true, false, VK_ADD, a2, true, true},
+      {"numpad minus collapses", a, true, true, VK_SUBTRACT, a, false, true},
+      {"numpad minus on a leaf changes nothing", a1, true, false, VK_SUBTRACT, a1, true, false},
+      {"numpad star expands all below", a, false, false, VK_MULTIPLY, a, true, true},
+  };
+  auto setOpen = [&](HTREEITEM h, bool open) {
+    SendMessageA(tree, TVM_EXPAND, open ? TVE_EXPAND : TVE_COLLAPSE, static_cast<LPARAM>(h.v));
+  };
+  for (const Case& c : cases) {
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+    setOpen(a2, c.openA2);
+    setOpen(a, c.openA);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(c.start.v));
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(a.v));
+    std::vector<UINT> actions;
+    parent.inspect = [&](NMHDR* hdr) {
+      if (hdr->code == TVN_SELCHANGEDA) actions.push_back(reinterpret_cast<NMTREEVIEWA*>(hdr)->action);
+    };
+    key(c.vk);
+    parent.inspect = nullptr;
+    EXPECT_EQ(text(caret()), text(c.caret)) << c.what;
+    EXPECT_EQ(caret(), c.caret) << c.what;
+    EXPECT_EQ(expanded(a), c.openA_after) << c.what;
+    EXPECT_EQ(expanded(a2), c.openA2_after) << c.what;
+    if (c.caret != c.start) {
+      EXPECT_EQ(actions, (std::vector<UINT>{TVC_BYKEYBOARD})) << c.what;
+    } else {
+      EXPECT_TRUE(actions.empty()) << c.what;
+    }
+  }
+  (void)a1;
+}
+
+// TVN_KEYDOWN reaches the parent before the control acts, for every key;
+// the parent refusing TVN_SELCHANGING keeps the selection; its answer to
+// TVN_KEYDOWN counts only for a character key.
+TEST_F(CtlTree, TheParentHearsEveryKeyFirstAndMayRefuseTheMove) {
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(a.v));
+  std::vector<WORD> keys;
+  parent.inspect = [&](NMHDR* hdr) {
+    if (hdr->code == TVN_KEYDOWN) keys.push_back(reinterpret_cast<NMTVKEYDOWN*>(hdr)->wVKey);
+  };
+  parent.clear();
+  key(VK_DOWN);
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(TVN_KEYDOWN), Code(TVN_SELCHANGINGA), Code(TVN_SELCHANGEDA)}));
+  EXPECT_EQ(caret(), b);
+  key(VK_F5);  // a key the control has no use for is still reported
+  EXPECT_EQ(keys, (std::vector<WORD>{VK_DOWN, VK_F5}));
+
+  // A nonzero answer does not stop a navigation key; a refused change does.
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_KEYDOWN; };
+  key(VK_UP);
+  EXPECT_EQ(caret(), a);
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_SELCHANGINGA; };
+  key(VK_DOWN);
+  key(VK_END);
+  EXPECT_EQ(caret(), a);
+
+  // A character key answered nonzero is kept out of the search.
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_KEYDOWN; };
+  key('B');
+  type("b");
+  EXPECT_EQ(caret(), a);
+  parent.onNotify = nullptr;
+  key('B');
+  type("b");
+  EXPECT_EQ(caret(), b);
+  parent.inspect = nullptr;
+
+  EXPECT_EQ(SendMessageA(tree, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+}
+
+// Typed characters select the next shown item whose label starts with
+// them, without regard to case, until the search timer fires.
+TEST_F(CtlTree, TypedCharactersSearchByLabelPrefixUntilTheTimerFires) {
+  HTREEITEM folder = insert("Folder");
+  HTREEITEM inner = insert("fig", folder);
+  HTREEITEM bar = insert("bar");
+  HTREEITEM baz = insert("Baz");
+  HTREEITEM bee = insert("bee");
+  HTREEITEM hidden = insert("zed", bee);  // not shown: bee is closed
+  struct Step {
+    const char* what;
+    const char* typed;
+    bool timeout;  // the search timer fires first
+    HTREEITEM caret;
+  } steps[] = {
+      {"a first letter", "b", false, bar},
+      {"more letters narrow the search", "az", false, baz},
+      {"a letter that matches nothing keeps the selection", "q", false, baz},
+      {"a new search after the timer", "b", true, bee},
+      {"the same letter again steps on", "b", false, bar},
+      {"and on, wrapping around", "bb", false, bee},
+      {"a longer string may match the selected item", "e", false, bee},
+      {"case does not count", "FO", true, folder},
+      {"hidden items are skipped", "z", true, folder},
+      {"control characters are no search", "\t\r\x1b", true, folder},
+  };
+  for (const Step& st : steps) {
+    if (st.timeout) {
+      const UINT_PTR id = takeTimer();
+      ASSERT_NE(id, 0u) << st.what;
+      SendMessageA(tree, WM_TIMER, id, 0);
+    }
+    type(st.typed);
+    EXPECT_EQ(text(caret()), text(st.caret)) << st.what;
+  }
+  // The shown child is found once its folder is open.
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(folder.v));
+  SendMessageA(tree, WM_TIMER, takeTimer(), 0);
+  type("fi");
+  EXPECT_EQ(caret(), inner);
+  (void)hidden;
+}
+
+// F2 edits the selected label through TVN_BEGINLABELEDIT, only with
+// TVS_EDITLABELS.
+TEST_F(CtlTree, F2EditsTheSelectedLabel) {
+  HTREEITEM a = insert("alpha");
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(a.v));
+  key(VK_F2);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
+  parent.clear();
+  key(VK_F2);
+  const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)));
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(Text(edit), "alpha");
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(TVN_KEYDOWN), Code(TVN_BEGINLABELEDITA)}));
+  SetWindowTextA(edit, "omega");
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ENDLABELEDITA; };
+  SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+  parent.onNotify = nullptr;
+  EXPECT_EQ(text(a), "omega");
+  // Refused by the parent: no edit.
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_BEGINLABELEDITA; };
+  key(VK_F2);
+  parent.onNotify = nullptr;
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+// A fixture with twenty rows of which six fit.
+class CtlTreeScroll : public CtlTree {
+ protected:
+  void SetUp() override {
+    CtlTree::SetUp();
+    for (int i = 0; i < 20; ++i) items.push_back(insert(("item " + std::to_string(i)).c_str()));
+    ih = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+  }
+  int top() {
+    const HTREEITEM fv = firstVisible();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == fv) return static_cast<int>(i);
+    return -1;
+  }
+  std::vector<HTREEITEM> items;
+  int ih = 0;
+};
+
+// Each scroll code from a starting row: the first visible row, the bar's
+// range and position, and where the rows then lie.
+TEST_F(CtlTreeScroll, VerticalScrollCodesMoveTheFirstVisibleRow) {
+  ASSERT_EQ(SendMessageA(tree, TVM_GETVISIBLECOUNT, 0, 0), 6);
+  const int maxTop = 20 - 6;
+  struct Case {
+    const char* what;
+    int start;
+    WPARAM code;
+    int expected;
+  } cases[] = {
+      {"line down", 0, SB_LINEDOWN, 1},
+      {"line up", 3, SB_LINEUP, 2},
+      {"line up at the top", 0, SB_LINEUP, 0},
+      {"line down at the bottom", maxTop, SB_LINEDOWN, maxTop},
+      {"page down: a page less one row", 0, SB_PAGEDOWN, 5},
+      {"page up", 12, SB_PAGEUP, 7},
+      {"page down near the end", 12, SB_PAGEDOWN, maxTop},
+      {"thumb track", 0, MAKEWPARAM(SB_THUMBTRACK, 9), 9},
+      {"thumb position", 0, MAKEWPARAM(SB_THUMBPOSITION, 4), 4},
+      {"thumb past the end", 0, MAKEWPARAM(SB_THUMBPOSITION, 300), maxTop},
+      {"top", 8, SB_TOP, 0},
+      {"bottom", 2, SB_BOTTOM, maxTop},
+      {"end scroll changes nothing", 5, SB_ENDSCROLL, 5},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[static_cast<std::size_t>(c.start)].v));
+    ASSERT_EQ(top(), c.start) << c.what;
+    SendMessageA(tree, WM_VSCROLL, c.code, 0);
+    EXPECT_EQ(top(), c.expected) << c.what;
+    const SCROLLINFO si = vbar();
+    EXPECT_EQ(si.nPos, c.expected) << c.what;
+    EXPECT_EQ(si.nMin, 0) << c.what;
+    EXPECT_EQ(si.nMax, 19) << c.what;
+    EXPECT_EQ(si.nPage, 6u) << c.what;
+    // Rows, hits and clicks follow.
+    const std::size_t shown = static_cast<std::size_t>(c.expected);
+    EXPECT_EQ(rectOf(items[shown], false).top, 0) << c.what;
+    EXPECT_EQ(rectOf(items[shown + 1], true).top, ih) << c.what;
+    UINT flags = 0;
+    EXPECT_EQ(hit(POINT{30, ih + ih / 2}, flags), items[shown + 1]) << c.what;
+  }
+  click(labelPoint(items[7]));  // row 2 at the last offset
+  EXPECT_EQ(caret(), items[7]);
+
+  // The wheel: three rows a notch, up for a forward turn; part notches add up.
+  SendMessageA(tree, WM_VSCROLL, SB_TOP, 0);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(top(), 3);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+  EXPECT_EQ(top(), 9);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+  EXPECT_EQ(top(), 9);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
+  EXPECT_EQ(top(), 6);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), 0);
+  EXPECT_EQ(top(), 0);
+  EXPECT_EQ(vbar().nPos, 0);
+
+  // A first visible item near the end shows as many rows as fit.
+  EXPECT_TRUE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[18].v)));
+  EXPECT_EQ(top(), maxTop);
+  EXPECT_EQ(SendMessageA(tree, TVM_SETSCROLLTIME, 250, 0), SendMessageA(tree, TVM_GETSCROLLTIME, 0, 0) == 250 ? 250 : 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETSCROLLTIME, 0, 0), 250);
+}
+
+// The selection moved by keys stays in view; TVM_ENSUREVISIBLE scrolls the
+// fewest rows and opens the item's parents; collapsing or deleting the top
+// item keeps the view near it.
+TEST_F(CtlTreeScroll, TheSelectionIsKeptInView) {
+  key(VK_END);
+  EXPECT_EQ(caret(), items[19]);
+  EXPECT_EQ(top(), 14);
+  key(VK_HOME);
+  EXPECT_EQ(top(), 0);
+  for (int i = 0; i < 7; ++i) key(VK_DOWN);
+  EXPECT_EQ(caret(), items[7]);
+  EXPECT_EQ(top(), 2) << "the selection is on the last row shown";
+  key(VK_NEXT);
+  EXPECT_EQ(caret(), items[12]);
+  EXPECT_EQ(top(), 7);
+  key(VK_PRIOR);
+  EXPECT_EQ(top(), 7) << "up a page within the rows shown";
+  type("item 1");  // the first match from the selection on
+  EXPECT_EQ(caret(), items[10]);
+  EXPECT_EQ(top(), 7);
+  SendMessageA(tree, WM_TIMER, takeTimer(), 0);
+  type("item 2");  // found after the wrap, above the rows shown
+  EXPECT_EQ(caret(), items[2]);
+  EXPECT_EQ(top(), 2);
+
+  // Nonzero only for a scroll that expanded nothing; an expansion
+  // notifies as the user's would.
+  HTREEITEM child = insert("child", items[15]);
+  SendMessageA(tree, WM_VSCROLL, SB_TOP, 0);
+  parent.clear();
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(child.v)));
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(TVN_ITEMEXPANDINGA), Code(TVN_ITEMEXPANDEDA)}));
+  EXPECT_TRUE(expanded(items[15]));
+  EXPECT_EQ(top(), 11) << "the child on the last row";
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(items[12].v)));
+  EXPECT_EQ(top(), 11) << "already shown: no scroll";
+  EXPECT_TRUE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(items[3].v)));
+  EXPECT_EQ(top(), 3);
+  HTREEITEM refused = insert("refused", insert("closed", items[1]));
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGA; };
+  EXPECT_FALSE(SendMessageA(tree, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(refused.v)));
+  parent.onNotify = nullptr;
+  EXPECT_FALSE(expanded(items[1]));
+  EXPECT_EQ(top(), 3);
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(items[15].v));
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(child.v));
+  EXPECT_TRUE(expanded(items[15]));
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(items[15].v));
+  EXPECT_EQ(top(), 14) << "the hidden top row gives way to its parent, within the range";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[5].v));
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(items[5].v));
+  EXPECT_EQ(firstVisible(), items[6]);
+}
+
+// TVS_NOSCROLL: no bars and no scrolling by the user.
+TEST_F(CtlTreeScroll, NoScrollStyleKeepsTheRowsInPlace) {
+  HWND fixed = make(WC_TREEVIEWA, TVS_NOSCROLL, 41);
+  std::swap(tree, fixed);
+  std::vector<HTREEITEM> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back(insert("row"));
+  SendMessageA(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  SendMessageA(tree, WM_PAINT, 0, 0);
+  EXPECT_EQ(firstVisible(), rows[0]);
+  EXPECT_FALSE(GetWindowLongA(tree, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+  const SCROLLINFO si = vbar();
+  EXPECT_LE(si.nMax - si.nMin + 1, static_cast<int>(si.nPage));
+  std::swap(tree, fixed);
+  EXPECT_TRUE(GetWindowLongA(tree, GWL_STYLE) & WS_VSCROLL);
 }
 
 }  // namespace

@@ -15,7 +15,14 @@
 // sends NM_RCLICK and then WM_CONTEXTMENU, a held button moved beyond
 // SM_CXDRAG/SM_CYDRAG sends TVN_BEGINDRAG/TVN_BEGINRDRAG, and a click on
 // the selected label edits it when its timer fires; WM_HSCROLL scrolls
-// its rows within the widest visible one (not with TVS_NOHSCROLL).
+// its rows within the widest visible one (not with TVS_NOHSCROLL).  Keys:
+// TVN_KEYDOWN first, then the arrows, Home/End and PageUp/PageDown move
+// the selection (TVC_BYKEYBOARD) and keep it in view, Left/Right collapse,
+// expand or step to the parent or first child, numpad + - * expand,
+// collapse and expand all below, Backspace goes to the parent, F2 edits
+// (TVS_EDITLABELS) and typed characters search by label prefix until the
+// search timer fires.  WM_VSCROLL and the wheel scroll by rows (neither
+// bar nor scrolling with TVS_NOSCROLL).
 #pragma once
 
 #include "ui/controls.h"
@@ -469,6 +476,8 @@ using HTREEITEM = zw::Token<TreeItemTag>;
 #define TVM_SETTEXTCOLOR (TV_FIRST + 30)
 #define TVM_GETBKCOLOR (TV_FIRST + 31)
 #define TVM_GETTEXTCOLOR (TV_FIRST + 32)
+#define TVM_SETSCROLLTIME (TV_FIRST + 33)
+#define TVM_GETSCROLLTIME (TV_FIRST + 34)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
 #define TVM_INSERTITEM TVM_INSERTITEMA
 #define TVM_GETITEM TVM_GETITEMA
