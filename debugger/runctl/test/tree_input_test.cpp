@@ -271,6 +271,33 @@ TEST_F(TreeInputTest, TheControlScrollsTheOtherCodesAndItsBarFollowsTheRowSteps)
   EXPECT_EQ(position().nPos, std::min(last, std::max(1, shown - 1))) << "a page less one row";
 }
 
+TEST_F(TreeInputTest, HorizontalLineStepsMoveFifteenPixelsWithinTheBar) {
+  Make(CRect(0, 0, 40, 8 * view->GetItemHeight()));
+  view->Expand(view->GetRootItem(), TVE_EXPAND);
+  auto horizontal = [&] {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(::GetScrollInfo(view->GetSafeHwnd(), SB_HORZ, &si));
+    return si;
+  };
+  const SCROLLINFO range = horizontal();
+  const int last = range.nMax - static_cast<int>(range.nPage) + 1;
+  ASSERT_GT(last, 30) << "the rows are wider than the view";
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(horizontal().nPos, 15);
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(horizontal().nPos, 30);
+  view->SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(horizontal().nPos, 15);
+  view->SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+  view->SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(horizontal().nPos, 0) << "not before the start";
+  view->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(horizontal().nPos, last) << "not beyond the end";
+}
+
 TEST_F(TreeInputTest, TheViewTakesTheWorkspaceWindowsFont) {
   partners.fontFace = "Gothic";
   partners.fontHeight = -12;

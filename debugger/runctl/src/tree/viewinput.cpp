@@ -1,6 +1,7 @@
 // The debugger tree's own handling of the mouse, the keyboard's context
 // menu, the reflected tree notifications, drops from other windows, the
 // hover rule, scrolling and the font.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@ namespace {
 
 // How far the mouse moves with the button held before a drag begins.
 constexpr int kDragDistance = 4;
+constexpr int kHorizontalStep = 15;
 
 // The drop target's scroll question for the tree: up and down by rows.
 BOOL TreeScroll(CWnd* window, UINT code, BOOL doScroll) {
@@ -71,6 +73,20 @@ bool CDebugView::OnInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       }
       result = 0;
       return true;
+    case WM_HSCROLL:
+      if (LOWORD(wParam) == SB_LINELEFT || LOWORD(wParam) == SB_LINERIGHT) {
+        // A horizontal line step is 15 pixels, within the bar's range.
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (!::GetScrollInfo(m_hWnd, SB_HORZ, &info)) return false;
+        const int last = std::max(info.nMin, info.nMax - std::max(static_cast<int>(info.nPage), 1) + 1);
+        const int to = std::clamp(info.nPos + (LOWORD(wParam) == SB_LINERIGHT ? kHorizontalStep : -kHorizontalStep),
+                                  info.nMin, last);
+        result = SECTreeCtrl::WindowProc(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, to), lParam);
+        return true;
+      }
+      return false;
     case WM_VSCROLL:
       if (LOWORD(wParam) == SB_LINEDOWN || LOWORD(wParam) == SB_LINEUP) {
         ScrollRow(LOWORD(wParam) == SB_LINEDOWN, false);
