@@ -183,11 +183,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   toolBarManager_ = std::make_unique<CMySECToolBarManager>(this);
   SetControlBarManager(toolBarManager_.get());
   toolBarManager_->LoadToolBarResource(13100, 13104);
-  // The pictures of the host's own buttons, in the order of bitmap 13100.
+  // The pictures of the host's own buttons, in the order of bitmaps 13100 and 13104.
   static const UINT kHostImages[] = {57600, 57601, 57603, 54001, 57635, 57634, 57637, 57643, 57644,
                                      54029, 54030, 57667, 57650, 57651, 57652, 54004, 54038};
   toolBarManager_->AddButtonBitmap(AfxGetResourceHandle(), 13100, kHostImages,
-                                   static_cast<int>(sizeof kHostImages / sizeof kHostImages[0]));
+                                   static_cast<int>(sizeof kHostImages / sizeof kHostImages[0]), 13104);
   buttonMap_ = {
       COMBO_BUTTON(54016, 13341, SECBTN_WND_STYLE, CBS_DROPDOWNLIST | WS_VSCROLL, 100, 70, 80),
       COMBO_BUTTON(54033, 13364, SECBTN_WND_STYLE, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 180, 70, 120),

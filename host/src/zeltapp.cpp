@@ -485,7 +485,7 @@ BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, L
   if (module && count > 0) {
     const std::vector<UINT> commands(images.end() - count, images.end());
     manager->AddButtonBitmap(HINSTANCE(static_cast<std::uint32_t>(module)), static_cast<UINT>(bitmapId),
-                             commands.data(), static_cast<int>(count));
+                             commands.data(), static_cast<int>(count), static_cast<UINT>(bitmapId2));
   }
   return TRUE;
 }

@@ -16,6 +16,7 @@
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
+#include "ui/snapshot.h"
 #include "ui/window.h"
 #include "ui/zui.h"
 #include "win/module.h"
@@ -185,6 +186,45 @@ TEST_F(HostFrame, AVetoedExitKeepsTheHostAndShutDownDisconnectsInOrder) {
   EXPECT_EQ(0, app->GetManager()->GetCount());
   // The placement was stored on the way.
   EXPECT_FALSE(std::string(app->GetProfileString("Settings", "WindowPlacement", "")).empty());
+}
+
+// With large buttons the host's bars draw the pictures of the large strip
+// (24 x 23 each), the same commands' pictures as the small strip's.
+TEST_F(HostFrame, LargeButtonsShowTheLargeStrip) {
+  CMySECToolBarManager* manager = frame->ToolBarManager();
+  ASSERT_NE(nullptr, manager);
+  SECCustomToolBar* standard = manager->FindToolBar(0xE800);
+  ASSERT_NE(nullptr, standard);
+  frame->ShowWindow(SW_SHOW);
+  // The box around the pixels of a button that are not the face colour.
+  auto picture = [&](UINT id) {
+    zgdi::Image bar;
+    EXPECT_TRUE(zui::SnapshotWindow(standard->m_hWnd, &bar));
+    CRect r, box(10000, 10000, -1, -1);
+    standard->GetItemRect(standard->CommandToIndex(id), &r);
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (bar.colorAt(x, y) != face) box |= CRect(x, y, x + 1, y + 1);
+    return box;
+  };
+  const UINT commands[] = {57600, 57601, 57603, 54001, 57635, 57667};
+  std::vector<CRect> small;
+  for (UINT id : commands) small.push_back(picture(id));
+  manager->EnableLargeBtns(TRUE);
+  frame->RecalcLayout();
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(manager->GetButtonImageList(), &cx, &cy));
+  EXPECT_EQ(24, cx);
+  EXPECT_EQ(23, cy);
+  for (std::size_t i = 0; i < std::size(commands); ++i) {
+    const CRect large = picture(commands[i]);
+    ASSERT_FALSE(large.IsRectEmpty()) << commands[i];
+    EXPECT_LE(small[i].Width(), 16) << commands[i];
+    EXPECT_GT(large.Width(), small[i].Width()) << commands[i];
+    EXPECT_GT(large.Height(), small[i].Height()) << commands[i];
+  }
+  zgdi::SetRasterEnabled(false);
 }
 
 TEST_F(HostFrame, ToolBarsAreSharedWithTheAddins) {

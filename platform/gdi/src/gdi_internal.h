@@ -27,6 +27,9 @@ struct FontObject : GdiObject {
   TEXTMETRICA tm{};     // the fixed metrics
   mutable bool realSet = false;
   mutable TEXTMETRICA realTm{};  // measured from the real font (raster mode), made on first use
+  // The last font made by DeviceFont for this one, with its device size.
+  mutable std::shared_ptr<const FontObject> deviceFont;
+  mutable LONG deviceHeight = 0, deviceWidth = 0;
 };
 
 struct PixelBuffer;
@@ -126,6 +129,12 @@ struct RasterArgs {
 bool Maps(const DcState& st);
 POINT ToDevice(const DcState& st, POINT p);
 POINT ToLogical(const DcState& st, POINT p);
+// A logical width (x axis) or height (y axis) in device pixels, unsigned.
+int MapWidth(const DcState& st, int w);
+int MapHeight(const DcState& st, int h);
+// The font that draws f's logical size in device pixels under st's
+// mapping (f itself when st maps one to one).
+std::shared_ptr<const FontObject> DeviceFont(const std::shared_ptr<const FontObject>& f, const DcState& st);
 // A drawing call in device pixels: the record as the caller gave it, with
 // its places, sizes and advances mapped (src: the source context's state).
 void MapOp(const DcState& st, DrawOp& op, RasterArgs& args, std::vector<INT>& advances);

@@ -2,6 +2,7 @@
 // drawing calls mapped to device pixels.
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -94,10 +95,10 @@ RECT MapRect(const DcState& st, const RECT& r) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+}  // namespace
+
 int MapWidth(const DcState& st, int w) { return std::abs(Scaled(w, st.viewportExt.cx, st.windowExt.cx)); }
 int MapHeight(const DcState& st, int h) { return std::abs(Scaled(h, st.viewportExt.cy, st.windowExt.cy)); }
-
-}  // namespace
 
 bool Maps(const DcState& st) {
   return st.windowOrg.x || st.windowOrg.y || st.viewportOrg.x || st.viewportOrg.y ||
@@ -107,6 +108,29 @@ bool Maps(const DcState& st) {
 POINT ToDevice(const DcState& st, POINT p) {
   return POINT{Scaled(p.x - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x,
                Scaled(p.y - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y};
+}
+
+std::shared_ptr<const FontObject> DeviceFont(const std::shared_ptr<const FontObject>& f, const DcState& st) {
+  if (!f || !Maps(st)) return f;
+  // A size keeps its sign (cell or character height); none stays none.
+  auto device = [](LONG v, int mapped) -> LONG { return v == 0 ? 0 : (v < 0 ? -1 : 1) * std::max(1, mapped); };
+  const LONG height = device(f->lf.lfHeight, MapHeight(st, f->lf.lfHeight));
+  const LONG width = device(f->lf.lfWidth, MapWidth(st, f->lf.lfWidth));
+  if (height == f->lf.lfHeight && width == f->lf.lfWidth) return f;
+  static std::mutex m;
+  std::lock_guard<std::mutex> lk(m);
+  if (!f->deviceFont || f->deviceHeight != height || f->deviceWidth != width) {
+    auto made = std::make_shared<FontObject>();
+    made->type = OBJ_FONT;
+    made->lf = f->lf;
+    made->lf.lfHeight = height;
+    made->lf.lfWidth = width;
+    ComputeFont(*made);
+    f->deviceFont = made;
+    f->deviceHeight = height;
+    f->deviceWidth = width;
+  }
+  return f->deviceFont;
 }
 
 POINT ToLogical(const DcState& st, POINT p) {

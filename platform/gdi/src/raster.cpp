@@ -269,7 +269,9 @@ Paint PenPaint(const DcObject& d, int* width, UINT* style) {
   if (!pen || (pen->lp.lopnStyle & 0xF) == PS_NULL) return p;
   p.none = false;
   p.color = pen->lp.lopnColor;
-  *width = std::max<LONG>(1, pen->lp.lopnWidth.x);
+  // Wider pens are as wide as their logical width maps to; 0 and 1 are one pixel.
+  const LONG w = pen->lp.lopnWidth.x;
+  *width = w > 1 ? std::max(1, MapWidth(d.st, static_cast<int>(w))) : 1;
   *style = pen->lp.lopnStyle & 0xF;
   return p;
 }
@@ -873,9 +875,10 @@ int MissingGlyphs(const FontObject& f, std::string_view text) {
 namespace {
 
 void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op, const RasterArgs& args) {
-  auto f = std::dynamic_pointer_cast<FontObject>(GetObj(d.st.font));
+  std::shared_ptr<const FontObject> f = std::dynamic_pointer_cast<FontObject>(GetObj(d.st.font));
   if (!f) f = std::dynamic_pointer_cast<FontObject>(GetObj(Stock(SYSTEM_FONT)));
   if (!f) return;
+  f = DeviceFont(f, d.st);  // the logical size in device pixels
   const TEXTMETRICA& tm = Metrics(*f);
   RECT clip = clipIn;
   int x = op.pt.x, y = op.pt.y;

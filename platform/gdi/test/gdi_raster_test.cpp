@@ -307,6 +307,73 @@ TEST(GdiPng, WritesAndReadsBackAndRefusesGarbage) {
   EXPECT_EQ(zgdi::CountDifferentPixels(img, zgdi::Image{}, 0), -1);
 }
 
+// Under a mapping a font's height and a wide pen's width are logical units:
+// text draws as the font of the mapped height does in pixels; pens of width
+// 0 and 1 stay one pixel wide.
+TEST_F(GdiRaster, FontHeightsAndWidePensScaleWithTheMapping) {
+  HBITMAP big = CreateCompatibleBitmap(screen_, 80, 60);
+  HGDIOBJ oldBitmap = SelectObject(dc_, big);
+  auto Clear = [&] {
+    SetMapMode(dc_, MM_TEXT);
+    RECT all{0, 0, 80, 60};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  };
+  auto Picture = [&] {
+    zgdi::Image img;
+    EXPECT_TRUE(zgdi::BitmapImage(big, &img));
+    return img;
+  };
+  // Two pixels a unit on both axes.
+  auto Doubled = [&] {
+    SetMapMode(dc_, MM_ANISOTROPIC);
+    SetWindowExtEx(dc_, 1, 1, nullptr);
+    SetViewportExtEx(dc_, 2, 2, nullptr);
+  };
+  auto Text = [&](int height, int x, int y) {
+    HFONT f = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+    HGDIOBJ old = SelectObject(dc_, f);
+    TextOutA(dc_, x, y, "Hb", 2);
+    SelectObject(dc_, old);
+    DeleteObject(f);
+  };
+  Clear();
+  Text(24, 4, 4);
+  const zgdi::Image inPixels = Picture();
+  Clear();
+  Doubled();
+  Text(12, 2, 2);
+  const zgdi::Image mapped = Picture();
+  Clear();
+  Text(12, 4, 4);
+  const zgdi::Image unscaled = Picture();
+  EXPECT_EQ(zgdi::CountDifferentPixels(mapped, inPixels, 0), 0) << "12 units of 2 pixels draw as 24 pixels";
+  EXPECT_GT(zgdi::CountDifferentPixels(unscaled, inPixels, 0), 0);
+
+  // A horizontal line across logical row 10 (pixel row 20): its thickness in pixels.
+  auto Thickness = [&](int width) {
+    Clear();
+    Doubled();
+    HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc_, pen);
+    MoveToEx(dc_, 5, 10, nullptr);
+    LineTo(dc_, 30, 10);
+    SelectObject(dc_, old);
+    DeleteObject(pen);
+    const zgdi::Image img = Picture();
+    int rows = 0;
+    for (int y = 0; y < 60; ++y) rows += img.colorAt(30, y) != RGB(255, 255, 255);
+    return rows;
+  };
+  const struct {
+    int width, pixels;
+  } pens[] = {{0, 1}, {1, 1}, {2, 4}, {3, 6}};
+  for (const auto& p : pens) EXPECT_EQ(Thickness(p.width), p.pixels) << "pen width " << p.width;
+
+  SetMapMode(dc_, MM_TEXT);
+  SelectObject(dc_, oldBitmap);
+  DeleteObject(big);
+}
+
 TEST_F(GdiRaster, DrawingLandsAtTheMappedPlacesAndClipsInDeviceUnits) {
   // The picture as rows of '#' (not white) and '.'.
   auto Rows = [&](int x0, int y0, int x1, int y1) {

@@ -39,6 +39,20 @@ SECCustomToolBar* NewToolBar(SECToolBarManager& manager, DWORD style, UINT nID, 
   return bar;
 }
 
+// Joins the first count images of bitmap (size each) to list, made on
+// first use, as those of the commands ids.
+BOOL AddStrip(HIMAGELIST& list, std::map<UINT, int>& images, HBITMAP bitmap, CSize size, const UINT* ids, int count) {
+  if (!list) list = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
+  const int first = ImageList_GetImageCount(list);
+  if (ImageList_AddMasked(list, bitmap, RGB(192, 192, 192)) < 0) return FALSE;
+  // Images past count are not needed: the list keeps only the commands' ones.
+  const int used = std::min(ImageList_GetImageCount(list) - first, std::max(0, count));
+  while (ImageList_GetImageCount(list) > first + used) ImageList_Remove(list, first + used);
+  for (int i = 0; i < used; ++i)
+    if (ids && ids[i]) images[ids[i]] = first + i;
+  return TRUE;
+}
+
 }  // namespace
 
 SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd)
@@ -48,31 +62,34 @@ SECToolBarManager::~SECToolBarManager() {
   for (SECCustomToolBar* bar : m_toolBars) bar->m_pManager = nullptr;
   m_toolBars.clear();
   if (m_hButtonImages) ImageList_Destroy(m_hButtonImages);
+  if (m_hLargeButtonImages) ImageList_Destroy(m_hLargeButtonImages);
   for (HBITMAP b : m_buttonBitmaps) DeleteObject(b);
 }
 
-BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount) {
+BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount,
+                                        UINT nIDLargeBitmap) {
   HBITMAP bitmap = ::LoadBitmapA(module, MAKEINTRESOURCEA(nIDBitmap));
   if (!bitmap) return FALSE;
-  if (!m_hButtonImages) m_hButtonImages = ImageList_Create(m_sizeSmall.cx, m_sizeSmall.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
-  const int first = ImageList_GetImageCount(m_hButtonImages);
-  // The list draws from the bitmap, which the manager keeps.
+  // A bitmap without pixels stays the list's picture: the manager keeps it.
   m_buttonBitmaps.push_back(bitmap);
-  if (ImageList_AddMasked(m_hButtonImages, bitmap, RGB(192, 192, 192)) < 0) return FALSE;
-  // Images past nCount are not needed: the list keeps only the commands' ones.
-  const int count = ImageList_GetImageCount(m_hButtonImages);
-  const int used = std::min(count - first, std::max(0, nCount));
-  while (ImageList_GetImageCount(m_hButtonImages) > first + used) ImageList_Remove(m_hButtonImages, first + used);
-  for (int i = 0; i < used; ++i)
-    if (lpIDArray && lpIDArray[i]) m_listImages[lpIDArray[i]] = first + i;
+  if (!AddStrip(m_hButtonImages, m_listImages, bitmap, m_sizeSmall, lpIDArray, nCount)) return FALSE;
+  if (HBITMAP large = nIDLargeBitmap ? ::LoadBitmapA(module, MAKEINTRESOURCEA(nIDLargeBitmap)) : HBITMAP()) {
+    m_buttonBitmaps.push_back(large);
+    AddStrip(m_hLargeButtonImages, m_largeListImages, large, m_sizeLarge, lpIDArray, nCount);
+  }
   for (SECCustomToolBar* bar : m_toolBars)
     if (bar->GetSafeHwnd()) bar->Invalidate();
   return TRUE;
 }
 
+HIMAGELIST SECToolBarManager::GetButtonImageList() const {
+  return m_bLargeBtns && m_hLargeButtonImages ? m_hLargeButtonImages : m_hButtonImages;
+}
+
 int SECToolBarManager::GetButtonListImage(UINT nID) const {
-  auto it = m_listImages.find(nID);
-  return it == m_listImages.end() ? -1 : it->second;
+  const std::map<UINT, int>& images = m_bLargeBtns && m_hLargeButtonImages ? m_largeListImages : m_listImages;
+  auto it = images.find(nID);
+  return it == images.end() ? -1 : it->second;
 }
 
 BOOL SECToolBarManager::LoadToolBarResource(UINT nIDSmall, UINT nIDLarge) {
@@ -240,6 +257,9 @@ void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
 void SECToolBarManager::EnableLargeBtns(BOOL bEnable) {
   m_bLargeBtns = bEnable;
   CSize img = GetButtonSize();
-  for (SECCustomToolBar* bar : m_toolBars) SetBarSizes(bar, img);
+  for (SECCustomToolBar* bar : m_toolBars) {
+    SetBarSizes(bar, img);
+    if (bar->GetSafeHwnd()) bar->Invalidate();
+  }
   if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
 }

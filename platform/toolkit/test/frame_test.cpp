@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "gdi/raster.h"
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
 #include "toolkit/mdiframe.h"
 #include "toolkit/tbmgr.h"
 #include "res/res.h"
+#include "ui/snapshot.h"
 #include "win/module.h"
+#include "win/syscolor.h"
 
 namespace {
 
@@ -328,6 +331,58 @@ TEST_F(ToolkitFrame, ButtonBitmapsGiveTheBarsTheirImagesByCommand) {
   EXPECT_EQ(standard->GetButtonImage(standard->CommandToIndex(57667)), 2);
   EXPECT_EQ(standard->GetButtonImage(2), -1) << "a separator";
   EXPECT_EQ(standard->GetButtonImage(standard->CommandToIndex(ID_FIND)), -1) << "a window button";
+}
+
+// Large buttons draw the large strip's images: with small buttons the bar
+// shows the 16 x 15 images, with large ones the 24 x 23 images of the same
+// commands; a module without the large strip leaves the small ones alone.
+TEST_F(ToolkitFrame, LargeButtonsDrawTheLargeStrip) {
+  // ResTest.rsrc: 13109 red, green, blue (16 x 15); 13110 yellow, cyan, magenta (24 x 23).
+  HINSTANCE res = zres::LoadResourceModule(zw::ProgramModule());
+  zgdi::SetRasterEnabled(true);
+  DefineHostBars();
+  manager->SetDefaultDockState();
+  SECCustomToolBar* standard = manager->FindToolBar(0xE800);
+  ASSERT_NE(standard, nullptr);
+  const UINT ids[] = {57600, 57601};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, ids, 2, 13110));
+  const UINT more[] = {57667};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, more, 1, 999));
+  frame->ShowWindow(SW_SHOW);
+  frame->RecalcLayout();
+
+  // The colour at the centre of a button's image.
+  auto centre = [&](UINT id) {
+    zgdi::Image bar;
+    EXPECT_TRUE(zui::SnapshotWindow(standard->m_hWnd, &bar));
+    CRect r;
+    standard->GetItemRect(standard->CommandToIndex(id), &r);
+    return bar.colorAt(r.CenterPoint().x, r.CenterPoint().y);
+  };
+  const struct {
+    bool large;
+    int cx, cy;
+    COLORREF first, second;
+  } modes[] = {
+      {false, 16, 15, RGB(255, 0, 0), RGB(0, 128, 0)},
+      {true, 24, 23, RGB(255, 255, 0), RGB(0, 255, 255)},
+      {false, 16, 15, RGB(255, 0, 0), RGB(0, 128, 0)},
+  };
+  for (const auto& m : modes) {
+    manager->EnableLargeBtns(m.large);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(standard->GetButtonImages(), &cx, &cy));
+    EXPECT_EQ(cx, m.cx);
+    EXPECT_EQ(cy, m.cy);
+    EXPECT_EQ(centre(57600), m.first) << m.large;
+    EXPECT_EQ(centre(57601), m.second) << m.large;
+  }
+  // 57667 came without a large image: its large button is the stand-in.
+  EXPECT_EQ(manager->GetButtonListImage(57667), 2);
+  manager->EnableLargeBtns(TRUE);
+  EXPECT_EQ(manager->GetButtonListImage(57667), -1);
+  EXPECT_EQ(centre(57667), GetSysColor(COLOR_3DFACE));
+  zgdi::SetRasterEnabled(false);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Image lists: the images with the handles they were made from; in raster
-// mode ImageList_Draw puts their pixels through their masks.
+// Image lists: the images with the bitmaps they were made from (a copy of
+// their pixels when they have some, so the caller may delete its bitmap);
+// in raster mode ImageList_Draw puts their pixels through their masks.
 #include "ui/imagelist.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "gdi/gdi.h"
@@ -12,13 +14,41 @@
 
 namespace {
 
+// A bitmap the list made for itself, deleted with the last image using it.
+struct OwnBitmap {
+  HBITMAP handle;
+  explicit OwnBitmap(HBITMAP h) : handle(h) {}
+  OwnBitmap(const OwnBitmap&) = delete;
+  OwnBitmap& operator=(const OwnBitmap&) = delete;
+  ~OwnBitmap() { DeleteObject(handle); }
+};
+
 struct Image {
   HBITMAP bitmap;
   HBITMAP mask;
   HICON icon;
   int x = 0;                 // the image's column in bitmap (and mask)
   COLORREF key = CLR_NONE;   // ImageList_AddMasked: the colour that is transparent
+  std::shared_ptr<const OwnBitmap> ownBitmap = nullptr, ownMask = nullptr;  // set when bitmap / mask is the list's copy
 };
+
+// The list's copy of a caller's bitmap, or null when it has no pixels to
+// copy (a headless stand-in, which the list then refers to).
+std::shared_ptr<const OwnBitmap> CopyOf(HBITMAP bitmap) {
+  zgdi::Image pixels;
+  if (!bitmap || !zgdi::BitmapHasPixels(bitmap) || !zgdi::BitmapImage(bitmap, &pixels)) return nullptr;
+  HBITMAP copy = zgdi::BitmapOfImage(pixels);
+  return copy ? std::make_shared<const OwnBitmap>(copy) : nullptr;
+}
+
+// An image from a caller's bitmap and mask, through the list's copies.
+Image ImageOf(HBITMAP bitmap, HBITMAP mask, const std::shared_ptr<const OwnBitmap>& ownBitmap,
+              const std::shared_ptr<const OwnBitmap>& ownMask, int x) {
+  Image im{ownBitmap ? ownBitmap->handle : bitmap, ownMask ? ownMask->handle : mask, HICON(), x};
+  im.ownBitmap = ownBitmap;
+  im.ownMask = ownMask;
+  return im;
+}
 
 struct ImageList : zw::HandleObject {
   int cx = 0;
@@ -95,8 +125,9 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
   } else if (GetObjectA(image, sizeof bm, &bm) == sizeof bm && bm.bmWidth >= il->cx) {
     n = bm.bmWidth / il->cx;
   }
+  const auto ownImage = CopyOf(image), ownMask = CopyOf(mask);
   int first = static_cast<int>(il->images.size());
-  for (int i = 0; i < n; ++i) il->images.push_back(Image{image, mask, HICON(), i * il->cx});
+  for (int i = 0; i < n; ++i) il->images.push_back(ImageOf(image, mask, ownImage, ownMask, i * il->cx));
   return first;
 }
 
@@ -111,7 +142,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF key) {
 BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP image, HBITMAP mask) {
   auto il = Get(himl);
   if (!il || i < 0 || i >= static_cast<int>(il->images.size())) return FALSE;
-  il->images[static_cast<std::size_t>(i)] = Image{image, mask, HICON()};
+  il->images[static_cast<std::size_t>(i)] = ImageOf(image, mask, CopyOf(image), CopyOf(mask), 0);
   return TRUE;
 }
 

@@ -712,6 +712,74 @@ TEST_F(UiPaint, ImageListsDrawThroughTheirMasks) {
   for (HBITMAP b : {stripBitmap, maskBitmap, keyedBitmap}) DeleteObject(b);
 }
 
+// The list copies what it is given: the caller may delete or repaint its
+// bitmaps after ImageList_Add, ImageList_AddMasked or ImageList_Replace.
+TEST_F(UiPaint, ImageListsKeepTheirOwnCopies) {
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF, kBlue = MemoryCanvas::kBlue;
+  zgdi::Image strip = Solid(16, 8, kRed), mask = Solid(16, 8, 0);
+  FillPart(strip, RECT{8, 0, 16, 8}, kGreen);
+  FillPart(mask, RECT{0, 0, 4, 8}, kWhite);
+  HBITMAP stripBitmap = zgdi::BitmapOfImage(strip), maskBitmap = zgdi::BitmapOfImage(mask);
+  zgdi::Image keyed = Solid(8, 8, kWhite);
+  FillPart(keyed, RECT{0, 0, 8, 4}, 0xFF00FF);
+  HBITMAP keyedBitmap = zgdi::BitmapOfImage(keyed);
+  HBITMAP greenBitmap = zgdi::BitmapOfImage(Solid(8, 8, kGreen));
+
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR24 | ILC_MASK, 4, 4);
+  ASSERT_EQ(ImageList_Add(list, stripBitmap, maskBitmap), 0);
+  ASSERT_EQ(ImageList_AddMasked(list, keyedBitmap, RGB(255, 0, 255)), 2);
+  ASSERT_EQ(ImageList_AddMasked(list, keyedBitmap, RGB(255, 0, 255)), 3);
+  ASSERT_TRUE(ImageList_Replace(list, 3, greenBitmap, HBITMAP()));
+  // Painting over the caller's bitmap after adding it leaves the list's image alone.
+  {
+    HDC mem = CreateCompatibleDC(HDC());
+    HGDIOBJ old = SelectObject(mem, stripBitmap);
+    RECT all{0, 0, 16, 8};
+    FillRect(mem, &all, GetSysColorBrush(COLOR_WINDOWTEXT));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  for (HBITMAP b : {stripBitmap, maskBitmap, keyedBitmap, greenBitmap}) DeleteObject(b);
+
+  IMAGEINFO info{};
+  ASSERT_TRUE(ImageList_GetImageInfo(list, 1, &info));
+  EXPECT_EQ(info.rcImage.left, 8);  // the strip's column, in the list's copy
+  zgdi::Image copy;
+  ASSERT_TRUE(zgdi::BitmapImage(info.hbmImage, &copy));
+  EXPECT_EQ(copy.width, 16);
+  EXPECT_EQ(copy.at(12, 4), kGreen);
+
+  const struct {
+    const char* what;
+    int image;
+    std::uint32_t topLeft, bottomRight;  // pixels (1, 1) and (6, 6)
+  } cases[] = {
+      {"strip's first image through its mask", 0, kBlue, kRed},
+      {"strip's second image", 1, kGreen, kGreen},
+      {"colour key", 2, kBlue, kWhite},
+      {"replaced", 3, kGreen, kGreen},
+  };
+  for (const auto& c : cases) {
+    MemoryCanvas canvas;
+    ASSERT_TRUE(ImageList_Draw(list, c.image, canvas.dc(), 0, 0, ILD_TRANSPARENT)) << c.what;
+    const zgdi::Image out = canvas.Pixels();
+    EXPECT_EQ(out.at(1, 1), c.topLeft) << c.what;
+    EXPECT_EQ(out.at(6, 6), c.bottomRight) << c.what;
+  }
+  // A duplicate shares the copies and outlives the original.
+  HIMAGELIST twin = ImageList_Duplicate(list);
+  ImageList_Destroy(list);
+  {
+    MemoryCanvas canvas;
+    ImageList_Draw(twin, 1, canvas.dc(), 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(canvas.Pixels().at(1, 1), kGreen);
+  }
+  // The copies go with the last list holding them.
+  ASSERT_TRUE(ImageList_GetImageInfo(twin, 0, &info));
+  ImageList_Destroy(twin);
+  EXPECT_FALSE(zgdi::BitmapImage(info.hbmImage, &copy));
+}
+
 // Icons made from bitmaps: the mask ANDed, then the colour XORed; a
 // monochrome icon's XOR rows below its AND rows; sizes stretched.
 TEST_F(UiPaint, IconsDrawWithTheirMaskAndColour) {

@@ -42,12 +42,16 @@ class SECToolBarManager : public CCmdTarget {
   CSize GetButtonSize() const;  // of the bitmap in use (large or small)
   // Joins the first nCount images of a bitmap strip of module (m_sizeSmall
   // each, light grey transparent) to the buttons' images as those of the
-  // commands lpIDArray; commands past the strip's end keep none.  FALSE
-  // when the module has no such bitmap.
-  BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount);
+  // commands lpIDArray; commands past the strip's end keep none.  The
+  // strip nIDLargeBitmap (m_sizeLarge each), where the module has it, gives
+  // the same commands their large images.  FALSE when the module has no
+  // bitmap nIDBitmap.
+  BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount,
+                       UINT nIDLargeBitmap = 0);
   // The images that the bars of this manager draw (null before any
-  // bitmap joined) and the image of a command there (-1 when none).
-  HIMAGELIST GetButtonImageList() const { return m_hButtonImages; }
+  // bitmap joined) and the image of a command there (-1 when none): the
+  // large ones with large buttons once any large bitmap joined.
+  HIMAGELIST GetButtonImageList() const;
   int GetButtonListImage(UINT nID) const;
   CSize m_sizeSmall{16, 15};
   CSize m_sizeLarge{24, 23};
@@ -105,9 +109,11 @@ class SECToolBarManager : public CCmdTarget {
   std::vector<UINT> m_imageIDs;
   UINT m_nIDSmallBitmap = 0;
   UINT m_nIDLargeBitmap = 0;
-  HIMAGELIST m_hButtonImages;  // owned, drawing from m_buttonBitmaps
+  HIMAGELIST m_hButtonImages;       // owned, drawing from m_buttonBitmaps
+  HIMAGELIST m_hLargeButtonImages;  // owned, likewise
   std::vector<HBITMAP> m_buttonBitmaps;  // owned
-  std::map<UINT, int> m_listImages;
+  std::map<UINT, int> m_listImages;       // command -> image in m_hButtonImages
+  std::map<UINT, int> m_largeListImages;  // command -> image in m_hLargeButtonImages
 
  protected:
   CFrameWnd* m_pFrameWnd;
