@@ -269,9 +269,9 @@ Paint PenPaint(const DcObject& d, int* width, UINT* style) {
   if (!pen || (pen->lp.lopnStyle & 0xF) == PS_NULL) return p;
   p.none = false;
   p.color = pen->lp.lopnColor;
-  // Wider pens are as wide as their logical width maps to; 0 and 1 are one pixel.
+  // A pen's width is logical units; width 0 is one pixel whatever the mapping.
   const LONG w = pen->lp.lopnWidth.x;
-  *width = w > 1 ? std::max(1, MapWidth(d.st, static_cast<int>(w))) : 1;
+  *width = w > 0 ? std::max(1, MapWidth(d.st, static_cast<int>(w))) : 1;
   *style = pen->lp.lopnStyle & 0xF;
   return p;
 }

@@ -307,10 +307,10 @@ TEST(GdiPng, WritesAndReadsBackAndRefusesGarbage) {
   EXPECT_EQ(zgdi::CountDifferentPixels(img, zgdi::Image{}, 0), -1);
 }
 
-// Under a mapping a font's height and a wide pen's width are logical units:
-// text draws as the font of the mapped height does in pixels; pens of width
-// 0 and 1 stay one pixel wide.
-TEST_F(GdiRaster, FontHeightsAndWidePensScaleWithTheMapping) {
+// Under a mapping a font's height and a pen's width are logical units: text
+// draws as the font of the mapped height does in pixels; a pen of width 0
+// stays one pixel wide.
+TEST_F(GdiRaster, FontHeightsAndPenWidthsScaleWithTheMapping) {
   HBITMAP big = CreateCompatibleBitmap(screen_, 80, 60);
   HGDIOBJ oldBitmap = SelectObject(dc_, big);
   auto Clear = [&] {
@@ -366,7 +366,7 @@ TEST_F(GdiRaster, FontHeightsAndWidePensScaleWithTheMapping) {
   };
   const struct {
     int width, pixels;
-  } pens[] = {{0, 1}, {1, 1}, {2, 4}, {3, 6}};
+  } pens[] = {{0, 1}, {1, 2}, {2, 4}, {3, 6}};
   for (const auto& p : pens) EXPECT_EQ(Thickness(p.width), p.pixels) << "pen width " << p.width;
 
   SetMapMode(dc_, MM_TEXT);
