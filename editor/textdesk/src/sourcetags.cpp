@@ -152,7 +152,8 @@ LONG ComputeTagNumber(SourceTag& tag) {
       if (tag.state == 2) return 103;
       LONG selected = -1;
       IDispatch* e = Partners().executionCommand.Get();
-      if (e && SUCCEEDED(Call(e, "GetCurrentFrameAddress", {Ref(&selected)}))) {
+      // The selected frame's program address (its stack address is another value).
+      if (e && SUCCEEDED(Call(e, "GetCurrentAddress", {Ref(&selected)}))) {
         const LONG own = FrameAddress(tag.data);
         if (own != -1 && own == selected) return tag.state == 1 ? 102 : 101;
       }

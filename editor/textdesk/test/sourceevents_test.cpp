@@ -85,7 +85,7 @@ TEST_F(SourceEventsTest, FrameChangedOpensTheFrameSourceWithItsTag) {
     return S_OK;
   };
   execution->AnswerLong("GetCallStackInfoLineNumber", 12);
-  execution->AnswerLong("GetCurrentFrameAddress", 0x1000);
+  execution->AnswerLong("GetCurrentAddress", 0x1000);
   textdesk::Partners().executionCommand = execution.Get();
   // The names resolve through the file itself.
   static zc::ComPtr<ScriptedObject> source;

@@ -251,7 +251,7 @@ TEST_F(SourceMarksTest, FramesAtTheirLinesUnlessDeleted) {
     return S_OK;
   };
   execution->AnswerLong("GetCallStackInfoLineNumber", 120);
-  execution->AnswerLong("GetCurrentFrameAddress", 0x100);
+  execution->AnswerLong("GetCurrentAddress", 0x100);
   textdesk::Partners().executionCommand = execution.Get();
   CSourceDocument* doc = Open();
   ASSERT_NE(doc, nullptr);

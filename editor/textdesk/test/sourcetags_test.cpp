@@ -149,7 +149,10 @@ TEST_F(SourceTagsTest, EventNumbersFromTheDebuggerState) {
 TEST_F(SourceTagsTest, SelectedFrameNumbers) {
   Styles("TagCount=0\n");
   auto execution = NewScripted();
-  execution->AnswerLong("GetCurrentFrameAddress", 0x1200);
+  // The selected frame's program address, and its stack address (equal to
+  // the other frame's program address, which must not count).
+  execution->AnswerLong("GetCurrentAddress", 0x1200);
+  execution->AnswerLong("GetCurrentFrameAddress", 0x1300);
   execution->members["GetCallStackInfoAddress"] = [](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) == 1 ? 0x1200 : 0x1300);
     return S_OK;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "ctl_internal.h"
 
@@ -14,6 +15,7 @@ struct BoxState {
   std::deque<int> answers;
   std::vector<zui::MessageBoxRecord> log;
   zui::TestFailure failure;
+  zui::MessageBoxHook hook;
 };
 
 BoxState& State() {
@@ -52,6 +54,13 @@ int Show(const MSGBOXPARAMSA& p) {
   rec.caption = p.lpszCaption ? std::string(p.lpszCaption) : std::string("Error");
   rec.type = p.dwStyle;
   rec.helpId = p.dwContextHelpId;
+  zui::MessageBoxHook hook;
+  {
+    BoxState& s = State();
+    std::lock_guard<std::mutex> lk(s.m);
+    hook = s.hook;
+  }
+  if (hook) hook(rec);
   int answer = 0;
   bool answered = NextAnswer(&answer);
   // Help does not close the box: it calls the help callback (or sends
@@ -134,6 +143,12 @@ void ClearMessageBoxes() {
   std::lock_guard<std::mutex> lk(s.m);
   s.log.clear();
   s.answers.clear();
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  s.hook = std::move(hook);
 }
 
 void SetMessageBoxFailure(TestFailure failure) {

@@ -35,6 +35,23 @@ TEST_F(DlgMsgBox, QueuedAnswersInOrderAndTheLog) {
   EXPECT_TRUE(zui::MessageBoxLog().empty());
 }
 
+// The hook runs while the box is open, before the answer is taken: what it
+// queues is the answer, and the box is logged after it.
+TEST_F(DlgMsgBox, AHookActsWhileTheBoxIsOpen) {
+  std::vector<std::string> seen;
+  zui::SetMessageBoxHook([&](const zui::MessageBoxRecord& box) {
+    seen.push_back(box.text + "/" + std::to_string(zui::MessageBoxLog().size()));
+    zui::QueueMessageBoxAnswer(IDYES);
+  });
+  EXPECT_EQ(MessageBoxA(HWND(), "Reload?", "Zelt", MB_YESNO), IDYES);
+  zui::SetMessageBoxHook(nullptr);
+  zui::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(MessageBoxA(HWND(), "Again?", "Zelt", MB_YESNO), IDNO);
+  EXPECT_EQ(seen, std::vector<std::string>{"Reload?/0"});
+  ASSERT_EQ(zui::MessageBoxLog().size(), 2u);
+  EXPECT_TRUE(zui::MessageBoxLog()[0].answered);
+}
+
 TEST_F(DlgMsgBox, TheTestkitFailsATestWhoseBoxHasNoAnswer) {
   EXPECT_NONFATAL_FAILURE(MessageBoxA(HWND(), "Really quit?", "Zelt", MB_YESNO), "Really quit?");
 }

@@ -42,6 +42,7 @@ void SendCommand(LONG id);
 HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
              WORD flags = DISPATCH_METHOD);
 bool Running();
+bool Connected();
 std::string Evaluate(const char* text);
 std::string MemoryHex(LONG address, LONG count);
 LONG Pc();

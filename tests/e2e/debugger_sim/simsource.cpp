@@ -15,6 +15,7 @@
 #include "engine/decor.h"
 #include "engine/editview.h"
 #include "engine/secedit.h"
+#include "mfc/frame.h"
 #include "mfc/wnd.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -251,6 +252,16 @@ void RunSourceTags() {
   PumpFor(100);
   Line("shared.off: %s", Hex(hr).c_str());
   Line("shared.offLooks: %s", Looks(view, line).c_str());
+
+  // A stop inside add called from main, the events taken away: the current
+  // frame's tag at add's line, the caller's frame tag at main's line.
+  Call(events, "RemoveAllItems", {});
+  AddBreak("frame.break", addLine);
+  GoToBreak("frame.stop");
+  Call(events, "RemoveAllItems", {});
+  PumpFor(200);
+  Line("frame.addLooks: %s", Looks(view, addLine).c_str());
+  Line("frame.mainLooks: %s", Looks(view, line).c_str());
   StepLeave("leave", false);
 }
 
@@ -321,6 +332,51 @@ void RunSourceWindow() {
   Call("TextDesk.SourceService", "CheckFileUpdates", {});
   PumpFor(100);
   Line("modified.again: %s", BoxesSince(boxes).c_str());
+
+  // The target disconnected while the question is open: Yes reloads nothing
+  // and the remembered file time stays, so the next activation (a jump to
+  // the file) asks again.
+  Line("disconnect.changed: %d", ChangeOutside(path, "int outside3;") ? 1 : 0);
+  boxes = zui::MessageBoxLog().size();
+  zui::SetMessageBoxHook([](const zui::MessageBoxRecord&) {
+    SendCommand(39013);
+    PumpUntil([] { return !Connected(); });
+    PumpFor(100);
+  });
+  zui::QueueMessageBoxAnswer(IDYES);
+  Call("TextDesk.SourceService", "CheckFileUpdates", {});
+  zui::SetMessageBoxHook(nullptr);
+  PumpFor(100);
+  Line("disconnect.connected: %d", Connected() ? 1 : 0);
+  Line("disconnect.boxes: %s", BoxesSince(boxes).c_str());
+  Line("disconnect.tail: %s %d", Tail(view).c_str(), view->GetEdit()->IsModified() ? 1 : 0);
+  boxes = zui::MessageBoxLog().size();
+  zui::QueueMessageBoxAnswer(IDNO);
+  Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
+  PumpFor(100);
+  Line("disconnect.again: %s", BoxesSince(boxes).c_str());
+  StepConnect("reconnect");
+
+  // The file made read-only outside while the window is modified: asked to
+  // save (No reloads), the buffer then read-only and clean, the title marked.
+  const std::string native = zw::ToNative(path);
+  std::error_code ec;
+  std::filesystem::permissions(native, std::filesystem::perms::all, std::filesystem::perm_options::remove, ec);
+  std::filesystem::permissions(native, std::filesystem::perms::owner_read, std::filesystem::perm_options::add, ec);
+  Line("readonly.made: %d %d", ec ? 0 : 1, view->GetEdit()->IsModified() ? 1 : 0);
+  boxes = zui::MessageBoxLog().size();
+  zui::QueueMessageBoxAnswer(IDNO);
+  Call("TextDesk.SourceService", "CheckFileUpdates", {});
+  PumpFor(100);
+  Line("readonly.boxes: %s", BoxesSince(boxes).c_str());
+  Line("readonly.state: %d %d", view->GetEdit()->IsReadOnly() ? 1 : 0, view->GetEdit()->IsModified() ? 1 : 0);
+  Line("readonly.tail: %s", Tail(view).c_str());
+  char title[256] = "";
+  CFrameWnd* frame = view->GetParentFrame();
+  if (frame) GetWindowTextA(frame->GetSafeHwnd(), title, sizeof title);
+  Line("readonly.title: %s|", title);
+  std::filesystem::permissions(native, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add, ec);
   StepLeave("leave", false);
 }
 

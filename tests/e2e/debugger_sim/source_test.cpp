@@ -1,8 +1,9 @@
 // The source window on the real debugger server and the simulator: a
 // breakpoint's tag, lines typed above it and saved (the server's event
-// follows), and the file changed outside while the window is clean and
-// while it is modified; the tags of breaks switched off, sharing a line and
-// without code (simsource.cpp plays the user).
+// follows), the file changed outside while the window is clean, while it is
+// modified and while the target disconnects, and made read-only outside;
+// the tags of breaks switched off, sharing a line and without code, and of
+// the call-stack frames (simsource.cpp plays the user).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,6 +111,36 @@ TEST_F(SourceWindowOnSimulator, AFileChangedOutsideReloadsWhenCleanAndAsksOnceWh
   EXPECT_EQ(t_["modified.again"], "") << context_;
 }
 
+// The target disconnected while the question is open: the answer Yes
+// reloads nothing and the file time is not taken, so the next activation
+// asks again for the same change.
+TEST_F(SourceWindowOnSimulator, ADisconnectWhileTheQuestionIsOpenChangesNothingAndTheNextCheckAsks) {
+  ASSERT_EQ(t_["disconnect.changed"], "1") << context_;
+  const std::string asked = t_["disconnect.boxes"];
+  ASSERT_NE(asked.find("C:\\w\\p\\main.c"), std::string::npos) << context_;
+  EXPECT_EQ(asked.find('|'), std::string::npos) << "one question: " << asked;
+  EXPECT_EQ(t_["disconnect.connected"], "0") << context_;
+  EXPECT_EQ(t_["disconnect.tail"], t_["modified.tail"] + " 1") << context_;
+  EXPECT_EQ(t_["disconnect.again"], asked) << context_;
+}
+
+// The file made read-only outside while the window is modified: the save
+// question (0x10060009, with the file's name) comes once; No reloads the
+// file, and the window is read-only, clean, its title marked.
+TEST_F(SourceWindowOnSimulator, AFileMadeReadOnlyOutsideWhileModifiedAsksToSaveAndMarksTheTitle) {
+  ASSERT_EQ(t_["readonly.made"], "1 1") << context_;
+  const std::string asked = t_["readonly.boxes"];
+  EXPECT_EQ(asked.rfind("main.c has become read only.", 0), 0u) << context_;
+  EXPECT_EQ(asked.find('|'), std::string::npos) << "one question: " << asked;
+  EXPECT_EQ(t_["readonly.state"], "1 0") << context_;
+  const std::string tail = t_["readonly.tail"];
+  EXPECT_EQ(tail.substr(tail.find(' ') + 1), "int outside3;") << context_;
+  const std::string title = t_["readonly.title"];
+  const std::string mark = " [Read Only]|";
+  ASSERT_GE(title.size(), mark.size()) << context_;
+  EXPECT_EQ(title.substr(title.size() - mark.size()), mark) << context_;
+}
+
 // The tags of events on the real server: a mark's picture is the server's
 // picture after the tag images (b of them), its line colour from its tag
 // number's style.
@@ -214,6 +245,20 @@ TEST_F(SourceTagsOnSimulator, ABreakWithoutCodeTakesTheUnresolvedLook) {
   EXPECT_EQ(loose[0].coloursLine, 1) << context_;
   EXPECT_EQ(loose[0].back, kGreyBack) << context_;
   EXPECT_EQ(loose[0].image, b + std::stoi(t_["loose.picture"])) << context_;
+}
+
+// A stop inside add called from main: the current frame's tag (101: image 0,
+// layer 7) at add's line, the caller's (104: image 3, layer 5) at the call in
+// main.
+TEST_F(SourceTagsOnSimulator, AStopInACalleeTagsThePcAndTheCallersFrame) {
+  ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
+  const auto frameLook = [](const std::string& looks) {
+    std::string out;
+    for (const Look& l : Looks(looks)) out += (out.empty() ? "" : ",") + std::to_string(l.image) + "@" + std::to_string(l.layer);
+    return out;
+  };
+  EXPECT_EQ(frameLook(t_["frame.addLooks"]), "0@7") << context_;
+  EXPECT_EQ(frameLook(t_["frame.mainLooks"]), "3@5") << context_;
 }
 
 }  // namespace

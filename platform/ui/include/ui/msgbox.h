@@ -112,6 +112,10 @@ std::size_t PendingMessageBoxAnswers();
 std::vector<MessageBoxRecord> MessageBoxLog();
 // Forgets the log and the queued answers.
 void ClearMessageBoxes();
+// Runs while a box is open, before it takes its answer (what a user might do
+// meanwhile); null: none.
+using MessageBoxHook = std::function<void(const MessageBoxRecord& box)>;
+void SetMessageBoxHook(MessageBoxHook hook);
 // Gets the text of a box that had no queued answer, and of a modal dialog
 // that nobody ended (ui/dialog.h).  Empty: none.
 using TestFailure = std::function<void(const std::string& text)>;
