@@ -269,7 +269,9 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
       }
       return S_OK;
     case 0x2012:
+      // The documents' frame tags follow the selected frame too.
       ShowCurrentPC(true);
+      BroadcastNotify(id, value1, value2);
       return S_OK;
     case 0x2030: {
       LONG event = 0;

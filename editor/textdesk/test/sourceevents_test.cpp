@@ -108,6 +108,13 @@ TEST_F(SourceEventsTest, FrameChangedOpensTheFrameSourceWithItsTag) {
   source = nullptr;
 }
 
+TEST_F(SourceEventsTest, AFrameChangeReachesEveryDocument) {
+  auto* mixed = dynamic_cast<CRecordingDocument*>(mixedTmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(Notify(0x2012), S_OK);
+  EXPECT_EQ(mixed->events, (std::vector<LONG>{0x2012}));
+}
+
 TEST_F(SourceEventsTest, QueryCloseWithACancelledSaveVetoes) {
   CSourceDocument* doc = OpenSource("C:\\Work\\main.c");
   ASSERT_NE(doc, nullptr);
