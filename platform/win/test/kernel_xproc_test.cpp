@@ -189,9 +189,10 @@ TEST(KernelCrossProcess, StaleSegmentsAreSweptByTheNextProcess) {
     Helper h({"create-event", name});
     ASSERT_EQ(h.readLine(), Code(ERROR_SUCCESS));
     ASSERT_EQ(access(file.c_str(), F_OK), 0) << file;
-    h.crash();
+    EXPECT_EQ(h.crash(), 128 + SIGKILL) << "killed: it cleans nothing up";
   }
-  EXPECT_EQ(access(file.c_str(), F_OK), 0) << "left behind by the crash";
+  // The crash leaves the segment behind; any process of the user that starts
+  // now sweeps it (under a parallel test run another one may come first).
   Helper other({"set-event", UniqueName("absent")});  // any named-object use
   EXPECT_EQ(other.wait(), 1) << "opening an absent name fails";
   EXPECT_NE(access(file.c_str(), F_OK), 0) << "removed by the next process";
