@@ -288,12 +288,8 @@ void HorzScroll(HWND h, ListState* s, WPARAM wParam) {
 // Whole notches scroll kListWheelLines rows each, up for a forward turn.
 void Wheel(HWND h, ListState* s, WPARAM wParam) {
   if (StyleOf(h) & LVS_NOSCROLL) return;
-  const int delta = static_cast<short>(HIWORD(wParam));
-  if ((delta > 0) != (s->wheel > 0)) s->wheel = 0;
-  s->wheel += delta;
-  const int notches = s->wheel / WHEEL_DELTA;
-  s->wheel -= notches * WHEEL_DELTA;
-  if (notches) SetScroll(h, s, static_cast<long long>(s->top) - static_cast<long long>(notches) * kListWheelLines, s->hPos);
+  if (const int notches = WheelNotches(s->wheel, wParam))
+    SetScroll(h, s, static_cast<long long>(s->top) - static_cast<long long>(notches) * kListWheelLines, s->hPos);
 }
 
 // In client coordinates at the scroll offsets.
