@@ -50,6 +50,15 @@ bool PrefixNoCase(const std::string& text, const std::string& prefix) {
   return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+int WheelNotches(int& pending, WPARAM wParam) {
+  const int delta = static_cast<short>(HIWORD(wParam));
+  if ((delta > 0) != (pending > 0)) pending = 0;
+  pending += delta;
+  const int notches = pending / WHEEL_DELTA;
+  pending -= notches * WHEEL_DELTA;
+  return notches;
+}
+
 int ListModel::add(const std::string& text, bool sorted) {
   int at = count();
   if (sorted) {

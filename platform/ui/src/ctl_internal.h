@@ -59,6 +59,10 @@ std::string WindowText(HWND h);
 int CompareNoCase(const std::string& a, const std::string& b);
 bool PrefixNoCase(const std::string& text, const std::string& prefix);
 
+// Adds a WM_MOUSEWHEEL turn to `pending` and takes out its whole notches,
+// positive for a forward turn; a turn the other way drops what was pending.
+int WheelNotches(int& pending, WPARAM wParam);
+
 // The item list shared by list boxes and combo boxes.
 struct ListItem {
   std::string text;

@@ -1,6 +1,7 @@
 // "SysListView32": columns, items with sub-item texts, states, images and
 // data, sorting and searching.
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "ctl_internal.h"
@@ -42,7 +43,13 @@ struct ListState {
   int itemHeight = 16;
   HWND edit;
   int editing = -1;
+  int top = 0;    // first visible row
+  int hPos = 0;   // horizontal offset in pixels (report view)
+  int wheel = 0;  // wheel delta not yet turned into rows
 };
+
+// Rows a wheel notch scrolls (the system's default).
+constexpr int kListWheelLines = 3;
 
 int Count(const ListState* s) { return static_cast<int>(s->rows.size()); }
 bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
@@ -191,12 +198,108 @@ bool Matches(const Row& r, UINT flags) {
   return (r.state & want) == want;
 }
 
+bool IsReport(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
+
+// Rows that fit whole in the client area.
+int PageCount(HWND h, ListState* s) {
+  RECT r;
+  GetClientRect(h, &r);
+  return std::max(0, static_cast<int>(r.bottom - r.top) / std::max(1, s->itemHeight));
+}
+
+int ContentWidth(const ListState* s) {
+  int w = 0;
+  for (const Column& c : s->columns) w += c.cx;
+  return w;
+}
+
+// Both offsets into their ranges, handed to the bars (none with
+// LVS_NOSCROLL; horizontal only in report view).
+void SetScroll(HWND h, ListState* s, long long top, int hPos) {
+  const bool scrolls = !(StyleOf(h) & LVS_NOSCROLL);
+  const int count = PageCount(h, s);
+  top = scrolls ? std::clamp(top, 0LL, static_cast<long long>(std::max(0, Count(s) - count))) : 0;
+  RECT client;
+  GetClientRect(h, &client);
+  const int page = static_cast<int>(client.right - client.left);
+  const int content = scrolls && IsReport(h) ? ContentWidth(s) : 0;
+  hPos = std::clamp(hPos, 0, std::max(0, content - page));
+  if (top != s->top || hPos != s->hPos) {
+    s->top = static_cast<int>(top);
+    s->hPos = hPos;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  SCROLLINFO v{sizeof v, SIF_ALL, 0, scrolls ? std::max(0, Count(s) - 1) : 0,
+               static_cast<UINT>(scrolls ? count : 1), s->top, 0};
+  detail::SetControlScrollState(h, SB_VERT, v);
+  SCROLLINFO hs{sizeof hs, SIF_ALL, 0, std::max(0, content - 1), static_cast<UINT>(page), s->hPos, 0};
+  detail::SetControlScrollState(h, SB_HORZ, hs);
+}
+
+void UpdateScroll(HWND h, ListState* s) { SetScroll(h, s, s->top, s->hPos); }
+
+// Scrolls the fewest rows that bring row i whole into view.
+void EnsureRowVisible(HWND h, ListState* s, int i) {
+  const int count = std::max(1, PageCount(h, s));
+  long long top = s->top;
+  if (i < s->top) top = i;
+  else if (i >= s->top + count) top = static_cast<long long>(i) - count + 1;
+  SetScroll(h, s, top, s->hPos);
+}
+
+void VertScroll(HWND h, ListState* s, WPARAM wParam) {
+  if (StyleOf(h) & LVS_NOSCROLL) return;
+  long long top = s->top;
+  const int pageRows = std::max(1, PageCount(h, s));
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= pageRows; break;
+    case SB_PAGEDOWN: top += pageRows; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = HIWORD(wParam); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = Count(s); break;
+    default: return;
+  }
+  SetScroll(h, s, top, s->hPos);
+}
+
+void HorzScroll(HWND h, ListState* s, WPARAM wParam) {
+  if ((StyleOf(h) & LVS_NOSCROLL) || !IsReport(h)) return;
+  RECT client;
+  GetClientRect(h, &client);
+  const int page = std::max(1, static_cast<int>(client.right - client.left));
+  int pos = s->hPos;
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: pos -= 6; break;
+    case SB_LINERIGHT: pos += 6; break;
+    case SB_PAGELEFT: pos -= page; break;
+    case SB_PAGERIGHT: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
+    case SB_LEFT: pos = 0; break;
+    case SB_RIGHT: pos = INT_MAX / 2; break;
+    default: return;
+  }
+  SetScroll(h, s, s->top, pos);
+}
+
+// Whole notches scroll kListWheelLines rows each, up for a forward turn.
+void Wheel(HWND h, ListState* s, WPARAM wParam) {
+  if (StyleOf(h) & LVS_NOSCROLL) return;
+  if (const int notches = WheelNotches(s->wheel, wParam))
+    SetScroll(h, s, static_cast<long long>(s->top) - static_cast<long long>(notches) * kListWheelLines, s->hPos);
+}
+
+// In client coordinates at the scroll offsets.
 RECT ItemRect(HWND h, ListState* s, int i, int sub) {
   RECT client;
   GetClientRect(h, &client);
-  RECT r{0, i * s->itemHeight, client.right, (i + 1) * s->itemHeight};
-  if (sub > 0 || (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT) {
-    int x = 0;
+  const int y = (i - s->top) * s->itemHeight;
+  RECT r{0, y, client.right, y + s->itemHeight};
+  if (sub > 0 || IsReport(h)) {
+    int x = -s->hPos;
     for (std::size_t c = 0; c < s->columns.size(); ++c) {
       if (static_cast<int>(c) == sub) {
         r.left = x;
@@ -207,9 +310,8 @@ RECT ItemRect(HWND h, ListState* s, int i, int sub) {
       x += s->columns[c].cx;
     }
     if (sub == 0) {
-      r.left = 0;
-      r.right = 0;
-      for (const Column& c : s->columns) r.right += c.cx;
+      r.left = -s->hPos;
+      r.right = r.left + ContentWidth(s);
     }
   }
   return r;
@@ -255,8 +357,9 @@ void PaintList(HWND h, ListState* s) {
   std::vector<const Column*> cols;
   for (const Column& c : s->columns) cols.push_back(&c);
   std::stable_sort(cols.begin(), cols.end(), [](const Column* a, const Column* b) { return a->order < b->order; });
+  const int left = in.left - (report ? s->hPos : 0);
   if (report && !(style & LVS_NOCOLUMNHEADER)) {
-    int x = in.left;
+    int x = left;
     int hh = th + 7;
     for (const Column* c : cols) {
       PaintHeaderItem(dc, RECT{x, y, x + c->cx, y + hh}, c->text, c->fmt);
@@ -265,10 +368,10 @@ void PaintList(HWND h, ListState* s) {
     if (x < in.right) PaintHeaderItem(dc, RECT{x, y, in.right, y + hh}, std::string(), 0);
     y += hh;
   }
-  for (int i = 0; i < Count(s) && y < in.bottom; ++i, y += ih) {
+  for (int i = std::max(0, s->top); i < Count(s) && y < in.bottom; ++i, y += ih) {
     const Row& r = s->rows[static_cast<std::size_t>(i)];
     bool selected = (r.state & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
-    int x = in.left;
+    int x = left;
     std::size_t n = report ? cols.size() : 1;
     for (std::size_t k = 0; k < n; ++k) {
       int sub = report ? cols[k]->subItem : 0;
@@ -298,7 +401,7 @@ void PaintList(HWND h, ListState* s) {
       x += w;
     }
     if (focused && (r.state & LVIS_FOCUSED)) {
-      RECT f{in.left, y, report ? x : in.right, y + ih};
+      RECT f{left, y, report ? x : in.right, y + ih};
       DrawFocusRect(dc, &f);
     }
   }
@@ -311,7 +414,26 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
+    case WM_CREATE: {
+      // The bars show while the items do not fit, unless scrolling is off.
+      const DWORD style = StyleOf(h);
+      if (!(style & LVS_NOSCROLL)) SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(style | WS_VSCROLL | WS_HSCROLL));
+      break;
+    }
+    case WM_SIZE:
+      UpdateScroll(h, s);
+      break;
+    case WM_VSCROLL:
+      VertScroll(h, s, wParam);
+      return 0;
+    case WM_HSCROLL:
+      HorzScroll(h, s, wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(h, s, wParam);
+      return 0;
     case WM_PAINT:
+      UpdateScroll(h, s);
       if (Painting()) {
         PaintList(h, s);
         return 0;
@@ -407,6 +529,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Valid(s, i)) return FALSE;
       EndEdit(h, s, true);
       DeleteRow(h, s, i, true);
+      if (Get<ListState>(h) == s) UpdateScroll(h, s);
       return TRUE;
     case LVM_DELETEALLITEMS: {
       EndEdit(h, s, true);
@@ -414,6 +537,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       nm.iItem = -1;
       bool quiet = NotifyParent(h, &nm.hdr, LVN_DELETEALLITEMS) != 0;
       while (!s->rows.empty()) DeleteRow(h, s, 0, !quiet);
+      if (Get<ListState>(h) == s) UpdateScroll(h, s);
       return TRUE;
     }
     case LVM_GETITEMA: {
@@ -544,7 +668,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         hi->flags = LVHT_ABOVE;
         return -1;
       }
-      int row = hi->pt.y / std::max(1, s->itemHeight);
+      int row = hi->pt.y / std::max(1, s->itemHeight) + s->top;
       if (row >= Count(s)) {
         hi->flags = LVHT_NOWHERE;
         return -1;
@@ -552,14 +676,15 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       hi->iItem = row;
       hi->flags = LVHT_ONITEMLABEL;
       // The small image stands at the row's left end.
+      const int px = hi->pt.x + (IsReport(h) ? s->hPos : 0);
       int imageWidth = 0, imageHeight = 0;
       if (s->lists[LVSIL_SMALL] && ImageList_GetIconSize(s->lists[LVSIL_SMALL], &imageWidth, &imageHeight) &&
-          hi->pt.x >= 0 && hi->pt.x < imageWidth)
+          px >= 0 && px < imageWidth)
         hi->flags = LVHT_ONITEMICON;
       if (msg == LVM_SUBITEMHITTEST) {
         int x = 0;
         for (std::size_t c = 0; c < s->columns.size(); ++c) {
-          if (hi->pt.x >= x && hi->pt.x < x + s->columns[c].cx) hi->iSubItem = static_cast<int>(c);
+          if (px >= x && px < x + s->columns[c].cx) hi->iSubItem = static_cast<int>(c);
           x += s->columns[c].cx;
         }
       }
@@ -580,18 +705,23 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case LVM_ENSUREVISIBLE:
+      if (!Valid(s, i)) return FALSE;
+      EnsureRowVisible(h, s, i);
+      return TRUE;
+    case LVM_SCROLL:
+      // dy in pixels, rounded to whole rows; dx in pixels (report view).
+      if (StyleOf(h) & LVS_NOSCROLL) return FALSE;
+      SetScroll(h, s, static_cast<long long>(s->top) + static_cast<int>(lParam) / std::max(1, s->itemHeight),
+                s->hPos + (IsReport(h) ? static_cast<int>(wParam) : 0));
+      return TRUE;
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
     case LVM_ARRANGE:
-    case LVM_SCROLL:
       return TRUE;
     case LVM_GETTOPINDEX:
-      return 0;
-    case LVM_GETCOUNTPERPAGE: {
-      RECT r;
-      GetClientRect(h, &r);
-      return (r.bottom - r.top) / std::max(1, s->itemHeight);
-    }
+      return s->top;
+    case LVM_GETCOUNTPERPAGE:
+      return PageCount(h, s);
     case LVM_SETBKCOLOR:
       s->bk = static_cast<COLORREF>(lParam);
       return TRUE;

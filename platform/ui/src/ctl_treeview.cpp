@@ -561,12 +561,7 @@ void VertScroll(HWND h, TreeState* s, WPARAM wParam) {
 // rest waits for the next turn the same way.
 void Wheel(HWND h, TreeState* s, WPARAM wParam) {
   if (StyleOf(h) & TVS_NOSCROLL) return;
-  const int delta = static_cast<short>(HIWORD(wParam));
-  if ((delta > 0) != (s->wheel > 0)) s->wheel = 0;
-  s->wheel += delta;
-  const int notches = s->wheel / WHEEL_DELTA;
-  s->wheel -= notches * WHEEL_DELTA;
-  if (notches) ScrollRows(h, s, -static_cast<long long>(notches) * kWheelLines);
+  if (const int notches = WheelNotches(s->wheel, wParam)) ScrollRows(h, s, -static_cast<long long>(notches) * kWheelLines);
 }
 
 // The visible rows from the first visible item, with lines, buttons and

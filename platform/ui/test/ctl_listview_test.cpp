@@ -1,6 +1,7 @@
 // The list view: columns, items and sub-items, state changes with their
 // notifications, searching and sorting.
 #include <cstdio>
+#include <string>
 
 #include "ctl_test_util.h"
 
@@ -170,6 +171,162 @@ TEST_F(CtlListView, FindSortAndDelete) {
             (std::vector<int>{static_cast<int>(LVN_DELETEALLITEMS), static_cast<int>(LVN_DELETEITEM),
                               static_cast<int>(LVN_DELETEITEM)}));
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+}
+
+class CtlListViewScroll : public CtlListView {
+ protected:
+  void SetUp() override {
+    CtlListView::SetUp();
+    for (int i = 0; i < 30; ++i) insert(i, ("item " + std::to_string(i)).c_str(), i);
+  }
+  int top() { return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)); }
+  int page() { return static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)); }
+  SCROLLINFO bar(int which) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(list, which, &si));
+    return si;
+  }
+  RECT itemRect(int i) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    EXPECT_TRUE(SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
+    return r;
+  }
+  LVHITTESTINFO hit(UINT msg, POINT pt) {
+    LVHITTESTINFO hi{};
+    hi.pt = pt;
+    SendMessageA(list, msg, 0, reinterpret_cast<LPARAM>(&hi));
+    return hi;
+  }
+};
+
+// Each scroll code from a starting row: the top index, the bar, and where
+// the rows then lie for LVM_GETITEMRECT and the hit tests.
+TEST_F(CtlListViewScroll, VerticalScrollCodesMoveTheTopIndex) {
+  SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
+  RECT client;
+  GetClientRect(list, &client);
+  const int n = page();
+  ASSERT_EQ(n, static_cast<int>(client.bottom) / 16);
+  ASSERT_GT(n, 1);
+  const int maxTop = 30 - n;
+  struct Case {
+    const char* what;
+    int start;
+    WPARAM code;
+    int expected;
+  } cases[] = {
+      {"line down", 0, SB_LINEDOWN, 1},
+      {"line up", 3, SB_LINEUP, 2},
+      {"line up at the top", 0, SB_LINEUP, 0},
+      {"line down at the bottom", maxTop, SB_LINEDOWN, maxTop},
+      {"page down", 0, SB_PAGEDOWN, n},
+      {"page up", 12, SB_PAGEUP, 12 - n},
+      {"page down near the end", maxTop - 1, SB_PAGEDOWN, maxTop},
+      {"thumb track", 0, MAKEWPARAM(SB_THUMBTRACK, 9), 9},
+      {"thumb position", 0, MAKEWPARAM(SB_THUMBPOSITION, 4), 4},
+      {"thumb past the end", 0, MAKEWPARAM(SB_THUMBPOSITION, 300), maxTop},
+      {"top", 8, SB_TOP, 0},
+      {"bottom", 2, SB_BOTTOM, maxTop},
+      {"end scroll changes nothing", 5, SB_ENDSCROLL, 5},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, c.start), 0);
+    ASSERT_EQ(top(), c.start) << c.what;
+    SendMessageA(list, WM_VSCROLL, c.code, 0);
+    EXPECT_EQ(top(), c.expected) << c.what;
+    const SCROLLINFO si = bar(SB_VERT);
+    EXPECT_EQ(si.nPos, c.expected) << c.what;
+    EXPECT_EQ(si.nMin, 0) << c.what;
+    EXPECT_EQ(si.nMax, 29) << c.what;
+    EXPECT_EQ(si.nPage, static_cast<UINT>(n)) << c.what;
+    EXPECT_EQ(itemRect(c.expected).top, 0) << c.what;
+    EXPECT_EQ(itemRect(c.expected + 1).top, 16) << c.what;
+    EXPECT_EQ(hit(LVM_HITTEST, POINT{10, 16 + 8}).iItem, c.expected + 1) << c.what;
+  }
+}
+
+// The wheel scrolls three rows a notch, keeps partial turns for the next
+// one; LVM_SCROLL takes pixels; LVM_ENSUREVISIBLE scrolls the fewest rows.
+TEST_F(CtlListViewScroll, WheelScrollAndEnsureVisible) {
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(top(), 3);
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
+  EXPECT_EQ(top(), 3);
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
+  EXPECT_EQ(top(), 6);
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(2 * WHEEL_DELTA)), 0);
+  EXPECT_EQ(top(), 0);
+  EXPECT_TRUE(SendMessageA(list, LVM_SCROLL, 0, 5 * 16));
+  EXPECT_EQ(top(), 5);
+  EXPECT_TRUE(SendMessageA(list, LVM_SCROLL, 0, -2 * 16));
+  EXPECT_EQ(top(), 3);
+  const int n = page();
+  EXPECT_TRUE(SendMessageA(list, LVM_ENSUREVISIBLE, 20, FALSE));
+  EXPECT_EQ(top(), 20 - n + 1) << "the item on the last whole row";
+  EXPECT_TRUE(SendMessageA(list, LVM_ENSUREVISIBLE, 21 - n, FALSE));
+  EXPECT_EQ(top(), 20 - n + 1) << "already shown: no scrolling";
+  EXPECT_TRUE(SendMessageA(list, LVM_ENSUREVISIBLE, 2, FALSE));
+  EXPECT_EQ(top(), 2);
+  EXPECT_FALSE(SendMessageA(list, LVM_ENSUREVISIBLE, 99, FALSE));
+  EXPECT_EQ(top(), 2);
+  // Deleting rows brings the top back into range.
+  SendMessageA(list, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(top(), 0);
+}
+
+// Scrolled right in report view, the columns move by pixels: sub-item hit
+// tests and rectangles follow the offset, and the bar shows it.
+TEST_F(CtlListViewScroll, HorizontalScrollingMovesTheColumns) {
+  LVCOLUMNA c{};
+  c.mask = LVCF_TEXT | LVCF_WIDTH;
+  c.cx = 200;
+  c.pszText = const_cast<LPSTR>("Wide");
+  SendMessageA(list, LVM_INSERTCOLUMNA, 2, reinterpret_cast<LPARAM>(&c));  // 360 pixels in all
+  SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 70), 0);
+  RECT client;
+  GetClientRect(list, &client);
+  SCROLLINFO si = bar(SB_HORZ);
+  EXPECT_EQ(si.nPos, 70);
+  EXPECT_EQ(si.nMax, 359);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+  EXPECT_EQ(itemRect(0).left, -70);
+  LVHITTESTINFO hi = hit(LVM_SUBITEMHITTEST, POINT{15, 8});  // content x 85: the second column
+  EXPECT_EQ(hi.iItem, 0);
+  EXPECT_EQ(hi.iSubItem, 1);
+  SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+  hi = hit(LVM_SUBITEMHITTEST, POINT{100, 8});  // content x 170: the third column, row 1
+  EXPECT_EQ(hi.iItem, 1);
+  EXPECT_EQ(hi.iSubItem, 2);
+  SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(bar(SB_HORZ).nPos, 360 - static_cast<int>(client.right));
+  SendMessageA(list, WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_LT(bar(SB_HORZ).nPos, 360 - static_cast<int>(client.right));
+  SendMessageA(list, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(bar(SB_HORZ).nPos, 0);
+  EXPECT_EQ(itemRect(0).left, 0);
+}
+
+// LVS_NOSCROLL: no bars, and the rows stay in place.
+TEST_F(CtlListViewScroll, NoScrollStyleKeepsTheRowsInPlace) {
+  EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+  HWND fixed = make(WC_LISTVIEWA, LVS_REPORT | LVS_NOSCROLL, 51);
+  EXPECT_FALSE(GetWindowLongA(fixed, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+  for (int i = 0; i < 30; ++i) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = const_cast<LPSTR>("x");
+    SendMessageA(fixed, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  SendMessageA(fixed, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageA(fixed, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_FALSE(SendMessageA(fixed, LVM_SCROLL, 0, 32));
+  SendMessageA(fixed, LVM_ENSUREVISIBLE, 25, FALSE);
+  EXPECT_EQ(SendMessageA(fixed, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
 }  // namespace

@@ -232,6 +232,70 @@ TEST_F(UiPaint, ReportListWithHeader) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "listview_report.png"));
 }
 
+// Scrolled right and down, a report view draws its header and rows shifted
+// by the offsets: the header's pixels move with the columns, the selected
+// row moves up by whole rows, and the bars take their room.
+TEST_F(UiPaint, ReportListDrawsAtItsScrollOffsets) {
+  Host(160, 130);
+  HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 160, 130);
+  SendMessageA(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const char* titles[3] = {"Name", "Address", "Size"};
+  for (int c = 0; c < 3; ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 100;
+    col.pszText = const_cast<LPSTR>(titles[c]);
+    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  for (int r = 0; r < 12; ++r) {
+    const std::string text = "row " + std::to_string(r);
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = r;
+    it.pszText = const_cast<LPSTR>(text.c_str());
+    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  LVITEMA sel{};
+  sel.stateMask = LVIS_SELECTED;
+  sel.state = LVIS_SELECTED;
+  SendMessageA(l, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&sel));
+  const COLORREF mark = GetSysColor(COLOR_3DFACE);  // selected, not focused
+  RECT client;
+  // Below the header, above the horizontal bar.
+  auto markedRows = [&](const zgdi::Image& img, int x) {
+    std::vector<int> ys;
+    for (int y = 24; y < client.bottom; ++y)
+      if (img.colorAt(x, y) == mark) ys.push_back(y);
+    return ys;
+  };
+  const zgdi::Image before = Snap(host_);
+  SendMessageA(l, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+  SendMessageA(l, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageA(l, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessageA(l, LVM_GETTOPINDEX, 0, 0), 2);
+  const zgdi::Image after = Snap(host_);
+  GetClientRect(l, &client);
+  EXPECT_EQ(client.right, 160 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 130 - GetSystemMetrics(SM_CYHSCROLL));
+  // The header row, column edges and titles included, shifted left by 30.
+  int differs = 0;
+  for (int y = 1; y < 6; ++y)
+    for (int x = 0; x + 30 < client.right; ++x) {
+      EXPECT_EQ(after.colorAt(x, y), before.colorAt(x + 30, y)) << x << "," << y;
+      differs += before.colorAt(x, y) != before.colorAt(x + 30, y);
+    }
+  EXPECT_GT(differs, 0) << "the header is not uniform, so the shift shows";
+  // The selected row, two rows higher.
+  const std::vector<int> was = markedRows(before, 60), now = markedRows(after, 60);
+  ASSERT_FALSE(was.empty());
+  ASSERT_EQ(now.size(), was.size());
+  EXPECT_EQ(now.front(), was.front() - 2 * 16);
+  // The rows' texts and cells moved by both offsets.
+  for (int y = 24; y + 32 < client.bottom; ++y)
+    for (int x = 0; x + 30 < client.right; ++x)
+      ASSERT_EQ(after.colorAt(x, y), before.colorAt(x + 30, y + 32)) << x << "," << y;
+}
+
 TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
   Host(300, 150);
   HWND tabs = Child(WC_TABCONTROLA, "", 0, 4, 4, 292, 60);
