@@ -59,6 +59,21 @@ int WheelNotches(int& pending, WPARAM wParam) {
   return notches;
 }
 
+bool ScrollCodeTarget(WPARAM wParam, long long pos, long long line, long long page, long long thumb, long long end,
+                      long long& to) {
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: to = pos - line; return true;  // SB_LINELEFT
+    case SB_LINEDOWN: to = pos + line; return true;
+    case SB_PAGEUP: to = pos - page; return true;
+    case SB_PAGEDOWN: to = pos + page; return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = thumb; return true;
+    case SB_TOP: to = 0; return true;  // SB_LEFT
+    case SB_BOTTOM: to = end; return true;
+    default: return false;
+  }
+}
+
 int ListModel::add(const std::string& text, bool sorted) {
   int at = count();
   if (sorted) {

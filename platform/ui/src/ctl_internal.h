@@ -63,6 +63,12 @@ bool PrefixNoCase(const std::string& text, const std::string& prefix);
 // positive for a forward turn; a turn the other way drops what was pending.
 int WheelNotches(int& pending, WPARAM wParam);
 
+// The position a scroll-bar code (LOWORD of WM_VSCROLL/WM_HSCROLL) asks for,
+// from the position, one line and one page step, the thumb's position and
+// the far end; false for a code that does not move.  Callers keep it in range.
+bool ScrollCodeTarget(WPARAM wParam, long long pos, long long line, long long page, long long thumb, long long end,
+                      long long& to);
+
 // The item list shared by list boxes and combo boxes.
 struct ListItem {
   std::string text;

@@ -269,18 +269,10 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       if (!Painting()) break;  // the bar is there only in pixels
       const int page = VisibleRows(h, s->list);
-      int top = s->list.top;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_THUMBPOSITION: case SB_THUMBTRACK: top = static_cast<short>(HIWORD(wParam)); break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = s->list.count(); break;
-        default: return 0;
-      }
-      top = std::clamp(top, 0, std::max(0, s->list.count() - page));
+      long long to = 0;
+      if (!ScrollCodeTarget(wParam, s->list.top, 1, page, static_cast<short>(HIWORD(wParam)), s->list.count(), to))
+        return 0;
+      const int top = static_cast<int>(std::clamp<long long>(to, 0, std::max(0, s->list.count() - page)));
       if (top != s->list.top) {
         s->list.top = top;
         InvalidateRect(h, nullptr, TRUE);

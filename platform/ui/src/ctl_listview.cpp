@@ -249,19 +249,9 @@ void EnsureRowVisible(HWND h, ListState* s, int i) {
 
 void VertScroll(HWND h, ListState* s, WPARAM wParam) {
   if (StyleOf(h) & LVS_NOSCROLL) return;
-  long long top = s->top;
   const int pageRows = std::max(1, PageCount(h, s));
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= pageRows; break;
-    case SB_PAGEDOWN: top += pageRows; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = HIWORD(wParam); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = Count(s); break;
-    default: return;
-  }
+  long long top = 0;
+  if (!ScrollCodeTarget(wParam, s->top, 1, pageRows, HIWORD(wParam), Count(s), top)) return;
   SetScroll(h, s, top, s->hPos);
 }
 
@@ -270,19 +260,9 @@ void HorzScroll(HWND h, ListState* s, WPARAM wParam) {
   RECT client;
   GetClientRect(h, &client);
   const int page = std::max(1, static_cast<int>(client.right - client.left));
-  int pos = s->hPos;
-  switch (LOWORD(wParam)) {
-    case SB_LINELEFT: pos -= 6; break;
-    case SB_LINERIGHT: pos += 6; break;
-    case SB_PAGELEFT: pos -= page; break;
-    case SB_PAGERIGHT: pos += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
-    case SB_LEFT: pos = 0; break;
-    case SB_RIGHT: pos = INT_MAX / 2; break;
-    default: return;
-  }
-  SetScroll(h, s, s->top, pos);
+  long long pos = 0;
+  if (!ScrollCodeTarget(wParam, s->hPos, 6, page, HIWORD(wParam), INT_MAX / 2, pos)) return;
+  SetScroll(h, s, s->top, static_cast<int>(pos));
 }
 
 // Whole notches scroll kListWheelLines rows each, up for a forward turn.

@@ -446,19 +446,9 @@ int AverageCharWidth(HWND h) {
 
 void HorzScroll(HWND h, TreeState* s, WPARAM wParam) {
   if (StyleOf(h) & (TVS_NOHSCROLL | TVS_NOSCROLL)) return;
-  int pos = s->hPos;
-  switch (LOWORD(wParam)) {
-    case SB_LINELEFT: pos -= AverageCharWidth(h); break;
-    case SB_LINERIGHT: pos += AverageCharWidth(h); break;
-    case SB_PAGELEFT: pos -= ViewWidth(h); break;
-    case SB_PAGERIGHT: pos += ViewWidth(h); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
-    case SB_LEFT: pos = 0; break;
-    case SB_RIGHT: pos = INT_MAX / 2; break;
-    default: return;
-  }
-  SetHorzPos(h, s, pos);
+  long long pos = 0;
+  if (!ScrollCodeTarget(wParam, s->hPos, AverageCharWidth(h), ViewWidth(h), HIWORD(wParam), INT_MAX / 2, pos)) return;
+  SetHorzPos(h, s, static_cast<int>(pos));
 }
 
 // ---- vertical scrolling, by whole rows
@@ -542,18 +532,10 @@ void VertScroll(HWND h, TreeState* s, WPARAM wParam) {
   if (StyleOf(h) & TVS_NOSCROLL) return;
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
-  long long top = static_cast<long long>(FirstRow(s, rows));
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= PageRows(h, s); break;
-    case SB_PAGEDOWN: top += PageRows(h, s); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = HIWORD(wParam); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = static_cast<long long>(rows.size()); break;
-    default: return;
-  }
+  long long top = 0;
+  if (!ScrollCodeTarget(wParam, static_cast<long long>(FirstRow(s, rows)), 1, PageRows(h, s), HIWORD(wParam),
+                        static_cast<long long>(rows.size()), top))
+    return;
   SetTopRow(h, s, rows, top);
 }
 
