@@ -200,6 +200,12 @@ class CtlListViewScroll : public CtlListView {
     SendMessageA(list, msg, 0, reinterpret_cast<LPARAM>(&hi));
     return hi;
   }
+  // The header's height: where the top row starts.
+  int header() {
+    const int head = static_cast<int>(itemRect(top()).top);
+    EXPECT_GT(head, 0) << "the rows start below the header";
+    return head;
+  }
 };
 
 // Each scroll code from a starting row: the top index, the bar, and where
@@ -208,8 +214,9 @@ TEST_F(CtlListViewScroll, VerticalScrollCodesMoveTheTopIndex) {
   SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
   RECT client;
   GetClientRect(list, &client);
+  const int head = header();
   const int n = page();
-  ASSERT_EQ(n, static_cast<int>(client.bottom) / 16);
+  ASSERT_EQ(n, (static_cast<int>(client.bottom) - head) / 16);
   ASSERT_GT(n, 1);
   const int maxTop = 30 - n;
   struct Case {
@@ -242,9 +249,9 @@ TEST_F(CtlListViewScroll, VerticalScrollCodesMoveTheTopIndex) {
     EXPECT_EQ(si.nMin, 0) << c.what;
     EXPECT_EQ(si.nMax, 29) << c.what;
     EXPECT_EQ(si.nPage, static_cast<UINT>(n)) << c.what;
-    EXPECT_EQ(itemRect(c.expected).top, 0) << c.what;
-    EXPECT_EQ(itemRect(c.expected + 1).top, 16) << c.what;
-    EXPECT_EQ(hit(LVM_HITTEST, POINT{10, 16 + 8}).iItem, c.expected + 1) << c.what;
+    EXPECT_EQ(itemRect(c.expected).top, head) << c.what;
+    EXPECT_EQ(itemRect(c.expected + 1).top, head + 16) << c.what;
+    EXPECT_EQ(hit(LVM_HITTEST, POINT{10, head + 16 + 8}).iItem, c.expected + 1) << c.what;
   }
 }
 
@@ -294,11 +301,12 @@ TEST_F(CtlListViewScroll, HorizontalScrollingMovesTheColumns) {
   EXPECT_EQ(si.nMax, 359);
   EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
   EXPECT_EQ(itemRect(0).left, -70);
-  LVHITTESTINFO hi = hit(LVM_SUBITEMHITTEST, POINT{15, 8});  // content x 85: the second column
+  const int head = header();
+  LVHITTESTINFO hi = hit(LVM_SUBITEMHITTEST, POINT{15, head + 8});  // content x 85: the second column
   EXPECT_EQ(hi.iItem, 0);
   EXPECT_EQ(hi.iSubItem, 1);
   SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
-  hi = hit(LVM_SUBITEMHITTEST, POINT{100, 8});  // content x 170: the third column, row 1
+  hi = hit(LVM_SUBITEMHITTEST, POINT{100, head + 8});  // content x 170: the third column, row 1
   EXPECT_EQ(hi.iItem, 1);
   EXPECT_EQ(hi.iSubItem, 2);
   SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
