@@ -62,6 +62,25 @@ class UiPaint : public zt::SandboxTest {
 
 const std::string kGolden = ZUI_GOLDEN_DIR;
 
+// Columns of one width with their titles, and rows "row 0", "row 1", ...
+void FillReportList(HWND l, const std::vector<const char*>& titles, int cx, int rows) {
+  for (std::size_t c = 0; c < titles.size(); ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = cx;
+    col.pszText = const_cast<LPSTR>(titles[c]);
+    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  for (int r = 0; r < rows; ++r) {
+    const std::string text = "row " + std::to_string(r);
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = r;
+    it.pszText = const_cast<LPSTR>(text.c_str());
+    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -239,22 +258,7 @@ TEST_F(UiPaint, ReportListDrawsAtItsScrollOffsets) {
   Host(160, 130);
   HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 160, 130);
   SendMessageA(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  const char* titles[3] = {"Name", "Address", "Size"};
-  for (int c = 0; c < 3; ++c) {
-    LVCOLUMNA col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.cx = 100;
-    col.pszText = const_cast<LPSTR>(titles[c]);
-    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
-  }
-  for (int r = 0; r < 12; ++r) {
-    const std::string text = "row " + std::to_string(r);
-    LVITEMA it{};
-    it.mask = LVIF_TEXT;
-    it.iItem = r;
-    it.pszText = const_cast<LPSTR>(text.c_str());
-    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  FillReportList(l, {"Name", "Address", "Size"}, 100, 12);
   LVITEMA sel{};
   sel.stateMask = LVIS_SELECTED;
   sel.state = LVIS_SELECTED;
@@ -315,21 +319,7 @@ TEST_F(UiPaint, ReportListRowsAreHitWhereTheyArePainted) {
     Host(200, 150);
     HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | c.style, 0, 0, 200, 150, c.ex);
     SendMessageA(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    for (int k = 0; k < 2; ++k) {
-      LVCOLUMNA col{};
-      col.mask = LVCF_TEXT | LVCF_WIDTH;
-      col.cx = 80;
-      col.pszText = const_cast<LPSTR>(k ? "Value" : "Name");
-      SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&col));
-    }
-    for (int r = 0; r < 20; ++r) {
-      const std::string text = "row " + std::to_string(r);
-      LVITEMA it{};
-      it.mask = LVIF_TEXT;
-      it.iItem = r;
-      it.pszText = const_cast<LPSTR>(text.c_str());
-      SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-    }
+    FillReportList(l, {"Name", "Value"}, 80, 20);
     SendMessageA(l, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, c.top), 0);
     ASSERT_EQ(SendMessageA(l, LVM_GETTOPINDEX, 0, 0), c.top) << c.what;
     const int target = c.top + 2;
