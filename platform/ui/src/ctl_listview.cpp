@@ -213,12 +213,12 @@ int ContentWidth(const ListState* s) {
 // the control's own frame, below the header of a report view, at the
 // scroll offsets.
 struct ListLayout {
-  RECT view{};        // inside the frame
-  int header = 0;     // the header row's height, 0 without one
+  RECT view{};     // inside the frame
+  int header = 0;  // the header row's height, 0 without one
   int rowHeight = 16;
-  int rowsTop = 0;    // where the top row starts
-  int left = 0;       // the first column's left edge
-  int top = 0;        // the top row
+  int rowsTop = 0;  // where the top row starts
+  int left = 0;     // the first column's left edge
+  int top = 0;      // the top row
   int rowTop(int i) const { return rowsTop + (i - top) * rowHeight; }
   int pageRows() const { return std::max(0, static_cast<int>(view.bottom - rowsTop) / rowHeight); }
 };
@@ -252,8 +252,8 @@ std::vector<const Column*> DisplayOrder(const ListState* s) {
   return cols;
 }
 
-// One row's parts: its bounds (every column in report view), the small
-// image and the label of the first column, and a column's cell.
+// One row's parts: its bounds (every column in report view), and the
+// small image and the label in the first column.
 struct RowParts {
   RECT bounds{}, icon{}, label{};
 };
@@ -301,9 +301,9 @@ int PageCount(HWND h, ListState* s) { return LayOut(h, s).pageRows(); }
 // LVS_NOSCROLL; horizontal only in report view).
 void SetScroll(HWND h, ListState* s, long long top, int hPos) {
   const bool scrolls = !(StyleOf(h) & LVS_NOSCROLL);
-  const int count = PageCount(h, s);
-  top = scrolls ? std::clamp(top, 0LL, static_cast<long long>(std::max(0, Count(s) - count))) : 0;
   const ListLayout l = LayOut(h, s);
+  const int count = l.pageRows();
+  top = scrolls ? std::clamp(top, 0LL, static_cast<long long>(std::max(0, Count(s) - count))) : 0;
   const int page = static_cast<int>(l.view.right - l.view.left);
   const int content = scrolls && IsReport(h) ? ContentWidth(s) : 0;
   hPos = std::clamp(hPos, 0, std::max(0, content - page));
@@ -360,14 +360,17 @@ RECT ItemRect(HWND h, ListState* s, int i, int sub, int code) {
   if (sub > 0) return CellAt(s, l, i, sub);
   const RowParts p = RowAt(h, s, l, i);
   switch (code) {
-    case LVIR_ICON: return p.icon.right > p.icon.left ? p.icon : RECT{p.label.left, p.label.top, p.label.left, p.label.bottom};
-    case LVIR_LABEL: return p.label;
+    case LVIR_ICON:  // empty at the label's left without images
+      return p.icon.right > p.icon.left ? p.icon : RECT{p.label.left, p.label.top, p.label.left, p.label.bottom};
+    case LVIR_LABEL:
+      return p.label;
     case LVIR_SELECTBOUNDS: {
       RECT r = p.label;
       if (p.icon.right > p.icon.left) r.left = p.icon.left;
       return r;
     }
-    default: return p.bounds;
+    default:
+      return p.bounds;
   }
 }
 
@@ -529,8 +532,10 @@ bool PickRow(HWND h, ListState* s, int to, Pick how) {
   const int lo = how == Pick::kRange ? std::min(s->mark, to) : to;
   const int hi = how == Pick::kRange ? std::max(s->mark, to) : to;
   for (int k = 0; k < Count(s); ++k) {
-    if (k >= lo && k <= hi && k != to) SetState(h, s, k, LVIS_SELECTED, LVIS_SELECTED);
-    else if (k != to && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED)) SetState(h, s, k, 0, LVIS_SELECTED);
+    if (k >= lo && k <= hi && k != to)
+      SetState(h, s, k, LVIS_SELECTED, LVIS_SELECTED);
+    else if (k != to && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED))
+      SetState(h, s, k, 0, LVIS_SELECTED);
     if (!alive()) return false;
   }
   if (!Valid(s, to)) return true;
@@ -577,11 +582,19 @@ void KeyDown(HWND h, ListState* s, WPARAM key) {
   const int lastShown = std::min(n - 1, s->top + page - 1);
   switch (key) {
     case VK_UP:
-    case VK_LEFT: PickByKey(h, s, focus < 0 ? 0 : std::max(0, focus - 1), PickOfKeys()); break;
+    case VK_LEFT:
+      PickByKey(h, s, focus < 0 ? 0 : std::max(0, focus - 1), PickOfKeys());
+      break;
     case VK_DOWN:
-    case VK_RIGHT: PickByKey(h, s, focus < 0 ? 0 : std::min(n - 1, focus + 1), PickOfKeys()); break;
-    case VK_HOME: PickByKey(h, s, 0, PickOfKeys()); break;
-    case VK_END: PickByKey(h, s, n - 1, PickOfKeys()); break;
+    case VK_RIGHT:
+      PickByKey(h, s, focus < 0 ? 0 : std::min(n - 1, focus + 1), PickOfKeys());
+      break;
+    case VK_HOME:
+      PickByKey(h, s, 0, PickOfKeys());
+      break;
+    case VK_END:
+      PickByKey(h, s, n - 1, PickOfKeys());
+      break;
     // The first or last row of the page, or a page on from there.
     case VK_PRIOR:
       PickByKey(h, s, focus > s->top ? s->top : std::max(0, focus - std::max(1, page - 1)), PickOfKeys());
@@ -605,8 +618,8 @@ void KeyDown(HWND h, ListState* s, WPARAM key) {
 void TypeChar(HWND h, ListState* s, WPARAM ch) {
   if (ch == ' ' && s->typeAhead.search.empty()) return;
   const int focus = FocusedRow(s);
-  const int row = s->typeAhead.type(h, kListSearchTimer, ch, Count(s), focus,
-                                    [&](int k) { return TextOfItem(h, s, k, 0); });
+  const int row =
+      s->typeAhead.type(h, kListSearchTimer, ch, Count(s), focus, [&](int k) { return TextOfItem(h, s, k, 0); });
   if (Get<ListState>(h) == s && row >= 0 && row != focus) PickByKey(h, s, row, Pick::kOnly);
 }
 
@@ -958,8 +971,9 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       di.item.pszText = text.data();
       if (NotifyParent(h, &di.hdr, LVN_BEGINLABELEDITA)) return 0;
       RECT r = ItemRect(h, s, i, 0, LVIR_LABEL);
-      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
-                                std::max<LONG>(r.right - r.left, 60), r.bottom - r.top, h, HMENU(), HINSTANCE(), nullptr);
+      s->edit =
+          CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
+                          std::max<LONG>(r.right - r.left, 60), r.bottom - r.top, h, HMENU(), HINSTANCE(), nullptr);
       s->editing = i;
       return LpOf(s->edit);
     }

@@ -45,11 +45,13 @@ class CtlListView : public ctltest::ControlTest {
     it.stateMask = mask;
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
   }
-  int focused() { return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)); }
+  int next(int after, UINT flags) {
+    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), flags));
+  }
+  int focused() { return next(-1, LVNI_FOCUSED); }
   std::set<int> selected() {
     std::set<int> out;
-    for (int k = -1; (k = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(k), LVNI_SELECTED))) >= 0;)
-      out.insert(k);
+    for (int k = -1; (k = next(k, LVNI_SELECTED)) >= 0;) out.insert(k);
     return out;
   }
   int mark() { return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)); }
@@ -420,7 +422,7 @@ TEST_F(CtlListView, TheHeaderAndTheFramePushTheRowsDown) {
 TEST_F(CtlListViewScroll, KeysMoveTheFocusAndTheSelection) {
   const int n = page();
   ASSERT_GT(n, 3);
-  const int lastShown = n - 1;
+  const int last = n - 1;  // the last row shown from the top
   struct Case {
     const char* what;
     int focus;  // -1: none
@@ -437,16 +439,14 @@ TEST_F(CtlListViewScroll, KeysMoveTheFocusAndTheSelection) {
       {"down", 3, {3, 7}, 3, 0, VK_DOWN, false, false, 4, {4}, 4},
       {"up", 3, {3}, 3, 0, VK_UP, false, false, 2, {2}, 2},
       {"up at the top stays", 0, {0, 5}, 0, 0, VK_UP, false, false, 0, {0}, 0},
-      {"down at the end stays", 29, {29}, 29, 29 - lastShown, VK_DOWN, false, false, 29, {29}, 29},
+      {"down at the end stays", 29, {29}, 29, 29 - last, VK_DOWN, false, false, 29, {29}, 29},
       {"home", 6, {6}, 6, 0, VK_HOME, false, false, 0, {0}, 0},
       {"end scrolls to the last row", 0, {0}, 0, 0, VK_END, false, false, 29, {29}, 29},
-      {"page down goes to the last shown row", 1, {1}, 1, 0, VK_NEXT, false, false, lastShown, {lastShown}, lastShown},
-      {"page down from the last shown row goes a page on", lastShown, {lastShown}, lastShown, 0, VK_NEXT, false, false,
-       2 * lastShown, {2 * lastShown}, 2 * lastShown},
-      {"page down near the end stops at the last", 28, {28}, 28, 29 - lastShown, VK_NEXT, false, false, 29, {29}, 29},
+      {"page down goes to the last shown row", 1, {1}, 1, 0, VK_NEXT, false, false, last, {last}, last},
+      {"page down again goes a page on", last, {last}, last, 0, VK_NEXT, false, false, 2 * last, {2 * last}, 2 * last},
+      {"page down near the end stops at the last", 28, {28}, 28, 29 - last, VK_NEXT, false, false, 29, {29}, 29},
       {"page up goes to the top shown row", 8, {8}, 8, 5, VK_PRIOR, false, false, 5, {5}, 5},
-      {"page up from the top shown row goes a page back", 10, {10}, 10, 10, VK_PRIOR, false, false, 10 - lastShown,
-       {10 - lastShown}, 10 - lastShown},
+      {"page up again goes a page back", 10, {10}, 10, 10, VK_PRIOR, false, false, 10 - last, {10 - last}, 10 - last},
       {"page up near the top stops at the first", 1, {1}, 1, 1, VK_PRIOR, false, false, 0, {0}, 0},
       {"ctrl moves the focus alone", 3, {3}, 3, 0, VK_DOWN, true, false, 4, {3}, 3},
       {"ctrl+end moves the focus alone", 3, {3}, 3, 0, VK_END, true, false, 29, {3}, 3},
