@@ -1,5 +1,6 @@
 // The list view: columns, items and sub-items, state changes with their
 // notifications, searching and sorting.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -208,6 +209,7 @@ class CtlListViewScroll : public CtlListView {
     for (int i = 0; i < 30; ++i) insert(i, ("item " + std::to_string(i)).c_str(), i);
   }
   int top() { return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)); }
+  int count() { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
   int page() { return static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)); }
   SCROLLINFO bar(int which) {
     SCROLLINFO si{};
@@ -541,6 +543,9 @@ TEST_F(CtlListView, TheParentHearsTheKeyFirstAndMayRefuseTheChange) {
   ASSERT_FALSE(parent.notes.empty());
   EXPECT_EQ(parent.notes.front().code, static_cast<int>(LVN_KEYDOWN));
   EXPECT_EQ(focused(), 2);
+  EXPECT_TRUE(std::any_of(parent.notes.begin(), parent.notes.end(), [](const ctltest::Note& note) {
+    return note.code == static_cast<int>(LVN_ITEMCHANGED) && note.detail == 2;
+  })) << "LVN_ITEMCHANGED for the new row";
 
   // Row 3 refuses every change: the focus stays on row 2.
   parent.onNotify = [](NMHDR* hdr) -> LRESULT {
@@ -596,6 +601,51 @@ TEST_F(CtlListView, TypedCharactersPickByLabelPrefixUntilTheTimerFires) {
   setState(0, LVIS_FOCUSED, LVIS_FOCUSED);
   type(" ");
   EXPECT_EQ(focused(), 0) << "no search starts with a space";
+}
+
+// A left click picks the row under it (Ctrl toggles it, Shift extends
+// from the mark), a click below the rows clears the selection; NM_CLICK or
+// NM_DBLCLK tells the parent which row, and a double click selects nothing.
+TEST_F(CtlListViewScroll, ClicksPickTheRowUnderThePoint) {
+  const int head = header();
+  struct Case {
+    const char* what;
+    std::set<int> sel;
+    int mark;
+    int row;  // clicked; -1: below the rows
+    bool ctrl, shift, twice;
+    std::set<int> selAfter;
+    int markAfter;
+    UINT code;
+  } cases[] = {
+      {"a click selects the row alone", {1, 3}, 1, 2, false, false, false, {2}, 2, NM_CLICK},
+      {"ctrl adds a row", {1}, 1, 3, true, false, false, {1, 3}, 3, NM_CLICK},
+      {"ctrl drops a selected row", {1, 3}, 1, 3, true, false, false, {1}, 3, NM_CLICK},
+      {"shift selects from the mark", {1}, 1, 3, false, true, false, {1, 2, 3}, 1, NM_CLICK},
+      {"below the rows clears the selection", {1, 3}, 1, -1, false, false, false, {}, 1, NM_CLICK},
+      {"a double click changes no selection", {1}, 1, 2, false, false, true, {1}, 1, NM_DBLCLK},
+  };
+  for (const Case& c : cases) {
+    while (count() > 4) SendMessageA(list, LVM_DELETEITEM, 4, 0);
+    setState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int k : c.sel) setState(k, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageA(list, LVM_SETSELECTIONMARK, 0, c.mark);
+    int item = -2;
+    parent.inspect = [&](NMHDR* hdr) {
+      if (hdr->code == c.code) item = reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem;
+    };
+    const int y = c.row < 0 ? head + 4 * 16 + 8 : head + c.row * 16 + 8;
+    zui::SetKeyState(VK_CONTROL, c.ctrl);
+    zui::SetKeyState(VK_SHIFT, c.shift);
+    SendMessageA(list, c.twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
+    zui::ResetKeyState();
+    parent.inspect = nullptr;
+    EXPECT_EQ(selected(), c.selAfter) << c.what;
+    EXPECT_EQ(mark(), c.markAfter) << c.what;
+    EXPECT_EQ(item, c.row) << c.what;
+    if (c.row >= 0 && !c.twice) EXPECT_EQ(focused(), c.row) << c.what;
+  }
+  EXPECT_EQ(GetFocus(), list);
 }
 
 }  // namespace
