@@ -46,6 +46,16 @@ class CtlListView : public ctltest::ControlTest {
     it.stateMask = mask;
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
   }
+  // n rows "x" at the end of list l.
+  static void AddRows(HWND l, int n) {
+    for (int i = 0; i < n; ++i) {
+      LVITEMA it{};
+      it.mask = LVIF_TEXT;
+      it.iItem = i;
+      it.pszText = const_cast<LPSTR>("x");
+      SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    }
+  }
   int next(int after, UINT flags) {
     return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), flags));
   }
@@ -353,13 +363,7 @@ TEST_F(CtlListViewScroll, NoScrollStyleKeepsTheRowsInPlace) {
   EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
   HWND fixed = make(WC_LISTVIEWA, LVS_REPORT | LVS_NOSCROLL, 51);
   EXPECT_FALSE(GetWindowLongA(fixed, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
-  for (int i = 0; i < 30; ++i) {
-    LVITEMA it{};
-    it.mask = LVIF_TEXT;
-    it.iItem = i;
-    it.pszText = const_cast<LPSTR>("x");
-    SendMessageA(fixed, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  AddRows(fixed, 30);
   SendMessageA(fixed, WM_VSCROLL, SB_LINEDOWN, 0);
   SendMessageA(fixed, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
   EXPECT_FALSE(SendMessageA(fixed, LVM_SCROLL, 0, 32));
@@ -375,16 +379,7 @@ TEST_F(CtlListView, TheHeaderAndTheFramePushTheRowsDown) {
     EXPECT_TRUE(SendMessageA(l, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
     return static_cast<int>(r.top);
   };
-  auto fill = [](HWND l) {
-    for (int i = 0; i < 20; ++i) {
-      LVITEMA it{};
-      it.mask = LVIF_TEXT;
-      it.iItem = i;
-      it.pszText = const_cast<LPSTR>("x");
-      SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-    }
-  };
-  fill(list);
+  AddRows(list, 20);
   const int head = rowTop(list, 0);
   ASSERT_GT(head, 0) << "a report view's header";
   struct Case {
@@ -401,7 +396,7 @@ TEST_F(CtlListView, TheHeaderAndTheFramePushTheRowsDown) {
     HWND l = CreateWindowExA(c.ex, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 200, 100, parent.hwnd,
                              HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(l) << c.what;
-    fill(l);
+    AddRows(l, 20);
     EXPECT_EQ(rowTop(l, 0), c.top) << c.what;
     EXPECT_EQ(rowTop(l, 1), c.top + 16) << c.what;
     LVHITTESTINFO hi{};
