@@ -62,8 +62,8 @@ TEST_F(CheckListTest, ClicksSelectAndCheckAsTheUserMeans) {
   CRect row;
   list.GetItemRect(0, &row, LVIR_BOUNDS);
   const int height = row.Height();
-  auto click = [&](int x, int item) {
-    ::SendMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, item * height + height / 2));
+  auto click = [&](int x, int item) {  // the rows start below the header
+    ::SendMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, row.top + item * height + height / 2));
   };
   // Three selected, the clicked one checked: all three cleared; again: all
   // three checked.  The fourth item is not touched.

@@ -59,6 +59,28 @@ int WheelNotches(int& pending, WPARAM wParam) {
   return notches;
 }
 
+int TypeAhead::type(HWND h, UINT_PTR timer, WPARAM ch, int count, int current,
+                    const std::function<std::string(int)>& label) {
+  if (ch < 0x20 || ch == 0x7F) return -1;
+  search.push_back(static_cast<char>(ch));
+  SetTimer(h, timer, 2 * GetDoubleClickTime(), nullptr);  // the system's type-ahead time
+  if (count <= 0) return -1;
+  const bool repeated = search.find_first_not_of(search.front()) == std::string::npos;
+  const std::string prefix = repeated ? search.substr(0, 1) : search;
+  // A longer string may still match the current row; a new one looks past it.
+  const int start = current < 0 || current >= count ? 0 : (repeated ? current + 1 : current);
+  for (int k = 0; k < count; ++k) {
+    const int row = (start + k) % count;
+    if (PrefixNoCase(label(row), prefix)) return row;
+  }
+  return -1;
+}
+
+void TypeAhead::reset(HWND h, UINT_PTR timer) {
+  KillTimer(h, timer);
+  search.clear();
+}
+
 bool ScrollCodeTarget(WPARAM wParam, long long pos, long long line, long long page, long long thumb, long long end,
                       long long& to) {
   switch (LOWORD(wParam)) {

@@ -1,6 +1,7 @@
 // Shared helpers of the controls and the dialog manager.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ int WheelNotches(int& pending, WPARAM wParam);
 // the far end; false for a code that does not move.  Callers keep it in range.
 bool ScrollCodeTarget(WPARAM wParam, long long pos, long long line, long long page, long long thumb, long long end,
                       long long& to);
+
+// The type-ahead search of the tree and list views: typed characters
+// gather into a search string until the control's search timer fires
+// (reset() then); a string of one repeated character steps through the
+// labels that start with it.
+struct TypeAhead {
+  std::string search;
+  // Adds a typed character (restarting the timer) and answers the row to
+  // show among `count` rows, searching from `current` (-1: none), or -1
+  // when the character is a control character or no label matches.
+  int type(HWND h, UINT_PTR timer, WPARAM ch, int count, int current, const std::function<std::string(int)>& label);
+  void reset(HWND h, UINT_PTR timer);
+};
 
 // The item list shared by list boxes and combo boxes.
 struct ListItem {

@@ -46,7 +46,10 @@ struct ListState {
   int top = 0;    // first visible row
   int hPos = 0;   // horizontal offset in pixels (report view)
   int wheel = 0;  // wheel delta not yet turned into rows
+  TypeAhead typeAhead;
 };
+
+constexpr UINT_PTR kListSearchTimer = 0x7E02;
 
 // Rows a wheel notch scrolls (the system's default).
 constexpr int kListWheelLines = 3;
@@ -200,28 +203,108 @@ bool Matches(const Row& r, UINT flags) {
 
 bool IsReport(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
 
-// Rows that fit whole in the client area.
-int PageCount(HWND h, ListState* s) {
-  RECT r;
-  GetClientRect(h, &r);
-  return std::max(0, static_cast<int>(r.bottom - r.top) / std::max(1, s->itemHeight));
-}
-
 int ContentWidth(const ListState* s) {
   int w = 0;
   for (const Column& c : s->columns) w += c.cx;
   return w;
 }
 
+// Where the rows lie in client coordinates, as they are painted: inside
+// the control's own frame, below the header of a report view, at the
+// scroll offsets.
+struct ListLayout {
+  RECT view{};     // inside the frame
+  int header = 0;  // the header row's height, 0 without one
+  int rowHeight = 16;
+  int rowsTop = 0;  // where the top row starts
+  int left = 0;     // the first column's left edge
+  int top = 0;      // the top row
+  int rowTop(int i) const { return rowsTop + (i - top) * rowHeight; }
+  int pageRows() const { return std::max(0, static_cast<int>(view.bottom - rowsTop) / rowHeight); }
+};
+
+ListLayout LayOut(HWND h, const ListState* s, HDC dc) {
+  const DWORD style = StyleOf(h);
+  const int th = LineHeightOf(dc);
+  const int inset = FrameInset(h);
+  ListLayout l;
+  GetClientRect(h, &l.view);
+  InflateRect(&l.view, -inset, -inset);
+  const bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
+  if (report && !(style & LVS_NOCOLUMNHEADER)) l.header = th + 7;
+  l.rowHeight = std::max(std::max(1, s->itemHeight), th + 1);
+  l.rowsTop = static_cast<int>(l.view.top) + l.header;
+  l.left = static_cast<int>(l.view.left) - (report ? s->hPos : 0);
+  l.top = s->top;
+  return l;
+}
+
+ListLayout LayOut(HWND h, const ListState* s) {
+  FontDc fd(h);
+  return LayOut(h, s, fd.dc());
+}
+
+// The columns from left to right.
+std::vector<const Column*> DisplayOrder(const ListState* s) {
+  std::vector<const Column*> cols;
+  for (const Column& c : s->columns) cols.push_back(&c);
+  std::stable_sort(cols.begin(), cols.end(), [](const Column* a, const Column* b) { return a->order < b->order; });
+  return cols;
+}
+
+// One row's parts: its bounds (every column in report view), and the
+// small image and the label in the first column.
+struct RowParts {
+  RECT bounds{}, icon{}, label{};
+};
+
+RowParts RowAt(HWND h, const ListState* s, const ListLayout& l, int i) {
+  const bool report = IsReport(h);
+  RowParts p;
+  const int y = l.rowTop(i);
+  p.bounds = RECT{l.left, y, report ? l.left + ContentWidth(s) : l.view.right, y + l.rowHeight};
+  int x = l.left, right = static_cast<int>(p.bounds.right);
+  if (report) {
+    for (const Column* c : DisplayOrder(s)) {
+      if (c == &s->columns.front()) {
+        right = x + c->cx;
+        break;
+      }
+      x += c->cx;
+    }
+  }
+  int imageWidth = 0, imageHeight = 0;
+  if (s->lists[LVSIL_SMALL] && ImageList_GetIconSize(s->lists[LVSIL_SMALL], &imageWidth, &imageHeight)) {
+    p.icon = RECT{x, y, x + imageWidth, y + l.rowHeight};
+    x += imageWidth;
+  }
+  p.label = RECT{x, y, std::max(x, right), y + l.rowHeight};
+  return p;
+}
+
+// A column's cell in row i (the column by its index).
+RECT CellAt(const ListState* s, const ListLayout& l, int i, int column) {
+  int x = l.left;
+  const Column* want = &s->columns[static_cast<std::size_t>(column)];
+  for (const Column* c : DisplayOrder(s)) {
+    if (c == want) break;
+    x += c->cx;
+  }
+  const int y = l.rowTop(i);
+  return RECT{x, y, x + want->cx, y + l.rowHeight};
+}
+
+// Rows that fit whole below the header.
+int PageCount(HWND h, ListState* s) { return LayOut(h, s).pageRows(); }
+
 // Both offsets into their ranges, handed to the bars (none with
 // LVS_NOSCROLL; horizontal only in report view).
 void SetScroll(HWND h, ListState* s, long long top, int hPos) {
   const bool scrolls = !(StyleOf(h) & LVS_NOSCROLL);
-  const int count = PageCount(h, s);
+  const ListLayout l = LayOut(h, s);
+  const int count = l.pageRows();
   top = scrolls ? std::clamp(top, 0LL, static_cast<long long>(std::max(0, Count(s) - count))) : 0;
-  RECT client;
-  GetClientRect(h, &client);
-  const int page = static_cast<int>(client.right - client.left);
+  const int page = static_cast<int>(l.view.right - l.view.left);
   const int content = scrolls && IsReport(h) ? ContentWidth(s) : 0;
   hPos = std::clamp(hPos, 0, std::max(0, content - page));
   if (top != s->top || hPos != s->hPos) {
@@ -257,9 +340,8 @@ void VertScroll(HWND h, ListState* s, WPARAM wParam) {
 
 void HorzScroll(HWND h, ListState* s, WPARAM wParam) {
   if ((StyleOf(h) & LVS_NOSCROLL) || !IsReport(h)) return;
-  RECT client;
-  GetClientRect(h, &client);
-  const int page = std::max(1, static_cast<int>(client.right - client.left));
+  const ListLayout l = LayOut(h, s);
+  const int page = std::max(1, static_cast<int>(l.view.right - l.view.left));
   long long pos = 0;
   if (!ScrollCodeTarget(wParam, s->hPos, 6, page, HIWORD(wParam), INT_MAX / 2, pos)) return;
   SetScroll(h, s, s->top, static_cast<int>(pos));
@@ -272,29 +354,55 @@ void Wheel(HWND h, ListState* s, WPARAM wParam) {
     SetScroll(h, s, static_cast<long long>(s->top) - static_cast<long long>(notches) * kListWheelLines, s->hPos);
 }
 
-// In client coordinates at the scroll offsets.
-RECT ItemRect(HWND h, ListState* s, int i, int sub) {
+// In client coordinates at the scroll offsets; sub 0 by the LVIR_ code.
+RECT ItemRect(HWND h, ListState* s, int i, int sub, int code) {
+  const ListLayout l = LayOut(h, s);
+  if (sub > 0) return CellAt(s, l, i, sub);
+  const RowParts p = RowAt(h, s, l, i);
+  switch (code) {
+    case LVIR_ICON:  // empty at the label's left without images
+      return p.icon.right > p.icon.left ? p.icon : RECT{p.label.left, p.label.top, p.label.left, p.label.bottom};
+    case LVIR_LABEL:
+      return p.label;
+    case LVIR_SELECTBOUNDS: {
+      RECT r = p.label;
+      if (p.icon.right > p.icon.left) r.left = p.icon.left;
+      return r;
+    }
+    default:
+      return p.bounds;
+  }
+}
+
+// The item at a client point and its LVHT_ flags, as the rows are painted;
+// the column under it for a sub-item hit test.
+int HitAt(HWND h, ListState* s, LVHITTESTINFO& hi, bool sub) {
+  hi.iItem = -1;
+  hi.iSubItem = 0;
+  hi.flags = 0;
   RECT client;
   GetClientRect(h, &client);
-  const int y = (i - s->top) * s->itemHeight;
-  RECT r{0, y, client.right, y + s->itemHeight};
-  if (sub > 0 || IsReport(h)) {
-    int x = -s->hPos;
-    for (std::size_t c = 0; c < s->columns.size(); ++c) {
-      if (static_cast<int>(c) == sub) {
-        r.left = x;
-        r.right = x + s->columns[c].cx;
-        if (sub == 0) r.right = x;
-        break;
-      }
-      x += s->columns[c].cx;
-    }
-    if (sub == 0) {
-      r.left = -s->hPos;
-      r.right = r.left + ContentWidth(s);
-    }
+  const POINT pt = hi.pt;
+  if (pt.y < client.top) hi.flags |= LVHT_ABOVE;
+  if (pt.y >= client.bottom) hi.flags |= LVHT_BELOW;
+  if (pt.x < client.left) hi.flags |= LVHT_TOLEFT;
+  if (pt.x >= client.right) hi.flags |= LVHT_TORIGHT;
+  if (hi.flags) return -1;
+  const ListLayout l = LayOut(h, s);
+  const int row = pt.y < l.rowsTop ? -1 : l.top + (pt.y - l.rowsTop) / l.rowHeight;
+  if (row < 0 || row >= Count(s)) {
+    hi.flags = LVHT_NOWHERE;
+    return -1;
   }
-  return r;
+  hi.iItem = row;
+  const RowParts p = RowAt(h, s, l, row);
+  hi.flags = pt.x >= p.icon.left && pt.x < p.icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+  if (sub)
+    for (std::size_t c = 0; c < s->columns.size(); ++c) {
+      const RECT cell = CellAt(s, l, row, static_cast<int>(c));
+      if (pt.x >= cell.left && pt.x < cell.right) hi.iSubItem = static_cast<int>(c);
+    }
+  return row;
 }
 
 void EndEdit(HWND h, ListState* s, bool cancel) {
@@ -318,7 +426,8 @@ void EndEdit(HWND h, ListState* s, bool cancel) {
 }
 
 // Report view: the header row, then the rows with their sub-items; other
-// views show the items' texts in one column.
+// views show the items' texts in one column.  Each row's small image and
+// cells stand where the layout puts them.
 void PaintList(HWND h, ListState* s) {
   PaintScope p(h);
   HDC dc = p.dc();
@@ -329,44 +438,47 @@ void PaintList(HWND h, ListState* s) {
   DeleteObject(bk);
   RECT in = ControlFrame(dc, h, rc);
   IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
-  int th = p.lineHeight();
-  int ih = std::max(s->itemHeight, th + 1);
+  const ListLayout l = LayOut(h, s, dc);
   bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
   bool focused = GetFocus() == h;
-  int y = in.top;
-  std::vector<const Column*> cols;
-  for (const Column& c : s->columns) cols.push_back(&c);
-  std::stable_sort(cols.begin(), cols.end(), [](const Column* a, const Column* b) { return a->order < b->order; });
-  const int left = in.left - (report ? s->hPos : 0);
-  if (report && !(style & LVS_NOCOLUMNHEADER)) {
-    int x = left;
-    int hh = th + 7;
+  const std::vector<const Column*> cols = DisplayOrder(s);
+  if (l.header) {
+    int x = l.left;
     for (const Column* c : cols) {
-      PaintHeaderItem(dc, RECT{x, y, x + c->cx, y + hh}, c->text, c->fmt);
+      PaintHeaderItem(dc, RECT{x, in.top, x + c->cx, in.top + l.header}, c->text, c->fmt);
       x += c->cx;
     }
-    if (x < in.right) PaintHeaderItem(dc, RECT{x, y, in.right, y + hh}, std::string(), 0);
-    y += hh;
+    if (x < in.right) PaintHeaderItem(dc, RECT{x, in.top, in.right, in.top + l.header}, std::string(), 0);
   }
-  for (int i = std::max(0, s->top); i < Count(s) && y < in.bottom; ++i, y += ih) {
+  IntersectClipRect(dc, in.left, l.rowsTop, in.right, in.bottom);
+  HIMAGELIST small = s->lists[LVSIL_SMALL];
+  for (int i = std::max(0, s->top); i < Count(s) && l.rowTop(i) < in.bottom; ++i) {
     const Row& r = s->rows[static_cast<std::size_t>(i)];
+    const RowParts parts = RowAt(h, s, l, i);
     bool selected = (r.state & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
-    int x = left;
+    if (parts.icon.right > parts.icon.left) {
+      int imageWidth = 0, imageHeight = 0;
+      ImageList_GetIconSize(small, &imageWidth, &imageHeight);
+      ImageList_Draw(small, r.image, dc, parts.icon.left, parts.icon.top + (l.rowHeight - imageHeight) / 2,
+                     ILD_TRANSPARENT);
+    }
     std::size_t n = report ? cols.size() : 1;
     for (std::size_t k = 0; k < n; ++k) {
       int sub = report ? cols[k]->subItem : 0;
-      int w = report ? cols[k]->cx : in.right - in.left;
+      const bool first = !report || cols[k] == &s->columns.front();
+      RECT cell = report ? CellAt(s, l, i, static_cast<int>(cols[k] - s->columns.data())) : parts.bounds;
+      if (first) cell.left = parts.label.left;
       std::string text = TextOfItem(h, s, i, sub);
-      RECT cell{x, y, x + w, y + ih};
-      bool highlight = selected && (sub == 0 || (s->exStyle & LVS_EX_FULLROWSELECT));
+      bool highlight = selected && (first || (s->exStyle & LVS_EX_FULLROWSELECT));
       COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
       if (highlight) {
         RECT sel = cell;
-        if (sub == 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) sel.right = std::min<LONG>(cell.right, x + TextWidthOf(dc, text) + 8);
+        if (first && !(s->exStyle & LVS_EX_FULLROWSELECT))
+          sel.right = std::min<LONG>(cell.right, cell.left + TextWidthOf(dc, text) + 8);
         FillSys(dc, sel, focused ? COLOR_HIGHLIGHT : COLOR_3DFACE);
         fg = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
       }
-      RECT tr{cell.left + (sub == 0 ? 2 : 6), cell.top, cell.right - 6, cell.bottom};
+      RECT tr{cell.left + (first ? 2 : 6), cell.top, cell.right - 6, cell.bottom};
       UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
       if (report && (cols[k]->fmt & 3) == LVCFMT_RIGHT) fmt |= DT_RIGHT;
       else if (report && (cols[k]->fmt & 3) == LVCFMT_CENTER) fmt |= DT_CENTER;
@@ -378,13 +490,167 @@ void PaintList(HWND h, ListState* s) {
         RECT v{cell.right - 1, cell.top, cell.right, cell.bottom};
         FillSys(dc, v, COLOR_3DFACE);
       }
-      x += w;
     }
-    if (focused && (r.state & LVIS_FOCUSED)) {
-      RECT f{left, y, report ? x : in.right, y + ih};
-      DrawFocusRect(dc, &f);
+    if (focused && (r.state & LVIS_FOCUSED)) DrawFocusRect(dc, &parts.bounds);
+  }
+}
+
+// ---- selection by the user
+
+int FocusedRow(const ListState* s) {
+  for (int k = 0; k < Count(s); ++k)
+    if (s->rows[static_cast<std::size_t>(k)].state & LVIS_FOCUSED) return k;
+  return -1;
+}
+
+enum class Pick {
+  kOnly,    // the only selection, the focus and the mark
+  kFocus,   // the focus alone
+  kRange,   // the focus; the rows from the mark to it the only selection
+  kToggle,  // the focus and the mark; its selection flips
+};
+
+// Changes the rows' states as a key or a click on row `to` asks, each
+// change by SetState (LVN_ITEMCHANGING may refuse it); false when the
+// control went away meanwhile.
+bool PickRow(HWND h, ListState* s, int to, Pick how) {
+  const bool single = (StyleOf(h) & LVS_SINGLESEL) != 0;
+  if (single && how == Pick::kRange) how = Pick::kOnly;
+  auto alive = [&] { return Get<ListState>(h) == s; };
+  if (how == Pick::kFocus) {
+    SetState(h, s, to, LVIS_FOCUSED, LVIS_FOCUSED);
+    return alive();
+  }
+  if (how == Pick::kToggle) {
+    const bool on = (s->rows[static_cast<std::size_t>(to)].state & LVIS_SELECTED) != 0;
+    SetState(h, s, to, (on ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!alive()) return false;
+    s->mark = to;
+    return true;
+  }
+  if (how == Pick::kRange && !Valid(s, s->mark)) s->mark = Valid(s, FocusedRow(s)) ? FocusedRow(s) : to;
+  const int lo = how == Pick::kRange ? std::min(s->mark, to) : to;
+  const int hi = how == Pick::kRange ? std::max(s->mark, to) : to;
+  for (int k = 0; k < Count(s); ++k) {
+    if (k >= lo && k <= hi && k != to)
+      SetState(h, s, k, LVIS_SELECTED, LVIS_SELECTED);
+    else if (k != to && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED))
+      SetState(h, s, k, 0, LVIS_SELECTED);
+    if (!alive()) return false;
+  }
+  if (!Valid(s, to)) return true;
+  SetState(h, s, to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (!alive()) return false;
+  if (how == Pick::kOnly) s->mark = to;
+  return true;
+}
+
+// A key's pick: Shift extends from the mark, Ctrl moves the focus alone.
+Pick PickOfKeys() {
+  if (GetKeyState(VK_SHIFT) < 0) return Pick::kRange;
+  return GetKeyState(VK_CONTROL) < 0 ? Pick::kFocus : Pick::kOnly;
+}
+
+// Picks row `to` by keyboard and keeps it in view.
+void PickByKey(HWND h, ListState* s, int to, Pick how) {
+  if (!Valid(s, to) || !PickRow(h, s, to, how) || !Valid(s, to)) return;
+  InvalidateRect(h, nullptr, TRUE);
+  EnsureRowVisible(h, s, to);
+}
+
+// LVN_KEYDOWN first; then the arrows, Home, End and the page keys move the
+// focus, Space selects (Ctrl+Space toggles), Enter sends NM_RETURN; Left
+// and Right scroll a report view.
+void KeyDown(HWND h, ListState* s, WPARAM key) {
+  NMLVKEYDOWN nm{};
+  nm.wVKey = static_cast<WORD>(key);
+  NotifyParent(h, &nm.hdr, LVN_KEYDOWN);
+  if (Get<ListState>(h) != s) return;
+  if (key == VK_RETURN) {
+    NMHDR ret{};
+    NotifyParent(h, &ret, NM_RETURN);
+    return;
+  }
+  if (IsReport(h) && (key == VK_LEFT || key == VK_RIGHT)) {
+    HorzScroll(h, s, key == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT);
+    return;
+  }
+  const int n = Count(s);
+  if (n == 0) return;
+  const int focus = FocusedRow(s);
+  const int page = std::max(1, PageCount(h, s));
+  const int lastShown = std::min(n - 1, s->top + page - 1);
+  switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+      PickByKey(h, s, focus < 0 ? 0 : std::max(0, focus - 1), PickOfKeys());
+      break;
+    case VK_DOWN:
+    case VK_RIGHT:
+      PickByKey(h, s, focus < 0 ? 0 : std::min(n - 1, focus + 1), PickOfKeys());
+      break;
+    case VK_HOME:
+      PickByKey(h, s, 0, PickOfKeys());
+      break;
+    case VK_END:
+      PickByKey(h, s, n - 1, PickOfKeys());
+      break;
+    // The first or last row of the page, or a page on from there.
+    case VK_PRIOR:
+      PickByKey(h, s, focus > s->top ? s->top : std::max(0, focus - std::max(1, page - 1)), PickOfKeys());
+      break;
+    case VK_NEXT:
+      PickByKey(h, s, focus < 0 || focus < lastShown ? lastShown : std::min(n - 1, focus + std::max(1, page - 1)),
+                PickOfKeys());
+      break;
+    case VK_SPACE:
+      if (focus < 0) break;
+      PickByKey(h, s, focus, GetKeyState(VK_CONTROL) < 0 ? Pick::kToggle : PickOfKeys());
+      break;
+    default:
+      break;
+  }
+}
+
+// A typed character extends the type-ahead search and picks the next row
+// whose label starts with it.  Space picks the focused row (KeyDown)
+// unless a search is under way.
+void TypeChar(HWND h, ListState* s, WPARAM ch) {
+  if (ch == ' ' && s->typeAhead.search.empty()) return;
+  const int focus = FocusedRow(s);
+  const int row =
+      s->typeAhead.type(h, kListSearchTimer, ch, Count(s), focus, [&](int k) { return TextOfItem(h, s, k, 0); });
+  if (Get<ListState>(h) == s && row >= 0 && row != focus) PickByKey(h, s, row, Pick::kOnly);
+}
+
+// A left click picks the row under the point (Ctrl toggles it, Shift
+// extends the range) or, outside the rows, clears the selection; then
+// NM_CLICK, or NM_DBLCLK for a double click.
+void LeftClick(HWND h, ListState* s, POINT pt, bool twice) {
+  EndEdit(h, s, false);
+  if (GetFocus() != h) SetFocus(h);
+  if (Get<ListState>(h) != s) return;
+  LVHITTESTINFO hi{};
+  hi.pt = pt;
+  const int row = HitAt(h, s, hi, true);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (!twice) {
+    if (row >= 0) {
+      if (!PickRow(h, s, row, shift ? Pick::kRange : ctrl ? Pick::kToggle : Pick::kOnly)) return;
+      InvalidateRect(h, nullptr, TRUE);
+    } else if (!ctrl && !shift) {
+      for (int k = 0; k < Count(s); ++k) {
+        if (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED) SetState(h, s, k, 0, LVIS_SELECTED);
+        if (Get<ListState>(h) != s) return;
+      }
+      InvalidateRect(h, nullptr, TRUE);
     }
   }
+  NMITEMACTIVATE nm{};
+  nm.iItem = Valid(s, row) ? row : -1;
+  nm.iSubItem = hi.iSubItem;
+  nm.ptAction = pt;
+  NotifyParent(h, &nm.hdr, twice ? NM_DBLCLK : NM_CLICK);
 }
 
 }  // namespace
@@ -641,39 +907,12 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_HITTEST:
     case LVM_SUBITEMHITTEST: {
       auto* hi = reinterpret_cast<LVHITTESTINFO*>(lParam);
-      if (!hi) return -1;
-      hi->iItem = -1;
-      hi->iSubItem = 0;
-      if (hi->pt.y < 0) {
-        hi->flags = LVHT_ABOVE;
-        return -1;
-      }
-      int row = hi->pt.y / std::max(1, s->itemHeight) + s->top;
-      if (row >= Count(s)) {
-        hi->flags = LVHT_NOWHERE;
-        return -1;
-      }
-      hi->iItem = row;
-      hi->flags = LVHT_ONITEMLABEL;
-      // The small image stands at the row's left end.
-      const int px = hi->pt.x + (IsReport(h) ? s->hPos : 0);
-      int imageWidth = 0, imageHeight = 0;
-      if (s->lists[LVSIL_SMALL] && ImageList_GetIconSize(s->lists[LVSIL_SMALL], &imageWidth, &imageHeight) &&
-          px >= 0 && px < imageWidth)
-        hi->flags = LVHT_ONITEMICON;
-      if (msg == LVM_SUBITEMHITTEST) {
-        int x = 0;
-        for (std::size_t c = 0; c < s->columns.size(); ++c) {
-          if (px >= x && px < x + s->columns[c].cx) hi->iSubItem = static_cast<int>(c);
-          x += s->columns[c].cx;
-        }
-      }
-      return row;
+      return hi ? HitAt(h, s, *hi, msg == LVM_SUBITEMHITTEST) : -1;
     }
     case LVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || !Valid(s, i)) return FALSE;
-      *r = ItemRect(h, s, i, 0);
+      *r = ItemRect(h, s, i, 0, r->left);
       return TRUE;
     }
     case LVM_GETSUBITEMRECT: {
@@ -681,7 +920,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!r || !Valid(s, i)) return FALSE;
       int sub = r->top;
       if (sub < 0 || (sub > 0 && sub >= static_cast<int>(s->columns.size()))) return FALSE;
-      *r = ItemRect(h, s, i, sub);
+      *r = ItemRect(h, s, i, sub, r->left);
       return TRUE;
     }
     case LVM_ENSUREVISIBLE:
@@ -691,7 +930,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_SCROLL:
       // dy in pixels, rounded to whole rows; dx in pixels (report view).
       if (StyleOf(h) & LVS_NOSCROLL) return FALSE;
-      SetScroll(h, s, static_cast<long long>(s->top) + static_cast<int>(lParam) / std::max(1, s->itemHeight),
+      SetScroll(h, s, static_cast<long long>(s->top) + static_cast<int>(lParam) / LayOut(h, s).rowHeight,
                 s->hPos + (IsReport(h) ? static_cast<int>(wParam) : 0));
       return TRUE;
     case LVM_REDRAWITEMS:
@@ -731,9 +970,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::string text = TextOfItem(h, s, i, 0);
       di.item.pszText = text.data();
       if (NotifyParent(h, &di.hdr, LVN_BEGINLABELEDITA)) return 0;
-      RECT r = ItemRect(h, s, i, 0);
-      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
-                                std::max<LONG>(r.right - r.left, 60), s->itemHeight, h, HMENU(), HINSTANCE(), nullptr);
+      RECT r = ItemRect(h, s, i, 0, LVIR_LABEL);
+      s->edit =
+          CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
+                          std::max<LONG>(r.right - r.left, 60), r.bottom - r.top, h, HMENU(), HINSTANCE(), nullptr);
       s->editing = i;
       return LpOf(s->edit);
     }
@@ -741,6 +981,21 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LpOf(s->edit);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+      KeyDown(h, s, wParam);
+      return 0;
+    case WM_CHAR:
+      TypeChar(h, s, wParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kListSearchTimer) break;
+      s->typeAhead.reset(h, kListSearchTimer);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      LeftClick(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
+                msg == WM_LBUTTONDBLCLK);
+      return 0;
     default:
       break;
   }
@@ -755,11 +1010,7 @@ void SimulateListClick(HWND list, int item) {
   using namespace ctl;
   ListState* s = Get<ListState>(list);
   if (!s || !IsWindowEnabled(list) || !Valid(s, item)) return;
-  for (int k = 0; k < Count(s); ++k)
-    if (k != item && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED))
-      SetState(list, s, k, 0, LVIS_SELECTED);
-  SetState(list, s, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  s->mark = item;
+  if (!PickRow(list, s, item, Pick::kOnly)) return;
   NMITEMACTIVATE nm{};
   nm.iItem = item;
   NotifyParent(list, &nm.hdr, NM_CLICK);

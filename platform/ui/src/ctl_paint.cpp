@@ -12,11 +12,20 @@ namespace zui::ctl {
 
 bool Painting() { return zgdi::RasterEnabled(); }
 
+namespace {
+
+// The control's font (the GUI font without one) into dc; answers the old one.
+HGDIOBJ SelectControlFont(HWND h, HDC dc) {
+  HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  return SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+}  // namespace
+
 PaintScope::PaintScope(HWND h) : h_(h) {
   BeginPaint(h, &ps_);
   GetClientRect(h, &client_);
-  HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
-  oldFont_ = SelectObject(ps_.hdc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  oldFont_ = SelectControlFont(h, ps_.hdc);
   SetBkMode(ps_.hdc, TRANSPARENT);
 }
 
@@ -25,10 +34,19 @@ PaintScope::~PaintScope() {
   EndPaint(h_, &ps_);
 }
 
-int PaintScope::lineHeight() const {
+int PaintScope::lineHeight() const { return LineHeightOf(ps_.hdc); }
+
+int LineHeightOf(HDC dc) {
   TEXTMETRICA tm{};
-  GetTextMetricsA(ps_.hdc, &tm);
+  GetTextMetricsA(dc, &tm);
   return std::max<LONG>(1, tm.tmHeight);
+}
+
+FontDc::FontDc(HWND h) : h_(h), dc_(GetDC(h)), old_(SelectControlFont(h, dc_)) {}
+
+FontDc::~FontDc() {
+  SelectObject(dc_, old_);
+  ReleaseDC(h_, dc_);
 }
 
 void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }

@@ -34,6 +34,24 @@ class PaintScope {
   HGDIOBJ oldFont_;
 };
 
+// A window DC with the control's font selected, for measuring.
+class FontDc {
+ public:
+  explicit FontDc(HWND h);
+  ~FontDc();
+  FontDc(const FontDc&) = delete;
+  FontDc& operator=(const FontDc&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND h_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// The height of a DC's selected font (at least 1).
+int LineHeightOf(HDC dc);
+
 void FillSys(HDC dc, const RECT& r, int sysColor);
 // The client edge or border of a control (WS_EX_CLIENTEDGE: 2 sunken
 // pixels, WS_BORDER: 1 black); answers the rectangle inside it.

@@ -55,7 +55,7 @@ struct TreeState {
   POINT pressAt{};
   HTREEITEM pressItem;
   HTREEITEM editPending;  // a click on the selected label: edit when the timer fires
-  std::string search;      // the incremental search string, reset by its timer
+  TypeAhead typeAhead;
   bool refuseChar = false;  // the parent kept the next character out of the search
   int wheel = 0;            // wheel delta not yet turned into rows
   UINT scrollTime = 0;
@@ -303,27 +303,6 @@ std::size_t FirstRow(TreeState* s, const std::vector<const Node*>& rows) {
     if (std::size_t i = RowOf(rows, fv); i < rows.size()) return i;
   return 0;
 }
-
-// Measures with the control's font.
-class FontDc {
- public:
-  explicit FontDc(HWND h) : h_(h), dc_(GetDC(h)) {
-    HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
-    old_ = SelectObject(dc_, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-  }
-  ~FontDc() {
-    SelectObject(dc_, old_);
-    ReleaseDC(h_, dc_);
-  }
-  FontDc(const FontDc&) = delete;
-  FontDc& operator=(const FontDc&) = delete;
-  HDC dc() const { return dc_; }
-
- private:
-  HWND h_;
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 // Where a visible row draws, in client coordinates at the scroll offsets:
 // the +/- button's indent cell, the image and the label box.
@@ -821,31 +800,18 @@ void KeyDown(HWND h, TreeState* s, WPARAM key) {
   }
 }
 
-// A typed character extends the search string (a new one after the
-// search timer fired) and selects the next shown item whose label starts
-// with it; the same character typed again steps through the items that
-// start with it.
+// A typed character extends the type-ahead search and selects the next
+// shown item whose label starts with it.
 void TypeChar(HWND h, TreeState* s, WPARAM ch) {
   if (std::exchange(s->refuseChar, false)) return;
-  if (ch < 0x20 || ch == 0x7F) return;
-  s->search.push_back(static_cast<char>(ch));
-  SetTimer(h, kSearchTimer, 2 * GetDoubleClickTime(), nullptr);  // the system's type-ahead time
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
-  if (rows.empty()) return;
-  const bool repeated = s->search.find_first_not_of(s->search.front()) == std::string::npos;
-  const std::string prefix = repeated ? s->search.substr(0, 1) : s->search;
   const Node* cur = Find(s, s->caret);
   const std::size_t at = cur ? RowOf(rows, cur) : rows.size();
-  // A longer string may still match the selection; a new one looks past it.
-  const std::size_t start = at >= rows.size() ? 0 : (repeated ? at + 1 : at);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const Node* n = rows[(start + k) % rows.size()];
-    if (PrefixNoCase(TextFor(h, n), prefix)) {
-      if (n != cur) SelectByKey(h, s, n);
-      return;
-    }
-  }
+  const int row = s->typeAhead.type(h, kSearchTimer, ch, static_cast<int>(rows.size()),
+                                    at < rows.size() ? static_cast<int>(at) : -1,
+                                    [&](int k) { return TextFor(h, rows[static_cast<std::size_t>(k)]); });
+  if (row >= 0 && rows[static_cast<std::size_t>(row)] != cur) SelectByKey(h, s, rows[static_cast<std::size_t>(row)]);
 }
 
 }  // namespace
@@ -1122,8 +1088,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kSearchTimer) {
-        KillTimer(h, kSearchTimer);
-        s->search.clear();
+        s->typeAhead.reset(h, kSearchTimer);
         return 0;
       }
       if (wParam != kEditTimer) break;

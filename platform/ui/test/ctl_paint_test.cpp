@@ -62,6 +62,25 @@ class UiPaint : public zt::SandboxTest {
 
 const std::string kGolden = ZUI_GOLDEN_DIR;
 
+// Columns of one width with their titles, and rows "row 0", "row 1", ...
+void FillReportList(HWND l, const std::vector<const char*>& titles, int cx, int rows) {
+  for (std::size_t c = 0; c < titles.size(); ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = cx;
+    col.pszText = const_cast<LPSTR>(titles[c]);
+    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  for (int r = 0; r < rows; ++r) {
+    const std::string text = "row " + std::to_string(r);
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = r;
+    it.pszText = const_cast<LPSTR>(text.c_str());
+    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -239,22 +258,7 @@ TEST_F(UiPaint, ReportListDrawsAtItsScrollOffsets) {
   Host(160, 130);
   HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 160, 130);
   SendMessageA(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  const char* titles[3] = {"Name", "Address", "Size"};
-  for (int c = 0; c < 3; ++c) {
-    LVCOLUMNA col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.cx = 100;
-    col.pszText = const_cast<LPSTR>(titles[c]);
-    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
-  }
-  for (int r = 0; r < 12; ++r) {
-    const std::string text = "row " + std::to_string(r);
-    LVITEMA it{};
-    it.mask = LVIF_TEXT;
-    it.iItem = r;
-    it.pszText = const_cast<LPSTR>(text.c_str());
-    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  FillReportList(l, {"Name", "Address", "Size"}, 100, 12);
   LVITEMA sel{};
   sel.stateMask = LVIS_SELECTED;
   sel.state = LVIS_SELECTED;
@@ -294,6 +298,91 @@ TEST_F(UiPaint, ReportListDrawsAtItsScrollOffsets) {
   for (int y = 24; y + 32 < client.bottom; ++y)
     for (int x = 0; x + 30 < client.right; ++x)
       ASSERT_EQ(after.colorAt(x, y), before.colorAt(x + 30, y + 32)) << x << "," << y;
+}
+
+// Where a report view paints a row is where its hit tests and rectangles
+// put it: below the header and inside the client edge, scrolled or not.
+// The painted row is found by its highlight; a click at its centre picks
+// that row.
+TEST_F(UiPaint, ReportListRowsAreHitWhereTheyArePainted) {
+  struct Case {
+    const char* what;
+    DWORD style, ex;
+    int top;  // rows scrolled off
+  } cases[] = {
+      {"header and client edge", 0, WS_EX_CLIENTEDGE, 0},
+      {"header, no frame", 0, 0, 0},
+      {"header and client edge, scrolled", 0, WS_EX_CLIENTEDGE, 3},
+      {"no header, a border", LVS_NOCOLUMNHEADER | WS_BORDER, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Host(200, 150);
+    HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | c.style, 0, 0, 200, 150, c.ex);
+    SendMessageA(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    FillReportList(l, {"Name", "Value"}, 80, 20);
+    SendMessageA(l, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, c.top), 0);
+    ASSERT_EQ(SendMessageA(l, LVM_GETTOPINDEX, 0, 0), c.top) << c.what;
+    const int target = c.top + 2;
+    LVITEMA sel{};
+    sel.stateMask = LVIS_SELECTED;
+    sel.state = LVIS_SELECTED;
+    SendMessageA(l, LVM_SETITEMSTATE, static_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&sel));
+    SetFocus(l);
+    const zgdi::Image img = Snap(host_);
+    // The list's client area in the picture (a frame the window system
+    // draws lies outside it).
+    POINT origin{0, 0};
+    MapWindowPoints(l, host_, &origin, 1);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    int first = -1, last = -1;
+    for (int y = 0; y + origin.y < 150; ++y)
+      if (img.colorAt(origin.x + 40, origin.y + y) == highlight) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    ASSERT_GE(first, 0) << c.what;
+    EXPECT_EQ(last - first + 1, 16) << c.what << ": one row is highlighted";
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(l, LVM_GETITEMRECT, static_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&row)));
+    EXPECT_EQ(row.top, first) << c.what;
+    EXPECT_EQ(row.bottom, last + 1) << c.what;
+    RECT cell{};
+    cell.top = 1;
+    cell.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(l, LVM_GETSUBITEMRECT, static_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&cell)));
+    EXPECT_EQ(cell.top, first) << c.what;
+    EXPECT_EQ(cell.left, row.left + 80) << c.what;
+    // The rows that fit whole end inside the client area (the frames lie
+    // outside it here).
+    RECT client;
+    GetClientRect(l, &client);
+    const int inset = 0;
+    const int page = static_cast<int>(SendMessageA(l, LVM_GETCOUNTPERPAGE, 0, 0));
+    RECT lastWhole{}, next{};
+    SendMessageA(l, LVM_GETITEMRECT, static_cast<WPARAM>(c.top + page - 1), reinterpret_cast<LPARAM>(&lastWhole));
+    SendMessageA(l, LVM_GETITEMRECT, static_cast<WPARAM>(c.top + page), reinterpret_cast<LPARAM>(&next));
+    EXPECT_LE(lastWhole.bottom, client.bottom - inset) << c.what;
+    EXPECT_GT(next.bottom, client.bottom - inset) << c.what;
+
+    // A click at the centre of the painted row, in the second column.
+    sel.state = 0;
+    SendMessageA(l, LVM_SETITEMSTATE, static_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&sel));
+    const int cy = (first + last) / 2;
+    LVHITTESTINFO hi{};
+    hi.pt = POINT{120, cy};
+    EXPECT_EQ(SendMessageA(l, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hi)), target) << c.what;
+    EXPECT_EQ(hi.iSubItem, 1) << c.what;
+    SendMessageA(l, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, cy));
+    SendMessageA(l, WM_LBUTTONUP, 0, MAKELPARAM(120, cy));
+    EXPECT_EQ(SendMessageA(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), target) << c.what;
+    EXPECT_EQ(SendMessageA(l, LVM_GETSELECTEDCOUNT, 0, 0), 1) << c.what;
+    // Just above the first row (the header or the frame) hits nothing.
+    hi.pt = POINT{40, static_cast<int>(row.top) - (target - c.top) * 16 - 1};
+    EXPECT_EQ(SendMessageA(l, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), -1) << c.what;
+    DestroyWindow(host_);
+    host_ = HWND();
+  }
 }
 
 TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
