@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gdi/raster.h"
 #include "res/res.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
@@ -13,6 +14,8 @@ namespace {
 constexpr UINT kUserBarFirst = 0xE820;
 constexpr UINT kUserBarLast = 0xE8FE;
 constexpr int kButtonFrame = 7;
+// The colour of a strip's pixels that let the button face show.
+constexpr COLORREF kTransparent = RGB(192, 192, 192);
 
 // Button and image sizes of a bar from the manager's image size.
 void SetBarSizes(SECCustomToolBar* bar, CSize img) {
@@ -40,16 +43,58 @@ SECCustomToolBar* NewToolBar(SECToolBarManager& manager, DWORD style, UINT nID, 
 }
 
 // Joins the first count images of bitmap (size each) to list, made on
-// first use, as those of the commands ids.
-BOOL AddStrip(HIMAGELIST& list, std::map<UINT, int>& images, HBITMAP bitmap, CSize size, const UINT* ids, int count) {
+// first use, as those of the commands ids; answers how many joined (-1 when
+// the list refused the bitmap).
+int AddStrip(HIMAGELIST& list, std::map<UINT, int>& images, HBITMAP bitmap, CSize size, const UINT* ids, int count) {
   if (!list) list = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
   const int first = ImageList_GetImageCount(list);
-  if (ImageList_AddMasked(list, bitmap, RGB(192, 192, 192)) < 0) return FALSE;
+  if (ImageList_AddMasked(list, bitmap, kTransparent) < 0) return -1;
   // Images past count are not needed: the list keeps only the commands' ones.
   const int used = std::min(ImageList_GetImageCount(list) - first, std::max(0, count));
   while (ImageList_GetImageCount(list) > first + used) ImageList_Remove(list, first + used);
   for (int i = 0; i < used; ++i)
     if (ids && ids[i]) images[ids[i]] = first + i;
+  return used;
+}
+
+// The part from of a bitmap's pixels stretched to size (each pixel from the
+// nearest source pixel, as StretchBlt with COLORONCOLOR); null when the
+// bitmap has none.
+HBITMAP Stretched(HBITMAP bitmap, const RECT& from, CSize size) {
+  zgdi::Image src;
+  if (!bitmap || !zgdi::BitmapHasPixels(bitmap) || !zgdi::BitmapImage(bitmap, &src) || size.cx <= 0 || size.cy <= 0)
+    return HBITMAP();
+  const int w = from.right - from.left, h = from.bottom - from.top;
+  zgdi::Image out;
+  out.width = size.cx;
+  out.height = size.cy;
+  out.pixels.assign(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy), 0xFFFFFF);
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      const int sx = from.left + x * w / size.cx, sy = from.top + y * h / size.cy;
+      if (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height)
+        out.pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)] = src.at(sx, sy);
+    }
+  return zgdi::BitmapOfImage(out);
+}
+
+// Gives command id the small image's picture (and mask) stretched to the
+// large list's size, the list made on first use; FALSE when the small
+// image has no pixels to stretch.
+BOOL AddStretchedImage(HIMAGELIST small, int image, HIMAGELIST& large, std::map<UINT, int>& images, CSize size,
+                       UINT id) {
+  IMAGEINFO info{};
+  if (!ImageList_GetImageInfo(small, image, &info)) return FALSE;
+  HBITMAP color = Stretched(info.hbmImage, info.rcImage, size);
+  if (!color) return FALSE;
+  HBITMAP mask = Stretched(info.hbmMask, info.rcImage, size);
+  if (!large) large = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
+  // The list keeps copies of the pixels.
+  const int at = mask ? ImageList_Add(large, color, mask) : ImageList_AddMasked(large, color, kTransparent);
+  DeleteObject(color);
+  if (mask) DeleteObject(mask);
+  if (at < 0) return FALSE;
+  images[id] = at;
   return TRUE;
 }
 
@@ -72,10 +117,22 @@ BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const 
   if (!bitmap) return FALSE;
   // A bitmap without pixels stays the list's picture: the manager keeps it.
   m_buttonBitmaps.push_back(bitmap);
-  if (!AddStrip(m_hButtonImages, m_listImages, bitmap, m_sizeSmall, lpIDArray, nCount)) return FALSE;
+  const int used = AddStrip(m_hButtonImages, m_listImages, bitmap, m_sizeSmall, lpIDArray, nCount);
+  if (used < 0) return FALSE;
+  std::map<UINT, int> largeImages;
   if (HBITMAP large = nIDLargeBitmap ? ::LoadBitmapA(module, MAKEINTRESOURCEA(nIDLargeBitmap)) : HBITMAP()) {
     m_buttonBitmaps.push_back(large);
-    AddStrip(m_hLargeButtonImages, m_largeListImages, large, m_sizeLarge, lpIDArray, nCount);
+    AddStrip(m_hLargeButtonImages, largeImages, large, m_sizeLarge, lpIDArray, nCount);
+  }
+  // Commands that got a small image here but no large one show the small
+  // picture stretched to the large size (none when it has no pixels).
+  for (const auto& [id, image] : largeImages) m_largeListImages[id] = image;
+  for (int i = 0; lpIDArray && i < used; ++i) {
+    const UINT id = lpIDArray[i];
+    if (id && !largeImages.count(id) &&
+        !AddStretchedImage(m_hButtonImages, m_listImages[id], m_hLargeButtonImages, m_largeListImages, m_sizeLarge,
+                           id))
+      m_largeListImages.erase(id);
   }
   for (SECCustomToolBar* bar : m_toolBars)
     if (bar->GetSafeHwnd()) bar->Invalidate();

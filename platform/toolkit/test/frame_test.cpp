@@ -377,11 +377,36 @@ TEST_F(ToolkitFrame, LargeButtonsDrawTheLargeStrip) {
     EXPECT_EQ(centre(57600), m.first) << m.large;
     EXPECT_EQ(centre(57601), m.second) << m.large;
   }
-  // 57667 came without a large image: its large button is the stand-in.
+  // 57667 came without a large image: its large button shows the small
+  // picture (a red 10 x 9 square inside light grey, which lets the face
+  // show) stretched to 24 x 23, the light grey still transparent.
   EXPECT_EQ(manager->GetButtonListImage(57667), 2);
   manager->EnableLargeBtns(TRUE);
-  EXPECT_EQ(manager->GetButtonListImage(57667), -1);
-  EXPECT_EQ(centre(57667), GetSysColor(COLOR_3DFACE));
+  EXPECT_GE(manager->GetButtonListImage(57667), 0);
+  zgdi::Image bar;
+  ASSERT_TRUE(zui::SnapshotWindow(standard->m_hWnd, &bar));
+  CRect button, red(10000, 10000, -1, -1);
+  standard->GetItemRect(standard->CommandToIndex(57667), &button);
+  int others = 0;
+  for (int y = button.top + 2; y < button.bottom - 2; ++y)
+    for (int x = button.left + 2; x < button.right - 2; ++x) {
+      const COLORREF c = bar.colorAt(x, y);
+      if (c == RGB(255, 0, 0)) red |= CRect(x, y, x + 1, y + 1);
+      else if (c != GetSysColor(COLOR_3DFACE)) ++others;
+    }
+  EXPECT_EQ(others, 0) << "only the face and the picture";
+  EXPECT_EQ(red.Width(), 15);
+  EXPECT_EQ(red.Height(), 14);
+  EXPECT_EQ(red.CenterPoint().x, button.CenterPoint().x);
+
+  // A later strip without a large bitmap replaces both pictures of its
+  // commands; one with a large bitmap keeps the large strip's.
+  const UINT again[] = {57601, 57600};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, again, 2));
+  EXPECT_EQ(centre(57601), RGB(255, 0, 0));
+  EXPECT_EQ(centre(57600), RGB(0, 128, 0));
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, again, 2, 13110));
+  EXPECT_EQ(centre(57601), RGB(255, 255, 0));
   zgdi::SetRasterEnabled(false);
 }
 

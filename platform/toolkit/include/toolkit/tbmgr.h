@@ -44,13 +44,14 @@ class SECToolBarManager : public CCmdTarget {
   // each, light grey transparent) to the buttons' images as those of the
   // commands lpIDArray; commands past the strip's end keep none.  The
   // strip nIDLargeBitmap (m_sizeLarge each), where the module has it, gives
-  // the same commands their large images.  FALSE when the module has no
-  // bitmap nIDBitmap.
+  // the same commands their large images; a command it has none for gets
+  // its small image stretched to the large size (colours and transparency
+  // kept).  FALSE when the module has no bitmap nIDBitmap.
   BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount,
                        UINT nIDLargeBitmap = 0);
   // The images that the bars of this manager draw (null before any
   // bitmap joined) and the image of a command there (-1 when none): the
-  // large ones with large buttons once any large bitmap joined.
+  // large ones with large buttons once any large image was made.
   HIMAGELIST GetButtonImageList() const;
   int GetButtonListImage(UINT nID) const;
   CSize m_sizeSmall{16, 15};
