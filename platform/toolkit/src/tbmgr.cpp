@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gdi/raster.h"
+#include "mfc/app.h"
 #include "res/res.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
@@ -12,6 +13,11 @@ IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
 namespace {
 
 constexpr UINT kUserBarFirst = 0xE820;
+constexpr const char* kDefaultProfile = "ToolBarManager";
+constexpr const char* kToolTips = "ToolTips";
+constexpr const char* kFlyBy = "FlyBy";
+constexpr const char* kCoolLook = "CoolLook";
+constexpr const char* kLargeButtons = "LargeButtons";
 constexpr UINT kUserBarLast = 0xE8FE;
 constexpr int kButtonFrame = 7;
 // The colour of a strip's pixels that let the button face show.
@@ -220,6 +226,8 @@ DWORD SECToolBarManager::GetDefaultBarStyle() const {
 
 void SECToolBarManager::SetDefaultDockState() {
   m_bDefaultDockStateSet = TRUE;
+  // Bars are made with the settings the user left.
+  if (m_strProfileName.IsEmpty()) LoadState();
   // Bars docked next to another come after it.
   std::vector<SECDefaultToolBar> defs = m_defaultBars;
   for (const SECDefaultToolBar& def : defs)
@@ -292,20 +300,57 @@ BOOL SECToolBarManager::DestroyToolBar(UINT nID) {
   return TRUE;
 }
 
+BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return FALSE;
+  if (lpszProfileName && *lpszProfileName) m_strProfileName = lpszProfileName;
+  if (m_strProfileName.IsEmpty()) m_strProfileName = kDefaultProfile;
+  // A setting that is not stored answers -1 and stays as it is.
+  auto stored = [&](LPCSTR entry) { return static_cast<int>(app->GetProfileInt(m_strProfileName, entry, -1)); };
+  const int tips = stored(kToolTips), flyBy = stored(kFlyBy), cool = stored(kCoolLook), large = stored(kLargeButtons);
+  m_bLoadingState = TRUE;
+  if (tips >= 0 && (tips != 0) != (m_bToolTips != FALSE)) EnableToolTips(tips != 0);
+  if (flyBy >= 0 && (flyBy != 0) != (m_bFlyBy != FALSE)) EnableFlyByHelp(flyBy != 0);
+  if (cool >= 0 && (cool != 0) != (m_bCoolLook != FALSE)) EnableCoolLook(cool != 0, m_dwCoolExStyle);
+  if (large >= 0 && (large != 0) != (m_bLargeBtns != FALSE)) EnableLargeBtns(large != 0);
+  m_bLoadingState = FALSE;
+  return TRUE;
+}
+
+BOOL SECToolBarManager::SaveState(LPCSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return FALSE;
+  if (lpszProfileName && *lpszProfileName) m_strProfileName = lpszProfileName;
+  if (m_strProfileName.IsEmpty()) m_strProfileName = kDefaultProfile;
+  BOOL ok = app->WriteProfileInt(m_strProfileName, kToolTips, m_bToolTips ? 1 : 0);
+  ok = app->WriteProfileInt(m_strProfileName, kFlyBy, m_bFlyBy ? 1 : 0) && ok;
+  ok = app->WriteProfileInt(m_strProfileName, kCoolLook, m_bCoolLook ? 1 : 0) && ok;
+  ok = app->WriteProfileInt(m_strProfileName, kLargeButtons, m_bLargeBtns ? 1 : 0) && ok;
+  return ok;
+}
+
+void SECToolBarManager::WriteSetting(LPCSTR lpszEntry, BOOL bValue) {
+  if (m_bLoadingState || m_strProfileName.IsEmpty()) return;
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strProfileName, lpszEntry, bValue ? 1 : 0);
+}
+
 void SECToolBarManager::EnableToolTips(BOOL bEnable) {
   m_bToolTips = bEnable;
+  WriteSetting(kToolTips, bEnable);
   for (SECCustomToolBar* bar : m_toolBars)
     bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_TOOLTIPS) : (bar->GetBarStyle() & ~CBRS_TOOLTIPS));
 }
 
 void SECToolBarManager::EnableFlyByHelp(BOOL bEnable) {
   m_bFlyBy = bEnable;
+  WriteSetting(kFlyBy, bEnable);
   for (SECCustomToolBar* bar : m_toolBars)
     bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_FLYBY) : (bar->GetBarStyle() & ~CBRS_FLYBY));
 }
 
 void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
   m_bCoolLook = bEnable;
+  WriteSetting(kCoolLook, bEnable);
   m_dwCoolExStyle = dwExStyle;
   for (SECCustomToolBar* bar : m_toolBars) bar->SetExBarStyle(bEnable ? dwExStyle : 0, FALSE);
   if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
@@ -313,6 +358,7 @@ void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
 
 void SECToolBarManager::EnableLargeBtns(BOOL bEnable) {
   m_bLargeBtns = bEnable;
+  WriteSetting(kLargeButtons, bEnable);
   CSize img = GetButtonSize();
   for (SECCustomToolBar* bar : m_toolBars) {
     SetBarSizes(bar, img);

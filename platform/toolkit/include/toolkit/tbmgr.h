@@ -101,12 +101,23 @@ class SECToolBarManager : public CCmdTarget {
   // The style new bars get: 0x50002804 plus tool tips and fly-by bits.
   DWORD GetDefaultBarStyle() const;
 
+  // The settings kept in the application's profile, section lpszProfileName
+  // (null: the one used before, at first "ToolBarManager"), as 0 or 1 under
+  // "ToolTips", "FlyBy", "CoolLook" and "LargeButtons".  LoadState applies
+  // the stored ones (the others stay) and from then on each change is
+  // written at once; SetDefaultDockState loads them when nothing did
+  // before.  SaveState writes all four.  FALSE without an application.
+  virtual BOOL LoadState(LPCSTR lpszProfileName = nullptr);
+  virtual BOOL SaveState(LPCSTR lpszProfileName = nullptr);
+  CString m_strProfileName;  // empty until the settings were loaded or saved
+
   BOOL m_bToolTips = TRUE;
   BOOL m_bFlyBy = FALSE;
   BOOL m_bCoolLook = FALSE;
   DWORD m_dwCoolExStyle = CBRS_EX_COOL;
   BOOL m_bLargeBtns = FALSE;
   BOOL m_bDefaultDockStateSet = FALSE;
+  BOOL m_bLoadingState = FALSE;
   std::vector<UINT> m_imageIDs;
   UINT m_nIDSmallBitmap = 0;
   UINT m_nIDLargeBitmap = 0;
@@ -118,4 +129,7 @@ class SECToolBarManager : public CCmdTarget {
 
  protected:
   CFrameWnd* m_pFrameWnd;
+
+ private:
+  void WriteSetting(LPCSTR lpszEntry, BOOL bValue);
 };
