@@ -574,6 +574,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     op.flags = format;
     RasterArgs args;
     args.fromDrawText = true;
+    args.placed = true;  // exact where the logical place would round
+    args.devicePt = POINT{x, y};
     // The mnemonic is underlined while its line shows it unchanged.
     if (mnemonic >= 0 && lines.size() == 1 && static_cast<size_t>(mnemonic) < l.size() &&
         l.compare(0, static_cast<size_t>(mnemonic) + 1, shown, 0, static_cast<size_t>(mnemonic) + 1) == 0)

@@ -122,6 +122,8 @@ struct RasterArgs {
   const INT* dx = nullptr;       // ExtTextOut advances
   bool fromDrawText = false;     // a DrawText line: flags hold DT_*
   int mnemonic = -1;             // DrawText: byte index of the underlined character
+  bool placed = false;           // DrawText under a mapping: the line's device place is devicePt
+  POINT devicePt{0, 0};
 };
 
 // Mapping (mapping.cpp): whether a state maps other than one to one, and

@@ -150,7 +150,7 @@ void MapOp(const DcState& st, DrawOp& op, RasterArgs& args, std::vector<INT>& ad
       op.pt = ToDevice(st, op.pt);
       break;
     case DrawOp::Text: {
-      op.pt = ToDevice(st, op.pt);
+      op.pt = args.placed ? args.devicePt : ToDevice(st, op.pt);
       op.rect = MapRect(st, op.rect);
       if (args.dx && !args.fromDrawText) {
         advances.clear();
