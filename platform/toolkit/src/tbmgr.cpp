@@ -300,11 +300,17 @@ BOOL SECToolBarManager::DestroyToolBar(UINT nID) {
   return TRUE;
 }
 
-BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
+CWinApp* SECToolBarManager::ProfileApp(LPCSTR lpszProfileName) {
   CWinApp* app = AfxGetApp();
-  if (!app) return FALSE;
+  if (!app) return nullptr;
   if (lpszProfileName && *lpszProfileName) m_strProfileName = lpszProfileName;
   if (m_strProfileName.IsEmpty()) m_strProfileName = kDefaultProfile;
+  return app;
+}
+
+BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
+  CWinApp* app = ProfileApp(lpszProfileName);
+  if (!app) return FALSE;
   // A setting that is not stored answers -1 and stays as it is.
   auto stored = [&](LPCSTR entry) { return static_cast<int>(app->GetProfileInt(m_strProfileName, entry, -1)); };
   const int tips = stored(kToolTips), flyBy = stored(kFlyBy), cool = stored(kCoolLook), large = stored(kLargeButtons);
@@ -318,10 +324,8 @@ BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
 }
 
 BOOL SECToolBarManager::SaveState(LPCSTR lpszProfileName) {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = ProfileApp(lpszProfileName);
   if (!app) return FALSE;
-  if (lpszProfileName && *lpszProfileName) m_strProfileName = lpszProfileName;
-  if (m_strProfileName.IsEmpty()) m_strProfileName = kDefaultProfile;
   BOOL ok = app->WriteProfileInt(m_strProfileName, kToolTips, m_bToolTips ? 1 : 0);
   ok = app->WriteProfileInt(m_strProfileName, kFlyBy, m_bFlyBy ? 1 : 0) && ok;
   ok = app->WriteProfileInt(m_strProfileName, kCoolLook, m_bCoolLook ? 1 : 0) && ok;

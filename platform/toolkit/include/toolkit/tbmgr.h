@@ -9,6 +9,7 @@
 
 #include "toolkit/ctlbar.h"
 
+class CWinApp;
 class SECCustomToolBar;
 
 // A default tool bar: created by SetDefaultDockState (or at once when
@@ -131,5 +132,8 @@ class SECToolBarManager : public CCmdTarget {
   CFrameWnd* m_pFrameWnd;
 
  private:
+  // The application whose profile keeps the settings (null when none);
+  // sets the section from lpszProfileName when one is given.
+  CWinApp* ProfileApp(LPCSTR lpszProfileName);
   void WriteSetting(LPCSTR lpszEntry, BOOL bValue);
 };
