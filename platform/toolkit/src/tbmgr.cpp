@@ -13,13 +13,14 @@ IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
 namespace {
 
 constexpr UINT kUserBarFirst = 0xE820;
+constexpr UINT kUserBarLast = 0xE8FE;
+constexpr int kButtonFrame = 7;
+// The profile section of the settings and their entries.
 constexpr const char* kDefaultProfile = "ToolBarManager";
 constexpr const char* kToolTips = "ToolTips";
 constexpr const char* kFlyBy = "FlyBy";
 constexpr const char* kCoolLook = "CoolLook";
 constexpr const char* kLargeButtons = "LargeButtons";
-constexpr UINT kUserBarLast = 0xE8FE;
-constexpr int kButtonFrame = 7;
 // The colour of a strip's pixels that let the button face show.
 constexpr COLORREF kTransparent = RGB(192, 192, 192);
 
@@ -311,14 +312,19 @@ CWinApp* SECToolBarManager::ProfileApp(LPCSTR lpszProfileName) {
 BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
   CWinApp* app = ProfileApp(lpszProfileName);
   if (!app) return FALSE;
-  // A setting that is not stored answers -1 and stays as it is.
-  auto stored = [&](LPCSTR entry) { return static_cast<int>(app->GetProfileInt(m_strProfileName, entry, -1)); };
-  const int tips = stored(kToolTips), flyBy = stored(kFlyBy), cool = stored(kCoolLook), large = stored(kLargeButtons);
+  // A setting that is not stored (it answers either default) stays as it is;
+  // one that differs from the present one is applied.
+  auto changed = [&](LPCSTR entry, BOOL now, BOOL& value) {
+    const UINT a = app->GetProfileInt(m_strProfileName, entry, 0), b = app->GetProfileInt(m_strProfileName, entry, 1);
+    value = a != 0;
+    return a == b && value != (now != FALSE);
+  };
+  BOOL on = FALSE;
   m_bLoadingState = TRUE;
-  if (tips >= 0 && (tips != 0) != (m_bToolTips != FALSE)) EnableToolTips(tips != 0);
-  if (flyBy >= 0 && (flyBy != 0) != (m_bFlyBy != FALSE)) EnableFlyByHelp(flyBy != 0);
-  if (cool >= 0 && (cool != 0) != (m_bCoolLook != FALSE)) EnableCoolLook(cool != 0, m_dwCoolExStyle);
-  if (large >= 0 && (large != 0) != (m_bLargeBtns != FALSE)) EnableLargeBtns(large != 0);
+  if (changed(kToolTips, m_bToolTips, on)) EnableToolTips(on);
+  if (changed(kFlyBy, m_bFlyBy, on)) EnableFlyByHelp(on);
+  if (changed(kCoolLook, m_bCoolLook, on)) EnableCoolLook(on, m_dwCoolExStyle);
+  if (changed(kLargeButtons, m_bLargeBtns, on)) EnableLargeBtns(on);
   m_bLoadingState = FALSE;
   return TRUE;
 }

@@ -259,7 +259,7 @@ TEST_F(ToolkitFrame, SettingsComeBackWithTheNextManager) {
   EXPECT_EQ(stored("CoolLook"), 0);
   EXPECT_EQ(stored("FlyBy"), -1);
   // Any value other than 0 is on.
-  app.WriteProfileInt("ToolBarManager", "FlyBy", 5);
+  app.WriteProfileInt("ToolBarManager", "FlyBy", -1);
 
   NewFrameAndManager();
   start();
