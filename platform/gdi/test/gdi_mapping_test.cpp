@@ -153,7 +153,9 @@ TEST_F(GdiMapping, TextIsMeasuredAtItsDeviceSizeAndAnsweredInLogicalUnits) {
     m.calcHeight = (r.bottom - r.top) * downwards;
     SIZE whole{};
     EXPECT_TRUE(GetTextExtentExPointA(dc_, "WWWW", 4, maxExtent, &m.fit, m.extents, &whole));
-    EXPECT_EQ(whole.cx, m.fit == 4 ? m.extents[3] : whole.cx);
+    if (m.fit == 4) {
+      EXPECT_EQ(whole.cx, m.extents[3]) << "the whole text ends at its last character";
+    }
     SelectObject(dc_, old);
     DeleteObject(f);
     return m;
