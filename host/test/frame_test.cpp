@@ -20,6 +20,7 @@
 #include "ui/window.h"
 #include "ui/zui.h"
 #include "win/module.h"
+#include "win/registry.h"
 #include "win/syscolor.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
@@ -225,6 +226,48 @@ TEST_F(HostFrame, LargeButtonsShowTheLargeStrip) {
     EXPECT_GT(large.Height(), small[i].Height()) << commands[i];
   }
   zgdi::SetRasterEnabled(false);
+}
+
+// The tool-bar settings the user chose are the host's at its next start:
+// its bars are made with large buttons and without the cool look.
+TEST_F(HostFrame, ToolBarSettingsComeBackAtTheNextStart) {
+  CMySECToolBarManager* manager = frame->ToolBarManager();
+  ASSERT_NE(nullptr, manager);
+  EXPECT_TRUE(manager->CoolLookEnabled());
+  const int smallHeight = manager->FindToolBar(0xE800)->CalcFixedLayout(FALSE, TRUE).cy;
+  manager->EnableLargeBtns(TRUE);
+  manager->EnableCoolLook(FALSE, manager->m_dwCoolExStyle);
+  // In the host's own key.
+  EXPECT_EQ(1u, app->GetProfileInt("ToolBarManager", "LargeButtons", -1));
+  EXPECT_EQ(0u, app->GetProfileInt("ToolBarManager", "CoolLook", -1));
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\ToolBarManager",
+                                         0, KEY_READ, &key));
+  RegCloseKey(key);
+
+  HWND main = Main();
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(main));
+  frame = nullptr;
+  app->ExitInstance();
+  app = std::make_unique<TestApp>();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(app->InitInstance());
+  testing::internal::GetCapturedStdout();
+  frame = app->GetMainFrame();
+  ASSERT_NE(nullptr, frame);
+  manager = frame->ToolBarManager();
+  EXPECT_TRUE(manager->LargeBtnsEnabled());
+  EXPECT_FALSE(manager->CoolLookEnabled());
+  for (UINT id : {0xE800u, 0xE805u}) {
+    SECCustomToolBar* bar = manager->FindToolBar(id);
+    ASSERT_NE(nullptr, bar) << id;
+    EXPECT_GT(bar->CalcFixedLayout(FALSE, TRUE).cy, smallHeight) << id;
+    EXPECT_FALSE(bar->IsCoolLook()) << id;
+  }
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(manager->GetButtonImageList(), &cx, &cy));
+  EXPECT_EQ(24, cx);
 }
 
 TEST_F(HostFrame, ToolBarsAreSharedWithTheAddins) {

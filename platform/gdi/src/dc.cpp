@@ -424,16 +424,54 @@ COLORREF SetDCPenColor(HDC dc, COLORREF color) {
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
   auto d = GetDc(dc);
   if (!d || !metrics) return FALSE;
-  *metrics = Metrics(*FontOfDc(*d));
+  const DcState& st = d->st;
+  TEXTMETRICA tm = Metrics(*DeviceFont(FontOfDc(*d), st));
+  if (Maps(st)) {
+    tm.tmAscent = UnmapHeight(st, tm.tmAscent);
+    tm.tmDescent = UnmapHeight(st, tm.tmDescent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::min(tm.tmHeight, UnmapHeight(st, tm.tmInternalLeading));
+    tm.tmExternalLeading = UnmapHeight(st, tm.tmExternalLeading);
+    tm.tmAveCharWidth = UnmapWidth(st, tm.tmAveCharWidth);
+    tm.tmMaxCharWidth = UnmapWidth(st, tm.tmMaxCharWidth);
+    tm.tmOverhang = UnmapWidth(st, tm.tmOverhang);
+  }
+  *metrics = tm;
   return TRUE;
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
   auto d = GetDc(dc);
   if (!d || !size || length < 0 || (!text && length > 0)) return FALSE;
-  auto f = FontOfDc(*d);
-  size->cx = TextWidth(*f, std::string_view(text ? text : "", static_cast<size_t>(length)));
-  size->cy = Metrics(*f).tmHeight;
+  auto f = DeviceFont(FontOfDc(*d), d->st);
+  size->cx = UnmapWidth(d->st, TextWidth(*f, std::string_view(text ? text : "", static_cast<size_t>(length))));
+  size->cy = UnmapHeight(d->st, Metrics(*f).tmHeight);
+  return TRUE;
+}
+
+BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT extents, LPSIZE size) {
+  auto d = GetDc(dc);
+  if (!d || !size || length < 0 || (!text && length > 0)) return FALSE;
+  auto f = DeviceFont(FontOfDc(*d), d->st);
+  const std::string_view all(text ? text : "", static_cast<size_t>(length));
+  // The bytes of a character share the extent up to its end; a character
+  // fits while that extent does.
+  int fitted = 0;
+  bool fits = true;
+  for (size_t i = 0; i < all.size();) {
+    size_t n = zw::CharLengthAt(all, i);
+    n = std::min(n ? n : 1, all.size() - i);
+    const int extent = UnmapWidth(d->st, TextWidth(*f, all.substr(0, i + n)));
+    fits = fits && extent <= maxExtent;
+    for (size_t k = i; k < i + n; ++k) {
+      if (fits) fitted = static_cast<int>(k) + 1;
+      if (extents && (!fit || fits)) extents[k] = extent;
+    }
+    i += n;
+  }
+  if (fit) *fit = fitted;
+  size->cx = UnmapWidth(d->st, TextWidth(*f, all));
+  size->cy = UnmapHeight(d->st, Metrics(*f).tmHeight);
   return TRUE;
 }
 
@@ -456,11 +494,13 @@ int GetTextFaceA(HDC dc, int size, LPSTR face) {
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths) {
   auto d = GetDc(dc);
   if (!d || !widths || last < first) return FALSE;
-  auto f = FontOfDc(*d);
+  auto f = DeviceFont(FontOfDc(*d), d->st);
   for (UINT c = first; c <= last; ++c) {
     char ch = static_cast<char>(c);
-    if (RasterOn()) widths[c - first] = TextWidth(*f, std::string_view(&ch, 1));
-    else widths[c - first] = c < 0x80 ? CharWidth(*f, std::string_view(&ch, 1)) : f->tm.tmAveCharWidth;
+    const int w = RasterOn() ? TextWidth(*f, std::string_view(&ch, 1))
+                  : c < 0x80  ? CharWidth(*f, std::string_view(&ch, 1))
+                              : f->tm.tmAveCharWidth;
+    widths[c - first] = UnmapWidth(d->st, w);
   }
   return TRUE;
 }
@@ -478,7 +518,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   if (d->st.align & TA_UPDATECP) {
     x = d->st.pos.x;
     y = d->st.pos.y;
-    d->st.pos.x += TextWidth(*f, op.text);
+    d->st.pos.x += UnmapWidth(d->st, TextWidth(*DeviceFont(f, d->st), op.text));
   }
   op.pt = POINT{x, y};
   if (rect) op.rect = *rect;
@@ -489,14 +529,20 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   return TRUE;
 }
 
+// Laid out in device pixels with the font at its device size, the places
+// and sizes going back to logical units (one to one under MM_TEXT).
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   auto d = GetDc(dc);
   if (!d || !rect || !text) return 0;
+  const DcState& st = d->st;
   std::string_view all(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
   int mnemonic = -1;
   std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all, &mnemonic);
-  auto f = FontOfDc(*d);
-  int width = rect->right - rect->left;
+  auto f = DeviceFont(FontOfDc(*d), st);
+  const POINT topLeft = ToDevice(st, POINT{rect->left, rect->top});
+  const POINT bottomRight = ToDevice(st, POINT{rect->right, rect->bottom});
+  const RECT r{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  int width = r.right - r.left;
   std::vector<std::string> lines = LayOut(*f, shown, width, format);
   bool tabs = format & DT_EXPANDTABS;
   int lineHeight = Metrics(*f).tmHeight;
@@ -504,29 +550,32 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, LineWidth(*f, l, tabs));
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + total;
-    return total;
+    const POINT corner = ToLogical(st, POINT{r.left + widest, r.top + total});
+    rect->right = corner.x;
+    rect->bottom = corner.y;
+    return UnmapHeight(st, total);
   }
-  int y = rect->top;
+  int y = r.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+    if (format & DT_VCENTER) y = r.top + (r.bottom - r.top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = r.bottom - lineHeight;
   }
   for (std::string& l : lines) {
     if (format & DT_END_ELLIPSIS) l = Ellipsis(*f, l, width, tabs);
     else if (format & DT_PATH_ELLIPSIS) l = PathEllipsis(*f, l, width, tabs);
     int w = LineWidth(*f, l, tabs);
-    int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = rect->right - w;
+    int x = r.left;
+    if (format & DT_CENTER) x = r.left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = r.right - w;
     DrawOp op = Op(DrawOp::Text);
     op.text = l;
-    op.pt = POINT{x, y};
+    op.pt = ToLogical(st, POINT{x, y});
     op.rect = *rect;
     op.flags = format;
     RasterArgs args;
     args.fromDrawText = true;
+    args.placed = true;  // exact where the logical place would round
+    args.devicePt = POINT{x, y};
     // The mnemonic is underlined while its line shows it unchanged.
     if (mnemonic >= 0 && lines.size() == 1 && static_cast<size_t>(mnemonic) < l.size() &&
         l.compare(0, static_cast<size_t>(mnemonic) + 1, shown, 0, static_cast<size_t>(mnemonic) + 1) == 0)
@@ -534,7 +583,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     Record(*d, std::move(op), args);
     y += lineHeight;
   }
-  return total;
+  return UnmapHeight(st, total);
 }
 
 namespace {

@@ -122,6 +122,8 @@ struct RasterArgs {
   const INT* dx = nullptr;       // ExtTextOut advances
   bool fromDrawText = false;     // a DrawText line: flags hold DT_*
   int mnemonic = -1;             // DrawText: byte index of the underlined character
+  bool placed = false;           // DrawText under a mapping: the line's device place is devicePt
+  POINT devicePt{0, 0};
 };
 
 // Mapping (mapping.cpp): whether a state maps other than one to one, and
@@ -132,6 +134,9 @@ POINT ToLogical(const DcState& st, POINT p);
 // A logical width (x axis) or height (y axis) in device pixels, unsigned.
 int MapWidth(const DcState& st, int w);
 int MapHeight(const DcState& st, int h);
+// A device width or height in logical units, unsigned.
+int UnmapWidth(const DcState& st, int w);
+int UnmapHeight(const DcState& st, int h);
 // The font that draws f's logical size in device pixels under st's
 // mapping (f itself when st maps one to one).
 std::shared_ptr<const FontObject> DeviceFont(const std::shared_ptr<const FontObject>& f, const DcState& st);

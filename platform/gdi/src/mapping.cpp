@@ -99,6 +99,8 @@ RECT MapRect(const DcState& st, const RECT& r) {
 
 int MapWidth(const DcState& st, int w) { return std::abs(Scaled(w, st.viewportExt.cx, st.windowExt.cx)); }
 int MapHeight(const DcState& st, int h) { return std::abs(Scaled(h, st.viewportExt.cy, st.windowExt.cy)); }
+int UnmapWidth(const DcState& st, int w) { return std::abs(Scaled(w, st.windowExt.cx, st.viewportExt.cx)); }
+int UnmapHeight(const DcState& st, int h) { return std::abs(Scaled(h, st.windowExt.cy, st.viewportExt.cy)); }
 
 bool Maps(const DcState& st) {
   return st.windowOrg.x || st.windowOrg.y || st.viewportOrg.x || st.viewportOrg.y ||
@@ -148,7 +150,7 @@ void MapOp(const DcState& st, DrawOp& op, RasterArgs& args, std::vector<INT>& ad
       op.pt = ToDevice(st, op.pt);
       break;
     case DrawOp::Text: {
-      op.pt = ToDevice(st, op.pt);
+      op.pt = args.placed ? args.devicePt : ToDevice(st, op.pt);
       op.rect = MapRect(st, op.rect);
       if (args.dx && !args.fromDrawText) {
         advances.clear();

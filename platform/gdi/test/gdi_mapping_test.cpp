@@ -1,10 +1,13 @@
-// Mapping modes: origins, extents, the fixed modes' units, LPtoDP/DPtoLP
-// (drawing at the mapped places: gdi_raster_test.cpp).
+// Mapping modes: origins, extents, the fixed modes' units, LPtoDP/DPtoLP,
+// text measured under a mapping (drawing at the mapped places:
+// gdi_raster_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gdi/gdi.h"
+#include "gdi/raster.h"
 
 namespace {
 
@@ -116,6 +119,107 @@ TEST_F(GdiMapping, OriginsAndExtentsMapBothWays) {
   EXPECT_FALSE(LPtoDP(HDC(), &old, 1));
   EXPECT_FALSE(SetViewportOrgEx(HDC(), 1, 1, nullptr));
   EXPECT_TRUE(LPtoDP(dc_, nullptr, 0));
+}
+
+// What the text calls answer for one font on dc_.
+struct TextMeasures {
+  SIZE extent;                // "Hello world"
+  int tmHeight, tmAveCharWidth;
+  int widthOfW;               // GetCharWidth32
+  int calcWidth, calcHeight;  // DT_CALCRECT of two lines, height downwards on the device
+  int calcAnswer;             // DrawText's answer
+  int fit;                    // of "WWWW" in a given extent
+  int extents[4];
+};
+
+// Under a mapping, text is measured with the font at its device size and
+// answered in logical units on each axis; with the fixed metrics and with
+// the real fonts.
+TEST_F(GdiMapping, TextIsMeasuredAtItsDeviceSizeAndAnsweredInLogicalUnits) {
+  auto measure = [&](int height, int maxExtent, int downwards) {
+    HFONT f = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+    HGDIOBJ old = SelectObject(dc_, f);
+    TextMeasures m{};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc_, "Hello world", 11, &m.extent));
+    TEXTMETRICA tm{};
+    EXPECT_TRUE(GetTextMetricsA(dc_, &tm));
+    m.tmHeight = tm.tmHeight;
+    m.tmAveCharWidth = tm.tmAveCharWidth;
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_TRUE(GetCharWidth32A(dc_, 'W', 'W', &m.widthOfW));
+    RECT r{5, 5, 5, 5};
+    m.calcAnswer = DrawTextA(dc_, "Hello\nworld", -1, &r, DT_CALCRECT);
+    m.calcWidth = r.right - r.left;
+    m.calcHeight = (r.bottom - r.top) * downwards;
+    SIZE whole{};
+    EXPECT_TRUE(GetTextExtentExPointA(dc_, "WWWW", 4, maxExtent, &m.fit, m.extents, &whole));
+    if (m.fit == 4) {
+      EXPECT_EQ(whole.cx, m.extents[3]) << "the whole text ends at its last character";
+    }
+    SelectObject(dc_, old);
+    DeleteObject(f);
+    return m;
+  };
+  for (bool raster : {false, true}) {
+    zgdi::SetRasterEnabled(raster);
+    SetMapMode(dc_, MM_TEXT);
+    // The device font: 24 pixels.
+    TextMeasures ref = measure(24, 1 << 20, 1);
+    ASSERT_GT(ref.extent.cx, 0);
+    EXPECT_EQ(ref.fit, 4);
+    EXPECT_EQ(ref.calcHeight, 2 * ref.tmHeight);
+    EXPECT_EQ(ref.calcAnswer, ref.calcHeight);
+    // Origins alone change no measure.
+    SetWindowOrgEx(dc_, 3, 4, nullptr);
+    SetViewportOrgEx(dc_, 7, 9, nullptr);
+    const TextMeasures moved = measure(24, 1 << 20, 1);
+    EXPECT_EQ(std::memcmp(&moved, &ref, sizeof ref), 0) << raster;
+    SetWindowOrgEx(dc_, 0, 0, nullptr);
+    SetViewportOrgEx(dc_, 0, 0, nullptr);
+
+    // Pixels a unit across and down (negative: y upwards); the font's
+    // logical height is 24 device pixels.
+    const struct {
+      int across, down;
+    } scales[] = {{2, 2}, {2, 1}, {1, 2}, {1, -2}, {3, 3}};
+    for (const auto& s : scales) {
+      SetMapMode(dc_, MM_ANISOTROPIC);
+      SetWindowExtEx(dc_, 1, 1, nullptr);
+      SetViewportExtEx(dc_, s.across, s.down, nullptr);
+      const int down = std::abs(s.down);
+      // Half way between two and three W's of the device font.
+      const int between = (ref.extents[1] + ref.extents[2]) / 2 / s.across;
+      const TextMeasures m = measure(24 / down, between, s.down < 0 ? -1 : 1);
+      auto near = [&](int logical, int device, int scale, const char* what) {
+        EXPECT_NEAR(logical, device / static_cast<double>(scale), 1.0)
+            << what << " raster " << raster << " scale " << s.across << "x" << s.down;
+      };
+      near(m.extent.cx, ref.extent.cx, s.across, "extent cx");
+      near(m.extent.cy, ref.extent.cy, down, "extent cy");
+      near(m.tmHeight, ref.tmHeight, down, "tmHeight");
+      near(m.tmAveCharWidth, ref.tmAveCharWidth, s.across, "tmAveCharWidth");
+      near(m.widthOfW, ref.widthOfW, s.across, "char width");
+      near(m.calcWidth, ref.calcWidth, s.across, "calc rect width");
+      near(m.calcHeight, ref.calcHeight, down, "calc rect height");
+      EXPECT_EQ(m.calcAnswer, m.calcHeight);
+      EXPECT_EQ(m.fit, 2);
+      near(m.extents[1], ref.extents[1], s.across, "partial extent");
+
+      // Word breaks come where the device font reaches the rectangle's
+      // device width: "Hello world" fits on one line.
+      HFONT f = CreateFontA(-(24 / down), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+      HGDIOBJ old = SelectObject(dc_, f);
+      const int wide = (ref.extent.cx + s.across + 1) / s.across;
+      RECT r{0, 0, wide, 0};
+      const int one = DrawTextA(dc_, "Hello world", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+      near(one, ref.tmHeight, down, "one line");
+      EXPECT_LE(r.right, wide);
+      SelectObject(dc_, old);
+      DeleteObject(f);
+    }
+  }
+  SetMapMode(dc_, MM_TEXT);
+  zgdi::SetRasterEnabled(false);
 }
 
 }  // namespace

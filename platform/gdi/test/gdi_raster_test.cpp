@@ -349,6 +349,37 @@ TEST_F(GdiRaster, FontHeightsAndPenWidthsScaleWithTheMapping) {
   EXPECT_EQ(zgdi::CountDifferentPixels(mapped, inPixels, 0), 0) << "12 units of 2 pixels draw as 24 pixels";
   EXPECT_GT(zgdi::CountDifferentPixels(unscaled, inPixels, 0), 0);
 
+  // DrawText lays out and places its lines as the device font does in
+  // pixels: centred, right-aligned, broken at words, cut with an ellipsis.
+  auto Drawn = [&](int height, RECT r, const char* text, UINT format) {
+    HFONT f = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+    HGDIOBJ old = SelectObject(dc_, f);
+    SetBkMode(dc_, TRANSPARENT);
+    DrawTextA(dc_, text, -1, &r, format);
+    SelectObject(dc_, old);
+    DeleteObject(f);
+    return Picture();
+  };
+  const struct {
+    const char* text;
+    UINT format;
+    RECT units;
+  } layouts[] = {
+      {"Hb", DT_CENTER | DT_VCENTER | DT_SINGLELINE, {0, 0, 39, 29}},
+      {"Hb", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, {1, 1, 37, 27}},
+      {"Hb bH", DT_WORDBREAK | DT_CENTER, {3, 1, 22, 29}},
+      {"HHHHHHHH", DT_END_ELLIPSIS | DT_SINGLELINE, {1, 3, 25, 20}},
+  };
+  for (const auto& l : layouts) {
+    Clear();
+    const RECT pixels{2 * l.units.left, 2 * l.units.top, 2 * l.units.right, 2 * l.units.bottom};
+    const zgdi::Image want = Drawn(24, pixels, l.text, l.format);
+    Clear();
+    Doubled();
+    const zgdi::Image got = Drawn(12, l.units, l.text, l.format);
+    EXPECT_EQ(zgdi::CountDifferentPixels(got, want, 0), 0) << l.text << " " << l.format;
+  }
+
   // A horizontal line across logical row 10 (pixel row 20): its thickness in pixels.
   auto Thickness = [&](int width) {
     Clear();

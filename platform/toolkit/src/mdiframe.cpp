@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mfc/app.h"
+#include "toolkit/tbmgr.h"
 #include "toolkit/workspace.h"
 
 IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
@@ -55,6 +56,7 @@ void SECControlBarMDIChildWnd::OnDestroy() {
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
   ON_WM_DESTROY()
+  ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 SECMDIFrameWnd::SECMDIFrameWnd() = default;
@@ -62,6 +64,11 @@ SECMDIFrameWnd::SECMDIFrameWnd() = default;
 SECMDIFrameWnd::~SECMDIFrameWnd() { delete m_pWorkspaceMgr; }
 
 void SECMDIFrameWnd::OnDestroy() { CMDIFrameWnd::OnDestroy(); }
+
+void SECMDIFrameWnd::OnClose() {
+  if (m_pControlBarManager) m_pControlBarManager->SaveState();
+  CMDIFrameWnd::OnClose();
+}
 
 void SECMDIFrameWnd::RecalcLayout(BOOL) {
   ++m_nRecalcLayoutCount;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "gdi/raster.h"
+#include "mfc/app.h"
 #include "res/res.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
@@ -13,6 +15,14 @@ namespace {
 constexpr UINT kUserBarFirst = 0xE820;
 constexpr UINT kUserBarLast = 0xE8FE;
 constexpr int kButtonFrame = 7;
+// The profile section of the settings and their entries.
+constexpr const char* kDefaultProfile = "ToolBarManager";
+constexpr const char* kToolTips = "ToolTips";
+constexpr const char* kFlyBy = "FlyBy";
+constexpr const char* kCoolLook = "CoolLook";
+constexpr const char* kLargeButtons = "LargeButtons";
+// The colour of a strip's pixels that let the button face show.
+constexpr COLORREF kTransparent = RGB(192, 192, 192);
 
 // Button and image sizes of a bar from the manager's image size.
 void SetBarSizes(SECCustomToolBar* bar, CSize img) {
@@ -40,16 +50,58 @@ SECCustomToolBar* NewToolBar(SECToolBarManager& manager, DWORD style, UINT nID, 
 }
 
 // Joins the first count images of bitmap (size each) to list, made on
-// first use, as those of the commands ids.
-BOOL AddStrip(HIMAGELIST& list, std::map<UINT, int>& images, HBITMAP bitmap, CSize size, const UINT* ids, int count) {
+// first use, as those of the commands ids; answers how many joined (-1 when
+// the list refused the bitmap).
+int AddStrip(HIMAGELIST& list, std::map<UINT, int>& images, HBITMAP bitmap, CSize size, const UINT* ids, int count) {
   if (!list) list = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
   const int first = ImageList_GetImageCount(list);
-  if (ImageList_AddMasked(list, bitmap, RGB(192, 192, 192)) < 0) return FALSE;
+  if (ImageList_AddMasked(list, bitmap, kTransparent) < 0) return -1;
   // Images past count are not needed: the list keeps only the commands' ones.
   const int used = std::min(ImageList_GetImageCount(list) - first, std::max(0, count));
   while (ImageList_GetImageCount(list) > first + used) ImageList_Remove(list, first + used);
   for (int i = 0; i < used; ++i)
     if (ids && ids[i]) images[ids[i]] = first + i;
+  return used;
+}
+
+// The part from of a bitmap's pixels stretched to size (each pixel from the
+// nearest source pixel, as StretchBlt with COLORONCOLOR); null when the
+// bitmap has none.
+HBITMAP Stretched(HBITMAP bitmap, const RECT& from, CSize size) {
+  zgdi::Image src;
+  if (!bitmap || !zgdi::BitmapHasPixels(bitmap) || !zgdi::BitmapImage(bitmap, &src) || size.cx <= 0 || size.cy <= 0)
+    return HBITMAP();
+  const int w = from.right - from.left, h = from.bottom - from.top;
+  zgdi::Image out;
+  out.width = size.cx;
+  out.height = size.cy;
+  out.pixels.assign(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy), 0xFFFFFF);
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      const int sx = from.left + x * w / size.cx, sy = from.top + y * h / size.cy;
+      if (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height)
+        out.pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)] = src.at(sx, sy);
+    }
+  return zgdi::BitmapOfImage(out);
+}
+
+// Gives command id the small image's picture (and mask) stretched to the
+// large list's size, the list made on first use; FALSE when the small
+// image has no pixels to stretch.
+BOOL AddStretchedImage(HIMAGELIST small, int image, HIMAGELIST& large, std::map<UINT, int>& images, CSize size,
+                       UINT id) {
+  IMAGEINFO info{};
+  if (!ImageList_GetImageInfo(small, image, &info)) return FALSE;
+  HBITMAP color = Stretched(info.hbmImage, info.rcImage, size);
+  if (!color) return FALSE;
+  HBITMAP mask = Stretched(info.hbmMask, info.rcImage, size);
+  if (!large) large = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 8);
+  // The list keeps copies of the pixels.
+  const int at = mask ? ImageList_Add(large, color, mask) : ImageList_AddMasked(large, color, kTransparent);
+  DeleteObject(color);
+  if (mask) DeleteObject(mask);
+  if (at < 0) return FALSE;
+  images[id] = at;
   return TRUE;
 }
 
@@ -72,10 +124,22 @@ BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const 
   if (!bitmap) return FALSE;
   // A bitmap without pixels stays the list's picture: the manager keeps it.
   m_buttonBitmaps.push_back(bitmap);
-  if (!AddStrip(m_hButtonImages, m_listImages, bitmap, m_sizeSmall, lpIDArray, nCount)) return FALSE;
+  const int used = AddStrip(m_hButtonImages, m_listImages, bitmap, m_sizeSmall, lpIDArray, nCount);
+  if (used < 0) return FALSE;
+  std::map<UINT, int> largeImages;
   if (HBITMAP large = nIDLargeBitmap ? ::LoadBitmapA(module, MAKEINTRESOURCEA(nIDLargeBitmap)) : HBITMAP()) {
     m_buttonBitmaps.push_back(large);
-    AddStrip(m_hLargeButtonImages, m_largeListImages, large, m_sizeLarge, lpIDArray, nCount);
+    AddStrip(m_hLargeButtonImages, largeImages, large, m_sizeLarge, lpIDArray, nCount);
+  }
+  // Commands that got a small image here but no large one show the small
+  // picture stretched to the large size (none when it has no pixels).
+  for (const auto& [id, image] : largeImages) m_largeListImages[id] = image;
+  for (int i = 0; lpIDArray && i < used; ++i) {
+    const UINT id = lpIDArray[i];
+    if (id && !largeImages.count(id) &&
+        !AddStretchedImage(m_hButtonImages, m_listImages[id], m_hLargeButtonImages, m_largeListImages, m_sizeLarge,
+                           id))
+      m_largeListImages.erase(id);
   }
   for (SECCustomToolBar* bar : m_toolBars)
     if (bar->GetSafeHwnd()) bar->Invalidate();
@@ -163,6 +227,8 @@ DWORD SECToolBarManager::GetDefaultBarStyle() const {
 
 void SECToolBarManager::SetDefaultDockState() {
   m_bDefaultDockStateSet = TRUE;
+  // Bars are made with the settings the user left.
+  if (m_strProfileName.IsEmpty()) LoadState();
   // Bars docked next to another come after it.
   std::vector<SECDefaultToolBar> defs = m_defaultBars;
   for (const SECDefaultToolBar& def : defs)
@@ -235,20 +301,66 @@ BOOL SECToolBarManager::DestroyToolBar(UINT nID) {
   return TRUE;
 }
 
+CWinApp* SECToolBarManager::ProfileApp(LPCSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return nullptr;
+  if (lpszProfileName && *lpszProfileName) m_strProfileName = lpszProfileName;
+  if (m_strProfileName.IsEmpty()) m_strProfileName = kDefaultProfile;
+  return app;
+}
+
+BOOL SECToolBarManager::LoadState(LPCSTR lpszProfileName) {
+  CWinApp* app = ProfileApp(lpszProfileName);
+  if (!app) return FALSE;
+  // A setting that is not stored (it answers either default) stays as it is;
+  // one that differs from the present one is applied.
+  auto changed = [&](LPCSTR entry, BOOL now, BOOL& value) {
+    const UINT a = app->GetProfileInt(m_strProfileName, entry, 0), b = app->GetProfileInt(m_strProfileName, entry, 1);
+    value = a != 0;
+    return a == b && value != (now != FALSE);
+  };
+  BOOL on = FALSE;
+  m_bLoadingState = TRUE;
+  if (changed(kToolTips, m_bToolTips, on)) EnableToolTips(on);
+  if (changed(kFlyBy, m_bFlyBy, on)) EnableFlyByHelp(on);
+  if (changed(kCoolLook, m_bCoolLook, on)) EnableCoolLook(on, m_dwCoolExStyle);
+  if (changed(kLargeButtons, m_bLargeBtns, on)) EnableLargeBtns(on);
+  m_bLoadingState = FALSE;
+  return TRUE;
+}
+
+BOOL SECToolBarManager::SaveState(LPCSTR lpszProfileName) {
+  CWinApp* app = ProfileApp(lpszProfileName);
+  if (!app) return FALSE;
+  BOOL ok = app->WriteProfileInt(m_strProfileName, kToolTips, m_bToolTips ? 1 : 0);
+  ok = app->WriteProfileInt(m_strProfileName, kFlyBy, m_bFlyBy ? 1 : 0) && ok;
+  ok = app->WriteProfileInt(m_strProfileName, kCoolLook, m_bCoolLook ? 1 : 0) && ok;
+  ok = app->WriteProfileInt(m_strProfileName, kLargeButtons, m_bLargeBtns ? 1 : 0) && ok;
+  return ok;
+}
+
+void SECToolBarManager::WriteSetting(LPCSTR lpszEntry, BOOL bValue) {
+  if (m_bLoadingState || m_strProfileName.IsEmpty()) return;
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strProfileName, lpszEntry, bValue ? 1 : 0);
+}
+
 void SECToolBarManager::EnableToolTips(BOOL bEnable) {
   m_bToolTips = bEnable;
+  WriteSetting(kToolTips, bEnable);
   for (SECCustomToolBar* bar : m_toolBars)
     bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_TOOLTIPS) : (bar->GetBarStyle() & ~CBRS_TOOLTIPS));
 }
 
 void SECToolBarManager::EnableFlyByHelp(BOOL bEnable) {
   m_bFlyBy = bEnable;
+  WriteSetting(kFlyBy, bEnable);
   for (SECCustomToolBar* bar : m_toolBars)
     bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_FLYBY) : (bar->GetBarStyle() & ~CBRS_FLYBY));
 }
 
 void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
   m_bCoolLook = bEnable;
+  WriteSetting(kCoolLook, bEnable);
   m_dwCoolExStyle = dwExStyle;
   for (SECCustomToolBar* bar : m_toolBars) bar->SetExBarStyle(bEnable ? dwExStyle : 0, FALSE);
   if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
@@ -256,6 +368,7 @@ void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
 
 void SECToolBarManager::EnableLargeBtns(BOOL bEnable) {
   m_bLargeBtns = bEnable;
+  WriteSetting(kLargeButtons, bEnable);
   CSize img = GetButtonSize();
   for (SECCustomToolBar* bar : m_toolBars) {
     SetBarSizes(bar, img);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/raster.h"
+#include "mfc/app.h"
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
 #include "toolkit/mdiframe.h"
@@ -79,6 +80,18 @@ class ToolkitFrame : public zt::SandboxTest {
     const UINT window[] = {57650, 57651};
     manager->DefineDefaultToolBar(0xE800, "Standard", 7, standard);
     manager->DefineDefaultToolBar(0xE805, "Window", 2, window, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, 0xE800);
+  }
+
+  // A frame and manager in place of the present ones (gone first).
+  void NewFrameAndManager() {
+    if (::IsWindow(hwnd)) frame->DestroyWindow();
+    manager.reset();
+    frame = new CTestMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
+    hwnd = frame->m_hWnd;
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    manager = std::make_unique<SECToolBarManager>(frame);
+    frame->SetControlBarManager(manager.get());
   }
 
   CTestMainFrame* frame = nullptr;
@@ -216,6 +229,64 @@ TEST_F(ToolkitFrame, SettingsReachEveryBarAndNewOnes) {
   EXPECT_TRUE(manager->GetButtonImage(57603, image));
   EXPECT_EQ(image, 2);
   EXPECT_FALSE(manager->GetButtonImage(12345, image));
+}
+
+// The settings the user chose come back with the next manager of the
+// application: each change is written to the application's profile once
+// the settings were loaded, and the frame's close writes them all.
+TEST_F(ToolkitFrame, SettingsComeBackWithTheNextManager) {
+  CWinApp app("Zelt");
+  app.SetRegistryKey("Vendor");
+  auto stored = [&](LPCSTR entry) { return static_cast<int>(app.GetProfileInt("ToolBarManager", entry, -1)); };
+  // The program's own start: its choice of look is not the user's and is
+  // not written; nothing stored changes nothing.
+  auto start = [&] {
+    DefineHostBars();
+    manager->EnableCoolLook(TRUE, 0x300);
+    manager->SetDefaultDockState();
+  };
+  start();
+  EXPECT_TRUE(manager->CoolLookEnabled());
+  EXPECT_FALSE(manager->LargeBtnsEnabled());
+  for (LPCSTR entry : {"ToolTips", "FlyBy", "CoolLook", "LargeButtons"}) EXPECT_EQ(stored(entry), -1) << entry;
+  const int smallHeight = manager->FindToolBar(0xE800)->CalcFixedLayout(FALSE, TRUE).cy;
+
+  manager->EnableLargeBtns(TRUE);
+  manager->EnableToolTips(FALSE);
+  manager->EnableCoolLook(FALSE, 0x300);
+  EXPECT_EQ(stored("LargeButtons"), 1);
+  EXPECT_EQ(stored("ToolTips"), 0);
+  EXPECT_EQ(stored("CoolLook"), 0);
+  EXPECT_EQ(stored("FlyBy"), -1);
+  // Any value other than 0 is on.
+  app.WriteProfileInt("ToolBarManager", "FlyBy", -1);
+
+  NewFrameAndManager();
+  start();
+  EXPECT_TRUE(manager->LargeBtnsEnabled());
+  EXPECT_FALSE(manager->ToolTipsEnabled());
+  EXPECT_FALSE(manager->CoolLookEnabled());
+  EXPECT_TRUE(manager->FlyByEnabled());
+  // The bars are made so.
+  SECCustomToolBar* standard = manager->FindToolBar(0xE800);
+  ASSERT_NE(standard, nullptr);
+  EXPECT_GT(standard->CalcFixedLayout(FALSE, TRUE).cy, smallHeight);
+  EXPECT_EQ(standard->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), static_cast<DWORD>(CBRS_FLYBY));
+  EXPECT_EQ(standard->GetExBarStyle(), 0u);
+  // Switching the look back on later uses the program's extended style.
+  manager->EnableCoolLook(TRUE, manager->m_dwCoolExStyle);
+  EXPECT_EQ(standard->GetExBarStyle(), 0x300u);
+
+  // The frame's close writes every setting, whatever the profile held.
+  app.WriteProfileInt("ToolBarManager", "LargeButtons", 0);
+  app.WriteProfileString("ToolBarManager", "ToolTips", nullptr);
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_EQ(stored("LargeButtons"), 1);
+  EXPECT_EQ(stored("ToolTips"), 0);
+  EXPECT_EQ(stored("CoolLook"), 1);
+  EXPECT_EQ(stored("FlyBy"), 1);
+  manager.reset();
 }
 
 TEST_F(ToolkitFrame, DockingBarDocksFloatsAsMDIChildAndComesBack) {
@@ -377,11 +448,36 @@ TEST_F(ToolkitFrame, LargeButtonsDrawTheLargeStrip) {
     EXPECT_EQ(centre(57600), m.first) << m.large;
     EXPECT_EQ(centre(57601), m.second) << m.large;
   }
-  // 57667 came without a large image: its large button is the stand-in.
+  // 57667 came without a large image: its large button shows the small
+  // picture (a red 10 x 9 square inside light grey, which lets the face
+  // show) stretched to 24 x 23, the light grey still transparent.
   EXPECT_EQ(manager->GetButtonListImage(57667), 2);
   manager->EnableLargeBtns(TRUE);
-  EXPECT_EQ(manager->GetButtonListImage(57667), -1);
-  EXPECT_EQ(centre(57667), GetSysColor(COLOR_3DFACE));
+  EXPECT_GE(manager->GetButtonListImage(57667), 0);
+  zgdi::Image bar;
+  ASSERT_TRUE(zui::SnapshotWindow(standard->m_hWnd, &bar));
+  CRect button, red(10000, 10000, -1, -1);
+  standard->GetItemRect(standard->CommandToIndex(57667), &button);
+  int others = 0;
+  for (int y = button.top + 2; y < button.bottom - 2; ++y)
+    for (int x = button.left + 2; x < button.right - 2; ++x) {
+      const COLORREF c = bar.colorAt(x, y);
+      if (c == RGB(255, 0, 0)) red |= CRect(x, y, x + 1, y + 1);
+      else if (c != GetSysColor(COLOR_3DFACE)) ++others;
+    }
+  EXPECT_EQ(others, 0) << "only the face and the picture";
+  EXPECT_EQ(red.Width(), 15);
+  EXPECT_EQ(red.Height(), 14);
+  EXPECT_EQ(red.CenterPoint().x, button.CenterPoint().x);
+
+  // A later strip without a large bitmap replaces both pictures of its
+  // commands; one with a large bitmap keeps the large strip's.
+  const UINT again[] = {57601, 57600};
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, again, 2));
+  EXPECT_EQ(centre(57601), RGB(255, 0, 0));
+  EXPECT_EQ(centre(57600), RGB(0, 128, 0));
+  ASSERT_TRUE(manager->AddButtonBitmap(res, 13109, again, 2, 13110));
+  EXPECT_EQ(centre(57601), RGB(255, 255, 0));
   zgdi::SetRasterEnabled(false);
 }
 

@@ -410,6 +410,10 @@ COLORREF SetDCPenColor(HDC dc, COLORREF color);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, LPSIZE size);
+// size: the whole text; extents (one per byte, may be null): the extent up
+// to the end of each byte's character; fit (may be null): the bytes of the
+// characters that fit in maxExtent (with fit, extents past them are left).
+BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT extents, LPSIZE size);
 int GetTextFaceA(HDC dc, int size, LPSTR face);
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
@@ -417,7 +421,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 // Lays the text out with the fixed metrics (lines at CR LF / LF, tabs to
 // 8 average widths with DT_EXPANDTABS, word breaks with DT_WORDBREAK) and
 // records one text entry per line; answers the height drawn.  DT_CALCRECT
-// only measures into rect.
+// only measures into rect.  Under a mapping, text is measured with the font
+// at its device size and the answers are in logical units.
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 
 // Shapes and blocks (recorded; the current position follows MoveToEx/LineTo).
@@ -467,6 +472,10 @@ inline int GetObject(HGDIOBJ object, int size, LPVOID out) { return GetObjectA(o
 inline BOOL GetTextMetrics(HDC dc, LPTEXTMETRICA metrics) { return GetTextMetricsA(dc, metrics); }
 inline BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE size) {
   return GetTextExtentPoint32A(dc, text, length, size);
+}
+inline BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT extents,
+                                 LPSIZE size) {
+  return GetTextExtentExPointA(dc, text, length, maxExtent, fit, extents, size);
 }
 inline int GetTextFace(HDC dc, int size, LPSTR face) { return GetTextFaceA(dc, size, face); }
 inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) { return TextOutA(dc, x, y, text, length); }

@@ -74,6 +74,8 @@ class SECMDIFrameWnd : public CMDIFrameWnd {
   SECWorkspaceManagerEx* m_pWorkspaceMgr = nullptr;
 
   afx_msg void OnDestroy();
+  // Saves the tool-bar manager's settings, then closes as a frame does.
+  afx_msg void OnClose();
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -9,6 +9,7 @@
 
 #include "toolkit/ctlbar.h"
 
+class CWinApp;
 class SECCustomToolBar;
 
 // A default tool bar: created by SetDefaultDockState (or at once when
@@ -44,13 +45,14 @@ class SECToolBarManager : public CCmdTarget {
   // each, light grey transparent) to the buttons' images as those of the
   // commands lpIDArray; commands past the strip's end keep none.  The
   // strip nIDLargeBitmap (m_sizeLarge each), where the module has it, gives
-  // the same commands their large images.  FALSE when the module has no
-  // bitmap nIDBitmap.
+  // the same commands their large images; a command it has none for gets
+  // its small image stretched to the large size (colours and transparency
+  // kept).  FALSE when the module has no bitmap nIDBitmap.
   BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount,
                        UINT nIDLargeBitmap = 0);
   // The images that the bars of this manager draw (null before any
   // bitmap joined) and the image of a command there (-1 when none): the
-  // large ones with large buttons once any large bitmap joined.
+  // large ones with large buttons once any large image was made.
   HIMAGELIST GetButtonImageList() const;
   int GetButtonListImage(UINT nID) const;
   CSize m_sizeSmall{16, 15};
@@ -100,12 +102,23 @@ class SECToolBarManager : public CCmdTarget {
   // The style new bars get: 0x50002804 plus tool tips and fly-by bits.
   DWORD GetDefaultBarStyle() const;
 
+  // The settings kept in the application's profile, section lpszProfileName
+  // (null: the one used before, at first "ToolBarManager"), as 0 or 1 under
+  // "ToolTips", "FlyBy", "CoolLook" and "LargeButtons".  LoadState applies
+  // the stored ones (the others stay) and from then on each change is
+  // written at once; SetDefaultDockState loads them when nothing did
+  // before.  SaveState writes all four.  FALSE without an application.
+  virtual BOOL LoadState(LPCSTR lpszProfileName = nullptr);
+  virtual BOOL SaveState(LPCSTR lpszProfileName = nullptr);
+  CString m_strProfileName;  // empty until the settings were loaded or saved
+
   BOOL m_bToolTips = TRUE;
   BOOL m_bFlyBy = FALSE;
   BOOL m_bCoolLook = FALSE;
   DWORD m_dwCoolExStyle = CBRS_EX_COOL;
   BOOL m_bLargeBtns = FALSE;
   BOOL m_bDefaultDockStateSet = FALSE;
+  BOOL m_bLoadingState = FALSE;
   std::vector<UINT> m_imageIDs;
   UINT m_nIDSmallBitmap = 0;
   UINT m_nIDLargeBitmap = 0;
@@ -117,4 +130,10 @@ class SECToolBarManager : public CCmdTarget {
 
  protected:
   CFrameWnd* m_pFrameWnd;
+
+ private:
+  // The application whose profile keeps the settings (null when none);
+  // sets the section from lpszProfileName when one is given.
+  CWinApp* ProfileApp(LPCSTR lpszProfileName);
+  void WriteSetting(LPCSTR lpszEntry, BOOL bValue);
 };
