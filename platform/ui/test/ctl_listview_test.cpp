@@ -638,7 +638,9 @@ TEST_F(CtlListViewScroll, ClicksPickTheRowUnderThePoint) {
     EXPECT_EQ(selected(), c.selAfter) << c.what;
     EXPECT_EQ(mark(), c.markAfter) << c.what;
     EXPECT_EQ(item, c.row) << c.what;
-    if (c.row >= 0 && !c.twice) EXPECT_EQ(focused(), c.row) << c.what;
+    if (c.row >= 0 && !c.twice) {
+      EXPECT_EQ(focused(), c.row) << c.what;
+    }
   }
   EXPECT_EQ(GetFocus(), list);
 }
