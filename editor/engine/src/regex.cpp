@@ -25,9 +25,14 @@ bool IsRepeat(char c) { return c == '*' || c == '+' || c == '?'; }
 // overflowing it: the recursion stops this far above the stack's end.
 constexpr size_t kStackReserve = 256 * 1024;
 constexpr int kFallbackDepth = 20000;
-// Nested repetitions can make backtracking exponential in the subject's
-// length; a match that takes more steps than this (well under a second) is
-// given up and reported as not matching, like one that would overflow.
+// Nested repetitions make plain backtracking exponential in the subject's
+// length.  Whether a chain matches depends only on its node and the input
+// position (the pattern cannot refer back to a group), so once a match has
+// taken this many steps the choice points remember where they failed and
+// are never run there again: the work stays polynomial and the answer exact.
+constexpr long kMemoAfter = 20'000;
+// A last guard against runaway work; unreachable for subjects of editor
+// line length once failures are remembered.
 constexpr long kStepBudget = 50'000'000;
 
 // Lowest address the matcher's recursion may reach on this thread, or null
@@ -411,6 +416,7 @@ int OERegExp::Match(const char* subject) {
   stackFloor_ = StackFloor();
   overflow_ = false;
   steps_ = 0;
+  failed_.clear();
   const char* found = nullptr;
   if (anchored) {
     if (Try(subject)) found = subject;
@@ -432,6 +438,7 @@ int OERegExp::Match(const char* subject) {
       if (overflow_) break;
     } while (*s++ != '\0');
   }
+  failed_.clear();
   if (found == nullptr || overflow_) {
     for (int i = 0; i < kMaxGroups; ++i) groupStart[i] = groupEnd[i] = nullptr;
     return -1;
@@ -456,6 +463,17 @@ bool OERegExp::Try(const char* position) {
   groupStart[0] = position;
   groupEnd[0] = inputPos;
   return true;
+}
+
+bool OERegExp::Failed(const char* node, const char* at) const {
+  if (steps_ < kMemoAfter) return false;
+  const auto key = (static_cast<std::uint64_t>(node - program) << 32) | static_cast<std::uint32_t>(at - inputStart);
+  return failed_.count(key) != 0;
+}
+
+void OERegExp::NoteFailure(const char* node, const char* at) {
+  if (steps_ < kMemoAfter || overflow_) return;
+  failed_.insert((static_cast<std::uint64_t>(node - program) << 32) | static_cast<std::uint32_t>(at - inputStart));
 }
 
 bool OERegExp::RunChain(const char* node) {
@@ -513,11 +531,13 @@ bool OERegExp::RunChain(const char* node) {
           next = NodeOperand(scan);  // no choice: avoid a recursion
           break;
         }
+        const char* save = inputPos;
+        if (Failed(scan, save)) return false;
         for (const char* alt = scan; alt != nullptr && NodeOpcode(alt) == BRANCH; alt = NextNode(alt)) {
-          const char* save = inputPos;
           if (RunChain(NodeOperand(alt))) return true;
           inputPos = save;
         }
+        NoteFailure(scan, save);
         return false;
       }
       case STAR:
@@ -525,12 +545,15 @@ bool OERegExp::RunChain(const char* node) {
         const char nextByte = (next != nullptr && NodeOpcode(next) == EXACTLY) ? *NodeOperand(next) : '\0';
         const int minimum = op == STAR ? 0 : 1;
         const char* save = inputPos;
+        if (Failed(scan, save)) return false;
         for (int count = RepeatCount(NodeOperand(scan)); count >= minimum; --count) {
           inputPos = save + count;
           if (nextByte == '\0' || *inputPos == nextByte) {
             if (RunChain(next)) return true;
           }
         }
+        inputPos = save;
+        NoteFailure(scan, save);
         return false;
       }
       case END:

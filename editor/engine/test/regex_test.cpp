@@ -180,15 +180,25 @@ TEST(RegexMatch, LongSubjectsNeverOverflowTheStack) {
 namespace {
 
 // Nested repetitions backtrack exponentially on a subject without a match;
-// the search gives up instead of hanging the editor, while ordinary
-// patterns on a full editor line still find their match.
-TEST(RegexMatch, ExponentialBacktrackingIsCutShort) {
+// the search still ends at once with the right answer, also when the match
+// lies behind a long run that fails, while ordinary patterns on a full
+// editor line still find their match.
+TEST(RegexMatch, ExponentialBacktrackingEndsWithTheRightAnswer) {
   OERegExp re;
   ASSERT_NE(re.Compile("(a|aa)*(a|aa)*(a|aa)*[bc]"), nullptr);
   EXPECT_EQ(re.Match(std::string(60, 'a').c_str()), -1);
   EXPECT_EQ(re.MatchLength(), 0);
   EXPECT_EQ(re.Match((std::string(60, 'a') + "c").c_str()), 0);
   EXPECT_EQ(re.MatchLength(), 61);
+  const std::string late = std::string(400, 'a') + "x" + std::string(300, 'a') + "b";
+  EXPECT_EQ(re.Match(late.c_str()), 401);
+  EXPECT_EQ(re.MatchLength(), 301);
+
+  OERegExp nested;
+  ASSERT_NE(nested.Compile("((a|b)*c|(a|b)*d)*e"), nullptr);
+  const std::string runs = std::string(2000, 'a') + "d" + std::string(2000, 'b') + "ce";
+  EXPECT_EQ(nested.Match(runs.c_str()), 0);
+  EXPECT_EQ(nested.MatchLength(), static_cast<int>(runs.size()));
 
   OERegExp greedy;
   ASSERT_NE(greedy.Compile("a.*x"), nullptr);

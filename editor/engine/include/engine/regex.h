@@ -7,6 +7,9 @@
 // and runs of other bytes.  No case folding, no double-byte knowledge.
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
+
 class OERegExp {
  public:
   // Node opcodes of the compiled program.
@@ -86,6 +89,11 @@ class OERegExp {
   int RepeatCount(const char* node);
   int depth_ = 0;
   long steps_ = 0;  // matcher steps taken by the current Match
+  // Choice points (node, input position) known to fail for the current
+  // subject; kept only once a match has taken many steps.
+  bool Failed(const char* node, const char* at) const;
+  void NoteFailure(const char* node, const char* at);
+  std::unordered_set<std::uint64_t> failed_;
   const char* stackFloor_ = nullptr;
   bool overflow_ = false;
 };
