@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "simdriver.h"
 
@@ -20,6 +21,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "ui/commctrl.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "win/pathmap.h"
@@ -150,6 +152,25 @@ CComVariant Handle(ULONG event) {
   return v;
 }
 
+// The call-stack window's list.
+HWND FrameList(HWND root = MainWindow()) {
+  for (HWND h = GetWindow(root, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char name[64] = {}, parent[64] = {};
+    GetClassNameA(h, name, sizeof name);
+    GetWindowTextA(GetParent(h), parent, sizeof parent);
+    if (std::string(name) == WC_LISTVIEWA && std::string(parent) == "Call Stack") return h;
+    if (HWND below = FrameList(h)) return below;
+  }
+  return HWND();
+}
+
+// The selected frame's level.
+LONG SelectedFrame() {
+  LONG frame = -1;
+  Call("PilotHubLib.ExecutionCommand", "GetCurrentFrame", {zo::ByRef(&frame)});
+  return frame;
+}
+
 std::string BoxesSince(std::size_t from) {
   std::string out;
   const auto& log = zui::MessageBoxLog();
@@ -262,6 +283,29 @@ void RunSourceTags() {
   PumpFor(200);
   Line("frame.addLooks: %s", Looks(view, addLine).c_str());
   Line("frame.mainLooks: %s", Looks(view, line).c_str());
+
+  // The caller's frame chosen in the call-stack window (its row selected and
+  // double-clicked), then the current frame again the same way.
+  Call("FrameView.CallStack", "Open", {});
+  PumpFor(200);
+  HWND frames = FrameList();
+  const int rows = frames ? static_cast<int>(SendMessageA(frames, LVM_GETITEMCOUNT, 0, 0)) : -1;
+  Line("frame.rows: %d", rows);
+  for (const auto& [key, row] : {std::pair<const char*, int>{"frame.caller", 1}, {"frame.back", 0}}) {
+    TakeNotes();
+    if (row < rows) {
+      LVITEMA item{};
+      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      item.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(frames, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      SendMessageA(frames, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+      PumpFor(200);
+    }
+    Line("%s.notes: %s", key, TakeNotes().c_str());
+    Line("%s.frame: %d", key, static_cast<int>(SelectedFrame()));
+    Line("%s.addLooks: %s", key, Looks(view, addLine).c_str());
+    Line("%s.mainLooks: %s", key, Looks(view, line).c_str());
+  }
   StepLeave("leave", false);
 }
 

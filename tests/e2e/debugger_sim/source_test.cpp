@@ -3,7 +3,8 @@
 // follows), the file changed outside while the window is clean, while it is
 // modified and while the target disconnects, and made read-only outside;
 // the tags of breaks switched off, sharing a line and without code, and of
-// the call-stack frames (simsource.cpp plays the user).
+// the call-stack frames, and a frame chosen in the call-stack window
+// (simsource.cpp plays the user).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -169,7 +170,13 @@ class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
     }
     return out;
   }
-
+  // "image@layer,..." of a looks line.
+  static std::string FrameLook(const std::string& looks) {
+    std::string out;
+    for (const Look& l : Looks(looks))
+      out += (out.empty() ? "" : ",") + std::to_string(l.image) + "@" + std::to_string(l.layer);
+    return out;
+  }
 };
 
 // Colour entries of the editor profile: 14 a software break, 18 a disabled
@@ -252,13 +259,25 @@ TEST_F(SourceTagsOnSimulator, ABreakWithoutCodeTakesTheUnresolvedLook) {
 // main.
 TEST_F(SourceTagsOnSimulator, AStopInACalleeTagsThePcAndTheCallersFrame) {
   ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
-  const auto frameLook = [](const std::string& looks) {
-    std::string out;
-    for (const Look& l : Looks(looks)) out += (out.empty() ? "" : ",") + std::to_string(l.image) + "@" + std::to_string(l.layer);
-    return out;
-  };
-  EXPECT_EQ(frameLook(t_["frame.addLooks"]), "0@7") << context_;
-  EXPECT_EQ(frameLook(t_["frame.mainLooks"]), "3@5") << context_;
+  EXPECT_EQ(FrameLook(t_["frame.addLooks"]), "0@7") << context_;
+  EXPECT_EQ(FrameLook(t_["frame.mainLooks"]), "3@5") << context_;
+}
+
+// The caller's frame chosen in the call-stack window: the selected frame's
+// tag (101) goes to the call in main, add's frame becomes a call frame (104);
+// the current frame chosen again gives the first picture back.
+TEST_F(SourceTagsOnSimulator, ChoosingAFrameMovesTheSelectedFramesTag) {
+  ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
+  // add, main and the start-up code.
+  ASSERT_EQ(t_["frame.rows"], "3") << context_;
+  ASSERT_EQ(t_["frame.caller.frame"], "1") << context_;
+  EXPECT_NE(t_["frame.caller.notes"].find("0x2012"), std::string::npos) << context_;
+  EXPECT_EQ(FrameLook(t_["frame.caller.addLooks"]), "3@5") << context_;
+  EXPECT_EQ(FrameLook(t_["frame.caller.mainLooks"]), "0@7") << context_;
+  ASSERT_EQ(t_["frame.back.frame"], "0") << context_;
+  EXPECT_NE(t_["frame.back.notes"].find("0x2012"), std::string::npos) << context_;
+  EXPECT_EQ(FrameLook(t_["frame.back.addLooks"]), "0@7") << context_;
+  EXPECT_EQ(FrameLook(t_["frame.back.mainLooks"]), "3@5") << context_;
 }
 
 }  // namespace
