@@ -344,6 +344,10 @@ void BindPartners(zaddin::IApplication* app, LONG) {
   SetCategory(app, 17358, kStartupCommands);
   AddCommand(app, 17356, 39173, FALSE);
   AddAddinToolBar(app, {kSeparator, 39173, 39421}, 59398, 17362, 2);
+  // The frame commands are the source service's own: the host routes them back.
+  AddCommand(app, 17746, 39467, TRUE);
+  AddCommand(app, 17747, 39468, TRUE);
+  AddCommand(app, 17748, 39469, TRUE);
   SetCategory(app, 11360, {39467, 39468, 39469, 39146, 39568, 39569});
   SetCategory(app, 17359, {39173, 39421});
   AddKeyBinding(app, 9099);

@@ -66,8 +66,12 @@ TEST_F(ShellTest, StartupBindingRegistersTheDebuggerCommandsInOrder) {
   EXPECT_EQ(host_->log[19].substr(0, 13), "command 39173");
   const std::vector<std::string> rest(host_->log.begin() + 20, host_->log.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"button 59398 0", "button 59398 39173", "button 59398 39421",
+                                            "command 39467 Up Frame", "command 39468 Down Frame",
+                                            "command 39469 Current Frame",
                                             "category Call Stack 39467 39468 39469 39146 39568 39569",
                                             "category Breakpoint 39173 39421", "keys 9099"}));
+  // The frame commands run in the source service, so the host must hand them back.
+  EXPECT_EQ(host_->routed, (std::set<LONG>{39467, 39468, 39469}));
   // The event reached the source service and through it the documents.
   auto& events = static_cast<CRecordingDocument*>(mixed)->events;
   EXPECT_EQ(std::count(events.begin(), events.end(), 4108), 1);

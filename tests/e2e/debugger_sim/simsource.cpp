@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 
 #include "simdriver.h"
 
@@ -285,26 +284,36 @@ void RunSourceTags() {
   Line("frame.mainLooks: %s", Looks(view, line).c_str());
 
   // The caller's frame chosen in the call-stack window (its row selected and
-  // double-clicked), then the current frame again the same way.
+  // double-clicked), then the current frame again the same way; then the
+  // same by the source windows' frame commands (Up Frame, Current Frame).
   Call("FrameView.CallStack", "Open", {});
   PumpFor(200);
   HWND frames = FrameList();
   const int rows = frames ? static_cast<int>(SendMessageA(frames, LVM_GETITEMCOUNT, 0, 0)) : -1;
   Line("frame.rows: %d", rows);
-  for (const auto& [key, row] : {std::pair<const char*, int>{"frame.caller", 1}, {"frame.back", 0}}) {
+  struct Choice {
+    const char* key;
+    int row;       // the call-stack window's row, or -1
+    LONG command;  // else the command
+  };
+  for (const Choice& c : {Choice{"frame.caller", 1, 0}, Choice{"frame.back", 0, 0}, Choice{"frame.up", -1, 39467},
+                          Choice{"frame.current", -1, 39469}}) {
     TakeNotes();
-    if (row < rows) {
+    if (c.row >= 0 && c.row < rows) {
       LVITEMA item{};
       item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
       item.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageA(frames, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      SendMessageA(frames, LVM_SETITEMSTATE, static_cast<WPARAM>(c.row), reinterpret_cast<LPARAM>(&item));
       SendMessageA(frames, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
-      PumpFor(200);
+    } else if (c.command) {
+      Flags(c.key, c.command);
+      SendCommand(c.command);
     }
-    Line("%s.notes: %s", key, TakeNotes().c_str());
-    Line("%s.frame: %d", key, static_cast<int>(SelectedFrame()));
-    Line("%s.addLooks: %s", key, Looks(view, addLine).c_str());
-    Line("%s.mainLooks: %s", key, Looks(view, line).c_str());
+    PumpFor(200);
+    Line("%s.notes: %s", c.key, TakeNotes().c_str());
+    Line("%s.frame: %d", c.key, static_cast<int>(SelectedFrame()));
+    Line("%s.addLooks: %s", c.key, Looks(view, addLine).c_str());
+    Line("%s.mainLooks: %s", c.key, Looks(view, line).c_str());
   }
   StepLeave("leave", false);
 }

@@ -263,21 +263,30 @@ TEST_F(SourceTagsOnSimulator, AStopInACalleeTagsThePcAndTheCallersFrame) {
   EXPECT_EQ(FrameLook(t_["frame.mainLooks"]), "3@5") << context_;
 }
 
-// The caller's frame chosen in the call-stack window: the selected frame's
-// tag (101) goes to the call in main, add's frame becomes a call frame (104);
-// the current frame chosen again gives the first picture back.
+// The caller's frame chosen, then the current frame again, in the call-stack
+// window and by the source windows' frame commands: the selected frame's tag
+// (101) goes to the call in main and add's frame becomes a call frame (104);
+// the current frame gives the first picture back.
 TEST_F(SourceTagsOnSimulator, ChoosingAFrameMovesTheSelectedFramesTag) {
   ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
   // add, main and the start-up code.
   ASSERT_EQ(t_["frame.rows"], "3") << context_;
-  ASSERT_EQ(t_["frame.caller.frame"], "1") << context_;
-  EXPECT_NE(t_["frame.caller.notes"].find("0x2012"), std::string::npos) << context_;
-  EXPECT_EQ(FrameLook(t_["frame.caller.addLooks"]), "3@5") << context_;
-  EXPECT_EQ(FrameLook(t_["frame.caller.mainLooks"]), "0@7") << context_;
-  ASSERT_EQ(t_["frame.back.frame"], "0") << context_;
-  EXPECT_NE(t_["frame.back.notes"].find("0x2012"), std::string::npos) << context_;
-  EXPECT_EQ(FrameLook(t_["frame.back.addLooks"]), "0@7") << context_;
-  EXPECT_EQ(FrameLook(t_["frame.back.mainLooks"]), "3@5") << context_;
+  ASSERT_EQ(t_["frame.up.cmdui39467"], "0x1 ") << context_;
+  ASSERT_EQ(t_["frame.current.cmdui39469"], "0x1 ") << context_;
+  struct Case {
+    const char* key;
+    const char* frame;
+    const char* addLook;
+    const char* mainLook;
+  };
+  for (const Case& c : {Case{"frame.caller", "1", "3@5", "0@7"}, Case{"frame.back", "0", "0@7", "3@5"},
+                        Case{"frame.up", "1", "3@5", "0@7"}, Case{"frame.current", "0", "0@7", "3@5"}}) {
+    const std::string key = c.key;
+    ASSERT_EQ(t_[key + ".frame"], c.frame) << key << context_;
+    EXPECT_NE(t_[key + ".notes"].find("0x2012"), std::string::npos) << key << context_;
+    EXPECT_EQ(FrameLook(t_[key + ".addLooks"]), c.addLook) << key << context_;
+    EXPECT_EQ(FrameLook(t_[key + ".mainLooks"]), c.mainLook) << key << context_;
+  }
 }
 
 }  // namespace
