@@ -5,6 +5,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/ole.h"
 #include "mfc/resids.h"
+#include "mfc/tooltips.h"
 #include "shell/clipboard.h"
 #include "textdesk/dbglink.h"
 #include "service_support.h"
@@ -217,6 +218,36 @@ TEST_F(DebugItemDropTest, OwnItemsAreRefusedOthersOpenThroughTheService) {
 
 namespace textdesk_test {
 namespace {
+
+// The view's tips reach the framework (the hit test, then the text on the
+// framework's request), and its gutter has the frame and the event column.
+TEST_F(SourceViewTest, TipsGoThroughTheFrameworkAndTheGutterHasTwoColumns) {
+  auto evaluate = NewScripted();
+  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[3], 1);
+    return S_OK;
+  };
+  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[2], "5");
+    return S_OK;
+  };
+  textdesk::Partners().evaluate = evaluate.Get();
+  view->GoToViewLine(1, 1);
+  ASSERT_TRUE(AfxToolTipsEnabled(view));
+  const CPoint text(view->m_nGutterWidth + 1, 1);
+  AfxToolTip tip;
+  AfxToolTipAt(view, text, tip);  // a first rest arms it
+  ASSERT_TRUE(AfxToolTipAt(view, text, tip));
+  EXPECT_EQ(std::string(static_cast<LPCSTR>(tip.text)), "v = 5");
+  EXPECT_EQ(view->GetMarginScale(), 2);
+  const int half = view->m_nGutterWidth / 2;
+  ASSERT_GT(half, 0);
+  for (const auto& [x, code] : {std::pair<int, int>{0, -1}, {half - 1, -1}, {half, -2}, {2 * half - 1, -2}}) {
+    int column = 0, line = 0;
+    ASSERT_TRUE(view->HitTest(x, 1, &column, &line)) << x;
+    EXPECT_EQ(column, code) << x;
+  }
+}
 
 TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   DozeRuraProFile& profile = TheProFile();

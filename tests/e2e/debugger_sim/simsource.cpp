@@ -16,6 +16,7 @@
 #include "engine/editview.h"
 #include "engine/secedit.h"
 #include "mfc/frame.h"
+#include "mfc/tooltips.h"
 #include "mfc/wnd.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -161,6 +162,23 @@ HWND FrameList(HWND root = MainWindow()) {
     if (HWND below = FrameList(h)) return below;
   }
   return HWND();
+}
+
+// The tip of the gutter's event column at a line of the view ("" when it
+// shows none).
+std::string EventColumnTip(SECEditView* view, int line) {
+  CWnd* wnd = CWnd::FromHandle(view->GetSafeHwnd());
+  for (int y = 1; y < 2000; y += 2)
+    for (int x = 0; x < 120; ++x) {
+      int column = 0, at = 0;
+      if (!view->HitTest(x, y, &column, &at)) continue;
+      if (at > line) return "";
+      if (at != line || column != -2) continue;
+      AfxToolTip tip;
+      AfxToolTipAt(wnd, CPoint(x, y), tip);  // the first ask at a point arms the tip
+      return AfxToolTipAt(wnd, CPoint(x, y), tip) ? std::string(static_cast<LPCSTR>(tip.text)) : std::string();
+    }
+  return "";
 }
 
 // The selected frame's level.
@@ -314,6 +332,38 @@ void RunSourceTags() {
     Line("%s.frame: %d", c.key, static_cast<int>(SelectedFrame()));
     Line("%s.addLooks: %s", c.key, Looks(view, addLine).c_str());
     Line("%s.mainLooks: %s", c.key, Looks(view, line).c_str());
+  }
+  StepLeave("leave", false);
+}
+
+// The event tags' tips with the user's own TextDesk profile, whose row for
+// an enabled software break has no hint: an enabled break at line B, a
+// disabled one at add's line.
+void RunSourceHints() {
+  StepConnect("connect");
+  const LONG line = EnvNumber("ZELT_E2E_LINE");
+  const LONG addLine = EnvNumber("ZELT_E2E_ADDLINE");
+  const char* events = "PilotHubLib.EventCommand";
+  AddBreak("on", line);
+  AddBreak("off", addLine);
+  ULONG on = 0, off = 0;
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), HandleRef(&on)});
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(addLine), HandleRef(&off)});
+  HRESULT hr = Call(events, "SetEventsEnabled", {Handle(off), CComVariant(LONG{0})});
+  Line("off.disabled: %s", Hex(hr).c_str());
+  // What the tip of a row without a hint falls back to: the event's trigger.
+  SHORT trigger = -1;
+  hr = Call(events, "GetEventTrigger", {Handle(on), zo::ByRef(&trigger)});
+  Line("on.trigger: %s", Hex(hr).c_str());
+  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
+  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
+  PumpFor(300);
+  SECEditView* view = ActiveEditView();
+  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  if (view) {
+    Line("on.looks: %s", Looks(view, line).c_str());
+    Line("on.tip: %s|", EventColumnTip(view, line).c_str());
+    Line("off.tip: %s|", EventColumnTip(view, addLine).c_str());
   }
   StepLeave("leave", false);
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class SourceRoad : public zt::SandboxTest {
  protected:
   static void SetUpTestSuite() {
     road_ = new Road();
+    Script::Prepare(*road_);
     session_ = new Road::Session(road_->Run(Script::kName, "w", Script::Extra()));
   }
   static void TearDownTestSuite() {
@@ -47,6 +50,7 @@ class SourceRoad : public zt::SandboxTest {
 struct SourceScript {
   static constexpr const char* kName = "source";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
+  static void Prepare(Road&) {}
 };
 
 class SourceWindowOnSimulator : public SourceRoad<SourceScript> {
@@ -148,6 +152,7 @@ TEST_F(SourceWindowOnSimulator, AFileMadeReadOnlyOutsideWhileModifiedAsksToSaveA
 struct SourceTagsScript {
   static constexpr const char* kName = "sourcetags";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c", "ZELT_E2E_EMPTYLINE=3"}; }
+  static void Prepare(Road&) {}
 };
 
 class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
@@ -287,6 +292,46 @@ TEST_F(SourceTagsOnSimulator, ChoosingAFrameMovesTheSelectedFramesTag) {
     EXPECT_EQ(FrameLook(t_[key + ".addLooks"]), c.addLook) << key << context_;
     EXPECT_EQ(FrameLook(t_[key + ".mainLooks"]), c.mainLook) << key << context_;
   }
+}
+
+// The user's own TextDesk profile in the installation, whose row for an
+// enabled software break (222) has no hint.
+struct SourceHintsScript {
+  static constexpr const char* kName = "sourcehints";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
+  static void Prepare(Road& road) {
+    const fs::path folder = road.Root() / "Config" / "Addins" / "TextDesk";
+    std::ifstream in(folder / "TextDeskEng.INI", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string hint = "TagToolHint____05=";
+    const std::size_t at = text.find(hint + "Software Break");
+    hintRemoved = at != std::string::npos && text.find("TagNumber______05=222") != std::string::npos;
+    if (hintRemoved) text.erase(at + hint.size(), std::string("Software Break").size());
+    std::ofstream(folder / "TextDesk.INI", std::ios::binary) << text;
+  }
+  inline static bool hintRemoved = false;
+};
+
+class SourceHintsOnSimulator : public SourceRoad<SourceHintsScript> {};
+
+TEST_F(SourceHintsOnSimulator, TheSessionRunsToItsEnd) {
+  EXPECT_TRUE(session_->ended) << context_;
+  EXPECT_EQ(t_["end"], "1") << context_;
+  EXPECT_EQ(t_["open"], "0x0 1") << context_;
+  EXPECT_EQ(t_["leave.disconnected"], "1") << context_;
+}
+
+// The tip of the gutter's event column: a disabled break shows its row's
+// hint with the disabled state's text; an enabled break, whose row in the
+// user's profile has no hint, shows none, as the server gives a break no
+// trigger to name.
+TEST_F(SourceHintsOnSimulator, EventTagTipsComeFromTheUsersProfile) {
+  ASSERT_TRUE(SourceHintsScript::hintRemoved);
+  ASSERT_EQ(t_["off.disabled"], "0x0") << context_;
+  EXPECT_EQ(t_["off.tip"], "Software Break(Disabled)|") << context_;
+  EXPECT_NE(t_["on.looks"], "") << context_;
+  EXPECT_EQ(t_["on.trigger"], "0x8004FF00") << context_;
+  EXPECT_EQ(t_["on.tip"], "|") << context_;
 }
 
 }  // namespace
