@@ -181,6 +181,22 @@ std::string EventColumnTip(SECEditView* view, int line) {
   return "";
 }
 
+// How many events the server lists.
+int EventCount() {
+  SAFEARRAY* all = nullptr;
+  VARIANT list;
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &all;
+  if (FAILED(Call("PilotHubLib.EventCommand", "GetEventItems", {list}))) return -1;
+  LONG lo = 0, hi = -1;
+  if (all) {
+    SafeArrayGetLBound(all, 1, &lo);
+    SafeArrayGetUBound(all, 1, &hi);
+    SafeArrayDestroy(all);
+  }
+  return static_cast<int>(hi - lo + 1);
+}
+
 // The selected frame's level.
 LONG SelectedFrame() {
   LONG frame = -1;
@@ -338,7 +354,8 @@ void RunSourceTags() {
 
 // The event tags' tips with the user's own TextDesk profile, whose row for
 // an enabled software break has no hint: an enabled break at line B, a
-// disabled one at add's line.
+// disabled one at add's line; then the source service's commands, and the
+// breaks deleted by its command.
 void RunSourceHints() {
   StepConnect("connect");
   const LONG line = EnvNumber("ZELT_E2E_LINE");
@@ -364,6 +381,13 @@ void RunSourceHints() {
     Line("on.looks: %s", Looks(view, line).c_str());
     Line("on.tip: %s|", EventColumnTip(view, line).c_str());
     Line("off.tip: %s|", EventColumnTip(view, addLine).c_str());
+    // The source service's own commands as the host offers them; the
+    // tool button that deletes every breakpoint.
+    for (LONG id : {39208L, 39421L, 39569L}) Flags("service", id);
+    SendCommand(39421);
+    PumpFor(200);
+    Line("cleared.items: %d", EventCount());
+    Line("cleared.marks: %s", Marks(view).c_str());
   }
   StepLeave("leave", false);
 }

@@ -3,7 +3,8 @@
 // follows), the file changed outside while the window is clean, while it is
 // modified and while the target disconnects, and made read-only outside;
 // the tags of breaks switched off, sharing a line and without code, and of
-// the call-stack frames, and a frame chosen in the call-stack window
+// the call-stack frames and of a frame chosen; event tag tips with a user's
+// own TextDesk profile and the source service's commands from the host
 // (simsource.cpp plays the user).
 #include <gtest/gtest.h>
 
@@ -295,7 +296,7 @@ TEST_F(SourceTagsOnSimulator, ChoosingAFrameMovesTheSelectedFramesTag) {
 }
 
 // The user's own TextDesk profile in the installation, whose row for an
-// enabled software break (222) has no hint.
+// enabled software break (222) has no hint; the source service's commands.
 struct SourceHintsScript {
   static constexpr const char* kName = "sourcehints";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
@@ -332,6 +333,18 @@ TEST_F(SourceHintsOnSimulator, EventTagTipsComeFromTheUsersProfile) {
   EXPECT_NE(t_["on.looks"], "") << context_;
   EXPECT_EQ(t_["on.trigger"], "0x8004FF00") << context_;
   EXPECT_EQ(t_["on.tip"], "|") << context_;
+}
+
+// The source service's own commands reach it from the host: the editor
+// options (enabled), deleting every breakpoint (enabled with breaks and a
+// stopped target), the browse box's mode (enabled, not checked); the
+// delete command empties the server's list and the window's gutter.
+TEST_F(SourceHintsOnSimulator, TheSourceServicesCommandsRunFromTheHost) {
+  EXPECT_EQ(t_["service.cmdui39208"], "0x1 ") << context_;
+  EXPECT_EQ(t_["service.cmdui39421"], "0x1 ") << context_;
+  EXPECT_EQ(t_["service.cmdui39569"], "0x5 ") << context_;
+  EXPECT_EQ(t_["cleared.items"], "0") << context_;
+  EXPECT_EQ(t_["cleared.marks"], "") << context_;
 }
 
 }  // namespace
