@@ -27,6 +27,20 @@ class SourceViewTest : public ServiceTest {
     view = SourceViewOf(doc);
     ASSERT_NE(view, nullptr);
   }
+  // An evaluator bound as the partner that values every expression 5.
+  zc::ComPtr<ScriptedObject> EvaluatorAnsweringFive() {
+    auto evaluate = NewScripted();
+    evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[3], 1);
+      return S_OK;
+    };
+    evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[2], "5");
+      return S_OK;
+    };
+    textdesk::Partners().evaluate = evaluate.Get();
+    return evaluate;
+  }
   CSourceDocument* doc = nullptr;
   CSourceView* view = nullptr;
 };
@@ -93,16 +107,7 @@ namespace textdesk_test {
 namespace {
 
 TEST_F(SourceViewTest, DataTipsNeedARestingPointAndOneLine) {
-  auto evaluate = NewScripted();
-  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
-    ScriptedObject::PutLong(*a[3], 1);
-    return S_OK;
-  };
-  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
-    ScriptedObject::PutText(*a[2], "5");
-    return S_OK;
-  };
-  textdesk::Partners().evaluate = evaluate.Get();
+  auto evaluate = EvaluatorAnsweringFive();
   view->GoToViewLine(1, 1);
   // The point over the text "v" of the first line, at its left.
   POINT point{view->m_nGutterWidth + 1, 1};
@@ -222,16 +227,7 @@ namespace {
 // The view's tips reach the framework (the hit test, then the text on the
 // framework's request), and its gutter has the frame and the event column.
 TEST_F(SourceViewTest, TipsGoThroughTheFrameworkAndTheGutterHasTwoColumns) {
-  auto evaluate = NewScripted();
-  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
-    ScriptedObject::PutLong(*a[3], 1);
-    return S_OK;
-  };
-  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
-    ScriptedObject::PutText(*a[2], "5");
-    return S_OK;
-  };
-  textdesk::Partners().evaluate = evaluate.Get();
+  auto evaluate = EvaluatorAnsweringFive();
   view->GoToViewLine(1, 1);
   ASSERT_TRUE(AfxToolTipsEnabled(view));
   const CPoint text(view->m_nGutterWidth + 1, 1);
