@@ -6,6 +6,7 @@
 #include "textdesk/editjump.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dbgcall.h"
 #include "addin/addin.h"
