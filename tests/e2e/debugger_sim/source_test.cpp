@@ -330,7 +330,8 @@ TEST_F(SourceHintsOnSimulator, EventTagTipsComeFromTheUsersProfile) {
   ASSERT_TRUE(SourceHintsScript::hintRemoved);
   ASSERT_EQ(t_["off.disabled"], "0x0") << context_;
   EXPECT_EQ(t_["off.tip"], "Software Break(Disabled)|") << context_;
-  EXPECT_NE(t_["on.looks"], "") << context_;
+  // The enabled break's tag, in the software break's line colour.
+  EXPECT_NE(t_["on.looks"].find(std::string("/1:") + kSoftBreakBack), std::string::npos) << context_;
   EXPECT_EQ(t_["on.trigger"], "0x8004FF00") << context_;
   EXPECT_EQ(t_["on.tip"], "|") << context_;
 }
