@@ -5,6 +5,7 @@
 
 #include "textdesk/editjump.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,16 @@ bool AddCommand(zaddin::IApplication* app, UINT nameString, LONG command, LONG f
   HostText name(Str(nameString));
   LONG result = 0;
   return SUCCEEDED(app->AddCommand(name, command, flag, Cookie(), &result)) && result;
+}
+
+// Commands that the source service runs itself: the host routes them back
+// to it (menus, tool buttons, keys and the browse box's notifications).
+struct ServiceCommand {
+  UINT nameString;
+  LONG command;
+};
+void AddServiceCommands(zaddin::IApplication* app, std::initializer_list<ServiceCommand> commands) {
+  for (const ServiceCommand& c : commands) AddCommand(app, c.nameString, c.command, TRUE);
 }
 
 void SetCategory(zaddin::IApplication* app, UINT nameString, std::vector<LONG> commands) {
@@ -262,6 +273,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   AddCommand(app, 17420, 39250, FALSE);
   AddCommand(app, 17423, 39251, FALSE);
   SetCategory(app, 17358, {39250, 39251});
+  AddServiceCommands(app, {{11273, 39208}, {17749, 39203}, {17750, 39204}});
   SetCategory(app, 11268, {39201, 45027, 45028, 45029, 45030, 39207});
   SetCategory(app, 11257, {39208});
   SetCategory(app, 11451, {39213, 39203, 39204, 57653});
@@ -344,6 +356,8 @@ void BindPartners(zaddin::IApplication* app, LONG) {
   SetCategory(app, 17358, kStartupCommands);
   AddCommand(app, 17356, 39173, FALSE);
   AddAddinToolBar(app, {kSeparator, 39173, 39421}, 59398, 17362, 2);
+  AddServiceCommands(app, {{17751, 39421}, {17746, 39467}, {17747, 39468}, {17748, 39469}, {17752, 39568},
+                            {17753, 39569}});
   SetCategory(app, 11360, {39467, 39468, 39469, 39146, 39568, 39569});
   SetCategory(app, 17359, {39173, 39421});
   AddKeyBinding(app, 9099);

@@ -6,6 +6,7 @@
 #include "textdesk/editjump.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dbgcall.h"
 #include "addin/addin.h"
@@ -83,6 +84,7 @@ BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
   ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
   ON_COMMAND(textdesk::kCmdIncludeJump, OnIncludeJump)
   ON_UPDATE_COMMAND_UI(textdesk::kCmdIncludeJump, OnUpdateIncludeJump)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSourceView::CSourceView() = default;
@@ -94,6 +96,9 @@ CSourceDocument* CSourceView::GetSourceDocument() const {
 
 void CSourceView::OnInitialUpdate() {
   SECStreamView::OnInitialUpdate();
+  AfxEnableToolTips(this, this);
+  // Two gutter columns: frame marks, then event marks.
+  SetMarginScale(2, TRUE);
   // The gutter strips, once per buffer: the tag images, then the event
   // module's numbered badges right after them.
   SECEdit* edit = GetEdit();
@@ -362,6 +367,25 @@ CString CSourceView::GetTipText() {
   }
   tips.shown = CString(doubled.c_str());
   return tips.shown;
+}
+
+INT_PTR CSourceView::OnToolHitTest(CPoint point, TOOLINFO* pTI) { return TipHitTest(point, pTI); }
+
+BOOL CSourceView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (info && info->hdr.code == TTN_NEEDTEXTA &&
+      static_cast<std::uint32_t>(info->hdr.idFrom) == static_cast<std::uint32_t>(GetSafeHwnd().v)) {
+    m_strTip = GetTipText();
+    info->lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(m_strTip));
+    if (pResult) *pResult = 1;
+    return TRUE;
+  }
+  return SECStreamView::OnNotify(wParam, lParam, pResult);
+}
+
+void CSourceView::OnDestroy() {
+  AfxEnableToolTips(this, nullptr, FALSE);
+  SECStreamView::OnDestroy();
 }
 
 BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect) {

@@ -22,8 +22,9 @@ std::string NumberedLines(int count) {
   return text;
 }
 
-HRESULT RecordingApp::AddCommand(BSTR name, LONG command, LONG, LONG, LONG* result) {
+HRESULT RecordingApp::AddCommand(BSTR name, LONG command, LONG route, LONG, LONG* result) {
   log.push_back("command " + std::to_string(command) + " " + Text(name));
+  if (route) routed.insert(command);
   *result = answer;
   return S_OK;
 }

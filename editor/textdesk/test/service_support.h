@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,9 @@ class RecordingApp : public FakeApp {
   LONG answer = TRUE;        // what the checked registrations answer
   std::string projectPath;
   std::map<LONG, std::string> accelKeys;  // GetAccelKeyString's answers
+  std::set<LONG> routed;                  // commands registered to be routed back
 
-  HRESULT AddCommand(BSTR name, LONG command, LONG, LONG, LONG* result) override;
+  HRESULT AddCommand(BSTR name, LONG command, LONG route, LONG, LONG* result) override;
   HRESULT RemoveCommand(LONG command, LONG, LONG* result) override;
   HRESULT SetCommandCategory(BSTR name, LONG* commands, LONG count, LONG, LONG* result) override;
   HRESULT SetBitmapInfo(LONG, LONG first, LONG, LONG* commands, LONG count, LONG, LONG* result) override;

@@ -66,8 +66,13 @@ TEST_F(ShellTest, StartupBindingRegistersTheDebuggerCommandsInOrder) {
   EXPECT_EQ(host_->log[19].substr(0, 13), "command 39173");
   const std::vector<std::string> rest(host_->log.begin() + 20, host_->log.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"button 59398 0", "button 59398 39173", "button 59398 39421",
+                                            "command 39421 Delete All Breakpoints", "command 39467 Up Frame",
+                                            "command 39468 Down Frame", "command 39469 Current Frame",
+                                            "command 39568 Browse Box", "command 39569 Browse Functions",
                                             "category Call Stack 39467 39468 39469 39146 39568 39569",
                                             "category Breakpoint 39173 39421", "keys 9099"}));
+  // The source service runs these itself, so the host must hand them back.
+  EXPECT_EQ(host_->routed, (std::set<LONG>{39421, 39467, 39468, 39469, 39568, 39569}));
   // The event reached the source service and through it the documents.
   auto& events = static_cast<CRecordingDocument*>(mixed)->events;
   EXPECT_EQ(std::count(events.begin(), events.end(), 4108), 1);
@@ -145,6 +150,11 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
   // "Option" is there already (no case): no second pop-up, 39208 goes in.
   EXPECT_TRUE(host_->Entries("popup").empty());
   EXPECT_EQ(host_->Entries("menu Tool|Option"), std::vector<std::string>{"menu Tool|Option 1 1024 39208"});
+  // The editor options (in that menu) and the window bar's and F4/F6's
+  // commands run in the source service: the host hands them back.
+  for (const char* entry : {"command 39208 Editor Options", "command 39203 Back", "command 39204 Forward"})
+    EXPECT_EQ(std::count(host_->log.begin(), host_->log.end(), entry), 1) << entry;
+  EXPECT_EQ(host_->routed, (std::set<LONG>{39203, 39204, 39208}));
   ASSERT_TRUE(DocTemplates().source && DocTemplates().mixed && DocTemplates().currentPc);
   EXPECT_EQ(std::string(static_cast<CZeltBaseDocTemplate*>(DocTemplates().source)->GetTemplateName()), "10F001");
   EXPECT_EQ(std::string(static_cast<CZeltBaseDocTemplate*>(DocTemplates().currentPc)->GetTemplateName()), "10F003");

@@ -5,6 +5,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/ole.h"
 #include "mfc/resids.h"
+#include "mfc/tooltips.h"
 #include "shell/clipboard.h"
 #include "textdesk/dbglink.h"
 #include "service_support.h"
@@ -25,6 +26,20 @@ class SourceViewTest : public ServiceTest {
     ASSERT_NE(doc, nullptr);
     view = SourceViewOf(doc);
     ASSERT_NE(view, nullptr);
+  }
+  // An evaluator bound as the partner that values every expression 5.
+  zc::ComPtr<ScriptedObject> EvaluatorAnsweringFive() {
+    auto evaluate = NewScripted();
+    evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[3], 1);
+      return S_OK;
+    };
+    evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[2], "5");
+      return S_OK;
+    };
+    textdesk::Partners().evaluate = evaluate.Get();
+    return evaluate;
   }
   CSourceDocument* doc = nullptr;
   CSourceView* view = nullptr;
@@ -92,16 +107,7 @@ namespace textdesk_test {
 namespace {
 
 TEST_F(SourceViewTest, DataTipsNeedARestingPointAndOneLine) {
-  auto evaluate = NewScripted();
-  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
-    ScriptedObject::PutLong(*a[3], 1);
-    return S_OK;
-  };
-  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
-    ScriptedObject::PutText(*a[2], "5");
-    return S_OK;
-  };
-  textdesk::Partners().evaluate = evaluate.Get();
+  auto evaluate = EvaluatorAnsweringFive();
   view->GoToViewLine(1, 1);
   // The point over the text "v" of the first line, at its left.
   POINT point{view->m_nGutterWidth + 1, 1};
@@ -217,6 +223,27 @@ TEST_F(DebugItemDropTest, OwnItemsAreRefusedOthersOpenThroughTheService) {
 
 namespace textdesk_test {
 namespace {
+
+// The view's tips reach the framework (the hit test, then the text on the
+// framework's request), and its gutter has the frame and the event column.
+TEST_F(SourceViewTest, TipsGoThroughTheFrameworkAndTheGutterHasTwoColumns) {
+  auto evaluate = EvaluatorAnsweringFive();
+  view->GoToViewLine(1, 1);
+  ASSERT_TRUE(AfxToolTipsEnabled(view));
+  const CPoint text(view->m_nGutterWidth + 1, 1);
+  AfxToolTip tip;
+  AfxToolTipAt(view, text, tip);  // a first rest arms it
+  ASSERT_TRUE(AfxToolTipAt(view, text, tip));
+  EXPECT_EQ(std::string(static_cast<LPCSTR>(tip.text)), "v = 5");
+  EXPECT_EQ(view->GetMarginScale(), 2);
+  const int half = view->m_nGutterWidth / 2;
+  ASSERT_GT(half, 0);
+  for (const auto& [x, code] : {std::pair<int, int>{0, -1}, {half - 1, -1}, {half, -2}, {2 * half - 1, -2}}) {
+    int column = 0, line = 0;
+    ASSERT_TRUE(view->HitTest(x, 1, &column, &line)) << x;
+    EXPECT_EQ(column, code) << x;
+  }
+}
 
 TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   DozeRuraProFile& profile = TheProFile();

@@ -716,6 +716,8 @@ void RunScript() {
     RunSourceWindow();
   else if (script == "sourcetags")
     RunSourceTags();
+  else if (script == "sourcehints")
+    RunSourceHints();
   else if (script == "tree")
     RunDebuggerTree();
   // The host's closing questions: keep the files as they are.

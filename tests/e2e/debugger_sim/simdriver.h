@@ -76,6 +76,7 @@ void RunOptionSheet();
 // The source window's tags, commit and file state (simsource.cpp).
 void RunSourceWindow();
 void RunSourceTags();
+void RunSourceHints();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 // The debugger tree's script (simtree.cpp).

@@ -16,10 +16,12 @@
 #include "engine/editview.h"
 #include "engine/secedit.h"
 #include "mfc/frame.h"
+#include "mfc/tooltips.h"
 #include "mfc/wnd.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "ui/commctrl.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "win/pathmap.h"
@@ -150,6 +152,58 @@ CComVariant Handle(ULONG event) {
   return v;
 }
 
+// The call-stack window's list.
+HWND FrameList(HWND root = MainWindow()) {
+  for (HWND h = GetWindow(root, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char name[64] = {}, parent[64] = {};
+    GetClassNameA(h, name, sizeof name);
+    GetWindowTextA(GetParent(h), parent, sizeof parent);
+    if (std::string(name) == WC_LISTVIEWA && std::string(parent) == "Call Stack") return h;
+    if (HWND below = FrameList(h)) return below;
+  }
+  return HWND();
+}
+
+// The tip of the gutter's event column at a line of the view ("" when it
+// shows none).
+std::string EventColumnTip(SECEditView* view, int line) {
+  CWnd* wnd = CWnd::FromHandle(view->GetSafeHwnd());
+  for (int y = 1; y < 2000; y += 2)
+    for (int x = 0; x < 120; ++x) {
+      int column = 0, at = 0;
+      if (!view->HitTest(x, y, &column, &at)) continue;
+      if (at > line) return "";
+      if (at != line || column != -2) continue;
+      AfxToolTip tip;
+      AfxToolTipAt(wnd, CPoint(x, y), tip);  // the first ask at a point arms the tip
+      return AfxToolTipAt(wnd, CPoint(x, y), tip) ? std::string(static_cast<LPCSTR>(tip.text)) : std::string();
+    }
+  return "";
+}
+
+// How many events the server lists.
+int EventCount() {
+  SAFEARRAY* all = nullptr;
+  VARIANT list;
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &all;
+  if (FAILED(Call("PilotHubLib.EventCommand", "GetEventItems", {list}))) return -1;
+  LONG lo = 0, hi = -1;
+  if (all) {
+    SafeArrayGetLBound(all, 1, &lo);
+    SafeArrayGetUBound(all, 1, &hi);
+    SafeArrayDestroy(all);
+  }
+  return static_cast<int>(hi - lo + 1);
+}
+
+// The selected frame's level.
+LONG SelectedFrame() {
+  LONG frame = -1;
+  Call("PilotHubLib.ExecutionCommand", "GetCurrentFrame", {zo::ByRef(&frame)});
+  return frame;
+}
+
 std::string BoxesSince(std::size_t from) {
   std::string out;
   const auto& log = zui::MessageBoxLog();
@@ -262,6 +316,79 @@ void RunSourceTags() {
   PumpFor(200);
   Line("frame.addLooks: %s", Looks(view, addLine).c_str());
   Line("frame.mainLooks: %s", Looks(view, line).c_str());
+
+  // The caller's frame chosen in the call-stack window (its row selected and
+  // double-clicked), then the current frame again the same way; then the
+  // same by the source windows' frame commands (Up Frame, Current Frame).
+  Call("FrameView.CallStack", "Open", {});
+  PumpFor(200);
+  HWND frames = FrameList();
+  const int rows = frames ? static_cast<int>(SendMessageA(frames, LVM_GETITEMCOUNT, 0, 0)) : -1;
+  Line("frame.rows: %d", rows);
+  struct Choice {
+    const char* key;
+    int row;       // the call-stack window's row, or -1
+    LONG command;  // else the command
+  };
+  for (const Choice& c : {Choice{"frame.caller", 1, 0}, Choice{"frame.back", 0, 0}, Choice{"frame.up", -1, 39467},
+                          Choice{"frame.current", -1, 39469}}) {
+    TakeNotes();
+    if (c.row >= 0 && c.row < rows) {
+      LVITEMA item{};
+      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      item.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(frames, LVM_SETITEMSTATE, static_cast<WPARAM>(c.row), reinterpret_cast<LPARAM>(&item));
+      SendMessageA(frames, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    } else if (c.command) {
+      Flags(c.key, c.command);
+      SendCommand(c.command);
+    }
+    PumpFor(200);
+    Line("%s.notes: %s", c.key, TakeNotes().c_str());
+    Line("%s.frame: %d", c.key, static_cast<int>(SelectedFrame()));
+    Line("%s.addLooks: %s", c.key, Looks(view, addLine).c_str());
+    Line("%s.mainLooks: %s", c.key, Looks(view, line).c_str());
+  }
+  StepLeave("leave", false);
+}
+
+// The event tags' tips with the user's own TextDesk profile, whose row for
+// an enabled software break has no hint: an enabled break at line B, a
+// disabled one at add's line; then the source service's commands, and the
+// breaks deleted by its command.
+void RunSourceHints() {
+  StepConnect("connect");
+  const LONG line = EnvNumber("ZELT_E2E_LINE");
+  const LONG addLine = EnvNumber("ZELT_E2E_ADDLINE");
+  const char* events = "PilotHubLib.EventCommand";
+  AddBreak("on", line);
+  AddBreak("off", addLine);
+  ULONG on = 0, off = 0;
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), HandleRef(&on)});
+  Call(events, "FindBreakAtLine", {CComVariant("main.c"), CComVariant(addLine), HandleRef(&off)});
+  HRESULT hr = Call(events, "SetEventsEnabled", {Handle(off), CComVariant(LONG{0})});
+  Line("off.disabled: %s", Hex(hr).c_str());
+  // What the tip of a row without a hint falls back to: the event's trigger.
+  SHORT trigger = -1;
+  hr = Call(events, "GetEventTrigger", {Handle(on), zo::ByRef(&trigger)});
+  Line("on.trigger: %s", Hex(hr).c_str());
+  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
+  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
+  PumpFor(300);
+  SECEditView* view = ActiveEditView();
+  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  if (view) {
+    Line("on.looks: %s", Looks(view, line).c_str());
+    Line("on.tip: %s|", EventColumnTip(view, line).c_str());
+    Line("off.tip: %s|", EventColumnTip(view, addLine).c_str());
+    // The source service's own commands as the host offers them; the
+    // tool button that deletes every breakpoint.
+    for (LONG id : {39208L, 39421L, 39569L}) Flags("service", id);
+    SendCommand(39421);
+    PumpFor(200);
+    Line("cleared.items: %d", EventCount());
+    Line("cleared.marks: %s", Marks(view).c_str());
+  }
   StepLeave("leave", false);
 }
 

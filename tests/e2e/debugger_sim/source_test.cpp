@@ -3,10 +3,14 @@
 // follows), the file changed outside while the window is clean, while it is
 // modified and while the target disconnects, and made read-only outside;
 // the tags of breaks switched off, sharing a line and without code, and of
-// the call-stack frames (simsource.cpp plays the user).
+// the call-stack frames and of a frame chosen; event tag tips with a user's
+// own TextDesk profile and the source service's commands from the host
+// (simsource.cpp plays the user).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@ class SourceRoad : public zt::SandboxTest {
  protected:
   static void SetUpTestSuite() {
     road_ = new Road();
+    Script::Prepare(*road_);
     session_ = new Road::Session(road_->Run(Script::kName, "w", Script::Extra()));
   }
   static void TearDownTestSuite() {
@@ -46,6 +51,7 @@ class SourceRoad : public zt::SandboxTest {
 struct SourceScript {
   static constexpr const char* kName = "source";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
+  static void Prepare(Road&) {}
 };
 
 class SourceWindowOnSimulator : public SourceRoad<SourceScript> {
@@ -147,6 +153,7 @@ TEST_F(SourceWindowOnSimulator, AFileMadeReadOnlyOutsideWhileModifiedAsksToSaveA
 struct SourceTagsScript {
   static constexpr const char* kName = "sourcetags";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c", "ZELT_E2E_EMPTYLINE=3"}; }
+  static void Prepare(Road&) {}
 };
 
 class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
@@ -169,7 +176,13 @@ class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
     }
     return out;
   }
-
+  // "image@layer,..." of a looks line.
+  static std::string FrameLook(const std::string& looks) {
+    std::string out;
+    for (const Look& l : Looks(looks))
+      out += (out.empty() ? "" : ",") + std::to_string(l.image) + "@" + std::to_string(l.layer);
+    return out;
+  }
 };
 
 // Colour entries of the editor profile: 14 a software break, 18 a disabled
@@ -252,13 +265,87 @@ TEST_F(SourceTagsOnSimulator, ABreakWithoutCodeTakesTheUnresolvedLook) {
 // main.
 TEST_F(SourceTagsOnSimulator, AStopInACalleeTagsThePcAndTheCallersFrame) {
   ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
-  const auto frameLook = [](const std::string& looks) {
-    std::string out;
-    for (const Look& l : Looks(looks)) out += (out.empty() ? "" : ",") + std::to_string(l.image) + "@" + std::to_string(l.layer);
-    return out;
+  EXPECT_EQ(FrameLook(t_["frame.addLooks"]), "0@7") << context_;
+  EXPECT_EQ(FrameLook(t_["frame.mainLooks"]), "3@5") << context_;
+}
+
+// The caller's frame chosen, then the current frame again, in the call-stack
+// window and by the source windows' frame commands: the selected frame's tag
+// (101) goes to the call in main and add's frame becomes a call frame (104);
+// the current frame gives the first picture back.
+TEST_F(SourceTagsOnSimulator, ChoosingAFrameMovesTheSelectedFramesTag) {
+  ASSERT_EQ(t_["frame.stop.line"], std::to_string(kLineAdd)) << context_;
+  // add, main and the start-up code.
+  ASSERT_EQ(t_["frame.rows"], "3") << context_;
+  ASSERT_EQ(t_["frame.up.cmdui39467"], "0x1 ") << context_;
+  ASSERT_EQ(t_["frame.current.cmdui39469"], "0x1 ") << context_;
+  struct Case {
+    const char* key;
+    const char* frame;
+    const char* addLook;
+    const char* mainLook;
   };
-  EXPECT_EQ(frameLook(t_["frame.addLooks"]), "0@7") << context_;
-  EXPECT_EQ(frameLook(t_["frame.mainLooks"]), "3@5") << context_;
+  for (const Case& c : {Case{"frame.caller", "1", "3@5", "0@7"}, Case{"frame.back", "0", "0@7", "3@5"},
+                        Case{"frame.up", "1", "3@5", "0@7"}, Case{"frame.current", "0", "0@7", "3@5"}}) {
+    const std::string key = c.key;
+    ASSERT_EQ(t_[key + ".frame"], c.frame) << key << context_;
+    EXPECT_NE(t_[key + ".notes"].find("0x2012"), std::string::npos) << key << context_;
+    EXPECT_EQ(FrameLook(t_[key + ".addLooks"]), c.addLook) << key << context_;
+    EXPECT_EQ(FrameLook(t_[key + ".mainLooks"]), c.mainLook) << key << context_;
+  }
+}
+
+// The user's own TextDesk profile in the installation, whose row for an
+// enabled software break (222) has no hint; the source service's commands.
+struct SourceHintsScript {
+  static constexpr const char* kName = "sourcehints";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
+  static void Prepare(Road& road) {
+    const fs::path folder = road.Root() / "Config" / "Addins" / "TextDesk";
+    std::ifstream in(folder / "TextDeskEng.INI", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string hint = "TagToolHint____05=";
+    const std::size_t at = text.find(hint + "Software Break");
+    hintRemoved = at != std::string::npos && text.find("TagNumber______05=222") != std::string::npos;
+    if (hintRemoved) text.erase(at + hint.size(), std::string("Software Break").size());
+    std::ofstream(folder / "TextDesk.INI", std::ios::binary) << text;
+  }
+  inline static bool hintRemoved = false;
+};
+
+class SourceHintsOnSimulator : public SourceRoad<SourceHintsScript> {};
+
+TEST_F(SourceHintsOnSimulator, TheSessionRunsToItsEnd) {
+  EXPECT_TRUE(session_->ended) << context_;
+  EXPECT_EQ(t_["end"], "1") << context_;
+  EXPECT_EQ(t_["open"], "0x0 1") << context_;
+  EXPECT_EQ(t_["leave.disconnected"], "1") << context_;
+}
+
+// The tip of the gutter's event column: a disabled break shows its row's
+// hint with the disabled state's text; an enabled break, whose row in the
+// user's profile has no hint, shows none, as the server gives a break no
+// trigger to name.
+TEST_F(SourceHintsOnSimulator, EventTagTipsComeFromTheUsersProfile) {
+  ASSERT_TRUE(SourceHintsScript::hintRemoved);
+  ASSERT_EQ(t_["off.disabled"], "0x0") << context_;
+  EXPECT_EQ(t_["off.tip"], "Software Break(Disabled)|") << context_;
+  // The enabled break's tag, in the software break's line colour.
+  EXPECT_NE(t_["on.looks"].find(std::string("/1:") + kSoftBreakBack), std::string::npos) << context_;
+  EXPECT_EQ(t_["on.trigger"], "0x8004FF00") << context_;
+  EXPECT_EQ(t_["on.tip"], "|") << context_;
+}
+
+// The source service's own commands reach it from the host: the editor
+// options (enabled), deleting every breakpoint (enabled with breaks and a
+// stopped target), the browse box's mode (enabled, not checked); the
+// delete command empties the server's list and the window's gutter.
+TEST_F(SourceHintsOnSimulator, TheSourceServicesCommandsRunFromTheHost) {
+  EXPECT_EQ(t_["service.cmdui39208"], "0x1 ") << context_;
+  EXPECT_EQ(t_["service.cmdui39421"], "0x1 ") << context_;
+  EXPECT_EQ(t_["service.cmdui39569"], "0x5 ") << context_;
+  EXPECT_EQ(t_["cleared.items"], "0") << context_;
+  EXPECT_EQ(t_["cleared.marks"], "") << context_;
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "com/comptr.h"
+#include "mfc/tooltips.h"
 #include "textdesk/streamview.h"
 #include "ui/commctrl.h"
 
 class CSourceDocument;
 struct IDispatch;
 
-class CSourceView : public SECStreamView {
+class CSourceView : public SECStreamView, public CToolHitTester {
   DECLARE_DYNCREATE(CSourceView)
  public:
   CSourceView();
@@ -65,6 +66,9 @@ class CSourceView : public SECStreamView {
   // or not (-1); the text of the tip shown.
   int TipHitTest(POINT point, TOOLINFOA* info);
   CString GetTipText();
+  // The framework's tips: the hit test above, the text on TTN_NEEDTEXT.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // Debug items dragged in the "Zelt Debugger" format: in test mode only
   // whether they would open (effect 1) or not (0), else they are opened
@@ -109,8 +113,11 @@ class CSourceView : public SECStreamView {
   BOOL OnHelpInfo(HELPINFO* info);
   void OnIncludeJump();
   void OnUpdateIncludeJump(CCmdUI* cmd);
+  void OnDestroy();
 
  protected:
+  CString m_strTip;  // the text handed out for TTN_NEEDTEXT
+
   DECLARE_MESSAGE_MAP()
 };
 
