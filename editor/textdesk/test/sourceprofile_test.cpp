@@ -168,7 +168,8 @@ TEST_F(SourceProfileTest, EventTexts) {
     }
 }
 
-// The delivered profile styles every tag number and its event texts.
+// The delivered profile styles every tag number, in a column the gutter
+// draws, and its event texts.
 TEST_F(SourceProfileTest, DeliveredProfile) {
   std::FILE* f = std::fopen(TEXTDESK_DIST_PROFILE, "rb");
   ASSERT_NE(f, nullptr);
@@ -184,6 +185,9 @@ TEST_F(SourceProfileTest, DeliveredProfile) {
                  218, 219, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 301, 302, 401,
                  501, 502, 601})
     EXPECT_EQ(numbers.count(n), 1u) << n;
+  // The source view's gutter has two columns (frames and bookmarks, events):
+  // a tag in any other column would never be drawn or give a tip.
+  for (int i = 0; i < profile.m_nTagCount; ++i) EXPECT_LE(profile.m_aTagBitmapColumn[i], 1u) << profile.m_aTagNumber[i];
   for (int i = 0; i < profile.m_nTagCount; ++i) {
     if (profile.m_aTagNumber[i] == 207) {
       EXPECT_NE(std::string(profile.m_aTagToolHint[i]).find("Ext. %d"), std::string::npos);
