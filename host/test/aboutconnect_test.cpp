@@ -119,7 +119,9 @@ TEST_F(HostConnections, WithoutTheSettingEveryPageIsAViewOnly) {
       EXPECT_EQ("ADDIN", r.type);
     }
     if (r.type == "Read Error") broken = r.name.empty() && r.path.find("Broken.tlb") != std::string::npos;
-    if (r.name == "C") EXPECT_FALSE(r.checked);
+    if (r.name == "C") {
+      EXPECT_FALSE(r.checked);
+    }
   }
   EXPECT_EQ(1, libs);
   EXPECT_TRUE(broken);

@@ -31,8 +31,6 @@ class KbgFamilies : public kbgtest::InstallTest {
   }
 };
 
-}  // namespace
-
 TEST_F(KbgFamilies, RefreshCopiesTemplatesAndMergesTheEnvironmentOnce) {
   WriteVorn();
   sandbox().setEnv("TMP", "C:\\Temp\\");
@@ -191,3 +189,5 @@ TEST_F(KbgFamilies, FamilyFoldersListNamesInUpperCase) {
   EXPECT_EQ(kbgtest::Vec(names), (kbgtest::Strs{"first", "KAVEL/C"}));
   EXPECT_EQ(kbgtest::Vec(shown), (kbgtest::Strs{"Kavel C"}));
 }
+
+}  // namespace

@@ -32,8 +32,6 @@ Parts SplitParts(const std::string& path) {
   return p;
 }
 
-}  // namespace
-
 TEST(KbgNames, ChecksOfTypedNames) {
   struct Case {
     const char* text;
@@ -262,3 +260,5 @@ TEST_F(KbgPaths, TemporaryNameIsFreeAndInTheTemporaryFolder) {
   EXPECT_NE(KbgGetFileName(a.c_str()).str().find("\\std"), std::string::npos);
   EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
 }
+
+}  // namespace

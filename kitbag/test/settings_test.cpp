@@ -18,8 +18,6 @@ const std::string kFind = "Software\\Vantori\\Dararezidiziz\\Zelt\\ZeltDIVOVE";
 
 class KbgSettings : public kbgtest::InstallTest {};
 
-}  // namespace
-
 TEST_F(KbgSettings, BuildOptionsHaveDefaultsAndRoundTrip) {
   DWORD make = 9, depend = 9, log = 9;
   GetBuildOption(&make, &depend, &log);
@@ -139,3 +137,5 @@ TEST(KbgUsedTime, StartAndEndNeverFail) {
   for (int i = 0; i < 11; ++i) EXPECT_TRUE(StartUsedTime());
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(EndUsedTime("x"));
 }
+
+}  // namespace

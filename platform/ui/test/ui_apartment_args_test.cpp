@@ -97,8 +97,6 @@ class UiApartmentArgs : public zt::SandboxTest {
   }
 };
 
-}  // namespace
-
 TEST_F(UiApartmentArgs, OwnObjectsArriveUnwrappedAndWriteBacksReturnWrapped) {
   zt::UiThread ui;
   ArgKeeper* keeper = nullptr;
@@ -183,3 +181,5 @@ TEST_F(UiApartmentArgs, TakingAMarshalledObjectNeverCallsTheWaitingOwner) {
   EXPECT_EQ(waited, WAIT_OBJECT_0);
   EXPECT_TRUE(proxied);
 }
+
+}  // namespace
