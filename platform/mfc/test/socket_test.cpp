@@ -64,3 +64,23 @@ TEST(MfcSocket, NotificationsOnTheOwningThread) {
   EXPECT_EQ(server.receiveThread, GetCurrentThreadId());
   EXPECT_TRUE(server.closed);
 }
+
+// A port held bound but not listening refuses every connection. The blocking
+// connect's outcome must be its own: the socket watcher reading the pending
+// error first once made a refused connect look connected.
+TEST(MfcSocket, ABlockingConnectToAPortNobodyListensOnFailsEveryTime) {
+  ASSERT_TRUE(AfxSocketInit());
+  CAsyncSocket held;
+  ASSERT_TRUE(held.Create(0, SOCK_STREAM, 0, "127.0.0.1"));
+  CString addr;
+  UINT port = 0;
+  ASSERT_TRUE(held.GetSockName(addr, port));
+  int connected = 0;
+  for (int i = 0; i < 300; ++i) {
+    CSocket s;
+    ASSERT_TRUE(s.Create());
+    if (s.Connect("127.0.0.1", port)) ++connected;
+    s.Close();
+  }
+  EXPECT_EQ(connected, 0);
+}
