@@ -87,6 +87,9 @@ class ModelTest : public zt::SandboxTest {
     data.m_strFamilyFilter.clear();
     data.m_activeProjectName.clear();
     data.m_strLastAddSection.clear();
+    // The configurations as a closed workspace leaves them.
+    data.m_activeConfiguration.clear();
+    data.m_storedConfiguration.clear();
     data.m_nCurrentTree = 1;
     host.workspaceName = data.m_workspacePath;
     sandbox().writeFile("ws/demo.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n");

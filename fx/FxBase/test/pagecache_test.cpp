@@ -17,7 +17,9 @@ class PageCacheTest : public FxBaseTest {
  protected:
   void SetUp() override {
     FxBaseTest::SetUp();
-    mem().SetCachePageSize(64);  // the memory object outlives each test
+    // The memory object outlives each test, and a page size change keeps the
+    // cache size it rounded: both sizes start from the defaults again.
+    cache().Allocate(fxbase::CMemoryPageCache::kDefaultCacheSize, fxbase::CMemoryPageCache::kDefaultPageSize);
   }
   fxbase::CMemoryPageCache& cache() { return mem().PageCache(); }
   // Bytes read through the cache after the memory object caught up with

@@ -81,6 +81,12 @@ TEST(LineMatcherTest, WordCaseAndRegularExpressions) {
 
 class WalkTest : public zt::SandboxTest {
  protected:
+  // The walk runs as the worker would, after its starter cleared the stop
+  // that an earlier search may have left set.
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    Search().cancel.store(0);
+  }
   CFileSearchParam Param(const std::string& find, const std::string& filter) {
     CFileSearchParam p;
     p.findText = find;

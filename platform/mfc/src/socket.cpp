@@ -221,8 +221,15 @@ BOOL CSocket::WaitReady(short events) {
 }
 
 BOOL CSocket::Connect(const char* host, UINT port) {
-  if (CAsyncSocket::Connect(host, port)) return TRUE;
-  if (errno != EWOULDBLOCK) return FALSE;
+  sockaddr_in a{};
+  if (!Resolve(host, port, a)) return FALSE;
+  // Waited for here, unseen by the socket watcher: the pending error is read
+  // once, by this call, and no FD_CONNECT is posted for a blocking connect.
+  if (::connect(static_cast<int>(m_hSocket), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    AsyncSelect(m_lEvents);
+    return TRUE;
+  }
+  if (errno != EINPROGRESS) return FALSE;
   if (!WaitReady(POLLOUT)) return FALSE;
   int err = 0;
   socklen_t len = sizeof err;

@@ -25,10 +25,12 @@ class MfcCString : public zt::SandboxTest {
  protected:
   void TearDown() override {
     zw::SetActiveCodePage(0);
-    zmfc::SetStringLoader(nullptr);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
   void Use932() { ASSERT_TRUE(zw::SetActiveCodePage(932)); }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
 };
 
 struct FindCase {

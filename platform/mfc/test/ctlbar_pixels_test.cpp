@@ -47,8 +47,11 @@ class MfcBarPixels : public zt::SandboxTest {
   void TearDown() override {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
     zgdi::SetRasterEnabled(false);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
   CFrameWnd* frame = nullptr;
   HWND hwnd;
 };
@@ -160,7 +163,6 @@ TEST_F(MfcBarPixels, IndicatorPanesFitTheirTextInTheBarsFont) {
   status.SetPaneStyle(1, SBPS_DISABLED);
   status.Invalidate();
   EXPECT_EQ(inked().find('#'), std::string::npos);
-  zmfc::SetStringLoader(nullptr);
 }
 
 }  // namespace

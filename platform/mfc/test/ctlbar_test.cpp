@@ -61,9 +61,11 @@ class MfcCtlBar : public zt::SandboxTest {
   }
   void TearDown() override {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
-    zmfc::SetStringLoader(nullptr);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
   CRect PaneRect() {
     CRect rc;
     pane.GetWindowRect(&rc);

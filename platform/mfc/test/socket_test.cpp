@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "mfc/socket.h"
 #include "ui/queue.h"
@@ -63,4 +64,32 @@ TEST(MfcSocket, NotificationsOnTheOwningThread) {
   EXPECT_EQ(server.thread, GetCurrentThreadId());
   EXPECT_EQ(server.receiveThread, GetCurrentThreadId());
   EXPECT_TRUE(server.closed);
+}
+
+// A port held bound but not listening refuses every connection, and a
+// blocking connect to it fails each time: the connect's pending error has one
+// reader, the connect itself, never the socket watcher's thread. Several
+// threads connect at once, so that the watcher gets its chances.
+TEST(MfcSocket, ABlockingConnectToAPortNobodyListensOnFailsEveryTime) {
+  ASSERT_TRUE(AfxSocketInit());
+  CAsyncSocket held;
+  ASSERT_TRUE(held.Create(0, SOCK_STREAM, 0, "127.0.0.1"));
+  CString addr;
+  UINT port = 0;
+  ASSERT_TRUE(held.GetSockName(addr, port));
+  std::atomic<int> connected{0}, made{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        CSocket s;
+        if (!s.Create()) continue;
+        ++made;
+        if (s.Connect("127.0.0.1", port)) ++connected;
+        s.Close();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(made, 2000);
+  EXPECT_EQ(connected, 0);
 }

@@ -39,9 +39,11 @@ class ToolkitCommands : public zt::SandboxTest {
     zmfc::SetStringLoader(CmdListStrings);
   }
   void TearDown() override {
-    zmfc::SetStringLoader(nullptr);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
 };
 
 TEST_F(ToolkitCommands, CommandsComeFromTheMenuWithTheirPath) {

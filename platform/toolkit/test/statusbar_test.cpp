@@ -42,9 +42,11 @@ class ToolkitStatusBar : public zt::SandboxTest {
   }
   void TearDown() override {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
-    zmfc::SetStringLoader(nullptr);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
   // What the control shows in a part.
   std::string Shown(int part) {
     char text[512] = {};

@@ -47,9 +47,11 @@ class ToolkitCustomize : public zt::SandboxTest {
   void TearDown() override {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
     manager.reset();
-    zmfc::SetStringLoader(nullptr);
+    zmfc::SetStringLoader(keptLoader_);
     zt::SandboxTest::TearDown();
   }
+  // The loader the library installed, put back for the cases after this one.
+  const zmfc::StringLoader keptLoader_ = zmfc::GetStringLoader();
   SECMDIFrameWnd* frame = nullptr;
   HWND hwnd;
   std::unique_ptr<SECToolBarManager> manager;

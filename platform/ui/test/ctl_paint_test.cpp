@@ -1128,6 +1128,7 @@ TEST_F(UiPaint, SubclassingToolTipsRelayTheirToolsMouseAndLoadResourceTexts) {
   HWND button = Child("Button", "B", BS_PUSHBUTTON, 10, 10, 60, 30);
   HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host_, HMENU(), HINSTANCE(),
                              nullptr);
+  const zui::StringLoader kept = zui::GetStringLoader();
   zui::SetStringLoader(&TipStrings);
   const LONG_PTR own = GetWindowLongPtrA(button, GWLP_WNDPROC);
   TOOLINFOA tool{};
@@ -1178,7 +1179,7 @@ TEST_F(UiPaint, SubclassingToolTipsRelayTheirToolsMouseAndLoadResourceTexts) {
   SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
   SendMessageA(tip, WM_TIMER, 1, 0);
   EXPECT_FALSE(IsWindowVisible(tip));
-  zui::SetStringLoader(nullptr);
+  zui::SetStringLoader(kept);
   DestroyWindow(tip);
 }
 

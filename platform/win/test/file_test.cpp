@@ -485,22 +485,24 @@ TEST_F(FileDevice, OtherDevicesGoToRegisteredOpeners) {
     EXPECT_EQ(Open(name, kRW, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE) << name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << name;
   }
+  // A prefix no opener of the library serves: the serial ports' own opener
+  // stays in place for the cases after this one.
   std::vector<std::string> asked;
-  zw::RegisterDeviceOpener("com", [&asked](std::string_view name, DWORD, DWORD, DWORD, DWORD, bool) {
+  zw::RegisterDeviceOpener("lpt", [&asked](std::string_view name, DWORD, DWORD, DWORD, DWORD, bool) {
     asked.emplace_back(name);
     int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     auto obj = std::make_shared<zw::FdObject>(fd);
     return zw::NewHandle(obj, zw::Kind::File);
   });
-  HANDLE a = Open("\\\\.\\COM12", kRW, 0, OPEN_EXISTING);
-  HANDLE b = Open("com3", kRW, 0, OPEN_EXISTING);
+  HANDLE a = Open("\\\\.\\LPT12", kRW, 0, OPEN_EXISTING);
+  HANDLE b = Open("lpt3", kRW, 0, OPEN_EXISTING);
   EXPECT_NE(a, INVALID_HANDLE_VALUE);
   EXPECT_NE(b, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(asked, (std::vector<std::string>{"COM12", "COM3"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"LPT12", "LPT3"}));
   CloseHandle(a);
   CloseHandle(b);
-  zw::RegisterDeviceOpener("COM", nullptr);
-  EXPECT_EQ(Open("\\\\.\\COM12", kRW, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  zw::RegisterDeviceOpener("LPT", nullptr);
+  EXPECT_EQ(Open("\\\\.\\LPT12", kRW, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
 }
 
 using FileInfo = zt::SandboxTest;

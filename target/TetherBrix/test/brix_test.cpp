@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -414,18 +416,26 @@ TEST_F(BrixTest, ALibraryWithoutTetherDeleteStaysLoaded) {
   fs::create_directories(dir);
   fs::copy_file(ZELT_BRIX, dir + "/TetherBrix.so");
   fs::copy_file(ZELT_BRIXLINK_NODELETE, dir + "/TetherBrixLink.so");
-  HMODULE copy = LoadLibraryA((dir + "/TetherBrix.so").c_str());
-  ASSERT_NE(copy, nullptr);
-  auto create = reinterpret_cast<CreateFn>(GetProcAddress(copy, "CreateTetherObject"));
-  TargetConnectInfo info;
-  fill(info);
-  CTetherObject* object = create(&info);
-  ASSERT_NE(object, nullptr);
-  delete object;
-  void* still = dlopen((dir + "/TetherBrixLink.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  EXPECT_NE(still, nullptr);
-  if (still) dlclose(still);
-  FreeLibrary(copy);
+  // In a process of its own: the library stays for the rest of the process,
+  // where the other cases would find it in place of their own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HMODULE copy = LoadLibraryA((dir + "/TetherBrix.so").c_str());
+        auto create = copy ? reinterpret_cast<CreateFn>(GetProcAddress(copy, "CreateTetherObject")) : nullptr;
+        TargetConnectInfo info;
+        fill(info);
+        CTetherObject* object = create ? create(&info) : nullptr;
+        if (!object) {
+          std::fprintf(stderr, "no object\n");
+          std::exit(2);
+        }
+        delete object;
+        void* still = dlopen((dir + "/TetherBrixLink.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        std::fprintf(stderr, still ? "stays loaded\n" : "unloaded\n");
+        std::exit(still ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "stays loaded");
 }
 
 }  // namespace brixtest

@@ -104,8 +104,11 @@ class Road {
             "SOURCE_DATE_EPOCH=1059458845"};
   }
 
-  // A workspace folder with one Vorn project built from one main.c.
+  // A workspace folder with one Vorn project built from one main.c; what an
+  // earlier case left in a folder of that name (profiles, workspace options)
+  // goes first.
   void BuildWorkspace(const std::string& folder, const char* source) {
+    fs::remove_all(fs::path(box_.root()) / folder);
     box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
     box_.writeFile(folder + "/p/P.zpr",
                    "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");

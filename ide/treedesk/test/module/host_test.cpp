@@ -2,12 +2,14 @@
 // service (ProjHub.so), connected by the host's add-in manager from
 // GlobalConnect.ini: the file view's tab and colour items reach SpacePane.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,28 @@ class InstalledApp : public zelt::CZeltApp {
   std::string ProgramFile() const override { return "C:\\inst\\bin\\zelt.exe"; }
 };
 
-class TreeDeskInHost : public zt::SandboxTest {
- protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    zui::ClearMessageBoxes();
-    const fs::path bin = fs::path(sandbox().root()) / "inst" / "bin";
+// What a process keeps for all the hosts it starts: a host loads an add-in
+// library once and keeps it loaded, and the library keeps what it took at its
+// start (the project service names its working copies after TEMP). So the
+// add-ins' files (their resource modules among them) and TEMP outlive the
+// test that first started a host: they are made once for the process, and
+// each test's C:\inst links to the files.
+class Installation {
+ public:
+  static const fs::path& Root() { return Get().root_; }
+  static fs::path Temp() { return Get().root_ / "Temp"; }
+
+ private:
+  static const Installation& Get() {
+    static const Installation installation;
+    return installation;
+  }
+  Installation() {
+    std::string folder = (fs::temp_directory_path() / "zelt-inst-XXXXXX").string();
+    if (!mkdtemp(folder.data())) throw std::runtime_error("cannot create the installation folder");
+    root_ = folder;
+    fs::create_directories(root_ / "Temp");
+    const fs::path bin = root_ / "bin";
     fs::create_directories(bin);
     for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"})
       for (const char* ext : {".so", ".tlb", "RES.res"})
@@ -54,11 +72,35 @@ class TreeDeskInHost : public zt::SandboxTest {
     for (const char* ext : {".so", ".tlb"})
       fs::copy_file(fs::path(ZELT_BIN_DIR) / (std::string("FaultHelp") + ext), bin / (std::string("FaultHelp") + ext));
     // The build-option module of the Vorn family, where the file view finds it.
-    const fs::path targetDependent = fs::path(sandbox().root()) / "inst" / "System" / "Target_Dependent";
+    const fs::path targetDependent = root_ / "System" / "Target_Dependent";
     fs::create_directories(targetDependent);
     for (const char* ext : {".so", ".tlb", "RES.res"})
       fs::copy_file(fs::path(ZELT_OPTDECK_DIR) / (std::string("OptDeck") + ext),
                     targetDependent / (std::string("OptDeck") + ext));
+  }
+  ~Installation() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  fs::path root_;
+};
+
+class TreeDeskInHost : public zt::SandboxTest {
+ protected:
+  // Made before any sandbox, whose TEMP would hold it.
+  static void SetUpTestSuite() { Installation::Root(); }
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zui::ClearMessageBoxes();
+    for (const char* folder : {"bin", "System/Target_Dependent"}) {
+      const fs::path to = fs::path(sandbox().root()) / "inst" / folder;
+      fs::create_directories(to);
+      for (const fs::directory_entry& file : fs::directory_iterator(Installation::Root() / folder))
+        fs::create_symlink(file.path(), to / file.path().filename());
+    }
+    sandbox().setEnv("TEMP", Installation::Temp().string());
+    sandbox().setEnv("TMP", Installation::Temp().string());
     // The file view comes before the workspace window, as in the shipped list.
     sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini",
                         "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n..\\..\\..\\bin\\TreeDesk.tlb\r\n"
