@@ -165,7 +165,9 @@ class StartAddressDialogTest : public zt::SandboxTest {
       for (size_t i = 0; i < texts.size(); ++i) {
         ::SetWindowTextA(box, texts[i]);
         ::SendMessageA(window, WM_COMMAND, IDOK, 0);
-        if (cancel || i + 1 < texts.size()) EXPECT_TRUE(::IsWindow(window)) << texts[i];
+        if (cancel || i + 1 < texts.size()) {
+          EXPECT_TRUE(::IsWindow(window)) << texts[i];
+        }
       }
       if (cancel) ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
     });

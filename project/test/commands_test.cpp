@@ -92,7 +92,9 @@ TEST(ProjLinkCommandFile, TopAndSectionSymbols) {
     LONG value = 0;
     const BOOL found = c.section ? file.GetSectionSymbol(c.name, &value) : file.GetTopSymbol(c.name, &value);
     EXPECT_EQ(found != 0, c.found) << c.text << " " << c.name;
-    if (c.found) EXPECT_EQ(value, c.value) << c.text;
+    if (c.found) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
@@ -276,8 +278,12 @@ TEST_F(ProjDocument, FamilyOfTheArchivedProject) {
     std::string family;
     model().ClearLastError();
     EXPECT_EQ(GetArchivedProjectCPU(0, "C:\\p.prj", family) != 0, c.ok) << c.cpu;
-    if (c.ok) EXPECT_EQ(family, c.answer);
-    if (!c.ok) EXPECT_EQ(model().m_lastErrorCode, 0x4003110fu);
+    if (c.ok) {
+      EXPECT_EQ(family, c.answer);
+    }
+    if (!c.ok) {
+      EXPECT_EQ(model().m_lastErrorCode, 0x4003110fu);
+    }
   }
   CProjectDocument doc;
   ASSERT_TRUE(doc.OnOpenDocument("C:\\p.prj"));

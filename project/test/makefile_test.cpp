@@ -303,8 +303,6 @@ std::vector<std::string> Blocks(const std::string& text) {
   return blocks;
 }
 
-}  // namespace
-
 TEST_F(ProjMakeTest, WholeMakefileOfASmallProject) {
   COneProjectData* app = AddProject("ws/app/app.zbp", kAppProfile, "app\\app.zpr");
   AddProject("ws/core/core.zbp", kCoreProfile, "core\\core.zpr");
@@ -736,3 +734,5 @@ TEST_F(ProjMakeTest, ListingOptionGetsAMapFileAndItsFolder) {
     }
   }
 }
+
+}  // namespace

@@ -335,7 +335,9 @@ TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
   ASSERT_TRUE(model().GetProjectString("app.abs", "PROJECT!MACRO!Debug", keys, values));
   ASSERT_EQ(keys.size(), values.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == "WORK") EXPECT_EQ(values[i], "C:\\work");
+    if (keys[i] == "WORK") {
+      EXPECT_EQ(values[i], "C:\\work");
+    }
   EXPECT_FALSE(model().GetProjectString("none", "PROJECT", keys, values));
 
   // More keys than values: only whole pairs are written.

@@ -68,8 +68,6 @@ const char kSources[] =
     "ProjectCBuildOutput-0=$(TEMP)\\table.c\n"
     "ProjectCBuildOutput-1=doc.out\n";
 
-}  // namespace
-
 TEST_F(ProjMakeBuild, ObjectListAndAllRuleFollowBuildAndCustomBuildSettings) {
   COneProjectData* p = Load(kSources);
   ASSERT_EQ(p->m_sources.size(), 6u);
@@ -389,3 +387,5 @@ TEST_F(ProjMakeBuild, CleanCommandsOfTheProjectsOwnOutputs) {
     EXPECT_EQ(text, "Clean :\n" + std::string(c.lines)) << (c.outputs.empty() ? "(none)" : c.outputs[0]);
   }
 }
+
+}  // namespace

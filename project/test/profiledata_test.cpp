@@ -18,8 +18,6 @@ namespace {
 
 class IniImage : public zt::SandboxTest {};
 
-}  // namespace
-
 TEST_F(IniImage, FirstValueOfAKeyWinsAndKeysAreWrittenUpperCased) {
   sandbox().writeFile("p.zbp", "[s]\nx=1\nX=2\n");
   CProfileData p;
@@ -209,3 +207,5 @@ TEST_F(SectionListFiles, OutOfDateAfterAListedFileIsTouched) {
   list.m_values = {"C:\\gone.h", "C:\\b.h"};
   EXPECT_FALSE(list.IsOutOfDate("Inc"));
 }
+
+}  // namespace

@@ -83,8 +83,6 @@ std::string Remove(const std::string& name, const std::string& ext) {
   return "\trm C:\\work\\" + name + "." + ext + "\n";
 }
 
-}  // namespace
-
 TEST_F(ProjRulesTest, CompileRulePerKindAndMode) {
   MakeProject("Vorn");
   struct Case {
@@ -568,3 +566,5 @@ TEST_F(ProjRulesTest, OutputFolderForms) {
   EXPECT_EQ(temp, "own");
   EXPECT_TRUE(a.HasListingKind());
 }
+
+}  // namespace

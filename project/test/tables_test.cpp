@@ -99,8 +99,6 @@ class ToolTables : public zt::SandboxTest {
   }
 };
 
-}  // namespace
-
 TEST_F(ToolTables, RegisteredFamiliesNeedTheirTemplateFile) {
   RegisterFamily("Vorn");
   RegisterFamily("Kavel");
@@ -189,3 +187,5 @@ TEST_F(ToolTables, TemplateFilesAloneWhenNoFamilyIsRegistered) {
   t.DeleteAll();
   EXPECT_EQ(t.FindFamily("Quor"), nullptr);
 }
+
+}  // namespace

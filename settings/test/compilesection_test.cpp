@@ -50,8 +50,6 @@ class SectionDialog : public zt::SandboxTest {
   CString result;
 };
 
-}  // namespace
-
 TEST_F(SectionDialog, OkWritesEachRowByModelAndName) {
   struct Case {
     const char* cpu;
@@ -113,3 +111,5 @@ TEST_F(SectionDialog, LooksOfAKavelC1List) {
                 }),
             0);
 }
+
+}  // namespace

@@ -42,8 +42,6 @@ class ConverterPage : public settingstest::DialogTest {
   }
 };
 
-}  // namespace
-
 TEST_F(ConverterPage, WhatAStringShows) {
   Run([&](TreeFilledDialog& dialog) {
     settings::CpCombart& page = Page(dialog);
@@ -156,3 +154,5 @@ TEST_F(ConverterPage, TheRangeButtonEditsTheRangesInTheHexDialog) {
   });
   EXPECT_EQ(opened, 2);
 }
+
+}  // namespace

@@ -64,8 +64,6 @@ class OptionSheet : public zt::SandboxTest {
   std::unique_ptr<settings::CDlgPSheet> sheet;
 };
 
-}  // namespace
-
 TEST_F(OptionSheet, EveryModeChangeGivesThePageSetInTabOrder) {
   EXPECT_EQ(Pages(), SetOf(0));
   EXPECT_EQ(Sheet().GetMode(), 0);
@@ -212,3 +210,5 @@ TEST_F(OptionSheet, TreeItemsAreDrawnByFocusSelectionAndState) {
   }
   EXPECT_GE(tree.GetContentWidth(), 16);
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ class EditControls : public zt::SandboxTest {
   CWnd host;
 };
 
-}  // namespace
-
 TEST_F(EditControls, NamesAndOptionTextsRefuseTheirCharacters) {
   settings::CEditAnsi name;
   settings::CEditAnsiExt text;
@@ -132,3 +130,5 @@ TEST_F(EditControls, HexEditKeepsItsPrefixAndPostsEachEdit) {
   EXPECT_EQ(Text(hex), "0x");
   zui::PumpUntilIdle();
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ class HexDialog : public settingstest::DialogTest {
 
 const char kExample[] = " -ra 0x00001000,0x00000100,+0x00008000,out.hex -P 0x00009000,0x00000100,0xFF,out.hex";
 
-}  // namespace
-
 TEST_F(HexDialog, RowsAsOpenedAndComposedBack) {
   struct Case {
     const char* ranges;
@@ -327,3 +325,5 @@ TEST_F(HexDialog, TheVornAddInsNumbers) {
   EXPECT_EQ(dialog.m_result.str(), " -ra 0x00001000,0x00000020,,");
   settings::SetCurrentVariant(settings::kKavelVariant);
 }
+
+}  // namespace

@@ -42,8 +42,6 @@ class LibraryPage : public settingstest::DialogTest {
   }
 };
 
-}  // namespace
-
 TEST_F(LibraryPage, TheFileShownAndWhatLeavingStores) {
   Run([&](TreeFilledDialog& dialog) {
     Open(dialog, lib);
@@ -77,3 +75,5 @@ TEST_F(LibraryPage, TheFileShownAndWhatLeavingStores) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+}  // namespace

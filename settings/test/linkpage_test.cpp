@@ -49,8 +49,6 @@ class LinkPage : public settingstest::DialogTest {
   }
 };
 
-}  // namespace
-
 TEST_F(LinkPage, TheFillValueAsLoaded) {
   Run([&](TreeFilledDialog& dialog) {
     settings::CpLink& page = Page(dialog);
@@ -225,3 +223,5 @@ TEST_F(LinkPage, TheMemoryModelReachesTheCompilerAndConverterOptions) {
   settings::LibraryNameNc2 = saved[1];
   settings::ConvertOptionNc2 = saved[2];
 }
+
+}  // namespace

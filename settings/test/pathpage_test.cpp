@@ -41,8 +41,6 @@ class PathPage : public settingstest::DialogTest {
   }
 };
 
-}  // namespace
-
 TEST_F(PathPage, FolderTextsAreCleanedBeforeTheyAreStored) {
   zt::AnswerMessageBoxes({IDOK});
   Run([&](TreeFilledDialog& dialog) {
@@ -217,3 +215,5 @@ TEST_F(PathPage, EachPageAsksForItsHelpTopic) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ const std::vector<std::string> kProgramPages = {"Path",         "Compiler",     
 const std::vector<std::string> kLibraryPages = {"Path",         "Compiler",    "Library",    "Custom Build",
                                                 "Before Build", "Before Link", "After Build"};
 
-}  // namespace
-
 TEST_F(BuildSettingsDialog, EachKindOfNodeGetsItsPageSet) {
   Run([&](TreeFilledDialog& dialog) {
     EXPECT_EQ(dialog.GetConfiguration().str(), "Debug");
@@ -185,8 +183,6 @@ TEST_F(BuildSettingsDialog, AFailedWriteKeepsTheDialogOpenWithAWarning) {
   EXPECT_TRUE(committed);
 }
 
-namespace {
-
 // The Kavel/C1 project of the compile page's tests.
 class CompilePage : public BuildSettingsDialog {
  protected:
@@ -224,8 +220,6 @@ class CompilePage : public BuildSettingsDialog {
   }
   std::vector<CString> saved;
 };
-
-}  // namespace
 
 TEST_F(CompilePage, ControlsKeepLinkerAndConverterOptionsInStep) {
   Run([&](TreeFilledDialog& dialog) {
@@ -418,3 +412,5 @@ TEST_F(CompilePage, HelpFollowsTheCategory) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ class SettingsRoundTrip : public projtest::ModelTest {
   projhub::IService* service = nullptr;
 };
 
-}  // namespace
-
 TEST_F(SettingsRoundTrip, ProjectValuesThroughTheProjectService) {
   projhub::COneProjectData* p =
       Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn",
@@ -115,16 +113,12 @@ TEST_F(SettingsRoundTrip, TheCompilePageThroughTheProjectServiceAndBack) {
   settings::SetResourceModule(HINSTANCE());
 }
 
-namespace {
-
 // A user's edit of a field followed by a click elsewhere.
 void TypeAndLeave(CWnd& page, int id, const std::string& text, HWND elsewhere) {
   ::SetFocus(page.GetDlgItem(id)->GetSafeHwnd());
   zui::SimulateUserType(page.GetDlgItem(id)->GetSafeHwnd(), text);
   ::SetFocus(elsewhere);
 }
-
-}  // namespace
 
 TEST_F(SettingsRoundTrip, TheLinkPathLibraryAndConverterPagesThroughTheProjectServiceAndBack) {
   projhub::COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Kavel/C"));
@@ -272,8 +266,6 @@ TEST_F(SettingsRoundTrip, TheSourcesRecordsThroughTheProjectServiceAndBack) {
   settings::SetResourceModule(HINSTANCE());
 }
 
-namespace {
-
 // Types a command on the blank line of a build-step page and ends it with
 // Enter.
 void AddCommand(settings::CBuildStepPage& page, const char* command) {
@@ -281,8 +273,6 @@ void AddCommand(settings::CBuildStepPage& page, const char* command) {
   editor.StartEditing(editor.GetCount() - 1, command);
   ::SendMessageA(editor.GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0);
 }
-
-}  // namespace
 
 TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProjectServiceAndBack) {
   const std::string files = "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=gen.txt\r\n";
@@ -373,8 +363,6 @@ TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProje
   settings::SetResourceModule(HINSTANCE());
   settings::SetCurrentVariant(settings::kKavelVariant);
 }
-
-namespace {
 
 TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServiceAndBack) {
   projhub::COneProjectData* p =

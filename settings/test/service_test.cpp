@@ -85,8 +85,6 @@ class OptDeckService : public zt::SandboxTest {
   bool connected = false;
 };
 
-}  // namespace
-
 TEST_F(OptDeckService, ConnectsOnlyWithBothPartners) {
   OfferPartners(false);
   EXPECT_EQ(Connect(), S_FALSE);
@@ -202,3 +200,5 @@ TEST(OptDeckModule, MakeAbsolutePath) {
     EXPECT_EQ(out.str(), c.out) << c.path;
   }
 }
+
+}  // namespace

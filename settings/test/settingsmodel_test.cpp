@@ -59,8 +59,6 @@ std::vector<std::string> Texts(const std::vector<CString>& list) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(SettingsModel, ReadsCountedListsWithGaps) {
   store.sections["Debug!F1"] = {{"CBuildCommandCount", "3"}, {"CBuildCommand-0", "A"}, {"CBuildCommand-2", "C"}};
   CAllProjectData data(store);
@@ -316,3 +314,5 @@ TEST_F(SettingsModel, InheritedOptionsAndDebugInformation) {
   other->GetValue(settings::kFvTemp, "Debug", value);
   EXPECT_EQ(value.str(), "obj");
 }
+
+}  // namespace

@@ -136,7 +136,7 @@ TEST_F(StepPage, InPlaceEditingEndsLinesAndEnterInTheTitleClosesThroughOk) {
     ASSERT_TRUE(editor.GetEditControl());
     HWND edit = editor.GetEditControl()->GetSafeHwnd();
     // The page leaves the key to the edit: the line ends, the dialog stays.
-    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0};
+    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     page.PreTranslateMessage(&enter);
     if (::IsWindow(edit)) Key(edit, VK_RETURN);
     EXPECT_FALSE(editor.IsEditing());
@@ -165,7 +165,7 @@ TEST_F(StepPage, InPlaceEditingEndsLinesAndEnterInTheTitleClosesThroughOk) {
     // Enter in the title stores title and list and closes through OK.
     ::SetFocus(page.TitleEdit()->GetSafeHwnd());
     zui::SimulateUserType(page.TitleEdit()->GetSafeHwnd(), "Build all");
-    MSG titleEnter{page.TitleEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+    MSG titleEnter{page.TitleEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     EXPECT_TRUE(page.PreTranslateMessage(&titleEnter));
   });
   EXPECT_EQ(answer, IDOK);

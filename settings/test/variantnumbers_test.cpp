@@ -47,7 +47,9 @@ TEST_F(VariantNumbers, KavelNumbersAsEachAddInNumbersThem) {
     for (const Case& c : cases) {
       const UINT expected = v.variant == &settings::kQuorVariant ? c.quor : c.vorn;
       EXPECT_EQ(settings::VariantResource(*v.variant, c.kavel), expected) << v.module << " " << c.kavel;
-      if (c.text) EXPECT_FALSE(Text(expected).empty()) << v.module << " " << expected;
+      if (c.text) {
+        EXPECT_FALSE(Text(expected).empty()) << v.module << " " << expected;
+      }
     }
   }
 }

@@ -98,7 +98,7 @@ TEST_F(VornCompilePage, AltHReachesTheWarningBoxWhileItIsEnabled) {
   Run([&](TreeFilledDialog& dialog) {
     auto& page = Open(dialog);
     dialog.GetTree()->SetFocus();
-    MSG msg{dialog.GetTree()->GetSafeHwnd(), WM_SYSKEYDOWN, 'H', 0};
+    MSG msg{dialog.GetTree()->GetSafeHwnd(), WM_SYSKEYDOWN, 'H', 0, 0, {}};
     dialog.PreTranslateMessage(&msg);
     EXPECT_EQ(page.m_warningToError, 1);
     ::EnableWindow(Control(page, 7226), FALSE);

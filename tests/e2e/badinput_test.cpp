@@ -180,9 +180,13 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
     const Outcome o = run(c.program, c.args);
     EXPECT_FALSE(o.timedOut);
     EXPECT_FALSE(o.signalled) << o.text;
-    if (c.fails) EXPECT_NE(o.status, 0) << o.text;
+    if (c.fails) {
+      EXPECT_NE(o.status, 0) << o.text;
+    }
     EXPECT_NE(lower(o.text).find(c.message), std::string::npos) << o.text;
-    if (*c.output) EXPECT_FALSE(fs::exists(work_ / c.output));
+    if (*c.output) {
+      EXPECT_FALSE(fs::exists(work_ / c.output));
+    }
     EXPECT_EQ(tmpLeft(), std::vector<std::string>());
   }
 }
@@ -231,7 +235,9 @@ TEST_F(BadInput, AnOldOutputIsKeptOrRemovedWhole) {
     WriteAll(work_ / c.output, "OLD");
     const Outcome o = run(c.program, c.args);
     EXPECT_NE(o.status, 0) << o.text;
-    if (fs::exists(work_ / c.output)) EXPECT_EQ(ReadAll(work_ / c.output), "OLD");
+    if (fs::exists(work_ / c.output)) {
+      EXPECT_EQ(ReadAll(work_ / c.output), "OLD");
+    }
   }
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 class BufferTest : public zt::SandboxTest {};
 
-}  // namespace
-
 TEST_F(BufferTest, NewBufferHasOneEmptyUnmodifiedLine) {
   SECEdit e;
   EXPECT_EQ(e.m_lineCount, 1);
@@ -417,3 +415,5 @@ TEST_F(BufferTest, MessagesInEnglishAndJapanese) {
   zw::SetActiveCodePage(0);
   EXPECT_EQ(LoadEngineString(22579), "Out of memory.");
 }
+
+}  // namespace

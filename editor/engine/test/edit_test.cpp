@@ -10,7 +10,6 @@ using namespace scribe_test;
 
 namespace {
 class EditTest : public zt::SandboxTest {};
-}  // namespace
 
 TEST_F(EditTest, TypingPastTheEndPadsFirst) {
   struct Case {
@@ -388,3 +387,5 @@ TEST_F(EditTest, InsertStringRecordsOneRecord) {
   ASSERT_EQ(e.InsertString(pos, "XY", FALSE, FALSE), 0);
   EXPECT_EQ(Text(e), "aXYd\r\n");
 }
+
+}  // namespace

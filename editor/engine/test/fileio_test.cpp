@@ -39,8 +39,6 @@ class FileIoTest : public zt::SandboxTest {
   }
 };
 
-}  // namespace
-
 TEST_F(FileIoTest, LineEndTypeComesFromTheFileAndIsWrittenBack) {
   struct Case {
     std::string bytes;
@@ -300,3 +298,5 @@ TEST_F(FileIoTest, InsertFileAddsItsLinesBeforeTheLine) {
             static_cast<int>(IDS_SEC_NULLS_IN_FILE));
   EXPECT_EQ(Text(e), before);
 }
+
+}  // namespace

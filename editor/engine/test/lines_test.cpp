@@ -21,7 +21,6 @@ char* HeapCopy(const std::string& s) {
   std::memcpy(p, s.c_str(), s.size() + 1);
   return p;
 }
-}  // namespace
 
 TEST_F(LinesTest, LineLookupAtTheEdges) {
   SECEdit e;
@@ -227,3 +226,5 @@ TEST_F(LinesTest, EnsureCapacityGrowsInSixteenByteSteps) {
   EXPECT_EQ(bare->m_capacity, 0);
   e.FreeLine(bare);
 }
+
+}  // namespace

@@ -20,8 +20,6 @@ void Type(SECEdit& e, int line, const std::string& text) {
   }
 }
 
-}  // namespace
-
 TEST_F(UndoTest, TypingOnOneLineIsOneUndo) {
   SECEdit e;
   SetText(e, "\r\n\r\n");
@@ -249,3 +247,5 @@ TEST_F(UndoTest, UndoAllThenRedoAllRoundTrips) {
     EXPECT_EQ(Text(e), states[i]) << "redo to state " << i;
   }
 }
+
+}  // namespace

@@ -155,7 +155,7 @@ TEST_F(ExecutionTest, PendingLoadDefersTheFlagsToTheNextStop) {
 }
 
 TEST_F(ExecutionTest, DetachingStopsWithoutFramesOrNotification) {
-  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
   w.Start();
   VARIANT mode;
   mode.vt = VT_I4;
@@ -207,8 +207,8 @@ TEST_F(ExecutionTest, StepModeZeroAsksForRecordingAndNoKeepsItOff) {
 }
 
 TEST_F(ExecutionTest, FinishNeedsACallerAndSkipsAttributeEight) {
-  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0});
-  w.program.functions.push_back({"main", 0x2000, 0x2100, true, 0, 0});
+  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0, 0, {}});
+  w.program.functions.push_back({"main", 0x2000, 0x2100, true, 0, 0, 0, {}});
   w.manager->pc = 0x1010;
   w.manager->fp = 0x8100;
   w.program.memory[0x8104] = 0x2010;  // return address into main
@@ -226,7 +226,7 @@ TEST_F(ExecutionTest, FinishNeedsACallerAndSkipsAttributeEight) {
   w.target->runFlag = 0;
   x().CheckStopped(1);
   ASSERT_EQ(x().FrameCount(), 2u);
-  w.program.functions.push_back({"g", 0x3000, 0x3100, true, 0, 0});
+  w.program.functions.push_back({"g", 0x3000, 0x3100, true, 0, 0, 0, {}});
   ASSERT_EQ(x().SetProgramCounter(0x3000), S_OK);
   w.target->log.clear();
   EXPECT_EQ(x().Finish(), kRefused);
@@ -264,7 +264,7 @@ TEST_F(ExecutionTest, CodeWithoutSymbolsGivesOneAddressFrame) {
 
 TEST_F(ExecutionTest, EntryOfAFramePointerFunctionReadsTheReturnAddressAtSpOffset) {
   w.manager->config["Execution/SpOffset"] = 2;
-  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0});
+  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0, 0, {}});
   w.manager->pc = 0x1000;
   w.program.memory[0x8002] = 0x5000;  // no symbols there
   w.Start();
@@ -286,11 +286,11 @@ TEST(ExecutionWalk, StackedArgumentsRaiseTheCallersStack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attributesEx);
     RunWorld world;
-    runfake::Function f{"f", 0x1000, 0x1100, false, 0, 0};
+    runfake::Function f{"f", 0x1000, 0x1100, false, 0, 0, 0, {}};
     f.attributesEx = c.attributesEx;
     f.argumentTypes = {1, 1, 2, 1, 1};  // 2, 2, 8, 2, 2 bytes: 8 + 2 + 2 count
     world.program.functions.push_back(f);
-    world.program.functions.push_back({"main", 0x2000, 0x2100, false, 0, 0x10});
+    world.program.functions.push_back({"main", 0x2000, 0x2100, false, 0, 0x10, 0, {}});
     world.program.typeSizes = {{1, 2}, {2, 8}};
     world.manager->pc = 0x1000;  // f's entry
     world.program.memory[0x8000] = 0x2010;
@@ -305,7 +305,7 @@ TEST(ExecutionWalk, StackedArgumentsRaiseTheCallersStack) {
 }
 
 TEST_F(ExecutionTest, DeepRecursionStopsAtThousandAndOneFrames) {
-  w.program.functions.push_back({"rec", 0x1000, 0x1100, true, 0, 0});
+  w.program.functions.push_back({"rec", 0x1000, 0x1100, true, 0, 0, 0, {}});
   w.manager->pc = 0x1010;
   w.manager->fp = 0x10000;
   for (LONG i = 0; i < 1500; ++i) {
@@ -324,8 +324,8 @@ TEST_F(ExecutionTest, DeepRecursionStopsAtThousandAndOneFrames) {
 }
 
 TEST_F(ExecutionTest, MixedFrameKindsEndTheStack) {
-  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0});
-  w.program.functions.push_back({"g", 0x2000, 0x2100, false, 0, 0});
+  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0, 0, {}});
+  w.program.functions.push_back({"g", 0x2000, 0x2100, false, 0, 0, 0, {}});
   w.manager->pc = 0x1010;
   w.program.memory[0x8104] = 0x2010;
   w.program.memory[0x8100] = 0x8200;
@@ -335,8 +335,8 @@ TEST_F(ExecutionTest, MixedFrameKindsEndTheStack) {
 }
 
 TEST_F(ExecutionTest, FramesAreTokensAndUnknownTokensAreRefused) {
-  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0});
-  w.program.functions.push_back({"main", 0x2000, 0x2100, true, 0, 0});
+  w.program.functions.push_back({"f", 0x1000, 0x1100, true, 0, 0, 0, {}});
+  w.program.functions.push_back({"main", 0x2000, 0x2100, true, 0, 0, 0, {}});
   w.manager->pc = 0x1010;
   w.program.memory[0x8104] = 0x2010;
   w.program.memory[0x8100] = -1;

@@ -34,8 +34,8 @@ class SourceStepTest : public ::testing::Test {
     w.program.AddLines(0x1000, 10, {size, 4});
     w.program.AddLines(0x3000, 30, {4, 2});
     w.program.returns.insert(0x3004);
-    w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0});
-    w.program.functions.push_back({"f", 0x3000, 0x3100, false, 0, 0});
+    w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+    w.program.functions.push_back({"f", 0x3000, 0x3100, false, 0, 0, 0, {}});
   }
   void Start() {
     w.Start();
@@ -129,7 +129,7 @@ TEST_F(SourceStepTest, FailedCodeReadEndsWithoutSteppingAndStillProcessesTheStop
 }
 
 TEST_F(SourceStepTest, WithoutLinesStepIsOneInstruction) {
-  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
   Start();
   EXPECT_EQ(w.execution->Step(), S_OK);
   EXPECT_EQ(StepsAndRuns(w), (std::vector<std::string>{"Step 1 0x1000 0"}));

@@ -17,8 +17,6 @@ std::string Value(const CProfileData& p, const char* section, const char* key) {
   return p.GetProfileValue(section, key, buffer, sizeof buffer) ? buffer : "<none>";
 }
 
-}  // namespace
-
 TEST_F(LayoutProfile, ReadsKeysInsideSectionsOnly) {
   sandbox().writeFile("w.zlo", "a=before\n# note\n\n[Root]\na=b=c\nnoequals\nx=1\nx=2\n[Root.Child]\r\nk=v\r\n");
   CProfileData p;
@@ -113,3 +111,5 @@ TEST_F(LayoutProfile, StrategyKeepsNodesChildrenAndValues) {
   EXPECT_TRUE(nodeKeys.empty());
   EXPECT_FALSE(back.DeleteNode(""));
 }
+
+}  // namespace

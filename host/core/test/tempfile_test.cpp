@@ -44,8 +44,6 @@ class WorkingCopies : public zt::SandboxTest {
   std::vector<std::string> errors_;
 };
 
-}  // namespace
-
 TEST_F(WorkingCopies, CopyLivesInTheTempFolderWithTheFilesBytes) {
   sandbox().writeFile("Work/Demo.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n");
   CTempFileManager m;
@@ -232,3 +230,5 @@ TEST_F(WorkingCopies, GrowingReadsLongValuesAndNameLists) {
   zhost::GetProfileStringGrow("one", "none", "dflt", text, "C:\\p.ini");
   EXPECT_EQ(text, "dflt");
 }
+
+}  // namespace

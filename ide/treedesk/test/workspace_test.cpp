@@ -224,7 +224,9 @@ TEST_F(WorkspaceTest, OpenFileByType) {
     svc->lastErrorCode = 0;
     const size_t before = service.CallsNamed("OpenFileByType").size();
     EXPECT_EQ(svc->OpenFile(c.path), c.toService) << c.path;
-    if (!c.toService) EXPECT_EQ(svc->lastErrorCode, c.code) << c.path;
+    if (!c.toService) {
+      EXPECT_EQ(svc->lastErrorCode, c.code) << c.path;
+    }
     EXPECT_EQ(service.CallsNamed("OpenFileByType").size() - before, c.toService ? 1u : 0u) << c.path;
   }
   service.openByTypeAnswer = S_FALSE;

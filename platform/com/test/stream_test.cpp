@@ -2,6 +2,7 @@
 #include "com/stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <string>
 
@@ -84,6 +85,15 @@ TEST(ComStream, ReadWriteSeekAndSize) {
   EXPECT_EQ(s->LockRegion(Uli(0), Uli(1), LOCK_WRITE), STG_E_INVALIDFUNCTION);
   EXPECT_EQ(s->Commit(STGC_DEFAULT), S_OK);
   EXPECT_EQ(s->Read(nullptr, 1, nullptr), STG_E_INVALIDPOINTER);
+}
+
+// The lock types keep their values beside the system's file-lock flags,
+// whichever header comes first.
+TEST(ComStream, LockTypesKeepTheirValuesBesideTheSystemsFileLocks) {
+  EXPECT_EQ(LOCK_WRITE, 1);
+  EXPECT_EQ(LOCK_EXCLUSIVE, 2);
+  EXPECT_EQ(LOCK_ONLYONCE, 4);
+  EXPECT_EQ(LOCK_SH | LOCK_EX | LOCK_NB, 7);
 }
 
 TEST(ComStream, ClonesShareBytesNotPositions) {

@@ -94,7 +94,9 @@ TEST_F(UsbTest, ReplyLongerThanTheReceiveBufferIsDropped) {
     pod_->cmd("reply 41 " + hex);
     std::vector<unsigned char> got;
     EXPECT_EQ(exchange(0x41, {}, &got, static_cast<int>(c.dataBytes < 2 ? c.dataBytes : 2)), c.result) << c.dataBytes;
-    if (c.result == 0 && c.dataBytes) EXPECT_EQ(got, (std::vector<unsigned char>{0xAA, 0xAA}));
+    if (c.result == 0 && c.dataBytes) {
+      EXPECT_EQ(got, (std::vector<unsigned char>{0xAA, 0xAA}));
+    }
     // The dropped reply was read whole: the next exchange is in step.
     std::vector<unsigned char> next;
     pod_->cmd("reply 41 5566");

@@ -21,7 +21,9 @@ TEST(ToolchainNumbers, Notations) {
   for (const Case& c : cases) {
     std::uint64_t value = 12345;
     EXPECT_EQ(tc::read_number(c.text, c.suffix, 0xFFFFFFFFu, value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
   std::uint64_t big = 0;
   EXPECT_TRUE(tc::read_number("0x100000000", false, ~std::uint64_t(0), big));

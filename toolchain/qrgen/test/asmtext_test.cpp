@@ -47,20 +47,20 @@ TEST(QrgenInstrText, OperandsSuffixesAndComments) {
   } cases[] = {
       {Instr(0, Reg(kA, 1), Imm(0x41)), "\tld\tA,0x41", "65"},
       {Instr(32, Reg(kA, 1), Imm(0x41)), "\tcp\tA,0x41", "'A' 65"},
-      {Instr(32, Reg(kA, 1), Imm(5)), "\tcp\tA,0x5"},
+      {Instr(32, Reg(kA, 1), Imm(5)), "\tcp\tA,0x5", ""},
       {Instr(20, Reg(kA, 1), Imm(0x0F)), "\tand\tA,0xf", "00001111b"},
       {Instr(21, Reg(kWA, 2), Imm(0x100)), "\tor\tWA,0x100", "0000000100000000b"},
-      {Instr(0, Reg(kA, 1), Imm(5)), "\tld\tA,0x5"},
+      {Instr(0, Reg(kA, 1), Imm(5)), "\tld\tA,0x5", ""},
       {Instr(0, Reg(kA, 1), Imm(-1)), "\tld\tA,0xff", "255 / -1"},
       {Instr(0, Reg(kXWA, 3), Imm(-2)), "\tld\tXWA,0xfffffffe", "4294967294 / -2"},
       {Instr(0, Frame(-4, 2), Imm(300)), "\tldw\t(XIZ-0x4),0x12c", "300"},
-      {Instr(0, Reg(kWA, 2), Frame(6, 2)), "\tld\tWA,(XIZ+0x6)"},
-      {Instr(34, Imm(1), Frame(2, 1)), "\tincb\t0x1,(XIZ+0x2)"},
-      {Instr(16, Imm(1), Frame(2, 2)), "\tslaw\t(XIZ+0x2)"},
+      {Instr(0, Reg(kWA, 2), Frame(6, 2)), "\tld\tWA,(XIZ+0x6)", ""},
+      {Instr(34, Imm(1), Frame(2, 1)), "\tincb\t0x1,(XIZ+0x2)", ""},
+      {Instr(16, Imm(1), Frame(2, 2)), "\tslaw\t(XIZ+0x2)", ""},
       {Instr(13, Reg(kXWA, 3), Imm(10)), "\tmul\tXWA,0xa", "10"},
-      {Instr(37, Reg(kXHL, 3)), "\tpush\tXHL"},
-      {Instr(66), "\tret"},
-      {Instr(67), "\tret\tz"},
+      {Instr(37, Reg(kXHL, 3)), "\tpush\tXHL", ""},
+      {Instr(66), "\tret", ""},
+      {Instr(67), "\tret\tz", ""},
   };
   for (const auto& c : cases) {
     Direct d;

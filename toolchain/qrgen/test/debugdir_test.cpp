@@ -67,7 +67,9 @@ TEST_F(QrgenDebug, MacroDefinitionsReadBackByTheAssembler) {
       ASSERT_GE(a.tokens.size(), 2u) << lines[i];
       EXPECT_EQ(a.tokens[1].code, qrtrans::kTokString) << lines[i];
       // Under -XE the text comes back unchanged.
-      if (noEscapes) EXPECT_EQ(a.tokens[1].text, bodies[i]) << lines[i];
+      if (noEscapes) {
+        EXPECT_EQ(a.tokens[1].text, bodies[i]) << lines[i];
+      }
       EXPECT_EQ(a.tokens.size(), 8u) << lines[i];
     }
   }

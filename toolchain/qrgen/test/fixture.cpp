@@ -93,7 +93,7 @@ Result QrgenTest::assemble(const std::vector<std::string>& args) {
         return qrtrans_main(n, av, ev, out, err);
       },
       argv, {"TMP=" + sandbox().tempDir()});
-  return {r.status, std::move(r.out), std::move(r.err)};
+  return {r.status, std::move(r.out), std::move(r.err), {}};
 }
 
 Direct::Direct() : out_(std::tmpfile()), err_(std::tmpfile()) {

@@ -32,8 +32,6 @@ class QrgenOperandCopy : public QrgenTest {
   }
 };
 
-}  // namespace
-
 // EX x; EX i with x an outside variable (memory): x goes through a utemp
 // loaded in front of the pair and stored behind it, the utemp's exchange
 // second; with the memory operand second the pair keeps its order.
@@ -62,4 +60,5 @@ TEST_F(QrgenOperandCopy, FloatingResultForTheAnswerIsWrittenToMemoryFirst) {
       << Joined(o.instructions);
 }
 
+}  // namespace
 }  // namespace qrgen_test

@@ -33,8 +33,6 @@ class QrgenPack : public QrgenTest {
   }
 };
 
-}  // namespace
-
 // A pointer plus a constant, a static's address plus a constant, a constant
 // address and a pointer plus a signed index: each load reads through one
 // operand and no address is computed apart.
@@ -88,8 +86,6 @@ TEST_F(QrgenPack, StoresThatStepThePointerPostIncrement) {
   EXPECT_TRUE(Contains(out, "|*T0(SINT F*) = T1(0)(Def)")) << out;
 }
 
-namespace {
-
 // The codes after normalisation and makePack of f(int a, int b) with these
 // lines.
 L Packed(const std::string& body) {
@@ -103,8 +99,6 @@ L Packed(const std::string& body) {
   EXPECT_EQ(status, 0) << u.messages();
   return u.codes();
 }
-
-}  // namespace
 
 // Statics: a far char array ca, a near one nc, a near int ns and a far fs;
 // type 72 points to int.
@@ -204,10 +198,6 @@ TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }
 
-}  // namespace qrgen_test
-
-namespace qrgen_test {
-
 // A pointer sum into a long register pointer becomes one address: a
 // constant (added or subtracted) is the displacement, a signed index the
 // index register.  A sum of longs that are no pointers, a pointer minus a
@@ -231,10 +221,6 @@ TEST(QrgenPackRules, APointerSumIntoALongRegisterIsOneAddress) {
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }
 
-}  // namespace qrgen_test
-
-namespace qrgen_test {
-
 // A far array indexed by an unsigned long (no index register): the array's
 // address becomes an operand of the sum, on either side, and its code
 // goes; a near array's address is folded as an operand before.
@@ -251,10 +237,6 @@ TEST(QrgenPackRules, AFarStaticsAddressJoinsASumWithoutIndex) {
   };
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }
-
-}  // namespace qrgen_test
-
-namespace qrgen_test {
 
 // 'p = x; *p = y; x += e' with nothing else naming p stores through the
 // post-increment form of x, the copy gone (through a temporary copy of p
@@ -288,10 +270,6 @@ TEST(QrgenPackRules, AStoreThroughACopyStepsTheCopiedPointer) {
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }
 
-}  // namespace qrgen_test
-
-namespace qrgen_test {
-
 // A far position-independent static's address plus a constant, kept in a
 // pointer or read through, is computed from the base register: no
 // absolute address of it reaches an operand.
@@ -307,4 +285,5 @@ TEST_F(QrgenPack, AFarPositionIndependentStaticIsNoBase) {
   EXPECT_FALSE(Contains(r.out, "S1 + 0x")) << r.out;
 }
 
+}  // namespace
 }  // namespace qrgen_test

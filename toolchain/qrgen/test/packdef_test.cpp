@@ -98,7 +98,9 @@ TEST_F(QrgenChgReg, RenamesMovesForAtMostFourPassesAndNeverTheAnswer) {
   EXPECT_TRUE(Contains(out, "; chgReg() -- 4-PASS")) << out;
   EXPECT_FALSE(Contains(out, "; chgReg() -- 5-PASS")) << out;
   for (const std::string& l : Lines(out))
-    if (Contains(l, ";IM_")) EXPECT_FALSE(Contains(l, "Re(") && Contains(l, "|A ")) << l;
+    if (Contains(l, ";IM_")) {
+      EXPECT_FALSE(Contains(l, "Re(") && Contains(l, "|A ")) << l;
+    }
   // The copy into the answer is the one move left.
   EXPECT_TRUE(Contains(out, "\tadd\tBC,WA\r\n\tadd\tBC,WA\r\n\tld\tHL,BC\r\n")) << out;
 }

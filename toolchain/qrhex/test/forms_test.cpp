@@ -293,8 +293,9 @@ TEST(Selection, OverlayRangesAndCommentsPerPaddingRange) {
     SCOPED_TRACE(c.options[2]);
     Converted r = convert(overlays, c.options);
     EXPECT_EQ(r.status, c.status) << r.messages;
-    if (c.status)
+    if (c.status) {
       EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);
+    }
   }
 
   // Two padding ranges: the comment comes before each of them.

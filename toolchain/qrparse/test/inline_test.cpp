@@ -206,7 +206,9 @@ TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
   EXPECT_EQ(lib[second - 1], '\n');
   EXPECT_EQ(lib.find("\n"), lib.find("\r\n") + 1);
   for (std::size_t i = 0; i < lib.size(); ++i)
-    if (lib[i] == '\n') ASSERT_EQ(lib[i - 1], '\r') << i;
+    if (lib[i] == '\n') {
+      ASSERT_EQ(lib[i - 1], '\r') << i;
+    }
 
   write("lib.blt", lib);
   std::string text = compile("int x;\nvoid f(void) { x = sq(x); x = dbl(3); }\n", {"-Zflib.blt"});

@@ -41,7 +41,9 @@ TEST_F(QrparsePragma, RecordsAndMessages) {
   };
   for (const auto& c : cases) {
     std::string text = compile(c.source, c.options);
-    if (c.record) EXPECT_TRUE(Contains(text, c.record)) << c.source << text;
+    if (c.record) {
+      EXPECT_TRUE(Contains(text, c.record)) << c.source << text;
+    }
     EXPECT_EQ(last_.err, c.message) << c.source;
   }
 }

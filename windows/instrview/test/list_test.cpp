@@ -45,7 +45,9 @@ TEST(AssembleWindowTexts, SaveNamesGetTheirFormsExtension) {
     std::string path = c.name;
     const bool ok = instrview::CompleteSaveName(path, c.script);
     EXPECT_EQ(c.completed != nullptr, ok) << c.name;
-    if (c.completed) EXPECT_EQ(c.completed, path);
+    if (c.completed) {
+      EXPECT_EQ(c.completed, path);
+    }
   }
 }
 

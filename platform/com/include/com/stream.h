@@ -2,6 +2,10 @@
 // (zc::CreateMemoryStream, the counterpart of a stream on global memory).
 #pragma once
 
+// The system's LOCK_WRITE (a flock() flag, 128) gives way to the lock type
+// below; <fcntl.h> is read first so that a later include cannot bring it back.
+#include <fcntl.h>
+
 #include "com/base.h"
 
 #define STREAM_SEEK_SET 0
@@ -19,9 +23,8 @@
 
 #define STGC_DEFAULT 0
 
-#define LOCK_WRITE 1
-#define LOCK_EXCLUSIVE 2
-#define LOCK_ONLYONCE 4
+#undef LOCK_WRITE
+enum LOCKTYPE { LOCK_WRITE = 1, LOCK_EXCLUSIVE = 2, LOCK_ONLYONCE = 4 };
 
 #define STGM_READ 0x00000000L
 #define STGM_WRITE 0x00000001L
