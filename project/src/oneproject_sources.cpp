@@ -28,12 +28,6 @@ namespace {
 
 constexpr UINT kTextUnknownDependencySections = 5069;
 
-// The text behind the last "\" or "/".
-std::string FileNameOf(const std::string& path) {
-  const std::size_t p = path.find_last_of("\\/");
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
-
 std::string SourceKey(int index) { return "SOURCE" + std::to_string(index); }
 
 // A SOURCE entry resolved against the project folder: an entry with a

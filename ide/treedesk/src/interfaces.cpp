@@ -5,10 +5,10 @@ namespace treedesk {
 
 namespace {
 
-constexpr VARTYPE kOutBstr = VT_BSTR | VT_BYREF | zo::kOut;
-constexpr VARTYPE kOutVariant = VT_VARIANT | VT_BYREF | zo::kOut;
-constexpr VARTYPE kOutBool = VT_BOOL | VT_BYREF | zo::kOut;
-constexpr VARTYPE kOutLong = VT_I4 | VT_BYREF | zo::kOut;
+constexpr unsigned kOutBstr = VT_BSTR | VT_BYREF | zo::kOut;
+constexpr unsigned kOutVariant = VT_VARIANT | VT_BYREF | zo::kOut;
+constexpr unsigned kOutBool = VT_BOOL | VT_BYREF | zo::kOut;
+constexpr unsigned kOutLong = VT_I4 | VT_BYREF | zo::kOut;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
@@ -221,6 +222,22 @@ TEST_F(ServiceTest, FindProjectFileAnswersByNameWithoutAFileView) {
             S_OK);
   EXPECT_EQ(found.vt, VT_BOOL);
   EXPECT_EQ(found.boolVal, VARIANT_FALSE);
+}
+
+// An out parameter takes whatever the caller's variable held: nothing is
+// converted from it (a script variable may hold an array or an object).
+TEST_F(ServiceTest, OutParametersOfLateBoundCallsReplaceTheCallersValue) {
+  service.projectData[53] = "";
+  VARIANT held;
+  VariantInit(&held);
+  SAFEARRAYBOUND bound{1, 0};
+  held.vt = VT_ARRAY | VT_I4;
+  held.parray = SafeArrayCreate(VT_I4, 1, &bound);
+  EXPECT_EQ(zo::Invoke(static_cast<treedesk::IService*>(svc.Get()), "GetCPUName", DISPATCH_METHOD,
+                       {zo::ByRef(&held)}, nullptr),
+            S_OK);
+  EXPECT_EQ(held.vt, VT_BSTR);
+  VariantClear(&held);
 }
 
 TEST_F(ServiceTest, CheckOrderDecidesTheLastError) {

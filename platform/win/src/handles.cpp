@@ -14,14 +14,14 @@ constexpr std::uint32_t kIndexBits = 20;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kGenMask = (1u << (32 - kIndexBits)) - 1;
 
-struct Slot {
-  std::shared_ptr<HandleObject> obj;
-  Kind kind = Kind::Any;
-  std::uint32_t gen = 1;
-};
 }  // namespace
 
 struct HandleTable::Impl {
+  struct Slot {
+    std::shared_ptr<HandleObject> obj;
+    Kind kind = Kind::Any;
+    std::uint32_t gen = 1;
+  };
   mutable std::mutex mu;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free;
@@ -55,7 +55,7 @@ std::uint32_t HandleTable::add(std::shared_ptr<HandleObject> obj, Kind kind) {
     impl_->slots.emplace_back();
     idx = static_cast<std::uint32_t>(impl_->slots.size());
   }
-  Slot& s = impl_->slots[idx - 1];
+  Impl::Slot& s = impl_->slots[idx - 1];
   s.obj = std::move(obj);
   s.kind = kind;
   std::uint32_t token = (s.gen << kIndexBits) | idx;
@@ -69,14 +69,14 @@ std::uint32_t HandleTable::add(std::shared_ptr<HandleObject> obj, Kind kind) {
 
 std::shared_ptr<HandleObject> HandleTable::get(std::uint32_t token, Kind kind) const {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  Slot* s = impl_->find(token);
+  Impl::Slot* s = impl_->find(token);
   if (!s || (kind != Kind::Any && s->kind != kind)) return nullptr;
   return s->obj;
 }
 
 Kind HandleTable::kindOf(std::uint32_t token) const {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  Slot* s = impl_->find(token);
+  Impl::Slot* s = impl_->find(token);
   return s ? s->kind : Kind::Any;
 }
 
@@ -84,7 +84,7 @@ bool HandleTable::remove(std::uint32_t token) {
   std::shared_ptr<HandleObject> doomed;  // released outside the lock
   {
     std::lock_guard<std::mutex> lock(impl_->mu);
-    Slot* s = impl_->find(token);
+    Impl::Slot* s = impl_->find(token);
     if (!s) return false;
     doomed = std::move(s->obj);
     s->gen = (s->gen + 1) & kGenMask;
@@ -105,7 +105,7 @@ std::vector<HandleTable::Entry> HandleTable::entries() const {
   std::vector<Entry> out;
   out.reserve(impl_->live);
   for (std::size_t i = 0; i < impl_->slots.size(); ++i) {
-    const Slot& s = impl_->slots[i];
+    const Impl::Slot& s = impl_->slots[i];
     if (s.obj) out.push_back({(s.gen << kIndexBits) | static_cast<std::uint32_t>(i + 1), s.kind, s.obj});
   }
   return out;

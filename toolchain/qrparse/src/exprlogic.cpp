@@ -973,7 +973,7 @@ Node* ExprCode::makeOptBitCmp(Node* n, const Type* field) {
     f_.reporter.report(701, "makeOptBitCmp");
     return nullptr;
   }
-  int kind = address && IsPointer(address) ? address->kind : kKindPointer;
+  int kind = address && IsPointer(address) ? static_cast<int>(address->kind) : static_cast<int>(kKindPointer);
   Type* p = decls->types.makePtrType(table(unit), kind);
   if (viaOperand) {
     n->reop->type = unit;

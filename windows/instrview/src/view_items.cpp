@@ -138,7 +138,7 @@ class CStartAddrDlg : public CDialog {
  public:
   enum { IDD = 9243 };
   enum : UINT { kAddressBox = 10001, kRadio32 = 10020, kRadio16 = 10021 };
-  CStartAddrDlg(CAssembleView* view, std::string current) : CDialog(IDD, view), view_(view), text_(std::move(current)) {}
+  CStartAddrDlg(CAssembleView* view, std::string current) : CDialog(IDD, view), text_(std::move(current)), view_(view) {}
 
   INT_PTR DoModal() override {
     zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());

@@ -378,10 +378,15 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
         }
         case 0x482:
         case 0x483:
-        case 0x485: if (!InRange(v, -32768, 32767)) return false; *bits |= fields::PutLayoutB(u & 0xFFFF); return true;
+        case 0x485:
+          if (!InRange(v, -32768, 32767)) return false;
+          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          return true;
         case 0x492:
         case 0x493:  // every even value the 16 bits hold, as shown
-          if (!InRange(v, -32768, 32766, 2)) return false; *bits |= fields::PutLayoutB(u & 0xFFFF); return true;
+          if (!InRange(v, -32768, 32766, 2)) return false;
+          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          return true;
         default: return false;
       }
     }
