@@ -61,34 +61,16 @@ std::string RoadScript(unsigned long counter) {
          "Show \"end\", 1\n";
 }
 
-class CueScriptOnSimulator : public zt::SandboxTest {
- protected:
-  static void SetUpTestSuite() {
-    road_ = new Road();
-    road_->box().writeFile("w/road.zis", RoadScript(road_->Symbol("_counter")));
-    session_ = new Road::Session(road_->Run("cue", "w", {"ZELT_E2E_CUE=C:\\w\\road.zis"}));
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-    delete road_;
-    road_ = nullptr;
-  }
-
-  void SetUp() override {
-    t_ = Transcript(session_->transcript);
-    context_ = "\n--- transcript\n" + session_->transcript + "--- host\n" + session_->host;
-  }
-  static unsigned long Number(const std::string& text) { return std::stoul(text, nullptr, 0); }
-
-  static Road* road_;
-  static Road::Session* session_;
-  Transcript t_{""};
-  std::string context_;
+struct CueScript {
+  static constexpr const char* kName = "cue";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_CUE=C:\\w\\road.zis"}; }
+  static void Prepare(Road& road) { road.box().writeFile("w/road.zis", RoadScript(road.Symbol("_counter"))); }
 };
 
-Road* CueScriptOnSimulator::road_ = nullptr;
-Road::Session* CueScriptOnSimulator::session_ = nullptr;
+class CueScriptOnSimulator : public RoadSuite<CueScript> {
+ protected:
+  static unsigned long Number(const std::string& text) { return std::stoul(text, nullptr, 0); }
+};
 
 TEST_F(CueScriptOnSimulator, TheScriptHostRunsTheScriptToItsEnd) {
   EXPECT_TRUE(session_->ended) << context_;

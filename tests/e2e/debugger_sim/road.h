@@ -238,4 +238,33 @@ class Road {
   zt::Sandbox box_;
 };
 
+// One host session per suite on the road's installation, the driver playing
+// Script: Script::kName, Script::Extra() (more of the driver's environment)
+// and Script::Prepare(road) (files the session needs, written first).
+template <class Script>
+class RoadSuite : public zt::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    road_ = new Road();
+    Script::Prepare(*road_);
+    session_ = new Road::Session(road_->Run(Script::kName, "w", Script::Extra()));
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+    delete road_;
+    road_ = nullptr;
+  }
+  void SetUp() override {
+    t_ = Transcript(session_->transcript);
+    context_ = "\n--- transcript\n" + session_->transcript + "--- host (end)\n" +
+               session_->host.substr(session_->host.size() > 3000 ? session_->host.size() - 3000 : 0);
+  }
+
+  inline static Road* road_ = nullptr;
+  inline static Road::Session* session_ = nullptr;
+  Transcript t_{""};
+  std::string context_;
+};
+
 }  // namespace simroad

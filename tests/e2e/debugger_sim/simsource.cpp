@@ -49,6 +49,19 @@ SECEditView* ActiveEditView() {
   return child ? EditViewBelow(child) : nullptr;
 }
 
+// The road's source file (ZELT_E2E_SOURCE), as the host names it.
+std::string RoadSource() { return std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : ""; }
+
+// Opens the road's source file as a jump to its first line does, and notes
+// the answer; the source window's view, or null.
+SECEditView* OpenRoadSource() {
+  const HRESULT hr = Call("TextDesk.SourceService", "Jump", {CComVariant(RoadSource().c_str()), CComVariant(LONG{1})});
+  PumpFor(300);
+  SECEditView* view = ActiveEditView();
+  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  return view;
+}
+
 // "line:image@layer,... line:..." for the lines that carry marks.
 std::string Marks(SECEditView* view) {
   SECEdit* edit = view->GetEdit();
@@ -274,11 +287,7 @@ void RunSourceTags() {
   if (all) SafeArrayDestroy(all);
   Line("loose.add: %s %d", Hex(hr).c_str(), loose ? 1 : 0);
 
-  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
-  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
-  PumpFor(300);
-  SECEditView* view = ActiveEditView();
-  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  SECEditView* view = OpenRoadSource();
   if (!view) {
     StepLeave("leave", false);
     return;
@@ -372,11 +381,7 @@ void RunSourceHints() {
   SHORT trigger = -1;
   hr = Call(events, "GetEventTrigger", {Handle(on), zo::ByRef(&trigger)});
   Line("on.trigger: %s", Hex(hr).c_str());
-  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
-  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
-  PumpFor(300);
-  SECEditView* view = ActiveEditView();
-  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  SECEditView* view = OpenRoadSource();
   if (view) {
     Line("on.looks: %s", Looks(view, line).c_str());
     Line("on.tip: %s|", EventColumnTip(view, line).c_str());
@@ -402,11 +407,8 @@ void RunSourceWindow() {
   eventRef.pulVal = &event;
   HRESULT hr = Call("PilotHubLib.EventCommand", "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), eventRef});
   Line("break.event: %s %lu", Hex(hr).c_str(), event);
-  const std::string path = std::getenv("ZELT_E2E_SOURCE") ? std::getenv("ZELT_E2E_SOURCE") : "";
-  hr = Call("TextDesk.SourceService", "Jump", {CComVariant(path.c_str()), CComVariant(LONG{1})});
-  PumpFor(300);
-  SECEditView* view = ActiveEditView();
-  Line("open: %s %d", Hex(hr).c_str(), view ? 1 : 0);
+  const std::string path = RoadSource();
+  SECEditView* view = OpenRoadSource();
   if (!view) {
     StepLeave("leave", false);
     return;

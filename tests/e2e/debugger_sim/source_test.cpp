@@ -21,40 +21,13 @@ namespace {
 
 using namespace simroad;
 
-// One host session per suite, the driver playing Script.
-template <class Script>
-class SourceRoad : public zt::SandboxTest {
- protected:
-  static void SetUpTestSuite() {
-    road_ = new Road();
-    Script::Prepare(*road_);
-    session_ = new Road::Session(road_->Run(Script::kName, "w", Script::Extra()));
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-    delete road_;
-    road_ = nullptr;
-  }
-  void SetUp() override {
-    t_ = Transcript(session_->transcript);
-    context_ = "\n--- transcript\n" + session_->transcript + "--- host (end)\n" +
-               session_->host.substr(session_->host.size() > 3000 ? session_->host.size() - 3000 : 0);
-  }
-
-  inline static Road* road_ = nullptr;
-  inline static Road::Session* session_ = nullptr;
-  Transcript t_{""};
-  std::string context_;
-};
-
 struct SourceScript {
   static constexpr const char* kName = "source";
   static std::vector<std::string> Extra() { return {"ZELT_E2E_SOURCE=C:\\w\\p\\main.c"}; }
   static void Prepare(Road&) {}
 };
 
-class SourceWindowOnSimulator : public SourceRoad<SourceScript> {
+class SourceWindowOnSimulator : public RoadSuite<SourceScript> {
  protected:
   // The marks on a line of a "line:image@layer,... line:..." list.
   static std::string MarksOn(const std::string& marks, int line) {
@@ -156,7 +129,7 @@ struct SourceTagsScript {
   static void Prepare(Road&) {}
 };
 
-class SourceTagsOnSimulator : public SourceRoad<SourceTagsScript> {
+class SourceTagsOnSimulator : public RoadSuite<SourceTagsScript> {
  protected:
   struct Look {
     int image = -1, layer = -1, coloursLine = -1;
@@ -313,7 +286,7 @@ struct SourceHintsScript {
   inline static bool hintRemoved = false;
 };
 
-class SourceHintsOnSimulator : public SourceRoad<SourceHintsScript> {};
+class SourceHintsOnSimulator : public RoadSuite<SourceHintsScript> {};
 
 TEST_F(SourceHintsOnSimulator, TheSessionRunsToItsEnd) {
   EXPECT_TRUE(session_->ended) << context_;
