@@ -193,25 +193,33 @@ std::string MapText(const char* member, ULONG entry) {
   return value;
 }
 
-// The memory map as the memory command object lists it.
-void DumpMap(const std::string& key) {
+// The memory command object's map entries, in its order.
+std::vector<ULONG> MapEntries() {
   SAFEARRAY* tokens = nullptr;
   VARIANT list;
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
   list.pparray = &tokens;
   Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
-  if (!tokens) return;
+  std::vector<ULONG> entries;
+  if (!tokens) return entries;
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(tokens, 1, &lo);
   SafeArrayGetUBound(tokens, 1, &hi);
   for (LONG i = lo; i <= hi; ++i) {
     ULONG entry = 0;
     SafeArrayGetElement(tokens, &i, &entry);
-    Line("%s: %s %s %s", Key(key, "map").c_str(), MapText("GetMapAreaStart", entry).c_str(),
-         MapText("GetMapAreaSize", entry).c_str(), MapText("GetMapAreaAttribute", entry).c_str());
+    entries.push_back(entry);
   }
   SafeArrayDestroy(tokens);
+  return entries;
+}
+
+// The memory map as the memory command object lists it.
+void DumpMap(const std::string& key) {
+  for (ULONG entry : MapEntries())
+    Line("%s: %s %s %s", Key(key, "map").c_str(), MapText("GetMapAreaStart", entry).c_str(),
+         MapText("GetMapAreaSize", entry).c_str(), MapText("GetMapAreaAttribute", entry).c_str());
 }
 
 // Bytes of target memory as hexadecimal pairs.
@@ -592,23 +600,9 @@ void ScriptMaps() {
   IDispatch* target = HostObject("RunCtl.Target");
   IDispatch* maps = ObjectOf(target, "MemoryMaps", {}, DISPATCH_PROPERTYGET);
   Line("objects.maps.count: %s", Property(maps, "Count").c_str());
-  SAFEARRAY* tokens = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
-  list.pparray = &tokens;
-  Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
-  LONG areas = 0;
-  ULONG first = 0;
-  if (tokens) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(tokens, 1, &lo);
-    SafeArrayGetUBound(tokens, 1, &hi);
-    areas = hi - lo + 1;
-    if (areas > 0) SafeArrayGetElement(tokens, &lo, &first);
-    SafeArrayDestroy(tokens);
-  }
-  Line("objects.maps.areas: %ld", static_cast<long>(areas));
+  const std::vector<ULONG> entries = MapEntries();
+  const ULONG first = entries.empty() ? 0 : entries.front();
+  Line("objects.maps.areas: %ld", static_cast<long>(entries.size()));
   IDispatch* area = ObjectOf(maps, "Item", {CComVariant(LONG{0})}, DISPATCH_METHOD);
   Line("objects.maps.first: %s|%s", Property(area, "Name").c_str(), MapText("GetMapAreaName", first).c_str());
   if (area) area->Release();
