@@ -125,6 +125,11 @@ void SetModalHook(ModalHook hook) {
   g_hook = std::move(hook);
 }
 
+bool ModalHookInstalled() {
+  std::lock_guard<std::mutex> lk(g_hookMutex);
+  return static_cast<bool>(g_hook);
+}
+
 void CallModalHook(HWND dialog) {
   zui::ModalHook hook;
   {

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ctl_internal.h"
+#include "ui/dialog.h"
+#include "ui/display.h"
 
 namespace {
 
@@ -155,6 +157,13 @@ void SetMessageBoxFailure(TestFailure failure) {
   BoxState& s = State();
   std::lock_guard<std::mutex> lk(s.m);
   s.failure = std::move(failure);
+}
+
+bool PersonAnswers() {
+  if (!DisplayRunning() || ModalHookInstalled()) return false;
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  return !s.failure;
 }
 
 void ReportTestFailure(const std::string& text) {

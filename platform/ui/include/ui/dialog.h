@@ -68,6 +68,7 @@ DialogTemplateLoader GetDialogTemplateLoader();
 // is created and initialised.  An empty function removes the hook.
 using ModalHook = std::function<void(HWND dialog)>;
 void SetModalHook(ModalHook hook);
+bool ModalHookInstalled();
 // Calls the modal hook with a dialog that runs modal inside another window's
 // loop (the child template of a common dialog).
 void CallModalHook(HWND dialog);

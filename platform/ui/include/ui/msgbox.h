@@ -122,5 +122,10 @@ using TestFailure = std::function<void(const std::string& text)>;
 void SetMessageBoxFailure(TestFailure failure);
 // Reports a test failure through the callback (no-op without one).
 void ReportTestFailure(const std::string& text);
+// Whether a person answers modal questions: a display runs and no test has
+// installed its failure report or a modal hook.  Then message boxes, common
+// dialogs and modal loops wait for input; otherwise they take queued
+// answers and fail loudly when none is left.
+bool PersonAnswers();
 
 }  // namespace zui
