@@ -269,6 +269,47 @@ TEST_F(QrtransParts, DataDirectiveMessages) {
   }
 }
 
+// Floating data rounds half up at the first bit below the significand.
+TEST_F(QrtransParts, FloatDataBytes) {
+  struct Row {
+    const char* item;
+    const char* bytes;  // least significant first
+  };
+  const Row rows[] = {
+      {" FDATAS 1125899973951488.0F", "E4 04 01 00 80 58"},  // 2^50 + 2^26: half way
+      {" FDATAS -1125899973951488.0F", "E4 04 01 00 80 D8"},
+      {" FDATAD 9.007199254740993E15", "E4 08 01 00 00 00 00 00 40 43"},  // 2^53 + 1
+      {" FDATAS 0.1F", "E4 04 CD CC CC 3D"},
+      {" FDATAD 0.1", "E4 08 9A 99 99 99 99 99 B9 3F"},
+      {" FDATAD 1.0E300", "E4 08 9C 75 00 88 3C E4 37 7E"},
+      {" FDATAX 1.0L", "E4 0A 00 00 00 00 00 00 00 80 FF 3F"},
+      {" FDATAX -2.5L", "E4 0A 00 00 00 00 00 00 00 A0 00 C0"},
+  };
+  for (const auto& row : rows) {
+    Result r;
+    std::string rel = assemble(std::string("prog SECTION CODE\r\n") + row.item + "\r\n", {}, &r);
+    EXPECT_EQ(r.err, "") << row.item;
+    EXPECT_NE(Hex(rel).find(row.bytes), std::string::npos) << row.item << Hex(rel);
+  }
+}
+
+// A floating data statement holds at most 10000 bytes.
+TEST_F(QrtransParts, FloatDataStatementLimit) {
+  auto items = [](int n) {
+    std::string list = " FDATAS 1.0F";
+    for (int i = 1; i < n; ++i) list += ",1.0F";
+    return "prog SECTION CODE\r\n" + list + "\r\n";
+  };
+  Result r;
+  assemble(items(2500), {}, &r);
+  EXPECT_EQ(r.err, "");
+  sandbox().writeFile("m.asm", items(2501) + " END\r\n");
+  r = run({"-$", "m.asm"});
+  EXPECT_EQ(r.rc, 192);
+  EXPECT_EQ(r.err, "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n");
+  EXPECT_FALSE(sandbox().exists("m.rel"));
+}
+
 TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
   struct Row {
     std::uint32_t v;
