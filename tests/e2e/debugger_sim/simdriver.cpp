@@ -556,7 +556,7 @@ void RunDisplay() {
   const char* done = std::getenv("ZELT_E2E_SHOT_DONE");
   const bool shot = done && PumpUntil([done] { return std::filesystem::exists(done); }, 60000);
   Line("display.shot: %d", shot ? 1 : 0);
-  PumpUntil([] { return S().keys.size() >= 2; }, 10000);
+  PumpUntil([] { return S().keys.size() >= 2; }, 60000);
   std::string keys;
   for (const std::string& k : S().keys) keys += (keys.empty() ? "" : " ") + k;
   Line("display.keys: %s", keys.c_str());

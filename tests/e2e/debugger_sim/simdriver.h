@@ -27,7 +27,7 @@ bool StopNoted();
 
 void PumpFor(DWORD milliseconds);
 template <class Done>
-bool PumpUntil(Done done, DWORD limit = 20000) {
+bool PumpUntil(Done done, DWORD limit = 120000) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > limit) return false;

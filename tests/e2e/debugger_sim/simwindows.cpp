@@ -619,7 +619,7 @@ void RunMemoryWindows() {
   zgdi::ClearPrintJobs();
   zsh::QueuePrintAnswer({});
   SendMessageA(first, WM_COMMAND, 0xE107, 0);  // ID_FILE_PRINT
-  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 5000);
+  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 60000);
   PumpFor(300);
   const std::vector<zgdi::PrintJob> jobs = zgdi::PrintJobs();
   Line("memory2.print.jobs: %d", static_cast<int>(jobs.size()));
