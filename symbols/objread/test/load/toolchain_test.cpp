@@ -9,20 +9,10 @@
 
 #include "objread/model.h"
 #include "testkit/sandbox.h"
-#include "vornfamily.h"
+#include "textreader.h"
 
 namespace loadtest {
 namespace {
-
-class Reader : public objread::OmfIEEE695TVorn {
- public:
-  Reader() : OmfIEEE695TVorn(0) {}
-  int Report(int group, int number, const char* text2, int) override {
-    reports += std::to_string(group) + "/" + std::to_string(number) + " " + (text2 ? text2 : "") + "; ";
-    return 1;
-  }
-  std::string reports;
-};
 
 class LinkedCalls : public zt::SandboxTest {
  protected:
@@ -43,7 +33,7 @@ class LinkedCalls : public zt::SandboxTest {
 
   std::string path_;
   LoadParameters params;
-  Reader reader;
+  TextReportReader reader;
 };
 
 constexpr DWORD kMain = 0x1000, kF = 0x1016;  // from the golden's map
