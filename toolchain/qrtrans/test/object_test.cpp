@@ -133,6 +133,26 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
   EXPECT_FALSE(sandbox().exists("w/demo.rel"));
 }
 
+// The environment part names the code generator's tool when its record
+// is in the source (tool number, then three of the version's letters and
+// digits), else the assembler itself.
+TEST_F(QrtransObject, ToolIdentificationOfTheCodeGeneratorRecord) {
+  const struct {
+    const char* record;
+    const char* bytes;
+  } rows[] = {
+      {" SYMBOL_A \"1.8n\",54,411,4\r\n", "F1 CE 21 00 36 82 01 9B 01 08 CE E6"},
+      {" SYMBOL_A \"a.2-b9\",54,7,0\r\n", "F1 CE 21 00 36 07 C1 02 C2 E6"},
+      {"", "F1 CE 21 00 36 82 01 9C 02 02 C8 E6"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.record);
+    Result r = assembleIn("demo", row.record + std::string(kDemo));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(Hex(sandbox().readFile("w/demo.rel")).find(row.bytes), std::string::npos);
+  }
+}
+
 class QrtransParts : public QrtransTest {
  protected:
   std::string assemble(const std::string& body, std::vector<std::string> options = {}, Result* result = nullptr) {
@@ -748,6 +768,29 @@ TEST_F(QrtransScopes, FileScopeStaticIsOneModuleLevelStatic) {
   const std::size_t total = described(hex, "total");
   ASSERT_NE(total, std::string::npos) << hex;
   EXPECT_EQ(attributes(hex, total, 10), "nn 10 08 E2 CE nn D2 01 02 A5") << hex;
+}
+
+// Names the code generator only declares (a function or a variable of
+// another module) have no kind: they write no record, which no reader
+// would know; an external variable described with its kind keeps it.
+TEST_F(QrtransScopes, OnlyDeclaredNamesWriteNoDebugRecord) {
+  std::string hex = assembledWithDebug(
+      " FILE \"c.c\",0,0,0\r\n"
+      " SYMBOL_T 64,xc,\"\",6,-1\r\n"
+      " SYMBOL_N \"f\",64,6,0\r\n"
+      " SYMBOL_N \"scale\",6,6,0\r\n"
+      " SYMBOL_N \"shared\",6,6,0\r\n"
+      " EXTERN _f,_scale,_shared\r\n"
+      "code SECTION CODE\r\n"
+      " SYMBOL_A \"shared\",5,0,0\r\n"
+      " DL _f,_scale,_shared\r\n"
+      " END\r\n");
+  ASSERT_NE(hex.find("F8 03 84"), std::string::npos) << hex;
+  EXPECT_EQ(described(hex, "f"), std::string::npos) << hex;
+  EXPECT_EQ(described(hex, "scale"), std::string::npos) << hex;
+  const std::size_t shared = described(hex, "shared");
+  ASSERT_NE(shared, std::string::npos) << hex;
+  EXPECT_EQ(attributes(hex, shared, 3), "nn 10 05") << hex;
 }
 
 class QrtransListingWidth : public QrtransTest {};
