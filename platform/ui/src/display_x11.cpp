@@ -25,6 +25,7 @@
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "screen.h"
+#include "ui_internal.h"
 #include "ui/zui.h"
 #include "win/kernel.h"
 #include "win/text.h"
@@ -44,6 +45,7 @@ struct Shown {
   int x = 0, y = 0;  // on the screen, as last agreed with the X server
   std::string title;
   bool titled = false;
+  unsigned long configured = 0;  // the serial of the last geometry asked of the server
   zgdi::Image image;
 };
 
@@ -70,6 +72,7 @@ struct DisplayState {
   bool readWanted = false, readStarted = false;
   std::chrono::steady_clock::time_point readSince;
   HANDLE readDone;      // an event set when a read ends
+  HANDLE ended;         // set when the display thread is done
   bool readOk = false;
   std::string readText;  // UTF-8
   // Double clicks: the last press.
@@ -229,22 +232,25 @@ void Sync(DisplayState& s) {
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf[key] = w.xwin;
     }
-    // A window the program moved moves on the screen.
+    // A window the program moved or sized does so on the screen.
     RECT now;
-    if (GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y)) {
-      w.x = now.left;
-      w.y = now.top;
-      XMoveWindow(s.dpy, w.xwin, w.x, w.y);
+    const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
+    const bool sized = f.image.width != w.width || f.image.height != w.height;
+    if (moved || sized) {
+      if (moved) {
+        w.x = now.left;
+        w.y = now.top;
+      }
+      w.width = f.image.width;
+      w.height = f.image.height;
+      // Configure events the server made before this request echo older states.
+      w.configured = NextRequest(s.dpy);
+      XMoveResizeWindow(s.dpy, w.xwin, w.x, w.y, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
     if (f.title != w.title || !w.titled) {
       w.title = f.title;
       w.titled = true;
       SetTitle(s, w.xwin, w.title);
-    }
-    if (f.image.width != w.width || f.image.height != w.height) {
-      w.width = f.image.width;
-      w.height = f.image.height;
-      XResizeWindow(s.dpy, w.xwin, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
     int top = 0, bottom = 0;
     if (ChangedRows(f.image, w.image, &top, &bottom)) {
@@ -508,9 +514,11 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   OnMouse(s, e.window, e.x, e.y, state, msg, 0, false);
 }
 
+// A window manager (or another client) moved or sized the X window: the
+// window follows.  Events made before our last request only echo it.
 void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   Shown* w = ShownOf(s, e.window);
-  if (!w) return;
+  if (!w || e.serial < w->configured) return;
   HWND h = w->hwnd;
   // Where the window is on the screen (a window manager's frame may hold it).
   int rx = w->x, ry = w->y;
@@ -637,9 +645,14 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case KeyPress: OnKey(s, e.xkey, true); break;
     case KeyRelease: OnKey(s, e.xkey, false); break;
-    case ButtonPress: OnButton(s, e.xbutton, true); break;
-    case ButtonRelease: OnButton(s, e.xbutton, false); break;
+    case ButtonPress:
+    case ButtonRelease:
+      // GetCursorPos: where the pointer is on the screen.
+      SetCursorPos(e.xbutton.x_root, e.xbutton.y_root);
+      OnButton(s, e.xbutton, e.type == ButtonPress);
+      break;
     case MotionNotify:
+      SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
       OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
@@ -669,7 +682,14 @@ void TakeWake() {
   }
 }
 
+void Loop(DisplayState* s);
+
 void Run(DisplayState* s) {
+  Loop(s);
+  SetEvent(s->ended);
+}
+
+void Loop(DisplayState* s) {
   using Clock = std::chrono::steady_clock;
   // Bursts of changes are shown together, at most every few milliseconds.
   constexpr auto kGap = std::chrono::milliseconds(15);
@@ -759,6 +779,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   State() = s;
   // The windows live on the X screen now: the ones outside its work area come inside.
   UseXScreen(dpy);
@@ -783,7 +804,10 @@ void StopDisplay() {
   zgdi::SetSurfaceChangeHook(nullptr);
   s->stop = true;
   Wake();
+  // The display thread may be waiting for this one (a picture, an input's target).
+  detail::WaitHandlingSent(s->ended);
   if (s->thread.joinable()) s->thread.join();
+  CloseHandle(s->ended);
   detail::ResetScreen();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
   XDestroyWindow(s->dpy, s->selWin);

@@ -160,6 +160,7 @@ std::string DescribeWindows(DWORD uiThread) {
            " active=" + (f.hwnd == active ? "1" : "0") + "\n";
     items.clear();
     if (f.visible) {
+      CaptionInspectItems(f.hwnd, &items);
       if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
       MenuWindowInspectItems(f.hwnd, &items);
       for (const auto& provider : providers) provider(f.hwnd, &items);
@@ -179,6 +180,13 @@ std::string DescribeWindows(DWORD uiThread) {
 }
 
 // ---- the socket server ----
+
+void detail::WaitHandlingSent(HANDLE event) {
+  while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG m;
+    PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
 
 namespace inspection {
 namespace {
@@ -292,12 +300,8 @@ void StopInspection() {
   const char stop = 1;
   if (write(s->stopPipe[1], &stop, 1) < 0) {
   }
-  // The server may be waiting for this thread to describe its windows:
-  // what is sent to it is handled meanwhile.
-  while (MsgWaitForMultipleObjects(1, &s->ended, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-    MSG m;
-    PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+  // The server may be waiting for this thread to describe its windows.
+  detail::WaitHandlingSent(s->ended);
   if (s->thread.joinable()) s->thread.join();
   CloseHandle(s->ended);
   close(s->listenFd);
