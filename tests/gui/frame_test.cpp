@@ -27,12 +27,13 @@ class GuiFrame : public gui::GuiTest {
         "the caption's " + part + " part");
     return found;
   }
-  // Waits until the frame's rectangle is r, on the X server too.
+  // Waits until the frame's rectangle is r, on the X server too, and the
+  // move or size loop has let the mouse go.
   bool frameAt(const Rect& r) {
     return waitUntil(
         [&](const gui::Tree& t) {
           const gui::Window* f = t.mainFrame();
-          return f && f->rect == r && xGeometry(*f) == r;
+          return f && f->rect == r && !f->captured && xGeometry(*f) == r;
         },
         "the frame at (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " + std::to_string(r.width()) +
             "x" + std::to_string(r.height()));

@@ -27,6 +27,7 @@
 #include "screen.h"
 #include "ui_internal.h"
 #include "ui/zui.h"
+#include "win/clock.h"
 #include "win/kernel.h"
 #include "win/text.h"
 
@@ -204,6 +205,7 @@ void Sync(DisplayState& s) {
   unsigned long long seen = 0;
   std::vector<Frame> frames = Collect(s, true, &seen);
   if (!seen) return;  // the UI thread did not answer: later
+  std::vector<std::pair<std::uint32_t, Window>> made;
   std::map<std::uint32_t, bool> alive;
   for (Frame& f : frames) {
     std::uint32_t key = static_cast<std::uint32_t>(f.hwnd);
@@ -229,8 +231,7 @@ void Sync(DisplayState& s) {
       w.height = f.image.height;
       w.x = r.left;
       w.y = r.top;
-      std::lock_guard<std::mutex> lk(s.mutex);
-      s.xwinOf[key] = w.xwin;
+      made.emplace_back(key, w.xwin);
     }
     // A window the program moved or sized does so on the screen.
     RECT now;
@@ -270,9 +271,12 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
-  // Once the server has taken it all, the changes count as shown.
+  // Once the server has taken it all, the changes count as shown and the
+  // new X windows are there for others to use.
   XSync(s.dpy, False);
   g_shown.store(seen);
+  std::lock_guard<std::mutex> lk(s.mutex);
+  for (const auto& [key, xwin] : made) s.xwinOf[key] = xwin;
 }
 
 Shown* ShownOf(DisplayState& s, Window xwin) {
@@ -424,6 +428,15 @@ void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
   XFlush(s.dpy);
 }
 
+// Posts a mouse message that carries, as Windows' input does, where the
+// pointer was on the screen (MSG.pt; GetCursorPos was just set to it).
+void PostPointer(HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD thread = GetWindowThreadProcessId(target, nullptr);
+  POINT at{0, 0};
+  GetCursorPos(&at);
+  if (thread) detail::PostTo(thread, MSG{target, msg, wParam, lParam, GetTickCount(), at}, false);
+}
+
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
@@ -474,13 +487,13 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   if (!target) return;
   if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
   if (hit != HTCLIENT && hit != HTNOWHERE) {
-    PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                 MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+    PostPointer(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
     return;
   }
   WPARAM wParam = MouseKeys(state) | extra;
-  PostMessageA(target, msg, wParam,
-               MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+  PostPointer(target, msg, wParam,
+              MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
 }
 
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
@@ -675,11 +688,13 @@ void Handle(DisplayState& s, XEvent& e) {
 }
 
 // Drains the wake-up; later notes wake the thread again.
+// Drains the wake-up, then lets later notes wake the thread again: what a
+// note asked for before this is done by the work that follows it.
 void TakeWake() {
-  g_wakePending.store(false);
   std::uint64_t count;
   while (read(WakeFd(), &count, sizeof count) > 0) {
   }
+  g_wakePending.store(false);
 }
 
 void Loop(DisplayState* s);
@@ -697,25 +712,6 @@ void Loop(DisplayState* s) {
   Clock::time_point lastSync{};
   while (!s->stop) {
     TakeWake();
-    const bool dirty = g_changes.load() != g_shown.load();
-    bool reading;
-    {
-      std::lock_guard<std::mutex> lk(s->mutex);
-      reading = s->readWanted || s->readStarted;
-    }
-    // Blocks on the X connection and the wake-up; a time-out only while
-    // something waits its turn (a change to show, a clipboard read).
-    int timeout = -1;
-    if (dirty) {
-      const auto due = lastSync + kGap - Clock::now();
-      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
-      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
-    }
-    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    if (!XPending(s->dpy)) {
-      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-      poll(p, 2, timeout);
-    }
     while (!s->stop && XPending(s->dpy)) {
       XEvent e;
       XNextEvent(s->dpy, &e);
@@ -727,9 +723,29 @@ void Loop(DisplayState* s) {
       Handle(*s, e);
     }
     ClipboardWork(*s);
-    if (!s->stop && g_changes.load() != g_shown.load() && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
+    const bool dirty = g_changes.load() != g_shown.load();
+    if (!s->stop && dirty && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
       lastSync = Clock::now();
       Sync(*s);
+    }
+    if (s->stop) break;
+    // Blocks on the X connection and the wake-up; a time-out only while
+    // something waits its turn (a change to show, a clipboard read).
+    int timeout = -1;
+    if (g_changes.load() != g_shown.load()) {
+      const auto due = lastSync + kGap - Clock::now();
+      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
+    }
+    bool reading;
+    {
+      std::lock_guard<std::mutex> lk(s->mutex);
+      reading = s->readWanted || s->readStarted;
+    }
+    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (!XPending(s->dpy)) {
+      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+      poll(p, 2, timeout);
     }
   }
 }

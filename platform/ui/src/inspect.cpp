@@ -125,7 +125,7 @@ void AddInspectItems(InspectItemsProvider provider) {
 std::string DescribeWindows(DWORD uiThread) {
   using namespace detail;
   std::vector<WindowFacts> windows;
-  HWND focus, active;
+  HWND focus, active, capture;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto desktop = GetWnd(DesktopHwnd());
@@ -137,6 +137,7 @@ std::string DescribeWindows(DWORD uiThread) {
     if (auto q = QueueOf(uiThread)) {
       focus = q->focus;
       active = q->active;
+      capture = q->capture;
     }
   }
   std::vector<InspectItemsProvider> providers;
@@ -157,7 +158,7 @@ std::string DescribeWindows(DWORD uiThread) {
     out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
            " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
            " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
-           " active=" + (f.hwnd == active ? "1" : "0") + "\n";
+           " active=" + (f.hwnd == active ? "1" : "0") + " captured=" + (f.hwnd == capture ? "1" : "0") + "\n";
     items.clear();
     if (f.visible) {
       CaptionInspectItems(f.hwnd, &items);

@@ -554,9 +554,8 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
     // capture was taken, as non-client messages: they count the same.
     const bool released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || released) {
-      // Where the pointer is now: the message's point is of where the window was.
-      POINT at;
-      GetCursorPos(&at);
+      // Where the pointer was: the message's own point is of where the window was then.
+      const POINT at = m.pt;
       RECT r = Tracked(start, edge, sizing, at.x - origin.x, at.y - origin.y, mmi);
       SendMessageA(hwnd, sizing ? WM_SIZING : WM_MOVING, static_cast<WPARAM>(sizing ? edge : 0),
                    reinterpret_cast<LPARAM>(&r));

@@ -46,7 +46,8 @@ LRESULT NonClientHit(HWND hwnd, POINT screen);
 // when the part does nothing.
 bool NonClientClick(HWND hwnd, int hit, POINT screen);
 // WM_SYSCOMMAND SC_MOVE/SC_SIZE with the mouse, taken hold of at the screen
-// point origin: moves the window with the pointer (sizes it by the edge of
+// point origin: moves the window with the pointer (the screen point of each
+// mouse message, MSG.pt; sizes it by the edge of
 // WMSZ_* code `edge`) until the left button is let go; Escape or a lost
 // capture puts it back.  Only while a person works the mouse (a display
 // runs); a maximised window stays.
