@@ -105,7 +105,8 @@ class DebuggerInterface {
   int setSeqClr(int id, int count1, const int* events1, int count2, const int* events2);
   int clearSeq(int id);
   int clearSeqClr(int id);
-  int setTrigger(int number, int action, int count, const int* events);
+  // together: the action runs only when every event is hit in one instruction.
+  int setTrigger(int number, int action, int count, const int* events, bool together = false);
   int setTriggerQuor(int key, int event, int action);
   int clearTrigger(int number);
   int clearTriggerQuor(int key);
@@ -181,6 +182,8 @@ class DebuggerInterface {
   int removeLink(std::uint32_t key);
   void removeAllLinks();
   void setLogging(bool on);
+  // The reply of Command's stop-cause request.
+  std::uint32_t stopCause() const;
   void programLoadedFrom(const char* path);
   void resetCore();
 
