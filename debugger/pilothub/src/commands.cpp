@@ -145,7 +145,8 @@ const CommandClass* FindCommandClass(const char* name) {
   }
 ZELT_DBGCMD_TABLE(IExecutionCommand, ZELT_EXECUTION_MEMBERS,
                   zo::Method<&I::GetCurrentAddress, VT_I4 | VT_BYREF>("GetFrameCount"),
-                  zo::Method<&I::GetStackPointer, VT_I4 | VT_BYREF>("SetFrameOption2"))
+                  zo::Method<&I::GetStackPointer, VT_I4 | VT_BYREF>("SetFrameOption2"),
+                  zo::Method<&I::CheckStopped, VT_I4>("IsFrameValid"))
 ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS,
                   zo::Method<&I::GetCachePageSize, VT_I2 | VT_BYREF>("GetAccessMode"),
                   zo::Method<&I::SetCachePageSize, VT_I4>("SetCacheMode"),
