@@ -109,6 +109,8 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Event", 71, "GetBreakMapAreaSize", "GetBreakMapSize", ""},
     {"Event", 74, "GetBreakMapAreaIndices", "GetBreakMapList", ""},
     {"Event", 75, "HasNoBreakMap", "HasBreakMap", ""},
+    {"Event", 76, "ClearTemporaryBreak", "ResetEvents",
+     "the execution function's call at every processed stop: the temporary break of a run to an address goes"},
     {"Event", 78, "CopyItem", "CopyEventObject", ""},
     {"Event", 79, "GetEventText", "GetEventDisplayText", ""},
     {"Event", 80, "GetStatusNames", "GetStatusNameList", ""},

@@ -154,7 +154,8 @@ ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS,
                   zo::Method<&I::WritePattern, VT_I4, VT_I4, VT_VARIANT>("WriteMemoryWithVerify"))
 ZELT_DBGCMD_TABLE(IRegisterCommand, ZELT_REGISTER_MEMBERS)
 ZELT_DBGCMD_TABLE(IEventCommand, ZELT_EVENT_MEMBERS,
-                  zo::Method<&I::AddEventAtLine, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddBreakAtLine"))
+                  zo::Method<&I::AddEventAtLine, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddBreakAtLine"),
+                  zo::Method<&I::ClearTemporaryBreak>("ResetEvents"))
 ZELT_DBGCMD_TABLE(ITraceCommand, ZELT_TRACE_MEMBERS)
 ZELT_DBGCMD_TABLE(ITimerCommand, ZELT_TIMER_MEMBERS)
 ZELT_DBGCMD_TABLE(IPerformanceCommand, ZELT_PERFORMANCE_MEMBERS)
