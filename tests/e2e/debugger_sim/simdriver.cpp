@@ -714,6 +714,8 @@ void RunScript() {
     RunSourceHints();
   else if (script == "tree")
     RunDebuggerTree();
+  else if (script == "events")
+    RunEventRoad();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -81,5 +81,7 @@ void RunSourceHints();
 void RunCueScript();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
+// Event points, hardware breaks, connections and the trace (simevents.cpp).
+void RunEventRoad();
 
 }  // namespace simdriver
