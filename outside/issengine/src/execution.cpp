@@ -141,7 +141,7 @@ int Execution::executeThread(Callback callback, void* value) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   threadDone_ = done;
   thread_ = std::thread([this, callback, value, done] {
-    run(0, true);
+    run(0, false);
     if (callback) callback(value);
     done->store(true);
   });
@@ -162,9 +162,10 @@ void Execution::requestBreak(std::uint32_t cause, int id) {
   stopRequest_.store(true);
 }
 
-// Runs until a stop, a break point (not at the first instruction), the
-// limit or the step budget.  The stop request is cleared by the starters.
-void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
+// Runs until a stop, a break point (not at the first instruction), an
+// event's break (not at the first instruction of a step), the limit or the
+// step budget.  The stop request is cleared by the starters.
+void Execution::run(std::uint64_t limit, bool step) {
   InstanceInfo& in = *instance_;
   std::uint64_t done = 0;
   bool first = true, end = false;
@@ -186,13 +187,15 @@ void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
       Address pc = stepper_->getPC();
       const bool events = !in.eventManager->empty();
       if (events) in.eventManager->beginInstruction();
-      if (!first || !skipFirstBreak) {
+      if (!first) {
         if (BreakPoint* b = in.breakPointList->findAt(pc)) {
           reason_.causes |= StopReason::kBreakPoint;
           reason_.breakPoint = b->getNumber();
           end = true;
           break;
         }
+      }
+      if (!first || !step) {
         if (events) {
           in.eventManager->onExecute(pc);
           if (stopRequest_.load()) {

@@ -113,6 +113,8 @@ class DebuggerInterface {
   // Trigger actions and the extension requests.
   int createTriggerAction(const std::uint8_t* record, bool system);
   int command(const std::uint8_t* request, void** reply, Status* status);
+  // The value of Command's stop-cause reply.
+  std::uint32_t stopCause() const;
   // Trace (trace.cpp).
   int setTraceMode(int mode);
   int getTraceMode(int* mode);
@@ -182,8 +184,6 @@ class DebuggerInterface {
   int removeLink(std::uint32_t key);
   void removeAllLinks();
   void setLogging(bool on);
-  // The reply of Command's stop-cause request.
-  std::uint32_t stopCause() const;
   void programLoadedFrom(const char* path);
   void resetCore();
 

@@ -1193,11 +1193,16 @@ class ISS_API Execution {
   // The reason of the last run that ended (empty after clearStopReason).
   StopReason getStopReason() const { return reason_; }
   void clearStopReason() { reason_ = StopReason{}; }
+  // A run the front does not start because a break point lies at the PC:
+  // the stop is that break point's.
+  void noteBreakPointStop(int number) { reason_ = StopReason{StopReason::kBreakPoint, number, -1}; }
   void join();
 
  private:
   bool begin();
-  void run(std::uint64_t limit, bool skipFirstBreak);
+  // A step passes the break points and events at its first instruction; a
+  // free run passes only the break points there.
+  void run(std::uint64_t limit, bool step);
   InstanceInfo* instance_;
   std::unique_ptr<IStepper> stepper_;
   std::atomic<int> status_{kStopped};

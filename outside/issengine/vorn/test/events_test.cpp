@@ -9,6 +9,7 @@
 
 using namespace iss;
 using vorntest::kCode;
+using vorntest::RunDone;
 
 namespace {
 
@@ -129,6 +130,24 @@ TEST_F(VornEvents, TheGeneralKindOnThePcStopsBeforeTheInstruction) {
   EXPECT_EQ(at_[3], in_->programCounter->read());
   EXPECT_EQ(StopReason::kEvent, Reason().causes);
   EXPECT_EQ(5, Reason().event);
+}
+
+// A free run tests execution events at its first instruction too (the
+// debugger steps off the PC first); a step passes them there.
+TEST_F(VornEvents, AFreeRunStopsAtAnEventOnItsFirstInstructionAndAStepPasses) {
+  EventInfoAddress place{1, isstest::Equal(at_[2])};
+  ASSERT_NE(0, in_->eventManager->createEvent(8, 2, &place));
+  ASSERT_NE(0, in_->eventManager->linkTriggerAction(8, 0));
+  ASSERT_EQ(0, in_->execution->executeStepAddress(1, at_[2]));
+  EXPECT_EQ(at_[3], in_->programCounter->read());
+  EXPECT_EQ(StopReason::kStep, Reason().causes);
+  in_->programCounter->write(at_[2]);
+  RunDone done;
+  ASSERT_EQ(0, in_->execution->executeThread(&RunDone::Callback, &done));
+  done.Wait();
+  in_->execution->join();
+  EXPECT_EQ(at_[2], in_->programCounter->read());
+  EXPECT_EQ(StopReason::kEvent, Reason().causes);
 }
 
 // An AND group fires only when all of its events are hit in one
