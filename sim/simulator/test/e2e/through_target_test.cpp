@@ -90,11 +90,11 @@ class ThroughTargetTest : public zt::SandboxTest {
   }
   // An event of kind 2 (or a hardware break, kind 1) with a break as its trigger.
   int SetEvent(int number, int kind, int status, int addressCondition, ULONG address, ULONG end,
-               int dataCondition = 0, ULONG data = 0, ULONG data2 = 0) {
+               int dataCondition = 0, ULONG data = 0, ULONG data2 = 0, int passCount = 1) {
     CTetherEventObject e;
     e.number = number;
     e.kind = kind;
-    e.passCount = 1;
+    e.passCount = passCount;
     e.status = CTetherEventStatus(status, "");
     e.trigger = CTetherEventTrigger(0, "");
     e.addressCondition = addressCondition;
@@ -194,6 +194,30 @@ TEST_F(ThroughTargetTest, EveryConditionCodeComparesAsTheDebuggerMeansIt) {
     EXPECT_EQ(table[code], onAddress) << "address condition " << code;
     EXPECT_EQ(table[code], onValue) << "data condition " << code;
   }
+}
+
+// The access kinds of the debugger's statuses on one instruction that reads
+// and one that stores 0x1000, and a pass count.
+TEST_F(ThroughTargetTest, EachAccessKindStopsAtItsAccess) {
+  // LD A,(0x1000) (reads); LD (0x1000),A (stores); NOP
+  Write(0x1100, {0xC1, 0x00, 0x10, 0x21, 0xF1, 0x00, 0x10, 0x41, 0x00});
+  const struct {
+    int status;
+    long stop;
+  } cases[] = {{1, 0x1104}, {2, 0x1108}, {3, 0x1104}, {0, 0x1104}, {0x40, 0x1109}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, SetEvent(4, 2, c.status, 1, 0x1000, 0x1000));
+    EXPECT_EQ(c.stop, Steps(3, 0x1100)) << "status " << c.status;
+    ClearEvent(4, 2);
+  }
+  // The third pass through a loop's instruction: JR back to it twice.
+  Write(kCode, {0x00, 0x68, 0xFD});  // NOP; JR to the NOP
+  ASSERT_EQ(0, SetEvent(3, 2, 0x40, 1, kCode, 0, 0, 0, 0, 3));
+  ULONG at = kCode + 1;
+  ASSERT_EQ(0, Service<CTetherExecution>(kTetherExecution)->Step(100, &at, 0));
+  EXPECT_EQ(static_cast<long>(kCode), Register(kPcId));
+  EXPECT_EQ(0x8080, CpuStatus());
+  ClearEvent(3, 2);
 }
 
 // The stop bits of the CPU status after each kind of stop.
