@@ -13,14 +13,22 @@ namespace {
 
 bool Compare(std::uint32_t op, std::uint32_t v, std::uint32_t x) {
   switch (op) {
-    case 0: return true;
-    case 1: return v == x;
-    case 2: return v != x;
-    case 3: return v >= x;
-    case 4: return v > x;
-    case 5: return v <= x;
-    case 6: return v < x;
-    default: return false;
+    case 0:
+      return true;
+    case 1:
+      return v == x;
+    case 2:
+      return v != x;
+    case 3:
+      return v >= x;
+    case 4:
+      return v > x;
+    case 5:
+      return v <= x;
+    case 6:
+      return v < x;
+    default:
+      return false;
   }
 }
 
@@ -30,10 +38,13 @@ bool MatchCondition(const ConditionRecord& condition, std::uint32_t value) {
   const std::uint32_t keep = ~condition.a;
   const std::uint32_t v = value & keep, b = condition.b & keep, c = condition.c & keep;
   switch (condition.cls) {
-    case 1: return Compare(condition.operation, v, b);
-    case 2: return Compare(condition.operation, v, b) && Compare(condition.size, v, c);
-    case 3: return (condition.operation != 0 && Compare(condition.operation, v, b)) ||
-                   (condition.size != 0 && Compare(condition.size, v, c));
+    case 1:
+      return Compare(condition.operation, v, b);
+    case 2:
+      return Compare(condition.operation, v, b) && Compare(condition.size, v, c);
+    case 3:
+      return (condition.operation != 0 && Compare(condition.operation, v, b)) ||
+             (condition.size != 0 && Compare(condition.size, v, c));
     default: return false;
   }
 }
@@ -161,7 +172,8 @@ void EventManager::hit(Event& e, bool byData) {
 void EventManager::onExecute(Address pc) {
   for (auto& [id, e] : events_) {
     const int k = e->getKind();
-    if ((k == 2 && MatchCondition(e->first, pc)) || (k == 3 && MatchCondition(e->first, pc) && IsAnyCondition(e->second)))
+    if ((k == 2 && MatchCondition(e->first, pc)) ||
+        (k == 3 && MatchCondition(e->first, pc) && IsAnyCondition(e->second)))
       hit(*e, false);
   }
 }
@@ -188,8 +200,10 @@ void EventManager::onRegisterStep() {
   std::set<std::uint32_t> missed;
   for (auto& [id, e] : events_) {
     if (!e->andGroup) continue;
-    if (!e->hitNow) missed.insert(e->andGroup);
-    else groups.emplace(e->andGroup, e.get());
+    if (!e->hitNow)
+      missed.insert(e->andGroup);
+    else
+      groups.emplace(e->andGroup, e.get());
   }
   for (auto& [group, first] : groups) {
     if (missed.count(group)) continue;

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "tethercommon/events.h"
-#include "tethervirt/companions.h"
-#include "tethervirt/tethermansim.h"
 #include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
@@ -22,6 +20,8 @@
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
+#include "tethervirt/companions.h"
+#include "tethervirt/tethermansim.h"
 
 class CTetherHere : public CTetherObject,
                     public CTetherProgram,

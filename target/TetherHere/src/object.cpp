@@ -6,10 +6,10 @@
 
 #include "addin/interfaces.h"
 #include "here.h"
-#include "tethercommon/objectforms.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "simfront/simfront.h"
+#include "tethercommon/objectforms.h"
 #include "tetherif/objectsettings.h"
 #include "win/module.h"
 
@@ -199,8 +199,10 @@ int CTetherHere::StopBits() {
 int CTetherHere::SetEvent(CTetherEventObject* event) {
   const int r = events_.SetEvent(event);
   if (event && r >= 0) {
-    if (event->kind == 1 || event->kind == 5) hardBreaks_.insert(event->number & 0xFFFF);
-    else hardBreaks_.erase(event->number & 0xFFFF);
+    if (event->kind == 1 || event->kind == 5)
+      hardBreaks_.insert(event->number & 0xFFFF);
+    else
+      hardBreaks_.erase(event->number & 0xFFFF);
   }
   return r;
 }

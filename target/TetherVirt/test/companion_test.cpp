@@ -1,11 +1,11 @@
 // The simulator forms of RelayMan, StatusMan and TraceMan.
-#include "addin/notifysend.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "addin/notifysend.h"
 #include "fakehost.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"

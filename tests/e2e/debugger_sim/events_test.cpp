@@ -59,9 +59,10 @@ constexpr int kFirstLine = 7, kSecondLine = 12, kRestartLine = 17, kAddLine = 22
 struct EventScript {
   static constexpr const char* kName = "events";
   static std::vector<std::string> Extra() {
-    return {"ZELT_E2E_FIRSTLINE=" + std::to_string(kFirstLine), "ZELT_E2E_SECONDLINE=" + std::to_string(kSecondLine),
-            "ZELT_E2E_RESTARTLINE=" + std::to_string(kRestartLine), "ZELT_E2E_SUMLINE=" + std::to_string(kAddLine),
-            "ZELT_E2E_MAINLINE=" + std::to_string(kMainLine), "ZELT_E2E_LOOPLINE=" + std::to_string(kLoopLine)};
+    return {
+        "ZELT_E2E_FIRSTLINE=" + std::to_string(kFirstLine),     "ZELT_E2E_SECONDLINE=" + std::to_string(kSecondLine),
+        "ZELT_E2E_RESTARTLINE=" + std::to_string(kRestartLine), "ZELT_E2E_SUMLINE=" + std::to_string(kAddLine),
+        "ZELT_E2E_MAINLINE=" + std::to_string(kMainLine),       "ZELT_E2E_LOOPLINE=" + std::to_string(kLoopLine)};
   }
   static void Prepare(Road& road) { road.BuildWorkspace("w", kEvents); }
 };
@@ -73,7 +74,8 @@ class EventsOnSimulator : public RoadSuite<EventScript> {
   // The letters of the "Stop_Factor" pane ("[text]|tip"): blanks dropped.
   static std::string Letters(const std::string& factor) {
     std::string letters;
-    for (char c : factor.substr(0, factor.find(']'))) if (c != ' ' && c != '[') letters += c;
+    for (char c : factor.substr(0, factor.find(']')))
+      if (c != ' ' && c != '[') letters += c;
     return letters;
   }
   static std::string Tip(const std::string& factor) { return factor.substr(factor.find("]|") + 2); }

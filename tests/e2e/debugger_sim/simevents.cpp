@@ -43,7 +43,8 @@ std::string StopFactor() {
   const int share = bar->FindShare("Stop_Factor");
   const SECStatusBar::PaneSet* set = bar->GetSet(bar->GetCurrentSet());
   if (share < 0 || !set) return "-";
-  const std::size_t at = set->panes.size() - static_cast<std::size_t>(bar->GetShareCount()) + static_cast<std::size_t>(share);
+  const std::size_t at =
+      set->panes.size() - static_cast<std::size_t>(bar->GetShareCount()) + static_cast<std::size_t>(share);
   if (at >= set->panes.size()) return "-";
   return "[" + set->panes[at].text + "]|" + set->panes[at].tip;
 }
@@ -157,7 +158,7 @@ void TraceOn(const std::string& key, int point) {
     return;
   }
   Line("%s.tracemode: %d %d %d", key.c_str(), trace->SetTraceMode(2, point), trace->EnableTrace(1),
-                  trace->ClearTrace());
+       trace->ClearTrace());
 }
 
 struct Frame {
@@ -172,8 +173,7 @@ std::vector<Frame> UploadTrace(const std::string& key) {
   trace->ReadTrace(1);
   CTetherTraceProgress progress{};
   trace->GetTraceBuffer(&progress);
-  Line("%s.progress: %d %d %d %d", key.c_str(), progress.total, progress.remaining, progress.from,
-                  progress.to);
+  Line("%s.progress: %d %d %d %d", key.c_str(), progress.total, progress.remaining, progress.from, progress.to);
   for (int n = progress.from; progress.total > 0 && n <= progress.to; ++n)
     if (auto* f = static_cast<const TraceFrame*>(trace->GetFrameValue(n)))
       frames.push_back({f->v[0], f->v[1], f->v[2], f->v[4]});
@@ -194,8 +194,7 @@ void GoAndLook(const std::string& key) {
   LONG status = -1;
   Call("PilotHubLib.ExecutionCommand", "GetCpuStatus", {zo::ByRef(&status)});
   Line("%s.cpustatus: %s", key.c_str(), Hex(status).c_str());
-  for (const char* name : {"counter", "seen"})
-    Line("%s.%s: %s", key.c_str(), name, Evaluate(name).c_str());
+  for (const char* name : {"counter", "seen"}) Line("%s.%s: %s", key.c_str(), name, Evaluate(name).c_str());
 }
 
 // Reset, then a break at a line and a run to it, so that a case starts there.
@@ -231,18 +230,12 @@ void StoreCase() {
   for (const Frame& f : UploadTrace("store"))
     if (f.status != kExecutionFrame) last = f, found = true;
   if (found) {
-    CComVariant code;
-    VARIANT ref;
-    VariantInit(&ref);
-    ref.vt = VT_BYREF | VT_VARIANT;
-    ref.pvarVal = &code;
-    Call("PilotHubLib.MemoryCommand", "ReadMemoryArray",
-         {CComVariant(static_cast<LONG>(last.pc)), CComVariant(LONG{8}), CComVariant(LONG{0}), ref});
     SHORT length = 0;
-    Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), code, zo::ByRef(&length)});
+    Call("PilotHubLib.MemoryCommand", "GetInstructionLength",
+         {CComVariant(LONG{0}), CodeBytes(static_cast<LONG>(last.pc)), zo::ByRef(&length)});
     Line("store.access: %s %s %s %s %d", Hex(static_cast<LONG>(last.status)).c_str(),
-                    Hex(static_cast<LONG>(last.address)).c_str(), Hex(static_cast<LONG>(last.value)).c_str(),
-                    Hex(static_cast<LONG>(last.pc)).c_str(), static_cast<int>(length));
+         Hex(static_cast<LONG>(last.address)).c_str(), Hex(static_cast<LONG>(last.value)).c_str(),
+         Hex(static_cast<LONG>(last.pc)).c_str(), static_cast<int>(length));
   }
   RemoveAll();
 }
@@ -253,16 +246,18 @@ void SequenceCase(const std::string& key, bool withClear) {
   StartAt(key + ".start", LineOf("ZELT_E2E_MAINLINE"));
   std::vector<ULONG> steps, clears;
   Line("%s.add: %s %s %s", key.c_str(), Hex(AddLineEvent("first", LineOf("ZELT_E2E_FIRSTLINE"))).c_str(),
-                  Hex(AddLineEvent("second", LineOf("ZELT_E2E_SECONDLINE"))).c_str(),
-                  Hex(AddLineEvent("restart", LineOf("ZELT_E2E_RESTARTLINE"))).c_str());
+       Hex(AddLineEvent("second", LineOf("ZELT_E2E_SECONDLINE"))).c_str(),
+       Hex(AddLineEvent("restart", LineOf("ZELT_E2E_RESTARTLINE"))).c_str());
   steps = {EventHandle("first"), EventHandle("second")};
-  if (withClear) clears = {EventHandle("restart")};
-  else Call("PilotHubLib.EventCommand", "RemoveEventItems", {CComVariant(EventHandle("restart"), VT_UI4)});
+  if (withClear)
+    clears = {EventHandle("restart")};
+  else
+    Call("PilotHubLib.EventCommand", "RemoveEventItems", {CComVariant(EventHandle("restart"), VT_UI4)});
   VARIANT stepList = HandleList(steps), clearList = HandleList(clears);
   Line("%s.sequence: %s", key.c_str(),
-                  Hex(Call("PilotHubLib.EventCommand", "CreateSequenceWithClear",
-                           {stepList, CComVariant(SHORT{0}), clearList, CComVariant("steps")}))
-                      .c_str());
+       Hex(Call("PilotHubLib.EventCommand", "CreateSequenceWithClear",
+                {stepList, CComVariant(SHORT{0}), clearList, CComVariant("steps")}))
+           .c_str());
   VariantClear(&stepList);
   VariantClear(&clearList);
   GoAndLook(key);
@@ -273,12 +268,11 @@ void SequenceCase(const std::string& key, bool withClear) {
 void AndCase() {
   StartAt("and.start", LineOf("ZELT_E2E_MAINLINE"));
   Line("and.add: %s %s", Hex(AddDataEvent("seenw", "seen", "Write")).c_str(),
-                  Hex(AddFunctionEvent("insecond", "second")).c_str());
+       Hex(AddFunctionEvent("insecond", "second")).c_str());
   VARIANT members = HandleList({EventHandle("seenw"), EventHandle("insecond")});
   Line("and.connect: %s", Hex(Call("PilotHubLib.EventCommand", "CreateEventConnection",
-                                              {members, CComVariant(SHORT{0}), CComVariant(SHORT{0}),
-                                               CComVariant("both")}))
-                                         .c_str());
+                                   {members, CComVariant(SHORT{0}), CComVariant(SHORT{0}), CComVariant("both")}))
+                              .c_str());
   VariantClear(&members);
   GoAndLook("and");
   RemoveAll();
@@ -326,9 +320,9 @@ void RunEventRoad() {
   // A software break, a step, a hardware break.
   StartAt("soft", LineOf("ZELT_E2E_MAINLINE"));
   StepiAndLook("stepi");
-  const HRESULT hard = Call("PilotHubLib.EventCommand", "AddBreakAtLine",
-                            {CComVariant("main.c"), CComVariant(LineOf("ZELT_E2E_FIRSTLINE")), CComVariant(LONG{1}),
-                             CComVariant(SHORT{1})});
+  const HRESULT hard = Call(
+      "PilotHubLib.EventCommand", "AddBreakAtLine",
+      {CComVariant("main.c"), CComVariant(LineOf("ZELT_E2E_FIRSTLINE")), CComVariant(LONG{1}), CComVariant(SHORT{1})});
   Line("hard.add: %s", Hex(hard).c_str());
   GoAndLook("hard");
   RemoveAll();

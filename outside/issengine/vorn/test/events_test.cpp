@@ -15,8 +15,8 @@ namespace {
 
 constexpr Address kVariable = 0x1100;
 
-ConditionRecord Condition(std::uint32_t cls, std::uint32_t op, std::uint32_t size, std::uint32_t b,
-                          std::uint32_t c = 0, std::uint32_t mask = 0) {
+ConditionRecord Condition(std::uint32_t cls, std::uint32_t op, std::uint32_t size, std::uint32_t b, std::uint32_t c = 0,
+                          std::uint32_t mask = 0) {
   return {cls, mask, b, c, op, size};
 }
 
@@ -28,26 +28,26 @@ TEST(EventConditions, ClassesOperatorsAndMask) {
     bool match;
   };
   const Case cases[] = {
-      {Condition(1, 0, 0, 5), 9, true},        // any
-      {Condition(1, 1, 0, 5), 5, true},        // == B
+      {Condition(1, 0, 0, 5), 9, true},  // any
+      {Condition(1, 1, 0, 5), 5, true},  // == B
       {Condition(1, 1, 0, 5), 6, false},
-      {Condition(1, 2, 0, 5), 6, true},        // != B
-      {Condition(1, 3, 0, 5), 5, true},        // >= B
+      {Condition(1, 2, 0, 5), 6, true},  // != B
+      {Condition(1, 3, 0, 5), 5, true},  // >= B
       {Condition(1, 3, 0, 5), 4, false},
-      {Condition(1, 5, 0, 5), 5, true},        // <= B
+      {Condition(1, 5, 0, 5), 5, true},  // <= B
       {Condition(1, 5, 0, 5), 6, false},
-      {Condition(2, 3, 5, 4, 8), 8, true},     // B <= v <= C
-      {Condition(2, 3, 6, 4, 8), 8, false},    // B <= v < C
-      {Condition(2, 4, 5, 4, 8), 4, false},    // B < v <= C
+      {Condition(2, 3, 5, 4, 8), 8, true},   // B <= v <= C
+      {Condition(2, 3, 6, 4, 8), 8, false},  // B <= v < C
+      {Condition(2, 4, 5, 4, 8), 4, false},  // B < v <= C
       {Condition(2, 3, 5, 4, 8), 3, false},
-      {Condition(3, 6, 4, 4, 8), 9, true},     // v < B or v > C
+      {Condition(3, 6, 4, 4, 8), 9, true},  // v < B or v > C
       {Condition(3, 6, 4, 4, 8), 8, false},
-      {Condition(3, 6, 3, 4, 8), 8, true},     // v < B or v >= C
-      {Condition(3, 5, 4, 4, 8), 4, true},     // v <= B or v > C
+      {Condition(3, 6, 3, 4, 8), 8, true},                  // v < B or v >= C
+      {Condition(3, 5, 4, 4, 8), 4, true},                  // v <= B or v > C
       {Condition(1, 1, 0, 0x1234, 0, 0xFF), 0x12FF, true},  // the mask's bits do not count
       {Condition(1, 1, 0, 0x1234, 0, 0xFF), 0x1334, false},
-      {Condition(0, 1, 0, 5), 5, false},       // no such class
-      {Condition(1, 9, 0, 5), 5, false},       // no such operator
+      {Condition(0, 1, 0, 5), 5, false},  // no such class
+      {Condition(1, 9, 0, 5), 5, false},  // no such operator
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.match, MatchCondition(c.condition, c.value))

@@ -12,7 +12,6 @@
 #include "fakehost.h"
 #include "testkit/sandbox.h"
 #include "tether/tetherman.h"
-#include "tethermaker.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherMemory.h"
@@ -20,6 +19,7 @@
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/CTetherStatus.h"
 #include "tetherif/CTetherTrace.h"
+#include "tethermaker.h"
 #include "win/module.h"
 
 namespace {
@@ -89,8 +89,8 @@ class ThroughTargetTest : public zt::SandboxTest {
     delete static_cast<CTetherRegisterValue*>(values[0]);
   }
   // An event of kind 2 (or a hardware break, kind 1) with a break as its trigger.
-  int SetEvent(int number, int kind, int status, int addressCondition, ULONG address, ULONG end,
-               int dataCondition = 0, ULONG data = 0, ULONG data2 = 0, int passCount = 1) {
+  int SetEvent(int number, int kind, int status, int addressCondition, ULONG address, ULONG end, int dataCondition = 0,
+               ULONG data = 0, ULONG data2 = 0, int passCount = 1) {
     CTetherEventObject e;
     e.number = number;
     e.kind = kind;
