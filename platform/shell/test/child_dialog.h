@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/commdlg.h"
+#include "testkit/dialogs.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/window.h"
@@ -38,23 +39,7 @@ inline UINT_PTR ChildHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
 }
 
 inline const zui::DLGDEF* ChildTemplate(HINSTANCE, LPCSTR name) {
-  static const zui::DLGDEF child = [] {
-    zui::DLGDEF d;
-    d.style = WS_CHILD | DS_CONTROL;
-    d.cx = 100;
-    d.cy = 20;
-    zui::DLGITEMDEF check;
-    check.className = "Button";
-    check.id = 500;
-    check.text = "&Link";
-    check.style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP;
-    check.x = 4;
-    check.y = 4;
-    check.cx = 60;
-    check.cy = 10;
-    d.items.push_back(check);
-    return d;
-  }();
+  static const zui::DLGDEF child = zt::ChildTemplateWithCheckBox(500, "&Link");
   return name == MAKEINTRESOURCEA(42) ? &child : nullptr;
 }
 
