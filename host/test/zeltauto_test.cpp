@@ -149,6 +149,18 @@ TEST_F(HostAuto, TheOpenDialogStartsOnTheLastTypeAndRoutesTheChoice) {
   EXPECT_EQ(app->LoadString(13208).substr(0, app->LoadString(13208).find('|')) + "|" + "*.zws;*.zpr",
             std::string(app->GetProfileString("Recent Open File Ext", "Extention", "")));
 
+  // File Open and File Print Setup from the menu ask their dialogs.
+  zsh::ClearCommonDialogs();
+  zsh::QueueFileDialogAnswer({true, {"C:\\w\\ws.zws"}, 3});
+  zsh::QueuePrintAnswer({});
+  Command(57601);
+  Command(57606);
+  dialogs = zsh::CommonDialogLog();
+  ASSERT_EQ(2u, dialogs.size());
+  EXPECT_EQ("open", dialogs[0].kind);
+  EXPECT_EQ("Print Setup", dialogs[1].title);
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+
   // The options button follows the owner's options flag of the type.
   zelt::CDlgFileOpen dlg(TRUE, nullptr, nullptr, 0, "Text|*.txt|Source|*.src|", nullptr);
   EXPECT_EQ("Text|*.txt", dlg.GetSelectedFilterText());

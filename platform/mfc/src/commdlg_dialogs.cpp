@@ -278,6 +278,23 @@ HDC CPrintDialog::CreatePrinterDC() {
   return m_pd.hDC;
 }
 
+// ---- the application's printer ----
+
+void CWinApp::OnFilePrintSetup() {
+  CPrintDialog dialog(TRUE);
+  DoPrintDialog(&dialog);
+}
+
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD) {
+  pPD->m_pd.hDevMode = m_hDevMode;
+  pPD->m_pd.hDevNames = m_hDevNames;
+  const INT_PTR result = pPD->DoModal();
+  // The dialog may have made the settings anew.
+  m_hDevMode = pPD->m_pd.hDevMode;
+  m_hDevNames = pPD->m_pd.hDevNames;
+  return result;
+}
+
 // ---- page setup ----
 
 CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd), m_psd{} {
