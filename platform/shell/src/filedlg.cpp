@@ -371,7 +371,8 @@ class FileWindow {
     FillList();
   }
 
-  // The mapped drives, with the current folder's path under its own.
+  // The mapped drives, with the folders down to the current one under its
+  // own (each by its full path: the combo box draws no icons to show depth).
   void FillLookIn() {
     HWND combo = GetDlgItem(hwnd, cmb2);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -385,7 +386,7 @@ class FileWindow {
       SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(root.c_str()));
       if (d != own) continue;
       current = static_cast<int>(lookIn_.size()) - 1;
-      std::string path = root, indent;
+      std::string path = root;
       size_t at = 3;
       while (at < folder_.size()) {
         size_t end = folder_.find_first_of("\\/", at);
@@ -394,9 +395,8 @@ class FileWindow {
         at = end + 1;
         if (part.empty()) continue;
         path = Join(path, part);
-        indent += "    ";
         lookIn_.push_back(path);
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((indent + part).c_str()));
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
         current = static_cast<int>(lookIn_.size()) - 1;
       }
     }

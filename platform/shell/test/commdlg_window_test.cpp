@@ -3,6 +3,7 @@
 // choosing in combo boxes, pressing buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -166,7 +167,7 @@ TEST_F(CommonDialogWindows, OpenNavigatesByDoubleClickAndTakesTheTypedName) {
   // Folders first, then the files the filter lets through; dot names are hidden.
   EXPECT_EQ(first, (std::vector<std::string>{"..", "sub", "a.c", "b.h"}));
   EXPECT_EQ(inside, (std::vector<std::string>{"..", "x.c"}));
-  EXPECT_EQ(lookIn, "        sub");
+  EXPECT_EQ(lookIn, "C:\\Work\\sub");
   EXPECT_EQ(afterUp, first);
   EXPECT_STREQ(file_, "C:\\Work\\sub\\x.c");
   EXPECT_STREQ(title_, "x.c");
@@ -181,6 +182,7 @@ TEST_F(CommonDialogWindows, OpenNavigatesByDoubleClickAndTakesTheTypedName) {
 TEST_F(CommonDialogWindows, TypedNamesFoldersPatternsAndFilters) {
   std::vector<std::string> pattern, text, up;
   std::string edit;
+  bool rootHasWork = false;
   Drive({[&](HWND d) {
     HWND list = GetDlgItem(d, lst1);
     Type(d, edt1, "sub");  // a folder name enters it
@@ -197,6 +199,10 @@ TEST_F(CommonDialogWindows, TypedNamesFoldersPatternsAndFilters) {
     zui::PressDialogButton(d, IDOK);
     Click(d, ctl1);  // up one folder
     up = Rows(list);
+    Choose(d, cmb2, "C:\\");  // the drive, then back into the folder
+    const std::vector<std::string> root = Rows(list);
+    rootHasWork = std::count(root.begin(), root.end(), "Work") == 1 && std::count(root.begin(), root.end(), "..") == 0;
+    DoubleClickRow(list, "Work");
     Type(d, edt1, "C:\\Work\\sub\\..\\notes.txt");
     zui::PressDialogButton(d, IDOK);
   }});
@@ -206,6 +212,7 @@ TEST_F(CommonDialogWindows, TypedNamesFoldersPatternsAndFilters) {
   EXPECT_EQ(edit, "*.h");
   EXPECT_EQ(text, (std::vector<std::string>{"..", "sub", "notes.txt"}));
   EXPECT_EQ(up, text);
+  EXPECT_TRUE(rootHasWork);
   EXPECT_STREQ(file_, "C:\\Work\\notes.txt");
   EXPECT_EQ(ofn.nFilterIndex, 2u);
 }
