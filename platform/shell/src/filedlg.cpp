@@ -2,6 +2,7 @@
 // folders and of the files the filter lets through, the name box, the type
 // combo and the read-only box, with the caller's child dialog below them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "commdlg_internal.h"
@@ -195,9 +196,14 @@ class FileWindow {
       if (IsFolder(initial)) folder = initial;
     }
     if (folder.empty()) {
+      // The current folder when it holds files of the filter, else the
+      // person's own folder.
       char current[MAX_PATH * 2] = {};
       GetCurrentDirectoryA(sizeof current, current);
       folder = zw::FullWindowsPath(current);
+      const char* home = std::getenv("HOME");
+      const std::string own = home && *home ? zw::ToWindows(home) : std::string();
+      if (!HoldsMatches(folder) && !own.empty() && IsFolder(own)) folder = own;
     }
     if (HasWildcard(start)) {
       pattern_ = start;
@@ -366,6 +372,36 @@ class FileWindow {
     Notice(CDN_FOLDERCHANGE);
   }
 
+  // The entries of a folder the list shows (folders and the files the
+  // pattern lets through, dot names hidden), in the file system's order.
+  std::vector<Entry> Listed(const std::string& folder) const {
+    const std::vector<std::string> patterns = Patterns(pattern_);
+    std::vector<Entry> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(Join(folder, "*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE) return out;
+    do {
+      Entry e;
+      e.name = fd.cFileName;
+      if (e.name.empty() || e.name[0] == '.') continue;
+      e.folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      e.size = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+      e.time = fd.ftLastWriteTime;
+      if (e.folder || std::any_of(patterns.begin(), patterns.end(),
+                                  [&](const std::string& p) { return zw::MatchFilePattern(p, e.name); }))
+        out.push_back(e);
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return out;
+  }
+
+  // Whether a folder holds a file the list would show.
+  bool HoldsMatches(const std::string& folder) const {
+    for (const Entry& e : Listed(folder))
+      if (!e.folder) return true;
+    return false;
+  }
+
   void Refresh() {
     FillLookIn();
     FillList();
@@ -412,28 +448,8 @@ class FileWindow {
       up.folder = up.up = true;
       entries_.push_back(up);
     }
-    const std::vector<std::string> patterns = Patterns(pattern_);
     std::vector<Entry> files;
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(Join(folder_, "*").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        Entry e;
-        e.name = fd.cFileName;
-        // Dot names are hidden on this system.
-        if (e.name.empty() || e.name[0] == '.') continue;
-        e.folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        e.size = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-        e.time = fd.ftLastWriteTime;
-        if (e.folder) {
-          entries_.push_back(e);
-        } else if (std::any_of(patterns.begin(), patterns.end(),
-                               [&](const std::string& p) { return zw::MatchFilePattern(p, e.name); })) {
-          files.push_back(e);
-        }
-      } while (FindNextFileA(find, &fd));
-      FindClose(find);
-    }
+    for (Entry& e : Listed(folder_)) (e.folder ? entries_ : files).push_back(std::move(e));
     entries_.insert(entries_.end(), files.begin(), files.end());
     HWND list = GetDlgItem(hwnd, lst1);
     filling_ = true;

@@ -25,6 +25,7 @@
 #include "ui/msgbox.h"
 #include "ui/window.h"
 #include "ui/zui.h"
+#include "win/filesys.h"
 
 namespace commdlg_window {
 namespace {
@@ -215,6 +216,27 @@ TEST_F(CommonDialogWindows, TypedNamesFoldersPatternsAndFilters) {
   EXPECT_TRUE(rootHasWork);
   EXPECT_STREQ(file_, "C:\\Work\\notes.txt");
   EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+TEST_F(CommonDialogWindows, WithoutAFolderItOpensWhereTheFilesAreOrInTheHomeFolder) {
+  sandbox().writeFile("Home/mine.txt", "");
+  sandbox().setEnv("HOME", sandbox().native("Home"));
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Work"));
+  std::vector<std::string> shown;
+  Drive({[&](HWND d) {
+          shown.push_back(ItemText(d, cmb2));
+          zui::PressDialogButton(d, IDCANCEL);
+        },
+         [&](HWND d) {
+           shown.push_back(ItemText(d, cmb2));
+           zui::PressDialogButton(d, IDCANCEL);
+         }});
+  OPENFILENAMEA ofn = Ofn();
+  ofn.lpstrInitialDir = nullptr;
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));  // the current folder holds sources
+  ofn.lpstrFilter = "Pictures\0*.png\0\0";
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));  // but no pictures
+  EXPECT_EQ(shown, (std::vector<std::string>{"C:\\Work", "C:\\Home"}));
 }
 
 TEST_F(CommonDialogWindows, SeveralFilesComeAsTheFolderAndTheirNames) {
