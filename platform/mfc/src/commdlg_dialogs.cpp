@@ -76,6 +76,10 @@ UINT_PTR CFileDialog::FrameworkHook(HWND hWnd, UINT message, WPARAM, LPARAM lPar
     self->OnTypeChange();
     return 1;
   }
+  if (notice->hdr.code == CDN_INITDONE) {
+    self->OnInitDone();
+    return 1;
+  }
   if (notice->hdr.code == CDN_FILEOK) {
     ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, self->OnFileNameOK() ? 1 : 0);
     return 1;
@@ -111,6 +115,7 @@ INT_PTR CFileDialog::DoModal() {
 
 BOOL CFileDialog::OnFileNameOK() { return FALSE; }
 void CFileDialog::OnTypeChange() {}
+void CFileDialog::OnInitDone() {}
 
 CString CFileDialog::GetPathName() const {
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 && m_szFileName[m_ofn.nFileOffset - 1] == 0) {

@@ -257,11 +257,14 @@ class FileWindow {
     DLGPROC proc = hooked ? reinterpret_cast<DLGPROC>(ofn_->lpfnHook) : &QuietProc;
     child_ = CreateDialogIndirectParamA(ofn_->hInstance, &def, hwnd, proc, reinterpret_cast<LPARAM>(ofn_));
     if (!child_) return !templated;
+    // As wide as the dialog, so that its controls may line up with the
+    // dialog's own.
     RECT client, inner;
     GetClientRect(hwnd, &client);
     GetWindowRect(child_, &inner);
     const int cw = inner.right - inner.left, ch = inner.bottom - inner.top;
-    SetWindowPos(child_, HWND(), 0, client.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child_, HWND(), 0, client.bottom, std::max<int>(cw, client.right), ch,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (ch > 0 || cw > client.right) {
       RECT frame, wanted{0, 0, std::max<LONG>(client.right, cw), client.bottom + ch};
       GetWindowRect(hwnd, &frame);

@@ -48,6 +48,9 @@ class CFileDialog : public CCommonDialog {
   // Called when the person chose another file type (with queued answers:
   // when the answer chose another filter than the one shown first).
   virtual void OnTypeChange();
+  // Called once the window has laid out its controls (not with queued
+  // answers).
+  virtual void OnInitDone();
 
   BOOL m_bOpenFileDialog;
   CString m_strFilter;  // the filter with '|' turned into NULs
