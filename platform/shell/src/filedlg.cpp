@@ -120,6 +120,16 @@ std::string TimeText(const FILETIME& t) {
 
 INT_PTR QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+// A name a Windows program can take: none of the characters its file names
+// never hold, a colon only after a drive letter.
+bool ValidName(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || (c == ':' && i != 1)) return false;
+  }
+  return true;
+}
+
 constexpr short kWidth = 300;
 
 class FileWindow {
@@ -492,6 +502,12 @@ class FileWindow {
     std::vector<std::string> names = Names(text);
     if (names.empty()) return;
     if (names.size() > 1 && !(ofn_->Flags & OFN_ALLOWMULTISELECT)) names.resize(1);
+    for (const std::string& name : names) {
+      if (!ValidName(name) || Resolve(name).empty()) {
+        dlg::Ask(hwnd, name + "\nThe file name is not valid.", title_, MB_OK | MB_ICONWARNING);
+        return;
+      }
+    }
     if (names.size() == 1) {
       const std::string& name = names[0];
       if (HasWildcard(name)) {
@@ -513,10 +529,6 @@ class FileWindow {
         return;
       }
       const std::string path = Resolve(name);
-      if (path.empty()) {
-        dlg::Ask(hwnd, name + "\nThe file name is not valid.", title_, MB_OK | MB_ICONWARNING);
-        return;
-      }
       if (IsFolder(path)) {
         Navigate(path);
         SetDlgItemTextA(hwnd, edt1, "");
@@ -530,7 +542,6 @@ class FileWindow {
     std::vector<std::string> paths;
     for (const std::string& name : names) {
       std::string path = Resolve(name);
-      if (path.empty()) return;
       const std::string extended = dlg::WithDefaultExt(path, defExt_);
       // Open takes the name as typed when only that exists.
       if (save_ || Exists(extended) || !Exists(path)) path = extended;

@@ -308,6 +308,23 @@ TEST_F(CommonDialogWindows, QuestionsKeepTheDialogOpenUntilAnswered) {
   EXPECT_EQ(boxes[2].text, "C:\\Work\\new.c\nThis file does not exist.\nDo you want to create it?");
 }
 
+TEST_F(CommonDialogWindows, NamesNoWindowsFileHoldsAreRefused) {
+  zt::AnswerMessageBoxes({IDOK, IDOK});
+  Drive({[&](HWND d) {
+    Type(d, edt1, "out|put.c");
+    zui::PressDialogButton(d, IDOK);
+    Type(d, edt1, "a:b.c");
+    zui::PressDialogButton(d, IDOK);
+    zui::PressDialogButton(d, IDCANCEL);
+  }});
+  OPENFILENAMEA ofn = Ofn();
+  EXPECT_FALSE(GetSaveFileNameA(&ofn));
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "out|put.c\nThe file name is not valid.");
+  EXPECT_EQ(boxes[1].text, "a:b.c\nThe file name is not valid.");
+}
+
 TEST_F(CommonDialogWindows, TooSmallABufferFailsTheDialog) {
   Drive({[&](HWND d) {
     Type(d, edt1, "a.c");
