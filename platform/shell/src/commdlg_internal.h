@@ -66,6 +66,8 @@ zui::DLGDEF Frame(const std::string& caption, short cx, short cy);
 INT_PTR RunModal(const zui::DLGDEF& t, HWND owner, DLGPROC proc, void* state);
 
 std::string ItemText(HWND dialog, int id);
+// The person's own folder ($HOME) in Windows form; "" without one.
+std::string HomeFolder();
 void ShowItem(HWND dialog, int id, bool show);
 void EnableItem(HWND dialog, int id, bool enable);
 // A question to the person (or the test's queue) over the dialog.

@@ -1,6 +1,7 @@
 // The pieces the common dialogs' windows are built from: templates, the
 // modal run, dialog items, list views and the canvas control.
 #include <algorithm>
+#include <cstdlib>
 
 #include "commdlg_internal.h"
 #include "ui/commctrl.h"
@@ -9,6 +10,7 @@
 #include "ui/input.h"
 #include "ui/queue.h"
 #include "ui/window.h"
+#include "win/pathmap.h"
 #include "win/syscolor.h"
 
 namespace zsh::dlg {
@@ -63,6 +65,11 @@ std::string ItemText(HWND dialog, int id) {
   GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
   text.resize(strnlen(text.c_str(), text.size()));
   return text;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? zw::ToWindows(home) : std::string();
 }
 
 void ShowItem(HWND dialog, int id, bool show) {

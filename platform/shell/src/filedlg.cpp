@@ -2,7 +2,6 @@
 // folders and of the files the filter lets through, the name box, the type
 // combo and the read-only box, with the caller's child dialog below them.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "commdlg_internal.h"
@@ -211,8 +210,7 @@ class FileWindow {
       char current[MAX_PATH * 2] = {};
       GetCurrentDirectoryA(sizeof current, current);
       folder = zw::FullWindowsPath(current);
-      const char* home = std::getenv("HOME");
-      const std::string own = home && *home ? zw::ToWindows(home) : std::string();
+      const std::string own = dlg::HomeFolder();
       if (!HoldsMatches(folder) && !own.empty() && IsFolder(own)) folder = own;
     }
     if (HasWildcard(start)) {

@@ -268,7 +268,10 @@ class PrintWindow {
     if (IsDlgButtonChecked(hwnd, chx1) == BST_CHECKED) answer_.flags |= PD_PRINTTOFILE;
     std::string output = TrimBlanks(dlg::ItemText(hwnd, edt4));
     if (!output.empty()) {
-      output = zw::FullWindowsPath(output);
+      // A bare name goes into the person's own folder.
+      const std::string home = dlg::HomeFolder();
+      const bool full = zw::IsAbsolutePath(output) || (output.size() >= 2 && output[1] == ':');
+      output = zw::FullWindowsPath(full || home.empty() ? output : home + "\\" + output);
       const size_t slash = output.find_last_of('\\');
       if (output.empty() || slash == std::string::npos || slash + 1 == output.size() ||
           !FolderExists(output.substr(0, slash + 1))) {

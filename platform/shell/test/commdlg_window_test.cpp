@@ -579,6 +579,29 @@ TEST_F(CommonDialogWindows, PrintWritesThePdfFileChosenInTheDialog) {
   EXPECT_NE(zt::PdfPageText(pdf, 2).find("second page"), std::string::npos);
 }
 
+TEST_F(CommonDialogWindows, PrintSetupTakesABareFileNameInTheHomeFolder) {
+  sandbox().writeFile("Home/keep", "");
+  sandbox().setEnv("HOME", sandbox().native("Home"));
+  Drive({[&](HWND d) {
+    EXPECT_EQ(Text(d), "Print Setup");
+    Type(d, edt4, "report.pdf");
+    Click(d, rad2);
+    zui::PressDialogButton(d, IDOK);
+  }});
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_PRINTSETUP;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+  EXPECT_STREQ(reinterpret_cast<char*>(names) + names->wOutputOffset, "C:\\Home\\report.pdf");
+  GlobalUnlock(pd.hDevNames);
+  auto* mode = static_cast<DEVMODEA*>(GlobalLock(pd.hDevMode));
+  EXPECT_EQ(mode->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(pd.hDevMode);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 TEST_F(CommonDialogWindows, PrintRefusesPagesOutsideTheRange) {
   zt::AnswerMessageBoxes({IDOK});
   Drive({[&](HWND d) {
