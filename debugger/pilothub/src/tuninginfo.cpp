@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dataobject.h"
+#include "dbgfunc/mapentry.h"
 #include "dbgfunc/tuninginfo.h"
 #include "eventlinks.h"
 #include "manager.h"
@@ -130,8 +131,7 @@ bool FindMapEntry(IDispatch* memory, LONG address, LONG size, ULONG* entry) {
   DISPID id = 0;
   const bool located = SUCCEEDED(zo::GetDispId(memory, "FindMappingInfo", &id)) &&
                        zo::Invoke(memory, id, DISPATCH_METHOD, args, 3) == S_OK && found;
-  if (located && entry) *entry = TokenOfDataObject(found);
-  if (found) found->Release();
+  if (located && entry) *entry = MapEntryToken(found);
   return located;
 }
 
@@ -417,8 +417,10 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     LONG verify = 0;
     if (!LongAnswer(targetCommand, "GetMemoryVerify", {}, verify) || verify == 0) return false;
     zc::ComPtr<IDispatch> memory = HostPartner("PilotHubLib.MemoryCommand");
-    const bool located = FindMapEntry(memory.Get(), address_, 1, nullptr);
-    return located && zo::Invoke(memory.Get(), "IsWritableArea", DISPATCH_METHOD, {CComVariant(address_)}, nullptr) == S_OK;
+    ULONG entry = 0;
+    return FindMapEntry(memory.Get(), address_, 1, &entry) &&
+           zo::Invoke(memory.Get(), "IsWritableArea", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(entry))},
+                      nullptr) == S_OK;
   }
 
   BSTR name_ = nullptr;

@@ -8,6 +8,7 @@
 #include "addin/interfaces.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/extended.h"
+#include "dbgfunc/mapentry.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -433,7 +434,7 @@ HRESULT CMemoryFunctionCommon::MemoryReadDisasm(ULONG address, VARIANT* out) {
 ULONG CMemoryFunctionCommon::GetDisasmReadLength(ULONG address) {
   IUnknown* found = nullptr;
   if (FindMappingInfo(static_cast<LONG>(address), 1, &found) != S_OK) return 7;
-  const int index = FindMappingInfoIndex(static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(found)));
+  const int index = FindMappingInfoIndex(pilothub::MapEntryToken(found));
   if (index < 0) return 7;
   pilothub::IMappingInfo* info = map_[static_cast<std::size_t>(index)].info.Get();
   const ULONG rest = ParseAuto(EntryStart(info)) + ParseAuto(EntrySize(info)) - address;

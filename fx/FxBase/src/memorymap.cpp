@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com/objbase.h"
+#include "dbgfunc/mapentry.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "oleaut/bstr.h"
@@ -314,8 +315,7 @@ HRESULT CMemoryFunctionCommon::FindMappingInfo(LONG start, LONG size, IUnknown**
         break;
       }
     }
-    // The entry's token in the pointer-sized out-value.
-    if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(result));
+    if (found) *found = pilothub::MapEntryOut(result);
     return result ? S_OK : kFailure;
   });
 }
