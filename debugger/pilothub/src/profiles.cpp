@@ -531,10 +531,13 @@ void CManager::SaveWindowLayout() {
   VARIANT empty;
   VariantInit(&empty);
   NotifyHost(kNotifyLayoutSave, yes, empty);
-  t->CommitLayout();
+  // The host writes its frame state to the working copy first, so the
+  // companion beside the profile receives the layout just saved (also the
+  // first one, when the working copy was still empty).
   SHORT result = 0;
   if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace())
     w->SaveFrameState(CComBSTR(""), CComBSTR(t->TemporaryLayoutFile()), &result);
+  t->CommitLayout();
 }
 
 HRESULT CManager::RestoreWindowLayout() {

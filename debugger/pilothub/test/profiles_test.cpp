@@ -296,13 +296,23 @@ TEST_F(Profiles, TheLayoutIsSavedToTheCopyAndRestoredFromIt) {
   EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x200D});
   const std::string copy = Table("D:\\work\\a.zdp")->TemporaryLayoutFile();
   EXPECT_EQ(ReadWin(copy), "layout");
-  EXPECT_EQ(ReadD("work/a.zdw"), "frames");
+  EXPECT_EQ(ReadD("work/a.zdw"), "layout") << "the companion holds the layout just saved";
   manager().RestoreLayoutOfCurrent();
   EXPECT_EQ(workspace_->loadedLayout, "layout");
   EXPECT_EQ(workspace_->profileExt, "zdp");
-  // The next save commits the saved layout.
+  workspace_->savedLayout = "second";
   manager().SaveWindowLayout();
-  EXPECT_EQ(ReadD("work/a.zdw"), "layout");
+  EXPECT_EQ(ReadD("work/a.zdw"), "second");
+}
+
+// A new profile has no companion yet: its first layout save writes one
+// that holds the layout, not the empty working copy.
+TEST_F(Profiles, TheFirstLayoutSaveOfANewProfileWritesTheLayout) {
+  WriteD("work/n.zdp", "[S]\r\nA=1\r\n");
+  ASSERT_EQ(Add("D:\\work\\n.zdp", true), S_OK);
+  ASSERT_FALSE(ExistsD("work/n.zdw"));
+  manager().SaveWindowLayout();
+  EXPECT_EQ(ReadD("work/n.zdw"), "layout");
 }
 
 }  // namespace
