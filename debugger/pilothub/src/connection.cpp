@@ -232,7 +232,7 @@ void CManager::LogShownMessage(const ComposedMessage& shown) {
   if (!line.empty()) TheLog().Write(line);
 }
 
-HRESULT CManager::WriteConnectLog(BSTR text) {
+HRESULT CManager::WriteConnectLogUnderLock(BSTR text) {
   if (!TheLog().IsOpen()) return S_OK;
   return TheLog().Write(TextOf(text), true) ? S_OK : kNotCarriedOut;
 }
@@ -282,7 +282,7 @@ void CManager::StoreSecurityCode(const std::string& code) {
   if (!stored.empty()) t->WriteString("Connection", "SerialNumber", stored);
 }
 
-HRESULT CManager::WriteSecurityCode(BSTR code) {
+HRESULT CManager::WriteSecurityCodeUnderLock(BSTR code) {
   CTetherObject* target = SessionTarget();
   auto* security = target ? static_cast<CTetherSecurity*>(target->GetInterface(kTetherSecurity)) : nullptr;
   if (!security) return kNotCarriedOut;
@@ -294,7 +294,7 @@ HRESULT CManager::WriteSecurityCode(BSTR code) {
   return S_OK;
 }
 
-HRESULT CManager::CheckSecurityCode() {
+HRESULT CManager::CheckSecurityCodeUnderLock() {
   CTetherObject* target = SessionTarget();
   auto* security = target ? static_cast<CTetherSecurity*>(target->GetInterface(kTetherSecurity)) : nullptr;
   return security && security->GetSerialNumber() ? S_OK : kNotCarriedOut;
@@ -379,7 +379,7 @@ int CManager::FindUsbDevice(const std::string& targetType, std::string& name, lo
   return -1;
 }
 
-HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
+HRESULT CManager::GetUsbUniqNameArrayUnderLock(BSTR targetType, VARIANT* names) {
   if (!names) return E_POINTER;
   using List = int (*)(int, int, CStringArray*);
   auto list = FactoryLibrary() ? reinterpret_cast<List>(GetProcAddress(FactoryLibrary(), "GetUsbUniqNameArray")) : nullptr;
@@ -396,7 +396,7 @@ HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
   return ReturnTextArray(names, texts);
 }
 
-HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
+HRESULT CManager::EnableConnectionUnderLock(SHORT kind, LONG* enabled) {
   if (!enabled || kind == -1) return S_OK;
   DWORD mask = 0xFFFFFFFFu, size = sizeof mask, type = 0;
   HKEY key{};
@@ -476,7 +476,7 @@ HRESULT CManager::BuildTopDownParameters(TargetConnectInfo& record, const std::s
 
 // --- IManager::Connect ---
 
-HRESULT CManager::Connect(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option, LONG timeout) {
+HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option, LONG timeout) {
   ConnectLog& log = TheLog();
   if (log.Flags() & 4) CloseConnectLog(false);
   TargetConnectInfo record;
@@ -976,7 +976,7 @@ HRESULT CManager::ConnectWithProfile() {
 
 // --- InitializeTarget and Disconnect ---
 
-HRESULT CManager::InitializeTarget() {
+HRESULT CManager::InitializeTargetUnderLock() {
   CTetherObject* target = SessionTarget();
   if (!target) return S_FALSE;
   if (CTetherInfo* info = TargetInfo()) {
@@ -1037,7 +1037,7 @@ HRESULT CManager::InitializeTarget() {
   return S_OK;
 }
 
-HRESULT CManager::Disconnect() {
+HRESULT CManager::DisconnectUnderLock() {
   CWaitCursor wait;
   CallModulesOnTargetDisconnect();
   CloseConnectLog(true);
@@ -1060,7 +1060,7 @@ HRESULT CManager::Disconnect() {
 
 // --- ConnectActiveProfile ---
 
-HRESULT CManager::ConnectActiveProfile() {
+HRESULT CManager::ConnectActiveProfileUnderLock() {
   CWaitCursor wait;
   CProfileTable* profile = FindTable("", true);
   if (!profile || profile->FileName().empty()) return kNotCarriedOut;

@@ -201,7 +201,7 @@ bool CManager::SelectFirmwareFile() {
   return copied;
 }
 
-HRESULT CManager::ShowFirmwareError(BSTR text, LONG flags) {
+HRESULT CManager::ShowFirmwareErrorUnderLock(BSTR text, LONG flags) {
   const HINSTANCE previous = AfxGetResourceHandle();
   if (HINSTANCE resources = ResourceModule()) AfxSetResourceHandle(resources);
   CFirmDefErrDlg dialog(*this, CString(TextOf(text).c_str()), (flags & 1) ? TRUE : FALSE);

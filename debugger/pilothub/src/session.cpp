@@ -164,7 +164,7 @@ void CManager::Notify(long id, const VARIANT& first) {
   app->CallNotify(id, first, second, 0, &result);
 }
 
-HRESULT CManager::CloseSession() {
+HRESULT CManager::CloseSessionUnderLock() {
   CWaitCursor wait;
   if (IsNotConnectedEx() == S_FALSE) return S_FALSE;
   DisconnectConditionalAddins();
@@ -179,7 +179,7 @@ HRESULT CManager::CloseSession() {
   return S_OK;
 }
 
-HRESULT CManager::ReleaseSession() {
+HRESULT CManager::ReleaseSessionUnderLock() {
   if (IsNotConnected() == S_OK) {
     ResetSession();
     Disconnect();
@@ -194,7 +194,7 @@ HRESULT CManager::ReleaseSession() {
   return S_OK;
 }
 
-HRESULT CManager::ResetSession() {
+HRESULT CManager::ResetSessionUnderLock() {
   CWaitCursor wait;
   VARIANT empty;
   VariantInit(&empty);
@@ -227,14 +227,7 @@ bool HandedMessage(const VARIANT& v, LONG& code, std::string& text) {
 }
 }  // namespace
 
-HRESULT CManager::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                         EXCEPINFO* excep, UINT* argErr) {
-  zdbg::DebuggerLockHeld debugger;
-  return zo::DispatchImpl<IManager>::Invoke(id, riid, lcid, flags, params, result, excep, argErr);
-}
-
-HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
-  zdbg::DebuggerLockHeld debugger;
+HRESULT CManager::OnNotifyUnderLock(LONG id, VARIANT value1, VARIANT value2) {
   VARIANT empty;
   VariantInit(&empty);
   switch (id) {

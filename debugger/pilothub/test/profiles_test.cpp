@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "dbglock/debuggerlock.h"
 #include "manager_fixture.h"
 #include "oleaut/bstr.h"
 #include "win/pathmap.h"
@@ -303,6 +304,15 @@ TEST_F(Profiles, TheLayoutIsSavedToTheCopyAndRestoredFromIt) {
   workspace_->savedLayout = "second";
   manager().SaveWindowLayout();
   EXPECT_EQ(ReadD("work/a.zdw"), "second");
+}
+
+// A C++ caller by slot holds no lock of its own: the member takes the
+// debugger lock as a call by name does.
+TEST_F(Profiles, CallsBySlotRunUnderTheDebuggerLock) {
+  ASSERT_EQ(zdbg::DebuggerLockLevels(), 0);
+  ASSERT_EQ(Add("D:\\work\\board1.zdp", false), S_OK);
+  EXPECT_GE(workspace_->lockLevels, 1);
+  EXPECT_EQ(zdbg::DebuggerLockLevels(), 0) << "and lets it go";
 }
 
 // A new profile has no companion yet: its first layout save writes one
