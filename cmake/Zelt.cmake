@@ -25,9 +25,11 @@ function(zelt_test name)
   if(T_LOCK)
     set(lock RESOURCE_LOCK ${T_LOCK})
   endif()
+  # Each case's named kernel objects live in a namespace of its own
+  # (win/objnamespace.h), shared with the programs it starts.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt"
-                                  ${lock})
+                                  ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
 endfunction()
 
 # zelt_system_module(<name> <sources...>)
