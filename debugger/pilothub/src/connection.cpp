@@ -476,7 +476,8 @@ HRESULT CManager::BuildTopDownParameters(TargetConnectInfo& record, const std::s
 
 // --- IManager::Connect ---
 
-HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option, LONG timeout) {
+HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option,
+                                   LONG timeout) {
   ConnectLog& log = TheLog();
   if (log.Flags() & 4) CloseConnectLog(false);
   TargetConnectInfo record;

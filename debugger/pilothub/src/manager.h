@@ -39,7 +39,7 @@ struct ComposedMessage {
 // Every member, by name or by slot, runs under the debugger lock; its body
 // is the member of the same name with "UnderLock".
 #define ZELT_MANAGER_OVERRIDE(kind, name, params, args, vts) \
-  HRESULT name params override {                            \
+  HRESULT name params override {                             \
     zdbg::DebuggerLockHeld debugger;                         \
     return name##UnderLock args;                             \
   }                                                          \

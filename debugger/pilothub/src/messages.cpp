@@ -115,7 +115,9 @@ void CManager::BindOutput() {
   if (output_) CallOutput("AddTab", {CComVariant(LONG{1}), CComVariant(PageName().c_str()), CComVariant(LONG{0})});
 }
 
-HRESULT CManager::GetErrorMessageUnderLock(LONG code, BSTR* text) { return ReturnBstr(text, MessageText(static_cast<ULONG>(code))); }
+HRESULT CManager::GetErrorMessageUnderLock(LONG code, BSTR* text) {
+  return ReturnBstr(text, MessageText(static_cast<ULONG>(code)));
+}
 
 HRESULT CManager::GetErrorTextUnderLock(LONG code, BSTR* text) {
   const std::string composed = Compose(static_cast<ULONG>(code), "").text;
@@ -124,7 +126,9 @@ HRESULT CManager::GetErrorTextUnderLock(LONG code, BSTR* text) {
   return composed.empty() ? kNotCarriedOut : S_OK;
 }
 
-HRESULT CManager::LoadResourceStringUnderLock(LONG id, BSTR* text) { return ReturnBstr(text, ResourceText(static_cast<UINT>(id))); }
+HRESULT CManager::LoadResourceStringUnderLock(LONG id, BSTR* text) {
+  return ReturnBstr(text, ResourceText(static_cast<UINT>(id)));
+}
 
 HRESULT CManager::ShowErrorMessageUnderLock(LONG code, BSTR parameter) {
   if (GroupOf(static_cast<ULONG>(code)) == 0x2D) return S_OK;

@@ -76,8 +76,12 @@ TEST_F(RamTest, BlocksOfMonitorKind2LieInAMappedRamArea) {
     LONG address, size;
     HRESULT answer;
   } cases[] = {
-      {0x1010, 4, S_OK},       {0x1000, 0x1000, S_OK},  {0x1FF0, 0x20, S_FALSE} /* leaves the area */,
-      {0x3000, 4, S_FALSE} /* unmapped */,  {0x4010, 4, S_FALSE} /* ROM */, {0x6010, 4, S_FALSE} /* target side */,
+      {0x1010, 4, S_OK},
+      {0x1000, 0x1000, S_OK},
+      {0x1FF0, 0x20, S_FALSE} /* leaves the area */,
+      {0x3000, 4, S_FALSE} /* unmapped */,
+      {0x4010, 4, S_FALSE} /* ROM */,
+      {0x6010, 4, S_FALSE} /* target side */,
       {0x1010, 0, S_FALSE},
   };
   for (const auto& c : cases)

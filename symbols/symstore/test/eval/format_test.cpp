@@ -103,8 +103,8 @@ TEST_F(Format, ExtendedLongDoublesOutsideTheDoubleRange) {
     std::uint16_t exponent;
     double expected;
   } outside[] = {
-      {0x3FFF + 1024, HUGE_VAL}, {0x7FFE, HUGE_VAL},  {0xFFFE, -HUGE_VAL}, {0x7FFF, HUGE_VAL},
-      {0xFFFF, -HUGE_VAL},       {0x3FFF - 1023, 0.0}, {0x0001, 0.0},      {0x0000, 0.0},
+      {0x3FFF + 1024, HUGE_VAL}, {0x7FFE, HUGE_VAL},   {0xFFFE, -HUGE_VAL}, {0x7FFF, HUGE_VAL},
+      {0xFFFF, -HUGE_VAL},       {0x3FFF - 1023, 0.0}, {0x0001, 0.0},       {0x0000, 0.0},
   };
   for (const auto& r : outside) {
     const double d = decode(r.exponent, one);
