@@ -414,7 +414,7 @@ HRESULT CManager::EnableConnectionUnderLock(SHORT kind, LONG* enabled) {
       for (const std::string& piece : SplitAt(definition_->String("EnableConnection", name, ""), ','))
         if (!piece.empty() && Number(piece) == kind) last = name;
   const std::string device = last.size() > 3 ? last.substr(0, last.size() - 3) : std::string();
-  if (!NoCaseEqual(device, CpuDevice())) *enabled = 0;
+  if (!zw::EqualNoCase(device, CpuDevice())) *enabled = 0;
   return S_OK;
 }
 
@@ -794,7 +794,7 @@ HRESULT CManager::CheckIdentity() {
   };
   const std::string type = TargetCommandText(&ITargetCommand::GetTargetTypeString);
   const std::string wantedType = converted("Type2", "Type", "TargetType.Convert");
-  if (!NoCaseEqual(type, wantedType)) return mismatch(type, wantedType);
+  if (!zw::EqualNoCase(type, wantedType)) return mismatch(type, wantedType);
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return S_OK;
   const std::string processor = profileText("Target", "Processor");
@@ -812,10 +812,10 @@ HRESULT CManager::CheckIdentity() {
   }
   const std::string model = TargetCommandText(&ITargetCommand::ConvertModelName);
   const std::string wantedModel = converted("Model2", "Model", "Model.Convert");
-  if (!NoCaseEqual(model, wantedModel)) return mismatch(model, wantedModel);
+  if (!zw::EqualNoCase(model, wantedModel)) return mismatch(model, wantedModel);
   const std::string pod = TargetCommandText(&ITargetCommand::GetPodName);
   const std::string wantedPod = profileText("Target", "Pod");
-  if (!NoCaseEqual(pod, wantedPod)) return mismatch(pod, wantedPod);
+  if (!zw::EqualNoCase(pod, wantedPod)) return mismatch(pod, wantedPod);
   CComVariant list;
   t->GetEnableProcessorArray(&list);
   bool listed = false;
@@ -826,7 +826,7 @@ HRESULT CManager::CheckIdentity() {
     for (LONG i = lower; i <= upper; ++i) {
       BSTR name = nullptr;
       SafeArrayGetElement(list.parray, &i, &name);
-      if (NoCaseEqual(TextOf(name), processor)) listed = true;
+      if (zw::EqualNoCase(TextOf(name), processor)) listed = true;
       SysFreeString(name);
     }
   }
@@ -856,7 +856,7 @@ HRESULT CManager::ConnectWithProfile() {
   for (;;) {
     CProfileTable* profile = FindTable("", true);
     std::string type = profile->ReadString("Connection", "TargetType2", nullptr);
-    if (NoCaseEqual(type, "Simulator")) type += "." + CpuName();
+    if (zw::EqualNoCase(type, "Simulator")) type += "." + CpuName();
     const long connectType = profile->ReadNumber("Connection", "ConnectType", 0);
     std::string text;
     if (connectType == 0) {

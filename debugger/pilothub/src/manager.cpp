@@ -156,7 +156,7 @@ HRESULT CManager::GetCommandObjectUnderLock(BSTR name, IDispatch** object) {
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text.erase(0, dot + 1);
   for (std::size_t i = 0; i < kCommandClassCount; ++i) {
-    if (!NoCaseEqual(text, kCommandClasses[i].name) || !commands_[i]) continue;
+    if (!zw::EqualNoCase(text, kCommandClasses[i].name) || !commands_[i]) continue;
     // The command's own dual interface serves as its IDispatch.
     return commands_[i]->QueryInterface(*kCommandClasses[i].iid, reinterpret_cast<void**>(object));
   }

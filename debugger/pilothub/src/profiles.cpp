@@ -9,6 +9,7 @@
 #include "pilothub/session.h"
 #include "textutil.h"
 #include "win/filesys.h"
+#include "win/text.h"
 #include "zelt/workspace.h"
 
 namespace pilothub {
@@ -88,7 +89,7 @@ CProfileTable* CManager::FindTable(const std::string& name, bool open) {
   CProfileTable* found = nullptr;
   if (!name.empty()) {
     for (const auto& t : profiles_)
-      if (NoCaseEqual(t->FileName(), name)) {
+      if (zw::EqualNoCase(t->FileName(), name)) {
         found = t.get();
         break;
       }
@@ -186,7 +187,7 @@ HRESULT CManager::WriteProfileIntUnderLock(BSTR profile, BSTR section, BSTR key,
   if (const HRESULT hr = SettingsTable(profile, &t); FAILED(hr)) return hr;
   const std::string name = TextOf(section);
   const HRESULT hr = AfterWrite(t, profile, t->WriteNumber(name, TextOf(key), value));
-  if (SUCCEEDED(hr) && NoCaseEqual(name, "Target")) t->DeleteLayout();
+  if (SUCCEEDED(hr) && zw::EqualNoCase(name, "Target")) t->DeleteLayout();
   return hr;
 }
 
@@ -284,7 +285,7 @@ HRESULT CManager::RemoveProfileUnderLock(BSTR path, LONG deleteFiles) {
     TerminateCommands();
     CProfileTable* next = nullptr;
     for (const auto& t : profiles_)
-      if (NoCaseEqual(t->projectPath, removed->projectPath)) {
+      if (zw::EqualNoCase(t->projectPath, removed->projectPath)) {
         next = t.get();
         break;
       }
@@ -422,7 +423,7 @@ HRESULT CManager::LoadWorkspaceProfilesUnderLock() {
   const std::string resolvedActive = ResolvePath(activeEntry);
   for (const std::string& raw : entries) {
     std::string entry = raw;
-    const bool isActive = NoCaseEqual(raw, activeEntry) || NoCaseEqual(ResolvePath(raw), resolvedActive);
+    const bool isActive = zw::EqualNoCase(raw, activeEntry) || zw::EqualNoCase(ResolvePath(raw), resolvedActive);
     if (IsRelative(raw) && w) {
       entry = ResolvePath(raw);
       SHORT result = 0;
@@ -446,7 +447,7 @@ HRESULT CManager::LoadWorkspaceProfilesUnderLock() {
     } else {
       loaded_ = nullptr;
       for (const auto& other : profiles_) {
-        if (other.get() == table || !NoCaseEqual(other->projectPath, project) || !other->Load()) continue;
+        if (other.get() == table || !zw::EqualNoCase(other->projectPath, project) || !other->Load()) continue;
         other->active = 1;
         loaded_ = other.get();
         SHORT result = 0;

@@ -29,6 +29,7 @@
 #include "tetherif/CTetherTuning.h"
 #include "textutil.h"
 #include "tuninglinks.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -143,7 +144,7 @@ bool TunableType(IDispatch* result) {
   CComVariant text;
   if (SUCCEEDED(CallByName(type.Get(), "GetTypeText", {}, &text)) && text.vt == VT_BSTR) {
     const std::string t = TextOf(text.bstrVal);
-    if (NoCaseEqual(t, "double*") || NoCaseEqual(t, "long double*")) return false;
+    if (zw::EqualNoCase(t, "double*") || zw::EqualNoCase(t, "long double*")) return false;
   }
   LONG kind = 0;
   if (!LongAnswer(type.Get(), "GetKind", {}, kind) || kind != 3) return true;
@@ -375,7 +376,7 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
       return false;
     const std::string text = TextOf(attribute.bstrVal);
     for (const std::string& item : SplitCommas(manager.ConfigString("Tuning", "MemoryAttribute", "")))
-      if (!TrimBlanks(item).empty() && NoCaseEqual(TrimBlanks(item), text)) return true;
+      if (!TrimBlanks(item).empty() && zw::EqualNoCase(TrimBlanks(item), text)) return true;
     return false;
   }
 

@@ -1,5 +1,6 @@
 #include "win/pathmap.h"
 #include "win/pathresolve.h"
+#include "win/text.h"
 
 #include "win/threaddir.h"
 
@@ -114,12 +115,7 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps)
 
 }  // namespace
 
-bool PathEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool PathEqualNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
 std::string DriveRoot(char drive) {
   auto& s = state();

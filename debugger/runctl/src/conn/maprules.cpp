@@ -9,6 +9,7 @@
 #include "mfc/ddx.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -46,7 +47,7 @@ bool IsMemoryMapLocked(ConnHost& host) {
 }
 
 bool CanModifyArea(ConnHost& host, const std::string& attribute, int* startOnly) {
-  if (EqualNoCase(attribute, "Reserved")) return false;
+  if (zw::EqualNoCase(attribute, "Reserved")) return false;
   if (!IsMemoryMapLocked(host)) return true;
   const LONG mode = host.ConfigInt("MemoryMapModify", attribute, 0);
   if (mode == 2) {
@@ -94,8 +95,8 @@ bool HasEramAttribute(ConnHost& host) { return ContainsNoCase("eram", host.Attri
 std::string AttributeFromSectionName(ConnHost& host, const std::string& section) {
   const bool external = QueryHaveExternalMemory(host);
   for (const char* rom : {"ROM", "INTTBL", "code", "VECTOR", "romdata"})
-    if (EqualNoCase(section, rom)) return external ? "erom" : "urom";
-  if (EqualNoCase(section, "Reserved")) return "Reserved";
+    if (zw::EqualNoCase(section, rom)) return external ? "erom" : "urom";
+  if (zw::EqualNoCase(section, "Reserved")) return "Reserved";
   return external ? "eram" : "uram";
 }
 
@@ -117,7 +118,7 @@ std::string OptionText(const std::string& code) {
 
 std::string OptionCode(const std::string& text) {
   for (int i = 0; i < 4; ++i)
-    if (EqualNoCase(text, kOptionTexts[i])) return std::to_string(i);
+    if (zw::EqualNoCase(text, kOptionTexts[i])) return std::to_string(i);
   return "0";
 }
 
@@ -132,7 +133,7 @@ std::vector<std::string> GetAreaNames(ConnHost& host) {
 
 bool ContainsNoCase(const std::string& text, const std::vector<std::string>& list) {
   for (const std::string& entry : list)
-    if (EqualNoCase(entry, text)) return true;
+    if (zw::EqualNoCase(entry, text)) return true;
   return false;
 }
 

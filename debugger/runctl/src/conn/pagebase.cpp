@@ -9,6 +9,7 @@
 #include "res/res.h"
 #include "ui/msgbox.h"
 #include "win/error.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -72,13 +73,6 @@ std::string ResourceText(UINT id) {
   return text;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::string TrimBlanks(const std::string& text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -132,7 +126,7 @@ CConnectionPage::CConnectionPage(ConnHost& host, const std::string& profile, UIN
 BOOL CConnectionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   try {
-    active_ = EqualNoCase(profile_, host_.ProfileFileName());
+    active_ = zw::EqualNoCase(profile_, host_.ProfileFileName());
     connected_ = host_.DebugMode();
     InitPage();
     initialised_ = true;

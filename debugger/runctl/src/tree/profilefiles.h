@@ -9,7 +9,6 @@
 
 namespace runctl {
 
-bool EqualsNoCase(const std::string& a, const std::string& b);
 // The trimmed, non-empty entries of a ';'-separated profile list.
 std::vector<std::string> SplitProfileList(const std::string& list);
 // Up to and including the last '\' (empty without one), and the rest.
