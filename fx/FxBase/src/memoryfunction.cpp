@@ -23,6 +23,7 @@
 #include "valuehelpers.h"
 #include "win/handles.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -449,7 +450,7 @@ HRESULT CMemoryFunctionCommon::GetMemoryItem(VARIANT* key, VARIANT* value) {
     if (key->vt == VT_BSTR) {
       const std::string wanted = TextOf(key->bstrVal);
       for (const CDuplicateMapAttribute& item : duplicates_) {
-        if (SameTextNoCase(item.attribute, wanted)) {
+        if (zw::EqualNoCase(item.attribute, wanted)) {
           VariantClear(value);
           value->vt = VT_I2;
           value->iVal = static_cast<SHORT>(item.selected);
@@ -488,7 +489,7 @@ HRESULT CMemoryFunctionCommon::SetMemoryItem(VARIANT key, VARIANT value) {
     if (key.vt == VT_BSTR) {
       const std::string wanted = TextOf(key.bstrVal);
       for (CDuplicateMapAttribute& item : duplicates_)
-        if (SameTextNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
+        if (zw::EqualNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
       return S_OK;
     }
     if (value.vt == VT_I2) {
@@ -518,7 +519,7 @@ HRESULT CMemoryFunctionCommon::SetMemoryItem(VARIANT key, VARIANT value) {
       if (SUCCEEDED(hr)) {
         const std::string wanted = TextOf(name);
         for (CDuplicateMapAttribute& item : duplicates_)
-          if (SameTextNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
+          if (zw::EqualNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
       }
       SysFreeString(name);
     }

@@ -8,6 +8,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "win/text.h"
 #include <vector>
 
 namespace treedesk {
@@ -29,11 +30,8 @@ inline std::string TakeBstr(BSTR text) {
   return out;
 }
 
-inline bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// Names compare as _stricmp compares them.
+using zw::EqualNoCase;
 
 inline std::string LowerText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfc/cstring.h"
+#include "win/text.h"
 
 class CPodInfo;
 
@@ -21,7 +22,7 @@ bool IsBlank(char c);
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
-bool EqualNoCase(std::string_view a, std::string_view b);
+using zw::EqualNoCase;
 template <typename T>
   requires std::is_same_v<T, CString>
 bool EqualNoCase(const T& a, std::string_view b) {
