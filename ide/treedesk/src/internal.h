@@ -8,6 +8,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "win/pathmap.h"
 #include "win/text.h"
 #include <vector>
 
@@ -32,16 +33,11 @@ inline std::string TakeBstr(BSTR text) {
 
 // Names compare as _stricmp compares them.
 using zw::EqualNoCase;
+using zw::FileNameOf;
 
 inline std::string LowerText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The part of a path after its last separator.
-inline std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The extension of a name after its last "." (empty when none).

@@ -117,6 +117,25 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps)
 
 bool PathEqualNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
 
+namespace {
+
+// Where the file name of path begins: after its last separator.
+std::size_t FileNameStart(std::string_view path) {
+  const UINT cp = ActiveCodePage();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t n = CharLengthAt(path, i, cp);
+    if (n == 1 && (path[i] == '\\' || path[i] == '/')) start = i + 1;
+    i += n ? n : 1;
+  }
+  return start;
+}
+
+}  // namespace
+
+std::string FileNameOf(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
+std::string FolderOf(std::string_view path) { return std::string(path.substr(0, FileNameStart(path))); }
+
 std::string DriveRoot(char drive) {
   auto& s = state();
   std::lock_guard<std::mutex> lock(s.mu);

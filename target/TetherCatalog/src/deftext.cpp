@@ -78,11 +78,6 @@ bool Numeric(std::string_view text, std::uint32_t& value) {
   return true;
 }
 
-std::string FolderOf(std::string_view path) {
-  std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
 bool ReadBytes(const std::string& path, long long offset, std::size_t limit, std::vector<unsigned char>& bytes) {
   bytes.clear();
   if (path.empty()) return false;

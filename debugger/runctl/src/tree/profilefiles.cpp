@@ -37,13 +37,6 @@ std::vector<std::string> SplitProfileList(const std::string& list) {
   return entries;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
-
 int ClassifySignatureText(const std::string& signature) {
   if (strcasecmp(signature.c_str(), "Orbel:ZDP:3.0") == 0) return 3;
   for (const char* older : {"Orbel:ZDP:2", "Orbel:ZDX:2", "PyxoQuor:ZDX:2", "PyxoKv:PKV:2", "PyxoUsbKv:UKV:1"})
