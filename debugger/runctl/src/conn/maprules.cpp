@@ -9,6 +9,7 @@
 #include "mfc/ddx.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
+#include "win/numtext.h"
 #include "win/text.h"
 
 namespace runctl::conn {
@@ -17,20 +18,11 @@ namespace {
 
 constexpr const char* kOptionTexts[] = {"--", "16", "32", "Shared"};
 
+// Hexadecimal with an optional "0x", blanks around it; an empty text is 0.
 std::optional<ULONG> ParseHexText(const std::string& text) {
-  std::string body = text;
-  while (!body.empty() && std::isspace(static_cast<unsigned char>(body.front()))) body.erase(body.begin());
-  while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.pop_back();
-  if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) body = body.substr(2);
-  if (body.empty()) return 0;
-  unsigned long long value = 0;
-  for (char c : body) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                            : std::tolower(c) - 'a' + 10);
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<ULONG>(value);
+  if (TrimBlanks(text).empty()) return 0;
+  const auto value = zw::ReadNumber(text, zw::NumberNotation::kHex);
+  return value ? std::optional<ULONG>(static_cast<ULONG>(*value)) : std::nullopt;
 }
 
 std::string EditText(HWND dialog, int id) {
