@@ -22,6 +22,8 @@
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
 
+namespace here {
+
 class CTetherHere : public CTetherObject,
                     public CTetherProgram,
                     public CTetherInfo,
@@ -182,3 +184,5 @@ class CTetherHere : public CTetherObject,
   int last_ = 0;
   tethercommon::EventService events_;
 };
+
+}  // namespace here
