@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../../test/hostfake.h"
+#include "addin/appstub.h"
 #include "addin/interfaces.h"
 #include "cuehost/service.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
-#include "../../test/hostfake.h"
 
 namespace projhubtest {
 
@@ -21,9 +22,9 @@ class FakePartner : public FakeCom<IDispatch> {
 
 // The host application: answers get_Object from a table and records what
 // was asked.
-class FakeApplication : public FakeCom<zaddin::IApplication> {
+class FakeApplication : public FakeCom<zaddin::ApplicationStub> {
  public:
-  FakeApplication() : FakeCom<zaddin::IApplication>(zaddin::IID_IApplication) {}
+  FakeApplication() : FakeCom<zaddin::ApplicationStub>(zaddin::IID_IApplication) {}
   std::map<std::string, IDispatch*> objects;
   std::vector<std::string> asked;
   HRESULT get_Object(BSTR name, IDispatch** result) override {
@@ -35,51 +36,12 @@ class FakeApplication : public FakeCom<zaddin::IApplication> {
     *result = it->second;
     return S_OK;
   }
-  HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
-  HRESULT get_HelpFilePath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_ActiveDockWnd(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_ActiveDockWnd(LONG) override { return E_NOTIMPL; }
-  HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_ProjectPath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_WorkfolderPath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddCommand(BSTR, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT CallNotify(LONG, VARIANT, VARIANT, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddSaveDataFileType(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
-  HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
   std::vector<LONG> disconnected;
   HRESULT Disconnect(LONG cookie, LONG* result) override {
     disconnected.push_back(cookie);
     if (result) *result = 1;
     return S_OK;
   }
-  HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GetAccelKeyString(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
 };
 
 // The output window: records OutputMessage.
