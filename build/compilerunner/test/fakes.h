@@ -15,6 +15,7 @@
 #include "com/server.h"
 #include "compilerunner/notify.h"
 #include "debuggerfakes/fakehost.h"
+#include "logpane/servicestub.h"
 #include "objects.h"
 #include "oleaut/bstr.h"
 #include "projhub/servicestub.h"
@@ -36,9 +37,9 @@ struct TabLine {
   LONG owner;
 };
 
-class FakeOutput : public Fake<logpane::IService> {
+class FakeOutput : public Fake<logpane::ServiceStub> {
  public:
-  FakeOutput() : Fake<logpane::IService>(logpane::IID_IService) {}
+  FakeOutput() : Fake<logpane::ServiceStub>(logpane::IID_IService) {}
   std::vector<TabLine> Lines() {
     std::lock_guard<std::mutex> hold(mutex_);
     return lines_;
@@ -75,37 +76,6 @@ class FakeOutput : public Fake<logpane::IService> {
   }
   // Runs inside ActivateTab (a worker can be held there).
   std::function<void()> gate;
-  HRESULT OpenWindow() override { return E_NOTIMPL; }
-  HRESULT CloseWindow() override { return E_NOTIMPL; }
-  HRESULT MoveWindow(SHORT, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
-  HRESULT get_Docking(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_Docking(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_Zoomed(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT get_Iconic(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveTab(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ReservedMember(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GoToLine(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SaveTab(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT OutputMessage(BSTR, LONG, LONG, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetLineCount(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineText(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagFile(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagLine(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagOwner(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageCode(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMarkedLine(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetMarkedLine(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT GetActiveTabName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GoToNextMessage() override { return E_NOTIMPL; }
-  HRESULT GoToPreviousMessage() override { return E_NOTIMPL; }
-  HRESULT HasJumpLines() override { return E_NOTIMPL; }
-  HRESULT GetJumpLines(BSTR, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT GetJumpLinesOfFile(BSTR, VARIANT, VARIANT, BSTR) override { return E_NOTIMPL; }
-  HRESULT RegisterCustomEvent(LONG, BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT UnregisterCustomEvent(LONG) override { return E_NOTIMPL; }
  private:
   std::mutex mutex_;
   std::vector<TabLine> lines_;

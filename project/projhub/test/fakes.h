@@ -10,6 +10,7 @@
 #include "addin/interfaces.h"
 #include "cuehost/service.h"
 #include "logpane/service.h"
+#include "logpane/servicestub.h"
 #include "oleaut/bstr.h"
 
 namespace projhubtest {
@@ -45,9 +46,9 @@ class FakeApplication : public FakeCom<zaddin::ApplicationStub> {
 };
 
 // The output window: records OutputMessage.
-class FakeLogPane : public FakeCom<logpane::IService> {
+class FakeLogPane : public FakeCom<logpane::ServiceStub> {
  public:
-  FakeLogPane() : FakeCom<logpane::IService>(logpane::IID_IService) {}
+  FakeLogPane() : FakeCom<logpane::ServiceStub>(logpane::IID_IService) {}
   std::vector<std::string> messages;
   HRESULT OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) override {
     char hex[16];
@@ -55,39 +56,6 @@ class FakeLogPane : public FakeCom<logpane::IService> {
     messages.push_back(Ansi(tab) + "|" + std::to_string(reserved) + "|" + hex + "|" + Ansi(text) + "|" + Ansi(module));
     return S_OK;
   }
-  HRESULT OpenWindow() override { return E_NOTIMPL; }
-  HRESULT CloseWindow() override { return E_NOTIMPL; }
-  HRESULT MoveWindow(SHORT, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
-  HRESULT get_Docking(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_Docking(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_Zoomed(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT get_Iconic(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveTab(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ActivateTab(BSTR) override { return E_NOTIMPL; }
-  HRESULT OutputLine(BSTR, BSTR, LONG, LONG, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT BeginOutput(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT ReservedMember(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GoToLine(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SaveTab(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetLineCount(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineText(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagFile(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagLine(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagOwner(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageCode(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMarkedLine(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetMarkedLine(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT GetActiveTabName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GoToNextMessage() override { return E_NOTIMPL; }
-  HRESULT GoToPreviousMessage() override { return E_NOTIMPL; }
-  HRESULT HasJumpLines() override { return E_NOTIMPL; }
-  HRESULT GetJumpLines(BSTR, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT GetJumpLinesOfFile(BSTR, VARIANT, VARIANT, BSTR) override { return E_NOTIMPL; }
-  HRESULT RegisterCustomEvent(LONG, BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT UnregisterCustomEvent(LONG) override { return E_NOTIMPL; }
 };
 
 // The script host: records AddMessage.
