@@ -157,6 +157,8 @@ void Sync(DisplayState& s) {
       w.height = f.image.height;
       w.x = r.left;
       w.y = r.top;
+      // Known to the server before other clients can learn its id.
+      XSync(s.dpy, False);
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf[key] = w.xwin;
     }
