@@ -46,21 +46,19 @@ class SettingsModel : public zt::SandboxTest {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
     zt::SandboxTest::TearDown();
   }
-  // The source or folder node of a tree item; null when the look-up finds none.
-  static COneSource* SourceAt(CAllProjectData& data, HTREEITEM item) {
-    COneProject* p = nullptr;
-    COneFolder* f = nullptr;
-    COneSource* s = nullptr;
-    data.FindNode(item, p, f, s);
-    return s;
+  // The nodes the look-up finds for a tree item (null where it finds none).
+  struct Nodes {
+    COneProject* project = nullptr;
+    COneFolder* folder = nullptr;
+    COneSource* source = nullptr;
+  };
+  static Nodes Find(CAllProjectData& data, HTREEITEM item) {
+    Nodes n;
+    data.FindNode(item, n.project, n.folder, n.source);
+    return n;
   }
-  static COneFolder* FolderAt(CAllProjectData& data, HTREEITEM item) {
-    COneProject* p = nullptr;
-    COneFolder* f = nullptr;
-    COneSource* s = nullptr;
-    data.FindNode(item, p, f, s);
-    return f;
-  }
+  static COneSource* SourceAt(CAllProjectData& data, HTREEITEM item) { return Find(data, item).source; }
+  static COneFolder* FolderAt(CAllProjectData& data, HTREEITEM item) { return Find(data, item).folder; }
 
   CFrameWnd* frame = nullptr;
   HWND hwnd{};
