@@ -71,8 +71,9 @@ class VornPrograms : public zt::SandboxTest {
   // Compiles (qrdrive -c) and links (qrdrive -la with the start-up, the
   // console library, the run-time library and the section file) once per
   // program and level.
-  static const Build& Built(const std::string& program, int level) {
-    const std::string key = program + "-O" + std::to_string(level);
+  // mode: the compiler's mode option, "" for the default.
+  static const Build& Built(const std::string& program, int level, const std::string& mode = "-Ao") {
+    const std::string key = program + "-O" + std::to_string(level) + (mode.empty() ? "-default" : mode);
     auto known = builds_.find(key);
     if (known != builds_.end()) return known->second;
     Build& b = builds_[key];
@@ -83,8 +84,9 @@ class VornPrograms : public zt::SandboxTest {
     const std::string bin = (kRunTree / "bin").string() + "/";
     // -Ao: C's integer promotions (by default the compiler types small
     // constants as char and keeps char arithmetic in bytes).
-    e2e::Outcome c =
-        Start(folder, bin + "qrdrive", {"-Ao", "-O" + std::to_string(level), "-c", program + ".c"}, "compile.log");
+    Strings compile = {"-O" + std::to_string(level), "-c", program + ".c"};
+    if (!mode.empty()) compile.insert(compile.begin(), mode);
+    e2e::Outcome c = Start(folder, bin + "qrdrive", compile, "compile.log");
     if (c.status != 0 || !fs::exists(folder / (program + ".rel"))) {
       b.stage = "compile";
       b.log = c.text;
@@ -134,8 +136,9 @@ class VornPrograms : public zt::SandboxTest {
   }
 
   // Builds and runs a program on the simulator; a failed stage is reported.
-  vornrun::Result RunOnVorn(const std::string& program, int level, std::uint32_t steps = vornrun::kDefaultSteps) {
-    const Build& b = Built(program, level);
+  vornrun::Result RunOnVorn(const std::string& program, int level, std::uint32_t steps = vornrun::kDefaultSteps,
+                            const std::string& mode = "-Ao") {
+    const Build& b = Built(program, level, mode);
     if (!b.stage.empty()) {
       ADD_FAILURE() << program << " -O" << level << ": " << b.stage << " failed\n" << b.log;
       return {};
@@ -191,6 +194,32 @@ INSTANTIATE_TEST_SUITE_P(Programs, VornCompared,
                                            "arrays", "switch", "recursion", "bitfields", "callmember",
                                            "fnreturn"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Programs that check their own results as the target computes them (int
+// is 16 bits wide): each builds at every level and exits with 0, or with
+// the number of the first check that failed.
+struct SelfChecked {
+  const char* program;
+  const char* mode;  // the compiler's mode option, "" for the default
+};
+
+class VornSelfChecked : public VornPrograms, public ::testing::WithParamInterface<SelfChecked> {};
+
+TEST_P(VornSelfChecked, ExitsWithZeroAtEveryLevel) {
+  const SelfChecked& p = GetParam();
+  for (int level = 0; level <= 3; ++level) {
+    SCOPED_TRACE(std::string(p.program) + " -O" + std::to_string(level) + " " + p.mode);
+    vornrun::Result r = RunOnVorn(p.program, level, vornrun::kDefaultSteps, p.mode);
+    if (r.status == vornrun::kLoadFailed) continue;
+    EXPECT_EQ(r.line, "halt: exit 0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
+                         ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"}),
+                         [](const ::testing::TestParamInfo<SelfChecked>& info) {
+                           return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
+                         });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {

@@ -717,7 +717,9 @@ bool OptSwapAss(Gen& g, Code* n) {
   Code* d = c ? c->next : nullptr;
   if (!c || !d || OpNum(c->op) != kAssign || OpNum(d->op) != kAssign) return false;
   const Leaf t = n->re;
-  if (!IsPlainLocal(t) || IsLongType(GetLeafSize(g, t) & 0x0F) || !EqualLeaf(d->a1, t)) return false;
+  // EX takes bytes and words: no long, float or double.
+  const int size = GetLeafSize(g, t) & 0x0F;
+  if (!IsPlainLocal(t) || IsLongType(size) || (size & 0x08) || !EqualLeaf(d->a1, t)) return false;
   if (!EqualLeaf(c->re, n->a1) || !EqualLeaf(d->re, c->a1)) return false;
   Leaf a = c->re, b = d->re;
   if (EqualLeaf(a, t) || EqualLeaf(b, t)) return false;

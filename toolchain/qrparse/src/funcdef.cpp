@@ -44,6 +44,19 @@ bool ValueResult(const Type* result) {
   return r && !(r->kind == kKindBasic && r->index == kVoid);
 }
 
+// The parameters written in the source: a definition returning through the
+// hidden pointer counts that pointer too.
+int ExplicitCount(const Type* fn) {
+  if (fn->params) {
+    int n = 0;
+    for (const TypeParam* p = fn->params; p; p = p->next) ++n;
+    return n;
+  }
+  const Type* r = fn->target ? TypeTable::strip(const_cast<Type*>(fn->target)) : nullptr;
+  bool hidden = fn->kind == kKindFunctionC && r && r->size > 4 && !(r->kind == kKindBasic && r->index == kVoid);
+  return hidden && fn->count > 0 ? fn->count - 1 : fn->count;
+}
+
 }  // namespace
 
 void Declarations::unnamedParameter(const Dec* ops) {
@@ -134,11 +147,12 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   if (old->count < 0) return;
-  if (old->count != now->count) {
+  const int oldCount = ExplicitCount(old), nowCount = ExplicitCount(now);
+  if (oldCount != nowCount) {
     if (mode == 0)
       f_.reporter.report(584);
     else
-      f_.reporter.report(now->count == 0 ? 573 : old->count == 0 ? 571 : 581);
+      f_.reporter.report(nowCount == 0 ? 573 : oldCount == 0 ? 571 : 581);
     return;
   }
   int position = 1;
@@ -234,7 +248,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   bool structReturn = kind == kKindFunctionC && r->size > 4 && !voidResult;
   if (structReturn) ++count;
   if (count > kMaxParameters) f_.reporter.report(364);
-  Type* fn = types.makeFuncType(result, kind, bank, count, structReturn ? nullptr : params, true);
+  Type* fn = types.makeFuncType(result, kind, bank, count, params, true);
   if (!fn) return;
 
   // An earlier declaration of the name.
@@ -300,6 +314,22 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     else
       f_.ir.writeRecord("DISINT,%d\n", s->disinterrupt - 1);
   }
+  // Every type line the parameter lines name precedes the function line,
+  // which the parameter lines follow directly.
+  int pointerKind = PointerKindForSize(0, f_.settings.memoryModel);
+  Type* hiddenType = structReturn ? types.makePtrType(result, pointerKind) : nullptr;
+  types.announce(result);
+  for (const ParamItem& p : items) {
+    if (p.ellipsis || !p.named) continue;
+    Symbol* ps = p.named;
+    Type* t = const_cast<Type*>(ps->type);
+    Type* st = TypeTable::skipTypedefs(t);
+    if (st && st->kind == kKindArray) {
+      if (t != st && st->count < 0) f_.reporter.report(276);
+      ps->type = types.makePtrType(st->target, pointerKind);
+    }
+    types.announce(ps->type);
+  }
   f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
   if (kind == kKindFunctionR)
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,
@@ -307,9 +337,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   else
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%c,%u,%d\n", unsigned{fn->index}, 1023, s->name, ConventionLetter(fn),
                       unsigned{result->index}, count);
-  int pointerKind = PointerKindForSize(0, f_.settings.memoryModel);
   if (structReturn) {
-    Type* p = types.makePtrType(result, pointerKind);
+    Type* p = hiddenType;
     Symbol* h = f_.arenas.make<Symbol>(2);
     h->cls = kClassParam;
     h->number = f_.ir.newParam();
@@ -325,13 +354,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     }
     if (!p.named) continue;
     Symbol* ps = p.named;
-    Type* t = const_cast<Type*>(ps->type);
-    Type* st = TypeTable::skipTypedefs(t);
-    if (st && st->kind == kKindArray) {
-      if (t != st && st->count < 0) f_.reporter.report(276);
-      t = types.makePtrType(st->target, pointerKind);
-      ps->type = t;
-    }
+    const Type* t = ps->type;
     ps->number = f_.ir.newParam();
     if (!t) continue;
     f_.ir.writeRecord("\t,\"%.*s\",%u,%u\n", 1023, ps->name, unsigned{t->index},
