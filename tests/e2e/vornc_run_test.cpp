@@ -216,7 +216,8 @@ TEST_P(VornSelfChecked, ExitsWithZeroAtEveryLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
-                         ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"}),
+                         ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"},
+                                           SelfChecked{"commonexpr", "-Ao"}, SelfChecked{"shifts", "-Ao"}),
                          [](const ::testing::TestParamInfo<SelfChecked>& info) {
                            return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
                          });
