@@ -218,7 +218,8 @@ TEST_P(VornSelfChecked, ExitsWithZeroAtEveryLevel) {
 INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
                          ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"},
                                            SelfChecked{"commonexpr", "-Ao"}, SelfChecked{"shifts", "-Ao"},
-                                           SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""}),
+                                           SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
+                                           SelfChecked{"longswitch", "-Ao"}),
                          [](const ::testing::TestParamInfo<SelfChecked>& info) {
                            return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
                          });
