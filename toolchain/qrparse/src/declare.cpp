@@ -632,7 +632,12 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   std::uint8_t storage = dec_.storage();
   if (storage & ~kStoreRegister) f_.reporter.report(560, name);
   Type* t = applyDeclarator(baseType(), ops, 0, name);
-  if (!t || dec_.paramDepth != 1) return;
+  if (!t || dec_.paramDepth < 1) return;
+  if (dec_.paramDepth > 1) {
+    // A parameter of a parameter's function type: its type only.
+    paramList().push_back({nullptr, t, false});
+    return;
+  }
   if (dec_.blockDepth() > 0) {
     // A prototype inside a body: its parameter types only.
     params_.push_back({nullptr, t, false});
