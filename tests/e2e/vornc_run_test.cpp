@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
                          ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"},
                                            SelfChecked{"commonexpr", "-Ao"}, SelfChecked{"shifts", "-Ao"},
                                            SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
-                                           SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"}),
+                                           SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"},
+                                           SelfChecked{"promote", "-Ao"}, SelfChecked{"chardiv", ""},
+                                           SelfChecked{"chardiv", "-Ao"}),
                          [](const ::testing::TestParamInfo<SelfChecked>& info) {
                            return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
                          });
