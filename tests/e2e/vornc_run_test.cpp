@@ -221,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
                                            SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
                                            SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"},
                                            SelfChecked{"promote", "-Ao"}, SelfChecked{"chardiv", ""},
-                                           SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"}),
+                                           SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
+                                           SelfChecked{"longcount", "-Ao"}),
                          [](const ::testing::TestParamInfo<SelfChecked>& info) {
                            return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
                          });
