@@ -8,7 +8,8 @@
 #
 # --out is the build folder (out), --seeds a file of seeds, one a line
 # (instead of --first and --count).  Programs that differ or fail are kept
-# in --keep (default difftest-failures) with their logs.  Prints one line a
+# in --keep (default difftest-failures) with their logs, beside
+# verdicts.txt, one line a program.  Prints one line a
 # failure and then "N programs, M agree, K differ, F fail to build"; exits
 # 1 when any program differs, or fails to build at one level but not the
 # other, or makes a pass stop with an internal error or a signal; 77 when
@@ -115,8 +116,10 @@ else
 fi
 KEEP=$(mkdir -p "$KEEP" && cd "$KEEP" && pwd)
 export KEEP
-results=$(printf '%s\n' $list | xargs -P "$JOBS" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); one {}')
-rmdir "$KEEP" 2> /dev/null || true
+# One verdict a line in the order the programs end (a long run can be
+# watched there).
+printf '%s\n' $list | xargs -P "$JOBS" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); one {}' > "$KEEP/verdicts.txt"
+results=$(cat "$KEEP/verdicts.txt")
 printf '%s\n' "$results" | awk '$2 != "agree" && $2 != "budget" && $2 != "unbuilt"' | sort -n || true
 n=$(printf '%s\n' "$results" | grep -c . || true)
 verdict() { printf '%s\n' "$results" | awk -v v="$1" '$2 == v' ; }
