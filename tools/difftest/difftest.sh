@@ -54,8 +54,9 @@ one() {
       echo "$seed generator"; exit 0
     fi
     # C89 wants constant initialisers for automatic arrays: a program that
-    # initialises one with addresses is written again without arrays.
-    if "$ROOT/bin/qrparse" -w0 -I"$HERE/include" prog.c prog.ir 2>&1 | grep -q -e '-Error-224'; then
+    # initialises one with addresses (224) or with elements' addresses at
+    # variable indexes (240) is written again without arrays.
+    if "$ROOT/bin/qrparse" -w0 -I"$HERE/include" prog.c prog.ir 2>&1 | grep -q -e '-Error-224' -e '-Error-240'; then
       csmith --seed "$seed" "${CSMITH_OPTIONS[@]}" --no-arrays -o prog.c > /dev/null 2>&1 || { echo "$seed generator"; exit 0; }
     fi
     rm -f prog.ir
