@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
                                            SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"},
                                            SelfChecked{"promote", "-Ao"}, SelfChecked{"chardiv", ""},
                                            SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
-                                           SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}),
+                                           SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"},
+                                           SelfChecked{"constbit", "-Ao"}),
                          [](const ::testing::TestParamInfo<SelfChecked>& info) {
                            return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
                          });
