@@ -38,6 +38,16 @@ std::string Quoted(const char* name) {
 Ty* NewType(Gen& g, long n) {
   if (n < 64 || n > 0xFFFF) g.msg.put(763, static_cast<unsigned>(g.recordLine), static_cast<unsigned>(n));
   bool unit = n < 40000;
+  // A line written again (a struct that got its body after its first use)
+  // changes the entry in place, for the types already built on it.
+  if (unit) {
+    auto known = g.unitTypes.find(static_cast<std::uint16_t>(n));
+    if (known != g.unitTypes.end()) {
+      *known->second = Ty{};
+      known->second->number = static_cast<std::uint16_t>(n);
+      return known->second;
+    }
+  }
   Ty* t = g.arenas.make<Ty>(unit ? kArenaUnit : kArenaFuncText);
   t->number = static_cast<std::uint16_t>(n);
   (unit ? g.unitTypes : g.funcTypes)[t->number] = t;
