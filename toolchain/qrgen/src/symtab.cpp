@@ -194,16 +194,22 @@ void TypeLine(Gen& g, long number) {
       t->word = 0x87;
       t->bigSize = static_cast<std::uint32_t>(size);
       t->name = g.arenas.strdup(kArenaUnit, name);
-      std::snprintf(buf, sizeof buf, ",%ld,%ld", size, count);
-      d += std::string(1, l == 's' ? 'S' : 'U') + "," + name + buf;
+      // An unnamed member (a padding bit-field) has no name the object
+      // module could carry: the directive lists the named members only.
+      std::string members;
+      long named = 0;
       for (long i = 0; i < count; ++i) {
         MemberStart(g);
         std::string member = ReadField(g, 1026);
         long type = ReadNumberField(g, "getNum");
         long offset = ReadNumberField(g, "getLNum");
+        if (member == "\"\"") continue;
+        ++named;
         std::snprintf(buf, sizeof buf, ",%ld,%lu", type, static_cast<unsigned long>(offset));
-        d += "," + member + buf;
+        members += "," + member + buf;
       }
+      std::snprintf(buf, sizeof buf, ",%ld,%ld", size, named);
+      d += std::string(1, l == 's' ? 'S' : 'U') + "," + name + buf + members;
       break;
     }
     case 't': {
