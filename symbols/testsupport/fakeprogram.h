@@ -1,7 +1,8 @@
-// A loaded program held in memory for the evaluator's tests: a reader
-// object over a small model (modules, functions with frame and register
-// locals, statics, a bit-field record, an array, text and integer
-// constants, a C++ reference), installed as SymStore's current reader.
+// A loaded program held in memory for tests of what reads a program through
+// the reader interface (SymStore's evaluator, the log viewer's symbol
+// access): a reader object over a small model (modules, functions with
+// frame and register locals, statics, records, arrays, text and integer
+// constants, a C++ reference).
 #pragma once
 
 #include <map>
@@ -441,9 +442,5 @@ class FakeProgram : public Omf {
   std::vector<std::unique_ptr<FakeSymbol>> m_symbols;
   std::vector<FakeSymbol*> m_publics;
 };
-
-// Installs a new program as the current reader and answers it (owned by
-// SymStore until it is released).
-FakeProgram* InstallProgram();
 
 }  // namespace evaltest

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "symstore/module.h"
 
 namespace evaltest {
 namespace {
@@ -31,11 +30,6 @@ const BuiltinRow kBuiltins[] = {
     {73, 'O', "near*", 2},         {74, 'P', "far*", 4},
     {26, 231, "bool", 1},          {77, 191, "string", 4},
 };
-
-int DeleteFake(Omf* omf) {
-  delete omf;
-  return 1;
-}
 
 }  // namespace
 
@@ -343,12 +337,6 @@ OFun* FakeProgram::FindOverloadFunction(LPCSTR, LPCSTR signature) {
   for (auto& f : m_functions)
     if (f->name == signature) return f.get();
   return nullptr;
-}
-
-FakeProgram* InstallProgram() {
-  auto* program = new FakeProgram;
-  symstore::AdoptReader(program, DeleteFake);
-  return program;
 }
 
 }  // namespace evaltest
