@@ -1,5 +1,6 @@
 #include "fakeprogram.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -90,6 +91,12 @@ int FakeType::GetMemberNames(CStringArray& names, int, int) {
 
 OTyp* FakeType::Member::GetType() { return program->Type(type); }
 
+int FakeFunction::GetLocalNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : locals) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
 OSym* FakeFunction::FindLocal(LPCSTR name) {
   for (FakeSymbol* s : locals)
     if (s->name == name) return s;
@@ -102,6 +109,16 @@ int FakeSymbol::GetTypeSize() {
 }
 
 OTyp* FakeSymbol::GetType() { return program->Type(type); }
+
+OStm* FakeSource::NextStatementByLine(OStm* from) {
+  std::vector<FakeStatement*> byLine;
+  for (auto& s : statements) byLine.push_back(s.get());
+  std::stable_sort(byLine.begin(), byLine.end(),
+                   [](const FakeStatement* a, const FakeStatement* b) { return a->line < b->line; });
+  for (std::size_t i = 0; i + 1 < byLine.size(); ++i)
+    if (byLine[i] == from) return byLine[i + 1];
+  return nullptr;
+}
 
 LPCSTR FakeSource::GetModuleName() { return module ? module->name.c_str() : ""; }
 OMod* FakeSource::GetModule(int) { return module; }
@@ -125,6 +142,24 @@ OSym* FakeModule::FindConstant(LPCSTR name) {
 }
 
 OTyp* FakeModule::FindType(LPCSTR name, int kind) { return program->FindType(name, this, kind); }
+
+int FakeModule::GetVariableNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : variables) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeModule::GetFunctionNames(CStringArray& names, int) {
+  names.RemoveAll();
+  for (FakeFunction* f : functions) names.Add(f->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+OSec* FakeModule::FindSectionByAddress(DWORD a) {
+  for (FakeSection* s : sections)
+    if (s->Contains(a)) return s;
+  return nullptr;
+}
 
 OFun* FakeModule::FindFunctionByAddress(DWORD a) {
   for (FakeFunction* f : functions)
@@ -230,6 +265,48 @@ void FakeProgram::AddLine(FakeModule* module, int line, DWORD address) {
   s->line = line;
   s->source = module->source;
   module->source->statements.push_back(std::move(s));
+}
+
+FakeSection* FakeProgram::AddSection(FakeModule* module, const char* name, int kind, DWORD start, DWORD size) {
+  auto s = std::make_unique<FakeSection>();
+  s->name = name;
+  s->kind = kind;
+  s->start = start;
+  s->size = size;
+  s->module = module;
+  if (module) module->sections.push_back(s.get());
+  m_sections.push_back(std::move(s));
+  return m_sections.back().get();
+}
+
+int FakeProgram::GetPublicSymbolNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : m_publics) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeProgram::GetSectionNames(CStringArray& names) {
+  names.RemoveAll();
+  for (auto& s : m_sections) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeProgram::GetSourceNames(CStringArray& names) {
+  names.RemoveAll();
+  for (auto& s : m_sources) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+OSec* FakeProgram::FindSectionByAddress(DWORD address) {
+  for (auto& s : m_sections)
+    if (s->Contains(address)) return s.get();
+  return nullptr;
+}
+
+OSec* FakeProgram::FindSectionByName(LPCSTR name) {
+  for (auto& s : m_sections)
+    if (s->name == name) return s.get();
+  return nullptr;
 }
 
 OMod* FakeProgram::FindModuleByAddress(DWORD address) {
