@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace evaltest {
 namespace {
 
@@ -265,6 +264,15 @@ void FakeProgram::AddLine(FakeModule* module, int line, DWORD address) {
   s->line = line;
   s->source = module->source;
   module->source->statements.push_back(std::move(s));
+}
+
+void FakeProgram::AddMember(FakeType* record, const char* name, int type, int offset) {
+  auto m = std::make_unique<FakeType::Member>();
+  m->program = this;
+  m->name = name;
+  m->type = type;
+  m->offset = offset;
+  record->m_members.push_back(std::move(m));
 }
 
 FakeSection* FakeProgram::AddSection(FakeModule* module, const char* name, int kind, DWORD start, DWORD size) {

@@ -371,6 +371,8 @@ class FakeProgram : public Omf {
   FakeSymbol* AddLocal(FakeFunction* function, const char* name, int storage, int type);
   FakeSymbol* AddConstant(FakeModule* module, const char* name, int storage);
   void AddLine(FakeModule* module, int line, DWORD address);
+  // A member of a record type at a byte offset.
+  void AddMember(FakeType* record, const char* name, int type, int offset);
   // A section of the program, and the module's part of it.
   FakeSection* AddSection(FakeModule* module, const char* name, int kind, DWORD start, DWORD size);
   FakeType* Type(int index);

@@ -98,13 +98,13 @@ const char* const kCatalogueBOwn[] = {
     M "Single Step exception",                      // 20
 };
 const char* const kCatalogueBLater[] = {
-    M "INST = %d",                                  // 39
-    M "Unimplemented operation exception",          // 40
+    M "INST = %d",                          // 39
+    M "Unimplemented operation exception",  // 40
     M "Invalid operation exception",
     M "Division-by-zero exception",
     M "Overflow exception",
     M "Underflow exception",
-    M "Inexact exception",                          // 45
+    M "Inexact exception",  // 45
 };
 const char* const kCoprocessor = M "Coprocessor unavailable exception";
 const char* const kReducedFrequency = M "Change to reduced frequency mode (devided by %d)";
@@ -174,13 +174,13 @@ std::string FormatNumbers(const char* format, std::initializer_list<std::uint32_
       continue;
     }
     // %[flags][width][.precision]conversion
-    std::string spec = "%";
+    std::string directive = "%";
     const char* q = p + 1;
-    while (*q && std::strchr("-+ #0", *q)) spec += *q++;
-    while (std::isdigit(static_cast<unsigned char>(*q))) spec += *q++;
+    while (*q && std::strchr("-+ #0", *q)) directive += *q++;
+    while (std::isdigit(static_cast<unsigned char>(*q))) directive += *q++;
     if (*q == '.') {
-      spec += *q++;
-      while (std::isdigit(static_cast<unsigned char>(*q))) spec += *q++;
+      directive += *q++;
+      while (std::isdigit(static_cast<unsigned char>(*q))) directive += *q++;
     }
     if (!*q) break;
     const char conversion = *q;
@@ -188,15 +188,15 @@ std::string FormatNumbers(const char* format, std::initializer_list<std::uint32_
     const bool numeric = std::strchr("diuxXoc", conversion) != nullptr;
     if (next == numbers.end()) continue;
     const std::uint32_t value = *next++;
-    if (!numeric || spec.size() > 24) continue;
-    spec += conversion;
+    if (!numeric || directive.size() > 24) continue;
+    directive += conversion;
     char text[64];
     if (conversion == 'd' || conversion == 'i')
-      std::snprintf(text, sizeof text, spec.c_str(), static_cast<int>(value));
+      std::snprintf(text, sizeof text, directive.c_str(), static_cast<int>(value));
     else if (conversion == 'c')
-      std::snprintf(text, sizeof text, spec.c_str(), static_cast<int>(value & 0xFF));
+      std::snprintf(text, sizeof text, directive.c_str(), static_cast<int>(value & 0xFF));
     else
-      std::snprintf(text, sizeof text, spec.c_str(), static_cast<unsigned>(value));
+      std::snprintf(text, sizeof text, directive.c_str(), static_cast<unsigned>(value));
     out += text;
   }
   return out;

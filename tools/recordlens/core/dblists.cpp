@@ -22,13 +22,20 @@ const char* Buffered(const std::string& text, char* buffer) {
 
 bool Holds(int relation, DWORD v, DWORD low, DWORD high, bool betweenInclusive) {
   switch (relation) {
-    case 1: return betweenInclusive ? low <= v && v <= high : low < v && v < high;
-    case 2: return v <= low;
-    case 3: return v >= low;
-    case 4: return v < low;
-    case 5: return v > low;
-    case 6: return v == low;
-    default: return false;
+    case 1:
+      return betweenInclusive ? low <= v && v <= high : low < v && v < high;
+    case 2:
+      return v <= low;
+    case 3:
+      return v >= low;
+    case 4:
+      return v < low;
+    case 5:
+      return v > low;
+    case 6:
+      return v == low;
+    default:
+      return false;
   }
 }
 
@@ -37,16 +44,25 @@ bool Holds(int relation, DWORD v, DWORD low, DWORD high, bool betweenInclusive) 
 CDBServer::Field CDBServer::execField(int type, int i, char* buffer) {
   (void)buffer;
   switch (type) {
-    case 2: return Field::Number(getTime(i, LOG_EXEC));
-    case 3: return Field::Number(getExecAddress(i));
-    case 4: return Field::Text(getExecName(i));
-    case 5: return Field::Text(getFromName(i));
+    case 2:
+      return Field::Number(getTime(i, LOG_EXEC));
+    case 3:
+      return Field::Number(getExecAddress(i));
+    case 4:
+      return Field::Text(getExecName(i));
+    case 5:
+      return Field::Text(getFromName(i));
     case 6:
-    case 17: return Field::Text(getToName(i));
-    case 7: return Field::Number(static_cast<DWORD>(getLineGroupLength(i)));
-    case 8: return Field::Text(getExecSourceText(i));
-    case 16: return Field::Number(static_cast<DWORD>(getExecLineNumber(i)));
-    default: return Field::None();
+    case 17:
+      return Field::Text(getToName(i));
+    case 7:
+      return Field::Number(static_cast<DWORD>(getLineGroupLength(i)));
+    case 8:
+      return Field::Text(getExecSourceText(i));
+    case 16:
+      return Field::Number(static_cast<DWORD>(getExecLineNumber(i)));
+    default:
+      return Field::None();
   }
 }
 
@@ -56,27 +72,39 @@ CDBServer::Field CDBServer::dataField(int type, int i, char* buffer) {
   const LogVariable* v = r ? loggedVariable(r->id) : nullptr;
   switch (type) {
     case 2:
-    case 9: return Field::Number(r ? r->stamp : 0);
+    case 9:
+      return Field::Number(r ? r->stamp : 0);
     case 3:
-    case 10: return Field::Number(r ? r->pc : 0);
-    case 11: return Field::Text(v ? Buffered(v->function, buffer) : "");
-    case 12: return Field::Text(v ? Buffered(v->file, buffer) : "");
-    case 13: return Field::Text(r ? Buffered(formatAccessSymbol(r->id, r->address, r->size).value_or(""), buffer) : "");
-    case 19: return Field::Number(r ? r->before : 0);
-    case 20: return Field::Number(r ? r->after : 0);
-    default: return Field::None();
+    case 10:
+      return Field::Number(r ? r->pc : 0);
+    case 11:
+      return Field::Text(v ? Buffered(v->function, buffer) : "");
+    case 12:
+      return Field::Text(v ? Buffered(v->file, buffer) : "");
+    case 13:
+      return Field::Text(r ? Buffered(formatAccessSymbol(r->id, r->address, r->size).value_or(""), buffer) : "");
+    case 19:
+      return Field::Number(r ? r->before : 0);
+    case 20:
+      return Field::Number(r ? r->after : 0);
+    default:
+      return Field::None();
   }
 }
 
 CDBServer::Field CDBServer::messageField(int type, int i, char* buffer) {
   switch (type) {
     case 2:
-    case 21: return Field::Number(getTime(i, LOG_MESSAGE));
+    case 21:
+      return Field::Number(getTime(i, LOG_MESSAGE));
     case 3:
-    case 22: return Field::Number(getMessageAddress(i));
+    case 22:
+      return Field::Number(getMessageAddress(i));
     case 18:
-    case 23: return Field::Text(Buffered(getMessageName(i), buffer));
-    default: return Field::None();
+    case 23:
+      return Field::Text(Buffered(getMessageName(i), buffer));
+    default:
+      return Field::None();
   }
 }
 
@@ -146,15 +174,16 @@ std::unique_ptr<ItemList> CDBServer::filterByValue(int field, const ItemList& li
                                                    DWORD high) {
   if (field != 2 && field != 3 && field != 7 && field != 16) return nullptr;
   char buffer[kFieldTextLength + 1];
-  return FilterEntries(list, [&](int i) { return execField(field, i, buffer).number; }, relation, low, high, false);
+  return FilterEntries(
+      list, [&](int i) { return execField(field, i, buffer).number; }, relation, low, high, false);
 }
 
 std::unique_ptr<ItemList> CDBServer::filterByDataValue(int field, const ItemList& list, int relation, DWORD low,
                                                        DWORD high) {
   if (field != 2 && field != 3 && field != 19 && field != 20) return nullptr;
   char buffer[kFieldTextLength + 1];
-  auto out = FilterEntries(list, [&](int i) { return dataField(field, i, buffer).number; }, relation, low, high,
-                           false);
+  auto out = FilterEntries(
+      list, [&](int i) { return dataField(field, i, buffer).number; }, relation, low, high, false);
   out->shown = std::min(list.shown, out->count());
   return out;
 }
@@ -163,8 +192,8 @@ std::unique_ptr<ItemList> CDBServer::filterByMessageValue(int field, const ItemL
                                                           DWORD high) {
   if (field != 2 && field != 3) return nullptr;
   char buffer[kFieldTextLength + 1];
-  return FilterEntries(list, [&](int i) { return messageField(field, i, buffer).number; }, relation, low, high,
-                       true);
+  return FilterEntries(
+      list, [&](int i) { return messageField(field, i, buffer).number; }, relation, low, high, true);
 }
 
 std::unique_ptr<ItemList> CDBServer::filterByPattern(int field, const ItemList& list, const char* pattern) {
@@ -195,7 +224,10 @@ namespace {
 class Wildcard {
  public:
   Wildcard(const char* pattern, const char* text)
-      : pattern_(pattern), text_(text), np_(std::strlen(pattern)), nt_(std::strlen(text)),
+      : pattern_(pattern),
+        text_(text),
+        np_(std::strlen(pattern)),
+        nt_(std::strlen(text)),
         memo_((np_ + 1) * (nt_ + 1), -1) {}
 
   bool Match(std::size_t p, std::size_t t) {

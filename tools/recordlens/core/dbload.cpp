@@ -129,14 +129,16 @@ int CDBServer::readLogFile(const char* path) {
     return kLoadNotFound;
   }
   char full[MAX_PATH] = {};
-  if (GetFullPathNameA(given.c_str(), MAX_PATH, full, nullptr) == 0) std::snprintf(full, sizeof full, "%s", given.c_str());
+  if (GetFullPathNameA(given.c_str(), MAX_PATH, full, nullptr) == 0)
+    std::snprintf(full, sizeof full, "%s", given.c_str());
   addMessage(std::string("MESSAGE, Read log file (") + full + ")");
   int result = kLoadOk;
   try {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
     std::size_t got = 0;
     while (got < bytes.size()) {
-      const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(std::min<std::size_t>(bytes.size() - got, 1u << 24)));
+      const UINT n =
+          file.Read(bytes.data() + got, static_cast<UINT>(std::min<std::size_t>(bytes.size() - got, 1u << 24)));
       if (n == 0) break;
       got += n;
     }
@@ -241,14 +243,18 @@ int CDBServer::loadObjectFile() {
 // ------------------------------------------------------------ parts
 
 int CDBServer::readExecPart(const Image& image, std::uint64_t part) {
+  statements_.clear();
   if (!ReadRing(image.bytes, image.size, part, rllink::kExecutionRecordSize, true, rllink::ReadExecutionRecord, exec_))
     return kLoadBadData;
   return exec_.empty() ? kLoadOk : buildExecIndex();
 }
 
 int CDBServer::readDataPart(const Image& image, std::uint64_t part, bool withSymbols, std::uint64_t symbolLimit) {
+  decoded_ = false;
   if (!ReadRing(image.bytes, image.size, part, rllink::kDataRecordSize, false, rllink::ReadDataRecord, data_))
     return kLoadBadData;
+  values_.clear();
+  filteredData_ = 0;
   if (data_.empty()) return kLoadOk;
   int result = kLoadOk;
   if (withSymbols) {
@@ -298,7 +304,8 @@ void CDBServer::filterDataRecords() {
 }
 
 int CDBServer::readMessagePart(const Image& image, std::uint64_t part) {
-  return ReadRing(image.bytes, image.size, part, rllink::kMessageRecordSize, false, rllink::ReadMessageRecord, messages_)
+  return ReadRing(image.bytes, image.size, part, rllink::kMessageRecordSize, false, rllink::ReadMessageRecord,
+                  messages_)
              ? kLoadOk
              : kLoadBadData;
 }

@@ -19,10 +19,18 @@ CDBServer::CDBServer() : CDBServer(std::make_unique<OmfWrapper>()) {}
 CDBServer::CDBServer(std::unique_ptr<OmfWrapper> omf) : omf_(std::move(omf)) {
   omf_->ClearBinding();
   switch (omf_->Initialize()) {
-    case 0: initialised_ = true; break;
-    case 1: addMessage("FATAL, Can not find omf.dll"); break;
-    case 2: addMessage("FATAL, Illegal dll version"); break;
-    default: addMessage("FATAL, Failure to Initialyze omf.dll"); break;
+    case 0:
+      initialised_ = true;
+      break;
+    case 1:
+      addMessage("FATAL, Can not find omf.dll");
+      break;
+    case 2:
+      addMessage("FATAL, Illegal dll version");
+      break;
+    default:
+      addMessage("FATAL, Failure to Initialyze omf.dll");
+      break;
   }
 }
 
@@ -115,10 +123,14 @@ void CDBServer::showMemoryFailure(const char* file, int line) {
 DWORD CDBServer::getTime(int i, int kind) const {
   if (i < 0) return 0;
   switch (kind) {
-    case LOG_EXEC: return i < execCount() ? exec_[static_cast<std::size_t>(i)].stamp : 0;
-    case LOG_DATA: return i < dataCount() ? data_[static_cast<std::size_t>(i)].stamp : 0;
-    case LOG_MESSAGE: return i < messageRecordCount() ? messages_[static_cast<std::size_t>(i)].stamp : 0;
-    default: return 0;
+    case LOG_EXEC:
+      return i < execCount() ? exec_[static_cast<std::size_t>(i)].stamp : 0;
+    case LOG_DATA:
+      return i < dataCount() ? data_[static_cast<std::size_t>(i)].stamp : 0;
+    case LOG_MESSAGE:
+      return i < messageRecordCount() ? messages_[static_cast<std::size_t>(i)].stamp : 0;
+    default:
+      return 0;
   }
 }
 

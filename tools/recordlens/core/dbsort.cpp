@@ -10,11 +10,25 @@ namespace recordlens {
 
 CDBServer::Field CDBServer::keyField(int key, int i, char* buffer) {
   switch (key) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 16: case 17:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 16:
+    case 17:
       return execField(key, i, buffer);
-    case 9: case 10: case 11: case 12: case 13:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
       return dataField(key, i, buffer);
-    case 21: case 22: case 23:
+    case 21:
+    case 22:
+    case 23:
       return messageField(key, i, buffer);
     default:
       return Field::None();
@@ -71,8 +85,7 @@ bool CDBServer::sortHeap(int key, ItemList& list, bool descending, Progress* pro
   return true;
 }
 
-bool CDBServer::sortInsertion(int key, ItemList& list, bool descending, Progress* progress, int step,
-                              int& counter) {
+bool CDBServer::sortInsertion(int key, ItemList& list, bool descending, Progress* progress, int step, int& counter) {
   std::vector<int>& a = list.indices;
   for (std::size_t i = 1; i < a.size(); ++i) {
     if (!sortStep(progress, step, counter)) return false;

@@ -193,6 +193,7 @@ std::optional<std::string> CDBServer::formatAccessSymbol(int id, DWORD address, 
 void CDBServer::decodeDataValues() {
   if (decoded_) return;
   decoded_ = true;
+  if (values_.size() != data_.size()) values_.assign(data_.size(), DecodedValue{});
   const bool bigEndian = byteOrder() == 1;
   for (std::size_t i = 0; i < data_.size(); ++i) {
     rllink::DataRecord& r = data_[i];
@@ -241,12 +242,11 @@ std::string CDBServer::formatRecordValue(const OmfTypeInfo& type, DWORD base, co
   const rllink::DataRecord& r = data_[static_cast<std::size_t>(record)];
   const DecodedValue& slot = values_[static_cast<std::size_t>(record)];
   const double* value = slot.ownsValues ? (before ? &slot.before : &slot.after) : nullptr;
-  return omf_->FormatAccessValue(type, base, source, before ? r.before : r.after, r.address, r.size, value, false,
-                                 hex);
+  return omf_->FormatAccessValue(type, base, source, before ? r.before : r.after, r.address, r.size, value, false, hex);
 }
 
-int CDBServer::getData(int id, DWORD address, int size, DWORD time, std::string& first, std::string& second,
-                       bool hex, int memberKind) {
+int CDBServer::getData(int id, DWORD address, int size, DWORD time, std::string& first, std::string& second, bool hex,
+                       int memberKind) {
   (void)memberKind;
   const int kept = std::min(filteredData_, dataCount());
   auto Format = [&](int i, bool before) {
@@ -257,9 +257,8 @@ int CDBServer::getData(int id, DWORD address, int size, DWORD time, std::string&
     const DWORD access = slot.leafSize ? slot.leafBase : r.address;
     const int accessSize = slot.leafSize ? slot.leafSize : r.size;
     int typeSize = 0, kind = 0;
-    return omf_->FormatMemberValue(*v.symbol->symbol.type, AddressOf(*v.symbol), v.symbol->fileName.c_str(),
-                                   accessSize, before ? r.before : r.after, access, address, value, hex, typeSize,
-                                   kind);
+    return omf_->FormatMemberValue(*v.symbol->symbol.type, AddressOf(*v.symbol), v.symbol->fileName.c_str(), accessSize,
+                                   before ? r.before : r.after, access, address, value, hex, typeSize, kind);
   };
   auto Usable = [&] {
     const LogVariable* v = loggedVariable(id);

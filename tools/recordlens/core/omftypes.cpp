@@ -59,12 +59,33 @@ const CodeName kTypeKindNames[] = {
 };
 
 const CodeName kSymbolKindNames[] = {
-    {0, "UNKNOWN"},     {1, "AUTO"},     {2, "REGISTER"},  {3, "STATIC"},   {8, "GLOBAL"},
-    {10, "AUTOREG"},    {16, "CONSTANT STRING"}, {17, "CONSTANT VALUE"}, {19, "ASMSYMBOL"},
-    {9, "LIFE"},        {7, "STATEMENT"}, {37, "VERSION"},  {38, "FORMAT"},  {39, "CHARACTER"},
-    {50, "DATE"},       {51, "COMMAND"}, {52, "STATUS"},   {53, "HOSTENV"}, {54, "TOOL"},
-    {55, "COMMENT"},    {62, "MISCPROC"}, {63, "MISCVAR"}, {64, "MISCMOD"}, {65, "MISCSTR"},
-    {4, "GFUNCDEF"},    {70, "BLOCK"},   {71, "INLINE"},
+    {0, "UNKNOWN"},
+    {1, "AUTO"},
+    {2, "REGISTER"},
+    {3, "STATIC"},
+    {8, "GLOBAL"},
+    {10, "AUTOREG"},
+    {16, "CONSTANT STRING"},
+    {17, "CONSTANT VALUE"},
+    {19, "ASMSYMBOL"},
+    {9, "LIFE"},
+    {7, "STATEMENT"},
+    {37, "VERSION"},
+    {38, "FORMAT"},
+    {39, "CHARACTER"},
+    {50, "DATE"},
+    {51, "COMMAND"},
+    {52, "STATUS"},
+    {53, "HOSTENV"},
+    {54, "TOOL"},
+    {55, "COMMENT"},
+    {62, "MISCPROC"},
+    {63, "MISCVAR"},
+    {64, "MISCMOD"},
+    {65, "MISCSTR"},
+    {4, "GFUNCDEF"},
+    {70, "BLOCK"},
+    {71, "INLINE"},
 };
 
 }  // namespace
@@ -75,12 +96,19 @@ int BaseIndexOf(const OmfTypeInfo& type) {
   OTyp* t = type.reader;
   if (!t) return 0;
   switch (type.kind) {
-    case 'O': case 'P': return t->AsTypeP() ? t->AsTypeP()->GetElementTypeIndex() : 0;
-    case 'T': return t->AsTypeT() ? t->AsTypeT()->GetBaseTypeIndex() : 0;
-    case 'n': return t->AsTypen() ? t->AsTypen()->GetBaseTypeIndex() : 0;
-    case 'g': return t->AsTypeg() ? t->AsTypeg()->GetTypeIndex() : 0;
-    case 'Z': return t->AsTypeZ() ? t->AsTypeZ()->GetElementTypeIndex() : 0;
-    default: return 0;
+    case 'O':
+    case 'P':
+      return t->AsTypeP() ? t->AsTypeP()->GetElementTypeIndex() : 0;
+    case 'T':
+      return t->AsTypeT() ? t->AsTypeT()->GetBaseTypeIndex() : 0;
+    case 'n':
+      return t->AsTypen() ? t->AsTypen()->GetBaseTypeIndex() : 0;
+    case 'g':
+      return t->AsTypeg() ? t->AsTypeg()->GetTypeIndex() : 0;
+    case 'Z':
+      return t->AsTypeZ() ? t->AsTypeZ()->GetElementTypeIndex() : 0;
+    default:
+      return 0;
   }
 }
 
@@ -99,7 +127,8 @@ std::unique_ptr<OmfTypeInfo> DescribeReaderType(Omf* omf, int index, OMod* modul
   info->size = omf->GetTypeSize(index, module);
   info->reader = t;
   if (info->kind == 'Z' && t->AsTypeZ()) {
-    std::unique_ptr<OmfTypeInfo> element = DescribeReaderType(omf, t->AsTypeZ()->GetElementTypeIndex(), module, depth + 1);
+    std::unique_ptr<OmfTypeInfo> element =
+        DescribeReaderType(omf, t->AsTypeZ()->GetElementTypeIndex(), module, depth + 1);
     info->size = (t->AsTypeZ()->GetUpperBound() + 1) * (element ? element->size : 0);
   }
   return info;
@@ -144,7 +173,7 @@ std::unique_ptr<OmfTypeInfo> OmfWrapper::ResolveTypeIndex(int index, const char*
 }
 
 std::unique_ptr<OmfTypeInfo> OmfWrapper::GetElementTypeInfo(const OmfTypeInfo& type, const char* source,
-                                                             int& isAggregate) {
+                                                            int& isAggregate) {
   isAggregate = 0;
   if (!OneOf(type.kind, "TZn")) return nullptr;
   return ResolveTypeIndex(BaseIndexOf(type), source, isAggregate);
@@ -191,7 +220,8 @@ std::optional<OmfMemberList> OmfWrapper::GetRecordMembers(const OmfTypeInfo& typ
   CStringArray names;
   record->GetMemberNames(names, 0, 0);
   for (INT_PTR i = 0; i < names.GetSize(); ++i)
-    if (ORecMmb* m = record->FindMember(names.GetAt(i), 0)) list.members.push_back({m->GetName(), m->GetTypeIndex(), m->GetOffset()});
+    if (ORecMmb* m = record->FindMember(names.GetAt(i), 0))
+      list.members.push_back({m->GetName(), m->GetTypeIndex(), m->GetOffset()});
   return list;
 }
 

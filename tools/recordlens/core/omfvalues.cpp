@@ -25,7 +25,8 @@ std::string PrintSigned(std::int32_t value) {
 std::string CharText(DWORD value) {
   const unsigned byte = value & 0xFF;
   char text[32];
-  std::snprintf(text, sizeof text, "0x%02x '%c'", byte, std::isprint(static_cast<int>(byte)) ? static_cast<int>(byte) : '.');
+  std::snprintf(text, sizeof text, "0x%02x '%c'", byte,
+                std::isprint(static_cast<int>(byte)) ? static_cast<int>(byte) : '.');
   return text;
 }
 std::string ByAccessSize(DWORD value, int accessSize) {
@@ -87,8 +88,8 @@ OmfWrapper::MemberAt OmfWrapper::LocateStructMember(const OmfTypeInfo& type, DWO
 }
 
 std::unique_ptr<OmfTypeInfo> OmfWrapper::LocateUnionMember(const OmfTypeInfo& type, DWORD& base, const char* source,
-                                                           DWORD accessAddress, int accessSize,
-                                                           const char** memberName, int wantedKind, int depth) {
+                                                           DWORD accessAddress, int accessSize, const char** memberName,
+                                                           int wantedKind, int depth) {
   std::optional<OmfMemberList> members = GetRecordMembers(type);
   if (!members || depth > kMaxTypeDepth) return nullptr;
   std::unique_ptr<OmfTypeInfo> chosen;
@@ -339,11 +340,22 @@ void OmfWrapper::MapAccessAddress(int typeCode, int typeSize, bool bigEndian, in
   // The unit is the object itself: 8 bytes for doubles, else its size.
   int width = 0;
   switch (typeCode) {
-    case 'O': case 'P': case 0xB0: case 0xB1: case 0xB3: case 0xC6: case 0xC9: case 0xCA: case 0xCD:
-    case 'N': case 0xB4: case 0xB5:
+    case 'O':
+    case 'P':
+    case 0xB0:
+    case 0xB1:
+    case 0xB3:
+    case 0xC6:
+    case 0xC9:
+    case 0xCA:
+    case 0xCD:
+    case 'N':
+    case 0xB4:
+    case 0xB5:
       width = typeSize == 2 || typeSize == 4 ? typeSize : 0;
       break;
-    case 0xC4: case 0xCB:
+    case 0xC4:
+    case 0xCB:
       width = 8;
       break;
     default:

@@ -1,8 +1,8 @@
 // The message catalogue: texts by log version, argument orders, categories
 // and the formatter.
-#include <gtest/gtest.h>
-
 #include "recordlens/catalogue.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST(Catalogue, LinesByVersion) {
       {"5", 36, "SIMMESSAGE,0x00001000: Change to reduced frequency mode (devided by 7)"},
       {"5", 18, "SIMMESSAGE,0x00001000: Undefined Exception Code = 0x00000007"},
       {"5", 29, "SIMMESSAGE,0x00001000: Trigger Stream (0x7) occurred at 0"},
-      {"2", 41, "SIMWARN,0x00001000: Link register $31 must not be specified to register rs, which stores the branch condition"},
+      {"2", 41,
+       "SIMWARN,0x00001000: Link register $31 must not be specified to register rs, which stores the branch condition"},
       {"2", 57, "SIMERROR,0x00001000: Undefined Instruction = 0x00000007"},
       // A text conversion is never fed a number.
       {"6", 2, "SIMMESSAGE,0x00001000: Create log file()"},
@@ -61,10 +62,9 @@ TEST(Catalogue, LinesByVersion) {
 TEST(Catalogue, Categories) {
   struct Case {
     int kind, old, current;  // versions 2-3, versions 4-6
-  } cases[] = {{0, 5, 5},  {2, 5, 5},   {3, 1, 1},   {12, 1, 1},  {13, 3, 3},  {15, 3, 3}, {16, 1, 1},
-               {18, 1, 1}, {19, 5, 5},  {20, 7, 5},  {21, 7, 5},  {22, 7, 7},  {28, 7, 7}, {29, 6, 7},
-               {30, 5, 7}, {31, 5, 6},  {32, 5, 5},  {36, 5, 5},  {37, -1, 5}, {38, 5, 5}, {39, 5, -1},
-               {40, 5, 5}, {255, 5, 5}};
+  } cases[] = {{0, 5, 5},  {2, 5, 5},  {3, 1, 1},   {12, 1, 1}, {13, 3, 3},  {15, 3, 3}, {16, 1, 1}, {18, 1, 1},
+               {19, 5, 5}, {20, 7, 5}, {21, 7, 5},  {22, 7, 7}, {28, 7, 7},  {29, 6, 7}, {30, 5, 7}, {31, 5, 6},
+               {32, 5, 5}, {36, 5, 5}, {37, -1, 5}, {38, 5, 5}, {39, 5, -1}, {40, 5, 5}, {255, 5, 5}};
   for (const Case& c : cases) {
     for (const char* v : {"2", "3"}) EXPECT_EQ(c.old, GetMessageCategory(v, c.kind)) << v << " " << c.kind;
     for (const char* v : {"4", "5", "6"}) EXPECT_EQ(c.current, GetMessageCategory(v, c.kind)) << v << " " << c.kind;

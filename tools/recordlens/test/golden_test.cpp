@@ -33,8 +33,9 @@ TEST_F(GoldenLog, ReadsWithTheProgramChosenInTheDialog) {
   EXPECT_EQ(0, m[0].rfind("MESSAGE, Read log file (", 0)) << m[0];
   EXPECT_NE(std::string::npos, m[0].find("vornd2_logged_run.lvf)")) << m[0];
   EXPECT_EQ("MESSAGE, Load Object file (C:\\Work\\demo.abs)", m[1]);
-  EXPECT_EQ(std::vector<std::string>{"MESSAGE, Can not find abs file (C:\\Work\\demo.abs)\nSelect an abs file (demo.abs)"},
-            Boxes());
+  EXPECT_EQ(
+      std::vector<std::string>{"MESSAGE, Can not find abs file (C:\\Work\\demo.abs)\nSelect an abs file (demo.abs)"},
+      Boxes());
   const std::vector<zsh::CommonDialogRecord> dialogs = zsh::CommonDialogLog();
   ASSERT_EQ(1u, dialogs.size());
   EXPECT_EQ("open", dialogs[0].kind);
@@ -76,8 +77,8 @@ TEST_F(GoldenLog, CancellingTheDialogLoadsNothing) {
 class Image {
  public:
   Image(const Bytes& bytes, std::size_t from, std::size_t to) {
-    handle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(to - from),
-                                nullptr);
+    handle =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(to - from), nullptr);
     void* view = MapViewOfFile(handle, FILE_MAP_WRITE, 0, 0, 0);
     std::memcpy(view, bytes.data() + from, to - from);
     UnmapViewOfFile(view);

@@ -36,7 +36,8 @@ class Lists : public RlTest {
   // with messages and data records.
   int Load(CDBServer& db, const std::vector<DWORD>& addresses, LogBuilder extra = LogBuilder()) {
     std::vector<rllink::ExecutionRecord> exec;
-    for (std::size_t i = 0; i < addresses.size(); ++i) exec.push_back(X(static_cast<DWORD>(10 * (i + 1)), addresses[i]));
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+      exec.push_back(X(static_cast<DWORD>(10 * (i + 1)), addresses[i]));
     extra.Object("C:\\prog.abs").Exec(Linear(exec));
     return db.readLogFile(WriteLog("l.lvf", extra.Build()).c_str());
   }
@@ -99,10 +100,10 @@ TEST(Wildcards, MatchAsTheSearchDialogDoes) {
     const char *pattern, *text;
     bool match;
   } cases[] = {
-      {"abc", "abc", true},  {"abc", "xxabc", true}, {"abc", "abcx", false}, {"abc", "ababc", false},
-      {"a*", "ab", true},    {"a*", "a", false},     {"ab*", "ab", false},   {"*", "", false},
-      {"?b", "ab", true},    {"?b", "xab", false},   {"", "", true},         {"", "a", false},
-      {"a*c", "abbbc", true}, {"*c", "abc", true},   {"a?c", "abc", true},   {"ABC", "abc", false},
+      {"abc", "abc", true},   {"abc", "xxabc", true}, {"abc", "abcx", false}, {"abc", "ababc", false},
+      {"a*", "ab", true},     {"a*", "a", false},     {"ab*", "ab", false},   {"*", "", false},
+      {"?b", "ab", true},     {"?b", "xab", false},   {"", "", true},         {"", "a", false},
+      {"a*c", "abbbc", true}, {"*c", "abc", true},    {"a?c", "abc", true},   {"ABC", "abc", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.match, CDBServer::matchWildcard(c.pattern, c.text)) << c.pattern << " / " << c.text;
@@ -121,7 +122,7 @@ TEST_F(Lists, KeywordsAndOrders) {
   EXPECT_FALSE(db.matchKeyword(recordlens::kViewExecution, 0, "F", false));
   EXPECT_TRUE(db.matchKeyword(recordlens::kViewFunctionChanges, 1, "f", false));  // the function left
   EXPECT_TRUE(db.matchKeyword(recordlens::kViewMessages, 0, "INST = 5", false));
-  EXPECT_TRUE(db.matchKeyword(recordlens::kViewMessages, 0, "g", false));  // the record of its time
+  EXPECT_TRUE(db.matchKeyword(recordlens::kViewMessages, 0, "g", false));   // the record of its time
   EXPECT_TRUE(db.matchKeyword(recordlens::kViewMessages, 1, "25", false));  // no record at 25
   EXPECT_FALSE(db.matchKeyword(recordlens::kViewMessages, 1, "h", false));
   // Operation messages: the row number in hexadecimal.
@@ -181,12 +182,12 @@ TEST_F(Variables, BindingByNameFunctionAndFile) {
   CDBServer db(std::make_unique<FakeAccess>(Program));
   LogBuilder b;
   b.Object("C:\\prog.abs").Exec(Linear({X(10, 0x1000)}));
-  b.Data({{D(10, 1, 0x300, 4, 0, 1), D(10, 2, 0x320, 4, 0, 2), D(10, 3, 0x310, 4, 0, 3), D(10, 4, 0x310, 4, 0, 4)},
-          0, 3},
-         {{1, "TOTAL", "", "x.c"},
-          {2, "count", "F", "C:\\somewhere\\a.c"},
-          {3, "hidden", "", "C:\\src\\b.c"},
-          {4, "hidden", "", "b.c"}});
+  b.Data(
+      {{D(10, 1, 0x300, 4, 0, 1), D(10, 2, 0x320, 4, 0, 2), D(10, 3, 0x310, 4, 0, 3), D(10, 4, 0x310, 4, 0, 4)}, 0, 3},
+      {{1, "TOTAL", "", "x.c"},
+       {2, "count", "F", "C:\\somewhere\\a.c"},
+       {3, "hidden", "", "C:\\src\\b.c"},
+       {4, "hidden", "", "b.c"}});
   ASSERT_EQ(0, db.readLogFile(WriteLog("v.lvf", b.Build()).c_str()));
   EXPECT_NE(nullptr, db.loggedVariable(1));  // a global by its name alone
   EXPECT_NE(nullptr, db.loggedVariable(2));  // a function's static by a file's bare name

@@ -134,8 +134,7 @@ TEST_F(LogLoad, OffsetsOutsideTheirPartOrTheFileAreRefused) {
        [](const CDBServer& db) { return db.execCount(); }},
       {"execution end before its part", [](Bytes& b, const LogBuilder& l) { Put32(b, l.execAt, 100); },
        [](const CDBServer& db) { return db.execCount(); }},
-      {"execution last past the end",
-       [](Bytes& b, const LogBuilder& l) { Put32(b, l.execAt + 8, 12 + 8 * 9); },
+      {"execution last past the end", [](Bytes& b, const LogBuilder& l) { Put32(b, l.execAt + 8, 12 + 8 * 9); },
        [](const CDBServer& db) { return db.execCount(); }},
       {"message start inside a record", [](Bytes& b, const LogBuilder& l) { Put32(b, l.messageAt + 4, 13); },
        [](const CDBServer& db) { return db.messageRecordCount(); }},
@@ -144,8 +143,7 @@ TEST_F(LogLoad, OffsetsOutsideTheirPartOrTheFileAreRefused) {
        [](const CDBServer& db) { return db.messageRecordCount(); }},
       {"data start past its end", [](Bytes& b, const LogBuilder& l) { Put32(b, l.dataAt + 4, 12 + 24 * 2); },
        [](const CDBServer& db) { return db.dataCount(); }},
-      {"a symbol entry running into the next part",
-       [](Bytes& b, const LogBuilder& l) { b[l.symbolsAt + 2 + 2] = 200; },
+      {"a symbol entry running into the next part", [](Bytes& b, const LogBuilder& l) { b[l.symbolsAt + 2 + 2] = 200; },
        [](const CDBServer& db) { return db.dataCount(); }},
       {"counter block past the file", [](Bytes& b, const LogBuilder& l) { Put32(b, l.countersAt + 4 + 8, 0x1000); },
        [](const CDBServer& db) { return static_cast<int>(db.accessAreas().size()); }},
@@ -184,7 +182,8 @@ TEST_F(LogLoad, SymbolListWithoutAMessagePartKeepsItsRecords) {
 TEST_F(LogLoad, CounterAreasByNumber) {
   CDBServer db;
   LogBuilder b = Over({X(1, 0x1000)});
-  b.Counters({{{5, 3, 32, 0x8000, 4}, Bytes(56, 2)}, {{2, 4, 16, 0x9000, 8}, Bytes(56, 3)}, {{9, 0, 8, 0xA000, 4}, {}}});
+  b.Counters(
+      {{{5, 3, 32, 0x8000, 4}, Bytes(56, 2)}, {{2, 4, 16, 0x9000, 8}, Bytes(56, 3)}, {{9, 0, 8, 0xA000, 4}, {}}});
   ASSERT_EQ(0, db.readLogFile(WriteLog("c.lvf", b.Build()).c_str()));
   ASSERT_EQ(3u, db.accessAreas().size());
   // Blocks follow the areas in ascending number: area 2's first.
@@ -232,8 +231,7 @@ TEST_F(LogLoad, TheIndexRunsOnASecondThreadAndCanBeCancelled) {
 // records on one line shares its statement.
 TEST_F(LogLoad, StatementsByRecordAndLineGroups) {
   CDBServer db;
-  const std::string log =
-      WriteLog("s.lvf", Over({X(0, 0x1000), X(0x40000000, 0x1002), X(0xF0000000, 0x1016)}).Build());
+  const std::string log = WriteLog("s.lvf", Over({X(0, 0x1000), X(0x40000000, 0x1002), X(0xF0000000, 0x1016)}).Build());
   ASSERT_EQ(0, db.readLogFile(log.c_str()));
   const recordlens::OmfStatementInfo* first = db.getExecStatement(0);
   if (!first) GTEST_SKIP() << "the golden program holds no line at 0x1000";

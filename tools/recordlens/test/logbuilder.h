@@ -106,7 +106,8 @@ class LogBuilder {
       b.push_back(static_cast<std::uint8_t>(symbols_.size() >> 8));
       for (const rllink::Variable& v : symbols_) {
         b.push_back(static_cast<std::uint8_t>(v.id)), b.push_back(static_cast<std::uint8_t>(v.id >> 8));
-        b.push_back(static_cast<std::uint8_t>(v.name.size())), b.push_back(static_cast<std::uint8_t>(v.function.size()));
+        b.push_back(static_cast<std::uint8_t>(v.name.size())),
+            b.push_back(static_cast<std::uint8_t>(v.function.size()));
         b.push_back(static_cast<std::uint8_t>(v.file.size())), b.push_back(0);
         for (const std::string* t : {&v.name, &v.function, &v.file}) b.insert(b.end(), t->begin(), t->end());
       }
@@ -143,7 +144,9 @@ class LogBuilder {
   void AddExec(Bytes& b) {
     execAt = static_cast<std::uint32_t>(b.size());
     AddRing(b, exec_, rllink::kExecutionRecordSize, execAt,
-            [](Bytes& o, std::size_t at, const rllink::ExecutionRecord& r) { Put32(o, at, r.stamp), Put32(o, at + 4, r.address); });
+            [](Bytes& o, std::size_t at, const rllink::ExecutionRecord& r) {
+              Put32(o, at, r.stamp), Put32(o, at + 4, r.address);
+            });
   }
   // The descriptor {end, start, last} and the slots; end counts from endBase.
   template <class Record, class Write>
@@ -153,7 +156,8 @@ class LogBuilder {
     Put32(b, part, static_cast<std::uint32_t>(endBase + rllink::kDescriptorSize + ring.slots.size() * size));
     Put32(b, part + 4, static_cast<std::uint32_t>(rllink::kDescriptorSize + ring.start * size));
     Put32(b, part + 8, ring.last < 0 ? 0 : static_cast<std::uint32_t>(rllink::kDescriptorSize + ring.last * size));
-    for (std::size_t i = 0; i < ring.slots.size(); ++i) write(b, part + rllink::kDescriptorSize + i * size, ring.slots[i]);
+    for (std::size_t i = 0; i < ring.slots.size(); ++i)
+      write(b, part + rllink::kDescriptorSize + i * size, ring.slots[i]);
   }
 
   char processor_[6] = {'D', 'V', 'o', 'r', 'n', '0'};

@@ -81,7 +81,8 @@ class CompiledProgram : public RlTest {
     OmfWrapper w;
     w.SetProcessorId(Id("DVorn0"));
     ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
-    for (const recordlens::OmfVariableInfo& v : w.GetGlobalVariables()) addresses[v.name] = static_cast<DWORD>(v.location);
+    for (const recordlens::OmfVariableInfo& v : w.GetGlobalVariables())
+      addresses[v.name] = static_cast<DWORD>(v.location);
     for (const recordlens::OmfModuleItem& s : w.GetSourceList())
       for (const recordlens::OmfVariableInfo& v : w.GetFunctionVariables(s.name, "bump"))
         addresses[std::string("bump.") + v.name] = static_cast<DWORD>(v.location);
@@ -99,9 +100,12 @@ TEST_F(CompiledProgram, ALogOverIt) {
   b.Object(program.windows).Exec(Linear({X(10, main), X(20, bump), X(30, main + 1), X(40, main + 9)}));
   b.Data({{D(10, 1, table + 12, 4, 0x11223344, 0x55667788), D(20, 1, table + 13, 1, 0x77, 0xBB),
            D(30, 2, calls, 2, 0, 1), D(35, 1, table + 44, 4, 0, 9), D(40, 3, couple + 2, 4, 0, 5)},
-          0, 4},
-         {{1, "TABLE", "", "C:\\elsewhere\\logged.c"}, {2, "calls", "bump", "C:\\work\\logged.c"},
-          {3, "couple", "", "logged.c"}, {4, "calls", "bump", "other.c"}});
+          0,
+          4},
+         {{1, "TABLE", "", "C:\\elsewhere\\logged.c"},
+          {2, "calls", "bump", "C:\\work\\logged.c"},
+          {3, "couple", "", "logged.c"},
+          {4, "calls", "bump", "other.c"}});
   CDBServer db;
   ASSERT_EQ(0, db.readLogFile(WriteLog("run.lvf", b.Build()).c_str()));
   EXPECT_STREQ("main", db.getExecName(0));

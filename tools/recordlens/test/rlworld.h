@@ -102,8 +102,8 @@ class FakeAccess : public recordlens::OmfWrapper {
 };
 
 inline rllink::ExecutionRecord X(std::uint32_t time, std::uint32_t address) { return {time, address}; }
-inline rllink::DataRecord D(std::uint32_t time, std::uint16_t id, std::uint32_t address, int size,
-                            std::uint32_t before, std::uint32_t after) {
+inline rllink::DataRecord D(std::uint32_t time, std::uint16_t id, std::uint32_t address, int size, std::uint32_t before,
+                            std::uint32_t after) {
   return {time, 0x1000, id, 0, static_cast<std::uint8_t>(size), address, before, after};
 }
 inline rllink::MessageRecord M(std::uint32_t pc, std::uint32_t time, std::uint8_t kind, std::uint32_t a = 0,

@@ -17,15 +17,6 @@ using recordlens::OmfWrapper;
 
 constexpr int kChar = 19, kUnsignedChar = 3, kShortInt = 23, kDouble = 11, kLong = 20;
 
-void AddMember(FakeProgram& p, FakeType* record, const char* name, int type, int offset) {
-  auto m = std::make_unique<FakeType::Member>();
-  m->program = &p;
-  m->name = name;
-  m->type = type;
-  m->offset = offset;
-  record->m_members.push_back(std::move(m));
-}
-
 // struct {char a; int b;}, int[10], union {double d; int i;} and a list
 // node that points to its own kind, with 4-byte ints.
 class Values : public RlTest {
@@ -37,17 +28,17 @@ class Values : public RlTest {
     FakeProgram& p = *program;
     intType = p.AddType(0xB0, 4, "int")->m_index;
     pair = p.AddType('h', 8, "pair");
-    AddMember(p, pair, "a", kChar, 0);
-    AddMember(p, pair, "b", intType, 4);
+    p.AddMember(pair, "a", kChar, 0);
+    p.AddMember(pair, "b", intType, 4);
     array = p.AddType('Z', 0, "int[10]", intType);
     array->m_upper = 9;
     both = p.AddType('h', 8, "both");
     both->m_recordKind = 'u';
-    AddMember(p, both, "d", kDouble, 0);
-    AddMember(p, both, "i", intType, 0);
+    p.AddMember(both, "d", kDouble, 0);
+    p.AddMember(both, "i", intType, 0);
     node = p.AddType('h', 4, "node");
     FakeType* next = p.AddType('P', 4, "node*", node->m_index);
-    AddMember(p, node, "next", next->m_index, 0);
+    p.AddMember(node, "next", next->m_index, 0);
     alias = p.AddType('T', 4, "count_t", intType);
   }
   std::unique_ptr<OmfTypeInfo> Type(int index) { return w.GetTypeInfo(index, nullptr); }
@@ -94,7 +85,7 @@ TEST_F(Values, LeavesOfAccesses) {
   // A union of a double alone: the double is the leaf.
   FakeType* lone = program->AddType('h', 8, "lone");
   lone->m_recordKind = 'u';
-  AddMember(*program, lone, "d", kDouble, 0);
+  program->AddMember(lone, "d", kDouble, 0);
   EXPECT_EQ(8, w.LocateAccessLeaf(*Type(lone->m_index), 0x300, 4, nullptr, 0x300, leaf));
   EXPECT_TRUE(leaf.isDouble);
   FakeType* field = program->AddType('g', 2, "field", kShortInt);
@@ -108,12 +99,18 @@ TEST_F(Values, ValuesAsTheirTypesWriteThem) {
     bool hex;
     const char* text;
   } cases[] = {
-      {kUnsignedChar, 0x41, false, "0x41 'A'"}, {kUnsignedChar, 0x07, false, "0x07 '.'"},
-      {kChar, 0x7A, true, "0x7a 'z'"},          {kShortInt, 0xFFFE, false, "-2"},
-      {kShortInt, 0xFFFE, true, "0xfffe"},      {intType, 0xFFFFFFFF, false, "-1"},
-      {intType, 255, true, "0x000000ff"},       {kLong, 7, false, "7"},
-      {18 /* unsigned int */, 0xFFFF, false, "65535"}, {10 /* float */, 0x3FC00000, false, "1.5"},
-      {74 /* far pointer */, 0x1234, false, "0x00001234"}, {15 /* instruction address */, 16, true, "0x10"},
+      {kUnsignedChar, 0x41, false, "0x41 'A'"},
+      {kUnsignedChar, 0x07, false, "0x07 '.'"},
+      {kChar, 0x7A, true, "0x7a 'z'"},
+      {kShortInt, 0xFFFE, false, "-2"},
+      {kShortInt, 0xFFFE, true, "0xfffe"},
+      {intType, 0xFFFFFFFF, false, "-1"},
+      {intType, 255, true, "0x000000ff"},
+      {kLong, 7, false, "7"},
+      {18 /* unsigned int */, 0xFFFF, false, "65535"},
+      {10 /* float */, 0x3FC00000, false, "1.5"},
+      {74 /* far pointer */, 0x1234, false, "0x00001234"},
+      {15 /* instruction address */, 16, true, "0x10"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, Member(c.type, c.value, c.hex)) << c.type << " " << c.value;
   // Bytes come out of the word at their place: the second byte of a
@@ -126,17 +123,17 @@ TEST_F(Values, ValuesAsTheirTypesWriteThem) {
                                             false, size, kind));
   w.SetEndian(0);
   // Accesses: padding writes the raw word, a double needs its value.
-  EXPECT_EQ("0x12345678", w.FormatAccessValue(*Type(pair->m_index), 0x100, nullptr, 0x12345678, 0x102, 1, nullptr,
-                                              false, false));
-  EXPECT_EQ("0x78 'x'", w.FormatAccessValue(*Type(pair->m_index), 0x100, nullptr, 0x12345678, 0x102, 1, nullptr,
-                                            true, false));
+  EXPECT_EQ("0x12345678",
+            w.FormatAccessValue(*Type(pair->m_index), 0x100, nullptr, 0x12345678, 0x102, 1, nullptr, false, false));
+  EXPECT_EQ("0x78 'x'",
+            w.FormatAccessValue(*Type(pair->m_index), 0x100, nullptr, 0x12345678, 0x102, 1, nullptr, true, false));
   EXPECT_EQ("5", w.FormatAccessValue(*Type(pair->m_index), 0x100, nullptr, 5, 0x104, 4, nullptr, false, false));
   EXPECT_EQ("7", w.FormatAccessValue(*Type(both->m_index), 0x300, nullptr, 7, 0x300, 4, nullptr, false, false));
   const double d = 2.5;
   EXPECT_EQ("2.5", w.FormatAccessValue(*Type(kDouble), 0x300, nullptr, 0, 0x300, 8, &d, false, false));
   EXPECT_EQ("??", w.FormatAccessValue(*Type(kDouble), 0x300, nullptr, 0, 0x300, 8, nullptr, false, false));
-  EXPECT_EQ("0xfffffffe", w.FormatAccessValue(*Type(kShortInt), 0x300, nullptr, 0xFFFFFFFE, 0x300, 2, nullptr,
-                                              false, true));
+  EXPECT_EQ("0xfffffffe",
+            w.FormatAccessValue(*Type(kShortInt), 0x300, nullptr, 0xFFFFFFFE, 0x300, 2, nullptr, false, true));
 }
 
 TEST_F(Values, BytePositionsOnBigEndianTargets) {

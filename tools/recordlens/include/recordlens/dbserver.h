@@ -54,7 +54,7 @@ struct ExecIndexEntry {
   int dataLink = -1;           // the data record of the same time
   int lineGroupLength = -1;    // -1: not computed
   std::uint8_t functionChange = 0;
-  DWORD lowAddress = 0;        // of the line group
+  DWORD lowAddress = 0;  // of the line group
 };
 
 // The whole leaf's values of a data record's write: for a double leaf the
@@ -228,8 +228,7 @@ class CDBServer {
   std::unique_ptr<ItemList> makeList(int viewType, const char* fileName, const char* functionName);
   std::unique_ptr<ItemList> filterByValue(int field, const ItemList& list, int relation, DWORD low, DWORD high);
   std::unique_ptr<ItemList> filterByDataValue(int field, const ItemList& list, int relation, DWORD low, DWORD high);
-  std::unique_ptr<ItemList> filterByMessageValue(int field, const ItemList& list, int relation, DWORD low,
-                                                 DWORD high);
+  std::unique_ptr<ItemList> filterByMessageValue(int field, const ItemList& list, int relation, DWORD low, DWORD high);
   std::unique_ptr<ItemList> filterByPattern(int field, const ItemList& list, const char* pattern);
   static bool matchWildcard(const char* pattern, const char* text);
   bool matchKeyword(int viewType, int record, const char* keyword, bool ignoreCase);
