@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rlworld.h"
+#include "testkit/ui.h"
 #include "win/module.h"
 
 namespace rltest {
@@ -50,6 +51,24 @@ TEST_F(LogLoad, MissingShortAndUnversionedFiles) {
     EXPECT_EQ(0, db.execCount());
   }
   for (const std::string& m : Messages(db)) EXPECT_EQ(std::string::npos, m.find("Load Object file")) << m;
+}
+
+TEST_F(LogLoad, OperationMessagesReachTheirWindow) {
+  zt::MessageRecorder recorder;
+  HWND window = recorder.create();
+  CDBServer db;
+  const int before = db.getMessageCount();
+  db.setMessageWindow(window);
+  db.addMessage("WARN, first");
+  db.addMessage("WARN, second");
+  zt::PumpUntilIdle();
+  const std::vector<zt::RecordedMessage> posted = recorder.of(recordlens::kOperationMessageAdded);
+  ASSERT_EQ(2u, posted.size());
+  EXPECT_EQ(static_cast<WPARAM>(before + 1), posted[1].wParam);
+  EXPECT_STREQ("WARN, second", db.getMessageText(before + 1));
+  EXPECT_EQ(nullptr, db.getMessageText(before + 2));
+  db.setMessageWindow(nullptr);
+  DestroyWindow(window);
 }
 
 TEST_F(LogLoad, AnUnknownProcessorLoadsNoReader) {

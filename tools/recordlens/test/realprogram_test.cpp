@@ -89,10 +89,39 @@ class CompiledProgram : public RlTest {
     bump = w.GetFunctionInfo("bump", nullptr)->startAddress;
     main = w.GetFunctionInfo("main", nullptr)->startAddress;
   }
+  void Describe(OmfWrapper& w) {
+    // Sections, the function at an address and a register variable's lives.
+    EXPECT_FALSE(w.GetSectionList().empty());
+    std::unique_ptr<recordlens::OmfFunctionInfo> at = w.GetFunctionInfoAtAddress(main + 3);
+    ASSERT_TRUE(at);
+    EXPECT_STREQ("main", at->name);
+    ASSERT_TRUE(at->type);
+    EXPECT_EQ('x', at->type->kind);
+    const std::vector<recordlens::OmfModuleItem> sources = w.GetSourceList();
+    ASSERT_EQ(1u, sources.size());
+    EXPECT_STREQ("logged.c", sources[0].path);
+    EXPECT_FALSE(w.GetSourceSections(sources[0].name).empty());
+    EXPECT_EQ((std::vector<std::string>{"bump", "main"}), w.GetFunctionNamesOfSource(sources[0].name));
+    for (const recordlens::OmfVariableInfo& v : w.GetFunctionVariables(sources[0].name, "main")) {
+      if (std::string(v.name) != "i") continue;
+      EXPECT_TRUE(w.IsRegisterKind(v.kind));
+      EXPECT_TRUE(v.lifeRanges);
+    }
+    std::vector<recordlens::OmfSourceLine> lines = w.GetSourceLines(sources[0].name);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ("int main(void)\n", lines[19].text);
+  }
   symstoretest::RunTreeProgram program;
   std::map<std::string, DWORD> addresses;
   DWORD bump = 0, main = 0;
 };
+
+TEST_F(CompiledProgram, ItsSymbols) {
+  OmfWrapper w;
+  w.SetProcessorId(Id("DVorn0"));
+  ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
+  Describe(w);
+}
 
 TEST_F(CompiledProgram, ALogOverIt) {
   const DWORD table = addresses.at("table"), couple = addresses.at("couple"), calls = addresses.at("bump.calls");
