@@ -60,6 +60,7 @@ struct View {
   void* base;
   std::size_t length;
   std::shared_ptr<Section> section;
+  DWORD protect = PAGE_READONLY;
 };
 
 struct MappingState {
@@ -456,8 +457,34 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
   }
   char* address = static_cast<char*>(base) + (offset - start);
   std::lock_guard<std::mutex> lock(mappingState().mu);
-  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] = View{base, mapLength, obj->section};
+  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] =
+      View{base, mapLength, obj->section, write ? DWORD{PAGE_READWRITE} : copy ? DWORD{PAGE_WRITECOPY} : DWORD{PAGE_READONLY}};
   return address;
+}
+
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+  using namespace zw;
+  if (!info || length < sizeof *info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::lock_guard<std::mutex> lock(mappingState().mu);
+  for (const auto& [handedOut, view] : mappingState().views) {
+    const auto base = reinterpret_cast<std::uintptr_t>(view.base);
+    const std::uintptr_t end = base + (view.length + page - 1) / page * page;
+    if (a < base || a >= end) continue;
+    info->BaseAddress = reinterpret_cast<PVOID>(a - a % page);
+    info->AllocationBase = view.base;
+    info->AllocationProtect = info->Protect = view.protect;
+    info->RegionSize = end - (a - a % page);
+    info->State = MEM_COMMIT;
+    info->Type = MEM_MAPPED;
+    return sizeof *info;
+  }
+  SetLastError(ERROR_INVALID_ADDRESS);
+  return 0;
 }
 
 BOOL UnmapViewOfFile(LPCVOID address) {

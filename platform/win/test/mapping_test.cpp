@@ -261,6 +261,32 @@ TEST_F(Mapping, AccessAndSizeRules) {
   for (HANDLE h : {ro, rw, readOnly}) CloseHandle(h);
 }
 
+TEST_F(Mapping, VirtualQueryGivesTheRestOfAView) {
+  const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(page + 100),
+                                nullptr);
+  ASSERT_NE(h, nullptr);
+  char* v = static_cast<char*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(v, nullptr);
+  MEMORY_BASIC_INFORMATION info{};
+  ASSERT_EQ(sizeof info, VirtualQuery(v + 10, &info, sizeof info));
+  EXPECT_EQ(v, info.BaseAddress);
+  EXPECT_EQ(v, info.AllocationBase);
+  EXPECT_EQ(2 * page, info.RegionSize);  // whole pages
+  EXPECT_EQ(DWORD{PAGE_READONLY}, info.Protect);
+  EXPECT_EQ(DWORD{MEM_MAPPED}, info.Type);
+  ASSERT_EQ(sizeof info, VirtualQuery(v + page + 1, &info, sizeof info));
+  EXPECT_EQ(v + page, info.BaseAddress);
+  EXPECT_EQ(page, info.RegionSize);
+  EXPECT_EQ(0u, VirtualQuery(v + 2 * page, &info, sizeof info));
+  EXPECT_EQ(DWORD{ERROR_INVALID_ADDRESS}, GetLastError());
+  int local = 0;
+  EXPECT_EQ(0u, VirtualQuery(&local, &info, sizeof info));
+  EXPECT_TRUE(UnmapViewOfFile(v));
+  EXPECT_EQ(0u, VirtualQuery(v, &info, sizeof info));
+  CloseHandle(h);
+}
+
 TEST_F(Mapping, ViewsOfAnUnnamedMappingShareTheirBytes) {
   HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 3 * 65536, nullptr);
   ASSERT_NE(h, nullptr);
