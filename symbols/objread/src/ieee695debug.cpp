@@ -90,6 +90,8 @@ void OmfIEEE695::ReadBB() {
     }
     case 5: {
       const std::string path = Name();
+      // The linker may keep the source's six date numbers after its name.
+      for (int i = 0; i < 6 && Peek() >= 0 && Peek() < 0xE0; ++i) Number();
       CString normal;
       if (!NormalizePath(path.c_str(), normal) || normal.IsEmpty()) FormatError();
       m_sourceStack.push_back(new OISrc(normal));
@@ -285,6 +287,12 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
     }
     case 3:
     case 8: {
+      if (attribute == 8 && block == 10) {
+        // An assembler module's label, as the linker keeps it: its value only.
+        if (Peek() < 0xE2) Name();
+        ReadASN();
+        return;
+      }
       if (attribute == 3 ? !(block == 3 || InFunctionBlock(block)) : block != 3) FormatError();
       std::string alternate;
       if (Peek() < 0xE2) alternate = Name();

@@ -38,6 +38,30 @@ class LinkedCalls : public zt::SandboxTest {
 
 constexpr DWORD kMain = 0x1000, kF = 0x1016;  // from the golden's map
 
+// Every linked Vorn program among the linker's goldens loads without a report
+// (a source block may carry the six date numbers after its name).
+TEST(LinkedGoldens, EveryVornProgramLoads) {
+  zt::Sandbox sandbox;
+  for (const char* name : {"dvorn_calls", "dvorn_ga", "dvorn_summary"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(OBJREAD_QRBIND_GOLDEN "/") + name + "/prog.abs", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    const std::string file = std::string(name) + ".abs";
+    sandbox.writeFile(file, bytes.str());
+    const std::string path = sandbox.native(file);
+    LoadParameters params;
+    params.path = path.c_str();
+    params.mode = 3;
+    params.bigEndian = 0;
+    TextReportReader reader;
+    reader.SetLoadParameters(params);
+    EXPECT_EQ(1, reader.Load(params)) << reader.reports;
+    EXPECT_EQ("", reader.reports);
+  }
+}
+
 TEST_F(LinkedCalls, TheCalledFunctionKeepsItsModuleSourceAndLines) {
   EXPECT_EQ(reader.reports, "");
   OFun* f = reader.FindFunctionByAddress(kF + 2);
