@@ -36,9 +36,18 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// The system classes that take double clicks, as the system registers them.
+bool TakesDoubleClicks(const char* name) {
+  for (const char* n : {"#32770", "#32768", "Button", "Edit", "Static", "ListBox", "ComboBox", "ComboLBox", "ScrollBar",
+                        WC_LISTVIEWA, WC_TREEVIEWA, WC_TABCONTROLA, TOOLTIPS_CLASSA})
+    if (lstrcmpiA(n, name) == 0) return true;
+  return false;
+}
+
 void AddSystem(const char* name, WNDPROC proc, int wndExtra) {
   auto c = std::make_shared<WndClass>();
   c->name = name;
+  c->style = TakesDoubleClicks(name) ? CS_DBLCLKS : 0;
   c->proc = proc;
   c->wndExtra = wndExtra;
   c->system = true;

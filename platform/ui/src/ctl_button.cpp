@@ -113,6 +113,10 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s) s->focus = false;
       if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
       return 0;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the controls inside it.
+      if (Kind(StyleOf(h)) == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case WM_LBUTTONUP:
       UserClick(h);
       return 0;
@@ -159,6 +163,10 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->image.v);
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // Only a static that notifies takes the mouse.
+      if (!(StyleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
+      break;
     case WM_LBUTTONUP:
       if (StyleOf(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
       return 0;

@@ -213,6 +213,7 @@ bool Select(HWND h, TreeState* s, Node* n, UINT action) {
     for (Node* p = n->parent; p && p != &s->root; p = p->parent) p->state |= TVIS_EXPANDED;
   }
   s->caret = n ? n->h : HTREEITEM();
+  InvalidateRect(h, nullptr, TRUE);  // the rows show the new selection
   Notify(h, TVN_SELCHANGEDA, action, old, n);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "gdi/raster.h"
 #include "menu_track.h"
+#include "mouse_route.h"
 #include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
@@ -61,6 +62,21 @@ void Reorder(Wnd& w, HWND after) {
     auto it = std::find(c.begin(), c.end(), after);
     c.insert(it == c.end() ? c.end() : it + 1, w.hwnd);
   }
+  if (!IsTopLevel(w)) return;
+  // Windows owned by w (and theirs) that now lie below it come just above it, in their order.
+  std::vector<HWND> owned;
+  for (auto it = std::find(c.begin(), c.end(), w.hwnd) + 1; it != c.end(); ++it) {
+    for (auto o = GetWnd(*it); o && o->owner; o = GetWnd(o->owner))
+      if (o->owner == w.hwnd) {
+        owned.push_back(*it);
+        break;
+      }
+  }
+  if (owned.empty()) return;
+  c.erase(std::remove_if(c.begin(), c.end(),
+                         [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+          c.end());
+  c.insert(std::find(c.begin(), c.end(), w.hwnd), owned.begin(), owned.end());
 }
 
 }  // namespace
@@ -212,44 +228,37 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 }
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
 
-namespace {
-
-HWND Hit(HWND parent, POINT screen) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto p = GetWnd(parent);
-  if (!p) return HWND();
-  for (HWND h : p->children) {
-    auto w = GetWnd(h);
-    if (!w || !(w->style & WS_VISIBLE)) continue;
-    RECT r = ScreenRect(*w);
-    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
-      HWND deeper = Hit(h, screen);
-      return deeper ? deeper : h;
-    }
-  }
-  return HWND();
-}
-
-}  // namespace
-
 HWND WindowFromPoint(POINT point) {
-  HWND h = Hit(DesktopHwnd(), point);
-  return h ? h : DesktopHwnd();
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto d = GetWnd(DesktopHwnd())) tops = d->children;
+  }
+  for (HWND top : tops)
+    if (HWND h = WindowAtPoint(top, point, nullptr)) return h;
+  return DesktopHwnd();
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto p = GetWndOrError(parent);
   if (!p) return HWND();
-  if (point.x < 0 || point.y < 0 || point.x >= p->rect.right - p->rect.left || point.y >= p->rect.bottom - p->rect.top)
+  const RECT client = ClientInWindow(*p);
+  if (point.x < 0 || point.y < 0 || point.x >= client.right - client.left || point.y >= client.bottom - client.top)
     return HWND();
   for (HWND h : p->children) {
     auto w = GetWnd(h);
-    if (w && point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top && point.y < w->rect.bottom)
+    if (!w) continue;
+    if ((flags & CWP_SKIPINVISIBLE) && !(w->style & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && (w->style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (w->exStyle & WS_EX_TRANSPARENT)) continue;
+    if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top && point.y < w->rect.bottom)
       return h;
   }
   return parent;
 }
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
 
 // ---- deferred positions ----
 
@@ -604,6 +613,10 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
   TrackMenuBar(hwnd, index);
 }
 
+// Shift+F10 and the menu key: WM_CONTEXTMENU at (-1, -1).
+void ContextMenuByKey(HWND hwnd) {
+  SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), static_cast<LPARAM>(-1));
+}
 }  // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -708,6 +721,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return SendMessageA(parent, msg, wParam, lParam);
     }
+    case WM_RBUTTONUP: {
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &at);
+      SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)),
+                   MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
+      return 0;
+    }
+    case WM_KEYUP:
+      if (wParam == VK_APPS) ContextMenuByKey(hwnd);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) ContextMenuByKey(hwnd);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // A turn nobody took goes on to the parent.
+      HWND parent = GetParent(hwnd);
+      if (parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return SendMessageA(parent, msg, wParam, lParam);
+      return 0;
+    }
     case WM_MOUSEACTIVATE: {
       HWND parent = GetParent(hwnd);
       if (parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
@@ -776,6 +808,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        ContextMenuByKey(hwnd);
+        return 0;
+      }
       t_altAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
