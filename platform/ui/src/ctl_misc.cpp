@@ -868,7 +868,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case TTM_RELAYEVENT: {
       // The mouse resting on a tool shows its tip after the initial delay;
-      // leaving it or pressing a button hides it.
+      // leaving it (or the window) or pressing a button hides it.
       const MSG* m = reinterpret_cast<const MSG*>(lParam);
       if (!m || s->tracking) return 0;
       if (m->message == WM_MOUSEMOVE) {
@@ -880,7 +880,8 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           SetTimer(h, kTipInitialTimer, static_cast<UINT>(std::max(1, s->initial)), nullptr);
         else
           KillTimer(h, kTipInitialTimer);
-      } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN) {
+      } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN ||
+                 m->message == WM_MOUSELEAVE) {
         KillTimer(h, kTipInitialTimer);
         s->pending = -1;
         HideTip(h, s);

@@ -2,6 +2,7 @@
 #include "mouse_route.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "nonclient.h"
@@ -55,6 +56,13 @@ struct LastPress {
   HWND hwnd;
 };
 thread_local LastPress t_lastPress;
+// The window that asked for WM_MOUSELEAVE.
+thread_local HWND t_leaveTracked;
+
+void LeaveTracked() {
+  const HWND h = std::exchange(t_leaveTracked, HWND());
+  if (h && IsWindow(h)) PostMessageA(h, WM_MOUSELEAVE, 0, 0);
+}
 
 bool IsPress(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
 
@@ -98,6 +106,7 @@ PointerOutcome DeliverPointer(const PointerEvent& e) {
   HWND target = capture;
   LRESULT hit = HTCLIENT;
   if (!target) target = WindowAtPoint(e.top, e.screen, &hit);
+  if (t_leaveTracked && !capture && (t_leaveTracked != target || hit != HTCLIENT)) LeaveTracked();
   if (!target) return out;
   out.target = target;
   out.hit = hit;
@@ -153,6 +162,31 @@ PointerOutcome DeliverPointer(const PointerEvent& e) {
 }
 
 }  // namespace zui::detail
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
+  using zui::detail::t_leaveTracked;
+  if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (track->dwFlags & TME_QUERY) {
+    const bool on = t_leaveTracked && IsWindow(t_leaveTracked);
+    track->dwFlags = on ? TME_LEAVE : 0;
+    track->hwndTrack = on ? t_leaveTracked : HWND();
+    return TRUE;
+  }
+  if (!IsWindow(track->hwndTrack)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!(track->dwFlags & TME_LEAVE)) return TRUE;
+  if (track->dwFlags & TME_CANCEL) {
+    if (t_leaveTracked == track->hwndTrack) t_leaveTracked = HWND();
+  } else {
+    t_leaveTracked = track->hwndTrack;
+  }
+  return TRUE;
+}
 
 namespace zui {
 

@@ -613,13 +613,20 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
   TrackMenuBar(hwnd, index);
 }
 
-// Shift+F10 and the menu key: WM_CONTEXTMENU at (-1, -1).
-void ContextMenuByKey(HWND hwnd) {
-  SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), static_cast<LPARAM>(-1));
+// Shift+F10 (a system key or not) and the release of the menu key ask for
+// the context menu from the keyboard.
+bool ContextMenuKey(UINT msg, WPARAM key) {
+  if (msg == WM_KEYUP) return key == VK_APPS;
+  return (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000);
 }
 }  // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (ContextMenuKey(msg, wParam)) {
+    // WM_CONTEXTMENU at (-1, -1).
+    SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), static_cast<LPARAM>(-1));
+    return 0;
+  }
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -728,12 +735,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                    MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
       return 0;
     }
-    case WM_KEYUP:
-      if (wParam == VK_APPS) ContextMenuByKey(hwnd);
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) ContextMenuByKey(hwnd);
-      return 0;
     case WM_MOUSEWHEEL: {
       // A turn nobody took goes on to the parent.
       HWND parent = GetParent(hwnd);
@@ -808,10 +809,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
-        ContextMenuByKey(hwnd);
-        return 0;
-      }
       t_altAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);

@@ -272,6 +272,30 @@ TEST_F(UiPointer, TheWheelTurnsTheWindowUnderThePointerAndGoesUpUntaken) {
   EXPECT_EQ(turns[0].lParam, At(120, 120));  // screen coordinates
 }
 
+TEST_F(UiPointer, ATrackedWindowHearsThePointerLeaveOnce) {
+  HWND a = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = child("ZtMessageRecorder", WS_VISIBLE, 150, 0, 100, 100);
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  TRACKMOUSEEVENT query{sizeof query, TME_QUERY, HWND(), 0};
+  ASSERT_TRUE(TrackMouseEvent(&query));
+  EXPECT_EQ(query.hwndTrack, a);
+  zui::SimulatePointer(frame, POINT{150, 150}, WM_MOUSEMOVE);  // still on it
+  zui::SimulatePointer(frame, POINT{300, 150}, WM_MOUSEMOVE);
+  zui::SimulatePointer(frame, POINT{120, 150}, WM_MOUSEMOVE);
+  zt::PumpUntilIdle();
+  ASSERT_EQ(rec.of(WM_MOUSELEAVE).size(), 1u);
+  EXPECT_EQ(rec.of(WM_MOUSELEAVE)[0].hwnd, a);
+  // Cancelled, nothing comes.
+  TrackMouseEvent(&track);
+  track.dwFlags = TME_LEAVE | TME_CANCEL;
+  TrackMouseEvent(&track);
+  zui::SimulatePointer(frame, POINT{300, 150}, WM_MOUSEMOVE);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(rec.of(WM_MOUSELEAVE).size(), 1u);
+  EXPECT_TRUE(IsWindow(b));
+}
+
 TEST_F(UiPointer, OwnedWindowsStayAboveTheirOwner) {
   other = CreateWindowExA(0, "ZtMessageRecorder", "owned", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, frame, HMENU(),
                           HINSTANCE(), nullptr);
