@@ -59,7 +59,6 @@ void EnsureSystem() {
   ClassTable& t = Table();
   if (t.systemDone) return;
   t.systemDone = true;
-  AddSystem("ComboLBox", &DefWindowProcA, 0);
   AddSystem("ScrollBar", &ScrollBarProc, 0);
   AddSystem("MDIClient", &MdiClientProc, 0);
   RegisterMenuWindowClass(&AddSystem);

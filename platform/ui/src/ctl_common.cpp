@@ -154,6 +154,7 @@ void RegisterControlClasses(void (*add)(const char* name, WNDPROC proc, int wndE
   add("Static", &ctl::StaticProc, ptr);
   add("ListBox", &ctl::ListBoxProc, ptr);
   add("ComboBox", &ctl::ComboBoxProc, ptr);
+  add("ComboLBox", &ctl::ComboListProc, ptr);
   add(WC_LISTVIEWA, &ctl::ListViewProc, ptr);
   add(WC_TREEVIEWA, &ctl::TreeViewProc, ptr);
   add(UPDOWN_CLASSA, &ctl::UpDownProc, ptr);

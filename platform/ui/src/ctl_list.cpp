@@ -1,6 +1,7 @@
 // "ListBox" and "ComboBox".
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "ctl_internal.h"
 #include "nonclient.h"
@@ -290,6 +291,11 @@ namespace {
 struct ComboState {
   ListModel list;
   bool dropped = false;
+  HWND dropList;          // the "ComboLBox" pop-up while dropped
+  int hot = -1;           // the item the pointer or the keys are on in it
+  int listTop = 0;        // its first row
+  int wheel = 0;          // a wheel turn not yet a whole notch
+  bool openingPress = false;  // the press that dropped the list is still held
   bool extendedUI = false;
   int droppedWidth = 0;
   int droppedHeight = 0;  // the height asked for: field and list together
@@ -312,6 +318,7 @@ void ComboSelect(HWND h, ComboState* s, int index) {
   SetEditText(h, s->list.cur >= 0 ? s->list.items[static_cast<std::size_t>(s->list.cur)].text : std::string());
   s->selStart = 0;
   s->selEnd = GetWindowTextLengthA(h);
+  InvalidateRect(h, nullptr, TRUE);  // the field shows it
 }
 
 // A drop-down combo box is as tall as its selection field; the height it is
@@ -325,6 +332,121 @@ int ClosedHeight(HWND h, const ComboState* s) {
   SelectObject(dc, old);
   ReleaseDC(h, dc);
   return ComboFieldHeight(s->editHeight, std::max<LONG>(1, tm.tmHeight));
+}
+
+// The rows of the drop list: their height and how many show at once.
+int RowHeight(HWND h, const ComboState* s) {
+  FontDc f(h);
+  return std::max(s->list.itemHeight, LineHeightOf(f.dc()));
+}
+int ListRows(HWND h, const ComboState* s) {
+  const int room = std::max(0, s->droppedHeight - ClosedHeight(h, s) - 2);
+  return std::clamp(room / RowHeight(h, s), 1, std::max(1, s->list.count()));
+}
+
+void KeepHotInView(HWND h, ComboState* s) {
+  const int rows = ListRows(h, s);
+  if (s->hot >= 0 && s->hot < s->listTop) s->listTop = s->hot;
+  if (s->hot >= s->listTop + rows) s->listTop = s->hot - rows + 1;
+  s->listTop = std::clamp(s->listTop, 0, std::max(0, s->list.count() - rows));
+}
+
+// The list drops below the field (above it where the screen ends), at
+// least as wide as the box, and takes the pointer.
+void OpenList(HWND h, ComboState* s) {
+  if (s->dropList) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  const int rows = ListRows(h, s);
+  const bool scrolls = s->list.count() > rows;
+  const int width = std::max<int>(s->droppedWidth, r.right - r.left);
+  const int height = rows * RowHeight(h, s) + 2;
+  int y = r.bottom;
+  if (y + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) y = r.top - height;
+  s->hot = s->list.cur;
+  s->listTop = 0;
+  KeepHotInView(h, s);
+  const HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "",
+                                    WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0), r.left, y, width, height,
+                                    GetAncestor(h, GA_ROOT), HMENU(), HINSTANCE(), reinterpret_cast<LPVOID>(h.v));
+  if (!list) return;
+  s->dropList = list;
+  ShowWindow(list, SW_SHOWNOACTIVATE);
+  SetCapture(list);
+}
+
+void CloseList(ComboState* s) {
+  const HWND list = std::exchange(s->dropList, HWND());
+  if (!list) return;
+  if (GetCapture() == list) ReleaseCapture();
+  DestroyWindow(list);
+}
+
+// What a user's choice does: the item becomes the selection, an open list
+// closes, and the parent hears of it.
+void UserPick(HWND h, ComboState* s, int index) {
+  ComboSelect(h, s, index);
+  if (s->dropped) {
+    s->dropped = false;
+    CloseList(s);
+    NotifyCommand(h, CBN_CLOSEUP);
+  }
+  NotifyCommand(h, CBN_SELENDOK);
+  NotifyCommand(h, CBN_SELCHANGE);
+}
+
+// The list closes without a choice.
+void UserCancel(HWND h, ComboState* s) {
+  if (!s->dropped) return;
+  s->dropped = false;
+  CloseList(s);
+  NotifyCommand(h, CBN_CLOSEUP);
+  NotifyCommand(h, CBN_SELENDCANCEL);
+}
+
+// Typing in a drop-down list selects the item that starts with the text.
+void TypeInList(HWND h, ComboState* s, const std::string& text) {
+  const int at = s->list.find(s->list.cur, text, false);
+  if (at < 0 || at == s->list.cur) return;
+  ComboSelect(h, s, at);
+  NotifyCommand(h, CBN_SELCHANGE);
+}
+
+// The field's drop button.
+RECT DropButtonRect(HWND h, const ComboState* s) {
+  RECT c;
+  GetClientRect(h, &c);
+  const RECT field{c.left, c.top, c.right, c.top + std::min<LONG>(c.bottom - c.top, ClosedHeight(h, s))};
+  return ComboDropButton(field);
+}
+
+// An arrow or page key moves the selection by the rows of the list: the
+// field shows the new item and the parent hears CBN_SELCHANGE.
+bool MoveSelection(HWND h, ComboState* s, WPARAM key) {
+  const int n = s->list.count();
+  if (n == 0) return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+  const int from = s->dropped ? s->hot : s->list.cur, page = std::max(1, ListRows(h, s) - 1);
+  int to;
+  switch (key) {
+    case VK_UP: to = from < 0 ? 0 : from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    case VK_PRIOR: to = from - page; break;
+    case VK_NEXT: to = (from < 0 ? 0 : from) + page; break;
+    default: return false;
+  }
+  to = std::clamp(to, 0, n - 1);
+  if (s->dropped) {
+    s->hot = to;
+    KeepHotInView(h, s);
+    InvalidateRect(s->dropList, nullptr, TRUE);
+  }
+  if (to != s->list.cur) {
+    ComboSelect(h, s, to);
+    NotifyCommand(h, CBN_SELCHANGE);
+  }
+  return true;
 }
 
 void FitClosedHeight(HWND h, ComboState* s) {
@@ -439,7 +561,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (ComboKind(h) == CBS_SIMPLE) return TRUE;
       if ((wParam != 0) != s->dropped) {
         s->dropped = wParam != 0;
+        if (!s->dropped) CloseList(s);
+        // The parent may fill the list as it drops.
         NotifyCommand(h, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+        if (Get<ComboState>(h) == s && s->dropped) OpenList(h, s);
       }
       return TRUE;
     case CB_GETDROPPEDSTATE:
@@ -488,14 +613,73 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_DIR:
       return CB_ERR;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+    case WM_GETDLGCODE: {
+      // An open list takes Enter and Escape too.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      const bool listKey = s->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0) |
+             (listKey ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_SETFOCUS:
+      InvalidateRect(h, nullptr, TRUE);
       NotifyCommand(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      NotifyCommand(h, CBN_KILLFOCUS);
+      InvalidateRect(h, nullptr, TRUE);
+      UserCancel(h, s);
+      if (Get<ComboState>(h) == s) NotifyCommand(h, CBN_KILLFOCUS);
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A drop-down list drops from anywhere on its field, a drop-down from its button.
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (GetFocus() != h) SetFocus(h);
+      if (Get<ComboState>(h) != s || ComboKind(h) == CBS_SIMPLE) return 0;
+      const RECT button = DropButtonRect(h, s);
+      const bool onButton = pt.x >= button.left && pt.x < button.right && pt.y >= button.top && pt.y < button.bottom;
+      if (!s->dropped && (ComboKind(h) == CBS_DROPDOWNLIST || onButton)) {
+        SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        if (Get<ComboState>(h) == s && s->dropped) s->openingPress = true;
+      }
+      return 0;
+    }
+    case WM_SYSKEYDOWN:
+      // Alt+Down and Alt+Up open and close the list.
+      if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKind(h) != CBS_SIMPLE) {
+        if (s->dropped)
+          UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        else
+          SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_F4 && ComboKind(h) != CBS_SIMPLE) {
+        if (s->dropped)
+          UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        else
+          SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        return 0;
+      }
+      if (s->dropped && wParam == VK_RETURN) {
+        UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        return 0;
+      }
+      if (s->dropped && wParam == VK_ESCAPE) {
+        UserCancel(h, s);
+        return 0;
+      }
+      if ((s->dropped || ComboKind(h) == CBS_DROPDOWNLIST) && MoveSelection(h, s, wParam)) return 0;
+      break;
+    case WM_CHAR:
+      if (ComboKind(h) == CBS_DROPDOWNLIST && wParam >= 0x20) {
+        TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      CloseList(s);
+      break;
     case WM_CLEAR:
     case WM_CUT:
     case WM_COPY:
@@ -508,6 +692,101 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// The drop list of a combo box: its items from the box's list, the item
+// under the pointer highlighted; a release on an item picks it, a press
+// outside the list closes it (on the box's field too), the wheel and the
+// scroll bar scroll it.  It holds the capture while it shows.
+LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  const HWND combo = HwndOf(static_cast<std::uintptr_t>(GetWindowLongPtrA(h, 0)));
+  ComboState* s = combo && IsWindow(combo) ? Get<ComboState>(combo) : nullptr;
+  if (!s || s->dropList != h) return DefWindowProcA(h, msg, wParam, lParam);
+  const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  RECT client;
+  GetClientRect(h, &client);
+  const bool inside = pt.x >= client.left && pt.x < client.right && pt.y >= client.top && pt.y < client.bottom;
+  const int rows = ListRows(combo, s);
+  auto rowAt = [&] {
+    const int row = s->listTop + static_cast<int>(pt.y - client.top) / RowHeight(combo, s);
+    return inside && s->list.valid(row) ? row : -1;
+  };
+  auto scrollTo = [&](long long top) {
+    const int to = static_cast<int>(std::clamp<long long>(top, 0, std::max(0, s->list.count() - rows)));
+    if (to == s->listTop) return;
+    s->listTop = to;
+    InvalidateRect(h, nullptr, TRUE);
+  };
+  switch (msg) {
+    case WM_PAINT:
+      if (Painting()) {
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, s->list.count() - 1), static_cast<UINT>(rows), s->listTop, 0};
+        detail::SetControlScrollState(h, SB_VERT, si);
+        ListModel shown = s->list;
+        shown.cur = s->hot;
+        shown.top = s->listTop;
+        PaintListBox(h, shown, false);
+        return 0;
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_MOUSEMOVE: {
+      const int row = rowAt();
+      if (row >= 0 && row != s->hot) {
+        s->hot = row;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      s->openingPress = false;
+      if (inside) return 0;
+      POINT screen = pt;
+      ClientToScreen(h, &screen);
+      RECT wr;
+      GetWindowRect(h, &wr);
+      if (screen.x >= wr.left && screen.x < wr.right && screen.y >= wr.top && screen.y < wr.bottom) {
+        detail::NonClientClick(h, static_cast<int>(detail::NonClientHit(h, screen)), screen);  // its scroll bar
+        return 0;
+      }
+      UserCancel(combo, s);  // the press goes no further
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      const int row = rowAt();
+      if (row >= 0) {
+        UserPick(combo, s, row);
+        return 0;
+      }
+      s->openingPress = false;  // the press that dropped the list let go on the field
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      scrollTo(s->listTop - static_cast<long long>(WheelNotches(s->wheel, wParam)) * 3);
+      return 0;
+    case WM_VSCROLL: {
+      long long to = 0;
+      if (ScrollCodeTarget(wParam, s->listTop, 1, std::max(1, rows - 1), static_cast<short>(HIWORD(wParam)),
+                           s->list.count(), to))
+        scrollTo(to);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      // Another window took the pointer: the list closes.
+      if (HwndOf(static_cast<std::uintptr_t>(lParam)) != h) UserCancel(combo, s);
+      return 0;
     default:
       break;
   }
@@ -531,15 +810,7 @@ void SimulateUserSelect(HWND control, int index) {
   if (!IsWindowEnabled(control)) return;
   std::string cls = ClassOf(control);
   if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
-    auto* s = Get<ComboState>(control);
-    if (!s) return;
-    ComboSelect(control, s, index);
-    if (s->dropped) {
-      s->dropped = false;
-      NotifyCommand(control, CBN_CLOSEUP);
-    }
-    NotifyCommand(control, CBN_SELENDOK);
-    NotifyCommand(control, CBN_SELCHANGE);
+    if (auto* s = Get<ComboState>(control)) UserPick(control, s, index);
     return;
   }
   if (lstrcmpiA(cls.c_str(), "ListBox") == 0) {
@@ -567,12 +838,7 @@ void SimulateUserType(HWND control, const std::string& text) {
     auto* s = Get<ComboState>(control);
     if (!s) return;
     if (ComboKind(control) == CBS_DROPDOWNLIST) {
-      // Typing in a drop-down list selects the item that starts with it.
-      int at = s->list.find(s->list.cur, text, false);
-      if (at >= 0 && at != s->list.cur) {
-        ComboSelect(control, s, at);
-        NotifyCommand(control, CBN_SELCHANGE);
-      }
+      TypeInList(control, s, text);
       return;
     }
     std::string t = text.size() > s->limit ? text.substr(0, s->limit) : text;

@@ -470,6 +470,10 @@ void PaintListBox(HWND h, const ListModel& list, bool ownerDraw) {
   }
 }
 
+RECT ComboDropButton(const RECT& field) {
+  return RECT{field.right - 2 - GetSystemMetrics(SM_CXVSCROLL), field.top + 2, field.right - 2, field.bottom - 2};
+}
+
 void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw) {
   PaintScope p(h);
   HDC dc = p.dc();
@@ -482,8 +486,7 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
   RECT e = field;
   DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
   if (kind != CBS_SIMPLE) {
-    int bw = GetSystemMetrics(SM_CXVSCROLL);
-    RECT button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    const RECT button = ComboDropButton(field);
     FillSys(dc, button, COLOR_3DFACE);
     RECT be = button;
     DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);

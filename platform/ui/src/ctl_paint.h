@@ -92,6 +92,8 @@ void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
 inline int ComboFieldHeight(int editHeight, int fontHeight) {
   return editHeight > fontHeight + 6 ? editHeight : fontHeight + 6;
 }
+// The drop button at the right end of a combo box's field.
+RECT ComboDropButton(const RECT& field);
 void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw);
 // A header row of a report view: column titles and widths.
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);

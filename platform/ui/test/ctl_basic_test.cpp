@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ctl_test_util.h"
+#include "testkit/ui.h"
+#include "ui/zui.h"
 
 namespace {
 
@@ -283,7 +285,144 @@ class CtlComboBox : public ControlTest {
     for (const char* s : {"Red", "green", "Blue", "red", "GREEN"}) SendMessageA(cb, CB_ADDSTRING, 0, Str(s));
     return cb;
   }
+  // The pointer at a screen point, as the display delivers it, and what it posted handled.
+  void pointer(POINT at, UINT msg, WPARAM keys = 0) {
+    zui::SimulatePointer(parent.hwnd, at, msg, keys);
+    zt::PumpUntilIdle();
+  }
+  void click(POINT at) {
+    pointer(at, WM_LBUTTONDOWN, MK_LBUTTON);
+    pointer(at, WM_LBUTTONUP);
+  }
+  // The shown drop list (null while none shows) and the screen point of a row in it.
+  static HWND DropList() {
+    HWND found;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+          char cls[32] = {};
+          GetClassNameA(h, cls, sizeof cls);
+          if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  POINT Row(HWND list, int row) {
+    POINT p{10, row * static_cast<int>(SendMessageA(GetDlgItem(parent.hwnd, 30), CB_GETITEMHEIGHT, 0, 0)) + 3};
+    ClientToScreen(list, &p);
+    return p;
+  }
+  static POINT At(HWND h, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(h, &p);
+    return p;
+  }
 };
+
+// A click drops the list under the field; the item under the released
+// button is chosen; a press outside the list closes it without a choice.
+TEST_F(CtlComboBox, ClicksDropTheListAndChooseFromIt) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  click(At(cb, 20, 5));
+  HWND list = DropList();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(GetFocus(), cb);
+  RECT box, dropped;
+  GetWindowRect(cb, &box);
+  GetWindowRect(list, &dropped);
+  EXPECT_EQ(dropped.top, box.bottom);
+  EXPECT_EQ(dropped.left, box.left);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+  parent.clear();
+  pointer(Row(list, 2), WM_MOUSEMOVE);
+  click(Row(list, 2));
+  EXPECT_FALSE(DropList());
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(cb), "Blue");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+
+  // Pressed on the field, dragged to an item and let go there.
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  list = DropList();
+  ASSERT_TRUE(list);
+  pointer(At(cb, 20, 5), WM_LBUTTONUP);
+  EXPECT_TRUE(DropList()) << "letting go on the field keeps it open";
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  EXPECT_FALSE(DropList()) << "a second press on the field closes it";
+  pointer(At(cb, 20, 5), WM_LBUTTONUP);
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  list = DropList();
+  ASSERT_TRUE(list);
+  pointer(Row(list, 4), WM_MOUSEMOVE, MK_LBUTTON);
+  pointer(Row(list, 4), WM_LBUTTONUP);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+
+  parent.clear();
+  click(At(cb, 20, 5));
+  click(At(parent.hwnd, 350, 250));
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELENDCANCEL}));
+  // Losing the focus closes it too.
+  click(At(cb, 20, 5));
+  ASSERT_TRUE(DropList());
+  SetFocus(parent.hwnd);
+  EXPECT_FALSE(DropList());
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(CtlComboBox, ADropDownDropsFromItsButtonOnly) {
+  HWND cb = filled(CBS_DROPDOWN);
+  RECT c;
+  GetClientRect(cb, &c);
+  click(At(cb, 10, c.bottom / 2));
+  EXPECT_FALSE(DropList());
+  click(At(cb, c.right - 6, c.bottom / 2));
+  EXPECT_TRUE(DropList());
+}
+
+// F4 and Alt+Down drop and close the list; the arrows move the selection
+// (while it is open too), Enter keeps the choice, Escape closes without
+// one; typed letters pick the item that starts with them.
+TEST_F(CtlComboBox, KeysDropMoveAndChoose) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  SetFocus(cb);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SELCHANGE}));
+  SendMessageA(cb, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+  SendMessageA(cb, WM_CHAR, 'B', 0);
+  EXPECT_EQ(Text(cb), "Blue");
+
+  SendMessageA(cb, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_TRUE(DropList());
+  SendMessageA(cb, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+
+  SendMessageA(cb, WM_SYSKEYDOWN, VK_DOWN, 0);
+  ASSERT_TRUE(DropList());
+  MSG escape{cb, WM_KEYDOWN, VK_ESCAPE, 0, 0, POINT{}};
+  EXPECT_TRUE(SendMessageA(cb, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDCANCEL}));
+  EXPECT_FALSE(SendMessageA(cb, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE);
+}
 
 TEST_F(CtlComboBox, FindStringExactIgnoresCaseStartsAfterTheIndexAndWraps) {
   HWND cb = filled(CBS_DROPDOWN);
