@@ -6,6 +6,11 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -17,8 +22,10 @@
 
 #include "mouse_route.h"
 #include "ui/display.h"
+#include "ui/inspect.h"
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
+#include "screen.h"
 #include "ui/zui.h"
 #include "win/kernel.h"
 #include "win/text.h"
@@ -36,8 +43,8 @@ struct Shown {
   Window xwin = 0;
   int width = 0, height = 0;
   int x = 0, y = 0;  // on the screen, as last agreed with the X server
-  std::size_t hash = 0;
   std::string title;
+  bool titled = false;
   zgdi::Image image;
 };
 
@@ -48,6 +55,8 @@ struct DisplayState {
   std::atomic<bool> stop{false};
   Atom wmDelete = 0;
   Atom wmProtocols = 0;
+  Atom hwndAtom = 0;   // _ZELT_HWND: the window each X window shows
+  Atom netWmName = 0;
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                     // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -71,10 +80,30 @@ DisplayState*& State() {
   return s;
 }
 
-std::size_t HashOf(const zgdi::Image& img) {
-  std::size_t h = static_cast<std::size_t>(img.width) * 31 + static_cast<std::size_t>(img.height);
-  for (std::uint32_t p : img.pixels) h = h * 1099511628211ull + p;
-  return h;
+// What changed on the screen and what the display has shown: counters
+// that outlive any one display, so that a late note never touches a
+// display that is gone.  The wake-up is an eventfd kept for the process.
+std::atomic<unsigned long long> g_changes{1};
+std::atomic<unsigned long long> g_shown{0};
+std::atomic<bool> g_wakePending{false};
+
+int WakeFd() {
+  static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return fd;
+}
+
+void Wake() {
+  if (!g_wakePending.exchange(true)) {
+    const std::uint64_t one = 1;
+    if (write(WakeFd(), &one, sizeof one) < 0) {
+    }
+  }
+}
+
+// The window system's and the drawing layer's note of a change.
+void NoteChange() {
+  g_changes.fetch_add(1);
+  Wake();
 }
 
 // What the UI thread shows now: its visible top-level windows, painted.
@@ -84,7 +113,9 @@ struct Frame {
   zgdi::Image image;
 };
 
-std::vector<Frame> Collect(DisplayState& s, bool invalidateNew) {
+// Paints and composes the UI thread's visible top-level windows; *seen: the
+// changes these pictures hold.
+std::vector<Frame> Collect(DisplayState& s, bool invalidateNew, unsigned long long* seen) {
   std::vector<Frame> frames;
   std::vector<std::uint32_t> known;
   for (const auto& [h, shown] : s.shown) known.push_back(h);
@@ -112,26 +143,61 @@ std::vector<Frame> Collect(DisplayState& s, bool invalidateNew) {
           f.title = title;
           if (ComposeWindow(h, &f.image)) frames.push_back(std::move(f));
         }
+        *seen = g_changes.load();
       },
       2000);
   return frames;
 }
 
-void Put(DisplayState& s, Shown& w) {
+// Puts rows [top, bottom) of the window's picture on its X window.
+void Put(DisplayState& s, Shown& w, int top = 0, int bottom = -1) {
   if (!w.xwin || w.image.width <= 0 || w.image.height <= 0) return;
+  if (bottom < 0 || bottom > w.image.height) bottom = w.image.height;
+  if (top >= bottom) return;
   int screen = DefaultScreen(s.dpy);
   XImage* img = XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0,
                              reinterpret_cast<char*>(w.image.pixels.data()), static_cast<unsigned>(w.image.width),
                              static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
   if (!img) return;
-  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, 0, 0, 0, static_cast<unsigned>(w.image.width),
-            static_cast<unsigned>(w.image.height));
+  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, top, 0, top, static_cast<unsigned>(w.image.width),
+            static_cast<unsigned>(bottom - top));
   img->data = nullptr;  // the pixels belong to the image record
   XDestroyImage(img);
 }
 
+// The rows [*top, *bottom) where two pictures of one size differ.
+bool ChangedRows(const zgdi::Image& a, const zgdi::Image& b, int* top, int* bottom) {
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) {
+    *top = 0;
+    *bottom = a.height;
+    return true;
+  }
+  const std::size_t row = static_cast<std::size_t>(a.width);
+  auto same = [&](int y) {
+    return std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                      a.pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                      b.pixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+  };
+  int first = 0, last = a.height;
+  while (first < last && same(first)) ++first;
+  if (first == last) return false;
+  while (last > first && same(last - 1)) --last;
+  *top = first;
+  *bottom = last;
+  return true;
+}
+
+void SetTitle(DisplayState& s, Window xwin, const std::string& text) {
+  const std::string utf8 = zw::FromWide(zw::ToWide(text), 65001);
+  Xutf8SetWMProperties(s.dpy, xwin, utf8.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+  XChangeProperty(s.dpy, xwin, s.netWmName, s.utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
 void Sync(DisplayState& s) {
-  std::vector<Frame> frames = Collect(s, true);
+  unsigned long long seen = 0;
+  std::vector<Frame> frames = Collect(s, true, &seen);
+  if (!seen) return;  // the UI thread did not answer: later
   std::map<std::uint32_t, bool> alive;
   for (Frame& f : frames) {
     std::uint32_t key = static_cast<std::uint32_t>(f.hwnd);
@@ -149,6 +215,9 @@ void Sync(DisplayState& s) {
                    ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                        PointerMotionMask | StructureNotifyMask | FocusChangeMask);
       XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
+      const unsigned long handle = key;
+      XChangeProperty(s.dpy, w.xwin, s.hwndAtom, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&handle), 1);
       XMapWindow(s.dpy, w.xwin);
       w.width = f.image.width;
       w.height = f.image.height;
@@ -164,20 +233,20 @@ void Sync(DisplayState& s) {
       w.y = now.top;
       XMoveWindow(s.dpy, w.xwin, w.x, w.y);
     }
-    if (f.title != w.title) {
+    if (f.title != w.title || !w.titled) {
       w.title = f.title;
-      XStoreName(s.dpy, w.xwin, w.title.c_str());
+      w.titled = true;
+      SetTitle(s, w.xwin, w.title);
     }
     if (f.image.width != w.width || f.image.height != w.height) {
       w.width = f.image.width;
       w.height = f.image.height;
       XResizeWindow(s.dpy, w.xwin, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
-    std::size_t h = HashOf(f.image);
-    if (h != w.hash) {
-      w.hash = h;
+    int top = 0, bottom = 0;
+    if (ChangedRows(f.image, w.image, &top, &bottom)) {
       w.image = std::move(f.image);
-      Put(s, w);
+      Put(s, w, top, bottom);
     }
   }
   for (auto it = s.shown.begin(); it != s.shown.end();) {
@@ -192,7 +261,9 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
-  XFlush(s.dpy);
+  // Once the server has taken it all, the changes count as shown.
+  XSync(s.dpy, False);
+  g_shown.store(seen);
 }
 
 Shown* ShownOf(DisplayState& s, Window xwin) {
@@ -523,19 +594,50 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
-        if (Shown* w = ShownOf(s, e.xclient.window)) PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // A disabled window (the owner of a modal dialog) is not closed, as its close button would not be.
+        if (Shown* w = ShownOf(s, e.xclient.window); w && IsWindowEnabled(w->hwnd))
+          PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       break;
     default: break;
   }
 }
 
+// Drains the wake-up; later notes wake the thread again.
+void TakeWake() {
+  g_wakePending.store(false);
+  std::uint64_t count;
+  while (read(WakeFd(), &count, sizeof count) > 0) {
+  }
+}
+
 void Run(DisplayState* s) {
-  int fd = ConnectionNumber(s->dpy);
-  auto lastSync = std::chrono::steady_clock::time_point{};
+  using Clock = std::chrono::steady_clock;
+  // Bursts of changes are shown together, at most every few milliseconds.
+  constexpr auto kGap = std::chrono::milliseconds(15);
+  const int fd = ConnectionNumber(s->dpy);
+  Clock::time_point lastSync{};
   while (!s->stop) {
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 20);
+    TakeWake();
+    const bool dirty = g_changes.load() != g_shown.load();
+    bool reading;
+    {
+      std::lock_guard<std::mutex> lk(s->mutex);
+      reading = s->readWanted || s->readStarted;
+    }
+    // Blocks on the X connection and the wake-up; a time-out only while
+    // something waits its turn (a change to show, a clipboard read).
+    int timeout = -1;
+    if (dirty) {
+      const auto due = lastSync + kGap - Clock::now();
+      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
+    }
+    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (!XPending(s->dpy)) {
+      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+      poll(p, 2, timeout);
+    }
     while (!s->stop && XPending(s->dpy)) {
       XEvent e;
       XNextEvent(s->dpy, &e);
@@ -547,13 +649,31 @@ void Run(DisplayState* s) {
       Handle(*s, e);
     }
     ClipboardWork(*s);
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastSync >= std::chrono::milliseconds(30)) {
-      lastSync = now;
-      if (!HasQueue(s->uiThread)) continue;
+    if (!s->stop && g_changes.load() != g_shown.load() && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
+      lastSync = Clock::now();
       Sync(*s);
     }
   }
+}
+
+// The X screen and its work area (_NET_WORKAREA when a window manager sets it).
+void UseXScreen(Display* dpy) {
+  const int screen = DefaultScreen(dpy);
+  const int width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+  RECT work{0, 0, width, height};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, RootWindow(dpy, screen), XInternAtom(dpy, "_NET_WORKAREA", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count >= 4) {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                static_cast<LONG>(v[1] + v[3])};
+  }
+  if (data) XFree(data);
+  detail::SetScreen(width, height, work);
 }
 
 }  // namespace
@@ -572,6 +692,8 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->uiThread = uiThread;
   s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  s->hwndAtom = XInternAtom(dpy, "_ZELT_HWND", False);
+  s->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
   s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);
@@ -580,15 +702,31 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   State() = s;
+  // The windows live on the X screen now: the ones outside its work area come inside.
+  UseXScreen(dpy);
+  CallOnThread(uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
+  g_changes.fetch_add(1);
+  detail::SetScreenChangeHook(&NoteChange);
+  zgdi::SetSurfaceChangeHook(&NoteChange);
   s->thread = std::thread(&Run, s);
+  // ZELT_INSPECT=<socket path>: the window tree for programs that drive this one.
+  if (const char* inspect = std::getenv("ZELT_INSPECT"); inspect && *inspect) {
+    std::string why;
+    if (!StartInspection(uiThread, inspect, &why)) std::fprintf(stderr, "%s\n", why.c_str());
+  }
   return true;
 }
 
 void StopDisplay() {
   DisplayState* s = State();
   if (!s) return;
+  StopInspection();
+  detail::SetScreenChangeHook(nullptr);
+  zgdi::SetSurfaceChangeHook(nullptr);
   s->stop = true;
+  Wake();
   if (s->thread.joinable()) s->thread.join();
+  detail::ResetScreen();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
   XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
@@ -599,12 +737,20 @@ void StopDisplay() {
 
 bool DisplayRunning() { return State() != nullptr; }
 
+bool DisplayProgress(unsigned long long* changes, unsigned long long* shown) {
+  if (!State()) return false;
+  *shown = g_shown.load();
+  *changes = g_changes.load();
+  return true;
+}
+
 bool DisplayOfferClipboardText(const std::string& text) {
   DisplayState* s = State();
   if (!s) return false;
   std::lock_guard<std::mutex> lk(s->mutex);
   s->offered = zw::FromWide(zw::ToWide(text), 65001);
   s->offerWanted = true;
+  Wake();
   return true;
 }
 
@@ -618,6 +764,7 @@ bool DisplayClipboardText(std::string* text) {
     s->readWanted = true;
     s->readStarted = false;
   }
+  Wake();
   // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {

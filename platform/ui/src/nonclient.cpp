@@ -280,6 +280,35 @@ int MenuBarItemAt(HWND hwnd, POINT screen) {
   return -1;
 }
 
+void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  RECT bar, wr;
+  const std::vector<RECT> rects = BarItems(hwnd, &bar);
+  if (rects.empty()) return;
+  GetWindowRect(hwnd, &wr);
+  HMENU menu = GetMenu(hwnd);
+  int hot = -1;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto it = BarHot().find(static_cast<std::uint32_t>(hwnd));
+    if (it != BarHot().end()) hot = it->second;
+  }
+  for (size_t i = 0; i < rects.size(); ++i) {
+    InspectItem item;
+    item.kind = "menubar";
+    item.index = static_cast<int>(i);
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    item.text = text;
+    const UINT id = GetMenuItemID(menu, static_cast<int>(i));
+    item.id = id == 0xFFFFFFFFu ? 0 : id;
+    item.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    item.rect = rects[i];
+    OffsetRect(&item.rect, wr.left, wr.top);
+    item.hot = static_cast<int>(i) == hot;
+    items->push_back(std::move(item));
+  }
+}
+
 void SetMenuBarHot(HWND hwnd, int index) {
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());

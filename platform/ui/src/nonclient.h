@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ui/inspect.h"
 #include "ui_internal.h"
 
 namespace zui::detail {
@@ -58,5 +59,7 @@ bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
 void SetMenuBarHot(HWND hwnd, int index);
 // The menu-bar item at a screen point, -1 for none.
 int MenuBarItemAt(HWND hwnd, POINT screen);
+// The items of a window's menu bar, for the inspection.
+void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items);
 
 }  // namespace zui::detail

@@ -8,6 +8,7 @@
 #include "menu_track.h"
 #include "mouse_route.h"
 #include "nonclient.h"
+#include "screen.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -26,10 +27,12 @@ RECT ParentClient(const Wnd& w) {
   return RECT{0, 0, client.right - client.left, client.bottom - client.top};
 }
 
-// A maximised window fills its parent's client area with its frame outside
-// it; a child's caption is outside too.
+}  // namespace
+
+namespace zui::detail {
+
 RECT MaximizedRect(const Wnd& w) {
-  RECT r = ParentClient(w);
+  RECT r = IsTopLevel(w) ? WorkArea() : ParentClient(w);
   NonClient n = NonClientOf(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
   n.edge = 0;
   if (!(w.style & WS_CHILD)) n.caption = 0;
@@ -39,6 +42,10 @@ RECT MaximizedRect(const Wnd& w) {
   r.bottom += n.bottom();
   return r;
 }
+
+}  // namespace zui::detail
+
+namespace {
 
 void Reorder(Wnd& w, HWND after) {
   auto p = GetWnd(w.parent);
@@ -152,7 +159,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (topLevel && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) &&
       GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId() && (show || !(wp.flags & SWP_NOZORDER)))
     SetActiveWindow(hwnd);
-  if (changed) SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  if (changed) {
+    NoteScreenChange();
+    SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  }
   return TRUE;
 }
 
@@ -635,11 +645,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_SETTEXT: {
-      std::lock_guard<std::recursive_mutex> lk(UiMutex());
-      auto w = GetWnd(hwnd);
-      if (!w) return FALSE;
-      auto* text = reinterpret_cast<LPCSTR>(lParam);
-      w->text = text ? text : "";
+      bool caption;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return FALSE;
+        auto* text = reinterpret_cast<LPCSTR>(lParam);
+        w->text = text ? text : "";
+        caption = w->framed && (w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE);
+      }
+      // The caption shows the new text at once (and a display its title).
+      if (caption) PaintNonClient(hwnd);
+      NoteScreenChange();
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -838,6 +838,9 @@
 #define SM_CYVIRTUALSCREEN 79
 #define SM_CMONITORS 80
 
+// SystemParametersInfoA
+#define SPI_GETWORKAREA 0x0030
+
 // Standard cursors and icons.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
