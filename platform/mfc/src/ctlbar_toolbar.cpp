@@ -7,6 +7,7 @@
 #include "res/res.h"
 #include "ui/commctrl.h"
 #include "ui/input.h"
+#include "ui/inspect.h"
 
 namespace {
 
@@ -266,6 +267,36 @@ void CToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
 }
 
 // ---- the mouse
+
+namespace {
+
+// The inspection's view of a tool bar: its buttons ("toolbutton", state:
+// the TBBS_ style, hot: held down).
+void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CToolBar))) return;
+  auto* bar = static_cast<CToolBar*>(wnd);
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    const CToolBar::Button& b = bar->m_buttons[static_cast<size_t>(i)];
+    if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
+    zui::InspectItem item;
+    item.kind = "toolbutton";
+    item.index = i;
+    item.id = b.nID;
+    item.text = b.text;
+    item.state = b.nStyle;
+    item.hot = (b.nStyle & TBBS_PRESSED) != 0;
+    CRect rc;
+    bar->GetItemRect(i, &rc);
+    bar->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kToolBarsInspected = (zui::AddInspectItems(&ToolBarInspectItems), true);
+
+}  // namespace
 
 int CToolBar::HitTestButton(CPoint point) const {
   for (size_t i = 0; i < m_rects.size() && i < m_buttons.size(); ++i) {

@@ -35,6 +35,14 @@ int CopyOut(const std::string& text, LPSTR buffer, int max) {
 
 std::string TextOf(LPCSTR s) { return s ? std::string(s) : std::string(); }
 
+std::string ClassName(HWND h) {
+  char cls[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  return cls;
+}
+
+bool IsClass(HWND h, const char* name) { return lstrcmpiA(ClassName(h).c_str(), name) == 0; }
+
 std::string WindowText(HWND h) {
   int n = GetWindowTextLengthA(h);
   std::string s(static_cast<std::size_t>(n) + 1, '\0');

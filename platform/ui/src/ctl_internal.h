@@ -56,6 +56,8 @@ DWORD StyleOf(HWND h);
 int CopyOut(const std::string& text, LPSTR buffer, int max);
 std::string TextOf(LPCSTR s);
 std::string WindowText(HWND h);
+std::string ClassName(HWND h);
+bool IsClass(HWND h, const char* name);  // without regard to case
 // Case-insensitive comparisons of the active code page.
 int CompareNoCase(const std::string& a, const std::string& b);
 bool PrefixNoCase(const std::string& text, const std::string& prefix);

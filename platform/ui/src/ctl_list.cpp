@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ctl_internal.h"
+#include "ui/inspect.h"
 #include "nonclient.h"
 #include "ctl_paint.h"
 
@@ -793,27 +794,66 @@ LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
+namespace {
+
+// The inspection's view of a list box and of a combo box's drop list: each
+// shown row ("listitem", hot: selected or under the pointer).
+void ListInspectItems(HWND h, std::vector<InspectItem>* items) {
+  const ListModel* list = nullptr;
+  int top = 0, hot = -1, rowHeight = 0;
+  if (IsClass(h, "ListBox")) {
+    const ListBoxState* s = Get<ListBoxState>(h);
+    if (!s) return;
+    list = &s->list;
+    top = s->list.top;
+    hot = Multi(h) ? -1 : s->list.cur;
+    FontDc f(h);
+    rowHeight = std::max(s->list.itemHeight, LineHeightOf(f.dc()));
+  } else if (IsClass(h, "ComboLBox")) {
+    const HWND combo = HwndOf(static_cast<std::uintptr_t>(GetWindowLongPtrA(h, 0)));
+    const ComboState* s = combo && IsWindow(combo) ? Get<ComboState>(combo) : nullptr;
+    if (!s || s->dropList != h) return;
+    list = &s->list;
+    top = s->listTop;
+    hot = s->hot;
+    rowHeight = RowHeight(combo, s);
+  } else {
+    return;
+  }
+  RECT client;
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  const int inset = FrameInset(h);
+  for (int i = std::max(0, top), y = inset; i < list->count() && y < client.bottom - inset; ++i, y += rowHeight) {
+    const ListItem& it = list->items[static_cast<std::size_t>(i)];
+    InspectItem item;
+    item.kind = "listitem";
+    item.index = i;
+    item.text = it.text;
+    item.hot = it.selected || i == hot;
+    item.rect = RECT{inset, y, client.right - inset, y + rowHeight};
+    OffsetRect(&item.rect, origin.x, origin.y);
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kListsInspected = (AddInspectItems(&ListInspectItems), true);
+
+}  // namespace
+
 }  // namespace zui::ctl
 
 namespace zui {
 
-namespace {
-std::string ClassOf(HWND h) {
-  char cls[64] = {};
-  GetClassNameA(h, cls, sizeof cls);
-  return cls;
-}
-}  // namespace
-
 void SimulateUserSelect(HWND control, int index) {
   using namespace ctl;
   if (!IsWindowEnabled(control)) return;
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
+  if (IsClass(control, "ComboBox")) {
     if (auto* s = Get<ComboState>(control)) UserPick(control, s, index);
     return;
   }
-  if (lstrcmpiA(cls.c_str(), "ListBox") == 0) {
+  if (IsClass(control, "ListBox")) {
     auto* s = Get<ListBoxState>(control);
     if (!s) return;
     if (Multi(control)) {
@@ -829,12 +869,11 @@ void SimulateUserSelect(HWND control, int index) {
 void SimulateUserType(HWND control, const std::string& text) {
   using namespace ctl;
   if (!IsWindowEnabled(control)) return;
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "Edit") == 0) {
+  if (IsClass(control, "Edit")) {
     UserTypeEdit(control, text);
     return;
   }
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
+  if (IsClass(control, "ComboBox")) {
     auto* s = Get<ComboState>(control);
     if (!s) return;
     if (ComboKind(control) == CBS_DROPDOWNLIST) {
@@ -852,9 +891,8 @@ void SimulateUserType(HWND control, const std::string& text) {
 void SimulateUserDoubleClick(HWND control, int index) {
   using namespace ctl;
   SimulateUserSelect(control, index);
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) NotifyCommand(control, CBN_DBLCLK);
-  if (lstrcmpiA(cls.c_str(), "ListBox") == 0 && (StyleOf(control) & LBS_NOTIFY)) NotifyCommand(control, LBN_DBLCLK);
+  if (IsClass(control, "ComboBox")) NotifyCommand(control, CBN_DBLCLK);
+  if (IsClass(control, "ListBox") && (StyleOf(control) & LBS_NOTIFY)) NotifyCommand(control, LBN_DBLCLK);
 }
 
 }  // namespace zui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "ui/inspect.h"
 #include "ctl_paint.h"
 #include "ui/input.h"
 #include "ui/stringloader.h"
@@ -925,6 +926,42 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }
+
+namespace {
+
+// The inspection's view of a tab control's tabs ("tab", hot: the current
+// one) and of a shown tip's text ("tip").
+void MiscInspectItems(HWND h, std::vector<InspectItem>* items) {
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  if (IsClass(h, WC_TABCONTROLA)) {
+    const TabState* s = Get<TabState>(h);
+    if (!s) return;
+    for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
+      InspectItem item;
+      item.kind = "tab";
+      item.index = i;
+      item.text = s->tabs[static_cast<std::size_t>(i)].text;
+      item.hot = i == s->cur;
+      item.rect = TabRect(s, i);
+      OffsetRect(&item.rect, origin.x, origin.y);
+      items->push_back(std::move(item));
+    }
+  } else if (IsClass(h, TOOLTIPS_CLASSA)) {
+    const ToolTipState* s = Get<ToolTipState>(h);
+    if (!s || s->shown < 0 || s->shown >= static_cast<int>(s->tools.size())) return;
+    InspectItem item;
+    item.kind = "tip";
+    item.id = s->tools[static_cast<std::size_t>(s->shown)].id;
+    item.text = s->shownText;
+    GetWindowRect(h, &item.rect);
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kMiscInspected = (AddInspectItems(&MiscInspectItems), true);
+
+}  // namespace
 
 }  // namespace zui::ctl
 
