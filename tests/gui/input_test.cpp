@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "gdi/raster.h"
 #include "harness.h"
 
 namespace {
@@ -96,15 +95,22 @@ TEST_F(GuiInput, TheFileViewsTreeExpandsWithAClickOnPlusAndOpensAFileWithADouble
 TEST_F(GuiInput, AToolBarButtonShowsItsTipAndRunsItsCommand) {
   waitForProject();
   ASSERT_TRUE(waitWindow(Match().withText("Workspace").ofClass("ZmfcControlBar")));
-  // The workspace window's button is a checked one: rest on them until its tip shows.
+  // The workspace window's button is a checked one: rest on each until a tip shows.
   std::optional<Item> button;
   const Tree t = tree();
   for (const Item& i : t.items) {
     if (i.kind != "toolbutton" || !(i.state & 0x100)) continue;
     move(i.rect.center());
     move(gui::Point{i.rect.center().x + 1, i.rect.center().y});
-    const auto tip = waitItem("tip", "Workspace Window");
-    if (tip) {
+    std::string tip;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& now) {
+          for (const Item& shown : now.items)
+            if (shown.kind == "tip" && shown.id == i.id) tip = shown.text;
+          return !tip.empty();
+        },
+        "the tip of button " + std::to_string(i.id)));
+    if (tip == "Workspace Window") {
       button = i;
       break;
     }
@@ -180,28 +186,20 @@ TEST_F(GuiInput, TheWheelScrollsTheEditorUnderThePointer) {
         return false;
       },
       "an editor window on main.c"));
-  const gui::Rect area = editor->client;
-  auto picture = [&](const std::string& step) {
-    zgdi::Image image;
-    EXPECT_TRUE(zgdi::ReadPng(shot(step), &image));
-    return image;
+  // The editor's vertical scroll bar: its position is the first line shown.
+  auto position = [&](const Tree& t) -> long long {
+    for (const Item& i : t.items)
+      if (i.kind == "scrollbar" && i.index == 1 && i.rect.inside(editor->rect)) return i.id;
+    return -1;
   };
-  auto region = [&](const zgdi::Image& image) {
-    std::vector<std::uint32_t> pixels;
-    for (int y = area.top; y < area.bottom && y < image.height; ++y)
-      for (int x = area.left; x < area.right && x < image.width; ++x)
-        pixels.push_back(image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                      static_cast<std::size_t>(x)]);
-    return pixels;
-  };
-  const auto before = region(picture("top"));
-  wheel(area.center(), -3);  // towards the user: down the text
-  settle();
-  const auto after = region(picture("scrolled"));
-  EXPECT_NE(before, after) << "the editor's text moved";
-  wheel(area.center(), 3);
-  settle();
-  EXPECT_EQ(region(picture("back")), before) << "and came back";
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return position(t) == 0; }, "the editor at its first line"));
+  shot("top");
+  wheel(editor->client.center(), -3);  // towards the user: down the text
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return position(t) > 0; }, "the editor scrolled down"));
+  shot("scrolled");
+  wheel(editor->client.center(), 3);
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return position(t) == 0; }, "the editor back at its first line"));
+  shot("back");
 }
 
 }  // namespace

@@ -15,9 +15,18 @@ namespace {
 struct ListBoxState {
   ListModel list;
   int columnWidth = 0;
+  bool tracking = false;  // the left button went down on a row and is held
+  int wheel = 0;          // a wheel turn not yet a whole notch
 };
 
 bool Multi(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+// The height of a list's rows as they are drawn: the item height, at least
+// a line of the font of h.
+int RowHeightOf(HWND h, const ListModel& l) {
+  FontDc f(h);
+  return std::max(l.itemHeight, LineHeightOf(f.dc()));
+}
 bool NoStrings(DWORD style, DWORD ownerDraw, DWORD hasStrings) { return (style & ownerDraw) && !(style & hasStrings); }
 
 // String messages shared by list boxes and combo boxes.  An owner-drawn
@@ -83,6 +92,43 @@ bool MoveByKey(HWND h, ListModel& l, UINT key) {
   InvalidateRect(h, nullptr, TRUE);
   if ((style & LBS_NOTIFY) && !(style & LBS_MULTIPLESEL)) NotifyCommand(h, LBN_SELCHANGE);
   return true;
+}
+
+// The row under a client point of a list box (-1 where none is).
+int ListRowAt(HWND h, const ListModel& l, POINT pt) {
+  RECT client;
+  GetClientRect(h, &client);
+  if (pt.x < client.left || pt.x >= client.right || pt.y < client.top || pt.y >= client.bottom) return -1;
+  const int row = l.top + static_cast<int>(pt.y - client.top - FrameInset(h)) / RowHeightOf(h, l);
+  return pt.y - client.top >= FrameInset(h) && l.valid(row) ? row : -1;
+}
+
+// A click on a row: a single-selection box selects it; LBS_MULTIPLESEL
+// toggles it; LBS_EXTENDEDSEL selects it alone, Ctrl toggles it, Shift
+// selects from the anchor to it.  The parent hears LBN_SELCHANGE.
+void ClickRow(HWND h, ListBoxState* s, int row, WPARAM keys) {
+  ListModel& l = s->list;
+  const DWORD style = StyleOf(h);
+  if (style & LBS_EXTENDEDSEL) {
+    if ((keys & MK_SHIFT) && l.valid(l.anchor)) {
+      if (!(keys & MK_CONTROL))
+        for (ListItem& it : l.items) it.selected = false;
+      for (int i = std::min(l.anchor, row); i <= std::max(l.anchor, row); ++i)
+        l.items[static_cast<std::size_t>(i)].selected = true;
+    } else if (keys & MK_CONTROL) {
+      l.items[static_cast<std::size_t>(row)].selected = !l.items[static_cast<std::size_t>(row)].selected;
+      l.anchor = row;
+    } else {
+      for (ListItem& it : l.items) it.selected = false;
+      l.items[static_cast<std::size_t>(row)].selected = true;
+      l.anchor = row;
+    }
+  } else if (style & LBS_MULTIPLESEL) {
+    l.items[static_cast<std::size_t>(row)].selected = !l.items[static_cast<std::size_t>(row)].selected;
+  }
+  l.cur = row;
+  InvalidateRect(h, nullptr, TRUE);
+  if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
 }
 
 }  // namespace
@@ -252,6 +298,51 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (MoveByKey(h, s->list, static_cast<UINT>(wParam))) return 0;
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (GetFocus() != h) SetFocus(h);
+      if (Get<ListBoxState>(h) != s) return 0;
+      const int row = ListRowAt(h, s->list, pt);
+      if (row < 0) return 0;
+      ClickRow(h, s, row, wParam);
+      if (Get<ListBoxState>(h) != s) return 0;
+      if (msg == WM_LBUTTONDBLCLK) {
+        if (style & LBS_NOTIFY) NotifyCommand(h, LBN_DBLCLK);
+      } else if (!Multi(h)) {
+        // Moving with the button held drags the selection along.
+        s->tracking = true;
+        SetCapture(h);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s->tracking && (wParam & MK_LBUTTON)) {
+        const int row = ListRowAt(h, s->list, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (row >= 0 && row != s->list.cur) ClickRow(h, s, row, 0);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (s->tracking) {
+        s->tracking = false;
+        if (GetCapture() == h) ReleaseCapture();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      s->tracking = false;
+      break;
+    case WM_MOUSEWHEEL: {
+      const int page = VisibleRows(h, s->list);
+      const int top = std::clamp(s->list.top - WheelNotches(s->wheel, wParam) * 3, 0,
+                                 std::max(0, s->list.count() - page));
+      if (top != s->list.top) {
+        s->list.top = top;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
     case WM_SETFOCUS:
       if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SETFOCUS);
       return 0;
@@ -336,10 +427,7 @@ int ClosedHeight(HWND h, const ComboState* s) {
 }
 
 // The rows of the drop list: their height and how many show at once.
-int RowHeight(HWND h, const ComboState* s) {
-  FontDc f(h);
-  return std::max(s->list.itemHeight, LineHeightOf(f.dc()));
-}
+int RowHeight(HWND h, const ComboState* s) { return RowHeightOf(h, s->list); }
 int ListRows(HWND h, const ComboState* s) {
   const int room = std::max(0, s->droppedHeight - ClosedHeight(h, s) - 2);
   return std::clamp(room / RowHeight(h, s), 1, std::max(1, s->list.count()));
@@ -807,8 +895,7 @@ void ListInspectItems(HWND h, std::vector<InspectItem>* items) {
     list = &s->list;
     top = s->list.top;
     hot = Multi(h) ? -1 : s->list.cur;
-    FontDc f(h);
-    rowHeight = std::max(s->list.itemHeight, LineHeightOf(f.dc()));
+    rowHeight = RowHeightOf(h, s->list);
   } else if (IsClass(h, "ComboLBox")) {
     const HWND combo = HwndOf(static_cast<std::uintptr_t>(GetWindowLongPtrA(h, 0)));
     const ComboState* s = combo && IsWindow(combo) ? Get<ComboState>(combo) : nullptr;

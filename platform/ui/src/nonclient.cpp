@@ -280,6 +280,41 @@ int MenuBarItemAt(HWND hwnd, POINT screen) {
   return -1;
 }
 
+namespace {
+
+// The inspection's view of scroll bars: a window's own ("scrollbar", index
+// SB_HORZ or SB_VERT) and the scroll-bar control's (SB_CTL), with the
+// position as id, the page as state and "min..max" as text.
+void ScrollBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return;
+  const RECT wr = ScreenRect(*w);
+  auto add = [&](int bar, const ScrollState& s, RECT r) {
+    InspectItem item;
+    item.kind = "scrollbar";
+    item.index = bar;
+    item.id = static_cast<UINT_PTR>(static_cast<unsigned>(s.pos));
+    item.state = s.page;
+    item.text = std::to_string(s.min) + ".." + std::to_string(s.max);
+    OffsetRect(&r, wr.left, wr.top);
+    item.rect = r;
+    items->push_back(std::move(item));
+  };
+  if (w->cls && SameText(w->cls->name, "ScrollBar")) {
+    add(SB_CTL, w->ctl, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
+    return;
+  }
+  if (!w->framed) return;
+  const FrameParts f = FramePartsOf(*w);
+  if (!IsRectEmpty(&f.vscroll)) add(SB_VERT, w->vs, f.vscroll);
+  if (!IsRectEmpty(&f.hscroll)) add(SB_HORZ, w->hs, f.hscroll);
+}
+
+const bool kScrollBarsInspected = (AddInspectItems(&ScrollBarInspectItems), true);
+
+}  // namespace
+
 void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
   RECT bar, wr;
   const std::vector<RECT> rects = BarItems(hwnd, &bar);

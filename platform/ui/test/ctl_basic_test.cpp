@@ -278,6 +278,85 @@ TEST_F(CtlListBox, ExtendedSelectionFollowsTheCaret) {
   EXPECT_EQ(SendMessageA(lb, LB_GETSEL, 1, 0), 1);
 }
 
+// Clicks on rows select as the box's style says; a double click tells the
+// parent; a held button drags the selection of a single-selection box; the
+// wheel scrolls.
+TEST_F(CtlListBox, ClicksSelectRowsAsTheStyleSays) {
+  auto filled = [&](DWORD style, int id) {
+    HWND lb = make("ListBox", style | LBS_NOTIFY, id);
+    for (int i = 0; i < 20; ++i) SendMessageA(lb, LB_ADDSTRING, 0, Str(("item " + std::to_string(100 + i)).c_str()));
+    return lb;
+  };
+  const int rowHeight = 16;
+  auto at = [&](int row) { return MAKELPARAM(5, row * rowHeight + rowHeight / 2); };
+  auto selected = [](HWND lb) {
+    std::vector<int> rows;
+    for (int i = 0; i < static_cast<int>(SendMessageA(lb, LB_GETCOUNT, 0, 0)); ++i)
+      if (SendMessageA(lb, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) rows.push_back(i);
+    return rows;
+  };
+  struct Step {
+    WPARAM keys;
+    int row;
+  };
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::vector<Step> clicks;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"single", 0, {{0, 1}, {0, 3}}, {3}},
+      {"multiple toggles", LBS_MULTIPLESEL, {{0, 1}, {0, 3}, {0, 1}}, {3}},
+      {"extended: alone", LBS_EXTENDEDSEL, {{0, 1}, {0, 3}}, {3}},
+      {"extended: Ctrl adds", LBS_EXTENDEDSEL, {{0, 1}, {MK_CONTROL, 3}}, {1, 3}},
+      {"extended: Shift spans from the anchor", LBS_EXTENDEDSEL, {{0, 2}, {MK_SHIFT, 4}}, {2, 3, 4}},
+      {"extended: Ctrl+Shift adds a span", LBS_EXTENDEDSEL, {{0, 0}, {MK_CONTROL, 3}, {MK_CONTROL | MK_SHIFT, 5}},
+       {0, 3, 4, 5}},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    HWND lb = filled(c.style, id++);
+    parent.clear();
+    for (const Step& step : c.clicks) {
+      SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON | step.keys, at(step.row));
+      SendMessageA(lb, WM_LBUTTONUP, step.keys, at(step.row));
+    }
+    EXPECT_EQ(selected(lb), c.want) << c.what;
+    std::vector<int> notes(c.clicks.size() + 1, LBN_SELCHANGE);
+    notes[0] = LBN_SETFOCUS;  // the first click gives the box the focus
+    EXPECT_EQ(parent.codes(WM_COMMAND), notes) << c.what;
+    EXPECT_EQ(GetFocus(), lb) << c.what;
+    EXPECT_FALSE(GetCapture()) << c.what;
+    DestroyWindow(lb);
+  }
+
+  HWND lb = filled(0, 50);
+  parent.clear();
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, at(2));
+  EXPECT_EQ(GetCapture(), lb);
+  SendMessageA(lb, WM_MOUSEMOVE, MK_LBUTTON, at(4));
+  SendMessageA(lb, WM_LBUTTONUP, 0, at(4));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 4) << "dragged";
+  SendMessageA(lb, WM_MOUSEMOVE, 0, at(6));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 4) << "not after the release";
+  SendMessageA(lb, WM_LBUTTONDBLCLK, MK_LBUTTON, at(5));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 5);
+  EXPECT_EQ(parent.codes(WM_COMMAND),
+            (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
+  // Below the last row nothing changes.
+  SendMessageA(lb, LB_SETTOPINDEX, 15, 0);
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, at(5));
+  SendMessageA(lb, WM_LBUTTONUP, 0, at(5));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 5);
+  // The wheel: three rows a notch, within the rows there are.
+  SendMessageA(lb, LB_SETTOPINDEX, 5, 0);
+  SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 8);
+  SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA * 5)), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+}
+
 class CtlComboBox : public ControlTest {
  protected:
   HWND filled(DWORD style) {
