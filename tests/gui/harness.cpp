@@ -148,6 +148,7 @@ bool ParseTree(const std::string& text, Tree* out) {
       w.enabled = f["enabled"] == "1";
       w.focused = f["focused"] == "1";
       w.active = f["active"] == "1";
+      w.captured = f["captured"] == "1";
       out->windows.push_back(std::move(w));
     } else if (kind == "item") {
       Item it;

@@ -52,6 +52,7 @@ struct Window {
   std::uint32_t style = 0, exStyle = 0;
   Rect rect, client;
   bool visible = false, enabled = false, focused = false, active = false;
+  bool captured = false;  // it holds the mouse capture
   bool topLevel() const { return parent == 0; }
 };
 

@@ -26,7 +26,9 @@
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "screen.h"
+#include "ui_internal.h"
 #include "ui/zui.h"
+#include "win/clock.h"
 #include "win/kernel.h"
 #include "win/text.h"
 
@@ -45,6 +47,7 @@ struct Shown {
   int x = 0, y = 0;  // on the screen, as last agreed with the X server
   std::string title;
   bool titled = false;
+  unsigned long configured = 0;  // the serial of the last geometry asked of the server
   zgdi::Image image;
 };
 
@@ -71,6 +74,7 @@ struct DisplayState {
   bool readWanted = false, readStarted = false;
   std::chrono::steady_clock::time_point readSince;
   HANDLE readDone;      // an event set when a read ends
+  HANDLE ended;         // set when the display thread is done
   bool readOk = false;
   std::string readText;  // UTF-8
 };
@@ -198,6 +202,7 @@ void Sync(DisplayState& s) {
   unsigned long long seen = 0;
   std::vector<Frame> frames = Collect(s, true, &seen);
   if (!seen) return;  // the UI thread did not answer: later
+  std::vector<std::pair<std::uint32_t, Window>> made;
   std::map<std::uint32_t, bool> alive;
   for (Frame& f : frames) {
     std::uint32_t key = static_cast<std::uint32_t>(f.hwnd);
@@ -223,25 +228,27 @@ void Sync(DisplayState& s) {
       w.height = f.image.height;
       w.x = r.left;
       w.y = r.top;
-      std::lock_guard<std::mutex> lk(s.mutex);
-      s.xwinOf[key] = w.xwin;
+      made.emplace_back(key, w.xwin);
     }
-    // A window the program moved moves on the screen.
+    // A window the program moved or sized does so on the screen.
     RECT now;
-    if (GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y)) {
-      w.x = now.left;
-      w.y = now.top;
-      XMoveWindow(s.dpy, w.xwin, w.x, w.y);
+    const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
+    const bool sized = f.image.width != w.width || f.image.height != w.height;
+    if (moved || sized) {
+      if (moved) {
+        w.x = now.left;
+        w.y = now.top;
+      }
+      w.width = f.image.width;
+      w.height = f.image.height;
+      // Configure events the server made before this request echo older states.
+      w.configured = NextRequest(s.dpy);
+      XMoveResizeWindow(s.dpy, w.xwin, w.x, w.y, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
     if (f.title != w.title || !w.titled) {
       w.title = f.title;
       w.titled = true;
       SetTitle(s, w.xwin, w.title);
-    }
-    if (f.image.width != w.width || f.image.height != w.height) {
-      w.width = f.image.width;
-      w.height = f.image.height;
-      XResizeWindow(s.dpy, w.xwin, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
     int top = 0, bottom = 0;
     if (ChangedRows(f.image, w.image, &top, &bottom)) {
@@ -261,9 +268,12 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
-  // Once the server has taken it all, the changes count as shown.
+  // Once the server has taken it all, the changes count as shown and the
+  // new X windows are there for others to use.
   XSync(s.dpy, False);
   g_shown.store(seen);
+  std::lock_guard<std::mutex> lk(s.mutex);
+  for (const auto& [key, xwin] : made) s.xwinOf[key] = xwin;
 }
 
 Shown* ShownOf(DisplayState& s, Window xwin) {
@@ -416,6 +426,8 @@ void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
   XFlush(s.dpy);
 }
 
+// The pointer at (x, y) on the screen (the server's root coordinates: the
+// window may have moved since the X window last did).
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, short wheel, Time time) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
@@ -424,10 +436,8 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   CallOnThread(
       s.uiThread,
       [&] {
-        RECT r;
-        GetWindowRect(top, &r);
         const detail::PointerOutcome o = detail::DeliverPointer(
-            detail::PointerEvent{top, POINT{r.left + x, r.top + y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+            detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
         // The window under the pointer set the cursor; an unhandled one shows the arrow
         // (or the sizing arrows on a frame's edge).
         if (msg == WM_MOUSEMOVE && o.askedCursor) shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
@@ -438,7 +448,8 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
 
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   if (e.button == 4 || e.button == 5) {
-    if (down) OnMouse(s, e.window, e.x, e.y, e.state, WM_MOUSEWHEEL, e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA, e.time);
+    if (down)
+      OnMouse(s, e.window, e.x_root, e.y_root, e.state, WM_MOUSEWHEEL, e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA, e.time);
     return;
   }
   if (e.button > 3) return;
@@ -447,12 +458,14 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   unsigned int state = e.state;
   unsigned int bit = e.button == 1 ? Button1Mask : e.button == 2 ? Button2Mask : Button3Mask;
   state = down ? (state | bit) : (state & ~bit);
-  OnMouse(s, e.window, e.x, e.y, state, down ? base : base + 1, 0, e.time);
+  OnMouse(s, e.window, e.x_root, e.y_root, state, down ? base : base + 1, 0, e.time);
 }
 
+// A window manager (or another client) moved or sized the X window: the
+// window follows.  Events made before our last request only echo it.
 void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   Shown* w = ShownOf(s, e.window);
-  if (!w) return;
+  if (!w || e.serial < w->configured) return;
   HWND h = w->hwnd;
   // Where the window is on the screen (a window manager's frame may hold it).
   int rx = w->x, ry = w->y;
@@ -579,10 +592,15 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case KeyPress: OnKey(s, e.xkey, true); break;
     case KeyRelease: OnKey(s, e.xkey, false); break;
-    case ButtonPress: OnButton(s, e.xbutton, true); break;
-    case ButtonRelease: OnButton(s, e.xbutton, false); break;
+    case ButtonPress:
+    case ButtonRelease:
+      // GetCursorPos: where the pointer is on the screen.
+      SetCursorPos(e.xbutton.x_root, e.xbutton.y_root);
+      OnButton(s, e.xbutton, e.type == ButtonPress);
+      break;
     case MotionNotify:
-      OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, e.xmotion.time);
+      SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
+      OnMouse(s, e.xmotion.window, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, WM_MOUSEMOVE, 0, e.xmotion.time);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
     case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); break;
@@ -604,14 +622,23 @@ void Handle(DisplayState& s, XEvent& e) {
 }
 
 // Drains the wake-up; later notes wake the thread again.
+// Drains the wake-up, then lets later notes wake the thread again: what a
+// note asked for before this is done by the work that follows it.
 void TakeWake() {
-  g_wakePending.store(false);
   std::uint64_t count;
   while (read(WakeFd(), &count, sizeof count) > 0) {
   }
+  g_wakePending.store(false);
 }
 
+void Loop(DisplayState* s);
+
 void Run(DisplayState* s) {
+  Loop(s);
+  SetEvent(s->ended);
+}
+
+void Loop(DisplayState* s) {
   using Clock = std::chrono::steady_clock;
   // Bursts of changes are shown together, at most every few milliseconds.
   constexpr auto kGap = std::chrono::milliseconds(15);
@@ -619,25 +646,6 @@ void Run(DisplayState* s) {
   Clock::time_point lastSync{};
   while (!s->stop) {
     TakeWake();
-    const bool dirty = g_changes.load() != g_shown.load();
-    bool reading;
-    {
-      std::lock_guard<std::mutex> lk(s->mutex);
-      reading = s->readWanted || s->readStarted;
-    }
-    // Blocks on the X connection and the wake-up; a time-out only while
-    // something waits its turn (a change to show, a clipboard read).
-    int timeout = -1;
-    if (dirty) {
-      const auto due = lastSync + kGap - Clock::now();
-      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
-      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
-    }
-    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    if (!XPending(s->dpy)) {
-      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-      poll(p, 2, timeout);
-    }
     while (!s->stop && XPending(s->dpy)) {
       XEvent e;
       XNextEvent(s->dpy, &e);
@@ -649,9 +657,29 @@ void Run(DisplayState* s) {
       Handle(*s, e);
     }
     ClipboardWork(*s);
-    if (!s->stop && g_changes.load() != g_shown.load() && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
+    const bool dirty = g_changes.load() != g_shown.load();
+    if (!s->stop && dirty && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
       lastSync = Clock::now();
       Sync(*s);
+    }
+    if (s->stop) break;
+    // Blocks on the X connection and the wake-up; a time-out only while
+    // something waits its turn (a change to show, a clipboard read).
+    int timeout = -1;
+    if (g_changes.load() != g_shown.load()) {
+      const auto due = lastSync + kGap - Clock::now();
+      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
+    }
+    bool reading;
+    {
+      std::lock_guard<std::mutex> lk(s->mutex);
+      reading = s->readWanted || s->readStarted;
+    }
+    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (!XPending(s->dpy)) {
+      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+      poll(p, 2, timeout);
     }
   }
 }
@@ -701,6 +729,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   State() = s;
   // The windows live on the X screen now: the ones outside its work area come inside.
   UseXScreen(dpy);
@@ -725,7 +754,10 @@ void StopDisplay() {
   zgdi::SetSurfaceChangeHook(nullptr);
   s->stop = true;
   Wake();
+  // The display thread may be waiting for this one (a picture, an input's target).
+  detail::WaitHandlingSent(s->ended);
   if (s->thread.joinable()) s->thread.join();
+  CloseHandle(s->ended);
   detail::ResetScreen();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
   XDestroyWindow(s->dpy, s->selWin);

@@ -125,7 +125,7 @@ void AddInspectItems(InspectItemsProvider provider) {
 std::string DescribeWindows(DWORD uiThread) {
   using namespace detail;
   std::vector<WindowFacts> windows;
-  HWND focus, active;
+  HWND focus, active, capture;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto desktop = GetWnd(DesktopHwnd());
@@ -137,6 +137,7 @@ std::string DescribeWindows(DWORD uiThread) {
     if (auto q = QueueOf(uiThread)) {
       focus = q->focus;
       active = q->active;
+      capture = q->capture;
     }
   }
   std::vector<InspectItemsProvider> providers;
@@ -157,9 +158,10 @@ std::string DescribeWindows(DWORD uiThread) {
     out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
            " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
            " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
-           " active=" + (f.hwnd == active ? "1" : "0") + "\n";
+           " active=" + (f.hwnd == active ? "1" : "0") + " captured=" + (f.hwnd == capture ? "1" : "0") + "\n";
     items.clear();
     if (f.visible) {
+      CaptionInspectItems(f.hwnd, &items);
       if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
       MenuWindowInspectItems(f.hwnd, &items);
       for (const auto& provider : providers) provider(f.hwnd, &items);
@@ -179,6 +181,13 @@ std::string DescribeWindows(DWORD uiThread) {
 }
 
 // ---- the socket server ----
+
+void detail::WaitHandlingSent(HANDLE event) {
+  while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG m;
+    PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
 
 namespace inspection {
 namespace {
@@ -292,12 +301,8 @@ void StopInspection() {
   const char stop = 1;
   if (write(s->stopPipe[1], &stop, 1) < 0) {
   }
-  // The server may be waiting for this thread to describe its windows:
-  // what is sent to it is handled meanwhile.
-  while (MsgWaitForMultipleObjects(1, &s->ended, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-    MSG m;
-    PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+  // The server may be waiting for this thread to describe its windows.
+  detail::WaitHandlingSent(s->ended);
   if (s->thread.joinable()) s->thread.join();
   CloseHandle(s->ended);
   close(s->listenFd);

@@ -65,6 +65,14 @@ void LeaveTracked() {
 }
 
 bool IsPress(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
+bool IsRelease(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
+
+// The window a held button went down on, and that button's press.
+struct Held {
+  HWND hwnd;
+  UINT msg = 0;
+};
+thread_local Held t_pressed;
 
 int ButtonKey(UINT msg) {
   switch (msg) {
@@ -102,10 +110,19 @@ PointerOutcome DeliverPointer(const PointerEvent& e) {
   PointerOutcome out;
   SetCursorPos(e.screen.x, e.screen.y);
   if (const int vk = ButtonKey(e.msg)) SetKeyState(vk, IsPress(e.msg));
-  const HWND capture = GetCapture();
+  HWND capture = GetCapture();
   HWND target = capture;
   LRESULT hit = HTCLIENT;
   if (!target) target = WindowAtPoint(e.top, e.screen, &hit);
+  // A held button keeps the pointer for the window it went down on, as the
+  // X server's grab does, until that window takes the capture itself: the
+  // moves and the release elsewhere (or before the press was handled) reach it.
+  if (t_pressed.hwnd && !IsWindow(t_pressed.hwnd)) t_pressed = Held{};
+  if (!capture && t_pressed.hwnd && target != t_pressed.hwnd) {
+    target = capture = t_pressed.hwnd;
+    hit = HTCLIENT;
+  }
+  if (IsRelease(e.msg) && e.msg == t_pressed.msg + 1) t_pressed = Held{};
   if (t_leaveTracked && !capture && (t_leaveTracked != target || hit != HTCLIENT)) LeaveTracked();
   if (!target) return out;
   out.target = target;
@@ -125,6 +142,7 @@ PointerOutcome DeliverPointer(const PointerEvent& e) {
   UINT msg = e.msg;
   bool eat = false;
   if (press) {
+    if (!capture && !t_pressed.hwnd) t_pressed = Held{target, e.msg};
     if (RepeatsLastPress(e, target)) {
       t_lastPress = LastPress{};
       if (!client || ClassTakesDoubleClicks(target)) msg += 2;  // WM_?BUTTONDBLCLK

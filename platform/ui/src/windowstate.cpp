@@ -9,6 +9,7 @@
 #include "mouse_route.h"
 #include "nonclient.h"
 #include "screen.h"
+#include "ui/display.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -731,6 +732,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        // With the mouse (the low bits say where it took hold): the move or size loop.
+        case SC_MOVE:
+        case SC_SIZE:
+          if (wParam & 0x0F) {
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const bool sizing = (wParam & 0xFFF0) == SC_SIZE;
+            MoveSizeLoop(hwnd, sizing ? static_cast<int>(wParam & 0x0F) : 0, sizing, at);
+          }
+          return 0;
         case SC_KEYMENU: OpenMenuBarByKey(hwnd, static_cast<char>(lParam)); return 0;
         default: return 0;
       }
@@ -784,6 +794,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTMENU) {
         const int item = MenuBarItemAt(hwnd, at);
         if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+        return 0;
+      }
+      // With a person at the mouse, the caption moves the window and the
+      // sizing frame sizes it (WMSZ_* = HT code - 9).
+      if (wParam == HTCAPTION && zui::DisplayRunning()) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        return 0;
+      }
+      if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && zui::DisplayRunning()) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
         return 0;
       }
       NonClientClick(hwnd, static_cast<int>(wParam), at);

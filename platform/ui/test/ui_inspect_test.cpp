@@ -103,8 +103,10 @@ TEST_F(UiInspect, MenuBarItemsComeWithTheirScreenRectangles) {
   zgdi::SetRasterEnabled(false);
 
   std::vector<std::string> items;
-  for (std::size_t at = dump.find("\nitem "); at != std::string::npos; at = dump.find("\nitem ", at + 1))
-    items.push_back(dump.substr(at + 1, dump.find('\n', at + 1) - at - 1));
+  for (std::size_t at = dump.find("\nitem "); at != std::string::npos; at = dump.find("\nitem ", at + 1)) {
+    const std::string line = dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+    if (line.find(" kind=\"menubar\" ") != std::string::npos) items.push_back(line);
+  }
   ASSERT_EQ(2u, items.size()) << dump;
   EXPECT_NE(std::string::npos, items[0].find("kind=\"menubar\" index=0 id=0 text=\"&File\" ")) << items[0];
   EXPECT_NE(std::string::npos, items[1].find("kind=\"menubar\" index=1 id=200 text=\"&Help\" ")) << items[1];

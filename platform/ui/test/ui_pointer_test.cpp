@@ -149,6 +149,29 @@ TEST_F(UiPointer, TheCaptureTakesEverythingInClientCoordinates) {
   EXPECT_EQ(GetMessagePos(), static_cast<DWORD>(At(260, 120)));
 }
 
+// Until a pressed button is let go, the pointer stays with the window it
+// went down on (the display's input may come before the press is handled
+// and the window takes the capture).
+TEST_F(UiPointer, AHeldButtonKeepsThePointerForItsWindow) {
+  HWND a = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = child("ZtMessageRecorder", WS_VISIBLE, 150, 0, 100, 100);
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{120, 120}, WM_LBUTTONDOWN, MK_LBUTTON), a);
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{260, 120}, WM_MOUSEMOVE, MK_LBUTTON), a);
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{20, 20}, WM_MOUSEMOVE, MK_LBUTTON), a) << "outside the frame";
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{260, 120}, WM_LBUTTONUP), a);
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{260, 120}, WM_MOUSEMOVE), b) << "after the release";
+  zt::PumpUntilIdle();
+  ASSERT_EQ(mouse(WM_LBUTTONUP).size(), 1u);
+  EXPECT_EQ(mouse(WM_LBUTTONUP)[0].lParam, At(160, 20));
+  // A window that takes the capture itself keeps it past the release.
+  SetCapture(b);
+  zui::SimulatePointer(frame, POINT{120, 120}, WM_LBUTTONDOWN, MK_LBUTTON);
+  zui::SimulatePointer(frame, POINT{120, 120}, WM_LBUTTONUP);
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{120, 120}, WM_MOUSEMOVE), b);
+  ReleaseCapture();
+  EXPECT_EQ(zui::SimulatePointer(frame, POINT{120, 120}, WM_MOUSEMOVE), a);
+}
+
 LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }

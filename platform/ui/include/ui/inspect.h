@@ -9,7 +9,7 @@
 //   display changes=12 shown=12       (while a display runs: see DisplayProgress)
 //   window hwnd=0x00010004 parent=0 owner=0 class="Button" text="OK" id=1
 //          style=0x50010001 exstyle=0x0 rect=10,10,85,33 client=10,10,85,33
-//          visible=1 enabled=1 focused=0 active=0
+//          visible=1 enabled=1 focused=0 active=0 captured=0
 //   item window=0x00010009 kind="menu" index=0 id=57600 text="&New..."
 //          accel="Ctrl+N" rect=.. state=0x0 hot=1
 //   end
