@@ -29,8 +29,10 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     PaintScrollBarControl(hwnd);
     return 0;
   }
-  if (msg == WM_LBUTTONDOWN && zgdi::RasterEnabled()) {
-    ScrollBarControlClick(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+  if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && zgdi::RasterEnabled()) {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &at);
+    TrackScrollBar(hwnd, SB_CTL, at);
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -789,6 +789,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDBLCLK:
+      // A quick second click on a scroll bar scrolls again.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        NonClientClick(hwnd, static_cast<int>(wParam), POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (wParam == HTMENU) {

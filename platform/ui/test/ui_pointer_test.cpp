@@ -3,11 +3,15 @@
 // clicks, activation, the context menu of a right click and the wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
+#include "gdi/raster.h"
+#include "win/clock.h"
 #include "ui/controls.h"
 #include "ui/winuser.h"
 #include "ui/zui.h"
@@ -317,6 +321,89 @@ TEST_F(UiPointer, ATrackedWindowHearsThePointerLeaveOnce) {
   zt::PumpUntilIdle();
   EXPECT_EQ(rec.of(WM_MOUSELEAVE).size(), 1u);
   EXPECT_TRUE(IsWindow(b));
+}
+
+// A window's scroll bar under the pointer (drawn with a frame): a click on
+// an arrow scrolls a line; held, it repeats on the layer's timers; the
+// thumb follows a drag and lands at the release.
+TEST_F(UiPointer, ScrollBarsRepeatAndTheirThumbFollowsADrag) {
+  zgdi::SetRasterEnabled(true);  // with its frame and bars, as on a display
+  other = rec.create("bars", WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+  SetWindowPos(other, HWND(), 500, 100, 200, 220, SWP_NOZORDER);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(other, SB_VERT, &si, TRUE);
+  RECT client;
+  GetClientRect(other, &client);
+  POINT corner{client.right, client.bottom};
+  ClientToScreen(other, &corner);
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL), x = corner.x + arrow / 2;
+  const POINT up{x, corner.y - client.bottom + arrow / 2}, down{x, corner.y - arrow / 2};
+  auto scrolls = [&] {
+    std::vector<std::pair<int, int>> codes;  // code, position
+    for (const auto& m : rec.of(WM_VSCROLL))
+      if (m.hwnd == other) codes.emplace_back(LOWORD(m.wParam), static_cast<short>(HIWORD(m.wParam)));
+    return codes;
+  };
+  using Codes = std::vector<std::pair<int, int>>;
+  // A click the window gets after the button is up already: one line.
+  rec.clear();
+  zui::SimulatePointer(other, down, WM_LBUTTONDOWN, MK_LBUTTON);
+  zui::SimulatePointer(other, down, WM_LBUTTONUP);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(scrolls(), (Codes{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+
+  // Held on the arrow: the line repeats as the layer's clock runs, until the release.
+  rec.clear();
+  static zw::ManualClock* clock = nullptr;
+  static int ticks = 0;
+  static HWND bars;
+  clock = &sandbox().clock();
+  ticks = 0;
+  bars = other;
+  static POINT at;
+  at = up;
+  // A timer of the test's own runs the clock on, then lets go of the button.
+  const UINT_PTR runner = SetTimer(HWND(), 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR id, DWORD) {
+    clock->advance(100);
+    if (++ticks < 12) return;
+    KillTimer(HWND(), id);
+    zui::SimulatePointer(bars, at, WM_LBUTTONUP);
+  });
+  zui::SimulatePointer(other, up, WM_LBUTTONDOWN, MK_LBUTTON);
+  sandbox().clock().advance(USER_TIMER_MINIMUM);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(ticks, 12);
+  KillTimer(HWND(), runner);
+  const Codes held = scrolls();
+  ASSERT_GE(held.size(), 4u);
+  EXPECT_EQ(held.front(), (std::pair<int, int>{SB_LINEUP, 0}));
+  EXPECT_GT(std::count(held.begin(), held.end(), std::pair<int, int>{SB_LINEUP, 0}), 2) << "it repeated";
+  EXPECT_EQ(held.back(), (std::pair<int, int>{SB_ENDSCROLL, 0}));
+  EXPECT_FALSE(GetCapture());
+
+  // The thumb, dragged half the free track down: the middle of the range.
+  rec.clear();
+  const int track = client.bottom - 2 * arrow;
+  const int thumb = std::max(8, track * 10 / 100);
+  const POINT grip{x, up.y + arrow / 2 + thumb / 2};
+  const POINT half{x, grip.y + (track - thumb) / 2};
+  zui::SimulatePointer(other, grip, WM_LBUTTONDOWN, MK_LBUTTON);
+  zui::SimulatePointer(other, POINT{x, grip.y + 5}, WM_MOUSEMOVE, MK_LBUTTON);
+  zui::SimulatePointer(other, POINT{x + 30, half.y}, WM_MOUSEMOVE, MK_LBUTTON);
+  zui::SimulatePointer(other, POINT{x + 30, half.y}, WM_LBUTTONUP);
+  zt::PumpUntilIdle();
+  const Codes dragged = scrolls();
+  ASSERT_EQ(dragged.size(), 4u);
+  EXPECT_EQ(dragged[0].first, SB_THUMBTRACK);
+  EXPECT_GT(dragged[0].second, 0);
+  EXPECT_EQ(dragged[1], (std::pair<int, int>{SB_THUMBTRACK, 45}));
+  EXPECT_EQ(dragged[2], (std::pair<int, int>{SB_THUMBPOSITION, 45}));
+  EXPECT_EQ(dragged[3].first, SB_ENDSCROLL);
+  SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  GetScrollInfo(other, SB_VERT, &info);
+  EXPECT_EQ(info.nTrackPos, 45);
+  DestroyWindow(other);
+  zgdi::SetRasterEnabled(false);
 }
 
 TEST_F(UiPointer, OwnedWindowsStayAboveTheirOwner) {
