@@ -560,6 +560,22 @@ void SetTrackPosition(HWND hwnd, int bar, int pos) {
   if (auto w = GetWnd(hwnd)) (bar == SB_CTL ? w->ctl : bar == SB_VERT ? w->vs : w->hs).track = pos;
 }
 
+// The next message of a loop that holds the pointer for hwnd: false at
+// WM_QUIT (posted again for the loop outside) and once hwnd is gone or has
+// lost the capture (that message, unless a pointer's move, handled first).
+bool NextHeldMessage(HWND hwnd, MSG* m) {
+  if (!GetMessageA(m, HWND(), 0, 0)) {
+    PostQuitMessage(static_cast<int>(m->wParam));
+    return false;
+  }
+  if (IsWindow(hwnd) && GetCapture() == hwnd) return true;
+  if (m->message != WM_MOUSEMOVE) {
+    TranslateMessage(m);
+    DispatchMessageA(m);
+  }
+  return false;
+}
+
 bool IsInput(UINT m) {
   return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
          (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
@@ -595,19 +611,8 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
   if (!hadCapture) SetCapture(hwnd);
   UINT_PTR repeat = part == SB_THUMBTRACK ? 0 : SetTimer(HWND(), 0, 400, nullptr);
   POINT at = screen;
-  for (;;) {
-    MSG m;
-    if (!GetMessageA(&m, HWND(), 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) {
-      if (!IsInput(m.message)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      break;
-    }
+  MSG m;
+  while (NextHeldMessage(hwnd, &m)) {
     if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE))
       break;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
@@ -711,19 +716,8 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
   SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   RECT last = start;
   bool cancelled = false;
-  for (;;) {
-    MSG m;
-    if (!GetMessageA(&m, HWND(), 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) {
-      if (m.message != WM_MOUSEMOVE) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      break;
-    }
+  MSG m;
+  while (NextHeldMessage(hwnd, &m)) {
     // The display may have sent the pointer's moves and release before the
     // capture was taken, as non-client messages: they count the same.
     const bool released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
