@@ -353,6 +353,20 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
   for (;;) {
     info = InfoOf(dlg);
     if (!info || info->ended) break;
+    if (zui::PersonAnswers()) {
+      // A person ends it: the loop waits for input, as Windows' own does.
+      MSG m;
+      const BOOL got = GetMessageA(&m, HWND(), 0, 0);
+      if (got <= 0) {
+        if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      if (!IsDialogMessageA(dlg, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      continue;
+    }
     if (zui::PumpUntilIdle() > 0) continue;
     info = InfoOf(dlg);
     if (!info || info->ended) break;
