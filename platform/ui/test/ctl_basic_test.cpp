@@ -3,6 +3,7 @@
 // notify).
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ctl_test_util.h"
@@ -75,6 +76,46 @@ TEST_F(CtlEdit, SetTextNotifiesSingleLineOnlyAndClearsTheModifiedFlag) {
   EXPECT_EQ(parent.notes[1].id, 10);
   EXPECT_EQ(SendMessageA(single, EM_GETMODIFY, 0, 0), FALSE);
   EXPECT_EQ(Text(single), "12");
+}
+
+// A click takes the focus and puts the caret at the nearest character,
+// Shift+click and a drag stretch the selection, a double click takes a word.
+TEST_F(CtlEdit, ClicksPlaceTheCaretAndDragsSelect) {
+  HWND e = make("Edit", ES_AUTOHSCROLL, 12, "hello world");
+  auto sel = [&] {
+    DWORD a = 0, b = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return std::pair<int, int>(static_cast<int>(a), static_cast<int>(b));
+  };
+  auto press = [&](UINT msg, int x, WPARAM keys = 0) { SendMessageA(e, msg, keys, MAKELPARAM(x, 5)); };
+  press(WM_LBUTTONDOWN, 0, MK_LBUTTON);
+  press(WM_LBUTTONUP, 0);
+  EXPECT_EQ(GetFocus(), e);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 0}));
+  press(WM_LBUTTONDOWN, 190, MK_LBUTTON);  // past the end of the text
+  press(WM_LBUTTONUP, 190);
+  EXPECT_EQ(sel(), (std::pair<int, int>{11, 11}));
+  // Somewhere inside: between two characters, the same place from both sides.
+  press(WM_LBUTTONDOWN, 30, MK_LBUTTON);
+  press(WM_LBUTTONUP, 30);
+  const int middle = sel().second;
+  EXPECT_GT(middle, 0);
+  EXPECT_LT(middle, 11);
+  press(WM_LBUTTONDOWN, 190, MK_LBUTTON | MK_SHIFT);
+  press(WM_LBUTTONUP, 190, MK_SHIFT);
+  EXPECT_EQ(sel(), (std::pair<int, int>{middle, 11}));
+  // A drag from the start to past the end; moves after the release change nothing.
+  press(WM_LBUTTONDOWN, 0, MK_LBUTTON);
+  EXPECT_EQ(GetCapture(), e);
+  press(WM_MOUSEMOVE, 190, MK_LBUTTON);
+  press(WM_LBUTTONUP, 190);
+  EXPECT_FALSE(GetCapture());
+  press(WM_MOUSEMOVE, 30, 0);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 11}));
+  press(WM_LBUTTONDBLCLK, 185, MK_LBUTTON);  // after "world"
+  EXPECT_EQ(sel(), (std::pair<int, int>{6, 11}));
+  press(WM_LBUTTONDBLCLK, 2, MK_LBUTTON);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 5}));
 }
 
 TEST_F(CtlEdit, TheLimitStopsTheUserButNotCode) {
