@@ -59,6 +59,13 @@ bool PrefixNoCase(const std::string& text, const std::string& prefix) {
   return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+bool EndCapturedDrag(HWND h, bool& held) {
+  if (!held) return false;
+  held = false;
+  if (GetCapture() == h) ReleaseCapture();
+  return true;
+}
+
 int WheelNotches(int& pending, WPARAM wParam) {
   const int delta = static_cast<short>(HIWORD(wParam));
   if ((delta > 0) != (pending > 0)) pending = 0;

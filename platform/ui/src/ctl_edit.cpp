@@ -117,16 +117,8 @@ int CharFromPoint(HWND h, const EditState* s, POINT pt) {
   int line = multiLine ? s->firstLine + std::max(0, static_cast<int>(pt.y) - inset) / lineHeight : 0;
   line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
   const std::string& text = lines[static_cast<std::size_t>(line)];
-  const int x = static_cast<int>(pt.x) - (inset + 1 + s->leftMargin);
-  int at = 0, width = 0;
-  while (at < static_cast<int>(text.size())) {
-    const int next = static_cast<int>(CharNextA(text.c_str() + at) - text.c_str());
-    const int after = TextWidthOf(f.dc(), text.substr(0, static_cast<std::size_t>(next)));
-    if (x < (width + after) / 2) break;  // nearer the boundary before the character
-    at = next;
-    width = after;
-  }
-  return starts[static_cast<std::size_t>(line)] + at;
+  return starts[static_cast<std::size_t>(line)] +
+         BoundaryNearest(f.dc(), text, static_cast<int>(pt.x) - (inset + 1 + s->leftMargin));
 }
 
 // The word at a character: the run of non-blank characters around it.
@@ -360,11 +352,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_LBUTTONUP:
-      if (s && s->dragging) {
-        s->dragging = false;
-        if (GetCapture() == h) ReleaseCapture();
-        return 0;
-      }
+      if (s && EndCapturedDrag(h, s->dragging)) return 0;
       break;
     case WM_CAPTURECHANGED:
       if (s) s->dragging = false;

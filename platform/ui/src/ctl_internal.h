@@ -62,6 +62,10 @@ bool IsClass(HWND h, const char* name);  // without regard to case
 int CompareNoCase(const std::string& a, const std::string& b);
 bool PrefixNoCase(const std::string& text, const std::string& prefix);
 
+// The release of a drag that held the capture since its press: false when
+// none was held (held is cleared, the capture let go).
+bool EndCapturedDrag(HWND h, bool& held);
+
 // Adds a WM_MOUSEWHEEL turn to `pending` and takes out its whole notches,
 // positive for a forward turn; a turn the other way drops what was pending.
 int WheelNotches(int& pending, WPARAM wParam);

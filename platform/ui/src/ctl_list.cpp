@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "ui/inspect.h"
+#include "ui/zui.h"
 #include "nonclient.h"
 #include "ctl_paint.h"
 
@@ -324,11 +325,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_LBUTTONUP:
-      if (s->tracking) {
-        s->tracking = false;
-        if (GetCapture() == h) ReleaseCapture();
-        return 0;
-      }
+      if (EndCapturedDrag(h, s->tracking)) return 0;
       break;
     case WM_CAPTURECHANGED:
       s->tracking = false;
@@ -394,8 +391,9 @@ struct ComboState {
   bool sizing = false;    // the control's own resize to its closed height
   int editHeight = 18;
   UINT limit = 0x7FFFFFFE;
-  int selStart = 0;
+  int selStart = 0;  // the edit part's selection (a drop-down's or simple box's)
   int selEnd = 0;
+  bool selecting = false;  // the left button went down on the edit part and is held
 };
 
 DWORD ComboKind(HWND h) { return StyleOf(h) & 3; }
@@ -536,6 +534,79 @@ bool MoveSelection(HWND h, ComboState* s, WPARAM key) {
     NotifyCommand(h, CBN_SELCHANGE);
   }
   return true;
+}
+
+// ---- the edit part of a drop-down or simple box: the box's own text
+
+bool HasEditPart(HWND h) { return ComboKind(h) != CBS_DROPDOWNLIST; }
+
+// Where the edit part's text starts in the box, as the field draws it.
+POINT EditTextOrigin() { return POINT{3, 2}; }
+
+// The caret at the end of the selection.
+void PlaceComboCaret(HWND h, const ComboState* s) {
+  if (GetFocus() != h || !HasEditPart(h)) return;
+  FontDc f(h);
+  const std::string t = WindowText(h);
+  const int at = std::clamp(s->selEnd, 0, static_cast<int>(t.size()));
+  const POINT o = EditTextOrigin();
+  SetCaretPos(o.x + TextWidthOf(f.dc(), t.substr(0, static_cast<std::size_t>(at))), o.y + 1);
+}
+
+void SetComboSelection(HWND h, ComboState* s, int start, int end) {
+  const int len = GetWindowTextLengthA(h);
+  s->selStart = std::clamp(start, 0, len);
+  s->selEnd = std::clamp(end, 0, len);
+  InvalidateRect(h, nullptr, TRUE);
+  PlaceComboCaret(h, s);
+}
+
+// The user's text replaces the selection (as far as the limit lets it):
+// the parent hears CBN_EDITUPDATE and CBN_EDITCHANGE.
+void TypeIntoCombo(HWND h, ComboState* s, const std::string& with) {
+  std::string t = WindowText(h);
+  const int a = std::clamp(std::min(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  const int b = std::clamp(std::max(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  const std::size_t kept = t.size() - static_cast<std::size_t>(b - a);
+  std::string ins = with;
+  if (kept + ins.size() > s->limit) zw::SafeTruncate(ins, s->limit > kept ? s->limit - kept : 0);
+  t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), ins);
+  SetEditText(h, t);
+  const int caret = a + static_cast<int>(ins.size());
+  SetComboSelection(h, s, caret, caret);
+  NotifyCommand(h, CBN_EDITUPDATE);
+  NotifyCommand(h, CBN_EDITCHANGE);
+}
+
+// The arrows, Home and End move the caret (Shift: the selection stretches);
+// Delete takes the selection or the next character.  False for other keys.
+bool EditPartKey(HWND h, ComboState* s, WPARAM key) {
+  const std::string t = WindowText(h);
+  const int at = std::clamp(s->selEnd, 0, static_cast<int>(t.size()));
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  int to;
+  switch (key) {
+    case VK_LEFT: to = at > 0 ? static_cast<int>(CharPrevA(t.c_str(), t.c_str() + at) - t.c_str()) : 0; break;
+    case VK_RIGHT: to = at < static_cast<int>(t.size()) ? static_cast<int>(CharNextA(t.c_str() + at) - t.c_str()) : at; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = static_cast<int>(t.size()); break;
+    case VK_DELETE:
+      if (s->selStart == s->selEnd) {
+        if (at >= static_cast<int>(t.size())) return true;
+        s->selEnd = static_cast<int>(CharNextA(t.c_str() + at) - t.c_str());
+      }
+      TypeIntoCombo(h, s, std::string());
+      return true;
+    default: return false;
+  }
+  SetComboSelection(h, s, shift ? s->selStart : to, to);
+  return true;
+}
+
+// The character boundary of the edit part's text under a client point.
+int EditPartCharAt(HWND h, POINT pt) {
+  FontDc f(h);
+  return BoundaryNearest(f.dc(), WindowText(h), static_cast<int>(pt.x) - EditTextOrigin().x);
 }
 
 void FitClosedHeight(HWND h, ComboState* s) {
@@ -711,10 +782,19 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS:
       InvalidateRect(h, nullptr, TRUE);
+      if (HasEditPart(h)) {
+        // The edit part's caret, its text selected.
+        FontDc f(h);
+        CreateCaret(h, HBITMAP(), 1, LineHeightOf(f.dc()));
+        ShowCaret(h);
+        SetComboSelection(h, s, 0, GetWindowTextLengthA(h));
+      }
       NotifyCommand(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       InvalidateRect(h, nullptr, TRUE);
+      if (HasEditPart(h) && zui::GetCaretState().owner == h) DestroyCaret();
+      s->selecting = false;
       UserCancel(h, s);
       if (Get<ComboState>(h) == s) NotifyCommand(h, CBN_KILLFOCUS);
       return 0;
@@ -726,12 +806,37 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (Get<ComboState>(h) != s || ComboKind(h) == CBS_SIMPLE) return 0;
       const RECT button = DropButtonRect(h, s);
       const bool onButton = pt.x >= button.left && pt.x < button.right && pt.y >= button.top && pt.y < button.bottom;
+      if (HasEditPart(h) && !onButton && !s->dropped) {
+        // The edit part: the caret to the character clicked (Shift: the selection stretches); a double click takes all.
+        const int at = EditPartCharAt(h, pt);
+        if (msg == WM_LBUTTONDBLCLK) {
+          SetComboSelection(h, s, 0, GetWindowTextLengthA(h));
+        } else {
+          SetComboSelection(h, s, (wParam & MK_SHIFT) ? s->selStart : at, at);
+          s->selecting = true;
+          SetCapture(h);
+        }
+        return 0;
+      }
       if (!s->dropped && (ComboKind(h) == CBS_DROPDOWNLIST || onButton)) {
         SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
         if (Get<ComboState>(h) == s && s->dropped) s->openingPress = true;
       }
       return 0;
     }
+    case WM_MOUSEMOVE:
+      if (s->selecting && (wParam & MK_LBUTTON)) {
+        const int at = EditPartCharAt(h, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (at != s->selEnd) SetComboSelection(h, s, s->selStart, at);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (EndCapturedDrag(h, s->selecting)) return 0;
+      break;
+    case WM_CAPTURECHANGED:
+      s->selecting = false;
+      break;
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close the list.
       if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKind(h) != CBS_SIMPLE) {
@@ -758,14 +863,29 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         UserCancel(h, s);
         return 0;
       }
-      if ((s->dropped || ComboKind(h) == CBS_DROPDOWNLIST) && MoveSelection(h, s, wParam)) return 0;
+      // With an edit part only the arrows up and down (and an open list's pages) work the list.
+      if ((!HasEditPart(h) || wParam == VK_UP || wParam == VK_DOWN ||
+           (s->dropped && (wParam == VK_PRIOR || wParam == VK_NEXT))) &&
+          MoveSelection(h, s, wParam))
+        return 0;
+      if (HasEditPart(h) && EditPartKey(h, s, wParam)) return 0;
       break;
     case WM_CHAR:
-      if (ComboKind(h) == CBS_DROPDOWNLIST && wParam >= 0x20) {
-        TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
+      if (ComboKind(h) == CBS_DROPDOWNLIST) {
+        if (wParam >= 0x20) TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
         return 0;
       }
-      break;
+      if (wParam == '\b') {
+        // Back over the selection or the character before the caret.
+        if (s->selStart == s->selEnd && s->selEnd > 0) {
+          const std::string t = WindowText(h);
+          s->selStart = static_cast<int>(CharPrevA(t.c_str(), t.c_str() + std::min<int>(s->selEnd, static_cast<int>(t.size()))) - t.c_str());
+        }
+        TypeIntoCombo(h, s, std::string());
+        return 0;
+      }
+      if (wParam >= 0x20 && wParam != 0x7F) TypeIntoCombo(h, s, std::string(1, static_cast<char>(wParam)));
+      return 0;
     case WM_DESTROY:
       CloseList(s);
       break;
@@ -777,7 +897,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (Painting()) {
         PaintComboBox(h, WindowText(h), s->editHeight, ComboKind(h),
-                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0);
+                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0, s->selStart, s->selEnd);
         return 0;
       }
       break;
@@ -967,11 +1087,9 @@ void SimulateUserType(HWND control, const std::string& text) {
       TypeInList(control, s, text);
       return;
     }
-    std::string t = text.size() > s->limit ? text.substr(0, s->limit) : text;
-    SetEditText(control, t);
-    s->selStart = s->selEnd = static_cast<int>(t.size());
-    NotifyCommand(control, CBN_EDITUPDATE);
-    NotifyCommand(control, CBN_EDITCHANGE);
+    s->selStart = 0;
+    s->selEnd = GetWindowTextLengthA(control);
+    TypeIntoCombo(control, s, text);
   }
 }
 

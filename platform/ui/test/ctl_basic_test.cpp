@@ -497,14 +497,58 @@ TEST_F(CtlComboBox, ClicksDropTheListAndChooseFromIt) {
   EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
 }
 
-TEST_F(CtlComboBox, ADropDownDropsFromItsButtonOnly) {
+// A drop-down's edit part takes clicks and keys: the caret goes to the
+// character clicked, typed text replaces the selection (CBN_EDITUPDATE and
+// CBN_EDITCHANGE), the arrows, Home, End, Delete and Backspace edit; the
+// arrows up and down step through the list; the button alone drops it.
+TEST_F(CtlComboBox, ADropDownsEditPartTakesClicksAndKeys) {
   HWND cb = filled(CBS_DROPDOWN);
   RECT c;
   GetClientRect(cb, &c);
-  click(At(cb, 10, c.bottom / 2));
+  auto sel = [&] {
+    DWORD a = 0, b = 0;
+    SendMessageA(cb, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return std::pair<int, int>(static_cast<int>(a), static_cast<int>(b));
+  };
+  parent.clear();
+  click(At(cb, 2, c.bottom / 2));
   EXPECT_FALSE(DropList());
+  EXPECT_EQ(GetFocus(), cb);
+  EXPECT_TRUE(zui::GetCaretState().exists());
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 0}));
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SETFOCUS}));
+  parent.clear();
+  for (char ch : std::string("blux")) SendMessageA(cb, WM_CHAR, static_cast<WPARAM>(ch), 0);
+  SendMessageA(cb, WM_CHAR, '\b', 0);
+  EXPECT_EQ(Text(cb), "blu");
+  EXPECT_EQ(parent.codes(WM_COMMAND).size(), 10u);
+  EXPECT_EQ(parent.codes(WM_COMMAND).back(), CBN_EDITCHANGE);
+  SendMessageA(cb, WM_KEYDOWN, VK_HOME, 0);
+  SendMessageA(cb, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Text(cb), "lu");
+  zui::SetKeyState(VK_SHIFT, true);
+  SendMessageA(cb, WM_KEYDOWN, VK_END, 0);
+  zui::SetKeyState(VK_SHIFT, false);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 2}));
+  SendMessageA(cb, WM_CHAR, 'X', 0);
+  EXPECT_EQ(Text(cb), "X");
+  // Clicked past the text: the caret at its end; Shift+click back to its start selects it.
+  click(At(cb, c.right - 30, c.bottom / 2));
+  EXPECT_EQ(sel(), (std::pair<int, int>{1, 1}));
+  zui::SimulatePointer(parent.hwnd, At(cb, 2, c.bottom / 2), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT);
+  zui::SimulatePointer(parent.hwnd, At(cb, 2, c.bottom / 2), WM_LBUTTONUP, MK_SHIFT);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(sel(), (std::pair<int, int>{1, 0}));
+  // The arrows step through the list.
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Text(cb), "green");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SELCHANGE}));
+  // The button drops the list; the box keeps the focus.
   click(At(cb, c.right - 6, c.bottom / 2));
   EXPECT_TRUE(DropList());
+  EXPECT_EQ(GetFocus(), cb);
 }
 
 // F4 and Alt+Down drop and close the list; the arrows move the selection
