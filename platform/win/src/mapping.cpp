@@ -1,8 +1,9 @@
 // File mappings.
 //
 // A named memory mapping is a file under /dev/shm (POSIX shared memory)
-// named "zelt.<uid>.m.<escaped name>".  Every process that holds it keeps a
-// shared flock on its own open descriptor; the process that closes the last
+// named "zelt.<uid>.m.[<namespace>+]<escaped name>" (win/objnamespace.h).
+// Every process that holds it keeps a shared flock on its own open
+// descriptor; the process that closes the last
 // local reference converts that to an exclusive lock without waiting and,
 // when that succeeds (no other holder), unlinks the name.  A segment that
 // nobody holds any more (its last holder crashed) is found by the same
@@ -29,6 +30,7 @@
 #include "process_internal.h"
 #include "win/error.h"
 #include "win/kobject.h"
+#include "win/objnamespace.h"
 
 namespace zw {
 
@@ -120,7 +122,8 @@ std::string segmentPath(std::string_view name) {
     snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
     escaped = escaped.substr(0, 150) + "#" + buf;
   }
-  return std::string(kShmDir) + "/" + userPrefix() + "m." + escaped;
+  const std::string& space = ObjectNamespace();
+  return std::string(kShmDir) + "/" + userPrefix() + "m." + (space.empty() ? escaped : space + "+" + escaped);
 }
 
 bool lockShared(int fd) {

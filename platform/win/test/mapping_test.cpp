@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "process_test_util.h"
+#include "win/objnamespace.h"
 
 namespace {
 
@@ -88,6 +90,27 @@ TEST_F(Mapping, NamedMappingIsSharedWithAnotherProcess) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   r = pt::Run("proc_child.exe map-read " + name);
   EXPECT_EQ(r.code, 2u);
+}
+
+TEST_F(Mapping, AProcessOfAnotherNamespaceDoesNotSeeTheMapping) {
+  const std::string name = Unique("spaced");
+  HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+  ASSERT_NE(h, nullptr);
+  char* p = static_cast<char*>(MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(p, nullptr);
+  std::strcpy(p, "ours");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind(std::string(zw::kObjectNamespaceVariable) + "=", 0) != 0) env.emplace_back(*e);
+  env.push_back(std::string(zw::kObjectNamespaceVariable) + "=" + zw::ObjectNamespace() + ".other");
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(zw::CreateProcessArgv("proc_child", {"proc_child", "map-read", name}, &env, "", zw::ChildStdio{}, &pi));
+  EXPECT_EQ(pt::WaitExitCode(pi.hProcess), 2u) << "not found in the other namespace";
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(pt::Run("proc_child.exe map-read " + name).out, "ours") << "found in ours";
+  UnmapViewOfFile(p);
+  CloseHandle(h);
 }
 
 TEST_F(Mapping, SmallFlagBlockSeenByAnotherProcess) {
