@@ -16,6 +16,41 @@ using ctltest::ControlTest;
 
 class CtlButton : public ControlTest {};
 
+// A press takes the focus and holds the button down while the pointer stays
+// on it; letting go there clicks it, elsewhere nothing; a group box does not
+// press.
+TEST_F(CtlButton, APressHoldsTheButtonDownAndTheReleaseOnItClicks) {
+  HWND b = make("Button", BS_AUTOCHECKBOX, 120, "b");
+  auto pushed = [&] { return (SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  parent.clear();
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_TRUE(pushed());
+  EXPECT_EQ(GetCapture(), b);
+  EXPECT_EQ(GetFocus(), b);
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 10));
+  EXPECT_FALSE(pushed()) << "off the button";
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 10));
+  EXPECT_TRUE(pushed()) << "back on it";
+  SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(12, 10));
+  EXPECT_FALSE(pushed());
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{BN_CLICKED}));
+
+  parent.clear();
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 10));
+  SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(300, 10));
+  EXPECT_TRUE(parent.notes.empty()) << "let go elsewhere";
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(GetCapture());
+
+  HWND group = make("Button", BS_GROUPBOX, 121, "g");
+  SendMessageA(group, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(group, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
 TEST_F(CtlButton, CodeChangesAreQuietClicksNotifyAndToggleAutoKinds) {
   struct Case {
     DWORD style;
