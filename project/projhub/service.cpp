@@ -317,8 +317,17 @@ HRESULT CService::get_FileData(LONG code, VARIANT items, VARIANT argument, BSTR*
   if (!IsFileDataCode(code)) return OkOrFalse(BadArgument());
   CProjectData& model = GetProjectData();
   std::string text;
-  const BOOL ok = code >= 300 ? model.CountFileOutputs(code, argument, &items, text)
-                              : model.GetFileItemData(code, argument, items, text);
+  BOOL ok;
+  if (code >= 300) {
+    // The counts take the list they are given; the caller frees its own.
+    VARIANT list;
+    VariantInit(&list);
+    VariantCopy(&list, &items);
+    ok = model.CountFileOutputs(code, argument, &list, text);
+    VariantClear(&list);
+  } else {
+    ok = model.GetFileItemData(code, argument, items, text);
+  }
   return Answer(result, ok, text);
 }
 

@@ -216,7 +216,17 @@ std::vector<const Item*> Tree::itemsOf(std::uint32_t window) const {
   return out;
 }
 
-const Window* Tree::mainFrame() const { return find(Match().startingWith("Zelt").topLevel()); }
+const Window* Tree::mainFrame() const {
+  // "Zelt", or "<workspace> - Zelt" once a workspace is open.
+  static const std::string kEnd = " - Zelt";
+  for (const Window& w : windows) {
+    if (!w.topLevel() || !w.visible) continue;
+    const std::string t = Plain(w.text);
+    if (t.rfind("Zelt", 0) == 0 || (t.size() > kEnd.size() && t.compare(t.size() - kEnd.size(), kEnd.size(), kEnd) == 0))
+      return &w;
+  }
+  return nullptr;
+}
 
 const Window* Tree::active() const {
   for (const Window& w : windows)

@@ -104,7 +104,8 @@ struct Tree {
   // The first item of that kind whose text (without marks) is text.
   const Item* item(const std::string& kind, const std::string& text) const;
   std::vector<const Item*> itemsOf(std::uint32_t window) const;
-  // The main frame: the first visible top-level window titled "Zelt...".
+  // The main frame: the first visible top-level window titled "Zelt..." or
+  // "... - Zelt".
   const Window* mainFrame() const;
   // The active top-level window.
   const Window* active() const;

@@ -5,6 +5,9 @@
 #include "mfc/ctlbar.h"
 #include "mfc/globals.h"
 #include "res/res.h"
+#include "ui/commctrl.h"
+#include "ui/input.h"
+#include "ui/inspect.h"
 
 namespace {
 
@@ -261,4 +264,170 @@ void CToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     state.DoUpdate(pTarget, bDisableIfNoHndler);
     state.m_nIndexMax = static_cast<UINT>(GetCount());  // handlers may change the bar
   }
+}
+
+// ---- the mouse
+
+namespace {
+
+// The inspection's view of a tool bar: its buttons ("toolbutton", state:
+// the TBBS_ style, hot: held down).
+void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CToolBar))) return;
+  auto* bar = static_cast<CToolBar*>(wnd);
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    const CToolBar::Button& b = bar->m_buttons[static_cast<size_t>(i)];
+    if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
+    zui::InspectItem item;
+    item.kind = "toolbutton";
+    item.index = i;
+    item.id = b.nID;
+    item.text = b.text;
+    item.state = b.nStyle;
+    item.hot = (b.nStyle & TBBS_PRESSED) != 0;
+    CRect rc;
+    bar->GetItemRect(i, &rc);
+    bar->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kToolBarsInspected = (zui::AddInspectItems(&ToolBarInspectItems), true);
+
+}  // namespace
+
+int CToolBar::HitTestButton(CPoint point) const {
+  for (size_t i = 0; i < m_rects.size() && i < m_buttons.size(); ++i) {
+    if (m_buttons[i].nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
+    if (m_rects[i].PtInRect(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CToolBar::PressButton(int nIndex, BOOL bDown) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  Button& b = m_buttons[static_cast<size_t>(nIndex)];
+  const UINT style = bDown ? (b.nStyle | TBBS_PRESSED) : (b.nStyle & ~TBBS_PRESSED);
+  if (style == b.nStyle) return;
+  b.nStyle = style;
+  if (m_hWnd && static_cast<size_t>(nIndex) < m_rects.size()) InvalidateRect(&m_rects[static_cast<size_t>(nIndex)]);
+}
+
+void CToolBar::ClickButton(int nIndex) {
+  Button& b = m_buttons[static_cast<size_t>(nIndex)];
+  const UINT id = b.nID;
+  if ((b.nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP) {
+    // One button of a run of group buttons is checked.
+    int first = nIndex, last = nIndex;
+    while (first > 0 && (m_buttons[static_cast<size_t>(first) - 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP) --first;
+    while (last + 1 < GetCount() && (m_buttons[static_cast<size_t>(last) + 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP)
+      ++last;
+    for (int i = first; i <= last; ++i) m_buttons[static_cast<size_t>(i)].nStyle &= ~TBBS_CHECKED;
+    b.nStyle |= TBBS_CHECKED;
+    Invalidate();
+  } else if (b.nStyle & TBBS_CHECKBOX) {
+    b.nStyle ^= TBBS_CHECKED;
+  }
+  // The bar's own handlers see the command first; the rest goes to its owner.
+  SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(static_cast<std::uint32_t>(m_hWnd)));
+}
+
+LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const int i = HitTestButton(point);
+      if (i < 0 || (m_buttons[static_cast<size_t>(i)].nStyle & TBBS_DISABLED)) break;
+      m_iPressed = i;
+      SetCapture();
+      PressButton(i, TRUE);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (m_iPressed >= 0) {
+        PressButton(m_iPressed, HitTestButton(point) == m_iPressed);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_iPressed >= 0) {
+        const int i = m_iPressed;
+        m_iPressed = -1;
+        PressButton(i, FALSE);
+        if (::GetCapture() == m_hWnd) ReleaseCapture();
+        if (HitTestButton(point) == i && !(m_buttons[static_cast<size_t>(i)].nStyle & TBBS_DISABLED)) ClickButton(i);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      if (m_iPressed >= 0 && (message == WM_CANCELMODE || HWND(static_cast<std::uint32_t>(lParam)) != m_hWnd)) {
+        const int i = m_iPressed;
+        m_iPressed = -1;
+        PressButton(i, FALSE);
+        if (message == WM_CANCELMODE && ::GetCapture() == m_hWnd) ReleaseCapture();
+      }
+      break;
+    default:
+      break;
+  }
+  return CControlBar::DefWindowProc(message, wParam, lParam);
+}
+
+// The tip of each button comes from the owner (TTN_NEEDTEXT with the
+// button's id); the tools follow the buttons' places.
+void CToolBar::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!(m_dwStyle & CBRS_TOOLTIPS)) {
+    if (m_hWndToolTip && ::IsWindow(m_hWndToolTip)) ::SendMessageA(m_hWndToolTip, TTM_POP, 0, 0);
+    return;
+  }
+  if (!m_hWndToolTip || !::IsWindow(m_hWndToolTip)) {
+    m_hWndToolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, ::GetAncestor(m_hWnd, GA_ROOT),
+                                      HMENU(), HINSTANCE(), nullptr);
+    m_tips.clear();
+    if (!m_hWndToolTip) return;
+  }
+  std::vector<std::pair<UINT, CRect>> tools;
+  for (size_t i = 0; i < m_buttons.size() && i < m_rects.size(); ++i)
+    if (!(m_buttons[i].nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) && m_buttons[i].nID)
+      tools.emplace_back(m_buttons[i].nID, m_rects[i]);
+  if (tools != m_tips) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hWnd;
+    for (const auto& [id, rc] : m_tips) {
+      ti.uId = id;
+      ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    for (const auto& [id, rc] : tools) {
+      ti.uId = id;
+      ti.rect = rc;
+      ti.lpszText = LPSTR_TEXTCALLBACKA;
+      ::SendMessageA(m_hWndToolTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    m_tips = std::move(tools);
+  }
+  MSG m{m_hWnd, message, wParam, lParam, 0, POINT{0, 0}};
+  ::GetCursorPos(&m.pt);
+  ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_TOOLTIPS)) {
+    // Told when the mouse leaves, so that a pending tip does not show.
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+  }
+  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+      message == WM_MBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSELEAVE)
+    RelayToToolTip(message, wParam, lParam);
+  if (message == WM_DESTROY && m_hWndToolTip && ::IsWindow(m_hWndToolTip)) {
+    ::DestroyWindow(m_hWndToolTip);
+    m_hWndToolTip = HWND();
+    m_tips.clear();
+  }
+  return CControlBar::WindowProc(message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -38,7 +39,16 @@ class CBarFrame : public CFrameWnd {
   afx_msg void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
   afx_msg void OnUpdatePaneA(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
   afx_msg void OnComboChange() { ++comboChanges; }
+  afx_msg void OnChecked() { ++checkedClicks; }
+  // The tool tips of the bars: "Tip <id>".
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    if (info->hdr.code != static_cast<UINT>(TTN_NEEDTEXTA)) return CFrameWnd::OnNotify(wParam, lParam, pResult);
+    std::snprintf(info->szText, sizeof info->szText, "Tip %u", static_cast<unsigned>(info->hdr.idFrom));
+    return TRUE;
+  }
   int comboChanges = 0;
+  int checkedClicks = 0;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
@@ -46,6 +56,7 @@ BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_CMD_CHECKED, OnUpdateChecked)
   ON_UPDATE_COMMAND_UI(ID_PANE_A, OnUpdatePaneA)
   ON_CBN_SELCHANGE(ID_BAR_COMBO, OnComboChange)
+  ON_COMMAND(ID_CMD_CHECKED, OnChecked)
 END_MESSAGE_MAP()
 
 class MfcCtlBar : public zt::SandboxTest {
@@ -266,6 +277,112 @@ TEST_F(MfcCtlBar, ToolBarButtonsFollowTheirUpdateHandlers) {
   EXPECT_EQ(tools.GetItemID(tools.GetCount() - 1), ID_CMD_HANDLED);
   EXPECT_TRUE(tools.DeleteButton(0));
   EXPECT_FALSE(tools.DeleteButton(99));
+}
+
+// A press holds a button down while the pointer stays on it; the release
+// there runs its command (a check button toggles first); moving off and
+// letting go elsewhere does nothing, nor does a press on a disabled button.
+TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+  const UINT buttons[] = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED, ID_CMD_NONE};
+  tools.SetButtons(buttons, 4);
+  tools.SetButtonStyle(2, TBBS_CHECKBOX);
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  tools.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&tools);
+  frame->ShowWindow(SW_SHOW);
+  tools.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  ASSERT_TRUE(tools.GetButtonStyle(3) & TBBS_DISABLED);
+  auto centre = [&](int i) {
+    CRect rc;
+    tools.GetItemRect(i, &rc);
+    CPoint p = rc.CenterPoint();
+    tools.ClientToScreen(&p);
+    return POINT{p.x, p.y};
+  };
+  zt::MessageRecorder rec;
+  rec.attach(hwnd);
+  auto commands = [&] {
+    int handled = 0;
+    for (const auto& m : rec.of(WM_COMMAND))
+      if (LOWORD(m.wParam) == ID_CMD_HANDLED) ++handled;
+    return handled;
+  };
+  auto pointer = [&](POINT at, UINT msg, WPARAM keys) {
+    zui::SimulatePointer(hwnd, at, msg, keys);
+    zt::PumpUntilIdle();
+  };
+  const POINT off{centre(0).x, centre(0).y + 200};
+  pointer(centre(0), WM_LBUTTONDOWN, MK_LBUTTON);
+  EXPECT_TRUE(tools.GetButtonStyle(0) & TBBS_PRESSED);
+  EXPECT_EQ(::GetCapture(), tools.m_hWnd);
+  pointer(off, WM_MOUSEMOVE, MK_LBUTTON);
+  EXPECT_FALSE(tools.GetButtonStyle(0) & TBBS_PRESSED) << "moved off";
+  pointer(centre(0), WM_MOUSEMOVE, MK_LBUTTON);
+  EXPECT_TRUE(tools.GetButtonStyle(0) & TBBS_PRESSED) << "back on it";
+  EXPECT_EQ(commands(), 0) << "nothing before the release";
+  pointer(centre(0), WM_LBUTTONUP, 0);
+  EXPECT_FALSE(tools.GetButtonStyle(0) & TBBS_PRESSED);
+  EXPECT_FALSE(::GetCapture());
+  EXPECT_EQ(commands(), 1);
+
+  pointer(centre(0), WM_LBUTTONDOWN, MK_LBUTTON);
+  pointer(off, WM_MOUSEMOVE, MK_LBUTTON);
+  pointer(off, WM_LBUTTONUP, 0);
+  EXPECT_EQ(commands(), 1) << "let go elsewhere";
+  EXPECT_FALSE(::GetCapture());
+
+  pointer(centre(3), WM_LBUTTONDOWN, MK_LBUTTON);
+  EXPECT_FALSE(tools.GetButtonStyle(3) & TBBS_PRESSED) << "disabled";
+  EXPECT_FALSE(::GetCapture());
+  pointer(centre(3), WM_LBUTTONUP, 0);
+
+  const bool wasChecked = (tools.GetButtonStyle(2) & TBBS_CHECKED) != 0;
+  pointer(centre(2), WM_LBUTTONDOWN, MK_LBUTTON);
+  pointer(centre(2), WM_LBUTTONUP, 0);
+  EXPECT_NE((tools.GetButtonStyle(2) & TBBS_CHECKED) != 0, wasChecked);
+  EXPECT_EQ(frame->checkedClicks, 1);
+
+  // Resting on a button shows its tip (from the frame) when the tip's
+  // timer fires on the layer's clock; leaving the bar hides it.
+  auto tipShown = [&]() -> std::string {
+    std::vector<HWND> tops;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops) {
+      char cls[64] = {};
+      ::GetClassNameA(h, cls, sizeof cls);
+      if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
+      TOOLINFOA ti{};
+      ti.cbSize = sizeof ti;
+      ti.hwnd = tools.m_hWnd;
+      ti.uId = ID_CMD_HANDLED;
+      char text[80] = {};
+      ti.lpszText = text;
+      ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+      return text;
+    }
+    return std::string();
+  };
+  pointer(centre(0), WM_MOUSEMOVE, 0);
+  EXPECT_EQ(tipShown(), "");
+  sandbox().clock().advance(600);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(tipShown(), "Tip 40001");
+  pointer(off, WM_MOUSEMOVE, 0);
+  EXPECT_EQ(tipShown(), "");
+  // A pointer that leaves before the delay shows nothing.
+  pointer(centre(0), WM_MOUSEMOVE, 0);
+  pointer(off, WM_MOUSEMOVE, 0);
+  sandbox().clock().advance(600);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(tipShown(), "");
 }
 
 bool TestToolBars(HINSTANCE, LPCSTR name, std::vector<UINT>& ids, SIZE& image) {

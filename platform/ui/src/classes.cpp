@@ -29,16 +29,27 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     PaintScrollBarControl(hwnd);
     return 0;
   }
-  if (msg == WM_LBUTTONDOWN && zgdi::RasterEnabled()) {
-    ScrollBarControlClick(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+  if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && zgdi::RasterEnabled()) {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &at);
+    TrackScrollBar(hwnd, SB_CTL, at);
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// The system classes that take double clicks, as the system registers them.
+bool TakesDoubleClicks(const char* name) {
+  for (const char* n : {"#32770", "#32768", "Button", "Edit", "Static", "ListBox", "ComboBox", "ComboLBox", "ScrollBar",
+                        WC_LISTVIEWA, WC_TREEVIEWA, WC_TABCONTROLA, TOOLTIPS_CLASSA})
+    if (lstrcmpiA(n, name) == 0) return true;
+  return false;
+}
+
 void AddSystem(const char* name, WNDPROC proc, int wndExtra) {
   auto c = std::make_shared<WndClass>();
   c->name = name;
+  c->style = TakesDoubleClicks(name) ? CS_DBLCLKS : 0;
   c->proc = proc;
   c->wndExtra = wndExtra;
   c->system = true;
@@ -50,7 +61,6 @@ void EnsureSystem() {
   ClassTable& t = Table();
   if (t.systemDone) return;
   t.systemDone = true;
-  AddSystem("ComboLBox", &DefWindowProcA, 0);
   AddSystem("ScrollBar", &ScrollBarProc, 0);
   AddSystem("MDIClient", &MdiClientProc, 0);
   RegisterMenuWindowClass(&AddSystem);

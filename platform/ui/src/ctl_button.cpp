@@ -11,6 +11,7 @@ struct ButtonState {
   UINT check = BST_UNCHECKED;
   bool pushed = false;
   bool focus = false;
+  bool pressing = false;  // the left button went down on it and is held
   HGDIOBJ bitmap;
   HICON icon;
 };
@@ -97,6 +98,32 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETIMAGE:
       if (!s) return 0;
       return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->bitmap.v);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A press takes the focus and holds the button down while the pointer stays on it.
+      if (!s || Kind(StyleOf(h)) == BS_GROUPBOX) break;
+      if (GetFocus() != h) SetFocus(h);
+      if ((s = Get<ButtonState>(h)) == nullptr) return 0;
+      s->pressing = true;
+      SetCapture(h);
+      SendMessageA(h, BM_SETSTATE, TRUE, 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s && s->pressing) {
+        RECT c;
+        GetClientRect(h, &c);
+        const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const bool inside = pt.x >= c.left && pt.x < c.right && pt.y >= c.top && pt.y < c.bottom;
+        if (inside != s->pushed) SendMessageA(h, BM_SETSTATE, inside ? TRUE : FALSE, 0);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (s && s->pressing && HwndOf(static_cast<std::uintptr_t>(lParam)) != h) {
+        s->pressing = false;
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+      }
+      break;
     case WM_GETDLGCODE: {
       UINT k = Kind(StyleOf(h));
       if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
@@ -113,7 +140,18 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s) s->focus = false;
       if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
       return 0;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the controls inside it.
+      if (Kind(StyleOf(h)) == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case WM_LBUTTONUP:
+      // Let go on the button it clicks; a release without a press it saw clicks too.
+      if (s && s->pressing) {
+        const bool on = s->pushed;
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+        EndCapturedDrag(h, s->pressing);
+        if (!on) return 0;
+      }
       UserClick(h);
       return 0;
     case WM_PAINT:
@@ -159,6 +197,10 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->image.v);
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // Only a static that notifies takes the mouse.
+      if (!(StyleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
+      break;
     case WM_LBUTTONUP:
       if (StyleOf(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
       return 0;

@@ -36,6 +36,14 @@ int CopyOut(const std::string& text, LPSTR buffer, int max) {
 
 std::string TextOf(LPCSTR s) { return s ? std::string(s) : std::string(); }
 
+std::string ClassName(HWND h) {
+  char cls[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  return cls;
+}
+
+bool IsClass(HWND h, const char* name) { return lstrcmpiA(ClassName(h).c_str(), name) == 0; }
+
 std::string WindowText(HWND h) {
   int n = GetWindowTextLengthA(h);
   std::string s(static_cast<std::size_t>(n) + 1, '\0');
@@ -49,6 +57,13 @@ int CompareNoCase(const std::string& a, const std::string& b) { return lstrcmpiA
 bool PrefixNoCase(const std::string& text, const std::string& prefix) {
   if (prefix.size() > text.size()) return false;
   return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+bool EndCapturedDrag(HWND h, bool& held) {
+  if (!held) return false;
+  held = false;
+  if (GetCapture() == h) ReleaseCapture();
+  return true;
 }
 
 int WheelNotches(int& pending, WPARAM wParam) {
@@ -204,6 +219,7 @@ void RegisterControlClasses(void (*add)(const char* name, WNDPROC proc, int wndE
   add("Static", &ShowingChanges<&ctl::StaticProc>, ptr);
   add("ListBox", &ShowingChanges<&ctl::ListBoxProc>, ptr);
   add("ComboBox", &ShowingChanges<&ctl::ComboBoxProc>, ptr);
+  add("ComboLBox", &ctl::ComboListProc, ptr);
   add(WC_LISTVIEWA, &ShowingChanges<&ctl::ListViewProc>, ptr);
   add(WC_TREEVIEWA, &ctl::TreeViewProc, ptr);
   add(UPDOWN_CLASSA, &ctl::UpDownProc, ptr);

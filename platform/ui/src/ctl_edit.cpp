@@ -21,6 +21,7 @@ struct EditState {
   int firstLine = 0;
   int leftMargin = 0;
   int rightMargin = 0;
+  bool dragging = false;  // the left button went down in the text and is held
 };
 
 std::vector<std::string> Lines(const std::string& t) {
@@ -101,6 +102,34 @@ void ReplaceSel(HWND h, EditState* s, const std::string& with, bool canUndo, boo
   s->selStart = s->selEnd = a + static_cast<int>(ins.size());
   if (user) s->modified = true;
   Changed(h);
+}
+
+// The character boundary nearest a client point, as the edit draws its
+// lines: from the text's left edge, one line height a line.
+int CharFromPoint(HWND h, const EditState* s, POINT pt) {
+  std::string t = WindowText(h);
+  if ((StyleOf(h) & ES_PASSWORD)) t.assign(t.size(), s->password ? s->password : '*');
+  const bool multiLine = (StyleOf(h) & ES_MULTILINE) != 0;
+  FontDc f(h);
+  const int inset = FrameInset(h), lineHeight = LineHeightOf(f.dc());
+  const std::vector<int> starts = LineStarts(t);
+  const std::vector<std::string> lines = Lines(t);
+  int line = multiLine ? s->firstLine + std::max(0, static_cast<int>(pt.y) - inset) / lineHeight : 0;
+  line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
+  const std::string& text = lines[static_cast<std::size_t>(line)];
+  return starts[static_cast<std::size_t>(line)] +
+         BoundaryNearest(f.dc(), text, static_cast<int>(pt.x) - (inset + 1 + s->leftMargin));
+}
+
+// The word at a character: the run of non-blank characters around it.
+void WordAround(const std::string& t, int at, int* start, int* end) {
+  auto blank = [&](int i) { return t[static_cast<std::size_t>(i)] == ' ' || t[static_cast<std::size_t>(i)] == '\t' ||
+                                   t[static_cast<std::size_t>(i)] == '\r' || t[static_cast<std::size_t>(i)] == '\n'; };
+  int a = std::clamp(at, 0, static_cast<int>(t.size())), b = a;
+  while (a > 0 && !blank(a - 1)) --a;
+  while (b < static_cast<int>(t.size()) && !blank(b)) ++b;
+  *start = a;
+  *end = b;
 }
 
 }  // namespace
@@ -293,6 +322,41 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A click takes the focus and puts the caret at the nearest character
+      // (Shift: the selection stretches to it); a double click selects a word.
+      if (GetFocus() != h) SetFocus(h);
+      s = Get<EditState>(h);
+      if (!s) return 0;
+      const int at = CharFromPoint(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      if (msg == WM_LBUTTONDBLCLK) {
+        WordAround(WindowText(h), at, &s->selStart, &s->selEnd);
+      } else {
+        if (!(wParam & MK_SHIFT)) s->selStart = at;
+        s->selEnd = at;
+        s->dragging = true;
+        SetCapture(h);
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s && s->dragging && (wParam & MK_LBUTTON)) {
+        const int at = CharFromPoint(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (at != s->selEnd) {
+          s->selEnd = at;
+          InvalidateRect(h, nullptr, TRUE);
+        }
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (s && EndCapturedDrag(h, s->dragging)) return 0;
+      break;
+    case WM_CAPTURECHANGED:
+      if (s) s->dragging = false;
+      break;
     case WM_PAINT:
       if (s && Painting()) {
         DWORD style = StyleOf(h);

@@ -56,9 +56,15 @@ DWORD StyleOf(HWND h);
 int CopyOut(const std::string& text, LPSTR buffer, int max);
 std::string TextOf(LPCSTR s);
 std::string WindowText(HWND h);
+std::string ClassName(HWND h);
+bool IsClass(HWND h, const char* name);  // without regard to case
 // Case-insensitive comparisons of the active code page.
 int CompareNoCase(const std::string& a, const std::string& b);
 bool PrefixNoCase(const std::string& text, const std::string& prefix);
+
+// The release of a drag that held the capture since its press: false when
+// none was held (held is cleared, the capture let go).
+bool EndCapturedDrag(HWND h, bool& held);
 
 // Adds a WM_MOUSEWHEEL turn to `pending` and takes out its whole notches,
 // positive for a forward turn; a turn the other way drops what was pending.
@@ -113,6 +119,7 @@ LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboListProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);

@@ -1,8 +1,11 @@
 // "ListBox" and "ComboBox".
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "ctl_internal.h"
+#include "ui/inspect.h"
+#include "ui/zui.h"
 #include "nonclient.h"
 #include "ctl_paint.h"
 
@@ -13,9 +16,18 @@ namespace {
 struct ListBoxState {
   ListModel list;
   int columnWidth = 0;
+  bool tracking = false;  // the left button went down on a row and is held
+  int wheel = 0;          // a wheel turn not yet a whole notch
 };
 
 bool Multi(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+// The height of a list's rows as they are drawn: the item height, at least
+// a line of the font of h.
+int RowHeightOf(HWND h, const ListModel& l) {
+  FontDc f(h);
+  return std::max(l.itemHeight, LineHeightOf(f.dc()));
+}
 bool NoStrings(DWORD style, DWORD ownerDraw, DWORD hasStrings) { return (style & ownerDraw) && !(style & hasStrings); }
 
 // String messages shared by list boxes and combo boxes.  An owner-drawn
@@ -81,6 +93,43 @@ bool MoveByKey(HWND h, ListModel& l, UINT key) {
   InvalidateRect(h, nullptr, TRUE);
   if ((style & LBS_NOTIFY) && !(style & LBS_MULTIPLESEL)) NotifyCommand(h, LBN_SELCHANGE);
   return true;
+}
+
+// The row under a client point of a list box (-1 where none is).
+int ListRowAt(HWND h, const ListModel& l, POINT pt) {
+  RECT client;
+  GetClientRect(h, &client);
+  if (pt.x < client.left || pt.x >= client.right || pt.y < client.top || pt.y >= client.bottom) return -1;
+  const int row = l.top + static_cast<int>(pt.y - client.top - FrameInset(h)) / RowHeightOf(h, l);
+  return pt.y - client.top >= FrameInset(h) && l.valid(row) ? row : -1;
+}
+
+// A click on a row: a single-selection box selects it; LBS_MULTIPLESEL
+// toggles it; LBS_EXTENDEDSEL selects it alone, Ctrl toggles it, Shift
+// selects from the anchor to it.  The parent hears LBN_SELCHANGE.
+void ClickRow(HWND h, ListBoxState* s, int row, WPARAM keys) {
+  ListModel& l = s->list;
+  const DWORD style = StyleOf(h);
+  if (style & LBS_EXTENDEDSEL) {
+    if ((keys & MK_SHIFT) && l.valid(l.anchor)) {
+      if (!(keys & MK_CONTROL))
+        for (ListItem& it : l.items) it.selected = false;
+      for (int i = std::min(l.anchor, row); i <= std::max(l.anchor, row); ++i)
+        l.items[static_cast<std::size_t>(i)].selected = true;
+    } else if (keys & MK_CONTROL) {
+      l.items[static_cast<std::size_t>(row)].selected = !l.items[static_cast<std::size_t>(row)].selected;
+      l.anchor = row;
+    } else {
+      for (ListItem& it : l.items) it.selected = false;
+      l.items[static_cast<std::size_t>(row)].selected = true;
+      l.anchor = row;
+    }
+  } else if (style & LBS_MULTIPLESEL) {
+    l.items[static_cast<std::size_t>(row)].selected = !l.items[static_cast<std::size_t>(row)].selected;
+  }
+  l.cur = row;
+  InvalidateRect(h, nullptr, TRUE);
+  if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
 }
 
 }  // namespace
@@ -250,6 +299,47 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (MoveByKey(h, s->list, static_cast<UINT>(wParam))) return 0;
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (GetFocus() != h) SetFocus(h);
+      if (Get<ListBoxState>(h) != s) return 0;
+      const int row = ListRowAt(h, s->list, pt);
+      if (row < 0) return 0;
+      ClickRow(h, s, row, wParam);
+      if (Get<ListBoxState>(h) != s) return 0;
+      if (msg == WM_LBUTTONDBLCLK) {
+        if (style & LBS_NOTIFY) NotifyCommand(h, LBN_DBLCLK);
+      } else if (!Multi(h)) {
+        // Moving with the button held drags the selection along.
+        s->tracking = true;
+        SetCapture(h);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s->tracking && (wParam & MK_LBUTTON)) {
+        const int row = ListRowAt(h, s->list, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (row >= 0 && row != s->list.cur) ClickRow(h, s, row, 0);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (EndCapturedDrag(h, s->tracking)) return 0;
+      break;
+    case WM_CAPTURECHANGED:
+      s->tracking = false;
+      break;
+    case WM_MOUSEWHEEL: {
+      const int page = VisibleRows(h, s->list);
+      const int top = std::clamp(s->list.top - WheelNotches(s->wheel, wParam) * 3, 0,
+                                 std::max(0, s->list.count() - page));
+      if (top != s->list.top) {
+        s->list.top = top;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
     case WM_SETFOCUS:
       if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SETFOCUS);
       return 0;
@@ -290,14 +380,20 @@ namespace {
 struct ComboState {
   ListModel list;
   bool dropped = false;
+  HWND dropList;          // the "ComboLBox" pop-up while dropped
+  int hot = -1;           // the item the pointer or the keys are on in it
+  int listTop = 0;        // its first row
+  int wheel = 0;          // a wheel turn not yet a whole notch
+  bool openingPress = false;  // the press that dropped the list is still held
   bool extendedUI = false;
   int droppedWidth = 0;
   int droppedHeight = 0;  // the height asked for: field and list together
   bool sizing = false;    // the control's own resize to its closed height
   int editHeight = 18;
   UINT limit = 0x7FFFFFFE;
-  int selStart = 0;
+  int selStart = 0;  // the edit part's selection (a drop-down's or simple box's)
   int selEnd = 0;
+  bool selecting = false;  // the left button went down on the edit part and is held
 };
 
 DWORD ComboKind(HWND h) { return StyleOf(h) & 3; }
@@ -312,6 +408,7 @@ void ComboSelect(HWND h, ComboState* s, int index) {
   SetEditText(h, s->list.cur >= 0 ? s->list.items[static_cast<std::size_t>(s->list.cur)].text : std::string());
   s->selStart = 0;
   s->selEnd = GetWindowTextLengthA(h);
+  InvalidateRect(h, nullptr, TRUE);  // the field shows it
 }
 
 // A drop-down combo box is as tall as its selection field; the height it is
@@ -325,6 +422,191 @@ int ClosedHeight(HWND h, const ComboState* s) {
   SelectObject(dc, old);
   ReleaseDC(h, dc);
   return ComboFieldHeight(s->editHeight, std::max<LONG>(1, tm.tmHeight));
+}
+
+// The rows of the drop list: their height and how many show at once.
+int RowHeight(HWND h, const ComboState* s) { return RowHeightOf(h, s->list); }
+int ListRows(HWND h, const ComboState* s) {
+  const int room = std::max(0, s->droppedHeight - ClosedHeight(h, s) - 2);
+  return std::clamp(room / RowHeight(h, s), 1, std::max(1, s->list.count()));
+}
+
+void KeepHotInView(HWND h, ComboState* s) {
+  const int rows = ListRows(h, s);
+  if (s->hot >= 0 && s->hot < s->listTop) s->listTop = s->hot;
+  if (s->hot >= s->listTop + rows) s->listTop = s->hot - rows + 1;
+  s->listTop = std::clamp(s->listTop, 0, std::max(0, s->list.count() - rows));
+}
+
+// The list drops below the field (above it where the screen ends), at
+// least as wide as the box, and takes the pointer.
+void OpenList(HWND h, ComboState* s) {
+  if (s->dropList) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  const int rows = ListRows(h, s);
+  const bool scrolls = s->list.count() > rows;
+  const int width = std::max<int>(s->droppedWidth, r.right - r.left);
+  const int height = rows * RowHeight(h, s) + 2;
+  int y = r.bottom;
+  if (y + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) y = r.top - height;
+  s->hot = s->list.cur;
+  s->listTop = 0;
+  KeepHotInView(h, s);
+  const HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "",
+                                    WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0), r.left, y, width, height,
+                                    GetAncestor(h, GA_ROOT), HMENU(), HINSTANCE(), reinterpret_cast<LPVOID>(h.v));
+  if (!list) return;
+  s->dropList = list;
+  ShowWindow(list, SW_SHOWNOACTIVATE);
+  SetCapture(list);
+}
+
+void CloseList(ComboState* s) {
+  const HWND list = std::exchange(s->dropList, HWND());
+  if (!list) return;
+  if (GetCapture() == list) ReleaseCapture();
+  DestroyWindow(list);
+}
+
+// What a user's choice does: the item becomes the selection, an open list
+// closes, and the parent hears of it.
+void UserPick(HWND h, ComboState* s, int index) {
+  ComboSelect(h, s, index);
+  if (s->dropped) {
+    s->dropped = false;
+    CloseList(s);
+    NotifyCommand(h, CBN_CLOSEUP);
+  }
+  NotifyCommand(h, CBN_SELENDOK);
+  NotifyCommand(h, CBN_SELCHANGE);
+}
+
+// The list closes without a choice.
+void UserCancel(HWND h, ComboState* s) {
+  if (!s->dropped) return;
+  s->dropped = false;
+  CloseList(s);
+  NotifyCommand(h, CBN_CLOSEUP);
+  NotifyCommand(h, CBN_SELENDCANCEL);
+}
+
+// Typing in a drop-down list selects the item that starts with the text.
+void TypeInList(HWND h, ComboState* s, const std::string& text) {
+  const int at = s->list.find(s->list.cur, text, false);
+  if (at < 0 || at == s->list.cur) return;
+  ComboSelect(h, s, at);
+  NotifyCommand(h, CBN_SELCHANGE);
+}
+
+// The field's drop button.
+RECT DropButtonRect(HWND h, const ComboState* s) {
+  RECT c;
+  GetClientRect(h, &c);
+  const RECT field{c.left, c.top, c.right, c.top + std::min<LONG>(c.bottom - c.top, ClosedHeight(h, s))};
+  return ComboDropButton(field);
+}
+
+// An arrow or page key moves the selection by the rows of the list: the
+// field shows the new item and the parent hears CBN_SELCHANGE.
+bool MoveSelection(HWND h, ComboState* s, WPARAM key) {
+  const int n = s->list.count();
+  if (n == 0) return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+  const int from = s->dropped ? s->hot : s->list.cur, page = std::max(1, ListRows(h, s) - 1);
+  int to;
+  switch (key) {
+    case VK_UP: to = from < 0 ? 0 : from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    case VK_PRIOR: to = from - page; break;
+    case VK_NEXT: to = (from < 0 ? 0 : from) + page; break;
+    default: return false;
+  }
+  to = std::clamp(to, 0, n - 1);
+  if (s->dropped) {
+    s->hot = to;
+    KeepHotInView(h, s);
+    InvalidateRect(s->dropList, nullptr, TRUE);
+  }
+  if (to != s->list.cur) {
+    ComboSelect(h, s, to);
+    NotifyCommand(h, CBN_SELCHANGE);
+  }
+  return true;
+}
+
+// ---- the edit part of a drop-down or simple box: the box's own text
+
+bool HasEditPart(HWND h) { return ComboKind(h) != CBS_DROPDOWNLIST; }
+
+// Where the edit part's text starts in the box, as the field draws it.
+POINT EditTextOrigin() { return POINT{3, 2}; }
+
+// The caret at the end of the selection.
+void PlaceComboCaret(HWND h, const ComboState* s) {
+  if (GetFocus() != h || !HasEditPart(h)) return;
+  FontDc f(h);
+  const std::string t = WindowText(h);
+  const int at = std::clamp(s->selEnd, 0, static_cast<int>(t.size()));
+  const POINT o = EditTextOrigin();
+  SetCaretPos(o.x + TextWidthOf(f.dc(), t.substr(0, static_cast<std::size_t>(at))), o.y + 1);
+}
+
+void SetComboSelection(HWND h, ComboState* s, int start, int end) {
+  const int len = GetWindowTextLengthA(h);
+  s->selStart = std::clamp(start, 0, len);
+  s->selEnd = std::clamp(end, 0, len);
+  InvalidateRect(h, nullptr, TRUE);
+  PlaceComboCaret(h, s);
+}
+
+// The user's text replaces the selection (as far as the limit lets it):
+// the parent hears CBN_EDITUPDATE and CBN_EDITCHANGE.
+void TypeIntoCombo(HWND h, ComboState* s, const std::string& with) {
+  std::string t = WindowText(h);
+  const int a = std::clamp(std::min(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  const int b = std::clamp(std::max(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  const std::size_t kept = t.size() - static_cast<std::size_t>(b - a);
+  std::string ins = with;
+  if (kept + ins.size() > s->limit) zw::SafeTruncate(ins, s->limit > kept ? s->limit - kept : 0);
+  t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), ins);
+  SetEditText(h, t);
+  const int caret = a + static_cast<int>(ins.size());
+  SetComboSelection(h, s, caret, caret);
+  NotifyCommand(h, CBN_EDITUPDATE);
+  NotifyCommand(h, CBN_EDITCHANGE);
+}
+
+// The arrows, Home and End move the caret (Shift: the selection stretches);
+// Delete takes the selection or the next character.  False for other keys.
+bool EditPartKey(HWND h, ComboState* s, WPARAM key) {
+  const std::string t = WindowText(h);
+  const int at = std::clamp(s->selEnd, 0, static_cast<int>(t.size()));
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  int to;
+  switch (key) {
+    case VK_LEFT: to = at > 0 ? static_cast<int>(CharPrevA(t.c_str(), t.c_str() + at) - t.c_str()) : 0; break;
+    case VK_RIGHT: to = at < static_cast<int>(t.size()) ? static_cast<int>(CharNextA(t.c_str() + at) - t.c_str()) : at; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = static_cast<int>(t.size()); break;
+    case VK_DELETE:
+      if (s->selStart == s->selEnd) {
+        if (at >= static_cast<int>(t.size())) return true;
+        s->selEnd = static_cast<int>(CharNextA(t.c_str() + at) - t.c_str());
+      }
+      TypeIntoCombo(h, s, std::string());
+      return true;
+    default: return false;
+  }
+  SetComboSelection(h, s, shift ? s->selStart : to, to);
+  return true;
+}
+
+// The character boundary of the edit part's text under a client point.
+int EditPartCharAt(HWND h, POINT pt) {
+  FontDc f(h);
+  return BoundaryNearest(f.dc(), WindowText(h), static_cast<int>(pt.x) - EditTextOrigin().x);
 }
 
 void FitClosedHeight(HWND h, ComboState* s) {
@@ -439,7 +721,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (ComboKind(h) == CBS_SIMPLE) return TRUE;
       if ((wParam != 0) != s->dropped) {
         s->dropped = wParam != 0;
+        if (!s->dropped) CloseList(s);
+        // The parent may fill the list as it drops.
         NotifyCommand(h, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+        if (Get<ComboState>(h) == s && s->dropped) OpenList(h, s);
       }
       return TRUE;
     case CB_GETDROPPEDSTATE:
@@ -488,14 +773,122 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_DIR:
       return CB_ERR;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+    case WM_GETDLGCODE: {
+      // An open list takes Enter and Escape too.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      const bool listKey = s->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0) |
+             (listKey ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_SETFOCUS:
+      InvalidateRect(h, nullptr, TRUE);
+      if (HasEditPart(h)) {
+        // The edit part's caret, its text selected.
+        FontDc f(h);
+        CreateCaret(h, HBITMAP(), 1, LineHeightOf(f.dc()));
+        ShowCaret(h);
+        SetComboSelection(h, s, 0, GetWindowTextLengthA(h));
+      }
       NotifyCommand(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      NotifyCommand(h, CBN_KILLFOCUS);
+      InvalidateRect(h, nullptr, TRUE);
+      if (HasEditPart(h) && zui::GetCaretState().owner == h) DestroyCaret();
+      s->selecting = false;
+      UserCancel(h, s);
+      if (Get<ComboState>(h) == s) NotifyCommand(h, CBN_KILLFOCUS);
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A drop-down list drops from anywhere on its field, a drop-down from its button.
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (GetFocus() != h) SetFocus(h);
+      if (Get<ComboState>(h) != s || ComboKind(h) == CBS_SIMPLE) return 0;
+      const RECT button = DropButtonRect(h, s);
+      const bool onButton = pt.x >= button.left && pt.x < button.right && pt.y >= button.top && pt.y < button.bottom;
+      if (HasEditPart(h) && !onButton && !s->dropped) {
+        // The edit part: the caret to the character clicked (Shift: the selection stretches); a double click takes all.
+        const int at = EditPartCharAt(h, pt);
+        if (msg == WM_LBUTTONDBLCLK) {
+          SetComboSelection(h, s, 0, GetWindowTextLengthA(h));
+        } else {
+          SetComboSelection(h, s, (wParam & MK_SHIFT) ? s->selStart : at, at);
+          s->selecting = true;
+          SetCapture(h);
+        }
+        return 0;
+      }
+      if (!s->dropped && (ComboKind(h) == CBS_DROPDOWNLIST || onButton)) {
+        SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        if (Get<ComboState>(h) == s && s->dropped) s->openingPress = true;
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s->selecting && (wParam & MK_LBUTTON)) {
+        const int at = EditPartCharAt(h, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (at != s->selEnd) SetComboSelection(h, s, s->selStart, at);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (EndCapturedDrag(h, s->selecting)) return 0;
+      break;
+    case WM_CAPTURECHANGED:
+      s->selecting = false;
+      break;
+    case WM_SYSKEYDOWN:
+      // Alt+Down and Alt+Up open and close the list.
+      if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKind(h) != CBS_SIMPLE) {
+        if (s->dropped)
+          UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        else
+          SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_F4 && ComboKind(h) != CBS_SIMPLE) {
+        if (s->dropped)
+          UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        else
+          SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        return 0;
+      }
+      if (s->dropped && wParam == VK_RETURN) {
+        UserPick(h, s, s->hot >= 0 ? s->hot : s->list.cur);
+        return 0;
+      }
+      if (s->dropped && wParam == VK_ESCAPE) {
+        UserCancel(h, s);
+        return 0;
+      }
+      // With an edit part only the arrows up and down (and an open list's pages) work the list.
+      if ((!HasEditPart(h) || wParam == VK_UP || wParam == VK_DOWN ||
+           (s->dropped && (wParam == VK_PRIOR || wParam == VK_NEXT))) &&
+          MoveSelection(h, s, wParam))
+        return 0;
+      if (HasEditPart(h) && EditPartKey(h, s, wParam)) return 0;
+      break;
+    case WM_CHAR:
+      if (ComboKind(h) == CBS_DROPDOWNLIST) {
+        if (wParam >= 0x20) TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
+        return 0;
+      }
+      if (wParam == '\b') {
+        // Back over the selection or the character before the caret.
+        if (s->selStart == s->selEnd && s->selEnd > 0) {
+          const std::string t = WindowText(h);
+          s->selStart = static_cast<int>(CharPrevA(t.c_str(), t.c_str() + std::min<int>(s->selEnd, static_cast<int>(t.size()))) - t.c_str());
+        }
+        TypeIntoCombo(h, s, std::string());
+        return 0;
+      }
+      if (wParam >= 0x20 && wParam != 0x7F) TypeIntoCombo(h, s, std::string(1, static_cast<char>(wParam)));
+      return 0;
+    case WM_DESTROY:
+      CloseList(s);
+      break;
     case WM_CLEAR:
     case WM_CUT:
     case WM_COPY:
@@ -504,7 +897,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (Painting()) {
         PaintComboBox(h, WindowText(h), s->editHeight, ComboKind(h),
-                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0);
+                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0, s->selStart, s->selEnd);
         return 0;
       }
       break;
@@ -514,35 +907,160 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
+// The drop list of a combo box: its items from the box's list, the item
+// under the pointer highlighted; a release on an item picks it, a press
+// outside the list closes it (on the box's field too), the wheel and the
+// scroll bar scroll it.  It holds the capture while it shows.
+LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  const HWND combo = HwndOf(static_cast<std::uintptr_t>(GetWindowLongPtrA(h, 0)));
+  ComboState* s = combo && IsWindow(combo) ? Get<ComboState>(combo) : nullptr;
+  if (!s || s->dropList != h) return DefWindowProcA(h, msg, wParam, lParam);
+  const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  RECT client;
+  GetClientRect(h, &client);
+  const bool inside = pt.x >= client.left && pt.x < client.right && pt.y >= client.top && pt.y < client.bottom;
+  const int rows = ListRows(combo, s);
+  auto rowAt = [&] {
+    const int row = s->listTop + static_cast<int>(pt.y - client.top) / RowHeight(combo, s);
+    return inside && s->list.valid(row) ? row : -1;
+  };
+  auto scrollTo = [&](long long top) {
+    const int to = static_cast<int>(std::clamp<long long>(top, 0, std::max(0, s->list.count() - rows)));
+    if (to == s->listTop) return;
+    s->listTop = to;
+    InvalidateRect(h, nullptr, TRUE);
+  };
+  switch (msg) {
+    case WM_PAINT:
+      if (Painting()) {
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, s->list.count() - 1), static_cast<UINT>(rows), s->listTop, 0};
+        detail::SetControlScrollState(h, SB_VERT, si);
+        ListModel shown = s->list;
+        shown.cur = s->hot;
+        shown.top = s->listTop;
+        PaintListBox(h, shown, false);
+        return 0;
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_MOUSEMOVE: {
+      const int row = rowAt();
+      if (row >= 0 && row != s->hot) {
+        s->hot = row;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      s->openingPress = false;
+      if (inside) return 0;
+      POINT screen = pt;
+      ClientToScreen(h, &screen);
+      RECT wr;
+      GetWindowRect(h, &wr);
+      if (screen.x >= wr.left && screen.x < wr.right && screen.y >= wr.top && screen.y < wr.bottom) {
+        detail::NonClientClick(h, static_cast<int>(detail::NonClientHit(h, screen)), screen);  // its scroll bar
+        return 0;
+      }
+      UserCancel(combo, s);  // the press goes no further
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      const int row = rowAt();
+      if (row >= 0) {
+        UserPick(combo, s, row);
+        return 0;
+      }
+      s->openingPress = false;  // the press that dropped the list let go on the field
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      scrollTo(s->listTop - static_cast<long long>(WheelNotches(s->wheel, wParam)) * 3);
+      return 0;
+    case WM_VSCROLL: {
+      long long to = 0;
+      if (ScrollCodeTarget(wParam, s->listTop, 1, std::max(1, rows - 1), static_cast<short>(HIWORD(wParam)),
+                           s->list.count(), to))
+        scrollTo(to);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      // Another window took the pointer: the list closes.
+      if (HwndOf(static_cast<std::uintptr_t>(lParam)) != h) UserCancel(combo, s);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+namespace {
+
+// The inspection's view of a list box and of a combo box's drop list: each
+// shown row ("listitem", hot: selected or under the pointer).
+void ListInspectItems(HWND h, std::vector<InspectItem>* items) {
+  const ListModel* list = nullptr;
+  int top = 0, hot = -1, rowHeight = 0;
+  if (IsClass(h, "ListBox")) {
+    const ListBoxState* s = Get<ListBoxState>(h);
+    if (!s) return;
+    list = &s->list;
+    top = s->list.top;
+    hot = Multi(h) ? -1 : s->list.cur;
+    rowHeight = RowHeightOf(h, s->list);
+  } else if (IsClass(h, "ComboLBox")) {
+    const HWND combo = HwndOf(static_cast<std::uintptr_t>(GetWindowLongPtrA(h, 0)));
+    const ComboState* s = combo && IsWindow(combo) ? Get<ComboState>(combo) : nullptr;
+    if (!s || s->dropList != h) return;
+    list = &s->list;
+    top = s->listTop;
+    hot = s->hot;
+    rowHeight = RowHeight(combo, s);
+  } else {
+    return;
+  }
+  RECT client;
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  const int inset = FrameInset(h);
+  for (int i = std::max(0, top), y = inset; i < list->count() && y < client.bottom - inset; ++i, y += rowHeight) {
+    const ListItem& it = list->items[static_cast<std::size_t>(i)];
+    InspectItem item;
+    item.kind = "listitem";
+    item.index = i;
+    item.text = it.text;
+    item.hot = it.selected || i == hot;
+    item.rect = RECT{inset, y, client.right - inset, y + rowHeight};
+    OffsetRect(&item.rect, origin.x, origin.y);
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kListsInspected = (AddInspectItems(&ListInspectItems), true);
+
+}  // namespace
+
 }  // namespace zui::ctl
 
 namespace zui {
 
-namespace {
-std::string ClassOf(HWND h) {
-  char cls[64] = {};
-  GetClassNameA(h, cls, sizeof cls);
-  return cls;
-}
-}  // namespace
-
 void SimulateUserSelect(HWND control, int index) {
   using namespace ctl;
   if (!IsWindowEnabled(control)) return;
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
-    auto* s = Get<ComboState>(control);
-    if (!s) return;
-    ComboSelect(control, s, index);
-    if (s->dropped) {
-      s->dropped = false;
-      NotifyCommand(control, CBN_CLOSEUP);
-    }
-    NotifyCommand(control, CBN_SELENDOK);
-    NotifyCommand(control, CBN_SELCHANGE);
+  if (IsClass(control, "ComboBox")) {
+    if (auto* s = Get<ComboState>(control)) UserPick(control, s, index);
     return;
   }
-  if (lstrcmpiA(cls.c_str(), "ListBox") == 0) {
+  if (IsClass(control, "ListBox")) {
     auto* s = Get<ListBoxState>(control);
     if (!s) return;
     if (Multi(control)) {
@@ -558,37 +1076,28 @@ void SimulateUserSelect(HWND control, int index) {
 void SimulateUserType(HWND control, const std::string& text) {
   using namespace ctl;
   if (!IsWindowEnabled(control)) return;
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "Edit") == 0) {
+  if (IsClass(control, "Edit")) {
     UserTypeEdit(control, text);
     return;
   }
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
+  if (IsClass(control, "ComboBox")) {
     auto* s = Get<ComboState>(control);
     if (!s) return;
     if (ComboKind(control) == CBS_DROPDOWNLIST) {
-      // Typing in a drop-down list selects the item that starts with it.
-      int at = s->list.find(s->list.cur, text, false);
-      if (at >= 0 && at != s->list.cur) {
-        ComboSelect(control, s, at);
-        NotifyCommand(control, CBN_SELCHANGE);
-      }
+      TypeInList(control, s, text);
       return;
     }
-    std::string t = text.size() > s->limit ? text.substr(0, s->limit) : text;
-    SetEditText(control, t);
-    s->selStart = s->selEnd = static_cast<int>(t.size());
-    NotifyCommand(control, CBN_EDITUPDATE);
-    NotifyCommand(control, CBN_EDITCHANGE);
+    s->selStart = 0;
+    s->selEnd = GetWindowTextLengthA(control);
+    TypeIntoCombo(control, s, text);
   }
 }
 
 void SimulateUserDoubleClick(HWND control, int index) {
   using namespace ctl;
   SimulateUserSelect(control, index);
-  std::string cls = ClassOf(control);
-  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) NotifyCommand(control, CBN_DBLCLK);
-  if (lstrcmpiA(cls.c_str(), "ListBox") == 0 && (StyleOf(control) & LBS_NOTIFY)) NotifyCommand(control, LBN_DBLCLK);
+  if (IsClass(control, "ComboBox")) NotifyCommand(control, CBN_DBLCLK);
+  if (IsClass(control, "ListBox") && (StyleOf(control) & LBS_NOTIFY)) NotifyCommand(control, LBN_DBLCLK);
 }
 
 }  // namespace zui

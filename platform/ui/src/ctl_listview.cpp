@@ -655,6 +655,30 @@ void LeftClick(HWND h, ListState* s, POINT pt, bool twice) {
   NotifyParent(h, &nm.hdr, twice ? NM_DBLCLK : NM_CLICK);
 }
 
+// A right press on a row not selected picks it alone; the release sends
+// NM_RCLICK and, unless the parent answers it, the context menu follows.
+void RightPress(HWND h, ListState* s, POINT pt) {
+  EndEdit(h, s, false);
+  if (GetFocus() != h) SetFocus(h);
+  if (Get<ListState>(h) != s) return;
+  LVHITTESTINFO hi{};
+  hi.pt = pt;
+  const int row = HitAt(h, s, hi, true);
+  if (row >= 0 && !(s->rows[static_cast<std::size_t>(row)].state & LVIS_SELECTED) && PickRow(h, s, row, Pick::kOnly))
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+bool RightRelease(HWND h, ListState* s, POINT pt) {
+  LVHITTESTINFO hi{};
+  hi.pt = pt;
+  const int row = HitAt(h, s, hi, true);
+  NMITEMACTIVATE nm{};
+  nm.iItem = Valid(s, row) ? row : -1;
+  nm.iSubItem = hi.iSubItem;
+  nm.ptAction = pt;
+  return NotifyParent(h, &nm.hdr, NM_RCLICK) != 0;
+}
+
 }  // namespace
 
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -998,6 +1022,13 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       LeftClick(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
                 msg == WM_LBUTTONDBLCLK);
       return 0;
+    case WM_RBUTTONDOWN:
+      RightPress(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    case WM_RBUTTONUP:
+      if (RightRelease(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}))
+        return 0;
+      break;  // the context menu
     default:
       break;
   }

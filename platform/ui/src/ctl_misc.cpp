@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "ui/inspect.h"
 #include "ctl_paint.h"
 #include "ui/input.h"
 #include "ui/stringloader.h"
@@ -54,6 +55,31 @@ bool ReadBuddy(HWND h, UpDownState* s) {
   if (t.empty() || (end && *end)) return false;
   s->pos = Clamp(s, static_cast<int>(v));
   return true;
+}
+
+// A user's turn by delta steps: UDN_DELTAPOS (an answer of TRUE keeps the
+// position), the new position (wrapped or held at the ends) in the buddy,
+// and WM_VSCROLL/WM_HSCROLL to the parent.
+void Spin(HWND h, UpDownState* s, int delta) {
+  ReadBuddy(h, s);
+  int step = static_cast<int>(s->accel.empty() ? 1 : s->accel.front().nInc);
+  int d = delta * step;
+  NMUPDOWN nm{};
+  nm.iPos = s->pos;
+  nm.iDelta = d;
+  if (NotifyParent(h, &nm.hdr, UDN_DELTAPOS) || Get<UpDownState>(h) != s) return;
+  int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
+  // The range may run backwards (the default 100..0): "up" moves toward
+  // the upper limit.
+  int next = s->pos + (s->upper >= s->lower ? nm.iDelta : -nm.iDelta);
+  if (next > hi) next = (StyleOf(h) & UDS_WRAP) ? lo : hi;
+  if (next < lo) next = (StyleOf(h) & UDS_WRAP) ? hi : lo;
+  s->pos = next;
+  ShowInBuddy(h, s);
+  HWND parent = GetParent(h);
+  UINT scroll = (StyleOf(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  SendMessageA(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), LpOf(h));
+  SendMessageA(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(next)), LpOf(h));
 }
 
 }  // namespace
@@ -131,6 +157,17 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* a = reinterpret_cast<UDACCEL*>(lParam);
       for (std::size_t k = 0; a && k < wParam && k < s->accel.size(); ++k) a[k] = s->accel[k];
       return static_cast<LRESULT>(s->accel.size());
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The upper (or right) half turns up, the other down; the buddy takes the focus.
+      RECT c;
+      GetClientRect(h, &c);
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const bool up = (StyleOf(h) & UDS_HORZ) ? pt.x >= (c.left + c.right) / 2 : pt.y < (c.top + c.bottom) / 2;
+      if (s->buddy && IsWindow(s->buddy)) SetFocus(s->buddy);
+      if (Get<UpDownState>(h) == s) Spin(h, s, up ? 1 : -1);
+      return 0;
     }
     default:
       break;
@@ -258,6 +295,25 @@ RECT TabRect(const TabState* s, int i) {
   return RECT{x, 0, x + w, s->height};
 }
 
+int TabAt(const TabState* s, POINT pt) {
+  for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
+    const RECT r = TabRect(s, i);
+    if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
+  }
+  return -1;
+}
+
+// A user's choice of a tab: TCN_SELCHANGING (an answer of TRUE keeps the
+// old tab), the new current tab, TCN_SELCHANGE.
+void UserSelectTab(HWND h, TabState* s, int index) {
+  if (index < 0 || index >= static_cast<int>(s->tabs.size()) || index == s->cur) return;
+  NMHDR nm{};
+  if (NotifyParent(h, &nm, TCN_SELCHANGING) || Get<TabState>(h) != s) return;
+  s->cur = index;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyParent(h, &nm, TCN_SELCHANGE);
+}
+
 // The row of tabs (the current one raised and joined to the page) and the
 // page's raised frame.
 void PaintTabs(HWND h, const TabState* s) {
@@ -364,6 +420,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (i < 0 || i >= n) return -1;
       int old = s->cur;
       s->cur = i;
+      InvalidateRect(h, nullptr, TRUE);
       return msg == TCM_SETCURSEL ? old : 0;
     }
     case TCM_GETITEMRECT: {
@@ -400,8 +457,33 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(s->images.v);
     case TCM_SETITEMEXTRA:
       return TRUE;
-    case TCM_HITTEST:
-      return -1;
+    case TCM_HITTEST: {
+      auto* hit = reinterpret_cast<TCHITTESTINFO*>(lParam);
+      if (!hit) return -1;
+      const int at = TabAt(s, hit->pt);
+      hit->flags = at >= 0 ? TCHT_ONITEMLABEL : TCHT_NOWHERE;
+      return at;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A click on a tab selects it unless the parent refuses the change.
+      if (!(StyleOf(h) & TCS_FOCUSNEVER) && GetFocus() != h) SetFocus(h);
+      if (Get<TabState>(h) != s) return 0;
+      const int at = TabAt(s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      if (at >= 0) UserSelectTab(h, s, at);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      NMHDR nm{};
+      NotifyParent(h, &nm, NM_CLICK);
+      return 0;
+    }
+    case WM_RBUTTONUP: {
+      // NM_RCLICK, and unless the parent answers it, the context menu.
+      NMHDR nm{};
+      if (NotifyParent(h, &nm, NM_RCLICK)) return 0;
+      break;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default:
@@ -868,7 +950,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case TTM_RELAYEVENT: {
       // The mouse resting on a tool shows its tip after the initial delay;
-      // leaving it or pressing a button hides it.
+      // leaving it (or the window) or pressing a button hides it.
       const MSG* m = reinterpret_cast<const MSG*>(lParam);
       if (!m || s->tracking) return 0;
       if (m->message == WM_MOUSEMOVE) {
@@ -880,7 +962,8 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           SetTimer(h, kTipInitialTimer, static_cast<UINT>(std::max(1, s->initial)), nullptr);
         else
           KillTimer(h, kTipInitialTimer);
-      } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN) {
+      } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN ||
+                 m->message == WM_MOUSELEAVE) {
         KillTimer(h, kTipInitialTimer);
         s->pending = -1;
         HideTip(h, s);
@@ -925,6 +1008,42 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
+namespace {
+
+// The inspection's view of a tab control's tabs ("tab", hot: the current
+// one) and of a shown tip's text ("tip").
+void MiscInspectItems(HWND h, std::vector<InspectItem>* items) {
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  if (IsClass(h, WC_TABCONTROLA)) {
+    const TabState* s = Get<TabState>(h);
+    if (!s) return;
+    for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
+      InspectItem item;
+      item.kind = "tab";
+      item.index = i;
+      item.text = s->tabs[static_cast<std::size_t>(i)].text;
+      item.hot = i == s->cur;
+      item.rect = TabRect(s, i);
+      OffsetRect(&item.rect, origin.x, origin.y);
+      items->push_back(std::move(item));
+    }
+  } else if (IsClass(h, TOOLTIPS_CLASSA)) {
+    const ToolTipState* s = Get<ToolTipState>(h);
+    if (!s || s->shown < 0 || s->shown >= static_cast<int>(s->tools.size())) return;
+    InspectItem item;
+    item.kind = "tip";
+    item.id = s->tools[static_cast<std::size_t>(s->shown)].id;
+    item.text = s->shownText;
+    GetWindowRect(h, &item.rect);
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kMiscInspected = (AddInspectItems(&MiscInspectItems), true);
+
+}  // namespace
+
 }  // namespace zui::ctl
 
 namespace zui {
@@ -932,36 +1051,13 @@ namespace zui {
 void SimulateSpin(HWND updown, int delta) {
   using namespace ctl;
   UpDownState* s = Get<UpDownState>(updown);
-  if (!s || !IsWindowEnabled(updown)) return;
-  ReadBuddy(updown, s);
-  int step = static_cast<int>(s->accel.empty() ? 1 : s->accel.front().nInc);
-  int d = delta * step;
-  NMUPDOWN nm{};
-  nm.iPos = s->pos;
-  nm.iDelta = d;
-  if (NotifyParent(updown, &nm.hdr, UDN_DELTAPOS)) return;
-  int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
-  // The range may run backwards (the default 100..0): "up" moves toward
-  // the upper limit.
-  int next = s->pos + (s->upper >= s->lower ? nm.iDelta : -nm.iDelta);
-  if (next > hi) next = (StyleOf(updown) & UDS_WRAP) ? lo : hi;
-  if (next < lo) next = (StyleOf(updown) & UDS_WRAP) ? hi : lo;
-  s->pos = next;
-  ShowInBuddy(updown, s);
-  HWND parent = GetParent(updown);
-  UINT scroll = (StyleOf(updown) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-  SendMessageA(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), LpOf(updown));
-  SendMessageA(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(next)), LpOf(updown));
+  if (s && IsWindowEnabled(updown)) Spin(updown, s, delta);
 }
 
 void SimulateTabClick(HWND tab, int index) {
   using namespace ctl;
   TabState* s = Get<TabState>(tab);
-  if (!s || !IsWindowEnabled(tab) || index < 0 || index >= static_cast<int>(s->tabs.size()) || index == s->cur) return;
-  NMHDR nm{};
-  if (NotifyParent(tab, &nm, TCN_SELCHANGING)) return;
-  s->cur = index;
-  NotifyParent(tab, &nm, TCN_SELCHANGE);
+  if (s && IsWindowEnabled(tab)) UserSelectTab(tab, s, index);
 }
 
 void SimulateHotKey(HWND hotkey, WORD vk, WORD modifiers) {

@@ -165,6 +165,18 @@ int TextWidthOf(HDC dc, const std::string& text) {
   return s.cx;
 }
 
+int BoundaryNearest(HDC dc, const std::string& text, int x) {
+  int at = 0, width = 0;
+  while (at < static_cast<int>(text.size())) {
+    const int next = static_cast<int>(CharNextA(text.c_str() + at) - text.c_str());
+    const int after = TextWidthOf(dc, text.substr(0, static_cast<std::size_t>(next)));
+    if (x < (width + after) / 2) break;  // nearer the boundary before the character
+    at = next;
+    width = after;
+  }
+  return at;
+}
+
 namespace {
 
 // Label text: "&x" underlined characters are shown without the ampersand.
@@ -470,7 +482,12 @@ void PaintListBox(HWND h, const ListModel& list, bool ownerDraw) {
   }
 }
 
-void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw) {
+RECT ComboDropButton(const RECT& field) {
+  return RECT{field.right - 2 - GetSystemMetrics(SM_CXVSCROLL), field.top + 2, field.right - 2, field.bottom - 2};
+}
+
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw, int selStart,
+                   int selEnd) {
   PaintScope p(h);
   HDC dc = p.dc();
   RECT rc = p.client();
@@ -482,8 +499,7 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
   RECT e = field;
   DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
   if (kind != CBS_SIMPLE) {
-    int bw = GetSystemMetrics(SM_CXVSCROLL);
-    RECT button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    const RECT button = ComboDropButton(field);
     FillSys(dc, button, COLOR_3DFACE);
     RECT be = button;
     DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);
@@ -506,6 +522,27 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
   if (kind == CBS_DROPDOWNLIST && focused) {
     FillSys(dc, tr, COLOR_HIGHLIGHT);
     fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  }
+  const int a = std::clamp(std::min(selStart, selEnd), 0, static_cast<int>(text.size()));
+  const int b = std::clamp(std::max(selStart, selEnd), 0, static_cast<int>(text.size()));
+  if (kind != CBS_DROPDOWNLIST && focused && a < b) {
+    // The edit part's selection in the highlight colours.
+    const int x0 = tr.left + TextWidthOf(dc, text.substr(0, static_cast<std::size_t>(a)));
+    const int x1 = tr.left + TextWidthOf(dc, text.substr(0, static_cast<std::size_t>(b)));
+    const int top = tr.top + std::max<int>(0, (tr.bottom - tr.top - p.lineHeight()) / 2);
+    RECT sel{x0, top, std::min<LONG>(x1, tr.right), top + p.lineHeight()};
+    FillSys(dc, sel, COLOR_HIGHLIGHT);
+    SetTextColor(dc, fg);
+    RECT head{tr.left, tr.top, x0, tr.bottom};
+    DrawTextA(dc, text.substr(0, static_cast<std::size_t>(a)).c_str(), -1, &head, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    RECT mid{x0, tr.top, tr.right, tr.bottom};
+    DrawTextA(dc, text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)).c_str(), -1, &mid,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetTextColor(dc, fg);
+    RECT tail{x1, tr.top, tr.right, tr.bottom};
+    DrawTextA(dc, text.substr(static_cast<std::size_t>(b)).c_str(), -1, &tail, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return;
   }
   SetTextColor(dc, fg);
   DrawTextA(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

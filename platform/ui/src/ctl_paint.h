@@ -62,6 +62,8 @@ int FrameInset(HWND h);
 // Text in a colour, transparent background.
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
 int TextWidthOf(HDC dc, const std::string& text);
+// The character boundary of a line of text nearest x pixels from its start.
+int BoundaryNearest(HDC dc, const std::string& text, int x);
 
 // A scroll bar (a window's or the scroll-bar control) in r: arrows, the
 // track and a thumb by the bar's range, page and position (no thumb when
@@ -92,7 +94,11 @@ void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
 inline int ComboFieldHeight(int editHeight, int fontHeight) {
   return editHeight > fontHeight + 6 ? editHeight : fontHeight + 6;
 }
-void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw);
+// The drop button at the right end of a combo box's field.
+RECT ComboDropButton(const RECT& field);
+// The edit part of a drop-down or simple box shows its selection while it has the focus.
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw, int selStart,
+                   int selEnd);
 // A header row of a report view: column titles and widths.
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);
 // A tree's +/- box.

@@ -13,6 +13,7 @@
 #include "ctl_paint.h"
 #include "gdi/gdi.h"
 #include "ui/imagelist.h"
+#include "ui/inspect.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -213,6 +214,7 @@ bool Select(HWND h, TreeState* s, Node* n, UINT action) {
     for (Node* p = n->parent; p && p != &s->root; p = p->parent) p->state |= TVIS_EXPANDED;
   }
   s->caret = n ? n->h : HTREEITEM();
+  InvalidateRect(h, nullptr, TRUE);  // the rows show the new selection
   Notify(h, TVN_SELCHANGEDA, action, old, n);
   return true;
 }
@@ -1131,6 +1133,49 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }
+
+namespace {
+
+// The inspection's view of a tree: each shown row's label ("treeitem") and
+// its +/- button ("treebutton"), in screen coordinates.
+void TreeInspectItems(HWND h, std::vector<InspectItem>* items) {
+  if (!IsClass(h, WC_TREEVIEWA)) return;
+  TreeState* s = Get<TreeState>(h);
+  if (!s) return;
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  const std::size_t first = FirstRow(s, rows);
+  RECT client;
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  FontDc fd(h);
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    const Node* n = rows[i];
+    const RowLayout r = LayOut(h, s, fd.dc(), n, static_cast<int>(i - first));
+    if (r.top >= client.bottom) break;
+    InspectItem item;
+    item.kind = "treeitem";
+    item.index = static_cast<int>(i - first);
+    item.id = static_cast<UINT_PTR>(n->h.v);
+    item.text = TextFor(h, n);
+    item.state = n->state;
+    item.hot = n->h == s->caret;
+    item.rect = r.label;
+    OffsetRect(&item.rect, origin.x, origin.y);
+    items->push_back(item);
+    if (r.button.right > r.button.left) {
+      item.kind = "treebutton";
+      item.rect = r.button;
+      OffsetRect(&item.rect, origin.x, origin.y);
+      items->push_back(item);
+    }
+  }
+}
+
+const bool kTreeInspected = (AddInspectItems(&TreeInspectItems), true);
+
+}  // namespace
 
 }  // namespace zui::ctl
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "mouse_route.h"
 #include "ui/display.h"
 #include "ui/inspect.h"
 #include "ui/snapshot.h"
@@ -76,10 +77,6 @@ struct DisplayState {
   HANDLE ended;         // set when the display thread is done
   bool readOk = false;
   std::string readText;  // UTF-8
-  // Double clicks: the last press.
-  unsigned int lastButton = 0;
-  Time lastTime = 0;
-  int lastX = -100, lastY = -100;
 };
 
 DisplayState*& State() {
@@ -308,6 +305,7 @@ int VirtualKey(KeySym sym) {
     case XK_Next: return VK_NEXT;
     case XK_Insert: return VK_INSERT;
     case XK_Delete: return VK_DELETE;
+    case XK_Menu: return VK_APPS;
     case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
     case XK_Control_L: case XK_Control_R: return VK_CONTROL;
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
@@ -428,103 +426,39 @@ void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
   XFlush(s.dpy);
 }
 
-// Posts a mouse message that carries, as Windows' input does, where the
-// pointer was on the screen (MSG.pt; GetCursorPos was just set to it).
-void PostPointer(HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const DWORD thread = GetWindowThreadProcessId(target, nullptr);
-  POINT at{0, 0};
-  GetCursorPos(&at);
-  if (thread) detail::PostTo(thread, MSG{target, msg, wParam, lParam, GetTickCount(), at}, false);
-}
-
-void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
+// The pointer at (x, y) on the screen (the server's root coordinates: the
+// window may have moved since the X window last did).
+void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, short wheel, Time time) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
   HWND top = w->hwnd;
-  HWND target;
-  POINT pt{};
-  LRESULT hit = HTCLIENT;
   int shape = -1;
   CallOnThread(
       s.uiThread,
       [&] {
-        RECT r;
-        GetWindowRect(top, &r);
-        POINT screen{r.left + x, r.top + y};
-        target = GetCapture();
-        if (!target) {
-          // The deepest visible child under the point.
-          target = top;
-          for (;;) {
-            POINT c = screen;
-            ScreenToClient(target, &c);
-            HWND child = ChildWindowFromPoint(target, c);
-            if (!child || child == target || !IsWindowVisible(child)) break;
-            target = child;
-          }
-        }
-        pt = screen;
-        if (!GetCapture() && msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
-          // Frames, captions and scroll bars take their own messages, in screen coordinates.
-          hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(screen.x)),
-                                                                 static_cast<WORD>(static_cast<short>(screen.y))));
-        }
-        if (!screenCoords && (hit == HTCLIENT || hit == HTNOWHERE)) ScreenToClient(target, &pt);
-        if (msg == WM_MOUSEMOVE && !GetCapture()) {
-          // The window under the pointer sets the cursor; an unhandled one shows the arrow
-          // (or the sizing arrows on a frame's edge).
-          const LRESULT set = SendMessageA(target, WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(target)),
-                                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
-          if (!set) SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
-          shape = ShapeOf(set ? StandardCursorId(GetCursor()) : 0, hit);
-        }
-        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-          HWND root = GetAncestor(target, GA_ROOT);
-          if (root && GetActiveWindow() != root) SetActiveWindow(root);
-        }
+        const detail::PointerOutcome o = detail::DeliverPointer(
+            detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+        // The window under the pointer set the cursor; an unhandled one shows the arrow
+        // (or the sizing arrows on a frame's edge).
+        if (msg == WM_MOUSEMOVE && o.askedCursor) shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
       },
       2000);
-  if (!target) return;
   if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
-  if (hit != HTCLIENT && hit != HTNOWHERE) {
-    PostPointer(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
-    return;
-  }
-  WPARAM wParam = MouseKeys(state) | extra;
-  PostPointer(target, msg, wParam,
-              MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
 }
 
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   if (e.button == 4 || e.button == 5) {
-    if (!down) return;
-    short delta = e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA;
-    OnMouse(s, e.window, e.x, e.y, e.state, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)) << 16, true);
+    if (down)
+      OnMouse(s, e.window, e.x_root, e.y_root, e.state, WM_MOUSEWHEEL, e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA, e.time);
     return;
   }
+  if (e.button > 3) return;
   UINT base = e.button == 1 ? WM_LBUTTONDOWN : e.button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
-  UINT msg = down ? base : base + 1;
-  if (down) {
-    // A second press of the same button soon enough and near enough.
-    bool dbl = e.button == s.lastButton && e.time - s.lastTime <= GetDoubleClickTime() &&
-               std::abs(e.x - s.lastX) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1 &&
-               std::abs(e.y - s.lastY) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
-    if (dbl) {
-      msg = base + 2;
-      s.lastButton = 0;
-    } else {
-      s.lastButton = e.button;
-      s.lastTime = e.time;
-      s.lastX = e.x;
-      s.lastY = e.y;
-    }
-  }
   // The button's own bit as the state after the event.
   unsigned int state = e.state;
   unsigned int bit = e.button == 1 ? Button1Mask : e.button == 2 ? Button2Mask : Button3Mask;
   state = down ? (state | bit) : (state & ~bit);
-  OnMouse(s, e.window, e.x, e.y, state, msg, 0, false);
+  OnMouse(s, e.window, e.x_root, e.y_root, state, down ? base : base + 1, 0, e.time);
 }
 
 // A window manager (or another client) moved or sized the X window: the
@@ -666,7 +600,7 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case MotionNotify:
       SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
-      OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
+      OnMouse(s, e.xmotion.window, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, WM_MOUSEMOVE, 0, e.xmotion.time);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
     case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); break;

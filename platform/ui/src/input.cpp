@@ -621,10 +621,14 @@ HCURSOR SetCursor(HCURSOR cursor) { return HCURSOR(g_cursor.exchange(static_cast
 HCURSOR GetCursor() { return HCURSOR(g_cursor.load()); }
 int ShowCursor(BOOL show) { return show ? ++g_cursorCount : --g_cursorCount; }
 
+POINT zui::detail::CursorNow() {
+  std::lock_guard<std::mutex> lk(CursorMutex());
+  return g_cursorPos;
+}
+
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
-  std::lock_guard<std::mutex> lk(CursorMutex());
-  *point = g_cursorPos;
+  *point = CursorNow();
   return TRUE;
 }
 

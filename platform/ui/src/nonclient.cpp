@@ -281,6 +281,41 @@ int MenuBarItemAt(HWND hwnd, POINT screen) {
   return -1;
 }
 
+namespace {
+
+// The inspection's view of scroll bars: a window's own ("scrollbar", index
+// SB_HORZ or SB_VERT) and the scroll-bar control's (SB_CTL), with the
+// position as id, the page as state and "min..max" as text.
+void ScrollBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return;
+  const RECT wr = ScreenRect(*w);
+  auto add = [&](int bar, const ScrollState& s, RECT r) {
+    InspectItem item;
+    item.kind = "scrollbar";
+    item.index = bar;
+    item.id = static_cast<UINT_PTR>(static_cast<unsigned>(s.pos));
+    item.state = s.page;
+    item.text = std::to_string(s.min) + ".." + std::to_string(s.max);
+    OffsetRect(&r, wr.left, wr.top);
+    item.rect = r;
+    items->push_back(std::move(item));
+  };
+  if (w->cls && SameText(w->cls->name, "ScrollBar")) {
+    add(SB_CTL, w->ctl, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
+    return;
+  }
+  if (!w->framed) return;
+  const FrameParts f = FramePartsOf(*w);
+  if (!IsRectEmpty(&f.vscroll)) add(SB_VERT, w->vs, f.vscroll);
+  if (!IsRectEmpty(&f.hscroll)) add(SB_HORZ, w->hs, f.hscroll);
+}
+
+const bool kScrollBarsInspected = (AddInspectItems(&ScrollBarInspectItems), true);
+
+}  // namespace
+
 void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
   RECT bar, wr;
   const std::vector<RECT> rects = BarItems(hwnd, &bar);
@@ -456,25 +491,174 @@ LRESULT NonClientHit(HWND hwnd, POINT screen) {
   return HTBORDER;
 }
 
+namespace {
+
+// A scroll bar as it is now: where on the screen, what it shows, and who
+// hears of it (the window for its own bars, the parent for the control).
+struct BarNow {
+  bool ok = false;
+  bool vertical = false;
+  bool enabled = false;
+  RECT screen{};
+  ScrollState state;
+  HWND notify;
+  LPARAM from = 0;
+};
+
+BarNow ScrollBarNow(HWND hwnd, int bar) {
+  BarNow b;
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return b;
+  const RECT wr = ScreenRect(*w);
+  b.enabled = !(w->style & WS_DISABLED);
+  if (bar == SB_CTL) {
+    b.vertical = (w->style & SBS_VERT) != 0;
+    b.state = w->ctl;
+    b.screen = ClientInWindow(*w);
+    b.notify = w->parent;
+    b.from = static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd));
+  } else {
+    if (!w->framed) return b;  // a window without a frame has no bars to click
+    const FrameParts f = FramePartsOf(*w);
+    b.vertical = bar == SB_VERT;
+    b.state = b.vertical ? w->vs : w->hs;
+    b.screen = b.vertical ? f.vscroll : f.hscroll;
+    b.notify = hwnd;
+  }
+  OffsetRect(&b.screen, wr.left, wr.top);
+  b.ok = !IsRectEmpty(&b.screen) && b.notify;
+  return b;
+}
+
+void NotifyScroll(const BarNow& b, int code, int pos) {
+  SendMessageA(b.notify, b.vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), b.from);
+}
+
+// The part of a bar at a screen point: SB_LINE*, SB_PAGE* or SB_THUMBTRACK
+// for the thumb; -1 for none.
+int BarPartAt(const BarNow& b, POINT screen) {
+  const ctl::ScrollBarLayout l = ctl::LayOutScrollBar(b.screen, b.vertical, b.state, b.enabled);
+  if (l.scrolls && Inside(l.thumb, screen)) return SB_THUMBTRACK;
+  return ctl::ScrollBarHit(l, b.vertical, screen);
+}
+
+// The position a thumb held `grab` pixels from its start shows when the
+// pointer is at a screen point (the layout of the bar as the drag began).
+int ThumbPositionAt(const BarNow& b, const ctl::ScrollBarLayout& l, int grab, POINT screen) {
+  const int start = b.vertical ? l.track.top : l.track.left;
+  const int room = (b.vertical ? (l.track.bottom - l.track.top) - (l.thumb.bottom - l.thumb.top)
+                               : (l.track.right - l.track.left) - (l.thumb.right - l.thumb.left));
+  const long long steps = static_cast<long long>(b.state.max) - b.state.min + 1 - std::max<UINT>(b.state.page, 1);
+  if (room <= 0 || steps <= 0) return b.state.pos;
+  const int offset = std::clamp((b.vertical ? screen.y : screen.x) - grab - start, 0, room);
+  return static_cast<int>(b.state.min + (offset * steps + room / 2) / room);
+}
+
+void SetTrackPosition(HWND hwnd, int bar, int pos) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  if (auto w = GetWnd(hwnd)) (bar == SB_CTL ? w->ctl : bar == SB_VERT ? w->vs : w->hs).track = pos;
+}
+
+// The next message of a loop that holds the pointer for hwnd: false at
+// WM_QUIT (posted again for the loop outside) and once hwnd is gone or has
+// lost the capture (that message, unless a pointer's move, handled first).
+bool NextHeldMessage(HWND hwnd, MSG* m) {
+  if (!GetMessageA(m, HWND(), 0, 0)) {
+    PostQuitMessage(static_cast<int>(m->wParam));
+    return false;
+  }
+  if (IsWindow(hwnd) && GetCapture() == hwnd) return true;
+  if (m->message != WM_MOUSEMOVE) {
+    TranslateMessage(m);
+    DispatchMessageA(m);
+  }
+  return false;
+}
+
+bool IsInput(UINT m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+         (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
+}  // namespace
+
+void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
+  BarNow b = ScrollBarNow(hwnd, bar);
+  if (!b.ok) return;
+  const ctl::ScrollBarLayout start = ctl::LayOutScrollBar(b.screen, b.vertical, b.state, b.enabled);
+  const int part = BarPartAt(b, screen);
+  if (part < 0) return;
+  // Without a held button (a click the program was sent) one step is all;
+  // a release still waiting in the queue comes after the pointer's moves.
+  MSG waiting;
+  const bool held = GetKeyState(VK_LBUTTON) < 0 || PeekMessageA(&waiting, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+                    PeekMessageA(&waiting, HWND(), WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_NOREMOVE);
+  int grab = 0, pos = b.state.pos;
+  if (part == SB_THUMBTRACK) {
+    if (!held) return;
+    grab = b.vertical ? screen.y - start.thumb.top : screen.x - start.thumb.left;
+  } else {
+    NotifyScroll(b, part, 0);
+    if (!held) {
+      NotifyScroll(b, SB_ENDSCROLL, 0);
+      return;
+    }
+  }
+  // The pointer belongs to the bar until the button goes up: the thumb
+  // follows it; an arrow or the track repeats while the pointer stays there.
+  const bool hadCapture = GetCapture() == hwnd;  // a pop-up list that holds the pointer keeps it
+  if (!hadCapture) SetCapture(hwnd);
+  UINT_PTR repeat = part == SB_THUMBTRACK ? 0 : SetTimer(HWND(), 0, 400, nullptr);
+  POINT at = screen;
+  MSG m;
+  while (NextHeldMessage(hwnd, &m)) {
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE))
+      break;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      at = m.pt;
+      if (part == SB_THUMBTRACK) {
+        b = ScrollBarNow(hwnd, bar);
+        const int to = ThumbPositionAt(b, start, grab, at);
+        if (b.ok && to != pos) {
+          pos = to;
+          SetTrackPosition(hwnd, bar, pos);
+          NotifyScroll(b, SB_THUMBTRACK, pos);
+        }
+      }
+      continue;
+    }
+    if (m.message == WM_TIMER && !m.hwnd && repeat && m.wParam == repeat) {
+      SetTimer(HWND(), repeat, 50, nullptr);
+      b = ScrollBarNow(hwnd, bar);
+      if (b.ok && BarPartAt(b, at) == part) NotifyScroll(b, part, 0);
+      continue;
+    }
+    if (IsInput(m.message)) continue;  // other input waits
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (repeat) KillTimer(HWND(), repeat);
+  if (!hadCapture && GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return;
+  b = ScrollBarNow(hwnd, bar);
+  if (!b.ok) return;
+  if (part == SB_THUMBTRACK) NotifyScroll(b, SB_THUMBPOSITION, pos);
+  NotifyScroll(b, SB_ENDSCROLL, 0);
+}
+
 bool NonClientClick(HWND hwnd, int hit, POINT screen) {
-  UINT msg = 0;
-  int code = -1;
+  if (hit == HTVSCROLL || hit == HTHSCROLL) {
+    if (!ScrollBarNow(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ).ok) return false;
+    TrackScrollBar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, screen);
+    return true;
+  }
   WPARAM command = 0;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWnd(hwnd);
     if (!w || !w->framed) return false;  // a window without a frame has no parts to click
-    const RECT wr = ScreenRect(*w);
-    const POINT p{screen.x - wr.left, screen.y - wr.top};
-    const FrameParts f = FramePartsOf(*w);
-    const bool enabled = !(w->style & WS_DISABLED);
-    if (hit == HTVSCROLL || hit == HTHSCROLL) {
-      const bool vertical = hit == HTVSCROLL;
-      code = ctl::ScrollBarHit(ctl::LayOutScrollBar(vertical ? f.vscroll : f.hscroll, vertical, vertical ? w->vs : w->hs,
-                                                    enabled),
-                               vertical, p);
-      msg = vertical ? WM_VSCROLL : WM_HSCROLL;
-    } else if (hit == HTCLOSE) {
+    if (hit == HTCLOSE) {
       command = SC_CLOSE;
     } else if (hit == HTMAXBUTTON) {
       command = (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
@@ -482,13 +666,8 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen) {
       command = SC_MINIMIZE;
     }
   }
-  if (command) {
-    SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
-    return true;
-  }
-  if (!msg || code < 0) return false;
-  SendMessageA(hwnd, msg, MAKEWPARAM(code, 0), 0);
-  SendMessageA(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  if (!command) return false;
+  SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
   return true;
 }
 
@@ -537,19 +716,8 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
   SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   RECT last = start;
   bool cancelled = false;
-  for (;;) {
-    MSG m;
-    if (!GetMessageA(&m, HWND(), 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) {
-      if (m.message != WM_MOUSEMOVE) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      break;
-    }
+  MSG m;
+  while (NextHeldMessage(hwnd, &m)) {
     // The display may have sent the pointer's moves and release before the
     // capture was taken, as non-client messages: they count the same.
     const bool released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
@@ -581,29 +749,6 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
   if (cancelled && IsWindow(hwnd)) Place(hwnd, start, sizing);
   if (GetCapture() == hwnd) ReleaseCapture();
   if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
-}
-
-void ScrollBarControlClick(HWND hwnd, POINT client) {
-  ScrollState state;
-  DWORD style = 0;
-  HWND parent;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWnd(hwnd);
-    if (!w) return;
-    state = w->ctl;
-    style = w->style;
-    parent = w->parent;
-  }
-  RECT r;
-  GetClientRect(hwnd, &r);
-  const bool vertical = (style & SBS_VERT) != 0;
-  const int code = ctl::ScrollBarHit(ctl::LayOutScrollBar(r, vertical, state, !(style & WS_DISABLED)), vertical, client);
-  if (code < 0 || !parent) return;
-  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
-  const LPARAM self = static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd));
-  SendMessageA(parent, msg, MAKEWPARAM(code, 0), self);
-  SendMessageA(parent, msg, MAKEWPARAM(SB_ENDSCROLL, 0), self);
 }
 
 void PaintScrollBarControl(HWND hwnd) {

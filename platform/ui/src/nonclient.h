@@ -52,8 +52,13 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen);
 // capture puts it back.  Only while a person works the mouse (a display
 // runs); a maximised window stays.
 void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin);
-// A click in the scroll-bar control: WM_HSCROLL/WM_VSCROLL to its parent.
-void ScrollBarControlClick(HWND hwnd, POINT client);
+// A press on a scroll bar (SB_HORZ, SB_VERT of a window or the control's
+// SB_CTL) at a screen point: an arrow or the track scrolls a line or page
+// (WM_HSCROLL/WM_VSCROLL to the window, to the control's parent), again
+// while the button stays down on it; the thumb follows the pointer
+// (SB_THUMBTRACK, then SB_THUMBPOSITION); SB_ENDSCROLL at the release.
+// Without a held button, one step.
+void TrackScrollBar(HWND hwnd, int bar, POINT screen);
 // The scroll-bar control's client area (WM_PAINT).
 void PaintScrollBarControl(HWND hwnd);
 // A menu bar's items laid out from bar's left; answers their count.

@@ -207,7 +207,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       break;
     }
     if (!found && q.quit && (types & QS_POSTMESSAGE)) {
-      m = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), POINT{0, 0}};
+      m = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), CursorNow()};
       if (remove) q.quit = false;
       found = true;
     }
@@ -221,7 +221,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
     if (pending > 0) {
       HWND h = PaintCandidate(q.thread, filter);
       if (h) {
-        m = MSG{h, WM_PAINT, 0, 0, GetTickCount(), POINT{0, 0}};
+        m = MSG{h, WM_PAINT, 0, 0, GetTickCount(), CursorNow()};
         found = true;
       }
     }
@@ -234,13 +234,14 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       if (t.due <= now && HwndPasses(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
     if (best) {
       m = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
-              POINT{0, 0}};
+              CursorNow()};
       if (remove) best->due = now + best->elapse;
       found = true;
     }
   }
   if (!found) return false;
   q.messageTime = m.time;
+  q.messagePos = m.pt;
   if (HasHooks(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
   *out = m;
   return true;
@@ -452,7 +453,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
   }
-  if (!PostTo(threadId, MSG{HWND(), msg, wParam, lParam, GetTickCount(), POINT{0, 0}}, false)) {
+  if (!PostTo(threadId, MSG{HWND(), msg, wParam, lParam, GetTickCount(), CursorNow()}, false)) {
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
@@ -483,7 +484,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     thread = w->thread;
   }
   if (!thread) return TRUE;  // the desktop takes nothing
-  if (!PostTo(thread, MSG{hwnd, msg, wParam, lParam, GetTickCount(), POINT{0, 0}}, false)) {
+  if (!PostTo(thread, MSG{hwnd, msg, wParam, lParam, GetTickCount(), CursorNow()}, false)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -828,7 +829,10 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LONG GetMessageTime() { return static_cast<LONG>(CurrentQueue()->messageTime); }
-DWORD GetMessagePos() { return 0; }
+DWORD GetMessagePos() {
+  const POINT p = CurrentQueue()->messagePos;
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
+}
 LPARAM GetMessageExtraInfo() { return 0; }
 
 DWORD GetQueueStatus(UINT flags) {

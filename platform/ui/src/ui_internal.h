@@ -189,9 +189,13 @@ class Queue : public zw::Waitable {
   HWND capture;
   Caret caret;
   DWORD messageTime = 0;
+  POINT messagePos{0, 0};  // the cursor when the last message read was posted
   std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
 };
+
+// Where the cursor is now (screen coordinates), as messages record it.
+POINT CursorNow();
 
 // The calling thread's queue (made on first use) and another thread's.
 std::shared_ptr<Queue> CurrentQueue();

@@ -6,6 +6,7 @@
 
 #include "gdi/raster.h"
 #include "menu_track.h"
+#include "mouse_route.h"
 #include "nonclient.h"
 #include "screen.h"
 #include "ui/display.h"
@@ -69,6 +70,21 @@ void Reorder(Wnd& w, HWND after) {
     auto it = std::find(c.begin(), c.end(), after);
     c.insert(it == c.end() ? c.end() : it + 1, w.hwnd);
   }
+  if (!IsTopLevel(w)) return;
+  // Windows owned by w (and theirs) that now lie below it come just above it, in their order.
+  std::vector<HWND> owned;
+  for (auto it = std::find(c.begin(), c.end(), w.hwnd) + 1; it != c.end(); ++it) {
+    for (auto o = GetWnd(*it); o && o->owner; o = GetWnd(o->owner))
+      if (o->owner == w.hwnd) {
+        owned.push_back(*it);
+        break;
+      }
+  }
+  if (owned.empty()) return;
+  c.erase(std::remove_if(c.begin(), c.end(),
+                         [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+          c.end());
+  c.insert(std::find(c.begin(), c.end(), w.hwnd), owned.begin(), owned.end());
 }
 
 }  // namespace
@@ -223,44 +239,37 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 }
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
 
-namespace {
-
-HWND Hit(HWND parent, POINT screen) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto p = GetWnd(parent);
-  if (!p) return HWND();
-  for (HWND h : p->children) {
-    auto w = GetWnd(h);
-    if (!w || !(w->style & WS_VISIBLE)) continue;
-    RECT r = ScreenRect(*w);
-    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
-      HWND deeper = Hit(h, screen);
-      return deeper ? deeper : h;
-    }
-  }
-  return HWND();
-}
-
-}  // namespace
-
 HWND WindowFromPoint(POINT point) {
-  HWND h = Hit(DesktopHwnd(), point);
-  return h ? h : DesktopHwnd();
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto d = GetWnd(DesktopHwnd())) tops = d->children;
+  }
+  for (HWND top : tops)
+    if (HWND h = WindowAtPoint(top, point, nullptr)) return h;
+  return DesktopHwnd();
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto p = GetWndOrError(parent);
   if (!p) return HWND();
-  if (point.x < 0 || point.y < 0 || point.x >= p->rect.right - p->rect.left || point.y >= p->rect.bottom - p->rect.top)
+  const RECT client = ClientInWindow(*p);
+  if (point.x < 0 || point.y < 0 || point.x >= client.right - client.left || point.y >= client.bottom - client.top)
     return HWND();
   for (HWND h : p->children) {
     auto w = GetWnd(h);
-    if (w && point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top && point.y < w->rect.bottom)
+    if (!w) continue;
+    if ((flags & CWP_SKIPINVISIBLE) && !(w->style & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && (w->style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (w->exStyle & WS_EX_TRANSPARENT)) continue;
+    if (point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top && point.y < w->rect.bottom)
       return h;
   }
   return parent;
 }
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
 
 // ---- deferred positions ----
 
@@ -615,9 +624,20 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
   TrackMenuBar(hwnd, index);
 }
 
+// Shift+F10 (a system key or not) and the release of the menu key ask for
+// the context menu from the keyboard.
+bool ContextMenuKey(UINT msg, WPARAM key) {
+  if (msg == WM_KEYUP) return key == VK_APPS;
+  return (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000);
+}
 }  // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (ContextMenuKey(msg, wParam)) {
+    // WM_CONTEXTMENU at (-1, -1).
+    SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), static_cast<LPARAM>(-1));
+    return 0;
+  }
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -735,6 +755,19 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return SendMessageA(parent, msg, wParam, lParam);
     }
+    case WM_RBUTTONUP: {
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &at);
+      SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)),
+                   MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // A turn nobody took goes on to the parent.
+      HWND parent = GetParent(hwnd);
+      if (parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return SendMessageA(parent, msg, wParam, lParam);
+      return 0;
+    }
     case WM_MOUSEACTIVATE: {
       HWND parent = GetParent(hwnd);
       if (parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
@@ -756,6 +789,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDBLCLK:
+      // A quick second click on a scroll bar scrolls again.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        NonClientClick(hwnd, static_cast<int>(wParam), POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (wParam == HTMENU) {

@@ -3,15 +3,53 @@
 // notify).
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ctl_test_util.h"
+#include "testkit/ui.h"
+#include "ui/zui.h"
 
 namespace {
 
 using ctltest::ControlTest;
 
 class CtlButton : public ControlTest {};
+
+// A press takes the focus and holds the button down while the pointer stays
+// on it; letting go there clicks it, elsewhere nothing; a group box does not
+// press.
+TEST_F(CtlButton, APressHoldsTheButtonDownAndTheReleaseOnItClicks) {
+  HWND b = make("Button", BS_AUTOCHECKBOX, 120, "b");
+  auto pushed = [&] { return (SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  parent.clear();
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_TRUE(pushed());
+  EXPECT_EQ(GetCapture(), b);
+  EXPECT_EQ(GetFocus(), b);
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 10));
+  EXPECT_FALSE(pushed()) << "off the button";
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 10));
+  EXPECT_TRUE(pushed()) << "back on it";
+  SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(12, 10));
+  EXPECT_FALSE(pushed());
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{BN_CLICKED}));
+
+  parent.clear();
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 10));
+  SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(300, 10));
+  EXPECT_TRUE(parent.notes.empty()) << "let go elsewhere";
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(GetCapture());
+
+  HWND group = make("Button", BS_GROUPBOX, 121, "g");
+  SendMessageA(group, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(group, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
 
 TEST_F(CtlButton, CodeChangesAreQuietClicksNotifyAndToggleAutoKinds) {
   struct Case {
@@ -73,6 +111,46 @@ TEST_F(CtlEdit, SetTextNotifiesSingleLineOnlyAndClearsTheModifiedFlag) {
   EXPECT_EQ(parent.notes[1].id, 10);
   EXPECT_EQ(SendMessageA(single, EM_GETMODIFY, 0, 0), FALSE);
   EXPECT_EQ(Text(single), "12");
+}
+
+// A click takes the focus and puts the caret at the nearest character,
+// Shift+click and a drag stretch the selection, a double click takes a word.
+TEST_F(CtlEdit, ClicksPlaceTheCaretAndDragsSelect) {
+  HWND e = make("Edit", ES_AUTOHSCROLL, 12, "hello world");
+  auto sel = [&] {
+    DWORD a = 0, b = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return std::pair<int, int>(static_cast<int>(a), static_cast<int>(b));
+  };
+  auto press = [&](UINT msg, int x, WPARAM keys = 0) { SendMessageA(e, msg, keys, MAKELPARAM(x, 5)); };
+  press(WM_LBUTTONDOWN, 0, MK_LBUTTON);
+  press(WM_LBUTTONUP, 0);
+  EXPECT_EQ(GetFocus(), e);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 0}));
+  press(WM_LBUTTONDOWN, 190, MK_LBUTTON);  // past the end of the text
+  press(WM_LBUTTONUP, 190);
+  EXPECT_EQ(sel(), (std::pair<int, int>{11, 11}));
+  // Somewhere inside: between two characters, the same place from both sides.
+  press(WM_LBUTTONDOWN, 30, MK_LBUTTON);
+  press(WM_LBUTTONUP, 30);
+  const int middle = sel().second;
+  EXPECT_GT(middle, 0);
+  EXPECT_LT(middle, 11);
+  press(WM_LBUTTONDOWN, 190, MK_LBUTTON | MK_SHIFT);
+  press(WM_LBUTTONUP, 190, MK_SHIFT);
+  EXPECT_EQ(sel(), (std::pair<int, int>{middle, 11}));
+  // A drag from the start to past the end; moves after the release change nothing.
+  press(WM_LBUTTONDOWN, 0, MK_LBUTTON);
+  EXPECT_EQ(GetCapture(), e);
+  press(WM_MOUSEMOVE, 190, MK_LBUTTON);
+  press(WM_LBUTTONUP, 190);
+  EXPECT_FALSE(GetCapture());
+  press(WM_MOUSEMOVE, 30, 0);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 11}));
+  press(WM_LBUTTONDBLCLK, 185, MK_LBUTTON);  // after "world"
+  EXPECT_EQ(sel(), (std::pair<int, int>{6, 11}));
+  press(WM_LBUTTONDBLCLK, 2, MK_LBUTTON);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 5}));
 }
 
 TEST_F(CtlEdit, TheLimitStopsTheUserButNotCode) {
@@ -276,6 +354,85 @@ TEST_F(CtlListBox, ExtendedSelectionFollowsTheCaret) {
   EXPECT_EQ(SendMessageA(lb, LB_GETSEL, 1, 0), 1);
 }
 
+// Clicks on rows select as the box's style says; a double click tells the
+// parent; a held button drags the selection of a single-selection box; the
+// wheel scrolls.
+TEST_F(CtlListBox, ClicksSelectRowsAsTheStyleSays) {
+  auto filled = [&](DWORD style, int id) {
+    HWND lb = make("ListBox", style | LBS_NOTIFY, id);
+    for (int i = 0; i < 20; ++i) SendMessageA(lb, LB_ADDSTRING, 0, Str(("item " + std::to_string(100 + i)).c_str()));
+    return lb;
+  };
+  const int rowHeight = 16;
+  auto at = [&](int row) { return MAKELPARAM(5, row * rowHeight + rowHeight / 2); };
+  auto selected = [](HWND lb) {
+    std::vector<int> rows;
+    for (int i = 0; i < static_cast<int>(SendMessageA(lb, LB_GETCOUNT, 0, 0)); ++i)
+      if (SendMessageA(lb, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) rows.push_back(i);
+    return rows;
+  };
+  struct Step {
+    WPARAM keys;
+    int row;
+  };
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::vector<Step> clicks;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"single", 0, {{0, 1}, {0, 3}}, {3}},
+      {"multiple toggles", LBS_MULTIPLESEL, {{0, 1}, {0, 3}, {0, 1}}, {3}},
+      {"extended: alone", LBS_EXTENDEDSEL, {{0, 1}, {0, 3}}, {3}},
+      {"extended: Ctrl adds", LBS_EXTENDEDSEL, {{0, 1}, {MK_CONTROL, 3}}, {1, 3}},
+      {"extended: Shift spans from the anchor", LBS_EXTENDEDSEL, {{0, 2}, {MK_SHIFT, 4}}, {2, 3, 4}},
+      {"extended: Ctrl+Shift adds a span", LBS_EXTENDEDSEL, {{0, 0}, {MK_CONTROL, 3}, {MK_CONTROL | MK_SHIFT, 5}},
+       {0, 3, 4, 5}},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    HWND lb = filled(c.style, id++);
+    parent.clear();
+    for (const Step& step : c.clicks) {
+      SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON | step.keys, at(step.row));
+      SendMessageA(lb, WM_LBUTTONUP, step.keys, at(step.row));
+    }
+    EXPECT_EQ(selected(lb), c.want) << c.what;
+    std::vector<int> notes(c.clicks.size() + 1, LBN_SELCHANGE);
+    notes[0] = LBN_SETFOCUS;  // the first click gives the box the focus
+    EXPECT_EQ(parent.codes(WM_COMMAND), notes) << c.what;
+    EXPECT_EQ(GetFocus(), lb) << c.what;
+    EXPECT_FALSE(GetCapture()) << c.what;
+    DestroyWindow(lb);
+  }
+
+  HWND lb = filled(0, 50);
+  parent.clear();
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, at(2));
+  EXPECT_EQ(GetCapture(), lb);
+  SendMessageA(lb, WM_MOUSEMOVE, MK_LBUTTON, at(4));
+  SendMessageA(lb, WM_LBUTTONUP, 0, at(4));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 4) << "dragged";
+  SendMessageA(lb, WM_MOUSEMOVE, 0, at(6));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 4) << "not after the release";
+  SendMessageA(lb, WM_LBUTTONDBLCLK, MK_LBUTTON, at(5));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 5);
+  EXPECT_EQ(parent.codes(WM_COMMAND),
+            (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
+  // Below the last row nothing changes.
+  SendMessageA(lb, LB_SETTOPINDEX, 15, 0);
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, at(5));
+  SendMessageA(lb, WM_LBUTTONUP, 0, at(5));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 5);
+  // The wheel: three rows a notch, within the rows there are.
+  SendMessageA(lb, LB_SETTOPINDEX, 5, 0);
+  SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 8);
+  SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA * 5)), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+}
+
 class CtlComboBox : public ControlTest {
  protected:
   HWND filled(DWORD style) {
@@ -283,7 +440,188 @@ class CtlComboBox : public ControlTest {
     for (const char* s : {"Red", "green", "Blue", "red", "GREEN"}) SendMessageA(cb, CB_ADDSTRING, 0, Str(s));
     return cb;
   }
+  // The pointer at a screen point, as the display delivers it, and what it posted handled.
+  void pointer(POINT at, UINT msg, WPARAM keys = 0) {
+    zui::SimulatePointer(parent.hwnd, at, msg, keys);
+    zt::PumpUntilIdle();
+  }
+  void click(POINT at) {
+    pointer(at, WM_LBUTTONDOWN, MK_LBUTTON);
+    pointer(at, WM_LBUTTONUP);
+  }
+  // The shown drop list (null while none shows) and the screen point of a row in it.
+  static HWND DropList() {
+    HWND found;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+          char cls[32] = {};
+          GetClassNameA(h, cls, sizeof cls);
+          if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  POINT Row(HWND list, int row) {
+    POINT p{10, row * static_cast<int>(SendMessageA(GetDlgItem(parent.hwnd, 30), CB_GETITEMHEIGHT, 0, 0)) + 3};
+    ClientToScreen(list, &p);
+    return p;
+  }
+  static POINT At(HWND h, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(h, &p);
+    return p;
+  }
 };
+
+// A click drops the list under the field; the item under the released
+// button is chosen; a press outside the list closes it without a choice.
+TEST_F(CtlComboBox, ClicksDropTheListAndChooseFromIt) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  click(At(cb, 20, 5));
+  HWND list = DropList();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(GetFocus(), cb);
+  RECT box, dropped;
+  GetWindowRect(cb, &box);
+  GetWindowRect(list, &dropped);
+  EXPECT_EQ(dropped.top, box.bottom);
+  EXPECT_EQ(dropped.left, box.left);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+  parent.clear();
+  pointer(Row(list, 2), WM_MOUSEMOVE);
+  click(Row(list, 2));
+  EXPECT_FALSE(DropList());
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(cb), "Blue");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+
+  // Pressed on the field, dragged to an item and let go there.
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  list = DropList();
+  ASSERT_TRUE(list);
+  pointer(At(cb, 20, 5), WM_LBUTTONUP);
+  EXPECT_TRUE(DropList()) << "letting go on the field keeps it open";
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  EXPECT_FALSE(DropList()) << "a second press on the field closes it";
+  pointer(At(cb, 20, 5), WM_LBUTTONUP);
+  pointer(At(cb, 20, 5), WM_LBUTTONDOWN, MK_LBUTTON);
+  list = DropList();
+  ASSERT_TRUE(list);
+  pointer(Row(list, 4), WM_MOUSEMOVE, MK_LBUTTON);
+  pointer(Row(list, 4), WM_LBUTTONUP);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+
+  parent.clear();
+  click(At(cb, 20, 5));
+  click(At(parent.hwnd, 350, 250));
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELENDCANCEL}));
+  // Losing the focus closes it too.
+  click(At(cb, 20, 5));
+  ASSERT_TRUE(DropList());
+  SetFocus(parent.hwnd);
+  EXPECT_FALSE(DropList());
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// A drop-down's edit part takes clicks and keys: the caret goes to the
+// character clicked, typed text replaces the selection (CBN_EDITUPDATE and
+// CBN_EDITCHANGE), the arrows, Home, End, Delete and Backspace edit; the
+// arrows up and down step through the list; the button alone drops it.
+TEST_F(CtlComboBox, ADropDownsEditPartTakesClicksAndKeys) {
+  HWND cb = filled(CBS_DROPDOWN);
+  RECT c;
+  GetClientRect(cb, &c);
+  auto sel = [&] {
+    DWORD a = 0, b = 0;
+    SendMessageA(cb, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return std::pair<int, int>(static_cast<int>(a), static_cast<int>(b));
+  };
+  parent.clear();
+  click(At(cb, 2, c.bottom / 2));
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(GetFocus(), cb);
+  EXPECT_TRUE(zui::GetCaretState().exists());
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 0}));
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SETFOCUS}));
+  parent.clear();
+  for (char ch : std::string("blux")) SendMessageA(cb, WM_CHAR, static_cast<WPARAM>(ch), 0);
+  SendMessageA(cb, WM_CHAR, '\b', 0);
+  EXPECT_EQ(Text(cb), "blu");
+  EXPECT_EQ(parent.codes(WM_COMMAND).size(), 10u);
+  EXPECT_EQ(parent.codes(WM_COMMAND).back(), CBN_EDITCHANGE);
+  SendMessageA(cb, WM_KEYDOWN, VK_HOME, 0);
+  SendMessageA(cb, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Text(cb), "lu");
+  zui::SetKeyState(VK_SHIFT, true);
+  SendMessageA(cb, WM_KEYDOWN, VK_END, 0);
+  zui::SetKeyState(VK_SHIFT, false);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 2}));
+  SendMessageA(cb, WM_CHAR, 'X', 0);
+  EXPECT_EQ(Text(cb), "X");
+  // Clicked past the text: the caret at its end; Shift+click back to its start selects it.
+  click(At(cb, c.right - 30, c.bottom / 2));
+  EXPECT_EQ(sel(), (std::pair<int, int>{1, 1}));
+  zui::SimulatePointer(parent.hwnd, At(cb, 2, c.bottom / 2), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT);
+  zui::SimulatePointer(parent.hwnd, At(cb, 2, c.bottom / 2), WM_LBUTTONUP, MK_SHIFT);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(sel(), (std::pair<int, int>{1, 0}));
+  // The arrows step through the list.
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Text(cb), "green");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SELCHANGE}));
+  // The button drops the list; the box keeps the focus.
+  click(At(cb, c.right - 6, c.bottom / 2));
+  EXPECT_TRUE(DropList());
+  EXPECT_EQ(GetFocus(), cb);
+}
+
+// F4 and Alt+Down drop and close the list; the arrows move the selection
+// (while it is open too), Enter keeps the choice, Escape closes without
+// one; typed letters pick the item that starts with them.
+TEST_F(CtlComboBox, KeysDropMoveAndChoose) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  SetFocus(cb);
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_SELCHANGE}));
+  SendMessageA(cb, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 4);
+  SendMessageA(cb, WM_CHAR, 'B', 0);
+  EXPECT_EQ(Text(cb), "Blue");
+
+  SendMessageA(cb, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_TRUE(DropList());
+  SendMessageA(cb, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+
+  SendMessageA(cb, WM_SYSKEYDOWN, VK_DOWN, 0);
+  ASSERT_TRUE(DropList());
+  MSG escape{cb, WM_KEYDOWN, VK_ESCAPE, 0, 0, POINT{}};
+  EXPECT_TRUE(SendMessageA(cb, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE);
+  parent.clear();
+  SendMessageA(cb, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(DropList());
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDCANCEL}));
+  EXPECT_FALSE(SendMessageA(cb, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape)) & DLGC_WANTMESSAGE);
+}
 
 TEST_F(CtlComboBox, FindStringExactIgnoresCaseStartsAfterTheIndexAndWraps) {
   HWND cb = filled(CBS_DROPDOWN);

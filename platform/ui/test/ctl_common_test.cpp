@@ -82,6 +82,51 @@ TEST_F(CtlCommon, TabSelectionByCodeIsQuietAUserClickCanBeRefused) {
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);  // follows its tab
 }
 
+// Clicks: on a tab it is chosen (the parent may refuse), the hit test
+// names the tab; the halves of an up-down turn it up and down.
+TEST_F(CtlCommon, ClicksChooseTabsAndTurnUpDowns) {
+  HWND tab = make(WC_TABCONTROLA, 0, 64);
+  TCITEMA it{};
+  it.mask = TCIF_TEXT;
+  for (const char* t : {"One", "Two", "Three"}) {
+    it.pszText = const_cast<LPSTR>(t);
+    SendMessageA(tab, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&it));
+  }
+  RECT third{};
+  SendMessageA(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+  const LPARAM onThird = MAKELPARAM((third.left + third.right) / 2, (third.top + third.bottom) / 2);
+  TCHITTESTINFO hit{POINT{(third.left + third.right) / 2, (third.top + third.bottom) / 2}, 0};
+  EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 2);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_ONITEMLABEL));
+  hit.pt = POINT{third.right + 200, 1};
+  EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_NOWHERE));
+  parent.clear();
+  SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, onThird);
+  SendMessageA(tab, WM_LBUTTONUP, 0, onThird);
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(GetFocus(), tab);
+  EXPECT_EQ(parent.codes(WM_NOTIFY), (std::vector<int>{static_cast<int>(TCN_SELCHANGING),
+                                                       static_cast<int>(TCN_SELCHANGE), static_cast<int>(NM_CLICK)}));
+  SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TCN_SELCHANGING; };
+  SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, onThird);
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0) << "refused";
+  parent.onNotify = nullptr;
+
+  HWND edit = make("Edit", 0, 65);
+  HWND ud = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT, 0, 0, 16,
+                            30, parent.hwnd, HMENU(66), HINSTANCE(), nullptr);
+  SendMessageA(ud, UDM_SETRANGE32, 0, 10);
+  SendMessageA(ud, UDM_SETPOS32, 0, 5);
+  SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 3));
+  EXPECT_EQ(Text(edit), "6");
+  EXPECT_EQ(GetFocus(), edit);
+  SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 27));
+  SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 27));
+  EXPECT_EQ(Text(edit), "4");
+}
+
 TEST_F(CtlCommon, HotKeyRulesReplaceRefusedModifiers) {
   HWND hk = make(HOTKEY_CLASSA, 0, 64);
   SendMessageA(hk, HKM_SETHOTKEY, MAKEWORD('K', HOTKEYF_CONTROL), 0);

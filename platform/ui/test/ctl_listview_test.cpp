@@ -645,4 +645,34 @@ TEST_F(CtlListViewScroll, ClicksPickTheRowUnderThePoint) {
   EXPECT_EQ(GetFocus(), list);
 }
 
+// A right click on a row not selected picks it alone (a selected one keeps
+// the selection); the release sends NM_RCLICK and, unless the parent
+// answers it, WM_CONTEXTMENU.
+TEST_F(CtlListViewScroll, ARightClickPicksTheRowAndAsksForTheContextMenu) {
+  const int head = header();
+  setState(1, LVIS_SELECTED, LVIS_SELECTED);
+  setState(3, LVIS_SELECTED, LVIS_SELECTED);
+  auto rightClick = [&](int row) {
+    SendMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, head + row * 16 + 8));
+    SendMessageA(list, WM_RBUTTONUP, 0, MAKELPARAM(20, head + row * 16 + 8));
+  };
+  parent.clear();
+  rightClick(3);
+  EXPECT_EQ(selected(), (std::set<int>{1, 3}));
+  rightClick(2);
+  EXPECT_EQ(selected(), (std::set<int>{2}));
+  std::vector<UINT> seen;
+  for (const auto& n : parent.notes) seen.push_back(n.msg == WM_NOTIFY ? static_cast<UINT>(n.code) : n.msg);
+  const std::vector<UINT> rclicks = {static_cast<UINT>(NM_RCLICK), WM_CONTEXTMENU};
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(NM_RCLICK)), 2);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(WM_CONTEXTMENU)), 2);
+  EXPECT_NE(std::search(seen.begin(), seen.end(), rclicks.begin(), rclicks.end()), seen.end()) << "NM_RCLICK first";
+  parent.clear();
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == static_cast<UINT>(NM_RCLICK); };
+  rightClick(2);
+  parent.onNotify = nullptr;
+  EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(), [](const ctltest::Note& n) { return n.msg == WM_CONTEXTMENU; }),
+            0);
+}
+
 }  // namespace

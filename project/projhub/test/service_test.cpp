@@ -153,6 +153,26 @@ TEST_F(ServiceTest, CommandCodesOutsideTheTablesAreRefused) {
   EXPECT_EQ(service->get_FileData(4, empty, empty, &result), S_FALSE);
 }
 
+// The output counts take a list of items by value: the caller's list stays
+// the caller's to free.
+TEST_F(ServiceTest, FileDataLeavesTheCallersItemListToTheCaller) {
+  Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  VARIANT items;
+  VariantInit(&items);
+  items.vt = VT_ARRAY | VT_I4;
+  items.parray = SafeArrayCreateVector(VT_I4, 0, 1);
+  LONG index = 0, unknown = 12345;
+  SafeArrayPutElement(items.parray, &index, &unknown);
+  BSTR result = nullptr;
+  EXPECT_EQ(service->get_FileData(301, items, Text("Debug").v, &result), S_OK);
+  EXPECT_EQ(zo::AnsiFromBstr(result), "0;0;0;0;0");
+  SysFreeString(result);
+  LONG upper = -1;
+  EXPECT_EQ(SafeArrayGetUBound(items.parray, 1, &upper), S_OK);
+  EXPECT_EQ(upper, 0);
+  EXPECT_EQ(VariantClear(&items), S_OK);
+}
+
 TEST_F(ServiceTest, AddAndRemoveTargetThroughDispatch) {
   COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
   ASSERT_NE(p, nullptr);

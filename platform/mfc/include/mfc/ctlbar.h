@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mfc/frame.h"
@@ -257,6 +258,15 @@ class CToolBar : public CControlBar {
   // docking bar routes through that bar).
   void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
   void DoPaint(CDC* pDC) override;
+  // The index of the button (not a separator) at a client point, -1 for none.
+  int HitTestButton(CPoint point) const;
+  // The mouse reaches the bar's tool tips (CBRS_TOOLTIPS) before its handlers.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The buttons under the mouse as the tool-bar control has them: a press
+  // on an enabled button holds it down while the pointer stays on it, and
+  // its release there clicks it (a check button toggles) and sends the
+  // bar WM_COMMAND with the button's id.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   struct Button {
     UINT nID = 0;
@@ -275,6 +285,14 @@ class CToolBar : public CControlBar {
   // Button rectangles from the left (or top) edge inside the borders.
   void LayoutButtons();
   std::vector<CRect> m_rects;
+
+ private:
+  void PressButton(int nIndex, BOOL bDown);
+  void ClickButton(int nIndex);
+  void RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+  int m_iPressed = -1;  // the button held down by the mouse
+  HWND m_hWndToolTip;   // the tool-tip control, made for the first tip
+  std::vector<std::pair<UINT, CRect>> m_tips;  // its tools: button ids and rectangles
 };
 
 class CStatusBar : public CControlBar {

@@ -17,6 +17,23 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// TME_LEAVE: WM_MOUSELEAVE is posted once the pointer leaves the window's
+// client area (one window of the thread at a time); TME_CANCEL ends it,
+// TME_QUERY fills the structure with what is tracked.
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+
 // One caret per thread, owned by a window; it starts hidden, HideCaret and
 // ShowCaret nest.
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);

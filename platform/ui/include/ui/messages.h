@@ -598,6 +598,12 @@
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 
+// ChildWindowFromPointEx flags.
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
+
 // Hit-test codes.
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)

@@ -113,8 +113,14 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+// The window that takes the mouse at a screen point (hidden windows and
+// disabled children passed over, HTTRANSPARENT answers honoured).
 HWND WindowFromPoint(POINT point);
+// The child of parent (or parent itself) whose rectangle holds a point of
+// parent's client area; null for a point outside it.  The Ex form skips
+// the children that its CWP_ flags name.
 HWND ChildWindowFromPoint(HWND parent, POINT point);
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 // Deferred positioning applies each position at EndDeferWindowPos.
 using HDWP = HANDLE;
 HDWP BeginDeferWindowPos(int count);
