@@ -276,9 +276,10 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   const std::string typed = down ? TypedText(e) : std::string();
   if (!vk && !typed.empty()) vk = VK_OEM_8;  // a key the US layout lacks
   if (!vk) return;
-  SetKeyState(vk, down);
+  // Alt makes keys system keys; so does F10 without Ctrl (it opens the menu bar).
   bool alt = (e.state & Mod1Mask) != 0 || (vk == VK_MENU && down);
-  UINT msg = alt && vk != VK_CONTROL ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  bool sys = (alt && vk != VK_CONTROL) || (vk == VK_F10 && !(e.state & ControlMask));
+  UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.keycode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
                   (down ? 0 : (static_cast<LPARAM>(3) << 30));
   HWND target;
@@ -293,10 +294,8 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
       },
       2000);
   if (!target) return;
-  if (typed.empty())
-    PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
-  else
-    PostTypedKey(target, msg, static_cast<WPARAM>(vk), lParam, typed);
+  // The key state changes as the UI thread takes the message.
+  PostKeyInput(target, msg, static_cast<WPARAM>(vk), lParam, typed);
 }
 
 WPARAM MouseKeys(unsigned int state) {

@@ -491,31 +491,51 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
 namespace {
 
-std::array<std::atomic<BYTE>, 256>& Keys() {
-  static auto* k = new std::array<std::atomic<BYTE>, 256>();
+using KeyTable = std::array<std::atomic<BYTE>, 256>;
+
+// As of the last key message taken from the queue (GetKeyState), and as
+// the keyboard is now (GetAsyncKeyState).
+KeyTable& Keys() {
+  static auto* k = new KeyTable();
+  return *k;
+}
+KeyTable& AsyncKeys() {
+  static auto* k = new KeyTable();
   return *k;
 }
 
-BYTE KeyByte(int vk) {
+BYTE KeyByte(const KeyTable& keys, int vk) {
   if (vk < 0 || vk > 255) return 0;
-  BYTE b = Keys()[static_cast<std::size_t>(vk)].load();
+  BYTE b = keys[static_cast<std::size_t>(vk)].load();
   auto pair = [&](int l, int r) {
-    b |= static_cast<BYTE>((Keys()[static_cast<std::size_t>(l)].load() | Keys()[static_cast<std::size_t>(r)].load()) & 0x80);
+    b |= static_cast<BYTE>((keys[static_cast<std::size_t>(l)].load() | keys[static_cast<std::size_t>(r)].load()) & 0x80);
   };
   if (vk == VK_SHIFT) pair(VK_LSHIFT, VK_RSHIFT);
   if (vk == VK_CONTROL) pair(VK_LCONTROL, VK_RCONTROL);
   if (vk == VK_MENU) pair(VK_LMENU, VK_RMENU);
   return b;
 }
+BYTE KeyByte(int vk) { return KeyByte(Keys(), vk); }
+
+void SetDown(KeyTable& keys, int vk, bool down) {
+  if (vk < 0 || vk > 255) return;
+  auto& k = keys[static_cast<std::size_t>(vk)];
+  k = static_cast<BYTE>(down ? (k.load() | 0x80) : (k.load() & ~0x80));
+}
 
 }  // namespace
+
+namespace zui::detail {
+void SetSyncKeyState(int vk, bool down) { SetDown(Keys(), vk, down); }
+void SetAsyncKeyState(int vk, bool down) { SetDown(AsyncKeys(), vk, down); }
+}  // namespace zui::detail
 
 SHORT GetKeyState(int vk) {
   BYTE b = KeyByte(vk);
   return static_cast<SHORT>(((b & 0x80) ? 0xFF80 : 0) | (b & 1));
 }
 
-SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>((KeyByte(vk) & 0x80) ? 0x8000 : 0); }
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>((KeyByte(AsyncKeys(), vk) & 0x80) ? 0x8000 : 0); }
 
 BOOL GetKeyboardState(PBYTE state) {
   if (!state) return FALSE;
@@ -648,19 +668,21 @@ BOOL MessageBeep(UINT) {
 namespace zui {
 
 void SetKeyState(int vk, bool down) {
-  if (vk < 0 || vk > 255) return;
-  auto& k = Keys()[static_cast<std::size_t>(vk)];
-  k = static_cast<BYTE>(down ? (k.load() | 0x80) : (k.load() & ~0x80));
+  SetDown(Keys(), vk, down);
+  SetDown(AsyncKeys(), vk, down);
 }
 
 void SetKeyToggled(int vk, bool toggled) {
   if (vk < 0 || vk > 255) return;
-  auto& k = Keys()[static_cast<std::size_t>(vk)];
-  k = static_cast<BYTE>(toggled ? (k.load() | 1) : (k.load() & ~1));
+  for (KeyTable* keys : {&Keys(), &AsyncKeys()}) {
+    auto& k = (*keys)[static_cast<std::size_t>(vk)];
+    k = static_cast<BYTE>(toggled ? (k.load() | 1) : (k.load() & ~1));
+  }
 }
 
 void ResetKeyState() {
   for (auto& k : Keys()) k = 0;
+  for (auto& k : AsyncKeys()) k = 0;
 }
 
 CaretState GetCaretState() {

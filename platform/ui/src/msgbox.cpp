@@ -1,6 +1,7 @@
 // Message boxes answered from a queue that tests fill.
 #include "ui/msgbox.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -159,12 +160,19 @@ void SetMessageBoxFailure(TestFailure failure) {
   s.failure = std::move(failure);
 }
 
+namespace {
+std::atomic<bool> g_personInTests{false};
+}  // namespace
+
 bool PersonAnswers() {
   if (!DisplayRunning() || ModalHookInstalled()) return false;
+  if (g_personInTests) return true;
   BoxState& s = State();
   std::lock_guard<std::mutex> lk(s.m);
   return !s.failure;
 }
+
+void SetPersonAnswersForTesting(bool on) { g_personInTests = on; }
 
 void ReportTestFailure(const std::string& text) {
   TestFailure failure;

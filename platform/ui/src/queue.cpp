@@ -241,6 +241,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   }
   if (!found) return false;
   q.messageTime = m.time;
+  if (remove) TakeKeyInput(q, m);
   if (HasHooks(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
   *out = m;
   return true;
@@ -733,38 +734,87 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
 
 }  // namespace
 
+namespace zui::detail {
+
 namespace {
 
-// Texts typed with key presses (slots 1..15, by thread), as a keyboard
-// layout gave them; a key message names its slot in lParam bits 25-28.
-constexpr LPARAM kTypedShift = 25;
-constexpr LPARAM kTypedMask = static_cast<LPARAM>(0xF) << kTypedShift;
+// Keys from the keyboard, by receiving thread: a key message carries its
+// number in lParam's upper half (above the 32 bits of the Windows layout).
+// Taking it from the queue changes the key state GetKeyState reports, as
+// the system's does; TranslateMessage types its text.
+struct KeyInput {
+  std::uint64_t seq = 0;
+  int vk = 0;
+  bool down = false;
+  bool applied = false;
+  std::string text;  // what the keyboard layout types (empty: the US layout's character)
+};
+constexpr int kInputShift = 32;
+constexpr std::uint64_t kInputMask = 0x7FFFFFFFull;
 
-std::mutex& TypedMutex() {
+std::mutex& InputMutex() {
   static auto* m = new std::mutex;
   return *m;
 }
-std::map<DWORD, std::pair<int, std::array<std::string, 16>>>& Typed() {
-  static auto* t = new std::map<DWORD, std::pair<int, std::array<std::string, 16>>>;
+struct ThreadInput {
+  std::uint64_t next = 1;
+  std::deque<KeyInput> keys;
+};
+std::map<DWORD, ThreadInput>& Inputs() {
+  static auto* t = new std::map<DWORD, ThreadInput>;
   return *t;
 }
 
+std::uint64_t InputSeq(LPARAM lParam) {
+  return (static_cast<std::uint64_t>(lParam) >> kInputShift) & kInputMask;
+}
+
+bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
+
 }  // namespace
+
+// A key message taken from the queue: the keys up to it change the key state.
+void TakeKeyInput(Queue& q, const MSG& m) {
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<int>(m.wParam);
+  if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
+      m.message == WM_NCLBUTTONDOWN)
+    q.lastKeyDown = 0;
+  const std::uint64_t seq = IsKeyMessage(m.message) ? InputSeq(m.lParam) : 0;
+  if (!seq) return;
+  std::lock_guard<std::mutex> lk(InputMutex());
+  auto it = Inputs().find(q.thread);
+  if (it == Inputs().end()) return;
+  auto& keys = it->second.keys;
+  for (KeyInput& k : keys) {
+    if (k.seq > seq) break;
+    if (!k.applied) SetSyncKeyState(k.vk, k.down);
+    k.applied = true;
+  }
+  // What TranslateMessage may still ask for stays a while.
+  while (keys.size() > 64 && keys.front().applied) keys.pop_front();
+}
+
+}  // namespace zui::detail
 
 namespace zui {
 
-BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
+BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
   if (!thread) return FALSE;
-  int slot;
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  SetAsyncKeyState(static_cast<int>(vk), down);
+  std::uint64_t seq;
   {
-    std::lock_guard<std::mutex> lk(TypedMutex());
-    auto& [next, texts] = Typed()[thread];
-    next = next % 15 + 1;
-    slot = next;
-    texts[static_cast<size_t>(slot)] = text;
+    std::lock_guard<std::mutex> lk(InputMutex());
+    ThreadInput& in = Inputs()[thread];
+    seq = in.next;
+    in.next = in.next % kInputMask + 1;
+    in.keys.push_back(KeyInput{seq, static_cast<int>(vk), down, false, text});
+    // Keys of messages nobody takes (their window went) are not kept for ever.
+    while (in.keys.size() > 4096) in.keys.pop_front();
   }
-  return PostMessageA(hwnd, msg, vk, (lParam & ~kTypedMask) | (static_cast<LPARAM>(slot) << kTypedShift));
+  const LPARAM low = static_cast<LPARAM>(static_cast<std::uint32_t>(lParam));
+  return PostMessageA(hwnd, msg, vk, low | static_cast<LPARAM>(seq << kInputShift));
 }
 
 }  // namespace zui
@@ -774,19 +824,22 @@ BOOL TranslateMessage(const MSG* msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      if (const int slot = static_cast<int>((msg->lParam & kTypedMask) >> kTypedShift)) {
+      if (const std::uint64_t seq = InputSeq(msg->lParam)) {
         // The layout's text: one WM_CHAR a byte of the active code page.
         std::string text;
         {
-          std::lock_guard<std::mutex> lk(TypedMutex());
-          text = std::move(Typed()[GetCurrentThreadId()].second[static_cast<size_t>(slot)]);
+          std::lock_guard<std::mutex> lk(InputMutex());
+          auto it = Inputs().find(GetCurrentThreadId());
+          if (it != Inputs().end())
+            for (KeyInput& k : it->second.keys)
+              if (k.seq == seq) text = std::move(k.text);
         }
         const UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        const LPARAM plain = static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam));
         // Ahead of what is queued, in order (put at the front last byte first).
         for (auto it = text.rbegin(); it != text.rend(); ++it)
           PostTo(GetCurrentThreadId(),
-                 MSG{msg->hwnd, out, static_cast<WPARAM>(static_cast<unsigned char>(*it)), msg->lParam, msg->time,
-                     msg->pt},
+                 MSG{msg->hwnd, out, static_cast<WPARAM>(static_cast<unsigned char>(*it)), plain, msg->time, msg->pt},
                  true);
         if (!text.empty()) return TRUE;
       }
@@ -798,8 +851,8 @@ BOOL TranslateMessage(const MSG* msg) {
       int ch = KeyChar(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
       if (ch) {
         UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, out, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt},
-               true);
+        const LPARAM plain = static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam));
+        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, out, static_cast<WPARAM>(ch), plain, msg->time, msg->pt}, true);
       }
       return TRUE;
     }

@@ -189,6 +189,7 @@ class Queue : public zw::Waitable {
   HWND capture;
   Caret caret;
   DWORD messageTime = 0;
+  int lastKeyDown = 0;  // the last key pressed, as taken from the queue (0 after a click)
   std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
 };
@@ -203,6 +204,12 @@ bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered);
 // Drops the timers and posted messages of a window (at its destruction).
 void ForgetWindow(HWND hwnd, DWORD thread);
 void KillWindowTimers(HWND hwnd, DWORD thread);
+// The key state GetKeyState reports, and the one GetAsyncKeyState does.
+void SetSyncKeyState(int vk, bool down);
+void SetAsyncKeyState(int vk, bool down);
+// A message taken from the owning thread's queue: the keyboard's keys up
+// to it change the key state.
+void TakeKeyInput(Queue& q, const MSG& m);
 // Handles the messages and calls that other threads sent to this thread.
 bool ProcessSent(Queue& q);
 // Runs fn on that thread when it next handles sent messages; nobody waits.

@@ -127,5 +127,8 @@ void ReportTestFailure(const std::string& text);
 // dialogs and modal loops wait for input; otherwise they take queued
 // answers and fail loudly when none is left.
 bool PersonAnswers();
+// For tests only: a test that drives a display with real X input lets the
+// person answer although its failure report is installed.
+void SetPersonAnswersForTesting(bool on);
 
 }  // namespace zui
