@@ -323,7 +323,7 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
       }
       return true;
     }
-    TranslateMessage(&m);
+    // Keys the menu acts on type nothing; others may give a mnemonic.
     switch (m.wParam) {
       case VK_UP: SetHot(window, *v, Step(*v, v->hot, -1)); break;
       case VK_DOWN: SetHot(window, *v, Step(*v, v->hot, 1)); break;
@@ -344,7 +344,7 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
           done = true;
         }
         break;
-      default: break;
+      default: TranslateMessage(&m); break;
     }
     return true;
   };
