@@ -1,6 +1,6 @@
 # Helpers shared by every component's CMakeLists.
 
-# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>])
+# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>] [LABELS <labels...>])
 # A GoogleTest executable whose cases are registered with CTest one by one,
 # so that ctest -j spreads them over the cores.  Test binaries stay out of
 # the run tree.  Build-time rules (cmake/README.md): the sources share one
@@ -10,7 +10,7 @@ function(zelt_test name)
   if(NOT ZELT_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ztestkit_auto GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -24,6 +24,10 @@ function(zelt_test name)
   set(lock)
   if(T_LOCK)
     set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
+  # LABELS: what `ctest -L <label>` selects the cases by.
+  if(T_LABELS)
+    list(APPEND lock LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt"

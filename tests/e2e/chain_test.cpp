@@ -3,7 +3,9 @@
 // with qrhex, the hex files read back by srecord.  Every run is a process
 // of the run tree's programs in a private folder with a private TMP,
 // SOURCE_DATE_EPOCH and TZ fixed, and QRHOME and QRHOMEVorn unset unless a
-// case sets them.  Each suite program is built once, at its first use.
+// case sets them.  Each suite program is built once per configuration, at
+// its first use: as it is, and with the shipped Debug configuration's
+// options, which qrdrive also hands to the linker (-ga).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "helpers/configurations.h"
 #include "helpers/programrun.h"
 
 namespace {
@@ -151,31 +154,33 @@ class Chain : public ::testing::Test {
     Map map;
     Strings files, tmpLeft;
   };
-  // A suite program, built at its first use (ctest runs each case as a
-  // process of its own: a case builds only what it reads).
-  static const Built& Program(const std::string& program) {
-    if (!built_.count(program)) BuildProgram(program);
-    return built_[program];
+  // A suite program in a configuration, built at its first use (ctest runs
+  // each case as a process of its own: a case builds only what it reads).
+  static const Built& Program(const std::string& program, const char* configuration) {
+    const std::string name = program + "-" + configuration;
+    if (!built_.count(name)) BuildProgram(program, name, e2e::ConfigurationOptions(configuration));
+    return built_[name];
   }
-  static void BuildProgram(const std::string& program) {
-    const fs::path folder = Folder(program);
+  static void BuildProgram(const std::string& program, const std::string& name, const Strings& options) {
+    const fs::path folder = Folder(name);
     Strings sources = {program + ".c"};
     if (fs::exists(kPrograms / (program + ".lcf"))) sources.push_back(program + ".lcf");
     for (const std::string& s : sources) fs::copy_file(kPrograms / s, folder / s, fs::copy_options::overwrite_existing);
-    Built& b = built_[program];
-    Strings args = {"-la"};
+    Built& b = built_[name];
+    Strings args = options;
+    args.push_back("-la");
     args.insert(args.end(), sources.begin(), sources.end());
-    b.drive = Run(program, "qrdrive", args);
+    b.drive = Run(name, "qrdrive", args);
     b.map = readMap(e2e::ReadAll(folder / (program + ".map")));
-    b.s32 = Run(program, "qrhex", {"-$", "-Fs32", program + ".abs"});
-    b.h20 = Run(program, "qrhex", {"-$", "-Fh20", program + ".abs"});
-    b.tmpLeft = Files(root_ / (program + ".tmp"));
+    b.s32 = Run(name, "qrhex", {"-$", "-Fs32", program + ".abs"});
+    b.h20 = Run(name, "qrhex", {"-$", "-Fh20", program + ".abs"});
+    b.tmpLeft = Files(root_ / (name + ".tmp"));
     b.files = Files(folder);
     if (!HaveSrecord()) return;
-    b.s32Info = Run(program, "/usr/bin/srec_info", {program + ".s32"}).text;
-    b.h20Info = Run(program, "/usr/bin/srec_info", {program + ".h20", "-intel"}).text;
+    b.s32Info = Run(name, "/usr/bin/srec_info", {program + ".s32"}).text;
+    b.h20Info = Run(name, "/usr/bin/srec_info", {program + ".h20", "-intel"}).text;
     readRanges(b.s32Info, &b.start);
-    b.compare = Run(program, "/usr/bin/srec_cmp", {program + ".s32", program + ".h20", "-intel"});
+    b.compare = Run(name, "/usr/bin/srec_cmp", {program + ".s32", program + ".h20", "-intel"});
   }
   static bool HaveSrecord() { return fs::exists("/usr/bin/srec_info") && fs::exists("/usr/bin/srec_cmp"); }
 
@@ -242,12 +247,15 @@ TEST_F(Chain, HomeVariablesAreUsedAsSet) {
 
 // ------------------------------------------------------ the suite programs
 
+// The suite programs' cases, once per configuration.
+class ChainPrograms : public Chain, public ::testing::WithParamInterface<const char*> {};
+
 // Each program builds without a warning, its map ends without error, and
 // nothing but its outputs is left.
-TEST_F(Chain, SuiteProgramsBuildCleanly) {
+TEST_P(ChainPrograms, SuiteProgramsBuildCleanly) {
   for (const char* p : kSuite) {
     SCOPED_TRACE(p);
-    const Built& b = Program(p);
+    const Built& b = Program(p, GetParam());
     const std::string program = p;
     EXPECT_EQ(b.drive.status, 0) << b.drive.text;
     EXPECT_EQ(b.drive.text.find("-Warning-"), std::string::npos) << b.drive.text;
@@ -268,7 +276,7 @@ TEST_F(Chain, SuiteProgramsBuildCleanly) {
 // The two hex forms hold one image, whose data lie in the placed sections
 // and hold all code; every function and global is in the map at an address
 // inside its output section.
-TEST_F(Chain, HexImagesAndMapsAgree) {
+TEST_P(ChainPrograms, HexImagesAndMapsAgree) {
   if (!HaveSrecord()) GTEST_SKIP() << "srecord (srec_info, srec_cmp) is not installed";
   const std::map<std::string, Strings> names = {
       {"structs", {"_boxes", "_widest", "_kinds", "_width", "_grow", "_classify", "_main"}},
@@ -279,7 +287,7 @@ TEST_F(Chain, HexImagesAndMapsAgree) {
   };
   for (const char* p : kSuite) {
     SCOPED_TRACE(p);
-    const Built& b = Program(p);
+    const Built& b = Program(p, GetParam());
     EXPECT_EQ(b.compare.status, 0) << b.compare.text;
     const std::vector<Range> image = readRanges(b.s32Info);
     EXPECT_EQ(readRanges(b.h20Info).size(), image.size()) << b.h20Info;
@@ -302,8 +310,8 @@ TEST_F(Chain, HexImagesAndMapsAgree) {
 
 // The .lcf's areas place the named sections: code from 0x1000 in ROM,
 // data at 0x8000 in RAM, and the S-record image has the code bytes there.
-TEST_F(Chain, SectionsArePlacedByTheCommandFile) {
-  const Built& b = Program("sections");
+TEST_P(ChainPrograms, SectionsArePlacedByTheCommandFile) {
+  const Built& b = Program("sections", GetParam());
   std::map<std::string, Range> placed;
   for (const Range& s : b.map.sections) placed[s.name] = s;
   ASSERT_TRUE(placed.count("rom_code/CODE")) << b.map.text;
@@ -318,6 +326,9 @@ TEST_F(Chain, SectionsArePlacedByTheCommandFile) {
   EXPECT_TRUE(covered(placed["ram_data/DATA"], image)) << "initialised data is load data";
   EXPECT_FALSE(b.start.empty()) << "an S-record image names its start address";
 }
+
+INSTANTIATE_TEST_SUITE_P(Chain, ChainPrograms, ::testing::ValuesIn(e2e::kConfigurations),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------- bad input
 

@@ -1,18 +1,24 @@
 // C programs built by the run tree's toolchain (-Ao) with the start-up module,
 // the console library and VornD2's section file, run on the simulator
 // stand-in by vornrun, and compared with the host's gcc build of the same
-// source: console text equal, exit values equal modulo 256.  A few
-// target-only programs have their expectations written here.
+// source: console text equal, exit values equal modulo 256.  The compared
+// programs are built as they are and with the shipped Debug
+// configuration's compile options (the template's link options add
+// nothing).  A program's further modules are its sources <program>_*.c.  A
+// few target-only programs have their expectations written here.
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "helpers/configurations.h"
 #include "helpers/programrun.h"
 #include "testkit/sandbox.h"
 #include "vornrun.h"
@@ -68,24 +74,43 @@ class VornPrograms : public zt::SandboxTest {
     return e2e::RunProgram(path, argv, Env(folder), folder, folder / log);
   }
 
+  // The program's C sources: <program>.c, then its further modules.
+  static Strings Sources(const std::string& program) {
+    Strings more;
+    for (const auto& e : fs::directory_iterator(kPrograms)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(program + "_", 0) == 0 && e.path().extension() == ".c") more.push_back(name);
+    }
+    std::sort(more.begin(), more.end());
+    more.insert(more.begin(), program + ".c");
+    return more;
+  }
+
   // Compiles (qrdrive -c) and links (qrdrive -la with the start-up, the
   // console library, the run-time library and the section file) once per
-  // program and level.
-  static const Build& Built(const std::string& program, int level) {
-    const std::string key = program + "-O" + std::to_string(level);
+  // program, level and configuration.
+  static const Build& Built(const std::string& program, int level, const std::string& configuration = "Plain") {
+    const std::string key = program + "-O" + std::to_string(level) + "-" + configuration;
     auto known = builds_.find(key);
     if (known != builds_.end()) return known->second;
     Build& b = builds_[key];
     const fs::path folder = root_ / key;
     fs::create_directories(folder);
-    fs::copy_file(kPrograms / (program + ".c"), folder / (program + ".c"));
-    Strings objects = {program + ".rel"};
+    const Strings sources = Sources(program);
+    Strings objects;
+    for (const std::string& s : sources) {
+      fs::copy_file(kPrograms / s, folder / s);
+      objects.push_back(fs::path(s).replace_extension(".rel").string());
+    }
     const std::string bin = (kRunTree / "bin").string() + "/";
     // -Ao: C's integer promotions (by default the compiler types small
     // constants as char and keeps char arithmetic in bytes).
-    e2e::Outcome c =
-        Start(folder, bin + "qrdrive", {"-Ao", "-O" + std::to_string(level), "-c", program + ".c"}, "compile.log");
-    if (c.status != 0 || !fs::exists(folder / (program + ".rel"))) {
+    Strings compile = e2e::ConfigurationOptions(configuration);
+    compile.insert(compile.end(), {"-Ao", "-O" + std::to_string(level), "-c"});
+    compile.insert(compile.end(), sources.begin(), sources.end());
+    e2e::Outcome c = Start(folder, bin + "qrdrive", compile, "compile.log");
+    if (c.status != 0 ||
+        !std::all_of(objects.begin(), objects.end(), [&](const std::string& o) { return fs::exists(folder / o); })) {
       b.stage = "compile";
       b.log = c.text;
       return b;
@@ -116,8 +141,10 @@ class VornPrograms : public zt::SandboxTest {
     HostRun& h = hosts_[program];
     const fs::path folder = root_ / (program + "-host");
     fs::create_directories(folder);
-    e2e::Outcome c = Start(folder, "/usr/bin/gcc",
-                           {"-std=c89", "-O0", "-w", (kPrograms / (program + ".c")).string(), "-o", program}, "gcc.log");
+    Strings gcc = {"-std=c89", "-O0", "-w"};
+    for (const std::string& s : Sources(program)) gcc.push_back((kPrograms / s).string());
+    gcc.insert(gcc.end(), {"-o", program});
+    e2e::Outcome c = Start(folder, "/usr/bin/gcc", gcc, "gcc.log");
     if (c.status != 0) {
       h.stage = "compile";
       h.log = c.text;
@@ -134,8 +161,9 @@ class VornPrograms : public zt::SandboxTest {
   }
 
   // Builds and runs a program on the simulator; a failed stage is reported.
-  vornrun::Result RunOnVorn(const std::string& program, int level, std::uint32_t steps = vornrun::kDefaultSteps) {
-    const Build& b = Built(program, level);
+  vornrun::Result RunOnVorn(const std::string& program, int level, std::uint32_t steps = vornrun::kDefaultSteps,
+                            const std::string& configuration = "Plain") {
+    const Build& b = Built(program, level, configuration);
     if (!b.stage.empty()) {
       ADD_FAILURE() << program << " -O" << level << ": " << b.stage << " failed\n" << b.log;
       return {};
@@ -169,16 +197,16 @@ class VornPrograms : public zt::SandboxTest {
   static inline std::map<std::string, HostRun> hosts_;
 };
 
-// The programs compared with gcc, one case each.
-class VornCompared : public VornPrograms, public ::testing::WithParamInterface<const char*> {};
+// The programs compared with gcc, one case each per configuration.
+class VornCompared : public VornPrograms, public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
 TEST_P(VornCompared, MatchesTheHostBuild) {
-  const char* program = GetParam();
+  const auto& [program, configuration] = GetParam();
   const HostRun& host = Host(program);
   ASSERT_TRUE(host.stage.empty()) << program << ": host " << host.stage << " failed\n" << host.log;
   for (int level : {0, 3}) {
-    SCOPED_TRACE(std::string(program) + " -O" + std::to_string(level));
-    vornrun::Result r = RunOnVorn(program, level);
+    SCOPED_TRACE(program + " -O" + std::to_string(level) + " " + configuration);
+    vornrun::Result r = RunOnVorn(program, level, vornrun::kDefaultSteps, configuration);
     if (r.status == vornrun::kLoadFailed) continue;
     EXPECT_EQ(r.status, vornrun::kHalt) << "run: " << r.line;
     EXPECT_EQ(r.console, host.output) << "compare: console";
@@ -186,11 +214,15 @@ TEST_P(VornCompared, MatchesTheHostBuild) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, VornCompared,
-                         ::testing::Values("sum", "hello", "statics", "divmod", "convert", "longs", "floats", "structs",
-                                           "arrays", "switch", "recursion", "bitfields", "callmember",
-                                           "fnreturn"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, VornCompared,
+    ::testing::Combine(::testing::ValuesIn(Strings{"sum", "hello", "statics", "divmod", "convert", "longs", "floats",
+                                                   "structs", "arrays", "switch", "recursion", "bitfields",
+                                                   "callmember", "fnreturn", "crossmodule"}),
+                       ::testing::ValuesIn(Strings(std::begin(e2e::kConfigurations), std::end(e2e::kConfigurations)))),
+    [](const ::testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
+      return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+    });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {

@@ -1,7 +1,8 @@
 // The run-time libraries run: a harness linked with cVornml.lib by the run
-// tree's programs, loaded from its S-record image into a simulated VornD2,
-// calls a long multiply, divides, float arithmetic, compares and
-// conversions, and the results in RAM are checked.
+// tree's programs (as it is, and with the shipped Debug configuration's
+// options), loaded from its S-record image into a simulated VornD2, calls a
+// long multiply, divides, float arithmetic, compares and conversions, and
+// the results in RAM are checked.
 #include <stdlib.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/configurations.h"
 #include "helpers/programrun.h"
 #include "vorn_support.h"
 
@@ -24,43 +26,50 @@ struct Image {
   std::string error;  // why the harness could not be built
 };
 
-// Links the harness once; S3 records and the map's symbols.
-const Image& Harness() {
-  static const Image image = [] {
-    Image out;
-    char pattern[] = "/tmp/zelt-vornlib-XXXXXX";
-    if (!mkdtemp(pattern)) return out.error = "no folder", out;
-    const fs::path root = pattern, tmp = root / "tmp";
-    fs::create_directories(tmp);
-    const fs::path source = fs::path(ZELT_SOURCE_DIR) / "tests/e2e/testdata/vornlib";
-    for (const char* f : {"harness.asm", "harness.lcf"}) fs::copy_file(source / f, root / f);
-    const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMP=" + tmp.string(), "TZ=UTC",
-                                          "SOURCE_DATE_EPOCH=1059458845"};
-    const std::string bin = std::string(ZELT_RUN_TREE) + "/bin/";
-    e2e::Outcome link = e2e::RunProgram(bin + "qrdrive", {"qrdrive", "-la", "harness.asm", "harness.lcf", "cVornml.lib"},
-                                        env, root, root / "link.log");
-    e2e::Outcome hex = e2e::RunProgram(bin + "qrhex", {"qrhex", "-$", "-Fs32", "harness.abs"}, env, root, root / "hex.log");
-    if (link.status != 0 || hex.status != 0) {
-      out.error = link.text + hex.text;
-    } else {
-      const std::string s32 = e2e::ReadAll(root / "harness.s32");
-      static const std::regex record(R"(S3([0-9A-F]{2})([0-9A-F]{8})([0-9A-F]*)[0-9A-F]{2}\r?\n)");
-      for (auto i = std::sregex_iterator(s32.begin(), s32.end(), record); i != std::sregex_iterator(); ++i) {
-        std::vector<std::uint8_t> bytes;
-        const std::string data = (*i)[3];
-        for (std::size_t k = 0; k + 1 < data.size(); k += 2) bytes.push_back(std::stoul(data.substr(k, 2), nullptr, 16));
-        out.records[std::stoul((*i)[2], nullptr, 16)] = bytes;
-      }
-      const std::string map = e2e::ReadAll(root / "harness.map");
-      static const std::regex symbol(R"(\n\s+(r_\w+)\s+([0-9A-F]+)\s)");
-      for (auto i = std::sregex_iterator(map.begin(), map.end(), symbol); i != std::sregex_iterator(); ++i)
-        out.symbols[(*i)[1]] = std::stoul((*i)[2], nullptr, 16);
+// Links the harness in a configuration; S3 records and the map's symbols.
+Image LinkHarness(const std::string& configuration) {
+  Image out;
+  char pattern[] = "/tmp/zelt-vornlib-XXXXXX";
+  if (!mkdtemp(pattern)) return out.error = "no folder", out;
+  const fs::path root = pattern, tmp = root / "tmp";
+  fs::create_directories(tmp);
+  const fs::path source = fs::path(ZELT_SOURCE_DIR) / "tests/e2e/testdata/vornlib";
+  for (const char* f : {"harness.asm", "harness.lcf"}) fs::copy_file(source / f, root / f);
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMP=" + tmp.string(), "TZ=UTC",
+                                        "SOURCE_DATE_EPOCH=1059458845"};
+  const std::string bin = std::string(ZELT_RUN_TREE) + "/bin/";
+  std::vector<std::string> args = e2e::ConfigurationOptions(configuration);
+  args.insert(args.begin(), "qrdrive");
+  args.insert(args.end(), {"-la", "harness.asm", "harness.lcf", "cVornml.lib"});
+  e2e::Outcome link = e2e::RunProgram(bin + "qrdrive", args, env, root, root / "link.log");
+  e2e::Outcome hex =
+      e2e::RunProgram(bin + "qrhex", {"qrhex", "-$", "-Fs32", "harness.abs"}, env, root, root / "hex.log");
+  if (link.status != 0 || hex.status != 0) {
+    out.error = link.text + hex.text;
+  } else {
+    const std::string s32 = e2e::ReadAll(root / "harness.s32");
+    static const std::regex record(R"(S3([0-9A-F]{2})([0-9A-F]{8})([0-9A-F]*)[0-9A-F]{2}\r?\n)");
+    for (auto i = std::sregex_iterator(s32.begin(), s32.end(), record); i != std::sregex_iterator(); ++i) {
+      std::vector<std::uint8_t> bytes;
+      const std::string data = (*i)[3];
+      for (std::size_t k = 0; k + 1 < data.size(); k += 2) bytes.push_back(std::stoul(data.substr(k, 2), nullptr, 16));
+      out.records[std::stoul((*i)[2], nullptr, 16)] = bytes;
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    return out;
-  }();
-  return image;
+    const std::string map = e2e::ReadAll(root / "harness.map");
+    static const std::regex symbol(R"(\n\s+(r_\w+)\s+([0-9A-F]+)\s)");
+    for (auto i = std::sregex_iterator(map.begin(), map.end(), symbol); i != std::sregex_iterator(); ++i)
+      out.symbols[(*i)[1]] = std::stoul((*i)[2], nullptr, 16);
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return out;
+}
+
+// The harness of a configuration, linked at its first use.
+const Image& Harness(const std::string& configuration) {
+  static std::map<std::string, Image> images;
+  auto known = images.find(configuration);
+  return known != images.end() ? known->second : images[configuration] = LinkHarness(configuration);
 }
 
 std::uint32_t Bits(float f) {
@@ -75,20 +84,20 @@ std::uint64_t Bits64(double d) {
   return u;
 }
 
-class VornLibrary : public vorntest::VornTest {
+class VornLibrary : public vorntest::VornTest, public ::testing::WithParamInterface<const char*> {
  protected:
   std::uint32_t Address(const char* name) {
-    auto s = Harness().symbols.find(name);
-    if (s == Harness().symbols.end()) ADD_FAILURE() << "no symbol " << name;
-    return s == Harness().symbols.end() ? 0 : s->second;
+    auto s = Harness(GetParam()).symbols.find(name);
+    if (s == Harness(GetParam()).symbols.end()) ADD_FAILURE() << "no symbol " << name;
+    return s == Harness(GetParam()).symbols.end() ? 0 : s->second;
   }
   std::uint64_t Mem64(const char* name) {
     const std::uint32_t a = Address(name);
     return Mem(a, 4) | static_cast<std::uint64_t>(Mem(a + 4, 4)) << 32;
   }
   std::uint32_t At(const char* name, int size) {
-    auto s = Harness().symbols.find(name);
-    if (s == Harness().symbols.end()) {
+    auto s = Harness(GetParam()).symbols.find(name);
+    if (s == Harness(GetParam()).symbols.end()) {
       ADD_FAILURE() << "no symbol " << name;
       return 0;
     }
@@ -96,8 +105,8 @@ class VornLibrary : public vorntest::VornTest {
   }
 };
 
-TEST_F(VornLibrary, RoutinesComputeWhatTheCodeGeneratorExpects) {
-  const Image& image = Harness();
+TEST_P(VornLibrary, RoutinesComputeWhatTheCodeGeneratorExpects) {
+  const Image& image = Harness(GetParam());
   ASSERT_TRUE(image.error.empty()) << image.error;
   ASSERT_FALSE(image.records.empty());
   for (const auto& [address, bytes] : image.records) in_->memoryMap->writeNoRestriction(address, bytes.data(), bytes.size());
@@ -156,5 +165,8 @@ TEST_F(VornLibrary, RoutinesComputeWhatTheCodeGeneratorExpects) {
   EXPECT_EQ(At("r_iy", 4), 0x22222222u);
   EXPECT_EQ(At("r_iz", 4), 0x33333333u);
 }
+
+INSTANTIATE_TEST_SUITE_P(VornLibrary, VornLibrary, ::testing::ValuesIn(e2e::kConfigurations),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -34,6 +34,12 @@ std::map<std::uint32_t, std::shared_ptr<PixelBuffer>>& Surfaces() {
   return m;
 }
 
+std::atomic<SurfaceChangeHook> g_surfaceHook{nullptr};
+
+void SurfaceChanged() {
+  if (SurfaceChangeHook hook = g_surfaceHook.load(std::memory_order_acquire)) hook();
+}
+
 std::map<std::uint32_t, RECT>& ClientAreas() {
   static std::map<std::uint32_t, RECT> m;
   return m;
@@ -567,12 +573,15 @@ std::string FamilyOfFace(const std::string& face, BYTE charSet) {
   return "DejaVu Sans";
 }
 
+void SetSurfaceChangeHook(SurfaceChangeHook hook) { g_surfaceHook.store(hook, std::memory_order_release); }
+
 void SetWindowSurfaceSize(HWND hwnd, int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
   std::lock_guard<std::mutex> lk(RasterMutex());
   auto& slot = Surfaces()[static_cast<std::uint32_t>(hwnd)];
   if (slot && slot->width == width && slot->height == height) return;
+  SurfaceChanged();
   auto b = std::make_shared<PixelBuffer>();
   b->width = width;
   b->height = height;
@@ -593,7 +602,7 @@ void SetWindowClientArea(HWND hwnd, const RECT& client) {
 
 void DropWindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> lk(RasterMutex());
-  Surfaces().erase(static_cast<std::uint32_t>(hwnd));
+  if (Surfaces().erase(static_cast<std::uint32_t>(hwnd))) SurfaceChanged();
   ClientAreas().erase(static_cast<std::uint32_t>(hwnd));
 }
 
@@ -623,6 +632,7 @@ bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx,
   RECT dest{src.left + dx, src.top + dy, src.right + dx, src.bottom + dy};
   dest = Intersect(Intersect(dest, Normal(clip)), all);
   if (dest.right <= dest.left || dest.bottom <= dest.top) return true;
+  SurfaceChanged();
   // Rows copied through a snapshot so overlapping source and target work either way.
   const std::vector<std::uint32_t> before = b.px;
   const size_t w = static_cast<size_t>(dest.right - dest.left);
@@ -1099,6 +1109,7 @@ void RasterizeAt(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op
 void Rasterize(DcObject& d, const DrawOp& opIn, const RasterArgs& argsIn) {
   auto target = TargetOf(d);
   if (!target || target->width <= 0 || target->height <= 0) return;
+  if (d.hwnd && !d.page) SurfaceChanged();
   PixelBuffer& b = *target;
   RECT clip = ClipOf(d, b);
   RECT area;

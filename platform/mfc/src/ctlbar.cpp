@@ -65,7 +65,7 @@ void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver
       rect.right = place.left;
     }
     if (!bQuery) {
-      pBar->MoveWindow(&place, FALSE);
+      pBar->MoveWindow(&place, TRUE);
       if (pBar->IsDockBar()) static_cast<CDockBar*>(pBar)->LayoutBars();
     }
   }
@@ -287,9 +287,9 @@ void CDockBar::LayoutBars() {
       int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
       len = std::max(0, std::min(len, along - offset));
       if (bHorz)
-        b->MoveWindow(offset, pos, len, depth, FALSE);
+        b->MoveWindow(offset, pos, len, depth, TRUE);
       else
-        b->MoveWindow(pos, offset, depth, len, FALSE);
+        b->MoveWindow(pos, offset, depth, len, TRUE);
       offset += len;
       rowDepth = std::max(rowDepth, depth);
     }

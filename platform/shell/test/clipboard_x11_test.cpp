@@ -86,7 +86,7 @@ TEST(ShellClipboardX11, TextCrossesToAndFromOtherXClients) {
   // Copied there, pasted here: the peer answers from its own thread.
   const std::string theirs = "from the peer \xC3\xBC";
   XSetSelectionOwner(peer, clipboard, win, CurrentTime);
-  XFlush(peer);
+  XSync(peer, False);  // the server knows the new owner before anyone asks
   std::atomic<bool> stop{false};
   std::thread holder([&] {
     while (!stop) {

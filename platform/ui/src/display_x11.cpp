@@ -6,6 +6,11 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +21,13 @@
 #include <vector>
 
 #include "ui/display.h"
+#include "ui/inspect.h"
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
+#include "screen.h"
+#include "ui_internal.h"
 #include "ui/zui.h"
+#include "win/clock.h"
 #include "win/kernel.h"
 #include "win/text.h"
 
@@ -35,8 +44,9 @@ struct Shown {
   Window xwin = 0;
   int width = 0, height = 0;
   int x = 0, y = 0;  // on the screen, as last agreed with the X server
-  std::size_t hash = 0;
   std::string title;
+  bool titled = false;
+  unsigned long configured = 0;  // the serial of the last geometry asked of the server
   zgdi::Image image;
 };
 
@@ -47,6 +57,8 @@ struct DisplayState {
   std::atomic<bool> stop{false};
   Atom wmDelete = 0;
   Atom wmProtocols = 0;
+  Atom hwndAtom = 0;   // _ZELT_HWND: the window each X window shows
+  Atom netWmName = 0;
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                     // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -61,6 +73,7 @@ struct DisplayState {
   bool readWanted = false, readStarted = false;
   std::chrono::steady_clock::time_point readSince;
   HANDLE readDone;      // an event set when a read ends
+  HANDLE ended;         // set when the display thread is done
   bool readOk = false;
   std::string readText;  // UTF-8
   // Double clicks: the last press.
@@ -74,10 +87,30 @@ DisplayState*& State() {
   return s;
 }
 
-std::size_t HashOf(const zgdi::Image& img) {
-  std::size_t h = static_cast<std::size_t>(img.width) * 31 + static_cast<std::size_t>(img.height);
-  for (std::uint32_t p : img.pixels) h = h * 1099511628211ull + p;
-  return h;
+// What changed on the screen and what the display has shown: counters
+// that outlive any one display, so that a late note never touches a
+// display that is gone.  The wake-up is an eventfd kept for the process.
+std::atomic<unsigned long long> g_changes{1};
+std::atomic<unsigned long long> g_shown{0};
+std::atomic<bool> g_wakePending{false};
+
+int WakeFd() {
+  static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return fd;
+}
+
+void Wake() {
+  if (!g_wakePending.exchange(true)) {
+    const std::uint64_t one = 1;
+    if (write(WakeFd(), &one, sizeof one) < 0) {
+    }
+  }
+}
+
+// The window system's and the drawing layer's note of a change.
+void NoteChange() {
+  g_changes.fetch_add(1);
+  Wake();
 }
 
 // What the UI thread shows now: its visible top-level windows, painted.
@@ -87,7 +120,9 @@ struct Frame {
   zgdi::Image image;
 };
 
-std::vector<Frame> Collect(DisplayState& s, bool invalidateNew) {
+// Paints and composes the UI thread's visible top-level windows; *seen: the
+// changes these pictures hold.
+std::vector<Frame> Collect(DisplayState& s, bool invalidateNew, unsigned long long* seen) {
   std::vector<Frame> frames;
   std::vector<std::uint32_t> known;
   for (const auto& [h, shown] : s.shown) known.push_back(h);
@@ -115,26 +150,62 @@ std::vector<Frame> Collect(DisplayState& s, bool invalidateNew) {
           f.title = title;
           if (ComposeWindow(h, &f.image)) frames.push_back(std::move(f));
         }
+        *seen = g_changes.load();
       },
       2000);
   return frames;
 }
 
-void Put(DisplayState& s, Shown& w) {
+// Puts rows [top, bottom) of the window's picture on its X window.
+void Put(DisplayState& s, Shown& w, int top = 0, int bottom = -1) {
   if (!w.xwin || w.image.width <= 0 || w.image.height <= 0) return;
+  if (bottom < 0 || bottom > w.image.height) bottom = w.image.height;
+  if (top >= bottom) return;
   int screen = DefaultScreen(s.dpy);
   XImage* img = XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0,
                              reinterpret_cast<char*>(w.image.pixels.data()), static_cast<unsigned>(w.image.width),
                              static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
   if (!img) return;
-  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, 0, 0, 0, static_cast<unsigned>(w.image.width),
-            static_cast<unsigned>(w.image.height));
+  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, top, 0, top, static_cast<unsigned>(w.image.width),
+            static_cast<unsigned>(bottom - top));
   img->data = nullptr;  // the pixels belong to the image record
   XDestroyImage(img);
 }
 
+// The rows [*top, *bottom) where two pictures of one size differ.
+bool ChangedRows(const zgdi::Image& a, const zgdi::Image& b, int* top, int* bottom) {
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) {
+    *top = 0;
+    *bottom = a.height;
+    return true;
+  }
+  const std::size_t row = static_cast<std::size_t>(a.width);
+  auto same = [&](int y) {
+    return std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                      a.pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                      b.pixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+  };
+  int first = 0, last = a.height;
+  while (first < last && same(first)) ++first;
+  if (first == last) return false;
+  while (last > first && same(last - 1)) --last;
+  *top = first;
+  *bottom = last;
+  return true;
+}
+
+void SetTitle(DisplayState& s, Window xwin, const std::string& text) {
+  const std::string utf8 = zw::FromWide(zw::ToWide(text), 65001);
+  Xutf8SetWMProperties(s.dpy, xwin, utf8.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+  XChangeProperty(s.dpy, xwin, s.netWmName, s.utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
 void Sync(DisplayState& s) {
-  std::vector<Frame> frames = Collect(s, true);
+  unsigned long long seen = 0;
+  std::vector<Frame> frames = Collect(s, true, &seen);
+  if (!seen) return;  // the UI thread did not answer: later
+  std::vector<std::pair<std::uint32_t, Window>> made;
   std::map<std::uint32_t, bool> alive;
   for (Frame& f : frames) {
     std::uint32_t key = static_cast<std::uint32_t>(f.hwnd);
@@ -152,35 +223,40 @@ void Sync(DisplayState& s) {
                    ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                        PointerMotionMask | StructureNotifyMask | FocusChangeMask);
       XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
+      const unsigned long handle = key;
+      XChangeProperty(s.dpy, w.xwin, s.hwndAtom, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&handle), 1);
       XMapWindow(s.dpy, w.xwin);
       w.width = f.image.width;
       w.height = f.image.height;
       w.x = r.left;
       w.y = r.top;
-      std::lock_guard<std::mutex> lk(s.mutex);
-      s.xwinOf[key] = w.xwin;
+      made.emplace_back(key, w.xwin);
     }
-    // A window the program moved moves on the screen.
+    // A window the program moved or sized does so on the screen.
     RECT now;
-    if (GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y)) {
-      w.x = now.left;
-      w.y = now.top;
-      XMoveWindow(s.dpy, w.xwin, w.x, w.y);
-    }
-    if (f.title != w.title) {
-      w.title = f.title;
-      XStoreName(s.dpy, w.xwin, w.title.c_str());
-    }
-    if (f.image.width != w.width || f.image.height != w.height) {
+    const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
+    const bool sized = f.image.width != w.width || f.image.height != w.height;
+    if (moved || sized) {
+      if (moved) {
+        w.x = now.left;
+        w.y = now.top;
+      }
       w.width = f.image.width;
       w.height = f.image.height;
-      XResizeWindow(s.dpy, w.xwin, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
+      // Configure events the server made before this request echo older states.
+      w.configured = NextRequest(s.dpy);
+      XMoveResizeWindow(s.dpy, w.xwin, w.x, w.y, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
     }
-    std::size_t h = HashOf(f.image);
-    if (h != w.hash) {
-      w.hash = h;
+    if (f.title != w.title || !w.titled) {
+      w.title = f.title;
+      w.titled = true;
+      SetTitle(s, w.xwin, w.title);
+    }
+    int top = 0, bottom = 0;
+    if (ChangedRows(f.image, w.image, &top, &bottom)) {
       w.image = std::move(f.image);
-      Put(s, w);
+      Put(s, w, top, bottom);
     }
   }
   for (auto it = s.shown.begin(); it != s.shown.end();) {
@@ -195,7 +271,12 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
-  XFlush(s.dpy);
+  // Once the server has taken it all, the changes count as shown and the
+  // new X windows are there for others to use.
+  XSync(s.dpy, False);
+  g_shown.store(seen);
+  std::lock_guard<std::mutex> lk(s.mutex);
+  for (const auto& [key, xwin] : made) s.xwinOf[key] = xwin;
 }
 
 Shown* ShownOf(DisplayState& s, Window xwin) {
@@ -346,6 +427,15 @@ void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
   XFlush(s.dpy);
 }
 
+// Posts a mouse message that carries, as Windows' input does, where the
+// pointer was on the screen (MSG.pt; GetCursorPos was just set to it).
+void PostPointer(HWND target, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const DWORD thread = GetWindowThreadProcessId(target, nullptr);
+  POINT at{0, 0};
+  GetCursorPos(&at);
+  if (thread) detail::PostTo(thread, MSG{target, msg, wParam, lParam, GetTickCount(), at}, false);
+}
+
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
@@ -396,13 +486,13 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   if (!target) return;
   if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
   if (hit != HTCLIENT && hit != HTNOWHERE) {
-    PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                 MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+    PostPointer(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
     return;
   }
   WPARAM wParam = MouseKeys(state) | extra;
-  PostMessageA(target, msg, wParam,
-               MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+  PostPointer(target, msg, wParam,
+              MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
 }
 
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
@@ -436,9 +526,11 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   OnMouse(s, e.window, e.x, e.y, state, msg, 0, false);
 }
 
+// A window manager (or another client) moved or sized the X window: the
+// window follows.  Events made before our last request only echo it.
 void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   Shown* w = ShownOf(s, e.window);
-  if (!w) return;
+  if (!w || e.serial < w->configured) return;
   HWND h = w->hwnd;
   // Where the window is on the screen (a window manager's frame may hold it).
   int rx = w->x, ry = w->y;
@@ -565,9 +657,14 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case KeyPress: OnKey(s, e.xkey, true); break;
     case KeyRelease: OnKey(s, e.xkey, false); break;
-    case ButtonPress: OnButton(s, e.xbutton, true); break;
-    case ButtonRelease: OnButton(s, e.xbutton, false); break;
+    case ButtonPress:
+    case ButtonRelease:
+      // GetCursorPos: where the pointer is on the screen.
+      SetCursorPos(e.xbutton.x_root, e.xbutton.y_root);
+      OnButton(s, e.xbutton, e.type == ButtonPress);
+      break;
     case MotionNotify:
+      SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
       OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
@@ -580,19 +677,40 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
-        if (Shown* w = ShownOf(s, e.xclient.window)) PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // A disabled window (the owner of a modal dialog) is not closed, as its close button would not be.
+        if (Shown* w = ShownOf(s, e.xclient.window); w && IsWindowEnabled(w->hwnd))
+          PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       break;
     default: break;
   }
 }
 
+// Drains the wake-up; later notes wake the thread again.
+// Drains the wake-up, then lets later notes wake the thread again: what a
+// note asked for before this is done by the work that follows it.
+void TakeWake() {
+  std::uint64_t count;
+  while (read(WakeFd(), &count, sizeof count) > 0) {
+  }
+  g_wakePending.store(false);
+}
+
+void Loop(DisplayState* s);
+
 void Run(DisplayState* s) {
-  int fd = ConnectionNumber(s->dpy);
-  auto lastSync = std::chrono::steady_clock::time_point{};
+  Loop(s);
+  SetEvent(s->ended);
+}
+
+void Loop(DisplayState* s) {
+  using Clock = std::chrono::steady_clock;
+  // Bursts of changes are shown together, at most every few milliseconds.
+  constexpr auto kGap = std::chrono::milliseconds(15);
+  const int fd = ConnectionNumber(s->dpy);
+  Clock::time_point lastSync{};
   while (!s->stop) {
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 20);
+    TakeWake();
     while (!s->stop && XPending(s->dpy)) {
       XEvent e;
       XNextEvent(s->dpy, &e);
@@ -604,13 +722,51 @@ void Run(DisplayState* s) {
       Handle(*s, e);
     }
     ClipboardWork(*s);
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastSync >= std::chrono::milliseconds(30)) {
-      lastSync = now;
-      if (!HasQueue(s->uiThread)) continue;
+    const bool dirty = g_changes.load() != g_shown.load();
+    if (!s->stop && dirty && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
+      lastSync = Clock::now();
       Sync(*s);
     }
+    if (s->stop) break;
+    // Blocks on the X connection and the wake-up; a time-out only while
+    // something waits its turn (a change to show, a clipboard read).
+    int timeout = -1;
+    if (g_changes.load() != g_shown.load()) {
+      const auto due = lastSync + kGap - Clock::now();
+      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+      if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
+    }
+    bool reading;
+    {
+      std::lock_guard<std::mutex> lk(s->mutex);
+      reading = s->readWanted || s->readStarted;
+    }
+    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (!XPending(s->dpy)) {
+      pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+      poll(p, 2, timeout);
+    }
   }
+}
+
+// The X screen and its work area (_NET_WORKAREA when a window manager sets it).
+void UseXScreen(Display* dpy) {
+  const int screen = DefaultScreen(dpy);
+  const int width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+  RECT work{0, 0, width, height};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, RootWindow(dpy, screen), XInternAtom(dpy, "_NET_WORKAREA", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count >= 4) {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                static_cast<LONG>(v[1] + v[3])};
+  }
+  if (data) XFree(data);
+  detail::SetScreen(width, height, work);
 }
 
 }  // namespace
@@ -629,6 +785,8 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->uiThread = uiThread;
   s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  s->hwndAtom = XInternAtom(dpy, "_ZELT_HWND", False);
+  s->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
   s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);
@@ -636,16 +794,36 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   State() = s;
+  // The windows live on the X screen now: the ones outside its work area come inside.
+  UseXScreen(dpy);
+  CallOnThread(uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
+  g_changes.fetch_add(1);
+  detail::SetScreenChangeHook(&NoteChange);
+  zgdi::SetSurfaceChangeHook(&NoteChange);
   s->thread = std::thread(&Run, s);
+  // ZELT_INSPECT=<socket path>: the window tree for programs that drive this one.
+  if (const char* inspect = std::getenv("ZELT_INSPECT"); inspect && *inspect) {
+    std::string why;
+    if (!StartInspection(uiThread, inspect, &why)) std::fprintf(stderr, "%s\n", why.c_str());
+  }
   return true;
 }
 
 void StopDisplay() {
   DisplayState* s = State();
   if (!s) return;
+  StopInspection();
+  detail::SetScreenChangeHook(nullptr);
+  zgdi::SetSurfaceChangeHook(nullptr);
   s->stop = true;
+  Wake();
+  // The display thread may be waiting for this one (a picture, an input's target).
+  detail::WaitHandlingSent(s->ended);
   if (s->thread.joinable()) s->thread.join();
+  CloseHandle(s->ended);
+  detail::ResetScreen();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
   XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
@@ -656,12 +834,20 @@ void StopDisplay() {
 
 bool DisplayRunning() { return State() != nullptr; }
 
+bool DisplayProgress(unsigned long long* changes, unsigned long long* shown) {
+  if (!State()) return false;
+  *shown = g_shown.load();
+  *changes = g_changes.load();
+  return true;
+}
+
 bool DisplayOfferClipboardText(const std::string& text) {
   DisplayState* s = State();
   if (!s) return false;
   std::lock_guard<std::mutex> lk(s->mutex);
   s->offered = zw::FromWide(zw::ToWide(text), 65001);
   s->offerWanted = true;
+  Wake();
   return true;
 }
 
@@ -675,6 +861,7 @@ bool DisplayClipboardText(std::string* text) {
     s->readWanted = true;
     s->readStarted = false;
   }
+  Wake();
   // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {

@@ -250,6 +250,34 @@ HWND CreateMenuWindow(HMENU menu, int x, int y, HWND owner) {
   return window;
 }
 
+void MenuWindowInspectItems(HWND window, std::vector<InspectItem>* items) {
+  MenuView* v = ViewOf(window);
+  if (!v) return;
+  RECT wr;
+  GetWindowRect(window, &wr);
+  const RECT client = [&] {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(window);
+    return w ? ClientInWindow(*w) : RECT{0, 0, 0, 0};
+  }();
+  for (size_t i = 0; i < v->items.size(); ++i) {
+    const MenuItemView& view = v->items[i];
+    if (view.separator()) continue;
+    InspectItem item;
+    item.kind = "menu";
+    item.index = static_cast<int>(i);
+    const UINT id = GetMenuItemID(v->menu, static_cast<int>(i));
+    item.id = id == 0xFFFFFFFFu ? 0 : id;
+    item.text = view.text;
+    item.accel = view.accel;
+    item.state = view.state;
+    item.rect = view.rect;
+    OffsetRect(&item.rect, wr.left + client.left, wr.top + client.top);
+    item.hot = static_cast<int>(i) == v->hot;
+    items->push_back(std::move(item));
+  }
+}
+
 void SetMenuWindowHot(HWND window, int hot) {
   if (MenuView* v = ViewOf(window)) SetHot(window, *v, hot);
 }

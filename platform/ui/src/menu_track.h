@@ -2,6 +2,9 @@
 // choice (only while menus answer a user: a person answers, or a test asks).
 #pragma once
 
+#include <vector>
+
+#include "ui/inspect.h"
 #include "ui/winuser.h"
 
 namespace zui::detail {
@@ -19,6 +22,8 @@ void RegisterMenuWindowClass(void (*add)(const char*, WNDPROC, int));
 HWND CreateMenuWindow(HMENU menu, int x, int y, HWND owner);
 void SetMenuWindowHot(HWND window, int hot);
 void DestroyMenuWindow(HWND window);
+// The items of a shown menu window, for the inspection (none for another window).
+void MenuWindowInspectItems(HWND window, std::vector<InspectItem>* items);
 // Shows menu at (x, y) until the user chooses (the command id), cancels,
 // or moves along the menu bar (fromBar).  Sub-menus open to the right.
 int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested);

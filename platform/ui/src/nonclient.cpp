@@ -8,6 +8,7 @@
 #include "ctl_paint.h"
 #include "gdi/raster.h"
 #include "nonclient.h"
+#include "ui/display.h"
 #include "ui/menu.h"
 #include "ui_internal.h"
 
@@ -280,6 +281,66 @@ int MenuBarItemAt(HWND hwnd, POINT screen) {
   return -1;
 }
 
+void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  RECT bar, wr;
+  const std::vector<RECT> rects = BarItems(hwnd, &bar);
+  if (rects.empty()) return;
+  GetWindowRect(hwnd, &wr);
+  HMENU menu = GetMenu(hwnd);
+  int hot = -1;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto it = BarHot().find(static_cast<std::uint32_t>(hwnd));
+    if (it != BarHot().end()) hot = it->second;
+  }
+  for (size_t i = 0; i < rects.size(); ++i) {
+    InspectItem item;
+    item.kind = "menubar";
+    item.index = static_cast<int>(i);
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    item.text = text;
+    const UINT id = GetMenuItemID(menu, static_cast<int>(i));
+    item.id = id == 0xFFFFFFFFu ? 0 : id;
+    item.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    item.rect = rects[i];
+    OffsetRect(&item.rect, wr.left, wr.top);
+    item.hot = static_cast<int>(i) == hot;
+    items->push_back(std::move(item));
+  }
+}
+
+void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  RECT bar{}, wr;
+  CaptionButtons b;
+  DWORD style;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return;
+    const FrameParts f = FramePartsOf(*w);
+    if (f.n.caption <= 0) return;
+    bar = f.caption;
+    b = CaptionButtonsOf(w->style, bar);
+    style = w->style;
+    wr = ScreenRect(*w);
+  }
+  auto add = [&](const char* text, RECT r) {
+    if (IsRectEmpty(&r)) return;
+    InspectItem item;
+    item.kind = "caption";
+    item.index = static_cast<int>(items->size());
+    item.text = text;
+    OffsetRect(&r, wr.left, wr.top);
+    item.rect = r;
+    items->push_back(std::move(item));
+  };
+  add("title", RECT{bar.left, bar.top, b.textRight, bar.bottom});
+  add("minimize", b.min);
+  add((style & WS_MAXIMIZE) ? "restore" : "maximize", b.max);
+  add("close", b.close);
+}
+
 void SetMenuBarHot(HWND hwnd, int index) {
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
@@ -429,6 +490,97 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen) {
   SendMessageA(hwnd, msg, MAKEWPARAM(code, 0), 0);
   SendMessageA(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
   return true;
+}
+
+namespace {
+
+// The rectangle the pointer's travel (dx, dy) gives: moved whole, or the
+// edges of `edge` moved, kept within the tracking sizes.
+RECT Tracked(const RECT& start, int edge, bool sizing, int dx, int dy, const MINMAXINFO& mmi) {
+  RECT r = start;
+  if (!sizing) {
+    OffsetRect(&r, dx, dy);
+    return r;
+  }
+  const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+  const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+  const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+  const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+  auto clamp = [](LONG size, LONG least, LONG most) { return std::max(least, std::min(size, most)); };
+  if (left) r.left = r.right - clamp(start.right - (start.left + dx), mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+  if (right) r.right = r.left + clamp(start.right + dx - start.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+  if (top) r.top = r.bottom - clamp(start.bottom - (start.top + dy), mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+  if (bottom) r.bottom = r.top + clamp(start.bottom + dy - start.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+  return r;
+}
+
+void Place(HWND hwnd, const RECT& r, bool sizing) {
+  SetWindowPos(hwnd, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0u : static_cast<UINT>(SWP_NOSIZE)));
+}
+
+}  // namespace
+
+void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
+  if (!DisplayRunning() || !IsWindow(hwnd) || IsZoomed(hwnd) || IsIconic(hwnd)) return;
+  RECT start;
+  GetWindowRect(hwnd, &start);
+  if (HWND parent = GetParent(hwnd); parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT*>(&start), 2);
+  MINMAXINFO mmi{{0, 0},
+                 {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                 {0, 0},
+                 {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)},
+                 {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)}};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  SetCapture(hwnd);
+  SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  RECT last = start;
+  bool cancelled = false;
+  for (;;) {
+    MSG m;
+    if (!GetMessageA(&m, HWND(), 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (!IsWindow(hwnd) || GetCapture() != hwnd) {
+      if (m.message != WM_MOUSEMOVE) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      break;
+    }
+    // The display may have sent the pointer's moves and release before the
+    // capture was taken, as non-client messages: they count the same.
+    const bool released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || released) {
+      // Where the pointer was: the message's own point is of where the window was then.
+      const POINT at = m.pt;
+      RECT r = Tracked(start, edge, sizing, at.x - origin.x, at.y - origin.y, mmi);
+      SendMessageA(hwnd, sizing ? WM_SIZING : WM_MOVING, static_cast<WPARAM>(sizing ? edge : 0),
+                   reinterpret_cast<LPARAM>(&r));
+      if (r.left != last.left || r.top != last.top || r.right != last.right || r.bottom != last.bottom) {
+        last = r;
+        Place(hwnd, r, sizing);
+      }
+      if (released) break;
+      continue;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      cancelled = true;
+      break;
+    }
+    // Other input waits; paints, timers and the rest go on.
+    if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+        (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+        (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK))
+      continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (cancelled && IsWindow(hwnd)) Place(hwnd, start, sizing);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 void ScrollBarControlClick(HWND hwnd, POINT client) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ui/inspect.h"
 #include "ui_internal.h"
 
 namespace zui::detail {
@@ -44,6 +45,13 @@ LRESULT NonClientHit(HWND hwnd, POINT screen);
 // track send WM_VSCROLL/WM_HSCROLL, caption buttons WM_SYSCOMMAND.  False
 // when the part does nothing.
 bool NonClientClick(HWND hwnd, int hit, POINT screen);
+// WM_SYSCOMMAND SC_MOVE/SC_SIZE with the mouse, taken hold of at the screen
+// point origin: moves the window with the pointer (the screen point of each
+// mouse message, MSG.pt; sizes it by the edge of
+// WMSZ_* code `edge`) until the left button is let go; Escape or a lost
+// capture puts it back.  Only while a person works the mouse (a display
+// runs); a maximised window stays.
+void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin);
 // A click in the scroll-bar control: WM_HSCROLL/WM_VSCROLL to its parent.
 void ScrollBarControlClick(HWND hwnd, POINT client);
 // The scroll-bar control's client area (WM_PAINT).
@@ -58,5 +66,9 @@ bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
 void SetMenuBarHot(HWND hwnd, int index);
 // The menu-bar item at a screen point, -1 for none.
 int MenuBarItemAt(HWND hwnd, POINT screen);
+// The items of a window's menu bar, for the inspection.
+void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items);
+// The caption's parts ("title", "minimize", "maximize" or "restore", "close").
+void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items);
 
 }  // namespace zui::detail

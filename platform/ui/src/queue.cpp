@@ -247,9 +247,25 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   return true;
 }
 
-bool HasTimers(Queue& q) {
+// How long a wait may block before a timer of the queue (passing the
+// filter) falls due.  On the real clock that is the time until the earliest
+// due time; a replaced clock (a test's, moved by hand) wakes no one, so the
+// wait looks again every few milliseconds.
+DWORD TimerSlice(Queue& q, HWND filter, bool filtered) {
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
-  return !q.timers.empty();
+  if (q.timers.empty()) return INFINITE;
+  if (!zw::ClockIsReal()) return 10;
+  bool any = false;
+  std::uint64_t earliest = 0;
+  for (const Timer& t : q.timers) {
+    if (filtered && !HwndPasses(t.hwnd, filter)) continue;
+    if (!any || t.due < earliest) earliest = t.due;
+    any = true;
+  }
+  if (!any) return INFINITE;
+  const std::uint64_t now = ClockMs();
+  if (earliest <= now) return 0;
+  return static_cast<DWORD>(std::min<std::uint64_t>(earliest - now, 0x7FFFFFFFu));
 }
 
 // Waits until the queue holds input of the mask that passes the filter.
@@ -263,9 +279,9 @@ void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, D
       q->filterMax = mx;
       q->filtered = true;
     }
-    // Timers fall due on the layer's clock, which wakes no one: look again
-    // every few milliseconds while the thread has timers.
-    DWORD slice = HasTimers(*q) ? 10 : INFINITE;
+    // Timers fall due on the layer's clock, which wakes no one: the wait
+    // ends when the next one is due.
+    const DWORD slice = TimerSlice(*q, filter, true);
     std::shared_ptr<zw::Waitable> w = q;
     DWORD r = zw::WaitForObjects(&w, 1, false, slice);
     {
@@ -912,7 +928,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
       q->filtered = false;
     }
     DWORD slice = milliseconds;
-    if ((wakeMask & QS_TIMER) && HasTimers(*q)) slice = 10;
+    if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false));
     if (milliseconds != INFINITE) {
       std::uint64_t spent = RealMs() - start;
       DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);

@@ -212,6 +212,9 @@ void SetAsyncKeyState(int vk, bool down);
 void TakeKeyInput(Queue& q, const MSG& m);
 // Handles the messages and calls that other threads sent to this thread.
 bool ProcessSent(Queue& q);
+// Waits for an event, handling meanwhile what other threads send to the
+// calling thread (a helper thread may be waiting for it while it ends).
+void WaitHandlingSent(HANDLE event);
 // Runs fn on that thread when it next handles sent messages; nobody waits.
 bool PostTask(DWORD thread, std::function<void()> fn);
 // Puts a posted message into a thread's queue; front = before the others.

@@ -7,6 +7,7 @@
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
 #include "nonclient.h"
+#include "screen.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -56,8 +57,8 @@ std::recursive_mutex& UiMutex() {
 
 HWND DesktopHwnd() { return TheRoots().desktop; }
 HWND MessageRootHwnd() { return TheRoots().messageRoot; }
-int ClampScreenW() { return kScreenW; }
-int ClampScreenH() { return kScreenH; }
+int ClampScreenW() { return ScreenWidth(); }
+int ClampScreenH() { return ScreenHeight(); }
 
 std::shared_ptr<Wnd> GetWnd(HWND hwnd) {
   if (!hwnd) return nullptr;
@@ -125,6 +126,7 @@ void SetNeedsPaint(Wnd& w, bool on, bool erase) {
   if (on) w.erase = w.erase || erase;
   if (w.needsPaint == on) return;
   w.needsPaint = on;
+  if (on) NoteScreenChange();
   if (!on) w.erase = false;
   if (auto q = QueueOf(w.thread)) {
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
@@ -158,6 +160,7 @@ void Unlink(Wnd& w) {
 
 // Frees a window object (its WM_NCDESTROY has been handled or is skipped).
 void Free(Wnd& w) {
+  if (w.style & WS_VISIBLE) NoteScreenChange();
   w.life = Life::Dead;
   zgdi::DropWindowSurface(w.hwnd);
   Unlink(w);
@@ -331,13 +334,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       owner = RootOf(parent);
     }
     bool child = (style & WS_CHILD) != 0;
+    // A top-level window without a place of its own lies inside the work area.
+    const RECT work = WorkArea();
     if (x == CW_USEDEFAULT) {
-      x = child ? 0 : 40;
-      y = child ? 0 : 40;
+      x = child ? 0 : work.left + 40;
+      y = child ? 0 : work.top + 40;
     }
     if (width == CW_USEDEFAULT) {
-      width = child ? 0 : kScreenW * 3 / 4;
-      height = child ? 0 : kScreenH * 3 / 4;
+      width = child ? 0 : (work.right - work.left) * 3 / 4;
+      height = child ? 0 : (work.bottom - work.top) * 3 / 4;
     }
     w = std::make_shared<Wnd>();
     w->cls = cls;
@@ -398,7 +403,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       return fail();
   }
   if (!(style & WS_CHILD)) {
-    MINMAXINFO mmi{{0, 0}, {kScreenW, kScreenH}, {0, 0}, {112, 27}, {kScreenW + 8, kScreenH + 8}};
+    const int sw = ScreenWidth(), sh = ScreenHeight();
+    MINMAXINFO mmi{{0, 0}, {sw, sh}, {0, 0}, {112, 27}, {sw + 8, sh + 8}};
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   }
   if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
@@ -1067,13 +1073,37 @@ BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 // ---- system metrics ----
 
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID pv, UINT) {
+  if (action != SPI_GETWORKAREA || !pv) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *static_cast<RECT*>(pv) = WorkArea();
+  return TRUE;
+}
+
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXVIRTUALSCREEN: case SM_CXMAXTRACK: return kScreenW;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: case SM_CYMAXTRACK: return kScreenH;
-    case SM_CYFULLSCREEN: return kScreenH - 20;
-    case SM_CXMAXIMIZED: return kScreenW + 8;
-    case SM_CYMAXIMIZED: return kScreenH + 8;
+    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: case SM_CXMAXTRACK: return ScreenWidth();
+    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: case SM_CYMAXTRACK: return ScreenHeight();
+    // A full-screen window's client area and a maximised window's size: the
+    // work area, without the caption and with the sizing frame outside it.
+    case SM_CXFULLSCREEN: {
+      const RECT work = WorkArea();
+      return work.right - work.left;
+    }
+    case SM_CYFULLSCREEN: {
+      const RECT work = WorkArea();
+      return work.bottom - work.top - GetSystemMetrics(SM_CYCAPTION);
+    }
+    case SM_CXMAXIMIZED: {
+      const RECT work = WorkArea();
+      return work.right - work.left + 2 * GetSystemMetrics(SM_CXFRAME);
+    }
+    case SM_CYMAXIMIZED: {
+      const RECT work = WorkArea();
+      return work.bottom - work.top + 2 * GetSystemMetrics(SM_CYFRAME);
+    }
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
     case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return 20;

@@ -7,6 +7,8 @@
 #include "gdi/raster.h"
 #include "menu_track.h"
 #include "nonclient.h"
+#include "screen.h"
+#include "ui/display.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -25,10 +27,12 @@ RECT ParentClient(const Wnd& w) {
   return RECT{0, 0, client.right - client.left, client.bottom - client.top};
 }
 
-// A maximised window fills its parent's client area with its frame outside
-// it; a child's caption is outside too.
+}  // namespace
+
+namespace zui::detail {
+
 RECT MaximizedRect(const Wnd& w) {
-  RECT r = ParentClient(w);
+  RECT r = IsTopLevel(w) ? WorkArea() : ParentClient(w);
   NonClient n = NonClientOf(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
   n.edge = 0;
   if (!(w.style & WS_CHILD)) n.caption = 0;
@@ -38,6 +42,10 @@ RECT MaximizedRect(const Wnd& w) {
   r.bottom += n.bottom();
   return r;
 }
+
+}  // namespace zui::detail
+
+namespace {
 
 void Reorder(Wnd& w, HWND after) {
   auto p = GetWnd(w.parent);
@@ -136,7 +144,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (topLevel && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) &&
       GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId() && (show || !(wp.flags & SWP_NOZORDER)))
     SetActiveWindow(hwnd);
-  if (changed) SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  if (changed) {
+    NoteScreenChange();
+    SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  }
   return TRUE;
 }
 
@@ -613,11 +624,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_SETTEXT: {
-      std::lock_guard<std::recursive_mutex> lk(UiMutex());
-      auto w = GetWnd(hwnd);
-      if (!w) return FALSE;
-      auto* text = reinterpret_cast<LPCSTR>(lParam);
-      w->text = text ? text : "";
+      bool caption;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return FALSE;
+        auto* text = reinterpret_cast<LPCSTR>(lParam);
+        w->text = text ? text : "";
+        caption = w->framed && (w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE);
+      }
+      // The caption shows the new text at once (and a display its title).
+      if (caption) PaintNonClient(hwnd);
+      NoteScreenChange();
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -692,6 +710,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        // With the mouse (the low bits say where it took hold): the move or size loop.
+        case SC_MOVE:
+        case SC_SIZE:
+          if (wParam & 0x0F) {
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const bool sizing = (wParam & 0xFFF0) == SC_SIZE;
+            MoveSizeLoop(hwnd, sizing ? static_cast<int>(wParam & 0x0F) : 0, sizing, at);
+          }
+          return 0;
         case SC_KEYMENU: OpenMenuBarByKey(hwnd, static_cast<char>(lParam)); return 0;
         default: return 0;
       }
@@ -732,6 +759,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTMENU) {
         const int item = MenuBarItemAt(hwnd, at);
         if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+        return 0;
+      }
+      // With a person at the mouse, the caption moves the window and the
+      // sizing frame sizes it (WMSZ_* = HT code - 9).
+      if (wParam == HTCAPTION && zui::DisplayRunning()) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        return 0;
+      }
+      if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && zui::DisplayRunning()) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
         return 0;
       }
       NonClientClick(hwnd, static_cast<int>(wParam), at);

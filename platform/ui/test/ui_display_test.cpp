@@ -158,6 +158,68 @@ TEST(UiDisplay, WindowPositionsFollowBothWays) {
   zgdi::SetRasterEnabled(false);
 }
 
+// The X window's UTF-8 title (_NET_WM_NAME).
+std::string NetTitle(Display* peer, Window xwin) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(peer, xwin, XInternAtom(peer, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(peer, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+TEST(UiDisplay, TheXTitleAndTheWorkAreaFollowTheWindowAndTheScreen) {
+  zt::Xvfb server(1024, 700);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  // Made with frames for the headless screen, partly below a 700-pixel one; another maximised.
+  zgdi::SetRasterEnabled(true);
+  HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 300, 600, 500, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
+  HWND big = CreateWindowExA(0, "Static", "Big", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                             HINSTANCE(), nullptr);
+  ShowWindow(big, SW_MAXIMIZE);
+  RECT r;
+  GetWindowRect(big, &r);
+  EXPECT_EQ(1280 + 8, r.right - r.left) << "the headless screen's size";
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  EXPECT_EQ(1024, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(700, GetSystemMetrics(SM_CYSCREEN));
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(1024, work.right);
+  EXPECT_EQ(700, work.bottom);
+  // Brought inside the work area, its size kept; the maximised one fills it.
+  GetWindowRect(frame, &r);
+  EXPECT_EQ(100, r.left);
+  EXPECT_EQ(200, r.top);
+  EXPECT_EQ(700, r.bottom);
+  GetWindowRect(big, &r);
+  EXPECT_EQ(-4, r.left);
+  EXPECT_EQ(1024 + 4, r.right);
+  EXPECT_EQ(700 + 4, r.bottom);
+
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(frame) != 0; }));
+  const Window xwin = zui::DisplayWindowOf(frame);
+  EXPECT_TRUE(PumpUntil([&] { return NetTitle(peer, xwin) == "Zelt"; }));
+  SetWindowTextA(frame, "Zelt - [\xC3\xA4.c]");  // a-umlaut in UTF-8
+  EXPECT_TRUE(PumpUntil([&] { return NetTitle(peer, xwin) == "Zelt - [\xC3\xA4.c]"; }));
+
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  EXPECT_EQ(1280, GetSystemMetrics(SM_CXSCREEN)) << "headless again";
+  DestroyWindow(frame);
+  DestroyWindow(big);
+  zgdi::SetRasterEnabled(false);
+}
+
 TEST(UiDisplay, KeysTypeWhatTheServersLayoutGives) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";

@@ -31,6 +31,8 @@ constexpr std::int64_t kEpochDiff100ns = 116444736000000000LL;  // 1601 -> 1970
 
 void SetClock(ClockSource* clock) { g_clock.store(clock); }
 
+bool ClockIsReal() { return g_clock.load() == nullptr; }
+
 ClockSource& Clock() {
   ClockSource* c = g_clock.load();
   return c ? *c : g_real;

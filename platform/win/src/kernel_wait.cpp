@@ -3,7 +3,10 @@
 // One mutex and one condition variable serve every in-process object: a
 // waiter checks its objects under WaitMutex() and sleeps on the condition
 // variable until WakeWaiters().  Objects shared with other processes cannot
-// wake us, so a wait that includes one also wakes every few milliseconds.
+// wake us, so a wait that includes one also looks again after a while: soon
+// at first, then less often the longer nothing happens (an idle program's
+// long waits cost next to nothing; another process's signal is seen within
+// kLongestPoll).
 #include <fcntl.h>
 #include <sched.h>
 #include <time.h>
@@ -32,7 +35,8 @@ std::condition_variable& WaitCond() {
   return *cv;
 }
 
-constexpr auto kPollInterval = std::chrono::milliseconds(2);
+constexpr auto kFirstPoll = std::chrono::milliseconds(2);
+constexpr auto kLongestPoll = std::chrono::milliseconds(50);
 
 struct WaitEntry {
   Waitable* obj;
@@ -124,6 +128,7 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
   shared.unlock();
 
   DWORD result = WAIT_TIMEOUT;
+  std::chrono::steady_clock::duration pollInterval = kFirstPoll;
   for (;;) {
     bool done = false;
     shared.lock();
@@ -155,9 +160,10 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
     auto now = std::chrono::steady_clock::now();
     if (milliseconds != INFINITE && now >= deadline) break;
     if (poll) {
-      auto until = now + kPollInterval;
+      auto until = now + pollInterval;
       if (milliseconds != INFINITE) until = std::min(until, deadline);
       WaitCond().wait_until(lk, until);
+      pollInterval = std::min<std::chrono::steady_clock::duration>(pollInterval * 2, kLongestPoll);
     } else if (milliseconds == INFINITE) {
       WaitCond().wait(lk);
     } else {

@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "helpers/configurations.h"
 #include "helpers/programrun.h"
 #include "testkit/sandbox.h"
 
@@ -107,28 +109,41 @@ class Road {
   // A workspace folder with one Vorn project built from one main.c; what an
   // earlier case left in a folder of that name (profiles, workspace options)
   // goes first.
-  void BuildWorkspace(const std::string& folder, const char* source) {
+  void BuildWorkspace(const std::string& folder, const char* source) { BuildWorkspace(folder, {{"main.c", source}}); }
+  // The same built from several sources (name, text), main.c first; each
+  // compiled and the program linked with the shipped Debug configuration's
+  // options, which keep the debug information.
+  void BuildWorkspace(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& sources) {
     fs::remove_all(fs::path(box_.root()) / folder);
     box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
     box_.writeFile(folder + "/p/P.zpr",
                    "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
-    box_.writeFile(folder + "/p/P.zbp",
-                   "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                   "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
+    std::string project =
+        "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=" +
+        std::to_string(sources.size()) + "\r\n";
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      project += "SOURCE" + std::to_string(i) + "=" + sources[i].first + "\r\n";
+    box_.writeFile(folder + "/p/P.zbp", project + "[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
     box_.writeFile(folder + "/p/main.zdp",
                    "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
                    "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
-    box_.writeFile(folder + "/p/main.c", source);
+    const std::vector<std::string> debug = e2e::ConfigurationOptions("Debug");
+    std::vector<std::string> compile = {"qrdrive"}, link = {"qrdrive"};
+    compile.insert(compile.end(), debug.begin(), debug.end());
+    link.insert(link.end(), debug.begin(), debug.end());
+    compile.push_back("-c");
+    link.push_back("-la");
+    for (const auto& [name, text] : sources) {
+      box_.writeFile(folder + "/p/" + name, text);
+      compile.push_back(name);
+      link.push_back(fs::path(name).replace_extension(".rel").string());
+    }
+    link.insert(link.end(), {"VornD2.lcf", "cVornstart.rel", "cVornio.lib", "cVornml.lib", "-o", "main.abs"});
     const fs::path dir = fs::path(box_.root()) / folder / "p";
     const std::string bin = (Root() / "bin").string() + "/";
-    build_ += e2e::RunProgram(bin + "qrdrive", {"qrdrive", "-g", "-c", "main.c"}, Env(), dir,
-                              fs::path(box_.root()) / (folder + "-compile.log"))
-                  .text;
-    build_ += e2e::RunProgram(bin + "qrdrive",
-                              {"qrdrive", "-g", "-la", "main.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib",
-                               "cVornml.lib", "-o", "main.abs"},
-                              Env(), dir, fs::path(box_.root()) / (folder + "-link.log"))
-                  .text;
+    build_ +=
+        e2e::RunProgram(bin + "qrdrive", compile, Env(), dir, fs::path(box_.root()) / (folder + "-compile.log")).text;
+    build_ += e2e::RunProgram(bin + "qrdrive", link, Env(), dir, fs::path(box_.root()) / (folder + "-link.log")).text;
   }
 
   std::string MapText(const std::string& folder = "w") const {

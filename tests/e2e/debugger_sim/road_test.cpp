@@ -61,6 +61,31 @@ constexpr int kLineG = 6;
 constexpr int kLineCallG = 12;
 constexpr int kLineCallF = 18;
 
+// The program of two modules: main.c calls f of d.c, which reads a variable
+// of each module.
+constexpr const char* kCrossMain =
+    "int total;\n"
+    "\n"
+    "int f(int x);\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    int i;\n"
+    "    for (i = 1; i < 4; i++) total = f(i);\n"
+    "    for (;;) total++;\n"
+    "}\n";
+constexpr const char* kCrossF =
+    "extern int total;\n"
+    "int scale = 3;\n"
+    "\n"
+    "int f(int x)\n"
+    "{\n"
+    "    int y = x * scale;\n"
+    "    return y + total;\n"
+    "}\n";
+constexpr int kLineInF = 6;
+constexpr int kLineCallOfF = 8;
+
 // The road: one session for all its checks.
 class DebuggerOnSimulator : public zt::SandboxTest {
  protected:
@@ -342,6 +367,51 @@ Transcript WindowsOnSimulator::NestedCall() {
   return Run("callstack", "w2",
              {"ZELT_E2E_G=" + Hex(road_->Symbol("_g", "w2")), "ZELT_E2E_GLINE=" + std::to_string(kLineG),
               "ZELT_E2E_MAIN=" + Hex(road_->Symbol("_main", "w2")), "ZELT_E2E_SCRATCH=0x2800"});
+}
+
+// A break at a line of f in d.c, the other module of a program built in the
+// Debug configuration: the stop is at that line of d.c, in f with its
+// first argument, called from main.c.
+TEST_F(WindowsOnSimulator, ABreakInAFunctionOfTheOtherModuleStopsAtItsSourceLine) {
+  road_->BuildWorkspace("w3", {{"main.c", kCrossMain}, {"d.c", kCrossF}});
+  ASSERT_TRUE(road_->box().exists("w3/p/main.abs")) << road_->build_;
+  const Transcript t =
+      Run("crossmodule", "w3", {"ZELT_E2E_BREAKFILE=d.c", "ZELT_E2E_BREAKLINE=" + std::to_string(kLineInF)});
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["connect.connected"], "1") << context_;
+  EXPECT_EQ(t["cross.add"], "0x0") << context_;
+  ASSERT_EQ(t["cross1.stopped"], "1") << context_;
+  EXPECT_EQ(t["cross1.line"], std::to_string(kLineInF)) << context_;
+  const unsigned long pc = std::stoul(t["cross1.pc"], nullptr, 16), f = road_->Symbol("_f", "w3");
+  ASSERT_NE(f, 0u) << road_->MapText("w3");
+  EXPECT_GE(pc, f);
+  EXPECT_LT(pc, f + 16);
+  // The symbol store's position: the module of d.c, its source, f, the line.
+  std::istringstream position(t["cross1.position"]);
+  std::string status, module, source, function, line;
+  std::getline(position, status, ' ');
+  std::getline(position, module, '|');
+  std::getline(position, source, '|');
+  std::getline(position, function, '|');
+  std::getline(position, line);
+  EXPECT_EQ(status, "0x0") << t["cross1.position"];
+  EXPECT_EQ(module, "d_c") << t["cross1.position"];
+  ASSERT_GE(source.size(), 4u) << t["cross1.position"];
+  EXPECT_EQ(source.substr(source.size() - 4), "\\d.c") << t["cross1.position"];
+  EXPECT_EQ(function, "f") << t["cross1.position"];
+  EXPECT_EQ(line, std::to_string(kLineInF)) << t["cross1.position"];
+  EXPECT_EQ(t["cross1.function"].rfind("f", 0), 0u) << t["cross1.function"];
+  EXPECT_EQ(t["cross1.x"], "1") << context_;
+  // The frames: f in d.c, main at its call in main.c.
+  const std::vector<std::string> rows = t.All("cross1.stack.row");
+  ASSERT_GE(rows.size(), 2u) << context_;
+  EXPECT_EQ(rows[0].rfind("f", 0), 0u) << rows[0];
+  EXPECT_NE(rows[0].find("|" + std::to_string(kLineInF) + "|"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find("|d.c"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[1].rfind("main", 0), 0u) << rows[1];
+  EXPECT_NE(rows[1].find("|" + std::to_string(kLineCallOfF) + "|"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("|main.c"), std::string::npos) << rows[1];
+  EXPECT_EQ(t["leave.disconnected"], "1") << context_;
 }
 
 TEST_F(WindowsOnSimulator, CallStackListsGFAndMainAndFollowsUpAndGo) {

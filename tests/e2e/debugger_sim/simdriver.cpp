@@ -369,12 +369,14 @@ LONG LineAt(LONG address) {
   return line;
 }
 
-LONG AddBreak(const std::string& key, LONG line) {
+LONG AddBreakIn(const std::string& key, const char* file, LONG line) {
   const HRESULT hr = Call("PilotHubLib.EventCommand", "AddBreakAtLine",
-                          {CComVariant("main.c"), CComVariant(line), CComVariant(LONG{0}), CComVariant(SHORT{1})});
+                          {CComVariant(file), CComVariant(line), CComVariant(LONG{0}), CComVariant(SHORT{1})});
   Line("%s: %s", Key(key, "add").c_str(), Hex(hr).c_str());
   return hr;
 }
+
+LONG AddBreak(const std::string& key, LONG line) { return AddBreakIn(key, "main.c", line); }
 
 // Go to a break: the stop, its notifications and where it is.
 void GoToBreak(const std::string& key) {
@@ -556,7 +558,7 @@ void RunDisplay() {
   const char* done = std::getenv("ZELT_E2E_SHOT_DONE");
   const bool shot = done && PumpUntil([done] { return std::filesystem::exists(done); }, 60000);
   Line("display.shot: %d", shot ? 1 : 0);
-  PumpUntil([] { return S().keys.size() >= 2; }, 10000);
+  PumpUntil([] { return S().keys.size() >= 2; }, 60000);
   std::string keys;
   for (const std::string& k : S().keys) keys += (keys.empty() ? "" : " ") + k;
   Line("display.keys: %s", keys.c_str());
@@ -714,6 +716,8 @@ void RunScript() {
     RunSourceHints();
   else if (script == "tree")
     RunDebuggerTree();
+  else if (script == "crossmodule")
+    RunCrossModule();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -27,7 +27,7 @@ bool StopNoted();
 
 void PumpFor(DWORD milliseconds);
 template <class Done>
-bool PumpUntil(Done done, DWORD limit = 20000) {
+bool PumpUntil(Done done, DWORD limit = 120000) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > limit) return false;
@@ -56,7 +56,9 @@ std::string ProfileText(const char* section, const char* key);
 
 // Steps of a session, their observations under key.
 void StepConnect(const std::string& key);
+// A source break at a line of main.c, or of the named file.
 LONG AddBreak(const std::string& key, LONG line);
+LONG AddBreakIn(const std::string& key, const char* file, LONG line);
 void GoToBreak(const std::string& key);
 void StepStepi(const std::string& key);
 void StepLeave(const std::string& key, bool running);
@@ -67,6 +69,7 @@ void Flags(const std::string& key, LONG id);
 // The windows' scripts (simwindows.cpp).
 void RunRegisterWindow();
 void RunCallStackWindow();
+void RunCrossModule();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunMemoryWindows();

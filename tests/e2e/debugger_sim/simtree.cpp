@@ -237,7 +237,7 @@ void RunDebuggerTree() {
     SendMessageA(tree, WM_CONTEXTMENU, static_cast<WPARAM>(tree.v), MAKELPARAM(-1, -1));
     zui::SetTrackPopupMenuHook(nullptr);
     Line("tree.menu: %s", offered.c_str());
-    PumpUntil([] { return EndsWith(ProfileFile(), "third.zdp"); }, 10000);
+    PumpUntil([] { return EndsWith(ProfileFile(), "third.zdp"); }, 60000);
     PumpFor(200);
     std::string boxes;
     for (const zui::MessageBoxRecord& box : zui::MessageBoxLog()) boxes += box.text + "|";

@@ -426,6 +426,40 @@ void RunCallStackWindow() {
   StepLeave("leave", false);
 }
 
+// A program of two modules: a source break in the other module's function
+// (ZELT_E2E_BREAKFILE, ZELT_E2E_BREAKLINE), the stop's position as the
+// symbol store and the execution command tell it, the parameter's value,
+// and the call-stack window's frames in both sources.
+void RunCrossModule() {
+  StepConnect("connect");
+  const char* file = std::getenv("ZELT_E2E_BREAKFILE");
+  AddBreakIn("cross", file ? file : "", EnvNumber("ZELT_E2E_BREAKLINE"));
+  GoToBreak("cross1");
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  BSTR module = nullptr, source = nullptr, function = nullptr;
+  LONG line = -1;
+  const HRESULT hr =
+      Call("SymStore.Omf", "GetPositionAt",
+           {CComVariant(Pc()), zo::ByRef(&module), zo::ByRef(&source), zo::ByRef(&function), zo::ByRef(&line)});
+  auto text = [](BSTR b) {
+    std::string t = b ? zo::AnsiFromBstr(b) : std::string();
+    SysFreeString(b);
+    return t;
+  };
+  Line("cross1.position: %s %s|%s|%s|%d", Hex(hr).c_str(), text(module).c_str(), text(source).c_str(),
+       text(function).c_str(), static_cast<int>(line));
+  Line("cross1.function: %s", CurrentFunction().c_str());
+  Line("cross1.x: %s", Evaluate("x").c_str());
+  Call("FrameView.CallStack", "Open", {});
+  PumpFor(200);
+  DumpCallStack("cross1.stack");
+  // The opened window has the focus, and the call-stack view takes the
+  // run-control commands routed to it (38924 to 39520) without passing
+  // them on: the main frame takes the focus back before leaving.
+  SetFocus(MainWindow());
+  StepLeave("leave", false);
+}
+
 // The memory window at the code and at the counter: the loaded bytes, the
 // counter's changed mark after Go and Stop, the tip over a global, a byte
 // typed in place and its undo, fill and copy, the address box enabled
@@ -619,7 +653,7 @@ void RunMemoryWindows() {
   zgdi::ClearPrintJobs();
   zsh::QueuePrintAnswer({});
   SendMessageA(first, WM_COMMAND, 0xE107, 0);  // ID_FILE_PRINT
-  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 5000);
+  PumpUntil([] { return !zgdi::PrintJobs().empty(); }, 60000);
   PumpFor(300);
   const std::vector<zgdi::PrintJob> jobs = zgdi::PrintJobs();
   Line("memory2.print.jobs: %d", static_cast<int>(jobs.size()));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "toolchain/crashcleanup.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 
 namespace tc {
 
@@ -37,6 +39,7 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
   }
   target_ = target;
   failed_ = false;
+  crashSlot_ = AddCrashFile(zw::ToNative(temp_).c_str());
   return true;
 }
 
@@ -49,6 +52,7 @@ bool AtomicOutput::openTemporary(const std::string& dir, const std::string& pref
   }
   target_.clear();
   failed_ = false;
+  crashSlot_ = AddCrashFile(zw::ToNative(temp_).c_str());
   return true;
 }
 
@@ -82,6 +86,8 @@ bool AtomicOutput::commit() {
   if (ok) ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
   if (!ok) DeleteFileA(temp_.c_str());
   temp_.clear();
+  DropCrashFile(crashSlot_);
+  crashSlot_ = -1;
   return ok;
 }
 
@@ -93,6 +99,8 @@ void AtomicOutput::discard() {
   if (!temp_.empty()) DeleteFileA(temp_.c_str());
   temp_.clear();
   buffer_.clear();
+  DropCrashFile(crashSlot_);
+  crashSlot_ = -1;
 }
 
 }  // namespace tc

@@ -1,5 +1,6 @@
 // Golden fixtures of the linker's output for the readers of absolute
-// modules and maps: each folder of testdata/golden holds the inputs, the
+// modules and maps: each folder of testdata/golden holds the inputs (the
+// assembler's golden modules are read where its tests keep them), the
 // arguments ("args"), the output module and the map.  Every run re-links
 // and compares byte for byte (the map's program path reads "qrbind").
 // With QRBIND_UPDATE_GOLDEN set the fixtures are written anew instead.
@@ -103,9 +104,22 @@ constexpr const char* kCommandFile =
     "  .data : { a.rel(.data) } > RAM\n"
     "}\n";
 
+// The two modules of the assembler's golden C program (main calls f of the
+// other module), read where the assembler's tests keep them.
+constexpr const char* kCallsCommandFile =
+    "MEMORY {\n"
+    "    ROM : origin=0x1000 length=0x1000\n"
+    "    RAM : origin=0x8000 length=0x800\n"
+    "}\n"
+    "SECTIONS {\n"
+    "  f_code : { * (f_code) } > ROM\n"
+    "  f_data : { * (f_data) } > RAM\n"
+    "  f_area : { * (f_area) } > RAM\n"
+    "}\n";
+
 struct Fixture {
   const char* folder;
-  const char* processor;
+  const char* processor;  // of the built modules a.rel and b.rel; none for the assembled ones
   const char* args;
   const char* output;
   const char* map;
@@ -117,6 +131,7 @@ const Fixture kFixtures[] = {
     {"dvorn_summary", "DVorn", "-la -o prog.abs a.rel b.rel link.lcf", "prog.abs", "prog.map"},
     {"dvorn_r", "DVorn", "-r -la -o ab.rel a.rel b.rel", "ab.rel", "ab.map"},
     {"dkavel_ga", "DKavel", "-ga -la -o prog.abs a.rel b.rel link.lcf", "prog.abs", "prog.map"},
+    {"dvorn_calls", nullptr, "-ga -la -o prog.abs calls_main.rel calls_f.rel link.lcf", "prog.abs", "prog.map"},
 };
 
 // "Runtime option : <path> " with the path read as "qrbind".
@@ -139,9 +154,12 @@ TEST_F(GoldenFixtures, RelinkGivesTheSameBytes) {
     const fs::path dir = fs::path(QRBIND_TESTDATA) / "golden" / f.folder;
     if (update) {
       fs::create_directories(dir);
-      writeText(dir / "a.rel", progModule(f.processor));
-      writeText(dir / "b.rel", utilModule(f.processor));
-      if (std::string(f.args).find("link.lcf") != std::string::npos) writeText(dir / "link.lcf", kCommandFile);
+      if (f.processor) {
+        writeText(dir / "a.rel", progModule(f.processor));
+        writeText(dir / "b.rel", utilModule(f.processor));
+      }
+      if (std::string(f.args).find("link.lcf") != std::string::npos)
+        writeText(dir / "link.lcf", f.processor ? kCommandFile : kCallsCommandFile);
       writeText(dir / "args", std::string(f.args) + "\n");
     }
     std::vector<std::string> args;
@@ -150,6 +168,9 @@ TEST_F(GoldenFixtures, RelinkGivesTheSameBytes) {
     ASSERT_FALSE(args.empty());
     for (const char* input : {"a.rel", "b.rel", "link.lcf"})
       if (fs::exists(dir / input)) write(std::string("work/") + input, fileText(dir / input));
+    if (!f.processor)
+      for (const char* input : {"calls_main.rel", "calls_f.rel"})
+        write(std::string("work/") + input, fileText(fs::path(QRTRANS_TESTDATA) / input));
 
     LinkResult r = link(args);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -135,6 +135,16 @@ TEST_F(QrDrive, CompileWithThePassesAndAFailedCompile) {
   for (const auto& e : fs::directory_iterator(work_)) EXPECT_NE(e.path().filename().string().rfind("TC", 0), 0u);
 }
 
+// A pass that kills itself: the program says which and fails, and neither
+// the message file nor a pass's temporary file stays.
+TEST_F(QrDrive, PassEndedBySignalIsReportedOnStandardError) {
+  std::ofstream(work_ + "/qrgen.exit") << "segv";
+  EXPECT_EQ(run({"-c", "x.c"}, {"TMP=" + tmp(), "QRHOME=" + home_}), 2u);
+  EXPECT_EQ(stderr_, "qrdrive-Fatal-117 : \"" + home_ + "/bin/qrgen\" ended by signal 11 (SIGSEGV)\n");
+  EXPECT_FALSE(fs::exists(work_ + "/qrtrans.0.dump"));
+  EXPECT_TRUE(tmpFiles().empty());
+}
+
 // Without QRHOME the run tree that holds the program is the home: found
 // from the program's resolved path, so a copy elsewhere and a symbolic
 // link to it both name the passes beside it.

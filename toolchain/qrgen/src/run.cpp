@@ -62,7 +62,11 @@ class Run {
 
  private:
   void start(int argc, const char* const* argv) {
-    ParseOptions(argc, argv, g_.opt, g_.msg, [this](const std::string& name) {
+    // A name with a character outside the toolchain's file-name set is
+    // refused as the other passes refuse it, as a file that cannot be opened.
+    auto legal = [](const std::string& name) { return !tc::has_illegal_file_chars(name.c_str()); };
+    ParseOptions(argc, argv, g_.opt, g_.msg, [this, legal](const std::string& name) {
+      if (!legal(name)) g_.msg.put(121, name.c_str());
       std::string native = zw::ToNative(name);
       std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "ab");
       if (!f) g_.msg.put(121, name.c_str());
@@ -75,12 +79,14 @@ class Run {
     }
     std::FILE* input = g_.in;
     if (g_.opt.hasInput) {
+      if (!legal(g_.opt.input)) g_.msg.put(122);
       std::string native = zw::ToNative(g_.opt.input);
       input = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
       if (!input) g_.msg.put(122);
       ownInput_ = input;
     }
-    if (g_.opt.hasOutput && !g_.out.openFile(g_.opt.output)) g_.msg.put(121, g_.opt.output.c_str());
+    if (g_.opt.hasOutput && (!legal(g_.opt.output) || !g_.out.openFile(g_.opt.output)))
+      g_.msg.put(121, g_.opt.output.c_str());
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, input)) > 0) g_.text.append(buf, n);

@@ -184,6 +184,28 @@ TEST_F(QrgenDriver, NamedFilesAndTheMessageFile) {
   EXPECT_EQ(bad.err, "qrgen-Fatal-121: Cannot open file \"nofolder/x/msgs\"\n");
 }
 
+// Names the other passes refuse are refused here too, whether or not the
+// file system would take them.
+TEST_F(QrgenDriver, NamesWithIllegalCharactersAreRefused) {
+  write("in.ir", kUnit);
+  write("a+b.ir", kUnit);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"a+b.ir", "out.asm"}, "qrgen-Fatal-122: Cannot open temporary file\n"},
+      {{"in.ir", "o;t.asm"}, "qrgen-Fatal-121: Cannot open file \"o;t.asm\"\n"},
+      {{"-e", "m[1]", "in.ir", "out.asm"}, "qrgen-Fatal-121: Cannot open file \"m[1]\"\n"},
+  };
+  for (const auto& row : rows) {
+    Result r = run(row.args);
+    EXPECT_EQ(r.status, 1) << row.args[1];
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_FALSE(exists("out.asm") || exists("o;t.asm") || exists("m[1]")) << row.args[1];
+  }
+  EXPECT_EQ(run({"in.ir", "a b~c.asm"}).status, 0);
+}
+
 TEST_F(QrgenDriver, AStopLeavesNoOutputFileAndKeepsAnOldOne) {
   write("in.ir", kUnit + "#bad\n");
   write("out.asm", "before");

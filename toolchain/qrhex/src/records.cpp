@@ -176,13 +176,19 @@ void RecordWriter::writeComments(HexFile& f, const std::vector<Comment>& items,
     }
     if (text.empty()) continue;
     if (isIntel(form_)) {
-      for (std::size_t at = 0; at < text.size(); at += 128) {
-        std::string block = text.substr(at, 128);
-        if (block[0] == ':') {
-          messages_.warning(500);
-          block.erase(0, 1);
+      // No comment line may read as a record: every ':' that begins a line
+      // goes, as does one that begins a block of 128.
+      bool lineStart = true, dropping = false;
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ':' && (lineStart || at % 128 == 0)) {
+          if (!dropping) messages_.warning(500);  // once for a run of them
+          dropping = true;
+          continue;
         }
-        f.bytes += block;
+        dropping = false;
+        f.bytes += c;
+        lineStart = c == '\n' || c == '\r';
       }
       if (text.back() != '\n') f.bytes += "\r\n";
     } else {

@@ -100,10 +100,28 @@ TEST(Forms, Comments) {
   EXPECT_EQ(l[0].substr(0, 8), "S0850000");  // 128 + 2 data bytes
   EXPECT_EQ(l[1].substr(0, 8), "S04D0000");  // 72 + 2
   EXPECT_NE(s.messages.find("qrhex-Warning-501 : Comment too long"), std::string::npos);
-  // Intel forms hold the comment as raw text; a leading ':' is dropped.
-  Converted i = convert(oneBlock(0x100, "\x3F"), {"-Fh16", "-cc", ":note"});
-  EXPECT_EQ(i.file("module.h16"), "note\r\n:010100003FBF\r\n:00000001FF\r\n");
-  EXPECT_NE(i.messages.find("qrhex-Warning-500 : Illegal character in Comment"), std::string::npos);
+  // Intel forms hold the comment as raw text; no line of it begins with
+  // ':', and one that begins a block of 128 goes too.
+  const struct {
+    std::string comment, lines;
+    std::size_t warnings;
+  } intel[] = {
+      {":note", "note\r\n", 1},
+      {"::note", "note\r\n", 1},
+      {"a:b\r\n:c\n:::d\r:e", "a:b\r\nc\nd\re\r\n", 3},
+      {std::string(128, 'x') + ":y", std::string(128, 'x') + "y\r\n", 1},
+      {std::string(127, 'x') + "::y", std::string(127, 'x') + ":y\r\n", 1},
+  };
+  for (const auto& c : intel) {
+    Converted i = convert(oneBlock(0x100, "\x3F"), {"-Fh16", "-cc", c.comment});
+    EXPECT_EQ(i.file("module.h16"), c.lines + ":010100003FBF\r\n:00000001FF\r\n") << c.comment;
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = i.messages.find("qrhex-Warning-500 : Illegal character in Comment", at)) !=
+                             std::string::npos;
+         ++at)
+      ++warnings;
+    EXPECT_EQ(warnings, c.warnings) << c.comment;
+  }
 }
 
 TEST(Forms, Failures) {

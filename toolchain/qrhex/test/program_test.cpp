@@ -95,6 +95,19 @@ TEST_F(Program, GoldenModulesGiveOneImageInEveryForm) {
   }
 }
 
+// Comment lines of an Intel HEX file never read as records.
+TEST_F(Program, IntelCommentsLeaveTheFileReadable) {
+  if (std::system("command -v srec_info >/dev/null 2>&1") != 0) GTEST_SKIP() << "srec_info is not installed";
+  sandbox().writeFile("work/prog.abs", golden("dvorn_summary/prog.abs"));
+  ASSERT_EQ(run({"-$", "-Fh16", "-o", "plain.h16", "prog.abs"}).status, 0);
+  sandbox().writeFile("work/note.txt", ":00000001FF\r\n::line two\n");
+  ASSERT_EQ(run({"-$", "-Fh16", "-cc", "::note", "-cf", "note.txt", "prog.abs"}).status, 0);
+  const std::string text = sandbox().readFile("work/prog.h16");
+  EXPECT_EQ(text.rfind("note\r\n00000001FF\r\nline two\n:", 0), 0u) << text;  // then the first record
+  EXPECT_EQ(std::system(("srec_info '" + work("prog.h16") + "' -intel >/dev/null 2>&1").c_str()), 0) << text;
+  EXPECT_TRUE(*same("prog.h16", "-intel", "plain.h16", "-intel"));
+}
+
 TEST_F(Program, ReportAndNamedOutputs) {
   sandbox().writeFile("work/prog.abs", golden("dvorn_summary/prog.abs"));
   zt::ProgramRun r = run({"-$", "-Fh16", "-lf", "rep.txt", "-ra", "0x1000,0x10,+0x8000,lo.h16", "-o", "x.h16",

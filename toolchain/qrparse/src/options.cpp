@@ -8,6 +8,7 @@
 #include "macros.h"
 #include "preproc.h"
 #include "sections.h"
+#include "toolchain/names.h"
 #include "toolchain/notice.h"
 #include "toolchain/samefile.h"
 #include "win/pathmap.h"
@@ -152,8 +153,10 @@ class OptionReader {
   void plain(const std::string& word) {
     ++plainCount_;
     if (plainCount_ == 1) {
+      refuseName(word, 121);
       f_.settings.inputName = word;
     } else if (plainCount_ == 2) {
+      refuseName(word, 122);
       f_.settings.outputName = word;
       bool same = f_.settings.inputName && tc::SameFile(*f_.settings.inputName, word);
       // Never write over the source.
@@ -162,6 +165,17 @@ class OptionReader {
     } else {
       f_.reporter.report(501, word.c_str());
     }
+  }
+
+  // A name with a character outside the toolchain's file-name set is
+  // refused as the other passes refuse it: as a file that cannot be opened
+  // (121 names it, 122 does not).
+  void refuseName(const std::string& name, int number) {
+    if (!tc::has_illegal_file_chars(name.c_str())) return;
+    if (number == 121)
+      f_.reporter.report(121, name.c_str());
+    else
+      f_.reporter.report(number);
   }
 
   void apply(const OptionEntry& e, const std::string& word) {
@@ -327,6 +341,7 @@ class OptionReader {
         break;
       case Opt::e:
         if (arg) {
+          refuseName(*arg, 122);
           if (f_.messageCopy) std::fclose(f_.messageCopy);
           std::string native = zw::ToNative(*arg);
           f_.messageCopy = native.empty() ? nullptr : std::fopen(native.c_str(), "ab");
@@ -360,7 +375,10 @@ class OptionReader {
         }
         break;
       case Opt::I:
-        if (arg) f_.pp.AddIncludeDir(*arg);
+        if (arg) {
+          refuseName(*arg, 121);
+          f_.pp.AddIncludeDir(*arg);
+        }
         break;
       case Opt::J:
         s.dbcs = true;
@@ -481,7 +499,10 @@ class OptionReader {
         }
         break;
       case Opt::Zf:
-        if (arg) s.builtinFiles.push_back(*arg);
+        if (arg) {
+          refuseName(*arg, 121);
+          s.builtinFiles.push_back(*arg);
+        }
         break;
       case Opt::Zx:
         displacement(opt, "-Zx", arg);

@@ -218,6 +218,32 @@ TEST_F(QrparseProgram, ArgumentBlockForm) {
   EXPECT_EQ(last_.err, "");
 }
 
+// Names the other passes refuse are refused here too, whether or not the
+// file system would take them.
+TEST_F(QrparseProgram, NamesWithIllegalCharactersAreRefused) {
+  write("a.c", "int a;\n");
+  write("a+b.c", "int a;\n");
+  write("x.blt", "");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } rows[] = {
+      {{"a+b.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"a+b.c\"\n"},
+      {{"a.c", "o,t.ir"}, "QRPARSE-Fatal-122: Cannot open temporary file\n"},
+      {{"-e", "m=1", "a.c", "out.ir"}, "QRPARSE-Fatal-122: Cannot open temporary file\n"},
+      {{"-I", "in[c]", "a.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"in[c]\"\n"},
+      {{"-Zf", "b;.blt", "a.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"b;.blt\"\n"},
+      {{"a\xE9.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"a\xE9.c\"\n"},
+  };
+  for (const auto& row : rows) {
+    Result r = run(row.args);
+    EXPECT_EQ(r.status, 1) << row.err;
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_FALSE(exists("out.ir") || exists("o,t.ir") || exists("m=1")) << row.err;
+  }
+  EXPECT_EQ(run({"a.c", "a b~c.ir"}).status, 0);
+}
+
 TEST_F(QrparseProgram, StandardInputAndOutput) {
   Result r = run({"-E", "-"}, "#define X 7\nX\n");
   EXPECT_EQ(r.out, "\n7\n");

@@ -30,6 +30,7 @@ const Entry kTable[] = {
     {kNeedsO, true, "115 : '-r' option requires '-o' option"},
     {kCannotExecute, true, "116 : Can't execute \"%s\""},
     {kCannotOpen, true, "20 : Can't open \"%s\""},
+    {kPassSignal, true, "117 : \"%s\" ended by signal %s"},
     {kSuffixNotFit, false, "520 : The suffix not fit for output-file \"%s\""},
     {kIgnored, false, "521 : Ignored option \"%s\""},
     {kUnknownSuffix, false, "522 : Unknown suffix, \"%s\" used as %s file"},

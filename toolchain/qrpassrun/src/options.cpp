@@ -323,8 +323,15 @@ class Parser {
     return Report(run_, kUnrecognized, word);
   }
 
+  // The passes refuse a file or folder name with a character outside the
+  // toolchain's file-name set: the driver refuses it before any pass runs.
+  int nameCheck(const std::string& name) {
+    return tc::has_illegal_file_chars(name.c_str()) ? Report(run_, kBadArgument, name) : 0;
+  }
+
   int fileWord(const std::string& word) {
     if (word.find_first_of("*?") != std::string::npos) return 0;
+    if (int refused = nameCheck(word)) return refused;
     int res = 0;
     Suffix suffix = SuffixClass(word);
     switch (suffix) {
@@ -485,11 +492,11 @@ class Parser {
         return 0;
       case I:
         for (int list : {kParse, kExpand, kPrep, kTrans}) run_.append(list, "-I"), run_.append(list, a);
-        return 0;
+        return nameCheck(a);
       case L:
         run_.append(kBind, "-L");
         run_.append(kBind, a);
-        return 0;
+        return nameCheck(a);
       case Ms: {
         int res = 0;
         std::string ch = a;
@@ -532,12 +539,14 @@ class Parser {
       case Zt:
         return memoryName(spelled, a);
       case Zf:
+        if (int refused = nameCheck(stripDashes(a))) return refused;
         if (SuffixClass(a) != kBlt) return Report(run_, kUnknownSuffix, a, "a 'bilt-in'");
         return 0;
       case Zx:
         if (!oneOf(a, {"tiny", "near", "far", "compact"})) return Report(run_, kBadArgument, a);
         return 0;
       case e:
+        if (int refused = nameCheck(stripDashes(a))) return refused;
         return probeErrorFile(stripDashes(a));
       case f:
         return openCommandFile(stripDashes(a));
@@ -587,7 +596,7 @@ class Parser {
         return listings(word, arg);
       case o:
         run_.outName = a;
-        return 0;
+        return nameCheck(stripDashes(a));
       case s:
         return symbol(arg);
       case u:
@@ -659,6 +668,8 @@ class Parser {
     bool letterOk = passIndex(letter) >= 0 || letter == 'I' || letter == 'L' || letter == 'U';
     if (comma == std::string::npos || comma + 1 >= a.size() || (!all && (!letterOk || a[1] != ',')))
       return Report(run_, kBadSubargument, "-Y" + a);
+    if (all || letter == 'I' || letter == 'L' || letter == 'U')
+      if (int refused = nameCheck(a.substr(comma + 1))) return refused;
     std::string folder = JoinFolder(a.substr(comma + 1), "");
     for (int pass = 0; pass < kPassCount; ++pass)
       if (all || passIndex(letter) == pass) run_.passText[pass] = folder + kNames[pass];
@@ -805,7 +816,7 @@ class Parser {
           }
           if (run_.lfName) return res | Report(run_, kIgnored, word);
           run_.lfName = name;
-          return res;
+          return res | nameCheck(stripDashes(*name));
         }
         default:
           return res | Report(run_, kUnrecognized, word);

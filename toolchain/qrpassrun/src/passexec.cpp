@@ -3,6 +3,7 @@
 // streams go to temporary files whose contents are copied into the
 // message file afterwards, output first.
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "run.h"
@@ -31,6 +32,20 @@ void carrySettings(std::vector<std::string>& block) {
     auto value = zw::GetEnv(name);
     if (value && !value->empty()) block[slot++] = std::string(name) + "=" + *value;
   }
+}
+
+// The signal that ended a child, 0 when it ended by itself: the platform
+// answers 0xC0000000 | signal for it, and an exit status fits in a byte.
+int signalOf(DWORD code) {
+  if ((code & 0xC0000000u) != 0xC0000000u) return 0;
+  DWORD signal = code & 0x3FFFFFFFu;
+  return signal > 0 && signal < 128 ? static_cast<int>(signal) : 0;
+}
+
+std::string signalText(int signal) {
+  std::string text = std::to_string(signal);
+  if (const char* name = sigabbrev_np(signal)) text += std::string(" (SIG") + name + ")";
+  return text;
 }
 
 std::string quoted(const std::string& word) { return word.find(' ') == std::string::npos ? word : "\"" + word + "\""; }
@@ -114,7 +129,7 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
     WaitForSingleObject(info.hProcess, INFINITE);
   }
   // A child killed by a signal answers 0xC0000000 | signal: nonzero, so a
-  // failed pass like any other nonzero code.
+  // failed pass like any other nonzero code, and reported after what it wrote.
   result.ok = ended;
   result.code = code;
   CloseHandle(info.hProcess);
@@ -132,6 +147,7 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
     copyOutput(run, names[2], true);
   }
   discard();
+  if (int signal = ended ? signalOf(code) : 0) Report(run, kPassSignal, ProgramText(program), signalText(signal));
   return result;
 }
 

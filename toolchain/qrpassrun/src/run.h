@@ -143,6 +143,7 @@ enum Msg {
   kNeedsO = 523,
   kCannotExecute = 524,
   kCannotOpen = 525,
+  kPassSignal = 526,  // not in the original table: a pass ended by a signal
   kSuffixNotFit = 1025,
   kIgnored = 1026,
   kUnknownSuffix = 1027,

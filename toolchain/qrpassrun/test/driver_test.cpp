@@ -156,6 +156,30 @@ TEST_F(QrPassRunDriver, AssemblerFailureFailsTheRun) {
   EXPECT_TRUE(tmpFiles().empty());
 }
 
+// A pass ended by a signal fails the run with a line that names it and the
+// signal, after what the pass wrote, and leaves no temporary file.
+TEST_F(QrPassRunDriver, PassEndedBySignalIsReported) {
+  const struct {
+    const char* how;
+    const char* signal;
+  } cases[] = {{"segv", "11 (SIGSEGV)"}, {"kill", "9 (SIGKILL)"}};
+  for (const auto& c : cases) {
+    for (const auto& f : fs::directory_iterator(work())) fs::remove(f.path());
+    steer("qrgen", "exit", c.how);
+    steer("qrgen", "stderr", "qrgen-Warning-501: Illegal option '-Qx'\n");
+    EXPECT_EQ(exec({"-c", "a.c"}), 2) << c.how;
+    EXPECT_EQ(messageLines(), (Strings{"qrgen-Warning-501: Illegal option '-Qx'",
+                                       "qrdrive-Fatal-117 : \"" + bin() + "/qrgen\" ended by signal " + c.signal}));
+    EXPECT_EQ(runs("qrtrans"), 0) << c.how;
+    EXPECT_TRUE(tmpFiles().empty()) << c.how;
+  }
+  // A pass that exits with a failure says nothing more.
+  steer("qrgen", "exit", "1");
+  fs::remove(work() + "/qrgen.stderr");
+  EXPECT_EQ(exec({"-c", "a.c"}), 2);
+  EXPECT_TRUE(messageLines().empty()) << messages_;
+}
+
 TEST_F(QrPassRunDriver, PassThatCannotBeStartedIsReported) {
   fs::remove(bin() + "/qrtrans");
   EXPECT_EQ(exec({"-c", "x.asm"}), 2);

@@ -74,6 +74,39 @@ TEST_F(QrPassRunOptions, CheckOptionAnswersTheLastMessageAndItsSubject) {
   EXPECT_TRUE(tmpFiles().empty());
 }
 
+// A file or folder name that a pass would refuse is refused before any
+// pass runs; the same characters pass everywhere else.
+TEST_F(QrPassRunOptions, NamesThePassesRefuseAreRefusedFirst) {
+  struct Case {
+    Strings words;
+    std::string name;
+  } cases[] = {
+      {{"-c", "a+b.c"}, "a+b.c"},
+      {{"a.c", "b[1].rel"}, "b[1].rel"},
+      {{"a.c", "m;.lcf"}, "m;.lcf"},
+      {{"-c", "x.c", "-o", "x,y.rel"}, "x,y.rel"},
+      {{"-c", "-o", "--", "-x=y.rel", "x.c"}, "-x=y.rel"},
+      {{"-c", "x.c", "-lfm=p.lst"}, "m=p.lst"},
+      {{"-I", "in[c]", "x.c"}, "in[c]"},
+      {{"-L", "l;b", "x.c"}, "l;b"},
+      {{"-YI,in+c", "x.c"}, "in+c"},
+      {{"-e", "e=f", "x.c"}, "e=f"},
+      {{"-Zf", "b+.blt", "x.c"}, "b+.blt"},
+      {{"-c", "t\tab.c"}, "t\tab.c"},
+      {{"-c", "caf\xC3\xA9.c"}, "caf\xC3\xA9.c"},
+  };
+  for (const auto& cs : cases) {
+    std::string line;
+    for (const auto& w : cs.words) line += w + " ";
+    EXPECT_EQ(check(cs.words), std::make_pair(522, cs.name)) << line;
+    EXPECT_EQ(exec(cs.words), 2) << line;
+    EXPECT_EQ(messageLines(), Strings{"qrdrive-Fatal-114 : Invalid argument \"" + cs.name + "\""}) << line;
+    EXPECT_EQ(runs("qrparse") + runs("qrtrans") + runs("qrbind"), 0) << line;
+  }
+  EXPECT_EQ(exec({"-c", "a b~c.c", "-o", "C:\\o/u t.rel", "-I", "i{n}c"}), 0) << messages_;
+  EXPECT_EQ(runs("qrtrans"), 1);
+}
+
 TEST_F(QrPassRunOptions, HashListsThePassLinesAndStartsNothing) {
   ASSERT_EQ(exec({"-#", "x.c"}), 0) << messages_;
   auto lines = messageLines();
@@ -231,7 +264,8 @@ TEST_F(QrPassRunOptions, PassSequenceFollowsTheSuffixAndTheStopOptions) {
 }
 
 TEST_F(QrPassRunOptions, LoaderVariablesNeverReachAPassEnvironment) {
-  EXPECT_EQ(exec({"-c", "LD_PRELOAD=evil.asm"}), 2);
+  // A file name with '=' is refused first; a pass-through word is not.
+  EXPECT_EQ(exec({"-c", "-Wa,LD_PRELOAD=evil.so", "x.asm"}), 2);
   EXPECT_EQ(messageLines(), (Strings{"qrdrive-Fatal-116 : Can't execute \"" + bin() + "/qrtrans\""}));
   EXPECT_EQ(runs("qrtrans"), 0);
 }

@@ -66,7 +66,9 @@ struct DebugItem {
   int typeNumber = 0;
   int cls = 0;
   std::int32_t position = 0;
-  std::int32_t values[3] = {0, 0, 0};
+  // The SYMBOL_A sub-kind that described the item and its two arguments; an
+  // item only declared (SYMBOL_N, such as an external function) has no kind.
+  std::int32_t values[3] = {-1, 0, 0};
   std::uint32_t address = 0;
   const SectionEntry* section = nullptr;
   bool hasSecondForm = false;

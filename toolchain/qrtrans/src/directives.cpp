@@ -834,7 +834,12 @@ void Assembler::floatDataDirective(Statement& st) {
     for (const ExprNode* e : st.floatItems) evalExpr(*this, e);
     if (lineErrorFlag) return;
     labelUpdate(st, flag, static_cast<int>(st.floatItems.size()));
-    statementLength = size * static_cast<std::uint32_t>(st.floatItems.size());
+    std::uint32_t length = size * static_cast<std::uint32_t>(st.floatItems.size());
+    if (length > kMaxStatementBytes) {
+      length = kMaxStatementBytes;
+      reportWarning(501);
+    }
+    statementLength = length;
     return;
   }
   statementLength = st.length;
@@ -842,12 +847,14 @@ void Assembler::floatDataDirective(Statement& st) {
   alignToSection();
   std::vector<std::uint8_t> bytes;
   for (const ExprNode* e : st.floatItems) {
+    if (bytes.size() + size > kMaxStatementBytes) throw Fatal{161, std::string(), false};
     ExprValue v = evalExpr(*this, e);
     FloatPair pair = v.floating ? v.pair : integerPair(*this, v.value);
     std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.value), st.value);
     bytes.insert(bytes.end(), be.rbegin(), be.rend());
   }
-  statementBytes = bytes;
+  if (statementBytes.size() + bytes.size() > kMaxStatementBytes) throw Fatal{110, std::string(), false};
+  statementBytes.insert(statementBytes.end(), bytes.begin(), bytes.end());
   if (object && !bytes.empty()) object->writeConstantBytes(bytes.data(), bytes.size());
 }
 

@@ -1,6 +1,5 @@
 #include "literals.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -500,56 +499,156 @@ std::string formatFloat(Assembler& a, FloatPair pair, int precision) {
   return mant + "e" + buf;
 }
 
+namespace {
+
+using U128 = unsigned __int128;
+
+// A power of ten as (mantissa / 2^128) x 2^exponent, the mantissa cut to
+// 128 bits (eight 16-bit words, most significant first, top bit set).
+struct PowerOfTen {
+  std::int32_t exponent;
+  std::uint16_t words[8];
+};
+
+// 10^-1024, 10^-512, ..., 10^-1.
+constexpr PowerOfTen kNegativePowers[11] = {
+    {-3401, {0xA2A6, 0x82A5, 0xDA57, 0xC0BD, 0x87A6, 0x0158, 0x6BD3, 0xF698}},
+    {-1700, {0x9049, 0xEE32, 0xDB23, 0xD21C, 0x7132, 0xD332, 0xE3F2, 0x04D4}},
+    {-850, {0xC031, 0x4325, 0x637A, 0x1939, 0xFA91, 0x1155, 0xFEFB, 0x5308}},
+    {-425, {0xDDD0, 0x467C, 0x64BC, 0xE4A0, 0xAC7C, 0xB3F6, 0xD05D, 0xDBDE}},
+    {-212, {0xA87F, 0xEA27, 0xA539, 0xE9A5, 0x3F23, 0x98D7, 0x47B3, 0x6224}},
+    {-106, {0xCFB1, 0x1EAD, 0x4539, 0x94BA, 0x67DE, 0x18ED, 0xA581, 0x4AF2}},
+    {-53, {0xE695, 0x94BE, 0xC44D, 0xE15B, 0x4C2E, 0xBE68, 0x7989, 0xA9B3}},
+    {-26, {0xABCC, 0x7711, 0x8461, 0xCEFC, 0xFDC2, 0x0D2B, 0x36BA, 0x7C3D}},
+    {-13, {0xD1B7, 0x1758, 0xE219, 0x652B, 0xD3C3, 0x6113, 0x404E, 0xA4A8}},
+    {-6, {0xA3D7, 0x0A3D, 0x70A3, 0xD70A, 0x3D70, 0xA3D7, 0x0A3D, 0x70A3}},
+    {-3, {0xCCCC, 0xCCCC, 0xCCCC, 0xCCCC, 0xCCCC, 0xCCCC, 0xCCCC, 0xCCCC}},
+};
+
+// 10^1024, 10^512, ..., 10^1.
+constexpr PowerOfTen kPositivePowers[11] = {
+    {3402, {0xC976, 0x7586, 0x8175, 0x0C17, 0x650D, 0x3D28, 0xF18B, 0x50CE}},
+    {1701, {0xE319, 0xA0AE, 0xA60E, 0x91C6, 0xCC65, 0x5C54, 0xBC50, 0x58F8}},
+    {851, {0xAA7E, 0xEBFB, 0x9DF9, 0xDE8D, 0xDDBB, 0x901B, 0x98FE, 0xEAB7}},
+    {426, {0x93BA, 0x47C9, 0x80E9, 0x8CDF, 0xC66F, 0x336C, 0x36B1, 0x0137}},
+    {213, {0xC278, 0x1F49, 0xFFCF, 0xA6D5, 0x3CBF, 0x6B71, 0xC76B, 0x25FB}},
+    {107, {0x9DC5, 0xADA8, 0x2B70, 0xB59D, 0xF020, 0x0000, 0x0000, 0x0000}},
+    {54, {0x8E1B, 0xC9BF, 0x0400, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+    {27, {0xBEBC, 0x2000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+    {14, {0x9C40, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+    {7, {0xC800, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+    {4, {0xA000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000}},
+};
+
+U128 mantissaOf(const PowerOfTen& p) {
+  U128 v = 0;
+  for (std::uint16_t w : p.words) v = (v << 16) | w;
+  return v;
+}
+
+// The top 128 bits of the 256-bit product of two mantissas with their top
+// bits set, renormalised; exponent loses one when the product needed it.
+U128 multiplyHigh(U128 a, U128 b, long& exponent) {
+  const std::uint64_t ah = std::uint64_t(a >> 64), al = std::uint64_t(a), bh = std::uint64_t(b >> 64),
+                      bl = std::uint64_t(b);
+  const U128 low = U128(al) * bl, cross1 = U128(al) * bh, cross2 = U128(ah) * bl, high = U128(ah) * bh;
+  const U128 middle = (low >> 64) + std::uint64_t(cross1) + std::uint64_t(cross2);
+  const U128 top = high + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  if (top >> 127) return top;
+  --exponent;
+  return (top << 1) | (std::uint64_t(middle) >> 63);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> decimalToBinary(Assembler& a, const std::string& text, int precision) {
-  std::size_t size = precision == 32 ? 4 : precision == 64 ? 8 : 10;
-  std::vector<std::uint8_t> bytes(size, 0);
-  // A clean text for the C library: sign, digits, point, exponent.
-  std::string clean;
-  bool inExponent = false, expSign = false, anyDigit = false, nonZero = false;
+  const int size = precision == 32 ? 4 : precision == 64 ? 8 : 10;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
+
+  // The digits into a 128-bit integer while its top four bits are clear;
+  // decimal counts the digits dropped before the point and those kept
+  // after it.
+  U128 value = 0;
+  long decimal = 0, exponentDigits = 0;
+  bool negative = false, signSeen = false, fraction = false;
+  bool inExponent = false, exponentSignSeen = false, exponentNegative = false, exponentFull = false;
   for (char c : text) {
-    if (c == 'e' || c == 'E') {
-      if (!inExponent) clean += 'e';
+    if (inExponent) {
+      if ((c == '+' || c == '-') && !exponentSignSeen) {
+        exponentSignSeen = true;
+        exponentNegative = c == '-';
+      } else if (isDecDigit(c) && !exponentFull) {
+        long next = exponentDigits * 10 + (c - '0');
+        long effective = decimal + (exponentNegative ? -next : next);
+        if (effective < -4931 || effective > 4932)
+          exponentFull = true;
+        else
+          exponentDigits = next;
+      }
+    } else if (c == 'e' || c == 'E') {
       inExponent = true;
     } else if (c == '+' || c == '-') {
-      if (!inExponent && clean.empty())
-        clean += c;
-      else if (inExponent && !expSign) {
-        clean += c;
-        expSign = true;
-      }
-    } else if (c == '.' && !inExponent) {
-      if (clean.find('.') == std::string::npos) clean += c;
+      if (!signSeen) negative = c == '-';
+      signSeen = true;
+    } else if (c == '.') {
+      fraction = true;
     } else if (isDecDigit(c)) {
-      clean += c;
-      if (!inExponent) {
-        anyDigit = true;
-        nonZero = nonZero || c != '0';
+      if ((value >> 124) == 0) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (fraction) --decimal;
+      } else if (!fraction) {
+        ++decimal;
       }
     }
   }
-  if (!anyDigit || !nonZero) return bytes;
-  if (!clean.empty() && clean.back() == 'e') clean.pop_back();
-  unsigned char raw[16] = {};
-  bool tiny = false;
-  if (precision == 32) {
-    float f = std::strtof(clean.c_str(), nullptr);
-    tiny = std::fabs(f) < FLT_MIN;
-    std::memcpy(raw, &f, 4);
-  } else if (precision == 64) {
-    double d = std::strtod(clean.c_str(), nullptr);
-    tiny = std::fabs(d) < DBL_MIN;
-    std::memcpy(raw, &d, 8);
-  } else {
-    long double x = std::strtold(clean.c_str(), nullptr);
-    tiny = std::fabs(x) < LDBL_MIN;
-    static_assert(LDBL_MANT_DIG == 64, "extended values need the 80-bit format");
-    std::memcpy(raw, &x, 10);
+  if (value == 0) return bytes;
+  long rest = decimal + (exponentNegative ? -exponentDigits : exponentDigits);
+
+  // value = (mantissa / 2^128) x 2^binary with the mantissa's top bit set.
+  long binary = 128;
+  while ((value >> 127) == 0) {
+    value <<= 1;
+    --binary;
   }
-  if (tiny) {
+  const PowerOfTen* powers = rest < 0 ? kNegativePowers : kPositivePowers;
+  if (rest < 0) rest = -rest;
+  for (long power = 1024, i = 0; rest > 0 && i < 11;) {
+    if (rest >= power) {
+      value = multiplyHigh(value, mantissaOf(powers[i]), binary);
+      binary += powers[i].exponent;
+      rest -= power;
+    } else {
+      power /= 2;
+      ++i;
+    }
+  }
+
+  // Round half up at the first bit below the significand.
+  const int bits = precision == 32 ? 24 : precision == 64 ? 53 : 64;
+  U128 significand = value >> (128 - bits);
+  if ((value >> (127 - bits)) & 1) {
+    ++significand;
+    if (significand >> bits) {
+      significand >>= 1;
+      ++binary;
+    }
+  }
+  const long bias = precision == 32 ? 127 : precision == 64 ? 1023 : 16383;
+  const long allOnes = 2 * bias + 1;
+  long biased = binary - 1 + bias;
+  if (biased <= 0) {
     warnOncePerLine(a, 501);
     return bytes;
   }
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = raw[size - 1 - i];
+  if (biased >= allOnes) {
+    biased = allOnes;
+    significand = 0;
+  }
+  // Single and double drop the leading bit; extended keeps it.
+  const int fieldBits = precision == 80 ? 64 : bits - 1;
+  significand &= (U128(1) << fieldBits) - 1;
+  U128 word = (U128(negative) << (8 * size - 1)) | (U128(biased) << fieldBits) | significand;
+  for (int i = size - 1; i >= 0; --i, word >>= 8) bytes[static_cast<std::size_t>(i)] = std::uint8_t(word);
   return bytes;
 }
 

@@ -1,7 +1,9 @@
 #include <cstdio>
 
 #include "qrtrans/qrtrans.h"
+#include "toolchain/crashcleanup.h"
 
 int main(int argc, char** argv, char** envp) {
+  tc::CrashCleanupScope crash;  // a crash leaves no output temporary
   return qrtrans_main(argc, argv, envp, stdout, stderr);
 }

@@ -1,5 +1,6 @@
 #include "objwriter.h"
 
+#include <cctype>
 #include <ctime>
 
 #include "assembler.h"
@@ -142,7 +143,8 @@ void ObjectWriter::writeModuleHeader() {
   statusPos_ = out_.offset() + 5;
   out_.bytes({ieee::kAT, ieee::kATN, 0x21, 0x00, 0x34, 0x00});
   out_.bytes({ieee::kAT, ieee::kATN, 0x21, 0x00, 0x35, 0x02});
-  out_.bytes({ieee::kAT, ieee::kATN, 0x21, 0x00, 0x36, 0x82, 0x01, 0x9C, 0x02, 0x02, 0xC8});
+  out_.bytes({ieee::kAT, ieee::kATN, 0x21, 0x00, 0x36});
+  putToolIdentification();
   out_.flushRecord();
 
   std::uint32_t at = out_.offset();
@@ -153,6 +155,31 @@ void ObjectWriter::writeModuleHeader() {
   parts_[3] = publics || externals ? at : 0;
   parts_[4] = out_.offset();
   writeDebugPart();
+}
+
+// The code generator's tool record names the tool (its first value) and
+// its version: up to three of the version text's letters and digits, a
+// digit as its value, a letter as its upper-case code plus 0x80.  Without
+// the record, the assembler's own.
+void ObjectWriter::putToolIdentification() {
+  const DebugInfo* d = a_.debug.get();
+  if (!d || !d->codeGenerator) {
+    out_.bytes({0x82, 0x01, 0x9C, 0x02, 0x02, 0xC8});
+    return;
+  }
+  out_.number(static_cast<std::uint32_t>(d->codeGeneratorValues[0]));
+  int taken = 0;
+  for (char c : d->codeGeneratorName) {
+    if (taken == 3) break;
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isdigit(u))
+      out_.number(static_cast<std::uint32_t>(u - '0'));
+    else if (std::isalpha(u))
+      out_.byte(static_cast<std::uint8_t>(std::toupper(u) + 0x80));
+    else
+      continue;
+    ++taken;
+  }
 }
 
 bool ObjectWriter::writeSectionPart() {

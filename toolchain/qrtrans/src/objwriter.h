@@ -99,6 +99,7 @@ class ObjectWriter {
   std::uint8_t fillByte() const;
   void putAddress(const SectionEntry* s, std::uint32_t v);
   void putDate();
+  void putToolIdentification();
   bool writeSectionPart();
   bool writePublics();
   bool writeExternals();

@@ -3,6 +3,7 @@
 // every module without a message about its form.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,8 @@ ModuleShape ReadShape(const std::vector<std::string>& env, const std::string& re
 }
 
 // The same from the source text: section names, PUBLIC and EXTERN names,
-// changes of the FILE name.
+// changes of the FILE name (keywords in either case, as the code generator
+// writes them in lower case).
 ModuleShape SourceShape(const std::string& source) {
   ModuleShape shape;
   std::istringstream lines(source);
@@ -103,6 +105,10 @@ ModuleShape SourceShape(const std::string& source) {
       if (!last.empty()) into.insert(last);
     }
   };
+  auto upper = [](std::string word) {
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+  };
   std::string lastFile;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -111,9 +117,12 @@ ModuleShape SourceShape(const std::string& source) {
     words >> first >> second;
     if (line.empty() || line[0] == ';') continue;
     const bool labelled = line[0] != ' ' && line[0] != '\t';
-    if (labelled && second == "SECTION") shape.sections.insert(first);
-    if (!labelled && first == "PUBLIC") names(line.substr(line.find("PUBLIC") + 6), shape.publics);
-    if (!labelled && first == "EXTERN") names(line.substr(line.find("EXTERN") + 6), shape.externals);
+    // The operands after the directive word.
+    const std::string label = first, operands = line.substr(line.find(first) + first.size());
+    first = upper(first);
+    if (labelled && upper(second) == "SECTION") shape.sections.insert(label);
+    if (!labelled && first == "PUBLIC") names(operands, shape.publics);
+    if (!labelled && first == "EXTERN") names(operands, shape.externals);
     if (!labelled && first == "FILE") {
       std::size_t q = line.find('"');
       std::string name = line.substr(q + 1, line.find('"', q + 1) - q - 1);

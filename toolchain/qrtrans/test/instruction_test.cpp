@@ -87,6 +87,7 @@ std::vector<std::uint8_t> Bytes(const std::string& hex) {
 }
 
 // The decoder's text of the bytes (maximum mode), "???" when it refuses.
+// The disassembler's length table must give the decoder's length.
 std::string Decoded(const std::vector<std::uint8_t>& bytes, int* length) {
   std::uint8_t code[vorn::kMaxInstructionLength + 1] = {};
   for (std::size_t i = 0; i < bytes.size() && i < sizeof code; ++i) code[i] = bytes[i];
@@ -96,6 +97,7 @@ std::string Decoded(const std::vector<std::uint8_t>& bytes, int* length) {
   *length = 0;
   if (!vorn::Decode(set, 1, 0, code, ins) || !vorn::FormatInstruction(set, 1, ins, text, sizeof text)) return "???";
   *length = ins.length;
+  EXPECT_EQ(vorn::InstructionLength(set, code), *length) << text;
   return text;
 }
 

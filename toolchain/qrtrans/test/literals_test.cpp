@@ -99,6 +99,14 @@ TEST(QrtransLiterals, FloatValues) {
   // Beyond single: infinity; below its smallest normal: zero and 501.
   EXPECT_EQ(qrtrans::decimalToBinary(a, "+1e+39", 32), (std::vector<std::uint8_t>{0x7F, 0x80, 0, 0}));
   EXPECT_EQ(qrtrans::decimalToBinary(a, "+1e-40", 32), std::vector<std::uint8_t>(4, 0));
+  using Bytes = std::vector<std::uint8_t>;
+  // Half way rounds up, and a carry out of the top renormalises.
+  EXPECT_EQ(qrtrans::decimalToBinary(a, "+18446744073709551617", 80), (Bytes{0x40, 0x3F, 0x80, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(qrtrans::decimalToBinary(a, "+33554431", 32), (Bytes{0x4C, 0, 0, 0}));
+  // Digits past what 128 bits hold count as powers of ten.
+  EXPECT_EQ(qrtrans::decimalToBinary(a, "+1" + std::string(40, '0') + ".0", 64),
+            (Bytes{0x48, 0x3D, 0x63, 0x29, 0xF1, 0xC3, 0x5C, 0xA5}));
+  EXPECT_EQ(qrtrans::decimalToBinary(a, "-2e+4932", 80), (Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   struct Row {
     double mantissa;

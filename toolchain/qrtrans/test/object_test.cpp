@@ -133,6 +133,26 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
   EXPECT_FALSE(sandbox().exists("w/demo.rel"));
 }
 
+// The environment part names the code generator's tool when its record
+// is in the source (tool number, then three of the version's letters and
+// digits), else the assembler itself.
+TEST_F(QrtransObject, ToolIdentificationOfTheCodeGeneratorRecord) {
+  const struct {
+    const char* record;
+    const char* bytes;
+  } rows[] = {
+      {" SYMBOL_A \"1.8n\",54,411,4\r\n", "F1 CE 21 00 36 82 01 9B 01 08 CE E6"},
+      {" SYMBOL_A \"a.2-b9\",54,7,0\r\n", "F1 CE 21 00 36 07 C1 02 C2 E6"},
+      {"", "F1 CE 21 00 36 82 01 9C 02 02 C8 E6"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.record);
+    Result r = assembleIn("demo", row.record + std::string(kDemo));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(Hex(sandbox().readFile("w/demo.rel")).find(row.bytes), std::string::npos);
+  }
+}
+
 class QrtransParts : public QrtransTest {
  protected:
   std::string assemble(const std::string& body, std::vector<std::string> options = {}, Result* result = nullptr) {
@@ -267,6 +287,47 @@ TEST_F(QrtransParts, DataDirectiveMessages) {
       EXPECT_NE(Hex(rel).find(row.data), std::string::npos) << row.body << Hex(rel);
     }
   }
+}
+
+// Floating data rounds half up at the first bit below the significand.
+TEST_F(QrtransParts, FloatDataBytes) {
+  struct Row {
+    const char* item;
+    const char* bytes;  // least significant first
+  };
+  const Row rows[] = {
+      {" FDATAS 1125899973951488.0F", "E4 04 01 00 80 58"},  // 2^50 + 2^26: half way
+      {" FDATAS -1125899973951488.0F", "E4 04 01 00 80 D8"},
+      {" FDATAD 9.007199254740993E15", "E4 08 01 00 00 00 00 00 40 43"},  // 2^53 + 1
+      {" FDATAS 0.1F", "E4 04 CD CC CC 3D"},
+      {" FDATAD 0.1", "E4 08 9A 99 99 99 99 99 B9 3F"},
+      {" FDATAD 1.0E300", "E4 08 9C 75 00 88 3C E4 37 7E"},
+      {" FDATAX 1.0L", "E4 0A 00 00 00 00 00 00 00 80 FF 3F"},
+      {" FDATAX -2.5L", "E4 0A 00 00 00 00 00 00 00 A0 00 C0"},
+  };
+  for (const auto& row : rows) {
+    Result r;
+    std::string rel = assemble(std::string("prog SECTION CODE\r\n") + row.item + "\r\n", {}, &r);
+    EXPECT_EQ(r.err, "") << row.item;
+    EXPECT_NE(Hex(rel).find(row.bytes), std::string::npos) << row.item << Hex(rel);
+  }
+}
+
+// A floating data statement holds at most 10000 bytes.
+TEST_F(QrtransParts, FloatDataStatementLimit) {
+  auto items = [](int n) {
+    std::string list = " FDATAS 1.0F";
+    for (int i = 1; i < n; ++i) list += ",1.0F";
+    return "prog SECTION CODE\r\n" + list + "\r\n";
+  };
+  Result r;
+  assemble(items(2500), {}, &r);
+  EXPECT_EQ(r.err, "");
+  sandbox().writeFile("m.asm", items(2501) + " END\r\n");
+  r = run({"-$", "m.asm"});
+  EXPECT_EQ(r.rc, 192);
+  EXPECT_EQ(r.err, "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n");
+  EXPECT_FALSE(sandbox().exists("m.rel"));
 }
 
 TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
@@ -707,6 +768,29 @@ TEST_F(QrtransScopes, FileScopeStaticIsOneModuleLevelStatic) {
   const std::size_t total = described(hex, "total");
   ASSERT_NE(total, std::string::npos) << hex;
   EXPECT_EQ(attributes(hex, total, 10), "nn 10 08 E2 CE nn D2 01 02 A5") << hex;
+}
+
+// Names the code generator only declares (a function or a variable of
+// another module) have no kind: they write no record, which no reader
+// would know; an external variable described with its kind keeps it.
+TEST_F(QrtransScopes, OnlyDeclaredNamesWriteNoDebugRecord) {
+  std::string hex = assembledWithDebug(
+      " FILE \"c.c\",0,0,0\r\n"
+      " SYMBOL_T 64,xc,\"\",6,-1\r\n"
+      " SYMBOL_N \"f\",64,6,0\r\n"
+      " SYMBOL_N \"scale\",6,6,0\r\n"
+      " SYMBOL_N \"shared\",6,6,0\r\n"
+      " EXTERN _f,_scale,_shared\r\n"
+      "code SECTION CODE\r\n"
+      " SYMBOL_A \"shared\",5,0,0\r\n"
+      " DL _f,_scale,_shared\r\n"
+      " END\r\n");
+  ASSERT_NE(hex.find("F8 03 84"), std::string::npos) << hex;
+  EXPECT_EQ(described(hex, "f"), std::string::npos) << hex;
+  EXPECT_EQ(described(hex, "scale"), std::string::npos) << hex;
+  const std::size_t shared = described(hex, "shared");
+  ASSERT_NE(shared, std::string::npos) << hex;
+  EXPECT_EQ(attributes(hex, shared, 3), "nn 10 05") << hex;
 }
 
 class QrtransListingWidth : public QrtransTest {};

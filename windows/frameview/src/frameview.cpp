@@ -38,13 +38,13 @@ BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
   ON_WM_CONTEXTMENU()
   ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
   ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
-  ON_COMMAND_RANGE(38924, 39520, OnCommandRange)
+  ON_COMMAND_EX_RANGE(38924, 39520, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
-  ON_COMMAND_RANGE(54000, 54002, OnCommandRange)
+  ON_COMMAND_EX_RANGE(54000, 54002, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(54000, 54002, OnUpdateCommandRange)
-  ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
+  ON_COMMAND_EX_RANGE(57604, 57609, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
-  ON_COMMAND_RANGE(57634, 57634, OnCommandRange)
+  ON_COMMAND_EX_RANGE(57634, 57634, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(57634, 57634, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
@@ -698,14 +698,19 @@ void CFrameView::OnContextMenu(CWnd*, CPoint point) {
   dbgwin::TrackContextMenu(this, point, menu, popup);
 }
 
-void CFrameView::OnCommandRange(UINT nID) {
-  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), nID) == std::end(kKnownCommands)) return;
+// A command the window does not know goes on to the frame (Go, Stop, ...).
+BOOL CFrameView::OnCommandRange(UINT nID) {
+  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), nID) == std::end(kKnownCommands)) return FALSE;
   Action(nID);
+  return TRUE;
 }
 
 void CFrameView::OnUpdateCommandRange(CCmdUI* pCmdUI) {
   const UINT id = pCmdUI->m_nID;
-  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), id) == std::end(kKnownCommands)) return;
+  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), id) == std::end(kKnownCommands)) {
+    pCmdUI->ContinueRouting();
+    return;
+  }
   pCmdUI->Enable(Enabled(id));
   if (id == 39405) pCmdUI->SetCheck(m_bArgumentOption ? 1 : 0);
 }

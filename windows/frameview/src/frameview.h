@@ -84,7 +84,7 @@ class CFrameView : public CListCtrl {
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnSysColorChange(WPARAM, LPARAM);
-  afx_msg void OnCommandRange(UINT nID);
+  afx_msg BOOL OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 

@@ -284,6 +284,19 @@ TEST_F(CallStackTest, SettingABreakpointHandsTheFramesLineOrAddressToADebugItem)
   EXPECT_TRUE(items.log.empty());
 }
 
+// Run commands (Go, Stop, ...) lie inside the window's command range; the
+// ones it does not know go on to the frame, enabled or not by the frame.
+TEST_F(CallStackTest, CommandsTheWindowDoesNotKnowGoOnToTheFrame) {
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  EXPECT_FALSE(view->OnCmdMsg(39000, CN_COMMAND, nullptr, nullptr));
+  CCmdUI ui;
+  ui.m_nID = 39000;
+  EXPECT_FALSE(view->OnCmdMsg(39000, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  view->SelectRow(0);
+  EXPECT_TRUE(view->OnCmdMsg(38926, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(CallStackTest, CopyAndDragOfferTheRowsTextsAndItsDebugItem) {
   dbgfake::DebugItemClass items;
   CFrameView* view = Open();

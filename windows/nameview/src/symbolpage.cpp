@@ -34,9 +34,9 @@ BEGIN_MESSAGE_MAP(CSymbolPage, CListCtrl)
   ON_WM_KEYDOWN()
   ON_WM_DESTROY()
   ON_WM_CONTEXTMENU()
-  ON_COMMAND_RANGE(38924, 39584, OnCommandRange)
+  ON_COMMAND_EX_RANGE(38924, 39584, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(38924, 39584, OnUpdateCommandRange)
-  ON_COMMAND_RANGE(57604, 57634, OnCommandRange)
+  ON_COMMAND_EX_RANGE(57604, 57634, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(57604, 57634, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
@@ -361,17 +361,21 @@ void CSymbolPage::OnContextMenu(CWnd*, CPoint point) {
   dbgwin::TrackContextMenu(this, point, menu, popup);
 }
 
-void CSymbolPage::OnCommandRange(UINT nID) {
+// A command the page does not know goes on to the frame (Go, Stop, ...).
+BOOL CSymbolPage::OnCommandRange(UINT nID) {
   if (IsPageCommand(nID)) {
     RunCommand(nID);
-    return;
+    return TRUE;
   }
   if (nID == 57634) {
     CopyToClipboard();
-    return;
+    return TRUE;
   }
-  if (nID == 57604 || nID == 57607 || nID == 57609)
+  if (nID == 57604 || nID == 57607 || nID == 57609) {
     if (auto* view = dynamic_cast<CNameView*>(GetParent())) view->Action(nID);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CSymbolPage::OnUpdateCommandRange(CCmdUI* pCmdUI) {
@@ -382,6 +386,8 @@ void CSymbolPage::OnUpdateCommandRange(CCmdUI* pCmdUI) {
     pCmdUI->Enable(!SelectedRows().empty());
   else if (id == 57604 || id == 57607 || id == 57609)
     pCmdUI->Enable(TRUE);
+  else
+    pCmdUI->ContinueRouting();
 }
 
 }  // namespace nameview

@@ -645,6 +645,17 @@ TEST_F(SymbolWindowHandOverTest, CommandStatesFollowTheSelectionAndTheRows) {
   EXPECT_EQ("__pic data", page->Item(1)->GetColumnText(1));
 }
 
+TEST_F(SymbolWindowHandOverTest, CommandsThePageDoesNotKnowGoOnToTheFrame) {
+  nameview::CNameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  nameview::CSymbolPage* page = view->SelectedPage();
+  EXPECT_FALSE(page->OnCmdMsg(39000, CN_COMMAND, nullptr, nullptr));
+  CCmdUI ui;
+  ui.m_nID = 39000;
+  EXPECT_FALSE(page->OnCmdMsg(39000, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+  EXPECT_TRUE(page->OnCmdMsg(57634, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(SymbolWindowHandOverTest, WatchTakesAllNamesInOneCallAndEventsComeBracketed) {
   nameview::CNameView* view = Open();
   ASSERT_NE(nullptr, view);

@@ -37,6 +37,11 @@ void SetWindowSurfaceSize(HWND hwnd, int width, int height);
 void SetWindowClientArea(HWND hwnd, const RECT& client);
 void DropWindowSurface(HWND hwnd);
 bool HasWindowSurface(HWND hwnd);
+// Called on the drawing thread whenever the pixels of a window surface may
+// have changed (drawn on, scrolled, sized, dropped); null: nobody.  The
+// display uses it to show only what changed; the hook must be quick.
+using SurfaceChangeHook = void (*)();
+void SetSurfaceChangeHook(SurfaceChangeHook hook);
 bool WindowPixels(HWND hwnd, Image* out);
 // Moves the pixels of a window surface inside scroll by (dx, dy); only
 // pixels that land inside clip change.  moved: where pixels landed (empty

@@ -1,6 +1,7 @@
-// A private X server for tests that need a display: Xvfb on the first free
-// display number from 90 (the one whose lock file names this server: tests
-// running at once never share one), stopped by the destructor.
+// A private X server for tests that need a display: Xvfb with one screen
+// of the given size (24 bits deep) on the first free display number from 90
+// (the one whose lock file names this server: tests running at once never
+// share one), stopped by the destructor.
 #pragma once
 
 #include <signal.h>
@@ -18,14 +19,15 @@ namespace zt {
 
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(int width = 1280, int height = 1024) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int n = 90; n < 190 && pid_ <= 0; ++n) {
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       struct stat st;
       if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
       std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+      const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
       // The usual places first: a test may have changed PATH.
       pid_t pid;
       int rc = -1;
@@ -37,9 +39,9 @@ class Xvfb {
       }
       if (rc != 0 && posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
         return;
-      // Up to ten seconds for the server's socket.
+      // Up to thirty seconds for the server's socket (a busy machine).
       bool ended = false;
-      for (int i = 0; i < 200; ++i) {
+      for (int i = 0; i < 600; ++i) {
         if (stat(socket.c_str(), &st) == 0 && LockHolder(lock) == pid) {
           pid_ = pid;
           name_ = display;

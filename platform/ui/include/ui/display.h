@@ -21,6 +21,10 @@ namespace zui {
 bool StartDisplay(DWORD uiThread, const char* displayName = nullptr, std::string* error = nullptr);
 void StopDisplay();
 bool DisplayRunning();
+// The display's progress: every visible change counts one (windows
+// invalidated, moved, shown, hidden, retitled, pixels drawn), and *shown is
+// the count the X server's pictures hold.  False while no display runs.
+bool DisplayProgress(unsigned long long* changes, unsigned long long* shown);
 // The X window that shows a top-level window (0 while none does).
 unsigned long DisplayWindowOf(HWND hwnd);
 // The X font-cursor shape (X11/cursorfont.h) the display last gave that

@@ -147,6 +147,15 @@
 #define WM_EXITMENULOOP 0x0212
 #define WM_NEXTMENU 0x0213
 #define WM_SIZING 0x0214
+// WM_SIZING's edges (also the low bits of SC_SIZE).
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 #define WM_CAPTURECHANGED 0x0215
 #define WM_MOVING 0x0216
 #define WM_POWERBROADCAST 0x0218
@@ -831,6 +840,9 @@
 #define SM_CXVIRTUALSCREEN 78
 #define SM_CYVIRTUALSCREEN 79
 #define SM_CMONITORS 80
+
+// SystemParametersInfoA
+#define SPI_GETWORKAREA 0x0030
 
 // Standard cursors and icons.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

@@ -168,8 +168,13 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL CallMsgFilterA(LPMSG msg, int code);
 
-// Fixed metrics of the headless screen (1280 x 1024).
+// Metrics of the screen: the headless one is 1280 x 1024, all of it work
+// area; while a display runs, the X screen (its work area as the window
+// manager reports it).
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA only: the work area into *(RECT*)pv.  Others: FALSE with
+// ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoA(UINT action, UINT param, PVOID pv, UINT winIni);
 
 #define RegisterClass RegisterClassA
 #define RegisterClassEx RegisterClassExA
@@ -183,6 +188,7 @@ int GetSystemMetrics(int index);
 #define SetClassLongPtr SetClassLongPtrA
 #define CreateWindowEx CreateWindowExA
 #define CreateWindow CreateWindowA
+#define SystemParametersInfo SystemParametersInfoA
 #define FindWindow FindWindowA
 #define FindWindowEx FindWindowExA
 #define GetWindowLong GetWindowLongA

@@ -39,6 +39,9 @@ class ManualClock : public ClockSource {
 // caller keeps ownership.
 void SetClock(ClockSource* clock);
 ClockSource& Clock();
+// True while no clock is installed: the layer's time is the real time, so
+// a wait for a due time can sleep until it.
+bool ClockIsReal();
 
 // The seconds since 1970 that programs print as "now": SOURCE_DATE_EPOCH
 // when it is set to a number, else the layer's clock.

@@ -97,20 +97,21 @@ int RegisterRest(const TableSet& set, std::uint8_t op, std::uint8_t next, std::u
 template <int N>
 using Pattern = mnemo::BytePattern<N>;
 
-// The memory-operand forms with the operation byte 0xD0 (jump) or
-// 0xE0 (call) under the mask 0xF0: every condition.
-#define VORN_MEMORY_FORMS(op)                                                   \
-  {{0xB0, op, 0, 0, 0}, {0xF8, 0xF0, 0, 0, 0}}, {{0xB8, 0, op, 0, 0}, {0xF8, 0, 0xF0, 0, 0}}, \
-  {{0xF0, 0, op, 0, 0}, {0xFF, 0, 0xF0, 0, 0}}, {{0xF1, 0, 0, op, 0}, {0xFF, 0, 0, 0xF0, 0}}, \
-  {{0xF2, 0, 0, 0, op}, {0xFF, 0, 0, 0, 0xF0}}, {{0xF3, 0, op, 0, 0}, {0xFF, 3, 0xF0, 0, 0}}, \
-  {{0xF3, 1, 0, 0, op}, {0xFF, 3, 0, 0, 0xF0}}, {{0xF3, 3, 0, 0, op}, {0xFF, 0xFB, 0, 0, 0xF0}}, \
-  {{0xF4, 0, op, 0, 0}, {0xFE, 0, 0xF0, 0, 0}}
+// The memory-operand forms with the operation byte op under the mask m:
+// jumps take 0xD0 under 0xF0 (every condition), calls 0xE8 under 0xFF
+// (the unconditional call only).
+#define VORN_MEMORY_FORMS(op, m)                                                \
+  {{0xB0, op, 0, 0, 0}, {0xF8, m, 0, 0, 0}}, {{0xB8, 0, op, 0, 0}, {0xF8, 0, m, 0, 0}}, \
+  {{0xF0, 0, op, 0, 0}, {0xFF, 0, m, 0, 0}}, {{0xF1, 0, 0, op, 0}, {0xFF, 0, 0, m, 0}}, \
+  {{0xF2, 0, 0, 0, op}, {0xFF, 0, 0, 0, m}}, {{0xF3, 0, op, 0, 0}, {0xFF, 3, m, 0, 0}}, \
+  {{0xF3, 1, 0, 0, op}, {0xFF, 3, 0, 0, m}}, {{0xF3, 3, 0, 0, op}, {0xFF, 0xFB, 0, 0, m}}, \
+  {{0xF4, 0, op, 0, 0}, {0xFE, 0, m, 0, 0}}
 
 constexpr Pattern<5> kCalls[] = {
     {{0x1C, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0}},
     {{0x1D, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0}},
     {{0x1E, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0}},
-    VORN_MEMORY_FORMS(0xE0),
+    VORN_MEMORY_FORMS(0xE8, 0xFF),
 };
 
 constexpr Pattern<5> kJumps[] = {
@@ -118,7 +119,7 @@ constexpr Pattern<5> kJumps[] = {
     {{0x1B, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0}},
     {{0x60, 0, 0, 0, 0}, {0xF0, 0, 0, 0, 0}},
     {{0x70, 0, 0, 0, 0}, {0xF0, 0, 0, 0, 0}},
-    VORN_MEMORY_FORMS(0xD0),
+    VORN_MEMORY_FORMS(0xD0, 0xF0),
 };
 #undef VORN_MEMORY_FORMS
 
@@ -157,12 +158,14 @@ int InstructionLength(const TableSet& set, const std::uint8_t* c) {
     const int rest = RegisterRest(set, c[1 + own], c[2 + own], c[3 + own], size);
     return rest <= 0 ? -1 : own + rest;
   }
+  // LDAR's 0x13 is no extended-addressing byte: it comes before the
+  // memory-operand rule, which would refuse it.
+  if (b == 0xF3 && c[1] == 0x13) return ((c[4] >= 0x20 && c[4] <= 0x27) || (c[4] >= 0x30 && c[4] <= 0x37)) ? 5 : -1;
   const int own = MemoryBytes(c);
   if (own < 0) return -1;
   // Destination-memory prefixes.
   if (in(0xB0, 0xBF) || in(0xF0, 0xF5)) {
     if (b == 0xB0 && c[1] >= 0xF0) return 2;
-    if (b == 0xF3 && c[1] == 0x13) return ((c[4] >= 0x20 && c[4] <= 0x27) || (c[4] >= 0x30 && c[4] <= 0x37)) ? 5 : -1;
     const int rest = DestRest(c, own);
     return rest <= 0 ? -1 : own + rest;
   }

@@ -8,7 +8,7 @@
 #include "objread/model.h"
 #include "objread/types.h"
 #include "testkit/sandbox.h"
-#include "vornfamily.h"
+#include "textreader.h"
 
 namespace loadtest {
 namespace {
@@ -17,16 +17,6 @@ std::string TY(std::uint32_t index, char kind, const std::string& body) {
   return B({0xF2}) + N(index) + B({0xCE}) + N(0) + std::string(1, kind) + body;
 }
 std::string A65(const std::string& text) { return B({0xF1, 0xCE, 0x00, 0x00, 0x41}) + S(text); }
-
-class TypeReader : public objread::OmfIEEE695TVorn {
- public:
-  TypeReader() : OmfIEEE695TVorn(0) {}
-  int Report(int group, int number, const char* text2, int) override {
-    reports += std::to_string(group) + "/" + std::to_string(number) + " " + (text2 ? text2 : "") + "; ";
-    return 0;
-  }
-  std::string reports;
-};
 
 class TypeRecords : public zt::SandboxTest {
  protected:
@@ -42,7 +32,7 @@ class TypeRecords : public zt::SandboxTest {
     reader.SetLoadParameters(params);
     return reader.Load(params);
   }
-  TypeReader reader;
+  TextReportReader reader;
 };
 
 TEST_F(TypeRecords, KindsAndTheirBodies) {

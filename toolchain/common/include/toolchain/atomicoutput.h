@@ -1,7 +1,8 @@
 // An output file that appears only when it is complete: the bytes go to a
 // new temporary file beside the target (created exclusively, so no other
 // file is ever overwritten by accident) and are renamed over the target at
-// the end.  Dropping it leaves the target as it was.
+// the end.  Dropping it leaves the target as it was, and so does a death by
+// a signal under a tc::CrashCleanupScope.
 #pragma once
 
 #include <string>
@@ -43,6 +44,7 @@ class AtomicOutput {
   HANDLE handle_ = nullptr;
   std::string buffer_;
   bool failed_ = false;
+  int crashSlot_ = -1;  // the temporary's slot in the crash clean-up list
 };
 
 }  // namespace tc

@@ -5,12 +5,14 @@
 //                     <count>", the environment entries, one a line; n
 //                     counts this program's runs from 0
 //   <name>.exit       read: exit codes separated by blanks, one a run (the
-//                     last one repeats); "kill" ends the run by SIGKILL
+//                     last one repeats); "kill" ends the run by SIGKILL,
+//                     "segv" by SIGSEGV (without a core file)
 //   <name>.stdout     copied to standard output
 //   <name>.stderr     copied to standard error
 //   <name>.peek       read: a path; that file, when it exists, is copied
 //                     to <name>.<n>.peek
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,5 +73,11 @@ int main(int argc, char** argv) {
   std::string code, last = "0";
   for (int i = 0; i <= run && in >> code; ++i) last = code;
   if (last == "kill") kill(getpid(), SIGKILL);
+  if (last == "segv") {
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    signal(SIGSEGV, SIG_DFL);
+    raise(SIGSEGV);
+  }
   return std::atoi(last.c_str());
 }

@@ -59,8 +59,9 @@ bool Decode(const TableSet& set, int mode, std::uint32_t address, const std::uin
 int InstructionLength(const TableSet& set, const std::uint8_t* code);
 
 // Call, jump and return tests by masked patterns of the first bytes (five
-// read for calls and jumps, two for returns).  Every call through memory
-// counts, with any condition.
+// read for calls and jumps, two for returns).  A call through memory
+// counts only when it is unconditional; a jump through memory counts with
+// any condition.
 bool IsCall(const std::uint8_t* code);
 bool IsJump(const std::uint8_t* code);
 bool IsReturn(const std::uint8_t* code);

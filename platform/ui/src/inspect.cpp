@@ -1,0 +1,315 @@
+// Inspection: the UI thread's windows described as text lines, served on
+// a Unix socket.  The description only reads the window tree.
+#include "ui/inspect.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "menu_track.h"
+#include "nonclient.h"
+#include "ui/display.h"
+#include "ui/zui.h"
+#include "ui_internal.h"
+
+namespace zui {
+
+// Unity batches join this file with others: its own names stay in a namespace of their own.
+namespace inspection {
+namespace {
+
+std::mutex& ProvidersMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<InspectItemsProvider>& Providers() {
+  static auto* p = new std::vector<InspectItemsProvider>;
+  return *p;
+}
+
+void Quoted(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", c);
+          out += hex;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string Hex(std::uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string Handle(HWND h) {
+  if (!h) return "0";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(h)));
+  return buf;
+}
+
+std::string Rect(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+struct WindowFacts {
+  HWND hwnd, parent, owner;
+  std::string cls, text;
+  UINT_PTR id = 0;
+  DWORD style = 0, exStyle = 0;
+  RECT rect{}, client{};
+  bool visible = false, enabled = false;
+};
+
+// Pre-order from the top of the z-order, under UiMutex.
+void Gather(HWND hwnd, bool parentVisible, std::vector<WindowFacts>* out) {
+  using namespace detail;
+  auto w = GetWnd(hwnd);
+  if (!w || w->life != Life::Alive) return;
+  WindowFacts f;
+  f.hwnd = hwnd;
+  f.parent = IsTopLevel(*w) ? HWND() : w->parent;
+  f.owner = w->owner;
+  f.cls = w->cls ? w->cls->name : std::string();
+  f.text = w->text;
+  f.id = (w->style & WS_CHILD) ? w->id : 0;
+  f.style = w->style;
+  f.exStyle = w->exStyle;
+  f.rect = ScreenRect(*w);
+  const RECT inWindow = ClientInWindow(*w);
+  f.client = RECT{f.rect.left + inWindow.left, f.rect.top + inWindow.top, f.rect.left + inWindow.right,
+                  f.rect.top + inWindow.bottom};
+  f.visible = parentVisible && (w->style & WS_VISIBLE);
+  f.enabled = !(w->style & WS_DISABLED);
+  const std::vector<HWND> children = w->children;
+  out->push_back(std::move(f));
+  const bool visible = out->back().visible;
+  for (HWND c : children) Gather(c, visible, out);
+}
+
+}  // namespace
+}  // namespace inspection
+
+using namespace inspection;
+
+void AddInspectItems(InspectItemsProvider provider) {
+  std::lock_guard<std::mutex> lk(ProvidersMutex());
+  Providers().push_back(std::move(provider));
+}
+
+std::string DescribeWindows(DWORD uiThread) {
+  using namespace detail;
+  std::vector<WindowFacts> windows;
+  HWND focus, active, capture;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto desktop = GetWnd(DesktopHwnd());
+    if (desktop)
+      for (HWND h : desktop->children) {
+        auto w = GetWnd(h);
+        if (w && w->thread == uiThread) Gather(h, true, &windows);
+      }
+    if (auto q = QueueOf(uiThread)) {
+      focus = q->focus;
+      active = q->active;
+      capture = q->capture;
+    }
+  }
+  std::vector<InspectItemsProvider> providers;
+  {
+    std::lock_guard<std::mutex> lk(ProvidersMutex());
+    providers = Providers();
+  }
+  std::string out = "zelt-inspect 1\n";
+  unsigned long long changes = 0, shown = 0;
+  if (DisplayProgress(&changes, &shown))
+    out += "display changes=" + std::to_string(changes) + " shown=" + std::to_string(shown) + "\n";
+  std::vector<InspectItem> items;
+  for (const WindowFacts& f : windows) {
+    out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
+    Quoted(out, f.cls);
+    out += " text=";
+    Quoted(out, f.text);
+    out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
+           " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
+           " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
+           " active=" + (f.hwnd == active ? "1" : "0") + " captured=" + (f.hwnd == capture ? "1" : "0") + "\n";
+    items.clear();
+    if (f.visible) {
+      CaptionInspectItems(f.hwnd, &items);
+      if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
+      MenuWindowInspectItems(f.hwnd, &items);
+      for (const auto& provider : providers) provider(f.hwnd, &items);
+    }
+    for (const InspectItem& item : items) {
+      out += "item window=" + Handle(f.hwnd) + " kind=";
+      Quoted(out, item.kind);
+      out += " index=" + std::to_string(item.index) + " id=" + std::to_string(item.id) + " text=";
+      Quoted(out, item.text);
+      out += " accel=";
+      Quoted(out, item.accel);
+      out += " rect=" + Rect(item.rect) + " state=" + Hex(item.state) + " hot=" + (item.hot ? "1" : "0") + "\n";
+    }
+  }
+  out += "end\n";
+  return out;
+}
+
+// ---- the socket server ----
+
+void detail::WaitHandlingSent(HANDLE event) {
+  while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG m;
+    PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+namespace inspection {
+namespace {
+
+struct Server {
+  DWORD uiThread = 0;
+  std::string path;
+  int listenFd = -1;
+  int stopPipe[2] = {-1, -1};
+  HANDLE ended;  // set when the server's thread is done
+  std::thread thread;
+};
+
+std::mutex& ServerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+Server*& TheServer() {
+  static Server* s = nullptr;
+  return s;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Answers one client; false when the server stops.
+bool ServeOne(Server* s) {
+  pollfd p[2] = {{s->listenFd, POLLIN, 0}, {s->stopPipe[0], POLLIN, 0}};
+  if (poll(p, 2, -1) < 0) return errno == EINTR;
+  if (p[1].revents) return false;
+  if (!(p[0].revents & POLLIN)) return true;
+  const int client = accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) return true;
+  std::string text;
+  // A UI thread busy for long answers nothing this time; the client asks again.
+  if (!CallOnThread(s->uiThread, [&] { text = DescribeWindows(s->uiThread); }, 10000))
+    text = "zelt-inspect 1\nbusy\n";
+  WriteAll(client, text);
+  close(client);
+  return true;
+}
+
+void Serve(Server* s) {
+  while (ServeOne(s)) {
+  }
+  SetEvent(s->ended);
+}
+
+}  // namespace
+}  // namespace inspection
+
+bool StartInspection(DWORD uiThread, const std::string& path, std::string* error) {
+  std::lock_guard<std::mutex> lk(ServerMutex());
+  if (TheServer()) return true;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot serve the inspection at " + path + ": " + why;
+    return false;
+  };
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return fail("the path is empty or too long");
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  // Only a socket left by an earlier run is replaced, never another file.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return fail("another file is there");
+    unlink(path.c_str());
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(std::strerror(errno));
+  const mode_t old = umask(077);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  const int bindErrno = errno;
+  umask(old);
+  if (bound != 0 || listen(fd, 8) != 0) {
+    close(fd);
+    return fail(std::strerror(bound != 0 ? bindErrno : errno));
+  }
+  auto* s = new Server;
+  s->uiThread = uiThread;
+  s->path = path;
+  s->listenFd = fd;
+  if (pipe2(s->stopPipe, O_CLOEXEC) != 0) {
+    close(fd);
+    unlink(path.c_str());
+    delete s;
+    return fail(std::strerror(errno));
+  }
+  s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  s->thread = std::thread(&Serve, s);
+  TheServer() = s;
+  return true;
+}
+
+void StopInspection() {
+  Server* s;
+  {
+    std::lock_guard<std::mutex> lk(ServerMutex());
+    s = TheServer();
+    TheServer() = nullptr;
+  }
+  if (!s) return;
+  const char stop = 1;
+  if (write(s->stopPipe[1], &stop, 1) < 0) {
+  }
+  // The server may be waiting for this thread to describe its windows.
+  detail::WaitHandlingSent(s->ended);
+  if (s->thread.joinable()) s->thread.join();
+  CloseHandle(s->ended);
+  close(s->listenFd);
+  close(s->stopPipe[0]);
+  close(s->stopPipe[1]);
+  unlink(s->path.c_str());
+  delete s;
+}
+
+}  // namespace zui

@@ -1,0 +1,678 @@
+// The user road harness: a private X server, the real program in a
+// sandbox, the inspection client, XTest input and the screenshots.
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "gdi/raster.h"
+#include "testkit/sandbox.h"
+#include "testkit/unixsocket.h"
+#include "testkit/xvfb.h"
+
+// Xlib last: its macros.
+#include "testkit/xpeer.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace fs = std::filesystem;
+
+namespace gui {
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ") " << r.width() << "x"
+             << r.height();
+}
+
+std::string Plain(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;  // "&&" is one "&"; "&x" is x
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Match& m) {
+  out << "window";
+  if (m.text) out << " text \"" << *m.text << "\"";
+  if (m.textStart) out << " text starting \"" << *m.textStart << "\"";
+  if (m.cls) out << " class \"" << *m.cls << "\"";
+  if (m.id) out << " id " << *m.id;
+  if (m.within) out << " inside 0x" << std::hex << m.within << std::dec;
+  if (m.topLevelOnly) out << " top-level";
+  return out;
+}
+
+// ---- the inspection's text ----
+
+namespace {
+
+// key=value words of one line; values may be quoted with C escapes.
+std::map<std::string, std::string> Fields(const std::string& line, std::string* kind) {
+  std::map<std::string, std::string> f;
+  std::size_t i = line.find(' ');
+  *kind = line.substr(0, i);
+  while (i != std::string::npos && i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t eq = line.find('=', i);
+    if (eq == std::string::npos) break;
+    const std::string key = line.substr(i, eq - i);
+    std::string value;
+    i = eq + 1;
+    if (i < line.size() && line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\' || i + 1 >= line.size()) {
+          value += line[i];
+          continue;
+        }
+        const char c = line[++i];
+        switch (c) {
+          case 'n': value += '\n'; break;
+          case 'r': value += '\r'; break;
+          case 't': value += '\t'; break;
+          case 'x':
+            if (i + 2 < line.size()) {
+              value += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+              i += 2;
+            }
+            break;
+          default: value += c;
+        }
+      }
+      ++i;
+    } else {
+      const std::size_t end = line.find(' ', i);
+      value = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+      i = end;
+    }
+    f[key] = value;
+  }
+  return f;
+}
+
+long long Number(const std::string& s) { return s.empty() ? 0 : std::stoll(s, nullptr, 0); }
+
+Rect RectOf(const std::string& s) {
+  Rect r;
+  std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+  return r;
+}
+
+}  // namespace
+
+bool ParseTree(const std::string& text, Tree* out) {
+  *out = Tree();
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != "zelt-inspect 1") return false;
+  while (std::getline(in, line)) {
+    std::string kind;
+    auto f = Fields(line, &kind);
+    if (kind == "end") return true;
+    if (kind == "display") {
+      out->changes = static_cast<unsigned long long>(Number(f["changes"]));
+      out->shown = static_cast<unsigned long long>(Number(f["shown"]));
+    } else if (kind == "window") {
+      Window w;
+      w.hwnd = static_cast<std::uint32_t>(Number(f["hwnd"]));
+      w.parent = static_cast<std::uint32_t>(Number(f["parent"]));
+      w.owner = static_cast<std::uint32_t>(Number(f["owner"]));
+      w.cls = f["class"];
+      w.text = f["text"];
+      w.id = Number(f["id"]);
+      w.style = static_cast<std::uint32_t>(Number(f["style"]));
+      w.exStyle = static_cast<std::uint32_t>(Number(f["exstyle"]));
+      w.rect = RectOf(f["rect"]);
+      w.client = RectOf(f["client"]);
+      w.visible = f["visible"] == "1";
+      w.enabled = f["enabled"] == "1";
+      w.focused = f["focused"] == "1";
+      w.active = f["active"] == "1";
+      w.captured = f["captured"] == "1";
+      out->windows.push_back(std::move(w));
+    } else if (kind == "item") {
+      Item it;
+      it.window = static_cast<std::uint32_t>(Number(f["window"]));
+      it.kind = f["kind"];
+      it.index = static_cast<int>(Number(f["index"]));
+      it.id = Number(f["id"]);
+      it.text = f["text"];
+      it.accel = f["accel"];
+      it.rect = RectOf(f["rect"]);
+      it.state = static_cast<std::uint32_t>(Number(f["state"]));
+      it.hot = f["hot"] == "1";
+      out->items.push_back(std::move(it));
+    } else {
+      return false;  // "busy", or a description cut short
+    }
+  }
+  return false;
+}
+
+// ---- the tree ----
+
+const Window* Tree::byHandle(std::uint32_t hwnd) const {
+  for (const Window& w : windows)
+    if (w.hwnd == hwnd) return &w;
+  return nullptr;
+}
+
+bool Tree::isDescendant(std::uint32_t ancestor, std::uint32_t hwnd) const {
+  for (const Window* w = byHandle(hwnd); w; w = w->parent ? byHandle(w->parent) : nullptr)
+    if (w->parent == ancestor) return true;
+  return false;
+}
+
+std::vector<const Window*> Tree::findAll(const Match& m) const {
+  std::vector<const Window*> out;
+  for (const Window& w : windows) {
+    if (m.visibleOnly && !w.visible) continue;
+    if (m.topLevelOnly && !w.topLevel()) continue;
+    if (m.text && Plain(w.text) != Plain(*m.text)) continue;
+    if (m.textStart && Plain(w.text).rfind(Plain(*m.textStart), 0) != 0) continue;
+    if (m.cls && w.cls != *m.cls) continue;
+    if (m.id && w.id != *m.id) continue;
+    if (m.within && !isDescendant(m.within, w.hwnd)) continue;
+    out.push_back(&w);
+  }
+  return out;
+}
+
+const Window* Tree::find(const Match& m) const {
+  auto all = findAll(m);
+  return all.empty() ? nullptr : all.front();
+}
+
+const Item* Tree::item(const std::string& kind, const std::string& text) const {
+  for (const Item& i : items)
+    if (i.kind == kind && Plain(i.text) == Plain(text)) return &i;
+  return nullptr;
+}
+
+std::vector<const Item*> Tree::itemsOf(std::uint32_t window) const {
+  std::vector<const Item*> out;
+  for (const Item& i : items)
+    if (i.window == window) out.push_back(&i);
+  return out;
+}
+
+const Window* Tree::mainFrame() const { return find(Match().startingWith("Zelt").topLevel()); }
+
+const Window* Tree::active() const {
+  for (const Window& w : windows)
+    if (w.active) return &w;
+  return nullptr;
+}
+
+std::string Tree::describe() const {
+  std::ostringstream out;
+  for (const Window& w : windows) {
+    if (!w.visible) continue;
+    int depth = 0;
+    for (const Window* p = &w; p->parent && (p = byHandle(p->parent));) ++depth;
+    out << std::string(static_cast<std::size_t>(2 * depth), ' ') << "0x" << std::hex << w.hwnd << std::dec << " \""
+        << w.cls << "\" \"" << w.text << "\" id " << w.id << " " << w.rect << (w.enabled ? "" : " disabled")
+        << (w.focused ? " focused" : "") << (w.active ? " active" : "") << "\n";
+    for (const Item* i : itemsOf(w.hwnd))
+      out << std::string(static_cast<std::size_t>(2 * depth + 2), ' ') << i->kind << " \"" << i->text << "\" id "
+          << i->id << " " << i->rect << (i->hot ? " hot" : "") << "\n";
+  }
+  return out.str();
+}
+
+// ---- the fixture ----
+
+struct GuiTest::Impl {
+  std::unique_ptr<zt::Xvfb> server;
+  std::unique_ptr<zt::Sandbox> sandbox;
+  std::string root;
+  Display* x = nullptr;
+  pid_t pid = -1;
+  int status = 0;
+  bool ended = false;
+  std::string artifacts;
+  int shots = 0;
+  std::string socket;
+  std::uint32_t mainHwnd = 0;
+  Atom hwndAtom = 0;
+};
+
+namespace {
+
+std::string Sanitized(const std::string& s) {
+  std::string out;
+  for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The pause between two looks at a condition.
+void Breathe() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+KeySym KeyNamed(const std::string& name) {
+  if (name.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(name[0]);
+    return std::isalpha(c) ? static_cast<KeySym>(std::tolower(c)) : static_cast<KeySym>(c);
+  }
+  static const std::map<std::string, const char*> aliases = {
+      {"enter", "Return"},   {"return", "Return"},  {"esc", "Escape"},    {"escape", "Escape"},
+      {"del", "Delete"},     {"delete", "Delete"},  {"ins", "Insert"},    {"insert", "Insert"},
+      {"pgup", "Prior"},     {"pageup", "Prior"},   {"pgdn", "Next"},     {"pagedown", "Next"},
+      {"backspace", "BackSpace"}, {"bksp", "BackSpace"}, {"tab", "Tab"}, {"space", "space"},
+      {"up", "Up"},          {"down", "Down"},      {"left", "Left"},     {"right", "Right"},
+      {"home", "Home"},      {"end", "End"},        {"plus", "plus"},     {"minus", "minus"}};
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto it = aliases.find(lower);
+  if (it != aliases.end()) return XStringToKeysym(it->second);
+  if ((lower[0] == 'f') && lower.size() <= 3 && std::isdigit(static_cast<unsigned char>(lower[1])))
+    return XStringToKeysym(("F" + lower.substr(1)).c_str());
+  return XStringToKeysym(name.c_str());
+}
+
+KeySym ModifierNamed(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "ctrl" || lower == "control") return XK_Control_L;
+  if (lower == "shift") return XK_Shift_L;
+  if (lower == "alt") return XK_Alt_L;
+  if (lower == "super" || lower == "win") return XK_Super_L;
+  return NoSymbol;
+}
+
+// The X window (at any depth below root) that shows the window handle.
+::Window XWindowOfHandle(Display* x, Atom atom, ::Window under, std::uint32_t hwnd) {
+  ::Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &n)) return 0;
+  ::Window found = 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, children[i], atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1 && static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data)) == hwnd)
+      found = children[i];
+    if (data) XFree(data);
+    if (!found) found = XWindowOfHandle(x, atom, children[i], hwnd);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+GuiTest::GuiTest() : impl_(std::make_unique<Impl>()) {}
+GuiTest::~GuiTest() = default;
+
+const std::string& GuiTest::artifactDir() const { return impl_->artifacts; }
+const std::string& GuiTest::root() const { return impl_->root; }
+
+void GuiTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  impl_->artifacts = zt::TestBinDir() + "/gui-artifacts/" + Sanitized(std::string(info->test_suite_name()) + "." +
+                                                                      info->name());
+  std::error_code ec;
+  fs::remove_all(impl_->artifacts, ec);
+  fs::create_directories(impl_->artifacts);
+
+  impl_->server = std::make_unique<zt::Xvfb>(screenWidth, screenHeight);
+  ASSERT_TRUE(impl_->server->ok()) << "Xvfb did not start";
+  impl_->x = XOpenDisplay(impl_->server->name().c_str());
+  ASSERT_NE(impl_->x, nullptr) << "cannot open " << impl_->server->name();
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(impl_->x, &event, &error, &major, &minor)) << "the X server lacks XTest";
+  impl_->hwndAtom = XInternAtom(impl_->x, "_ZELT_HWND", False);
+
+  impl_->sandbox = std::make_unique<zt::Sandbox>();
+  impl_->root = impl_->sandbox->root();
+  fs::create_directories(impl_->root + "/home");
+  impl_->socket = impl_->root + "/inspect.sock";
+
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                  "HOME=" + impl_->root + "/home",
+                                  "ZELT_REGISTRY=" + impl_->sandbox->registryFile(),
+                                  "TEMP=" + impl_->sandbox->tempDir(),
+                                  "TMP=" + impl_->sandbox->tempDir(),
+                                  "ZELT_DRIVES=C=" + impl_->root,
+                                  "DISPLAY=" + impl_->server->name(),
+                                  "ZELT_RASTER=1",
+                                  "ZELT_INSPECT=" + impl_->socket,
+                                  "LANG=C.UTF-8"};
+  // The user's font cache saves every program a scan of the fonts.
+  if (const char* cache = std::getenv("XDG_CACHE_HOME")) env.push_back(std::string("XDG_CACHE_HOME=") + cache);
+  else if (const char* home = std::getenv("HOME")) env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
+  for (const std::string& e : extraEnv) env.push_back(e);
+  const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
+  std::vector<std::string> argv = {program};
+  for (const std::string& a : args) argv.push_back(a);
+
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = impl_->artifacts + "/zelt.stdout", err = impl_->artifacts + "/zelt.stderr";
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, impl_->root.c_str());
+  const int rc = posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(0, rc) << "cannot start " << program << ": " << std::strerror(rc);
+
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.mainFrame() != nullptr; }, "the main frame"));
+  impl_->mainHwnd = tree().mainFrame()->hwnd;
+  settle();
+}
+
+void GuiTest::TearDown() {
+  if (impl_->pid > 0 && running()) {
+    if (impl_->x) shot("end");
+    // As a person ends it: the window manager's close button on the main frame.
+    const Tree t = tree();
+    if (const Window* frame = t.mainFrame()) closeRequest(*frame);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (running() && std::chrono::steady_clock::now() < until) Breathe();
+    if (running()) {
+      std::ofstream(impl_->artifacts + "/ended.txt") << "the program did not end when its frame was closed: killed\n";
+      kill(impl_->pid, SIGKILL);
+      waitpid(impl_->pid, &impl_->status, 0);
+      impl_->ended = true;
+    }
+  }
+  if (impl_->x) XCloseDisplay(impl_->x);
+  impl_->x = nullptr;
+  impl_->server.reset();
+  impl_->sandbox.reset();
+}
+
+bool GuiTest::running() {
+  if (impl_->pid <= 0 || impl_->ended) return false;
+  if (waitpid(impl_->pid, &impl_->status, WNOHANG) == impl_->pid) impl_->ended = true;
+  return !impl_->ended;
+}
+
+int GuiTest::waitExit() {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (running() && std::chrono::steady_clock::now() < until) Breathe();
+  if (running()) return -1;
+  return WIFEXITED(impl_->status) ? WEXITSTATUS(impl_->status) : -1;
+}
+
+std::string GuiTest::output() const {
+  return ReadFile(impl_->artifacts + "/zelt.stdout") + ReadFile(impl_->artifacts + "/zelt.stderr");
+}
+
+// ---- finding ----
+
+Tree GuiTest::tree() {
+  Tree t;
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) return t;
+    Breathe();
+  }
+  return Tree();
+}
+
+bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std::string& what) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  Tree t;
+  while (std::chrono::steady_clock::now() < until) {
+    if (!running()) {
+      ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
+      return false;
+    }
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t) && pred(t)) return true;
+    Breathe();
+  }
+  const std::string picture = impl_->x ? shot("timeout") : std::string();
+  ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s (screenshot " << picture
+                << "); visible windows:\n" << t.describe();
+  return false;
+}
+
+std::optional<Window> GuiTest::waitWindow(const Match& m) {
+  std::optional<Window> found;
+  std::ostringstream what;
+  what << m;
+  waitUntil(
+      [&](const Tree& t) {
+        if (const Window* w = t.find(m)) found = *w;
+        return found.has_value();
+      },
+      what.str());
+  return found;
+}
+
+bool GuiTest::waitGone(const Match& m) {
+  std::ostringstream what;
+  what << "end of " << m;
+  return waitUntil([&](const Tree& t) { return t.find(m) == nullptr; }, what.str());
+}
+
+std::optional<Item> GuiTest::waitItem(const std::string& kind, const std::string& text) {
+  std::optional<Item> found;
+  waitUntil(
+      [&](const Tree& t) {
+        if (const Item* i = t.item(kind, text)) found = *i;
+        return found.has_value();
+      },
+      kind + " item \"" + text + "\"");
+  return found;
+}
+
+Window GuiTest::mainFrame() {
+  const Tree t = tree();
+  const Window* w = t.byHandle(impl_->mainHwnd);
+  return w ? *w : Window();
+}
+
+// ---- input ----
+
+void GuiTest::move(Point p) {
+  XTestFakeMotionEvent(impl_->x, -1, p.x, p.y, CurrentTime);
+  XSync(impl_->x, False);
+}
+
+void GuiTest::press(int button) {
+  XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), True, CurrentTime);
+  XSync(impl_->x, False);
+}
+
+void GuiTest::release(int button) {
+  XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), False, CurrentTime);
+  XSync(impl_->x, False);
+}
+
+void GuiTest::click(Point p, int button) {
+  move(p);
+  press(button);
+  release(button);
+}
+
+void GuiTest::doubleClick(Point p) {
+  move(p);
+  // Four events in one go: the server stamps them close together.
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(impl_->x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(impl_->x, 1, False, CurrentTime);
+  }
+  XSync(impl_->x, False);
+}
+
+void GuiTest::drag(Point from, Point to, int button) {
+  move(from);
+  press(button);
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i)
+    move(Point{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  release(button);
+}
+
+void GuiTest::wheel(Point p, int notches) {
+  move(p);
+  const unsigned button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(impl_->x, button, True, CurrentTime);
+    XTestFakeButtonEvent(impl_->x, button, False, CurrentTime);
+  }
+  XSync(impl_->x, False);
+}
+
+void GuiTest::key(const std::string& chord) {
+  std::vector<KeySym> mods;
+  std::string rest = chord;
+  for (std::size_t plus; rest.size() > 1 && (plus = rest.find('+')) != std::string::npos;) {
+    const KeySym m = ModifierNamed(rest.substr(0, plus));
+    if (m == NoSymbol) break;
+    mods.push_back(m);
+    rest = rest.substr(plus + 1);
+  }
+  const KeySym sym = KeyNamed(rest);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(impl_->x, sym);
+  if (!code) {
+    ADD_FAILURE() << "no key for \"" << chord << "\"";
+    return;
+  }
+  for (KeySym m : mods) XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), True, CurrentTime);
+  XTestFakeKeyEvent(impl_->x, code, True, CurrentTime);
+  XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
+  for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+    XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, *it), False, CurrentTime);
+  XSync(impl_->x, False);
+}
+
+void GuiTest::type(const std::string& text) {
+  const KeyCode shift = XKeysymToKeycode(impl_->x, XK_Shift_L);
+  for (unsigned char c : text) {
+    const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);
+    const KeyCode code = (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t' ? XKeysymToKeycode(impl_->x, sym) : 0;
+    if (!code) {
+      ADD_FAILURE() << "no key types '" << c << "'";
+      return;
+    }
+    const bool shifted = XkbKeycodeToKeysym(impl_->x, code, 0, 0) != sym && XkbKeycodeToKeysym(impl_->x, code, 0, 1) == sym;
+    if (shifted) XTestFakeKeyEvent(impl_->x, shift, True, CurrentTime);
+    XTestFakeKeyEvent(impl_->x, code, True, CurrentTime);
+    XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(impl_->x, shift, False, CurrentTime);
+  }
+  XSync(impl_->x, False);
+}
+
+bool GuiTest::menu(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t gt; (gt = path.find('>', start)) != std::string::npos; start = gt + 1)
+    parts.push_back(path.substr(start, gt - start));
+  parts.push_back(path.substr(start));
+  auto bar = waitItem("menubar", parts[0]);
+  if (!bar) return false;
+  click(*bar);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    auto item = waitItem("menu", parts[i]);
+    if (!item) return false;
+    click(*item);
+  }
+  return true;
+}
+
+Point GuiTest::pointer() {
+  ::Window root, child;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XQueryPointer(impl_->x, DefaultRootWindow(impl_->x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return Point{rx, ry};
+}
+
+// ---- the window manager's part ----
+
+void GuiTest::closeRequest(const Window& w) {
+  const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w.hwnd);
+  if (!xwin) {
+    ADD_FAILURE() << "no X window shows 0x" << std::hex << w.hwnd;
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = XInternAtom(impl_->x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(impl_->x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(impl_->x, xwin, False, NoEventMask, &e);
+  XSync(impl_->x, False);
+}
+
+std::string GuiTest::xTitle(const Window& w) {
+  const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w.hwnd);
+  char* name = nullptr;
+  std::string title;
+  if (xwin && XFetchName(impl_->x, xwin, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+std::optional<Rect> GuiTest::xGeometry(const Window& w) {
+  const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w.hwnd);
+  XWindowAttributes a{};
+  if (!xwin || !XGetWindowAttributes(impl_->x, xwin, &a)) return std::nullopt;
+  int rx = 0, ry = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(impl_->x, xwin, DefaultRootWindow(impl_->x), 0, 0, &rx, &ry, &child);
+  return Rect{rx, ry, rx + a.width, ry + a.height};
+}
+
+// ---- artifacts ----
+
+bool GuiTest::settle() {
+  const Tree now = tree();
+  const unsigned long long target = now.changes;
+  return waitUntil([&](const Tree& t) { return t.shown >= target; }, "the display to show the last changes");
+}
+
+std::string GuiTest::shot(const std::string& step) {
+  if (running()) settle();
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d-", ++impl_->shots);
+  const std::string path = impl_->artifacts + "/" + number + Sanitized(step) + ".png";
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)), height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  if (picture.pixels.empty()) return std::string();
+  zgdi::WritePng(picture, path);
+  return path;
+}
+
+}  // namespace gui

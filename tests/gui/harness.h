@@ -1,0 +1,203 @@
+// The user road harness: the real IDE (out/root/bin/zelt) on a private X
+// server, driven as a person drives it.
+//
+// Each test gets its own Xvfb (1600x1000), a sandbox (HOME, registry,
+// TEMP, drive C:) and a freshly started program that serves the window
+// system's inspection.  The test finds windows and their parts through
+// the inspection, sends real X input from its own connection (XTest:
+// pointer, buttons, wheel, keys), and keeps screenshots and the program's
+// output under out/tests/gui-artifacts/<Suite>.<Test>/.  No answer is
+// queued and nothing is called inside the program.
+//
+// Every wait polls for a condition until a generous deadline; none waits
+// for a time.  A new area of tests is a new <area>_test.cpp beside this
+// header (the CMake file takes every *_test.cpp); its suites start with
+// "Gui" and derive from gui::GuiTest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  Point center() const { return Point{(left + right) / 2, (top + bottom) / 2}; }
+  bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  bool inside(const Rect& outer) const {
+    return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+  }
+  bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r);
+
+// One window as the inspection describes it (rectangles on the screen).
+struct Window {
+  std::uint32_t hwnd = 0, parent = 0, owner = 0;
+  std::string cls, text;
+  long long id = 0;
+  std::uint32_t style = 0, exStyle = 0;
+  Rect rect, client;
+  bool visible = false, enabled = false, focused = false, active = false;
+  bool captured = false;  // it holds the mouse capture
+  bool topLevel() const { return parent == 0; }
+};
+
+// A part of a window: a menu-bar item, an item of a shown menu, ...
+struct Item {
+  std::uint32_t window = 0;
+  std::string kind;
+  int index = 0;
+  long long id = 0;
+  std::string text, accel;
+  Rect rect;
+  std::uint32_t state = 0;
+  bool hot = false;
+};
+
+// Window texts compared as a person reads them: "&File" is "File".
+std::string Plain(const std::string& text);
+
+// What a window must be; unset fields match anything.  Texts compare
+// without the mnemonic marks.
+struct Match {
+  std::optional<std::string> text, cls, textStart;
+  std::optional<long long> id;
+  std::uint32_t within = 0;  // a descendant of this window
+  bool topLevelOnly = false;
+  bool visibleOnly = true;
+  Match& withText(std::string t) { text = std::move(t); return *this; }
+  Match& startingWith(std::string t) { textStart = std::move(t); return *this; }
+  Match& ofClass(std::string c) { cls = std::move(c); return *this; }
+  Match& withId(long long i) { id = i; return *this; }
+  Match& inside(const Window& w) { within = w.hwnd; return *this; }
+  Match& topLevel() { topLevelOnly = true; return *this; }
+  Match& hiddenToo() { visibleOnly = false; return *this; }
+};
+std::ostream& operator<<(std::ostream& out, const Match& m);
+inline Match Text(std::string t) { return Match().withText(std::move(t)); }
+inline Match Class(std::string c) { return Match().ofClass(std::move(c)); }
+
+// The program's windows at one moment.
+struct Tree {
+  std::vector<Window> windows;  // pre-order, top of the z-order first
+  std::vector<Item> items;
+  unsigned long long changes = 0, shown = 0;  // the display's counters
+
+  const Window* find(const Match& m) const;
+  std::vector<const Window*> findAll(const Match& m) const;
+  const Window* byHandle(std::uint32_t hwnd) const;
+  bool isDescendant(std::uint32_t ancestor, std::uint32_t hwnd) const;
+  // The first item of that kind whose text (without marks) is text.
+  const Item* item(const std::string& kind, const std::string& text) const;
+  std::vector<const Item*> itemsOf(std::uint32_t window) const;
+  // The main frame: the first visible top-level window titled "Zelt...".
+  const Window* mainFrame() const;
+  // The active top-level window.
+  const Window* active() const;
+  // One line per visible window, for failure messages.
+  std::string describe() const;
+};
+
+// Parses the inspection's text (false when it is not a whole description).
+bool ParseTree(const std::string& text, Tree* out);
+
+using Seconds = std::chrono::duration<double>;
+
+class GuiTest : public ::testing::Test {
+ protected:
+  GuiTest();
+  ~GuiTest() override;
+  // Starts the X server and the program and waits for its main frame.
+  void SetUp() override;
+  // Closes the program through its window (else ends it), keeps its
+  // output and a last screenshot, removes the sandbox.
+  void TearDown() override;
+
+  // Set in a derived fixture's constructor: the screen, extra environment
+  // ("NAME=value") and command-line words for the program.
+  int screenWidth = 1600, screenHeight = 1000;
+  std::vector<std::string> extraEnv;
+  std::vector<std::string> args;
+  // How long a wait may take before it fails.
+  Seconds deadline{30};
+
+  // ---- finding ----
+  // The windows now (waits while the program is too busy to answer).
+  Tree tree();
+  // Polls until pred holds on the tree (false at the deadline).
+  bool waitUntil(const std::function<bool(const Tree&)>& pred, const std::string& what);
+  // Waits for a window; a failure names what was there and keeps a screenshot.
+  std::optional<Window> waitWindow(const Match& m);
+  bool waitGone(const Match& m);
+  std::optional<Item> waitItem(const std::string& kind, const std::string& text);
+  // The main frame as it is now.
+  Window mainFrame();
+
+  // ---- input: real X events from the test's own connection ----
+  void move(Point p);
+  void press(int button);
+  void release(int button);
+  void click(Point p, int button = 1);
+  void doubleClick(Point p);
+  void rightClick(Point p) { click(p, 3); }
+  // Press at from, move there in steps, release at to.
+  void drag(Point from, Point to, int button = 1);
+  // Notches of the wheel: positive turns it away from the user (up).
+  void wheel(Point p, int notches);
+  void click(const Window& w) { click(w.rect.center()); }
+  void click(const Item& i) { click(i.rect.center()); }
+  // A chord like "ctrl+z", "alt+f", "shift+tab", "F10", "Return", "Escape".
+  void key(const std::string& chord);
+  // Types ASCII text key by key (shift where the character needs it).
+  void type(const std::string& text);
+  // Opens menu-bar item then the items of the path by clicks: "File>New...".
+  // False (with a failure) when a part is missing.
+  bool menu(const std::string& path);
+  // The X server's pointer position.
+  Point pointer();
+
+  // ---- the window manager's part ----
+  // Asks the window to close as a window manager's close button does.
+  void closeRequest(const Window& w);
+  // The X window's title and position as the X server shows them.
+  std::string xTitle(const Window& w);
+  std::optional<Rect> xGeometry(const Window& w);
+
+  // ---- artifacts ----
+  // Waits until the display has shown every change so far, then writes
+  // NN-<step>.png of the screen; answers its path.
+  std::string shot(const std::string& step);
+  // Waits until the display has shown every change made so far.
+  bool settle();
+  const std::string& artifactDir() const;
+  // The program's standard output and error so far.
+  std::string output() const;
+
+  // ---- the program ----
+  bool running();
+  // Waits for the program to end; its exit status (-1: still running or
+  // ended by a signal).
+  int waitExit();
+  // The sandbox's folder (drive C: of the program).
+  const std::string& root() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gui
