@@ -9,7 +9,9 @@
 #include "gdi/raster.h"
 #include "ui/iconloader.h"
 #include "ui/rect.h"
+#include "caret.h"
 #include "nonclient.h"
+#include "screen.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -204,48 +206,77 @@ std::atomic<UINT> g_blink{530};
 
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return FALSE;
-  if (w->thread != GetCurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    was = q->caret.owner && q->caret.hideLevel == 0;
+    if (q->caret.owner && q->caret.owner != hwnd) KillSystemTimer(q->caret.owner, kCaretBlinkTimer);
+    q->caret = Caret{hwnd, bitmap, width ? width : 1, height ? height : 16, POINT{0, 0}, 1};
   }
-  q->caret = Caret{hwnd, bitmap, width ? width : 1, height ? height : 16, POINT{0, 0}, 1};
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL DestroyCaret() {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!q->caret.owner) return FALSE;
-  q->caret = Caret{};
+  HWND owner;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (!q->caret.owner) return FALSE;
+    owner = q->caret.owner;
+    was = q->caret.hideLevel == 0;
+    q->caret = Caret{};
+  }
+  KillSystemTimer(owner, kCaretBlinkTimer);
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  Caret& c = q->caret;
-  if (!c.owner || (hwnd && hwnd != c.owner) || c.hideLevel == 0) return FALSE;
-  --c.hideLevel;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    Caret& c = q->caret;
+    if (!c.owner || (hwnd && hwnd != c.owner) || c.hideLevel == 0) return FALSE;
+    --c.hideLevel;
+  }
+  CaretChanged(false);
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  Caret& c = q->caret;
-  if (!c.owner || (hwnd && hwnd != c.owner)) return FALSE;
-  ++c.hideLevel;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    Caret& c = q->caret;
+    if (!c.owner || (hwnd && hwnd != c.owner)) return FALSE;
+    was = c.hideLevel == 0;
+    ++c.hideLevel;
+  }
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!q->caret.owner) return FALSE;
-  q->caret.pos = POINT{x, y};
+  bool shown;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (!q->caret.owner) return FALSE;
+    if (q->caret.pos.x == x && q->caret.pos.y == y) return TRUE;
+    q->caret.pos = POINT{x, y};
+    shown = q->caret.hideLevel == 0;
+  }
+  // Moved, it shows at once and blinks anew.
+  if (shown) CaretChanged(true);
   return TRUE;
 }
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "screen.h"
 #include "gdi/gdi.h"
 #include "ui/modal.h"
 #include "ui/winuser.h"
+#include "win/kernel.h"
 #include "win/syscolor.h"
 
 namespace zui::detail {
@@ -62,8 +64,6 @@ struct Box {
     return 0;
   }
 };
-
-RECT WorkArea() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 // A pen and a brush selected while it lives.
 class Tools {

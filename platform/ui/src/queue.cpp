@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "caret.h"
 #include "ui/display.h"
 #include "ui_internal.h"
 #include "win/clock.h"
@@ -226,14 +227,15 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       }
     }
   }
-  if (!found && (types & QS_TIMER) && InRange(WM_TIMER, mn, mx)) {
+  if (!found && (types & QS_TIMER)) {
     std::uint64_t now = ClockMs();
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
     Timer* best = nullptr;
     for (Timer& t : q.timers)
-      if (t.due <= now && HwndPasses(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
+      if (t.due <= now && HwndPasses(t.hwnd, filter) && InRange(t.message(), mn, mx) && (!best || t.due < best->due))
+        best = &t;
     if (best) {
-      m = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+      m = MSG{best->hwnd, best->message(), best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
               POINT{0, 0}};
       if (remove) best->due = now + best->elapse;
       found = true;
@@ -251,14 +253,14 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
 // filter) falls due.  On the real clock that is the time until the earliest
 // due time; a replaced clock (a test's, moved by hand) wakes no one, so the
 // wait looks again every few milliseconds.
-DWORD TimerSlice(Queue& q, HWND filter, bool filtered) {
+DWORD TimerSlice(Queue& q, HWND filter, bool filtered, UINT mn, UINT mx) {
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   if (q.timers.empty()) return INFINITE;
   if (!zw::ClockIsReal()) return 10;
   bool any = false;
   std::uint64_t earliest = 0;
   for (const Timer& t : q.timers) {
-    if (filtered && !HwndPasses(t.hwnd, filter)) continue;
+    if (filtered && (!HwndPasses(t.hwnd, filter) || !InRange(t.message(), mn, mx))) continue;
     if (!any || t.due < earliest) earliest = t.due;
     any = true;
   }
@@ -281,7 +283,7 @@ void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, D
     }
     // Timers fall due on the layer's clock, which wakes no one: the wait
     // ends when the next one is due.
-    const DWORD slice = TimerSlice(*q, filter, true);
+    const DWORD slice = TimerSlice(*q, filter, true, mn, mx);
     std::shared_ptr<zw::Waitable> w = q;
     DWORD r = zw::WaitForObjects(&w, 1, false, slice);
     {
@@ -292,7 +294,7 @@ void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, D
     if (r != WAIT_TIMEOUT) return;
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
-      if (TimerDue(*q, ClockMs(), filter, true)) return;
+      if (TimerDue(*q, ClockMs(), filter, true, mn, mx)) return;
     }
   }
 }
@@ -311,16 +313,40 @@ bool Queue::signaled(DWORD) const {
     if ((QsOf(m.message) & waitMask) && passes(m)) return true;
   if (quit && (waitMask & QS_POSTMESSAGE)) return true;
   if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
-  if ((waitMask & QS_TIMER) && (!filtered || InRange(WM_TIMER, filterMin, filterMax)) &&
-      TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered))
+  if ((waitMask & QS_TIMER) && TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered, filterMin, filterMax))
     return true;
   return false;
 }
 
-bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered) {
+bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered, UINT mn, UINT mx) {
   for (const Timer& t : q.timers)
-    if (t.due <= now && (!filtered || HwndPasses(t.hwnd, filter))) return true;
+    if (t.due <= now && (!filtered || (HwndPasses(t.hwnd, filter) && InRange(t.message(), mn, mx)))) return true;
   return false;
+}
+
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
+  auto q = CurrentQueue();
+  const std::uint64_t due = ClockMs() + elapse;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  for (Timer& t : q->timers)
+    if (t.system && t.hwnd == hwnd && t.id == id) {
+      t.elapse = elapse;
+      t.due = due;
+      zw::WakeWaiters();
+      return;
+    }
+  Timer t{hwnd, id, elapse, nullptr, due};
+  t.system = true;
+  q->timers.push_back(t);
+  zw::WakeWaiters();
+}
+
+void KillSystemTimer(HWND hwnd, UINT_PTR id) {
+  auto q = CurrentQueue();
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto& t = q->timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.system && x.hwnd == hwnd && x.id == id; }),
+          t.end());
 }
 
 std::shared_ptr<Queue> CurrentQueue() {
@@ -670,6 +696,10 @@ BOOL WaitMessage() {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  if (msg->message == WM_SYSTIMER && msg->wParam == kCaretBlinkTimer) {
+    BlinkCaret(msg->hwnd);
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only the procedure of a live timer is called.
     auto q = CurrentQueue();
@@ -928,7 +958,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
       q->filtered = false;
     }
     DWORD slice = milliseconds;
-    if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false));
+    if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false, 0, 0));
     if (milliseconds != INFINITE) {
       std::uint64_t spent = RealMs() - start;
       DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);
@@ -992,7 +1022,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   std::uint64_t now = ClockMs();
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   for (Timer& t : q->timers) {
-    if (t.hwnd == hwnd && t.id == id && (hwnd || id)) {
+    if (!t.system && t.hwnd == hwnd && t.id == id && (hwnd || id)) {
       t.elapse = elapse;
       t.proc = proc;
       t.due = now + elapse;
@@ -1019,7 +1049,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   if (!q) return FALSE;
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   auto& t = q->timers;
-  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return !x.system && x.hwnd == hwnd && x.id == id; });
   if (it == t.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

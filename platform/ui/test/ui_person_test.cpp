@@ -99,6 +99,14 @@ class Person {
       XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, *m), False, CurrentTime);
     XFlush(dpy_);
   }
+  // A pixel of the screen.
+  COLORREF pixel(int x, int y) {
+    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return CLR_INVALID;
+    const unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
   void press(KeySym sym, bool down) {
     XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
     XFlush(dpy_);
@@ -468,6 +476,52 @@ TEST_F(PersonAtTheDisplay, KeysKeepTheirModifiersAndAltOrF10OpenTheMenuBar) {
   DestroyWindow(frame);
   UnregisterClassA("KeyFrame", HINSTANCE());
   UnregisterClassA("KeyEditor", HINSTANCE());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the caret ----
+
+TEST_F(PersonAtTheDisplay, TheCaretOfAnEditBlinksOnTheScreen) {
+  HWND owner = MakeOwner("Caret Owner");
+  ASSERT_TRUE(owner);
+  HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "abc", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 200, 24,
+                              owner, HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(edit);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  ASSERT_TRUE(OnScreen(owner));
+  UpdateWindow(edit);
+  const zui::CaretState caret = zui::GetCaretState();
+  ASSERT_TRUE(caret.visible());
+  EXPECT_EQ(caret.owner, edit);
+  EXPECT_GT(caret.height, 8);
+  POINT at = caret.pos;
+  ClientToScreen(edit, &at);
+  // The person sees the pixel in the caret's middle go dark and light again.
+  std::atomic<int> dark{0}, light{0};
+  person->start(
+      [&](Person& p) {
+        for (int i = 0; i < 1000 && (dark < 2 || light < 2); ++i) {
+          const COLORREF c = p.pixel(at.x, at.y + caret.height / 2);
+          if (c == RGB(0, 0, 0)) ++dark;
+          if (c == RGB(255, 255, 255)) ++light;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return dark >= 2 && light >= 2;
+      },
+      [] {});
+  EXPECT_TRUE(person->join()) << dark << " dark and " << light << " light looks";
+  // Moved, hidden: the caret follows the edit's selection and its focus.
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  UpdateWindow(edit);
+  EXPECT_LT(zui::GetCaretState().pos.x, caret.pos.x);
+  SetFocus(owner);
+  EXPECT_FALSE(zui::GetCaretState().exists());
+  DestroyWindow(owner);
+  UnregisterClassA("PersonOwner", HINSTANCE());
 }
 
 }  // namespace
