@@ -218,7 +218,8 @@ bool PressMnemonic(HWND dlg, char ch) {
     }
     if (code & DLGC_BUTTON) {
       if (IsPushButton(code)) {
-        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), zui::ctl::LpOf(c));
+        // To the button's own dialog (a property page inside a sheet, say).
+        SendMessageA(GetParent(c), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), zui::ctl::LpOf(c));
       } else {
         FocusControl(dlg, c);
         SendMessageA(c, BM_CLICK, 0, 0);
@@ -465,17 +466,15 @@ INT_PTR DialogBoxFiltered(HINSTANCE instance, const DLGDEF* tmpl, HWND parent, D
     return -1;
   }
   // The owner is the top-level window of the parent; it is disabled while
-  // the dialog runs.
+  // the dialog runs, once the dialog has taken the activation from it (so
+  // that a dialog owner keeps the control that had its focus).
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : HWND();
-  bool disabled = owner && IsWindowEnabled(owner);
-  if (disabled) EnableWindow(owner, FALSE);
   DLGDEF visible = *tmpl;
   visible.style |= WS_VISIBLE;
   HWND dlg = CreateDialogIndirectParamA(instance, &visible, owner ? owner : parent, proc, param);
-  if (!dlg) {
-    if (disabled) EnableWindow(owner, TRUE);
-    return -1;
-  }
+  if (!dlg) return -1;
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
   if (DlgInfo* info = InfoOf(dlg)) {
     info->modal = true;
     if (!info->ended) CallModalHook(dlg);
@@ -669,14 +668,16 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         HWND focus = FocusedControl(dialog);
         UINT id;
         HWND def;
+        HWND to = dialog;
         if (focus && IsPushButton(DlgCode(focus))) {
           def = focus;
           id = static_cast<UINT>(GetDlgCtrlID(focus));
+          to = GetParent(focus);
         } else {
           def = DefaultButton(dialog, &id);
         }
         if (def && !IsWindowEnabled(def)) return TRUE;
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), zui::ctl::LpOf(def));
+        SendMessageA(to, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), zui::ctl::LpOf(def));
         return TRUE;
       }
       case VK_ESCAPE: {

@@ -416,9 +416,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());
       active = q->active;
-      focus = q->focus;
     }
     if (active == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
+    // The focus as the activation left it: an owner that took it back keeps it.
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      focus = q->focus;
+    }
     if (focus && IsDescendant(hwnd, focus)) SetFocus(topLevel ? HWND() : GetParent(hwnd));
   }
   if (cmd == SW_MINIMIZE && topLevel && ownThread && GetActiveWindow() == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
