@@ -5,6 +5,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "mfc/msgmap.h"
 #include "ui/controls.h"
 #include "zelt/dispanswer.h"
 #include "zelt/hostutil.h"
@@ -72,7 +73,37 @@ BOOL CDlgFileOpen::OptionsEnabled() const {
   return FALSE;
 }
 
-void CDlgFileOpen::OnTypeChange() { m_bOptionsEnabled = OptionsEnabled(); }
+BEGIN_MESSAGE_MAP(CDlgFileOpen, CFileDialog)
+ON_BN_CLICKED(13313, OnOptions)
+END_MESSAGE_MAP()
+
+BOOL CDlgFileOpen::OnInitDialog() {
+  CFileDialog::OnInitDialog();
+  ShowOptionsEnabled();
+  return TRUE;
+}
+
+void CDlgFileOpen::OnTypeChange() {
+  m_bOptionsEnabled = OptionsEnabled();
+  ShowOptionsEnabled();
+}
+
+void CDlgFileOpen::ShowOptionsEnabled() {
+  if (HWND button = m_hWnd ? ::GetDlgItem(m_hWnd, 13313) : HWND()) ::EnableWindow(button, m_bOptionsEnabled);
+}
+
+void CDlgFileOpen::OnInitDone() {
+  HWND button = m_hWnd ? ::GetDlgItem(m_hWnd, 13313) : HWND();
+  HWND cancel = m_hWnd ? ::GetDlgItem(::GetParent(m_hWnd), IDCANCEL) : HWND();
+  if (!button || !cancel) return;
+  RECT own, under;
+  ::GetWindowRect(button, &own);
+  ::GetWindowRect(cancel, &under);
+  POINT corner{under.left, own.top};
+  ::ScreenToClient(m_hWnd, &corner);
+  ::SetWindowPos(button, HWND(), corner.x, corner.y, under.right - under.left, under.bottom - under.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void CDlgFileOpen::OnOptions() {
   CServerManager* manager = Manager();

@@ -80,6 +80,8 @@ ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
 ON_COMMAND(54005, OnSaveDataAs)
 ON_COMMAND(57600, OnFileNew)
+ON_COMMAND(57601, OnOpenFile)
+ON_COMMAND(57606, OnFilePrintSetup)
 ON_COMMAND(54011, OnConnections)
 ON_COMMAND(57664, OnAbout)
 ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
@@ -541,6 +543,10 @@ std::string CZeltApp::ResourceLibraryPath() const {
 }
 
 void CZeltApp::OnConnections() { ShowConnectionSheet(); }
+
+void CZeltApp::OnOpenFile() {
+  if (doc_) doc_->OpenFile(std::string(), 0);
+}
 
 void CZeltApp::OnAbout() {
   CAboutDlg dialog;

@@ -3,6 +3,7 @@
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
 #include "shell/commdlg.h"
+#include "shell/dlgs.h"
 #include "shell/shellapi.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -149,6 +150,18 @@ TEST_F(HostAuto, TheOpenDialogStartsOnTheLastTypeAndRoutesTheChoice) {
   EXPECT_EQ(app->LoadString(13208).substr(0, app->LoadString(13208).find('|')) + "|" + "*.zws;*.zpr",
             std::string(app->GetProfileString("Recent Open File Ext", "Extention", "")));
 
+  // File Open and File Print Setup from the menu ask their dialogs.
+  zsh::ClearCommonDialogs();
+  zsh::QueueFileDialogAnswer({true, {"C:\\w\\ws.zws"}, 3});
+  zsh::QueuePrintAnswer({});
+  Command(57601);
+  Command(57606);
+  dialogs = zsh::CommonDialogLog();
+  ASSERT_EQ(2u, dialogs.size());
+  EXPECT_EQ("open", dialogs[0].kind);
+  EXPECT_EQ("Print Setup", dialogs[1].title);
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+
   // The options button follows the owner's options flag of the type.
   zelt::CDlgFileOpen dlg(TRUE, nullptr, nullptr, 0, "Text|*.txt|Source|*.src|", nullptr);
   EXPECT_EQ("Text|*.txt", dlg.GetSelectedFilterText());
@@ -162,6 +175,44 @@ TEST_F(HostAuto, TheOpenDialogStartsOnTheLastTypeAndRoutesTheChoice) {
   dlg.m_ofn.nFilterIndex = 0;
   EXPECT_EQ("", dlg.GetSelectedFilterText());
   EXPECT_FALSE(dlg.OptionsEnabled());
+}
+
+TEST_F(HostAuto, TheOpenDialogsOptionsButtonFollowsTheTypeAndAsksItsOwner) {
+  LONG ok = 0;
+  App()->AddOpenFileType(CComBSTR("Text|*.txt"), TRUE, 0, FALSE, CookieOf("Lib"), &ok);
+  App()->AddOpenFileType(CComBSTR("Source|*.src"), FALSE, 0, FALSE, CookieOf("B"), &ok);
+  app->WriteProfileString("Recent Open File Ext", "Extention", "Text|*.txt");
+  zsh::ClearCommonDialogs();
+  probe::Reset();
+  bool enabledOnText = false, enabledOnSource = true;
+  RECT button{}, cancel{};
+  zui::SetModalHook([&](HWND dialog) {
+    HWND child = HWND();
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 13313)) child = c;
+    ASSERT_TRUE(child);
+    HWND options = GetDlgItem(child, 13313);
+    enabledOnText = IsWindowEnabled(options) != FALSE;
+    GetWindowRect(options, &button);
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+    zui::ClickButton(options);
+    HWND types = GetDlgItem(dialog, cmb1);
+    zui::SimulateUserSelect(
+        types, static_cast<int>(SendMessageA(types, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>("Source"))));
+    enabledOnSource = IsWindowEnabled(options) != FALSE;
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
+  App()->OpenFile(CComBSTR(""), 0, &ok);
+  zui::SetModalHook({});
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(enabledOnText);
+  EXPECT_FALSE(enabledOnSource);
+  EXPECT_EQ(button.left, cancel.left);
+  EXPECT_EQ(button.right, cancel.right);
+  EXPECT_EQ(button.bottom - button.top, cancel.bottom - cancel.top);
+  ASSERT_EQ(1u, probe::EventsOf("Lib:notify 4102").size());
+  EXPECT_NE(std::string::npos, probe::EventsOf("Lib:notify 4102")[0].find("v1=Text|*.txt"));
 }
 
 TEST_F(HostAuto, SeveralOwnersOfAnExtensionAreChosenInTheTypeDialog) {

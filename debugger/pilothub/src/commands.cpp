@@ -145,7 +145,8 @@ const CommandClass* FindCommandClass(const char* name) {
   }
 ZELT_DBGCMD_TABLE(IExecutionCommand, ZELT_EXECUTION_MEMBERS,
                   zo::Method<&I::GetCurrentAddress, VT_I4 | VT_BYREF>("GetFrameCount"),
-                  zo::Method<&I::GetStackPointer, VT_I4 | VT_BYREF>("SetFrameOption2"))
+                  zo::Method<&I::GetStackPointer, VT_I4 | VT_BYREF>("SetFrameOption2"),
+                  zo::Method<&I::CheckStopped, VT_I4>("IsFrameValid"))
 ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS,
                   zo::Method<&I::GetCachePageSize, VT_I2 | VT_BYREF>("GetAccessMode"),
                   zo::Method<&I::SetCachePageSize, VT_I4>("SetCacheMode"),
@@ -153,7 +154,8 @@ ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS,
                   zo::Method<&I::WritePattern, VT_I4, VT_I4, VT_VARIANT>("WriteMemoryWithVerify"))
 ZELT_DBGCMD_TABLE(IRegisterCommand, ZELT_REGISTER_MEMBERS)
 ZELT_DBGCMD_TABLE(IEventCommand, ZELT_EVENT_MEMBERS,
-                  zo::Method<&I::AddEventAtLine, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddBreakAtLine"))
+                  zo::Method<&I::AddEventAtLine, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddBreakAtLine"),
+                  zo::Method<&I::ClearTemporaryBreak>("ResetEvents"))
 ZELT_DBGCMD_TABLE(ITraceCommand, ZELT_TRACE_MEMBERS)
 ZELT_DBGCMD_TABLE(ITimerCommand, ZELT_TIMER_MEMBERS)
 ZELT_DBGCMD_TABLE(IPerformanceCommand, ZELT_PERFORMANCE_MEMBERS)

@@ -120,6 +120,8 @@ TEST_F(Component, SymStoresNamesForCommandMembersReachTheirSlots) {
   TestModule a("A");
   a.Of("ExecutionFunction").On("GetCurrentAddress", dbgtest::Reply{S_OK, {CComVariant(LONG{0x1234})}, {}});
   a.Of("ExecutionFunction").On("GetStackPointer", dbgtest::Reply{S_OK, {CComVariant(LONG{0x8000})}, {}});
+  a.Of("ExecutionFunction").On("CheckStopped", S_FALSE);
+  a.Of("EventFunction").On("ClearTemporaryBreak", S_FALSE);
   a.Of("MemoryFunction").On("GetCachePageSize", dbgtest::Reply{S_OK, {CComVariant(SHORT{0x100})}, {}});
   a.Of("MemoryFunction").On("IsRangeUnmapped", S_OK);
   a.Of("MemoryFunction").On("SetCachePageSize", S_OK);
@@ -137,6 +139,12 @@ TEST_F(Component, SymStoresNamesForCommandMembersReachTheirSlots) {
   EXPECT_EQ(value, 0x1234);
   EXPECT_EQ(zo::Invoke(execution.Get(), "SetFrameOption2", DISPATCH_METHOD, {ref}), S_OK);
   EXPECT_EQ(value, 0x8000);
+  // The register function's refresh after a program-counter write.
+  EXPECT_EQ(zo::Invoke(execution.Get(), "IsFrameValid", DISPATCH_METHOD, {CComVariant(LONG{1})}), S_FALSE);
+  // The execution function's call at each processed stop.
+  zc::ComPtr<IDispatch> events;
+  ASSERT_EQ(imanager()->QueryInterface(pilothub::IID_IEventCommand, reinterpret_cast<void**>(&events)), S_OK);
+  EXPECT_EQ(zo::Invoke(events.Get(), "ResetEvents", DISPATCH_METHOD), S_FALSE);
   SHORT mode = 0;
   CComVariant shortRef;
   shortRef.vt = VT_I2 | VT_BYREF;

@@ -225,12 +225,14 @@ zc::ComPtr<IUnknown> ManagerUnknown(REFIID iid) {
   return answer;
 }
 
+// The command interfaces are dual, so the interface is its own dispatch;
+// asked for IID_IDispatch, a command object the manager aggregates would
+// give the manager's.
 zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid) {
   zc::ComPtr<IDispatch> answer;
-  auto unknown = ManagerUnknown(iid);
-  if (unknown) {
+  if (g_manager) {
     void* raw = nullptr;
-    if (SUCCEEDED(unknown->QueryInterface(IID_IDispatch, &raw)) && raw) answer.Attach(static_cast<IDispatch*>(raw));
+    if (SUCCEEDED(g_manager->QueryInterface(iid, &raw)) && raw) answer.Attach(static_cast<IDispatch*>(raw));
   }
   return answer;
 }

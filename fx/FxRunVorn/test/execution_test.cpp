@@ -195,6 +195,26 @@ TEST_F(ExecutionTest, GoLiftsTheBreakAtThePcForTheFirstInstruction) {
   EXPECT_EQ(x().IsStopped(), 1);
 }
 
+// A software break where a GoToAddress ran to reads as the address
+// reached; the stops of later steps and runs keep the target's bits.
+TEST_F(ExecutionTest, AGoToAddressStoppedThereReportsTheAddressReached) {
+  w.target->runsAfterGo = false;
+  w.target->cpuStatus = 0x8008;
+  w.Start();
+  LONG status = 0;
+  EXPECT_EQ(x().GoToAddress(0x1050), S_OK);
+  EXPECT_EQ(x().IsStopped(), 1);
+  EXPECT_EQ(x().GetCpuStatus(&status), S_OK);
+  EXPECT_EQ(status, 0x8020);
+  EXPECT_EQ(x().Stepi(), S_OK);
+  EXPECT_EQ(x().GetCpuStatus(&status), S_OK);
+  EXPECT_EQ(status, 0x8008);
+  EXPECT_EQ(x().GoToAddress(0x1080), S_OK);
+  EXPECT_EQ(x().Go(), S_OK);
+  EXPECT_EQ(x().GetCpuStatus(&status), S_OK);
+  EXPECT_EQ(status, 0x8008);
+}
+
 TEST_F(ExecutionTest, StepModeZeroAsksForRecordingAndNoKeepsItOff) {
   w.manager->recording = 0;
   w.Start();

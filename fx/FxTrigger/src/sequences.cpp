@@ -38,6 +38,9 @@ HRESULT CEventFunctionCommon::JoinClearingEvent(pilothub::IEventInfo* event, BOO
 
 HRESULT CEventFunctionCommon::StoreNewSeqClear(const std::vector<ULONG>& clearing,
                                                const std::vector<IUnknown*>& sequences, LONG registered) {
+  // Without clearing events nothing clears the sequences: no object is made
+  // (an empty one would outlive its removal in the sequences it names).
+  if (clearing.empty()) return S_OK;
   zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
   HRESULT hr = CreateDataObject(pilothub::CLSID_SeqClearInfo, seqClear);
   if (FAILED(hr)) return hr;

@@ -47,6 +47,17 @@ TEST_F(SequenceTest, ASequenceWithItsClear) {
   EXPECT_EQ(Make({Point("d"), Point("e")}, {Point("f")}, "s1"), E_INVALIDARG) << "a used name";
 }
 
+// An empty list of clearing events makes the sequence alone; removing
+// everything afterwards finds no sequence clear.
+TEST_F(SequenceTest, ASequenceWithoutClearingEventsHasNoClear) {
+  const ULONG a = Point("a"), b = Point("b");
+  ASSERT_EQ(Make({a, b}, {}, "S1"), S_OK);
+  EXPECT_EQ(ev->m_Connections.Size(), 1u);
+  EXPECT_EQ(ev->m_SeqClears.Size(), 0u);
+  EXPECT_EQ(ev->RemoveAllItems(), S_OK);
+  EXPECT_EQ(ev->m_Connections.Size(), 0u);
+}
+
 TEST_F(SequenceTest, TheThirdClearIsNumberTwo) {
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(Make({Point(nullptr), Point(nullptr)}, {Point(nullptr)}, ("S" + std::to_string(i)).c_str()), S_OK);

@@ -28,11 +28,17 @@ class CDlgFileOpen : public CFileDialog {
   BOOL OptionsEnabled() const;
   // Button 13313: NOTIFY_OPEN_TYPE_OPTIONS or NOTIFY_SAVE_TYPE_OPTIONS to
   // the owner with the selected filter text.
-  void OnOptions();
+  afx_msg void OnOptions();
   BOOL m_bOptionsEnabled = FALSE;
 
  protected:
+  BOOL OnInitDialog() override;
   void OnTypeChange() override;
+  // Button 13313 goes under the dialog's Cancel button: its edges and
+  // height, its own top.
+  void OnInitDone() override;
+  void ShowOptionsEnabled();
+  DECLARE_MESSAGE_MAP()
 };
 
 // Dialog 13161: the type descriptions of every add-in listing the file's

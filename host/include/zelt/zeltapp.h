@@ -62,6 +62,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // File New: workspace, project and file pages; the project page is
   // active while no project is.
   afx_msg void OnFileNew();
+  // File Open: the host document's open dialog.
+  afx_msg void OnOpenFile();
   afx_msg void OnUpdateSaveDataAs(CCmdUI* pCmdUI);
 
   // Start-up steps that tests drive one by one.

@@ -1,27 +1,58 @@
 // Events and trigger actions.
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "issengine/issengine.h"
 #include "win/handles.h"
 
 namespace iss {
 
+namespace {
+
+bool Compare(std::uint32_t op, std::uint32_t v, std::uint32_t x) {
+  switch (op) {
+    case 0:
+      return true;
+    case 1:
+      return v == x;
+    case 2:
+      return v != x;
+    case 3:
+      return v >= x;
+    case 4:
+      return v > x;
+    case 5:
+      return v <= x;
+    case 6:
+      return v < x;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool MatchCondition(const ConditionRecord& condition, std::uint32_t value) {
-  switch (condition.code) {
-    case 0: return value == condition.a;
-    case 1: return value != condition.a;
-    case 2: return value >= condition.b && value <= condition.c;
-    case 3: return value < condition.b || value > condition.c;
-    case 4: return true;
-    case 5: return (value & condition.c) == (condition.a & condition.c);
+  const std::uint32_t keep = ~condition.a;
+  const std::uint32_t v = value & keep, b = condition.b & keep, c = condition.c & keep;
+  switch (condition.cls) {
+    case 1:
+      return Compare(condition.operation, v, b);
+    case 2:
+      return Compare(condition.operation, v, b) && Compare(condition.size, v, c);
+    case 3:
+      return (condition.operation != 0 && Compare(condition.operation, v, b)) ||
+             (condition.size != 0 && Compare(condition.size, v, c));
     default: return false;
   }
 }
 
+bool IsAnyCondition(const ConditionRecord& condition) { return condition.cls == 1 && condition.operation == 0; }
+
 int EventManager::createEvent(int id, int kind, const void* info) {
-  if (kind < 0 || kind > 6 || (!info && kind != 5 && kind != 6) ||
-      ((kind == 5 || kind == 6) && !info)) {
+  if (kind < 0 || kind > 6 || !info) {
     ErrorStatus::setErrorCode(kErrorState);
     return 0;
   }
@@ -60,9 +91,11 @@ int EventManager::createEvent(int id, int kind, const void* info) {
   }
   if (e->passCount == 0) e->passCount = 1;
   e->remaining = e->passCount;
-  int previousAction = -1;
-  if (auto it = events_.find(id); it != events_.end()) previousAction = it->second->getTriggerAction();
-  e->setTriggerAction(previousAction);
+  // A new setting under an id in use keeps the id's trigger link.
+  if (auto it = events_.find(id); it != events_.end()) {
+    e->setTriggerAction(it->second->getTriggerAction());
+    e->andGroup = it->second->andGroup;
+  }
   events_[id] = std::move(e);
   return 1;
 }
@@ -80,13 +113,14 @@ int EventManager::deleteEventAll() {
   return 1;
 }
 
-int EventManager::linkTriggerAction(int event, int action) {
+int EventManager::linkTriggerAction(int event, int action, std::uint32_t andGroup) {
   Event* e = getEvent(event);
   if (!e || action < 0 || action >= TriggerActionManager::kActionCount) {
     ErrorStatus::setErrorCode(kErrorNoObject);
     return 0;
   }
   e->setTriggerAction(action);
+  e->andGroup = andGroup;
   return 1;
 }
 
@@ -95,16 +129,26 @@ Event* EventManager::getEvent(int id) const {
   return it == events_.end() ? nullptr : it->second.get();
 }
 
+void EventManager::fire(int action, std::uint32_t cause, int origin) {
+  if (action >= 0 && instance_ && instance_->triggerActionManager)
+    instance_->triggerActionManager->execute(action, cause, origin);
+}
+
 // A condition met: count the pass; the last pass fires the linked action
+// (an AND group's member only marks itself for the end of the instruction)
 // and advances the sequences that wait for this event.
-void EventManager::hit(Event& e) {
+void EventManager::hit(Event& e, bool byData) {
   if (e.remaining > 1) {
     --e.remaining;
     return;
   }
   e.remaining = e.passCount;
-  if (e.getTriggerAction() >= 0 && instance_ && instance_->triggerActionManager)
-    instance_->triggerActionManager->execute(e.getTriggerAction());
+  if (e.andGroup) {
+    e.hitNow = true;
+    e.hitByData = e.hitByData || byData;
+  } else {
+    fire(e.getTriggerAction(), byData ? StopReason::kDataEvent : StopReason::kEvent, e.getId());
+  }
   std::vector<Event*> completed;
   for (auto& [id, s] : events_) {
     if (s->getKind() == 5 && !s->sequence.first.empty()) {
@@ -113,47 +157,65 @@ void EventManager::hit(Event& e) {
         completed.push_back(s.get());
       }
     } else if (s->getKind() == 6) {
-      for (int clearId : s->sequence.second)
+      for (int clearId : s->sequence.first)
         if (clearId == e.getId())
           for (auto& [id2, t] : events_)
-            if (t->getKind() == 5) t->sequenceStep = 0;
+            if (t->getKind() == 5 &&
+                (s->sequence.second.empty() ||
+                 std::find(s->sequence.second.begin(), s->sequence.second.end(), id2) != s->sequence.second.end()))
+              t->sequenceStep = 0;
     }
   }
-  for (Event* s : completed)
-    if (s->getTriggerAction() >= 0 && instance_ && instance_->triggerActionManager)
-      instance_->triggerActionManager->execute(s->getTriggerAction());
+  for (Event* s : completed) fire(s->getTriggerAction(), StopReason::kSequence, s->getId());
 }
 
 void EventManager::onExecute(Address pc) {
   for (auto& [id, e] : events_) {
-    bool match = false;
-    if (e->getKind() == 2) match = MatchCondition(e->first, pc);
-    else if (e->getKind() == 3) match = MatchCondition(e->first, pc);
-    if (match) hit(*e);
+    const int k = e->getKind();
+    if ((k == 2 && MatchCondition(e->first, pc)) ||
+        (k == 3 && MatchCondition(e->first, pc) && IsAnyCondition(e->second)))
+      hit(*e, false);
   }
 }
 
-void EventManager::onData(Address address, std::uint32_t value, bool write) {
+void EventManager::onData(Address address, std::uint32_t value, int size, bool write) {
   for (auto& [id, e] : events_) {
-    int k = e->getKind();
-    if (k != 0 && k != 1) continue;
-    // combination: 0 address only, 1 address and value, 2 address or value, 4 value only
-    bool addr = MatchCondition(e->first, address);
-    bool val = MatchCondition(e->second, value);
-    bool match = e->combination == 0 ? addr : e->combination == 1 ? addr && val : e->combination == 2 ? addr || val : val;
-    if (k == 1 && !write) match = match && e->first.code != 0xFF;  // kind 1: any access
-    if (k == 0 && !write) match = false;                          // kind 0: stores only
-    if (match) hit(*e);
+    const int k = e->getKind();
+    if (k == 0 ? write : k == 1 ? !write : k != 3) continue;
+    if (e->combination != 0 && e->combination != size) continue;
+    if (MatchCondition(e->first, address) && MatchCondition(e->second, value)) hit(*e, true);
   }
 }
 
+// After an instruction: the register events, then the AND groups whose
+// every member was hit during it.
 void EventManager::onRegisterStep() {
-  if (!instance_ || !instance_->registerMap) return;
+  if (instance_ && instance_->registerMap)
+    for (auto& [id, e] : events_) {
+      if (e->getKind() != 4) continue;
+      Register* r = instance_->registerMap->getRegisterByName(static_cast<int>(e->group), e->registerName);
+      if (r && MatchCondition(e->first, r->read())) hit(*e, false);
+    }
+  std::map<std::uint32_t, Event*> groups;  // group -> its first member, while every member was hit
+  std::set<std::uint32_t> missed;
   for (auto& [id, e] : events_) {
-    if (e->getKind() != 4) continue;
-    Register* r = instance_->registerMap->getRegisterByName(static_cast<int>(e->group), e->registerName);
-    if (r && MatchCondition(e->first, r->read())) hit(*e);
+    if (!e->andGroup) continue;
+    if (!e->hitNow)
+      missed.insert(e->andGroup);
+    else
+      groups.emplace(e->andGroup, e.get());
   }
+  for (auto& [group, first] : groups) {
+    if (missed.count(group)) continue;
+    bool byData = false;
+    for (auto& [id, e] : events_)
+      if (e->andGroup == group) byData = byData || e->hitByData;
+    fire(first->getTriggerAction(), byData ? StopReason::kDataEvent : StopReason::kEvent, first->getId());
+  }
+}
+
+void EventManager::beginInstruction() {
+  for (auto& [id, e] : events_) e->hitNow = e->hitByData = false;
 }
 
 // -------------------------------------------------------- trigger actions
@@ -306,7 +368,7 @@ TriggerAction* TriggerActionManager::get(int id) const {
 // (kind 16), 32 clear sequential event (kind 17, restarts the sequences);
 // the count is the execute count.  Connect, control and callback actions
 // write no message.
-void TriggerActionManager::execute(int id) {
+void TriggerActionManager::execute(int id, std::uint32_t cause, int origin) {
   TriggerAction* action = get(id);
   if (!action || !instance_ || action->isStopped()) return;
   InstanceInfo& in = *instance_;
@@ -322,7 +384,7 @@ void TriggerActionManager::execute(int id) {
   };
   switch (action->getKind()) {
     case 8:
-      in.execution->requestBreak();
+      in.execution->requestBreak(cause ? cause : StopReason::kBreak, origin);
       message(22, count, 0);
       break;
     case 9:
@@ -375,7 +437,7 @@ void TriggerActionManager::execute(int id) {
       if (auto* connect = dynamic_cast<const CreateTriggerActionConnectInfo*>(info); connect && depth_ < 8) {
         ++depth_;
         for (std::uint32_t other : connect->values)
-          if (static_cast<int>(other) != id) execute(static_cast<int>(other));
+          if (static_cast<int>(other) != id) execute(static_cast<int>(other), cause, origin);
         --depth_;
       }
       break;

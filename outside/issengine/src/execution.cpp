@@ -131,6 +131,7 @@ bool Execution::begin() {
     else ended_.push_back(Ended{std::move(thread_), threadDone_});
   }
   stopRequest_.store(false);
+  userStop_.store(false);
   status_.store(kRunning);
   return true;
 }
@@ -140,7 +141,7 @@ int Execution::executeThread(Callback callback, void* value) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   threadDone_ = done;
   thread_ = std::thread([this, callback, value, done] {
-    run(0, true);
+    run(0, false);
     if (callback) callback(value);
     done->store(true);
   });
@@ -154,28 +155,48 @@ int Execution::executeStepAddress(std::uint32_t count, Address address) {
   return 0;
 }
 
-// Runs until a stop, a break point (not at the first instruction), the
-// limit or the step budget.  The stop request is cleared by the starters.
-void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
+void Execution::requestBreak(std::uint32_t cause, int id) {
+  if ((cause & (StopReason::kEvent | StopReason::kDataEvent | StopReason::kSequence)) && reason_.event < 0)
+    reason_.event = id;
+  reason_.causes |= cause;
+  stopRequest_.store(true);
+}
+
+// Runs until a stop, a break point (not at the first instruction), an
+// event's break (not at the first instruction of a step), the limit or the
+// step budget.  The stop request is cleared by the starters.
+void Execution::run(std::uint64_t limit, bool step) {
   InstanceInfo& in = *instance_;
   std::uint64_t done = 0;
   bool first = true, end = false;
+  reason_ = StopReason{};
   auto* timer = dynamic_cast<TimerController*>(in.controllerMap->find("TimerController"));
   auto* interrupts = dynamic_cast<InterruptController*>(in.controllerMap->find("InterruptController"));
   while (!end) {
     in.synchronous->lock();
     for (int i = 0; i < kBatch; ++i) {
-      if (stopRequest_.load() || (limit && done >= limit) || (budget_ && done >= budget_)) {
+      if (stopRequest_.load()) {
+        end = true;
+        break;
+      }
+      if ((limit && done >= limit) || (budget_ && done >= budget_)) {
+        reason_.causes |= StopReason::kStep;
         end = true;
         break;
       }
       Address pc = stepper_->getPC();
-      if (!first || !skipFirstBreak) {
-        if (in.breakPointList->isBreak(pc)) {
+      const bool events = !in.eventManager->empty();
+      if (events) in.eventManager->beginInstruction();
+      if (!first) {
+        if (BreakPoint* b = in.breakPointList->findAt(pc)) {
+          reason_.causes |= StopReason::kBreakPoint;
+          reason_.breakPoint = b->getNumber();
           end = true;
           break;
         }
-        if (!in.eventManager->empty()) {
+      }
+      if (!first || !step) {
+        if (events) {
           in.eventManager->onExecute(pc);
           if (stopRequest_.load()) {
             end = true;
@@ -197,7 +218,7 @@ void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
       std::uint32_t stamp = in.executeCycle->getExecuteCount();
       if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);
       if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) && in.traceManager->getFullBreak())
-        stopRequest_.store(true);
+        requestBreak(StopReason::kTraceFull);
       std::uint32_t cycles = stepper_->step(in);
       in.executeCycle->add(cycles);
       in.lapTimer->add(cycles);
@@ -208,6 +229,7 @@ void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
     }
     in.synchronous->unlock();
   }
+  if (userStop_.exchange(false)) reason_.causes |= StopReason::kStopRequest;
   in.executeCycle->setExecuteAddress(stepper_->getPC());
   status_.store(kStopped);
 }

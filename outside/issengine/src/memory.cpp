@@ -251,9 +251,9 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
     if (in.traceManager->record(type, address, value, size, in.executeCycle->getExecuteCount(),
                                 in.programCounter->read()) &&
         in.traceManager->getFullBreak())
-      in.execution->requestBreak();
+      in.execution->requestBreak(StopReason::kTraceFull);
   }
-  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, isWrite);
+  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, size, isWrite);
   if (!csLooked_ && in.controllerMap) {
     csWait_ = dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController"));
     csLooked_ = true;

@@ -122,10 +122,12 @@ BreakPoint* BreakPointList::find(int number) const {
   return nullptr;
 }
 
-bool BreakPointList::isBreak(Address pc) const {
+bool BreakPointList::isBreak(Address pc) const { return findAt(pc) != nullptr; }
+
+BreakPoint* BreakPointList::findAt(Address pc) const {
   for (const auto& b : list_)
-    if (b->isBreak(pc)) return true;
-  return false;
+    if (b->isBreak(pc)) return b.get();
+  return nullptr;
 }
 
 // ----------------------------------------------------- interrupt sources
@@ -328,7 +330,7 @@ void SYSCRMonitorKavel::onWrite(Address address, std::uint32_t oldValue, std::ui
   }
   if (!standby) return;
   if (instance_->messageLog) instance_->messageLog->write(34, 0, 0, 0);
-  if (instance_->execution) instance_->execution->requestBreak();
+  if (instance_->execution) instance_->execution->requestBreak(StopReason::kHalt);
 }
 
 void CSWaitControllerVorn::createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count,

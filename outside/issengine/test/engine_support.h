@@ -10,6 +10,10 @@
 
 namespace isstest {
 
+// The condition v == b of an event, and one that takes any value.
+inline iss::ConditionRecord Equal(std::uint32_t b) { return {1, 0, b, 0, 1, 0}; }
+inline iss::ConditionRecord Any() { return {1, 0, 0, 0, 0, 0}; }
+
 // Names of a list the core allocated, without the empty end name.
 inline std::vector<std::string> ListNames(char* list) {
   std::vector<std::string> names;

@@ -79,6 +79,8 @@ TEST_F(RunTest, FreeRunStopsAtBreakPoint) {
   EXPECT_NE(std::this_thread::get_id(), end.thread);
   EXPECT_EQ(Execution::kStopped, in_->execution->getStatus());
   EXPECT_EQ(0xFE0010u, in_->programCounter->read());
+  EXPECT_EQ(StopReason::kBreakPoint, in_->execution->getStopReason().causes);
+  EXPECT_EQ(1, in_->execution->getStopReason().breakPoint);
   // a run starting on the break point leaves it
   in_->execution->setStepBudget(1);
   RunEnd again;
@@ -86,6 +88,9 @@ TEST_F(RunTest, FreeRunStopsAtBreakPoint) {
   again.Wait();
   in_->execution->join();
   EXPECT_EQ(0xFE0011u, in_->programCounter->read());
+  EXPECT_EQ(StopReason::kStep, in_->execution->getStopReason().causes);
+  in_->execution->clearStopReason();
+  EXPECT_EQ(0u, in_->execution->getStopReason().causes);
 }
 
 class StuckStepper : public IStepper {
@@ -108,10 +113,11 @@ TEST_F(RunTest, StopFromAnotherThreadEndsTheRun) {
   in_->execution->join();
   EXPECT_EQ(1, end.calls);
   EXPECT_EQ(Execution::kStopped, in_->execution->getStatus());
+  EXPECT_EQ(StopReason::kStopRequest, in_->execution->getStopReason().causes);
 }
 
 TEST_F(RunTest, AddressEventBreakAction) {
-  EventInfoAddress info{1, {0, 0xFE0008, 0, 0}};
+  EventInfoAddress info{1, isstest::Equal(0xFE0008)};
   in_->synchronous->lock();
   ASSERT_NE(0, in_->eventManager->createEvent(5, 2, &info));
   std::uint32_t token = 0;
@@ -127,6 +133,8 @@ TEST_F(RunTest, AddressEventBreakAction) {
   end.Wait();
   in_->execution->join();
   EXPECT_EQ(0xFE0008u, in_->programCounter->read());
+  EXPECT_EQ(StopReason::kEvent, in_->execution->getStopReason().causes);
+  EXPECT_EQ(5, in_->execution->getStopReason().event);
   auto messages = isstest::ReadMessagePart(in_->messageLog->getLog());
   int breaks = 0;
   for (const auto& m : messages) breaks += m.kind == 22;
@@ -135,7 +143,7 @@ TEST_F(RunTest, AddressEventBreakAction) {
 
 TEST_F(RunTest, PassCountAndOnOffActions) {
   // third pass through 0xFE0002 switches the logger off (kind 9, value 0)
-  EventInfoAddress info{3, {0, 0xFE0002, 0, 0}};
+  EventInfoAddress info{3, isstest::Equal(0xFE0002)};
   ASSERT_NE(0, in_->eventManager->createEvent(1, 2, &info));
   auto* off = new CreateTriggerActionOnOffInfo;
   off->on = 0;
@@ -348,7 +356,7 @@ TEST_F(RunTest, DataLogRecordsLoggedStores) {
 }
 
 TEST_F(RunTest, SequenceFiresAfterItsEventsInOrder) {
-  EventInfoAddress first{1, {0, 0xFE0003, 0, 0}}, second{1, {0, 0xFE0006, 0, 0}};
+  EventInfoAddress first{1, isstest::Equal(0xFE0003)}, second{1, isstest::Equal(0xFE0006)};
   ASSERT_NE(0, in_->eventManager->createEvent(1, 2, &first));
   ASSERT_NE(0, in_->eventManager->createEvent(2, 2, &second));
   EventInfoSequence too_short{{1}, {}};
@@ -372,6 +380,8 @@ TEST_F(RunTest, SequenceFiresAfterItsEventsInOrder) {
   again.Wait();
   in_->execution->join();
   EXPECT_EQ(0xFE0006u, in_->programCounter->read());
+  EXPECT_EQ(StopReason::kSequence, in_->execution->getStopReason().causes);
+  EXPECT_EQ(10, in_->execution->getStopReason().event);
   EXPECT_EQ(0, in_->eventManager->linkTriggerAction(99, 1));
 }
 

@@ -292,7 +292,7 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
   FlushPartialLine();
   if (in_.messageLog) in_.messageLog->write(kind, a, 0, 0);
   if (text && in_.output) in_.output->writeMessage(kOutputStop, text);
-  if (in_.execution) in_.execution->requestBreak();
+  if (in_.execution) in_.execution->requestBreak(kind == kKindHalt ? StopReason::kHalt : StopReason::kFault);
 }
 
 bool VornStepper::ready(InstanceInfo& in) {

@@ -308,10 +308,17 @@ HDC CreateCompatibleDC(HDC dc) {
   return NewDc(HWND(), false, d ? d->device : Device::Screen, true);
 }
 
-HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void*) {
   bool display = (!driver || !*driver || _stricmp(driver, "DISPLAY") == 0) &&
                  (!device || !*device || _stricmp(device, "DISPLAY") == 0);
-  return NewDc(HWND(), false, display ? Device::Screen : Device::Printer, false);
+  HDC dc = NewDc(HWND(), false, display ? Device::Screen : Device::Printer, false);
+  // A printer's output that is no port ("LPT1:") names the file its jobs write.
+  std::string file = output ? output : "";
+  const bool port = !file.empty() && file.back() == ':' && file.find_first_of("\\/") == std::string::npos;
+  if (!display && !port) {
+    if (auto d = GetDc(dc)) d->output = file;
+  }
+  return dc;
 }
 
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devMode) {

@@ -108,6 +108,7 @@ struct DcObject : GdiObject {
   std::vector<DcState> saved;
   std::vector<DrawOp> ops;
   std::shared_ptr<PixelBuffer> page;  // a printer context's open page (PDF)
+  std::string output;  // a printer context's output file ("": none)
 };
 
 // ---- raster back end (raster.cpp, text.cpp) ----

@@ -83,6 +83,8 @@ int StartDocA(HDC dc, const DOCINFOA* info) {
   open.id = g_nextJob++;
   if (info != nullptr && info->lpszDocName != nullptr) open.job.name = info->lpszDocName;
   if (info != nullptr && info->lpszOutput != nullptr) open.job.output = info->lpszOutput;
+  if (open.job.output.empty())
+    if (auto d = PrinterDcOf(dc)) open.job.output = d->output;
   if (!open.job.output.empty() || zgdi::RasterEnabled()) open.pdf = zgdi::NewPdf(dc);
   return open.id;
 }

@@ -101,6 +101,31 @@ TEST_F(PdfJobs, WithoutAnOutputFileTheJobNamesOneInTheTemporaryFolder) {
   EXPECT_NE(zt::PdfPageText(expected, 1).find("Hello"), std::string::npos);
 }
 
+TEST_F(PdfJobs, APrinterMadeForAFileWritesItsJobsThere) {
+  // The output of CreateDC names the file when it is no port; DOCINFO's
+  // own output still wins.
+  const std::string file = sandbox().native("chosen.pdf"), own = sandbox().native("own.pdf");
+  HDC port = CreateDCA("winspool", "Zelt Printer", "LPT1:", nullptr);
+  HDC printer = CreateDCA("winspool", "Zelt Printer", "C:\\chosen.pdf", nullptr);
+  for (HDC dc : {port, printer, printer}) {
+    DOCINFOA info{sizeof(DOCINFOA), "job", dc == printer && zgdi::PrintJobs().size() == 2 ? own.c_str() : nullptr,
+                  nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    StartPage(dc);
+    TextOutA(dc, 0, 0, "text", 4);
+    ASSERT_GT(EndDoc(dc), 0);
+  }
+  DeleteDC(port);
+  DeleteDC(printer);
+  const auto jobs = zgdi::PrintJobs();
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[0].pdf, "");  // a port, raster mode off: recorded only
+  EXPECT_EQ(jobs[1].pdf, file);
+  EXPECT_EQ(jobs[2].pdf, own);
+  EXPECT_EQ(zt::PdfPageCount(file), 1);
+  EXPECT_EQ(zt::PdfPageCount(own), 1);
+}
+
 TEST_F(PdfJobs, AbortedAndUnwritableJobsLeaveNoFile) {
   const std::string aborted = sandbox().native("aborted.pdf");
   Start("aborted", aborted.c_str());

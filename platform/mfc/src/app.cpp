@@ -73,6 +73,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName) : m_hInstance(AfxGetInstanceHandle()) {
 }
 
 CWinApp::~CWinApp() {
+  if (m_hDevMode) GlobalFree(m_hDevMode);
+  if (m_hDevNames) GlobalFree(m_hDevNames);
   delete m_pDocManager;
   m_pDocManager = nullptr;
   delete m_pRecentFileList;
@@ -353,7 +355,6 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFileOpen() {
   if (m_pDocManager) m_pDocManager->OnFileOpen();
 }
-void CWinApp::OnFilePrintSetup() {}
 
 void CWinApp::OnAppExit() {
   if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);

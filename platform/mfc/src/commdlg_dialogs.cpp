@@ -3,6 +3,7 @@
 
 #include "mfc/app.h"
 #include "mfc/commdlg.h"
+#include "mfc/findrepl.h"
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -53,8 +54,53 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
   }
 }
 
+namespace {
+
+// The file dialog whose window is being made on this thread.
+thread_local CFileDialog* t_shownFileDialog = nullptr;
+
+}  // namespace
+
+UINT_PTR CFileDialog::FrameworkHook(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    CFileDialog* self = t_shownFileDialog;
+    t_shownFileDialog = nullptr;
+    if (!self || !self->SubclassWindow(hWnd)) return TRUE;
+    return static_cast<UINT_PTR>(self->OnInitDialog());
+  }
+  if (message != WM_NOTIFY) return 0;
+  auto* self = dynamic_cast<CFileDialog*>(CWnd::FromHandlePermanent(hWnd));
+  const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+  if (!self || !notice) return 0;
+  if (notice->hdr.code == CDN_TYPECHANGE) {
+    self->OnTypeChange();
+    return 1;
+  }
+  if (notice->hdr.code == CDN_INITDONE) {
+    self->OnInitDone();
+    return 1;
+  }
+  if (notice->hdr.code == CDN_FILEOK) {
+    ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, self->OnFileNameOK() ? 1 : 0);
+    return 1;
+  }
+  return 0;
+}
+
 INT_PTR CFileDialog::DoModal() {
   m_ofn.hwndOwner = OwnerWindow();
+  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName && !m_ofn.hInstance)
+    m_ofn.hInstance = AfxFindResourceHandle(m_ofn.lpTemplateName, RT_DIALOG);
+  if (zsh::NextFileDialogShowsWindow()) {
+    const LPOFNHOOKPROC callers = m_ofn.lpfnHook;
+    m_ofn.lpfnHook = &CFileDialog::FrameworkHook;
+    CFileDialog* outer = t_shownFileDialog;
+    t_shownFileDialog = this;
+    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    t_shownFileDialog = outer;
+    m_ofn.lpfnHook = callers;
+    return ok ? IDOK : IDCANCEL;
+  }
   DWORD firstFilter = m_ofn.nFilterIndex;
   for (;;) {
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
@@ -69,6 +115,7 @@ INT_PTR CFileDialog::DoModal() {
 
 BOOL CFileDialog::OnFileNameOK() { return FALSE; }
 void CFileDialog::OnTypeChange() {}
+void CFileDialog::OnInitDone() {}
 
 CString CFileDialog::GetPathName() const {
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 && m_szFileName[m_ofn.nFileOffset - 1] == 0) {
@@ -234,6 +281,23 @@ HDC CPrintDialog::CreatePrinterDC() {
   m_pd.hDC = ::CreateDCA(GetDriverName().GetString(), GetDeviceName().GetString(), GetPortName().GetString(),
                          nullptr);
   return m_pd.hDC;
+}
+
+// ---- the application's printer ----
+
+void CWinApp::OnFilePrintSetup() {
+  CPrintDialog dialog(TRUE);
+  DoPrintDialog(&dialog);
+}
+
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD) {
+  pPD->m_pd.hDevMode = m_hDevMode;
+  pPD->m_pd.hDevNames = m_hDevNames;
+  const INT_PTR result = pPD->DoModal();
+  // The dialog may have made the settings anew.
+  m_hDevMode = pPD->m_pd.hDevMode;
+  m_hDevNames = pPD->m_pd.hDevNames;
+  return result;
 }
 
 // ---- page setup ----

@@ -68,7 +68,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   } else {
     pd.Flags |= PD_RETURNDC;
     pd.hwndOwner = GetSafeHwnd() ? ::GetAncestor(GetSafeHwnd(), GA_ROOT) : HWND();
-    if (pInfo->m_pPD->DoModal() != IDOK) return FALSE;
+    CWinApp* app = AfxGetApp();
+    if ((app ? app->DoPrintDialog(pInfo->m_pPD) : pInfo->m_pPD->DoModal()) != IDOK) return FALSE;
   }
   return pd.hDC ? TRUE : FALSE;
 }

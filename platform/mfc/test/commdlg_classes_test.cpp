@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "mfc/commdlg.h"
+#include "mfc/msgmap.h"
 #include "mfc/waitcursor.h"
+#include "shell/dlgs.h"
+#include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "ui/controls.h"
 #include "ui/input.h"
 
 namespace {
@@ -100,6 +105,67 @@ TEST_F(MfcCommonDialogs, ColourFontPrintAndPageSetup) {
   RECT m;
   page.GetMargins(&m, nullptr);
   EXPECT_EQ(m.top, 750);
+}
+
+// With its window, the dialog object is the child dialog: the template's
+// controls reach its message map, a change of type calls OnTypeChange, and
+// OnFileNameOK may keep the window open.
+const zui::DLGDEF* LinkTemplate(HINSTANCE, LPCSTR name) {
+  static const zui::DLGDEF child = zt::ChildTemplateWithCheckBox(500, "&Link");
+  return name == MAKEINTRESOURCEA(42) ? &child : nullptr;
+}
+
+class CLinkFileDialog : public CFileDialog {
+ public:
+  CLinkFileDialog() : CFileDialog(FALSE, "c", nullptr, OFN_HIDEREADONLY, "C|*.c|Text|*.txt||") {
+    m_ofn.Flags |= OFN_ENABLETEMPLATE;
+    m_ofn.lpTemplateName = MAKEINTRESOURCEA(42);
+  }
+  int asked = 0, typeChanges = 0, links = 0;
+  HWND childSeen;
+  afx_msg void OnLink() {
+    ++links;
+    childSeen = m_hWnd;
+  }
+
+ protected:
+  BOOL OnFileNameOK() override { return ++asked == 1; }
+  void OnTypeChange() override { ++typeChanges; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLinkFileDialog, CFileDialog)
+ON_BN_CLICKED(500, OnLink)
+END_MESSAGE_MAP()
+
+TEST_F(MfcCommonDialogs, FileDialogWindowReachesTheObject) {
+  zt::Sandbox box;
+  const zui::DialogTemplateLoader before = zui::GetDialogTemplateLoader();
+  zui::SetDialogTemplateLoader(&LinkTemplate);
+  CLinkFileDialog dlg;
+  HWND child = HWND();
+  bool stayed = false;
+  zui::SetModalHook([&](HWND d) {
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 500)) child = c;
+    zui::ClickButton(GetDlgItem(child, 500));
+    zui::SimulateUserSelect(GetDlgItem(d, cmb1), 1);
+    zui::SimulateUserType(GetDlgItem(d, edt1), "C:\\notes");
+    zui::PressDialogButton(d, IDOK);
+    stayed = IsWindowVisible(d) != FALSE;
+    zui::PressDialogButton(d, IDOK);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  zui::SetModalHook(nullptr);
+  zui::SetDialogTemplateLoader(before);
+  EXPECT_EQ(dlg.links, 1);
+  EXPECT_EQ(dlg.childSeen, child);
+  EXPECT_EQ(dlg.typeChanges, 1);
+  EXPECT_EQ(dlg.asked, 2);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(dlg.GetPathName(), CString("C:\\notes.c"));
+  EXPECT_EQ(dlg.m_ofn.nFilterIndex, 2u);
+  EXPECT_FALSE(dlg.GetSafeHwnd()) << "the object lets the child go";
 }
 
 TEST(MfcWaitCursor, ShowsTheHourglassWhileAlive) {

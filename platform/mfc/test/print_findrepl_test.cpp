@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/print.h"
+#include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/exception.h"
 #include "mfc/findrepl.h"
@@ -80,6 +81,24 @@ TEST_F(PrintLoopTest, EveryPageIsPrintedBetweenBeginAndEnd) {
   zsh::QueuePrintAnswer(range);
   view_->OnFilePrint();
   EXPECT_EQ(PageTexts(zgdi::PrintJobs().at(0)), (std::vector<std::string>{"page 2", "page 3"}));
+}
+
+TEST_F(PrintLoopTest, PrintSetupChoosesTheFileLaterJobsWrite) {
+  CWinApp app("Printer");
+  zsh::PrintAnswer setup;
+  setup.output = "C:\\out\\setup.pdf";
+  setup.orientation = DMORIENT_LANDSCAPE;
+  zsh::QueuePrintAnswer(setup);
+  app.OnFilePrintSetup();
+  ASSERT_TRUE(app.m_hDevNames);
+  EXPECT_EQ(zsh::CommonDialogLog().back().title, "Print Setup");
+  // The print dialog starts from the application's printer.
+  sandbox().writeFile("out/keep", "");
+  zsh::QueuePrintAnswer(zsh::PrintAnswer{});
+  view_->OnFilePrint();
+  ASSERT_EQ(zgdi::PrintJobs().size(), 1u);
+  EXPECT_EQ(zgdi::PrintJobs()[0].pdf, sandbox().native("out\\setup.pdf"));
+  EXPECT_TRUE(sandbox().exists("out/setup.pdf"));
 }
 
 TEST_F(PrintLoopTest, AnUnknownLengthPrintsOnePageAndAFailingPageAborts) {

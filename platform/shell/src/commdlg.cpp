@@ -1,13 +1,14 @@
-// Common dialogs answered from queues.
+// The common dialogs: queued answers first, else their windows.
 #include "shell/commdlg.h"
 
-#include "shell_internal.h"
-
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
 
 #include "com/objbase.h"
+#include "commdlg_internal.h"
+#include "shell_internal.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
@@ -35,6 +36,21 @@ bool Pop(std::deque<T>& q, T& out) {
   return true;
 }
 
+// Where a dialog's answer comes from.
+enum class Source { kQueue, kWindow, kNone };
+
+// Takes the next queued answer, else decides whether the window answers;
+// the dialog is logged either way, and reported when nobody answers it.
+template <class T>
+Source Answer(std::deque<T>& q, T& out, zsh::CommonDialogRecord r) {
+  const Source s = Pop(q, out) ? Source::kQueue : zsh::dlg::ShowsWindow() ? Source::kWindow : Source::kNone;
+  r.answered = s != Source::kNone;
+  if (!r.answered) zui::ReportTestFailure("common dialog with no queued answer: " + r.title);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
+  g_dialogLog.push_back(std::move(r));
+  return s;
+}
+
 // The record of a dialog that has no file fields.
 zsh::CommonDialogRecord NewRecord(const char* kind, std::string title, HWND owner, DWORD flags) {
   zsh::CommonDialogRecord r;
@@ -43,25 +59,6 @@ zsh::CommonDialogRecord NewRecord(const char* kind, std::string title, HWND owne
   r.owner = owner;
   r.flags = flags;
   return r;
-}
-
-void Log(zsh::CommonDialogRecord r) {
-  if (!r.answered) zui::ReportTestFailure("common dialog with no queued answer: " + r.title);
-  std::lock_guard<std::mutex> lk(g_dialogMu);
-  g_dialogLog.push_back(std::move(r));
-}
-
-std::vector<std::pair<std::string, std::string>> Filters(LPCSTR f) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (!f) return out;
-  while (*f) {
-    std::string text = f;
-    f += text.size() + 1;
-    std::string pattern = f;
-    if (*f) f += pattern.size() + 1;
-    out.emplace_back(text, pattern);
-  }
-  return out;
 }
 
 bool Copy(const std::string& s, LPSTR buf, DWORD size) {
@@ -76,9 +73,6 @@ size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-LONG_PTR SendNotice(HWND dialog, OPENFILENAMEA* ofn, UINT code);
-BOOL FillFileAnswer(OPENFILENAMEA* ofn, const zsh::FileDialogAnswer& a, const std::string& defExt);
-
 BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   t_error = 0;
   if (!ofn) {
@@ -91,19 +85,20 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   r.owner = ofn->hwndOwner;
   r.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
   r.fileName = ofn->lpstrFile ? std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)) : "";
-  r.filters = Filters(ofn->lpstrFilter);
+  r.filters = zsh::dlg::Filters(ofn->lpstrFilter);
   r.filterIndex = ofn->nFilterIndex;
   r.defExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
   r.flags = ofn->Flags;
+  const std::string title = r.title, defExt = r.defExt;
   zsh::FileDialogAnswer a;
-  r.answered = Pop(g_files, a);
-  Log(r);
-  if (!r.answered) return FALSE;
+  const Source source = Answer(g_files, a, std::move(r));
+  if (source == Source::kWindow) return zsh::dlg::RunFileWindow(ofn, save, title);
+  if (source == Source::kNone) return FALSE;
   const bool child = (ofn->Flags & OFN_ENABLEHOOK) && (ofn->Flags & OFN_ENABLETEMPLATE) && ofn->lpfnHook &&
                      ofn->lpTemplateName;
-  if (!child) return a.ok && FillFileAnswer(ofn, a, r.defExt);
-  // Headless there is no dialog frame to hold the child: it stands on its
-  // own, shown, owned by the dialog's owner.
+  if (!child) return a.ok && zsh::dlg::FillFileAnswer(ofn, a, defExt);
+  // Without its window there is no dialog frame to hold the child: it
+  // stands on its own, shown, owned by the dialog's owner.
   const zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
   const zui::DLGDEF* found = loader ? loader(ofn->hInstance, ofn->lpTemplateName) : nullptr;
   HWND dialog = HWND();
@@ -117,17 +112,17 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
     t_error = CDERR_INITIALIZATION;
     return FALSE;
   }
-  SendNotice(dialog, ofn, CDN_INITDONE);
+  zsh::dlg::SendFileNotice(dialog, dialog, ofn, CDN_INITDONE);
   zui::CallModalHook(dialog);
   BOOL result = FALSE;
   for (;;) {
-    if (!a.ok || !FillFileAnswer(ofn, a, r.defExt)) break;
-    if (SendNotice(dialog, ofn, CDN_FILEOK) == 0) {
+    if (!a.ok || !zsh::dlg::FillFileAnswer(ofn, a, defExt)) break;
+    if (zsh::dlg::SendFileNotice(dialog, dialog, ofn, CDN_FILEOK) == 0) {
       result = TRUE;
       break;
     }
     if (!Pop(g_files, a)) {
-      zui::ReportTestFailure("file dialog left open: " + r.title);
+      zui::ReportTestFailure("file dialog left open: " + title);
       break;
     }
   }
@@ -135,33 +130,218 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   return result;
 }
 
-// The notice `code` to a file dialog's child template; its DWLP_MSGRESULT.
-LONG_PTR SendNotice(HWND dialog, OPENFILENAMEA* ofn, UINT code) {
+struct ItemIdList {
+  char magic[4];  // "ZPID"
+  char path[1];
+};
+
+HGLOBAL MakeDevNames(const std::string& output) {
+  std::string driver = "winspool", device = zsh::kPrinterName, port = output.empty() ? "ZPT1:" : output;
+  size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + port.size() + 3;
+  HGLOBAL h = GlobalAlloc(GHND, size);
+  auto* p = static_cast<char*>(GlobalLock(h));
+  DEVNAMES dn;
+  dn.wDriverOffset = sizeof(DEVNAMES);
+  dn.wDeviceOffset = static_cast<WORD>(dn.wDriverOffset + driver.size() + 1);
+  dn.wOutputOffset = static_cast<WORD>(dn.wDeviceOffset + device.size() + 1);
+  dn.wDefault = 1;
+  std::memcpy(p, &dn, sizeof dn);
+  std::memcpy(p + dn.wDriverOffset, driver.c_str(), driver.size() + 1);
+  std::memcpy(p + dn.wDeviceOffset, device.c_str(), device.size() + 1);
+  std::memcpy(p + dn.wOutputOffset, port.c_str(), port.size() + 1);
+  GlobalUnlock(h);
+  return h;
+}
+
+HGLOBAL MakeDevMode(short copies, short orientation, short paper) {
+  HGLOBAL h = GlobalAlloc(GHND, sizeof(DEVMODEA));
+  auto* dm = static_cast<DEVMODEA*>(GlobalLock(h));
+  std::strncpy(dm->dmDeviceName, zsh::kPrinterName, sizeof dm->dmDeviceName - 1);
+  dm->dmSize = sizeof(DEVMODEA);
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
+  dm->dmOrientation = orientation;
+  dm->dmPaperSize = paper;
+  dm->dmCopies = copies;
+  dm->dmPrintQuality = 600;
+  GlobalUnlock(h);
+  return h;
+}
+
+// Keeps the caller's device mode (updated) or makes one; the device names
+// are made anew when the printer is to write another file.
+void SetDevice(HGLOBAL& devMode, HGLOBAL& devNames, short copies, short orientation, short paper,
+               const std::string& output) {
+  if (devMode && GlobalSize(devMode) >= sizeof(DEVMODEA)) {
+    auto* dm = static_cast<DEVMODEA*>(GlobalLock(devMode));
+    dm->dmCopies = copies;
+    dm->dmOrientation = orientation;
+    dm->dmPaperSize = paper;
+    GlobalUnlock(devMode);
+  } else {
+    devMode = MakeDevMode(copies, orientation, paper);
+  }
+  if (devNames && !output.empty()) {
+    GlobalFree(devNames);
+    devNames = HGLOBAL();
+  }
+  if (!devNames) devNames = MakeDevNames(output);
+}
+
+HDC MakePrinterDC(HGLOBAL devNames) {
+  const std::string output = zsh::dlg::DeviceOutput(devNames);
+  return CreateDCA("winspool", zsh::kPrinterName, output.empty() ? nullptr : output.c_str(), nullptr);
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, false); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, true); }
+
+DWORD CommDlgExtendedError() { return t_error; }
+
+void zsh::SetCommonDialogError(DWORD error) { t_error = error; }
+
+BOOL ChooseColorA(CHOOSECOLORA* cc) {
+  t_error = 0;
+  if (!cc) return FALSE;
+  std::optional<COLORREF> a;
+  const Source source = Answer(g_colors, a, NewRecord("color", "Color", cc->hwndOwner, cc->Flags));
+  if (source == Source::kWindow) a = zsh::dlg::RunColorWindow(cc);
+  if (source == Source::kNone || !a) return FALSE;
+  cc->rgbResult = *a & 0x00FFFFFFu;
+  return TRUE;
+}
+
+BOOL ChooseFontA(CHOOSEFONTA* cf) {
+  t_error = 0;
+  if (!cf || !cf->lpLogFont) {
+    t_error = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  zsh::CommonDialogRecord r = NewRecord("font", "Font", cf->hwndOwner, cf->Flags);
+  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) r.fileName = cf->lpLogFont->lfFaceName;
+  zsh::FontAnswer a;
+  const Source source = Answer(g_fonts, a, std::move(r));
+  if (source == Source::kWindow) a = zsh::dlg::RunFontWindow(cf);
+  if (source == Source::kNone || !a.ok) return FALSE;
+  zsh::dlg::FillFontAnswer(cf, a);
+  return TRUE;
+}
+
+BOOL PrintDlgA(PRINTDLGA* pd) {
+  t_error = 0;
+  if (!pd) return FALSE;
+  if (pd->Flags & PD_RETURNDEFAULT) {
+    // No dialog: the default printer.
+    if (pd->hDevMode || pd->hDevNames) {
+      t_error = CDERR_INITIALIZATION;
+      return FALSE;
+    }
+    pd->hDevMode = MakeDevMode(1, DMORIENT_PORTRAIT, DMPAPER_LETTER);
+    pd->hDevNames = MakeDevNames({});
+    if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) pd->hDC = MakePrinterDC(pd->hDevNames);
+    return TRUE;
+  }
+  const std::string title = (pd->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print";
+  zsh::PrintAnswer a;
+  const Source source = Answer(g_prints, a, NewRecord("print", title, pd->hwndOwner, pd->Flags));
+  if (source == Source::kWindow) a = zsh::dlg::RunPrintWindow(pd, title);
+  if (source == Source::kNone || !a.ok) return FALSE;
+  zsh::dlg::FillPrintAnswer(pd, a);
+  return TRUE;
+}
+
+BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
+  t_error = 0;
+  if (!psd) return FALSE;
+  if (psd->Flags & PSD_RETURNDEFAULT) {
+    psd->hDevMode = MakeDevMode(1, DMORIENT_PORTRAIT, DMPAPER_LETTER);
+    psd->hDevNames = MakeDevNames({});
+    psd->ptPaperSize = zsh::dlg::PaperSize(psd->Flags, DMPAPER_LETTER, DMORIENT_PORTRAIT);
+    return TRUE;
+  }
+  zsh::PageSetupAnswer a;
+  const Source source = Answer(g_pageSetups, a, NewRecord("pagesetup", "Page Setup", psd->hwndOwner, psd->Flags));
+  if (source == Source::kWindow) a = zsh::dlg::RunPageSetupWindow(psd);
+  if (source == Source::kNone || !a.ok) return FALSE;
+  zsh::dlg::FillPageSetupAnswer(psd, a);
+  return TRUE;
+}
+
+LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
+  if (!bi) return nullptr;
+  const std::string title = bi->lpszTitle && *bi->lpszTitle ? bi->lpszTitle : "Browse For Folder";
+  std::optional<std::string> a;
+  const Source source = Answer(g_folders, a, NewRecord("folder", title, bi->hwndOwner, bi->ulFlags));
+  if (source == Source::kWindow) a = zsh::dlg::RunFolderWindow(bi, title);
+  if (source == Source::kNone || !a) return nullptr;
+  LPITEMIDLIST pidl = zsh::dlg::MakeItemIdList(*a);
+  if (pidl && bi->pszDisplayName) {
+    std::string name = *a;
+    while (name.size() > 3 && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    name = name.substr(NameStart(name));
+    zw::SafeTruncate(name, MAX_PATH - 1);
+    std::memcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
+  }
+  return pidl;
+}
+
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path) {
+  if (!path) return FALSE;
+  *path = 0;
+  auto* p = reinterpret_cast<const ItemIdList*>(pidl);
+  if (!p || std::memcmp(p->magic, "ZPID", 4) != 0) return FALSE;
+  std::string s = p->path;
+  if (s.size() >= MAX_PATH) return FALSE;
+  std::memcpy(path, s.c_str(), s.size() + 1);
+  return TRUE;
+}
+
+namespace zsh::dlg {
+
+std::vector<std::pair<std::string, std::string>> Filters(LPCSTR f) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!f) return out;
+  while (*f) {
+    std::string text = f;
+    f += text.size() + 1;
+    std::string pattern = f;
+    if (*f) f += pattern.size() + 1;
+    out.emplace_back(text, pattern);
+  }
+  return out;
+}
+
+std::string WithDefaultExt(const std::string& path, const std::string& defExt) {
+  if (defExt.empty() || path.find('.', NameStart(path)) != std::string::npos) return path;
+  return path + "." + defExt;
+}
+
+LONG_PTR SendFileNotice(HWND child, HWND from, OPENFILENAMEA* ofn, UINT code) {
   OFNOTIFYA notice{};
-  notice.hdr.hwndFrom = dialog;
+  notice.hdr.hwndFrom = from;
   notice.hdr.code = code;
   notice.lpOFN = ofn;
   notice.pszFile = ofn->lpstrFile;
-  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-  SendMessageA(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
-  return IsWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0;
+  SetWindowLongPtrA(child, DWLP_MSGRESULT, 0);
+  SendMessageA(child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+  return IsWindow(child) ? GetWindowLongPtrA(child, DWLP_MSGRESULT) : 0;
 }
 
-// Writes a chosen answer into the dialog's buffers.
-BOOL FillFileAnswer(OPENFILENAMEA* ofn, const zsh::FileDialogAnswer& a, const std::string& defExt) {
+BOOL FillFileAnswer(OPENFILENAMEA* ofn, const FileDialogAnswer& a, const std::string& defExt) {
   if (a.files.empty()) return FALSE;
   std::vector<std::string> files = a.files;
-  // A name without extension gets the default extension.
-  std::string& first = files[0];
-  if (!defExt.empty() && first.find('.', NameStart(first)) == std::string::npos && files.size() == 1)
-    first += "." + defExt;
+  // A single name without extension gets the default extension.
+  if (files.size() == 1) files[0] = WithDefaultExt(files[0], defExt);
   std::string result;
   WORD offset, extension = 0;
   bool multi = files.size() > 1 && (ofn->Flags & OFN_ALLOWMULTISELECT);
   if (multi) {
     // "folder\0name\0name\0\0" (explorer style).
     std::string folder = files[0].substr(0, NameStart(files[0]));
-    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') &&
+        !(folder.size() == 3 && folder[1] == ':'))
+      folder.pop_back();
     result = folder;
     result += '\0';
     for (const std::string& f : files) {
@@ -205,44 +385,7 @@ BOOL FillFileAnswer(OPENFILENAMEA* ofn, const zsh::FileDialogAnswer& a, const st
   return TRUE;
 }
 
-struct ItemIdList {
-  char magic[4];  // "ZPID"
-  char path[1];
-};
-
-}  // namespace
-
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, true); }
-
-DWORD CommDlgExtendedError() { return t_error; }
-
-void zsh::SetCommonDialogError(DWORD error) { t_error = error; }
-
-BOOL ChooseColorA(CHOOSECOLORA* cc) {
-  t_error = 0;
-  if (!cc) return FALSE;
-  zsh::CommonDialogRecord r = NewRecord("color", "Color", cc->hwndOwner, cc->Flags);
-  std::optional<COLORREF> a;
-  r.answered = Pop(g_colors, a);
-  Log(r);
-  if (!r.answered || !a) return FALSE;
-  cc->rgbResult = *a & 0x00FFFFFFu;
-  return TRUE;
-}
-
-BOOL ChooseFontA(CHOOSEFONTA* cf) {
-  t_error = 0;
-  if (!cf || !cf->lpLogFont) {
-    t_error = CDERR_INITIALIZATION;
-    return FALSE;
-  }
-  zsh::CommonDialogRecord r = NewRecord("font", "Font", cf->hwndOwner, cf->Flags);
-  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) r.fileName = cf->lpLogFont->lfFaceName;
-  zsh::FontAnswer a;
-  r.answered = Pop(g_fonts, a);
-  Log(r);
-  if (!r.answered || !a.ok) return FALSE;
+void FillFontAnswer(CHOOSEFONTA* cf, const FontAnswer& a) {
   int points = a.pointSize;
   if ((cf->Flags & CF_LIMITSIZE) && cf->nSizeMax >= cf->nSizeMin) {
     points = std::max(cf->nSizeMin, std::min(cf->nSizeMax, points));
@@ -265,78 +408,9 @@ BOOL ChooseFontA(CHOOSEFONTA* cf) {
   cf->nFontType = static_cast<WORD>(SCREEN_FONTTYPE | (a.weight >= FW_BOLD ? BOLD_FONTTYPE : 0) |
                                     (a.italic ? ITALIC_FONTTYPE : 0) |
                                     (a.weight < FW_BOLD && !a.italic ? REGULAR_FONTTYPE : 0));
-  return TRUE;
 }
 
-namespace {
-
-HGLOBAL MakeDevNames() {
-  std::string driver = "winspool", device = zsh::kPrinterName, port = "ZPT1:";
-  size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + port.size() + 3;
-  HGLOBAL h = GlobalAlloc(GHND, size);
-  auto* p = static_cast<char*>(GlobalLock(h));
-  DEVNAMES dn;
-  dn.wDriverOffset = sizeof(DEVNAMES);
-  dn.wDeviceOffset = static_cast<WORD>(dn.wDriverOffset + driver.size() + 1);
-  dn.wOutputOffset = static_cast<WORD>(dn.wDeviceOffset + device.size() + 1);
-  dn.wDefault = 1;
-  std::memcpy(p, &dn, sizeof dn);
-  std::memcpy(p + dn.wDriverOffset, driver.c_str(), driver.size() + 1);
-  std::memcpy(p + dn.wDeviceOffset, device.c_str(), device.size() + 1);
-  std::memcpy(p + dn.wOutputOffset, port.c_str(), port.size() + 1);
-  GlobalUnlock(h);
-  return h;
-}
-
-HGLOBAL MakeDevMode(short copies, short orientation) {
-  HGLOBAL h = GlobalAlloc(GHND, sizeof(DEVMODEA));
-  auto* dm = static_cast<DEVMODEA*>(GlobalLock(h));
-  std::strncpy(dm->dmDeviceName, zsh::kPrinterName, sizeof dm->dmDeviceName - 1);
-  dm->dmSize = sizeof(DEVMODEA);
-  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
-  dm->dmOrientation = orientation;
-  dm->dmPaperSize = DMPAPER_LETTER;
-  dm->dmCopies = copies;
-  dm->dmPrintQuality = 600;
-  GlobalUnlock(h);
-  return h;
-}
-
-// Keeps the caller's device mode (updated) or makes one.
-void SetDevice(HGLOBAL& devMode, HGLOBAL& devNames, short copies, short orientation) {
-  if (devMode && GlobalSize(devMode) >= sizeof(DEVMODEA)) {
-    auto* dm = static_cast<DEVMODEA*>(GlobalLock(devMode));
-    dm->dmCopies = copies;
-    dm->dmOrientation = orientation;
-    GlobalUnlock(devMode);
-  } else {
-    devMode = MakeDevMode(copies, orientation);
-  }
-  if (!devNames) devNames = MakeDevNames();
-}
-
-}  // namespace
-
-BOOL PrintDlgA(PRINTDLGA* pd) {
-  t_error = 0;
-  if (!pd) return FALSE;
-  if (pd->Flags & PD_RETURNDEFAULT) {
-    // No dialog: the default printer.
-    if (pd->hDevMode || pd->hDevNames) {
-      t_error = CDERR_INITIALIZATION;
-      return FALSE;
-    }
-    pd->hDevMode = MakeDevMode(1, DMORIENT_PORTRAIT);
-    pd->hDevNames = MakeDevNames();
-    if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) pd->hDC = CreateDCA("winspool", zsh::kPrinterName, nullptr, nullptr);
-    return TRUE;
-  }
-  zsh::CommonDialogRecord r =
-      NewRecord("print", (pd->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print", pd->hwndOwner, pd->Flags);
-  zsh::PrintAnswer a;
-  r.answered = Pop(g_prints, a);
-  Log(r);
-  if (!r.answered || !a.ok) return FALSE;
+void FillPrintAnswer(PRINTDLGA* pd, const PrintAnswer& a) {
   pd->Flags &= ~static_cast<DWORD>(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
   pd->Flags |= a.flags & (PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
   if (a.flags & PD_PAGENUMS) {
@@ -344,31 +418,26 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     pd->nToPage = a.toPage;
   }
   short copies = static_cast<short>(a.copies ? a.copies : 1);
-  SetDevice(pd->hDevMode, pd->hDevNames, copies, a.orientation);
+  SetDevice(pd->hDevMode, pd->hDevNames, copies, a.orientation, a.paper, a.output);
   pd->nCopies = (pd->Flags & PD_USEDEVMODECOPIES) ? 1 : static_cast<WORD>(copies);
-  if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) pd->hDC = CreateDCA("winspool", zsh::kPrinterName, nullptr, nullptr);
-  return TRUE;
+  if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) pd->hDC = MakePrinterDC(pd->hDevNames);
 }
 
-BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
-  t_error = 0;
-  if (!psd) return FALSE;
-  bool mm = psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS;
-  // Letter paper, in the units asked for.
-  POINT paper = mm ? POINT{21590, 27940} : POINT{8500, 11000};
-  if (psd->Flags & PSD_RETURNDEFAULT) {
-    psd->hDevMode = MakeDevMode(1, DMORIENT_PORTRAIT);
-    psd->hDevNames = MakeDevNames();
-    psd->ptPaperSize = paper;
-    return TRUE;
+POINT PaperSize(DWORD flags, short paper, short orientation) {
+  // Thousandths of an inch, or hundredths of a millimetre.
+  const bool mm = flags & PSD_INHUNDREDTHSOFMILLIMETERS;
+  POINT p;
+  switch (paper) {
+    case DMPAPER_A4: p = mm ? POINT{21000, 29700} : POINT{8268, 11693}; break;
+    case DMPAPER_LEGAL: p = mm ? POINT{21590, 35560} : POINT{8500, 14000}; break;
+    default: p = mm ? POINT{21590, 27940} : POINT{8500, 11000}; break;
   }
-  zsh::CommonDialogRecord r = NewRecord("pagesetup", "Page Setup", psd->hwndOwner, psd->Flags);
-  zsh::PageSetupAnswer a;
-  r.answered = Pop(g_pageSetups, a);
-  Log(r);
-  if (!r.answered || !a.ok) return FALSE;
-  if (a.orientation == DMORIENT_LANDSCAPE) std::swap(paper.x, paper.y);
-  psd->ptPaperSize = paper;
+  if (orientation == DMORIENT_LANDSCAPE) std::swap(p.x, p.y);
+  return p;
+}
+
+void FillPageSetupAnswer(PAGESETUPDLGA* psd, const PageSetupAnswer& a) {
+  psd->ptPaperSize = PaperSize(psd->Flags, a.paper, a.orientation);
   if (!(psd->Flags & PSD_DISABLEMARGINS)) {
     RECT m = a.margins;
     if (psd->Flags & PSD_MINMARGINS) {
@@ -379,43 +448,31 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
     }
     psd->rtMargin = m;
   }
-  SetDevice(psd->hDevMode, psd->hDevNames, 1, a.orientation);
-  return TRUE;
+  SetDevice(psd->hDevMode, psd->hDevNames, 1, a.orientation, a.paper, {});
 }
 
-LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
-  if (!bi) return nullptr;
-  zsh::CommonDialogRecord r = NewRecord("folder", bi->lpszTitle && *bi->lpszTitle ? bi->lpszTitle : "Browse For Folder",
-                                        bi->hwndOwner, bi->ulFlags);
-  std::optional<std::string> a;
-  r.answered = Pop(g_folders, a);
-  Log(r);
-  if (!r.answered || !a) return nullptr;
-  std::string path = *a;
+std::string DeviceOutput(HGLOBAL devNames) {
+  const size_t size = devNames ? GlobalSize(devNames) : 0;
+  if (size < sizeof(DEVNAMES)) return {};
+  const auto* p = static_cast<const char*>(GlobalLock(devNames));
+  std::string port;
+  if (p) {
+    const WORD at = reinterpret_cast<const DEVNAMES*>(p)->wOutputOffset;
+    if (at < size) port.assign(p + at, strnlen(p + at, size - at));
+  }
+  GlobalUnlock(devNames);
+  return port == "ZPT1:" ? std::string() : port;
+}
+
+LPITEMIDLIST MakeItemIdList(const std::string& path) {
   auto* pidl = static_cast<ItemIdList*>(CoTaskMemAlloc(sizeof(ItemIdList) + path.size()));
   if (!pidl) return nullptr;
   std::memcpy(pidl->magic, "ZPID", 4);
   std::memcpy(pidl->path, path.c_str(), path.size() + 1);
-  if (bi->pszDisplayName) {
-    std::string name = path;
-    while (name.size() > 3 && (name.back() == '\\' || name.back() == '/')) name.pop_back();
-    name = name.substr(NameStart(name));
-    zw::SafeTruncate(name, MAX_PATH - 1);
-    std::memcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
-  }
   return reinterpret_cast<LPITEMIDLIST>(pidl);
 }
 
-BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path) {
-  if (!path) return FALSE;
-  *path = 0;
-  auto* p = reinterpret_cast<const ItemIdList*>(pidl);
-  if (!p || std::memcmp(p->magic, "ZPID", 4) != 0) return FALSE;
-  std::string s = p->path;
-  if (s.size() >= MAX_PATH) return FALSE;
-  std::memcpy(path, s.c_str(), s.size() + 1);
-  return TRUE;
-}
+}  // namespace zsh::dlg
 
 namespace zsh {
 
@@ -447,6 +504,14 @@ void QueuePageSetupAnswer(PageSetupAnswer answer) {
 std::vector<CommonDialogRecord> CommonDialogLog() {
   std::lock_guard<std::mutex> lk(g_dialogMu);
   return g_dialogLog;
+}
+
+bool NextFileDialogShowsWindow() {
+  {
+    std::lock_guard<std::mutex> lk(g_dialogMu);
+    if (!g_files.empty()) return false;
+  }
+  return dlg::ShowsWindow();
 }
 
 void ClearCommonDialogs() {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "commdlg_internal.h"
 #include "shell/commdlg.h"
 #include "shell_internal.h"
 #include "ui/controls.h"
@@ -39,18 +40,7 @@ void Forget(HWND dialog) {
   g_records.erase(static_cast<std::uint32_t>(dialog));
 }
 
-zui::DLGITEMDEF Item(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  zui::DLGITEMDEF d;
-  d.className = cls;
-  d.id = id;
-  d.text = text;
-  d.style = WS_CHILD | WS_VISIBLE | style;
-  d.x = x;
-  d.y = y;
-  d.cx = cx;
-  d.cy = cy;
-  return d;
-}
+using zsh::dlg::Item;
 
 const zui::DLGDEF* BuiltInTemplate(bool replace) {
   static const zui::DLGDEF find = [] {

@@ -10,6 +10,7 @@
 
 #include "com/comptr.h"
 #include "com/objbase.h"
+#include "child_dialog.h"
 #include "com/server.h"
 #include "shell/clipboard.h"
 #include "shell/commdlg.h"
@@ -488,38 +489,10 @@ TEST(ShellCommonDialogs, FileDialogsTakeTheQueuedAnswers) {
 
 // A child template of a file dialog: its hook sees WM_INITDIALOG with the
 // structure, the modal hook sees the child, and CDN_FILEOK may refuse a name.
-struct ChildHookLog {
-  std::vector<UINT> notices;
-  std::vector<std::string> offered;
-  bool sawStructure = false;
-  int refuse = 0;
-};
-ChildHookLog* g_childLog = nullptr;
-
-UINT_PTR ChildHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    g_childLog->sawStructure = reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData == 77;
-    return TRUE;
-  }
-  if (message != WM_NOTIFY) return FALSE;
-  const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
-  g_childLog->notices.push_back(notice->hdr.code);
-  if (notice->hdr.code != CDN_FILEOK) return FALSE;
-  g_childLog->offered.push_back(notice->lpOFN->lpstrFile);
-  SetWindowLongPtrA(child, DWLP_MSGRESULT, g_childLog->refuse-- > 0 ? 1 : 0);
-  return TRUE;
-}
-
-const zui::DLGDEF* ChildTemplate(HINSTANCE, LPCSTR name) {
-  static const zui::DLGDEF child = [] {
-    zui::DLGDEF d;
-    d.style = WS_CHILD | DS_CONTROL;
-    d.cx = 100;
-    d.cy = 20;
-    return d;
-  }();
-  return name == MAKEINTRESOURCEA(42) ? &child : nullptr;
-}
+using shelltest::ChildHook;
+using shelltest::ChildHookLog;
+using shelltest::ChildTemplate;
+using shelltest::g_childLog;
 
 TEST(ShellCommonDialogs, AChildTemplateSeesAndMayRefuseTheChosenName) {
   zsh::ClearCommonDialogs();

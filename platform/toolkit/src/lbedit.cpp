@@ -326,6 +326,17 @@ SECDirSelectDlg::SECDirSelectDlg(LPCSTR lpszTitle, CWnd* pParent, LPCSTR lpszIni
     : m_strTitle(lpszTitle ? lpszTitle : ""), m_strInitialDir(lpszInitialDir ? lpszInitialDir : ""),
       m_pParent(pParent) {}
 
+namespace {
+
+// The folder browser opens at the chooser's initial folder.
+int SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM folder) {
+  if (message == BFFM_INITIALIZED && folder && *reinterpret_cast<LPCSTR>(folder))
+    ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, folder);
+  return 0;
+}
+
+}  // namespace
+
 INT_PTR SECDirSelectDlg::DoModal() {
   char name[MAX_PATH] = {};
   BROWSEINFOA bi = {};
@@ -333,6 +344,8 @@ INT_PTR SECDirSelectDlg::DoModal() {
   bi.pszDisplayName = name;
   bi.lpszTitle = m_strTitle.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strTitle);
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  bi.lpfn = &SelectInitialFolder;
+  bi.lParam = reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_strInitialDir));
   LPITEMIDLIST list = ::SHBrowseForFolderA(&bi);
   if (!list) return IDCANCEL;
   char path[MAX_PATH] = {};

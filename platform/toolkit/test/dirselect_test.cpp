@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "shell/dlgs.h"
 #include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
 #include "toolkit/lbedit.h"
+#include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
@@ -53,6 +56,31 @@ TEST(DirSelectDialogTest, TypedNameWinsAndCancelChoosesNothing) {
   zt::ModalHookScope hook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
   EXPECT_EQ(cancelled.DoModalDialog(), IDCANCEL);
   EXPECT_TRUE(cancelled.GetPath().IsEmpty());
+}
+
+// DoModal asks the folder browser, which opens at the initial folder.
+TEST(DirSelectDialogTest, TheBrowserOpensAtTheInitialFolder) {
+  zt::Sandbox box;
+  box.writeFile("work/src/main.c", "");
+  SECDirSelectDlg chooser("Pick", nullptr, "C:\\work\\src");
+  std::string title, selected;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    title = DirDlgText(dialog, IDC_BROWSE_TITLE);
+    HWND tree = ::GetDlgItem(dialog, IDC_BROWSE_TREE);
+    char text[64] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = HTREEITEM(static_cast<std::uint32_t>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    it.pszText = text;
+    it.cchTextMax = sizeof text;
+    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    selected = text;
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(chooser.DoModal(), IDOK);
+  EXPECT_EQ(title, "Pick");
+  EXPECT_EQ(selected, "src");
+  EXPECT_EQ(std::string(chooser.GetPath()), "C:\\work\\src");
 }
 
 }  // namespace

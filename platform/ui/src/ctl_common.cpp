@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 #include "ui/dialog.h"
 #include "win/text.h"
 
@@ -146,15 +147,64 @@ int ListModel::find(int start, const std::string& text, bool exact) const {
 
 namespace zui::detail {
 
+namespace {
+
+// What a message that may change a predefined control's look reads back
+// first, so that a message changing nothing repaints nothing (a dialog's
+// idle updates set the same checks and texts again and again).
+bool MayChangeLook(UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT: case WM_CHAR: case WM_KEYDOWN: case WM_SETFONT: case WM_SETFOCUS: case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_CUT: case WM_PASTE: case WM_CLEAR:
+    case WM_UNDO: case EM_SETSEL: case EM_REPLACESEL: case EM_UNDO: case EM_SETREADONLY: case EM_SETPASSWORDCHAR:
+    case BM_SETCHECK: case BM_SETSTATE: case BM_SETSTYLE: case BM_CLICK: case CB_SETCURSEL: case CB_ADDSTRING:
+    case CB_INSERTSTRING: case CB_DELETESTRING: case CB_RESETCONTENT: case CB_SELECTSTRING: case CB_SETEDITSEL:
+    case LB_SETCURSEL: case LB_ADDSTRING: case LB_INSERTSTRING: case LB_DELETESTRING: case LB_RESETCONTENT:
+    case LB_SETSEL: case LB_SELECTSTRING: case LB_SETTOPINDEX: case LB_SELITEMRANGE: case LB_SELITEMRANGEEX:
+    case LB_SETCARETINDEX: case LVM_SETBKCOLOR: case LVM_SETIMAGELIST: case LVM_SETITEMA: case LVM_INSERTITEMA:
+    case LVM_DELETEITEM: case LVM_DELETEALLITEMS: case LVM_ENSUREVISIBLE: case LVM_SCROLL: case LVM_REDRAWITEMS:
+    case LVM_SETCOLUMNA: case LVM_INSERTCOLUMNA: case LVM_DELETECOLUMN: case LVM_SETCOLUMNWIDTH:
+    case LVM_SETTEXTCOLOR: case LVM_SETTEXTBKCOLOR: case LVM_UPDATE: case LVM_SETITEMSTATE: case LVM_SETITEMTEXTA:
+    case LVM_SETITEMCOUNT: case LVM_SORTITEMS: case LVM_SORTITEMSEX: case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case LVM_SETCOLUMNORDERARRAY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string LookOf(HWND h, UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT: return ctl::WindowText(h);
+    case BM_SETCHECK: case BM_SETSTATE: return std::to_string(SendMessageA(h, BM_GETSTATE, 0, 0));
+    case CB_SETCURSEL: return std::to_string(SendMessageA(h, CB_GETCURSEL, 0, 0));
+    case LB_SETCURSEL: return std::to_string(SendMessageA(h, LB_GETCURSEL, 0, 0));
+    default: return {};
+  }
+}
+
+// On a display the predefined controls show their state as it changes:
+// a message that changed what the control shows invalidates it.
+template <WNDPROC Proc>
+LRESULT ShowingChanges(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!ctl::Painting() || !MayChangeLook(msg)) return Proc(h, msg, wParam, lParam);
+  const std::string before = LookOf(h, msg);
+  const LRESULT r = Proc(h, msg, wParam, lParam);
+  if (IsWindow(h) && (LookOf(h, msg) != before || before.empty())) InvalidateRect(h, nullptr, TRUE);
+  return r;
+}
+
+}  // namespace
+
 void RegisterControlClasses(void (*add)(const char* name, WNDPROC proc, int wndExtra)) {
   const int ptr = static_cast<int>(sizeof(void*));
   add("#32770", &DefDlgProcA, DLGWINDOWEXTRA);
-  add("Button", &ctl::ButtonProc, ptr);
-  add("Edit", &ctl::EditProc, ptr);
-  add("Static", &ctl::StaticProc, ptr);
-  add("ListBox", &ctl::ListBoxProc, ptr);
-  add("ComboBox", &ctl::ComboBoxProc, ptr);
-  add(WC_LISTVIEWA, &ctl::ListViewProc, ptr);
+  add("Button", &ShowingChanges<&ctl::ButtonProc>, ptr);
+  add("Edit", &ShowingChanges<&ctl::EditProc>, ptr);
+  add("Static", &ShowingChanges<&ctl::StaticProc>, ptr);
+  add("ListBox", &ShowingChanges<&ctl::ListBoxProc>, ptr);
+  add("ComboBox", &ShowingChanges<&ctl::ComboBoxProc>, ptr);
+  add(WC_LISTVIEWA, &ShowingChanges<&ctl::ListViewProc>, ptr);
   add(WC_TREEVIEWA, &ctl::TreeViewProc, ptr);
   add(UPDOWN_CLASSA, &ctl::UpDownProc, ptr);
   add(PROGRESS_CLASSA, &ctl::ProgressProc, ptr);

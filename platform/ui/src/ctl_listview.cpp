@@ -8,6 +8,8 @@
 #include "ctl_paint.h"
 #include "gdi/gdi.h"
 #include "ui/imagelist.h"
+#include "ui/inspect.h"
+#include "ui/rect.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -1005,6 +1007,43 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace zui::ctl
 
 namespace zui {
+
+namespace {
+
+// The inspection's rows of a list view: the ones in sight, with the text
+// of their first column (empty where the parent supplies it), read from
+// the state without a message.
+void InspectListRows(HWND h, std::vector<InspectItem>* items) {
+  using namespace ctl;
+  char cls[32] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (lstrcmpiA(cls, WC_LISTVIEWA) != 0) return;
+  ListState* s = Get<ListState>(h);
+  if (!s) return;
+  RECT client;
+  GetClientRect(h, &client);
+  for (int row = 0; row < Count(s); ++row) {
+    RECT shown;
+    const RECT bounds = ItemRect(h, s, row, 0, LVIR_BOUNDS);
+    if (!IntersectRect(&shown, &bounds, &client)) continue;
+    const Row& r = s->rows[static_cast<std::size_t>(row)];
+    InspectItem item;
+    item.kind = "row";
+    item.index = row;
+    item.text = r.textCallback ? std::string() : r.texts[0];
+    item.state = r.state & (LVIS_SELECTED | LVIS_FOCUSED);
+    item.hot = (r.state & LVIS_SELECTED) != 0;
+    POINT a{shown.left, shown.top}, b{shown.right, shown.bottom};
+    ClientToScreen(h, &a);
+    ClientToScreen(h, &b);
+    item.rect = RECT{a.x, a.y, b.x, b.y};
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kListRowsInspected = (AddInspectItems(&InspectListRows), true);
+
+}  // namespace
 
 void SimulateListClick(HWND list, int item) {
   using namespace ctl;

@@ -244,8 +244,8 @@ int DebuggerInterface::addEventQuor2(int id, const std::uint8_t* d) {
       iss::ErrorStatus::setErrorCode(kInvalidArgument);
       return false;
     }
-    // The core compares by the operation; class and size do not change it.
-    out = {static_cast<std::uint8_t>(cond.operation), a, b, c};
+    out = {static_cast<std::uint32_t>(cond.cls), a, b, c, static_cast<std::uint32_t>(cond.operation),
+           static_cast<std::uint32_t>(cond.size)};
     return true;
   };
   CoreLock hold(instance_);
@@ -315,10 +315,12 @@ int DebuggerInterface::clearSeqClr(int id) {
 
 // -------------------------------------------------------- trigger links
 
-int DebuggerInterface::setTrigger(int number, int action, int count, const int* events) {
+int DebuggerInterface::setTrigger(int number, int action, int count, const int* events, bool together) {
   CoreLock hold(instance_);
+  // The trigger's number (16 bits) names its AND group; 0 is no group.
+  const std::uint32_t group = together ? 0x10000u | (static_cast<std::uint32_t>(number) & 0xFFFFu) : 0;
   for (int i = 0; i < count; ++i) {
-    if (!instance_->eventManager->linkTriggerAction(events[i], action)) return kInvalidArgument;
+    if (!instance_->eventManager->linkTriggerAction(events[i], action, group)) return kInvalidArgument;
     links_.push_back({static_cast<std::uint32_t>(number) * 65536u + static_cast<std::uint32_t>(i), events[i], action});
   }
   return kDone;
@@ -359,7 +361,7 @@ int DebuggerInterface::clearTrigger(int number) {
   // Every link of the trigger, gaps or not.
   std::vector<std::uint32_t> keys;
   for (const TriggerLink& link : links_)
-    if (link.key >> 16 == static_cast<std::uint32_t>(number)) keys.push_back(link.key);
+    if (link.key >> 16 == (static_cast<std::uint32_t>(number) & 0xFFFFu)) keys.push_back(link.key);
   for (std::uint32_t key : keys) removeLink(key);
   return kDone;
 }
@@ -406,6 +408,20 @@ int DebuggerInterface::createTriggerAction(const std::uint8_t* source, bool syst
   // The core keeps the info object.
   return system ? manager.createSystemTriggerAction(id, coreKind, info.release(), handle)
                 : manager.createUserTriggerAction(id, coreKind, info.release(), handle);
+}
+
+static_assert(stopcause::kStep == iss::StopReason::kStep && stopcause::kStopRequest == iss::StopReason::kStopRequest &&
+              stopcause::kBreakPoint == iss::StopReason::kBreakPoint && stopcause::kEvent == iss::StopReason::kEvent &&
+              stopcause::kDataEvent == iss::StopReason::kDataEvent &&
+              stopcause::kSequence == iss::StopReason::kSequence &&
+              stopcause::kTraceFull == iss::StopReason::kTraceFull && stopcause::kHalt == iss::StopReason::kHalt &&
+              stopcause::kFault == iss::StopReason::kFault && stopcause::kBreak == iss::StopReason::kBreak);
+
+std::uint32_t DebuggerInterface::stopCause() const {
+  if (running()) return 0;
+  const iss::StopReason r = instance_->execution->getStopReason();
+  if (r.causes == 0) return 0;
+  return (r.causes & 0xFFFFu) | (static_cast<std::uint32_t>(r.event) & 0xFFFFu) << 16;
 }
 
 void DebuggerInterface::setLogging(bool on) {
@@ -498,6 +514,10 @@ int DebuggerInterface::command(const std::uint8_t* block, void** reply, Status* 
     case command::kLoggingOff:
       replyOnError = false;
       setLogging(code == command::kLoggingOn);
+      break;
+    case command::kStopCause:
+      replyOnError = false;
+      Reply(reply, code, stopCause());
       break;
     default:
       return kInvalidArgument;

@@ -309,10 +309,11 @@ SIMFRONT_EXPORT int ClearSeqClr(int id, Status*) {
   SESSION_OR_FAIL();
   return s->clearSeqClr(id);
 }
-SIMFRONT_EXPORT int SetTrigger(int number, int action, int, int count, const int* events, int, Status*) {
+// The third argument 1 asks for the events together (an AND connection).
+SIMFRONT_EXPORT int SetTrigger(int number, int action, int together, int count, const int* events, int, Status*) {
   SESSION_OR_FAIL();
   if (count > 0 && !events) return kInvalidArgument;
-  return s->setTrigger(number, action, count, events);
+  return s->setTrigger(number, action, count, events, together == 1);
 }
 SIMFRONT_EXPORT int SetTriggerQuor(int key, int event, int action, int, Status*) {
   SESSION_OR_FAIL();

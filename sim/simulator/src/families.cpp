@@ -91,11 +91,15 @@ class DebuggerInterfaceVorn : public DebuggerInterface {
   }
   const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
 
-  // Like the base run, and a run that starts at a break point starts nothing.
+  // Like the base run, and a run that starts at a break point starts
+  // nothing: the stop is that break point's.
   void go(Status* status) override {
     if (running()) return;
     beginExecution();
-    if (instance_->breakPointList->isBreak(instance_->programCounter->read())) return;
+    if (iss::BreakPoint* b = instance_->breakPointList->findAt(instance_->programCounter->read())) {
+      instance_->execution->noteBreakPointStop(b->getNumber());
+      return;
+    }
     startRun(status);
   }
 

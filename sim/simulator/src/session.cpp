@@ -463,6 +463,7 @@ void DebuggerInterface::resetCore() {
   in.triggerActionManager->resetUserTriggerActionAll();
   in.programCounter->reset();
   in.triggerActionManager->resetUserTriggerActionAll();
+  in.execution->clearStopReason();
   for (int i = 0; in.controllerMap && i < in.controllerMap->getCount(); ++i)
     if (iss::IssObject* o = in.controllerMap->at(i)) o->reset();
 }

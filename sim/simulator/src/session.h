@@ -105,13 +105,16 @@ class DebuggerInterface {
   int setSeqClr(int id, int count1, const int* events1, int count2, const int* events2);
   int clearSeq(int id);
   int clearSeqClr(int id);
-  int setTrigger(int number, int action, int count, const int* events);
+  // together: the action runs only when every event is hit in one instruction.
+  int setTrigger(int number, int action, int count, const int* events, bool together = false);
   int setTriggerQuor(int key, int event, int action);
   int clearTrigger(int number);
   int clearTriggerQuor(int key);
   // Trigger actions and the extension requests.
   int createTriggerAction(const std::uint8_t* record, bool system);
   int command(const std::uint8_t* request, void** reply, Status* status);
+  // The value of Command's stop-cause reply.
+  std::uint32_t stopCause() const;
   // Trace (trace.cpp).
   int setTraceMode(int mode);
   int getTraceMode(int* mode);

@@ -2,11 +2,10 @@
 // debugger's target, over TetherVirt's protocol manager.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "tethercommon/events.h"
-#include "tethervirt/companions.h"
-#include "tethervirt/tethermansim.h"
 #include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
@@ -21,6 +20,8 @@
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
+#include "tethervirt/companions.h"
+#include "tethervirt/tethermansim.h"
 
 class CTetherHere : public CTetherObject,
                     public CTetherProgram,
@@ -112,15 +113,15 @@ class CTetherHere : public CTetherObject,
   int SetBreakMap(int area, ULONG* start, LONG* size, int restore) override;
   int GetBreakMapResult() override { return emuinf_[19]; }
 
-  // CTetherEvent
-  int SetEvent(CTetherEventObject* event) override { return events_.SetEvent(event); }
-  int ClearEvent(CTetherEventRequest* request) override { return events_.ClearEvent(request); }
+  // CTetherEvent (the numbers of hardware breaks are kept for the stop bits)
+  int SetEvent(CTetherEventObject* event) override;
+  int ClearEvent(CTetherEventRequest* request) override;
   int SetSequence(CTetherEventConnect* connection) override { return events_.SetSequence(connection); }
   int SetTriggerGroup(CTetherEventGroup* group) override { return events_.SetTriggerGroup(group); }
   int SetTrigger(CTetherEventRequest* request) override { return events_.SetTrigger(request); }
   int ClearTrigger(CTetherEventRequest* request) override { return events_.ClearTrigger(request); }
   int GetEventCount(int kind) override { return events_.GetEventCount(kind); }
-  int ClearAllEvents(int all) override { return events_.ClearAllEvents(all); }
+  int ClearAllEvents(int all) override;
 
   // CTetherTrace
   int ReadTrace(int start) override;
@@ -155,6 +156,11 @@ class CTetherHere : public CTetherObject,
   int ClearRamMonitorMap(int) override { return 0; }
   int SetRamTraceStop(int, void*) override { return 0; }
 
+  // The stop bits of the last stop (GetCpuStatus): 0x4 hardware break, 0x8
+  // software break, 0x40 data event, 0x80 event, 0x100 stop request, 0x200
+  // trace full, 0x800 fault, 0x10000 sequence; 0 for a step or a halt.
+  int StopBits();
+
   // The result the settings file's "ErrorCode" section reports for r.
   int RemapError(int r) const;
   int LastResult() const { return last_; }
@@ -181,4 +187,5 @@ class CTetherHere : public CTetherObject,
   CallbackFunction callback_ = nullptr;
   int last_ = 0;
   tethercommon::EventService events_;
+  std::set<int> hardBreaks_;  // event numbers (16 bits) set as hardware breaks
 };

@@ -6,9 +6,10 @@
 
 #include "addin/interfaces.h"
 #include "here.h"
-#include "tethercommon/objectforms.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "simfront/simfront.h"
+#include "tethercommon/objectforms.h"
 #include "tetherif/objectsettings.h"
 #include "win/module.h"
 
@@ -165,7 +166,57 @@ int CTetherHere::GetTargetProcessorNames(CStringArray& names) {
 
 int CTetherHere::GetRunFlag() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus() & 1) : 0; }
 
-int CTetherHere::GetCpuStatus() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus()) : 0; }
+int CTetherHere::GetCpuStatus() {
+  if (!tab_.status) return 0;
+  const int status = static_cast<int>(tab_.status->GetCpuStatus());
+  return status & 1 ? status : status | StopBits();
+}
+
+int CTetherHere::StopBits() {
+  std::uint8_t request[8] = {0, 0, static_cast<std::uint8_t>(simfront::command::kStopCause),
+                             static_cast<std::uint8_t>(simfront::command::kStopCause >> 8)};
+  void* out = nullptr;
+  man_->command(0, request, &out);
+  auto* reply = static_cast<simfront::RequestReply*>(out);
+  if (!reply) return 0;
+  const std::uint32_t causes = reply->value & 0xFFFF;
+  const int event = static_cast<int>(reply->value >> 16);
+  delete reply;
+  int bits = 0;
+  if (causes & simfront::stopcause::kBreakPoint) bits |= 0x8;
+  if (causes & simfront::stopcause::kEvent) bits |= hardBreaks_.count(event) ? 0x4 : 0x80;
+  if (causes & simfront::stopcause::kDataEvent) bits |= hardBreaks_.count(event) ? 0x4 : 0x40;
+  if (causes & simfront::stopcause::kSequence) bits |= 0x10000;
+  if (causes & simfront::stopcause::kBreak) bits |= 0x80;
+  if (causes & simfront::stopcause::kTraceFull) bits |= 0x200;
+  if (causes & simfront::stopcause::kStopRequest) bits |= 0x100;
+  if (causes & simfront::stopcause::kFault) bits |= 0x800;
+  return bits;
+}
+
+// ---- events
+
+int CTetherHere::SetEvent(CTetherEventObject* event) {
+  const int r = events_.SetEvent(event);
+  if (event && r >= 0) {
+    if (event->kind == 1 || event->kind == 5)
+      hardBreaks_.insert(event->number & 0xFFFF);
+    else
+      hardBreaks_.erase(event->number & 0xFFFF);
+  }
+  return r;
+}
+
+int CTetherHere::ClearEvent(CTetherEventRequest* request) {
+  const int r = events_.ClearEvent(request);
+  if (request && request->type == 0 && r >= 0) hardBreaks_.erase(request->number & 0xFFFF);
+  return r;
+}
+
+int CTetherHere::ClearAllEvents(int all) {
+  hardBreaks_.clear();
+  return events_.ClearAllEvents(all);
+}
 
 int CTetherHere::GetStatus(int kind) {
   if (!tab_.status) return 0;

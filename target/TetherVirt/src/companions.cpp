@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "oleaut/safearray.h"
+#include "addin/notifysend.h"
 #include "oleaut/variant.h"
-#include "oleaut/bstr.h"
 #include "tethervirt/tethermansim.h"
 #include "ui/queue.h"
 
@@ -18,7 +17,7 @@ namespace {
 using simfront::Status;
 using simfront::Word;
 constexpr int kMapAreas = 256;
-constexpr UINT kTraceUploaded = 0x1C00;
+constexpr LONG kTraceUploaded = 0x2301;  // the notification to the debugger server
 
 // Simulator byte order: access size 1 swaps byte pairs, 2 reverses groups
 // of four; whole units only.
@@ -335,24 +334,11 @@ int TraceMan::Dispatch(int request, HWND window) {
   client_->progress[2] = 0;
   client_->progress[3] = n - 1;
   SetMarkFrame(mark);
-  SAFEARRAYBOUND bound{2, 0};
-  SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
-  if (!array) return 0;
-  VARIANT item;
-  VariantInit(&item);
-  item.vt = VT_I4;
-  item.lVal = 0x2301;
-  LONG index = 0;
-  SafeArrayPutElement(array, &index, &item);
-  item.vt = VT_BSTR;
-  item.bstrVal = zo::BstrFromAnsi("PilotHubLib");
-  index = 1;
-  SafeArrayPutElement(array, &index, &item);
-  VariantClear(&item);
-  BOOL posted = PostMessageA(window, kTraceUploaded, reinterpret_cast<WPARAM>(array), 0);
-  // Not delivered: nobody else will release the array.
-  if (!posted) SafeArrayDestroy(array);
-  return posted ? 1 : 0;
+  // The array {0x2301, "PilotHubLib"} in the form the host takes its named
+  // notifications in (a heap VARIANT holding it); a bare array would be
+  // freed by the host as something it is not.
+  if (!window) return 0;
+  return zaddin::PostNamedNotify(window, 0, kTraceUploaded, {"PilotHubLib"}, nullptr) ? 1 : 0;
 }
 
 int TraceMan::StoreTraceData(const unsigned char* data, int first, int count) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/notifysend.h"
 #include "fakehost.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -169,22 +170,14 @@ TEST_F(SimCompanionTest, UploadStoresFramesAndPostsTheEnd) {
   int mark = 0;
   EXPECT_EQ(4, trace().GetMarkFrame(mark));
 
+  // The end goes to the debugger server as the host's named notification.
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, w.window, 0x1C00, 0x1C00, PM_REMOVE));
-  auto* array = reinterpret_cast<SAFEARRAY*>(msg.wParam);
-  ASSERT_NE(array, nullptr);
-  VARIANT item;
-  VariantInit(&item);
-  LONG index = 0;
-  ASSERT_EQ(S_OK, SafeArrayGetElement(array, &index, &item));
-  EXPECT_EQ(VT_I4, item.vt);
-  EXPECT_EQ(0x2301, item.lVal);
-  index = 1;
-  ASSERT_EQ(S_OK, SafeArrayGetElement(array, &index, &item));
-  ASSERT_EQ(VT_BSTR, item.vt);
-  EXPECT_EQ("PilotHubLib", zo::AnsiFromBstr(item.bstrVal));
-  VariantClear(&item);
-  SafeArrayDestroy(array);
+  zaddin::NamedNotify note;
+  ASSERT_TRUE(zaddin::TakeNamedNotify(msg.wParam, msg.lParam, note));
+  EXPECT_EQ(0x2301, note.id);
+  EXPECT_EQ(std::vector<std::string>{"PilotHubLib"}, note.names);
+  EXPECT_EQ(VT_EMPTY, note.value.vt);
 
   EXPECT_EQ(2, trace().Dispatch(3, w.window));
   EXPECT_FALSE(PeekMessageA(&msg, w.window, 0, 0, PM_REMOVE));

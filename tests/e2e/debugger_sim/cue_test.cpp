@@ -134,15 +134,14 @@ TEST_F(CueScriptOnSimulator, TheScriptsStepsEndWhereTheMenusDo) {
   EXPECT_EQ(t_["cue.stop.counter"], "45") << context_;
 }
 
-// At the last break (spin's line) the run-status panes show the stop.  The
-// simulator reports only stopped (0x8000) or running (0x8001), so no stop
-// cause bit is set and the stop-cause pane shows its seven blank fields
-// with the no-cause tip.
+// At the last break (spin's line) the run-status panes show the stop: the
+// software break's bit (0x8) and its letter in the stop-cause pane's
+// second field, with its tip.
 TEST_F(CueScriptOnSimulator, AtABreakTheRunStatusPanesShowTheStop) {
   EXPECT_EQ(t_["cue.last.line"], std::to_string(kLineSpin)) << context_;
-  EXPECT_EQ(t_["cue.cpustatus"], "0x8000");
-  EXPECT_EQ(t_["cue.stopfactor"], "[" + std::string(16, ' ') + "]") << context_;
-  EXPECT_EQ(t_["cue.stopfactor.tip"], "No stop cause");
+  EXPECT_EQ(t_["cue.cpustatus"], "0x8008");
+  EXPECT_EQ(t_["cue.stopfactor"], "[  S" + std::string(12, ' ') + "]") << context_;
+  EXPECT_EQ(t_["cue.stopfactor.tip"], "Software break");
   EXPECT_EQ(t_["cue.cpu"], "[STOP]");
   EXPECT_EQ(t_["cue.cpu.tip"], "The program is stopped");
 }

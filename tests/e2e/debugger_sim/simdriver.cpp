@@ -718,6 +718,8 @@ void RunScript() {
     RunDebuggerTree();
   else if (script == "crossmodule")
     RunCrossModule();
+  else if (script == "events")
+    RunEventRoad();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -48,6 +48,8 @@ std::string MemoryHex(LONG address, LONG count);
 LONG Pc();
 LONG Register(const char* name);
 LONG LineAt(LONG address);
+// The eight bytes at an address, as the memory command reads them.
+CComVariant CodeBytes(LONG address);
 LONG EnvNumber(const char* name);
 // The lines of an output page (tab) of the output window.
 std::vector<std::string> TabLines(const char* tab);
@@ -84,5 +86,7 @@ void RunSourceHints();
 void RunCueScript();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
+// Event points, hardware breaks, connections and the trace (simevents.cpp).
+void RunEventRoad();
 
 }  // namespace simdriver

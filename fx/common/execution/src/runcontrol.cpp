@@ -252,8 +252,10 @@ HRESULT CExecutionFunctionVorn::DoGoToAddress(LONG address) {
   const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(address)});
   if (FAILED(set)) return WithoutLowByte(set);
   runTo_ = address;
+  goToTarget_ = address;
   const HRESULT hr = DoGo();
   runTo_ = -1;
+  if (FAILED(hr)) goToTarget_ = -1;
   if (hr == S_OK && !OnOwnerThread()) return WaitForStop();
   return hr;
 }

@@ -26,6 +26,8 @@ bool CExecutionFunctionVorn::TargetRuns() const {
 void CExecutionFunctionVorn::MarkRunStarted() {
   stopSignal_.Reset();
   runPending_ = 1;
+  stoppedAtGoTo_ = false;
+  if (runTo_ == -1) goToTarget_ = -1;  // another run than GoToAddress's
   if (TargetRuns()) {
     ClearFrames();
     if (!unloading_) Notify(kNotifyRunStart, CComVariant(), CComVariant());
@@ -48,6 +50,12 @@ HRESULT CExecutionFunctionVorn::ProcessStop(LONG force) {
   if (!detached_) Command(pilothub::IID_IRegisterCommand, "RefreshRegisters", {});
   runPending_ = 0;
   RebuildCallStack();
+  stoppedAtGoTo_ = false;
+  if (goToTarget_ != -1) {
+    LONG pc = -1;
+    stoppedAtGoTo_ = RefreshPC(&pc) == S_OK && pc == goToTarget_;
+    goToTarget_ = -1;
+  }
   if (!unloading_ && partners_.LoadPending() == 0) {
     if (!detached_) Notify(kNotifyStopped, CComVariant(static_cast<LONG>(resetFlag_ | (stepFlag_ << 1))),
                                      CComVariant());
@@ -76,10 +84,14 @@ HRESULT CExecutionFunctionVorn::DoGetStopCount(LONG* count) {
   return S_OK;
 }
 
+// The target's bits; a software break at the address a GoToAddress ran to
+// is reported as that address reached (0x20 for 0x8).
 HRESULT CExecutionFunctionVorn::DoGetCpuStatus(LONG* count) {
   CTetherStatus* status = partners_.Get<CTetherStatus>(kTetherStatus);
   if (!status) return kStopRefused;
-  if (count) *count = status->GetCpuStatus();
+  LONG bits = status->GetCpuStatus();
+  if (stoppedAtGoTo_ && !(bits & 1) && (bits & 0x8)) bits = (bits & ~0x8) | 0x20;
+  if (count) *count = bits;
   return S_OK;
 }
 

@@ -298,6 +298,8 @@ class ISS_API BreakPointList {
   int getCount() const { return static_cast<int>(list_.size()); }
   BreakPoint* get(int i) const { return list_[i].get(); }
   bool isBreak(Address pc) const;
+  // The first break point at pc; null when none.
+  BreakPoint* findAt(Address pc) const;
 
  private:
   std::vector<std::unique_ptr<BreakPoint>> list_;
@@ -1000,8 +1002,9 @@ class ISS_API TriggerActionManager {
   using Callback = void (*)(void* user, int id, std::uint32_t v1, std::uint32_t v2, std::uint32_t v3);
   void setCallback(Callback callback, void* user) { callback_ = callback, callbackUser_ = user; }
   // Carries out the action (on the core's thread during a run); a stopped
-  // action does nothing.
-  void execute(int id);
+  // action does nothing.  A break it makes is reported with cause (a
+  // StopReason bit) and origin (the event behind it, -1 none).
+  void execute(int id, std::uint32_t cause = 0, int origin = -1);
 
  private:
   void stream(TriggerAction& action, std::uint32_t count);
@@ -1016,32 +1019,37 @@ class ISS_API TriggerActionManager {
 };
 
 // --------------------------------------------------------------- events
-// Kinds: 0 data value, 1 data access, 2 execution address, 3 general,
+// Kinds: 0 data read, 1 data write, 2 execution address, 3 general (any
+// access: the PC before an instruction, the address of a load or store),
 // 4 register, 5 sequence, 6 sequence clear.
 #pragma pack(push, 1)
-struct ConditionRecord {  // code and values A, B, C
-  std::uint8_t code;
-  std::uint32_t a, b, c;
+// A comparison of a value v with B and C after both lose the bits set in
+// the mask A.  Operators: 0 any, 1 ==, 2 !=, 3 >=, 4 >, 5 <=, 6 <.  Class 1:
+// v op B; class 2 (inside): v op B and v size C; class 3 (outside): v op B
+// or v size C.  Any other class matches nothing.
+struct ConditionRecord {
+  std::uint32_t cls, a, b, c, operation, size;
 };
 struct EventInfoAddress {  // kind 2
   std::uint32_t passCount;
   ConditionRecord condition;
 };
-struct EventInfoGeneral {  // kinds 0, 1, 3: 53 bytes with the packing below
+// Kinds 0, 1, 3; combination: the access size in bytes (0 any size).
+struct EventInfoGeneral {
   std::uint32_t passCount;
   std::uint8_t combination;
-  ConditionRecord first;
-  ConditionRecord second;
-  std::uint8_t pad[22];
+  ConditionRecord first;   // on the address (or the PC)
+  ConditionRecord second;  // on the value read or written
 };
 #pragma pack(pop)
+static_assert(sizeof(ConditionRecord) == 24 && sizeof(EventInfoGeneral) == 53);
 struct EventInfoRegister {  // kind 4
   std::uint32_t passCount;
   std::uint32_t group;
   std::string name;
   ConditionRecord condition;
 };
-struct EventInfoSequence {  // kind 5: ids in order; kind 6: two lists
+struct EventInfoSequence {  // kind 5: the ids in order; kind 6: the clearing events, the sequences they restart
   std::vector<int> first;
   std::vector<int> second;
 };
@@ -1051,7 +1059,8 @@ class ISS_API Event {
   Event(int id, int kind) : id_(id), kind_(kind) {}
   int getId() const { return id_; }
   int getKind() const { return kind_; }
-  void setTriggerAction(int action) { action_ = action; }  // -1 none
+  // -1 none; a new action also leaves any AND group.
+  void setTriggerAction(int action) { action_ = action, andGroup = 0; }
   int getTriggerAction() const { return action_; }
   std::uint32_t passCount = 1, remaining = 1;
   std::uint8_t combination = 0;
@@ -1060,15 +1069,20 @@ class ISS_API Event {
   std::string registerName;
   EventInfoSequence sequence;
   std::size_t sequenceStep = 0;
+  // Not 0: the action runs only when every event of the group was hit in
+  // one instruction.
+  std::uint32_t andGroup = 0;
+  // Hit in the current instruction (AND groups), and whether by a data access.
+  bool hitNow = false, hitByData = false;
 
  private:
   int id_, kind_;
   int action_ = -1;
 };
 
-// Condition codes: 0 equal A, 1 not equal, 2 in [B, C], 3 outside [B, C],
-// 4 any; A is compared with the masked value when C is used as a mask.
 ISS_API bool MatchCondition(const ConditionRecord& condition, std::uint32_t value);
+// Whether the condition takes any value (operator 0 of class 1).
+ISS_API bool IsAnyCondition(const ConditionRecord& condition);
 
 class ISS_API EventManager {
  public:
@@ -1076,18 +1090,24 @@ class ISS_API EventManager {
   int createEvent(int id, int kind, const void* info);
   int deleteEvent(int id);  // 1 deleted, 0 unknown
   int deleteEventAll();
-  int linkTriggerAction(int event, int action);  // non-zero on success
+  // Non-zero on success; andGroup not 0 puts the event into that AND group.
+  int linkTriggerAction(int event, int action, std::uint32_t andGroup = 0);
   Event* getEvent(int id) const;
   void setRelation(InstanceInfo* instance) { instance_ = instance; }
-  // Called by the bus; answer whether the run is to stop.
+  // Called by the run loop as an instruction begins (and, unless it is the
+  // first of a run, with its PC), by the bus for each load and store, and
+  // after the instruction.
+  void beginInstruction();
   void onExecute(Address pc);
-  void onData(Address address, std::uint32_t value, bool write);
+  void onData(Address address, std::uint32_t value, int size, bool write);
   void onRegisterStep();
   void restartSequences();
   bool empty() const { return events_.empty(); }
 
  private:
-  void hit(Event& e);
+  void hit(Event& e, bool byData);
+  // The action of an event (or a sequence) that fired.
+  void fire(int action, std::uint32_t cause, int origin);
   std::map<int, std::unique_ptr<Event>> events_;
   InstanceInfo* instance_ = nullptr;
 };
@@ -1126,6 +1146,26 @@ class ISS_API ProgramCounter {
   InstanceInfo* instance_;
 };
 
+// Why the last run ended: a set of causes and the event behind an event
+// break.
+struct StopReason {
+  enum : std::uint32_t {
+    kStep = 0x1,         // the step count (or the step budget) ran out
+    kStopRequest = 0x2,  // stop() from outside the run
+    kBreakPoint = 0x4,   // a break point of the BreakPointList
+    kEvent = 0x8,        // a break action of an event hit by the PC
+    kDataEvent = 0x10,   // a break action of an event hit by a load or store
+    kSequence = 0x20,    // a break action of a completed sequence
+    kTraceFull = 0x40,   // the trace buffer filled with full break on
+    kHalt = 0x80,        // a halt instruction or a standby mode
+    kFault = 0x100,      // an instruction or access the processor refuses
+    kBreak = 0x200,      // a break action run without an event
+  };
+  std::uint32_t causes = 0;
+  int breakPoint = -1;  // number of the break point
+  int event = -1;       // id of the event or sequence whose action broke
+};
+
 class ISS_API Execution {
  public:
   enum Status { kRunning = 1, kStopped = 3 };
@@ -1138,22 +1178,37 @@ class ISS_API Execution {
   // Runs count instructions (or until a stop) on the caller's thread.
   int executeStepAddress(std::uint32_t count, Address address);
   // Any thread: the run ends before the next instruction.
-  void stop() { stopRequest_.store(true); }
+  void stop() {
+    userStop_.store(true);
+    stopRequest_.store(true);
+  }
   // 0: no limit.
   void setStepBudget(std::uint64_t steps) { budget_ = steps; }
   void setStepper(std::unique_ptr<IStepper> stepper);
   IStepper* stepper() const { return stepper_.get(); }
-  // Called by trigger actions and the trace on the core's thread.
-  void requestBreak() { stopRequest_.store(true); }
+  // Called by trigger actions, the trace and the steppers on the core's
+  // thread: the run ends before the next instruction; cause is a
+  // StopReason bit, id the event or break point behind it.
+  void requestBreak(std::uint32_t cause = StopReason::kBreak, int id = -1);
+  // The reason of the last run that ended (empty after clearStopReason).
+  StopReason getStopReason() const { return reason_; }
+  void clearStopReason() { reason_ = StopReason{}; }
+  // A run the front does not start because a break point lies at the PC:
+  // the stop is that break point's.
+  void noteBreakPointStop(int number) { reason_ = StopReason{StopReason::kBreakPoint, number, -1}; }
   void join();
 
  private:
   bool begin();
-  void run(std::uint64_t limit, bool skipFirstBreak);
+  // A step passes the break points and events at its first instruction; a
+  // free run passes only the break points there.
+  void run(std::uint64_t limit, bool step);
   InstanceInfo* instance_;
   std::unique_ptr<IStepper> stepper_;
   std::atomic<int> status_{kStopped};
-  std::atomic<bool> stopRequest_{false};
+  std::atomic<bool> stopRequest_{false}, userStop_{false};
+  // Written by the run's thread while it runs, read once it has ended.
+  StopReason reason_;
   std::uint64_t budget_ = 0;
   std::thread thread_;
   std::shared_ptr<std::atomic<bool>> threadDone_;

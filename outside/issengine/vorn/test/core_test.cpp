@@ -19,21 +19,7 @@ namespace {
 
 class VornCore : public vorntest::VornTest {};
 
-struct RunDone {
-  std::mutex m;
-  std::condition_variable cv;
-  int calls = 0;
-  static void Callback(void* p) {
-    auto* self = static_cast<RunDone*>(p);
-    std::lock_guard<std::mutex> hold(self->m);
-    ++self->calls;
-    self->cv.notify_all();
-  }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return calls > 0; });
-  }
-};
+using vorntest::RunDone;
 
 TEST_F(VornCore, BreakPointAtTheReturnStopsAFreeRun) {
   Bytes(kCode, {0x47, 0x00, 0x30, 0x00, 0x00, 0x1D, 0x00, 0x01, 0xFE, 0x00, 0x68, 0xFE});  // ...; JR $

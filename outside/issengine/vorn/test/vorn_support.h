@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,23 @@
 namespace vorntest {
 
 constexpr iss::Address kCode = 0xFE0000;  // VornD2's program area
+
+// The end of a free run, waited for on the test's thread.
+struct RunDone {
+  std::mutex m;
+  std::condition_variable cv;
+  int calls = 0;
+  static void Callback(void* p) {
+    auto* self = static_cast<RunDone*>(p);
+    std::lock_guard<std::mutex> hold(self->m);
+    ++self->calls;
+    self->cv.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return calls > 0; });
+  }
+};
 
 inline const mnemo_testsupport::LineAssemblerApi& LineAssembler() {
   static const mnemo_testsupport::LineAssemblerApi api = [] {

@@ -3,10 +3,11 @@
 // context between StartPage and EndPage; tests read the jobs with
 // zgdi::PrintJobs.
 //
-// A job started with an output file in its DOCINFO, or while raster mode is
-// on, also draws its pages through the raster back end into a PDF, one PDF
-// page per StartPage/EndPage.  EndDoc writes it (atomically) to the output
-// file, or when none is named to "<TEMP>\<document name>.pdf" (characters
+// A job started with an output file in its DOCINFO (or on a printer context
+// whose CreateDC output named a file rather than a port), or while raster
+// mode is on, also draws its pages through the raster back end into a PDF,
+// one PDF page per StartPage/EndPage.  EndDoc writes it (atomically) to the
+// output file, or when none is named to "<TEMP>\<document name>.pdf" (characters
 // a file name cannot hold become "_"; no name gives "Untitled.pdf").
 // AbortDoc writes nothing.
 #pragma once

@@ -9,9 +9,11 @@
 #include "mfc/doc.h"
 #include "mfc/globals.h"
 #include "mfc/wnd.h"
+#include "win/globalmem.h"
 #include "win/kernel.h"
 
 class CWinApp;
+class CPrintDialog;
 
 using AFX_THREADPROC = UINT (*)(LPVOID);
 
@@ -199,7 +201,13 @@ class CWinApp : public CWinThread {
 
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
+  // The print-setup dialog over the application's printer settings.
   afx_msg void OnFilePrintSetup();
+  // Runs a print dialog from the application's printer settings and keeps
+  // what it chose (the handles then belong to the application).
+  INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  HGLOBAL m_hDevMode;
+  HGLOBAL m_hDevNames;
   afx_msg void OnAppExit();
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);

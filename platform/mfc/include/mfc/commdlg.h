@@ -1,7 +1,7 @@
 // The common dialogs of the framework over the shell layer's dialogs
 // (shell/commdlg.h): CFileDialog, CColorDialog, CFontDialog, CPrintDialog,
 // CPageSetupDialog.  DoModal answers IDOK or IDCANCEL; the answer comes from
-// the shell layer's queues (zsh::Queue...Answer).
+// the shell layer's queues (zsh::Queue...Answer) or its dialog windows.
 #pragma once
 
 #include "mfc/cstring.h"
@@ -43,10 +43,14 @@ class CFileDialog : public CCommonDialog {
 
  protected:
   // Called for the chosen name; TRUE refuses it and the dialog stays open
-  // (the next queued answer is taken).
+  // (with queued answers: the next one is taken).
   virtual BOOL OnFileNameOK();
-  // Called when the answer chose another filter than the one shown first.
+  // Called when the person chose another file type (with queued answers:
+  // when the answer chose another filter than the one shown first).
   virtual void OnTypeChange();
+  // Called once the window has laid out its controls (not with queued
+  // answers).
+  virtual void OnInitDone();
 
   BOOL m_bOpenFileDialog;
   CString m_strFilter;  // the filter with '|' turned into NULs
@@ -54,6 +58,12 @@ class CFileDialog : public CCommonDialog {
   CString m_strTitle;
   char m_szFileName[MAX_PATH * 4];
   char m_szFileTitle[64];
+
+ private:
+  // While the window runs the object is its child dialog (the template's,
+  // or an empty one): the child's messages reach the message map, and the
+  // dialog's notices reach OnFileNameOK and OnTypeChange.
+  static UINT_PTR FrameworkHook(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 class CColorDialog : public CCommonDialog {

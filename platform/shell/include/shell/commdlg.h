@@ -1,9 +1,11 @@
-// Common dialogs without a screen: file open and save, folder browser,
-// colour, font, print and page setup.  Each shown dialog is recorded and
-// answered from a queue that tests fill (zsh::Queue...Answer).  With no
-// queued answer the dialog is cancelled (FALSE, CommDlgExtendedError 0)
-// and, in tests, the test fails with the dialog's title through
-// zui::ReportTestFailure, as for message boxes.
+// Common dialogs: file open and save, folder browser, colour, font, print
+// and page setup.  Each shown dialog is recorded.  A queued answer
+// (zsh::Queue...Answer, filled by tests) comes first.  Without one, the
+// dialog is a modal window built from the window system's controls (ids
+// in shell/dlgs.h) when a test's modal hook drives it or a person answers
+// it (zui::PersonAnswers); otherwise it is cancelled (FALSE,
+// CommDlgExtendedError 0) and, in tests, the test fails with the dialog's
+// title through zui::ReportTestFailure, as for message boxes.
 #pragma once
 
 #include <optional>
@@ -73,14 +75,22 @@ using LPOPENFILENAMEA = OPENFILENAMEA*;
 #define OFN_LONGNAMES 0x00200000
 #define OFN_ENABLESIZING 0x00800000
 
-// An explorer-style dialog with OFN_ENABLETEMPLATE and OFN_ENABLEHOOK gets
-// the template lpTemplateName of hInstance as a child dialog whose procedure
-// is lpfnHook (WM_INITDIALOG carries the OPENFILENAMEA).  Each chosen answer
-// is offered to it as WM_NOTIFY CDN_FILEOK; a non-zero DWLP_MSGRESULT
-// refuses it and the dialog stays open (the next queued answer is taken).
+// A dialog with OFN_ENABLEHOOK gets a child dialog whose procedure is
+// lpfnHook (WM_INITDIALOG carries the OPENFILENAMEA): the template
+// lpTemplateName of hInstance with OFN_ENABLETEMPLATE, else an empty one.
+// The window places it below its own controls.  The child hears WM_NOTIFY
+// CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_TYPECHANGE (after
+// nFilterIndex changed), CDN_HELP and CDN_FILEOK, which comes with the
+// chosen names in lpstrFile; a non-zero DWLP_MSGRESULT refuses them and the
+// dialog stays open (with queued answers: the next one is taken; there the
+// child stands alone and only a template makes one).
 #define CDN_FIRST (0U - 601U)
 #define CDN_INITDONE (CDN_FIRST - 0x0000)
+#define CDN_SELCHANGE (CDN_FIRST - 0x0001)
+#define CDN_FOLDERCHANGE (CDN_FIRST - 0x0002)
+#define CDN_HELP (CDN_FIRST - 0x0004)
 #define CDN_FILEOK (CDN_FIRST - 0x0005)
+#define CDN_TYPECHANGE (CDN_FIRST - 0x0006)
 struct OFNOTIFYA {
   NMHDR hdr;
   OPENFILENAMEA* lpOFN;
@@ -90,6 +100,9 @@ using OFNOTIFY = OFNOTIFYA;
 
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
+#ifndef CDERR_FINDRESFAILURE
+#define CDERR_FINDRESFAILURE 0x0006
+#endif
 #define FNERR_BUFFERTOOSMALL 0x3003
 #define FNERR_INVALIDFILENAME 0x3002
 
@@ -194,6 +207,7 @@ using DEVMODE = DEVMODEA;
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 #define DMPAPER_LETTER 1
+#define DMPAPER_LEGAL 5
 #define DMPAPER_A4 9
 
 struct PRINTDLGA {
@@ -288,8 +302,17 @@ using BROWSEINFO = BROWSEINFOA;
 #define BIF_STATUSTEXT 0x00000004
 #define BIF_EDITBOX 0x00000010
 #define BIF_NEWDIALOGSTYLE 0x00000040
+// The callback lpfn hears BFFM_INITIALIZED and BFFM_SELCHANGED (lParam: the
+// item list, valid during the call); it may send the dialog
+// BFFM_SETSELECTIONA (wParam TRUE, lParam the path), BFFM_ENABLEOK and
+// BFFM_SETSTATUSTEXTA.
 #define BFFM_INITIALIZED 1
 #define BFFM_SELCHANGED 2
+#define BFFM_SETSTATUSTEXTA (WM_USER + 100)
+#define BFFM_ENABLEOK (WM_USER + 101)
+#define BFFM_SETSELECTIONA (WM_USER + 102)
+#define BFFM_SETSELECTION BFFM_SETSELECTIONA
+#define BFFM_SETSTATUSTEXT BFFM_SETSTATUSTEXTA
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
@@ -344,12 +367,18 @@ struct PrintAnswer {
   WORD fromPage = 0, toPage = 0;  // with PD_PAGENUMS
   WORD copies = 1;
   short orientation = DMORIENT_PORTRAIT;
+  short paper = DMPAPER_LETTER;
+  // The PDF file the printer writes; "": the document's name in the
+  // temporary folder (see gdi/print.h).  The device names' output then
+  // names it, and the printer context returned writes there.
+  std::string output;
 };
 void QueuePrintAnswer(PrintAnswer answer);
 struct PageSetupAnswer {
   bool ok = true;
   RECT margins{1000, 1000, 1000, 1000};  // in the dialog's units
   short orientation = DMORIENT_PORTRAIT;
+  short paper = DMPAPER_LETTER;  // DMPAPER_LETTER, DMPAPER_LEGAL or DMPAPER_A4
 };
 void QueuePageSetupAnswer(PageSetupAnswer answer);
 
@@ -367,6 +396,10 @@ struct CommonDialogRecord {
   bool answered = false;
 };
 std::vector<CommonDialogRecord> CommonDialogLog();
+// Whether the next file dialog shows its window (no answer is queued and a
+// modal hook or a person answers it): the framework's file dialog then
+// follows the window through its own hook.
+bool NextFileDialogShowsWindow();
 // Forgets the log and every queued answer.
 void ClearCommonDialogs();
 

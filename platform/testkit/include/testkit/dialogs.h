@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/messages.h"
 #include "ui/msgbox.h"
 
 namespace zt {
@@ -35,5 +37,25 @@ class ModalHookScope {
   ModalHookScope(const ModalHookScope&) = delete;
   ModalHookScope& operator=(const ModalHookScope&) = delete;
 };
+
+// A child dialog's template (WS_CHILD | DS_CONTROL, 100 x 20 units) that
+// holds one check box, as a caller of a file dialog gives.
+inline zui::DLGDEF ChildTemplateWithCheckBox(WORD id, const char* text) {
+  zui::DLGDEF d;
+  d.style = WS_CHILD | DS_CONTROL;
+  d.cx = 100;
+  d.cy = 20;
+  zui::DLGITEMDEF check;
+  check.className = "Button";
+  check.id = id;
+  check.text = text;
+  check.style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP;
+  check.x = 4;
+  check.y = 4;
+  check.cx = 60;
+  check.cy = 10;
+  d.items.push_back(check);
+  return d;
+}
 
 }  // namespace zt

@@ -130,8 +130,8 @@ class SECListBoxEditor : public CListBox {
   DECLARE_MESSAGE_MAP()
 };
 
-// The folder chooser: asks the shell's folder browser; the chosen folder
-// is read after OK.
+// The folder chooser: asks the shell's folder browser, opened at the
+// initial folder; the chosen folder is read after OK.
 class SECDirSelectDlg {
  public:
   SECDirSelectDlg(LPCSTR lpszTitle = nullptr, CWnd* pParent = nullptr, LPCSTR lpszInitialDir = nullptr);

@@ -32,7 +32,7 @@ namespace zui {
 // A part of a window that a user clicks: a menu-bar or menu item, a
 // button of a bar, a row of a list.
 struct InspectItem {
-  std::string kind;  // "menubar", "menu", ...
+  std::string kind;  // "menubar", "menu", "row" (of a list view), ...
   int index = 0;
   UINT_PTR id = 0;
   std::string text;

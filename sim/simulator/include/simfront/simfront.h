@@ -133,6 +133,10 @@ inline constexpr int kResetTriggerAction = 262;
 // Reply: token of a caller-owned interrupt block; the caller releases the
 // token (zw::ReleasePointerToken) and the block (delete[]).
 inline constexpr int kInterruptInfo = 512;
+// Reply: why the last run ended, the causes below in the low 16 bits and
+// the event behind an event break in the high 16 (0 while running, before
+// any run and after a reset).
+inline constexpr int kStopCause = 513;
 inline constexpr int kProgramLoaded = 1024;         // argument: token of the program's path
 inline constexpr int kAddLogVariable = 1025;        // argument: token of a _VarLogInfo
 inline constexpr int kDeleteLogVariable = 1026;     // argument: the 16-bit id
@@ -140,6 +144,19 @@ inline constexpr int kStartViewer = 1027;
 inline constexpr int kLoggingOn = 1028;
 inline constexpr int kLoggingOff = 1029;
 }  // namespace command
+// The causes of the stop-cause reply (the core's own bits).
+namespace stopcause {
+inline constexpr std::uint32_t kStep = 0x1;         // the step count ran out
+inline constexpr std::uint32_t kStopRequest = 0x2;  // Stop
+inline constexpr std::uint32_t kBreakPoint = 0x4;   // SetBreak's break point
+inline constexpr std::uint32_t kEvent = 0x8;        // the break of an event hit by the PC
+inline constexpr std::uint32_t kDataEvent = 0x10;   // the break of an event hit by a load or store
+inline constexpr std::uint32_t kSequence = 0x20;    // the break of a completed sequence
+inline constexpr std::uint32_t kTraceFull = 0x40;   // the trace filled with full break on
+inline constexpr std::uint32_t kHalt = 0x80;        // a halt instruction or a standby mode
+inline constexpr std::uint32_t kFault = 0x100;      // an instruction or access the processor refuses
+inline constexpr std::uint32_t kBreak = 0x200;      // a break action run by request
+}  // namespace stopcause
 static_assert(sizeof(ConnectionBlock) == kConnectBlockSize);
 static_assert(sizeof(CpuInfoBlock) == kCpuInfoBlockSize);
 static_assert(sizeof(EmuInfoBlock) == kEmuInfoBlockSize);

@@ -78,7 +78,8 @@ TEST_F(EventsTest, AddEventByTypeSelector) {
     } else {
       ASSERT_NE(nullptr, e) << c.selector;
       EXPECT_EQ(c.kind, e->getKind());
-      EXPECT_EQ(2, e->first.code);
+      EXPECT_EQ(1u, e->first.cls);  // code 2: v != B
+      EXPECT_EQ(2u, e->first.operation);
       EXPECT_EQ(0x1000u, e->first.b);
       EXPECT_EQ(1u, e->passCount);
     }
@@ -150,6 +151,58 @@ TEST_F(EventsTest, ClearTriggerRemovesEveryLinkOfItsNumber) {
   EXPECT_EQ(-35, ClearTriggerQuor(6 << 16, &status_));
   ASSERT_EQ(0, ClearTrigger(-1, &status_));
   EXPECT_TRUE(session_->triggerLinks().empty());
+}
+
+// The stop-cause request: the core's causes and the event whose break
+// action (system action 0) stopped the run, a hardware break's negative
+// 16-bit number among them; ClearTrigger takes that number's links.
+TEST_F(EventsTest, TheStopCauseNamesTheEventThatBroke) {
+  Bytes(kCode, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+  auto stopCause = [this] {
+    auto block = Block(simfront::command::kStopCause);
+    simfront::RequestReply* reply = nullptr;
+    EXPECT_EQ(0, Send(block, &reply));
+    if (!reply) return ~0u;
+    EXPECT_EQ(simfront::command::kStopCause, reply->code);
+    const std::uint32_t value = reply->value;
+    delete reply;
+    return value;
+  };
+  EXPECT_EQ(0u, stopCause());
+  const std::int16_t hard = static_cast<std::int16_t>(0x8003);
+  auto req = EventRequest(1, 0, kCode + 3, 0, 0);
+  ASSERT_EQ(0, AddEvent(hard, req.data(), 0, &status_));
+  const int events[] = {hard};
+  ASSERT_EQ(0, SetTrigger(hard, 0, 0, 1, events, 0, &status_));
+  ASSERT_EQ(0, StepAddress(5, kCode, &status_));
+  EXPECT_EQ(kCode + 3, in_->programCounter->read());
+  EXPECT_EQ(iss::StopReason::kEvent | 0x8003u << 16, stopCause());
+  ASSERT_EQ(0, StepAddress(1, kCode, &status_));
+  EXPECT_EQ(iss::StopReason::kStep | 0xFFFFu << 16, stopCause());
+  ASSERT_EQ(0, ClearTrigger(hard, &status_));
+  EXPECT_TRUE(session_->triggerLinks().empty());
+  EXPECT_EQ(-1, in_->eventManager->getEvent(hard)->getTriggerAction());
+  // A reset forgets the cause.
+  ASSERT_EQ(0, StepAddress(1, kCode, &status_));
+  in_->execution->requestBreak(iss::StopReason::kBreak);
+  session_->reset();
+  EXPECT_EQ(0u, stopCause());
+}
+
+// Flag 1 of SetTrigger links the events as one AND group.
+TEST_F(EventsTest, SetTriggerWithFlagOneMakesAnAndGroup) {
+  for (int id : {3, 4, 5}) {
+    auto req = EventRequest(1, 0, kCode + id, 0, 0x40);
+    ASSERT_EQ(0, AddEvent(id, req.data(), 0, &status_));
+  }
+  const int both[] = {3, 4}, alone[] = {5};
+  ASSERT_EQ(0, SetTrigger(7, 0, 1, 2, both, 0, &status_));
+  ASSERT_EQ(0, SetTrigger(8, 0, 0, 1, alone, 0, &status_));
+  EXPECT_NE(0u, in_->eventManager->getEvent(3)->andGroup);
+  EXPECT_EQ(in_->eventManager->getEvent(3)->andGroup, in_->eventManager->getEvent(4)->andGroup);
+  EXPECT_EQ(0u, in_->eventManager->getEvent(5)->andGroup);
+  ASSERT_EQ(0, ClearTrigger(7, &status_));
+  EXPECT_EQ(0u, in_->eventManager->getEvent(3)->andGroup);
 }
 
 TEST_F(EventsTest, CommandsOnTriggerActions) {

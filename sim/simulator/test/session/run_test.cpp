@@ -113,11 +113,13 @@ TEST_F(RunTest, RunModesAndBreakPoints) {
   ASSERT_EQ(0, GetBreak(5, &at, &status_));
   EXPECT_EQ(kCode, at);
   EXPECT_EQ(-35, GetBreak(6, &at, &status_));
-  // A Vorn run that starts on a break point starts nothing.
+  // A Vorn run that starts on a break point starts nothing; the stop is
+  // that break point's.
   EXPECT_EQ(0, ::Run(0, &status_));
   EXPECT_EQ(simfront::kStopped, status_);
   EXPECT_FALSE(session_->running());
   EXPECT_EQ(0, calls_.stops);
+  EXPECT_EQ(simfront::stopcause::kBreakPoint, session_->stopCause() & 0xFFFF);
 
   // Steps run on the caller's thread and report their end there too.
   ASSERT_EQ(0, ::Run(1, &status_));

@@ -175,6 +175,10 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   LONG stopCount_ = 1;
   LONG resetFlag_ = 0, stepFlag_ = 0;
   LONG runTo_ = -1;
+  // The address of the last GoToAddress until its stop is processed, and
+  // whether that stop was there (reported as "go to address reached").
+  LONG goToTarget_ = -1;
+  bool stoppedAtGoTo_ = false;
   LONG interruptBreak_ = 0;
   SHORT interruptLevel_ = 0;
   LONG liftedEvent_ = 0;
