@@ -54,7 +54,6 @@ void UserClick(HWND h) {
       if (other != h) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
     s->check = BST_CHECKED;
   }
-  if (s && k != BS_PUSHBUTTON && k != BS_DEFPUSHBUTTON) InvalidateRect(h, nullptr, TRUE);
   NotifyCommand(h, BN_CLICKED);
 }
 
@@ -69,23 +68,17 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s && IsCheckKind(Kind(StyleOf(h)))) {
         UINT v = static_cast<UINT>(wParam);
         if (v == BST_INDETERMINATE && !IsThreeState(Kind(StyleOf(h)))) v = BST_CHECKED;
-        const UINT was = s->check;
         s->check = v > BST_INDETERMINATE ? BST_CHECKED : v;
-        if (s->check != was) InvalidateRect(h, nullptr, TRUE);
       }
       return 0;
     case BM_GETSTATE:
       if (!s) return 0;
       return (IsCheckKind(Kind(StyleOf(h))) ? s->check : 0) | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
     case BM_SETSTATE:
-      if (s && s->pushed != (wParam != 0)) {
-        s->pushed = wParam != 0;
-        InvalidateRect(h, nullptr, TRUE);
-      }
+      if (s) s->pushed = wParam != 0;
       return 0;
     case BM_SETSTYLE:
       SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((StyleOf(h) & 0xFFFF0000u) | LOWORD(wParam)));
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case BM_CLICK:
       UserClick(h);
@@ -114,12 +107,10 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS:
       if (s) s->focus = true;
-      InvalidateRect(h, nullptr, TRUE);  // the focus rectangle
       if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       if (s) s->focus = false;
-      InvalidateRect(h, nullptr, TRUE);
       if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
       return 0;
     case WM_LBUTTONUP:

@@ -73,13 +73,7 @@ std::string Fold(HWND h, std::string text) {
   return text;
 }
 
-// The text or the selection changed: what the edit shows (and its caret) follows.
-void Repaint(HWND h) {
-  if (Painting()) InvalidateRect(h, nullptr, FALSE);
-}
-
 void Changed(HWND h) {
-  Repaint(h);
   NotifyCommand(h, EN_UPDATE);
   NotifyCommand(h, EN_CHANGE);
 }
@@ -90,7 +84,6 @@ void MoveCaret(HWND h, EditState* s, int to, bool extend) {
   to = std::clamp(to, 0, len);
   s->selEnd = to;
   if (!extend) s->selStart = to;
-  Repaint(h);
 }
 
 // Where the arrow, Home and End keys take the caret (-1: a key the edit does not move by).
@@ -183,10 +176,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->canUndo = false;
         s->firstLine = 0;
       }
-      if (!(StyleOf(h) & ES_MULTILINE))
-        Changed(h);
-      else
-        Repaint(h);
+      if (!(StyleOf(h) & ES_MULTILINE)) Changed(h);
       return TRUE;
     }
     case EM_GETSEL: {
@@ -206,7 +196,6 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (b < 0 || b > len) b = len;
       a = std::clamp(a, 0, len);
-      if (s->selStart != a || s->selEnd != b) Repaint(h);
       s->selStart = a;
       s->selEnd = b;
       return 0;
@@ -361,13 +350,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       CreateCaret(h, HBITMAP(), 1, height);
       ShowCaret(h);
-      InvalidateRect(h, nullptr, FALSE);
       NotifyCommand(h, EN_SETFOCUS);
       return 0;
     }
     case WM_KILLFOCUS:
       if (zui::GetCaretState().owner == h) DestroyCaret();
-      InvalidateRect(h, nullptr, FALSE);
       NotifyCommand(h, EN_KILLFOCUS);
       return 0;
     case WM_CHAR: {
