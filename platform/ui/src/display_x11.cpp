@@ -271,6 +271,11 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
+  // X windows made in one go lie as the program stacks the windows (the
+  // frames come top first): a modal dialog shown at start-up over its owner.
+  if (!made.empty())
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+      XRaiseWindow(s.dpy, s.shown[static_cast<std::uint32_t>(it->hwnd)].xwin);
   // Once the server has taken it all, the changes count as shown and the
   // new X windows are there for others to use.
   XSync(s.dpy, False);
