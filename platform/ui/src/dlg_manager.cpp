@@ -310,9 +310,6 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         RestoreFocus(dlg);
       }
       return 0;
-    case WM_SETFOCUS:
-      RestoreFocus(dlg);
-      return 0;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
       if (cancel && !IsWindowEnabled(cancel)) return 0;

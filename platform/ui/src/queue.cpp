@@ -727,7 +727,11 @@ LRESULT DispatchMessageA(const MSG* msg) {
   }
   WNDPROC proc = ProcOf(msg->hwnd);
   if (!proc) return 0;
-  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A window sees a key's lParam as Windows gives it (the input number stays in the queue's MSG).
+  const UINT m = msg->message;
+  const bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+  const LPARAM lParam = key ? static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam)) : msg->lParam;
+  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, lParam);
   if (msg->message == WM_PAINT) {
     // A procedure that does not validate would be asked again forever.
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
