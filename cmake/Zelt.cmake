@@ -1,6 +1,6 @@
 # Helpers shared by every component's CMakeLists.
 
-# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>] [LABELS <labels...>])
+# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>] [LABELS <labels...>] [TIMEOUT <seconds>])
 # A GoogleTest executable whose cases are registered with CTest one by one,
 # so that ctest -j spreads them over the cores.  Test binaries stay out of
 # the run tree.  Build-time rules (cmake/README.md): the sources share one
@@ -10,7 +10,7 @@ function(zelt_test name)
   if(NOT ZELT_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ztestkit_auto GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -29,9 +29,17 @@ function(zelt_test name)
   if(T_LABELS)
     list(APPEND lock LABELS "${T_LABELS}")
   endif()
+  # TIMEOUT (120 s unless given) only ends a case that hangs: cases that run
+  # whole programs give one a loaded machine stays far below.
+  set(timeout 120)
+  if(T_TIMEOUT)
+    set(timeout ${T_TIMEOUT})
+  endif()
+  # Each case's named kernel objects live in a namespace of its own
+  # (win/objnamespace.h), shared with the programs it starts.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt"
-                                  ${lock})
+                       PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt"
+                                  ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
 endfunction()
 
 # zelt_system_module(<name> <sources...>)

@@ -15,14 +15,14 @@ long Sink(unsigned code, unsigned, long data) {
   return 0;
 }
 
-CTetherBrix* Object() {
-  static CTetherBrix* object = [] {
+brix::CTetherBrix* Object() {
+  static brix::CTetherBrix* object = [] {
     TargetConnectInfo info;
     info.connection = "127.0.0.1";
     info.callback = &Sink;
     info.messagePost = &Sink;
     info.flags = 8;
-    auto* o = new CTetherBrix(nullptr, TetherNew());
+    auto* o = new brix::CTetherBrix(nullptr, TetherNew());
     o->Connect(&info);
     return o;
   }();
@@ -33,7 +33,7 @@ CTetherBrix* Object() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;
-  CTetherBrix* object = Object();
+  brix::CTetherBrix* object = Object();
   BrixLinkUnit()->identity[3] = data[0] & 1;
   object->Receive(data + 1, static_cast<int>(size - 1));
   return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fakeprogram.h"
+#include "installprogram.h"
 #include "symstore/evaluate.h"
 #include "symstore/module.h"
 

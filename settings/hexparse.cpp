@@ -1,4 +1,5 @@
 #include "hexparse.h"
+#include "win/numtext.h"
 
 #include <string>
 
@@ -6,24 +7,17 @@ namespace settings {
 
 namespace {
 
+// Lower-cased, every "0x" removed, hexadecimal digits only; the value
+// wraps to the width of T.
 template <class T>
 BOOL ParseHexAs(const char* text, T& out) {
   std::string digits = text ? text : "";
   for (char& c : digits)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (std::size_t at = digits.find("0x"); at != std::string::npos; at = digits.find("0x", at)) digits.erase(at, 2);
-  T value = 0;
-  for (char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else
-      return FALSE;
-    value = static_cast<T>(value * 16 + static_cast<T>(digit));
-  }
-  out = value;
+  std::uint64_t value = 0;
+  if (!zw::ReadDigits(digits, 16, value)) return FALSE;
+  out = static_cast<T>(value);
   return TRUE;
 }
 

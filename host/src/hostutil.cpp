@@ -6,11 +6,6 @@
 
 namespace zelt {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  return a.empty() || _strnicmp(a.data(), b.data(), a.size()) == 0;
-}
-
 std::string Trim(std::string_view text) {
   const char* blanks = " \t\r\n";
   size_t first = text.find_first_not_of(blanks);

@@ -5,13 +5,46 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "brixunit.h"
 
 namespace {
 
 BrixUnitModel g_unit;
+
+// The unit's own activity (a report after a stop, an upload's end): joined
+// at the disconnection and before the library goes, so no such thread still
+// runs this library's code or calls into a closed object.
+class UnitThreads {
+ public:
+  ~UnitThreads() { JoinAll(); }
+  void Start(std::function<void()> work) {
+    std::lock_guard<std::mutex> g(m_);
+    threads_.emplace_back(std::move(work));
+  }
+  void JoinAll() {
+    std::vector<std::thread> running;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      running.swap(threads_);
+    }
+    for (std::thread& t : running) {
+      if (t.get_id() == std::this_thread::get_id())
+        t.detach();
+      else
+        t.join();
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::thread> threads_;
+};
+
+UnitThreads g_unitThreads;
 
 std::string Text(const char* name, std::initializer_list<long long> args) {
   std::string out = name;
@@ -83,7 +116,7 @@ class Control : public BrixLinkControl {
         std::lock_guard<std::mutex> g(g_unit.m);
         g_unit.status[0] &= ~1;
       }
-      std::thread([] { g_unit.Report(); }).detach();
+      g_unitThreads.Start([] { g_unit.Report(); });
     }
     return r;
   }
@@ -156,7 +189,7 @@ class Trace : public BrixLinkTrace {
  public:
   int Upload(int action, BrixUploadDone done) override {
     int r = Call("Upload", 0, {action});
-    if (r >= 0 && action == 1 && done) std::thread([done] { done(); }).detach();
+    if (r >= 0 && action == 1 && done) g_unitThreads.Start([done] { done(); });
     return r;
   }
   int GetBufferInfo(std::int32_t info[4]) override {
@@ -208,6 +241,7 @@ class Manager : public BrixLinkManager {
   }
   int Disconnect(BrixCompanions* pair) override {
     int r = Call("Disconnect", 0);
+    g_unitThreads.JoinAll();
     if (pair) {
       delete pair->control;
       delete pair->trace;
@@ -452,6 +486,7 @@ void BrixUnitModel::Report() {
 }
 
 void BrixUnitModel::Reset() {
+  g_unitThreads.JoinAll();
   std::lock_guard<std::mutex> g(m);
   calls.clear();
   results.clear();

@@ -7,19 +7,13 @@
 #include <string>
 
 #include "projhub/linkcommandfile.h"
+#include "win/text.h"
 
 namespace projhub {
 
 namespace {
 
 constexpr std::uint32_t kClassMask = ~0xFFu;
-
-bool SameNoCaseAscii(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && !b[i];
-}
 
 bool IsTypeWord(const std::string& word) {
   static const char* const kWords[] = {"void",   "char",     "short",    "int",    "long",   "float", "double",
@@ -314,7 +308,7 @@ void CPerserBase::StateAction(const std::string& token) {
       if (token.find("::") != std::string::npos) {
         m_state = 3;
         PushWord(d, token);
-      } else if (!SameNoCaseAscii(token, "switch")) {
+      } else if (!zw::EqualNoCase(token, "switch")) {
         m_state = 2;
         AddQualifierOrType(d, token);
         if (CDefileVariable* record = RecordAt(d)) record->m_line = m_line;

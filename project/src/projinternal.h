@@ -22,8 +22,9 @@ inline bool HasBlank(const std::string& text) { return text.find(' ') != std::st
 inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 inline std::string QuoteIfBlank(const std::string& text) { return HasBlank(text) ? Quote(text) : text; }
 
-inline bool SameNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-inline bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), Str(b)) == 0; }
+// The layer's equality without case; a null text reads as "".
+inline bool SameNoCase(const std::string& a, const std::string& b) { return zw::EqualNoCase(a, b); }
+inline bool SameNoCase(const std::string& a, const char* b) { return zw::EqualNoCase(a, Str(b)); }
 
 // The list holds `item` (no case).
 inline bool ContainsNoCase(const StringArray& list, const std::string& item) {

@@ -26,7 +26,6 @@ constexpr DWORD kErrorLinkListed = 0x40031106;     // text 5041
 constexpr DWORD kErrorLinkNotListed = 0x40031107;  // text 5042
 constexpr int kIdYes = 6;
 
-bool SameText(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
 std::string WithExtension(const std::string& path, const char* extension) {
   const std::size_t sep = path.find_last_of("\\/");
@@ -87,7 +86,7 @@ void CProjectData::SaveLinkRelations() {
   StringArray lines;
   for (const auto& p : m_projects) lines.push_back(LinkLine(*p));
   bool same = std::to_string(lines.size()) == m_strLinkCount && lines.size() == m_arrLinkLines.size();
-  for (std::size_t i = 0; same && i < lines.size(); ++i) same = SameText(lines[i], m_arrLinkLines[i]);
+  for (std::size_t i = 0; same && i < lines.size(); ++i) same = zw::EqualNoCase(lines[i], m_arrLinkLines[i]);
   if (same) return;
   for (std::size_t i = 0; i < lines.size(); ++i)
     HostWriteWorkspaceStringTo(m_pWorkspace, "Builder", "LinkProject" + std::to_string(i), lines[i], "");
@@ -184,7 +183,7 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
   COneProjectData* active = nullptr;
   const std::string current = WithExtension(HostCurrentProjectName(m_pWorkspace), ".zbp");
   for (const auto& p : m_projects)
-    if (SameText(p->m_projectFile, current)) active = p.get();
+    if (zw::EqualNoCase(p->m_projectFile, current)) active = p.get();
   if (active) {
     m_activeProjectName = active->m_name;
     m_activeProjectKey = active->m_projectFile;
@@ -223,7 +222,7 @@ BOOL CProjectData::OpenActiveProject() {
 }
 
 void CProjectData::SaveComposition() {
-  if (SameText(m_activeConfiguration, m_storedConfiguration)) return;
+  if (zw::EqualNoCase(m_activeConfiguration, m_storedConfiguration)) return;
   HostWriteWorkspaceStringTo(m_pWorkspace, "Builder", "Composition", m_activeConfiguration, CompositionFile(*this));
   m_storedConfiguration = m_activeConfiguration;
 }

@@ -348,8 +348,11 @@ TEST_F(ConvertRunTest, ReportLanguageAndFilesThatCouldNotBeCopied) {
   const int result = converter.ConvertProject("C:\\old\\P.prj", "KavelC", "K1", 0);
   PrjSvcProFile().m_nLanguage = 0;
   ASSERT_EQ(result, 1);
-  EXPECT_EQ(Read("old/P/P/Readme.txt").find("Conversion report of P"), std::string::npos);
-  EXPECT_EQ(Read("old/P/P/Readme.txt").find("Kavel/C"), Read("old/P/P/Readme.txt").find("Kavel/C"));
+  // Language 17 takes the Japanese report, which names the family by its own name.
+  const std::string report = Read("old/P/P/Readme.txt");
+  EXPECT_EQ(report.find("Conversion report of P"), std::string::npos) << report;
+  EXPECT_NE(report.find("P \u306e\u5909\u63db\u30ec\u30dd\u30fc\u30c8"), std::string::npos) << report;
+  EXPECT_NE(report.find("CPU \u30d5\u30a1\u30df\u30ea: Kavel/C"), std::string::npos) << report;
   ASSERT_EQ(help.texts.size(), 1u);
   EXPECT_NE(help.texts[0].find("C:\\old\\P.BLD\\system\\proj\\P.lcf\n"), std::string::npos) << help.texts[0];
   EXPECT_EQ(help.styles[0], static_cast<UINT>(MB_ICONEXCLAMATION));

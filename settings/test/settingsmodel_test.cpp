@@ -46,6 +46,20 @@ class SettingsModel : public zt::SandboxTest {
     if (::IsWindow(hwnd)) frame->DestroyWindow();
     zt::SandboxTest::TearDown();
   }
+  // The nodes the look-up finds for a tree item (null where it finds none).
+  struct Nodes {
+    COneProject* project = nullptr;
+    COneFolder* folder = nullptr;
+    COneSource* source = nullptr;
+  };
+  static Nodes Find(CAllProjectData& data, HTREEITEM item) {
+    Nodes n;
+    data.FindNode(item, n.project, n.folder, n.source);
+    return n;
+  }
+  static COneSource* SourceAt(CAllProjectData& data, HTREEITEM item) { return Find(data, item).source; }
+  static COneFolder* FolderAt(CAllProjectData& data, HTREEITEM item) { return Find(data, item).folder; }
+
   CFrameWnd* frame = nullptr;
   HWND hwnd{};
   CTreeCtrl tree;
@@ -69,10 +83,7 @@ TEST_F(SettingsModel, ReadsCountedListsWithGaps) {
   EXPECT_EQ(one->GetProjectFolder().str(), "C:\\work\\app.abs\\");
   EXPECT_EQ(data.CreateProject(tree, notes), nullptr);
 
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(mainC, p, f, s);
+  COneSource* s = SourceAt(data, mainC);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetFileKey().str(), "F1");
   EXPECT_TRUE(s->IsSourceKind());
@@ -84,11 +95,7 @@ TEST_F(SettingsModel, ReadsCountedListsWithGaps) {
   EXPECT_EQ(value.str(), "3");
   EXPECT_FALSE(s->SetValue(settings::kFvCompile, "Missing", "-O"));
 
-  p = nullptr;
-  f = nullptr;
-  s = nullptr;
-  data.FindNode(folder, p, f, s);
-  EXPECT_NE(f, nullptr);
+  EXPECT_NE(FolderAt(data, folder), nullptr);
   EXPECT_EQ(data.FindByTreeItem(tree, mainC), one);
   EXPECT_EQ(data.FindProject("APP.ABS"), one);
 }
@@ -102,10 +109,7 @@ TEST_F(SettingsModel, ShorterListWritesEmptyTailAndCount) {
                                 {"CBuildCommand-3", "d"}};
   CAllProjectData data(store);
   data.CreateProject(tree, mainC);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(mainC, p, f, s);
+  COneSource* s = SourceAt(data, mainC);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->SetValueList(settings::kFvCBuildCommand, "Debug", {"x", "y"}));
   EXPECT_TRUE(s->SetValue(settings::kFvCBuildCommandCount, "Debug", "2"));
@@ -124,10 +128,8 @@ TEST_F(SettingsModel, CustomBuildWithoutCommandsWritesCustomKeysEmpty) {
                                 {"CBuildOutput-0", "out.c"}};
   CAllProjectData data(store);
   data.CreateProject(tree, mainC);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(mainC, p, f, s);
+  COneSource* s = SourceAt(data, mainC);
+  ASSERT_NE(s, nullptr);
   s->SetValue(settings::kFvCompile, "Debug", "-O1");
   data.WriteChanges();
   for (const char* entry : {"Debug!F1|Compile=-O1", "Debug!F1|CustomBuild=", "Debug!F1|CBuildComment=",
@@ -142,10 +144,7 @@ TEST_F(SettingsModel, FolderKeysCarryTheConfiguration) {
   store.sections["src"] = {{"Compile!Debug", "-g"}, {"Compile!Release", "-O2"}};
   CAllProjectData data(store);
   data.CreateProject(tree, folder);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(folder, p, f, s);
+  COneFolder* f = FolderAt(data, folder);
   ASSERT_NE(f, nullptr);
   CString value;
   f->GetValue(settings::kFvCompile, "Release", value);
@@ -201,10 +200,7 @@ TEST_F(SettingsModel, FolderUniformityAndSources) {
   store.sections["Debug!F3"] = {{"Compile", "-O"}, {"NoBuild", "0"}};
   CAllProjectData data(store);
   data.CreateProject(tree, folder);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(folder, p, f, s);
+  COneFolder* f = FolderAt(data, folder);
   ASSERT_NE(f, nullptr);
   CString value;
   EXPECT_FALSE(f->IsValueUniform(settings::kFvCompile, "Debug", value, FALSE));
@@ -230,10 +226,7 @@ TEST_F(SettingsModel, FolderUniformityAndSources) {
 TEST_F(SettingsModel, MarksAndImagesOfFiles) {
   CAllProjectData data(store);
   data.CreateProject(tree, project);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* source = nullptr;
-  data.FindNode(mainC, p, f, source);
+  COneSource* source = SourceAt(data, mainC);
   ASSERT_NE(source, nullptr);
   settings::SetDialogTree(&tree);
   source->SetValue(settings::kFvCompile, "Debug", "-O2");
@@ -254,10 +247,7 @@ TEST_F(SettingsModel, MarksAndImagesOfFiles) {
   tree.GetItemImage(mainC, image, selected);
   EXPECT_EQ(image, 6);
 
-  COneSource* other = nullptr;
-  p = nullptr;
-  f = nullptr;
-  data.FindNode(notes, p, f, other);
+  COneSource* other = SourceAt(data, notes);
   ASSERT_NE(other, nullptr);
   struct Case {
     const char* noBuild;
@@ -284,10 +274,8 @@ TEST_F(SettingsModel, InheritedOptionsAndDebugInformation) {
   store.sections["Release!F2"] = {{"TEMP", "obj"}};
   CAllProjectData data(store);
   COneProject* one = data.CreateProject(tree, project);
-  COneProject* p = nullptr;
-  COneFolder* f = nullptr;
-  COneSource* s = nullptr;
-  data.FindNode(mainC, p, f, s);
+  COneSource* s = SourceAt(data, mainC);
+  ASSERT_NE(s, nullptr);
   int found = -1;
   data.HasDebugInfo(tree, one, "Debug", found);
   EXPECT_EQ(found, 0);
@@ -305,10 +293,8 @@ TEST_F(SettingsModel, InheritedOptionsAndDebugInformation) {
   EXPECT_EQ(value.str(), "");
 
   one->DropInheritedTempFolder(tree, "Release", HTREEITEM());
-  COneSource* other = nullptr;
-  p = nullptr;
-  f = nullptr;
-  data.FindNode(notes, p, f, other);
+  COneSource* other = SourceAt(data, notes);
+  ASSERT_NE(other, nullptr);
   other->GetValue(settings::kFvTemp, "Release", value);
   EXPECT_EQ(value.str(), "");
   other->GetValue(settings::kFvTemp, "Debug", value);

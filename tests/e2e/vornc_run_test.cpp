@@ -88,9 +88,12 @@ class VornPrograms : public zt::SandboxTest {
 
   // Compiles (qrdrive -c) and links (qrdrive -la with the start-up, the
   // console library, the run-time library and the section file) once per
-  // program, level and configuration.
-  static const Build& Built(const std::string& program, int level, const std::string& configuration = "Plain") {
-    const std::string key = program + "-O" + std::to_string(level) + "-" + configuration;
+  // program, level, configuration and mode.
+  // mode: the compiler's mode option, "" for the default.
+  static const Build& Built(const std::string& program, int level, const std::string& configuration = "Plain",
+                            const std::string& mode = "-Ao") {
+    const std::string key =
+        program + "-O" + std::to_string(level) + "-" + configuration + (mode.empty() ? "-default" : mode);
     auto known = builds_.find(key);
     if (known != builds_.end()) return known->second;
     Build& b = builds_[key];
@@ -106,7 +109,8 @@ class VornPrograms : public zt::SandboxTest {
     // -Ao: C's integer promotions (by default the compiler types small
     // constants as char and keeps char arithmetic in bytes).
     Strings compile = e2e::ConfigurationOptions(configuration);
-    compile.insert(compile.end(), {"-Ao", "-O" + std::to_string(level), "-c"});
+    if (!mode.empty()) compile.push_back(mode);
+    compile.insert(compile.end(), {"-O" + std::to_string(level), "-c"});
     compile.insert(compile.end(), sources.begin(), sources.end());
     e2e::Outcome c = Start(folder, bin + "qrdrive", compile, "compile.log");
     if (c.status != 0 ||
@@ -162,8 +166,8 @@ class VornPrograms : public zt::SandboxTest {
 
   // Builds and runs a program on the simulator; a failed stage is reported.
   vornrun::Result RunOnVorn(const std::string& program, int level, std::uint32_t steps = vornrun::kDefaultSteps,
-                            const std::string& configuration = "Plain") {
-    const Build& b = Built(program, level, configuration);
+                            const std::string& configuration = "Plain", const std::string& mode = "-Ao") {
+    const Build& b = Built(program, level, configuration, mode);
     if (!b.stage.empty()) {
       ADD_FAILURE() << program << " -O" << level << ": " << b.stage << " failed\n" << b.log;
       return {};
@@ -223,6 +227,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
       return std::get<0>(info.param) + "_" + std::get<1>(info.param);
     });
+
+// Programs that check their own results as the target computes them (int
+// is 16 bits wide): each builds at every level and exits with 0, or with
+// the number of the first check that failed.
+struct SelfChecked {
+  const char* program;
+  const char* mode;  // the compiler's mode option, "" for the default
+};
+
+class VornSelfChecked : public VornPrograms, public ::testing::WithParamInterface<SelfChecked> {};
+
+TEST_P(VornSelfChecked, ExitsWithZeroAtEveryLevel) {
+  const SelfChecked& p = GetParam();
+  for (const char* configuration : e2e::kConfigurations) {
+    for (int level = 0; level <= 3; ++level) {
+      SCOPED_TRACE(std::string(p.program) + " -O" + std::to_string(level) + " " + p.mode + " " + configuration);
+      vornrun::Result r = RunOnVorn(p.program, level, vornrun::kDefaultSteps, configuration, p.mode);
+      if (r.status == vornrun::kLoadFailed) continue;
+      EXPECT_EQ(r.line, "halt: exit 0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
+                         ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"},
+                                           SelfChecked{"commonexpr", "-Ao"}, SelfChecked{"shifts", "-Ao"},
+                                           SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
+                                           SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"},
+                                           SelfChecked{"promote", "-Ao"}, SelfChecked{"chardiv", ""},
+                                           SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
+                                           SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"},
+                                           SelfChecked{"constbit", "-Ao"}),
+                         [](const ::testing::TestParamInfo<SelfChecked>& info) {
+                           return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
+                         });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {

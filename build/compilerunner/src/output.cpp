@@ -15,6 +15,7 @@
 #include "ui/msgbox.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/text.h"
 #include "win/textfile.h"
 #include "win/threaddir.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 HINSTANCE g_resources;
 
-bool EqualNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // The extension (after the last ".") of a name, "" without one.
 std::string ExtensionOf(const std::string& name) {
@@ -43,7 +43,7 @@ std::string WithoutExtension(const std::string& name) {
 
 bool IsLinkedExtension(const std::string& target) {
   const std::string ext = ExtensionOf(target);
-  return EqualNoCase(ext, "abs") || EqualNoCase(ext, "abf") || EqualNoCase(ext, "lib");
+  return zw::EqualNoCase(ext, "abs") || zw::EqualNoCase(ext, "abf") || zw::EqualNoCase(ext, "lib");
 }
 
 // The programs after whose errors the summary names the failing program.
@@ -53,9 +53,9 @@ bool IsReportedProgram(const std::string& program, bool withConverter) {
                                           "verOvidida1"};
   const std::string base = WithoutExtension(program);
   for (const char* name : kPrograms) {
-    if (EqualNoCase(base, name)) return true;
+    if (zw::EqualNoCase(base, name)) return true;
   }
-  return withConverter && EqualNoCase(base, "qrhex");
+  return withConverter && zw::EqualNoCase(base, "qrhex");
 }
 
 bool FileExists(const std::string& path) {
@@ -347,7 +347,7 @@ int BuildCallback(void* record) {
     return 1;
   }
   const std::string target = Text(m.targetName);
-  if (EqualNoCase(target, "Clean")) {
+  if (zw::EqualNoCase(target, "Clean")) {
     if (!s.cleanMark) {
       OutputBuildLine(FormatText(5107, {s.project, s.configuration}), 0);
       s.cleanMark = true;
@@ -398,7 +398,7 @@ int BuildCallback(void* record) {
     case FORGE_TOOL_OK:
       ClassifyStepOutput(m);
       answer = StepAnswer(m);
-      if (m.status == FORGE_TOOL_OK && EqualNoCase(WithoutExtension(Text(m.programName)), "qrarch"))
+      if (m.status == FORGE_TOOL_OK && zw::EqualNoCase(WithoutExtension(Text(m.programName)), "qrarch"))
         DeleteLibrarianBackup(m);
       break;
     case FORGE_TOOL_BEGIN: {
@@ -408,7 +408,7 @@ int BuildCallback(void* record) {
           OutputBuildLine("I-008-1600:" + ResourceText(5105), 18);
           s.linkBanner = true;
         }
-      } else if (EqualNoCase(WithoutExtension(program), "qrhex")) {
+      } else if (zw::EqualNoCase(WithoutExtension(program), "qrhex")) {
         if (s.banners && !s.converterBanner) {
           OutputBuildLine("I-008-1700:" + ResourceText(5106), 18);
           s.converterBanner = true;

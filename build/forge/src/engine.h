@@ -9,6 +9,7 @@
 
 #include "forge/forge.h"
 #include "win/base.h"
+#include "win/text.h"
 
 namespace forge {
 
@@ -111,8 +112,7 @@ int ReadMakefile(Run& run, Level& level);
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
 TargetRule* FindRule(Level& level, const std::string& name);
 std::vector<std::string> Words(const std::string& text, bool removeQuotes);
-bool EqualNoCase(const std::string& a, const std::string& b);
-bool StartsNoCase(const std::string& s, const std::string& prefix);
+using zw::EqualNoCase;
 std::string Trim(const std::string& s);
 std::string DefaultGoal(Level& level);
 void InstallBuiltinSuffixes(Level& level);

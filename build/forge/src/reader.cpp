@@ -455,17 +455,6 @@ struct Reader {
 
 }  // namespace
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerChar(a[i]) != lowerChar(b[i])) return false;
-  return true;
-}
-
-bool StartsNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
-}
-
 std::string Trim(const std::string& s) { return trimRight(trimLeft(s)); }
 
 std::vector<std::string> Words(const std::string& text, bool removeQuotes) {

@@ -210,7 +210,7 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
     }
     level.target = W;
     level.depText = stemmed || rule.depPct ? ReplacePercent(rule.deps, stem) : rule.deps;
-    if (!implicit.source.empty() && !StartsNoCase(level.depText, implicit.source))
+    if (!implicit.source.empty() && !zw::StartsWithNoCase(level.depText, implicit.source))
       level.depText = implicit.source + " " + level.depText;
     if (remake || level.alwaysMake) return runTargetCommands(run, level, &rule) < 0 ? -1 : 1;
   }

@@ -5,6 +5,7 @@
 #include "com/marshal.h"
 #include "textutil.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -64,11 +65,11 @@ HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
   std::string text = TextOf(name);
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text.erase(0, dot + 1);
-  if (NoCaseEqual(text, "Manager")) {
+  if (zw::EqualNoCase(text, "Manager")) {
     if (!manager_) return E_NOINTERFACE;
     return manager_->QueryInterface(IID_IManager, reinterpret_cast<void**>(object));
   }
-  if (NoCaseEqual(text, "Version")) {
+  if (zw::EqualNoCase(text, "Version")) {
     IDispatch* version = zaddin::FindObject("Version");
     if (!version) return E_NOINTERFACE;
     version->AddRef();

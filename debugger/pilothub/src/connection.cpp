@@ -232,7 +232,7 @@ void CManager::LogShownMessage(const ComposedMessage& shown) {
   if (!line.empty()) TheLog().Write(line);
 }
 
-HRESULT CManager::WriteConnectLog(BSTR text) {
+HRESULT CManager::WriteConnectLogUnderLock(BSTR text) {
   if (!TheLog().IsOpen()) return S_OK;
   return TheLog().Write(TextOf(text), true) ? S_OK : kNotCarriedOut;
 }
@@ -282,7 +282,7 @@ void CManager::StoreSecurityCode(const std::string& code) {
   if (!stored.empty()) t->WriteString("Connection", "SerialNumber", stored);
 }
 
-HRESULT CManager::WriteSecurityCode(BSTR code) {
+HRESULT CManager::WriteSecurityCodeUnderLock(BSTR code) {
   CTetherObject* target = SessionTarget();
   auto* security = target ? static_cast<CTetherSecurity*>(target->GetInterface(kTetherSecurity)) : nullptr;
   if (!security) return kNotCarriedOut;
@@ -294,7 +294,7 @@ HRESULT CManager::WriteSecurityCode(BSTR code) {
   return S_OK;
 }
 
-HRESULT CManager::CheckSecurityCode() {
+HRESULT CManager::CheckSecurityCodeUnderLock() {
   CTetherObject* target = SessionTarget();
   auto* security = target ? static_cast<CTetherSecurity*>(target->GetInterface(kTetherSecurity)) : nullptr;
   return security && security->GetSerialNumber() ? S_OK : kNotCarriedOut;
@@ -379,7 +379,7 @@ int CManager::FindUsbDevice(const std::string& targetType, std::string& name, lo
   return -1;
 }
 
-HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
+HRESULT CManager::GetUsbUniqNameArrayUnderLock(BSTR targetType, VARIANT* names) {
   if (!names) return E_POINTER;
   using List = int (*)(int, int, CStringArray*);
   auto list = FactoryLibrary() ? reinterpret_cast<List>(GetProcAddress(FactoryLibrary(), "GetUsbUniqNameArray")) : nullptr;
@@ -396,7 +396,7 @@ HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
   return ReturnTextArray(names, texts);
 }
 
-HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
+HRESULT CManager::EnableConnectionUnderLock(SHORT kind, LONG* enabled) {
   if (!enabled || kind == -1) return S_OK;
   DWORD mask = 0xFFFFFFFFu, size = sizeof mask, type = 0;
   HKEY key{};
@@ -414,7 +414,7 @@ HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
       for (const std::string& piece : SplitAt(definition_->String("EnableConnection", name, ""), ','))
         if (!piece.empty() && Number(piece) == kind) last = name;
   const std::string device = last.size() > 3 ? last.substr(0, last.size() - 3) : std::string();
-  if (!NoCaseEqual(device, CpuDevice())) *enabled = 0;
+  if (!zw::EqualNoCase(device, CpuDevice())) *enabled = 0;
   return S_OK;
 }
 
@@ -476,7 +476,8 @@ HRESULT CManager::BuildTopDownParameters(TargetConnectInfo& record, const std::s
 
 // --- IManager::Connect ---
 
-HRESULT CManager::Connect(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option, LONG timeout) {
+HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text, LONG baud, LONG option,
+                                   LONG timeout) {
   ConnectLog& log = TheLog();
   if (log.Flags() & 4) CloseConnectLog(false);
   TargetConnectInfo record;
@@ -793,7 +794,7 @@ HRESULT CManager::CheckIdentity() {
   };
   const std::string type = TargetCommandText(&ITargetCommand::GetTargetTypeString);
   const std::string wantedType = converted("Type2", "Type", "TargetType.Convert");
-  if (!NoCaseEqual(type, wantedType)) return mismatch(type, wantedType);
+  if (!zw::EqualNoCase(type, wantedType)) return mismatch(type, wantedType);
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return S_OK;
   const std::string processor = profileText("Target", "Processor");
@@ -811,10 +812,10 @@ HRESULT CManager::CheckIdentity() {
   }
   const std::string model = TargetCommandText(&ITargetCommand::ConvertModelName);
   const std::string wantedModel = converted("Model2", "Model", "Model.Convert");
-  if (!NoCaseEqual(model, wantedModel)) return mismatch(model, wantedModel);
+  if (!zw::EqualNoCase(model, wantedModel)) return mismatch(model, wantedModel);
   const std::string pod = TargetCommandText(&ITargetCommand::GetPodName);
   const std::string wantedPod = profileText("Target", "Pod");
-  if (!NoCaseEqual(pod, wantedPod)) return mismatch(pod, wantedPod);
+  if (!zw::EqualNoCase(pod, wantedPod)) return mismatch(pod, wantedPod);
   CComVariant list;
   t->GetEnableProcessorArray(&list);
   bool listed = false;
@@ -825,7 +826,7 @@ HRESULT CManager::CheckIdentity() {
     for (LONG i = lower; i <= upper; ++i) {
       BSTR name = nullptr;
       SafeArrayGetElement(list.parray, &i, &name);
-      if (NoCaseEqual(TextOf(name), processor)) listed = true;
+      if (zw::EqualNoCase(TextOf(name), processor)) listed = true;
       SysFreeString(name);
     }
   }
@@ -855,7 +856,7 @@ HRESULT CManager::ConnectWithProfile() {
   for (;;) {
     CProfileTable* profile = FindTable("", true);
     std::string type = profile->ReadString("Connection", "TargetType2", nullptr);
-    if (NoCaseEqual(type, "Simulator")) type += "." + CpuName();
+    if (zw::EqualNoCase(type, "Simulator")) type += "." + CpuName();
     const long connectType = profile->ReadNumber("Connection", "ConnectType", 0);
     std::string text;
     if (connectType == 0) {
@@ -976,7 +977,7 @@ HRESULT CManager::ConnectWithProfile() {
 
 // --- InitializeTarget and Disconnect ---
 
-HRESULT CManager::InitializeTarget() {
+HRESULT CManager::InitializeTargetUnderLock() {
   CTetherObject* target = SessionTarget();
   if (!target) return S_FALSE;
   if (CTetherInfo* info = TargetInfo()) {
@@ -1037,7 +1038,7 @@ HRESULT CManager::InitializeTarget() {
   return S_OK;
 }
 
-HRESULT CManager::Disconnect() {
+HRESULT CManager::DisconnectUnderLock() {
   CWaitCursor wait;
   CallModulesOnTargetDisconnect();
   CloseConnectLog(true);
@@ -1060,7 +1061,7 @@ HRESULT CManager::Disconnect() {
 
 // --- ConnectActiveProfile ---
 
-HRESULT CManager::ConnectActiveProfile() {
+HRESULT CManager::ConnectActiveProfileUnderLock() {
   CWaitCursor wait;
   CProfileTable* profile = FindTable("", true);
   if (!profile || profile->FileName().empty()) return kNotCarriedOut;

@@ -3,19 +3,20 @@
 #include <cstdlib>
 
 #include "textutil.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace pilothub {
 
 const DefinitionEntry* DefinitionSection::Find(std::string_view key) const {
   for (const DefinitionEntry& e : entries)
-    if (NoCaseEqual(e.key, key)) return &e;
+    if (zw::EqualNoCase(e.key, key)) return &e;
   return nullptr;
 }
 
 DefinitionEntry* DefinitionSection::Find(std::string_view key) {
   for (DefinitionEntry& e : entries)
-    if (NoCaseEqual(e.key, key)) return &e;
+    if (zw::EqualNoCase(e.key, key)) return &e;
   return nullptr;
 }
 
@@ -63,7 +64,7 @@ void Definition::Merge(const Definition& incoming) {
   for (const DefinitionSection& in : incoming.sections_) {
     DefinitionSection* target = nullptr;
     for (DefinitionSection& s : sections_)
-      if (NoCaseEqual(s.name, in.name)) {
+      if (zw::EqualNoCase(s.name, in.name)) {
         target = &s;
         break;
       }
@@ -83,7 +84,7 @@ void Definition::Merge(const Definition& incoming) {
 
 const DefinitionSection* Definition::Find(std::string_view section) const {
   for (const DefinitionSection& s : sections_)
-    if (NoCaseEqual(s.name, section)) return &s;
+    if (zw::EqualNoCase(s.name, section)) return &s;
   return nullptr;
 }
 
@@ -128,8 +129,8 @@ std::string ExpandReferences(const DefinitionSection& section, std::string value
 }
 
 LONG DefinitionInt(std::string_view text) {
-  if (NoCaseEqual(text, "TRUE")) return 1;
-  if (NoCaseEqual(text, "FALSE")) return 0;
+  if (zw::EqualNoCase(text, "TRUE")) return 1;
+  if (zw::EqualNoCase(text, "FALSE")) return 0;
   const std::string s(text);
   return static_cast<LONG>(static_cast<ULONG>(std::strtoul(s.c_str(), nullptr, 0)));
 }

@@ -24,6 +24,7 @@
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
 #include "textutil.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -44,7 +45,7 @@ constexpr int kLastAccessKind = 11;
 
 LONG CodeOfStatus(const std::string& text) {
   for (int i = kLastAccessKind; i >= 1; --i)
-    if (NoCaseEqual(text, kAccessKinds[i].text)) return kAccessKinds[i].code;
+    if (zw::EqualNoCase(text, kAccessKinds[i].text)) return kAccessKinds[i].code;
   return 0;
 }
 
@@ -666,7 +667,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     while (from <= list.size()) {
       size_t comma = list.find(',', from);
       if (comma == std::string::npos) comma = list.size();
-      if (NoCaseEqual(TrimBlanks(std::string_view(list).substr(from, comma - from)), wanted) && !wanted.empty())
+      if (zw::EqualNoCase(TrimBlanks(std::string_view(list).substr(from, comma - from)), wanted) && !wanted.empty())
         return Replace(registerName_, name);
       from = comma + 1;
     }
@@ -777,7 +778,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     const std::string name = TriggerName(command.Get(), id);
     for (int i = 0; i < 2; ++i) {
       SHORT mapped = id;
-      if (!name.empty() && NoCaseEqual(name, from[i]) && TriggerId(command.Get(), to[i], mapped)) return mapped;
+      if (!name.empty() && zw::EqualNoCase(name, from[i]) && TriggerId(command.Get(), to[i], mapped)) return mapped;
     }
     return id;
   }
@@ -1114,7 +1115,7 @@ HRESULT CEventInfo::IsSameSetting(IUnknown* otherObject, SHORT mode, LONG* resul
   };
   if (resolved_ != 1) {
     if (addressType_ == 2 && getShort(&IEventInfo::get_AddressType) == 2 &&
-        NoCaseEqual(Text(sourceFile_), getText(&IEventInfo::get_SourceFile)) &&
+        zw::EqualNoCase(Text(sourceFile_), getText(&IEventInfo::get_SourceFile)) &&
         lineS_ == getLong(&IEventInfo::get_LineS) && lineE_ == getLong(&IEventInfo::get_LineE) &&
         trigger_ == getShort(&IEventInfo::get_Trigger))
       *result = 0;

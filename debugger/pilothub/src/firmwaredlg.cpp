@@ -22,6 +22,7 @@
 #include "win/error.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 
 namespace pilothub {
 
@@ -31,11 +32,6 @@ constexpr UINT kMessageControl = 10344;
 constexpr UINT kIconControl = 10345;
 constexpr UINT kHelpCommand = 9;
 constexpr const char* kHelpTopic = "html\\Guide_Trouble_ConnectionFail.htm";
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Every missing folder of a path (Windows form) is made.
 void MakeFolders(const std::string& folder) {
@@ -158,7 +154,7 @@ HRESULT CManager::CopyFirmwareFile(const std::string& source) {
   SysFreeString(folder);
   while (!target.empty() && target.back() == '\\') target.pop_back();
   MakeFolders(target);
-  target += "\\" + FileNameOf(source);
+  target += "\\" + zw::FileNameOf(source);
   if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return S_OK;
   const DWORD error = GetLastError();
   // The same definition already there serves as well.
@@ -201,7 +197,7 @@ bool CManager::SelectFirmwareFile() {
   return copied;
 }
 
-HRESULT CManager::ShowFirmwareError(BSTR text, LONG flags) {
+HRESULT CManager::ShowFirmwareErrorUnderLock(BSTR text, LONG flags) {
   const HINSTANCE previous = AfxGetResourceHandle();
   if (HINSTANCE resources = ResourceModule()) AfxSetResourceHandle(resources);
   CFirmDefErrDlg dialog(*this, CString(TextOf(text).c_str()), (flags & 1) ? TRUE : FALSE);

@@ -98,7 +98,7 @@ std::vector<std::string> CManager::ModuleNames() {
     start = comma + 1;
     // A name listed again would link its objects to themselves and be
     // freed twice: the first place counts.
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return NoCaseEqual(n, name); }))
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return zw::EqualNoCase(n, name); }))
       names.push_back(std::move(name));
   }
   return names;

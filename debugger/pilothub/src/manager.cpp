@@ -149,14 +149,14 @@ CTetherInfo* CManager::TargetInfo() const {
 
 // --- object lookup ---
 
-HRESULT CManager::GetCommandObject(BSTR name, IDispatch** object) {
+HRESULT CManager::GetCommandObjectUnderLock(BSTR name, IDispatch** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   std::string text = TextOf(name);
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text.erase(0, dot + 1);
   for (std::size_t i = 0; i < kCommandClassCount; ++i) {
-    if (!NoCaseEqual(text, kCommandClasses[i].name) || !commands_[i]) continue;
+    if (!zw::EqualNoCase(text, kCommandClasses[i].name) || !commands_[i]) continue;
     // The command's own dual interface serves as its IDispatch.
     return commands_[i]->QueryInterface(*kCommandClasses[i].iid, reinterpret_cast<void**>(object));
   }
@@ -165,50 +165,50 @@ HRESULT CManager::GetCommandObject(BSTR name, IDispatch** object) {
 
 // --- the target command's identity queries ---
 
-HRESULT CManager::GetTargetInfoItem8(SHORT* value) {
+HRESULT CManager::GetTargetInfoItem8UnderLock(SHORT* value) {
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
   return t->GetTargetInfoItem8(value);
 }
 
-HRESULT CManager::IsSimulatorTarget(LONG value) {
+HRESULT CManager::IsSimulatorTargetUnderLock(LONG value) {
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
   return t->IsNotConnected(value);
 }
 
-HRESULT CManager::GetTargetInfoWord0(SHORT* value) {
+HRESULT CManager::GetTargetInfoWord0UnderLock(SHORT* value) {
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
   return t->GetTargetType(value);
 }
 
-HRESULT CManager::GetTargetInfoWord2(SHORT* value) {
+HRESULT CManager::GetTargetInfoWord2UnderLock(SHORT* value) {
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
   return t->GetTargetModel(value);
 }
 
-HRESULT CManager::GetTargetInfoItem1(SHORT* value) {
+HRESULT CManager::GetTargetInfoItem1UnderLock(SHORT* value) {
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
   return t->GetTargetInfoItem1(value);
 }
 
-HRESULT CManager::IsStopped() {
+HRESULT CManager::IsStoppedUnderLock() {
   zc::ComPtr<IExecutionCommand> e;
   if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
   return e->IsStopped();
 }
 
-HRESULT CManager::GetStopCount(LONG* count) {
+HRESULT CManager::GetStopCountUnderLock(LONG* count) {
   zc::ComPtr<IExecutionCommand> e;
   if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
   return e->GetStopCount(count);
 }
 
-HRESULT CManager::IsNotConnected() { return SessionTarget() ? S_OK : S_FALSE; }
-HRESULT CManager::IsNotConnectedEx() { return IsNotConnected(); }
+HRESULT CManager::IsNotConnectedUnderLock() { return SessionTarget() ? S_OK : S_FALSE; }
+HRESULT CManager::IsNotConnectedExUnderLock() { return IsNotConnected(); }
 
 // --- processor definition readers ---
 
@@ -223,38 +223,38 @@ void CManager::TraceDefaultAnswer(BSTR section, BSTR key, const std::string& fal
                          .c_str());
 }
 
-HRESULT CManager::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+HRESULT CManager::GetConfigStringUnderLock(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   const std::string def = TextOf(fallback);
   TraceDefaultAnswer(section, key, def);
   return ReturnBstr(value, definition_ ? definition_->String(TextOf(section), TextOf(key), def) : def);
 }
 
-HRESULT CManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+HRESULT CManager::GetConfigIntUnderLock(BSTR section, BSTR key, LONG fallback, LONG* value) {
   if (!value) return E_POINTER;
   TraceDefaultAnswer(section, key, std::to_string(fallback));
   *value = definition_ ? definition_->Int(TextOf(section), TextOf(key), fallback) : fallback;
   return S_OK;
 }
 
-HRESULT CManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
+HRESULT CManager::GetConfigKeyNamesUnderLock(BSTR section, VARIANT* names) {
   if (!names) return E_POINTER;
   if (!definition_) return S_FALSE;
   return ReturnTextArray(names, definition_->KeyNames(TextOf(section)));
 }
 
-HRESULT CManager::Reserved23(LONG, LONG, LONG) { return S_FALSE; }
-HRESULT CManager::Reserved25(LONG, LONG, LONG) { return S_FALSE; }
-HRESULT CManager::Reserved29(LONG) { return S_OK; }
+HRESULT CManager::Reserved23UnderLock(LONG, LONG, LONG) { return S_FALSE; }
+HRESULT CManager::Reserved25UnderLock(LONG, LONG, LONG) { return S_FALSE; }
+HRESULT CManager::Reserved29UnderLock(LONG) { return S_OK; }
 
 // --- addresses ---
 
-HRESULT CManager::MaskAddress(LONG* address) {
+HRESULT CManager::MaskAddressUnderLock(LONG* address) {
   if (!address) return E_POINTER;
   if (definition_) *address &= definition_->Int("Address", "AddressMask", -1);
   return S_OK;
 }
 
-HRESULT CManager::FormatAddress(LONG address, BSTR* text) {
+HRESULT CManager::FormatAddressUnderLock(LONG address, BSTR* text) {
   if (!definition_) return ReturnBstr(text, FormatWith(kDefaultAddressFormat, static_cast<ULONG>(address)));
   MaskAddress(&address);
   std::string format = definition_->String("Address", "AddressFormat", kDefaultAddressFormat);
@@ -264,11 +264,11 @@ HRESULT CManager::FormatAddress(LONG address, BSTR* text) {
   return ReturnBstr(text, FormatWith(format.c_str(), static_cast<ULONG>(address)));
 }
 
-HRESULT CManager::FormatHex(LONG value, BSTR* text) {
+HRESULT CManager::FormatHexUnderLock(LONG value, BSTR* text) {
   return ReturnBstr(text, FormatWith(kDefaultAddressFormat, static_cast<ULONG>(value)));
 }
 
-HRESULT CManager::GetMaxAddress(LONG* address) {
+HRESULT CManager::GetMaxAddressUnderLock(LONG* address) {
   if (!address) return E_POINTER;
   *address = -1;
   if (IsNotConnected() == S_FALSE) return S_FALSE;
@@ -278,7 +278,7 @@ HRESULT CManager::GetMaxAddress(LONG* address) {
 
 // --- communication time-out ---
 
-HRESULT CManager::get_Timeout(LONG* seconds) {
+HRESULT CManager::get_TimeoutUnderLock(LONG* seconds) {
   if (!seconds) return E_POINTER;
   if (CTetherObject* target = SessionTarget()) {
     if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm))) {
@@ -293,7 +293,7 @@ HRESULT CManager::get_Timeout(LONG* seconds) {
   return S_OK;
 }
 
-HRESULT CManager::put_Timeout(LONG seconds) {
+HRESULT CManager::put_TimeoutUnderLock(LONG seconds) {
   CProfileTable* t = FindTable("", true);
   if (CTetherObject* target = SessionTarget()) {
     int result = 0;
@@ -321,19 +321,19 @@ HRESULT ReturnFlag(VARIANT_BOOL* out, bool value) {
 }
 }  // namespace
 
-HRESULT CManager::get_LoadPending(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadPending); }
-HRESULT CManager::put_LoadPending(VARIANT_BOOL value) {
+HRESULT CManager::get_LoadPendingUnderLock(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadPending); }
+HRESULT CManager::put_LoadPendingUnderLock(VARIANT_BOOL value) {
   Flags().loadPending = value == VARIANT_TRUE;
   return S_OK;
 }
-HRESULT CManager::get_LoadRefreshing(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadRefreshing); }
-HRESULT CManager::get_Loading(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loading); }
-HRESULT CManager::get_ScriptRunning(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().scriptRunning); }
-HRESULT CManager::put_ScriptRunning(VARIANT_BOOL value) {
+HRESULT CManager::get_LoadRefreshingUnderLock(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadRefreshing); }
+HRESULT CManager::get_LoadingUnderLock(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loading); }
+HRESULT CManager::get_ScriptRunningUnderLock(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().scriptRunning); }
+HRESULT CManager::put_ScriptRunningUnderLock(VARIANT_BOOL value) {
   Flags().scriptRunning = value == VARIANT_TRUE;
   return S_OK;
 }
-HRESULT CManager::get_LoadedProgramFlag(SHORT* value) {
+HRESULT CManager::get_LoadedProgramFlagUnderLock(SHORT* value) {
   if (!value) return E_POINTER;
   *value = Flags().loadedProgramFlag;
   return S_OK;

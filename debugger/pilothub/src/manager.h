@@ -10,6 +10,7 @@
 
 #include "com/comptr.h"
 #include "com/server.h"
+#include "dbglock/debuggerlock.h"
 #include "definition.h"
 #include "modules.h"
 #include "oleaut/dispkit.h"
@@ -35,7 +36,14 @@ struct ComposedMessage {
   std::string text;
 };
 
-#define ZELT_MANAGER_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+// Every member, by name or by slot, runs under the debugger lock; its body
+// is the member of the same name with "UnderLock".
+#define ZELT_MANAGER_OVERRIDE(kind, name, params, args, vts) \
+  HRESULT name params override {                             \
+    zdbg::DebuggerLockHeld debugger;                         \
+    return name##UnderLock args;                             \
+  }                                                          \
+  HRESULT name##UnderLock params;
 
 class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupportErrorInfo> {
  public:
@@ -49,9 +57,6 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
 
   ZELT_MANAGER_MEMBERS(ZELT_MANAGER_OVERRIDE)
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
-  // Calls by name run under the debugger lock.
-  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* excep, UINT* argErr) override;
 
   // --- operations on all twelve command objects ---
   HRESULT InitializeCommands();

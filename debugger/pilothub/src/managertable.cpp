@@ -9,7 +9,7 @@ namespace pilothub {
 #define ZELT_MANAGER_DISPNAME_Method(name) #name
 #define ZELT_MANAGER_DISPNAME_PropGet(name) (#name + 4)
 #define ZELT_MANAGER_DISPNAME_PropPut(name) (#name + 4)
-#define ZELT_MANAGER_ENTRY(kind, name, params, vts) \
+#define ZELT_MANAGER_ENTRY(kind, name, params, args, vts) \
   zo::kind<&IManager::name ZELT_MANAGER_COMMA vts>(ZELT_MANAGER_DISPNAME_##kind(name)),
 
 // Other components name two members apart ("IsRunning", "GetRunCount");

@@ -13,6 +13,7 @@
 #include "pilothub/session.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherObject.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -21,8 +22,6 @@ namespace {
 std::string Narrow(BSTR text) { return zo::AnsiFromBstr(text); }
 
 ULONG ParseNumber(BSTR text) { return static_cast<ULONG>(std::strtoul(Narrow(text).c_str(), nullptr, 0)); }
-
-bool SameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 std::string Trimmed(std::string s) {
   const char* blanks = " \t\r\n";
@@ -110,7 +109,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
         memory->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) != S_OK)
       return kNotCarriedOut;
     const std::string attribute = Narrow(attribute_);
-    if (SameText(attribute, "Reserved") || mapped_ == 0) return S_OK;
+    if (zw::EqualNoCase(attribute, "Reserved") || mapped_ == 0) return S_OK;
 
     CMapObject map;
     map.area = number_;
@@ -120,11 +119,11 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     map.option = Narrow(options_).c_str();
 
     if (enable_) {
-      if (SameText(attribute, "iromc") && ConfigInt("MemoryMapModify", "iromc", 0) == 1) map.start |= 0x10000;
-      if (SameText(attribute, "ifromc") && ConfigInt("MemoryMapModify", "ifromc", 0) == 1) return kNotCarriedOut;
-    } else if (SameText(attribute, "iromc") || SameText(attribute, "ifromc")) {
+      if (zw::EqualNoCase(attribute, "iromc") && ConfigInt("MemoryMapModify", "iromc", 0) == 1) map.start |= 0x10000;
+      if (zw::EqualNoCase(attribute, "ifromc") && ConfigInt("MemoryMapModify", "ifromc", 0) == 1) return kNotCarriedOut;
+    } else if (zw::EqualNoCase(attribute, "iromc") || zw::EqualNoCase(attribute, "ifromc")) {
       map.option = "*c";
-    } else if (SameText(attribute, "iromd") || SameText(attribute, "ifromd")) {
+    } else if (zw::EqualNoCase(attribute, "iromd") || zw::EqualNoCase(attribute, "ifromd")) {
       map.option = "*d";
     }
 
@@ -159,9 +158,9 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     CTetherObject* target = SessionTarget();
     if (!target) return S_FALSE;
     const std::string attribute = Narrow(attribute_);
-    const bool fixedKind = SameText(attribute, "iromc") || SameText(attribute, "ifromc") ||
-                           SameText(attribute, "iromd") || SameText(attribute, "ifromd");
-    if (!SameText(attribute, "Reserved") && (enable_ || fixedKind)) {
+    const bool fixedKind = zw::EqualNoCase(attribute, "iromc") || zw::EqualNoCase(attribute, "ifromc") ||
+                           zw::EqualNoCase(attribute, "iromd") || zw::EqualNoCase(attribute, "ifromd");
+    if (!zw::EqualNoCase(attribute, "Reserved") && (enable_ || fixedKind)) {
       auto* mapping = static_cast<CTetherMapping*>(target->GetInterface(kTetherMapping));
       if (!mapping) return kNotCarriedOut;
       CMapObject map;

@@ -115,18 +115,22 @@ void CManager::BindOutput() {
   if (output_) CallOutput("AddTab", {CComVariant(LONG{1}), CComVariant(PageName().c_str()), CComVariant(LONG{0})});
 }
 
-HRESULT CManager::GetErrorMessage(LONG code, BSTR* text) { return ReturnBstr(text, MessageText(static_cast<ULONG>(code))); }
+HRESULT CManager::GetErrorMessageUnderLock(LONG code, BSTR* text) {
+  return ReturnBstr(text, MessageText(static_cast<ULONG>(code)));
+}
 
-HRESULT CManager::GetErrorText(LONG code, BSTR* text) {
+HRESULT CManager::GetErrorTextUnderLock(LONG code, BSTR* text) {
   const std::string composed = Compose(static_cast<ULONG>(code), "").text;
   const HRESULT hr = ReturnBstr(text, composed);
   if (FAILED(hr)) return hr;
   return composed.empty() ? kNotCarriedOut : S_OK;
 }
 
-HRESULT CManager::LoadResourceString(LONG id, BSTR* text) { return ReturnBstr(text, ResourceText(static_cast<UINT>(id))); }
+HRESULT CManager::LoadResourceStringUnderLock(LONG id, BSTR* text) {
+  return ReturnBstr(text, ResourceText(static_cast<UINT>(id)));
+}
 
-HRESULT CManager::ShowErrorMessage(LONG code, BSTR parameter) {
+HRESULT CManager::ShowErrorMessageUnderLock(LONG code, BSTR parameter) {
   if (GroupOf(static_cast<ULONG>(code)) == 0x2D) return S_OK;
   return ShowComposed(Compose(static_cast<ULONG>(code), TextOf(parameter)));
 }
@@ -170,20 +174,20 @@ std::string CManager::LastPageLine(const ComposedMessage& shown) {
          body;
 }
 
-HRESULT CManager::ActivateDebugOutput() {
+HRESULT CManager::ActivateDebugOutputUnderLock() {
   const HRESULT hr = CallOutput("ActivateTab", {CComVariant(PageName().c_str())});
   return hr == E_POINTER ? hr : S_OK;
 }
 
-HRESULT CManager::ClearDebugOutput() {
+HRESULT CManager::ClearDebugOutputUnderLock() {
   const HRESULT hr = CallOutput("BeginOutput", {CComVariant(PageName().c_str()), CComVariant(LONG{FALSE}),
                                                 CComVariant(LONG{FALSE})});
   return hr == E_POINTER ? hr : S_OK;
 }
 
-HRESULT CManager::ClearLog() { return ClearDebugOutput(); }
+HRESULT CManager::ClearLogUnderLock() { return ClearDebugOutput(); }
 
-HRESULT CManager::SaveDebugOutput(BSTR path) {
+HRESULT CManager::SaveDebugOutputUnderLock(BSTR path) {
   const HRESULT hr = CallOutput("SaveTab", {CComVariant(PageName().c_str()), CComVariant(TextOf(path).c_str())});
   return hr == E_POINTER ? hr : S_OK;
 }

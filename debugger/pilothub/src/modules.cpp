@@ -1,6 +1,7 @@
 #include "modules.h"
 
 #include "textutil.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -15,7 +16,7 @@ int CDbgFunctionLibraryArray::MarkWanted(const std::vector<std::string>& names) 
   for (const std::string& name : names) {
     CDbgFunctionLibrary* r = nullptr;
     for (auto& record : records_)
-      if (NoCaseEqual(record->name, name)) {
+      if (zw::EqualNoCase(record->name, name)) {
         r = record.get();
         break;
       }
@@ -29,7 +30,7 @@ int CDbgFunctionLibraryArray::MarkWanted(const std::vector<std::string>& names) 
 
 CDbgFunctionLibrary* CDbgFunctionLibraryArray::FindEntry(const std::string& name, int mark) {
   for (auto& r : records_)
-    if (r->mark == mark && NoCaseEqual(r->name, name)) return r.get();
+    if (r->mark == mark && zw::EqualNoCase(r->name, name)) return r.get();
   return nullptr;
 }
 

@@ -111,14 +111,14 @@ void CManager::LoadProcessorDefinition(bool basic) {
   LoadFunctionModules();
 }
 
-HRESULT CManager::LoadProcessorConfig(BSTR name) {
+HRESULT CManager::LoadProcessorConfigUnderLock(BSTR name) {
   const std::string file = TextOf(name);
   if (file.empty()) return kNotCarriedOut;
   if (definition_) MergeFile(FamilyFolder() + file + ".INI");
   return S_OK;
 }
 
-HRESULT CManager::GetFirmwareFolder(BSTR* folder) {
+HRESULT CManager::GetFirmwareFolderUnderLock(BSTR* folder) {
   std::string text = FamilyFolder();
   if (definition_) text += definition_->String("ConfigFile", "FirmwareFolder", "");
   return ReturnBstr(folder, text);

@@ -9,6 +9,7 @@
 #include "pilothub/session.h"
 #include "textutil.h"
 #include "win/filesys.h"
+#include "win/text.h"
 #include "zelt/workspace.h"
 
 namespace pilothub {
@@ -88,7 +89,7 @@ CProfileTable* CManager::FindTable(const std::string& name, bool open) {
   CProfileTable* found = nullptr;
   if (!name.empty()) {
     for (const auto& t : profiles_)
-      if (NoCaseEqual(t->FileName(), name)) {
+      if (zw::EqualNoCase(t->FileName(), name)) {
         found = t.get();
         break;
       }
@@ -150,7 +151,7 @@ HRESULT CManager::SettingsTable(BSTR profile, CProfileTable** table) {
   return *table ? S_OK : E_INVALIDARG;
 }
 
-HRESULT CManager::GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value) {
+HRESULT CManager::GetProfileIntUnderLock(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value) {
   if (!value) return E_POINTER;
   *value = fallback;
   CProfileTable* t = nullptr;
@@ -159,7 +160,7 @@ HRESULT CManager::GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallb
   return S_OK;
 }
 
-HRESULT CManager::GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+HRESULT CManager::GetProfileStringUnderLock(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   if (!value) return E_POINTER;
   const std::string def = TextOf(fallback);
   CProfileTable* t = nullptr;
@@ -181,22 +182,22 @@ HRESULT AfterWrite(CProfileTable* t, BSTR profile, bool ok) {
 }
 }  // namespace
 
-HRESULT CManager::WriteProfileInt(BSTR profile, BSTR section, BSTR key, LONG value) {
+HRESULT CManager::WriteProfileIntUnderLock(BSTR profile, BSTR section, BSTR key, LONG value) {
   CProfileTable* t = nullptr;
   if (const HRESULT hr = SettingsTable(profile, &t); FAILED(hr)) return hr;
   const std::string name = TextOf(section);
   const HRESULT hr = AfterWrite(t, profile, t->WriteNumber(name, TextOf(key), value));
-  if (SUCCEEDED(hr) && NoCaseEqual(name, "Target")) t->DeleteLayout();
+  if (SUCCEEDED(hr) && zw::EqualNoCase(name, "Target")) t->DeleteLayout();
   return hr;
 }
 
-HRESULT CManager::WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value) {
+HRESULT CManager::WriteProfileStringUnderLock(BSTR profile, BSTR section, BSTR key, BSTR value) {
   CProfileTable* t = nullptr;
   if (const HRESULT hr = SettingsTable(profile, &t); FAILED(hr)) return hr;
   return AfterWrite(t, profile, t->WriteString(TextOf(section), TextOf(key), TextOf(value)));
 }
 
-HRESULT CManager::DeleteProfileSection(BSTR profile, BSTR section) {
+HRESULT CManager::DeleteProfileSectionUnderLock(BSTR profile, BSTR section) {
   CProfileTable* t = nullptr;
   if (const HRESULT hr = SettingsTable(profile, &t); FAILED(hr)) return hr;
   return AfterWrite(t, profile, t->DeleteSection(TextOf(section)));
@@ -204,7 +205,7 @@ HRESULT CManager::DeleteProfileSection(BSTR profile, BSTR section) {
 
 // --- the profile list ---
 
-HRESULT CManager::AddProfile(BSTR path, LONG activate) {
+HRESULT CManager::AddProfileUnderLock(BSTR path, LONG activate) {
   const std::string file = ResolvePath(TextOf(path));
   if (file.empty()) return E_INVALIDARG;
   if (!FindTable(file, false)) {
@@ -221,7 +222,7 @@ HRESULT CManager::AddProfile(BSTR path, LONG activate) {
   return S_OK;
 }
 
-HRESULT CManager::ActivateProfile(BSTR path) {
+HRESULT CManager::ActivateProfileUnderLock(BSTR path) {
   CWaitCursor wait;
   const std::string file = ResolvePath(TextOf(path));
   CProfileTable* selected = file.empty() ? nullptr : FindTable(file, false);
@@ -253,7 +254,7 @@ HRESULT CManager::ActivateProfile(BSTR path) {
   return S_OK;
 }
 
-HRESULT CManager::RemoveProfile(BSTR path, LONG deleteFiles) {
+HRESULT CManager::RemoveProfileUnderLock(BSTR path, LONG deleteFiles) {
   const std::string file = ResolvePath(TextOf(path));
   CProfileTable* table = file.empty() ? nullptr : FindTable(file, false);
   if (!table) return E_INVALIDARG;
@@ -284,7 +285,7 @@ HRESULT CManager::RemoveProfile(BSTR path, LONG deleteFiles) {
     TerminateCommands();
     CProfileTable* next = nullptr;
     for (const auto& t : profiles_)
-      if (NoCaseEqual(t->projectPath, removed->projectPath)) {
+      if (zw::EqualNoCase(t->projectPath, removed->projectPath)) {
         next = t.get();
         break;
       }
@@ -310,7 +311,7 @@ HRESULT CManager::RemoveProfile(BSTR path, LONG deleteFiles) {
   return S_OK;
 }
 
-HRESULT CManager::RenameProfile(BSTR oldPath, BSTR newPath) {
+HRESULT CManager::RenameProfileUnderLock(BSTR oldPath, BSTR newPath) {
   const std::string from = ResolvePath(TextOf(oldPath));
   const std::string to = ResolvePath(TextOf(newPath));
   CProfileTable* table = from.empty() || to.empty() ? nullptr : FindTable(from, false);
@@ -326,7 +327,7 @@ HRESULT CManager::RenameProfile(BSTR oldPath, BSTR newPath) {
   return S_OK;
 }
 
-HRESULT CManager::CopyProfile(BSTR path) {
+HRESULT CManager::CopyProfileUnderLock(BSTR path) {
   const std::string file = ResolvePath(TextOf(path));
   if (file.empty()) return E_INVALIDARG;
   auto table = std::make_unique<CProfileTable>();
@@ -354,7 +355,7 @@ HRESULT CManager::CopyProfile(BSTR path) {
   return S_OK;
 }
 
-HRESULT CManager::DiscardProfile(BSTR path) {
+HRESULT CManager::DiscardProfileUnderLock(BSTR path) {
   const std::string file = ResolvePath(TextOf(path));
   if (file.empty()) return E_INVALIDARG;
   if (CProfileTable* table = FindTable(file, false)) {
@@ -386,7 +387,7 @@ HRESULT CManager::DiscardProfile(BSTR path) {
   return S_OK;
 }
 
-HRESULT CManager::LoadWorkspaceProfiles() {
+HRESULT CManager::LoadWorkspaceProfilesUnderLock() {
   zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   const std::string project = ProjectName();
   std::string activeEntry, list;
@@ -422,7 +423,7 @@ HRESULT CManager::LoadWorkspaceProfiles() {
   const std::string resolvedActive = ResolvePath(activeEntry);
   for (const std::string& raw : entries) {
     std::string entry = raw;
-    const bool isActive = NoCaseEqual(raw, activeEntry) || NoCaseEqual(ResolvePath(raw), resolvedActive);
+    const bool isActive = zw::EqualNoCase(raw, activeEntry) || zw::EqualNoCase(ResolvePath(raw), resolvedActive);
     if (IsRelative(raw) && w) {
       entry = ResolvePath(raw);
       SHORT result = 0;
@@ -446,7 +447,7 @@ HRESULT CManager::LoadWorkspaceProfiles() {
     } else {
       loaded_ = nullptr;
       for (const auto& other : profiles_) {
-        if (other.get() == table || !NoCaseEqual(other->projectPath, project) || !other->Load()) continue;
+        if (other.get() == table || !zw::EqualNoCase(other->projectPath, project) || !other->Load()) continue;
         other->active = 1;
         loaded_ = other.get();
         SHORT result = 0;
@@ -465,7 +466,7 @@ HRESULT CManager::LoadWorkspaceProfiles() {
 
 // --- other profile members ---
 
-HRESULT CManager::GetProfileFileName(BSTR* path) {
+HRESULT CManager::GetProfileFileNameUnderLock(BSTR* path) {
   if (!path) return E_POINTER;
   *path = nullptr;
   CProfileTable* t = CurrentTable();
@@ -473,33 +474,33 @@ HRESULT CManager::GetProfileFileName(BSTR* path) {
   return ReturnBstr(path, t->FileName());
 }
 
-HRESULT CManager::SetProfileFileName(BSTR path) {
+HRESULT CManager::SetProfileFileNameUnderLock(BSTR path) {
   CProfileTable* t = FindTable("", true);
   if (!t) return kNotCarriedOut;
   t->SetFileName(TextOf(path));
   return S_OK;
 }
 
-HRESULT CManager::IsProfileUntitled() {
+HRESULT CManager::IsProfileUntitledUnderLock() {
   CProfileTable* t = CurrentTable();
   return !t || t->FileName().empty() ? S_FALSE : S_OK;
 }
 
-HRESULT CManager::SetProfileModified(SHORT modified) {
+HRESULT CManager::SetProfileModifiedUnderLock(SHORT modified) {
   CProfileTable* t = CurrentTable();
   if (!t) return kNotCarriedOut;
   if (!t->IsModified()) t->SetModified(modified);
   return S_OK;
 }
 
-HRESULT CManager::get_DeleteConfirm(LONG* value) {
+HRESULT CManager::get_DeleteConfirmUnderLock(LONG* value) {
   if (!value) return E_POINTER;
   CProfileTable* t = FindTable("", true);
   *value = t ? t->ReadNumber("Others", "DeleteConfirm", 1) : 1;
   return S_OK;
 }
 
-HRESULT CManager::put_DeleteConfirm(LONG value) {
+HRESULT CManager::put_DeleteConfirmUnderLock(LONG value) {
   if (CProfileTable* t = FindTable("", true)) t->WriteNumber("Others", "DeleteConfirm", value);
   return S_OK;
 }
@@ -531,13 +532,16 @@ void CManager::SaveWindowLayout() {
   VARIANT empty;
   VariantInit(&empty);
   NotifyHost(kNotifyLayoutSave, yes, empty);
-  t->CommitLayout();
+  // The host writes its frame state to the working copy first, so the
+  // companion beside the profile receives the layout just saved (also the
+  // first one, when the working copy was still empty).
   SHORT result = 0;
   if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace())
     w->SaveFrameState(CComBSTR(""), CComBSTR(t->TemporaryLayoutFile()), &result);
+  t->CommitLayout();
 }
 
-HRESULT CManager::RestoreWindowLayout() {
+HRESULT CManager::RestoreWindowLayoutUnderLock() {
   CloseConnectLogUnlessKept();
   CWaitCursor wait;
   if (!ProcessorDefinition()) return S_OK;

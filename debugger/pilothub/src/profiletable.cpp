@@ -13,16 +13,6 @@ IMPLEMENT_DYNAMIC(CProfileTable, CObject)
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool ReadWindowsFile(const std::string& path, std::string& bytes) {
   const std::string native = zw::ToNative(path);
   return !native.empty() && zw::ReadWholeFile(native, bytes);
@@ -50,11 +40,11 @@ std::string MakeWorkingCopy(const std::string& path) {
       break;
     }
   }
-  if (folder.empty()) folder = FolderOf(path);
+  if (folder.empty()) folder = zw::FolderOf(path);
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   folder += "\\Zelt";
   if (!zw::CreatePrivateFolder(folder)) return {};
-  std::string prefix = NameOf(path);
+  std::string prefix = zw::FileNameOf(path);
   for (char& c : prefix)
     if (c == '.') c = '_';
   prefix += '_';

@@ -11,6 +11,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/session.h"
 #include "textutil.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -66,8 +67,8 @@ HRESULT CManager::InitializeCommands() {
     IDebugCommon* common = Common(name);
     const HRESULT hr = common ? common->Initialize() : E_NOINTERFACE;
     if (common) common->Release();
-    const bool counted = NoCaseEqual(name, "RegisterCommand") || NoCaseEqual(name, "EventCommand") ||
-                         NoCaseEqual(name, "TargetKavelCommand");
+    const bool counted = zw::EqualNoCase(name, "RegisterCommand") || zw::EqualNoCase(name, "EventCommand") ||
+                         zw::EqualNoCase(name, "TargetKavelCommand");
     if (counted && FAILED(hr)) result = hr;
   }
   return result;
@@ -164,7 +165,7 @@ void CManager::Notify(long id, const VARIANT& first) {
   app->CallNotify(id, first, second, 0, &result);
 }
 
-HRESULT CManager::CloseSession() {
+HRESULT CManager::CloseSessionUnderLock() {
   CWaitCursor wait;
   if (IsNotConnectedEx() == S_FALSE) return S_FALSE;
   DisconnectConditionalAddins();
@@ -179,7 +180,7 @@ HRESULT CManager::CloseSession() {
   return S_OK;
 }
 
-HRESULT CManager::ReleaseSession() {
+HRESULT CManager::ReleaseSessionUnderLock() {
   if (IsNotConnected() == S_OK) {
     ResetSession();
     Disconnect();
@@ -194,7 +195,7 @@ HRESULT CManager::ReleaseSession() {
   return S_OK;
 }
 
-HRESULT CManager::ResetSession() {
+HRESULT CManager::ResetSessionUnderLock() {
   CWaitCursor wait;
   VARIANT empty;
   VariantInit(&empty);
@@ -227,14 +228,7 @@ bool HandedMessage(const VARIANT& v, LONG& code, std::string& text) {
 }
 }  // namespace
 
-HRESULT CManager::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                         EXCEPINFO* excep, UINT* argErr) {
-  zdbg::DebuggerLockHeld debugger;
-  return zo::DispatchImpl<IManager>::Invoke(id, riid, lcid, flags, params, result, excep, argErr);
-}
-
-HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
-  zdbg::DebuggerLockHeld debugger;
+HRESULT CManager::OnNotifyUnderLock(LONG id, VARIANT value1, VARIANT value2) {
   VARIANT empty;
   VariantInit(&empty);
   switch (id) {
@@ -259,7 +253,7 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
       break;
     case 0x1011:
     case 0x1012: {
-      if (NoCaseEqual(CurrentProfileKind(), "zdp")) SaveWindowLayout();
+      if (zw::EqualNoCase(CurrentProfileKind(), "zdp")) SaveWindowLayout();
       if (id == 0x1011) {
         if (AnyTableModified()) return S_FALSE;
         break;
@@ -272,10 +266,10 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
     }
     case kNotifyProfileKind: {
       const std::string from = TextOfVariant(value1), to = TextOfVariant(value2);
-      if (NoCaseEqual(from, "zbp")) LoadFunctionModules();
-      if (NoCaseEqual(from, "zdp") && NoCaseEqual(to, "zdp")) return S_OK;
-      if (NoCaseEqual(from, "zdp")) RestoreLayoutOfCurrent();
-      if (NoCaseEqual(to, "zdp") && !NoCaseEqual(from, "zdp")) SaveWindowLayout();
+      if (zw::EqualNoCase(from, "zbp")) LoadFunctionModules();
+      if (zw::EqualNoCase(from, "zdp") && zw::EqualNoCase(to, "zdp")) return S_OK;
+      if (zw::EqualNoCase(from, "zdp")) RestoreLayoutOfCurrent();
+      if (zw::EqualNoCase(to, "zdp") && !zw::EqualNoCase(from, "zdp")) SaveWindowLayout();
       break;
     }
     case 0x200A:

@@ -1,8 +1,6 @@
 // Text helpers the manager's parts share.
 #pragma once
 
-#include <strings.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +10,6 @@
 #include "oleaut/safearray.h"
 
 namespace pilothub {
-
-inline bool NoCaseEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 inline std::string_view TrimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };

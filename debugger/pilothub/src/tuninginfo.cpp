@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dataobject.h"
+#include "dbgfunc/mapentry.h"
 #include "dbgfunc/tuninginfo.h"
 #include "eventlinks.h"
 #include "manager.h"
@@ -28,6 +29,7 @@
 #include "tetherif/CTetherTuning.h"
 #include "textutil.h"
 #include "tuninglinks.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -130,8 +132,7 @@ bool FindMapEntry(IDispatch* memory, LONG address, LONG size, ULONG* entry) {
   DISPID id = 0;
   const bool located = SUCCEEDED(zo::GetDispId(memory, "FindMappingInfo", &id)) &&
                        zo::Invoke(memory, id, DISPATCH_METHOD, args, 3) == S_OK && found;
-  if (located && entry) *entry = TokenOfDataObject(found);
-  if (found) found->Release();
+  if (located && entry) *entry = MapEntryToken(found);
   return located;
 }
 
@@ -143,7 +144,7 @@ bool TunableType(IDispatch* result) {
   CComVariant text;
   if (SUCCEEDED(CallByName(type.Get(), "GetTypeText", {}, &text)) && text.vt == VT_BSTR) {
     const std::string t = TextOf(text.bstrVal);
-    if (NoCaseEqual(t, "double*") || NoCaseEqual(t, "long double*")) return false;
+    if (zw::EqualNoCase(t, "double*") || zw::EqualNoCase(t, "long double*")) return false;
   }
   LONG kind = 0;
   if (!LongAnswer(type.Get(), "GetKind", {}, kind) || kind != 3) return true;
@@ -375,7 +376,7 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
       return false;
     const std::string text = TextOf(attribute.bstrVal);
     for (const std::string& item : SplitCommas(manager.ConfigString("Tuning", "MemoryAttribute", "")))
-      if (!TrimBlanks(item).empty() && NoCaseEqual(TrimBlanks(item), text)) return true;
+      if (!TrimBlanks(item).empty() && zw::EqualNoCase(TrimBlanks(item), text)) return true;
     return false;
   }
 
@@ -417,8 +418,10 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     LONG verify = 0;
     if (!LongAnswer(targetCommand, "GetMemoryVerify", {}, verify) || verify == 0) return false;
     zc::ComPtr<IDispatch> memory = HostPartner("PilotHubLib.MemoryCommand");
-    const bool located = FindMapEntry(memory.Get(), address_, 1, nullptr);
-    return located && zo::Invoke(memory.Get(), "IsWritableArea", DISPATCH_METHOD, {CComVariant(address_)}, nullptr) == S_OK;
+    ULONG entry = 0;
+    return FindMapEntry(memory.Get(), address_, 1, &entry) &&
+           zo::Invoke(memory.Get(), "IsWritableArea", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(entry))},
+                      nullptr) == S_OK;
   }
 
   BSTR name_ = nullptr;

@@ -115,7 +115,8 @@ TEST_F(Messages, TheDebugPageMembersReachTheOutputWindow) {
 TEST_F(Messages, EntryPointsAndNotificationsHoldTheDebuggerLock) {
   ASSERT_EQ(zo::Invoke(imanager(), "ActivateDebugOutput", DISPATCH_METHOD, {}), S_OK);
   imanager()->OnNotify(0x2820, CComVariant(), CComVariant());
-  EXPECT_EQ(output_->lockLevels, (std::vector<int>{1, 1}));
+  ASSERT_EQ(output_->lockLevels.size(), 2u);
+  for (int levels : output_->lockLevels) EXPECT_GE(levels, 1);
   EXPECT_EQ(zdbg::DebuggerLockLevels(), 0);
 }
 

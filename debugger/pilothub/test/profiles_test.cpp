@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "dbglock/debuggerlock.h"
 #include "manager_fixture.h"
 #include "oleaut/bstr.h"
 #include "win/pathmap.h"
@@ -296,13 +297,32 @@ TEST_F(Profiles, TheLayoutIsSavedToTheCopyAndRestoredFromIt) {
   EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x200D});
   const std::string copy = Table("D:\\work\\a.zdp")->TemporaryLayoutFile();
   EXPECT_EQ(ReadWin(copy), "layout");
-  EXPECT_EQ(ReadD("work/a.zdw"), "frames");
+  EXPECT_EQ(ReadD("work/a.zdw"), "layout") << "the companion holds the layout just saved";
   manager().RestoreLayoutOfCurrent();
   EXPECT_EQ(workspace_->loadedLayout, "layout");
   EXPECT_EQ(workspace_->profileExt, "zdp");
-  // The next save commits the saved layout.
+  workspace_->savedLayout = "second";
   manager().SaveWindowLayout();
-  EXPECT_EQ(ReadD("work/a.zdw"), "layout");
+  EXPECT_EQ(ReadD("work/a.zdw"), "second");
+}
+
+// A C++ caller by slot holds no lock of its own: the member takes the
+// debugger lock as a call by name does.
+TEST_F(Profiles, CallsBySlotRunUnderTheDebuggerLock) {
+  ASSERT_EQ(zdbg::DebuggerLockLevels(), 0);
+  ASSERT_EQ(Add("D:\\work\\board1.zdp", false), S_OK);
+  EXPECT_GE(workspace_->lockLevels, 1);
+  EXPECT_EQ(zdbg::DebuggerLockLevels(), 0) << "and lets it go";
+}
+
+// A new profile has no companion yet: its first layout save writes one
+// that holds the layout, not the empty working copy.
+TEST_F(Profiles, TheFirstLayoutSaveOfANewProfileWritesTheLayout) {
+  WriteD("work/n.zdp", "[S]\r\nA=1\r\n");
+  ASSERT_EQ(Add("D:\\work\\n.zdp", true), S_OK);
+  ASSERT_FALSE(ExistsD("work/n.zdw"));
+  manager().SaveWindowLayout();
+  EXPECT_EQ(ReadD("work/n.zdw"), "layout");
 }
 
 }  // namespace

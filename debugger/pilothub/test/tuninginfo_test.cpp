@@ -11,6 +11,7 @@
 #include "addin/addin.h"
 #include "com/comptr.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgfunc/mapentry.h"
 #include "dbgfunc/tuninginfo.h"
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/scripted.h"
@@ -215,15 +216,14 @@ class TuningInfoTest : public PartnersTest {
  protected:
   void SetUp() override {
     PartnersTest::SetUp();
-    area_ = NewData<IDispatch>("MappingInfo");
+    // The memory function answers the entry's token in the pointer-sized out-value.
     memory_->members["FindMappingInfo"] = [this](ScriptArgs& a) {
       if (!mapped_) return S_FALSE;
-      IUnknown* found = area_.Get();
-      found->AddRef();
-      *a[2]->ppunkVal = found;
+      *a[2]->ppunkVal = pilothub::MapEntryOut(kEntry);
       return S_OK;
     };
     memory_->members["GetMapAreaAttribute"] = [this](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[0]) != static_cast<LONG>(kEntry)) return E_INVALIDARG;
       ScriptedObject::PutText(*a[1], attribute_.c_str());
       return S_OK;
     };
@@ -256,7 +256,7 @@ class TuningInfoTest : public PartnersTest {
     return {hr, error};
   }
 
-  zc::ComPtr<IDispatch> area_;
+  static constexpr ULONG kEntry = 0x10007;
   bool mapped_ = true;
   bool protected_ = false;
   std::string attribute_ = "uram";
@@ -410,7 +410,9 @@ TEST_F(TuningInfoTest, WritesGoToTheTargetsTuningService) {
 TEST_F(TuningInfoTest, DirectWritesTurnTheMemoryVerifyOffAroundThem) {
   config_["Tuning/Direct"] = "2";
   targetCommand_->AnswerLong("GetMemoryVerify", 1);
-  memory_->Answer("IsWritableArea", S_OK);
+  memory_->members["IsWritableArea"] = [](ScriptArgs& a) {
+    return ScriptedObject::Number(*a[0]) == static_cast<LONG>(kEntry) ? S_OK : S_FALSE;
+  };
   std::vector<std::string> order;
   targetCommand_->members["SetMemoryVerify"] = [&order](ScriptArgs& a) {
     order.push_back("verify " + std::to_string(ScriptedObject::Number(*a[0])));

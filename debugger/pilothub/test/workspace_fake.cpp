@@ -1,5 +1,6 @@
 #include "workspace_fake.h"
 
+#include "dbglock/debuggerlock.h"
 #include "oleaut/bstr.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
@@ -27,6 +28,7 @@ HRESULT FakeWorkspace::put_CurrentProfileExt(BSTR value) {
 }
 HRESULT FakeWorkspace::AddProfile(BSTR project, BSTR profile, SHORT activate, SHORT* result) {
   calls.push_back("AddProfile " + Text(project) + "|" + Text(profile) + "|" + std::to_string(activate));
+  lockLevels = zdbg::DebuggerLockLevels();
   *result = TRUE;
   return S_OK;
 }

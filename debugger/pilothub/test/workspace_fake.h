@@ -24,6 +24,7 @@ class FakeWorkspace : public zc::ComClass<FakeWorkspace, zo::DispatchImpl<zelt::
   std::vector<std::string> calls;  // "AddProfile <name> <flag>", "SaveFrameState <file>", ...
   std::string savedLayout = "layout";  // what SaveFrameState writes
   std::string loadedLayout;            // what LoadFrameState found ("" when none)
+  int lockLevels = -1;                 // the debugger lock's levels at the last AddProfile
 
   HRESULT get_OpenWorkspaceFlag(SHORT*) override { return E_NOTIMPL; }
   HRESULT get_OpenProjectFlag(SHORT*) override { return E_NOTIMPL; }

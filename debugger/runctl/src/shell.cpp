@@ -7,6 +7,7 @@
 #include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
+#include "win/text.h"
 
 namespace runctl {
 namespace {
@@ -25,12 +26,6 @@ LONG MenuArg(HMENU menu) { return static_cast<LONG>(static_cast<std::uint32_t>(m
 
 // The first line of a text.
 std::string CaptionOf(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::vector<std::string> CaptionList(const std::string& captions) {
   std::vector<std::string> list;
@@ -230,7 +225,7 @@ HRESULT Shell::Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     app_->GetMenuCaptions(path.m_str, &captions);
     const std::vector<std::string> list = CaptionList(zo::AnsiFromBstr(captions));
     SysFreeString(captions);
-    const bool found = std::any_of(list.begin(), list.end(), [&](const std::string& c) { return EqualNoCase(c, option); });
+    const bool found = std::any_of(list.begin(), list.end(), [&](const std::string& c) { return zw::EqualNoCase(c, option); });
     if (found) {
       InsertItem(tool + "\n" + option, -1, kByPosition, ID_DEBUGOPTION, TRUE);
     } else {

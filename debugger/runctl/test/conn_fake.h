@@ -17,6 +17,7 @@
 
 #include "com/base.h"
 #include "conn/connhost.h"
+#include "win/text.h"
 
 namespace conntest {
 
@@ -244,7 +245,7 @@ class FakeConnHost : public runctl::conn::ConnHost {
     for (bool moved = true; moved && from <= last;) {
       moved = false;
       for (const FakeArea& a : areas)
-        if (!EqualsNoCase(a.attribute, "Reserved") && First(a) <= from && from <= Last(a)) {
+        if (!zw::EqualNoCase(a.attribute, "Reserved") && First(a) <= from && from <= Last(a)) {
           from = Last(a) + 1;
           moved = true;
         }
@@ -252,7 +253,7 @@ class FakeConnHost : public runctl::conn::ConnHost {
     if (from > last) return S_FALSE;
     unsigned long long to = last;
     for (const FakeArea& a : areas)
-      if (!EqualsNoCase(a.attribute, "Reserved") && First(a) > from && First(a) <= to) to = First(a) - 1;
+      if (!zw::EqualNoCase(a.attribute, "Reserved") && First(a) > from && First(a) <= to) to = First(a) - 1;
     start = static_cast<ULONG>(from);
     size = static_cast<ULONG>(to - from + 1);
     return S_OK;
@@ -263,7 +264,6 @@ class FakeConnHost : public runctl::conn::ConnHost {
     return S_OK;
   }
   bool IsCalderDevice() override { return calder; }
-  static bool EqualsNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
   void DeleteProfileSection(const std::string& profile, const std::string& section) override {
     auto& p = profiles[Lower(profile.empty() ? activeProfile : profile)];
     for (auto it = p.begin(); it != p.end();)

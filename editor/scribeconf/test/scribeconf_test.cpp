@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scribeconf_support.h"
+#include "win/pathmap.h"
 #include "win/registry.h"
 
 namespace {
@@ -29,7 +30,6 @@ bool KeyExists(const char* keyPath) {
   return true;
 }
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 TEST(ScribeConfText, ColourTexts) {
   const struct {
@@ -66,19 +66,19 @@ TEST_F(ConfTest, ProfileChoiceByFileAndLanguage) {
   char buffer[kScribeConfPathSize];
   // Neither file exists: the language decides.
   EXPECT_EQ(0x09, ScribeConf_GetDllLangID(buffer));
-  EXPECT_EQ("TextDeskEng.INI", FileNameOf(buffer));
+  EXPECT_EQ("TextDeskEng.INI", zw::FileNameOf(buffer));
   zw::SetSystemDefaultLangID(0x0411);
   EXPECT_EQ(0x11, ScribeConf_GetDllLangID(buffer));
-  EXPECT_EQ("TextDeskJpn.INI", FileNameOf(buffer));
+  EXPECT_EQ("TextDeskJpn.INI", zw::FileNameOf(buffer));
   zw::SetSystemDefaultLangID(0x0407);
   ScribeConf_GetDllLangID(buffer);
-  EXPECT_EQ("TextDeskEng.INI", FileNameOf(buffer));
+  EXPECT_EQ("TextDeskEng.INI", zw::FileNameOf(buffer));
   // The language-neutral file wins on every system.
   WriteProfile("TextDesk.INI", "[DozeRURA]\r\n");
   for (LANGID language : {0x0411, 0x0409}) {
     zw::SetSystemDefaultLangID(language);
     ScribeConf_GetDllLangID(buffer);
-    EXPECT_EQ("TextDesk.INI", FileNameOf(buffer));
+    EXPECT_EQ("TextDesk.INI", zw::FileNameOf(buffer));
   }
 }
 

@@ -1,7 +1,10 @@
 // The host's find, replace and jump requests in the source and mixed
 // views, and the include-file jump.
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "addin/addin.h"
 #include "dbgcall.h"
@@ -20,6 +23,7 @@
 #include "textdesk/sourceview.h"
 #include "textdesk/textdoc.h"
 #include "oleaut/safearray.h"
+#include "win/numtext.h"
 #include "win/text.h"
 
 namespace textdesk {
@@ -39,15 +43,17 @@ void PutProperty(IDispatch* editJump, const char* name, const VARIANT& value) {
   zo::Invoke(editJump, name, DISPATCH_PROPERTYPUT, {value});
 }
 
-// A number in C notation (0x.., 0.., decimal); FALSE for other text.
+// A number in C notation (0x.., 0.., decimal) with an optional sign; FALSE
+// for other text.
 bool ParseCNumber(const CString& text, LONG& value) {
-  const char* p = text;
-  char* end = nullptr;
-  const long long v = std::strtoll(p, &end, 0);
-  if (end == p) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end) return false;
-  value = static_cast<LONG>(v);
+  std::string_view t = text.str();
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+  const bool negative = !t.empty() && t.front() == '-';
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+  if (t.empty() || !std::isdigit(static_cast<unsigned char>(t.front()))) return false;
+  const auto v = zw::ReadNumber(t, zw::NumberNotation::kC, UINT64_MAX);
+  if (!v) return false;
+  value = static_cast<LONG>(negative ? 0 - *v : *v);
   return true;
 }
 

@@ -7,13 +7,12 @@
 #include "scribeconf/scribeconf.h"
 #include "textdesk/dbglink.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace textdesk {
 namespace {
 
 constexpr const char* kHistoryKey = "History";
-
-bool SameText(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
 // A string value of the history key without creating it; empty when
 // missing.
@@ -38,7 +37,7 @@ CString ReadEntry(const CString& name) {
 
 void AddressHistory::Add(const CString& text) {
   if (text.IsEmpty()) return;
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const CString& e) { return SameText(e, text); });
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const CString& e) { return zw::EqualNoCase(e.str(), text.str()); });
   if (it != entries_.end()) {
     const CString kept = *it;
     entries_.erase(it);

@@ -21,6 +21,7 @@
 #include "textdesk/profile.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace call = textdesk::dbgcall;
 using textdesk::Partners;
@@ -40,19 +41,12 @@ std::string ProjectFolder() {
   return folder;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The path below the project folder, or the path itself.
 CString MakeProjectRelativePath(const CString& path) {
   const std::string folder = ProjectFolder();
   const std::string full(static_cast<const char*>(path));
   if (!folder.empty() && full.size() > folder.size() + 1 && full[folder.size()] == '\\' &&
-      SameNoCase(full.substr(0, folder.size()), folder))
+      zw::EqualNoCase(full.substr(0, folder.size()), folder))
     return CString(full.substr(folder.size() + 1).c_str());
   return path;
 }
@@ -177,7 +171,7 @@ BOOL CMixDocument::SaveWindowState() {
   const BOOL dual = textdesk::IsDualIsaDevice();
   const bool same = kind == m_saved.kind && (!dual || m_nIsaMode == m_saved.isaMode) &&
                     (kind ? m_nStartAddress == m_saved.address
-                          : SameNoCase(static_cast<const char*>(m_strFilePath), static_cast<const char*>(m_saved.path)));
+                          : zw::EqualNoCase(static_cast<const char*>(m_strFilePath), static_cast<const char*>(m_saved.path)));
   if (same) return FALSE;
   if (m) call::Call(m, "SetProfileModified", {call::Long(TRUE)});
   m_saved.kind = kind;
@@ -247,7 +241,7 @@ BOOL CMixDocument::OnSaveDocument(LPCSTR lpszPathName) {
 BOOL CMixDocument::SaveMixedFile(const CString& path) {
   CWaitCursor wait;
   const std::string name(static_cast<const char*>(path));
-  const bool script = name.size() >= 4 && SameNoCase(name.substr(name.size() - 4), ".zis");
+  const bool script = name.size() >= 4 && zw::EqualNoCase(name.substr(name.size() - 4), ".zis");
   if (!script) {
     const CString source = m_strFilePath;
     const BOOL saved = CSourceDocument::OnSaveDocument(path);

@@ -18,6 +18,7 @@
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/syscolor.h"
+#include "win/text.h"
 
 namespace textdesk {
 namespace {
@@ -52,11 +53,6 @@ DWORD FileSize(const CString& path) {
   return data.nFileSizeLow;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-  if (text.size() < tail.size()) return false;
-  return CString(text.substr(text.size() - tail.size()).c_str()).CompareNoCase(tail.c_str()) == 0;
-}
-
 CString ConfigFolder() {
   char folder[kScribeConfPathSize] = {};
   ScribeConf_GetConfigPath(folder);
@@ -84,7 +80,7 @@ CString DecodeCharacterCodes(const CString& list) {
 CString ProgramFolder() {
   // The configuration folder lies at a fixed place below the program's.
   const std::string config(static_cast<const char*>(ConfigFolder()));
-  if (EndsWithNoCase(config, kConfigTail)) return CString(config.substr(0, config.size() - strlen(kConfigTail)).c_str());
+  if (zw::EndsWithNoCase(config, kConfigTail)) return CString(config.substr(0, config.size() - strlen(kConfigTail)).c_str());
   char path[MAX_PATH * 4] = {};
   const DWORD n = GetModuleFileNameA(HINSTANCE(), path, sizeof path);
   std::string program(path, n < sizeof path ? n : 0);

@@ -267,7 +267,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 ULONG ParseAuto(const std::string& text) {
   return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));

@@ -76,7 +76,6 @@ void NotifyValues(LONG id, ULONG value1, ULONG value2);
 std::string Trim(const std::string& text);
 std::string Lower(std::string text);
 std::string Upper(std::string text);
-bool SameTextNoCase(const std::string& a, const std::string& b);
 // Number at the start of a text in C notation ("0x" hex, leading 0 octal).
 ULONG ParseAuto(const std::string& text);
 // A number in the whole of a trimmed text; an empty text reads as 0.

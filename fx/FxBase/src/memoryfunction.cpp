@@ -8,6 +8,7 @@
 #include "addin/interfaces.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/extended.h"
+#include "dbgfunc/mapentry.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -22,6 +23,7 @@
 #include "valuehelpers.h"
 #include "win/handles.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -433,7 +435,7 @@ HRESULT CMemoryFunctionCommon::MemoryReadDisasm(ULONG address, VARIANT* out) {
 ULONG CMemoryFunctionCommon::GetDisasmReadLength(ULONG address) {
   IUnknown* found = nullptr;
   if (FindMappingInfo(static_cast<LONG>(address), 1, &found) != S_OK) return 7;
-  const int index = FindMappingInfoIndex(static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(found)));
+  const int index = FindMappingInfoIndex(pilothub::MapEntryToken(found));
   if (index < 0) return 7;
   pilothub::IMappingInfo* info = map_[static_cast<std::size_t>(index)].info.Get();
   const ULONG rest = ParseAuto(EntryStart(info)) + ParseAuto(EntrySize(info)) - address;
@@ -448,7 +450,7 @@ HRESULT CMemoryFunctionCommon::GetMemoryItem(VARIANT* key, VARIANT* value) {
     if (key->vt == VT_BSTR) {
       const std::string wanted = TextOf(key->bstrVal);
       for (const CDuplicateMapAttribute& item : duplicates_) {
-        if (SameTextNoCase(item.attribute, wanted)) {
+        if (zw::EqualNoCase(item.attribute, wanted)) {
           VariantClear(value);
           value->vt = VT_I2;
           value->iVal = static_cast<SHORT>(item.selected);
@@ -487,7 +489,7 @@ HRESULT CMemoryFunctionCommon::SetMemoryItem(VARIANT key, VARIANT value) {
     if (key.vt == VT_BSTR) {
       const std::string wanted = TextOf(key.bstrVal);
       for (CDuplicateMapAttribute& item : duplicates_)
-        if (SameTextNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
+        if (zw::EqualNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
       return S_OK;
     }
     if (value.vt == VT_I2) {
@@ -517,7 +519,7 @@ HRESULT CMemoryFunctionCommon::SetMemoryItem(VARIANT key, VARIANT value) {
       if (SUCCEEDED(hr)) {
         const std::string wanted = TextOf(name);
         for (CDuplicateMapAttribute& item : duplicates_)
-          if (SameTextNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
+          if (zw::EqualNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
       }
       SysFreeString(name);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com/objbase.h"
+#include "dbgfunc/mapentry.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "oleaut/bstr.h"
@@ -14,6 +15,7 @@
 #include "tetherif/CTetherMapping.h"
 #include "valuehelpers.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -61,7 +63,7 @@ std::string MakeUniqueName(const std::string& attribute, const std::vector<std::
   const std::string base = Upper(attribute);
   auto taken = [&](const std::string& candidate) {
     for (const std::string& n : names)
-      if (SameTextNoCase(n, candidate)) return true;
+      if (zw::EqualNoCase(n, candidate)) return true;
     return false;
   };
   if (!taken(base)) return base;
@@ -158,7 +160,7 @@ bool CMemoryFunctionCommon::GetEntryAttributeKind(ULONG token, std::string& kind
 
 std::string CMemoryFunctionCommon::FindAttributeKey(const std::string& value) const {
   for (const std::string& key : ConfigKeyNames("MemoryMap"))
-    if (SameTextNoCase(ConfigString("MemoryMap", key, nullptr), value)) return key;
+    if (zw::EqualNoCase(ConfigString("MemoryMap", key, nullptr), value)) return key;
   return value;
 }
 
@@ -170,7 +172,7 @@ bool CMemoryFunctionCommon::IsHiddenAttribute(const std::string& attribute) cons
 
 const CDuplicateMapAttribute* CMemoryFunctionCommon::FindDuplicate(const std::string& attribute) const {
   for (const CDuplicateMapAttribute& d : duplicates_)
-    if (SameTextNoCase(d.attribute, attribute)) return &d;
+    if (zw::EqualNoCase(d.attribute, attribute)) return &d;
   return nullptr;
 }
 
@@ -314,8 +316,7 @@ HRESULT CMemoryFunctionCommon::FindMappingInfo(LONG start, LONG size, IUnknown**
         break;
       }
     }
-    // The entry's token in the pointer-sized out-value.
-    if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(result));
+    if (found) *found = pilothub::MapEntryOut(result);
     return result ? S_OK : kFailure;
   });
 }

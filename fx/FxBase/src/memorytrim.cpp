@@ -7,6 +7,7 @@
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "valuehelpers.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -62,7 +63,7 @@ int CMemoryFunctionCommon::TrimByProtection(ULONG* start, ULONG* end, int kind) 
 int CMemoryFunctionCommon::TrimByMap(ULONG* start, ULONG* end) {
   std::vector<TrimArea> areas;
   for (const MapSlot& slot : map_) {
-    if (!slot.info || SameTextNoCase(Trim(EntryAttribute(slot.info.Get())), "Reserved")) continue;
+    if (!slot.info || zw::EqualNoCase(Trim(EntryAttribute(slot.info.Get())), "Reserved")) continue;
     areas.push_back(AreaOf(ParseAuto(Trim(EntryStart(slot.info.Get()))), ParseAuto(Trim(EntrySize(slot.info.Get())))));
   }
   return TrimAgainst(start, end, areas);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbgfunc/commands.h"
+#include "dbgfunc/mapentry.h"
 #include "dbgfunc/targetkind.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
@@ -281,7 +282,7 @@ int CMemoryFunctionCommon::CheckWriteDestination(ULONG address, ULONG size, int*
   for (std::uint64_t at = address; at <= wantedEnd;) {
     IUnknown* found = nullptr;
     if (FindMappingInfo(static_cast<LONG>(at), 1, &found) != S_OK || !mapping) return 0;
-    const ULONG token = static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(found));
+    const ULONG token = pilothub::MapEntryToken(found);
     BSTR name = nullptr;
     GetMapAreaName(token, &name);
     CString areaName(TextOf(name).c_str());

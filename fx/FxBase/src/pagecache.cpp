@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbgfunc/mapentry.h"
 #include "dbgfunc/targetkind.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
@@ -145,14 +146,14 @@ bool CMemoryPageCache::IsCacheablePage(ULONG page) {
   if (!owner_) return false;
   IUnknown* found = nullptr;
   if (owner_->FindMappingInfo(static_cast<LONG>(page), static_cast<LONG>(pageSize_), &found) != S_OK) return false;
-  return owner_->IsPlainMemoryArea(static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(found)));
+  return owner_->IsPlainMemoryArea(pilothub::MapEntryToken(found));
 }
 
 bool CMemoryPageCache::IsIoAddress(ULONG address, int width) {
   if (!owner_) return false;
   IUnknown* found = nullptr;
   if (owner_->FindMappingInfo(static_cast<LONG>(address), width, &found) != S_OK) return false;
-  return owner_->IsWritableArea(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(found))) == S_OK;
+  return owner_->IsWritableArea(static_cast<LONG>(pilothub::MapEntryToken(found))) == S_OK;
 }
 
 void CMemoryPageCache::ReportReadError(ULONG start, ULONG end) {

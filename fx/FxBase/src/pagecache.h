@@ -128,24 +128,11 @@ class CMemoryPageCache {
   // The slot's bytes in buffer 0 or 1.
   const BYTE* SlotBytes(int buffer, LONG slot) const { return buffers_[buffer & 1].data() + slot * pageSize_; }
 
-  // Spellings the map and protection operations use, with counters the
-  // tests read.
-  void MarkAllStale() {
-    ++staleAll_;
-    InvalidateAll();
-  }
-  void ResetAll() {
-    ++resets_;
-    DropAll();
-  }
-  void MarkRangeStale(ULONG start, ULONG size) {
-    ++staleRanges_;
-    InvalidateRange(start, size);
-  }
+  // Spellings the map and protection operations use.
+  void MarkAllStale() { InvalidateAll(); }
+  void ResetAll() { DropAll(); }
+  void MarkRangeStale(ULONG start, ULONG size) { InvalidateRange(start, size); }
   void RefreshRange(ULONG start, ULONG size) { MarkRangeStale(start, size); }
-  int StaleAllCount() const { return staleAll_; }
-  int ResetCount() const { return resets_; }
-  int StaleRangeCount() const { return staleRanges_; }
 
  private:
   // Reads [address, address + size - 1] in units of `width` bytes into
@@ -187,7 +174,6 @@ class CMemoryPageCache {
   SHORT keptVerify_ = 1;
   LONG readMemoryIO_ = 1;
   CMemoryFunctionCommon* owner_ = nullptr;
-  int staleAll_ = 0, resets_ = 0, staleRanges_ = 0;
 };
 
 }  // namespace fxbase

@@ -6,6 +6,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgfunc/mapentry.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -201,7 +202,7 @@ HRESULT CRamtraceFunctionCommon::CheckBlockAddress(LONG address, LONG size) {
     found.vt = VT_BYREF | VT_UNKNOWN;
     found.ppunkVal = &info;
     if (AskMemory(memory, "FindMappingInfo", {CComVariant(address), CComVariant(size), found}) != S_OK) return S_FALSE;
-    const LONG entry = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(info));
+    const LONG entry = static_cast<LONG>(pilothub::MapEntryToken(info));
     if (AskMemory(memory, "IsAddressMapped", {CComVariant(entry)}) != S_OK) return S_FALSE;
     SHORT type = -1;
     if (AskMemory(memory, "GetAreaType", {CComVariant(address), zo::ByRef(&type)}) == S_OK) return S_FALSE;

@@ -16,6 +16,7 @@
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/records.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -249,9 +250,9 @@ HRESULT CRegisterFunctionCommon::Terminate() {
 LONG CRegisterFunctionCommon::FindEntry(const std::string& name) const {
   if (name.empty()) return -1;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (SameTextNoCase(EntryName(static_cast<LONG>(i)), name)) return static_cast<LONG>(i);
+    if (zw::EqualNoCase(EntryName(static_cast<LONG>(i)), name)) return static_cast<LONG>(i);
     if (!entries_[i].ownName.empty()) {
-      if (const CTetherReg* record = Record(static_cast<LONG>(i)); record && SameTextNoCase(record->name, name))
+      if (const CTetherReg* record = Record(static_cast<LONG>(i)); record && zw::EqualNoCase(record->name, name))
         return static_cast<LONG>(i);
     }
   }

@@ -15,6 +15,7 @@
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/records.h"
 #include "valuehelpers.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -107,7 +108,7 @@ void CRegisterFunctionCommon::MergeValue(LONG position, SHORT bank, ULONG value,
 std::string CRegisterFunctionCommon::ComposeBankedName(const std::string& name, SHORT bank) {
   if (!absolute_) return name;
   for (const std::string& item : global_)
-    if (item.find(':') == std::string::npos && SameTextNoCase(item, name)) return name;
+    if (item.find(':') == std::string::npos && zw::EqualNoCase(item, name)) return name;
   if (bank == -1) {
     bank = 0;
     LONG value = 0;
@@ -251,7 +252,7 @@ HRESULT CRegisterFunctionCommon::WriteValue(LONG set, SHORT bank, LONG position,
 
   if (id == sets_[0].bankRegisterId || id == sets_[1].bankRegisterId) {
     ClearCache();
-  } else if (SameTextNoCase(EntryName(position), pc_.name)) {
+  } else if (zw::EqualNoCase(EntryName(position), pc_.name)) {
     LONG refresh = S_OK;
     if (auto execution = ManagerDispatch(pilothub::IID_IExecutionCommand)) {
       CComVariant result;
@@ -276,7 +277,7 @@ void CRegisterFunctionCommon::PropagateShared(const std::string& name, SHORT ban
   const LONG c = runCount_;
   for (const std::string& item : global_) {
     const size_t colon = item.find(':');
-    if (colon == std::string::npos || !SameTextNoCase(item.substr(0, colon), name)) continue;
+    if (colon == std::string::npos || !zw::EqualNoCase(item.substr(0, colon), name)) continue;
     const size_t hyphen = item.find('-', colon);
     if (colon + 1 >= item.size() || hyphen == std::string::npos || hyphen + 1 >= item.size()) continue;
     const LONG first = static_cast<LONG>(ParseAuto(item.substr(colon + 1, 1)));

@@ -124,10 +124,19 @@ TEST_F(LifecycleTest, OtherEvents) {
   EXPECT_EQ(mem().HiddenAttributes(), (std::vector<std::string>{"a", "", "b"}));
   mem().OnDebugEvent(0x2405, v96, empty);
   EXPECT_EQ(mem().WriteCacheClear(), 1);
-  const int stale = mem().PageCache().StaleAllCount();
-  mem().OnDebugEvent(0x2800, empty, empty);
-  mem().OnDebugEvent(0x2810, empty, empty);
-  EXPECT_EQ(mem().PageCache().StaleAllCount(), stale + 2);
+  // 0x2800 and 0x2810 leave no cached page valid: the next read goes to the target.
+  ASSERT_EQ(Add("RAM", "0x1000", "0x1000", "eram"), S_OK);
+  for (LONG id : {0x2800, 0x2810}) {
+    BYTE byte = 0;
+    mem().SyncCache();
+    ASSERT_EQ(mem().PageCache().ReadBytes(0x1000, 1, &byte, 0), S_OK);
+    const int reads = target().Count("ReadMemory");
+    ASSERT_EQ(mem().PageCache().ReadBytes(0x1000, 1, &byte, 0), S_OK);
+    ASSERT_EQ(target().Count("ReadMemory"), reads) << "cached";
+    mem().OnDebugEvent(id, empty, empty);
+    ASSERT_EQ(mem().PageCache().ReadBytes(0x1000, 1, &byte, 0), S_OK);
+    EXPECT_EQ(target().Count("ReadMemory"), reads + 1) << std::hex << id;
+  }
   manager().loadPending = -1;
   mem().OnDebugEvent(0x2811, empty, empty);
   EXPECT_EQ(manager().loadPending, 0);

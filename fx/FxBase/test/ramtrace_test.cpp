@@ -62,6 +62,34 @@ TEST_F(RamTest, ATargetWithoutRamTrace) {
   EXPECT_EQ(ram().AddRamtraceArea(0x100, 1), static_cast<HRESULT>(0x80049000));
 }
 
+// Monitor kinds 2 and 3 watch only RAM areas of the map the debugger owns.
+TEST_F(RamTest, BlocksOfMonitorKind2LieInAMappedRamArea) {
+  ASSERT_EQ(Add("RAM", "0x1000", "0x1000", "ram"), S_OK);
+  ASSERT_EQ(Add("ROM", "0x4000", "0x1000", "rom"), S_OK);
+  ASSERT_EQ(Add("TARGET", "0x6000", "0x1000", "uram"), S_OK);
+  Set("Sensitive", 1);
+  Set("Rammonitor", 2);
+  Set("BlockSize", 64);
+  ASSERT_EQ(ram().Initialize(), S_OK);
+  ASSERT_NE(ram().MainDescriptor(), nullptr);
+  const struct {
+    LONG address, size;
+    HRESULT answer;
+  } cases[] = {
+      {0x1010, 4, S_OK},
+      {0x1000, 0x1000, S_OK},
+      {0x1FF0, 0x20, S_FALSE} /* leaves the area */,
+      {0x3000, 4, S_FALSE} /* unmapped */,
+      {0x4010, 4, S_FALSE} /* ROM */,
+      {0x6010, 4, S_FALSE} /* target side */,
+      {0x1010, 0, S_FALSE},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ram().CheckBlockAddress(c.address, c.size), c.answer) << std::hex << c.address << " " << c.size;
+  ASSERT_EQ(Protect("0x1100", "0x10", 1), S_OK);
+  EXPECT_EQ(ram().CheckBlockAddress(0x1100, 4), S_FALSE) << "protected against reads";
+}
+
 TEST_F(RamTest, PageSizesFollowTheMinimumAndTheMonitorSize) {
   MonitorKind1();
   struct Case {

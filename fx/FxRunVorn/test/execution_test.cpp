@@ -90,14 +90,24 @@ TEST_F(ExecutionTest, ProfileRoundTripAndMissingInterruptSection) {
   EXPECT_EQ(w.manager->profile["Execution/TargetResetDisable"], -1);
 }
 
-TEST_F(ExecutionTest, NoTraceMemoryForcesStepModeTwo) {
+// Without trace memory the steps run in mode 2, but the profile keeps the
+// user's choice, also through a save.
+TEST_F(ExecutionTest, NoTraceMemoryForcesStepModeTwoButStoresTheChoice) {
   w.manager->traceSize = 0;
   w.Start();
   x().SetStepMode(0);
-  EXPECT_EQ(w.manager->profile["Execution/TraceControl"], 2);
+  EXPECT_EQ(w.manager->profile["Execution/TraceControl"], 0);
   SHORT mode = 0;
   x().GetStepMode(&mode);
   EXPECT_EQ(mode, 2);
+  x().SetStepMode(1);
+  x().GetStepMode(&mode);
+  EXPECT_EQ(mode, 2);
+  x().SaveProfile();
+  EXPECT_EQ(w.manager->profile["Execution/TraceControl"], 1);
+  w.manager->traceSize = 0x1000;
+  x().GetStepMode(&mode);
+  EXPECT_EQ(mode, 1) << "trace memory again: the chosen mode";
 }
 
 TEST_F(ExecutionTest, ResetControlCountsOnlyItsLowBits) {

@@ -13,6 +13,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "tetherif/CTetherOption.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int kTriggerOutOption = 513;
 
 bool ListHasNoCase(const std::vector<std::string>& list, const std::string& text) {
-  return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return SameTextNoCase(entry, text); });
+  return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return zw::EqualNoCase(entry, text); });
 }
 
 HRESULT Refuse(VARIANT* reason, LONG why) {

@@ -11,6 +11,7 @@
 #include "managercalls.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -94,7 +95,7 @@ BOOL CEventFunctionCommon::IsConnectionNameFree(const std::string& name, ULONG e
     pilothub::IEventConnectInfo* connection = m_Connections.At(i);
     if (!connection || m_Connections.TokenAt(i) == except) continue;
     const std::string other = NameOf(connection);
-    if (!other.empty() && SameTextNoCase(other, name)) return FALSE;
+    if (!other.empty() && zw::EqualNoCase(other, name)) return FALSE;
   }
   return TRUE;
 }
@@ -109,7 +110,7 @@ BOOL CEventFunctionCommon::IsPlainExecutionEvent(pilothub::IEventInfo* event) {
   if (status == 64 || status == 128) return TRUE;
   if (status != 0) return FALSE;
   return std::none_of(m_EventStatusNames.begin(), m_EventStatusNames.end(),
-                      [](const std::string& name) { return SameTextNoCase(name, "All"); });
+                      [](const std::string& name) { return zw::EqualNoCase(name, "All"); });
 }
 
 void CEventFunctionCommon::CollectEvents(std::vector<ULONG>& items, int kind, BOOL setOnly) {

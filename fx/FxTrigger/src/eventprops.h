@@ -52,7 +52,6 @@ inline std::string NameOf(pilothub::IEventConnectInfo* connection) {
   return TextOf(connection, &pilothub::IEventConnectInfo::get_Name);
 }
 
-inline bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 inline bool ListHasKind(const std::vector<BYTE>& kinds, LONG kind) {
   return std::find(kinds.begin(), kinds.end(), static_cast<BYTE>(kind)) != kinds.end();

@@ -7,6 +7,7 @@
 #include "managercalls.h"
 #include "oleaut/safearray.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -95,7 +96,7 @@ BOOL CEventFunctionCommon::IsEventNameFree(const std::string& name, IUnknown* ig
   IUnknown* ignored = Identity(ignore);
   for (std::size_t i = 0; i < m_Events.Size(); ++i) {
     pilothub::IEventInfo* event = m_Events.At(i);
-    if (event && Identity(event) != ignored && SameTextNoCase(NameOf(event), name)) return FALSE;
+    if (event && Identity(event) != ignored && zw::EqualNoCase(NameOf(event), name)) return FALSE;
   }
   return TRUE;
 }

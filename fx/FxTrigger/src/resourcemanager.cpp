@@ -187,9 +187,9 @@ void CEventResourceManagerBrixQuor::Release(int kind, int subKind) { Count(kind,
 
 BOOL CEventResourceManagerBrixQuor::IsFree(int kind, int subKind) {
   if (kind != kEvent) return PlainIsFree(kind);
-  if (subKind == 0) return m_Used[kHard] != m_Max[kHard];
-  if (subKind == 1) return m_DataEventUsed != m_DataEventMax;
-  if (subKind == 2) return m_ExtEventUsed != m_ExtEventMax;
+  if (subKind == 0) return m_Used[kHard] < m_Max[kHard];
+  if (subKind == 1) return m_DataEventUsed < m_DataEventMax;
+  if (subKind == 2) return m_ExtEventUsed < m_ExtEventMax;
   return FALSE;
 }
 
@@ -217,9 +217,9 @@ void CEventResourceManagerBrixQuor::Reset() {
 
 BOOL CEventResourceManagerOCDKavelC1::IsFree(int kind, int) {
   if (TargetNotConnected()) return TRUE;
-  const bool poolFree = Wide(m_Used[kHard]) + m_Used[kEvent] != Wide(m_Max[kHard]) + m_Max[kEvent];
+  const bool poolFree = Wide(m_Used[kHard]) + m_Used[kEvent] < Wide(m_Max[kHard]) + m_Max[kEvent];
   if (kind == kHard) return poolFree;
-  if (kind == kEvent) return m_Used[kEvent] != m_Max[kEvent] && poolFree;
+  if (kind == kEvent) return m_Used[kEvent] < m_Max[kEvent] && poolFree;
   return FALSE;
 }
 
@@ -266,11 +266,10 @@ void CEventResourceManagerICEVornL1::Release(int kind, int subKind) { Count(kind
 
 BOOL CEventResourceManagerICEVornL1::IsFree(int kind, int subKind) {
   if (kind == kEvent && subKind == 3) {
-    if (m_ExtInputUsed == m_ExtInputMax) return FALSE;
-    if (Wide(m_Used[kEvent]) + 1 == m_Max[kEvent]) return FALSE;
-    return m_Used[kEvent] != m_Max[kEvent];
+    // Two event comparators are needed.
+    return m_ExtInputUsed < m_ExtInputMax && Wide(m_Used[kEvent]) + 2 <= m_Max[kEvent];
   }
-  if (kind == kEvent && subKind == 4 && m_ExtInputUsed == m_ExtInputMax) return FALSE;
+  if (kind == kEvent && subKind == 4 && m_ExtInputUsed >= m_ExtInputMax) return FALSE;
   return PlainIsFree(kind);
 }
 

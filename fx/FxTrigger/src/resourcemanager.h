@@ -69,7 +69,8 @@ class CEventResourceManager {
   void PlainUse(int kind, int delta) {
     if (IsKind(kind)) m_Used[kind] += delta;
   }
-  BOOL PlainIsFree(int kind) const { return IsKind(kind) && m_Used[kind] != m_Max[kind]; }
+  // A count at or above its maximum (extra events may push it past) is not free.
+  BOOL PlainIsFree(int kind) const { return IsKind(kind) && m_Used[kind] < m_Max[kind]; }
   // Takes or gives back the resource of a soft or hard reservation.
   BOOL Reserve(int kind, BOOL& held, BOOL on, bool fits);
 };

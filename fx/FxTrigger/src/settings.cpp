@@ -11,6 +11,7 @@
 #include "tetherif/CTetherCommonTetherCommand.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherOption.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -102,7 +103,7 @@ HRESULT CEventFunctionCommon::ReadProcessorSettings() {
     m_MapAuto = FALSE;
   }
 
-  manager.m_NextBreakKind = SameTextNoCase(ConfigString("BreakPoint", "ReservedResource", "soft"), "hard") ? 1 : 0;
+  manager.m_NextBreakKind = zw::EqualNoCase(ConfigString("BreakPoint", "ReservedResource", "soft"), "hard") ? 1 : 0;
   m_TempBreakNumber = 0xFFFF;
 
   SplitKindList(m_InternalPriority, ConfigString("BreakPoint", "InternalPriority", "soft"));

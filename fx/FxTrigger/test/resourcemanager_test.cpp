@@ -33,6 +33,47 @@ TEST_F(ResourceManagerTest, AFreshPlainManagerIsUnlimitedAndRefusesNegativeExtra
   EXPECT_EQ(manager->GetUsed(kEvent, -1), 2);
 }
 
+// Extra events or a lowered maximum can push a count past its maximum: such
+// a count is taken, never free, in every variant.
+TEST_F(ResourceManagerTest, ACountPastItsMaximumIsNotFree) {
+  auto plain = CreateEventResourceManager(0);
+  plain->SetExtraEvents(2);
+  plain->SetMax(kEvent, 1);
+  EXPECT_FALSE(plain->AddExtraEventUse());
+  EXPECT_FALSE(plain->IsFree(kEvent, -1));
+  plain->Use(kEvent, -1);
+  EXPECT_FALSE(plain->IsFree(kEvent, -1)) << "3 of 1";
+  plain->SetMax(kEvent, 4);
+  EXPECT_TRUE(plain->IsFree(kEvent, -1));
+
+  auto brix = CreateEventResourceManager(1);
+  brix->SetMax(kHard, 1);
+  brix->SetExtraEvents(2);
+  EXPECT_FALSE(brix->AddExtraEventUse());
+  EXPECT_FALSE(brix->IsFree(kHard, -1));
+  EXPECT_FALSE(brix->IsFree(kEvent, 0));
+  brix->SetSubKindMax(1, 1);
+  brix->Use(kEvent, 1);
+  brix->Use(kEvent, 1);
+  EXPECT_FALSE(brix->IsFree(kEvent, 1));
+
+  manager->connected = true;
+  auto ocd = CreateEventResourceManager(2);
+  ocd->SetMax(kHard, 1);
+  ocd->SetMax(kEvent, 1);
+  for (int i = 0; i < 3; ++i) ocd->Use(kHard, -1);
+  EXPECT_FALSE(ocd->IsFree(kHard, -1)) << "the pool of 2 holds 3";
+  EXPECT_FALSE(ocd->IsFree(kEvent, -1));
+
+  auto ice = CreateEventResourceManager(3);
+  ice->SetMax(kEvent, 2);
+  ice->SetExtraEvents(3);
+  EXPECT_FALSE(ice->AddExtraEventUse());
+  EXPECT_FALSE(ice->IsFree(kEvent, -1));
+  EXPECT_FALSE(ice->IsFree(kEvent, 3));
+  EXPECT_FALSE(ice->IsFree(kEvent, 4));
+}
+
 TEST_F(ResourceManagerTest, TargetNumbersOfThePlainManager) {
   auto manager = CreateEventResourceManager(0);
   manager->SetMax(kSoft, 8);

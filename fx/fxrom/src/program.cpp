@@ -29,6 +29,7 @@
 #include "ui/queue.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 
 namespace fxrom {
 
@@ -53,11 +54,6 @@ std::string ResourceString(LONG id) {
   std::string answer = fxc::TextOf(text);
   SysFreeString(text);
   return answer;
-}
-
-std::string FileNamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int Control(CTetherFlashROM* flash, int command, ULONG value, bool external) {
@@ -92,7 +88,7 @@ std::string CMemoryFunctionFlash::GetProgramFileName(const std::string& file) {
     }
     if (!m_LoadedFile.empty() && m_LoadedFile != path) path = m_LoadedFile;
   }
-  return FileNamePart(path);
+  return zw::FileNameOf(path);
 }
 
 std::string CMemoryFunctionFlash::BuildExternalAreaKey(ULONG entry) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace zhost {
 
@@ -11,13 +12,6 @@ namespace {
 
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // The names between separators after the drive ("C:\a\b" -> a, b).
@@ -52,7 +46,7 @@ std::string MakeRelativePath(const std::string& baseFile, const std::string& tar
   if (!base.empty()) base.pop_back();  // the base file's own name
   std::vector<std::string> to = Parts(target);
   size_t common = 0;
-  while (common < base.size() && common < to.size() && SameNoCase(base[common], to[common])) ++common;
+  while (common < base.size() && common < to.size() && zw::EqualNoCase(base[common], to[common])) ++common;
   std::string result;
   if (common == base.size()) {
     result = ".";

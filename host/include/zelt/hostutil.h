@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "win/base.h"
+#include "win/text.h"
 
 namespace zelt {
 
-// ASCII letters compared without case.
-bool EqualNoCase(std::string_view a, std::string_view b);
+// Texts compared as _stricmp compares them.
+using zw::EqualNoCase;
 // Without leading and trailing blanks, tabs and line ends.
 std::string Trim(std::string_view text);
 

@@ -62,7 +62,7 @@ class FakeStatusBar : public StatusBarDefaults {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define CUEHOSTTEST_MANAGER_DEFAULT(kind, name, params, vts) \
+#define CUEHOSTTEST_MANAGER_DEFAULT(kind, name, params, args, vts) \
   HRESULT name params override { return E_NOTIMPL; }
 class ManagerDefaults : public zt::FakeDispatch<pilothub::IManager> {
  public:

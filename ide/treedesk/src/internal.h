@@ -8,6 +8,8 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "win/pathmap.h"
+#include "win/text.h"
 #include <vector>
 
 namespace treedesk {
@@ -29,21 +31,13 @@ inline std::string TakeBstr(BSTR text) {
   return out;
 }
 
-inline bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// Names compare as _stricmp compares them.
+using zw::EqualNoCase;
+using zw::FileNameOf;
 
 inline std::string LowerText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The part of a path after its last separator.
-inline std::string FileNameOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The extension of a name after its last "." (empty when none).

@@ -67,8 +67,6 @@ std::string Normalized(const std::string& family) {
   return family;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) { return EqualNoCase(a, b); }
-
 std::string ListEntry(HWND list, int index) {
   const LRESULT length = ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return std::string();
@@ -198,13 +196,13 @@ void CPPCommon::LayOutProject() {
     familyNames.push_back(names[i].GetString());
     familyDisplayNames.push_back(displays[i].GetString());
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(familyDisplayNames.back().c_str()));
-    if (SameNoCase(family, familyNames.back())) remembered = familyDisplayNames.back();
+    if (EqualNoCase(family, familyNames.back())) remembered = familyDisplayNames.back();
   }
   const LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; !remembered.empty() && i < count; ++i) {
     char text[256] = {};
     ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    if (SameNoCase(text, remembered)) {
+    if (EqualNoCase(text, remembered)) {
       ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
       break;
     }
@@ -233,7 +231,7 @@ BOOL CPPCommon::GetSelectedFamily(std::string& name) {
   char text[256] = {};
   ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
   for (size_t i = 0; i < familyDisplayNames.size() && i < familyNames.size(); ++i) {
-    if (SameNoCase(familyDisplayNames[i], text)) {
+    if (EqualNoCase(familyDisplayNames[i], text)) {
       name = familyNames[i];
       break;
     }

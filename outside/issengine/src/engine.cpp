@@ -39,6 +39,9 @@ int FactoryCommon::createCommonPart() {
   in.bus = new Bus(&in);
   in.executionLog = new ExecutionLog(kExecutionRecords);
   in.executionLog->setByteOrder(bigEndian_ != 0);
+  // Vorn and QuorA logs name their family's object reader; Kavel's keep the core's id.
+  if (family_ == 0) in.executionLog->setProcessorId("DVorn0");
+  if (family_ == 2) in.executionLog->setProcessorId("Quor00");
   in.lapTimer = new LAPTimer;
   in.output = new Output;
   in.messageLog = new MessageLog;

@@ -109,6 +109,8 @@ void ExecutionLog::setAbsFileName(const char* path) {
 
 void ExecutionLog::setByteOrder(bool bigEndian) { image()[7] = bigEndian ? 1 : 0; }
 
+void ExecutionLog::setProcessorId(const char* id) { std::memcpy(image(), id, 6); }
+
 DataLog::DataLog(std::uint32_t records) : Log(24, records, 0, false) {}
 
 LogSymbol::LogSymbol(const _VarLogInfo& info)

@@ -72,6 +72,21 @@ TEST_F(DeviceTest, VornD2Connection) {
   EXPECT_EQ(2u, in->exceptionMediator->getEntry(1).value);
 }
 
+// The log header's first bytes name the object reader of the part's family.
+TEST_F(DeviceTest, LogHeaderNamesTheFamilyReader) {
+  const struct {
+    const char* part;
+    int family;
+    const char* id;
+  } rows[] = {{"VornD2", 0, "DVorn0"}, {"QuorD1", 2, "Quor00"}, {"KavelD1", 3, "ISSENG"}};
+  for (const auto& row : rows) {
+    InstanceInfo* in = connectSimulator(row.part, 0);
+    ASSERT_NE(nullptr, in) << row.part;
+    EXPECT_EQ(row.family, in->family) << row.part;
+    EXPECT_EQ(std::string(row.id), std::string(reinterpret_cast<const char*>(in->executionLog->getLogHeader()), 6));
+  }
+}
+
 TEST_F(DeviceTest, UnknownOrPathNamesAreRefused) {
   for (const char* name : {"NoSuch", "", "../VornD2", "Vorn/D2"}) {
     ErrorStatus::reset();

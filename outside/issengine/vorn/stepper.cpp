@@ -170,7 +170,9 @@ class VornStepper : public IStepper, public StoreObserver {
   }
 
   // -------------------------------------------------------------- operands
-  Address EffectiveAddress(const Operand& op, int size);
+  Address EffectiveAddress(const Operand& op, int size) { return AddressSum(op, size) & kAddressMask; }
+  // The 32-bit sum of the address operand; the bus takes its low 24 bits.
+  Address AddressSum(const Operand& op, int size);
   Loc Resolve(const Operand& op, int size);
   std::uint32_t Read(const Loc& l);
   void Write(const Loc& l, std::uint32_t v);
@@ -386,7 +388,7 @@ bool VornStepper::acceptInterrupt(InstanceInfo& in, Address vector, int level) {
 
 // ============================================================== operands
 
-Address VornStepper::EffectiveAddress(const Operand& op, int size) {
+Address VornStepper::AddressSum(const Operand& op, int size) {
   (void)size;
   std::uint32_t a = 0;
   switch (op.mem) {
@@ -417,7 +419,7 @@ Address VornStepper::EffectiveAddress(const Operand& op, int size) {
     }
     case MemKind::None: break;
   }
-  return a & kAddressMask;
+  return a;
 }
 
 int VornStepper::ControlOffset(int code, int size, bool& inBuffer) const {
@@ -796,7 +798,8 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
     }
     case vorn::kLDA: {
       Loc dst = Resolve(o0, size);
-      SetReg(dst.offset, dst.size, EffectiveAddress(o1, size));
+      // LDA loads the whole 32-bit sum: code computes long values with it.
+      SetReg(dst.offset, dst.size, AddressSum(o1, size));
       return;
     }
     case vorn::kLDAR: {

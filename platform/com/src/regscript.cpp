@@ -6,6 +6,7 @@
 
 #include "win/error.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace zc {
 
@@ -23,13 +24,6 @@ const RootName kRoots[] = {
     {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
     {"HKU", "HKEY_USERS", HKEY_USERS},
 };
-
-bool SameText(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -101,7 +95,7 @@ bool ParseKeyLine(const std::string& line, RegistryScript::Key& key, std::string
   std::string root = inner.substr(0, slash);
   const RootName* found = nullptr;
   for (const auto& r : kRoots)
-    if (SameText(root, r.shortName) || SameText(root, r.longName)) found = &r;
+    if (zw::EqualNoCase(root, r.shortName) || zw::EqualNoCase(root, r.longName)) found = &r;
   if (!found) {
     error = "unknown root key '" + root + "'";
     return false;

@@ -10,6 +10,7 @@
 #include "win/atomicfile.h"
 #include "win/module.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace zo {
 
@@ -23,17 +24,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A value on one line: line breaks become blanks.
@@ -117,14 +107,14 @@ bool ParseTypeLibraryManifest(std::string_view text, LibraryInfo& out, std::stri
     if (line[0] == '[') {
       if (line.back() != ']') return fail(lineNo, "unterminated section name");
       std::string_view name = Trim(line.substr(1, line.size() - 2));
-      if (EqualNoCase(name, "Library")) {
+      if (zw::EqualNoCase(name, "Library")) {
         if (sawLibrary) return fail(lineNo, "second [Library] section");
         sawLibrary = true;
         section = Section::Library;
-      } else if (name.size() > 8 && EqualNoCase(name.substr(0, 7), "Coclass") && (name[7] == ' ' || name[7] == '\t')) {
+      } else if (name.size() > 8 && zw::EqualNoCase(name.substr(0, 7), "Coclass") && (name[7] == ' ' || name[7] == '\t')) {
         std::string className(Trim(name.substr(8)));
         for (const CoclassInfo& c : info.coclasses)
-          if (EqualNoCase(c.name, className)) return fail(lineNo, "coclass \"" + className + "\" named twice");
+          if (zw::EqualNoCase(c.name, className)) return fail(lineNo, "coclass \"" + className + "\" named twice");
         CoclassInfo c;
         c.name = className;
         info.coclasses.push_back(c);
@@ -142,31 +132,31 @@ bool ParseTypeLibraryManifest(std::string_view text, LibraryInfo& out, std::stri
     std::string_view key = Trim(line.substr(0, eq));
     std::string value(Trim(line.substr(eq + 1)));
     if (section == Section::Library) {
-      if (EqualNoCase(key, "Format")) {
+      if (zw::EqualNoCase(key, "Format")) {
         if (value != "1") return fail(lineNo, "unsupported manifest format " + value);
-      } else if (EqualNoCase(key, "Name")) {
+      } else if (zw::EqualNoCase(key, "Name")) {
         info.name = value;
-      } else if (EqualNoCase(key, "Documentation")) {
+      } else if (zw::EqualNoCase(key, "Documentation")) {
         info.documentation = value;
-      } else if (EqualNoCase(key, "Version")) {
+      } else if (zw::EqualNoCase(key, "Version")) {
         if (!ParseVersion(value, info.majorVersion, info.minorVersion)) return fail(lineNo, "bad version " + value);
-      } else if (EqualNoCase(key, "LibId")) {
+      } else if (zw::EqualNoCase(key, "LibId")) {
         if (!zc::ParseGuid(value, info.libid)) return fail(lineNo, "bad library id " + value);
         sawLibId = true;
-      } else if (EqualNoCase(key, "Module")) {
+      } else if (zw::EqualNoCase(key, "Module")) {
         if (!PlainFileName(value)) return fail(lineNo, "the module must be a file name beside the manifest");
         info.module = value;
       }
     } else {
       CoclassInfo& c = info.coclasses.back();
-      if (EqualNoCase(key, "CLSID")) {
+      if (zw::EqualNoCase(key, "CLSID")) {
         if (!zc::ParseGuid(value, c.clsid)) return fail(lineNo, "bad class id " + value);
         sawClsid.back() = true;
-      } else if (EqualNoCase(key, "Interface")) {
+      } else if (zw::EqualNoCase(key, "Interface")) {
         c.interfaceName = value;
-      } else if (EqualNoCase(key, "IID")) {
+      } else if (zw::EqualNoCase(key, "IID")) {
         if (!zc::ParseGuid(value, c.iid)) return fail(lineNo, "bad interface id " + value);
-      } else if (EqualNoCase(key, "ThreadingModel")) {
+      } else if (zw::EqualNoCase(key, "ThreadingModel")) {
         c.threadingModel = value;
       }
     }
@@ -225,7 +215,7 @@ HRESULT TypeLibrary::Load(const std::string& path, std::string* error) {
 
 const CoclassInfo* TypeLibrary::FindCoclass(std::string_view name) const {
   for (const CoclassInfo& c : info_.coclasses)
-    if (EqualNoCase(c.name, name)) return &c;
+    if (zw::EqualNoCase(c.name, name)) return &c;
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "win/error.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace zw {
 
@@ -17,13 +18,6 @@ namespace {
 std::mutex& envMutex() {
   static std::mutex* mu = new std::mutex();
   return *mu;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 bool validName(std::string_view name) { return !name.empty() && name.find('=') == std::string_view::npos; }
@@ -37,7 +31,7 @@ std::vector<std::string> matchingNamesLocked(std::string_view name) {
     std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view n = entry.substr(0, eq);
-    if (!equalNoCase(n, name)) continue;
+    if (!zw::EqualNoCase(n, name)) continue;
     if (n == name)
       out.insert(out.begin(), std::string(n));
     else
@@ -52,7 +46,7 @@ bool isDriveSpec(std::string_view s) {
 
 }  // namespace
 
-bool IsPathVariable(std::string_view name) { return equalNoCase(name, "PATH"); }
+bool IsPathVariable(std::string_view name) { return zw::EqualNoCase(name, "PATH"); }
 
 std::string PathListToWindows(std::string_view nativeList) {
   std::string out;

@@ -10,6 +10,7 @@
 #include "module_names.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 using namespace zw::file;
 
@@ -154,7 +155,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
     bool root = zw::ToWindows(dir).size() == 3;  // "X:\"
     // A program is named "x.exe" for the executable file x.
-    const bool programs = namePart.size() > 4 && zw::modname::EndsWithNoCase(namePart, ".exe");
+    const bool programs = namePart.size() > 4 && zw::EndsWithNoCase(namePart, ".exe");
     const std::string programStem = programs ? namePart.substr(0, namePart.size() - 4) : std::string();
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;

@@ -1,8 +1,9 @@
 // Named kernel objects in POSIX shared memory.
 //
-// Each name is one segment "/zelt.<uid>.k.<escaped name>" holding a
-// process-shared robust mutex and the object's state.  Every process that
-// holds the object keeps flock(LOCK_SH) on the segment; all opening, creating
+// Each name is one segment "/zelt.<uid>.k.[<namespace>+]<escaped name>"
+// (win/objnamespace.h) holding a process-shared robust mutex and the
+// object's state.  Every process that holds the object keeps
+// flock(LOCK_SH) on the segment; all opening, creating
 // and closing happens under one lock file for the user, so whoever can take
 // LOCK_EX on a segment knows that no live process holds it: a creator then
 // (re)initialises it (a crashed holder leaves a stale segment behind), an
@@ -25,6 +26,7 @@
 
 #include "kernel_internal.h"
 #include "win/error.h"
+#include "win/objnamespace.h"
 
 namespace zw::kernel {
 
@@ -230,7 +232,10 @@ std::string SegmentName(const std::string& key) {
     esc.resize(150);
     esc += hash;
   }
-  return prefix + esc;
+  // Processes of another namespace never meet this one's objects; the
+  // separator cannot stand in an escaped name.
+  const std::string& space = ObjectNamespace();
+  return space.empty() ? prefix + esc : prefix + space + "+" + esc;
 }
 
 }  // namespace

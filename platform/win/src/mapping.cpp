@@ -1,8 +1,9 @@
 // File mappings.
 //
 // A named memory mapping is a file under /dev/shm (POSIX shared memory)
-// named "zelt.<uid>.m.<escaped name>".  Every process that holds it keeps a
-// shared flock on its own open descriptor; the process that closes the last
+// named "zelt.<uid>.m.[<namespace>+]<escaped name>" (win/objnamespace.h).
+// Every process that holds it keeps a shared flock on its own open
+// descriptor; the process that closes the last
 // local reference converts that to an exclusive lock without waiting and,
 // when that succeeds (no other holder), unlinks the name.  A segment that
 // nobody holds any more (its last holder crashed) is found by the same
@@ -29,6 +30,7 @@
 #include "process_internal.h"
 #include "win/error.h"
 #include "win/kobject.h"
+#include "win/objnamespace.h"
 
 namespace zw {
 
@@ -58,6 +60,7 @@ struct View {
   void* base;
   std::size_t length;
   std::shared_ptr<Section> section;
+  DWORD protect = PAGE_READONLY;
 };
 
 struct MappingState {
@@ -120,7 +123,8 @@ std::string segmentPath(std::string_view name) {
     snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
     escaped = escaped.substr(0, 150) + "#" + buf;
   }
-  return std::string(kShmDir) + "/" + userPrefix() + "m." + escaped;
+  const std::string& space = ObjectNamespace();
+  return std::string(kShmDir) + "/" + userPrefix() + "m." + (space.empty() ? escaped : space + "+" + escaped);
 }
 
 bool lockShared(int fd) {
@@ -453,8 +457,34 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
   }
   char* address = static_cast<char*>(base) + (offset - start);
   std::lock_guard<std::mutex> lock(mappingState().mu);
-  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] = View{base, mapLength, obj->section};
+  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] =
+      View{base, mapLength, obj->section, write ? DWORD{PAGE_READWRITE} : copy ? DWORD{PAGE_WRITECOPY} : DWORD{PAGE_READONLY}};
   return address;
+}
+
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+  using namespace zw;
+  if (!info || length < sizeof *info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::lock_guard<std::mutex> lock(mappingState().mu);
+  for (const auto& [handedOut, view] : mappingState().views) {
+    const auto base = reinterpret_cast<std::uintptr_t>(view.base);
+    const std::uintptr_t end = base + (view.length + page - 1) / page * page;
+    if (a < base || a >= end) continue;
+    info->BaseAddress = reinterpret_cast<PVOID>(a - a % page);
+    info->AllocationBase = view.base;
+    info->AllocationProtect = info->Protect = view.protect;
+    info->RegionSize = end - (a - a % page);
+    info->State = MEM_COMMIT;
+    info->Type = MEM_MAPPED;
+    return sizeof *info;
+  }
+  SetLastError(ERROR_INVALID_ADDRESS);
+  return 0;
 }
 
 BOOL UnmapViewOfFile(LPCVOID address) {

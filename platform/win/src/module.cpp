@@ -17,6 +17,7 @@
 #include "module_names.h"
 #include "win/error.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 #include "win/threaddir.h"
 #include "win/env.h"
 
@@ -96,9 +97,9 @@ std::shared_ptr<Module> programLocked(Registry& r) {
 // The name GetModuleFileName shows for a module's file.
 std::string presentedName(const Module& m) {
   std::string b = baseOf(m.path);
-  if (m.program) return zw::modname::EndsWithNoCase(b, ".exe") ? b : b + ".exe";
+  if (m.program) return zw::EndsWithNoCase(b, ".exe") ? b : b + ".exe";
   for (const char* ext : {".so", ".res"})
-    if (zw::modname::EndsWithNoCase(b, ext)) return b.substr(0, b.size() - std::strlen(ext)) + ".DLL";
+    if (zw::EndsWithNoCase(b, ext)) return b.substr(0, b.size() - std::strlen(ext)) + ".DLL";
   return b;
 }
 

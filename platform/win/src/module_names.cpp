@@ -4,10 +4,6 @@
 
 namespace zw::modname {
 
-bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && PathEqualNoCase(s.substr(s.size() - tail.size()), tail);
-}
-
 Parsed Parse(std::string_view name) {
   Parsed p;
   std::size_t cut = name.find_last_of("\\/");

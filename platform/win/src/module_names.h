@@ -7,8 +7,6 @@
 
 namespace zw::modname {
 
-bool EndsWithNoCase(std::string_view s, std::string_view tail);
-
 struct Candidate {
   std::string file;   // file name to look for
   bool data = false;  // a ".res" resource module

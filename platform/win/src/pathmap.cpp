@@ -1,5 +1,6 @@
 #include "win/pathmap.h"
 #include "win/pathresolve.h"
+#include "win/text.h"
 
 #include "win/threaddir.h"
 
@@ -114,12 +115,26 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps)
 
 }  // namespace
 
-bool PathEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+bool PathEqualNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
+
+namespace {
+
+// Where the file name of path begins: after its last separator.
+std::size_t FileNameStart(std::string_view path) {
+  const UINT cp = ActiveCodePage();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t n = CharLengthAt(path, i, cp);
+    if (n == 1 && (path[i] == '\\' || path[i] == '/')) start = i + 1;
+    i += n ? n : 1;
+  }
+  return start;
 }
+
+}  // namespace
+
+std::string FileNameOf(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
+std::string FolderOf(std::string_view path) { return std::string(path.substr(0, FileNameStart(path))); }
 
 std::string DriveRoot(char drive) {
   auto& s = state();

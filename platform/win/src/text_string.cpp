@@ -249,6 +249,33 @@ char* _strlwr(char* s) {
 // Compares and copies.
 
 int _stricmp(const char* a, const char* b) { return zw::text::CompareNoCase(a, b, SIZE_MAX); }
+
+namespace zw {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const UINT cp = acp();
+  for (std::size_t i = 0; i < a.size();) {
+    const std::size_t n = CharLen(cp, u(a.data()) + i, a.size() - i);
+    if (n == 1) {
+      if (text::LowerAscii(u(a.data())[i]) != text::LowerAscii(u(b.data())[i])) return false;
+    } else if (std::memcmp(a.data() + i, b.data() + i, n) != 0) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+}  // namespace zw
 int _strnicmp(const char* a, const char* b, size_t count) { return zw::text::CompareNoCase(a, b, count); }
 
 namespace {

@@ -16,7 +16,7 @@
 #include "testkit/sandbox.h"
 #include "win/error.h"
 #include "win/kernel.h"
-
+#include "win/objnamespace.h"
 
 namespace {
 
@@ -25,10 +25,11 @@ using kt::Handle;
 using kt::kSafety;
 using kt::UniqueName;
 
-// The helper process, with its stdin and stdout on pipes.
+// The helper process, with its stdin and stdout on pipes; namespace, when
+// given, replaces the object namespace of its environment.
 class Helper {
  public:
-  explicit Helper(std::vector<std::string> args) {
+  explicit Helper(std::vector<std::string> args, const char* objectNamespace = nullptr) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -40,7 +41,15 @@ class Helper {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (!objectNamespace || std::string(*e).rfind(std::string(zw::kObjectNamespaceVariable) + "=", 0) != 0)
+        env.emplace_back(*e);
+    if (objectNamespace) env.push_back(std::string(zw::kObjectNamespaceVariable) + "=" + objectNamespace);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(in[0]);
     close(out[1]);
@@ -124,6 +133,27 @@ TEST(KernelCrossProcess, NamedMutexIsSeenAsExistingByAnotherProcess) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// Every test program runs in a namespace of its own; a process of another
+// namespace makes its own object under the same name.
+TEST(KernelCrossProcess, ProcessesOfAnotherNamespaceDoNotMeetByName) {
+  if (zw::ObjectNamespace().empty()) GTEST_SKIP() << "run outside CTest: no namespace of its own";
+  const std::string name = "Zelt_CONNECT";  // a fixed name, as components use
+  Handle m(CreateMutexA(nullptr, FALSE, name.c_str()));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::string other = zw::ObjectNamespace() + ".other";
+  {
+    Helper h({"create-mutex", name}, other.c_str());
+    ASSERT_TRUE(h.started());
+    EXPECT_EQ(h.readLine(), Code(ERROR_SUCCESS)) << "its own mutex";
+    h.closeInput();
+    EXPECT_EQ(h.wait(), 0);
+  }
+  Helper same({"create-mutex", name});
+  EXPECT_EQ(same.readLine(), Code(ERROR_ALREADY_EXISTS)) << "the same namespace meets ours";
+  same.closeInput();
+  EXPECT_EQ(same.wait(), 0);
+}
+
 TEST(KernelCrossProcess, EventSetByAnotherProcessWakesAWaiter) {
   std::string name = UniqueName("xe");
   Handle ev(CreateEventA(nullptr, FALSE, FALSE, name.c_str()));
@@ -184,7 +214,9 @@ TEST(KernelCrossProcess, CrashedHolderLeavesNoName) {
 
 TEST(KernelCrossProcess, StaleSegmentsAreSweptByTheNextProcess) {
   std::string name = UniqueName("sweep");
-  std::string file = "/dev/shm/zelt." + std::to_string(getuid()) + ".k.L%3A" + name;
+  const std::string& space = zw::ObjectNamespace();
+  std::string file =
+      "/dev/shm/zelt." + std::to_string(getuid()) + ".k." + (space.empty() ? "" : space + "+") + "L%3A" + name;
   {
     Helper h({"create-event", name});
     ASSERT_EQ(h.readLine(), Code(ERROR_SUCCESS));

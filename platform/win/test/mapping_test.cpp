@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "process_test_util.h"
+#include "win/objnamespace.h"
 
 namespace {
 
@@ -88,6 +90,27 @@ TEST_F(Mapping, NamedMappingIsSharedWithAnotherProcess) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   r = pt::Run("proc_child.exe map-read " + name);
   EXPECT_EQ(r.code, 2u);
+}
+
+TEST_F(Mapping, AProcessOfAnotherNamespaceDoesNotSeeTheMapping) {
+  const std::string name = Unique("spaced");
+  HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+  ASSERT_NE(h, nullptr);
+  char* p = static_cast<char*>(MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(p, nullptr);
+  std::strcpy(p, "ours");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind(std::string(zw::kObjectNamespaceVariable) + "=", 0) != 0) env.emplace_back(*e);
+  env.push_back(std::string(zw::kObjectNamespaceVariable) + "=" + zw::ObjectNamespace() + ".other");
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(zw::CreateProcessArgv("proc_child", {"proc_child", "map-read", name}, &env, "", zw::ChildStdio{}, &pi));
+  EXPECT_EQ(pt::WaitExitCode(pi.hProcess), 2u) << "not found in the other namespace";
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(pt::Run("proc_child.exe map-read " + name).out, "ours") << "found in ours";
+  UnmapViewOfFile(p);
+  CloseHandle(h);
 }
 
 TEST_F(Mapping, SmallFlagBlockSeenByAnotherProcess) {
@@ -236,6 +259,32 @@ TEST_F(Mapping, AccessAndSizeRules) {
   EXPECT_TRUE(UnmapViewOfFile(v));
   EXPECT_FALSE(UnmapViewOfFile(v)) << "twice";
   for (HANDLE h : {ro, rw, readOnly}) CloseHandle(h);
+}
+
+TEST_F(Mapping, VirtualQueryGivesTheRestOfAView) {
+  const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(page + 100),
+                                nullptr);
+  ASSERT_NE(h, nullptr);
+  char* v = static_cast<char*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(v, nullptr);
+  MEMORY_BASIC_INFORMATION info{};
+  ASSERT_EQ(sizeof info, VirtualQuery(v + 10, &info, sizeof info));
+  EXPECT_EQ(v, info.BaseAddress);
+  EXPECT_EQ(v, info.AllocationBase);
+  EXPECT_EQ(2 * page, info.RegionSize);  // whole pages
+  EXPECT_EQ(DWORD{PAGE_READONLY}, info.Protect);
+  EXPECT_EQ(DWORD{MEM_MAPPED}, info.Type);
+  ASSERT_EQ(sizeof info, VirtualQuery(v + page + 1, &info, sizeof info));
+  EXPECT_EQ(v + page, info.BaseAddress);
+  EXPECT_EQ(page, info.RegionSize);
+  EXPECT_EQ(0u, VirtualQuery(v + 2 * page, &info, sizeof info));
+  EXPECT_EQ(DWORD{ERROR_INVALID_ADDRESS}, GetLastError());
+  int local = 0;
+  EXPECT_EQ(0u, VirtualQuery(&local, &info, sizeof info));
+  EXPECT_TRUE(UnmapViewOfFile(v));
+  EXPECT_EQ(0u, VirtualQuery(v, &info, sizeof info));
+  CloseHandle(h);
 }
 
 TEST_F(Mapping, ViewsOfAnUnnamedMappingShareTheirBytes) {

@@ -3,6 +3,7 @@
 
 #include "testkit/sandbox.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 #include "win/pathresolve.h"
 
 namespace {
@@ -27,6 +28,27 @@ TEST_F(PathMap, ResolvedPathsFollowLinks) {
   EXPECT_EQ(zw::ResolvedNativePath("C:\\Tree\\Sub\\Back"), sandbox().root() + "/tree");
   EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\sub\\back\\sub\\A.C"), sandbox().root() + "/tree/sub/a.c");
   EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\missing"), "");
+}
+
+TEST_F(PathMap, FileNameAndFolderOfAPath) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"C:\\work\\a.zdp", "C:\\work\\", "a.zdp"}, {"dir/sub/x.c", "dir/sub/", "x.c"},
+      {"mixed\\dir/x", "mixed\\dir/", "x"},         {"plain.txt", "", "plain.txt"},
+      {"C:\\work\\", "C:\\work\\", ""},           {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zw::FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(zw::FileNameOf(c.path), c.name) << c.path;
+  }
+  // In code page 932 the second byte of a double-byte character may be 0x5C.
+  ASSERT_TRUE(zw::SetActiveCodePage(932));
+  EXPECT_EQ(zw::FileNameOf("C:\\\x95\x5C.txt"), "\x95\x5C.txt");
+  EXPECT_EQ(zw::FolderOf("C:\\\x95\x5C\\a"), "C:\\\x95\x5C\\");
+  zw::SetActiveCodePage(0);
 }
 
 TEST_F(PathMap, WindowsFormOfNativePaths) {

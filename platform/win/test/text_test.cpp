@@ -347,6 +347,38 @@ TEST_F(Text, CaseInsensitiveCompares) {
   EXPECT_EQ(lstrcmpiA(nullptr, nullptr), 0);
 }
 
+// The one equality without case that the components share: _stricmp's
+// rule over texts of any length, NULs included.
+TEST_F(Text, EqualNoCaseFoldsAsciiLettersOnly) {
+  Use(932);
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  } cases[] = {
+      {"Readme.TXT", "README.txt", true},
+      {"", "", true},
+      {"ab", "abc", false},
+      {"a_", "A_", true},
+      {"[", "{", false},            // only letters fold
+      {"\x83\x61", "\x83\x41", false},  // a trail byte in the letters' range is not folded
+      {"\x95\x5Cx", "\x95\x5CX", true},
+      {std::string_view("a\0B", 3), std::string_view("A\0b", 3), true},
+      {std::string_view("a\0B", 3), std::string_view("A\0c", 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a << " / " << c.b);
+    EXPECT_EQ(zw::EqualNoCase(c.a, c.b), c.equal);
+    EXPECT_EQ(zw::EqualNoCase(c.b, c.a), c.equal);
+  }
+  EXPECT_TRUE(zw::StartsWithNoCase("Section.Key", "SECTION"));
+  EXPECT_FALSE(zw::StartsWithNoCase("Sec", "SECTION"));
+  EXPECT_TRUE(zw::EndsWithNoCase("main.C", ".c"));
+  EXPECT_FALSE(zw::EndsWithNoCase("c", ".c"));
+  Use(CP_UTF8);
+  EXPECT_TRUE(zw::EqualNoCase("\xC3\xA9T", "\xC3\xA9t"));
+  EXPECT_FALSE(zw::EqualNoCase("\xC3\xA9", "\xC3\x89")) << "no folding beyond ASCII";
+}
+
 TEST_F(Text, LstrCopiesAsWindows) {
   char buf[16];
   std::memset(buf, 'x', sizeof buf);

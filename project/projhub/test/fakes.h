@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../../test/hostfake.h"
+#include "addin/appstub.h"
 #include "addin/interfaces.h"
 #include "cuehost/service.h"
 #include "logpane/service.h"
+#include "logpane/servicestub.h"
 #include "oleaut/bstr.h"
-#include "../../test/hostfake.h"
 
 namespace projhubtest {
 
@@ -21,9 +23,9 @@ class FakePartner : public FakeCom<IDispatch> {
 
 // The host application: answers get_Object from a table and records what
 // was asked.
-class FakeApplication : public FakeCom<zaddin::IApplication> {
+class FakeApplication : public FakeCom<zaddin::ApplicationStub> {
  public:
-  FakeApplication() : FakeCom<zaddin::IApplication>(zaddin::IID_IApplication) {}
+  FakeApplication() : FakeCom<zaddin::ApplicationStub>(zaddin::IID_IApplication) {}
   std::map<std::string, IDispatch*> objects;
   std::vector<std::string> asked;
   HRESULT get_Object(BSTR name, IDispatch** result) override {
@@ -35,57 +37,18 @@ class FakeApplication : public FakeCom<zaddin::IApplication> {
     *result = it->second;
     return S_OK;
   }
-  HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
-  HRESULT get_HelpFilePath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_ActiveDockWnd(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_ActiveDockWnd(LONG) override { return E_NOTIMPL; }
-  HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_ProjectPath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_WorkfolderPath(BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddCommand(BSTR, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT CallNotify(LONG, VARIANT, VARIANT, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddSaveDataFileType(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
-  HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
   std::vector<LONG> disconnected;
   HRESULT Disconnect(LONG cookie, LONG* result) override {
     disconnected.push_back(cookie);
     if (result) *result = 1;
     return S_OK;
   }
-  HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GetAccelKeyString(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
 };
 
 // The output window: records OutputMessage.
-class FakeLogPane : public FakeCom<logpane::IService> {
+class FakeLogPane : public FakeCom<logpane::ServiceStub> {
  public:
-  FakeLogPane() : FakeCom<logpane::IService>(logpane::IID_IService) {}
+  FakeLogPane() : FakeCom<logpane::ServiceStub>(logpane::IID_IService) {}
   std::vector<std::string> messages;
   HRESULT OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) override {
     char hex[16];
@@ -93,39 +56,6 @@ class FakeLogPane : public FakeCom<logpane::IService> {
     messages.push_back(Ansi(tab) + "|" + std::to_string(reserved) + "|" + hex + "|" + Ansi(text) + "|" + Ansi(module));
     return S_OK;
   }
-  HRESULT OpenWindow() override { return E_NOTIMPL; }
-  HRESULT CloseWindow() override { return E_NOTIMPL; }
-  HRESULT MoveWindow(SHORT, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
-  HRESULT get_Docking(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_Docking(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_Zoomed(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT get_Iconic(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveTab(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ActivateTab(BSTR) override { return E_NOTIMPL; }
-  HRESULT OutputLine(BSTR, BSTR, LONG, LONG, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT BeginOutput(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT ReservedMember(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GoToLine(BSTR, LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SaveTab(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetLineCount(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineText(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagFile(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagLine(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagOwner(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineTagType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageType(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLineMessageCode(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMarkedLine(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetMarkedLine(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT GetActiveTabName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GoToNextMessage() override { return E_NOTIMPL; }
-  HRESULT GoToPreviousMessage() override { return E_NOTIMPL; }
-  HRESULT HasJumpLines() override { return E_NOTIMPL; }
-  HRESULT GetJumpLines(BSTR, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT GetJumpLinesOfFile(BSTR, VARIANT, VARIANT, BSTR) override { return E_NOTIMPL; }
-  HRESULT RegisterCustomEvent(LONG, BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT UnregisterCustomEvent(LONG) override { return E_NOTIMPL; }
 };
 
 // The script host: records AddMessage.

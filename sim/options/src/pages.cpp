@@ -14,6 +14,7 @@
 #include "rllink/rllink.h"
 #include "ui/msgbox.h"
 #include "win/kernel.h"
+#include "win/text.h"
 
 namespace issoptions {
 
@@ -415,7 +416,6 @@ namespace {
 constexpr UINT kAddCommand = 54223, kDeleteCommand = 54224;
 constexpr UINT kDataList = 14700;
 
-bool SameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -474,8 +474,8 @@ bool CPageData::ButtonEnabled(UINT id) const {
 
 bool CPageData::AddEntry(const CVariableInfo& entry, SlotState state) {
   for (const Slot& slot : slots_)
-    if (slot.entry && slot.state != kDeleted && SameNoCase(slot.entry->variableName, entry.variableName) &&
-        slot.entry->functionName == entry.functionName && SameNoCase(slot.entry->fileName, entry.fileName))
+    if (slot.entry && slot.state != kDeleted && zw::EqualNoCase(slot.entry->variableName, entry.variableName) &&
+        slot.entry->functionName == entry.functionName && zw::EqualNoCase(slot.entry->fileName, entry.fileName))
       return false;
   for (Slot& slot : slots_) {
     if (slot.entry) continue;
@@ -530,8 +530,8 @@ void CPageData::OnDelete() {
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
     const std::unique_ptr<CVariableInfo> parsed = CVariableInfo::Parse(it->second);
     for (Slot& slot : slots_) {
-      if (!slot.entry || !SameNoCase(slot.entry->variableName, parsed->variableName) ||
-          slot.entry->functionName != parsed->functionName || !SameNoCase(slot.entry->moduleName, parsed->moduleName))
+      if (!slot.entry || !zw::EqualNoCase(slot.entry->variableName, parsed->variableName) ||
+          slot.entry->functionName != parsed->functionName || !zw::EqualNoCase(slot.entry->moduleName, parsed->moduleName))
         continue;
       if (slot.state == kAdded)
         slot.entry.reset();

@@ -218,10 +218,17 @@ double ExtendedToDouble(const BYTE* b, bool bigEndian) {
   std::uint64_t mantissa = 0;
   for (int k = 7; k >= 0; --k) mantissa = (mantissa << 8) | x[k];
   std::uint64_t bits = negative ? (1ull << 63) : 0;
-  if (exponent != 0 || mantissa != 0) {
+  const std::uint64_t fraction = (mantissa >> 11) & ((1ull << 52) - 1);
+  if (exponent == 0x7FFF) {
+    // Infinity, or a NaN when fraction bits below the integer bit are set.
+    bits |= (0x7FFull << 52) | ((mantissa << 1) != 0 ? (1ull << 51) | fraction : 0);
+  } else if (exponent != 0 || mantissa != 0) {
     const std::int64_t rebased = static_cast<std::int64_t>(exponent) - 16383 + 1023;
-    const std::uint64_t e = static_cast<std::uint64_t>(rebased & 0x7FF);
-    bits |= (e << 52) | ((mantissa >> 11) & ((1ull << 52) - 1));
+    // Exponents beyond the double's range give infinity or zero, keeping the sign.
+    if (rebased >= 0x7FF)
+      bits |= 0x7FFull << 52;
+    else if (rebased > 0)
+      bits |= (static_cast<std::uint64_t>(rebased) << 52) | fraction;
   }
   double d = 0;
   std::memcpy(&d, &bits, sizeof d);

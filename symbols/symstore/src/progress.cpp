@@ -11,6 +11,7 @@
 #include "ui/commctrl.h"
 #include "ui/queue.h"
 #include "ui/winuser.h"
+#include "win/pathmap.h"
 
 namespace symstore {
 namespace {
@@ -31,11 +32,6 @@ const JobStrings kJobStrings[] = {
     {kJobWriteMemoryFile, 13409, 13412}, {kJobCheckSum, 13687, 13687},
 };
 
-CString FileNameOf(const CString& path) {
-  const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-  return cut >= 0 ? path.Mid(cut + 1) : path;
-}
-
 class CProgressDialog : public CDialog {
  public:
   CProgressDialog(int kind, FCLASS* object, const std::function<int()>& work)
@@ -49,7 +45,7 @@ class CProgressDialog : public CDialog {
         SetWindowText(LoadResourceText(s.caption));
         CString text;
         const CString format = LoadResourceText(s.text);
-        const CString name = FileNameOf(object_->m_path);
+        const CString name(zw::FileNameOf(object_->m_path.str()).c_str());
         const int at = format.Find("%s");
         text = at < 0 ? format : format.Left(at) + name + format.Mid(at + 2);
         SetDlgItemText(kTextControl, text);

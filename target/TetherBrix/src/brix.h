@@ -31,6 +31,8 @@
 #include "tetherif/CTetherUsbCommand.h"
 #include "tetherif/TargetConnectInfo.h"
 
+namespace brix {
+
 class CTetherBrix : public CTetherObject,
                     public CTetherProgram,
                     public CTetherInfo,
@@ -295,3 +297,5 @@ class CTetherBrix : public CTetherObject,
   std::map<std::uint32_t, unsigned char> tuneCache_;
   std::map<std::uint32_t, std::uint32_t> ramTraceMap_;
 };
+
+}  // namespace brix

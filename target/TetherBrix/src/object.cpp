@@ -10,9 +10,12 @@
 
 #include "brix.h"
 #include "tetherif/objectsettings.h"
+#include "tetherif/serviceofkind.h"
 #include "oleaut/variant.h"
 #include "win/kernel.h"
 #include "win/module.h"
+
+namespace brix {
 
 namespace {
 
@@ -61,32 +64,7 @@ void CTetherBrix::Close() {
   link_ = nullptr;
 }
 
-CTetherCommand* CTetherBrix::GetInterface(int kind) {
-  switch (kind) {
-    case kTetherProgram: return static_cast<CTetherProgram*>(this);
-    case kTetherInfo: return static_cast<CTetherInfo*>(this);
-    case kTetherStatus: return static_cast<CTetherStatus*>(this);
-    case kTetherMapping: return static_cast<CTetherMapping*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherRegister: return static_cast<CTetherRegister*>(this);
-    case kTetherExecution: return static_cast<CTetherExecution*>(this);
-    case kTetherBreakMap: return static_cast<CTetherBreakMap*>(this);
-    case kTetherEvent: return static_cast<CTetherEvent*>(this);
-    case kTetherTrace: return static_cast<CTetherTrace*>(this);
-    case kTetherTimer: return static_cast<CTetherTimer*>(this);
-    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
-    case kTetherFlashROM: return static_cast<CTetherFlashROM*>(this);
-    case kTetherSystemCheck: return static_cast<CTetherSystemCheck*>(this);
-    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
-    case kTetherDebugComm: return static_cast<CTetherDebugComm*>(this);
-    case kTetherCoverage: return static_cast<CTetherCoverage*>(this);
-    case kTetherTuning: return static_cast<CTetherTuning*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherUsbCommand: return static_cast<CTetherUsbCommand*>(this);
-    case kTetherCommonTetherCommand: return static_cast<CTetherCommonTetherCommand*>(this);
-    default: return nullptr;
-  }
-}
+CTetherCommand* CTetherBrix::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
 int CTetherBrix::ProfileInt(const char* section, const char* key, int fallback) const {
   return tetherif::SettingInt(settingsFile_, section, key, fallback);
@@ -722,3 +700,5 @@ extern "C" __attribute__((visibility("default"))) CTetherObject* CreateTetherObj
 
 // Used by the trace service: the done function of an upload.
 BrixUploadDone BrixTraceUploadDone() { return &TraceUploadDone; }
+
+}  // namespace brix

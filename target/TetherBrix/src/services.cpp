@@ -12,6 +12,8 @@
 #include "tetherif/objectsettings.h"
 #include "win/kernel.h"
 
+namespace brix {
+
 BrixUploadDone BrixTraceUploadDone();
 
 namespace {
@@ -1135,3 +1137,5 @@ int CTetherBrix::ReadCoverage(ULONG* address, unsigned* size, unsigned char* buf
   unsigned s = size ? *size : 0;
   return last_ = manager_->ReadCoverage(&a, &s, buffer);
 }
+
+}  // namespace brix

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,10 +149,9 @@ TEST_F(BrixTest, ConnectionRecordOptionsAndInterfaces) {
   int podWord = 0;
   service<CTetherInfo>(kTetherInfo)->GetInfoValue(2, &podWord);
   EXPECT_EQ(podWord, 0x1234);
-  EXPECT_EQ(object_->GetInterface(16), nullptr);
-  EXPECT_NE(object_->GetInterface(13), nullptr);
-  EXPECT_NE(object_->GetInterface(28), nullptr);
-  EXPECT_EQ(object_->GetInterface(24), nullptr);
+  const std::set<int> offered = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 27, 28};
+  for (int kind = -1; kind <= 32; ++kind)
+    EXPECT_EQ(object_->GetInterface(kind) != nullptr, offered.count(kind) == 1) << kind;
   EXPECT_EQ(service<CTetherInfo>(kTetherInfo)->GetTargetType(), 2);
 
   // Other channel kinds; a refused connection.

@@ -23,13 +23,6 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -83,11 +76,6 @@ bool Numeric(std::string_view text, std::uint32_t& value) {
   if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
   value = Number(text.substr(i));
   return true;
-}
-
-std::string FolderOf(std::string_view path) {
-  std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
 bool ReadBytes(const std::string& path, long long offset, std::size_t limit, std::vector<unsigned char>& bytes) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "mfc/cstring.h"
+#include "win/pathmap.h"
+#include "win/text.h"
 
 class CPodInfo;
 
@@ -21,7 +23,7 @@ bool IsBlank(char c);
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
-bool EqualNoCase(std::string_view a, std::string_view b);
+using zw::EqualNoCase;
 template <typename T>
   requires std::is_same_v<T, CString>
 bool EqualNoCase(const T& a, std::string_view b) {
@@ -35,7 +37,7 @@ std::uint32_t Number(std::string_view text);
 // As Number, but the text (after leading blanks) must begin with a digit.
 bool Numeric(std::string_view text, std::uint32_t& value);
 // The folder of a path, up to and including its last "\" or "/".
-std::string FolderOf(std::string_view path);
+using zw::FolderOf;
 // Reads up to `limit` bytes of a file from `offset` (negative: that many
 // bytes before the end, or the whole file when shorter).
 bool ReadBytes(const std::string& path, long long offset, std::size_t limit, std::vector<unsigned char>& bytes);

@@ -23,6 +23,8 @@
 #include "tethervirt/companions.h"
 #include "tethervirt/tethermansim.h"
 
+namespace here {
+
 class CTetherHere : public CTetherObject,
                     public CTetherProgram,
                     public CTetherInfo,
@@ -189,3 +191,5 @@ class CTetherHere : public CTetherObject,
   tethercommon::EventService events_;
   std::set<int> hardBreaks_;  // event numbers (16 bits) set as hardware breaks
 };
+
+}  // namespace here

@@ -11,7 +11,10 @@
 #include "simfront/simfront.h"
 #include "tethercommon/objectforms.h"
 #include "tetherif/objectsettings.h"
+#include "tetherif/serviceofkind.h"
 #include "win/module.h"
+
+namespace here {
 
 namespace {
 
@@ -104,23 +107,7 @@ int CTetherHere::Connect(TargetConnectInfo* info) {
   return done(0);
 }
 
-CTetherCommand* CTetherHere::GetInterface(int kind) {
-  switch (kind) {
-    case kTetherProgram: return static_cast<CTetherProgram*>(this);
-    case kTetherInfo: return static_cast<CTetherInfo*>(this);
-    case kTetherStatus: return static_cast<CTetherStatus*>(this);
-    case kTetherMapping: return static_cast<CTetherMapping*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherRegister: return static_cast<CTetherRegister*>(this);
-    case kTetherExecution: return static_cast<CTetherExecution*>(this);
-    case kTetherBreakMap: return static_cast<CTetherBreakMap*>(this);
-    case kTetherEvent: return static_cast<CTetherEvent*>(this);
-    case kTetherTrace: return static_cast<CTetherTrace*>(this);
-    case kTetherTimer: return static_cast<CTetherTimer*>(this);
-    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
-    default: return nullptr;
-  }
-}
+CTetherCommand* CTetherHere::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
 int CTetherHere::ExtendedCommand(const char* name, int count, void* data, void* reserved) {
   if (!name || std::strcmp(name, "SimCommand") != 0) return -1;
@@ -250,3 +237,5 @@ int CTetherHere::SetStatusRequest(CTetherStatusRequest* request) {
 }
 
 int CTetherHere::GetVersionList(CStringArray& list) { return tab_.relay ? tab_.relay->GetVersion(list) : -1; }
+
+}  // namespace here

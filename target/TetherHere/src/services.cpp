@@ -11,6 +11,8 @@
 #include "mfc/app.h"
 #include "mfc/wnd.h"
 
+namespace here {
+
 // ---- mapping
 
 int CTetherHere::HasMapping() {
@@ -300,3 +302,5 @@ int CTetherHere::GetRamTraceRatio() {
     return static_cast<int>((item & 0xFFFFFF) / (item >> 24));
   return 0;
 }
+
+}  // namespace here

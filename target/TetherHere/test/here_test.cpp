@@ -71,7 +71,8 @@ TEST_F(LocalObjectTest, CreationConnectsAndShutdownDisconnects) {
   EXPECT_EQ(1, front_->Count("SetCurrentPath C:\\Work"));
   for (int kind = 0; kind < 12; ++kind) EXPECT_NE(object_->GetInterface(kind), nullptr) << kind;
   // No flash, debug communication, option, command-set or security service.
-  for (int kind : {12, 15, 19, 28, 30}) EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
+  for (int kind = 12; kind <= 32; ++kind) EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
+  EXPECT_EQ(nullptr, object_->GetInterface(-1));
   EXPECT_EQ(3, Service<CTetherInfo>(kTetherInfo)->GetTargetType());
   // Before Boot there is no status manager.
   EXPECT_EQ(0, Service<CTetherStatus>(kTetherStatus)->GetRunFlag());

@@ -7,6 +7,7 @@
 
 #include "mirra.h"
 #include "tetherif/objectsettings.h"
+#include "tetherif/serviceofkind.h"
 #include "oleaut/variant.h"
 #include "ui/queue.h"
 #include "win/filesys.h"
@@ -43,37 +44,7 @@ CTetherMirra::~CTetherMirra() {
   statusTable_ = nullptr;
 }
 
-CTetherCommand* CTetherMirra::GetInterface(int kind) {
-  switch (kind) {
-    case kTetherProgram: return static_cast<CTetherProgram*>(this);
-    case kTetherInfo: return static_cast<CTetherInfo*>(this);
-    case kTetherStatus: return static_cast<CTetherStatus*>(this);
-    case kTetherMapping: return static_cast<CTetherMapping*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherRegister: return static_cast<CTetherRegister*>(this);
-    case kTetherExecution: return static_cast<CTetherExecution*>(this);
-    case kTetherBreakMap: return static_cast<CTetherBreakMap*>(this);
-    case kTetherEvent: return static_cast<CTetherEvent*>(this);
-    case kTetherTrace: return static_cast<CTetherTrace*>(this);
-    case kTetherTimer: return static_cast<CTetherTimer*>(this);
-    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
-    case kTetherFlashROM: return static_cast<CTetherFlashROM*>(this);
-    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
-    case kTetherDebugComm: return static_cast<CTetherDebugComm*>(this);
-    case kTetherPerformance: return static_cast<CTetherPerformance*>(this);
-    case kTetherCoverage: return static_cast<CTetherCoverage*>(this);
-    case kTetherTuning: return static_cast<CTetherTuning*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherKavelCommand: return static_cast<CTetherKavelCommand*>(this);
-    case kTetherKavelCCommand: return static_cast<CTetherKavelCCommand*>(this);
-    case kTetherKavelC1Command: return static_cast<CTetherKavelC1Command*>(this);
-    case kTetherKavelC1BrixCommand: return static_cast<CTetherKavelC1BrixCommand*>(this);
-    case kTetherKavelC1ICECommand: return static_cast<CTetherKavelC1ICECommand*>(this);
-    case kTetherUsbCommand: return static_cast<CTetherUsbCommand*>(this);
-    case kTetherSecurity: return static_cast<CTetherSecurity*>(this);
-    default: return nullptr;
-  }
-}
+CTetherCommand* CTetherMirra::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
 int CTetherMirra::ProfileInt(const char* section, const char* key, int fallback) const {
   return tetherif::SettingInt(settingsFile_, section, key, fallback);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,8 +166,9 @@ TEST_F(MirraTest, TcpPortFromTheTextAndThePodIndex) {
   EXPECT_EQ(object_->ExtendedCommand("NoSuchCommand", 0, nullptr, nullptr), 0);
   // Every kind of the emulator's column; the debug unit's own and unused
   // kinds give nothing.
-  for (int kind : {0, 8, 11, 12, 14, 16, 19, 22, 26, 27, 30}) EXPECT_NE(object_->GetInterface(kind), nullptr) << kind;
-  for (int kind : {13, 20, 21, 28, 29, 31}) EXPECT_EQ(object_->GetInterface(kind), nullptr) << kind;
+  const std::set<int> offered = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 30};
+  for (int kind = -1; kind <= 32; ++kind)
+    EXPECT_EQ(object_->GetInterface(kind) != nullptr, offered.count(kind) == 1) << kind;
   object_.reset();
 
   // The pod refuses the connection: its error in the record, no object.

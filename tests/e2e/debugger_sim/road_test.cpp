@@ -792,6 +792,9 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
   Window frame = 0;
   int different = -1;
   zgdi::Image layer, x;
+  // A request about a window the host has taken away is answered with an X
+  // error; Xlib's default handler would end the test program in the middle.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   std::thread peer([&] {
     Display* dpy = XOpenDisplay(server.name().c_str());
     const std::string dump = "display.transcript.txt";

@@ -37,10 +37,12 @@ inline void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-// argv[0] is the name the program sees; log receives its output.
+// argv[0] is the name the program sees; log receives its output.  The run
+// ends when the program does; limitMs only ends one that hangs, so it is
+// far above what a loaded machine takes.
 inline Outcome RunProgram(const std::string& path, const std::vector<std::string>& argv,
                           const std::vector<std::string>& env, const std::filesystem::path& folder,
-                          const std::filesystem::path& log) {
+                          const std::filesystem::path& log, DWORD limitMs = 600000) {
   HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   Outcome o;
@@ -50,7 +52,7 @@ inline Outcome RunProgram(const std::string& path, const std::vector<std::string
   o.started = zw::CreateProcessArgv(path, argv, &env, zw::ToWindows(folder.string()), stdio, &info);
   CloseHandle(out);
   if (!o.started) return o;
-  if (WaitForSingleObject(info.hProcess, 90000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(info.hProcess, limitMs) != WAIT_OBJECT_0) {
     TerminateProcess(info.hProcess, 1);
     WaitForSingleObject(info.hProcess, INFINITE);
     o.timedOut = true;

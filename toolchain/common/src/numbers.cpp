@@ -1,23 +1,14 @@
 #include "toolchain/numbers.h"
 
+#include "win/numtext.h"
+
 namespace tc {
 namespace {
 
 bool read_digits(std::string_view digits, unsigned base, std::uint64_t max, std::uint64_t& value) {
-  if (digits.empty()) return false;
   std::uint64_t v = 0;
-  for (char c : digits) {
-    unsigned x = 99;
-    if (c >= '0' && c <= '9')
-      x = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      x = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      x = static_cast<unsigned>(c - 'A' + 10);
-    if (x >= base) return false;
-    if (v > (max - x) / base) return false;
-    v = v * base + x;
-  }
+  bool wrapped = false;
+  if (digits.empty() || !zw::ReadDigits(digits, base, v, &wrapped) || wrapped || v > max) return false;
   value = v;
   return true;
 }

@@ -40,6 +40,9 @@ class LocalAvail {
         aliases_.build(g_);
       }
     }
+    // The utemps joined the temporaries: their operands become temporaries
+    // too, which the use counts of later passes count.
+    if (!utemps_.empty()) JoinUtemp(g_, true);
   }
 
  private:

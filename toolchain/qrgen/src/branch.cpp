@@ -154,6 +154,13 @@ void AsmJrb(Gen& g, int op) {
   const Code* c = g.curCode;
   AsmOperand target = LabelOp(c->re.value);
   Seq s(g);
+  // A constant propagated into the tested operand decides the branch here:
+  // BIT takes no immediate.
+  if (IsImmOp(g.slot[kA1])) {
+    const bool set = (static_cast<std::uint32_t>(g.slot[kA1].value) >> (g.slot[kA2].value & 31)) & 1;
+    if (set == (op == kJrbs)) s.add(kCdJ, target);
+    return;
+  }
   MakeBit(g, s, 0x021F, g.slot[kA1], g.slot[kA2].value);
   s.add(op == kJrbc ? kCdJeq : kCdJne, target);
 }

@@ -922,6 +922,13 @@ void JumpOpt::tailRecursionSearch() {
       if (k != kAssign && !(k >= kPlus && k <= kXor)) return;
     }
   }
+  // A local whose address is taken may be read through that address by
+  // the call, or after it: each call needs its own frame.
+  for (Code* x = g_.codeHead; x; x = x->next) {
+    if (OpNum(x->op) == kAddr && IsVarLeaf(x->a1) && IsLocalSym(x->a1.sym)) return;
+    for (const Leaf* l : {&x->re, &x->a1, &x->a2})
+      if ((l->kind & kAddressOf) && IsVarLeaf(*l) && IsLocalSym(l->sym)) return;
+  }
   if (tailRecursion(call, answer) && !f.utemps.empty()) JoinUtemp(g_, true);
 }
 

@@ -192,8 +192,13 @@ class GlobalMemory {
     for (int i = 0; i < n; ++i)
       if (in[i] && firstRead[i]) gain = true;
     if (!gain) return;
+    // The blocks that load the utemp come first: a block the value reaches
+    // may come before them in the block order (a loop entered at its test).
     Sym* u = nullptr;
-    for (int i = 0; i < n; ++i) rewrite(f_.blocks[i], p, in[i] != 0, &u);
+    for (int i = 0; i < n; ++i)
+      if (!in[i]) rewrite(f_.blocks[i], p, false, &u);
+    for (int i = 0; i < n; ++i)
+      if (in[i]) rewrite(f_.blocks[i], p, u != nullptr, &u);
   }
 
   void rewrite(Block* b, const PlaceInfo& p, bool active, Sym** u) {

@@ -616,6 +616,8 @@ void NormaliseFunction(Gen& g) {
           ChgIvalType(g, c, 1);
           continue;
         }
+        // A shift has the type of its left operand alone.
+        if (n == 31 || n == 32) continue;
         int t2 = LeafCode(g, c->a2);
         if (t2 != LeafCode(g, c->a1) && IntConstKind(t2)) RetypeConst(g, c->a1, t2);
       }

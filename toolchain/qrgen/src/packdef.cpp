@@ -56,7 +56,10 @@ bool IntoDefinition(Gen& g, Code* q) {
   // The result must not share a register with an operand that dies here:
   // the code may write its result before it reads that operand.
   if (SharesRegister(q->re.sym, d->a1) || SharesRegister(q->re.sym, d->a2)) return false;
+  // D defines x now and y no more; the copy leaves with its two counts.
   d->re = q->re;
+  ++q->re.sym->uses;
+  if (y->uses) --y->uses;
   DelCode(g, q);
   return true;
 }
@@ -90,7 +93,10 @@ bool IntoUse(Gen& g, Code* q) {
     PackTrace(g, ";----- not pack above -----\n", nullptr, nullptr);
     return false;
   }
+  // The code reads y for x; the copy leaves with its two counts.
   *at = q->a1;
+  ++q->a1.sym->uses;
+  if (x->uses) --x->uses;
   DelCode(g, q);
   return true;
 }

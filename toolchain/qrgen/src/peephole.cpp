@@ -665,9 +665,13 @@ bool FoldBfext(Gen& g, Code* c) {
   bool beq = OpNum(b->op) == kBeq;
   std::int32_t k = b->a2.value;
   if (w == 1) {
-    std::int32_t set = c->bfUnsigned ? 1 : -1;
-    if (k == 0 || k == set) {
-      bool testSet = (k == 0) != beq;  // BNE 0 and BEQ set: the bit is set
+    // The set field reads 1, or -1 in the result's width when signed.
+    const int rs = GetLeafSize(g, c->re) & 3;
+    const std::uint32_t width = rs == 1 ? 0xFFu : rs == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    const std::uint32_t set = (c->bfUnsigned ? 1u : 0xFFFFFFFFu) & width;
+    const bool zero = (static_cast<std::uint32_t>(k) & width) == 0;
+    if (zero || (static_cast<std::uint32_t>(k) & width) == set) {
+      bool testSet = zero != beq;  // BNE 0 and BEQ set: the bit is set
       SetOp(b, testSet ? kJrbs : kJrbc);
       SetA1(b, c->a1);
       SetA2(b, IntLeaf(cw - off - 1, 2));
@@ -717,7 +721,9 @@ bool OptSwapAss(Gen& g, Code* n) {
   Code* d = c ? c->next : nullptr;
   if (!c || !d || OpNum(c->op) != kAssign || OpNum(d->op) != kAssign) return false;
   const Leaf t = n->re;
-  if (!IsPlainLocal(t) || IsLongType(GetLeafSize(g, t) & 0x0F) || !EqualLeaf(d->a1, t)) return false;
+  // EX takes bytes and words: no long, float or double.
+  const int size = GetLeafSize(g, t) & 0x0F;
+  if (!IsPlainLocal(t) || IsLongType(size) || (size & 0x08) || !EqualLeaf(d->a1, t)) return false;
   if (!EqualLeaf(c->re, n->a1) || !EqualLeaf(d->re, c->a1)) return false;
   Leaf a = c->re, b = d->re;
   if (EqualLeaf(a, t) || EqualLeaf(b, t)) return false;

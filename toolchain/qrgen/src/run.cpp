@@ -13,6 +13,7 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/notice.h"
+#include "toolchain/passrun.h"
 #include "win/pathmap.h"
 
 namespace qrgen {
@@ -25,14 +26,7 @@ Gen::Gen(std::FILE* inStream, std::FILE* outStream, std::FILE* errStream, const 
       in(inStream),
       err(errStream) {}
 
-std::string Gen::env(std::string_view name) const {
-  for (const char* const* e = envp ? envp : environ; e && *e; ++e) {
-    const char* eq = std::strchr(*e, '=');
-    if (!eq || static_cast<std::size_t>(eq - *e) != name.size()) continue;
-    if (tc::equal_nocase(std::string_view(*e, name.size()), name)) return eq + 1;
-  }
-  return std::string();
-}
+std::string Gen::env(std::string_view name) const { return tc::EnvironmentValue(envp, name).value_or(""); }
 
 namespace {
 
@@ -45,23 +39,16 @@ class Run {
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : g_(in, out, err, envp) {}
 
   int main(int argc, const char* const* argv) {
-    try {
-      try {
-        start(argc, argv);
-        loop();
-        return finish();
-      } catch (const std::bad_alloc&) {
-        g_.msg.put(140);
-      }
-    } catch (const RunStop& stop) {
-      abandon();
-      return stop.status;
-    }
-    return 1;
+    argc_ = argc;
+    argv_ = argv;
+    return tc::RunPass<RunStop>(*this);
   }
 
- private:
-  void start(int argc, const char* const* argv) {
+  // The steps of tc::RunPass.
+  void outOfMemory() { g_.msg.put(140); }
+  void start() {
+    const int argc = argc_;
+    const char* const* argv = argv_;
     // A name with a character outside the toolchain's file-name set is
     // refused as the other passes refuse it, as a file that cannot be opened.
     auto legal = [](const std::string& name) { return !tc::has_illegal_file_chars(name.c_str()); };
@@ -97,7 +84,7 @@ class Run {
     InitTypes(g_);
   }
 
-  void loop() {
+  void body() {
     for (;;) {
       CheckInterrupt();
       g_.arenas.optimising = false;
@@ -155,6 +142,7 @@ class Run {
     close();
   }
 
+ private:
   void close() {
     g_.arenas.freeAll();
     g_.msg.setCopy(nullptr);
@@ -165,6 +153,8 @@ class Run {
   }
 
   Gen g_;
+  int argc_ = 0;
+  const char* const* argv_ = nullptr;
   std::FILE* copy_ = nullptr;
   std::FILE* ownInput_ = nullptr;
 };

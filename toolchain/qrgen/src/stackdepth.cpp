@@ -1,5 +1,6 @@
 // calcStackOffset: the argument bytes on the stack in front of every call,
 // argument and jump, with the pops of neighbouring calls combined.
+#include <algorithm>
 #include <vector>
 
 #include "alloc.h"
@@ -107,8 +108,25 @@ void CalcStackOffset(Gen& g) {
     ImDebug(g, false);
     g.msg.put(758, "calcStackOffset");
   };
+  // The blocks the function's entry reaches (-O0 keeps code that nothing
+  // reaches, such as a loop's exit behind an endless loop).
+  std::vector<char> reached(static_cast<std::size_t>(f.blockCount), 0);
+  if (f.blockCount) {
+    std::vector<Block*> work = {f.blocks[0]};
+    reached[f.blocks[0]->number] = 1;
+    while (!work.empty()) {
+      Block* b = work.back();
+      work.pop_back();
+      for (Block* s : {b->successor, b->successor2})
+        if (s && !reached[s->number]) {
+          reached[s->number] = 1;
+          work.push_back(s);
+        }
+    }
+  }
   // Balanced code settles within as many sweeps as there are blocks; a
-  // loop that pushes without popping never does.
+  // loop that pushes without popping never does.  Unreached code leads
+  // nowhere that is reached.
   Block* moving = nullptr;
   for (int sweep = 0; sweep <= f.blockCount + 1; ++sweep) {
     moving = nullptr;
@@ -116,17 +134,29 @@ void CalcStackOffset(Gen& g) {
       Block* b = f.dfn[k];
       std::int32_t d = exitDepth(b);
       for (Block* s : {b->successor, b->successor2})
-        if (s && entry[s->number] != d) {
+        if (s && entry[s->number] != d && (reached[s->number] <= reached[b->number])) {
           entry[s->number] = d;
           if (!moving) moving = b;
         }
     }
     if (!moving) break;
   }
-  if (moving) unbalanced(moving, exitDepth(moving));
+  if (moving && reached[moving->number]) unbalanced(moving, exitDepth(moving));
+  // Unreached code has depths relative to each other only: its statements
+  // start at depth 0, so its lowest depth is 0.
+  std::int32_t low = 0;
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    if (reached[b->number]) continue;
+    std::int32_t d = entry[b->number];
+    low = std::min(low, d);
+    if (b->flag & kBlkMark) ForCodes(b, [&](Code* c) { low = std::min(low, d = Carry(c, d, true)); });
+  }
+  for (int i = 0; i < f.blockCount; ++i)
+    if (!reached[f.blocks[i]->number]) entry[f.blocks[i]->number] -= low;
   for (int k = 0; k < f.dfnCount; ++k) {
     Block* b = f.dfn[k];
-    if (!(b->flag & kBlkEnd)) continue;
+    if (!(b->flag & kBlkEnd) || !reached[b->number]) continue;
     std::int32_t d = exitDepth(b);
     if (d != 0) unbalanced(b, d);
   }

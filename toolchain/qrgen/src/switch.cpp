@@ -184,7 +184,8 @@ void AsmSwitch(Gen& g, int op) {
     } else {
       // No load filter applies to a label.
       s.add(pic ? kCdLdar : kCdLdaPlain, RegOp(B), LabelOp(T));
-      AsmOperand to = RegPlusReg(B, V, 3);
+      // The offset is the word just loaded (of a long value, its low word).
+      AsmOperand to = RegPlusReg(B, W, 3);
       to.kind = kOkRegRegAddr;
       s.add(pic ? kCdJp : kCdJ, to);
     }

@@ -38,6 +38,16 @@ std::string Quoted(const char* name) {
 Ty* NewType(Gen& g, long n) {
   if (n < 64 || n > 0xFFFF) g.msg.put(763, static_cast<unsigned>(g.recordLine), static_cast<unsigned>(n));
   bool unit = n < 40000;
+  // A line written again (a struct that got its body after its first use)
+  // changes the entry in place, for the types already built on it.
+  if (unit) {
+    auto known = g.unitTypes.find(static_cast<std::uint16_t>(n));
+    if (known != g.unitTypes.end()) {
+      *known->second = Ty{};
+      known->second->number = static_cast<std::uint16_t>(n);
+      return known->second;
+    }
+  }
   Ty* t = g.arenas.make<Ty>(unit ? kArenaUnit : kArenaFuncText);
   t->number = static_cast<std::uint16_t>(n);
   (unit ? g.unitTypes : g.funcTypes)[t->number] = t;
@@ -184,16 +194,22 @@ void TypeLine(Gen& g, long number) {
       t->word = 0x87;
       t->bigSize = static_cast<std::uint32_t>(size);
       t->name = g.arenas.strdup(kArenaUnit, name);
-      std::snprintf(buf, sizeof buf, ",%ld,%ld", size, count);
-      d += std::string(1, l == 's' ? 'S' : 'U') + "," + name + buf;
+      // An unnamed member (a padding bit-field) has no name the object
+      // module could carry: the directive lists the named members only.
+      std::string members;
+      long named = 0;
       for (long i = 0; i < count; ++i) {
         MemberStart(g);
         std::string member = ReadField(g, 1026);
         long type = ReadNumberField(g, "getNum");
         long offset = ReadNumberField(g, "getLNum");
+        if (member == "\"\"") continue;
+        ++named;
         std::snprintf(buf, sizeof buf, ",%ld,%lu", type, static_cast<unsigned long>(offset));
-        d += "," + member + buf;
+        members += "," + member + buf;
       }
+      std::snprintf(buf, sizeof buf, ",%ld,%ld", size, named);
+      d += std::string(1, l == 's' ? 'S' : 'U') + "," + name + buf + members;
       break;
     }
     case 't': {

@@ -126,7 +126,8 @@ TEST(QrgenAvailLocal, ReadsThroughMemoryAreReusedUnlessAStoreMayReachThem) {
   };
   for (const auto& c : cases) {
     L codes = ReadTwice(c.setup, c.between);
-    bool reused = !codes.empty() && codes.front().rfind("U", 0) == 0;
+    // A reused value is held in a temporary of the pass.
+    bool reused = !codes.empty() && codes.front().rfind("T", 0) == 0;
     EXPECT_EQ(reused, c.reused) << c.what << "\n" << testing::PrintToString(codes);
   }
   std::string trace;
@@ -143,10 +144,10 @@ TEST(QrgenAvailLocal, StaticsReadTwiceAreLoadedOnce) {
   qrgen::AvailOptLocal(u.gen());
   L codes = u.codes();
   // A store to b cannot reach g; a store to h or through a parameter
-  // pointer may.  The sum reads the utemp that the copy I3 still holds.
-  EXPECT_EQ(codes, (L{"I9(SINT N*) ADDR I8(SLONG)", "U16(SINT) = @_g(SINT)", "I2(SINT) = U16(SINT)",
-                      "*I9(SINT N*) = P1(SINT)", "I3(SINT) = U16(SINT)", "@_h(SINT) = P2(SINT)",
-                      "*I7(SINT N*) = P1(SINT)", "I2(SINT) = @_g(SINT)", "A + I2(SINT),U16(SINT)"}));
+  // pointer may.  The sum reads the value that the copy I3 still holds.
+  EXPECT_EQ(codes, (L{"I9(SINT N*) ADDR I8(SLONG)", "T0(SINT) = @_g(SINT)", "I2(SINT) = T0(SINT)",
+                      "*I9(SINT N*) = P1(SINT)", "I3(SINT) = T0(SINT)", "@_h(SINT) = P2(SINT)",
+                      "*I7(SINT N*) = P1(SINT)", "I2(SINT) = @_g(SINT)", "A + I2(SINT),T0(SINT)"}));
 }
 
 }  // namespace qrgen_test

@@ -31,8 +31,8 @@ TEST(QrgenAvailLocal, RecomputationsTakeTheFirstValue) {
     std::string body;
     L codes;
   } cases[] = {
-      {"the same sum twice", "+,I3,I4,I1\n+,I3,I4,I2\n", {"U16(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = U16(SINT)", "I2(SINT) = U16(SINT)"}},
-      {"operands the other way round", "+,I3,I4,I1\n+,I4,I3,I2\n", {"U16(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = U16(SINT)", "I2(SINT) = U16(SINT)"}},
+      {"the same sum twice", "+,I3,I4,I1\n+,I3,I4,I2\n", {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
+      {"operands the other way round", "+,I3,I4,I1\n+,I4,I3,I2\n", {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
       {"a difference the other way round", "-,I3,I4,I1\n-,I4,I3,I2\n", {"I1(SINT) - I3(SINT),I4(SINT)", "I2(SINT) - I4(SINT),I3(SINT)"}},
       {"an operand set in between", "+,I3,I4,I1\n=,I3,#1\n+,I3,I4,I2\n", {"I1(SINT) + I3(SINT),I4(SINT)", "I3(SINT) = # 1", "I2(SINT) + I3(SINT),I4(SINT)"}},
       {"the first result is an operand", "+,I3,I4,I3\n+,I3,I4,I2\n=,I1,I3\n", {"I3(SINT) + I3(SINT),I4(SINT)", "I2(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = I3(SINT)"}},
@@ -59,7 +59,7 @@ TEST(QrgenAvailLocal, ValuesOfCopiesOfOneUtempMatchInTheNextRound) {
   for (const std::string& l : codes)
     if (Contains(l, " * ")) ++products;
   EXPECT_EQ(products, 1) << testing::PrintToString(codes);
-  EXPECT_EQ(codes.back(), "I6(SINT) = U17(SINT)") << testing::PrintToString(codes);
+  EXPECT_EQ(codes.back(), "I6(SINT) = T1(SINT)") << testing::PrintToString(codes);
 
   codes = Avail(vars + "+,I3,I4,I1\n+,I3,I4,I2\n=,I2,#3\n*,I1,I3,I5\n*,I2,I3,I6\n");
   EXPECT_EQ(codes.back(), "I6(SINT) * I2(SINT),I3(SINT)") << testing::PrintToString(codes);

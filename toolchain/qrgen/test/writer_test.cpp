@@ -164,6 +164,8 @@ TEST_F(QrgenWriter, TypeDescriptions) {
       {"\t64,l,6", "\tsymbol_t 64,L,6,1"},
       {"\t64,n,\"E\",2\n\t,\"A\",0\n\t,\"B\",-5", "\tsymbol_t 64,N,\"E\",4,2,\"A\",0,0,\"B\",-5,0"},
       {"\t64,u,\"U\",4,2\n\t,\"a\",6,0\n\t,\"b\",8,0", "\tsymbol_t 64,U,\"U\",4,2,\"a\",6,0,\"b\",8,0"},
+      // An unnamed padding bit-field has no name to carry: the named members only.
+      {"\t64,s,\"B\",2,3\n\t,\"a\",6,0\n\t,\"\",6,0\n\t,\"b\",6,0", "\tsymbol_t 64,S,\"B\",2,2,\"a\",6,0,\"b\",6,0"},
       {"\t64,t,\"T\",8", "\tsymbol_t 64,T,\"T\",8,0"},
       {"\t64,x,\"g\",-3,6,-1", "\tsymbol_t 64,x255,\"g\",6,-1"},
       {"\t64,x,\"g\",4,6,-1", "\tsymbol_t 64,x4,\"g\",6,-1"},

@@ -115,8 +115,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     else
       ellipsis = true;
   }
-  // A definition returning a struct keeps only its count, the hidden
-  // parameter included.
+  // A definition returning through the hidden pointer counts it too.
   bool typesKnown = ft->params != nullptr || ft->count == 0;
   if (!typesKnown && ft->count > 0) {
     const Type* rt0 = Stripped(ft->target);

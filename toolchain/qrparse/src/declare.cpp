@@ -46,6 +46,16 @@ Dec* JoinDecs(Dec* a, Dec* b) {
 
 Declarations::Declarations(Front& f, DecSpecs& dec) : types(f), f_(f), dec_(dec) {
   types.retyped = [this](Type* t) { symbolsOfType(t); };
+  // An object declared with a struct before its body takes the struct.
+  types.completed = [this](Type* placeholder, Type* s) {
+    for (int i = 0; i < 32; ++i)
+      for (Symbol* o = scopes_[i].objects; o; o = o->next)
+        if (o->type == placeholder && o->cls != kClassFunction) {
+          o->type = s;
+          outSymDef(o);
+        }
+  };
+  f_.ir.types = &types;
 }
 
 Scope* Declarations::scopeOf(int depth, std::uint16_t hash) {
@@ -318,6 +328,7 @@ void Declarations::outSymDef(Symbol* s) {
     f_.reporter.report(701, "outSymDef");
     return;
   }
+  types.announce(t);
   const char* name = s->name ? s->name : "";
   unsigned size = s->memory & 15;
   unsigned section = s->memory >> 4;
@@ -621,7 +632,12 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   std::uint8_t storage = dec_.storage();
   if (storage & ~kStoreRegister) f_.reporter.report(560, name);
   Type* t = applyDeclarator(baseType(), ops, 0, name);
-  if (!t || dec_.paramDepth != 1) return;
+  if (!t || dec_.paramDepth < 1) return;
+  if (dec_.paramDepth > 1) {
+    // A parameter of a parameter's function type: its type only.
+    paramList().push_back({nullptr, t, false});
+    return;
+  }
   if (dec_.blockDepth() > 0) {
     // A prototype inside a body: its parameter types only.
     params_.push_back({nullptr, t, false});
@@ -1024,6 +1040,7 @@ Type* Declarations::closeStruct() {
   else
     types.makePtrType(t, 0x40);
   if (t->users) types.outDerPtr(t->users, t, false);
+  types.rewriteEarly(t);
   types.completePlaceholders(t);
   for (const Member* m = t->members; m; m = m->next)
     if (m->type->kind != kKindBitField) types.makePtrType(m->type, 0x40);

@@ -57,6 +57,7 @@ class Declarations {
     Type* type;     // unnamed ones
     bool ellipsis;
     bool oldStyle = false;
+    bool promoted = false;  // old-style float or long double that arrives as a double
   };
 
   static constexpr int kScopes = 48;
@@ -101,6 +102,9 @@ class Declarations {
   // The parameter count and adjusted types of the prototype just read at
   // file level go into its function declarator record.
   void prototypeOf(Dec* function);
+  // The same for a parameter list inside a parameter's declarator (a
+  // pointer to a function with a prototype), depth 2 and more.
+  void nestedPrototypeOf(Dec* function, int depth);
   // Checks a redeclaration (mode 0) or a definition (1, 2 old-style)
   // against the earlier function type.
   void compareFunctionTypes(const Type* old, const Type* now, int mode);
@@ -110,6 +114,7 @@ class Declarations {
     prototypeEllipsis_ = false;
     for (const ParamItem& p : params_) prototypeEllipsis_ |= p.ellipsis;
     params_.clear();
+    nestedParams_.clear();
   }
   // A parameter item of the function declarator being read at file level:
   // unnamed (type only) or the ellipsis.
@@ -252,6 +257,10 @@ class Declarations {
   std::vector<OpenBody> bodies_;
 
   std::vector<ParamItem> params_;
+  // The lists being read inside parameters' declarators, by depth.
+  std::vector<std::vector<ParamItem>> nestedParams_;
+  // The list of the current depth: params_ at depth 1.
+  std::vector<ParamItem>& paramList();
   // The parameters of a function declarator applied to the name, kept past
   // the end of its prototype (keepNameParameters).
   std::vector<ParamItem> nameParams_;

@@ -253,8 +253,12 @@ void ExprCode::emitExpression(Node* n) {
     }
     if (op == 52 || op == kOpCmLog) {
       emitTemporary(n->left);
-      if (EmitTemporary(n->left) && n->left->producer && IsLogical(n->left->producer)) {
-        const Node* l = n->left->producer;
+      const Node* l = EmitTemporary(n->left) ? n->left->producer : nullptr;
+      // A logical operator or comparison whose value nothing reads has
+      // written its labels itself.
+      const bool ownLabels = l && !l->reop->consumer &&
+                             (OpOf(l) == kOpAndAnd || OpOf(l) == kOpOrOr || OpOf(l) == kOpCmLog);
+      if (l && IsLogical(l) && !ownLabels) {
         if (l->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->trueLabel});
         if (l->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->falseLabel});
       }

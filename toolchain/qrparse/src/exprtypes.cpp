@@ -21,6 +21,8 @@ enum : int {
   kIxPlusAssign = 5,
   kIxPlus = 15,
   kIxMinus = 16,
+  kIxDiv = 18,
+  kIxRem = 19,
   kIxShl = 20,
   kIxShr = 21,
   kIxAnd = 22,
@@ -89,7 +91,15 @@ const Type* ExprCode::offsetType(const Type* pointer) {
 }
 
 const Type* ExprCode::arithType(const Type* a, const Type* b) {
-  int c1 = a ? a->code & 0xFF : 0, c2 = b ? b->code & 0xFF : 0;
+  // A bit-field narrower than int holds only values of int: it promotes
+  // to int, whatever its declared type.
+  auto code = [](const Type* t) {
+    if (!t) return 0;
+    if (t->kind == kKindBitField && t->width < 16 && (t->code & 0xFF) != 0x0C && (t->code & 0xFF) != 0x14)
+      return 0x0A;
+    return t->code & 0xFF;
+  };
+  int c1 = code(a), c2 = code(b);
   auto either = [&](int c) { return c1 == c || c2 == c; };
   int index = either(0x27)   ? kLongDouble
               : either(0x26) ? kDouble
@@ -444,6 +454,10 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
       if (chosen) return binary(l, r, op, chosen);
     }
     const Type* t = arithType(a, b);
+    // A byte divide cannot give -128 / -1: signed char quotients and
+    // remainders are computed in int even where char arithmetic stays in
+    // bytes.
+    if ((op == kIxDiv || op == kIxRem) && (t->code & 0xFF) == 0x09) t = standard(kInt);
     Node* n = binary(l, r, op, t);
     if (n) {
       insConvNode(n, t, 1);
@@ -636,6 +650,9 @@ Node* ExprCode::cond(Node* c, Node* t, Node* e) {
     f_.reporter.report(IsStructOrUnion(ct) ? 289 : 270, "?");
     return c;
   }
+  // A string literal stands for the address of its first character.
+  resolveOperand(t);
+  resolveOperand(e);
   const Type* a = TypeOfNode(t);
   const Type* b = TypeOfNode(e);
   const Type* type = a;

@@ -39,17 +39,44 @@ bool OnlyVoidParameter(const std::vector<qrparse::Declarations::ParamItem>& item
          TypeTable::strip(items[0].type)->kind == kKindBasic && TypeTable::strip(items[0].type)->index == kVoid;
 }
 
+// An old-style parameter that callers pass promoted to double.
+bool PromotedToDouble(const Declarations::ParamItem& p) {
+  if (!p.oldStyle || !p.named || !p.named->type) return false;
+  const Type* t = TypeTable::strip(const_cast<Type*>(p.named->type));
+  return t && t->kind == kKindBasic && (t->index == kFloat || t->index == kLongDouble);
+}
+
 bool ValueResult(const Type* result) {
   const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
   return r && !(r->kind == kKindBasic && r->index == kVoid);
 }
 
+// The parameters written in the source: a definition returning through the
+// hidden pointer counts that pointer too.
+int ExplicitCount(const Type* fn) {
+  if (fn->params) {
+    int n = 0;
+    for (const TypeParam* p = fn->params; p; p = p->next) ++n;
+    return n;
+  }
+  const Type* r = fn->target ? TypeTable::strip(const_cast<Type*>(fn->target)) : nullptr;
+  bool hidden = fn->kind == kKindFunctionC && r && r->size > 4 && !(r->kind == kKindBasic && r->index == kVoid);
+  return hidden && fn->count > 0 ? fn->count - 1 : fn->count;
+}
+
 }  // namespace
 
+std::vector<Declarations::ParamItem>& Declarations::paramList() {
+  int depth = dec_.paramDepth;
+  if (depth <= 1) return params_;
+  if (nestedParams_.size() <= static_cast<std::size_t>(depth)) nestedParams_.resize(static_cast<std::size_t>(depth) + 1);
+  return nestedParams_[static_cast<std::size_t>(depth)];
+}
+
 void Declarations::unnamedParameter(const Dec* ops) {
-  if (dec_.paramDepth != 1) return;
+  if (dec_.paramDepth < 1) return;
   Type* t = applyDeclarator(baseType(), ops, 0, nullptr);
-  if (t) params_.push_back({nullptr, t, false});
+  if (t) paramList().push_back({nullptr, t, false});
 }
 
 void Declarations::identifierParameter(const char* name, std::uint16_t hash) {
@@ -75,8 +102,8 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
 }
 
 void Declarations::ellipsis() {
-  if (dec_.paramDepth != 1) return;
-  params_.push_back({nullptr, nullptr, true});
+  if (dec_.paramDepth < 1) return;
+  paramList().push_back({nullptr, nullptr, true});
 }
 
 Type* Declarations::adjustParameter(Type* t) {
@@ -95,6 +122,8 @@ TypeParam* Declarations::parameterList(const std::vector<ParamItem>& items, int&
   if (OnlyVoidParameter(items)) return nullptr;
   for (const ParamItem& p : items) {
     Type* t = p.ellipsis ? nullptr : adjustParameter(p.named ? const_cast<Type*>(p.named->type) : p.type);
+    // Calls to an old-style definition promote a float argument.
+    if (definition && p.promoted) t = types.basic(kDouble);
     Type* st = t ? TypeTable::strip(t) : nullptr;
     if (!p.ellipsis && st && st->kind == kKindBasic && st->index == kVoid)
       f_.reporter.report(definition ? 227 : 573);
@@ -117,6 +146,18 @@ void Declarations::prototypeOf(Dec* function) {
   function->value = count;
 }
 
+void Declarations::nestedPrototypeOf(Dec* function, int depth) {
+  if (depth < 2 || nestedParams_.size() <= static_cast<std::size_t>(depth)) return;
+  std::vector<ParamItem> items;
+  items.swap(nestedParams_[static_cast<std::size_t>(depth)]);
+  if (items.empty()) return;  // "()": no prototype
+  for (const ParamItem& p : items)
+    if (p.oldStyle) return;
+  int count = 0;
+  function->params = parameterList(items, count, false);
+  function->value = count;
+}
+
 void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mode) {
   old = TypeTable::skipTypedefs(const_cast<Type*>(old));
   now = TypeTable::skipTypedefs(const_cast<Type*>(now));
@@ -134,11 +175,12 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   if (old->count < 0) return;
-  if (old->count != now->count) {
+  const int oldCount = ExplicitCount(old), nowCount = ExplicitCount(now);
+  if (oldCount != nowCount) {
     if (mode == 0)
       f_.reporter.report(584);
     else
-      f_.reporter.report(now->count == 0 ? 573 : old->count == 0 ? 571 : 581);
+      f_.reporter.report(nowCount == 0 ? 573 : oldCount == 0 ? 571 : 581);
     return;
   }
   int position = 1;
@@ -227,6 +269,19 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     if (!p.named && !p.ellipsis && !(pt && pt->kind == kKindBasic && pt->index == kVoid)) f_.reporter.report(227);
     if (p.ellipsis && (kind == kKindFunctionA)) f_.reporter.report(374);
   }
+  // Old-style float parameters arrive as doubles, unless an earlier
+  // prototype of the function made its callers pass them as declared.
+  {
+    Symbol* prior = findObject(scopes_[hash & 31], hash, name);
+    const Type* pt = prior && prior->cls == kClassFunction ? TypeTable::skipTypedefs(const_cast<Type*>(prior->type)) : nullptr;
+    while (pt && IsAttribute(pt)) pt = TypeTable::skipTypedefs(pt->target);
+    const TypeParam* declared = pt && IsFunction(pt) && pt->count >= 0 ? pt->params : nullptr;
+    for (ParamItem& p : items) {
+      const Type* d = declared && declared->type ? TypeTable::strip(declared->type) : nullptr;
+      p.promoted = PromotedToDouble(p) && !(d && d->kind == kKindBasic && (d->index == kFloat || d->index == kLongDouble));
+      if (declared) declared = declared->next;
+    }
+  }
   int count = 0;
   TypeParam* params = parameterList(items, count, true);
   if (OnlyVoidParameter(items)) items.clear();
@@ -234,7 +289,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   bool structReturn = kind == kKindFunctionC && r->size > 4 && !voidResult;
   if (structReturn) ++count;
   if (count > kMaxParameters) f_.reporter.report(364);
-  Type* fn = types.makeFuncType(result, kind, bank, count, structReturn ? nullptr : params, true);
+  Type* fn = types.makeFuncType(result, kind, bank, count, params, true);
   if (!fn) return;
 
   // An earlier declaration of the name.
@@ -300,6 +355,22 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     else
       f_.ir.writeRecord("DISINT,%d\n", s->disinterrupt - 1);
   }
+  // Every type line the parameter lines name precedes the function line,
+  // which the parameter lines follow directly.
+  int pointerKind = PointerKindForSize(0, f_.settings.memoryModel);
+  Type* hiddenType = structReturn ? types.makePtrType(result, pointerKind) : nullptr;
+  types.announce(result);
+  for (const ParamItem& p : items) {
+    if (p.ellipsis || !p.named) continue;
+    Symbol* ps = p.named;
+    Type* t = const_cast<Type*>(ps->type);
+    Type* st = TypeTable::skipTypedefs(t);
+    if (st && st->kind == kKindArray) {
+      if (t != st && st->count < 0) f_.reporter.report(276);
+      ps->type = types.makePtrType(st->target, pointerKind);
+    }
+    types.announce(ps->type);
+  }
   f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
   if (kind == kKindFunctionR)
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,
@@ -307,9 +378,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   else
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%c,%u,%d\n", unsigned{fn->index}, 1023, s->name, ConventionLetter(fn),
                       unsigned{result->index}, count);
-  int pointerKind = PointerKindForSize(0, f_.settings.memoryModel);
   if (structReturn) {
-    Type* p = types.makePtrType(result, pointerKind);
+    Type* p = hiddenType;
     Symbol* h = f_.arenas.make<Symbol>(2);
     h->cls = kClassParam;
     h->number = f_.ir.newParam();
@@ -325,13 +395,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     }
     if (!p.named) continue;
     Symbol* ps = p.named;
-    Type* t = const_cast<Type*>(ps->type);
-    Type* st = TypeTable::skipTypedefs(t);
-    if (st && st->kind == kKindArray) {
-      if (t != st && st->count < 0) f_.reporter.report(276);
-      t = types.makePtrType(st->target, pointerKind);
-      ps->type = t;
-    }
+    const Type* t = p.promoted ? types.basic(kDouble) : ps->type;
     ps->number = f_.ir.newParam();
     if (!t) continue;
     f_.ir.writeRecord("\t,\"%.*s\",%u,%u\n", 1023, ps->name, unsigned{t->index},
@@ -339,6 +403,23 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   }
   f_.ir.writeRecord("\t@%.*s,\"%.*s\",%u,%u,1,%u,0\n", 1024, s->asmName, 1023, s->name, unsigned{fn->index},
                     isStatic ? 5u : 4u, unsigned{memory & 15u});
+  // An old-style float (or long double) parameter arrives as a double: the
+  // body's name is a local of the declared type that takes its value.
+  for (const ParamItem& p : items) {
+    if (!p.promoted) continue;
+    Symbol* ps = p.named;
+    const unsigned arrived = ps->number;
+    ps->cls = kClassAuto;
+    ps->number = f_.ir.newAuto();
+    f_.ir.writeRecord("\tI%u,\"%.*s\",%u,%u,1\n", unsigned{ps->number}, 1023, ps->name, unsigned{ps->type->index},
+                      (ps->flags & kSymDefined) ? 2u : 1u);
+    Leaf* value = f_.arenas.make<Leaf>(7);
+    value->kind = kLeafTemporary;
+    value->type = ps->type;
+    value->typeCode = ps->type->code;
+    f_.ir.newTemporary(value);
+    f_.ir.writeRecord("=,I%u,P%u,T%u\n", unsigned{ps->number}, arrived, unsigned{value->symbol->number});
+  }
 }
 
 void Declarations::writeReturn(bool hasValue) {

@@ -163,6 +163,7 @@ class GrammarActions {
   Dec* functionDec() {
     Dec* d = decNode(kDecFunction, -1);
     if (decls && dec.paramDepth == 0) decls->prototypeOf(d);
+    if (decls && dec.paramDepth > 0) decls->nestedPrototypeOf(d, dec.paramDepth + 1);
     return d;
   }
   Dec* arrayBound(Expr* count);

@@ -247,7 +247,12 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
     return;
   }
   std::uint32_t pos = 0;
-  for (const Member* m = t->members; m; m = m->next) {
+  // Unnamed members (bit-fields) take no initializer.
+  auto named = [](const Member* m) {
+    while (m && (!m->name || !*m->name)) m = m->next;
+    return m;
+  };
+  for (const Member* m = named(t->members); m; m = named(m->next)) {
     const Type* mt = Stripped(m->type);
     if (!mt) continue;
     if (m->type->kind == kKindBitField) {
@@ -270,7 +275,7 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
           accumulator_ |= (v << (32 - bf->width)) >> bf->position;
         }
       }
-      const Member* next = m->next;
+      const Member* next = named(m->next);
       bool sameUnit = next && next->type->kind == kKindBitField &&
                       next->offset / unitBits * bf->size == unitStart;
       if (!sameUnit) {

@@ -161,6 +161,7 @@ void IrWriter::newTemporary(Leaf* leaf) {
   s->number = temporaries_++;
   if (temporaries_ == 0) f_.reporter.report(136, "TEMP-INDEX");
   leaf->symbol = s;
+  if (leaf->type && types) types->announce(leaf->type);
   if (leaf->type)
     writeRecord("\tT%u,%u\n", unsigned{s->number}, unsigned{leaf->type->index});
   else

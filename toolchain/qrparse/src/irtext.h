@@ -11,6 +11,7 @@ namespace qrparse {
 
 struct Front;
 struct Leaf;
+class TypeTable;
 class OutStream;
 
 // printf into a string.
@@ -51,6 +52,9 @@ class IrWriter {
   // Temporaries, parameters, automatics and blocks start again at 1 for the
   // next function; labels, statics and call numbers go on.
   void endFunction();
+
+  // Writes the withheld type lines that a temporary names.
+  TypeTable* types = nullptr;
 
   // Set while an inline function is being collected: statics are spelled
   // "@..S%u" then.

@@ -15,25 +15,14 @@
 #include "source.h"
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
+#include "toolchain/passrun.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/text.h"
 
-extern char** environ;
-
 namespace qrparse {
 
 namespace {
-
-std::optional<std::string> Lookup(const char* const* envp, std::string_view name) {
-  for (const char* const* e = envp ? envp : environ; e && *e; ++e) {
-    const char* eq = std::strchr(*e, '=');
-    if (!eq || static_cast<std::size_t>(eq - *e) != name.size()) continue;
-    if (tc::compare_nocase_n(*e, std::string(name).c_str(), static_cast<int>(name.size())) == 0)
-      return std::string(eq + 1);
-  }
-  return std::nullopt;
-}
 
 // The current folder with exactly one trailing backslash.  A last byte
 // 0x5C that ends a multi-byte character is no backslash.
@@ -54,23 +43,16 @@ class Run {
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : f_(in, out, err, envp) {}
 
   int main(int argc, const char* const* argv) {
-    try {
-      try {
-        start(argc, argv);
-        body();
-        return finish();
-      } catch (const std::bad_alloc&) {
-        f_.reporter.report(140);
-      }
-    } catch (const RunStop& stop) {
-      abandon();
-      return stop.status;
-    }
-    return 1;
+    argc_ = argc;
+    argv_ = argv;
+    return tc::RunPass<RunStop>(*this);
   }
 
- private:
-  void start(int argc, const char* const* argv) {
+  // The steps of tc::RunPass.
+  void outOfMemory() { f_.reporter.report(140); }
+  void start() {
+    const int argc = argc_;
+    const char* const* argv = argv_;
     Settings& s = f_.settings;
     f_.ir.setStream(&f_.stdOut);
     f_.macros.EnterFirstGroup();
@@ -119,6 +101,7 @@ class Run {
     if (s.builtinLibrary && f_.inlines) f_.inlines->libraryEnd();
   }
 
+ private:
   // The two lines appended to the .ver file that the driver wrote.
   void writeVersionLines() {
     const Settings& s = f_.settings;
@@ -140,6 +123,7 @@ class Run {
     std::fclose(ver);
   }
 
+ public:
   int finish() {
     f_.stdOut.flush();
     if (f_.outputFile.isOpen() && !f_.outputFile.commit()) f_.reporter.report(125);
@@ -161,6 +145,7 @@ class Run {
     f_.arenas.freeAreas();
   }
 
+ private:
   void closeCopy() {
     f_.reporter.setCopy(nullptr);
     if (f_.messageCopy) std::fclose(f_.messageCopy);
@@ -168,11 +153,13 @@ class Run {
   }
 
   Front f_;
+  int argc_ = 0;
+  const char* const* argv_ = nullptr;
 };
 
 }  // namespace
 
-std::optional<std::string> Front::env(std::string_view name) const { return Lookup(envp, name); }
+std::optional<std::string> Front::env(std::string_view name) const { return tc::EnvironmentValue(envp, name); }
 
 std::optional<std::string> Front::home(std::string_view name) const {
   if (passArgs.fromEnvironment) {

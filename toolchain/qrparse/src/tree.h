@@ -31,6 +31,7 @@ struct Type {
   std::uint16_t hash = 0;
   std::uint8_t withheld = 0;    // the line waits for an incomplete type below
   std::uint8_t incomplete = 0;  // structs, unions and enums without their body
+  std::uint8_t early = 0;       // written before the struct below it got its body
   std::uint8_t level = 0;       // pointers
   std::uint8_t position = 0;    // bit fields
   std::uint8_t width = 0;       // bit fields

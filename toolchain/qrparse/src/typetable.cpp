@@ -550,6 +550,7 @@ void TypeTable::completePlaceholders(Type* s) {
         continue;
       }
       *at = p->scopeLink;
+      if (completed) completed(p, s);
       std::vector<Type*> users;
       for (Type* d = p->derived; d; d = d->sibling) users.push_back(d);
       p->derived = nullptr;
@@ -558,6 +559,51 @@ void TypeTable::completePlaceholders(Type* s) {
         link(s, d);
       }
     }
+  }
+}
+
+void TypeTable::announce(const Type* ct) {
+  Type* t = const_cast<Type*>(ct);
+  if (!t) return;
+  if (IsStructOrUnion(t)) {
+    if (t->incomplete && !t->early) {
+      t->early = 1;
+      f_.ir.writeRecord("\t%u,%c,\"%.*s\",0,0\n", unsigned{t->index}, t->kind == kKindStruct ? 's' : 'u', 1023,
+                        t->name ? t->name : "");
+    }
+    return;
+  }
+  if (!t->withheld) return;
+  Type* below = t->target;
+  announce(below);
+  t->withheld = 0;
+  t->early = 1;
+  if (below && (IsQualifier(t) || IsAttribute(t) || t->kind == kKindTypedef)) {
+    t->code = below->code;
+    t->size = below->size;
+  }
+  writeLine(t, below);
+}
+
+void TypeTable::rewriteEarly(Type* s) {
+  if (!s->early) return;
+  s->early = 0;
+  std::vector<std::pair<Type*, Type*>> work;  // entry, its target
+  for (Type* d = s->derived; d; d = d->sibling) work.push_back({d, s});
+  for (Type* u = s->users; u; u = u->listLink) work.push_back({u, s});
+  while (!work.empty()) {
+    auto [e, t] = work.back();
+    work.pop_back();
+    if (e->early) {
+      e->early = 0;
+      if (IsQualifier(e) || IsAttribute(e) || e->kind == kKindTypedef) {
+        e->code = t->code;
+        e->size = t->size;
+      }
+      if (e->kind == kKindArray && e->count > 0) e->size = t->size * static_cast<std::uint32_t>(e->count);
+      writeLine(e, t);
+    }
+    for (Type* d = e->derived; d; d = d->sibling) work.push_back({d, e});
   }
 }
 

@@ -76,6 +76,13 @@ class TypeTable {
   bool keepGlobal = false;
   // A struct or union got its body: resolves the placeholders standing for it.
   void completePlaceholders(Type* s);
+  // Writes a withheld entry's line, and those below it, before the entry is
+  // named: the code generator reads a type before its first use.  A struct
+  // still without its body is written as one never completed; the entries
+  // keep their indexes and are written again when it gets its body.
+  void announce(const Type* t);
+  // The struct got its body: the lines announced early are written again.
+  void rewriteEarly(Type* s);
   // Writes the line of a typedef, struct, enum or other entry.
   void writeLine(Type* t, const Type* target);
 
@@ -99,6 +106,9 @@ class TypeTable {
   // Called for every entry that a completed placeholder gave a new index,
   // so that the symbols of that type write their lines again.
   std::function<void(Type*)> retyped;
+  // Called when a placeholder is completed, for the symbols declared with
+  // the placeholder itself.
+  std::function<void(Type* placeholder, Type* s)> completed;
 
  private:
   void link(Type* target, Type* e);

@@ -322,7 +322,8 @@ bool OperandEncoder::isMemoryOperand(int n, int mode) {
     a_.reportWarning(601);
     return false;
   }
-  if (m == pair) return !(isLongRegister(o.reg2) || (o.reg2 >= 274 && o.reg2 <= 281));
+  // Any byte or word register indexes, the Q words too; no long register.
+  if (m == pair) return !((o.reg2 >= 225 && o.reg2 <= 261) || (o.reg2 >= 274 && o.reg2 <= 281));
   if ((m == inc || m == dec) && jump && !relocatable(n) && checkValueRange(n, 8, 1, false)) a_.reportError(230);
   return true;
 }

@@ -64,10 +64,30 @@ TEST_F(QrtransEncoder, MemoryOperands) {
       {" LD A,(XWA0)", 1, {0x43, 0x00}},
       {" LD A,(XIX+A)", 1, {0x43, 0x03, 0xF0, 0xE0}},
       {" LD A,(XIX+WA)", 1, {0x43, 0x07, 0xF0, 0xE0}},
+      {" LD A,(XIX+QWA)", 1, {0x43, 0x07, 0xF0, 0xE2}},
+      {" LD A,(XIY+QBC)", 1, {0x43, 0x07, 0xF4, 0xE6}},
       {" LD A,(XHL+:4)", 1, {0x45, 0xEE}},
       {" LD A,(-XHL)", 1, {0x44, 0xEC}},
   };
   for (const auto& row : rows) EXPECT_EQ(encode(row.line, row.operand, 5), row.bytes) << row.line;
+}
+
+// A register plus register form takes any byte or word index, the Q words
+// too, and no long one.
+TEST_F(QrtransEncoder, IndexRegistersOfRegisterPlusRegister) {
+  const struct {
+    const char* line;
+    bool memory;
+  } rows[] = {
+      {" SUB A,(XIX+QWA)", true}, {" SUB A,(XIX+QHL)", true}, {" SUB A,(XIX+QA)", true},
+      {" SUB A,(XIX+BC)", true},  {" SUB A,(XIX+XWA)", false}, {" SUB A,(XIX+XIY)", false},
+  };
+  for (const auto& row : rows) {
+    parse(row.line);
+    qrtrans::OperandEncoder e(p.a, st, 8);
+    p.a.cpuMode = qrtrans::kStmtMaximum;
+    EXPECT_EQ(e.isMemoryOperand(1, 0), row.memory) << row.line;
+  }
 }
 
 TEST_F(QrtransEncoder, StepsAndModes) {

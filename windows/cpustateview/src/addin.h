@@ -10,6 +10,7 @@
 #include "addin/fontcolor.h"
 #include "context.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
 
 class CCpuStateView;
 
@@ -26,19 +27,7 @@ CRegisterBar* GetRegisterWindow(int n, bool visibleOnly);
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:

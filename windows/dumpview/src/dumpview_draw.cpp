@@ -257,8 +257,7 @@ BOOL CDumpView::IsUnitMapped(DWORD address) {
   pilothub::IMemoryCommand* memory = Addin().memoryCommand;
   if (!memory) return FALSE;
   for (int i = 0; i < m_nUnitBytes; ++i) {
-    // The found entry comes as its 32-bit token in the pointer-sized value:
-    // nothing to release.
+    // The found entry is a token (dbgfunc/mapentry.h): nothing to release.
     IUnknown* info = nullptr;
     if (memory->FindMappingInfo(static_cast<LONG>(address + i), 1, &info) != S_OK) return FALSE;
   }

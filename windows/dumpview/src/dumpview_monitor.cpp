@@ -8,6 +8,7 @@
 #include "addin/addin.h"
 #include "context.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgfunc/mapentry.h"
 #include "dumpview.h"
 #include "mfc/app.h"
 #include "mfc/frame.h"
@@ -138,8 +139,7 @@ BOOL CDumpView::IsMonitorStartUsable() {
   const LONG top = static_cast<LONG>(m_nTopAddress);
   IUnknown* info = nullptr;
   if (memory->FindMappingInfo(top, 1, &info) != S_OK) return FALSE;
-  // The entry travels as its 32-bit token in the pointer-sized value.
-  if (memory->IsAddressMapped(static_cast<LONG>(reinterpret_cast<std::uintptr_t>(info))) != S_OK) return FALSE;
+  if (memory->IsAddressMapped(static_cast<LONG>(pilothub::MapEntryToken(info))) != S_OK) return FALSE;
   SHORT type = -1;
   return memory->GetAreaType(top, &type) != S_OK;
 }

@@ -6,6 +6,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "frameview.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
@@ -254,37 +255,24 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- CService ---
 
-HRESULT CService::OpenWindow() {
-  if (!GetCallStackBar()) return S_OK;
-  Addin().bar->ActivateBar();
-  return S_OK;
+namespace {
+
+const dbgwin::BarAccess& Bar() {
+  static const dbgwin::BarAccess access{[] { return GetCallStackBar(); },
+                                        []() -> CAddinBar* { return Addin().bar; }};
+  return access;
 }
 
-HRESULT CService::CloseWindow() {
-  dbgwin::HideBar(Addin().bar);
-  return S_OK;
-}
+}  // namespace
 
-HRESULT CService::ShowWindow(SHORT nCmdShow) {
-  if (Addin().bar) Addin().bar->ShowMDIChildFrame(nCmdShow);
-  return S_OK;
-}
-
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
 HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  dbgwin::MoveBar(Addin().bar, x, y, width, height);
-  return S_OK;
+  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
 }
-
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (GetCallStackBar()) *docked = dbgwin::Vb(dbgwin::BarDocked(Addin().bar));
-  return S_OK;
-}
-
-HRESULT CService::put_Docking(VARIANT_BOOL docked) {
-  if (GetCallStackBar()) dbgwin::SetBarDocked(Addin().bar, docked != VARIANT_FALSE);
-  return S_OK;
-}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
 
 HRESULT CService::get_ToolBar(VARIANT_BOOL* shown) {
   if (!shown) return E_POINTER;
@@ -297,17 +285,9 @@ HRESULT CService::put_ToolBar(VARIANT_BOOL shown) {
   return S_OK;
 }
 
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (GetCallStackBar()) *zoomed = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildMaximized());
-  return S_OK;
-}
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
 
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (GetCallStackBar()) *iconic = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildIconic());
-  return S_OK;
-}
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
 
 // --- CCallStackAuto ---
 

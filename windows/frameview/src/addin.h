@@ -10,6 +10,7 @@
 #include "addin/fontcolor.h"
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
 #include "frameview/service.h"
 #include "pilothub/manager.h"
 
@@ -61,19 +62,7 @@ CFrameView* View();
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:

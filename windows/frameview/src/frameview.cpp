@@ -28,6 +28,7 @@
 #include "ui/commctrl.h"
 #include "ui/imagelist.h"
 #include "ui/messages.h"
+#include "win/pathmap.h"
 #include "win/textfile.h"
 
 using namespace frameview;
@@ -65,11 +66,6 @@ std::string TakeText(BSTR text) {
   std::string out = text ? zo::AnsiFromBstr(text) : std::string();
   SysFreeString(text);
   return out;
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string LineOf(const std::vector<std::string>& texts) {
@@ -190,7 +186,7 @@ HRESULT CFrameView::Rebuild() {
       address = TakeText(formatted);
     }
     SetItemText(row, 2, address.c_str());
-    SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : FileNameOf(record->sourceFile).c_str());
+    SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : zw::FileNameOf(record->sourceFile).c_str());
     SetItemData(row, reinterpret_cast<DWORD_PTR>(record.release()));
   }
   SelectCurrentRow();

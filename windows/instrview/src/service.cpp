@@ -2,8 +2,19 @@
 #include "addin.h"
 #include "assemblebar.h"
 #include "assembleview.h"
+#include "dbgwin/windowservice.h"
 
 namespace instrview {
+
+namespace {
+
+const dbgwin::BarAccess& Bar() {
+  static const dbgwin::BarAccess access{[] { return GetAssembleBar() != nullptr; },
+                                        []() -> CAddinBar* { return Addin().bar; }};
+  return access;
+}
+
+}  // namespace
 
 HRESULT CService::OpenWindow() {
   CAssembleBar* bar = GetAssembleBar();
@@ -13,26 +24,12 @@ HRESULT CService::OpenWindow() {
   return S_OK;
 }
 
-HRESULT CService::CloseWindow() {
-  if (Addin().bar) dbgwin::HideBar(Addin().bar);
-  return S_OK;
-}
-
-HRESULT CService::ShowWindow(SHORT nCmdShow) {
-  if (Addin().bar) Addin().bar->ShowMDIChildFrame(nCmdShow);
-  return S_OK;
-}
-
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
 HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  dbgwin::MoveBar(Addin().bar, x, y, width, height);
-  return S_OK;
+  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
 }
-
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (CAssembleBar* bar = GetAssembleBar()) *docked = dbgwin::Vb(dbgwin::BarDocked(bar));
-  return S_OK;
-}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
 
 HRESULT CService::put_Docking(VARIANT_BOOL docked) {
   dbgwin::SetBarDocked(GetAssembleBar(), docked == VARIANT_TRUE);
@@ -56,17 +53,8 @@ HRESULT CService::put_Visible(VARIANT_BOOL visible) {
   return S_OK;
 }
 
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (CAssembleBar* bar = GetAssembleBar()) *zoomed = dbgwin::Vb(bar->IsMDIChild() && bar->IsMDIChildMaximized());
-  return S_OK;
-}
-
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (CAssembleBar* bar = GetAssembleBar()) *iconic = dbgwin::Vb(bar->IsMDIChild() && bar->IsMDIChildIconic());
-  return S_OK;
-}
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
 
 HRESULT CService::get_DisplayAddress(LONG* address) {
   if (!address) return E_POINTER;

@@ -124,7 +124,7 @@ TEST_F(ProfilesInHost, TheProjectsProfilesAreListedAddedActivatedAndRemoved) {
   EXPECT_EQ(Active(), manager().LoadedTable()->FileName());
 }
 
-TEST_F(ProfilesInHost, TheLayoutIsTheHostsFrameStateSavedToTheCopyAndCommitted) {
+TEST_F(ProfilesInHost, TheLayoutIsTheHostsFrameStateSavedToTheCopyAndBesideTheProfile) {
   ASSERT_EQ(imanager()->LoadWorkspaceProfiles(), S_OK);
   pilothub::CProfileTable* a = Table("C:\\w\\p\\a.zdp");
   ASSERT_EQ(manager().LoadedTable(), a);
@@ -136,18 +136,16 @@ TEST_F(ProfilesInHost, TheLayoutIsTheHostsFrameStateSavedToTheCopyAndCommitted) 
       fs::relative(zw::ToNative(a->TemporaryLayoutFile()), sandbox().root()).string());
   EXPECT_NE(copy.find("[Format Version]"), std::string::npos) << copy;
   EXPECT_NE(copy.find("Version=2.0"), std::string::npos) << copy;
+  // The companion beside the profile (there was none) holds it too.
   const auto committed = [this] {
     return sandbox().exists("w/p/a.zdw") ? sandbox().readFile("w/p/a.zdw") : std::string("<missing>");
   };
-  EXPECT_EQ(committed().find("Version=2.0"), std::string::npos) << committed();
+  EXPECT_EQ(committed(), copy);
   manager().RestoreLayoutOfCurrent();
   BSTR ext = nullptr;
   ASSERT_EQ(workspace_->get_CurrentProfileExt(&ext), S_OK);
   EXPECT_EQ(zo::AnsiFromBstr(ext), "zdp");
   SysFreeString(ext);
-  // The next save commits it beside the profile.
-  manager().SaveWindowLayout();
-  EXPECT_EQ(committed(), copy);
 }
 
 }  // namespace

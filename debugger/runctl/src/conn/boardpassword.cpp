@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "win/crypt.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -234,7 +235,7 @@ void EraseFlashForPassword(ConnHost& host, PagePartners& partners) {
   VariantInit(&device);
   VariantInit(&list);
   for (ULONG entry : host.MapAreas())
-    if (EqualNoCase(host.MapAreaText(entry, AreaText::Attribute), "ufrom")) {
+    if (zw::EqualNoCase(host.MapAreaText(entry, AreaText::Attribute), "ufrom")) {
       area.vt = VT_I4;
       area.lVal = static_cast<LONG>(entry);
       break;

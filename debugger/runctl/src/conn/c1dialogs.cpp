@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/dlgids.h"
 #include "win/crypt.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -125,9 +126,9 @@ bool CSelectBrixKavelC1Password::ApplyPage() {
     SaveRememberedCode(host_, Profile(), entry_);
     return true;
   }
-  const bool changed = entry_.form != loaded_.form || !EqualNoCase(entry_.firstText, loaded_.firstText) ||
-                       !EqualNoCase(entry_.secondText, loaded_.secondText) ||
-                       !EqualNoCase(entry_.codeText, loaded_.codeText) || entry_.remember != loaded_.remember;
+  const bool changed = entry_.form != loaded_.form || !zw::EqualNoCase(entry_.firstText, loaded_.firstText) ||
+                       !zw::EqualNoCase(entry_.secondText, loaded_.secondText) ||
+                       !zw::EqualNoCase(entry_.codeText, loaded_.codeText) || entry_.remember != loaded_.remember;
   if (!changed) {
     SaveRememberedCode(host_, Profile(), loaded_);
     return true;

@@ -5,6 +5,7 @@
 #include "conn/pagebase.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -77,7 +78,7 @@ void CodeStartHistory::Save() const {
 void CodeStartHistory::Add(const std::string& text) {
   if (text.empty()) return;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (EqualNoCase(entries[i], text)) {
+    if (zw::EqualNoCase(entries[i], text)) {
       const std::string entry = entries[i];
       entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
       entries.insert(entries.begin(), entry);
@@ -121,10 +122,10 @@ bool CodeAreaStartCheck::FindCodeAndDataAreas(ULONG& code, ULONG& data) {
   for (ULONG area : host_.MapAreas()) {
     if (!host_.MapAreaEnabled(area)) continue;
     const std::string attribute = host_.MapAreaText(area, AreaText::Attribute);
-    if (EqualNoCase(attribute, "ifromc") || EqualNoCase(attribute, "iromc")) {
+    if (zw::EqualNoCase(attribute, "ifromc") || zw::EqualNoCase(attribute, "iromc")) {
       code = area;
       hasCode = true;
-    } else if (EqualNoCase(attribute, "ifromd") || EqualNoCase(attribute, "iromd")) {
+    } else if (zw::EqualNoCase(attribute, "ifromd") || zw::EqualNoCase(attribute, "iromd")) {
       data = area;
       hasData = true;
     }

@@ -11,6 +11,7 @@
 #include "win/file.h"
 #include "win/kobject.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -172,7 +173,7 @@ void SaveLanIpList(const std::vector<std::string>& list, LONG maximum) {
 void PushRecentHost(std::vector<std::string>& list, const std::string& host, LONG maximum) {
   if (host.empty()) return;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (EqualNoCase(list[i], host)) {
+    if (zw::EqualNoCase(list[i], host)) {
       std::string entry = list[i];
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       list.insert(list.begin(), entry);
@@ -219,7 +220,7 @@ void CSelectConnection::InitPage() {
 
   ConvertConnectTarget(host_, profile);
   std::string target = host_.GetProfileString(profile, "Connection", "TargetType2", "");
-  if (EqualNoCase(target, "Simulator")) target += "." + host_.ProjectCpu();
+  if (zw::EqualNoCase(target, "Simulator")) target += "." + host_.ProjectCpu();
   m_targetText = target.c_str();
 
   quor_ = UpperCase(host_.ProjectCpu()).find("QUOR") != std::string::npos;
@@ -247,7 +248,7 @@ void CSelectConnection::FillPorts() {
   int added = 0;
   for (int n = 1; n <= 256; ++n) {
     const std::string name = "COM" + std::to_string(n);
-    bool offer = EqualNoCase(name, stored);
+    bool offer = zw::EqualNoCase(name, stored);
     if (!offer) {
       const HANDLE device = CreateFileA(("\\\\.\\" + name).c_str(), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       if (device != INVALID_HANDLE_VALUE) {
@@ -273,7 +274,7 @@ void CSelectConnection::FillTargetKinds() {
     auto target = std::make_unique<CConnectTarget>(
         CConnectTarget::Parse(key, host_.ConfigString("ConnectTarget", key, "")));
     if (!target->IsEnabled(host_)) continue;
-    if (EqualNoCase(key, m_targetText.str())) remembered = static_cast<int>(targets_.size());
+    if (zw::EqualNoCase(key, m_targetText.str())) remembered = static_cast<int>(targets_.size());
     AddComboText(m_hWnd, IDC_CONN_TARGETKIND, target->ShownText());
     targets_.push_back(std::move(target));
   }
@@ -453,8 +454,8 @@ bool CSelectConnection::ApplyPage() {
     host_.WriteProfileInt(profile, "Connection", "Option", static_cast<LONG>(EncodeOptionWord(m_serial)));
   }
   std::string target = m_targetText.str();
-  if (EqualNoCase(target, "InCircuitEmulator") || EqualNoCase(target, "OnChipDebugEmulator") ||
-      EqualNoCase(target, "Simulator"))
+  if (zw::EqualNoCase(target, "InCircuitEmulator") || zw::EqualNoCase(target, "OnChipDebugEmulator") ||
+      zw::EqualNoCase(target, "Simulator"))
     target += "." + host_.ProjectCpu();
   host_.WriteProfileString(profile, "Connection", "TargetType2", target);
   if (IsActive())

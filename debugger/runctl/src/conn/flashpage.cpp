@@ -7,6 +7,7 @@
 #include "conn/sheet.h"
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -154,7 +155,7 @@ void CSelectFlashROM::FillDevices() { FillExternalFlashCombo(::GetDlgItem(m_hWnd
 
 const CSelectFlashROM::MapList* CSelectFlashROM::FindRecord(const std::string& text, bool ignoreCase) const {
   for (const MapList& record : areas_)
-    if (ignoreCase ? EqualNoCase(record.text, text) : record.text == text) return &record;
+    if (ignoreCase ? zw::EqualNoCase(record.text, text) : record.text == text) return &record;
   return nullptr;
 }
 
@@ -213,7 +214,7 @@ void CSelectFlashROM::RefreshAreaList() {
   SendDlgItemMessageA(m_hWnd, IDC_FLASH_AREA, CB_RESETCONTENT, 0, 0);
   for (ULONG area : host_.MapAreas()) {
     const std::string attribute = host_.MapAreaText(area, AreaText::Attribute);
-    if (!EqualNoCase(attribute, "ufrom") || !host_.MapAreaEnabled(area)) continue;
+    if (!zw::EqualNoCase(attribute, "ufrom") || !host_.MapAreaEnabled(area)) continue;
     areas_.push_back(MapList{area,
                              FlashAreaText(host_.MapAreaText(area, AreaText::Start),
                                            host_.MapAreaText(area, AreaText::Size), attribute),

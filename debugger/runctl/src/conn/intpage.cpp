@@ -4,6 +4,7 @@
 
 #include "conn/pagehelp.h"
 #include "mfc/ddx.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -52,7 +53,7 @@ void DisableActiveEvents(ConnHost& host, PagePartners& partners) {
 
 bool AreBreakpointsBlockedByReset(ConnHost& host, PagePartners& partners) {
   if (partners.IsNotConnected()) {
-    if (!EqualNoCase(host.GetProfileString("", "Connection", "TargetType", ""), "OCD(Vorn/H1)")) return false;
+    if (!zw::EqualNoCase(host.GetProfileString("", "Connection", "TargetType", ""), "OCD(Vorn/H1)")) return false;
     return host.GetProfileInt("", "Execution", "TargetResetDisable", -1) == 0;
   }
   SHORT calder = 0;

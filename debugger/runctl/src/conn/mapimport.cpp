@@ -11,6 +11,7 @@
 #include "qrbind/memoryareas.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -94,9 +95,9 @@ HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULO
     const std::string areaAttribute = host.MapAreaText(area, AreaText::Attribute);
     const std::string areaOption = host.MapAreaText(area, AreaText::Options);
     ULONG areaStart = 0, areaSize = 0;
-    if (areaName.rfind('*', 0) == 0 || EqualNoCase(areaAttribute, "Reserved")) continue;
+    if (areaName.rfind('*', 0) == 0 || zw::EqualNoCase(areaAttribute, "Reserved")) continue;
     if (!LiveAreaRange(host, area, areaStart, areaSize) || areaStart + areaSize != start) continue;
-    if (!EqualNoCase(areaAttribute, attribute) || !EqualNoCase(areaOption, option)) continue;
+    if (!zw::EqualNoCase(areaAttribute, attribute) || !zw::EqualNoCase(areaOption, option)) continue;
     partner = area;
     merged = true;
     used = areaName;
@@ -198,7 +199,7 @@ void ApplyProfileMap(ConnHost& host, const std::string& path, HWND owner) {
     return;
   }
   const std::string processor = host.GetProfileString("", "Target", "Processor", "");
-  if (processor.empty() || !EqualNoCase(processor, host.GetProfileString(path, "Target", "Processor", ""))) {
+  if (processor.empty() || !zw::EqualNoCase(processor, host.GetProfileString(path, "Target", "Processor", ""))) {
     ShowMapImportMessage(owner, IDS_IMPORT_OTHER_PROCESSOR);
     return;
   }

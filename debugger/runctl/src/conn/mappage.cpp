@@ -9,6 +9,7 @@
 #include "conn/maprules.h"
 #include "mfc/ddx.h"
 #include "ui/commctrl.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -260,7 +261,7 @@ void CSelectMapping::OnEditArea() {
     FillFromMap();
   } else {
     const bool existing = row >= 0 && row != blankRow_;
-    if (existing && EqualNoCase(RowText(row, 4), "Reserved")) return;
+    if (existing && zw::EqualNoCase(RowText(row, 4), "Reserved")) return;
     CMappingEntry entry = existing ? CMappingEntry(host_, RowText(row, 0), RowText(row, 1), RowText(row, 2),
                                                    RowText(row, 3), RowText(row, 4), "0", -1, this)
                                    : CMappingEntry(host_, this);

@@ -9,6 +9,8 @@
 #include "mfc/ddx.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
+#include "win/numtext.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -16,20 +18,11 @@ namespace {
 
 constexpr const char* kOptionTexts[] = {"--", "16", "32", "Shared"};
 
+// Hexadecimal with an optional "0x", blanks around it; an empty text is 0.
 std::optional<ULONG> ParseHexText(const std::string& text) {
-  std::string body = text;
-  while (!body.empty() && std::isspace(static_cast<unsigned char>(body.front()))) body.erase(body.begin());
-  while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.pop_back();
-  if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) body = body.substr(2);
-  if (body.empty()) return 0;
-  unsigned long long value = 0;
-  for (char c : body) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                            : std::tolower(c) - 'a' + 10);
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<ULONG>(value);
+  if (TrimBlanks(text).empty()) return 0;
+  const auto value = zw::ReadNumber(text, zw::NumberNotation::kHex);
+  return value ? std::optional<ULONG>(static_cast<ULONG>(*value)) : std::nullopt;
 }
 
 std::string EditText(HWND dialog, int id) {
@@ -46,7 +39,7 @@ bool IsMemoryMapLocked(ConnHost& host) {
 }
 
 bool CanModifyArea(ConnHost& host, const std::string& attribute, int* startOnly) {
-  if (EqualNoCase(attribute, "Reserved")) return false;
+  if (zw::EqualNoCase(attribute, "Reserved")) return false;
   if (!IsMemoryMapLocked(host)) return true;
   const LONG mode = host.ConfigInt("MemoryMapModify", attribute, 0);
   if (mode == 2) {
@@ -94,8 +87,8 @@ bool HasEramAttribute(ConnHost& host) { return ContainsNoCase("eram", host.Attri
 std::string AttributeFromSectionName(ConnHost& host, const std::string& section) {
   const bool external = QueryHaveExternalMemory(host);
   for (const char* rom : {"ROM", "INTTBL", "code", "VECTOR", "romdata"})
-    if (EqualNoCase(section, rom)) return external ? "erom" : "urom";
-  if (EqualNoCase(section, "Reserved")) return "Reserved";
+    if (zw::EqualNoCase(section, rom)) return external ? "erom" : "urom";
+  if (zw::EqualNoCase(section, "Reserved")) return "Reserved";
   return external ? "eram" : "uram";
 }
 
@@ -117,7 +110,7 @@ std::string OptionText(const std::string& code) {
 
 std::string OptionCode(const std::string& text) {
   for (int i = 0; i < 4; ++i)
-    if (EqualNoCase(text, kOptionTexts[i])) return std::to_string(i);
+    if (zw::EqualNoCase(text, kOptionTexts[i])) return std::to_string(i);
   return "0";
 }
 
@@ -132,7 +125,7 @@ std::vector<std::string> GetAreaNames(ConnHost& host) {
 
 bool ContainsNoCase(const std::string& text, const std::vector<std::string>& list) {
   for (const std::string& entry : list)
-    if (EqualNoCase(entry, text)) return true;
+    if (zw::EqualNoCase(entry, text)) return true;
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "conn/pagehelp.h"
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -69,7 +70,7 @@ void MoveControlUp(HWND dialog, HWND control, int distance) {
 
 bool MovingControlSettings::Equals(const MovingControlSettings& other) const {
   return level == other.level && memoryVerify == other.memoryVerify && codeFromTarget == other.codeFromTarget &&
-         EqualNoCase(startupLabel, other.startupLabel) && romCorrection == other.romCorrection &&
+         zw::EqualNoCase(startupLabel, other.startupLabel) && romCorrection == other.romCorrection &&
          bootRomAccess == other.bootRomAccess && securityProgram == other.securityProgram;
 }
 

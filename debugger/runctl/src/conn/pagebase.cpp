@@ -9,6 +9,8 @@
 #include "res/res.h"
 #include "ui/msgbox.h"
 #include "win/error.h"
+#include "win/numtext.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -37,29 +39,8 @@ void EnableComboAndLabel(CWnd* dialog, int id, bool enable) {
 }
 
 std::optional<ULONG> ParseCNumber(const std::string& text) {
-  const std::string body = TrimBlanks(text);
-  if (body.empty()) return std::nullopt;
-  if (!std::isdigit(static_cast<unsigned char>(body[0]))) return std::nullopt;
-  int base = 10;
-  size_t digits = 0;
-  if (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-    base = 16;
-    digits = 2;
-  } else if (body[0] == '0') {
-    base = 8;
-  }
-  if (digits >= body.size()) return std::nullopt;
-  unsigned long long value = 0;
-  for (size_t i = digits; i < body.size(); ++i) {
-    const int c = std::tolower(static_cast<unsigned char>(body[i]));
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    if (d < 0 || d >= base) return std::nullopt;
-    value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<ULONG>(value);
+  const auto value = zw::ReadNumber(text, zw::NumberNotation::kC);
+  return value ? std::optional<ULONG>(static_cast<ULONG>(*value)) : std::nullopt;
 }
 
 LONG ParseCNumberLoose(const std::string& text) {
@@ -70,13 +51,6 @@ std::string ResourceText(UINT id) {
   char text[1024] = {};
   LoadStringA(AfxGetResourceHandle(), id, text, sizeof text);
   return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -132,7 +106,7 @@ CConnectionPage::CConnectionPage(ConnHost& host, const std::string& profile, UIN
 BOOL CConnectionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   try {
-    active_ = EqualNoCase(profile_, host_.ProfileFileName());
+    active_ = zw::EqualNoCase(profile_, host_.ProfileFileName());
     connected_ = host_.DebugMode();
     InitPage();
     initialised_ = true;

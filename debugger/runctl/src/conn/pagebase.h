@@ -28,7 +28,6 @@ std::optional<ULONG> ParseCNumber(const std::string& text);
 LONG ParseCNumberLoose(const std::string& text);
 // A string of the framework's resource module.
 std::string ResourceText(UINT id);
-bool EqualNoCase(const std::string& a, const std::string& b);
 std::string UpperCase(std::string text);
 // The text without blanks at either end.
 std::string TrimBlanks(const std::string& text);

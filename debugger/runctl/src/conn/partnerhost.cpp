@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgfunc/mapentry.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
@@ -389,24 +390,10 @@ bool PartnersConnHost::IsCalderDevice() {
 HRESULT PartnersConnHost::FindMappingInfo(ULONG start, ULONG size, ULONG& area) {
   if (!memory_) return E_NOINTERFACE;
   IUnknown* found = nullptr;
-  HRESULT hr = Mem(memory_)->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found);
+  const HRESULT hr = Mem(memory_)->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found);
   if (FAILED(hr) || !found) return FAILED(hr) ? hr : E_FAIL;
-  // The entry whose information object was found.
-  hr = E_FAIL;
-  for (ULONG candidate : MapAreas()) {
-    IUnknown* unknown = nullptr;
-    if (SUCCEEDED(Mem(memory_)->GetMappingInfoInterface(candidate, &unknown)) && unknown) {
-      const bool same = unknown == found;
-      unknown->Release();
-      if (same) {
-        area = candidate;
-        hr = S_OK;
-        break;
-      }
-    }
-  }
-  found->Release();
-  return hr;
+  area = pilothub::MapEntryToken(found);
+  return S_OK;
 }
 
 void PartnersConnHost::FireNotify(LONG id, ULONG value1, ULONG value2) {

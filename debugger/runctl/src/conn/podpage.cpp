@@ -4,6 +4,7 @@
 
 #include "conn/pagehelp.h"
 #include "mfc/ddx.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -74,7 +75,7 @@ void CSelectPodOption::LoadSettings() {
     SHORT setting = 0;
     clockAvailable_ = SUCCEEDED(host_.KavelTargetSetting(30, setting)) && setting == 1;
   } else {
-    clockAvailable_ = !EqualNoCase(host_.GetProfileString(profile, "Target", "Model2", ""), "MirraKavel/C Light ICE");
+    clockAvailable_ = !zw::EqualNoCase(host_.GetProfileString(profile, "Target", "Model2", ""), "MirraKavel/C Light ICE");
   }
   const auto read = [&](int n, const char* key) {
     LONG value = -1;

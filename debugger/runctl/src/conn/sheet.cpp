@@ -15,6 +15,7 @@
 #include "dbgfunc/targetkind.h"
 #include "mfc/resscope.h"
 #include "options/profilesheet.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -67,7 +68,7 @@ bool IsWaitControlTarget(ConnHost& host) {
 }
 
 bool ProfileIsLive(ConnHost& host, const std::string& profile) {
-  return EqualNoCase(profile, host.ProfileFileName()) && host.DebugMode();
+  return zw::EqualNoCase(profile, host.ProfileFileName()) && host.DebugMode();
 }
 
 bool PodOptionPageWanted(ConnHost& host, const std::string& profile, bool live) {
@@ -89,7 +90,7 @@ bool C1PasswordPageWanted(ConnHost& host, const std::string& profile, bool live)
 void FillProfileSheet(CPropertySheet& sheet, ProfileSheetPages& pages, ConnHost& host, const SheetPageTests& tests) {
   const std::string& profile = pages.connection->Profile();
   const bool live = ProfileIsLive(host, profile);
-  ConvertConnectTarget(host, EqualNoCase(profile, host.ProfileFileName()) ? std::string() : profile);
+  ConvertConnectTarget(host, zw::EqualNoCase(profile, host.ProfileFileName()) ? std::string() : profile);
   const bool podOption = PodOptionPageWanted(host, profile, live);
   const bool c1Password = C1PasswordPageWanted(host, profile, live);
   const bool wait = IsWaitControlTarget(host);

@@ -8,6 +8,7 @@
 #include "conn/pagehelp.h"
 #include "win/filelink.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -231,7 +232,7 @@ bool SECDirSelectDlgCustom::CheckTypedFolder(std::string path) {
     ::SetFocus(edit);
     return false;
   }
-  if (!EqualNoCase(path, lastShown_)) {
+  if (!zw::EqualNoCase(path, lastShown_)) {
     ::SetDlgItemTextA(m_hDlg, 1152, path.c_str());
     ::SetDlgItemTextA(m_hDlg, IDC_DIRSEL_PATH, path.c_str());
     lastShown_ = path;
@@ -245,7 +246,7 @@ void SECDirSelectDlgCustom::OnOK() {
   ::GetDlgItemTextA(m_hDlg, IDC_DIRSEL_PATH, text, sizeof text);
   const std::string typed = NormalizeTypedFolder(text);
   includeSub_ = ::IsDlgButtonChecked(m_hDlg, IDC_DIRSEL_SUBFOLDERS) == BST_CHECKED;
-  if (EqualNoCase(typed, lastShown_)) {
+  if (zw::EqualNoCase(typed, lastShown_)) {
     chosen_ = lastShown_;
   } else if (!CheckTypedFolder(typed)) {
     return;

@@ -3,6 +3,7 @@
 #include "mfc/ddx.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace runctl::conn {
 
@@ -45,7 +46,7 @@ std::string ShownText(HWND dialog, int id) {
 
 }  // namespace
 
-bool IsMirraKavelC1Wireless(const std::string& model) { return EqualNoCase(model, "MirraKavel/C1 WirelessOCDE"); }
+bool IsMirraKavelC1Wireless(const std::string& model) { return zw::EqualNoCase(model, "MirraKavel/C1 WirelessOCDE"); }
 
 CSelectTarget::CSelectTarget(ConnHost& host, const std::string& profile)
     : CConnectionPage(host, profile, 9109, "html\\DBG_DLG_ConnectionTarget.htm") {}
@@ -95,7 +96,7 @@ std::vector<std::string> CSelectTarget::GetPodNames(const std::string& model) {
   if (list.GetSize() > 0) return Texts(list);
   for (const std::string& key : host_.ConfigKeyNames("Model.Convert")) {
     const std::string value = host_.ConfigString("Model.Convert", key, "");
-    if (value.empty() || !EqualNoCase(value, model)) continue;
+    if (value.empty() || !zw::EqualNoCase(value, model)) continue;
     CStringArray alias;
     definition_->GetPodNameArray(key.c_str(), alias);
     if (alias.GetSize() > 0) return Texts(alias);
@@ -170,7 +171,7 @@ void CSelectTarget::InitPage() {
   if (FAILED(host_.TargetTypeList(kinds))) kinds.clear();
   ResetList(m_hWnd, IDC_TARGET_KIND, kinds);
   for (size_t i = 0; i < kinds.size(); ++i)
-    if (EqualNoCase(kinds[i], m_kind.str())) {
+    if (zw::EqualNoCase(kinds[i], m_kind.str())) {
       SendDlgItemMessageA(m_hWnd, IDC_TARGET_KIND, CB_SETCURSEL, i, 0);
       break;
     }

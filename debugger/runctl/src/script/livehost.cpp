@@ -12,6 +12,7 @@
 #include "tree/debugview.h"
 #include "tree/profilefiles.h"
 #include "ui/queue.h"
+#include "win/text.h"
 #include "zelt/workspace.h"
 
 namespace runctl::script {
@@ -187,7 +188,7 @@ std::string ProfileName(pilothub::IManager* manager, const std::string& path) {
     }
   }
   if (type.find("InCircuitEmulator") == std::string::npos && type.rfind("OnChipDebugEmulator", 0) != 0 &&
-      !EqualsNoCase(type, "DebugMonitor") && !EqualsNoCase(type, "Simulator"))
+      !zw::EqualNoCase(type, "DebugMonitor") && !zw::EqualNoCase(type, "Simulator"))
     return {};
   std::string name = FileNameOf(path);
   const std::size_t dot = name.rfind('.');
@@ -202,7 +203,7 @@ LONG LiveDebuggerHost::FindProfile(const std::string& name) {
   const std::string project = partners_.CurrentProjectName();
   LONG index = 0;
   for (const std::string& piece : SplitProfileList(ProfileList())) {
-    if (EqualsNoCase(ProfileName(manager, CompleteProfilePath(piece, project)), name)) return index;
+    if (zw::EqualNoCase(ProfileName(manager, CompleteProfilePath(piece, project)), name)) return index;
     ++index;
   }
   return -1;

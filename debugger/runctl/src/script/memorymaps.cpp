@@ -135,6 +135,17 @@ HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool sc
   return S_OK;
 }
 
+std::string ScriptPropertyLine(const char* property, const std::string& value) {
+  return std::string(".") + property + " = \"" + value + "\" \n";
+}
+
+std::string ScriptBlockOf(const std::string& variable, const std::string& collection,
+                          const std::vector<std::string>& lines) {
+  std::string block = "Dim " + variable + "\nSet " + variable + "=" + collection + ".Add\nWith " + variable + "\n";
+  for (const std::string& line : lines) block += " " + line;
+  return block + " .Set\nEnd With\n";
+}
+
 HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item,
                     const IID& iid, void** object) {
   *object = nullptr;
@@ -192,15 +203,13 @@ std::string CMemoryMapItemAuto::GetListingLine() {
 
 std::string CMemoryMapItemAuto::MakeScriptBlock(int position) {
   if (!host_ || texts_.name.find('*') != std::string::npos) return {};
-  const std::string variable = "MemoryMap" + std::to_string(position);
-  auto line = [](const char* property, const std::string& value) {
-    return std::string(".") + property + " = \"" + value + "\" \n";
-  };
   std::string options;
-  if (conn::IsOptionColumnSupported(host_->Conn())) options = line("Options", conn::OptionText(texts_.options));
-  return "Dim " + variable + "\nSet " + variable + "=Target.MemoryMaps.Add\nWith " + variable + "\n " +
-         line("Name", texts_.name) + " " + line("Attribute", texts_.attribute) + " " +
-         line("StartAddress", texts_.start) + " " + line("Size", texts_.size) + " " + options + " .Set\nEnd With\n";
+  if (conn::IsOptionColumnSupported(host_->Conn()))
+    options = ScriptPropertyLine("Options", conn::OptionText(texts_.options));
+  return ScriptBlockOf("MemoryMap" + std::to_string(position), "Target.MemoryMaps",
+                       {ScriptPropertyLine("Name", texts_.name), ScriptPropertyLine("Attribute", texts_.attribute),
+                        ScriptPropertyLine("StartAddress", texts_.start), ScriptPropertyLine("Size", texts_.size),
+                        options});
 }
 
 HRESULT CMemoryMapItemAuto::Set() {

@@ -86,6 +86,14 @@ HRESULT GetTextOrValue(MapsHost& host, const std::string& text, VARIANT* value);
 HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool script,
                      const std::function<std::string()>& text);
 
+// The lines of a script block: `.property = "value" ` and a line end.
+std::string ScriptPropertyLine(const char* property, const std::string& value);
+// The block that rebuilds one object of the collection (its Add) as
+// variable: the property lines joined by blanks (an empty one leaves its
+// blank), then ".Set".
+std::string ScriptBlockOf(const std::string& variable, const std::string& collection,
+                          const std::vector<std::string>& lines);
+
 // The object a collection's Delete argument names: a VT_DISPATCH itself,
 // any other key through item; asked for iid (counted in *object).  A
 // failure of item answers E_FAIL, an object without iid E_NOINTERFACE.

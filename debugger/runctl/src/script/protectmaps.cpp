@@ -141,12 +141,9 @@ std::string CProtectMemoryMapItemAuto::ListingLine(int position) {
 }
 
 std::string CProtectMemoryMapItemAuto::ScriptBlock(int position) {
-  const std::string v = "MemoryMap" + std::to_string(position);
-  auto line = [](const char* property, const std::string& value) {
-    return std::string(".") + property + " = \"" + value + "\" \n";
-  };
-  return "Dim " + v + "\nSet " + v + "=" + kCollectionName + ".Add\nWith " + v + "\n " + line("Attribute", access_) +
-         " " + line("StartAddress", start_) + " " + line("Size", size_) + " .Set\nEnd With\n";
+  return ScriptBlockOf("MemoryMap" + std::to_string(position), kCollectionName,
+                       {ScriptPropertyLine("Attribute", access_), ScriptPropertyLine("StartAddress", start_),
+                        ScriptPropertyLine("Size", size_)});
 }
 
 HRESULT CProtectMemoryMapItemAuto::GetListingLine(BSTR* line) {

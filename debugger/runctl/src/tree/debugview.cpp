@@ -14,6 +14,7 @@
 #include "gdi/gdi.h"
 #include "res/res.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace runctl {
 namespace {
@@ -189,9 +190,9 @@ std::string CDebugView::MakeProfileItemText(const std::string& path, int& image)
     image = 2;
   } else if (type.rfind("OnChipDebugEmulator", 0) == 0) {
     image = partners_.ProfileFileInt(path, "Connection", "StandAloneConnect", 0) == 1 ? 14 : 12;
-  } else if (EqualsNoCase(type, "DebugMonitor")) {
+  } else if (zw::EqualNoCase(type, "DebugMonitor")) {
     image = 3;
-  } else if (EqualsNoCase(type, "Simulator")) {
+  } else if (zw::EqualNoCase(type, "Simulator")) {
     image = 4;
   } else {
     return fallback;
@@ -293,7 +294,7 @@ void CDebugView::RebuildWholeTree() {
     const std::string text = MakeProfileItemText(entryPath, image);
     HTREEITEM entry = InsertItem(text.c_str(), image, image, folder);
     SetItemData(entry, kProfileEntryItem);
-    if (EqualsNoCase(entryPath, shownProfile_)) SetItemState(entry, INDEXTOOVERLAYMASK(1), TVIS_OVERLAYMASK);
+    if (zw::EqualNoCase(entryPath, shownProfile_)) SetItemState(entry, INDEXTOOVERLAYMASK(1), TVIS_OVERLAYMASK);
     any = true;
   }
   if (!any) DeleteItem(folder);
@@ -635,7 +636,7 @@ int CDebugView::FindProfileIndex(const std::string& name) const {
   int index = 0;
   for (HTREEITEM entry = GetChildItem(folder); entry; entry = GetNextSiblingItem(entry), ++index) {
     const std::string text(GetItemText(entry));
-    if (EqualsNoCase(text.substr(0, text.find(':')), name)) return index;
+    if (zw::EqualNoCase(text.substr(0, text.find(':')), name)) return index;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace runctl {
 namespace {
@@ -95,7 +96,7 @@ void ProfileCommands::AddProfileFile() {
 
 void ProfileCommands::AddProfileFile(const std::string& chosen) {
   std::string target = FolderOf(partners_.CurrentProjectName()) + FileNameOf(chosen);
-  if (!EqualsNoCase(target, chosen) && ClassifyProfileSignature(chosen) != 0) {
+  if (!zw::EqualNoCase(target, chosen) && ClassifyProfileSignature(chosen) != 0) {
     // A file of the same name in the project's folder is replaced only
     // when the user agrees.
     if (FileExists(target) &&
@@ -172,7 +173,7 @@ void ProfileCommands::RemoveSelected() {
 }
 
 void ProfileCommands::EndRename(HTREEITEM item, const std::string& newText, bool cancelled) {
-  if (cancelled || newText.empty() || EqualsNoCase(newText, view_.EditedLabel())) return;
+  if (cancelled || newText.empty() || zw::EqualNoCase(newText, view_.EditedLabel())) return;
   view_.ForgetEditedLabel();
   const std::string oldPath = ProfilePathOf(item);
   if (oldPath.empty()) return;
@@ -190,7 +191,7 @@ void ProfileCommands::Properties() {
   if (!SelectedUsableProfile(path)) return;
   ConvertConnectTarget(partners_, path);
   if (!partners_.RunProfileProperties(path)) return;
-  if (EqualsNoCase(path, view_.ShownProfile())) view_.ForgetShownProfile();
+  if (zw::EqualNoCase(path, view_.ShownProfile())) view_.ForgetShownProfile();
   view_.RefreshTree(0);
 }
 

@@ -5,14 +5,10 @@
 #include <cstdlib>
 
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace runctl {
 namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const std::size_t n = std::char_traits<char>::length(prefix);
-  return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
-}
 
 void ConvertSetting(TreePartners& partners, const std::string& path, const char* section, const char* newKey,
                     const char* oldKey, const char* mapSection, bool appendDevice) {
@@ -25,10 +21,6 @@ void ConvertSetting(TreePartners& partners, const std::string& path, const char*
 }
 
 }  // namespace
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 std::vector<std::string> SplitProfileList(const std::string& list) {
   std::vector<std::string> entries;
@@ -45,17 +37,10 @@ std::vector<std::string> SplitProfileList(const std::string& list) {
   return entries;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
-
 int ClassifySignatureText(const std::string& signature) {
   if (strcasecmp(signature.c_str(), "Orbel:ZDP:3.0") == 0) return 3;
   for (const char* older : {"Orbel:ZDP:2", "Orbel:ZDX:2", "PyxoQuor:ZDX:2", "PyxoKv:PKV:2", "PyxoUsbKv:UKV:1"})
-    if (StartsWithNoCase(signature, older)) return 2;
+    if (zw::StartsWithNoCase(signature, older)) return 2;
   return 0;
 }
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "tree/treepartners.h"
+#include "win/pathmap.h"
 
 namespace runctl {
 
-bool EqualsNoCase(const std::string& a, const std::string& b);
 // The trimmed, non-empty entries of a ';'-separated profile list.
 std::vector<std::string> SplitProfileList(const std::string& list);
-// Up to and including the last '\' (empty without one), and the rest.
-std::string FolderOf(const std::string& path);
-std::string FileNameOf(const std::string& path);
+// A path's folder (with its last separator) and file name.
+using zw::FileNameOf;
+using zw::FolderOf;
 
 // 3 current, 2 older (to be converted), 0 not a debugger profile.
 int ClassifyProfileSignature(const std::string& path);

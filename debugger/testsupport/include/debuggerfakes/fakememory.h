@@ -25,7 +25,7 @@ namespace dbgfake {
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define ZELT_FAKEMEM_DEFAULT(pos, slot, name, params, args, vts, dflt, empty) \
   HRESULT name params override { return E_NOTIMPL; }
-#define ZELT_FAKEMGR_DEFAULT(kind, name, params, vts) \
+#define ZELT_FAKEMGR_DEFAULT(kind, name, params, args, vts) \
   HRESULT name params override { return E_NOTIMPL; }
 class MemoryCommandDefaults : public pilothub::IMemoryCommand {
  public:

@@ -16,12 +16,6 @@ namespace {
 
 std::string Narrow(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
 
-std::string ProfileKey(const std::string& section, const std::string& key) {
-  std::string k = section + "/" + key;
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
-}
-
 constexpr LONG kMaskStatusId = 0x71;
 
 // A VT_ARRAY|VT_BSTR VARIANT of texts in place of what `out` held.
@@ -40,12 +34,7 @@ void GiveTexts(const std::vector<std::string>& texts, VARIANT* out) {
 }  // namespace
 
 void FakeManager::SetConfig(const std::string& section, const std::string& key, const std::string& value) {
-  for (auto& [s, k, v] : config_)
-    if (strcasecmp(s.c_str(), section.c_str()) == 0 && strcasecmp(k.c_str(), key.c_str()) == 0) {
-      v = value;
-      return;
-    }
-  config_.emplace_back(section, key, value);
+  tables_.SetConfig(section, key, value);
 }
 
 void FakeManager::SetConfig(const std::string& section, const std::string& key, long value) {
@@ -53,37 +42,25 @@ void FakeManager::SetConfig(const std::string& section, const std::string& key, 
 }
 
 void FakeManager::SetProfile(const std::string& section, const std::string& key, const std::string& value) {
-  profile_[ProfileKey(section, key)] = value;
+  tables_.SetProfile(section, key, value);
 }
 
 std::string FakeManager::Profile(const std::string& section, const std::string& key) const {
-  auto it = profile_.find(ProfileKey(section, key));
-  return it == profile_.end() ? "<none>" : it->second;
+  return tables_.Profile(section, key);
 }
 
-bool FakeManager::HasProfileSection(const std::string& section) const {
-  const std::string prefix = ProfileKey(section, "");
-  for (const auto& [k, v] : profile_)
-    if (k.compare(0, prefix.size(), prefix) == 0) return true;
-  return false;
-}
-
-const std::string* FakeManager::FindConfig(const std::string& section, const std::string& key) const {
-  for (const auto& [s, k, v] : config_)
-    if (strcasecmp(s.c_str(), section.c_str()) == 0 && strcasecmp(k.c_str(), key.c_str()) == 0) return &v;
-  return nullptr;
-}
+bool FakeManager::HasProfileSection(const std::string& section) const { return tables_.HasProfileSection(section); }
 
 HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
   Count("GetConfigInt");
-  const std::string* v = FindConfig(Narrow(section), Narrow(key));
+  const std::string* v = tables_.FindConfig(Narrow(section), Narrow(key));
   *value = v ? static_cast<LONG>(std::strtol(v->c_str(), nullptr, 0)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
   Count("GetConfigString");
-  const std::string* v = FindConfig(Narrow(section), Narrow(key));
+  const std::string* v = tables_.FindConfig(Narrow(section), Narrow(key));
   std::string text = v ? *v : (fallback.vt == VT_BSTR ? Narrow(fallback.bstrVal) : std::string());
   *value = zo::BstrFromAnsi(text);
   return S_OK;
@@ -91,44 +68,39 @@ HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, B
 
 HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   Count("GetConfigKeyNames");
-  std::vector<std::string> keys;
-  for (const auto& [s, k, v] : config_)
-    if (strcasecmp(s.c_str(), Narrow(section).c_str()) == 0) keys.push_back(k);
-  GiveTexts(keys, names);
+  GiveTexts(tables_.ConfigKeys(Narrow(section)), names);
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
   Count("GetProfileInt");
-  auto it = profile_.find(ProfileKey(Narrow(section), Narrow(key)));
-  *value = it == profile_.end() ? fallback : static_cast<LONG>(std::strtol(it->second.c_str(), nullptr, 10));
+  const std::string* v = tables_.FindProfile(Narrow(section), Narrow(key));
+  *value = v ? static_cast<LONG>(std::strtol(v->c_str(), nullptr, 10)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   Count("GetProfileString");
-  auto it = profile_.find(ProfileKey(Narrow(section), Narrow(key)));
-  *value = zo::BstrFromAnsi(it == profile_.end() ? Narrow(fallback) : it->second);
+  const std::string* v = tables_.FindProfile(Narrow(section), Narrow(key));
+  *value = zo::BstrFromAnsi(v ? *v : Narrow(fallback));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
   Count("WriteProfileInt");
-  profile_[ProfileKey(Narrow(section), Narrow(key))] = std::to_string(value);
+  tables_.SetProfile(Narrow(section), Narrow(key), std::to_string(value));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
   Count("WriteProfileString");
-  profile_[ProfileKey(Narrow(section), Narrow(key))] = Narrow(value);
+  tables_.SetProfile(Narrow(section), Narrow(key), Narrow(value));
   return S_OK;
 }
 
 HRESULT FakeManager::DeleteProfileSection(BSTR, BSTR section) {
   Count("DeleteProfileSection");
-  const std::string prefix = ProfileKey(Narrow(section), "");
-  for (auto it = profile_.begin(); it != profile_.end();)
-    it = it->first.compare(0, prefix.size(), prefix) == 0 ? profile_.erase(it) : std::next(it);
+  tables_.DeleteProfileSection(Narrow(section));
   return S_OK;
 }
 

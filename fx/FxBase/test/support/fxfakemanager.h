@@ -14,6 +14,7 @@
 #include "com/comptr.h"
 #include "com/server.h"
 #include "dbgfunc/commands.h"
+#include "debuggerfakes/settingtables.h"
 #include "oleaut/dispkit.h"
 
 namespace fxfake {
@@ -118,11 +119,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   };
   Common common_{*this};
 
-  const std::string* FindConfig(const std::string& section, const std::string& key) const;
   void Count(const char* member) { ++calls[member]; }
 
-  std::vector<std::tuple<std::string, std::string, std::string>> config_;
-  std::map<std::string, std::string> profile_;  // "section/key" in lower case
+  dbgfake::SettingTables tables_;
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);

@@ -353,14 +353,17 @@ HRESULT CExecutionFunctionVorn::DoGetBreakInterrupt(LONG* state, SHORT* cause) {
 
 // --- step mode and reset disable ---
 
+// Without trace memory every step runs in mode 2, while the profile keeps
+// the mode the user chose.
+SHORT CExecutionFunctionVorn::StepModeInEffect() const { return TraceMemorySize() == 0 ? SHORT{2} : stepMode_; }
+
 HRESULT CExecutionFunctionVorn::DoGetStepMode(SHORT* mode) {
-  if (TraceMemorySize() == 0) stepMode_ = 2;
-  if (mode) *mode = stepMode_;
+  if (mode) *mode = StepModeInEffect();
   return S_OK;
 }
 
 HRESULT CExecutionFunctionVorn::DoSetStepMode(LONG mode) {
-  stepMode_ = TraceMemorySize() == 0 ? 2 : static_cast<SHORT>(mode);
+  stepMode_ = static_cast<SHORT>(mode);
   partners_.WriteProfileInt(kExecution, "TraceControl", stepMode_);
   return S_OK;
 }

@@ -57,10 +57,10 @@ bool CExecutionFunctionVorn::TraceStillUpdating() {
 }
 
 void CExecutionFunctionVorn::PrepareTrace() {
-  if (TraceMemorySize() == 0) stepMode_ = 2;
-  if (stepMode_ == 1) {
+  const SHORT mode = StepModeInEffect();
+  if (mode == 1) {
     Command(pilothub::IID_ITraceCommand, "SetTraceRecording", {CComVariant(LONG(1))});
-  } else if (stepMode_ == 0) {
+  } else if (mode == 0) {
     LONG recording = 1;
     if (FAILED(Command(pilothub::IID_ITraceCommand, "GetTraceRecording", {zo::ByRef(&recording)})) || recording)
       return;

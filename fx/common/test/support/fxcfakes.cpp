@@ -15,12 +15,6 @@ namespace {
 
 std::string NarrowText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
 
-std::string LowerKey(const std::string& section, const std::string& key) {
-  std::string k = section + "/" + key;
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
-}
-
 template <class... Args>
 std::string Line(const char* name, Args... args) {
   std::ostringstream out;
@@ -32,41 +26,32 @@ std::string Line(const char* name, Args... args) {
 }  // namespace
 
 void FakeManager::SetConfig(const std::string& section, const std::string& key, const std::string& value) {
-  if (!FindConfig(section, key)) configKeys_.emplace_back(section, key);
-  config_[LowerKey(section, key)] = value;
+  tables_.SetConfig(section, key, value);
 }
 
 void FakeManager::SetProfile(const std::string& section, const std::string& key, const std::string& value) {
-  profile_[LowerKey(section, key)] = value;
+  tables_.SetProfile(section, key, value);
 }
 
 std::string FakeManager::Profile(const std::string& section, const std::string& key) const {
-  auto it = profile_.find(LowerKey(section, key));
-  return it == profile_.end() ? "<none>" : it->second;
-}
-
-const std::string* FakeManager::FindConfig(const std::string& section, const std::string& key) const {
-  auto it = config_.find(LowerKey(section, key));
-  return it == config_.end() ? nullptr : &it->second;
+  return tables_.Profile(section, key);
 }
 
 HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
-  const std::string* text = FindConfig(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindConfig(NarrowText(section), NarrowText(key));
   *value = text ? static_cast<LONG>(std::strtoul(text->c_str(), nullptr, 0)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
-  const std::string* text = FindConfig(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindConfig(NarrowText(section), NarrowText(key));
   if (text) *value = zo::BstrFromAnsi(*text);
   else *value = fallback.vt == VT_BSTR ? SysAllocString(fallback.bstrVal) : zo::BstrFromAnsi("");
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
-  std::vector<std::string> keys;
-  for (const auto& [s, k] : configKeys_)
-    if (LowerKey(s, "") == LowerKey(NarrowText(section), "")) keys.push_back(k);
+  const std::vector<std::string> keys = tables_.ConfigKeys(NarrowText(section));
   if (keys.empty()) return S_FALSE;
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
   for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
@@ -81,24 +66,24 @@ HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
 }
 
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
-  auto it = profile_.find(LowerKey(NarrowText(section), NarrowText(key)));
-  *value = it == profile_.end() ? fallback : static_cast<LONG>(std::strtol(it->second.c_str(), nullptr, 10));
+  const std::string* text = tables_.FindProfile(NarrowText(section), NarrowText(key));
+  *value = text ? static_cast<LONG>(std::strtol(text->c_str(), nullptr, 10)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-  auto it = profile_.find(LowerKey(NarrowText(section), NarrowText(key)));
-  *value = it == profile_.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
+  const std::string* text = tables_.FindProfile(NarrowText(section), NarrowText(key));
+  *value = text ? zo::BstrFromAnsi(*text) : SysAllocString(fallback);
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
-  profile_[LowerKey(NarrowText(section), NarrowText(key))] = std::to_string(value);
+  tables_.SetProfile(NarrowText(section), NarrowText(key), std::to_string(value));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
-  profile_[LowerKey(NarrowText(section), NarrowText(key))] = NarrowText(value);
+  tables_.SetProfile(NarrowText(section), NarrowText(key), NarrowText(value));
   return S_OK;
 }
 

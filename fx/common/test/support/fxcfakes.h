@@ -12,6 +12,7 @@
 
 #include "com/comptr.h"
 #include "com/server.h"
+#include "debuggerfakes/settingtables.h"
 #include "oleaut/dispkit.h"
 #include "tetherif/CTetherCommonTetherCommand.h"
 #include "tetherif/CTetherCoverage.h"
@@ -95,10 +96,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:
-  const std::string* FindConfig(const std::string& section, const std::string& key) const;
-  std::vector<std::pair<std::string, std::string>> configKeys_;  // section, key in order
-  std::map<std::string, std::string> config_;                    // "section/key" lower case
-  std::map<std::string, std::string> profile_;
+  dbgfake::SettingTables tables_;
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);

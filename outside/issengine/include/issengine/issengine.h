@@ -749,6 +749,8 @@ class ISS_API ExecutionLog : public Log {
   const std::uint8_t* getLogHeader() const { return image(); }
   void setAbsFileName(const char* path);
   void setByteOrder(bool bigEndian);
+  // Header bytes 0-5: the id by which the log viewer picks its object reader.
+  void setProcessorId(const char* id);
 };
 
 #pragma pack(push, 1)

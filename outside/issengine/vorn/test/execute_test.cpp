@@ -345,6 +345,12 @@ TEST_F(VornExecute, AddressingModes) {
   Run(kCode, 3);
   EXPECT_EQ(0xB2u, R("A"));
   EXPECT_EQ(0x2205u, R("XDE"));
+  // LDA loads the whole 32-bit sum (the compiler computes longs with it);
+  // only the bus sees 24 bits.
+  Assemble(kCode, {"LD XWA,0", "LDA XBC,XWA-1", "LD XHL,0x12FFFFFF", "LDA XDE,XHL+2"});
+  Run(kCode, 4);
+  EXPECT_EQ(0xFFFFFFFFu, R("XBC"));
+  EXPECT_EQ(0x13000001u, R("XDE"));
 }
 
 TEST_F(VornExecute, RegisterBanks) {

@@ -53,3 +53,21 @@ BOOL UnmapViewOfFile(LPCVOID address);
 // Writes the pages of a file view back to the file (bytes 0: to the end of
 // the view).
 BOOL FlushViewOfFile(LPCVOID address, SIZE_T bytes);
+
+#ifndef MEM_COMMIT
+#define MEM_COMMIT 0x00001000
+#define MEM_MAPPED 0x00040000
+#endif
+struct MEMORY_BASIC_INFORMATION {
+  PVOID BaseAddress;     // the page that holds the address
+  PVOID AllocationBase;  // the view's first page
+  DWORD AllocationProtect;
+  SIZE_T RegionSize;     // from BaseAddress to the end of the view's last page
+  DWORD State;
+  DWORD Protect;
+  DWORD Type;
+};
+using PMEMORY_BASIC_INFORMATION = MEMORY_BASIC_INFORMATION*;
+// Pages of a view of a mapping: the bytes of info written, 0 with
+// ERROR_INVALID_ADDRESS for an address in no view (only views are known).
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);

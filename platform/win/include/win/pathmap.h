@@ -45,4 +45,11 @@ std::string ToWindows(std::string_view nativePath);
 // Lexical case-insensitive compare of ASCII letters, as file names compare.
 bool PathEqualNoCase(std::string_view a, std::string_view b);
 
+// A path's file name (what follows its last '\\' or '/'; the whole path
+// without one) and its folder with the trailing separator (what precedes the
+// file name; "" without a separator).  Characters of the active code page
+// are walked, so a trail byte is never taken for a separator.
+std::string FileNameOf(std::string_view path);
+std::string FolderOf(std::string_view path);
+
 }  // namespace zw

@@ -199,6 +199,14 @@ UINT ResolveCodePage(UINT cp);
 std::u16string ToWide(std::string_view text, UINT cp = CP_ACP);
 std::string FromWide(std::u16string_view text, UINT cp = CP_ACP);
 
+// Whether two texts are equal but for the case of ASCII letters (the rule
+// of _stricmp): bytes of multi-byte characters of the active code page
+// compare as they are, so a trail byte is never folded.  The prefix and
+// suffix forms compare the first or last bytes of text.
+bool EqualNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
 // Bytes of the character at p in the active code page (0 at the NUL).  A
 // lead byte without its trail byte counts as one byte.
 size_t CharLength(const char* p);

@@ -110,7 +110,7 @@ DecodeResult Decode(const std::uint8_t* bytes, std::size_t length, Message& out,
   const std::uint8_t* p = bytes + 1;
   switch (out.command) {
     case kSetMapInfo:
-      out.map = {Get16(p), p[2], p[3], Get32(p + 4), Get32(p + 8)};
+      out.map = ReadAccessArea(p);
       break;
     case kClsMapInfo:
     case kEndian:
@@ -150,33 +150,70 @@ std::optional<IpcHandles> ParseCommandLine(const std::string& line) {
   return IpcHandles{v[0], v[1], v[2], v[4], v[6]};
 }
 
+std::uint32_t ReadLe32(const std::uint8_t* p) { return Get32(p); }
 ExecutionRecord ReadExecutionRecord(const std::uint8_t* r) { return {Get32(r), Get32(r + 4)}; }
+DataRecord ReadDataRecord(const std::uint8_t* r) {
+  return {Get32(r), Get32(r + 4), Get16(r + 8), r[10], r[11], Get32(r + 12), Get32(r + 16), Get32(r + 20)};
+}
 MessageRecord ReadMessageRecord(const std::uint8_t* r) {
   return {Get32(r), Get32(r + 4), Get32(r + 8), Get32(r + 12), r[16]};
 }
 
-bool WalkRing(const std::uint8_t* image, std::size_t imageSize, std::size_t part, std::size_t recordSize,
-              bool endFromImageStart, const std::function<void(const std::uint8_t*)>& visit) {
-  if (recordSize == 0 || part > imageSize || imageSize - part < kDescriptorSize) return false;
-  const std::uint8_t* d = image + part;
-  const std::size_t room = imageSize - part;  // bytes of the part within the image
-  std::uint64_t end = Get32(d), start = Get32(d + 4), last = Get32(d + 8);
+bool ReadSymbolEntry(const std::uint8_t* bytes, std::size_t length, Variable& out, std::size_t& used) {
+  used = 0;
+  if (length < kSymbolHeadSize) return false;
+  const std::size_t n = bytes[2], f = bytes[3], l = bytes[4];
+  if (length - kSymbolHeadSize < n + f + l) return false;
+  const char* text = reinterpret_cast<const char*>(bytes + kSymbolHeadSize);
+  out.id = Get16(bytes);
+  out.name.assign(text, n);
+  out.function.assign(text + n, f);
+  out.file.assign(text + n + f, l);
+  used = kSymbolHeadSize + n + f + l;
+  return true;
+}
+
+MapInfo ReadAccessArea(const std::uint8_t* p) { return {Get16(p), p[2], p[3], Get32(p + 4), Get32(p + 8)}; }
+
+std::uint64_t CounterBlockSize(const MapInfo& area) {
+  if (area.counterSize == 16) return std::uint64_t{area.size} * 7;
+  if (area.counterSize == 32) return std::uint64_t{area.size} * 14;
+  return 0;
+}
+
+std::optional<RingSpans> LocateRing(const std::uint8_t* descriptor, std::uint64_t part, std::uint64_t imageSize,
+                                    std::size_t recordSize, bool endFromImageStart) {
+  if (recordSize == 0 || part > imageSize || imageSize - part < kDescriptorSize) return std::nullopt;
+  const std::uint64_t room = imageSize - part;  // bytes of the part within the image
+  std::uint64_t end = Get32(descriptor), start = Get32(descriptor + 4), last = Get32(descriptor + 8);
   if (endFromImageStart) {
-    if (end < part) return false;
+    if (end < part) return std::nullopt;
     end -= part;
   }
-  if (last == 0) return true;  // empty
-  if (end > room || start < kDescriptorSize || last < kDescriptorSize) return false;
-  if ((start - kDescriptorSize) % recordSize != 0 || (last - kDescriptorSize) % recordSize != 0) return false;
-  if (start + recordSize > end || last + recordSize > end) return false;
-  std::vector<std::uint64_t> offsets;
+  RingSpans spans;
+  if (last == 0) return spans;  // empty
+  if (end > room || start < kDescriptorSize || last < kDescriptorSize) return std::nullopt;
+  if ((start - kDescriptorSize) % recordSize != 0 || (last - kDescriptorSize) % recordSize != 0) return std::nullopt;
+  if (start + recordSize > end || last + recordSize > end) return std::nullopt;
+  spans.olderOffset = start;
   if (start <= last) {
-    for (std::uint64_t o = start; o <= last; o += recordSize) offsets.push_back(o);
+    spans.olderLength = last - start + recordSize;
   } else {
-    for (std::uint64_t o = start; o + recordSize <= end; o += recordSize) offsets.push_back(o);
-    for (std::uint64_t o = kDescriptorSize; o <= last; o += recordSize) offsets.push_back(o);
+    spans.olderLength = (end - start) / recordSize * recordSize;
+    spans.newerOffset = kDescriptorSize;
+    spans.newerLength = last - kDescriptorSize + recordSize;
   }
-  for (std::uint64_t o : offsets) visit(d + o);
+  return spans;
+}
+
+bool WalkRing(const std::uint8_t* image, std::size_t imageSize, std::size_t part, std::size_t recordSize,
+              bool endFromImageStart, const std::function<void(const std::uint8_t*)>& visit) {
+  if (part > imageSize) return false;
+  const std::optional<RingSpans> spans = LocateRing(image + part, part, imageSize, recordSize, endFromImageStart);
+  if (!spans) return false;
+  const std::uint8_t* d = image + part;
+  for (std::uint64_t o = 0; o < spans->olderLength; o += recordSize) visit(d + spans->olderOffset + o);
+  for (std::uint64_t o = 0; o < spans->newerLength; o += recordSize) visit(d + spans->newerOffset + o);
   return true;
 }
 

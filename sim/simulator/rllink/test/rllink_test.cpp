@@ -125,4 +125,61 @@ TEST(RlLinkRing, WalksOldestFirstAndChecksEveryOffset) {
   EXPECT_FALSE(ok);
 }
 
+TEST(RlLinkRing, SpansOfARingInAnImage) {
+  // Five 8-byte slots of an execution part at 280 (end 332 from the image
+  // start): start 36, last 20 has wrapped.
+  std::uint8_t d[12];
+  auto Set = [&](std::uint32_t end, std::uint32_t start, std::uint32_t last) {
+    std::memcpy(d, &end, 4), std::memcpy(d + 4, &start, 4), std::memcpy(d + 8, &last, 4);
+  };
+  Set(332, 36, 20);
+  auto spans = rllink::LocateRing(d, 280, 332, 8, true);
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(36u, spans->olderOffset);
+  EXPECT_EQ(16u, spans->olderLength);
+  EXPECT_EQ(12u, spans->newerOffset);
+  EXPECT_EQ(16u, spans->newerLength);
+  EXPECT_EQ(4u, spans->records(8));
+  // One record when start = last; none when last = 0; the image must hold the ring.
+  Set(332, 28, 28);
+  spans = rllink::LocateRing(d, 280, 332, 8, true);
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(1u, spans->records(8));
+  EXPECT_EQ(0u, spans->newerLength);
+  Set(332, 12, 0);
+  spans = rllink::LocateRing(d, 280, 332, 8, true);
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(0u, spans->records(8));
+  Set(332, 36, 20);
+  EXPECT_FALSE(rllink::LocateRing(d, 280, 331, 8, true));
+  EXPECT_FALSE(rllink::LocateRing(d, 330, 335, 8, true));
+  // A data part counts its end from the part.
+  Set(12 + 3 * 24, 12 + 24, 12);
+  spans = rllink::LocateRing(d, 1000, 1000 + 84, 24, false);
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(3u, spans->records(24));
+}
+
+TEST(RlLinkLog, SymbolEntriesAndAccessAreas) {
+  const Bytes entry{0x07, 0x00, 3, 4, 3, 0, 'c', 'n', 't', 'm', 'a', 'i', 'n', 'a', '.', 'c', 0xEE};
+  rllink::Variable v;
+  std::size_t used = 0;
+  ASSERT_TRUE(rllink::ReadSymbolEntry(entry.data(), entry.size(), v, used));
+  EXPECT_EQ(16u, used);
+  EXPECT_EQ(7, v.id);
+  EXPECT_EQ("cnt", v.name);
+  EXPECT_EQ("main", v.function);
+  EXPECT_EQ("a.c", v.file);
+  for (std::size_t n = 0; n < 16; ++n) EXPECT_FALSE(rllink::ReadSymbolEntry(entry.data(), n, v, used)) << n;
+  const Bytes area{0x05, 0x01, 4, 32, 0x00, 0x10, 0, 0, 0x40, 0, 0, 0};
+  const rllink::MapInfo a = rllink::ReadAccessArea(area.data());
+  EXPECT_EQ(0x105, a.area);
+  EXPECT_EQ(4, a.attribute);
+  EXPECT_EQ(0x1000u, a.start);
+  EXPECT_EQ(0x40u, a.size);
+  EXPECT_EQ(0x40u * 14, rllink::CounterBlockSize(a));
+  EXPECT_EQ(0x40u * 7, rllink::CounterBlockSize({1, 0, 16, 0, 0x40}));
+  EXPECT_EQ(0u, rllink::CounterBlockSize({1, 0, 8, 0, 0x40}));
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(LoggedRunTest, DisconnectWritesTheHeaderAndTheParts) {
   const std::string file = sandbox().readFile("Logs/quorsim.lvf");
   const std::uint32_t counters = 4 + 12 + 0x100 * 7;
   ASSERT_EQ(280 + exec + data + msg + counters, file.size());
-  EXPECT_EQ(0, std::memcmp(file.data(), "ISSENG", 6));
+  EXPECT_EQ(0, std::memcmp(file.data(), "DVorn0", 6));  // the Vorn reader's id
   EXPECT_EQ(6, file[6]);
   EXPECT_STREQ("C:\\Work\\demo.abs", file.c_str() + 8);
   EXPECT_EQ(280u, At32(file, 264));
@@ -111,14 +111,27 @@ TEST_F(LoggedRunTest, DisconnectWritesTheHeaderAndTheParts) {
   ASSERT_TRUE(rllink::WalkRing(bytes, file.size(), 280, rllink::kExecutionRecordSize, true,
                                [&](const std::uint8_t* r) { pcs.push_back(rllink::ReadExecutionRecord(r).address); }));
   EXPECT_EQ(std::vector<std::uint32_t>({kCode, kCode + 2, kCode + 6, kCode + 8, kCode + 12}), pcs);
-  int dataRecords = 0;
+  std::vector<rllink::DataRecord> stores;
   ASSERT_TRUE(rllink::WalkRing(bytes, file.size(), At32(file, 268), rllink::kDataRecordSize, false,
-                               [&](const std::uint8_t*) { ++dataRecords; }));
-  EXPECT_EQ(1, dataRecords);  // the store into the variable only
-  // The symbol log behind the data memory.
+                               [&](const std::uint8_t* r) { stores.push_back(rllink::ReadDataRecord(r)); }));
+  ASSERT_EQ(1u, stores.size());  // the store into the variable only
+  EXPECT_EQ(1, stores[0].id);
+  EXPECT_EQ(kRam, stores[0].address);
+  EXPECT_EQ(kCode + 2, stores[0].pc);
+  EXPECT_EQ(0x5Au, stores[0].after & 0xFF);
+  EXPECT_EQ(1, stores[0].size);
+  // The symbol log behind the data memory, as the viewer reads it.
   const std::size_t symbols = At32(file, 268) + dataMemory;
   EXPECT_EQ(std::string("\x01\x00\x01\x00\x05\x04\x03\x00" "countmaina.c", 20), file.substr(symbols, 20));
   EXPECT_EQ(data, dataMemory + 20);
+  EXPECT_EQ(1, bytes[symbols] | bytes[symbols + 1] << 8);
+  rllink::Variable logged;
+  std::size_t used = 0;
+  ASSERT_TRUE(rllink::ReadSymbolEntry(bytes + symbols + rllink::kSymbolCountSize, file.size() - symbols - 2, logged, used));
+  EXPECT_EQ(18u, used);
+  EXPECT_EQ("count", logged.name);
+  EXPECT_EQ("main", logged.function);
+  EXPECT_EQ("a.c", logged.file);
   std::vector<int> kinds;
   ASSERT_TRUE(rllink::WalkRing(bytes, file.size(), At32(file, 272), rllink::kMessageRecordSize, false,
                                [&](const std::uint8_t* r) { kinds.push_back(rllink::ReadMessageRecord(r).kind); }));
@@ -131,6 +144,10 @@ TEST_F(LoggedRunTest, DisconnectWritesTheHeaderAndTheParts) {
   EXPECT_EQ(16, bytes[part + 7]);
   EXPECT_EQ(kRam, At32(file, part + 8));
   EXPECT_EQ(0x100u, At32(file, part + 12));
+  const rllink::MapInfo area = rllink::ReadAccessArea(bytes + part + 4);
+  EXPECT_EQ(233, area.area);
+  EXPECT_EQ(16, area.counterSize);
+  EXPECT_EQ(file.size(), part + 4 + rllink::kAccessAreaSize + rllink::CounterBlockSize(area));
 }
 
 TEST_F(LoggedRunTest, NoDataRecordsNoDataPart) {

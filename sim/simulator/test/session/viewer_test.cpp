@@ -129,7 +129,7 @@ TEST_F(ViewerTest, TheViewerHearsTheSessionAndGetsItsAnswers) {
   ASSERT_TRUE(session_->viewer()->linked());
   ASSERT_TRUE(WaitForLine("variableend"));
   const std::vector<std::string> expected = {
-      "execution log ISSENG", "load", "setmapinfo 233 3 16 4096 64", "endian 0",
+      "execution log DVorn0", "load", "setmapinfo 233 3 16 4096 64", "endian 0",
       "regvar 1 abc//f.cc1",  "regvar 2 count/main/a.c",       "variableend"};
   std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), expected.size() + 1);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "com/server.h"
 #include "evalworld.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -193,6 +194,7 @@ TEST_F(CheckSum, CalculateOnAWorker) {
 
 TEST_F(CheckSum, ReleasedRightAfterCalculate) {
   debugger->Poke(0x1000, {1});
+  const LONG objects = zc::ThisModuleCounts().objects;
   {
     auto c = Fresh();
     c->PutArea(1);
@@ -201,10 +203,12 @@ TEST_F(CheckSum, ReleasedRightAfterCalculate) {
     c->PutEndAddress(CComVariant(static_cast<LONG>(0x10FF)));
     ASSERT_EQ(S_OK, c->Calculate());
   }
-  // The worker holds the object; it ends on its own.
-  for (int k = 0; k < 100000 && debugger->calls["ReadMemoryArrayEx"] == 0; ++k) std::this_thread::yield();
-  for (int k = 0; k < 1000; ++k) std::this_thread::yield();
-  SUCCEED();
+  // The worker holds the object while it sums the memory, then lets it go.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (zc::ThisModuleCounts().objects != objects && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(zc::ThisModuleCounts().objects, objects) << "the object outlived its worker";
+  EXPECT_GT(debugger->calls["ReadMemoryArrayEx"], 0) << "the worker read the memory";
 }
 
 TEST_F(CheckSum, WholeAddressSpaceStopsAtTheTargetsHighestAddress) {

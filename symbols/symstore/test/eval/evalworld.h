@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fakeprogram.h"
+#include "installprogram.h"
 #include "symstore/evaluate.h"
 #include "../world.h"
 

@@ -1,6 +1,8 @@
 // Value texts, and values made from bytes and from float bits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "evalworld.h"
@@ -77,6 +79,40 @@ TEST_F(Format, FromBytesFollowsTheByteOrder) {
   EXPECT_EQ(0, e.GetErrorCode());
   EXPECT_EQ(0, e.SetFromBytes(bytes, 2, nullptr));
   EXPECT_EQ(148, e.GetErrorCode());
+}
+
+// A 10-byte extended long double (the default target keeps it so) becomes a
+// double; exponents the double cannot hold give infinity or zero with the sign.
+TEST_F(Format, ExtendedLongDoublesOutsideTheDoubleRange) {
+  program->Type(12)->m_size = 10;
+  const auto decode = [&](std::uint16_t signAndExponent, std::uint64_t mantissa) {
+    BYTE bytes[10];
+    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<BYTE>(mantissa >> (8 * k));
+    bytes[8] = static_cast<BYTE>(signAndExponent);
+    bytes[9] = static_cast<BYTE>(signAndExponent >> 8);
+    symstore::OEvaluate e;
+    EXPECT_EQ(1, e.SetFromBytes(bytes, 10, program->Type(12)));
+    return e.Value().Data.d;
+  };
+  const std::uint64_t one = 1ull << 63;
+  EXPECT_EQ(1.0, decode(0x3FFF, one));
+  EXPECT_EQ(-1.5, decode(0xBFFF, one | (one >> 1)));
+  EXPECT_EQ(std::ldexp(1.0, 1023), decode(0x3FFF + 1023, one)) << "largest exponent that fits";
+  EXPECT_EQ(std::ldexp(1.0, -1022), decode(0x3FFF - 1022, one)) << "smallest normal";
+  const struct {
+    std::uint16_t exponent;
+    double expected;
+  } outside[] = {
+      {0x3FFF + 1024, HUGE_VAL}, {0x7FFE, HUGE_VAL},   {0xFFFE, -HUGE_VAL}, {0x7FFF, HUGE_VAL},
+      {0xFFFF, -HUGE_VAL},       {0x3FFF - 1023, 0.0}, {0x0001, 0.0},       {0x0000, 0.0},
+  };
+  for (const auto& r : outside) {
+    const double d = decode(r.exponent, one);
+    EXPECT_EQ(r.expected, d) << std::hex << r.exponent;
+    EXPECT_EQ((r.exponent & 0x8000) != 0, std::signbit(d)) << std::hex << r.exponent;
+  }
+  EXPECT_TRUE(std::signbit(decode(0x8001, one))) << "a negative value too small gives -0";
+  EXPECT_TRUE(std::isnan(decode(0x7FFF, one | 1ull << 40)));
 }
 
 TEST_F(Format, FromFloatBits) {

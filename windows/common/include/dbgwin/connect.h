@@ -2,6 +2,7 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,22 @@ bool MakeOfferedObject(std::string_view name, REFIID iid, I*& out) {
 // The add-in's font-and-colour object made from its table, offered as
 // "FontColor"; FALSE when it cannot be made.
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
+
+// The Connect and Command objects that every debugger window add-in
+// declares in its own namespace; the add-in defines their members.
+#define ZELT_DBGWIN_ADDIN_SHELL_CLASSES()                                              \
+  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                \
+   public:                                                                             \
+    const char* ServerType() const override { return "ADDIN"; }                        \
+    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override; \
+    void DisconnectAddin() override;                                                   \
+  };                                                                                   \
+  class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                \
+   protected:                                                                          \
+    HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;            \
+    void Command(LONG id) override;                                                    \
+    void CommandUI(LONG id, LONG& flags, std::string& text) override;                  \
+  }
 
 // Releases a counted pointer and clears it.
 template <class T>

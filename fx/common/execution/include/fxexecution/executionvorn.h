@@ -96,6 +96,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
   LONG TraceMemorySize() const;
+  SHORT StepModeInEffect() const;
 
   // Stops (running test, run-start marking, stop processing, break tests).
   bool TargetRuns() const;

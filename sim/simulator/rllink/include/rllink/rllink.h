@@ -94,15 +94,62 @@ inline constexpr std::size_t kDataRecordSize = 24;
 inline constexpr std::size_t kMessageRecordSize = 17;
 inline constexpr std::size_t kLogHeaderSize = 280;
 
+// The log header: processor id, log version, target byte order, the
+// program's object file and the four part offsets (0: absent).
+inline constexpr std::size_t kHeaderVersion = 6;
+inline constexpr std::size_t kHeaderByteOrder = 7;
+inline constexpr std::size_t kHeaderObjectPath = 8;
+inline constexpr std::size_t kHeaderObjectPathSize = 256;
+inline constexpr std::size_t kHeaderExecutionPart = 264;
+inline constexpr std::size_t kHeaderDataPart = 268;
+inline constexpr std::size_t kHeaderMessagePart = 272;
+inline constexpr std::size_t kHeaderCounterPart = 276;
+inline constexpr std::size_t kProcessorIdSize = 6;
+
 struct ExecutionRecord {
   std::uint32_t stamp, address;
+};
+struct DataRecord {
+  std::uint32_t stamp, pc;
+  std::uint16_t id;
+  std::uint8_t spare, size;  // size: bytes written
+  std::uint32_t address, before, after;
 };
 struct MessageRecord {
   std::uint32_t pc, stamp, a, b;
   std::uint8_t kind;
 };
+std::uint32_t ReadLe32(const std::uint8_t* p);
 ExecutionRecord ReadExecutionRecord(const std::uint8_t* r);
+DataRecord ReadDataRecord(const std::uint8_t* r);
 MessageRecord ReadMessageRecord(const std::uint8_t* r);
+
+// The symbol list behind the data ring: a 16-bit count, then per variable
+// a 6-byte head {id, three text lengths, 0} and the three texts.
+inline constexpr std::size_t kSymbolCountSize = 2;
+inline constexpr std::size_t kSymbolHeadSize = 6;
+// One entry at bytes; used is its length.  False when the bytes end inside it.
+bool ReadSymbolEntry(const std::uint8_t* bytes, std::size_t length, Variable& out, std::size_t& used);
+
+// The counter part: a 32-bit area count, the 12-byte area heads (the
+// SetMapInfo payload), then each area's counter block.
+inline constexpr std::size_t kAccessAreaSize = 12;
+MapInfo ReadAccessArea(const std::uint8_t* p);
+// Bytes of an area's counter block: 14 counters per 4-byte unit of 16 or
+// 32 bits; 0 for another counter size.
+std::uint64_t CounterBlockSize(const MapInfo& area);
+
+// Where a ring's records lie: the older span first, then (for a ring that
+// has wrapped) the newer one; offsets count from the part, lengths are whole
+// records.  descriptor is the part's first 12 bytes, imageSize the bytes of
+// the image (log file or memory) the part lies in.  None when any offset
+// reaches outside the image or the ring; an empty ring has no spans.
+struct RingSpans {
+  std::uint64_t olderOffset = 0, olderLength = 0, newerOffset = 0, newerLength = 0;
+  std::uint64_t records(std::size_t recordSize) const { return (olderLength + newerLength) / recordSize; }
+};
+std::optional<RingSpans> LocateRing(const std::uint8_t* descriptor, std::uint64_t part, std::uint64_t imageSize,
+                                    std::size_t recordSize, bool endFromImageStart);
 
 // Calls visit with each record of the ring at part (an offset in image),
 // oldest first.  The descriptor's end counts from endBase (the image start

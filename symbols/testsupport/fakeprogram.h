@@ -1,7 +1,8 @@
-// A loaded program held in memory for the evaluator's tests: a reader
-// object over a small model (modules, functions with frame and register
-// locals, statics, a bit-field record, an array, text and integer
-// constants, a C++ reference), installed as SymStore's current reader.
+// A loaded program held in memory for tests of what reads a program through
+// the reader interface (SymStore's evaluator, the log viewer's symbol
+// access): a reader object over a small model (modules, functions with
+// frame and register locals, statics, records, arrays, text and integer
+// constants, a C++ reference).
 #pragma once
 
 #include <map>
@@ -164,10 +165,7 @@ class FakeFunction : public OFun {
   OFun* FindNestedFunction(LPCSTR n) override { return nested && nested->name == n ? nested : nullptr; }
   OSym* FindLocal(LPCSTR name) override;
   int GetStackDeltaAt(DWORD) override { return 0; }
-  int GetLocalNames(CStringArray& names) override {
-    names.RemoveAll();
-    return 0;
-  }
+  int GetLocalNames(CStringArray& names) override;
   int GetNestedFunctionNames(CStringArray& names) override {
     names.RemoveAll();
     return 0;
@@ -241,6 +239,24 @@ class FakeSymbol : public OSym {
 
 class FakeModule;
 
+class FakeSection : public OSec {
+ public:
+  LPCSTR GetName() override { return name.c_str(); }
+  int GetIndex() override { return 0; }
+  int GetKind() override { return kind; }
+  DWORD GetStartAddress() override { return start; }
+  DWORD GetEndAddress() override { return start + size - 1; }
+  DWORD GetSize() override { return size; }
+  OMod* GetModule() override { return module; }
+  bool Contains(DWORD a) const { return a >= start && a - start < size; }
+
+  std::string name;
+  int kind = 1;  // 1 code, 2 data, 3 ROM data, 4 other
+  DWORD start = 0;
+  DWORD size = 0;
+  OMod* module = nullptr;
+};
+
 class FakeSource : public OSrc {
  public:
   LPCSTR GetName() override { return name.c_str(); }
@@ -274,7 +290,8 @@ class FakeSource : public OSrc {
     return from ? FindStatementByAddress(from->GetAddress() + 1, 1, 0) : nullptr;
   }
   OStm* PrevStatementByAddress(OStm*) override { return nullptr; }
-  OStm* NextStatementByLine(OStm*) override { return nullptr; }
+  // In line order, statements of one line in the order they were added.
+  OStm* NextStatementByLine(OStm* from) override;
   OStm* PrevStatementByLine(OStm*) override { return nullptr; }
   int GetFunctionNames(CStringArray& names, int) override {
     names.RemoveAll();
@@ -309,16 +326,16 @@ class FakeModule : public OMod {
   OSym* FindVariable(LPCSTR name) override;
   OSym* FindConstant(LPCSTR name) override;
   OTyp* FindType(LPCSTR name, int kind) override;
-  OSec* FindSectionByAddress(DWORD) override { return nullptr; }
+  OSec* FindSectionByAddress(DWORD a) override;
   OFun* FindFunctionByAddress(DWORD a) override;
   OTyp* GetType(int index) override;
   OSec* GetSectionByIndex(int) override { return nullptr; }
-  int GetVariableNames(CStringArray& n) override { return Empty(n); }
+  int GetVariableNames(CStringArray& n) override;
   int GetStaticNames(CStringArray& n) override { return Empty(n); }
   int GetMappedStaticNames(CStringArray& n) override { return Empty(n); }
   int GetConstantNames(CStringArray& n) override { return Empty(n); }
   int GetAllVariableNames(CStringArray& n) override { return Empty(n); }
-  int GetFunctionNames(CStringArray& n, int) override { return Empty(n); }
+  int GetFunctionNames(CStringArray& n, int) override;
   int GetFunctionNamesFiltered(CStringArray& n, int) override { return Empty(n); }
   int GetFunctionList(CStringArray& n) override { return Empty(n); }
   int GetSectionIndexes(CDWordArray& i) override {
@@ -335,6 +352,7 @@ class FakeModule : public OMod {
   DWORD start = 0;
   DWORD end = 0;
   FakeSource* source = nullptr;
+  std::vector<FakeSection*> sections;
   std::vector<FakeSymbol*> variables;
   std::vector<FakeSymbol*> constants;
   std::vector<FakeFunction*> functions;
@@ -353,6 +371,10 @@ class FakeProgram : public Omf {
   FakeSymbol* AddLocal(FakeFunction* function, const char* name, int storage, int type);
   FakeSymbol* AddConstant(FakeModule* module, const char* name, int storage);
   void AddLine(FakeModule* module, int line, DWORD address);
+  // A member of a record type at a byte offset.
+  void AddMember(FakeType* record, const char* name, int type, int offset);
+  // A section of the program, and the module's part of it.
+  FakeSection* AddSection(FakeModule* module, const char* name, int kind, DWORD start, DWORD size);
   FakeType* Type(int index);
   void SetLoaded(bool loaded) { m_loaded = loaded; }
 
@@ -363,14 +385,14 @@ class FakeProgram : public Omf {
   int GetGlobalVariableNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetStaticVariableNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetMappedVariableNames(CStringArray& n) override { return FakeModule::Empty(n); }
-  int GetPublicSymbolNames(CStringArray& n) override { return FakeModule::Empty(n); }
-  int GetSectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
+  int GetPublicSymbolNames(CStringArray& n) override;
+  int GetSectionNames(CStringArray& n) override;
   int GetCode16SectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetCode32SectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetProgramSectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetRomDataSectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetOtherSectionNames(CStringArray& n) override { return FakeModule::Empty(n); }
-  int GetSourceNames(CStringArray& n) override { return FakeModule::Empty(n); }
+  int GetSourceNames(CStringArray& n) override;
   int GetIncludeSourceNames(CStringArray& n) override { return FakeModule::Empty(n); }
   int GetSectionIndexes(CDWordArray& i) override {
     i.RemoveAll();
@@ -379,11 +401,11 @@ class FakeProgram : public Omf {
   OMod* FindModuleByAddress(DWORD address) override;
   OSrc* FindSourceByAddress(DWORD address) override;
   OFun* FindFunctionByAddress(DWORD address) override;
-  OSec* FindSectionByAddress(DWORD) override { return nullptr; }
+  OSec* FindSectionByAddress(DWORD address) override;
   OSym* FindSymbolByAddress(DWORD address) override;
   int GetSymbolNamesAtAddress(DWORD, CStringArray& n) override { return FakeModule::Empty(n); }
   OMod* FindModuleByName(LPCSTR name) override;
-  OSec* FindSectionByName(LPCSTR) override { return nullptr; }
+  OSec* FindSectionByName(LPCSTR name) override;
   OFun* FindGlobalFunction(LPCSTR name) override;
   OFun* FindFunctionInScope(LPCSTR name, OMod* module) override;
   OFun* FindLocalFunction(LPCSTR) override { return nullptr; }
@@ -440,10 +462,7 @@ class FakeProgram : public Omf {
   std::vector<std::unique_ptr<FakeFunction>> m_functions;
   std::vector<std::unique_ptr<FakeSymbol>> m_symbols;
   std::vector<FakeSymbol*> m_publics;
+  std::vector<std::unique_ptr<FakeSection>> m_sections;
 };
-
-// Installs a new program as the current reader and answers it (owned by
-// SymStore until it is released).
-FakeProgram* InstallProgram();
 
 }  // namespace evaltest

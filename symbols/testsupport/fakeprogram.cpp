@@ -1,8 +1,7 @@
 #include "fakeprogram.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include "symstore/module.h"
 
 namespace evaltest {
 namespace {
@@ -31,11 +30,6 @@ const BuiltinRow kBuiltins[] = {
     {73, 'O', "near*", 2},         {74, 'P', "far*", 4},
     {26, 231, "bool", 1},          {77, 191, "string", 4},
 };
-
-int DeleteFake(Omf* omf) {
-  delete omf;
-  return 1;
-}
 
 }  // namespace
 
@@ -96,6 +90,12 @@ int FakeType::GetMemberNames(CStringArray& names, int, int) {
 
 OTyp* FakeType::Member::GetType() { return program->Type(type); }
 
+int FakeFunction::GetLocalNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : locals) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
 OSym* FakeFunction::FindLocal(LPCSTR name) {
   for (FakeSymbol* s : locals)
     if (s->name == name) return s;
@@ -108,6 +108,16 @@ int FakeSymbol::GetTypeSize() {
 }
 
 OTyp* FakeSymbol::GetType() { return program->Type(type); }
+
+OStm* FakeSource::NextStatementByLine(OStm* from) {
+  std::vector<FakeStatement*> byLine;
+  for (auto& s : statements) byLine.push_back(s.get());
+  std::stable_sort(byLine.begin(), byLine.end(),
+                   [](const FakeStatement* a, const FakeStatement* b) { return a->line < b->line; });
+  for (std::size_t i = 0; i + 1 < byLine.size(); ++i)
+    if (byLine[i] == from) return byLine[i + 1];
+  return nullptr;
+}
 
 LPCSTR FakeSource::GetModuleName() { return module ? module->name.c_str() : ""; }
 OMod* FakeSource::GetModule(int) { return module; }
@@ -131,6 +141,24 @@ OSym* FakeModule::FindConstant(LPCSTR name) {
 }
 
 OTyp* FakeModule::FindType(LPCSTR name, int kind) { return program->FindType(name, this, kind); }
+
+int FakeModule::GetVariableNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : variables) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeModule::GetFunctionNames(CStringArray& names, int) {
+  names.RemoveAll();
+  for (FakeFunction* f : functions) names.Add(f->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+OSec* FakeModule::FindSectionByAddress(DWORD a) {
+  for (FakeSection* s : sections)
+    if (s->Contains(a)) return s;
+  return nullptr;
+}
 
 OFun* FakeModule::FindFunctionByAddress(DWORD a) {
   for (FakeFunction* f : functions)
@@ -238,6 +266,57 @@ void FakeProgram::AddLine(FakeModule* module, int line, DWORD address) {
   module->source->statements.push_back(std::move(s));
 }
 
+void FakeProgram::AddMember(FakeType* record, const char* name, int type, int offset) {
+  auto m = std::make_unique<FakeType::Member>();
+  m->program = this;
+  m->name = name;
+  m->type = type;
+  m->offset = offset;
+  record->m_members.push_back(std::move(m));
+}
+
+FakeSection* FakeProgram::AddSection(FakeModule* module, const char* name, int kind, DWORD start, DWORD size) {
+  auto s = std::make_unique<FakeSection>();
+  s->name = name;
+  s->kind = kind;
+  s->start = start;
+  s->size = size;
+  s->module = module;
+  if (module) module->sections.push_back(s.get());
+  m_sections.push_back(std::move(s));
+  return m_sections.back().get();
+}
+
+int FakeProgram::GetPublicSymbolNames(CStringArray& names) {
+  names.RemoveAll();
+  for (FakeSymbol* s : m_publics) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeProgram::GetSectionNames(CStringArray& names) {
+  names.RemoveAll();
+  for (auto& s : m_sections) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+int FakeProgram::GetSourceNames(CStringArray& names) {
+  names.RemoveAll();
+  for (auto& s : m_sources) names.Add(s->name.c_str());
+  return static_cast<int>(names.GetSize());
+}
+
+OSec* FakeProgram::FindSectionByAddress(DWORD address) {
+  for (auto& s : m_sections)
+    if (s->Contains(address)) return s.get();
+  return nullptr;
+}
+
+OSec* FakeProgram::FindSectionByName(LPCSTR name) {
+  for (auto& s : m_sections)
+    if (s->name == name) return s.get();
+  return nullptr;
+}
+
 OMod* FakeProgram::FindModuleByAddress(DWORD address) {
   for (auto& m : m_modules)
     if (m->ContainsAddress(address)) return m.get();
@@ -343,12 +422,6 @@ OFun* FakeProgram::FindOverloadFunction(LPCSTR, LPCSTR signature) {
   for (auto& f : m_functions)
     if (f->name == signature) return f.get();
   return nullptr;
-}
-
-FakeProgram* InstallProgram() {
-  auto* program = new FakeProgram;
-  symstore::AdoptReader(program, DeleteFake);
-  return program;
 }
 
 }  // namespace evaltest
