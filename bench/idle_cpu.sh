@@ -15,9 +15,11 @@ command -v xwininfo >/dev/null || { echo "xwininfo (x11-utils) is not installed"
 DIR=$(mktemp -d)
 XPID=""
 ZPID=""
+# Each step runs whatever the one before answered (a killed program's
+# status would stop the script under set -e and leave the X server running).
 cleanup() {
-  [ -n "$ZPID" ] && kill "$ZPID" 2>/dev/null && wait "$ZPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
+  if [ -n "$ZPID" ]; then kill "$ZPID" 2>/dev/null || true; wait "$ZPID" 2>/dev/null || true; fi
+  if [ -n "$XPID" ]; then kill "$XPID" 2>/dev/null || true; wait "$XPID" 2>/dev/null || true; fi
   rm -rf "$DIR"
 }
 trap cleanup EXIT INT TERM

@@ -332,15 +332,17 @@ BOOL CZeltApp::InitInstance() {
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
 
-  if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
-    if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
-
-  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
-
+  // On the screen before the workspace and the file open: their questions
+  // (a workspace in use, a project without one) go to the person.
   if (DisplayWanted(displayAllowed_, exitAfterStart_)) {
     std::string error;
     if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
+
+  if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
+    if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
+
+  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 
   // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it,
   // its bars updated as the first idle time does before a user sees them.

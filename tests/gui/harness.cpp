@@ -627,6 +627,40 @@ Point GuiTest::pointer() {
   return Point{rx, ry};
 }
 
+std::string GuiTest::clipboardText() {
+  Display* x = impl_->x;
+  const Atom clipboard = XInternAtom(x, "CLIPBOARD", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+  const Atom property = XInternAtom(x, "GUI_HARNESS_CLIPBOARD", False);
+  if (XGetSelectionOwner(x, clipboard) == 0L) return std::string();
+  const ::Window asker = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(x, clipboard, utf8, property, asker, CurrentTime);
+  XFlush(x);
+  std::string text;
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  XEvent e;
+  while (std::chrono::steady_clock::now() < until) {
+    if (!XCheckTypedWindowEvent(x, asker, SelectionNotify, &e)) {
+      Breathe();
+      continue;
+    }
+    if (e.xselection.property != 0L) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, asker, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                             &data) == Success &&
+          data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+      if (data) XFree(data);
+    }
+    break;
+  }
+  XDestroyWindow(x, asker);
+  XFlush(x);
+  return text;
+}
+
 // ---- the window manager's part ----
 
 void GuiTest::closeRequest(const Window& w) {

@@ -178,6 +178,10 @@ class GuiTest : public ::testing::Test {
   std::string xTitle(const Window& w);
   std::optional<Rect> xGeometry(const Window& w);
 
+  // The text of the X clipboard (CLIPBOARD) as its owner hands it over
+  // (UTF-8); empty when nobody holds it or the owner does not answer.
+  std::string clipboardText();
+
   // ---- artifacts ----
   // Waits until the display has shown every change so far, then writes
   // NN-<step>.png of the screen; answers its path.

@@ -669,14 +669,36 @@ HBITMAP BitmapOfImage(const Image& image) {
   return h;
 }
 
-void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip) {
-  RECT r{x, y, x + src.width, y + src.height};
+namespace {
+
+// Puts width x height pixels (rows of stride) at (x, y) of dest, clipped.
+void ComposePixels(Image& dest, const std::uint32_t* src, int width, int height, int x, int y, const RECT* clip) {
+  RECT r{x, y, x + width, y + height};
   r = Intersect(r, RECT{0, 0, dest.width, dest.height});
   if (clip) r = Intersect(r, *clip);
-  for (int yy = r.top; yy < r.bottom; ++yy)
-    for (int xx = r.left; xx < r.right; ++xx)
-      dest.pixels[static_cast<size_t>(yy) * dest.width + xx] =
-          src.pixels[static_cast<size_t>(yy - y) * src.width + (xx - x)] & 0xFFFFFF;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  // Row by row through plain pointers: a display composes whole screens.
+  const size_t n = static_cast<size_t>(r.right - r.left);
+  for (int yy = r.top; yy < r.bottom; ++yy) {
+    const std::uint32_t* from = src + static_cast<size_t>(yy - y) * width + (r.left - x);
+    std::uint32_t* to = dest.pixels.data() + static_cast<size_t>(yy) * dest.width + r.left;
+    for (size_t i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFF;
+  }
+}
+
+}  // namespace
+
+void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip) {
+  ComposePixels(dest, src.pixels.data(), src.width, src.height, x, y, clip);
+}
+
+bool ComposeWindowPixels(Image& dest, HWND hwnd, int x, int y, const RECT* clip) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  auto it = Surfaces().find(static_cast<std::uint32_t>(hwnd));
+  if (it == Surfaces().end()) return false;
+  const PixelBuffer& b = *it->second;
+  ComposePixels(dest, b.px.data(), b.width, b.height, x, y, clip);
+  return true;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "mfc/dialog.h"
 #include "mfc/exception.h"
 #include "mfc/globals.h"
+#include "mfc_internal.h"
+#include "ui/modal.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -57,9 +59,16 @@ INT_PTR CDialog::DoModal() {
   }
   HWND parent = PreModal();
   zmfc::HookWindowCreate(this);
-  INT_PTR result = DialogBoxIndirectParamA(AfxGetInstanceHandle(), t, parent, &AfxDlgProc, 0);
+  INT_PTR result = zmfc::RunModalDialog(t, parent, &AfxDlgProc);
   zmfc::UnhookWindowCreate();
   return result;
+}
+
+INT_PTR zmfc::RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc) {
+  return zui::DialogBoxFiltered(AfxGetInstanceHandle(), tmpl, parent, proc, 0, [](MSG& m) {
+    CWinThread* thread = AfxGetThread();
+    return thread && thread->PreTranslateMessage(&m);
+  });
 }
 
 BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {

@@ -5,6 +5,7 @@
 #include "mfc/findrepl.h"
 #include "mfc/globals.h"
 #include "mfc/propsheet.h"
+#include "mfc_internal.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -559,6 +560,17 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
+  // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up to the one before.
+  if (pMsg->message == WM_KEYDOWN && m_hWnd && !IsWizard() && GetKeyState(VK_CONTROL) < 0 &&
+      (pMsg->wParam == VK_TAB || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_PRIOR) && GetPageCount() > 1 &&
+      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+    const bool back = pMsg->wParam == VK_PRIOR || (pMsg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+    const int n = GetPageCount();
+    const int want = (m_nCurPage + (back ? n - 1 : 1)) % n;
+    if (Activate(want, true))
+      if (CPropertyPage* page = GetActivePage()) ::SendMessageA(page->GetSafeHwnd(), WM_NEXTDLGCTL, 0, 0);
+    return TRUE;
+  }
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd) return ::IsDialogMessageA(m_hWnd, pMsg);
   return FALSE;
 }
@@ -570,7 +582,7 @@ INT_PTR CPropertySheet::DoModal() {
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   HWND hParent = parent ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : HWND();
   zmfc::HookWindowCreate(this);
-  INT_PTR result = DialogBoxIndirectParamA(AfxGetInstanceHandle(), &m_def, hParent, &SheetDlgProc, 0);
+  INT_PTR result = zmfc::RunModalDialog(&m_def, hParent, &SheetDlgProc);
   zmfc::UnhookWindowCreate();
   delete m_pTab;
   m_pTab = nullptr;

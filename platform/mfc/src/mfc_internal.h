@@ -2,10 +2,16 @@
 #pragma once
 
 #include "mfc/cstring.h"
+#include "ui/dialog.h"
 
 namespace zmfc {
 
 // The full path of a name, or the name itself when it has none.
 CString FullPath(LPCSTR name);
+
+// A modal dialog box of the framework: its loop hands each message to the
+// thread's PreTranslateMessage (the dialog's own, IsDialogMessage) first,
+// as the framework's message pump does.
+INT_PTR RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc);
 
 }  // namespace zmfc

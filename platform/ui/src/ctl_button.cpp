@@ -154,6 +154,16 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       UserClick(h);
       return 0;
+    case WM_KEYDOWN:
+      // Space presses the button, letting go clicks it.
+      if (wParam == VK_SPACE && !(lParam & (1 << 30))) SendMessageA(h, BM_SETSTATE, TRUE, 0);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && s && s->pushed) {
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+        UserClick(h);
+      }
+      return 0;
     case WM_PAINT:
       if (s && Painting()) {
         UINT k = Kind(StyleOf(h));

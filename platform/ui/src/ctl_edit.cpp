@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "ui/zui.h"
 
 namespace zui::ctl {
 
@@ -76,6 +77,51 @@ std::string Fold(HWND h, std::string text) {
 void Changed(HWND h) {
   NotifyCommand(h, EN_UPDATE);
   NotifyCommand(h, EN_CHANGE);
+}
+
+// The caret moved by a key: Shift stretches the selection from its anchor.
+void MoveCaret(HWND h, EditState* s, int to, bool extend) {
+  const int len = GetWindowTextLengthA(h);
+  to = std::clamp(to, 0, len);
+  s->selEnd = to;
+  if (!extend) s->selStart = to;
+}
+
+// Where the arrow, Home and End keys take the caret (-1: a key the edit does not move by).
+int KeyTarget(HWND h, const EditState* s, WPARAM vk) {
+  const std::string t = WindowText(h);
+  const int at = std::clamp(s->selEnd, 0, static_cast<int>(t.size()));
+  const auto starts = LineStarts(t);
+  const int line = LineOfChar(t, at);
+  const int lineStart = starts[static_cast<std::size_t>(line)];
+  const int lineEnd = lineStart + static_cast<int>(Lines(t)[static_cast<std::size_t>(line)].size());
+  switch (vk) {
+    case VK_LEFT: {
+      if (at == 0) return 0;
+      // Back over a whole character (and a CR LF break).
+      int to = static_cast<int>(CharPrevA(t.c_str(), t.c_str() + at) - t.c_str());
+      if (to > 0 && t[static_cast<std::size_t>(to)] == '\n' && t[static_cast<std::size_t>(to - 1)] == '\r') --to;
+      return to;
+    }
+    case VK_RIGHT: {
+      if (at >= static_cast<int>(t.size())) return at;
+      if (t[static_cast<std::size_t>(at)] == '\r' && at + 1 < static_cast<int>(t.size()) && t[static_cast<std::size_t>(at) + 1] == '\n')
+        return at + 2;
+      return static_cast<int>(CharNextA(t.c_str() + at) - t.c_str());
+    }
+    case VK_HOME: return lineStart;
+    case VK_END: return lineEnd;
+    case VK_UP:
+    case VK_DOWN: {
+      if (!(StyleOf(h) & ES_MULTILINE)) return vk == VK_UP ? KeyTarget(h, s, VK_LEFT) : KeyTarget(h, s, VK_RIGHT);
+      const int next = line + (vk == VK_UP ? -1 : 1);
+      if (next < 0 || next >= static_cast<int>(starts.size())) return at;
+      const int start = starts[static_cast<std::size_t>(next)];
+      const int length = static_cast<int>(Lines(t)[static_cast<std::size_t>(next)].size());
+      return start + std::min(at - lineStart, length);
+    }
+    default: return -1;
+  }
 }
 
 void ReplaceSel(HWND h, EditState* s, const std::string& with, bool canUndo, bool user) {
@@ -207,6 +253,26 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Changed(h);
       return TRUE;
     }
+    case WM_KEYDOWN: {
+      if (!s) break;
+      const bool shift = GetKeyState(VK_SHIFT) < 0;
+      const int to = KeyTarget(h, s, wParam);
+      if (to >= 0) {
+        // Without Shift, Left and Right first drop a selection at its near end.
+        const int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
+        if (!shift && a != b && (wParam == VK_LEFT || wParam == VK_RIGHT))
+          MoveCaret(h, s, wParam == VK_LEFT ? a : b, false);
+        else
+          MoveCaret(h, s, to, shift);
+        return 0;
+      }
+      if (wParam == VK_DELETE && !(StyleOf(h) & ES_READONLY)) {
+        if (s->selStart == s->selEnd) s->selEnd = KeyTarget(h, s, VK_RIGHT);
+        if (s->selStart != s->selEnd) ReplaceSel(h, s, "", true, true);
+        return 0;
+      }
+      break;
+    }
     case EM_EMPTYUNDOBUFFER:
       if (s) s->canUndo = false;
       return 0;
@@ -304,15 +370,32 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((StyleOf(h) & ES_MULTILINE) && (StyleOf(h) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // The caret, placed where the selection ends when the edit paints.
+      int height;
+      {
+        FontDc fd(h);
+        height = LineHeightOf(fd.dc());
+      }
+      CreateCaret(h, HBITMAP(), 1, height);
+      ShowCaret(h);
       NotifyCommand(h, EN_SETFOCUS);
       return 0;
+    }
     case WM_KILLFOCUS:
+      if (zui::GetCaretState().owner == h) DestroyCaret();
       NotifyCommand(h, EN_KILLFOCUS);
       return 0;
     case WM_CHAR: {
-      if (!s || (StyleOf(h) & ES_READONLY)) return 0;
+      if (!s) return 0;
       char c = static_cast<char>(wParam);
+      // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z.
+      if (c == 0x03 || c == 0x16 || c == 0x18 || c == 0x1A) {
+        if (c == 0x03 || !(StyleOf(h) & ES_READONLY))
+          SendMessageA(h, c == 0x03 ? WM_COPY : c == 0x16 ? WM_PASTE : c == 0x18 ? WM_CUT : EM_UNDO, 0, 0);
+        return 0;
+      }
+      if (StyleOf(h) & ES_READONLY) return 0;
       if (c == '\b') {
         if (s->selStart == s->selEnd && s->selStart > 0) --s->selStart;
         ReplaceSel(h, s, "", true, true);

@@ -420,7 +420,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (i < 0 || i >= n) return -1;
       int old = s->cur;
       s->cur = i;
-      InvalidateRect(h, nullptr, TRUE);
+      if (old != i) InvalidateRect(h, nullptr, TRUE);
       return msg == TCM_SETCURSEL ? old : 0;
     }
     case TCM_GETITEMRECT: {

@@ -6,6 +6,8 @@
 #include "ctl_internal.h"
 #include "gdi/raster.h"
 #include "nonclient.h"
+#include "ui/display.h"
+#include "ui/zui.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -431,7 +433,11 @@ void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, 
     start = nl + 1;
     ++lineNo;
   }
-  if (focused && caretX >= 0 && s0 == s1) {
+  // The system caret shows where typing goes: on a display it is drawn
+  // (and blinks) over the picture; without one the edit paints it here.
+  const bool systemCaret = focused && zui::GetCaretState().owner == h;
+  if (systemCaret && caretX >= 0) SetCaretPos(caretX, caretY);
+  if (focused && caretX >= 0 && s0 == s1 && !(systemCaret && zui::DisplayRunning())) {
     RECT c{caretX, caretY, caretX + 1, caretY + lh};
     InvertRect(dc, &c);
   }

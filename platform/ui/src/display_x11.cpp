@@ -268,6 +268,11 @@ void Sync(DisplayState& s) {
     }
     it = s.shown.erase(it);
   }
+  // X windows made in one go lie as the program stacks the windows (the
+  // frames come top first): a modal dialog shown at start-up over its owner.
+  if (!made.empty())
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+      XRaiseWindow(s.dpy, s.shown[static_cast<std::uint32_t>(it->hwnd)].xwin);
   // Once the server has taken it all, the changes count as shown and the
   // new X windows are there for others to use.
   XSync(s.dpy, False);
@@ -355,13 +360,17 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   const std::string typed = down ? TypedText(e) : std::string();
   if (!vk && !typed.empty()) vk = VK_OEM_8;  // a key the US layout lacks
   if (!vk) return;
-  SetKeyState(vk, down);
+  // Alt makes keys system keys; so does F10 without Ctrl (it opens the menu bar).
   bool alt = (e.state & Mod1Mask) != 0 || (vk == VK_MENU && down);
-  UINT msg = alt && vk != VK_CONTROL ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  bool sys = (alt && vk != VK_CONTROL) || (vk == VK_F10 && !(e.state & ControlMask));
+  UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.keycode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
                   (down ? 0 : (static_cast<LPARAM>(3) << 30));
+  // A UI thread too busy to say where its focus is gets the key where the
+  // last one went: typed keys are kept, not dropped.
+  static HWND lastTarget;  // display thread only
   HWND target;
-  CallOnThread(
+  const bool asked = CallOnThread(
       s.uiThread,
       [&] {
         target = GetFocus();
@@ -371,11 +380,11 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
         }
       },
       2000);
+  if (!asked && IsWindow(lastTarget)) target = lastTarget;
   if (!target) return;
-  if (typed.empty())
-    PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
-  else
-    PostTypedKey(target, msg, static_cast<WPARAM>(vk), lParam, typed);
+  lastTarget = target;
+  // The key state changes as the UI thread takes the message.
+  PostKeyInput(target, msg, static_cast<WPARAM>(vk), lParam, typed);
 }
 
 WPARAM MouseKeys(unsigned int state) {

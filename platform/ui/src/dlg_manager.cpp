@@ -1,6 +1,7 @@
 // The dialog manager: dialogs from templates, the modal loop with its test
 // hook, dialog items and keyboard navigation.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,6 +11,7 @@
 #include "ctl_paint.h"
 #include "gdi/gdi.h"
 #include "ui/dialog.h"
+#include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/zui.h"
 
@@ -23,6 +25,7 @@ struct DlgInfo {
   int baseX = 6;  // the template font's base units
   int baseY = 13;
   HFONT font;  // the template's font (DS_SETFONT), deleted with the dialog
+  HWND focus;  // the control that had the focus when the dialog was deactivated
 };
 
 std::mutex& InfoMutex() {
@@ -113,6 +116,122 @@ HWND DefaultButton(HWND dlg, UINT* id) {
   return GetDlgItem(dlg, static_cast<int>(*id));
 }
 
+LRESULT DlgCode(HWND c, const MSG* msg = nullptr) {
+  return SendMessageA(c, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
+}
+
+bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+
+// The dialog control that holds the focus (itself or its child, as the
+// edit of a combo box does); null when the focus is elsewhere.
+HWND FocusedControl(HWND dlg) {
+  HWND f = GetFocus();
+  if (!f || f == dlg || !IsChild(dlg, f)) return HWND();
+  while (GetParent(f) && GetParent(f) != dlg && !(GetWindowLongA(GetParent(f), GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+    f = GetParent(f);
+  return f;
+}
+
+// The default-button look follows the focus: a push button with the focus
+// looks like the default, any other control gives the look back to the
+// dialog's default button.
+void MarkDefault(HWND dlg, HWND focus) {
+  UINT id;
+  HWND def = DefaultButton(dlg, &id);
+  HWND want = focus && IsPushButton(DlgCode(focus)) ? focus : def;
+  for (HWND c : Children(dlg)) {
+    const LRESULT code = DlgCode(c);
+    if ((code & DLGC_DEFPUSHBUTTON) && c != want) SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if ((code & DLGC_UNDEFPUSHBUTTON) && c == want) SendMessageA(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
+}
+
+// Gives the focus to a control as the dialog manager does: an edit's text
+// is selected, the default-button look follows.
+void FocusControl(HWND dlg, HWND target) {
+  if (!target) return;
+  SetFocus(target);
+  const LRESULT code = DlgCode(target);
+  if (code & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+  MarkDefault(dlg, target);
+}
+
+// Where the focus goes when the dialog gets it: the control that had it,
+// else the first tab stop.
+void RestoreFocus(HWND dlg) {
+  DlgInfo* info = InfoOf(dlg);
+  HWND saved = info ? info->focus : HWND();
+  if (saved && IsWindow(saved) && IsChild(dlg, saved) && IsWindowEnabled(saved) && IsWindowVisible(saved)) {
+    SetFocus(saved);
+    return;
+  }
+  if (HWND first = FirstTabItem(dlg)) FocusControl(dlg, first);
+}
+
+// The character after a single '&' in a control's text, upper-cased (0: none).
+char Mnemonic(HWND c) {
+  if (GetWindowLongA(c, GWL_STYLE) & SS_NOPREFIX) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0) return 0;
+  }
+  const std::string t = zui::ctl::WindowText(c);
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != '&') continue;
+    if (t[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const unsigned char ch = static_cast<unsigned char>(t[i + 1]);
+    return static_cast<char>(ch < 0x80 ? std::toupper(ch) : ch);
+  }
+  return 0;
+}
+
+// A mnemonic typed in the dialog: the control after the focus whose text
+// has it is pressed (a button) or given the focus (a label hands it on to
+// the next tab stop).  False when no control has it.
+bool PressMnemonic(HWND dlg, char ch) {
+  const unsigned char u = static_cast<unsigned char>(ch);
+  const char key = static_cast<char>(u < 0x80 ? std::toupper(u) : u);
+  std::vector<HWND> all;
+  TabOrder(dlg, all);
+  const std::size_t n = all.size();
+  HWND focus = FocusedControl(dlg);
+  std::size_t at = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (all[i] == focus) at = i;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t i = at == n ? k - 1 : (at + k) % n;
+    HWND c = all[i];
+    if (!Usable(c) || Mnemonic(c) != key) continue;
+    const LRESULT code = DlgCode(c);
+    if (code & DLGC_STATIC) {
+      // A label: the next control that takes the focus.
+      for (std::size_t j = 1; j < n; ++j) {
+        HWND next = all[(i + j) % n];
+        if (!Usable(next) || (DlgCode(next) & DLGC_STATIC)) continue;
+        FocusControl(dlg, next);
+        return true;
+      }
+      return true;
+    }
+    if (code & DLGC_BUTTON) {
+      if (IsPushButton(code)) {
+        // To the button's own dialog (a property page inside a sheet, say).
+        SendMessageA(GetParent(c), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), zui::ctl::LpOf(c));
+      } else {
+        FocusControl(dlg, c);
+        SendMessageA(c, BM_CLICK, 0, 0);
+      }
+      return true;
+    }
+    FocusControl(dlg, c);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace zui {
@@ -182,6 +301,15 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // The control with the focus gets it back when the dialog is activated again.
+        if (HWND f = FocusedControl(dlg))
+          if (DlgInfo* info = InfoOf(dlg)) info->focus = f;
+      } else if (!FocusedControl(dlg)) {
+        RestoreFocus(dlg);
+      }
+      return 0;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
       if (cancel && !IsWindowEnabled(cancel)) return 0;
@@ -210,10 +338,7 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         target = zui::ctl::HwndOf(wParam);
       else
         target = GetNextDlgTabItem(dlg, GetFocus(), wParam != 0);
-      if (target) {
-        SetFocus(target);
-        if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
-      }
+      FocusControl(dlg, target);
       return 0;
     }
     case WM_GETDLGCODE:
@@ -329,59 +454,57 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
   return CreateDialogIndirectParamA(instance, t, parent, proc, param);
 }
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc, LPARAM param) {
+namespace zui {
+
+INT_PTR DialogBoxFiltered(HINSTANCE instance, const DLGDEF* tmpl, HWND parent, DLGPROC proc, LPARAM param,
+                          const ModalFilter& filter) {
   if (!tmpl) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
   // The owner is the top-level window of the parent; it is disabled while
-  // the dialog runs.
+  // the dialog runs, once the dialog has taken the activation from it (so
+  // that a dialog owner keeps the control that had its focus).
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : HWND();
-  bool disabled = owner && IsWindowEnabled(owner);
-  if (disabled) EnableWindow(owner, FALSE);
-  zui::DLGDEF visible = *tmpl;
+  DLGDEF visible = *tmpl;
   visible.style |= WS_VISIBLE;
   HWND dlg = CreateDialogIndirectParamA(instance, &visible, owner ? owner : parent, proc, param);
-  if (!dlg) {
-    if (disabled) EnableWindow(owner, TRUE);
-    return -1;
+  if (!dlg) return -1;
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
+  if (DlgInfo* info = InfoOf(dlg)) {
+    info->modal = true;
+    if (!info->ended) CallModalHook(dlg);
   }
+  ModalLoop loop;
+  loop.window = dlg;
+  loop.idleOwner = (tmpl->style & DS_NOIDLEMSG) ? HWND() : owner;
+  loop.kind = MSGF_DIALOGBOX;
+  loop.wait = PersonAnswers();
+  loop.filter = filter;
+  loop.done = [dlg] {
+    DlgInfo* info = InfoOf(dlg);
+    return !info || info->ended;
+  };
+  const ModalEnd end = RunModalLoop(loop);
   DlgInfo* info = InfoOf(dlg);
-  if (info) info->modal = true;
-  info = InfoOf(dlg);
-  if (info && !info->ended) zui::CallModalHook(dlg);
-  for (;;) {
-    info = InfoOf(dlg);
-    if (!info || info->ended) break;
-    if (zui::PersonAnswers()) {
-      // A person ends it: the loop waits for input, as Windows' own does.
-      MSG m;
-      const BOOL got = GetMessageA(&m, HWND(), 0, 0);
-      if (got <= 0) {
-        if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
-        break;
-      }
-      if (!IsDialogMessageA(dlg, &m)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      continue;
-    }
-    if (zui::PumpUntilIdle() > 0) continue;
-    info = InfoOf(dlg);
-    if (!info || info->ended) break;
+  if (info && !info->ended && (end == ModalEnd::kAbandoned || !loop.wait)) {
     // Nobody is left to end it: fail loudly instead of waiting for ever.
-    std::string text = "modal dialog left open: \"" + zui::ctl::WindowText(dlg) + "\"";
+    std::string text = "modal dialog left open: \"" + ctl::WindowText(dlg) + "\"";
     std::fprintf(stderr, "%s\n", text.c_str());
-    zui::ReportTestFailure(text);
-    info->ended = true;
-    info->result = -1;
-    break;
+    ReportTestFailure(text);
   }
-  INT_PTR result = info ? info->result : -1;
+  INT_PTR result = info && info->ended ? info->result : -1;
+  // The owner comes back before the dialog goes, so that it is activated.
   if (disabled) EnableWindow(owner, TRUE);
   if (IsWindow(dlg)) DestroyWindow(dlg);
   return result;
+}
+
+}  // namespace zui
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc, LPARAM param) {
+  return zui::DialogBoxFiltered(instance, tmpl, parent, proc, param, nullptr);
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
@@ -530,7 +653,7 @@ LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
   if (!msg || !dialog || !(msg->hwnd == dialog || IsChild(dialog, msg->hwnd))) return FALSE;
   if (msg->message == WM_KEYDOWN) {
-    LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    LRESULT code = DlgCode(msg->hwnd, msg);
     switch (msg->wParam) {
       case VK_TAB:
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
@@ -538,10 +661,20 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         return TRUE;
       case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS) break;
+        // A push button with the focus is the one Enter presses.
+        HWND focus = FocusedControl(dialog);
         UINT id;
-        HWND def = DefaultButton(dialog, &id);
+        HWND def;
+        HWND to = dialog;
+        if (focus && IsPushButton(DlgCode(focus))) {
+          def = focus;
+          id = static_cast<UINT>(GetDlgCtrlID(focus));
+          to = GetParent(focus);
+        } else {
+          def = DefaultButton(dialog, &id);
+        }
         if (def && !IsWindowEnabled(def)) return TRUE;
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), zui::ctl::LpOf(def));
+        SendMessageA(to, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), zui::ctl::LpOf(def));
         return TRUE;
       }
       case VK_ESCAPE: {
@@ -551,13 +684,41 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), zui::ctl::LpOf(cancel));
         return TRUE;
       }
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN: {
+        // The arrows walk the control's group; an auto radio button is chosen as it is reached.
+        if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
+        HWND focus = FocusedControl(dialog);
+        if (!focus) break;
+        const bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+        HWND next = GetNextDlgGroupItem(GetParent(focus), focus, back ? TRUE : FALSE);
+        if (next && next != focus) {
+          FocusControl(dialog, next);
+          if ((DlgCode(next) & DLGC_RADIOBUTTON) && (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            SendMessageA(next, BM_CLICK, 0, 0);
+        }
+        return TRUE;
+      }
       default:
         break;
     }
   }
   if (msg->message == WM_CHAR && (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B)) {
-    LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    LRESULT code = DlgCode(msg->hwnd, msg);
     if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTCHARS))) return TRUE;
+  }
+  // Mnemonics: Alt+letter anywhere, the bare letter where the focus takes no characters.
+  if ((msg->message == WM_SYSCHAR || msg->message == WM_CHAR) && msg->wParam > ' ' && msg->wParam < 0x100) {
+    const bool bare = msg->message == WM_CHAR;
+    if (!bare || !(DlgCode(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) {
+      if (PressMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
+      if (!bare) {
+        MessageBeep(0);
+        return TRUE;
+      }
+    }
   }
   TranslateMessage(msg);
   DispatchMessageA(msg);

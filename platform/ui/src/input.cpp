@@ -9,7 +9,9 @@
 #include "gdi/raster.h"
 #include "ui/iconloader.h"
 #include "ui/rect.h"
+#include "caret.h"
 #include "nonclient.h"
+#include "screen.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -204,48 +206,77 @@ std::atomic<UINT> g_blink{530};
 
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return FALSE;
-  if (w->thread != GetCurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    was = q->caret.owner && q->caret.hideLevel == 0;
+    if (q->caret.owner && q->caret.owner != hwnd) KillSystemTimer(q->caret.owner, kCaretBlinkTimer);
+    q->caret = Caret{hwnd, bitmap, width ? width : 1, height ? height : 16, POINT{0, 0}, 1};
   }
-  q->caret = Caret{hwnd, bitmap, width ? width : 1, height ? height : 16, POINT{0, 0}, 1};
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL DestroyCaret() {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!q->caret.owner) return FALSE;
-  q->caret = Caret{};
+  HWND owner;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (!q->caret.owner) return FALSE;
+    owner = q->caret.owner;
+    was = q->caret.hideLevel == 0;
+    q->caret = Caret{};
+  }
+  KillSystemTimer(owner, kCaretBlinkTimer);
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  Caret& c = q->caret;
-  if (!c.owner || (hwnd && hwnd != c.owner) || c.hideLevel == 0) return FALSE;
-  --c.hideLevel;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    Caret& c = q->caret;
+    if (!c.owner || (hwnd && hwnd != c.owner) || c.hideLevel == 0) return FALSE;
+    --c.hideLevel;
+  }
+  CaretChanged(false);
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  Caret& c = q->caret;
-  if (!c.owner || (hwnd && hwnd != c.owner)) return FALSE;
-  ++c.hideLevel;
+  bool was;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    Caret& c = q->caret;
+    if (!c.owner || (hwnd && hwnd != c.owner)) return FALSE;
+    was = c.hideLevel == 0;
+    ++c.hideLevel;
+  }
+  CaretChanged(was);
   return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
   auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!q->caret.owner) return FALSE;
-  q->caret.pos = POINT{x, y};
+  bool shown;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (!q->caret.owner) return FALSE;
+    if (q->caret.pos.x == x && q->caret.pos.y == y) return TRUE;
+    q->caret.pos = POINT{x, y};
+    shown = q->caret.hideLevel == 0;
+  }
+  // Moved, it shows at once and blinks anew.
+  if (shown) CaretChanged(true);
   return TRUE;
 }
 
@@ -491,31 +522,51 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
 namespace {
 
-std::array<std::atomic<BYTE>, 256>& Keys() {
-  static auto* k = new std::array<std::atomic<BYTE>, 256>();
+using KeyTable = std::array<std::atomic<BYTE>, 256>;
+
+// As of the last key message taken from the queue (GetKeyState), and as
+// the keyboard is now (GetAsyncKeyState).
+KeyTable& Keys() {
+  static auto* k = new KeyTable();
+  return *k;
+}
+KeyTable& AsyncKeys() {
+  static auto* k = new KeyTable();
   return *k;
 }
 
-BYTE KeyByte(int vk) {
+BYTE KeyByte(const KeyTable& keys, int vk) {
   if (vk < 0 || vk > 255) return 0;
-  BYTE b = Keys()[static_cast<std::size_t>(vk)].load();
+  BYTE b = keys[static_cast<std::size_t>(vk)].load();
   auto pair = [&](int l, int r) {
-    b |= static_cast<BYTE>((Keys()[static_cast<std::size_t>(l)].load() | Keys()[static_cast<std::size_t>(r)].load()) & 0x80);
+    b |= static_cast<BYTE>((keys[static_cast<std::size_t>(l)].load() | keys[static_cast<std::size_t>(r)].load()) & 0x80);
   };
   if (vk == VK_SHIFT) pair(VK_LSHIFT, VK_RSHIFT);
   if (vk == VK_CONTROL) pair(VK_LCONTROL, VK_RCONTROL);
   if (vk == VK_MENU) pair(VK_LMENU, VK_RMENU);
   return b;
 }
+BYTE KeyByte(int vk) { return KeyByte(Keys(), vk); }
+
+void SetDown(KeyTable& keys, int vk, bool down) {
+  if (vk < 0 || vk > 255) return;
+  auto& k = keys[static_cast<std::size_t>(vk)];
+  k = static_cast<BYTE>(down ? (k.load() | 0x80) : (k.load() & ~0x80));
+}
 
 }  // namespace
+
+namespace zui::detail {
+void SetSyncKeyState(int vk, bool down) { SetDown(Keys(), vk, down); }
+void SetAsyncKeyState(int vk, bool down) { SetDown(AsyncKeys(), vk, down); }
+}  // namespace zui::detail
 
 SHORT GetKeyState(int vk) {
   BYTE b = KeyByte(vk);
   return static_cast<SHORT>(((b & 0x80) ? 0xFF80 : 0) | (b & 1));
 }
 
-SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>((KeyByte(vk) & 0x80) ? 0x8000 : 0); }
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>((KeyByte(AsyncKeys(), vk) & 0x80) ? 0x8000 : 0); }
 
 BOOL GetKeyboardState(PBYTE state) {
   if (!state) return FALSE;
@@ -652,19 +703,21 @@ BOOL MessageBeep(UINT) {
 namespace zui {
 
 void SetKeyState(int vk, bool down) {
-  if (vk < 0 || vk > 255) return;
-  auto& k = Keys()[static_cast<std::size_t>(vk)];
-  k = static_cast<BYTE>(down ? (k.load() | 0x80) : (k.load() & ~0x80));
+  SetDown(Keys(), vk, down);
+  SetDown(AsyncKeys(), vk, down);
 }
 
 void SetKeyToggled(int vk, bool toggled) {
   if (vk < 0 || vk > 255) return;
-  auto& k = Keys()[static_cast<std::size_t>(vk)];
-  k = static_cast<BYTE>(toggled ? (k.load() | 1) : (k.load() & ~1));
+  for (KeyTable* keys : {&Keys(), &AsyncKeys()}) {
+    auto& k = (*keys)[static_cast<std::size_t>(vk)];
+    k = static_cast<BYTE>(toggled ? (k.load() | 1) : (k.load() & ~1));
+  }
 }
 
 void ResetKeyState() {
   for (auto& k : Keys()) k = 0;
+  for (auto& k : AsyncKeys()) k = 0;
 }
 
 CaretState GetCaretState() {

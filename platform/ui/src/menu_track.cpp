@@ -14,6 +14,8 @@
 #include "nonclient.h"
 #include "ui/display.h"
 #include "ui/menu.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
 #include "ui/zui.h"
 #include "ui/rect.h"
 #include "ui_internal.h"
@@ -222,7 +224,7 @@ namespace {
 std::atomic<bool> g_interactive{false};
 }  // namespace
 
-bool InteractiveMenus() { return g_interactive.load() || DisplayRunning(); }
+bool InteractiveMenus() { return g_interactive.load() || PersonAnswers(); }
 
 void RegisterMenuWindowClass(void (*add)(const char*, WNDPROC, int)) { add("#32768", &MenuWindowProc, 0); }
 
@@ -322,15 +324,10 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
     result = static_cast<int>(GetMenuItemID(menu, i));
     done = true;
   };
-  MSG m;
-  while (!done) {
-    if (!GetMessageA(&m, HWND(), 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(owner)) break;
+  // The menu takes the mouse and the keys; everything else is handled as usual.
+  auto take = [&](MSG& m) {
     if (IsMouse(m.message)) {
-      if (m.hwnd != window) continue;
+      if (m.hwnd != window) return true;
       POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
       RECT client;
       GetClientRect(window, &client);
@@ -339,49 +336,54 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
       if (m.message == WM_MOUSEMOVE) {
         if (inside) SetHot(window, *v, i);
       } else if (!inside && (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN)) {
-        break;  // a click elsewhere closes the menu
+        done = true;  // a click elsewhere closes the menu
       } else if (m.message == WM_LBUTTONUP || (m.message == WM_RBUTTONUP && inside)) {
         choose(i);
       }
-      continue;
+      return true;
     }
-    if (IsKey(m.message)) {
-      if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
-        const int i = MnemonicItem(*v, static_cast<char>(m.wParam));
-        if (i >= 0) {
-          SetHot(window, *v, i);
-          choose(i);
+    if (!IsKey(m.message)) return false;
+    if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+      const int i = MnemonicItem(*v, static_cast<char>(m.wParam));
+      if (i >= 0) {
+        SetHot(window, *v, i);
+        choose(i);
+      }
+      return true;
+    }
+    // Keys the menu acts on type nothing; others may give a mnemonic.
+    switch (m.wParam) {
+      case VK_UP: SetHot(window, *v, Step(*v, v->hot, -1)); break;
+      case VK_DOWN: SetHot(window, *v, Step(*v, v->hot, 1)); break;
+      case VK_RETURN: choose(v->hot); break;
+      case VK_ESCAPE: result = nested ? kMenuBack : kMenuCancel; done = true; break;
+      case VK_MENU: case VK_F10: result = kMenuCancel; done = true; break;
+      case VK_LEFT:
+        if (nested || fromBar) {
+          result = nested ? kMenuBack : kMenuLeft;
+          done = true;
         }
-        continue;
-      }
-      TranslateMessage(&m);
-      switch (m.wParam) {
-        case VK_UP: SetHot(window, *v, Step(*v, v->hot, -1)); break;
-        case VK_DOWN: SetHot(window, *v, Step(*v, v->hot, 1)); break;
-        case VK_RETURN: choose(v->hot); break;
-        case VK_ESCAPE: result = nested ? kMenuBack : kMenuCancel; done = true; break;
-        case VK_MENU: case VK_F10: result = kMenuCancel; done = true; break;
-        case VK_LEFT:
-          if (nested || fromBar) {
-            result = nested ? kMenuBack : kMenuLeft;
-            done = true;
-          }
-          break;
-        case VK_RIGHT:
-          if (v->hot >= 0 && v->items[static_cast<size_t>(v->hot)].popup()) {
-            choose(v->hot);
-          } else if (fromBar) {
-            result = kMenuRight;
-            done = true;
-          }
-          break;
-        default: break;
-      }
-      continue;
+        break;
+      case VK_RIGHT:
+        if (v->hot >= 0 && v->items[static_cast<size_t>(v->hot)].popup()) {
+          choose(v->hot);
+        } else if (fromBar) {
+          result = kMenuRight;
+          done = true;
+        }
+        break;
+      default: TranslateMessage(&m); break;
     }
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
+    return true;
+  };
+  ModalLoop loop;
+  loop.window = window;
+  loop.idleOwner = owner;
+  loop.kind = MSGF_MENU;
+  loop.wait = true;
+  loop.filter = take;
+  loop.done = [&] { return done || !IsWindow(owner); };
+  RunModalLoop(loop);
   ReleaseCapture();
   if (oldCapture && IsWindow(oldCapture) && nested) SetCapture(oldCapture);
   DestroyMenuWindow(window);

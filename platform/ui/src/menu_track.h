@@ -1,5 +1,5 @@
 // Interactive menus: pop-up menu windows and the modal loop of a user's
-// choice (only while menus answer a user: a display runs, or a test asks).
+// choice (only while menus answer a user: a person answers, or a test asks).
 #pragma once
 
 #include <vector>
@@ -15,7 +15,7 @@ constexpr int kMenuBack = -1;   // left out of a sub-menu
 constexpr int kMenuLeft = -2;   // to the menu-bar item on the left
 constexpr int kMenuRight = -3;  // to the one on the right
 
-// Do menus wait for a user (a display runs, or SetInteractiveMenus)?
+// Do menus wait for a user (a person answers, or SetInteractiveMenus)?
 bool InteractiveMenus();
 void RegisterMenuWindowClass(void (*add)(const char*, WNDPROC, int));
 // A shown menu window of menu at (x, y), and its highlighted item.

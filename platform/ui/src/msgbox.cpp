@@ -1,12 +1,15 @@
-// Message boxes answered from a queue that tests fill.
+// Message boxes: answered from a queue that tests fill, or by a person in
+// the box's window (msgbox_window.cpp).
 #include "ui/msgbox.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <utility>
 
 #include "ctl_internal.h"
+#include "msgbox_window.h"
 #include "ui/dialog.h"
 #include "ui/display.h"
 
@@ -65,19 +68,17 @@ int Show(const MSGBOXPARAMSA& p) {
   if (hook) hook(rec);
   int answer = 0;
   bool answered = NextAnswer(&answer);
-  // Help does not close the box: it calls the help callback (or sends
-  // WM_HELP to the owner) and the box waits for the next button.
+  // Help does not close the box: the box waits for the next button.
   while (answered && answer == IDHELP && (p.dwStyle & MB_HELP)) {
-    HELPINFO hi{};
-    hi.cbSize = sizeof hi;
-    hi.iContextType = 1;  // HELPINFO_WINDOW
-    hi.iCtrlId = IDHELP;
-    hi.dwContextId = p.dwContextHelpId;
-    if (p.lpfnMsgBoxCallback)
-      p.lpfnMsgBoxCallback(&hi);
-    else if (p.hwndOwner)
-      SendMessageA(p.hwndOwner, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+    zui::detail::MessageBoxHelp(p);
     answered = NextAnswer(&answer);
+  }
+  // Without a queued answer, a person answers in the box's window.
+  bool person = false;
+  if (!answered && zui::PersonAnswers()) {
+    person = true;
+    answer = zui::detail::RunMessageBoxWindow(p, rec.text, rec.caption);
+    answered = answer != 0;
   }
   rec.answered = answered;
   if (!answered) answer = NoUserAnswer(p.dwStyle);
@@ -89,7 +90,7 @@ int Show(const MSGBOXPARAMSA& p) {
     s.log.push_back(rec);
     failure = s.failure;
   }
-  if (!answered) {
+  if (!answered && !person) {
     std::fprintf(stderr, "message box without a queued answer: \"%s\" (%s)\n", rec.text.c_str(), rec.caption.c_str());
     if (failure) failure(rec.text);
   }
@@ -97,6 +98,22 @@ int Show(const MSGBOXPARAMSA& p) {
 }
 
 }  // namespace
+
+namespace zui::detail {
+
+void MessageBoxHelp(const MSGBOXPARAMSA& p) {
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
+  hi.iContextType = 1;  // HELPINFO_WINDOW
+  hi.iCtrlId = IDHELP;
+  hi.dwContextId = p.dwContextHelpId;
+  if (p.lpfnMsgBoxCallback)
+    p.lpfnMsgBoxCallback(&hi);
+  else if (p.hwndOwner)
+    SendMessageA(p.hwndOwner, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+}
+
+}  // namespace zui::detail
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   MSGBOXPARAMSA p{};
@@ -159,12 +176,19 @@ void SetMessageBoxFailure(TestFailure failure) {
   s.failure = std::move(failure);
 }
 
+namespace {
+std::atomic<bool> g_personInTests{false};
+}  // namespace
+
 bool PersonAnswers() {
   if (!DisplayRunning() || ModalHookInstalled()) return false;
+  if (g_personInTests) return true;
   BoxState& s = State();
   std::lock_guard<std::mutex> lk(s.m);
   return !s.failure;
 }
+
+void SetPersonAnswersForTesting(bool on) { g_personInTests = on; }
 
 void ReportTestFailure(const std::string& text) {
   TestFailure failure;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "caret.h"
 #include "ui/display.h"
 #include "ui_internal.h"
 #include "win/clock.h"
@@ -226,14 +227,15 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       }
     }
   }
-  if (!found && (types & QS_TIMER) && InRange(WM_TIMER, mn, mx)) {
+  if (!found && (types & QS_TIMER)) {
     std::uint64_t now = ClockMs();
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
     Timer* best = nullptr;
     for (Timer& t : q.timers)
-      if (t.due <= now && HwndPasses(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
+      if (t.due <= now && HwndPasses(t.hwnd, filter) && InRange(t.message(), mn, mx) && (!best || t.due < best->due))
+        best = &t;
     if (best) {
-      m = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+      m = MSG{best->hwnd, best->message(), best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
               CursorNow()};
       if (remove) best->due = now + best->elapse;
       found = true;
@@ -242,6 +244,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   if (!found) return false;
   q.messageTime = m.time;
   q.messagePos = m.pt;
+  if (remove) TakeKeyInput(q, m);
   if (HasHooks(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
   *out = m;
   return true;
@@ -251,14 +254,14 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
 // filter) falls due.  On the real clock that is the time until the earliest
 // due time; a replaced clock (a test's, moved by hand) wakes no one, so the
 // wait looks again every few milliseconds.
-DWORD TimerSlice(Queue& q, HWND filter, bool filtered) {
+DWORD TimerSlice(Queue& q, HWND filter, bool filtered, UINT mn, UINT mx) {
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   if (q.timers.empty()) return INFINITE;
   if (!zw::ClockIsReal()) return 10;
   bool any = false;
   std::uint64_t earliest = 0;
   for (const Timer& t : q.timers) {
-    if (filtered && !HwndPasses(t.hwnd, filter)) continue;
+    if (filtered && (!HwndPasses(t.hwnd, filter) || !InRange(t.message(), mn, mx))) continue;
     if (!any || t.due < earliest) earliest = t.due;
     any = true;
   }
@@ -281,7 +284,7 @@ void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, D
     }
     // Timers fall due on the layer's clock, which wakes no one: the wait
     // ends when the next one is due.
-    const DWORD slice = TimerSlice(*q, filter, true);
+    const DWORD slice = TimerSlice(*q, filter, true, mn, mx);
     std::shared_ptr<zw::Waitable> w = q;
     DWORD r = zw::WaitForObjects(&w, 1, false, slice);
     {
@@ -292,7 +295,7 @@ void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, D
     if (r != WAIT_TIMEOUT) return;
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
-      if (TimerDue(*q, ClockMs(), filter, true)) return;
+      if (TimerDue(*q, ClockMs(), filter, true, mn, mx)) return;
     }
   }
 }
@@ -311,16 +314,40 @@ bool Queue::signaled(DWORD) const {
     if ((QsOf(m.message) & waitMask) && passes(m)) return true;
   if (quit && (waitMask & QS_POSTMESSAGE)) return true;
   if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
-  if ((waitMask & QS_TIMER) && (!filtered || InRange(WM_TIMER, filterMin, filterMax)) &&
-      TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered))
+  if ((waitMask & QS_TIMER) && TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered, filterMin, filterMax))
     return true;
   return false;
 }
 
-bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered) {
+bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered, UINT mn, UINT mx) {
   for (const Timer& t : q.timers)
-    if (t.due <= now && (!filtered || HwndPasses(t.hwnd, filter))) return true;
+    if (t.due <= now && (!filtered || (HwndPasses(t.hwnd, filter) && InRange(t.message(), mn, mx)))) return true;
   return false;
+}
+
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
+  auto q = CurrentQueue();
+  const std::uint64_t due = ClockMs() + elapse;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  for (Timer& t : q->timers)
+    if (t.system && t.hwnd == hwnd && t.id == id) {
+      t.elapse = elapse;
+      t.due = due;
+      zw::WakeWaiters();
+      return;
+    }
+  Timer t{hwnd, id, elapse, nullptr, due};
+  t.system = true;
+  q->timers.push_back(t);
+  zw::WakeWaiters();
+}
+
+void KillSystemTimer(HWND hwnd, UINT_PTR id) {
+  auto q = CurrentQueue();
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto& t = q->timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.system && x.hwnd == hwnd && x.id == id; }),
+          t.end());
 }
 
 std::shared_ptr<Queue> CurrentQueue() {
@@ -670,6 +697,10 @@ BOOL WaitMessage() {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  if (msg->message == WM_SYSTIMER && msg->wParam == kCaretBlinkTimer) {
+    BlinkCaret(msg->hwnd);
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only the procedure of a live timer is called.
     auto q = CurrentQueue();
@@ -697,7 +728,11 @@ LRESULT DispatchMessageA(const MSG* msg) {
   }
   WNDPROC proc = ProcOf(msg->hwnd);
   if (!proc) return 0;
-  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A window sees a key's lParam as Windows gives it (the input number stays in the queue's MSG).
+  const UINT m = msg->message;
+  const bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+  const LPARAM lParam = key ? static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam)) : msg->lParam;
+  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, lParam);
   if (msg->message == WM_PAINT) {
     // A procedure that does not validate would be asked again forever.
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
@@ -750,38 +785,87 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
 
 }  // namespace
 
+namespace zui::detail {
+
 namespace {
 
-// Texts typed with key presses (slots 1..15, by thread), as a keyboard
-// layout gave them; a key message names its slot in lParam bits 25-28.
-constexpr LPARAM kTypedShift = 25;
-constexpr LPARAM kTypedMask = static_cast<LPARAM>(0xF) << kTypedShift;
+// Keys from the keyboard, by receiving thread: a key message carries its
+// number in lParam's upper half (above the 32 bits of the Windows layout).
+// Taking it from the queue changes the key state GetKeyState reports, as
+// the system's does; TranslateMessage types its text.
+struct KeyInput {
+  std::uint64_t seq = 0;
+  int vk = 0;
+  bool down = false;
+  bool applied = false;
+  std::string text;  // what the keyboard layout types (empty: the US layout's character)
+};
+constexpr int kInputShift = 32;
+constexpr std::uint64_t kInputMask = 0x7FFFFFFFull;
 
-std::mutex& TypedMutex() {
+std::mutex& InputMutex() {
   static auto* m = new std::mutex;
   return *m;
 }
-std::map<DWORD, std::pair<int, std::array<std::string, 16>>>& Typed() {
-  static auto* t = new std::map<DWORD, std::pair<int, std::array<std::string, 16>>>;
+struct ThreadInput {
+  std::uint64_t next = 1;
+  std::deque<KeyInput> keys;
+};
+std::map<DWORD, ThreadInput>& Inputs() {
+  static auto* t = new std::map<DWORD, ThreadInput>;
   return *t;
 }
 
+std::uint64_t InputSeq(LPARAM lParam) {
+  return (static_cast<std::uint64_t>(lParam) >> kInputShift) & kInputMask;
+}
+
+bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
+
 }  // namespace
+
+// A key message taken from the queue: the keys up to it change the key state.
+void TakeKeyInput(Queue& q, const MSG& m) {
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<int>(m.wParam);
+  if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
+      m.message == WM_NCLBUTTONDOWN)
+    q.lastKeyDown = 0;
+  const std::uint64_t seq = IsKeyMessage(m.message) ? InputSeq(m.lParam) : 0;
+  if (!seq) return;
+  std::lock_guard<std::mutex> lk(InputMutex());
+  auto it = Inputs().find(q.thread);
+  if (it == Inputs().end()) return;
+  auto& keys = it->second.keys;
+  for (KeyInput& k : keys) {
+    if (k.seq > seq) break;
+    if (!k.applied) SetSyncKeyState(k.vk, k.down);
+    k.applied = true;
+  }
+  // What TranslateMessage may still ask for stays a while.
+  while (keys.size() > 64 && keys.front().applied) keys.pop_front();
+}
+
+}  // namespace zui::detail
 
 namespace zui {
 
-BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
+BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
   if (!thread) return FALSE;
-  int slot;
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  SetAsyncKeyState(static_cast<int>(vk), down);
+  std::uint64_t seq;
   {
-    std::lock_guard<std::mutex> lk(TypedMutex());
-    auto& [next, texts] = Typed()[thread];
-    next = next % 15 + 1;
-    slot = next;
-    texts[static_cast<size_t>(slot)] = text;
+    std::lock_guard<std::mutex> lk(InputMutex());
+    ThreadInput& in = Inputs()[thread];
+    seq = in.next;
+    in.next = in.next % kInputMask + 1;
+    in.keys.push_back(KeyInput{seq, static_cast<int>(vk), down, false, text});
+    // Keys of messages nobody takes (their window went) are not kept for ever.
+    while (in.keys.size() > 4096) in.keys.pop_front();
   }
-  return PostMessageA(hwnd, msg, vk, (lParam & ~kTypedMask) | (static_cast<LPARAM>(slot) << kTypedShift));
+  const LPARAM low = static_cast<LPARAM>(static_cast<std::uint32_t>(lParam));
+  return PostMessageA(hwnd, msg, vk, low | static_cast<LPARAM>(seq << kInputShift));
 }
 
 }  // namespace zui
@@ -791,19 +875,22 @@ BOOL TranslateMessage(const MSG* msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      if (const int slot = static_cast<int>((msg->lParam & kTypedMask) >> kTypedShift)) {
+      if (const std::uint64_t seq = InputSeq(msg->lParam)) {
         // The layout's text: one WM_CHAR a byte of the active code page.
         std::string text;
         {
-          std::lock_guard<std::mutex> lk(TypedMutex());
-          text = std::move(Typed()[GetCurrentThreadId()].second[static_cast<size_t>(slot)]);
+          std::lock_guard<std::mutex> lk(InputMutex());
+          auto it = Inputs().find(GetCurrentThreadId());
+          if (it != Inputs().end())
+            for (KeyInput& k : it->second.keys)
+              if (k.seq == seq) text = std::move(k.text);
         }
         const UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        const LPARAM plain = static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam));
         // Ahead of what is queued, in order (put at the front last byte first).
         for (auto it = text.rbegin(); it != text.rend(); ++it)
           PostTo(GetCurrentThreadId(),
-                 MSG{msg->hwnd, out, static_cast<WPARAM>(static_cast<unsigned char>(*it)), msg->lParam, msg->time,
-                     msg->pt},
+                 MSG{msg->hwnd, out, static_cast<WPARAM>(static_cast<unsigned char>(*it)), plain, msg->time, msg->pt},
                  true);
         if (!text.empty()) return TRUE;
       }
@@ -815,8 +902,8 @@ BOOL TranslateMessage(const MSG* msg) {
       int ch = KeyChar(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
       if (ch) {
         UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, out, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt},
-               true);
+        const LPARAM plain = static_cast<LPARAM>(static_cast<std::uint32_t>(msg->lParam));
+        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, out, static_cast<WPARAM>(ch), plain, msg->time, msg->pt}, true);
       }
       return TRUE;
     }
@@ -879,7 +966,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
       q->filtered = false;
     }
     DWORD slice = milliseconds;
-    if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false));
+    if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false, 0, 0));
     if (milliseconds != INFINITE) {
       std::uint64_t spent = RealMs() - start;
       DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);
@@ -943,7 +1030,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   std::uint64_t now = ClockMs();
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   for (Timer& t : q->timers) {
-    if (t.hwnd == hwnd && t.id == id && (hwnd || id)) {
+    if (!t.system && t.hwnd == hwnd && t.id == id && (hwnd || id)) {
       t.elapse = elapse;
       t.proc = proc;
       t.due = now + elapse;
@@ -970,7 +1057,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   if (!q) return FALSE;
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   auto& t = q->timers;
-  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return !x.system && x.hwnd == hwnd && x.id == id; });
   if (it == t.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -2,8 +2,11 @@
 #include "ui/snapshot.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
+#include "caret.h"
+#include "ui/display.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
 
@@ -17,8 +20,7 @@ void ComposeTree(zgdi::Image& out, HWND hwnd, const RECT& origin, RECT clip) {
   OffsetRect(&wr, -origin.left, -origin.top);
   RECT visible;
   if (!IntersectRect(&visible, &wr, &clip)) return;
-  zgdi::Image pixels;
-  if (zgdi::WindowPixels(hwnd, &pixels)) zgdi::Compose(out, pixels, wr.left, wr.top, &visible);
+  zgdi::ComposeWindowPixels(out, hwnd, wr.left, wr.top, &visible);
   // Children, inside the client area, from the bottom of the z-order to the top.
   RECT client;
   GetClientRect(hwnd, &client);
@@ -44,11 +46,37 @@ bool ComposeWindow(HWND hwnd, zgdi::Image* out) {
   if (!out || !IsWindow(hwnd) || !IsWindowVisible(hwnd)) return false;
   RECT root;
   GetWindowRect(hwnd, &root);
-  out->width = std::max<LONG>(0, root.right - root.left);
-  out->height = std::max<LONG>(0, root.bottom - root.top);
-  out->pixels.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0xFFFFFF);
-  ComposeTree(*out, hwnd, root, RECT{0, 0, out->width, out->height});
-  return out->width > 0 && out->height > 0;
+  const int width = std::max<LONG>(0, root.right - root.left);
+  const int height = std::max<LONG>(0, root.bottom - root.top);
+  auto compose = [&] {
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
+    ComposeTree(*out, hwnd, root, RECT{0, 0, width, height});
+  };
+  if (!DisplayRunning()) {
+    compose();
+    return width > 0 && height > 0;
+  }
+  // On the screen the caret lies over the windows' pixels; while nothing
+  // else changed, its blinks reuse the picture of the windows.
+  struct Picture {
+    unsigned long long stamp = 0;
+    zgdi::Image image;
+  };
+  static std::map<std::uint32_t, Picture> pictures;  // the UI thread's, by window
+  for (auto it = pictures.begin(); it != pictures.end();) it = IsWindow(HWND(it->first)) ? std::next(it) : pictures.erase(it);
+  Picture& p = pictures[static_cast<std::uint32_t>(hwnd)];
+  const unsigned long long stamp = detail::ChangesBesideCarets();
+  if (p.stamp == stamp && p.image.width == width && p.image.height == height) {
+    *out = p.image;
+  } else {
+    compose();
+    p.stamp = stamp;
+    p.image = *out;
+  }
+  detail::DrawCaret(hwnd, *out, root);
+  return width > 0 && height > 0;
 }
 
 bool WriteWindowPng(HWND hwnd, const std::string& nativePath) {

@@ -151,6 +151,8 @@ struct Timer {
   UINT elapse = 0;
   TIMERPROC proc = nullptr;
   std::uint64_t due = 0;
+  bool system = false;  // the window system's own: WM_SYSTIMER, out of SetTimer's and KillTimer's reach
+  UINT message() const { return system ? WM_SYSTIMER : WM_TIMER; }
 };
 
 struct Caret {
@@ -160,6 +162,7 @@ struct Caret {
   int height = 0;
   POINT pos{0, 0};
   int hideLevel = 1;
+  bool on = true;  // the blink's phase
 };
 
 class Queue : public zw::Waitable {
@@ -190,6 +193,7 @@ class Queue : public zw::Waitable {
   Caret caret;
   DWORD messageTime = 0;
   POINT messagePos{0, 0};  // the cursor when the last message read was posted
+  int lastKeyDown = 0;  // the last key pressed, as taken from the queue (0 after a click)
   std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
 };
@@ -202,11 +206,21 @@ std::shared_ptr<Queue> CurrentQueue();
 std::shared_ptr<Queue> QueueOf(DWORD thread);
 // A queue's wake categories for a posted message.
 DWORD QsOf(UINT msg);
-// With WaitMutex held: is a timer of q due now that matches the filter?
-bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered);
+// With WaitMutex held: is a timer of q due now that matches the filter
+// (window, and message range when filtered)?
+bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered, UINT mn = 0, UINT mx = 0);
+// The window system's own timers of a window of the calling thread (WM_SYSTIMER).
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse);
+void KillSystemTimer(HWND hwnd, UINT_PTR id);
 // Drops the timers and posted messages of a window (at its destruction).
 void ForgetWindow(HWND hwnd, DWORD thread);
 void KillWindowTimers(HWND hwnd, DWORD thread);
+// The key state GetKeyState reports, and the one GetAsyncKeyState does.
+void SetSyncKeyState(int vk, bool down);
+void SetAsyncKeyState(int vk, bool down);
+// A message taken from the owning thread's queue: the keyboard's keys up
+// to it change the key state.
+void TakeKeyInput(Queue& q, const MSG& m);
 // Handles the messages and calls that other threads sent to this thread.
 bool ProcessSent(Queue& q);
 // Waits for an event, handling meanwhile what other threads send to the

@@ -425,9 +425,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());
       active = q->active;
-      focus = q->focus;
     }
     if (active == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
+    // The focus as the activation left it: an owner that took it back keeps it.
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      focus = q->focus;
+    }
     if (focus && IsDescendant(hwnd, focus)) SetFocus(topLevel ? HWND() : GetParent(hwnd));
   }
   if (cmd == SW_MINIMIZE && topLevel && ownThread && GetActiveWindow() == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
@@ -601,8 +605,6 @@ int CopyOut(const std::string& text, LPSTR buffer, int max) {
 }  // namespace
 
 namespace {
-
-thread_local bool t_altAlone = false;
 
 // SC_KEYMENU: the menu bar opens at the item whose mnemonic is key (0: the first).
 void OpenMenuBarByKey(HWND hwnd, char key) {
@@ -851,15 +853,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
-      t_altAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSKEYUP:
-      // Alt pressed and let go alone opens the menu bar.
-      if (wParam == VK_MENU && t_altAlone && InteractiveMenus())
+      // Alt pressed and let go alone opens the menu bar: no other key (one an
+      // accelerator took, too) nor a click came between, as the queue saw them.
+      if (wParam == VK_MENU && CurrentQueue()->lastKeyDown == VK_MENU && InteractiveMenus()) {
+        CurrentQueue()->lastKeyDown = 0;
         SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
-      t_altAlone = false;
+      }
       return 0;
     case WM_SYSCHAR:
       if (InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam);

@@ -5,6 +5,7 @@
 
 #include "ctl_test_util.h"
 #include "gdi/gdi.h"
+#include "testkit/ui.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -264,6 +265,96 @@ TEST_F(DlgManager, KeyboardNavigationTabEnterEscapeAndClose) {
   EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDCANCEL), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   MSG other{parent.hwnd, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
   EXPECT_FALSE(IsDialogMessageA(dlg, &other));  // not the dialog's
+  DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr WORD kLeft = 1003, kRight = 1004, kHelpButton = 1005;
+
+zui::DLGDEF Choices() {
+  zui::DLGDEF d = Template();
+  d.items = {
+      {WS_CHILD | WS_VISIBLE, 0, 7, 7, 40, 8, 0xFFFF, "Static", "&Count:"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 50, 7, 40, 12, kEdit, "Edit", "4"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 25, 80, 10, kCheck, "Button", "&Reopen"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 7, 40, 40, 10, kLeft, "Button", "&Left"},
+      {WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 50, 40, 40, 10, kRight, "Button", "R&ight"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 40, 80, 50, 14, IDOK, "Button", "OK"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 95, 80, 50, 14, IDCANCEL, "Button", "Cancel"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 150, 80, 45, 14, kHelpButton, "Button", "&Help"},
+  };
+  return d;
+}
+
+// Keys as a person types them into a dialog: mnemonics with Alt (and bare
+// where the focus takes no characters), the arrows in a group, Enter on the
+// push button that has the focus.
+TEST_F(DlgManager, MnemonicsArrowsAndEnterGoWhereThePersonMeans) {
+  zui::DLGDEF t = Choices();
+  HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, parent.hwnd, &TestDlgProc, 0);
+  ASSERT_TRUE(dlg);
+  CheckRadioButton(dlg, kLeft, kRight, kLeft);
+  struct Case {
+    int focus;
+    UINT msg;
+    WPARAM key;
+    int focusAfter;
+    std::vector<UINT> commands;
+  } cases[] = {
+      {kEdit, WM_SYSCHAR, 'r', kCheck, {kCheck}},    // Alt+R ticks "&Reopen", the first after the focus
+      {kEdit, WM_CHAR, 'r', kEdit, {}},              // an edit takes the bare letter
+      {IDOK, WM_CHAR, 'h', IDOK, {kHelpButton}},     // a button does not: "&Help" is pressed
+      {IDOK, WM_SYSCHAR, 'c', kEdit, {}},            // a label hands the focus to its control
+      {kLeft, WM_KEYDOWN, VK_DOWN, kRight, {kRight}},  // the next in the group, chosen
+      {kRight, WM_KEYDOWN, VK_DOWN, kLeft, {kLeft}},   // round the group
+      // Enter presses the push button with the focus, else the default (ending the dialog: 0, the focus left it).
+      {IDCANCEL, WM_KEYDOWN, VK_RETURN, 0, {IDCANCEL}},
+      {kCheck, WM_KEYDOWN, VK_RETURN, 0, {IDOK}},
+  };
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(dlg, c.focus));
+    seen.commands.clear();
+    MSG m{GetDlgItem(dlg, c.focus), c.msg, c.key, 0, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageA(dlg, &m));
+    zt::PumpUntilIdle();
+    if (c.focusAfter) {
+      EXPECT_EQ(GetFocus(), GetDlgItem(dlg, c.focusAfter)) << c.focus << " " << c.msg << " " << c.key;
+    }
+    EXPECT_EQ(seen.commands, c.commands) << c.focus << " " << c.msg << " " << c.key;
+  }
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kLeft), static_cast<UINT>(BST_CHECKED));
+  char typed[16] = {};
+  GetDlgItemTextA(dlg, kEdit, typed, sizeof typed);
+  EXPECT_STREQ(typed, "r") << "the bare letter replaced the text selected with the focus";
+  // The default-button look follows the focus to a push button and back.
+  auto kind = [&](int id) { return GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & BS_TYPEMASK; };
+  SendMessageA(dlg, WM_NEXTDLGCTL, static_cast<WPARAM>(static_cast<std::uint32_t>(GetDlgItem(dlg, IDCANCEL))), TRUE);
+  EXPECT_EQ(kind(IDCANCEL), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(kind(IDOK), BS_PUSHBUTTON);
+  SendMessageA(dlg, WM_NEXTDLGCTL, static_cast<WPARAM>(static_cast<std::uint32_t>(GetDlgItem(dlg, kEdit))), TRUE);
+  EXPECT_EQ(kind(IDOK), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(kind(IDCANCEL), BS_PUSHBUTTON);
+  DestroyWindow(dlg);
+}
+
+TEST_F(DlgManager, ADialogGetsItsFocusBackWhenItIsActivatedAgain) {
+  zui::DLGDEF t = Choices();
+  t.style |= WS_VISIBLE;
+  HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, parent.hwnd, &TestDlgProc, 0);
+  ASSERT_TRUE(dlg);
+  HWND check = GetDlgItem(dlg, kCheck);
+  SetFocus(check);
+  HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+  SetActiveWindow(other);
+  EXPECT_FALSE(IsChild(dlg, GetFocus()));
+  SetActiveWindow(dlg);
+  EXPECT_EQ(GetFocus(), check);
+  DestroyWindow(other);
   DestroyWindow(dlg);
 }
 

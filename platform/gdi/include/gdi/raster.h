@@ -61,6 +61,9 @@ HBITMAP BitmapOfImage(const Image& image);
 bool IconImages(HICON icon, Image* color, Image* mask);
 // Puts src at (x, y) of dest, clipped.
 void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip = nullptr);
+// Puts a window surface's pixels at (x, y) of dest, clipped, without a copy
+// of them (false when the window has no surface).
+bool ComposeWindowPixels(Image& dest, HWND hwnd, int x, int y, const RECT* clip = nullptr);
 
 // PNG files: written atomically (a temporary file beside, then a rename).
 bool WritePng(const Image& image, const std::string& nativePath);

@@ -9,13 +9,15 @@
 // order; a control that cannot be made fails the dialog unless the template
 // has DS_NOFAILCREATE.
 //
-// Headless modal loops: DialogBox creates the dialog, sends WM_INITDIALOG,
-// then calls the modal hook (zui::SetModalHook) with the dialog.  The hook
-// sets controls, presses buttons and may end the dialog.  DialogBox then
-// handles the queue until EndDialog is called; when the queue is idle and
-// the dialog is still open, nobody can end it any more: DialogBox destroys
-// it, reports "modal dialog left open: <caption>" through the test-failure
-// callback (zui::SetMessageBoxFailure) and answers -1.
+// Modal loops (ui/modal.h): DialogBox creates the dialog, sends
+// WM_INITDIALOG, then calls the modal hook (zui::SetModalHook) with the
+// dialog.  The hook sets controls, presses buttons and may end the dialog.
+// While a person answers (ui/msgbox.h PersonAnswers) the loop waits for
+// their input until EndDialog is called.  Headless, DialogBox handles the
+// queue until EndDialog is called; when the queue is idle and the dialog
+// is still open, nobody can end it any more: DialogBox destroys it, reports
+// "modal dialog left open: <caption>" through the test-failure callback
+// (zui::SetMessageBoxFailure) and answers -1.
 #pragma once
 
 #include <functional>
@@ -109,8 +111,12 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 // Handles keyboard messages meant for the dialog: Tab/Shift+Tab move the
-// focus between WS_TABSTOP controls, Enter presses the default button (or
-// IDOK), Escape presses IDCANCEL.  Answers TRUE when the message was taken.
+// focus between WS_TABSTOP controls, Enter presses the push button with the
+// focus or the default button (or IDOK), Escape presses IDCANCEL, the arrows
+// move in a group, Alt+letter (and the bare letter where the focus takes no
+// characters) goes to the control with that mnemonic.  Other messages of
+// the dialog are translated and dispatched.  Answers TRUE for the
+// dialog's messages.
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);

@@ -36,13 +36,17 @@ int DisplayCursorShapeOf(HWND hwnd);
 // clipboard is ours, or without an answer within a second or two).
 bool DisplayOfferClipboardText(const std::string& text);
 bool DisplayClipboardText(std::string* text);
-// Posts a key message whose TranslateMessage gives text (the active code
-// page's bytes, one WM_CHAR each) instead of the US layout's character:
-// the display's keyboard layout decides what a key types.
-BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
+// Posts a key from the keyboard (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
+// WM_SYSKEYUP).  GetAsyncKeyState sees the key at once; GetKeyState when
+// the thread takes the message from its queue, as the system's key state
+// goes.  A non-empty text is what TranslateMessage types for the key (the
+// active code page's bytes, one WM_CHAR each) instead of the US layout's
+// character: the display's keyboard layout decides what a key types.
+BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
 // Without a hook, menus wait for a user's choice in pop-up menu windows
-// while a display runs, or after SetInteractiveMenus(true) (tests feed the
-// keys and clicks through the queue); otherwise nothing is chosen.
+// while a person answers (ui/msgbox.h PersonAnswers), or after
+// SetInteractiveMenus(true) (tests feed the keys and clicks through the
+// queue); otherwise nothing is chosen.
 void SetInteractiveMenus(bool on);
 // The IDC_* number of a standard cursor (0 for any other cursor).
 ULONG_PTR StandardCursorId(HCURSOR cursor);

@@ -1,12 +1,17 @@
-// Message boxes, answered headless.
+// Message boxes.
 //
-// Nobody can click a box here: each MessageBox takes the next answer that
-// a test queued (zui::QueueMessageBoxAnswer) and records what it showed.
-// With no queued answer the test-failure callback gets the box's text (the
-// testkit installs one that fails the running test) and the box answers
-// its "no user" default: IDOK for MB_OK, IDCANCEL where the box has a
-// Cancel button, else IDNO, IDABORT for MB_ABORTRETRYIGNORE.  Without a
-// callback the default is answered silently (outside tests) and logged.
+// Each MessageBox takes the next answer that a test queued
+// (zui::QueueMessageBoxAnswer) and records what it showed.  Without one,
+// while a person answers (PersonAnswers) the box is a dialog window modal
+// to its owner: the style's icon, the text wrapped to the screen, the
+// style's buttons with their standard texts and mnemonics, MB_DEFBUTTON1-4,
+// Esc and the close box giving IDCANCEL where there is a Cancel button (IDOK
+// in an MB_OK box), Help calling the help callback and staying open.
+// Otherwise the test-failure callback gets the box's text (the testkit
+// installs one that fails the running test) and the box answers its "no
+// user" default: IDOK for MB_OK, IDCANCEL where the box has a Cancel button,
+// else IDNO, IDABORT for MB_ABORTRETRYIGNORE.  Without a callback the
+// default is answered silently (outside tests) and logged.
 #pragma once
 
 #include <functional>
@@ -102,7 +107,7 @@ struct MessageBoxRecord {
   UINT type = 0;
   DWORD_PTR helpId = 0;
   int answer = 0;
-  bool answered = false;  // false: no answer was queued
+  bool answered = false;  // false: nobody answered (no queued answer, no person)
 };
 
 // The answers of the next boxes, in order (for the calling process).
@@ -127,5 +132,8 @@ void ReportTestFailure(const std::string& text);
 // dialogs and modal loops wait for input; otherwise they take queued
 // answers and fail loudly when none is left.
 bool PersonAnswers();
+// For tests only: a test that drives a display with real X input lets the
+// person answer although its failure report is installed.
+void SetPersonAnswersForTesting(bool on);
 
 }  // namespace zui

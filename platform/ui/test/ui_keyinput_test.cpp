@@ -1,0 +1,73 @@
+// Keys from the keyboard: GetKeyState follows the queue (a key changes it
+// when the thread takes the key), GetAsyncKeyState the keyboard; the text
+// a layout types goes with its key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testkit/ui.h"
+#include "ui/display.h"
+#include "ui/winuser.h"
+#include "ui/zui.h"
+
+namespace {
+
+std::vector<MSG> g_keys;
+
+LRESULT CALLBACK KeyRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || msg == WM_CHAR) g_keys.push_back(MSG{h, msg, wParam, lParam, 0, {0, 0}});
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+TEST(UiKeyInput, TheKeyStateChangesAsTheThreadTakesTheKeys) {
+  zui::ResetKeyState();
+  g_keys.clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeyRecorder;
+  wc.lpszClassName = "KeyInputRecorder";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND h = CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(h);
+  // Ctrl+Z typed and let go before the thread looks at its queue.
+  const LPARAM up = static_cast<LPARAM>(3) << 30;
+  zui::PostKeyInput(h, WM_KEYDOWN, VK_CONTROL, 1, "");
+  zui::PostKeyInput(h, WM_KEYDOWN, 'Z', 1, "");
+  zui::PostKeyInput(h, WM_KEYUP, 'Z', 1 | up, "");
+  zui::PostKeyInput(h, WM_KEYUP, VK_CONTROL, 1 | up, "");
+  EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0) << "the keyboard: Ctrl is up again";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "the thread has taken no key yet";
+  std::vector<SHORT> ctrlAtEach;
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) ctrlAtEach.push_back(GetKeyState(VK_CONTROL));
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  ASSERT_EQ(ctrlAtEach.size(), 4u);
+  EXPECT_LT(ctrlAtEach[0], 0);
+  EXPECT_LT(ctrlAtEach[1], 0) << "Z came with Ctrl held";
+  EXPECT_LT(ctrlAtEach[2], 0);
+  EXPECT_GE(ctrlAtEach[3], 0);
+  // Z with Ctrl types the control character, not "z"; a window sees the lParam Windows gives.
+  ASSERT_GE(g_keys.size(), 3u);
+  EXPECT_EQ(g_keys[2].message, static_cast<UINT>(WM_CHAR));
+  EXPECT_EQ(g_keys[2].wParam, 0x1Au);
+  for (const MSG& k : g_keys) EXPECT_EQ(static_cast<std::uint64_t>(k.lParam) >> 32, 0u) << k.message;
+
+  // A layout's text: what TranslateMessage types for its key, one WM_CHAR a byte.
+  g_keys.clear();
+  zui::PostKeyInput(h, WM_KEYDOWN, VK_OEM_8, 1, "\xC3\xA4");
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  ASSERT_EQ(g_keys.size(), 3u);
+  EXPECT_EQ(g_keys[1].wParam, 0xC3u);
+  EXPECT_EQ(g_keys[2].wParam, 0xA4u);
+  DestroyWindow(h);
+  UnregisterClassA("KeyInputRecorder", HINSTANCE());
+  zui::ResetKeyState();
+}
+
+}  // namespace

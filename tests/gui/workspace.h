@@ -1,0 +1,69 @@
+// A workspace on disk for the IDE to start on: ws.zws holding project A
+// (a/A.zpr, a/A.zbp) with the sources a/main.c and a/extra.c, in a fresh
+// folder under the temporary folder, removed with the object.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+class TestWorkspace {
+ public:
+  explicit TestWorkspace(const std::string& mainSource = "int main(void) {\n  return 0;\n}\n") {
+    static std::atomic<int> serial{0};
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zelt-gui-ws-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
+    Write("a/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    Write("a/A.zbp",
+          "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;Release;\r\nSOURCECOUNT=2\r\n"
+          "SOURCE0=main.c\r\nSOURCE1=extra.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n"
+          "[PROJECT!MACRO!Release]\r\nOUTPUT=.\\Release\r\n");
+    Write("a/main.c", mainSource);
+    Write("a/extra.c", "int extra;\n");
+  }
+  ~TestWorkspace() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  TestWorkspace(const TestWorkspace&) = delete;
+  TestWorkspace& operator=(const TestWorkspace&) = delete;
+
+  // A file of the workspace by its Windows name (the native root is drive Z:).
+  std::string WindowsPath(const std::string& relative) const {
+    std::string path = "Z:" + (folder_ / relative).string();
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(folder_ / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The lock files an open workspace keeps (none once the IDE let it go).
+  std::vector<std::string> Locks() const {
+    std::vector<std::string> locks;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder_))
+      if (e.path().extension() == ".LOC") locks.push_back(std::filesystem::relative(e.path(), folder_).string());
+    return locks;
+  }
+
+ private:
+  void Write(const std::string& relative, const std::string& text) {
+    const std::filesystem::path file = folder_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  std::filesystem::path folder_;
+};
+
+}  // namespace gui
