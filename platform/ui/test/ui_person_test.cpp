@@ -378,7 +378,8 @@ TEST_F(PersonAtTheDisplay, HelpInAMessageBoxCallsTheCallbackAndTheBoxStays) {
         who.click(GetDlgItem(box, IDHELP));
         if (!who.until([] { return s_help == 77; })) return false;
         if (!who.until([] { return TheBox() != HWND(); })) return false;
-        who.key(XK_Return);
+        // The click gave Help the focus (Enter would press it again).
+        who.click(GetDlgItem(box, IDOK));
         return true;
       },
       [] {
