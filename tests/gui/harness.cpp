@@ -220,7 +220,8 @@ const Window* Tree::mainFrame() const {
   // "Zelt", or "<workspace> - Zelt" once a workspace is open.
   static const std::string kEnd = " - Zelt";
   for (const Window& w : windows) {
-    if (!w.topLevel() || !w.visible) continue;
+    // A message box captioned "Zelt" is owned, or a dialog of its own class.
+    if (!w.topLevel() || !w.visible || w.owner != 0 || w.cls == "#32770") continue;
     const std::string t = Plain(w.text);
     if (t.rfind("Zelt", 0) == 0 || (t.size() > kEnd.size() && t.compare(t.size() - kEnd.size(), kEnd.size(), kEnd) == 0))
       return &w;
