@@ -65,6 +65,21 @@ class GuiExit : public gui::GuiTest {
     click(*pressed);
     return waitGone(Match().withText(text));
   }
+  // The editor holds a text starting with start (all of it copied), so the
+  // keys typed before have been taken.
+  bool holds(const std::string& start) {
+    key("ctrl+a");
+    key("ctrl+c");
+    std::string text;
+    const bool ok = waitUntil(
+        [&](const Tree&) {
+          text = clipboardText();
+          return text.rfind(start, 0) == 0;
+        },
+        "the editor's text starting \"" + start + "\" on the clipboard");
+    EXPECT_TRUE(ok) << "the clipboard holds \"" << text << "\"";
+    return ok;
+  }
   // The source on disk starts with start.
   bool onDisk(const std::string& relative, const std::string& start) {
     return waitUntil([&](const Tree&) { return workspace.Read(relative).rfind(start, 0) == 0; },
@@ -81,6 +96,7 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
   key("ctrl+s");
   ASSERT_TRUE(onDisk("a/main.c", "sint main(void) {"));
   type("u");  // not saved
+  ASSERT_TRUE(holds("suint main(void) {"));
   shot("modified");
   EXPECT_FALSE(workspace.Locks().empty()) << "the open workspace keeps its locks";
 
@@ -107,16 +123,7 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
       },
       "an editor window back in the workspace"));
   click(child->client.center());
-  std::string text;
-  key("ctrl+a");
-  key("ctrl+c");
-  EXPECT_TRUE(waitUntil(
-      [&](const Tree&) {
-        text = clipboardText();
-        return text.rfind("sint main(void) {", 0) == 0;
-      },
-      "the restored editor's text on the clipboard"))
-      << "the clipboard holds \"" << text << "\"";
+  EXPECT_TRUE(holds("sint main(void) {"));
   EXPECT_FALSE(workspace.Locks().empty());
   shot("restarted");
 }
@@ -124,6 +131,7 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
 TEST_F(GuiExit, CancelKeepsTheProgramAndTheSourceIsAskedAboutAgain) {
   ASSERT_TRUE(openInEditor("a/main.c")) << output();
   type("x");
+  ASSERT_TRUE(holds("xint main(void) {"));
   // Cancel at the source's question.
   ASSERT_TRUE(menu("File>Exit"));
   ASSERT_TRUE(answer(kSaveChanges, "Cancel"));
@@ -146,6 +154,7 @@ TEST_F(GuiExit, CancelKeepsTheProgramAndTheSourceIsAskedAboutAgain) {
 TEST_F(GuiExit, TheWindowManagersCloseAsksTheSameQuestions) {
   ASSERT_TRUE(openInEditor("a/main.c")) << output();
   type("y");
+  ASSERT_TRUE(holds("yint main(void) {"));
   closeRequest(mainFrame());
   ASSERT_TRUE(answer(kSaveChanges, "No"));
   ASSERT_TRUE(answer(kWorkspaceChanged, "No"));
