@@ -36,15 +36,18 @@ class GuiExit : public gui::GuiTest {
         },
         "the workspace open");
   }
-  // A visible window titled with a path that ends in \name.
+  // A visible window titled with a path that ends in \name (and "*" while
+  // modified) that holds the focus.
   static bool EditorOn(const Tree& t, const std::string& name) {
-    for (const Window& w : t.windows)
-      if (w.visible && w.text.size() > name.size() &&
-          w.text.compare(w.text.size() - name.size() - 1, std::string::npos, "\\" + name) == 0)
-        return true;
+    for (const Window& w : t.windows) {
+      if (!w.visible || w.text.find("\\" + name) == std::string::npos) continue;
+      for (const Window& f : t.windows)
+        if (f.focused && t.isDescendant(w.hwnd, f.hwnd)) return true;
+    }
     return false;
   }
-  // Opens a source of the workspace through File > Open (Ctrl+O) and its dialog.
+  // Opens a source of the workspace through File > Open (Ctrl+O) and its
+  // dialog; answers once its editor has the focus.
   bool openInEditor(const std::string& relative) {
     if (!workspaceOpen()) return false;
     key("ctrl+o");
@@ -52,7 +55,7 @@ class GuiExit : public gui::GuiTest {
     type(workspace.WindowsPath(relative));
     key("Return");
     const std::string name = relative.substr(relative.find_last_of('/') + 1);
-    return waitUntil([&](const Tree& t) { return EditorOn(t, name); }, "an editor window on " + name);
+    return waitUntil([&](const Tree& t) { return EditorOn(t, name); }, "an editor window on " + name + " focused");
   }
   // Waits for the message box showing text and presses its button.
   bool answer(const std::string& text, const std::string& button) {

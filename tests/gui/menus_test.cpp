@@ -1,7 +1,10 @@
 // The menu bar as a person meets it: the conventional menus in their
 // order, each command enabled as its handler says (File > Open is, Save is
 // not without a document), the shortcut keys beside the commands and the
-// recent workspaces in File; View lists the add-ins' windows.
+// recent workspaces in File; View lists the add-ins' windows and each opens
+// by a click.  File > Save As writes the source under the name chosen in
+// its dialog, File > Close closes it, and the recent-file entry opens it
+// again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,6 +156,57 @@ TEST_F(GuiMenus, ViewListsTheWindowsTheAddinsOfferAndEachOpensByAClick) {
         << path;
     shot("opened " + name);
   }
+}
+
+TEST_F(GuiMenus, SaveAsWritesTheChosenFileCloseClosesItAndTheRecentEntryReopensIt) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  key("ctrl+o");
+  ASSERT_TRUE(waitWindow(Match().withText("Open").ofClass("#32770").topLevel()));
+  type(workspace.WindowsPath("a/main.c"));
+  key("Return");
+  // An editor titled with the name that holds the focus.
+  auto editorOn = [](const std::string& name) {
+    return [name](const Tree& t) {
+      for (const Window& w : t.windows) {
+        if (!w.visible || w.text.find("\\" + name) == std::string::npos) continue;
+        for (const Window& f : t.windows)
+          if (f.focused && t.isDescendant(w.hwnd, f.hwnd)) return true;
+      }
+      return false;
+    };
+  };
+  ASSERT_TRUE(waitUntil(editorOn("main.c"), "an editor on main.c"));
+  type("w");
+
+  ASSERT_TRUE(menu("File>Save As..."));
+  const auto dialog = waitWindow(Match().withText("Save As").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog);
+  shot("save as");
+  type(workspace.WindowsPath("a/copy.c"));
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().withText("Save As").topLevel()));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return workspace.Read("a/copy.c").rfind("wint main(void) {", 0) == 0; },
+                        "a/copy.c written"))
+      << workspace.Read("a/copy.c");
+  EXPECT_EQ(0u, workspace.Read("a/main.c").rfind("int main(void) {", 0)) << "main.c is left as it was";
+  ASSERT_TRUE(waitUntil(editorOn("copy.c"), "the editor titled with copy.c"));
+  shot("saved as");
+
+  // Saved: Close asks nothing.
+  ASSERT_TRUE(menu("File>Close"));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.text.find("\\copy.c") != std::string::npos) return false;
+        return true;
+      },
+      "the editor closed"));
+  EXPECT_FALSE(tree().find(Match().withText("Zelt").ofClass("#32770").topLevel()));
+
+  const std::string entry = "1 " + workspace.WindowsPath("a/copy.c");
+  ASSERT_TRUE(menu("File>" + entry)) << "the recent-file entry " << entry;
+  EXPECT_TRUE(waitUntil(editorOn("copy.c"), "copy.c open again"));
+  shot("reopened");
 }
 
 }  // namespace
