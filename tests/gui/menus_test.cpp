@@ -109,6 +109,39 @@ TEST_F(GuiMenus, TheBarHoldsTheConventionalMenusWithTheirKeysAndEnabling) {
   key("Escape");
   EXPECT_TRUE(waitUntil([](const Tree& t) { return ShownMenu(t).empty(); }, "the menus closed"));
 
+  // The add-ins' menus, with the keys they bind.
+  struct AddinEntry {
+    const char* menu;
+    const char* text;
+    const char* accel;
+  };
+  const AddinEntry addinEntries[] = {{"Build", "Compile", ""},      {"Build", "Build", ""},
+                                     {"Debug", "Go", "F5"},         {"Debug", "Step In", "F11"},
+                                     {"Debug", "Step Over", "F10"}, {"Debug", "Step Out", ""}};
+  for (const char* caption : {"Build", "Debug"}) {
+    auto bar = waitItem("menubar", caption);
+    ASSERT_TRUE(bar) << caption;
+    click(*bar);
+    std::vector<Item> items;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          items = ShownMenu(t);
+          return !items.empty();
+        },
+        std::string("the ") + caption + " menu"));
+    shot(caption);
+    for (const AddinEntry& e : addinEntries) {
+      if (std::string(e.menu) != caption) continue;
+      const Item* item = Find(items, e.text);
+      ASSERT_TRUE(item) << caption << " > " << e.text;
+      EXPECT_EQ(e.accel, item->accel) << e.text;
+    }
+    // Escape closes the menu, a second one leaves the menu bar.
+    key("Escape");
+    key("Escape");
+    EXPECT_TRUE(waitUntil([](const Tree& t) { return ShownMenu(t).empty(); }, "the menu closed"));
+  }
+
   const std::vector<Item> edit = open("Edit", "Undo");
   shot("edit");
   for (const Entry& e :
