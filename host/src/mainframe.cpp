@@ -1,6 +1,8 @@
 #include "zelt/mainframe.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "mfc/doc.h"
@@ -272,17 +274,68 @@ std::string CMainFrame::KeyText(LONG id) const {
   return std::string(table.GetKeyText(static_cast<WORD>(id)));
 }
 
+namespace {
+
+std::vector<CDocument*> OpenDocuments() {
+  std::vector<CDocument*> docs;
+  CWinApp* app = AfxGetApp();
+  CDocManager* manager = app ? app->m_pDocManager : nullptr;
+  if (!manager) return docs;
+  for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+    CDocTemplate* templ = manager->GetNextDocTemplate(pos);
+    for (POSITION d = templ->GetFirstDocPosition(); d;) docs.push_back(templ->GetNextDoc(d));
+  }
+  return docs;
+}
+
+// Asks about every modified document ("Save changes to ...?"); FALSE on
+// Cancel.  A document let go unsaved is marked unchanged so that the
+// queries of the workspace and the add-ins that follow do not ask again;
+// dropped receives it.
+BOOL AskAboutModifiedDocuments(std::vector<CDocument*>& dropped) {
+  for (CDocument* doc : OpenDocuments()) {
+    if (!doc->IsModified()) continue;
+    if (!doc->SaveModified()) return FALSE;
+    if (doc->IsModified()) {
+      doc->SetModifiedFlag(FALSE);
+      dropped.push_back(doc);
+    }
+  }
+  return TRUE;
+}
+
+// The exit was called off: the documents let go are modified again.
+void MarkModifiedAgain(const std::vector<CDocument*>& dropped) {
+  const std::vector<CDocument*> open = OpenDocuments();
+  for (CDocument* doc : dropped)
+    if (std::find(open.begin(), open.end(), doc) != open.end()) doc->SetModifiedFlag(TRUE);
+}
+
+}  // namespace
+
 void CMainFrame::OnClose() {
   SaveWindowPlacement();
   SaveSearchHistory();
-  // The exit query belongs to the host document.
+  // The documents first, each asked once; then the exit query, which
+  // belongs to the host document (the workspace's question, the add-ins).
+  std::vector<CDocument*> dropped;
+  if (!AskAboutModifiedDocuments(dropped)) {
+    MarkModifiedAgain(dropped);
+    return;
+  }
   CZeltApp* app = GetZeltApp();
   if (CZeltDoc* doc = app ? app->GetDocument() : nullptr)
-    if (!doc->SaveModified()) return;
+    if (!doc->SaveModified()) {
+      MarkModifiedAgain(dropped);
+      return;
+    }
   SECMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy() {
+  // However the frame goes, the workspace's lock files go with it.
+  if (CMySECWorkspaceMgrEx* workspace = WorkspaceManager())
+    if (workspace->IsWorkspaceOpen()) workspace->DeleteLockFiles();
   activeDockWnd_ = nullptr;
   if (mdiClient_.GetSafeHwnd()) mdiClient_.UnsubclassWindow();
   if (CServerManager* manager = Manager()) manager->RemoveAllServers();

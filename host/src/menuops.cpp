@@ -1,7 +1,10 @@
 #include "zelt/menuops.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "mfc/cmdtarget.h"
+#include "mfc/menu.h"
 #include "toolkit/cmdlist.h"
 #include "ui/messages.h"
 #include "zelt/hostutil.h"
@@ -167,6 +170,38 @@ bool GetMenuCaptions(const MenuContext& ctx, const std::string& path, std::strin
   while (!out.empty() && out.back() == '\n') out.pop_back();
   captions = out;
   return true;
+}
+
+void FillRecentMenu(CCmdUI* pCmdUI, UINT firstId, UINT lastId, const std::vector<std::string>& entries,
+                    const std::string& emptyText) {
+  CMenu* menu = pCmdUI->m_pMenu;
+  // The update of a popup that holds the list (it stands for its first
+  // item): the popup stays, its own opening fills the list.
+  if (!menu || pCmdUI->m_pSubMenu) return;
+  HMENU h = menu->GetSafeHmenu();
+  if (GetMenuItemID(h, static_cast<int>(pCmdUI->m_nIndex)) == firstId) {
+    for (int i = GetMenuItemCount(h) - 1; i > static_cast<int>(pCmdUI->m_nIndex); --i) {
+      UINT id = GetMenuItemID(h, i);
+      if (id >= firstId && id <= lastId) DeleteMenu(h, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+  }
+  DeleteMenu(h, pCmdUI->m_nIndex, MF_BYPOSITION);
+  const UINT at = pCmdUI->m_nIndex;
+  int inserted = 0;
+  for (size_t i = 0; i < entries.size() && firstId + i <= lastId && !entries[i].empty(); ++i) {
+    char text[600];
+    std::snprintf(text, sizeof text, "&%d %s", static_cast<int>(i + 1), entries[i].c_str());
+    InsertMenuA(h, at + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, firstId + static_cast<UINT>(i), text);
+    ++inserted;
+  }
+  if (inserted == 0) {
+    InsertMenuA(h, at, MF_BYPOSITION | MF_STRING | MF_GRAYED, firstId, emptyText.c_str());
+    inserted = 1;
+  }
+  // The menu code goes on after the inserted items.
+  pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
+  pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
+  pCmdUI->m_bEnableChanged = TRUE;
 }
 
 }  // namespace zelt

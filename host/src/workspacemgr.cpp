@@ -10,10 +10,14 @@
 #include "ui/msgbox.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/identity.h"
+#include "win/kernel.h"
+#include "win/process.h"
 #include "win/registry.h"
 #include "zelt/dispanswer.h"
 #include "zelt/hostutil.h"
 #include "zelt/mainframe.h"
+#include "zelt/menuops.h"
 #include "zelt/notify.h"
 #include "zelt/servermgr.h"
 #include "zelt/wsdialogs.h"
@@ -71,9 +75,50 @@ bool ListHolds(const std::string& list, const std::string& entry, char separator
 
 CMainFrame* Frame(CFrameWnd* frame) { return dynamic_cast<CMainFrame*>(frame); }
 
-void CreateEmptyFile(const std::string& path) {
+std::string ComputerName() {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? std::string(name) : std::string();
+}
+
+// A lock file names its holder, "<process id> <computer name>", so that one
+// left by a program that ended can be told from one in use.
+void CreateLockFile(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, HANDLE());
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (h == INVALID_HANDLE_VALUE) return;
+  const std::string holder = std::to_string(GetCurrentProcessId()) + " " + ComputerName();
+  DWORD written = 0;
+  WriteFile(h, holder.data(), static_cast<DWORD>(holder.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+// Left by a process of this computer that no longer runs.  An empty lock,
+// or one of another computer, is held.
+bool StaleLock(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, HANDLE());
+  if (h == INVALID_HANDLE_VALUE) return false;
+  char text[300] = {};
+  DWORD got = 0;
+  ReadFile(h, text, sizeof text - 1, &got, nullptr);
+  CloseHandle(h);
+  const std::string holder(text, got);
+  const size_t blank = holder.find(' ');
+  if (blank == std::string::npos || blank == 0 || blank > 10) return false;
+  DWORD pid = 0;
+  for (size_t i = 0; i < blank; ++i) {
+    if (holder[i] < '0' || holder[i] > '9') return false;
+    pid = pid * 10 + static_cast<DWORD>(holder[i] - '0');
+  }
+  const std::string computer = ComputerName();
+  return !computer.empty() && EqualNoCase(holder.substr(blank + 1), computer) && !zw::ProcessAlive(pid);
+}
+
+// A lock file is there and held; a stale one is removed.
+bool LockHeld(const std::string& lock) {
+  if (!Exists(lock)) return false;
+  if (StaleLock(lock)) DeleteFileA(lock.c_str());
+  return Exists(lock);
 }
 
 // The help box's topic while it is shown.
@@ -134,6 +179,7 @@ ON_COMMAND(ID_WORKSPACE_SAVE, OnSaveWorkspaceCmd)
 ON_COMMAND(ID_WORKSPACE_CLOSE, OnCloseWorkspaceCmd)
 ON_UPDATE_COMMAND_UI(ID_WORKSPACE_SAVE, OnUpdateWorkspaceOpen)
 ON_UPDATE_COMMAND_UI(ID_WORKSPACE_CLOSE, OnUpdateWorkspaceOpen)
+ON_UPDATE_COMMAND_UI(ID_WORKSPACE_MRU_FIRST, OnUpdateRecentWorkspaces)
 ON_COMMAND_RANGE(ID_PROJECT_FIRST, ID_PROJECT_LAST, OnProjectCmd)
 ON_COMMAND(ID_PROJECT_MORE, OnMoreProjects)
 END_MESSAGE_MAP()
@@ -198,6 +244,12 @@ BOOL CMySECWorkspaceMgrEx::OpenMostRecentWorkspace() {
   if (m_recentList.empty()) return FALSE;
   CString first = m_recentList.front();
   return OpenWorkspace(first);
+}
+
+void CMySECWorkspaceMgrEx::OnUpdateRecentWorkspaces(CCmdUI* pCmdUI) {
+  std::vector<std::string> entries;
+  for (const CString& path : m_recentList) entries.push_back(static_cast<LPCSTR>(path));
+  FillRecentMenu(pCmdUI, ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, entries, Str(ID_WORKSPACE_MRU_FIRST));
 }
 
 BOOL CMySECWorkspaceMgrEx::PromptWorkspaceFile(BOOL bSave, CString& strPath) {
@@ -343,10 +395,10 @@ std::string CMySECWorkspaceMgrEx::GetPrimaryProject(const std::string& workspace
 // ------------------------------------------------------------------ locks
 
 BOOL CMySECWorkspaceMgrEx::IsLocked(const std::string& workspace) {
-  if (Exists(LockOf(workspace))) return TRUE;
+  if (LockHeld(LockOf(workspace))) return TRUE;
   for (const std::string& key : ListProjectKeys(workspace, FALSE)) {
     std::string project = GetProjectPath(key, workspace, FALSE);
-    if (!project.empty() && Exists(LockOf(project))) return TRUE;
+    if (!project.empty() && LockHeld(LockOf(project))) return TRUE;
   }
   return FALSE;
 }
@@ -356,7 +408,7 @@ void CMySECWorkspaceMgrEx::CreateLockFiles() {
   for (int i = 0; i < projects_.GetSize(); ++i) paths.push_back(projects_.GetPath(i));
   for (const std::string& path : paths) {
     if (path.empty() || Exists(LockOf(path))) continue;
-    CreateEmptyFile(LockOf(path));
+    CreateLockFile(LockOf(path));
     if (readOnly_ && Exists(LockOf(path))) madeLocks_.push_back(LockOf(path));
   }
 }
@@ -637,7 +689,7 @@ BOOL CMySECWorkspaceMgrEx::AddProject(const std::string& workspacePath, const st
     ShowMessageWithText(13234, MB_ICONERROR, project);
     return FALSE;
   }
-  if (Exists(LockOf(project))) {
+  if (LockHeld(LockOf(project))) {
     ShowHelpBox(13254, project, MB_ICONEXCLAMATION, kLockTopic);
     return FALSE;
   }

@@ -92,34 +92,10 @@ void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
     return;
   }
-  CMenu* menu = pCmdUI->m_pMenu;
-  if (!menu) return;
-  HMENU h = menu->GetSafeHmenu();
-  if (GetMenuItemID(h, static_cast<int>(pCmdUI->m_nIndex)) == 57616) {
-    for (int i = GetMenuItemCount(h) - 1; i > static_cast<int>(pCmdUI->m_nIndex); --i) {
-      UINT id = GetMenuItemID(h, i);
-      if (id >= 57616 && id <= 57631) DeleteMenu(h, static_cast<UINT>(i), MF_BYPOSITION);
-    }
-  }
-  DeleteMenu(h, pCmdUI->m_nIndex, MF_BYPOSITION);
+  std::vector<std::string> entries;
   CRecentFileList& list = *m_pRecentFileList;
-  UINT at = pCmdUI->m_nIndex;
-  int inserted = 0;
-  if (list.GetSize() == 0 || list[0].IsEmpty()) {
-    InsertMenuA(h, at, MF_BYPOSITION | MF_STRING | MF_GRAYED, 57616, LoadString(57616).c_str());
-    inserted = 1;
-  } else {
-    for (int i = 0; i < list.GetSize() && i < 16 && !list[i].IsEmpty(); ++i) {
-      char text[600];
-      std::snprintf(text, sizeof text, "&%d %s", i + 1, static_cast<const char*>(list[i]));
-      InsertMenuA(h, at + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, 57616 + static_cast<UINT>(i), text);
-      ++inserted;
-    }
-  }
-  // The menu code goes on after the inserted items.
-  pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
-  pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
-  pCmdUI->m_bEnableChanged = TRUE;
+  for (int i = 0; i < list.GetSize(); ++i) entries.push_back(static_cast<const char*>(list[i]));
+  FillRecentMenu(pCmdUI, 57616, 57631, entries, LoadString(57616));
 }
 
 BOOL CZeltApp::OnRecentFile(UINT nID) {

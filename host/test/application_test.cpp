@@ -346,7 +346,7 @@ TEST_F(HostKeys, AConflictingKeyFailsTheTableAndTheOthersAreBound) {
   // Ctrl+K already belongs to another command.
   host->shortcuts.push_back(ACCEL{FVIRTKEY | FNOINVERT | FCONTROL, 'K', 57601});
   EXPECT_FALSE(Bind(200));
-  EXPECT_EQ(700, CommandOf(FCONTROL, 'G'));
+  EXPECT_EQ(700, CommandOf(FCONTROL, 'J'));
   EXPECT_EQ(57601, CommandOf(FCONTROL, 'K'));
   EXPECT_EQ(702, CommandOf(0, VK_F7));
   EXPECT_NE(0, host->manager.FindCommand(700)->key);

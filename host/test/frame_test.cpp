@@ -62,7 +62,7 @@ TEST_F(HostFrame, AddinCommandTextGetsItsShortcut) {
   SendMessageA(Main(), WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<DWORD>(file)), 0);
   char text[64] = {};
   GetMenuStringA(file, 700, text, sizeof text, MF_BYCOMMAND);
-  EXPECT_STREQ("Go\tCtrl+G", text);
+  EXPECT_STREQ("Go\tCtrl+J", text);
   EXPECT_FALSE(GetMenuState(file, 700, MF_BYCOMMAND) & MF_GRAYED);
 
   // Disabled and checked.
@@ -392,13 +392,13 @@ TEST_F(HostFrame, StoredAddinKeysAreBoundIntoAShortcutTable) {
   App()->AddKeyBinding(static_cast<LONG>(static_cast<DWORD>(keys)), 200, 0, &ok);
   SECShortcutTable table;
   EXPECT_TRUE(app->GetManager()->ApplyKeyBindings(table));
-  int g = table.FindKey(FCONTROL, 'G');
+  int g = table.FindKey(FCONTROL, 'J');
   ASSERT_GE(g, 0);
   EXPECT_EQ(700, table.GetAt(g).cmd);
   // The table was stored and is the frame's: a fresh load finds the key.
   SECShortcutTable stored;
   ASSERT_TRUE(app->LoadShortcuts(stored));
-  EXPECT_GE(stored.FindKey(FCONTROL, 'G'), 0);
+  EXPECT_GE(stored.FindKey(FCONTROL, 'J'), 0);
 }
 
 TEST_F(HostFrame, LockIndicatorsAreGreyWhileTheirKeyIsOff) {

@@ -12,6 +12,8 @@
 #include "ui/dialog.h"
 #include "ui/messages.h"
 #include "win/filesys.h"
+#include "win/identity.h"
+#include "win/kernel.h"
 #include "win/profile.h"
 #include "win/registry.h"
 #include "zelt/workspace.h"
@@ -20,6 +22,14 @@
 namespace {
 
 using hosttest::HostWorkspaceFrame;
+
+// What a lock file of this computer holds for the process id.
+std::string LockHolder(DWORD pid) {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  GetComputerNameA(name, &size);
+  return std::to_string(pid) + " " + name;
+}
 
 class HostWorkspace : public HostWorkspaceFrame {
  protected:
@@ -202,8 +212,28 @@ TEST_F(HostWorkspace, TakingTheLocksOverReplacesStaleOnes) {
   PressOnModal(13371);
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   EXPECT_FALSE(mgr->IsReadOnly());
-  EXPECT_EQ("", sandbox().readFile("w/ws.zws.LOC"));
+  EXPECT_EQ(LockHolder(GetCurrentProcessId()), sandbox().readFile("w/ws.zws.LOC"));
   EXPECT_TRUE(Has("w/A.zpr.LOC"));
+}
+
+TEST_F(HostWorkspace, ALockLeftByAnEndedProcessOfThisComputerDoesNotAsk) {
+  // Far above any process id the system hands out.
+  sandbox().writeFile("w/ws.zws.LOC", LockHolder(0x7FFFFF00u));
+  sandbox().writeFile("w/A.zpr.LOC", LockHolder(0x7FFFFF01u));
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->IsReadOnly());
+  EXPECT_EQ(LockHolder(GetCurrentProcessId()), sandbox().readFile("w/ws.zws.LOC"));
+  EXPECT_EQ(LockHolder(GetCurrentProcessId()), sandbox().readFile("w/A.zpr.LOC"));
+  ASSERT_TRUE(mgr->CloseWorkspace());
+
+  // Held: a running process, another computer's or a lock that names nobody.
+  for (const std::string& holder :
+       {LockHolder(GetCurrentProcessId()), std::string("1 elsewhere-host"), std::string(""), std::string("garbage")}) {
+    sandbox().writeFile("w/ws.zws.LOC", holder);
+    PressOnModal(IDCANCEL);
+    EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\ws.zws")) << holder;
+    EXPECT_EQ(holder, sandbox().readFile("w/ws.zws.LOC"));
+  }
 }
 
 TEST_F(HostWorkspace, AFailedOpenClosesItsCopiesAndLeavesNoLock) {

@@ -266,6 +266,11 @@ struct GuiTest::Impl {
   std::string socket;
   std::uint32_t mainHwnd = 0;
   Atom hwndAtom = 0;
+  int runs = 0;  // programs started in this test
+  // The output files of the program now running (or last run).
+  std::string outputBase() const { return artifacts + (runs > 1 ? "/zelt." + std::to_string(runs) : "/zelt"); }
+  std::string stdoutFile() const { return outputBase() + ".stdout"; }
+  std::string stderrFile() const { return outputBase() + ".stderr"; }
 };
 
 namespace {
@@ -367,6 +372,19 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
+  launch();
+}
+
+void GuiTest::restart() {
+  ASSERT_FALSE(running()) << "restart() wants the program ended first";
+  impl_->ended = false;
+  impl_->pid = -1;
+  impl_->status = 0;
+  launch();
+}
+
+void GuiTest::launch() {
+  ++impl_->runs;
 
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
@@ -393,7 +411,7 @@ void GuiTest::SetUp() {
   cenv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string out = impl_->artifacts + "/zelt.stdout", err = impl_->artifacts + "/zelt.stderr";
+  const std::string out = impl_->stdoutFile(), err = impl_->stderrFile();
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -442,7 +460,7 @@ int GuiTest::waitExit() {
 }
 
 std::string GuiTest::output() const {
-  return ReadFile(impl_->artifacts + "/zelt.stdout") + ReadFile(impl_->artifacts + "/zelt.stderr");
+  return ReadFile(impl_->stdoutFile()) + ReadFile(impl_->stderrFile());
 }
 
 // ---- finding ----

@@ -199,8 +199,14 @@ class GuiTest : public ::testing::Test {
   int waitExit();
   // The sandbox's folder (drive C: of the program).
   const std::string& root() const;
+  // Starts the program again, with args as they are now, on the same X
+  // server and sandbox (registry, home, temporary folder) once it ended,
+  // and waits for its main frame; its output goes to zelt.<n>.stdout and
+  // .stderr, which output() then reads.
+  void restart();
 
  private:
+  void launch();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -49,6 +49,8 @@ class TestWorkspace {
     text << in.rdbuf();
     return text.str();
   }
+  // Writes a file of the workspace (a relative native path).
+  void WriteFile(const std::string& relative, const std::string& text) { Write(relative, text); }
   // The lock files an open workspace keeps (none once the IDE let it go).
   std::vector<std::string> Locks() const {
     std::vector<std::string> locks;

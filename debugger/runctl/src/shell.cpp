@@ -112,7 +112,7 @@ std::string Shell::Text(UINT id, const char* fallback) const {
   return text.empty() ? std::string(fallback) : text;
 }
 
-std::string Shell::ToolPath() const { return CaptionOf(Text(11257, "Tool")); }
+std::string Shell::ToolPath() const { return CaptionOf(Text(11257, "Tools")); }
 std::string Shell::OptionPath() const { return ToolPath() + "\n" + CaptionOf(Text(11332, "Option")); }
 
 bool Shell::Add(LONG id, UINT text, LONG route) {
@@ -188,7 +188,7 @@ HRESULT Shell::Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     app_->GetMenuCaptions(empty.m_str, &captions);
     const std::string list = zo::AnsiFromBstr(captions);
     SysFreeString(captions);
-    const std::string tool = CaptionOf(Text(11257, "Tool"));
+    const std::string tool = CaptionOf(Text(11257, "Tools"));
     const std::size_t at = list.find(tool);
     const LONG position =
         at == std::string::npos ? 5 : static_cast<LONG>(std::count(list.begin(), list.begin() + at, '\n'));

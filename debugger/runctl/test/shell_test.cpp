@@ -68,7 +68,7 @@ TEST_F(ShellTest, ConnectionRegistersInOrder) {
   EXPECT_EQ(calls[0], "SetBitmapInfo(8242,8243,26)");
   EXPECT_EQ(host_->bitmapIds.front(), 39000);
   EXPECT_EQ(host_->bitmapIds.back(), 39575);
-  // Before "Tool" (the sixth caption).
+  // Before "Tools" (the sixth caption).
   EXPECT_EQ(calls[1], "InsertPopupMenu(,5,1024,&Debug)");
   EXPECT_EQ(calls[2], "AddCommand(Skip (Instruction),39009,1)");
   EXPECT_EQ(calls[3], "AddCommand(Skip,39008,1)");
@@ -81,8 +81,8 @@ TEST_F(ShellTest, ConnectionRegistersInOrder) {
   EXPECT_TRUE(host_->Called("AddCommand(Connect,39174,0)"));
   EXPECT_TRUE(host_->Called("SetCommandCategory(Debug Settings,39508 39509 39415)"));
   EXPECT_TRUE(host_->Called("AddKeyBinding(9004)"));
-  // The Tool menu has an Option entry.
-  EXPECT_TRUE(host_->Called("InsertMenu(Tool\nOption,-1,1024,39415,1)"));
+  // The Tools menu has an Option entry.
+  EXPECT_TRUE(host_->Called("InsertMenu(Tools\nOption,-1,1024,39415,1)"));
   EXPECT_EQ(partners_.calls, std::vector<std::string>{"CreateModePane(build)"});
 }
 
@@ -93,9 +93,9 @@ TEST_F(ShellTest, PopupPlacementAndOptionMenu) {
     const char* popupCall;
     const char* optionCall;
   } cases[] = {
-      {"File\nTool\nHelp", "Customize\noption", "InsertPopupMenu(,1,1024,&Debug)",
-       "InsertMenu(Tool\nOption,-1,1024,39415,1)"},
-      {"File\nEdit", "Customize", "InsertPopupMenu(,5,1024,&Debug)", "InsertPopupMenu(Tool,-1,1024,&Option)"},
+      {"File\nTools\nHelp", "Customize\noption", "InsertPopupMenu(,1,1024,&Debug)",
+       "InsertMenu(Tools\nOption,-1,1024,39415,1)"},
+      {"File\nEdit", "Customize", "InsertPopupMenu(,5,1024,&Debug)", "InsertPopupMenu(Tools,-1,1024,&Option)"},
   };
   for (const Case& c : cases) {
     host_ = zc::MakeObject<RecordingHost>();
@@ -252,7 +252,7 @@ TEST_F(ShellTest, DebugModeAddsAndRemovesCommands) {
     Notify(runctl::NOTIFY_DEBUG_ON);
     const LONG id = mode == 2 ? 39575 : 39570;
     const std::string text = mode == 2 ? "Release CPU Stop Mode" : "Release CPU Mode";
-    EXPECT_TRUE(host_->Called("InsertPopupMenu(Tool\nOption,0,1024,Interrupt)"));
+    EXPECT_TRUE(host_->Called("InsertPopupMenu(Tools\nOption,0,1024,Interrupt)"));
     EXPECT_TRUE(host_->Called("AddCommand(Reload Program,39526,1)"));
     EXPECT_TRUE(host_->Called("InsertMenu(Debug,43008,2,39526,1)"));
     EXPECT_TRUE(host_->Called("AddKeyBinding(11458)"));
@@ -264,7 +264,7 @@ TEST_F(ShellTest, DebugModeAddsAndRemovesCommands) {
     Notify(runctl::NOTIFY_DEBUG_OFF);
     EXPECT_TRUE(host_->Called("RemoveCommand(" + std::to_string(id) + ")"));
     EXPECT_TRUE(host_->Called("RemoveCommand(39526)"));
-    EXPECT_TRUE(host_->Called("RemovePopupMenu(Tool\nOption\nInterrupt)"));
+    EXPECT_TRUE(host_->Called("RemovePopupMenu(Tools\nOption\nInterrupt)"));
     EXPECT_EQ(shell_->State().haltReleaseMode, 0);
     EXPECT_EQ(partners_.calls.back(), "UpdateModePane(build)");
   }

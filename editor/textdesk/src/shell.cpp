@@ -233,7 +233,7 @@ void MakeTemplates() {
 // The option entry of the tool menu, and command 39208 in it.
 void EnsureOptionMenu(zaddin::IApplication* app) {
   std::string menu = Str(11257);
-  if (menu.empty()) menu = "Tool";
+  if (menu.empty()) menu = "Tools";
   std::string option = Str(11332);
   if (option.empty()) option = "Option";
   HostText menuText(menu);
@@ -253,7 +253,8 @@ void EnsureOptionMenu(zaddin::IApplication* app) {
   SysFreeString(captions);
   if (!found) {
     const HMENU popup = ::CreatePopupMenu();
-    const std::string caption = !option.empty() && option[0] == '0' ? "&" + option : option + "(&O)";
+    const bool mnemonicFirst = !option.empty() && (option[0] == 'O' || option[0] == 'o');
+    const std::string caption = mnemonicFirst ? "&" + option : option + "(&O)";
     HostText captionText(caption);
     LONG result = 0;
     app->InsertPopupMenu(menuText, -1, kMfByPosition, static_cast<LONG>(popup.v), captionText, Cookie(), &result);

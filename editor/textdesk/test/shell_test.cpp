@@ -149,7 +149,7 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
   EXPECT_EQ(host_->Entries("combo"), std::vector<std::string>{"combo 39568"});
   // "Option" is there already (no case): no second pop-up, 39208 goes in.
   EXPECT_TRUE(host_->Entries("popup").empty());
-  EXPECT_EQ(host_->Entries("menu Tool|Option"), std::vector<std::string>{"menu Tool|Option 1 1024 39208"});
+  EXPECT_EQ(host_->Entries("menu Tools|Option"), std::vector<std::string>{"menu Tools|Option 1 1024 39208"});
   // The editor options (in that menu) and the window bar's and F4/F6's
   // commands run in the source service: the host hands them back.
   for (const char* entry : {"command 39208 Editor Options", "command 39203 Back", "command 39204 Forward"})

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/menu.h"
+
+class CCmdUI;
 
 namespace zelt {
 
@@ -43,5 +46,14 @@ BOOL RemoveCommandItems(HMENU menu, UINT id);
 void CleanMenuSeparators(HMENU menu);
 // The captions of a menu, one per line; false when the path fails.
 bool GetMenuCaptions(const MenuContext& ctx, const std::string& path, std::string& captions);
+
+// A recent list in a menu, run by the update of its first id: the item at
+// the update position and the list's items after it give way to
+// "&<n> <entry>" items with ids firstId upwards (at most up to lastId,
+// ending at the first empty entry), or to one disabled item emptyText when
+// the list is empty; the update goes on after the inserted items.  A popup
+// holding the list is left as it is.
+void FillRecentMenu(CCmdUI* pCmdUI, UINT firstId, UINT lastId, const std::vector<std::string>& entries,
+                    const std::string& emptyText);
 
 }  // namespace zelt

@@ -136,6 +136,7 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   afx_msg void OnSaveWorkspaceCmd();
   afx_msg void OnCloseWorkspaceCmd();
   afx_msg void OnUpdateWorkspaceOpen(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRecentWorkspaces(CCmdUI* pCmdUI);
   afx_msg void OnProjectCmd(UINT nID);
   afx_msg void OnMoreProjects();
 
@@ -170,7 +171,8 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // Lock files this manager made while read-only.
   std::vector<std::string> madeLocks_;
   zhost::CTempFileManager copies_;
-  DWORD lastActive_ = 0;
+  // A new installation (no value stored yet) reopens the last workspace.
+  DWORD lastActive_ = 1;
   DWORD recentSize_ = 4;
 
   DECLARE_MESSAGE_MAP()

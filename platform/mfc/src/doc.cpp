@@ -8,6 +8,7 @@
 #include "mfc/app.h"
 #include "mfc/exception.h"
 #include "mfc_internal.h"
+#include "ui/msgbox.h"
 #include "win/atomicfile.h"
 #include "win/error.h"
 #include "win/filesys.h"
@@ -44,6 +45,14 @@ CString FileNameOf(const CString& path) {
 }  // namespace
 
 namespace zmfc {
+int AskSaveChanges(const CString& title) {
+  const CString text = "Save changes to " + title + "?";
+  CWnd* main = AfxGetMainWnd();
+  const char* caption = AfxGetAppName();
+  return MessageBoxA(main ? main->GetSafeHwnd() : HWND(), text, caption && *caption ? caption : nullptr,
+                     MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+}
+
 void SetDocumentPrompts(const DocumentPrompts& prompts) { g_prompts = prompts; }
 const DocumentPrompts& GetDocumentPrompts() { return g_prompts; }
 }  // namespace zmfc
@@ -266,8 +275,8 @@ BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
   if (name.IsEmpty()) name = "Untitled";
-  if (!g_prompts.askSaveChanges) return FALSE;  // nobody to ask: keep the document
-  switch (g_prompts.askSaveChanges(this, name)) {
+  const int answer = g_prompts.askSaveChanges ? g_prompts.askSaveChanges(this, name) : zmfc::AskSaveChanges(name);
+  switch (answer) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoFileSave();
     case IDNO: return TRUE;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mfc/app.h"
+#include "mfc/commdlg.h"
 #include "mfc/doc.h"
 #include "mfc/exception.h"
 #include "mfc_internal.h"
@@ -438,9 +439,47 @@ int CDocManager::GetOpenDocumentCount() {
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                    CDocTemplate* pTemplate) {
   const zmfc::DocumentPrompts& prompts = zmfc::GetDocumentPrompts();
-  if (!prompts.askFileName) return FALSE;
-  return prompts.askFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate) ? TRUE : FALSE;
+  auto ask = prompts.askFileName ? prompts.askFileName : zmfc::AskFileName;
+  return ask(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate) ? TRUE : FALSE;
 }
+
+namespace zmfc {
+
+bool AskFileName(CString& fileName, UINT, DWORD lFlags, BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
+  // The template's type first ("Source Files (*.c)" with ".c;.h" as
+  // "*.c;*.h"), then all files.
+  CString filter, name, exts;
+  std::string defExt;
+  if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) && !name.IsEmpty() &&
+      pTemplate->GetDocString(exts, CDocTemplate::filterExt) && !exts.IsEmpty()) {
+    std::string patterns;
+    const std::string all = static_cast<LPCSTR>(exts);
+    for (size_t at = 0; at <= all.size();) {
+      size_t end = all.find(';', at);
+      if (end == std::string::npos) end = all.size();
+      std::string ext = all.substr(at, end - at);
+      if (!ext.empty() && ext[0] == '*') ext.erase(0, 1);
+      if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+      if (!ext.empty()) {
+        if (defExt.empty()) defExt = ext;
+        patterns += (patterns.empty() ? "*." : ";*.") + ext;
+      }
+      at = end + 1;
+    }
+    if (!patterns.empty()) filter = name + "|" + CString(patterns.c_str()) + "|";
+  }
+  filter += "All Files (*.*)|*.*||";
+  const DWORD flags =
+      lFlags | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+  CFileDialog dialog(bOpenFileDialog, defExt.empty() ? nullptr : defExt.c_str(),
+                     fileName.IsEmpty() ? nullptr : static_cast<LPCSTR>(fileName), flags, filter, AfxGetMainWnd());
+  dialog.m_ofn.lpstrTitle = bOpenFileDialog ? "Open" : "Save As";
+  if (dialog.DoModal() != IDOK) return false;
+  fileName = dialog.GetPathName();
+  return true;
+}
+
+}  // namespace zmfc
 
 BOOL CDocManager::OnDDECommand(LPSTR lpszCommand) {
   if (!lpszCommand) return FALSE;

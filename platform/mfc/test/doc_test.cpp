@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mfc/mfc.h"
+#include "shell/commdlg.h"
+#include "ui/msgbox.h"
 #include "testkit/sandbox.h"
 
 namespace {
@@ -202,10 +204,34 @@ TEST_F(MfcDoc, SaveModifiedAsksAndObeys) {
   EXPECT_EQ(g_reports[0], "ask:Note1");
   EXPECT_EQ(g_reports[3], "name:Note1.note");
 
-  // Without a prompt a modified document is kept open.
+  // Without a hook the person is asked in a message box owned by the main
+  // window; Cancel keeps the document, No lets it go unsaved.
   zmfc::SetDocumentPrompts({});
   doc->SetModifiedFlag();
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  zui::QueueMessageBoxAnswer(IDNO);
   EXPECT_FALSE(doc->SaveModified());
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_TRUE(doc->IsModified());
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Save changes to chosen.note?");
+  EXPECT_EQ(boxes[0].owner, frameHwnd);
+  EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+  zui::ClearMessageBoxes();
+}
+
+TEST_F(MfcDoc, WithoutHooksSaveAsChoosesTheNameInTheFileDialog) {
+  zmfc::SetDocumentPrompts({});
+  CNoteDoc* doc = NewDoc();
+  doc->lines.Add("one");
+  zsh::QueueFileDialogAnswer({false, {}});
+  EXPECT_FALSE(doc->DoSave(nullptr));  // cancelled: nothing written
+  zsh::QueueFileDialogAnswer({true, {"C:\\picked.note"}});
+  EXPECT_TRUE(doc->DoSave(nullptr));
+  EXPECT_TRUE(sandbox().exists("picked.note"));
+  EXPECT_EQ(doc->GetPathName(), CString("C:\\picked.note"));
 }
 
 TEST_F(MfcDoc, UpdateAllViewsSkipsTheSenderAndClosingTakesTheFrames) {

@@ -453,6 +453,12 @@ const HANDLE kCurrentProcess = HANDLE(0xFFFFFFFFu);
 
 std::string FindProgram(std::string_view name) { return resolveProgram(name, true); }
 
+bool ProcessAlive(DWORD processId) {
+  if (processId == 0 || processId > 0x7FFFFFFFu) return false;
+  // Signal 0 only asks: EPERM is a process of another user.
+  return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
 BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>& argv,
                        const std::vector<std::string>* environment, std::string_view currentDirectory,
                        const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles) {

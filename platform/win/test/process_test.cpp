@@ -111,6 +111,8 @@ TEST_F(Process, RunningChildIsStillActiveUntilItEndsOrIsTerminated) {
   ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_TIMEOUT);
+  EXPECT_TRUE(zw::ProcessAlive(pi.dwProcessId));
+  EXPECT_TRUE(zw::ProcessAlive(GetCurrentProcessId()));
 
   ASSERT_TRUE(TerminateProcess(pi.hProcess, 42));
   // The thread handle is signalled with the process.
@@ -121,6 +123,8 @@ TEST_F(Process, RunningChildIsStillActiveUntilItEndsOrIsTerminated) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, 42u);
+  EXPECT_FALSE(zw::ProcessAlive(pi.dwProcessId)) << "an ended child no longer runs";
+  EXPECT_FALSE(zw::ProcessAlive(0));
   CloseHandle(inW);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);

@@ -231,7 +231,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     SysFreeString(name);
     if (FAILED(hr) || !result) return S_FALSE;
   }
-  BSTR menu = zo::BstrFromAnsi(static_cast<const char*>(TextOr(13688, "Tool")));
+  BSTR menu = zo::BstrFromAnsi(static_cast<const char*>(TextOr(13688, "Tools")));
   app->InsertMenu(menu, 0, 0, kCheckSumCommand, TRUE, cookie, &result);
   app->InsertMenu(menu, kCheckSumCommand, 0x800, 0, TRUE, cookie, &result);
   SysFreeString(menu);

@@ -132,8 +132,8 @@ TEST_F(Shell, FirstConnectionRegistersTheCommandInOrder) {
   EXPECT_EQ((std::vector<std::string>{
                 "SetBitmapInfo 13565 13566 [13692] 1 7",
                 "AddCommand Check &Sum 13692 1 7",
-                "InsertMenu Tool 0 0 13692 1 7",
-                "InsertMenu Tool 13692 2048 0 1 7",
+                "InsertMenu Tools 0 0 13692 1 7",
+                "InsertMenu Tools 13692 2048 0 1 7",
                 "SetCommandCategory tool [13692] 1 7",
             }),
             recorder->calls);

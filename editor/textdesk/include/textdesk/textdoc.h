@@ -21,6 +21,13 @@ class CTextDocument : public CDocument {
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  // The text has unsaved changes when the document or its buffer says so;
+  // setting the flag sets both.
+  BOOL IsModified() override { return CDocument::IsModified() || m_edit.IsModified(); }
+  void SetModifiedFlag(BOOL bModified = TRUE) override {
+    CDocument::SetModifiedFlag(bModified);
+    m_edit.SetModified(bModified);
+  }
 
   long long GetFileTimeDate(const CString& path);
   void SetFileTimeDate(const char* path);

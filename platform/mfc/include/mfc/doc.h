@@ -1,10 +1,9 @@
 // Documents, views and document templates.
 //
 // The user-facing prompts of documents (save changes? which file name?)
-// and their error reports go through the hooks of zmfc::DocumentPrompts,
-// which the shell layer installs; without hooks a modified document is
-// not closed (SaveModified answers FALSE), no file name is chosen and
-// errors are only traced.
+// and their error reports go through the hooks of zmfc::DocumentPrompts
+// where a program installs them; without hooks the person is asked in a
+// message box and the file dialog, and errors are only traced.
 #pragma once
 
 #include "mfc/archive.h"
@@ -23,16 +22,23 @@ struct CPrintInfo;
 
 namespace zmfc {
 struct DocumentPrompts {
-  // "Save changes to <title>?": IDYES, IDNO or IDCANCEL.
+  // "Save changes to <title>?": IDYES, IDNO or IDCANCEL (AskSaveChanges
+  // when not set).
   int (*askSaveChanges)(CDocument* doc, const CString& title) = nullptr;
   // A file name for opening or saving (fileName holds the proposal); false
-  // when the user cancels.
+  // when the user cancels (AskFileName when not set).
   bool (*askFileName)(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                       CDocTemplate* pTemplate) = nullptr;
   // Tells the user why an open or save failed.
   void (*reportError)(const CString& text) = nullptr;
 };
 void SetDocumentPrompts(const DocumentPrompts& prompts);
+// Without a hook: "Save changes to <title>?" in a message box (Yes, No,
+// Cancel) owned by the main window.
+int AskSaveChanges(const CString& title);
+// Without a hook: the file dialog, its filter the template's file type and
+// all files.
+bool AskFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog, CDocTemplate* pTemplate);
 const DocumentPrompts& GetDocumentPrompts();
 }  // namespace zmfc
 

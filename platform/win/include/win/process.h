@@ -141,6 +141,10 @@ BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>&
                        const std::vector<std::string>* environment, std::string_view currentDirectory,
                        const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles = false);
 
+// Whether a process of that id runs on this machine now (any user's; an
+// ended child not yet waited for still counts).  False for id 0.
+bool ProcessAlive(DWORD processId);
+
 // The native file a program name stands for ("" when none is found).
 std::string FindProgram(std::string_view name);
 
