@@ -230,8 +230,14 @@ int SECEdit::ReadFile(const char* path) {
     m_hLockedFile = file;
   else
     CloseHandle(file);
-  m_lineCount = RenumberLines(m_pFirstLine);
-  NumberLoadedLines(GetFirstLine(m_pFirstLine));
+  // One walk gives the positions and the load numbers.
+  LONG number = 0;
+  LONG logical = 0;
+  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext) {
+    l->m_lineNumber = l->m_loadNumber = ++number;
+    if (!(l->m_flags & LINE_CONTINUATION)) l->m_logicalNumber = ++logical;
+  }
+  m_lineCount = number;
   m_filePath = path;
   return m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
 }
