@@ -198,12 +198,18 @@ bool LineReader::Fill() {
   // The unread rest moves to the front; the buffer only grows, so a fill
   // neither clears nor reallocates it.
   if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
   }
-  if (buffer_.size() < end_ + kReadPiece) buffer_.resize(end_ + kReadPiece);
-  const size_t read = source_(buffer_.data() + end_, kReadPiece);
+  if (capacity_ < end_ + kReadPiece) {
+    const size_t capacity = std::max(end_ + kReadPiece, capacity_ * 2);
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (end_) std::memcpy(bigger.get(), buffer_.get(), end_);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+  const size_t read = source_(buffer_.get() + end_, kReadPiece);
   end_ += read;
   if (read == 0) atEnd_ = true;
   return read > 0;
@@ -240,7 +246,7 @@ std::string_view UpToNul(const char* data, size_t length) {
 bool LineReader::ReadView(std::string_view& line) {
   size_t scan = 0;  // relative to pos_
   for (;;) {
-    const char* data = buffer_.data() + pos_;
+    const char* data = buffer_.get() + pos_;
     const size_t size = end_ - pos_;
     const size_t end = LineEndIn(data, scan, size);
     if (end < size && (end + 1 < size || atEnd_)) {

@@ -75,7 +75,8 @@ class LineReader {
  private:
   bool Fill();
   Source source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read are looked at
+  size_t capacity_ = 0;
   size_t pos_ = 0;
   size_t end_ = 0;  // bytes of buffer_ read
   bool atEnd_ = false;
