@@ -72,12 +72,12 @@ fi
 end=$(date +%s.%N)
 cpu_seconds; cend=$cpu
 
-ninja_log=$(find out -name .ninja_log | head -n 1)
+ninja_log=$(find out -name .ninja_log -print -quit)
 echo "cold build of $rev, preset $preset, -j $jobs$([ "$pin" = 1 ] && echo ", pinned to cores 0-$((jobs - 1))")"
 cat times.txt
 printf '%-10s wall %8.1f s   cpu %8.1f s\n' total "$(minus "$end" "$start")" "$(minus "$cend" "$cstart")"
 [ -f test.log ] && grep -E 'tests passed|tests failed' test.log | tail -n 1
 echo "slowest compile steps (s):"
-awk 'NR > 1 && $4 ~ /\.o$/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | head -n 10
+awk 'NR > 1 && $4 ~ /\.o$/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | sed -n 1,10p
 [ "$keep" = 1 ] && echo "scratch: $scratch"
 exit 0

@@ -2,11 +2,13 @@
 # The driver's compile to assembler against a native compiler: qrdrive -S
 # (qrparse and qrgen through the driver, as a user runs it) and gcc -O1 -S
 # on one deterministic C89 unit of 10,000 lines from bench/gen_c89_unit.sh,
-# best of three each.  Prints one line with the ratio.  Run by hand.
-# Usage: bench/compile_ratio.sh [out folder]
+# in paired runs.  Prints one line with the median ratio.  Run by hand.
+# Usage: bench/compile_ratio.sh [out folder] [runs]
 set -eu
 OUT=${1:-out}
+RUNS=${2:-5}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$SRC/bench/paired.sh"
 BIN=$(cd "$OUT" && pwd)/root/bin
 for p in qrdrive qrparse qrgen; do
   [ -x "$BIN/$p" ] || { echo "build the target $p first" >&2; exit 1; }
@@ -26,18 +28,6 @@ head -n "$LAST" "$DIR/whole.c" > "$DIR/unit.c"
 cd "$DIR"
 mkdir tmp
 
-now() { date +%s.%N; }
-best() {  # best of three runs of "$@", in seconds
-  b=""
-  for i in 1 2 3; do
-    t0=$(now); "$@"; t1=$(now)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
-  done
-  echo "$b"
-}
 ours() { env TMP="$DIR/tmp" QRHOME= QRHOMEVorn= "$BIN/qrdrive" -S -o unit.asm unit.c 2>/dev/null || { echo "qrdrive -S failed" >&2; exit 1; }; }
 theirs() { gcc -std=c89 -O1 -S -o unit.s unit.c; }
-OURS=$(best ours)
-THEIRS=$(best theirs)
-printf 'qrdrive -S / gcc -O1 -S: %.2f\n' "$(echo "$OURS / $THEIRS" | bc -l)"
+paired_ratio "$RUNS" "qrdrive -S" "gcc -O1 -S" ours theirs

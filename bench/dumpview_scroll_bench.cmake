@@ -1,1 +1,1 @@
-target_link_libraries(dumpview_scroll_bench PRIVATE dumpview_addin debuggerfakes ztestkit)
+zelt_bench_with_test_support(dumpview_scroll_bench dumpview_addin)

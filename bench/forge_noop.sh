@@ -1,10 +1,11 @@
 #!/bin/sh
 # Times a no-op build of 1,000 up-to-date targets: the make engine (through
-# out/bench/forgerun) against GNU make on an equivalent makefile, and prints
-# the ratio.  Usage: bench/forge_noop.sh [out folder] [runs]
+# out/bench/forgerun) against GNU make on an equivalent makefile, in paired
+# runs, and prints the median ratio.  Usage: bench/forge_noop.sh [out folder] [runs]
 set -eu
 OUT=${1:-out}
-RUNS=${2:-10}
+RUNS=${2:-11}
+. "$(cd "$(dirname "$0")" && pwd)/paired.sh"
 RUNNER=$(cd "$OUT" && pwd)/bench/forgerun
 [ -x "$RUNNER" ] || { echo "build the target forgerun first" >&2; exit 1; }
 command -v make >/dev/null || { echo "GNU make is not installed" >&2; exit 1; }
@@ -23,14 +24,6 @@ i=0; while [ $i -lt 1000 ]; do : > t$i.c; i=$((i+1)); done
 sleep 1
 i=0; while [ $i -lt 1000 ]; do : > t$i.o; i=$((i+1)); done
 
-now() { date +%s%N; }
-time_runs() {
-  start=$(now)
-  n=0; while [ $n -lt "$RUNS" ]; do "$@" >/dev/null; n=$((n+1)); done
-  echo $(( ($(now) - start) / RUNS / 1000 ))
-}
-FORGE_US=$(time_runs "$RUNNER" -f forge.mak)
-MAKE_US=$(time_runs make -s -f gnu.mak)
-echo "Forge no-op build, 1000 targets: ${FORGE_US} us per run"
-echo "GNU make no-op build, 1000 targets: ${MAKE_US} us per run"
-awk -v f="$FORGE_US" -v m="$MAKE_US" 'BEGIN { printf "ratio Forge / GNU make: %.2f\n", f / m }'
+forge() { "$RUNNER" -f forge.mak; }
+gnumake() { make -s -f gnu.mak; }
+paired_ratio "$RUNS" "Forge no-op build of 1000 targets" "GNU make" forge gnumake

@@ -1,15 +1,15 @@
 // The include scanner on 2,000 generated C sources, each including a chain
-// of 20 nested headers, against `gcc -MM` on the same files.  The counter
-// "ratio_to_gcc" is the scanner's time over gcc's.
+// of 20 nested headers, against `gcc -MM` on the same files (paired runs:
+// the scanner's time over gcc's).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "paired.h"
 #include "projhub/includescanner.h"
 #include "win/pathmap.h"
 
@@ -31,6 +31,7 @@ const Tree& GeneratedTree() {
   static Tree tree = [] {
     Tree t;
     t.root = std::filesystem::temp_directory_path() / ("includescan_bench_" + std::to_string(::getpid()));
+    zbench::RemoveAtExit(t.root.string());
     std::filesystem::create_directories(t.root / "inc");
     for (int level = 0; level < kDepth; ++level) {
       std::ofstream header(t.root / "inc" / ("h" + std::to_string(level) + ".h"));
@@ -49,33 +50,29 @@ const Tree& GeneratedTree() {
   return tree;
 }
 
-double GccSeconds(const Tree& tree) {
-  const std::string command = "cd '" + tree.root.string() + "' && gcc -MM -I inc s*.c > /dev/null 2>&1";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return 0;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ScanGeneratedSources(benchmark::State& state) {
   const Tree& tree = GeneratedTree();
   projhub::CIncludeScanner& scanner = projhub::IncludeScanner();
   scanner.SetScanFamily("Vorn");
   const std::string inc = zw::ToWindows((tree.root / "inc").string());
   scanner.SetIncludeBaseFolder(zw::ToWindows(tree.root.string()));
-  double scanned = 0;
+  std::vector<std::string> gcc = {"gcc", "-MM", "-I", "inc"};
+  for (int i = 0; i < SourceCount(); ++i) gcc.push_back("s" + std::to_string(i) + ".c");
+  zbench::Paired paired;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::string& source : tree.windowsSources) {
-      projhub::StringArray paths, kinds;
-      scanner.ScanFileDependencies(source, paths, kinds, {inc}, 0, 0, "", "");
-      benchmark::DoNotOptimize(paths.data());
-    }
-    scanned += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double scanned = zbench::Seconds([&] {
+      for (const std::string& source : tree.windowsSources) {
+        projhub::StringArray paths, kinds;
+        scanner.ScanFileDependencies(source, paths, kinds, {inc}, 0, 0, "", "");
+        benchmark::DoNotOptimize(paths.data());
+      }
+    });
+    paired.add(scanned, zbench::PeerSeconds(gcc, tree.root.string()));
   }
-  const double gcc = GccSeconds(tree);
-  state.counters["ratio_to_gcc"] = gcc > 0 ? scanned / static_cast<double>(state.iterations()) / gcc : 0;
+  paired.report(state, "include scanner", "gcc -MM");
   state.SetItemsProcessed(state.iterations() * SourceCount());
 }
-BENCHMARK(BM_ScanGeneratedSources)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScanGeneratedSources)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 }  // namespace

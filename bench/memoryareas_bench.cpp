@@ -1,13 +1,13 @@
 // The MEMORY areas of a generated command file with 20,000 entries, read
-// with the linker's reader, against a plain read of the same file.  The
-// counter "ratio" is reader time / plain time.
+// with the linker's reader, against a plain read of the same file (paired
+// runs: reader time / plain time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "paired.h"
 #include "qrbind/memoryareas.h"
 
 namespace {
@@ -31,23 +31,23 @@ void BM_MemoryAreasOfALargeBlock(benchmark::State& state) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  double reader = 0, plain = 0;
+  zbench::Paired paired;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    const qrbind::CommandFileMemory memory = qrbind::ReadCommandFileMemory(path);
-    reader += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (memory.areas.size() != static_cast<std::size_t>(kEntries)) state.SkipWithError("areas missing");
-    start = std::chrono::steady_clock::now();
-    std::string back(text.size(), '\0');
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      benchmark::DoNotOptimize(std::fread(back.data(), 1, back.size(), f));
-      std::fclose(f);
-    }
-    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::size_t areas = 0;
+    const double reader = zbench::Seconds([&] { areas = qrbind::ReadCommandFileMemory(path).areas.size(); });
+    if (areas != static_cast<std::size_t>(kEntries)) state.SkipWithError("areas missing");
+    const double plain = zbench::Seconds([&] {
+      std::string back(text.size(), '\0');
+      if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        benchmark::DoNotOptimize(std::fread(back.data(), 1, back.size(), f));
+        std::fclose(f);
+      }
+    });
+    paired.add(reader, plain);
   }
-  state.counters["ratio"] = plain > 0 ? reader / plain : 0;
+  paired.report(state, "memory-area reader", "plain read");
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_MemoryAreasOfALargeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAreasOfALargeBlock)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

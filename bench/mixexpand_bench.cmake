@@ -1,1 +1,1 @@
-target_link_libraries(mixexpand_bench PRIVATE textdesk_addin debuggerfakes ztestkit)
+zelt_bench_with_test_support(mixexpand_bench textdesk_addin)

@@ -4,12 +4,12 @@
 // ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "debuggerfakes/scripted.h"
 #include "engine/secedit.h"
+#include "paired.h"
 #include "testkit/sandbox.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
@@ -104,11 +104,22 @@ std::string SourceText() {
   return text;
 }
 
-double g_expandSeconds = 0, g_plainSeconds = 0;
+double PlainInsertionSeconds(const std::string& text) {
+  SECEdit edit;
+  edit.InsertLinesFromText(1, text.c_str());
+  return zbench::Seconds([&] {
+    for (int i = kLines; i >= 1; --i) {
+      CStringArray one;
+      one.Add("00001000 mov r1,r2");
+      edit.InsertLines(i + 1, one, 0);
+    }
+  });
+}
 
 void BM_ExpandAllSourceLines(benchmark::State& state) {
   World world;
   const std::string text = SourceText();
+  zbench::Paired paired;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<CMixDocument>();
@@ -118,32 +129,14 @@ void BM_ExpandAllSourceLines(benchmark::State& state) {
     doc->m_index.Reset(doc->GetLineCount());
     doc->CreateLineColours();
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(doc->ExpandAllSourceLines());
-    g_expandSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double expand = zbench::Seconds([&] { benchmark::DoNotOptimize(doc->ExpandAllSourceLines()); });
     state.PauseTiming();
     doc.reset();
+    paired.add(expand, PlainInsertionSeconds(text));
     state.ResumeTiming();
   }
+  paired.report(state, "ExpandAllSourceLines", "plain insertion");
 }
-BENCHMARK(BM_ExpandAllSourceLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_PlainInsertion(benchmark::State& state) {
-  const std::string text = SourceText();
-  for (auto _ : state) {
-    SECEdit edit;
-    edit.InsertLinesFromText(1, text.c_str());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = kLines; i >= 1; --i) {
-      CStringArray one;
-      one.Add("00001000 mov r1,r2");
-      edit.InsertLines(i + 1, one, 0);
-    }
-    g_plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  if (g_plainSeconds > 0 && g_expandSeconds > 0)
-    std::printf("ExpandAllSourceLines / plain insertion: %.1f\n", g_expandSeconds / g_plainSeconds);
-}
-BENCHMARK(BM_PlainInsertion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandAllSourceLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -28,10 +28,13 @@ BENCHMARK(BM_SymbolTableAddAndFind)->Arg(1000)->Arg(10000)->Arg(50000);
 }  // namespace
 
 // Loading a large absolute module (about 50 MB of debug records:
-// functions, locals, lines and types) against reading the same file plainly
-// in 2048-byte blocks.
+// functions, locals, lines and types) against `cat` of the same file
+// (paired runs), and the load's peak memory as a multiple of the file.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+
+#include "paired.h"
 
 #include "toolchain/ieee695.h"
 
@@ -59,7 +62,10 @@ void PutBlock(std::string& out, int type, const std::string& name) {
 
 std::string LargeModulePath() {
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() / "objread_bench_large.abs").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("objread_bench_large_" + std::to_string(::getpid()) + ".abs"))
+                                 .string();
+    zbench::RemoveAtExit(file);
     std::string debug;
     const std::uint32_t functionsPerModule = 200;
     std::uint32_t address = 0x10000;
@@ -150,34 +156,33 @@ std::string LargeModulePath() {
   return path;
 }
 
+bool LoadOnce(const std::string& path) {
+  Omf* omf = NewOmf(nullptr);
+  LoadParameters params;
+  params.path = path.c_str();
+  params.mode = 3;
+  params.bigEndian = 0;
+  omf->SetLoadParameters(params);
+  const bool loaded = omf->Load(params) == 1;
+  DeleteOmf(omf);
+  return loaded;
+}
+
 void BM_LoadLargeModule(benchmark::State& state) {
   const std::string path = LargeModulePath();
+  // The peak first, before earlier loads have grown the heap.
+  const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
+  zbench::Paired paired;
   for (auto _ : state) {
-    Omf* omf = NewOmf(nullptr);
-    LoadParameters params;
-    params.path = path.c_str();
-    params.mode = 3;
-    params.bigEndian = 0;
-    omf->SetLoadParameters(params);
-    if (omf->Load(params) != 1) state.SkipWithError("the module did not load");
-    DeleteOmf(omf);
+    bool loaded = false;
+    const double load = zbench::Seconds([&] { loaded = LoadOnce(path); });
+    if (!loaded) state.SkipWithError("the module did not load");
+    paired.add(load, zbench::PeerSeconds({"cat", path}));
   }
+  state.counters["peak_x_file"] = peak / static_cast<double>(std::filesystem::file_size(path));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  paired.report(state, "object reader load", "cat");
 }
-BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_PlainReadLargeModule(benchmark::State& state) {
-  const std::string path = LargeModulePath();
-  char block[2048];
-  for (auto _ : state) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    std::size_t total = 0;
-    while (in && std::fread(block, 1, sizeof block, in) > 0) total += sizeof block;
-    if (in) std::fclose(in);
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
-}
-BENCHMARK(BM_PlainReadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,18 +1,18 @@
 // The object converter against srec_cat on the same image: a generated
-// absolute module with 1 MiB of load data at 0x10000 converted to S-records
-// with 32-bit addresses and to extended Intel HEX; srec_cat converts the
-// raw binary of the same bytes.  Both run as programs; the counters give
-// each time and the ratio qrhex / srec_cat.
+// absolute module with load data at 0x10000 converted to S-records with
+// 32-bit addresses (1 MiB) and to Intel HEX with 20-bit addresses (the
+// 960 KiB that fit below 1 MiB); srec_cat converts the raw binary of the
+// same bytes.  Both run as programs, in paired runs (qrhex / srec_cat).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "paired.h"
 #include "toolchain/ieee695.h"
 
 namespace {
@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 namespace ieee = tc::ieee;
 
 constexpr std::uint32_t kBase = 0x10000;
-constexpr std::uint32_t kSize = 1u << 20;
 
-std::string imageBytes() {
-  std::string s(kSize, '\0');
-  for (std::uint32_t i = 0; i < kSize; ++i) s[i] = static_cast<char>((i * 7) ^ (i >> 8));
+std::string imageBytes(std::uint32_t size) {
+  std::string s(size, '\0');
+  for (std::uint32_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7) ^ (i >> 8));
   return s;
 }
 
 std::string absoluteModule(const std::string& image) {
+  const auto size = static_cast<std::uint32_t>(image.size());
   std::string m;
   ieee::putByte(m, ieee::kMB);
   ieee::putName(m, "DVorn");
@@ -56,7 +56,7 @@ std::string absoluteModule(const std::string& image) {
     ieee::putByte(m, ieee::kAS);
     ieee::putByte(m, letter);
     ieee::putNumber(m, 1);
-    ieee::putNumber(m, letter == ieee::kASS ? kSize : kBase);
+    ieee::putNumber(m, letter == ieee::kASS ? size : kBase);
   }
   at[3] = at[4] = at[5] = static_cast<std::uint32_t>(m.size());
   ieee::putByte(m, ieee::kSB);
@@ -65,7 +65,7 @@ std::string absoluteModule(const std::string& image) {
   ieee::putByte(m, ieee::kASP);
   ieee::putNumber(m, 1);
   ieee::putNumber(m, kBase);
-  for (std::uint32_t i = 0; i < kSize; i += 128) {
+  for (std::uint32_t i = 0; i < size; i += 128) {
     ieee::putByte(m, ieee::kLD);
     ieee::putNumber(m, 128);
     m += image.substr(i, 128);
@@ -78,11 +78,11 @@ std::string absoluteModule(const std::string& image) {
 struct Inputs {
   fs::path dir;
   bool ok = false;
-  Inputs() {
+  explicit Inputs(std::uint32_t size) {
     char tmpl[] = "/tmp/qrhex_bench_XXXXXX";
     if (!mkdtemp(tmpl)) return;
     dir = tmpl;
-    std::string image = imageBytes();
+    std::string image = imageBytes(size);
     std::ofstream(dir / "bench.abs", std::ios::binary) << absoluteModule(image);
     std::ofstream(dir / "bench.bin", std::ios::binary) << image;
     ok = std::system("command -v srec_cat >/dev/null 2>&1") == 0;
@@ -94,23 +94,20 @@ struct Inputs {
 };
 
 double timed(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const auto end = std::chrono::steady_clock::now();
-  return status == 0 ? std::chrono::duration<double>(end - start).count() : -1;
+  return zbench::PeerSeconds({"/bin/sh", "-c", command});
 }
 
-void convertBoth(benchmark::State& state, const char* qrhexForm, const char* srecForm, const char* out) {
-  static Inputs inputs;
+void convertBoth(benchmark::State& state, Inputs& inputs, const char* qrhexForm, const char* srecForm,
+                 const char* out) {
   if (!inputs.ok) {
     state.SkipWithError("srec_cat is not installed");
     return;
   }
   const std::string cd = "cd '" + inputs.dir.string() + "' && ";
-  const std::string qrhex = cd + "'" QRHEX_PROGRAM "' -$ " + qrhexForm + " bench.abs >/dev/null";
-  const std::string srec = cd + "srec_cat bench.bin -binary -offset 0x10000 -o " + out + " " + srecForm +
-                           " -line-length=44 >/dev/null 2>&1";
-  double qrhexTotal = 0, srecTotal = 0;
+  const std::string qrhex = cd + "'" QRHEX_PROGRAM "' -$ " + qrhexForm + " bench.abs";
+  const std::string srec =
+      cd + "srec_cat bench.bin -binary -offset 0x10000 -o " + out + " " + srecForm + " -line-length=44";
+  zbench::Paired paired;
   for (auto _ : state) {
     double a = timed(qrhex);
     double b = timed(srec);
@@ -118,19 +115,22 @@ void convertBoth(benchmark::State& state, const char* qrhexForm, const char* sre
       state.SkipWithError("a conversion failed");
       return;
     }
-    qrhexTotal += a;
-    srecTotal += b;
+    paired.add(a, b);
     state.SetIterationTime(a);
   }
-  state.counters["qrhex_ms"] = 1000 * qrhexTotal / static_cast<double>(state.iterations());
-  state.counters["srec_cat_ms"] = 1000 * srecTotal / static_cast<double>(state.iterations());
-  state.counters["ratio"] = srecTotal > 0 ? qrhexTotal / srecTotal : 0;
+  paired.report(state, (std::string("qrhex ") + qrhexForm).c_str(), "srec_cat");
 }
 
-void BM_QrhexS32AgainstSrecCat(benchmark::State& state) { convertBoth(state, "-Fs32", "-motorola", "out.s32"); }
-void BM_QrhexH20AgainstSrecCat(benchmark::State& state) { convertBoth(state, "-Fh20", "-intel", "out.h20"); }
+void BM_QrhexS32AgainstSrecCat(benchmark::State& state) {
+  static Inputs inputs(1u << 20);
+  convertBoth(state, inputs, "-Fs32", "-motorola", "out.s32");
+}
+void BM_QrhexH20AgainstSrecCat(benchmark::State& state) {
+  static Inputs inputs((1u << 20) - kBase);
+  convertBoth(state, inputs, "-Fh20", "-intel", "out.h20");
+}
 
 }  // namespace
 
-BENCHMARK(BM_QrhexS32AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QrhexH20AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QrhexS32AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_QrhexH20AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -1,6 +1,7 @@
 // The edit engine on a 50 MB C file: load, find a word at its end,
-// replace all of a common word, undo.  Each is also shown as a multiple of
-// a plain read of the same file (counter "x_plain_read").
+// replace all of a common word, undo.  The load is paired with `cat` of the
+// same file, the others with a plain read of it (paired runs, see paired.h);
+// the load also reports its peak memory as a multiple of the file's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/search.h"
+#include "paired.h"
 #include "engine/secedit.h"
 #include "win/atomicfile.h"
 
@@ -30,7 +32,6 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 struct World {
   std::string dir;
   std::string file;
-  double plainRead = 0;  // seconds, best of five
 
   World() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zelt-scribe-bench-XXXXXX").string();
@@ -51,14 +52,6 @@ struct World {
     }
     text += std::string("int ") + kEndWord + "(void) { return 0; }\r\n";
     if (!zw::WriteFileAtomic(file, text)) std::abort();
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-      std::string bytes;
-      auto t0 = Clock::now();
-      if (!zw::ReadWholeFile(file, bytes)) std::abort();
-      runs.push_back(Seconds(t0, Clock::now()));
-    }
-    plainRead = *std::min_element(runs.begin(), runs.end());
   }
   ~World() { std::filesystem::remove_all(dir); }
 };
@@ -68,9 +61,9 @@ World& TheWorld() {
   return world;
 }
 
-void Report(benchmark::State& state, double total, int runs) {
-  state.counters["x_plain_read"] = total / runs / TheWorld().plainRead;
-  state.counters["plain_read_ms"] = TheWorld().plainRead * 1000;
+double PlainReadSeconds() {
+  std::string bytes;
+  return zbench::Seconds([&] { zw::ReadWholeFile(TheWorld().file, bytes); });
 }
 
 void Load(SECEdit& e) {
@@ -96,41 +89,31 @@ int ReplaceAll(SECEdit& e) {
 }
 
 void BM_PlainRead(benchmark::State& state) {
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    std::string bytes;
-    auto t0 = Clock::now();
-    zw::ReadWholeFile(TheWorld().file, bytes);
-    double s = Seconds(t0, Clock::now());
-    state.SetIterationTime(s);
-    total += s;
-    ++runs;
-  }
-  Report(state, total, runs);
+  for (auto _ : state) state.SetIterationTime(PlainReadSeconds());
 }
 
 void BM_Load(benchmark::State& state) {
-  double total = 0;
-  int runs = 0;
+  // The peak first, before earlier loads have grown the heap.
+  const double peak = zbench::PeakBytesOf([] {
+    SECEdit e;
+    Load(e);
+  });
+  zbench::Paired paired;
   for (auto _ : state) {
     SECEdit e;
-    auto t0 = Clock::now();
-    Load(e);
-    double s = Seconds(t0, Clock::now());
+    const double s = zbench::Seconds([&] { Load(e); });
     state.SetIterationTime(s);
-    total += s;
-    ++runs;
     state.counters["lines"] = e.m_lineCount;
+    paired.add(s, zbench::PeerSeconds({"cat", TheWorld().file}));
   }
-  Report(state, total, runs);
+  state.counters["peak_x_file"] = peak / static_cast<double>(std::filesystem::file_size(TheWorld().file));
+  paired.report(state, "edit engine load", "cat");
 }
 
 void BM_FindAtEnd(benchmark::State& state) {
   SECEdit e;
   Load(e);
-  double total = 0;
-  int runs = 0;
+  zbench::Paired paired;
   for (auto _ : state) {
     TextPos pos{e.GetFirstLine(e.m_pFirstLine), 0};
     SEC_FIND_SPEC spec{SEC_FIND_FORWARD | SEC_FIND_MATCHCASE, 0, kEndWord};
@@ -139,15 +122,13 @@ void BM_FindAtEnd(benchmark::State& state) {
     double s = Seconds(t0, Clock::now());
     if (!found) std::abort();
     state.SetIterationTime(s);
-    total += s;
-    ++runs;
+    paired.add(s, PlainReadSeconds());
   }
-  Report(state, total, runs);
+  paired.report(state, "edit engine find at the end", "plain read");
 }
 
 void BM_ReplaceAll(benchmark::State& state) {
-  double total = 0;
-  int runs = 0;
+  zbench::Paired paired;
   for (auto _ : state) {
     SECEdit e;
     Load(e);
@@ -155,16 +136,14 @@ void BM_ReplaceAll(benchmark::State& state) {
     int count = ReplaceAll(e);
     double s = Seconds(t0, Clock::now());
     state.SetIterationTime(s);
-    total += s;
-    ++runs;
     state.counters["replaced"] = count;
+    paired.add(s, PlainReadSeconds());
   }
-  Report(state, total, runs);
+  paired.report(state, "edit engine replace all", "plain read");
 }
 
 void BM_UndoReplaceAll(benchmark::State& state) {
-  double total = 0;
-  int runs = 0;
+  zbench::Paired paired;
   for (auto _ : state) {
     SECEdit e;
     Load(e);
@@ -174,17 +153,16 @@ void BM_UndoReplaceAll(benchmark::State& state) {
     e.Undo();
     double s = Seconds(t0, Clock::now());
     state.SetIterationTime(s);
-    total += s;
-    ++runs;
     state.counters["records_undone"] = records - e.m_undoState.position;
+    paired.add(s, PlainReadSeconds());
   }
-  Report(state, total, runs);
+  paired.report(state, "edit engine undo of replace all", "plain read");
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindAtEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoReplaceAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

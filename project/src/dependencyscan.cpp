@@ -16,6 +16,7 @@
 #include "ui/queue.h"
 #include "win/clock.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
 
 namespace projhub {
 
@@ -108,6 +109,8 @@ BOOL COneSourceFile::IsDependencyUpdateNeeded(const char* configuration) const {
 }
 
 BOOL COneProjectData::UpdateDependencies(int mode, HWND progress) {
+  // The update only reads: one listing of each folder serves every source.
+  zw::PathWalkCache listings;
   CIncludeScanner& scanner = IncludeScanner();
   scanner.SetIncludeBaseFolder(m_projectFolder);
   ScanRequest request;

@@ -11,6 +11,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/textutils.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
 #include "win/textfile.h"
 
 namespace projhub {
@@ -147,6 +148,9 @@ BOOL CIncludeScanner::ParseIncludeLine(const std::string& line, std::string& nam
 BOOL CIncludeScanner::ScanFileDependencies(const std::string& file, StringArray& paths, StringArray& kinds,
                                            StringArray folders, int angleSkip, int report,
                                            const std::string& sourceName, const std::string& projectName) {
+  // Every include is looked for in several folders: each folder is listed
+  // once for the names that are not there as written.
+  zw::PathWalkCache listings;
   Scan scan;
   scan.paths = &paths;
   scan.kinds = &kinds;

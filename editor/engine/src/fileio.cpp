@@ -7,6 +7,7 @@
 
 #include "engine/secedit.h"
 #include "engine/strings.h"
+#include "eolscan.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -43,13 +44,12 @@ class PieceReader {
     if (avail == 0) return 0;
     const char* p = buf_ + begin_;
     size_t length = avail;
-    for (size_t i = 0; i < avail; ++i) {
-      char c = p[i];
-      if (c != '\r' && c != '\n') continue;
+    if (const char* eol = scribe_eol::FirstLineEnd(p, avail)) {
+      const size_t i = static_cast<size_t>(eol - p);
+      const char c = *eol;
       length = i + 1;
       // After a CR a following LF belongs to it, after an LF a CR.
       if (i + 1 < avail && p[i + 1] == (c == '\r' ? '\n' : '\r')) ++length;
-      break;
     }
     std::memcpy(out, p, length);
     out[length] = '\0';
@@ -230,8 +230,14 @@ int SECEdit::ReadFile(const char* path) {
     m_hLockedFile = file;
   else
     CloseHandle(file);
-  m_lineCount = RenumberLines(m_pFirstLine);
-  NumberLoadedLines(GetFirstLine(m_pFirstLine));
+  // One walk gives the positions and the load numbers.
+  LONG number = 0;
+  LONG logical = 0;
+  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext) {
+    l->m_lineNumber = l->m_loadNumber = ++number;
+    if (!(l->m_flags & LINE_CONTINUATION)) l->m_logicalNumber = ++logical;
+  }
+  m_lineCount = number;
   m_filePath = path;
   return m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
 }

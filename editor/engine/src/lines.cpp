@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/secedit.h"
+#include "eolscan.h"
 #include "win/syscolor.h"
 #include "win/text.h"
 
@@ -19,15 +20,24 @@ constexpr int kEolLength[4] = {2, 2, 1, 1};
 
 // ---- records
 
+// A line's first text buffer is allocated with its record, just behind it:
+// one allocation per line.  A text that outgrows it moves to a buffer of
+// its own (EnsureCapacity); only such a buffer is freed apart.
+namespace {
+
+char* InlineText(EditLine* line) { return reinterpret_cast<char*>(line + 1); }
+
+void FreeText(EditLine* line) {
+  if (line->m_pText != InlineText(line)) std::free(line->m_pText);
+}
+
+}  // namespace
+
 EditLine* SECEdit::NewLine(int capacity) {
-  auto* line = static_cast<EditLine*>(std::calloc(1, sizeof(EditLine)));
+  if (capacity <= 0) return static_cast<EditLine*>(std::calloc(1, sizeof(EditLine)));
+  auto* line = static_cast<EditLine*>(std::calloc(1, sizeof(EditLine) + static_cast<size_t>(capacity) + 1));
   if (!line) return nullptr;
-  if (capacity <= 0) return line;
-  line->m_pText = static_cast<char*>(std::calloc(static_cast<size_t>(capacity) + 1, 1));
-  if (!line->m_pText) {
-    std::free(line);
-    return nullptr;
-  }
+  line->m_pText = InlineText(line);
   line->m_capacity = capacity + 1;
   line->m_lineNumber = 1;
   line->m_highlightBack = GetSysColor(COLOR_HIGHLIGHT);
@@ -40,7 +50,7 @@ EditLine* SECEdit::NewLine(int capacity) {
 int SECEdit::FreeLine(EditLine* line) {
   if (!line) return -1;
   ListChanged();
-  std::free(line->m_pText);
+  FreeText(line);
   std::free(line->m_attrTable);
   std::free(line->m_marks);
   std::free(line->m_reserved);
@@ -60,7 +70,7 @@ BOOL SECEdit::EnsureCapacity(EditLine* line, int needed) {
     std::memcpy(text, line->m_pText, keep);
   }
   std::memset(text + keep, 0, size - keep);
-  std::free(line->m_pText);
+  if (line->m_pText) FreeText(line);
   line->m_pText = text;
   line->m_capacity = static_cast<LONG>(size);
   return TRUE;
@@ -206,16 +216,15 @@ void SECEdit::SetLineEndType(int type) {
 }
 
 int SECEdit::DetectLineEnd(char* text, int length) {
-  if (!text) return -1;
-  for (int i = 0; i < length; ++i) {
-    char c = text[i];
-    if (c == '\0') return -1;  // the scanned range ends at a NUL
-    if (!IsEol(c)) continue;
-    char next = i + 1 < length ? text[i + 1] : '\0';
-    if (c == '\r') return next == '\n' ? 0 : 3;
-    return next == '\r' ? 1 : 2;
-  }
-  return -1;
+  if (!text || length <= 0) return -1;
+  const char* eol = scribe_eol::FirstLineEnd(text, static_cast<size_t>(length));
+  const int i = eol ? static_cast<int>(eol - text) : length;
+  if (std::memchr(text, '\0', static_cast<size_t>(i))) return -1;  // the scanned range ends at a NUL
+  if (!eol) return -1;
+  const char c = text[i];
+  const char next = i + 1 < length ? text[i + 1] : '\0';
+  if (c == '\r') return next == '\n' ? 0 : 3;
+  return next == '\r' ? 1 : 2;
 }
 
 int SECEdit::ConvertLineEnds(char** text, int length, int type) {
@@ -307,12 +316,7 @@ EditLine* SECEdit::TextToLines(const char* text) {
   EditLine* first = nullptr;
   EditLine* last = nullptr;
   while (remaining > 0) {
-    const char* found = nullptr;
-    for (int i = 0; i < remaining; ++i)
-      if (IsEol(rest[i])) {
-        found = rest + i;
-        break;
-      }
+    const char* found = scribe_eol::FirstLineEnd(rest, static_cast<size_t>(remaining));
     int segment = found ? static_cast<int>(found - rest) : remaining;
     bool lineEnd = found != nullptr;
     if (found && eolLength == 2 && found == rest + remaining - 1) {

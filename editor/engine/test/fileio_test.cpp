@@ -169,6 +169,30 @@ TEST_F(FileIoTest, ReadingForgetsTheOldUndoLog) {
   EXPECT_EQ(Text(e), "line one\r\nline two\r\n");
 }
 
+TEST_F(FileIoTest, LoadedLinesAreNumberedAndGrowPastTheirFirstText) {
+  SECEdit e;
+  ASSERT_EQ(e.ReadFile(Put("grow.txt", "ab\r\ncd\r\nef").c_str()), 0);
+  ASSERT_EQ(e.m_lineCount, 3);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(e.GetLine(n)->m_lineNumber, n);
+    EXPECT_EQ(e.GetLine(n)->m_logicalNumber, n);
+    EXPECT_EQ(e.GetLine(n)->m_loadNumber, n);
+  }
+  // The text a line was read with moves to a larger buffer, twice, and
+  // back through undo; the lines are freed with the buffer.
+  const std::string longer(300, 'x');
+  TextPos pos = At(e, 2, 1);
+  ASSERT_EQ(e.InsertString(pos, longer.c_str(), TRUE, TRUE), 0);
+  pos = At(e, 2, 0);
+  ASSERT_EQ(e.InsertString(pos, (longer + longer).c_str(), TRUE, TRUE), 0);
+  EXPECT_EQ(Text(e), "ab\r\n" + longer + longer + "c" + longer + "d\r\nef");
+  while (e.Undo() != 0) {
+  }
+  EXPECT_EQ(Text(e), "ab\r\ncd\r\nef");
+  ASSERT_EQ(e.ReadFile(Put("other.txt", "z\n").c_str()), 0);
+  EXPECT_EQ(Text(e), "z\n");
+}
+
 TEST_F(FileIoTest, WritingNeverLeavesAHalfWrittenFile) {
   SECEdit e;
   SetText(e, "new text\r\n");

@@ -96,11 +96,11 @@ class FileWalk {
       if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
       return read;
     });
-    std::string line;
+    std::string_view line;
     LONG number = 0;
     SearchState& state = Search();
     bool cancelled = false;
-    while (reader.ReadString(line)) {
+    while (reader.ReadView(line)) {
       ++number;
       if (state.cancel.load() == 1) {
         output_.Line(std::string(), 0, 18, "I-003-1200:" + param_.texts.cancelled);
@@ -109,7 +109,7 @@ class FileWalk {
       }
       if (!matcher_.Matches(line)) continue;
       state.hits.fetch_add(1);
-      output_.Line(path, number, 1, SearchHitLine(path, number, line));
+      output_.Line(path, number, 1, SearchHitLine(path, number, std::string(line)));
     }
     CloseHandle(file);
     return cancelled;
@@ -195,29 +195,63 @@ SearchState& Search() {
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
+  // The unread rest moves to the front; the buffer only grows, so a fill
+  // neither clears nor reallocates it.
   if (pos_ > 0) {
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
     pos_ = 0;
   }
-  const size_t old = buffer_.size();
-  buffer_.resize(old + kReadPiece);
-  const size_t read = source_(buffer_.data() + old, kReadPiece);
-  buffer_.resize(old + read);
+  if (capacity_ < end_ + kReadPiece) {
+    const size_t capacity = std::max(end_ + kReadPiece, capacity_ * 2);
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (end_) std::memcpy(bigger.get(), buffer_.get(), end_);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+  const size_t read = source_(buffer_.get() + end_, kReadPiece);
+  end_ += read;
   if (read == 0) atEnd_ = true;
   return read > 0;
 }
 
 bool LineReader::ReadString(std::string& line) {
+  std::string_view view;
+  if (!ReadView(view)) return false;
+  line.assign(view.data(), view.size());
+  return true;
+}
+
+namespace {
+
+// Where the first CR or LF of data[from, size) is; size when none.
+size_t LineEndIn(const char* data, size_t from, size_t size) {
+  if (from >= size) return size;
+  const char* begin = data + from;
+  const size_t n = size - from;
+  const void* lf = std::memchr(begin, '\n', n);
+  const size_t upTo = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : n;
+  const void* cr = std::memchr(begin, '\r', upTo);
+  return from + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : upTo);
+}
+
+// The line up to its first NUL.
+std::string_view UpToNul(const char* data, size_t length) {
+  const void* nul = std::memchr(data, '\0', length);
+  return std::string_view(data, nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : length);
+}
+
+}  // namespace
+
+bool LineReader::ReadView(std::string_view& line) {
   size_t scan = 0;  // relative to pos_
   for (;;) {
-    const char* data = buffer_.data() + pos_;
-    const size_t size = buffer_.size() - pos_;
-    size_t end = scan;
-    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    const char* data = buffer_.get() + pos_;
+    const size_t size = end_ - pos_;
+    const size_t end = LineEndIn(data, scan, size);
     if (end < size && (end + 1 < size || atEnd_)) {
       // A line end, with the byte after it at hand.
-      const void* nul = std::memchr(data, '\0', end);
-      line.assign(data, nul ? static_cast<const char*>(nul) - data : end);
+      line = UpToNul(data, end);
       size_t next = end + 1;
       if (next < size && (data[next] == '\r' || data[next] == '\n') && data[next] != data[end]) ++next;
       pos_ += next;
@@ -225,8 +259,7 @@ bool LineReader::ReadString(std::string& line) {
     }
     if (end >= size && atEnd_) {
       if (size == 0) return false;
-      const void* nul = std::memchr(data, '\0', size);
-      line.assign(data, nul ? static_cast<const char*>(nul) - data : size);
+      line = UpToNul(data, size);
       pos_ += size;
       return true;
     }
@@ -269,7 +302,7 @@ LineMatcher::LineMatcher(const std::string& findText, BOOL wholeWord, BOOL match
   if (!matchCase_) LowerInPlace(text_);
 }
 
-bool LineMatcher::Matches(const std::string& line) const {
+bool LineMatcher::Matches(std::string_view line) const {
   if (regExp_) {
     if (!pattern_) return false;
     try {
@@ -279,10 +312,10 @@ bool LineMatcher::Matches(const std::string& line) const {
     }
   }
   if (matchCase_) {
-    if (!text_.empty() && line.find(text_) == std::string::npos) return false;
-    return KbgFindWord(line.c_str(), text_.c_str(), wholeWord_) != FALSE;
+    if (!text_.empty() && line.find(text_) == std::string_view::npos) return false;
+    return KbgFindWord(std::string(line).c_str(), text_.c_str(), wholeWord_) != FALSE;
   }
-  std::string lower = line;
+  std::string lower(line);
   LowerInPlace(lower);
   if (!text_.empty() && lower.find(text_) == std::string::npos) return false;
   return KbgFindWord(lower.c_str(), text_.c_str(), wholeWord_) != FALSE;

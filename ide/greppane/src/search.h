@@ -68,12 +68,17 @@ class LineReader {
   explicit LineReader(Source source) : source_(std::move(source)) {}
   // FALSE only when nothing was left to read.
   bool ReadString(std::string& line);
+  // As ReadString, the line seen in the reader's buffer: valid until the
+  // next read.
+  bool ReadView(std::string_view& line);
 
  private:
   bool Fill();
   Source source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read are looked at
+  size_t capacity_ = 0;
   size_t pos_ = 0;
+  size_t end_ = 0;  // bytes of buffer_ read
   bool atEnd_ = false;
 };
 
@@ -86,7 +91,7 @@ std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece)
 class LineMatcher {
  public:
   LineMatcher(const std::string& findText, BOOL wholeWord, BOOL matchCase, BOOL regExp);
-  bool Matches(const std::string& line) const;
+  bool Matches(std::string_view line) const;
 
  private:
   std::string text_;  // lower-cased when case is off

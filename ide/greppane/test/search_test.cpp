@@ -52,6 +52,10 @@ TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
       EXPECT_EQ(ReadLinesInPieces(c.bytes, piece), c.lines) << "piece " << piece;
   const std::string longLine(5000, 'q');
   EXPECT_EQ(ReadLinesInPieces(longLine + "\n" + longLine, 7), (Lines{longLine, longLine}));
+  // Lines longer than a read: the buffer grows and keeps what it holds.
+  const std::string hugeLine(150000, 'h');
+  EXPECT_EQ(ReadLinesInPieces("a\r\n" + hugeLine + "\r\n" + hugeLine + "b\nt", 70000),
+            (Lines{"a", hugeLine, hugeLine + "b", "t"}));
 }
 
 TEST(LineMatcherTest, WordCaseAndRegularExpressions) {

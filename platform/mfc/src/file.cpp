@@ -1,5 +1,6 @@
 #include "mfc/file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,9 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 const HANDLE CFile::hFileNull = HANDLE();
 
 namespace {
+
+// What a CStdioFile reads ahead from its file.
+constexpr size_t kReadBufferBytes = 65536;
 
 // Last component of a Windows or native path.
 CString NamePart(const CString& path) {
@@ -289,7 +293,7 @@ void CStdioFile::DropReadBuffer() {
 
 int CStdioFile::PeekByte() {
   if (m_rpos >= m_rbuf.size()) {
-    m_rbuf.resize(4096);
+    m_rbuf.resize(kReadBufferBytes);
     UINT n = CFile::Read(m_rbuf.data(), static_cast<UINT>(m_rbuf.size()));
     m_rbuf.resize(n);
     m_rpos = 0;
@@ -363,6 +367,27 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount) {
   if (!lpBuf) AfxThrowInvalidArgException();
   char* out = static_cast<char*>(lpBuf);
   UINT n = 0;
+  if (!m_bText) {
+    // Binary: what the read buffer holds, then straight from the file.
+    const size_t held = m_rpos < m_rbuf.size() ? m_rbuf.size() - m_rpos : 0;
+    n = static_cast<UINT>(std::min<size_t>(held, nCount));
+    if (n) std::memcpy(out, m_rbuf.data() + m_rpos, n);
+    m_rpos += n;
+    while (n < nCount) {
+      if (nCount - n >= kReadBufferBytes) {
+        const UINT got = CFile::Read(out + n, nCount - n);
+        if (got == 0) break;
+        n += got;
+        continue;
+      }
+      if (PeekByte() < 0) break;
+      const UINT take = static_cast<UINT>(std::min<size_t>(m_rbuf.size() - m_rpos, nCount - n));
+      std::memcpy(out + n, m_rbuf.data() + m_rpos, take);
+      m_rpos += take;
+      n += take;
+    }
+    return n;
+  }
   while (n < nCount) {
     int c = GetChar();
     if (c < 0) break;

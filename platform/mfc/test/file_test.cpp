@@ -109,6 +109,35 @@ TEST_F(MfcFile, StdioTextModeLineEnds) {
   EXPECT_FALSE(t.ReadString(line));
 }
 
+TEST_F(MfcFile, StdioBinaryReadsInAnyBlockSize) {
+  // Larger than the read-ahead: blocks that start inside it, span it and
+  // go past it, mixed with line reads and seeks.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  sandbox().writeFile("big.bin", bytes);
+  CStdioFile f("C:\\big.bin", CFile::modeRead | CFile::typeBinary);
+  std::string got;
+  CString line;
+  ASSERT_TRUE(f.ReadString(line));
+  got += line.str() + "\n";
+  for (UINT block : {1u, 2048u, 70000u, 5u, 65536u, 131072u}) {
+    std::string piece(block, '\0');
+    ASSERT_EQ(f.Read(piece.data(), block), block);
+    got += piece;
+    EXPECT_EQ(f.GetPosition(), got.size());
+  }
+  ASSERT_EQ(got, bytes.substr(0, got.size()));
+  f.Seek(-10, CFile::current);
+  char tail[16] = {};
+  ASSERT_EQ(f.Read(tail, 10), 10u);
+  EXPECT_EQ(std::string(tail, 10), bytes.substr(got.size() - 10, 10));
+  // The rest, asked for with room to spare, then nothing.
+  std::string rest(bytes.size(), '\0');
+  EXPECT_EQ(f.Read(rest.data(), static_cast<UINT>(rest.size())), bytes.size() - got.size());
+  EXPECT_EQ(rest.substr(0, bytes.size() - got.size()), bytes.substr(got.size()));
+  EXPECT_EQ(f.Read(tail, 1), 0u);
+}
+
 TEST_F(MfcFile, StdioAppendModes) {
   sandbox().writeFile("log.txt", "old\r\n");
   {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace zw {
@@ -86,23 +87,77 @@ bool exists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
+// A name with its single-byte letters in lower case: names that compare
+// equal without case have the same key.
+std::string noCaseKey(std::string_view name) {
+  const UINT cp = ActiveCodePage();
+  std::string key(name);
+  for (std::size_t i = 0; i < key.size();) {
+    const std::size_t n = CharLengthAt(key, i, cp);
+    if (n <= 1 && key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+    i += n ? n : 1;
+  }
+  return key;
+}
+
+// The folder listings the walks read while a PathWalkCache lives on the
+// thread: folder -> key -> its names with that key, in the folder's order.
+using Listing = std::unordered_map<std::string, std::vector<std::string>>;
+thread_local std::unordered_map<std::string, Listing>* t_listings = nullptr;
+
+// The name in dir equal to `name` but for case (the first the folder
+// gives), "" when there is none.
+std::string findNoCase(const std::string& dir, const std::string& name) {
+  if (t_listings) {
+    auto it = t_listings->find(dir);
+    if (it == t_listings->end()) {
+      Listing listing;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) listing[noCaseKey(e->d_name)].emplace_back(e->d_name);
+        closedir(d);
+      }
+      it = t_listings->emplace(dir, std::move(listing)).first;
+    }
+    auto names = it->second.find(noCaseKey(name));
+    if (names != it->second.end())
+      for (const std::string& n : names->second)
+        if (PathEqualNoCase(n, name)) return n;
+    return {};
+  }
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (PathEqualNoCase(e->d_name, name)) {
+        found = e->d_name;
+        break;
+      }
+    closedir(d);
+  }
+  return found;
+}
+
+std::string joinUnder(const std::string& dir, const std::vector<std::string>& comps) {
+  std::string out = dir;
+  for (const auto& c : comps) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += c;
+  }
+  return out;
+}
+
 // Appends components to a native folder, matching names without case when
 // the exact one is missing.  Once a component is missing the rest is kept.
+// The exact path is tried first with one lstat: when it exists every folder
+// on the way exists as written, so the walk would find the same path.
 std::string resolveUnder(std::string dir, const std::vector<std::string>& comps) {
+  if (comps.empty()) return dir;
+  std::string exact = joinUnder(dir, comps);
+  if (exists(exact)) return exact;
   bool missing = false;
   for (const auto& c : comps) {
     std::string next = (dir == "/" ? "/" : dir + "/") + c;
     if (!missing && !exists(next)) {
-      std::string found;
-      if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-          if (PathEqualNoCase(e->d_name, c)) {
-            found = e->d_name;
-            break;
-          }
-        }
-        closedir(d);
-      }
+      std::string found = findNoCase(dir, c);
       if (!found.empty())
         next = (dir == "/" ? "/" : dir + "/") + found;
       else
@@ -116,6 +171,19 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps)
 }  // namespace
 
 bool PathEqualNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b); }
+
+PathWalkCache::PathWalkCache() {
+  if (!t_listings) {
+    t_listings = new std::unordered_map<std::string, Listing>();
+    owner_ = true;
+  }
+}
+
+PathWalkCache::~PathWalkCache() {
+  if (!owner_) return;
+  delete t_listings;
+  t_listings = nullptr;
+}
 
 namespace {
 

@@ -22,6 +22,28 @@ TEST_F(PathMap, ResolvesWindowsNamesWithoutCase) {
   EXPECT_EQ(zw::ToNative("Q:\\x"), "") << "unmapped drive";
 }
 
+TEST_F(PathMap, AWalkCacheResolvesAsWithoutOne) {
+  sandbox().writeFile("work/Inc/Defs.h", "x");
+  sandbox().writeFile("work/inc2/one.h", "x");
+  const std::string root = sandbox().root();
+  {
+    zw::PathWalkCache outer;
+    {
+      zw::PathWalkCache nested;
+      EXPECT_EQ(zw::ToNative("C:\\work\\inc\\defs.H"), root + "/work/Inc/Defs.h");
+    }
+    // The outer one keeps the listings; the same folder again, and others.
+    EXPECT_EQ(zw::ToNative("C:\\WORK\\INC\\DEFS.H"), root + "/work/Inc/Defs.h");
+    EXPECT_EQ(zw::ToNative("C:\\Work\\Inc2\\ONE.h"), root + "/work/inc2/one.h");
+    EXPECT_EQ(zw::ToNative("C:\\work\\inc\\missing.h"), root + "/work/Inc/missing.h");
+    // A name made meanwhile is found as written.
+    sandbox().writeFile("work/Inc/Later.h", "x");
+    EXPECT_EQ(zw::ToNative("C:\\work\\Inc\\Later.h"), root + "/work/Inc/Later.h");
+  }
+  // Without the cache every walk reads the folder again.
+  EXPECT_EQ(zw::ToNative("C:\\work\\inc\\later.H"), root + "/work/Inc/Later.h");
+}
+
 TEST_F(PathMap, ResolvedPathsFollowLinks) {
   sandbox().writeFile("tree/sub/a.c", "x");
   ASSERT_EQ(::symlink((sandbox().root() + "/tree").c_str(), (sandbox().root() + "/tree/sub/back").c_str()), 0);

@@ -1,6 +1,7 @@
 #include "cmdactions.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "qrbind/run.h"
 #include "toolchain/names.h"
@@ -81,6 +82,23 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
     }
   }
 
+  // Most entries neither repeat a name nor overlap an earlier area: they go
+  // to the end of the list at once.  Any other entry takes the scan in list
+  // order, which gives its messages in that order.
+  if (!areaIndexCurrent()) rebuildAreaIndex();
+  const bool nameSeen = area->kind == kAreaNamed && areaNames_.count(std::string_view(area->fullName)) != 0;
+  if (!nameSeen && !coversAny(area->origin, area->end)) {
+    area->next = nullptr;
+    if (areaTail_)
+      areaTail_->next = area;
+    else
+      run_.layout.areas = areaHead_ = area;
+    areaTail_ = area;
+    areaNames_.insert(std::string_view(area->baseName));
+    cover(area->origin, area->end);
+    return;
+  }
+
   MemoryArea** link = &run_.layout.areas;
   while (MemoryArea* other = *link) {
     if (area->kind == kAreaNamed && sameText(area->fullName, other->baseName))
@@ -102,6 +120,47 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   }
   area->next = nullptr;
   *link = area;
+  rebuildAreaIndex();
+}
+
+// The index of the area list: the base names it holds, the union of its
+// ranges (an absorbed area's range lies inside the one that absorbed it, so
+// the union only grows) and its last element.
+
+bool CommandActions::areaIndexCurrent() const {
+  if (areaHead_ != run_.layout.areas) return false;
+  return areaTail_ ? areaTail_->next == nullptr : run_.layout.areas == nullptr;
+}
+
+void CommandActions::rebuildAreaIndex() {
+  areaNames_.clear();
+  covered_.clear();
+  areaTail_ = nullptr;
+  for (MemoryArea* a = run_.layout.areas; a; a = a->next) {
+    areaNames_.insert(std::string_view(a->baseName));
+    cover(a->origin, a->end);
+    areaTail_ = a;
+  }
+  areaHead_ = run_.layout.areas;
+}
+
+bool CommandActions::coversAny(std::uint32_t first, std::uint32_t last) const {
+  auto it = covered_.upper_bound(last);
+  if (it == covered_.begin()) return false;
+  --it;
+  return it->second >= first;
+}
+
+void CommandActions::cover(std::uint32_t first, std::uint32_t last) {
+  auto it = covered_.upper_bound(last);
+  while (it != covered_.begin()) {
+    auto prev = std::prev(it);
+    if (prev->second < first) break;
+    if (prev->first < first) first = prev->first;
+    if (prev->second > last) last = prev->second;
+    it = covered_.erase(prev);
+  }
+  covered_.emplace(first, last);
 }
 
 // Output sections.

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "qrbind/layout.h"
 
@@ -53,9 +56,18 @@ class CommandActions {
   const char* store(const std::string& text);
   SectionStatement* newStatement(std::uint16_t kind);
   void appendSelector(InputSelector* s);
+  bool areaIndexCurrent() const;
+  void rebuildAreaIndex();
+  bool coversAny(std::uint32_t first, std::uint32_t last) const;
+  void cover(std::uint32_t first, std::uint32_t last);
 
   LinkRun& run_;
   OutputSection* current_ = nullptr;
+  // What the area list holds, so that an entry is checked without a scan.
+  MemoryArea* areaHead_ = nullptr;
+  MemoryArea* areaTail_ = nullptr;
+  std::unordered_multiset<std::string_view> areaNames_;
+  std::map<std::uint32_t, std::uint32_t> covered_;  // first -> last, disjoint
 };
 
 }  // namespace qrbind

@@ -261,6 +261,17 @@ TEST_F(LinkCommands, MemoryAreaChecks) {
        "CODE 0-ff k4 a40",
        "c.lcf    4: qrbind-Warning-520: The predefined memory is overlapped \"CODE\"\n"
        "c.lcf    4: qrbind-Warning-520: The predefined memory is overlapped \"CODE\"\n"},
+      // Entries after an absorption and after a message are still checked
+      // against every area the list holds by then.
+      {"CODE : ORIGIN = 0x10 LENGTH = 0x10\nROM : ORIGIN = 0x100 LENGTH = 0x10\nCODE : ORIGIN = 0 LENGTH = 0x40\n"
+       "RAM : ORIGIN = 0x30 LENGTH = 0x4\nROM : ORIGIN = 0x200 LENGTH = 0x10\nX : ORIGIN = 0x300 LENGTH = 0x10\n"
+       "Y : ORIGIN = 0x1F0 LENGTH = 0x20",
+       "ROM 100-10f k0 a7f; CODE 0-3f k4 a40; RAM 30-33 k0 a7f; ROM 200-20f k0 a7f; X 300-30f k0 a7f; "
+       "Y 1f0-20f k0 a7f",
+       "c.lcf    4: qrbind-Warning-520: The predefined memory is overlapped \"CODE\"\n"
+       "c.lcf    5: qrbind-Fatal-168: MEMORY segment overlap \"RAM\" and \"CODE\"\n"
+       "c.lcf    6: qrbind-Fatal-158: Multiple defined memory \"ROM\"\n"
+       "c.lcf    8: qrbind-Fatal-168: MEMORY segment overlap \"Y\" and \"ROM\"\n"},
       {"ROM : ORIGIN = 0 LENGTH = 0", "", ""},
       {"TOP : ORIGIN = 0xFFFFFF00 LENGTH = 0x200", "TOP ffffff00-ffffffff k0 a7f",
        "c.lcf    2: qrbind-Fatal-152: Illegal address as origin or length\n"},

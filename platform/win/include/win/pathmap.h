@@ -42,6 +42,22 @@ std::string ToNative(std::string_view path);
 // longest matching root, else under Z:.
 std::string ToWindows(std::string_view nativePath);
 
+// While one lives on a thread, the case-insensitive walks of that thread's
+// path resolution keep the folder listings they read and read no folder
+// twice.  For one operation over many paths (a search, a scan, a build);
+// a name created in a listed folder meanwhile is found only under its
+// exact spelling.  Nested ones share the outermost's listings.
+class PathWalkCache {
+ public:
+  PathWalkCache();
+  ~PathWalkCache();
+  PathWalkCache(const PathWalkCache&) = delete;
+  PathWalkCache& operator=(const PathWalkCache&) = delete;
+
+ private:
+  bool owner_ = false;
+};
+
 // Lexical case-insensitive compare of ASCII letters, as file names compare.
 bool PathEqualNoCase(std::string_view a, std::string_view b);
 

@@ -1,0 +1,137 @@
+// Paired runs against a peer: each round times the project's run and the
+// peer's run back to back, so a busy machine slows both alike; the figure
+// is the median of the rounds' ratios, with their minimum and maximum.
+//
+// Every benchmark that has a peer reports through Paired::report, which
+// sets the counters "ratio", "ratio_min" and "ratio_max" and prints one line
+//   ratio <what> / <peer>: <median> (min <a>, max <b>, <n> paired runs)
+// that bench/table.sh collects into bench/README.md.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace zbench {
+
+// A scratch file or folder removed when the program ends (after the
+// statics made since, which may hold the path).
+inline void RemoveAtExit(const std::string& path) {
+  struct Paths {
+    std::vector<std::string> list;
+    ~Paths() {
+      for (const std::string& p : list) {
+        std::error_code ignored;
+        std::filesystem::remove_all(p, ignored);
+      }
+    }
+  };
+  static Paths paths;
+  paths.list.push_back(path);
+}
+
+template <class F>
+double Seconds(F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs a program found on PATH with its output and errors to /dev/null, in
+// `dir` when given.  Its seconds, or -1 when it did not start or failed.
+inline double PeerSeconds(const std::vector<std::string>& argv, const std::string& dir = {}) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  int status = -1;
+  const double seconds = Seconds([&] {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
+  });
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// A "VmRSS"/"VmHWM" figure of /proc/self/status, in bytes; -1 when absent.
+inline double StatusBytes(const char* key) {
+  double bytes = -1;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, key, n) == 0 && line[n] == ':') bytes = std::atof(line + n + 1) * 1024.0;
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The peak resident bytes a callable adds to the process: the high-water
+// mark is reset to the present size first.  -1 when it cannot be read.
+template <class F>
+double PeakBytesOf(F&& run) {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  const double before = StatusBytes("VmRSS");
+  run();
+  const double peak = StatusBytes("VmHWM");
+  return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
+class Paired {
+ public:
+  // One round; a round whose peer failed is not counted.
+  void add(double project, double peer) {
+    if (project >= 0 && peer > 0) ratios_.push_back(project / peer);
+  }
+  std::size_t size() const { return ratios_.size(); }
+  double median() const {
+    if (ratios_.empty()) return 0;
+    std::vector<double> v = ratios_;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double min() const { return ratios_.empty() ? 0 : *std::min_element(ratios_.begin(), ratios_.end()); }
+  double max() const { return ratios_.empty() ? 0 : *std::max_element(ratios_.begin(), ratios_.end()); }
+
+  void report(benchmark::State& state, const char* what, const char* peer) const {
+    if (ratios_.empty()) {
+      state.SkipWithError((std::string("the peer did not run: ") + peer).c_str());
+      return;
+    }
+    state.counters["ratio"] = median();
+    state.counters["ratio_min"] = min();
+    state.counters["ratio_max"] = max();
+    state.SetLabel(std::string("vs ") + peer);
+    print(what, peer);
+  }
+  void print(const char* what, const char* peer) const {
+    std::printf("ratio %s / %s: %.3g (min %.3g, max %.3g, %zu paired runs)\n", what, peer, median(), min(), max(),
+                size());
+    std::fflush(stdout);
+  }
+
+ private:
+  std::vector<double> ratios_;
+};
+
+}  // namespace zbench

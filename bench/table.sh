@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Runs every benchmark and writes bench/README.md: one table of each
+# benchmark, its peer and its figure (paired runs: median, min-max), with
+# the commit and the machine's core count.
+#
+#   bench/table.sh [out folder] [--with-build-time]
+#
+# The out folder is a release build (cmake --preset release; cmake --build
+# --preset release -j 4); default out/release.  bench/build-time.sh (a cold
+# build of the whole tree) runs only with --with-build-time.
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+out=$src/out/release
+with_build_time=0
+for arg in "$@"; do
+  case "$arg" in
+    --with-build-time) with_build_time=1 ;;
+    *) out=$(cd "$arg" && pwd) ;;
+  esac
+done
+[ -d "$out/bench" ] || { echo "no benchmarks in $out/bench: build the release preset first" >&2; exit 1; }
+command -v python3 > /dev/null || { echo "python3 is needed to read the benchmarks' JSON" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+: > "$work/rows"
+
+# One row per figure: name \t what \t peer \t figure.
+row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >> "$work/rows"; }
+
+# The "ratio ..." lines a benchmark printed, as rows.
+ratio_rows() {
+  local name=$1 log=$2 found=0 line rest what peer figure
+  while IFS= read -r line; do
+    rest=${line#ratio }
+    figure=${rest##*: }
+    rest=${rest%: *}
+    if [[ $rest == *" / "* ]]; then
+      what=${rest%% / *}
+      peer=${rest#* / }
+    else
+      what=$rest
+      peer="-"
+    fi
+    row "$name" "$what" "$peer" "$figure"
+    found=1
+  done < <(grep -E '^ratio .*: ' "$log" || true)
+  [ "$found" = 1 ]
+}
+
+# Counters of a Google Benchmark JSON file for a benchmark without a ratio
+# line: its own figures (time per iteration and the counters it sets).
+json_rows() {
+  python3 - "$1" "$2" >> "$work/rows" << 'EOF'
+import json, sys
+name, path = sys.argv[1], sys.argv[2]
+try:
+    data = json.load(open(path))
+except Exception:
+    print(f"{name}\t-\t-\tdid not run")
+    sys.exit()
+skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
+        "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name",
+        "label", "error_occurred", "error_message"}
+for b in data.get("benchmarks", []):
+    if b.get("error_occurred"):
+        print(f"{name}\t{b['name']}\t-\tfailed: {b.get('error_message', '')}")
+        continue
+    parts = [f"{b['real_time']:.3g} {b['time_unit']}"]
+    for k, v in b.items():
+        if k not in skip and isinstance(v, (int, float)):
+            parts.append(f"{k}={v:.3g}")
+    print(f"{name}\t{b['name']}\t-\t{', '.join(parts)}")
+EOF
+}
+
+for program in "$out"/bench/*_bench; do
+  [ -x "$program" ] || continue
+  name=$(basename "$program")
+  echo "running $name" >&2
+  log=$work/$name.log
+  status=0
+  "$program" --benchmark_format=console --benchmark_out="$work/$name.json" --benchmark_out_format=json \
+    > "$log" 2>&1 || status=$?
+  if [ "$status" != 0 ]; then
+    row "$name" "-" "-" "failed (status $status)"
+    continue
+  fi
+  ratio_rows "$name" "$log" || json_rows "$name" "$work/$name.json"
+done
+
+script_figure() {
+  local name=$1; shift
+  local log=$work/$name.log
+  echo "running $name" >&2
+  if ! "$@" > "$log" 2>&1; then
+    row "$name" "-" "-" "failed: $(tail -n 1 "$log")"
+    return
+  fi
+  ratio_rows "$name" "$log" || row "$name" "-" "-" "$(tail -n 1 "$log")"
+}
+script_figure forge_noop.sh sh "$src/bench/forge_noop.sh" "$out"
+script_figure compile_ratio.sh sh "$src/bench/compile_ratio.sh" "$out"
+script_figure qrparse_c89_ratio.sh bash "$src/bench/qrparse_c89_ratio.sh" "$out"
+script_figure qrgen_c89_ratio.sh sh "$src/bench/qrgen_c89_ratio.sh" "$out"
+script_figure qrtrans_throughput.sh sh "$src/bench/qrtrans_throughput.sh" "$out"
+script_figure idle_cpu.sh sh "$src/bench/idle_cpu.sh" "$out"
+if [ "$with_build_time" = 1 ]; then
+  script_figure build-time.sh bash "$src/bench/build-time.sh" -j 2 --pin
+else
+  row build-time.sh "cold configure, build and test" "-" "not run here (bench/table.sh --with-build-time)"
+fi
+
+commit=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo "-")
+[ -z "$(git -C "$src" status --porcelain 2>/dev/null)" ] || commit="$commit (with changes)"
+{
+  echo "# Benchmarks"
+  echo
+  echo "Every benchmark with its peer and its figure: for a peer, the project's"
+  echo "time over the peer's in paired runs (each round runs both back to back),"
+  echo "the median with the rounds' minimum and maximum; without one, the"
+  echo "benchmark's own figures.  Google Benchmark programs are built by every"
+  echo "preset (measure with \`release\`); the shell scripts take the out folder."
+  echo "Regenerate this file with \`bench/table.sh\` (see its head)."
+  echo
+  echo "Commit $commit, $(date -u +%Y-%m-%d), $(nproc) cores ($(uname -m))."
+  echo
+  echo "| benchmark | what | peer | figure |"
+  echo "|---|---|---|---|"
+  sed -e 's/|/\\|/g' -e 's/\t/ | /g' -e 's/^/| /' -e 's/$/ |/' "$work/rows"
+} > "$src/bench/README.md"
+echo "wrote $src/bench/README.md" >&2
