@@ -3,14 +3,14 @@
 // the next module's public symbol (1 MB of load data and 20,000 relocations
 // per 200 modules).  qrbind links Vorn modules, ld the ELF objects that `as`
 // makes of the same layout; both run as programs, in pairs (qrbind, then
-// ld).  The counters give the median times and the ratio qrbind / ld of
-// each pair: median, minimum and maximum.
+// ld), timed in CPU time.  The counters give the median times and the ratio
+// qrbind / ld of each pair: median, minimum and maximum.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,12 +163,20 @@ Inputs& inputs(int modules) {
   return modules == 200 ? small : large;
 }
 
+double childSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The CPU time (user and system) of the command and its shell, so that a
+// busy machine counts less than in wall-clock time.
 double seconds(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = childSeconds();
   const int status = std::system(command.c_str());
-  const auto end = std::chrono::steady_clock::now();
   if (status != 0) return -1;
-  return std::chrono::duration<double>(end - start).count();
+  return childSeconds() - start;
 }
 
 double median(std::vector<double> v) {

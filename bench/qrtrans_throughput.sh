@@ -4,8 +4,10 @@
 # repeated under fresh labels), and GNU as on an x86-64 source of the same
 # byte size (as -o /dev/null), in paired runs (qrtrans then as, RUNS times).
 # Prints qrtrans's lines/s and MB/s and the ratios qrtrans / as of each
-# pair's time per line and per byte: median (min-max).  as is a peer for
-# throughput only: other instruction set, other object format.
+# pair's time per line and per byte: median (min-max).  The times are the
+# programs' CPU time (user and system, through GNU time) when it is
+# installed, so that a busy machine counts less; else wall-clock time.  as
+# is a peer for throughput only: other instruction set, other object format.
 # Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs]
 set -eu
 OUT=${1:-out/release}
@@ -56,10 +58,17 @@ awk -v bytes="$VORN_BYTES" '
 X86_LINES=$(wc -l < "$DIR/x86.s")
 
 now() { date +%s%N; }
+if [ -x /usr/bin/time ]; then CLOCK="CPU time"; else CLOCK="wall-clock time"; fi
+# Nanoseconds of one run.
 elapsed() {
-  start=$(now)
-  "$@" >/dev/null 2>&1 || true
-  echo $(( $(now) - start ))
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f "%U %S" -o "$DIR/time.txt" "$@" >/dev/null 2>&1 || true
+    awk '{ printf "%.0f\n", ($1 + $2) * 1e9 }' "$DIR/time.txt"
+  else
+    start=$(now)
+    "$@" >/dev/null 2>&1 || true
+    echo $(( $(now) - start ))
+  fi
 }
 cd "$DIR"
 "$QRTRANS" -o "$DIR/vorn.rel" vorn.asm > qrtrans.log 2>&1 || { echo "qrtrans refused the generated source:" >&2; tail -5 qrtrans.log >&2; exit 1; }
@@ -71,7 +80,7 @@ while [ $n -lt "$RUNS" ]; do
   echo "$q $a" >> pairs.txt
   n=$((n+1))
 done
-awk -v lines="$VORN_LINES" -v xlines="$X86_LINES" -v bytes="$VORN_BYTES" '
+awk -v clock="$CLOCK" -v lines="$VORN_LINES" -v xlines="$X86_LINES" -v bytes="$VORN_BYTES" '
   function median(v, n,   i, j, t) {
     for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
@@ -84,7 +93,7 @@ awk -v lines="$VORN_LINES" -v xlines="$X86_LINES" -v bytes="$VORN_BYTES" '
     printf "as:      %d lines, %.1f MB, median %.3f s: %.0f lines/s, %.2f MB/s\n", xlines, bytes / 1e6, am / 1e9, xlines / (am / 1e9), bytes / 1e6 / (am / 1e9)
     lo = hi = pl[1]; for (i = 2; i <= n; i++) { if (pl[i] < lo) lo = pl[i]; if (pl[i] > hi) hi = pl[i] }
     m = median(pl, n)
-    printf "ratio qrtrans / as, time per line: %.2f (%.2f-%.2f), %d pairs\n", m, lo, hi, n
+    printf "ratio qrtrans / as, time per line: %.2f (%.2f-%.2f), %d pairs, %s\n", m, lo, hi, n, clock
     lo = hi = pb[1]; for (i = 2; i <= n; i++) { if (pb[i] < lo) lo = pb[i]; if (pb[i] > hi) hi = pb[i] }
     m = median(pb, n)
     printf "ratio qrtrans / as, time per byte: %.2f (%.2f-%.2f)\n", m, lo, hi
