@@ -1,10 +1,11 @@
 // The Vorn interpreter on a checksum loop over 4 KB (a call, a load, an
-// add and a store per word), through the simulator core on a VornD2.
-// Counters: "ips" instructions per second; "ratio" the interpreted run's
-// time over the same loop compiled natively.
+// add and a store per word), through the simulator core on a VornD2, against
+// the goal of 100 M instructions/s.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace iss_vorn_bench {
 
 constexpr std::uint32_t kStart = 0xFE0000, kData = 0x1000, kWords = 2048;
+constexpr double kGoalMips = 100;
 
 // Assembles lines one after another; answers the next address.
 std::uint32_t Put(iss::InstanceInfo* in, std::uint32_t address, std::initializer_list<const char*> lines) {
@@ -45,47 +47,54 @@ std::uint32_t Load(iss::InstanceInfo* in) {
   return 4 + kWords * 7 + 1;  // instructions of one run
 }
 
-__attribute__((noinline)) void Add(std::uint32_t& sum, const std::uint16_t*& p, volatile std::uint32_t* out) {
-  sum += *p++;
-  *out = sum;
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-double NativeSeconds(int repeat) {
-  std::vector<std::uint16_t> data(kWords);
-  for (std::size_t i = 0; i < kWords; ++i) data[i] = static_cast<std::uint16_t>((i * 14 + 3) | (i * 14 + 10) << 8);
-  volatile std::uint32_t out = 0;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int r = 0; r < repeat; ++r) {
-    std::uint32_t sum = 0;
-    const std::uint16_t* p = data.data();
-    for (std::uint32_t n = kWords; n != 0; --n) Add(sum, p, &out);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
+// Each iteration times batches of runs on the thread's CPU clock (the
+// machine may be shared): the counters are the batches' median, minimum and
+// maximum in M instructions/s, and the median's share of the goal.
 void BM_VornChecksum(benchmark::State& state) {
   iss::InstanceInfo* in = connectSimulator("VornD2", 0);
   if (!in) {
     state.SkipWithError("no VornD2");
     return;
   }
-  std::uint32_t perRun = Load(in);
-  std::uint64_t instructions = 0;
-  int runs = 0;
-  auto t0 = std::chrono::steady_clock::now();
+  const std::uint32_t perRun = Load(in);
+  constexpr int kBatches = 15, kRunsPerBatch = 40;
+  std::vector<double> rates;
   for (auto _ : state) {
-    std::uint32_t before = in->executeCycle->getExecuteCount();
-    in->execution->executeStepAddress(0, kStart);
-    instructions += in->executeCycle->getExecuteCount() - before;
-    ++runs;
+    for (int b = 0; b < kBatches; ++b) {
+      std::uint64_t instructions = 0;
+      const double t0 = ThreadSeconds();
+      for (int r = 0; r < kRunsPerBatch; ++r) {
+        std::uint32_t before = in->executeCycle->getExecuteCount();
+        in->execution->executeStepAddress(0, kStart);
+        instructions += in->executeCycle->getExecuteCount() - before;
+      }
+      const double seconds = ThreadSeconds() - t0;
+      if (instructions != static_cast<std::uint64_t>(perRun) * kRunsPerBatch) {
+        state.SkipWithError("the program did not run through");
+        disconnectSimulator();
+        return;
+      }
+      if (seconds > 0) rates.push_back(static_cast<double>(instructions) / seconds / 1e6);
+    }
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (instructions != static_cast<std::uint64_t>(perRun) * runs) state.SkipWithError("the program did not run through");
-  state.counters["ips"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
-  double native = NativeSeconds(runs * 10) / 10;
-  state.counters["ratio"] = native > 0 ? seconds / native : 0;
+  std::sort(rates.begin(), rates.end());
+  if (!rates.empty()) {
+    const double median = rates[rates.size() / 2];
+    state.counters["Mips"] = median;
+    state.counters["min"] = rates.front();
+    state.counters["max"] = rates.back();
+    state.counters["of_goal"] = median / kGoalMips;
+    std::printf("Vorn interpreter, checksum loop: %.1f M instructions/s (%.1f-%.1f), %.2f of the goal of %.0f M/s\n",
+                median, rates.front(), rates.back(), median / kGoalMips, kGoalMips);
+  }
   disconnectSimulator();
 }
-BENCHMARK(BM_VornChecksum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VornChecksum)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace iss_vorn_bench

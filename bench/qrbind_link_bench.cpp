@@ -1,18 +1,21 @@
-// The linker against GNU ld on inputs of the same shape: 200 modules, each
-// with 5000 bytes of code holding 100 four-byte references to the next
-// module's public symbol (1 MB of load data, 20,000 relocations).  qrbind
-// links Vorn modules, ld the ELF objects that `as` makes of the same
-// layout; both run as programs.  The counters give each time and the ratio
-// qrbind / ld.
+// The linker against GNU ld on inputs of the same shape: 200 or 2,000
+// modules, each with 5000 bytes of code holding 100 four-byte references to
+// the next module's public symbol (1 MB of load data and 20,000 relocations
+// per 200 modules).  qrbind links Vorn modules, ld the ELF objects that `as`
+// makes of the same layout; both run as programs, in pairs (qrbind, then
+// ld), timed in CPU time.  The counters give the median times and the ratio
+// qrbind / ld of each pair: median, minimum and maximum.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "toolchain/ieee695.h"
 
@@ -21,13 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace ieee = tc::ieee;
 
-constexpr int kModules = 200;
 constexpr int kReferences = 100;
 constexpr int kFill = 46;  // code bytes before each reference
 
-std::string symbolName(int i) { return "f" + std::to_string(i % kModules); }
+std::string symbolName(int i, int modules) { return "f" + std::to_string(i % modules); }
 
-std::string vornModule(int i) {
+std::string vornModule(int i, int modules) {
   std::string m;
   ieee::putByte(m, ieee::kMB);
   ieee::putName(m, "DVorn");
@@ -75,7 +77,7 @@ std::string vornModule(int i) {
   part(3);
   ieee::putByte(m, ieee::kNI);
   bytes({0x20});
-  ieee::putName(m, symbolName(i));
+  ieee::putName(m, symbolName(i, modules));
   for (std::uint8_t b : {ieee::kAT, ieee::kATI}) ieee::putByte(m, b);
   bytes({0x20});
   for (std::uint8_t b : {3, 0x13}) ieee::putByte(m, b);
@@ -87,7 +89,7 @@ std::string vornModule(int i) {
   ieee::putByte(m, 0xA5);
   ieee::putByte(m, ieee::kNX);
   bytes({1});
-  ieee::putName(m, symbolName(i + 1));
+  ieee::putName(m, symbolName(i + 1, modules));
   for (std::uint8_t b : {ieee::kAT, ieee::kATX}) ieee::putByte(m, b);
   bytes({1, 15});
   ieee::putByte(m, ieee::kEmptyNumber);
@@ -115,10 +117,10 @@ std::string vornModule(int i) {
   return m;
 }
 
-std::string elfSource(int i) {
-  std::string s = ".text\n.globl " + symbolName(i) + "\n" + symbolName(i) + ":\n";
+std::string elfSource(int i, int modules) {
+  std::string s = ".text\n.globl " + symbolName(i, modules) + "\n" + symbolName(i, modules) + ":\n";
   for (int r = 0; r < kReferences; ++r)
-    s += ".fill " + std::to_string(kFill) + ",1,0x5a\n.long " + symbolName(i + 1) + "\n";
+    s += ".fill " + std::to_string(kFill) + ",1,0x5a\n.long " + symbolName(i + 1, modules) + "\n";
   return s;
 }
 
@@ -127,26 +129,28 @@ void write(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-// The inputs, made once per process.
+// The inputs of one module count, made once per process.  The lists are
+// in files read through the shell, so that 2,000 names fit any command line.
 struct Inputs {
   fs::path dir;
-  std::string relList, objList;
   bool ok = false;
 
-  Inputs() {
+  explicit Inputs(int modules) {
     std::string pattern = (fs::temp_directory_path() / "qrbind-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     dir = pattern;
-    for (int i = 0; i < kModules; ++i) {
+    std::string relList, objList;
+    for (int i = 0; i < modules; ++i) {
       const std::string n = "m" + std::to_string(i);
-      write(dir / (n + ".rel"), vornModule(i));
-      write(dir / (n + ".s"), elfSource(i));
-      const std::string as = "cd '" + dir.string() + "' && as -o " + n + ".o " + n + ".s";
-      if (std::system(as.c_str()) != 0) return;
-      relList += " " + n + ".rel";
-      objList += " " + n + ".o";
+      write(dir / (n + ".rel"), vornModule(i, modules));
+      write(dir / (n + ".s"), elfSource(i, modules));
+      relList += n + ".rel\n";
+      objList += n + ".o\n";
     }
-    ok = true;
+    write(dir / "rel.list", relList);
+    write(dir / "obj.list", objList);
+    const std::string as = "cd '" + dir.string() + "' && for s in m*.s; do as -o ${s%.s}.o $s || exit 1; done";
+    ok = std::system(as.c_str()) == 0;
   }
   ~Inputs() {
     std::error_code ec;
@@ -154,44 +158,65 @@ struct Inputs {
   }
 };
 
-Inputs& inputs() {
-  static Inputs in;
-  return in;
+Inputs& inputs(int modules) {
+  static Inputs small(200), large(2000);
+  return modules == 200 ? small : large;
 }
 
+double childSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The CPU time (user and system) of the command and its shell, so that a
+// busy machine counts less than in wall-clock time.
 double seconds(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = childSeconds();
   const int status = std::system(command.c_str());
-  const auto end = std::chrono::steady_clock::now();
   if (status != 0) return -1;
-  return std::chrono::duration<double>(end - start).count();
+  return childSeconds() - start;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 void BM_QrbindAgainstGnuLd(benchmark::State& state) {
-  Inputs& in = inputs();
+  const int modules = static_cast<int>(state.range(0));
+  Inputs& in = inputs(modules);
   if (!in.ok) {
     state.SkipWithError("the inputs could not be made (is `as` installed?)");
     return;
   }
   const std::string cd = "cd '" + in.dir.string() + "' && ";
-  const std::string qrbind = cd + "'" QRBIND_PROGRAM "' -$ -o out.abs" + in.relList + " >/dev/null 2>&1";
-  const std::string ld = cd + "ld -o out.elf -e f0 -Ttext=0x100000" + in.objList + " >/dev/null 2>&1";
-  double qrbindTotal = 0, ldTotal = 0;
+  const std::string qrbind = cd + "'" QRBIND_PROGRAM "' -$ -o out.abs $(cat rel.list) >/dev/null 2>&1";
+  const std::string ld = cd + "ld -o out.elf -e f0 -Ttext=0x100000 $(cat obj.list) >/dev/null 2>&1";
+  std::vector<double> qs, ls, ratios;
   for (auto _ : state) {
     const double q = seconds(qrbind);
     const double l = seconds(ld);
-    if (q < 0 || l < 0) {
+    if (q < 0 || l < 0 || l == 0) {
       state.SkipWithError("a link failed");
       return;
     }
-    qrbindTotal += q;
-    ldTotal += l;
+    qs.push_back(q);
+    ls.push_back(l);
+    ratios.push_back(q / l);
     state.SetIterationTime(q);
   }
-  state.counters["qrbind_ms"] = 1000 * qrbindTotal / static_cast<double>(state.iterations());
-  state.counters["ld_ms"] = 1000 * ldTotal / static_cast<double>(state.iterations());
-  state.counters["ratio"] = ldTotal > 0 ? qrbindTotal / ldTotal : 0;
+  state.counters["qrbind_ms"] = 1000 * median(qs);
+  state.counters["ld_ms"] = 1000 * median(ls);
+  state.counters["ratio"] = median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  std::printf("qrbind / GNU ld, %d modules: %.2f (%.2f-%.2f) over %zu pairs; medians %.1f ms and %.1f ms\n", modules,
+              median(ratios), state.counters["ratio_min"].value, state.counters["ratio_max"].value, ratios.size(),
+              1000 * median(qs), 1000 * median(ls));
 }
-BENCHMARK(BM_QrbindAgainstGnuLd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(200)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

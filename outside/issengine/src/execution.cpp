@@ -187,7 +187,7 @@ void Execution::run(std::uint64_t limit, bool step) {
       Address pc = stepper_->getPC();
       const bool events = !in.eventManager->empty();
       if (events) in.eventManager->beginInstruction();
-      if (!first) {
+      if (!first && in.breakPointList->getCount() != 0) {
         if (BreakPoint* b = in.breakPointList->findAt(pc)) {
           reason_.causes |= StopReason::kBreakPoint;
           reason_.breakPoint = b->getNumber();
@@ -204,7 +204,7 @@ void Execution::run(std::uint64_t limit, bool step) {
           }
         }
       }
-      if (interrupts) {
+      if (interrupts && interrupts->anyPending()) {
         InterruptController::Pending p;
         if (interrupts->take(p)) {
           if (stepper_->acceptInterrupt(in, p.vector, p.level)) pc = stepper_->getPC();

@@ -9,6 +9,14 @@ namespace iss {
 namespace {
 constexpr Address kPageBits = 12;
 constexpr Address kPageSize = 1u << kPageBits;
+
+// Bytes may be read by one thread while the program stores them from
+// another (a debugger looking at a running target): each is one relaxed
+// atomic access, as a bus would see it.
+std::uint8_t GetByte(const std::uint8_t* p) {
+  return std::atomic_ref<std::uint8_t>(*const_cast<std::uint8_t*>(p)).load(std::memory_order_relaxed);
+}
+void SetByte(std::uint8_t* p, std::uint8_t v) { std::atomic_ref<std::uint8_t>(*p).store(v, std::memory_order_relaxed); }
 }  // namespace
 
 IssObject::~IssObject() = default;
@@ -35,25 +43,40 @@ bool MemoryMap::checkRestriction(Address from, Address to, int access) {
 
 void MemoryMap::setRelation(InstanceInfo* instance) { IssObject::setRelation(instance); }
 
+std::uint8_t* MemoryMap::pageOf(Address address) const {
+  PageSlot* row = rows_[address >> (kPageBits + kRowBits)].load(std::memory_order_acquire);
+  return row ? row[(address >> kPageBits) & ((1u << kRowBits) - 1)].load(std::memory_order_acquire) : nullptr;
+}
+
 std::uint8_t* MemoryMap::byteAt(Address address) {
-  std::lock_guard<std::recursive_mutex> hold(pageMutex_);
   address = resolve(address);
-  Address page = address >> kPageBits;
-  auto it = pages_.find(page);
-  if (it == pages_.end()) {
-    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kPageSize]);
-    std::uint8_t fill = instance_ && instance_->configuration ? instance_->configuration->getInitialValue() : 0xCD;
-    std::memset(bytes.get(), fill, kPageSize);
-    it = pages_.emplace(page, std::move(bytes)).first;
+  std::uint8_t* page = pageOf(address);
+  if (!page) {
+    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+    std::atomic<PageSlot*>& rowSlot = rows_[address >> (kPageBits + kRowBits)];
+    PageSlot* row = rowSlot.load(std::memory_order_acquire);
+    if (!row) {
+      rowStore_.push_back(std::make_unique<PageSlot[]>(1u << kRowBits));
+      row = rowStore_.back().get();
+      rowSlot.store(row, std::memory_order_release);
+    }
+    PageSlot& slot = row[(address >> kPageBits) & ((1u << kRowBits) - 1)];
+    page = slot.load(std::memory_order_acquire);
+    if (!page) {
+      std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kPageSize]);
+      std::uint8_t fill = instance_ && instance_->configuration ? instance_->configuration->getInitialValue() : 0xCD;
+      std::memset(bytes.get(), fill, kPageSize);
+      page = bytes.get();
+      pages_.push_back(std::move(bytes));
+      slot.store(page, std::memory_order_release);
+    }
   }
-  return it->second.get() + (address & (kPageSize - 1));
+  return page + (address & (kPageSize - 1));
 }
 
 std::uint8_t MemoryMap::peek(Address address) const {
-  std::lock_guard<std::recursive_mutex> hold(pageMutex_);
   Address a = resolve(address);
-  auto it = pages_.find(a >> kPageBits);
-  if (it != pages_.end()) return it->second[a & (kPageSize - 1)];
+  if (const std::uint8_t* page = pageOf(a)) return GetByte(page + (a & (kPageSize - 1)));
   return instance_ && instance_->configuration ? instance_->configuration->getInitialValue() : 0xCD;
 }
 
@@ -62,11 +85,12 @@ std::uint8_t MemoryMap::peek(Address address) const {
 std::uint32_t MemoryMap::load(Address address, int size) {
   std::uint32_t v = 0;
   if (mapping_.empty() && (address & (kPageSize - 1)) + static_cast<Address>(size) <= kPageSize) {
-    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
-    auto it = pages_.find(address >> kPageBits);
-    if (it != pages_.end()) {
-      const std::uint8_t* p = it->second.get() + (address & (kPageSize - 1));
-      for (int i = 0; i < size; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * (bigEndian_ ? size - 1 - i : i));
+    if (const std::uint8_t* page = pageOf(address)) {
+      const std::uint8_t* p = page + (address & (kPageSize - 1));
+      if (bigEndian_)
+        for (int i = 0; i < size; ++i) v = v << 8 | GetByte(p + i);
+      else
+        for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
       return v;
     }
   }
@@ -79,22 +103,29 @@ std::uint32_t MemoryMap::load(Address address, int size) {
 
 void MemoryMap::store(Address address, std::uint32_t value, int size) {
   if (mapping_.empty() && (address & (kPageSize - 1)) + static_cast<Address>(size) <= kPageSize) {
-    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
-    std::uint8_t* p = byteAt(address);
-    for (int i = 0; i < size; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+    std::uint8_t* page = pageOf(address);
+    std::uint8_t* p = page ? page + (address & (kPageSize - 1)) : byteAt(address);
+    if (bigEndian_)
+      for (int i = size; i-- > 0; value >>= 8) SetByte(p + i, static_cast<std::uint8_t>(value));
+    else
+      for (int i = 0; i < size; ++i, value >>= 8) SetByte(p + i, static_cast<std::uint8_t>(value));
     if (storeObserver_) storeObserver_->onStore(address, size);
     return;
   }
-  for (int i = 0; i < size; ++i) *byteAt(address + i) = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+  for (int i = 0; i < size; ++i) SetByte(byteAt(address + i), static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i))));
   if (storeObserver_) storeObserver_->onStore(address, size);
 }
 
 int MemoryMap::access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify) {
+  return accessArea(findArea(address), address, value, size, isWrite, program, notify);
+}
+
+int MemoryMap::accessArea(MemoryArea* area, Address address, std::uint32_t* value, int size, bool isWrite,
+                          bool program, bool notify) {
   if (!checkSize(size)) {
     ErrorStatus::setErrorCode(kErrorState);
     return -1;
   }
-  MemoryArea* area = findArea(address);
   if (isWrite && program && area && area->getAttribute() == 1) return -1;  // program stores into ROM refused
   bool monitored = notify && area && area->getAttribute() == 2 && instance_ && instance_->ioMonitorList;
   if (isWrite) {
@@ -150,17 +181,16 @@ int MemoryMap::writeNoRestriction(Address address, const void* value, int size) 
     store(address, v, size);
     return 0;
   }
-  for (int i = 0; i < size; ++i) *byteAt(address + i) = in[i];
+  for (int i = 0; i < size; ++i) SetByte(byteAt(address + i), in[i]);
   if (storeObserver_) storeObserver_->onStore(address, size);
   return 0;
 }
 
 int MemoryMap::readInstruction(Address address, std::uint8_t* code, int length) {
   if (mapping_.empty() && length > 0 && (address & (kPageSize - 1)) + static_cast<Address>(length) <= kPageSize) {
-    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
-    auto it = pages_.find(address >> kPageBits);
-    if (it != pages_.end()) {
-      std::memcpy(code, it->second.get() + (address & (kPageSize - 1)), static_cast<std::size_t>(length));
+    if (const std::uint8_t* page = pageOf(address)) {
+      const std::uint8_t* p = page + (address & (kPageSize - 1));
+      for (int i = 0; i < length; ++i) code[i] = GetByte(p + i);
       return 0;
     }
   }
@@ -181,6 +211,7 @@ int MemoryMap::createMemoryArea(const CreateMemoryAreaInfo* info) {
                                                     static_cast<int>(info->attribute)) != 0)
     return -1;
   areas_.areas_.push_back(std::make_unique<MemoryArea>(*info));
+  rebuildSpans();
   return 0;
 }
 
@@ -192,11 +223,13 @@ int MemoryMap::deleteMemoryArea(std::uint32_t number) {
     return -1;
   }
   v.erase(it);
+  rebuildSpans();
   return 0;
 }
 
 int MemoryMap::deleteAllMemoryArea() {
   areas_.areas_.clear();
+  rebuildSpans();
   return 0;
 }
 
@@ -206,10 +239,43 @@ MemoryArea* MemoryMap::getAtNumber(std::uint32_t number) const {
   return nullptr;
 }
 
+// Every address between two consecutive area ends has one answer: the
+// first area of the list holding it.
+void MemoryMap::rebuildSpans() {
+  std::vector<Address> bounds{0};
+  for (const auto& a : areas_.areas_) {
+    bounds.push_back(a->getStart());
+    if (std::uint64_t(a->getStart()) + a->getSize() <= 0xFFFFFFFFull) bounds.push_back(a->getStart() + a->getSize());
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  std::vector<AreaSpan> spans;
+  for (Address b : bounds) {
+    MemoryArea* owner = nullptr;
+    for (const auto& a : areas_.areas_)
+      if (a->contains(b)) {
+        owner = a.get();
+        break;
+      }
+    if (spans.empty() || spans.back().area != owner) spans.push_back(AreaSpan{b, owner});
+  }
+  spans_ = std::move(spans);
+  std::uint32_t next = generation_.load() + 1;
+  generation_.store(next ? next : 1, std::memory_order_release);
+}
+
 MemoryArea* MemoryMap::findArea(Address address) const {
-  for (const auto& a : areas_.areas_)
-    if (a->contains(address)) return a.get();
-  return nullptr;
+  Address first = 0, last = 0;
+  return findArea(address, first, last);
+}
+
+MemoryArea* MemoryMap::findArea(Address address, Address& first, Address& last) const {
+  auto it = std::upper_bound(spans_.begin(), spans_.end(), address,
+                             [](Address a, const AreaSpan& s) { return a < s.first; });
+  --it;  // the first span starts at 0
+  first = it->first;
+  last = it + 1 == spans_.end() ? 0xFFFFFFFFu : (it + 1)->first - 1;
+  return it->area;
 }
 
 void MemoryMap::setMappingTable(const MemoryMappingTable* records, int count) {
@@ -254,11 +320,33 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
       in.execution->requestBreak(StopReason::kTraceFull);
   }
   if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, size, isWrite);
-  if (!csLooked_ && in.controllerMap) {
-    csWait_ = dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController"));
+  addWaits(address);
+}
+
+void Bus::addWaits(Address address) {
+  if (!csLooked_ && instance_->controllerMap) {
+    csWait_ = dynamic_cast<CSWaitController*>(instance_->controllerMap->find("CSWaitController"));
+    if (csWait_ && csWait_->waitFree()) csWait_ = nullptr;
     csLooked_ = true;
   }
   if (csWait_) waits_ += csWait_->getWait(address);
+}
+
+bool Bus::unobserved() const {
+  const InstanceInfo& in = *instance_;
+  return (!in.memoryAccessCounter || in.memoryAccessCounter->empty()) && in.traceManager->getMode() == 0 &&
+         (!in.eventManager || in.eventManager->empty()) && !(in.dataLog && in.configuration->getLogger());
+}
+
+std::uint32_t Bus::readDirect(Address address, int size) {
+  std::uint32_t value = instance_->memoryMap->load(address, size);
+  addWaits(address);
+  return value;
+}
+
+void Bus::writeDirect(Address address, std::uint32_t value, int size) {
+  instance_->memoryMap->store(address, value, size);
+  addWaits(address);
 }
 
 std::uint32_t Bus::read(Address address, int size) {
@@ -268,12 +356,23 @@ std::uint32_t Bus::read(Address address, int size) {
   return value;
 }
 
+std::uint32_t Bus::read(Address address, int size, MemoryArea* area) {
+  std::uint32_t value = 0;
+  if (instance_->memoryMap->accessArea(area, address, &value, size, false, true, true) != 0) value = 0;
+  observe(address, value, size, false);
+  return value;
+}
+
 void Bus::write(Address address, std::uint32_t value, int size) {
+  write(address, value, size, instance_->memoryMap->findArea(address));
+}
+
+void Bus::write(Address address, std::uint32_t value, int size, MemoryArea* area) {
   InstanceInfo& in = *instance_;
   std::uint32_t before = 0;
   bool logging = in.dataLog && in.configuration->getLogger();
   if (logging) in.memoryMap->readNoRestriction(address, &before, size);
-  if (in.memoryMap->write(address, value, size, 1) != 0) return;
+  if (in.memoryMap->accessArea(area, address, &value, size, true, true, true) != 0) return;
   if (logging)
     in.dataLog->onWrite(in.executeCycle->getExecuteCount(), in.programCounter->read(), address, size, before, value);
   observe(address, value, size, true);

@@ -139,11 +139,13 @@ void ExceptionMediator::setVectorInfo(int count, const std::uint32_t* record) {
 void InterruptController::raise(int source) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (std::find(pending_.begin(), pending_.end(), source) == pending_.end()) pending_.push_back(source);
+  pendingCount_.store(pending_.size(), std::memory_order_release);
 }
 
 void InterruptController::clear(int source) {
   std::lock_guard<std::mutex> hold(mutex_);
   pending_.erase(std::remove(pending_.begin(), pending_.end(), source), pending_.end());
+  pendingCount_.store(pending_.size(), std::memory_order_release);
 }
 
 bool InterruptController::isPending(int source) const {
@@ -152,6 +154,7 @@ bool InterruptController::isPending(int source) const {
 }
 
 bool InterruptController::take(Pending& out) {
+  if (!anyPending()) return false;
   std::lock_guard<std::mutex> hold(mutex_);
   auto best = pending_.end();
   // The highest level; among equal levels the lowest source number.
@@ -167,12 +170,14 @@ bool InterruptController::take(Pending& out) {
   if (best == pending_.end()) return false;
   out = {*best, getVector(*best), getLevel(*best)};
   pending_.erase(best);
+  pendingCount_.store(pending_.size(), std::memory_order_release);
   return true;
 }
 
 void InterruptController::reset() {
   std::lock_guard<std::mutex> hold(mutex_);
   pending_.clear();
+  pendingCount_.store(0, std::memory_order_release);
 }
 
 void ControllerMap::add(const std::string& name, IssObject* object) {
@@ -425,6 +430,7 @@ void TimerControllerVorn::update() {
     if (running_[i] && !run) counts_[i] = 0;
     running_[i] = run;
   }
+  anyRunning_ = std::find(running_.begin(), running_.end(), true) != running_.end();
 }
 
 void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
@@ -436,10 +442,11 @@ void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::
 void TimerControllerVorn::reset() {
   forgetWritten();
   running_.assign(timers_.size(), false);
+  anyRunning_ = false;
   counts_.assign(timers_.size(), 0);
 }
 
-void TimerControllerVorn::advance(std::uint32_t cycles) {
+void TimerControllerVorn::count(std::uint32_t cycles) {
   for (std::size_t i = 0; i < running_.size(); ++i) {
     if (!running_[i]) continue;
     const CreateTimerVornInfo t = timers_[i];

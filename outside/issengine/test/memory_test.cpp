@@ -93,6 +93,52 @@ TEST_F(MemoryTest, AreaListManagement) {
   EXPECT_EQ(0, in->memoryAreaList->getCount());
 }
 
+// Overlapping areas answer in list order; each answer comes with the
+// addresses that share it, and the answers follow creation and deletion.
+TEST_F(MemoryTest, FindAreaFollowsListOrderAndChanges) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  MemoryMap& map = *in->memoryMap;
+  ASSERT_EQ(0, map.deleteAllMemoryArea());
+  CreateMemoryAreaInfo wide{1, 1, 0x1000, 0x1000, 0, 0, 0};
+  CreateMemoryAreaInfo inner{2, 2, 0x1800, 0x100, 1, 0, 0};  // behind wide in the list
+  CreateMemoryAreaInfo top{3, 3, 0xFFFFFF00u, 0x100, 0, 0, 0};
+  ASSERT_EQ(0, map.createMemoryArea(&wide));
+  ASSERT_EQ(0, map.createMemoryArea(&inner));
+  ASSERT_EQ(0, map.createMemoryArea(&top));
+  struct Row {
+    Address address;
+    int number;  // 0: none
+    Address first, last;
+  };
+  const Row rows[] = {
+      {0, 0, 0, 0xFFF},           {0xFFF, 0, 0, 0xFFF},       {0x1000, 1, 0x1000, 0x1FFF},
+      {0x1850, 1, 0x1000, 0x1FFF}, {0x1FFF, 1, 0x1000, 0x1FFF}, {0x2000, 0, 0x2000, 0xFFFFFEFFu},
+      {0xFFFFFF00u, 3, 0xFFFFFF00u, 0xFFFFFFFFu},             {0xFFFFFFFFu, 3, 0xFFFFFF00u, 0xFFFFFFFFu},
+  };
+  auto check = [&](const Row& row) {
+    Address first = 1, last = 0;
+    MemoryArea* a = map.findArea(row.address, first, last);
+    EXPECT_EQ(row.number, a ? static_cast<int>(a->getNumber()) : 0) << std::hex << row.address;
+    EXPECT_EQ(a, map.findArea(row.address));
+    EXPECT_EQ(row.first, first) << std::hex << row.address;
+    EXPECT_EQ(row.last, last) << std::hex << row.address;
+  };
+  for (const Row& row : rows) check(row);
+
+  const std::uint32_t generation = map.areaGeneration();
+  ASSERT_EQ(0, map.deleteMemoryArea(1));
+  EXPECT_NE(generation, map.areaGeneration());
+  const Row after[] = {{0x1000, 0, 0, 0x17FF}, {0x1800, 2, 0x1800, 0x18FF}, {0x18FF, 2, 0x1800, 0x18FF},
+                       {0x1900, 0, 0x1900, 0xFFFFFEFFu}};
+  for (const Row& row : after) check(row);
+  // A program store into the program area that now answers is refused.
+  std::uint32_t v = 0x55;
+  EXPECT_NE(0, map.write(0x1850, v, 1, 1));
+  ASSERT_EQ(0, map.deleteAllMemoryArea());
+  check(Row{0x1850, 0, 0, 0xFFFFFFFFu});
+}
+
 TEST_F(MemoryTest, AccessCountersInSharedMemory) {
   InstanceInfo* in = connectSimulator("VornD2", 0);
   ASSERT_NE(nullptr, in);

@@ -43,10 +43,20 @@ struct CacheEntry {
   Instruction ins;
   bool valid = false;
   bool decoded = false;  // false: the bytes form no instruction
+  // The area generation in which the instruction was found runnable and
+  // inside memory from its first byte to its last; 0 not yet.
+  std::uint32_t ready = 0;
+};
+
+// The span of addresses around the last one looked up that share its area.
+struct AreaCache {
+  Address first = 1, last = 0;
+  MemoryArea* area = nullptr;
+  std::uint32_t generation = 0;
 };
 using CachePage = std::array<CacheEntry, kCachePageSize>;
 
-class VornStepper : public IStepper, public StoreObserver {
+class VornStepper final : public IStepper, public StoreObserver {
  public:
   explicit VornStepper(InstanceInfo& in)
       : in_(in), tables_(vorn::DeviceTables(in.cpuType == 0 ? 0 : 2)), r_(in.registerMap->buffer()) {
@@ -71,12 +81,24 @@ class VornStepper : public IStepper, public StoreObserver {
 
  private:
   // ------------------------------------------------------------ registers
+  // Sizes 1, 2 and 4 take a fixed-size copy.
   std::uint32_t Reg(int off, int size) const {
     std::uint32_t v = 0;
-    std::memcpy(&v, r_ + off, size);
-    return v;
+    switch (size) {
+      case 1: return r_[off];
+      case 2: std::memcpy(&v, r_ + off, 2); return v;
+      case 4: std::memcpy(&v, r_ + off, 4); return v;
+      default: std::memcpy(&v, r_ + off, static_cast<std::size_t>(size)); return v;
+    }
   }
-  void SetReg(int off, int size, std::uint32_t v) { std::memcpy(r_ + off, &v, size); }
+  void SetReg(int off, int size, std::uint32_t v) {
+    switch (size) {
+      case 1: r_[off] = static_cast<std::uint8_t>(v); return;
+      case 2: std::memcpy(r_ + off, &v, 2); return;
+      case 4: std::memcpy(r_ + off, &v, 4); return;
+      default: std::memcpy(r_ + off, &v, static_cast<std::size_t>(size)); return;
+    }
+  }
   std::uint8_t& F() { return r_[kOffSR]; }
   std::uint16_t SR() const { return static_cast<std::uint16_t>(Reg(kOffSR, 2)); }
   int Bank() const { return (r_[kOffSR + 1] & 3); }
@@ -109,7 +131,16 @@ class VornStepper : public IStepper, public StoreObserver {
   void SetBC(std::uint32_t v) { SetReg(OffsetOf(0xE4), 2, v); }
 
   // --------------------------------------------------------------- memory
-  bool Mapped(Address a) const { return in_.memoryMap->findArea(a) != nullptr; }
+  MemoryArea* AreaAt(Address a, AreaCache& c) {
+    std::uint32_t g = in_.memoryMap->areaGeneration();
+    if (c.generation != g || a - c.first > c.last - c.first) {
+      c.area = in_.memoryMap->findArea(a, c.first, c.last);
+      c.generation = g;
+    }
+    return c.area;
+  }
+  bool Mapped(Address a) { return AreaAt(a, dataArea_) != nullptr; }
+  bool FetchMapped(Address a) { return AreaAt(a, fetchArea_) != nullptr; }
   void Fault(std::uint32_t kind, Address a) {
     if (fault_) return;
     fault_ = true;
@@ -119,24 +150,30 @@ class VornStepper : public IStepper, public StoreObserver {
   std::uint32_t Load(Address a, int size) {
     a &= kAddressMask;
     if (fault_) return 0;
-    if (!Mapped(a) || !Mapped(a + size - 1)) {
+    MemoryArea* area = AreaAt(a, dataArea_);
+    if (!area || !Mapped(a + size - 1)) {
       Fault(kKindDataError, a);
       return 0;
     }
     cycles_ += kCyclesPerAccess;
-    return in_.bus->read(a, size);
+    if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+      return in_.bus->readDirect(a, size);
+    return in_.bus->read(a, size, area);
   }
   void Store(Address a, std::uint32_t v, int size) {
     a &= kAddressMask;
     if (fault_) return;
-    MemoryArea* first = in_.memoryMap->findArea(a);
-    MemoryArea* last = in_.memoryMap->findArea(a + size - 1);
+    MemoryArea* first = AreaAt(a, dataArea_);
+    MemoryArea* last = AreaAt(a + size - 1, dataArea_);
     if (!first || !last || first->getAttribute() == 1 || last->getAttribute() == 1) {
       Fault(kKindDataError, a);
       return;
     }
     cycles_ += kCyclesPerAccess;
-    in_.bus->write(a, v & SizeMask(size), size);
+    if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+      in_.bus->writeDirect(a, v & SizeMask(size), size);
+    else
+      in_.bus->write(a, v & SizeMask(size), size, first);
     if (kConsolePort - a < static_cast<Address>(size)) Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
   }
   void Push(std::uint32_t v, int size) {
@@ -194,7 +231,12 @@ class VornStepper : public IStepper, public StoreObserver {
   }
 
   // ------------------------------------------------------------ execution
-  const CacheEntry& Decoded(Address pc);
+  CacheEntry& Slot(Address pc);
+  void Decode(CacheEntry& e, Address pc);
+  // Whether decoded instructions may lie in the cache page.
+  bool MayHoldCode(Address page) const {
+    return page < kLowPages ? ((codePages_[page >> 6] >> (page & 63)) & 1) != 0 : highPages_;
+  }
   void Execute(const Instruction& ins, Address pc, Address next);
   void Arithmetic(const Instruction& ins);
   void MulDiv(const Instruction& ins);
@@ -216,6 +258,17 @@ class VornStepper : public IStepper, public StoreObserver {
   int intNestCode_ = -1, nspCode_ = -1;
   std::array<std::uint8_t, 128> control_{};
   std::unordered_map<Address, std::unique_ptr<CachePage>> cache_;
+  static constexpr Address kLowPages = 4096;  // the 24-bit address space
+  std::array<std::uint64_t, kLowPages / 64> codePages_{};
+  bool highPages_ = false;
+  AreaCache dataArea_, fetchArea_;
+  // Whether this instruction's accesses go straight to memory: asked at its
+  // first access.
+  enum class DirectAccess : std::uint8_t { kUnknown, kYes, kNo } direct_ = DirectAccess::kUnknown;
+  bool Direct() {
+    if (direct_ == DirectAccess::kUnknown) direct_ = in_.bus->unobserved() ? DirectAccess::kYes : DirectAccess::kNo;
+    return direct_ == DirectAccess::kYes;
+  }
   Address lastPage_ = 0xFFFFFFFFu;
   CachePage* lastPagePtr_ = nullptr;
   const CacheEntry* current_ = nullptr;
@@ -241,6 +294,8 @@ void VornStepper::reset(InstanceInfo& in) {
   setPC((v[0] | v[1] << 8 | v[2] << 16 | std::uint32_t(v[3]) << 24) & kAddressMask);
   line_.clear();
   cache_.clear();
+  codePages_.fill(0);
+  highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
   current_ = nullptr;
@@ -257,7 +312,7 @@ void VornStepper::onStore(Address address, int size) {
   Address to = address + static_cast<Address>(size - 1);
   if (to < address) to = 0xFFFFFFFFu;
   for (Address page = from >> kCachePageBits;; ++page) {
-    auto it = cache_.find(page);
+    auto it = MayHoldCode(page) ? cache_.find(page) : cache_.end();
     if (it != cache_.end()) {
       Address first = std::max(from, page << kCachePageBits);
       Address last = std::min(to, (page << kCachePageBits) | (kCachePageSize - 1));
@@ -270,22 +325,25 @@ void VornStepper::onStore(Address address, int size) {
   }
 }
 
-const CacheEntry& VornStepper::Decoded(Address pc) {
+CacheEntry& VornStepper::Slot(Address pc) {
   Address page = pc >> kCachePageBits;
   if (page != lastPage_ || !lastPagePtr_) {
     auto& slot = cache_[page];
     if (!slot) slot = std::make_unique<CachePage>();
+    if (page < kLowPages) codePages_[page >> 6] |= std::uint64_t(1) << (page & 63);
+    else highPages_ = true;
     lastPage_ = page;
     lastPagePtr_ = slot.get();
   }
-  CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-  if (!e.valid) {
-    std::uint8_t code[vorn::kMaxInstructionLength];
-    in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
-    e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
-    e.valid = true;
-  }
-  return e;
+  return (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+}
+
+void VornStepper::Decode(CacheEntry& e, Address pc) {
+  std::uint8_t code[vorn::kMaxInstructionLength];
+  in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
+  e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
+  e.valid = true;
+  e.ready = 0;
 }
 
 // ============================================================ the stops
@@ -300,13 +358,20 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
 bool VornStepper::ready(InstanceInfo& in) {
   (void)in;
   Address pc = getPC();
+  CacheEntry& e = Slot(pc);
+  const std::uint32_t generation = in_.memoryMap->areaGeneration();
+  if (e.valid && e.ready == generation) {
+    current_ = &e;
+    currentPc_ = pc;
+    return true;
+  }
   char text[96];
-  if (!Mapped(pc)) {
+  if (!FetchMapped(pc)) {
     std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc);
     Stop(kKindFetchError, pc, text);
     return false;
   }
-  const CacheEntry& e = Decoded(pc);
+  if (!e.valid) Decode(e, pc);
   int m = e.decoded ? e.ins.mnemonic : 0;
   if (!e.decoded || m == 27 || m == 86 || m == 53 || m == 54) {
     std::uint8_t code[4] = {};
@@ -316,17 +381,19 @@ bool VornStepper::ready(InstanceInfo& in) {
     Stop(kKindReserved, word, text);
     return false;
   }
-  if (!Mapped(pc + e.ins.length - 1)) {
+  if (!FetchMapped(pc + e.ins.length - 1)) {
     std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc + e.ins.length - 1);
     Stop(kKindFetchError, pc + e.ins.length - 1, text);
     return false;
   }
+  e.ready = generation;
   current_ = &e;
   currentPc_ = pc;
   return true;
 }
 
-std::uint32_t VornStepper::step(InstanceInfo& in) {
+// The hot path: everything it calls is compiled into it.
+__attribute__((flatten)) std::uint32_t VornStepper::step(InstanceInfo& in) {
   Address pc = getPC();
   if (currentPc_ != pc || !current_ || !current_->valid) {
     if (!ready(in)) return 0;
@@ -340,6 +407,7 @@ std::uint32_t VornStepper::step(InstanceInfo& in) {
   cycles_ = static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
   fault_ = false;
   divideKind_ = 0;
+  direct_ = DirectAccess::kUnknown;
   Address next = (pc + ins.length) & kAddressMask;
   next_ = next;
   Execute(ins, pc, next);  // the PC names the instruction until it is done
@@ -373,6 +441,7 @@ bool VornStepper::acceptInterrupt(InstanceInfo& in, Address vector, int level) {
   if (level < 7 && (level < 1 || level < IFF())) return false;
   fault_ = false;
   cycles_ = 0;
+  direct_ = DirectAccess::kUnknown;
   std::uint8_t snapshot[kSnapshotSize];
   std::memcpy(snapshot, r_, kSnapshotSize);
   Enter(vector, level, getPC());

@@ -63,7 +63,7 @@ class SizeFixUp {
   }
 
   std::uint8_t byte() {
-    const int c = std::getc(f_);
+    const int c = getc_unlocked(f_);
     if (c == EOF) fatal(22);
     return static_cast<std::uint8_t>(c);
   }

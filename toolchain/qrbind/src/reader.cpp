@@ -7,7 +7,7 @@ namespace qrbind {
 
 bool CarrySink::put(std::uint8_t b) {
   std::FILE* f = run_.temps.carry.file;
-  if (!f || std::putc(b, f) == EOF) return false;
+  if (!f || putc_unlocked(b, f) == EOF) return false;  // the link's own stream: no lock per byte
   ++length_;
   return true;
 }

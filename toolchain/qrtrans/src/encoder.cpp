@@ -123,6 +123,8 @@ int controlRegisterCode(int r, bool tableB) {
 int conditionCode(int condition) { return condition >= 0 && condition <= 15 ? condition : 8; }
 
 OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize) : a_(a), st_(st), operandSize_(operandSize) {
+  values_.reserve(st_.operands.size());
+  codeBytes.reserve(16);
   for (const Operand& o : st_.operands) {
     ExprValue v;
     v.kind = KIND_ABS;

@@ -629,7 +629,7 @@ struct Fixup {
 // Assembles the bytes of the chosen template.
 class Emitter {
  public:
-  Emitter(Assembler& a, Statement& st, OperandEncoder& enc) : a_(a), st_(st), enc_(enc) {}
+  Emitter(Assembler& a, Statement& st, OperandEncoder& enc) : a_(a), st_(st), enc_(enc) { bytes.reserve(16); }
 
   std::vector<std::uint8_t> bytes;
   Fixup fixups[2];

@@ -392,10 +392,20 @@ int normalizeDecimal(Assembler& a, std::string text, FloatPair& out, int precisi
   return 0;
 }
 
+// The same pair as normalising the printout of the value: an int32 has at
+// most 10 digits and 10^9 is exact in a double, so the one correctly
+// rounded division equals reading the exact 16-digit mantissa text back.
 FloatPair integerPair(Assembler& a, std::int32_t value) {
+  (void)a;
   FloatPair p;
   if (value == 0) return p;
-  normalizeDecimal(a, printE(value), p, -1, false);
+  std::int64_t magnitude = value < 0 ? -std::int64_t(value) : std::int64_t(value);
+  double scale = 1;
+  for (std::int64_t m = magnitude; m >= 10; m /= 10) {
+    scale *= 10;
+    ++p.exponent;
+  }
+  p.mantissa = static_cast<double>(value) / scale;
   return p;
 }
 

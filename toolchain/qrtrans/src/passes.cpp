@@ -67,10 +67,10 @@ void Assembler::updateRecord(const Statement& st) {
 
 void Assembler::writeRecord(Statement& st, std::size_t index) {
   std::string rec;
-  std::string extra = st.text;
-  extra.resize((extra.size() + 3) & ~std::size_t{3}, '\0');
-  std::size_t recordLength = kTokenArea + extra.size();
+  const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
+  std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
+  rec.reserve(kRecordHead + recordLength);
   putLe(rec, st.length, 4);
   putLe(rec, static_cast<std::uint32_t>(recordLength), 2);
   putLe(rec, static_cast<std::uint32_t>(kTokenArea), 2);
@@ -80,7 +80,8 @@ void Assembler::writeRecord(Statement& st, std::size_t index) {
   putLe(rec, static_cast<std::uint32_t>(st.file), 4);
   putLe(rec, static_cast<std::uint32_t>(st.line), 4);
   putLe(rec, static_cast<std::uint32_t>(st.overallLine), 4);
-  rec += extra;
+  rec += st.text;
+  rec.append(padded - st.text.size(), '\0');
   st.recordOffset = tokenFileSize_;
   tokenFileSize_ += static_cast<std::uint32_t>(rec.size());
   if (!tokenFile_.write(rec.data(), rec.size())) {
@@ -105,6 +106,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
   std::vector<Token> tokens;
+  tokens.reserve(16);  // a statement's tokens without growing
   for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
@@ -223,6 +225,7 @@ void Assembler::replayPass(int pass) {
     if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
     return Fatal{150, std::string(), false};
   };
+  std::string rest;  // one record after its head; kept for its capacity
   for (;;) {
     checkInterrupt();
     unsigned char head[kRecordHead + kTokenArea];
@@ -231,7 +234,7 @@ void Assembler::replayPass(int pass) {
     if (got != static_cast<long>(kRecordHead)) throw bad();
     std::uint32_t recordLength = getLe(head + 4, 2);
     if (recordLength < kTokenArea) throw bad();
-    std::string rest(recordLength, '\0');
+    rest.resize(recordLength);
     if (tokenFile_.read(rest.data(), recordLength) != static_cast<long>(recordLength)) throw bad();
     std::memcpy(head + kRecordHead, rest.data(), kTokenArea);
     std::uint32_t index = getLe(head + kRecordHead, 4);

@@ -2,6 +2,8 @@
 #include "fixture.h"
 #include "literals.h"
 
+#include <cstring>
+
 namespace {
 
 using qrtrans_test::Parts;
@@ -147,6 +149,39 @@ TEST(QrtransLiterals, HugeExponentsStayCheap) {
   qrtrans::FloatPair sum = qrtrans::floatArith(p.a, {1.5, 2000000000}, {2.5, -2000000000}, '+');
   EXPECT_DOUBLE_EQ(sum.mantissa, 1.5);
   EXPECT_EQ(sum.exponent, 2000000000);
+}
+
+}  // namespace
+
+namespace {
+
+// An integer's pair is the normalised printout "%+.15Le" of the value, bit
+// for bit: the powers of ten, their neighbours, digits that do not divide
+// evenly and both ends of the range.
+TEST(QrtransLiterals, IntegerPairsEqualTheirPrintout) {
+  Parts p;
+  std::vector<std::int32_t> values = {1, -1, 3, 7, 123456789, -987654321, 2147483647, -2147483647 - 1, 1999999999};
+  for (std::int64_t ten = 1; ten <= 1000000000; ten *= 10)
+    for (std::int64_t v : {ten - 1, ten, ten + 1, 3 * ten, 7 * ten + 1})
+      if (v > 0 && v <= 2147483647) values.insert(values.end(), {std::int32_t(v), std::int32_t(-v)});
+  for (std::uint32_t x = 12345, n = 0; n < 2000; ++n) {  // scattered over the range
+    x = x * 1103515245u + 12345u;
+    values.push_back(static_cast<std::int32_t>(x) >> (n % 31));
+  }
+  for (std::int32_t v : values) {
+    if (v == 0) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%+.15Le", static_cast<long double>(v));
+    qrtrans::FloatPair printed;
+    ASSERT_EQ(qrtrans::normalizeDecimal(p.a, text, printed, -1, false), 0) << text;
+    qrtrans::FloatPair pair = qrtrans::integerPair(p.a, v);
+    EXPECT_EQ(pair.exponent, printed.exponent) << v;
+    EXPECT_EQ(std::memcmp(&pair.mantissa, &printed.mantissa, sizeof(double)), 0)
+        << v << ": " << pair.mantissa << " against " << printed.mantissa;
+  }
+  qrtrans::FloatPair zero = qrtrans::integerPair(p.a, 0);
+  EXPECT_EQ(zero.mantissa, 0);
+  EXPECT_EQ(zero.exponent, 0);
 }
 
 }  // namespace

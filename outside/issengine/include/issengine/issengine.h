@@ -182,7 +182,16 @@ class ISS_API MemoryMap : public IssObject {
   int deleteMemoryArea(std::uint32_t number);
   int deleteAllMemoryArea();
   MemoryArea* getAtNumber(std::uint32_t number) const;
+  // The first area in list order that holds address; null when none.
   MemoryArea* findArea(Address address) const;
+  // The same answer, and the addresses [first, last] around address that
+  // share it (valid while areaGeneration() stays the same).
+  MemoryArea* findArea(Address address, Address& first, Address& last) const;
+  // Changes with every area created or deleted; never 0.
+  std::uint32_t areaGeneration() const { return generation_.load(std::memory_order_acquire); }
+  // A program access whose area the caller has looked up (findArea).
+  int accessArea(MemoryArea* area, Address address, std::uint32_t* value, int size, bool isWrite, bool program,
+                 bool notify);
   void setMappingTable(const MemoryMappingTable* records, int count);
   void setRegionAddressTable(const std::uint32_t* boundaries, int count);
   // First alias-free address: follows the mapping records.
@@ -204,9 +213,27 @@ class ISS_API MemoryMap : public IssObject {
   void store(Address address, std::uint32_t value, int size);
 
  private:
+  friend class Bus;  // its direct accesses
+  static constexpr int kRowBits = 10;  // pages per row: 2^10 of 4 KB
+  using PageSlot = std::atomic<std::uint8_t*>;
   int access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify);
+  void rebuildSpans();
+  // The page holding address (no aliases resolved); null while untouched.
+  std::uint8_t* pageOf(Address address) const;
   MemoryAreaList areas_;
-  std::map<Address, std::unique_ptr<std::uint8_t[]>> pages_;
+  // The areas flattened: each span answers findArea from its first address
+  // up to the next span's, in address order.
+  struct AreaSpan {
+    Address first;
+    MemoryArea* area;
+  };
+  std::vector<AreaSpan> spans_{AreaSpan{0, nullptr}};
+  std::atomic<std::uint32_t> generation_{1};
+  // Pages found without a lock through two levels of slots; created and
+  // owned under pageMutex_, never freed before the map.
+  std::atomic<PageSlot*> rows_[1u << (32 - 12 - kRowBits)] = {};
+  std::vector<std::unique_ptr<PageSlot[]>> rowStore_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
   std::vector<MemoryMappingTable> mapping_;
   mutable std::recursive_mutex pageMutex_;
   std::vector<std::uint32_t> regions_;
@@ -375,6 +402,8 @@ class ISS_API InterruptController : public Controller {
   bool isPending(int source) const;
   // The highest-level pending source, removed from the pending set.
   bool take(Pending& out);
+  // Whether any source is raised (enabled or not); no lock taken.
+  bool anyPending() const { return pendingCount_.load(std::memory_order_acquire) != 0; }
   void reset() override;
 
  protected:
@@ -384,6 +413,7 @@ class ISS_API InterruptController : public Controller {
  private:
   mutable std::mutex mutex_;
   std::vector<int> pending_;
+  std::atomic<std::size_t> pendingCount_{0};  // pending_.size(), published under mutex_
 };
 class ISS_API InterruptControllerVorn : public InterruptController {
  public:
@@ -458,12 +488,15 @@ class ISS_API CSWaitController : public Controller {
  public:
   // Wait cycles of an access at address (0 with the wait registers at reset).
   virtual int getWait(Address address) const { (void)address; return 0; }
+  // True when getWait answers 0 for every address, so the bus need not ask.
+  virtual bool waitFree() const { return false; }
 };
 class ISS_API CSWaitControllerVorn : public CSWaitController {
  public:
   void createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count, const std::uint32_t* waitTable,
                     int waitCount, std::uint32_t waitMask);
   int getWait(Address address) const override;
+  bool waitFree() const override { return true; }  // the core does not model the settings
   bool isTarget(Address a, int size) const override;
   const std::vector<CreateCSWaitVornInfo>& areas() const { return areas_; }
   const std::vector<std::uint32_t>& area2Extra() const { return extra_; }
@@ -515,7 +548,9 @@ class ISS_API TimerControllerVorn : public TimerController {
   ~TimerControllerVorn() override;
   const std::vector<CreateTimerVornInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& listOf(const CreateTimerVornInfo& record) const;
-  void advance(std::uint32_t cycles) override;
+  void advance(std::uint32_t cycles) override {
+    if (anyRunning_) count(cycles);
+  }
   void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
   void reset() override;
   bool isRunning(int index) const { return index >= 0 && index < static_cast<int>(running_.size()) && running_[index]; }
@@ -525,9 +560,11 @@ class ISS_API TimerControllerVorn : public TimerController {
 
  private:
   void update();
+  void count(std::uint32_t cycles);
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
   std::vector<bool> running_;
+  bool anyRunning_ = false;
   std::vector<std::uint32_t> counts_;
 };
 // Kavel timer record: cycle values 5-8 and control values 11-12 are list
@@ -659,28 +696,51 @@ class ISS_API ExecuteCycle {
   Address getExecuteAddress() const { return address_; }
   std::uint32_t getExecuteCount() const { return count_.load(); }
   std::uint64_t getExecuteCycle() const { return cycles_.load(); }
-  void add(std::uint32_t cycles) { count_.fetch_add(1); cycles_.fetch_add(cycles); }
+  // Only the running instance's thread adds, with a plain read and write;
+  // a reset from another thread during that instruction counts from the next.
+  void add(std::uint32_t cycles) {
+    const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
+    count_.store((fresh ? 0 : count_.load(std::memory_order_relaxed)) + 1, std::memory_order_relaxed);
+    cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
+  }
   void addCycles(std::uint32_t cycles) { cycles_.fetch_add(cycles); }
-  void reset() { count_ = 0; cycles_ = 0; }
+  void reset() {
+    count_ = 0;
+    cycles_ = 0;
+    reset_.store(true, std::memory_order_release);
+  }
 
  private:
   std::atomic<Address> address_{0};
   std::atomic<std::uint32_t> count_{0};
   std::atomic<std::uint64_t> cycles_{0};
+  std::atomic<bool> reset_{false};
 };
 
 class ISS_API LAPTimer {
  public:
   std::uint64_t getLAPCycle() const { return lap_.load(); }
-  void reset() { lap_ = 0; running_ = true; }
-  void resetLapCycle() { lap_ = 0; }
+  void reset() {
+    resetLapCycle();
+    running_ = true;
+  }
+  void resetLapCycle() {
+    lap_ = 0;
+    reset_.store(true, std::memory_order_release);
+  }
   void setRunning(bool on) { running_ = on; }
   bool isRunning() const { return running_; }
-  void add(std::uint32_t cycles) { if (running_) lap_.fetch_add(cycles); }
+  // As ExecuteCycle::add: the running instance's thread only.
+  void add(std::uint32_t cycles) {
+    if (!running_.load(std::memory_order_relaxed)) return;
+    const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
+    lap_.store((fresh ? 0 : lap_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
+  }
 
  private:
   std::atomic<std::uint64_t> lap_{0};
   std::atomic<bool> running_{true};
+  std::atomic<bool> reset_{false};
 };
 
 class ISS_API Output {
@@ -1229,12 +1289,23 @@ class ISS_API Bus {
   explicit Bus(InstanceInfo* instance) : instance_(instance) {}
   std::uint32_t read(Address address, int size);
   void write(Address address, std::uint32_t value, int size);
+  // The same with the area of address already looked up (MemoryMap::findArea).
+  std::uint32_t read(Address address, int size, MemoryArea* area);
+  void write(Address address, std::uint32_t value, int size, MemoryArea* area);
+  // Whether nothing counts, traces, watches or logs the program's accesses
+  // (it changes only between instructions unless events are set).
+  bool unobserved() const;
+  // When unobserved(): a program access of 1, 2 or 4 bytes in an area that
+  // is not monitored (attribute 2), the same as read and write then.
+  std::uint32_t readDirect(Address address, int size);
+  void writeDirect(Address address, std::uint32_t value, int size);
   int fetch(Address address, std::uint8_t* code, int length);
   // Wait cycles the accesses of the current instruction collected.
   std::uint32_t takeWaits() { std::uint32_t w = waits_; waits_ = 0; return w; }
 
  private:
   void observe(Address address, std::uint32_t value, int size, bool isWrite);
+  void addWaits(Address address);
   InstanceInfo* instance_;
   std::uint32_t waits_ = 0;
   CSWaitController* csWait_ = nullptr;  // looked up once

@@ -210,6 +210,37 @@ TEST_F(VornCore, StoresDropDecodedInstructions) {
   EXPECT_EQ(9u, R("A"));
 }
 
+// What an earlier run found about the areas (the instruction lies in
+// memory, the data address too) is asked again once the areas change.
+TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
+  Bytes(0x1100, {0x21, 0x01});  // LD A,1 in RAM
+  const iss::Address store = Assemble(kCode, {"LD XHL,0x1200"});
+  const iss::Address end = Assemble(store, {"LD (XHL),A", "LD A,(XHL)"});
+  Run(0x1100, 1);
+  Run(kCode, 3);
+  EXPECT_EQ(1u, Mem(0x1200, 1));
+  EXPECT_EQ(end, in_->programCounter->read());
+
+  iss::CreateMemoryAreaInfo rom{200, 200, 0x1200, 0x10, 1, 0, 0};  // behind the RAM area in the list
+  ASSERT_EQ(0, in_->memoryMap->createMemoryArea(&rom));
+  iss::MemoryArea* ram = in_->memoryMap->findArea(0x1100);
+  ASSERT_NE(nullptr, ram);
+  const iss::CreateMemoryAreaInfo kept{ram->getNumber(), ram->getNumber(), ram->getStart(), ram->getSize(),
+                                       ram->getAttribute(), ram->getSecondAttribute(), 0};
+  ASSERT_EQ(0, in_->memoryMap->deleteMemoryArea(kept.number));
+  // 0x1200 now lies in the program area: the store is refused, the PC stays.
+  Run(kCode, 2);
+  EXPECT_EQ(std::vector<std::uint8_t>{kKindDataError}, MessageKinds());
+  EXPECT_EQ(store, in_->programCounter->read());
+  // 0x1100 lies in no area: the cached instruction is not fetched.
+  Run(0x1100, 1);
+  EXPECT_EQ((std::vector<std::uint8_t>{kKindDataError, kKindFetchError}), MessageKinds());
+  EXPECT_EQ(0x1100u, in_->programCounter->read());
+  ASSERT_EQ(0, in_->memoryMap->createMemoryArea(&kept));
+  Run(0x1100, 1);
+  EXPECT_EQ(0x1102u, in_->programCounter->read());
+}
+
 // Over every first and second byte the decoder accepts, only the
 // instructions the interpreter does not carry stop with kind 9.
 TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {

@@ -32,11 +32,12 @@ class MemorySource : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-// Bytes of an open C stream (the caller positions and closes it).
+// Bytes of an open C stream (the caller positions and closes it).  The
+// stream is read by one thread at a time: no stream lock per byte.
 class StdioSource : public ByteSource {
  public:
   explicit StdioSource(std::FILE* f) : f_(f) {}
-  int get() override { return f_ ? std::getc(f_) : -1; }
+  int get() override { return f_ ? getc_unlocked(f_) : -1; }
 
  private:
   std::FILE* f_;
