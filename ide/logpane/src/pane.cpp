@@ -257,16 +257,21 @@ void SECEditCtrlCustom::Clear() {
   m_dropMarker = false;
 }
 
-void SECEditCtrlCustom::ApplyFontAndColors() {
-  SECEdit* edit = GetEdit();
-  if (!edit) return;
-  const OutputSettings& settings = OutputWindow::Get().settings;
+LOGFONTA PaneLogFont(const OutputSettings& settings) {
   LOGFONTA lf{};
   lf.lfHeight = -(settings.fontSize * 96 / 72);
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   lf.lfQuality = 1;  // draft
   std::strncpy(lf.lfFaceName, settings.fontName.c_str(), sizeof lf.lfFaceName - 1);
+  return lf;
+}
+
+void SECEditCtrlCustom::ApplyFontAndColors() {
+  SECEdit* edit = GetEdit();
+  if (!edit) return;
+  const OutputSettings& settings = OutputWindow::Get().settings;
+  const LOGFONTA lf = PaneLogFont(settings);
   CFont font;
   if (font.CreateFontIndirect(&lf)) SetFont(&font, TRUE);
   edit->SetDefaultColors(settings.items[0].text, settings.items[0].back);

@@ -207,6 +207,11 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
 
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SIZE:
+      // The stretching pane takes what the new width leaves.
+      UpdateAllPanes(TRUE, FALSE);
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      break;
     case SB_SETPARTS: {
       if (wParam == 0 || wParam > SB_MAXPARTS || !lParam) return FALSE;
       const int* edges = reinterpret_cast<const int*>(lParam);

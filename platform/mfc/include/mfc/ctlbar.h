@@ -125,6 +125,9 @@ class CControlBar : public CWnd {
   // Called by the frame before it docks or floats the bar, so that a bar
   // living elsewhere (in a child frame of its own) can leave that place.
   virtual void OnLeavePlace() {}
+  // A bar whose docked length is 32767 (it stretches) shares the room its
+  // row leaves with the other stretching bars of the row by this weight.
+  virtual float GetRowShare() const { return 1.0f; }
 
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetBarStyle() const { return m_dwStyle; }
