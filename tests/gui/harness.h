@@ -188,6 +188,10 @@ class GuiTest : public ::testing::Test {
   std::string shot(const std::string& step);
   // Waits until the display has shown every change made so far.
   bool settle();
+  // Where something is drawn in an area of the screen as it is now (after
+  // settle): the bounding box of the pixels there that are not near white;
+  // an empty rectangle when there are none.
+  Rect inkIn(const Rect& area);
   const std::string& artifactDir() const;
   // The program's standard output and error so far.
   std::string output() const;

@@ -110,6 +110,12 @@ BOOL SECEditCtrlCustom::CreatePane(SEC2DTabWnd* tabs, UINT id) {
   return Create(nullptr, "SECEdit", WS_CHILD, tabs->GetPaneRect(), tabs, id);
 }
 
+CScrollBar* SECEditCtrlCustom::GetScrollBarCtrl(int nBar) const {
+  CWnd* parent = GetSafeHwnd() ? GetParent() : nullptr;
+  auto* tabs = dynamic_cast<SEC2DTabWnd*>(parent);
+  return tabs ? tabs->GetScrollBarCtrl(nBar) : SECEditCtrl::GetScrollBarCtrl(nBar);
+}
+
 int SECEditCtrlCustom::OnCreate(LPCREATESTRUCT cs) {
   if (SECEditCtrl::OnCreate(cs) == -1) return -1;
   SECEdit* edit = GetEdit();

@@ -119,7 +119,11 @@ void SECControlBar::SetDockDepth(int nDepth) {
     m_szDockVert.cx = nDepth;
   else
     m_szDockHorz.cy = nDepth;
-  if (m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->RecalcLayout();
+  if (m_pDockSite && m_pDockSite->m_hWnd) {
+    m_pDockSite->RecalcLayout();
+    // The bars' children move without drawing: the frame draws everything anew.
+    ::RedrawWindow(m_pDockSite->m_hWnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
 }
 
 void SECControlBar::TrackSizer(CPoint screen) {

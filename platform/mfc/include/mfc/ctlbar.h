@@ -333,6 +333,9 @@ class CStatusBar : public CControlBar {
   // One pane's text inside its edges (rc: the pane shrunk by 2 on each
   // side): in the button-text colour, none for a disabled pane.
   virtual void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc);
+  // Whether a pane's text is drawn in the grey-text colour (a bar that
+  // greys panes says so; the inspection shows it).
+  virtual BOOL IsPaneGrey(int) const { return FALSE; }
 
   struct Pane {
     UINT nID = 0;
