@@ -2,6 +2,8 @@
 // sandbox, the inspection client, XTest input and the screenshots.
 #include "harness.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -717,6 +719,18 @@ std::string GuiTest::shot(const std::string& step) {
   if (picture.pixels.empty()) return std::string();
   zgdi::WritePng(picture, path);
   return path;
+}
+
+std::string GuiTest::runOnDisplay(const std::string& command) {
+  const std::string line = "export DISPLAY='" + impl_->server->name() + "'; " + command;
+  std::string out;
+  if (FILE* pipe = popen(line.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 Rect GuiTest::inkIn(const Rect& area) {

@@ -181,6 +181,9 @@ class GuiTest : public ::testing::Test {
   // The text of the X clipboard (CLIPBOARD) as its owner hands it over
   // (UTF-8); empty when nobody holds it or the owner does not answer.
   std::string clipboardText();
+  // Runs a shell command as another program on the test's X server
+  // (DISPLAY set) and answers its standard output.
+  std::string runOnDisplay(const std::string& command);
 
   // ---- artifacts ----
   // Waits until the display has shown every change so far, then writes
