@@ -479,6 +479,14 @@ LRESULT CEditJumpPropSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   return result;
 }
 
+BOOL CEditJumpPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDCANCEL && (HIWORD(wParam) == BN_CLICKED || lParam == 0)) {
+    DestroyWindow();
+    return TRUE;
+  }
+  return CPropertySheet::OnCommand(wParam, lParam);
+}
+
 LRESULT CEditJumpPropSheet::SendToTarget(LONG kind, WPARAM request) {
   CMainFrame* frame = Frame();
   HWND target = frame ? frame->GetEditTarget() : HWND();
@@ -542,6 +550,8 @@ HRESULT CEditJump::OpenDialog(SHORT page, SHORT* result) {
   }
   if (sheet_ && sheet_->GetSafeHwnd()) {
     sheet_->SetActivePage(index);
+    sheet_->ShowWindow(SW_SHOW);
+    sheet_->SetActiveWindow();
   } else {
     sheet_ = new CEditJumpPropSheet(this);
     sheet_->SetActivePage(index);

@@ -206,10 +206,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
                                         kWindowBar, CBRS_ALIGN_ANY, 0xE81B, 0xE800);
   toolBarManager_->EnableCoolLook(TRUE, 0x300);
 
-  // The status bar starts with set -1: the message pane alone.
-  static const UINT kFirstSet[] = {0};
+  // The status bar starts with set -1: the message pane and the lock
+  // indicators, shown until a window restores a set of its own.
+  static const UINT kFirstSet[] = {0, 0xE701, 0xE702, 0xE703};
   if (!statusBar_.CreateEx(this, 0x800, 0x50008200, 0xE801)) return -1;
-  statusBar_.SetIndicatorsEx(-1, kFirstSet, 1, FALSE);
+  statusBar_.SetIndicatorsEx(-1, kFirstSet, 4, FALSE);
   EnableDocking(CBRS_ALIGN_ANY);
   toolBarManager_->SetDefaultDockState();
   if (!InitWorkspaceMgrEx(kWorkspaceRegistryBase, RUNTIME_CLASS(CMySECWorkspaceMgrEx), 0, 0)) return -1;

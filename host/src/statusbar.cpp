@@ -40,6 +40,10 @@ void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
   if (grey_ != before && GetSafeHwnd()) Invalidate();
 }
 
+BOOL CMySECStatusBar::IsPaneGrey(int nIndex) const {
+  return std::find(grey_.begin(), grey_.end(), nIndex) != grey_.end();
+}
+
 void CMySECStatusBar::DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) {
   if (std::find(grey_.begin(), grey_.end(), nIndex) == grey_.end()) {
     SECStatusBar::DrawPaneText(pDC, nIndex, rc);

@@ -2,6 +2,8 @@
 // sandbox, the inspection client, XTest input and the screenshots.
 #include "harness.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -736,6 +738,38 @@ std::string GuiTest::shot(const std::string& step) {
   if (picture.pixels.empty()) return std::string();
   zgdi::WritePng(picture, path);
   return path;
+}
+
+std::string GuiTest::runOnDisplay(const std::string& command) {
+  const std::string line = "export DISPLAY='" + impl_->server->name() + "'; " + command;
+  std::string out;
+  if (FILE* pipe = popen(line.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+Rect GuiTest::inkIn(const Rect& area) {
+  if (running()) settle();
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)), height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  Rect ink{0, 0, 0, 0};
+  bool any = false;
+  for (int y = std::max(0, area.top); y < std::min(area.bottom, picture.height); ++y)
+    for (int x = std::max(0, area.left); x < std::min(area.right, picture.width); ++x) {
+      const std::uint32_t c = picture.colorAt(x, y);
+      if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) > 600) continue;  // white or nearly
+      if (!any) ink = Rect{x, y, x + 1, y + 1};
+      ink.left = std::min(ink.left, x);
+      ink.top = std::min(ink.top, y);
+      ink.right = std::max(ink.right, x + 1);
+      ink.bottom = std::max(ink.bottom, y + 1);
+      any = true;
+    }
+  return ink;
 }
 
 }  // namespace gui

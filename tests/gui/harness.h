@@ -181,6 +181,9 @@ class GuiTest : public ::testing::Test {
   // The text of the X clipboard (CLIPBOARD) as its owner hands it over
   // (UTF-8); empty when nobody holds it or the owner does not answer.
   std::string clipboardText();
+  // Runs a shell command as another program on the test's X server
+  // (DISPLAY set) and answers its standard output.
+  std::string runOnDisplay(const std::string& command);
 
   // ---- artifacts ----
   // Waits until the display has shown every change so far, then writes
@@ -188,6 +191,10 @@ class GuiTest : public ::testing::Test {
   std::string shot(const std::string& step);
   // Waits until the display has shown every change made so far.
   bool settle();
+  // Where something is drawn in an area of the screen as it is now (after
+  // settle): the bounding box of the pixels there that are not near white;
+  // an empty rectangle when there are none.
+  Rect inkIn(const Rect& area);
   const std::string& artifactDir() const;
   // The program's standard output and error so far.
   std::string output() const;

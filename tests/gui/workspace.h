@@ -59,12 +59,13 @@ class TestWorkspace {
     return locks;
   }
 
- private:
+  // Writes a file of the workspace anew.
   void Write(const std::string& relative, const std::string& text) {
     const std::filesystem::path file = folder_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
+ private:
   std::filesystem::path folder_;
 };
 

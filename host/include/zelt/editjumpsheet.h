@@ -89,6 +89,9 @@ class CEditJumpPropSheet : public CPropertySheet {
   ~CEditJumpPropSheet() override;
   void PostNcDestroy() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Cancel (the button, Escape, the close box) destroys the sheet: a
+  // modeless sheet that only ended would stay behind hidden.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // Sends a request for a jump item: to its owner add-in, or to the edit
   // target when it has none.  Answers the target's answer (0 for an owner).

@@ -19,6 +19,7 @@ class CMySECStatusBar : public SECStatusBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   // Panes whose text is drawn grey at the last update.
   const std::vector<int>& GreyPanes() const { return grey_; }
+  BOOL IsPaneGrey(int nIndex) const override;
   // A grey pane's text: the current set's text in the grey-text colour.
   void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) override;
 

@@ -21,10 +21,26 @@ COutputDocking::~COutputDocking() {
   delete m_pTabs;
 }
 
+int COutputDocking::DefaultHeight() {
+  // The panes' line height: their font's cell as the edit view measures it.
+  const LOGFONTA lf = PaneLogFont(OutputWindow::Get().settings);
+  HFONT font = ::CreateFontIndirectA(&lf);
+  HDC dc = ::CreateCompatibleDC(HDC());
+  HGDIOBJ old = ::SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  const int line = ::GetTextMetricsA(dc, &tm) ? tm.tmHeight + tm.tmExternalLeading : 0;
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(font);
+  if (line <= 0) return 130;
+  // The lines, the tab row, the splitter and the bar's borders.
+  return kShownLines * line + SEC2DTabWnd::kTabRowHeight + kSizerSize + m_cyTopBorder + m_cyBottomBorder + 2;
+}
+
 BOOL COutputDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {
   if (!frame || !Create(frame, caption, kBarStyle, kBarExStyle, id)) return FALSE;
   EnableDocking(CBRS_ALIGN_ANY);
-  frame->DockControlBarEx(this, kBottomDockBar, 0, 0, 0.75f, 130);
+  frame->DockControlBarEx(this, kBottomDockBar, 0, 0, 0.75f, DefaultHeight());
   return TRUE;
 }
 

@@ -21,9 +21,12 @@ class COutputDocking : public SECControlBar {
   COutputDocking();
   ~COutputDocking() override;
 
-  // Creates the bar on the frame, docked at the bottom (0.75 of the width,
-  // 130 pixels high).
+  // Creates the bar on the frame, docked at the bottom across the frame,
+  // high enough for kShownLines lines of the panes' font.
   BOOL CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id);
+  static constexpr int kShownLines = 12;
+  // That height (130 pixels when the font cannot be measured).
+  int DefaultHeight();
   SEC2DTabWndXXX* TabWindow() const { return m_pTabs; }
   // Sets the tab fonts: normal and bold of the face, height from the
   // scroll-bar height.

@@ -62,6 +62,9 @@ struct OutputSettings {
   };
 };
 
+// The panes' text font for the settings.
+LOGFONTA PaneLogFont(const OutputSettings& settings);
+
 struct TabRecord {
   std::vector<LONG> owners;
   std::string name;

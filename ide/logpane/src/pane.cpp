@@ -110,6 +110,12 @@ BOOL SECEditCtrlCustom::CreatePane(SEC2DTabWnd* tabs, UINT id) {
   return Create(nullptr, "SECEdit", WS_CHILD, tabs->GetPaneRect(), tabs, id);
 }
 
+CScrollBar* SECEditCtrlCustom::GetScrollBarCtrl(int nBar) const {
+  CWnd* parent = GetSafeHwnd() ? GetParent() : nullptr;
+  auto* tabs = dynamic_cast<SEC2DTabWnd*>(parent);
+  return tabs ? tabs->GetScrollBarCtrl(nBar) : SECEditCtrl::GetScrollBarCtrl(nBar);
+}
+
 int SECEditCtrlCustom::OnCreate(LPCREATESTRUCT cs) {
   if (SECEditCtrl::OnCreate(cs) == -1) return -1;
   SECEdit* edit = GetEdit();
@@ -257,16 +263,21 @@ void SECEditCtrlCustom::Clear() {
   m_dropMarker = false;
 }
 
-void SECEditCtrlCustom::ApplyFontAndColors() {
-  SECEdit* edit = GetEdit();
-  if (!edit) return;
-  const OutputSettings& settings = OutputWindow::Get().settings;
+LOGFONTA PaneLogFont(const OutputSettings& settings) {
   LOGFONTA lf{};
   lf.lfHeight = -(settings.fontSize * 96 / 72);
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   lf.lfQuality = 1;  // draft
   std::strncpy(lf.lfFaceName, settings.fontName.c_str(), sizeof lf.lfFaceName - 1);
+  return lf;
+}
+
+void SECEditCtrlCustom::ApplyFontAndColors() {
+  SECEdit* edit = GetEdit();
+  if (!edit) return;
+  const OutputSettings& settings = OutputWindow::Get().settings;
+  const LOGFONTA lf = PaneLogFont(settings);
   CFont font;
   if (font.CreateFontIndirect(&lf)) SetFont(&font, TRUE);
   edit->SetDefaultColors(settings.items[0].text, settings.items[0].back);

@@ -68,6 +68,8 @@ class SECEditCtrlCustom : public SECEditCtrl {
   ~SECEditCtrlCustom() override;
 
   BOOL CreatePane(SEC2DTabWnd* tabs, UINT id);
+  // The panes scroll with their tab window's shared bars.
+  CScrollBar* GetScrollBarCtrl(int nBar) const override;
   const std::string& TabName() const { return m_tabName; }
 
   // ---- lines and tags (1-based line numbers)

@@ -123,9 +123,14 @@ TEST_F(BarTest, TheBarDocksAtTheBottomWithItsTabWindow) {
   EXPECT_EQ(bar_->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
   EXPECT_EQ(bar_->GetExBarStyle(), logpane::kBarExStyle);
   EXPECT_FLOAT_EQ(bar_->m_fPctWidth, 0.75f);
-  CRect client;
+  // Across the frame and twelve lines of the panes' font high, whatever
+  // share of a row its docking asked for.
+  CRect client, frameClient;
   bar_->GetClientRect(&client);
-  EXPECT_EQ(client.Height(), 130);
+  frame_->GetClientRect(&frameClient);
+  EXPECT_EQ(client.Width(), frameClient.Width());
+  EXPECT_EQ(client.Height(), bar_->DefaultHeight());
+  EXPECT_GT(bar_->DefaultHeight(), logpane::COutputDocking::kShownLines * 12);
   logpane::SEC2DTabWndXXX* tabs = bar_->TabWindow();
   EXPECT_EQ(tabs->GetDlgCtrlID(), static_cast<int>(logpane::kTabWindowId));
   EXPECT_EQ(tabs->GetParent(), bar_);

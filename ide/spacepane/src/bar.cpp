@@ -85,6 +85,7 @@ void SEC2DTabWndExtend::OnPaint() {
     client.DeflateRect(1, 1);
     dc.Draw3dRect(&client, RGB(0, 0, 0), face);
   }
+  if (GetTabCount() > 0) DrawTabRow(dc.GetSafeHdc());
 }
 
 void SEC2DTabWndExtend::OnSetFocus(CWnd*) {
@@ -114,7 +115,7 @@ CWorkspaceDocking::~CWorkspaceDocking() {
 BOOL CWorkspaceDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {
   if (!frame || !Create(frame, caption, kBarStyle, kBarExStyle, id)) return FALSE;
   EnableDocking(CBRS_ALIGN_ANY);
-  frame->DockControlBarEx(this, kLeftDockBar, 0, 0, 0.75f, 200);
+  frame->DockControlBarEx(this, kLeftDockBar, 0, 0, 0.75f, kDockedWidth);
   return TRUE;
 }
 

@@ -24,6 +24,8 @@ inline constexpr UINT kTabWindowId = 4399;
 inline constexpr DWORD kClientStyle = WS_CHILD | WS_VISIBLE | 3;
 inline constexpr UINT kClientId = 4299;
 inline constexpr UINT kLeftDockBar = 0xE81C;
+// The width the bar starts with at the left side.
+inline constexpr int kDockedWidth = 240;
 inline constexpr size_t kInitialSlots = 6;
 
 // Commands.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi/raster.h"
 #include "mfc/ctlbar.h"
@@ -278,13 +279,38 @@ void CDockBar::LayoutBars() {
   int along = bHorz ? client.Width() : client.Height();
   int pos = 0;
   for (const auto& row : m_rows) {
-    int rowDepth = 0;
-    int offset = 0;
+    // Bars of a fixed length first; the stretching ones share what is left.
+    std::vector<CSize> sizes;
+    int fixed = 0;
+    float shares = 0.0f;
     for (CControlBar* b : row) {
       if (!b->IsVisible()) continue;
       CSize sz = b->CalcFixedLayout(FALSE, bHorz);
+      sizes.push_back(sz);
+      const int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
+      if (len >= 32767)
+        shares += std::max(0.01f, b->GetRowShare());
+      else
+        fixed += len;
+    }
+    const int rest = std::max(0, along - fixed);
+    int restLeft = rest;
+    float sharesLeft = shares;
+    int rowDepth = 0;
+    int offset = 0;
+    size_t k = 0;
+    for (CControlBar* b : row) {
+      if (!b->IsVisible()) continue;
+      const CSize sz = sizes[k++];
       int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
-      int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
+      const int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
+      if (len >= 32767) {
+        const float share = std::max(0.01f, b->GetRowShare());
+        len = sharesLeft <= share ? restLeft : static_cast<int>(static_cast<float>(rest) * share / shares);
+        len = std::min(len, restLeft);
+        restLeft -= len;
+        sharesLeft -= share;
+      }
       len = std::max(0, std::min(len, along - offset));
       if (bHorz)
         b->MoveWindow(offset, pos, len, depth, TRUE);

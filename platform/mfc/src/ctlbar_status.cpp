@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "mfc/ctlbar.h"
+#include "mfc_internal.h"
+#include "ui/inspect.h"
 
 namespace {
 
@@ -207,6 +209,11 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
 
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SIZE:
+      // The stretching pane takes what the new width leaves.
+      UpdateAllPanes(TRUE, FALSE);
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      break;
     case SB_SETPARTS: {
       if (wParam == 0 || wParam > SB_MAXPARTS || !lParam) return FALSE;
       const int* edges = reinterpret_cast<const int*>(lParam);
@@ -285,3 +292,26 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CControlBar::WindowProc(message, wParam, lParam);
 }
+
+namespace {
+
+// The inspection's view of a status bar: each pane ("statuspane") with its
+// text less the padding, its rectangle on the screen, and state 1 while its
+// text is drawn grey.
+void StatusInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CStatusBar))) return;
+  auto* bar = static_cast<CStatusBar*>(wnd);
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    std::string text = static_cast<LPCSTR>(bar->GetPaneText(i));
+    text.erase(text.find_last_not_of(' ') + 1);
+    CRect rc;
+    bar->GetItemRect(i, &rc);
+    items->push_back(
+        zmfc::BarPartItem(bar, "statuspane", i, bar->GetItemID(i), std::move(text), bar->IsPaneGrey(i) ? 1 : 0, rc));
+  }
+}
+
+const bool kStatusBarsInspected = (zui::AddInspectItems(&StatusInspectItems), true);
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "ui/commctrl.h"
 #include "ui/input.h"
 #include "ui/inspect.h"
+#include "mfc_internal.h"
 
 namespace {
 
@@ -279,17 +280,10 @@ void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
   for (int i = 0; i < bar->GetCount(); ++i) {
     const CToolBar::Button& b = bar->m_buttons[static_cast<size_t>(i)];
     if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
-    zui::InspectItem item;
-    item.kind = "toolbutton";
-    item.index = i;
-    item.id = b.nID;
-    item.text = b.text;
-    item.state = b.nStyle;
-    item.hot = (b.nStyle & TBBS_PRESSED) != 0;
     CRect rc;
     bar->GetItemRect(i, &rc);
-    bar->ClientToScreen(&rc);
-    item.rect = rc;
+    zui::InspectItem item = zmfc::BarPartItem(bar, "toolbutton", i, b.nID, b.text, b.nStyle, rc);
+    item.hot = (b.nStyle & TBBS_PRESSED) != 0;
     items->push_back(std::move(item));
   }
 }
@@ -297,6 +291,20 @@ void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
 const bool kToolBarsInspected = (zui::AddInspectItems(&ToolBarInspectItems), true);
 
 }  // namespace
+
+zui::InspectItem zmfc::BarPartItem(CWnd* bar, const char* kind, int index, UINT_PTR id, std::string text, UINT state,
+                                   RECT client) {
+  zui::InspectItem item;
+  item.kind = kind;
+  item.index = index;
+  item.id = id;
+  item.text = std::move(text);
+  item.state = state;
+  CRect rc(client);
+  bar->ClientToScreen(&rc);
+  item.rect = rc;
+  return item;
+}
 
 int CToolBar::HitTestButton(CPoint point) const {
   for (size_t i = 0; i < m_rects.size() && i < m_buttons.size(); ++i) {

@@ -3,6 +3,9 @@
 
 #include "mfc/cstring.h"
 #include "ui/dialog.h"
+#include "ui/inspect.h"
+
+class CWnd;
 
 namespace zmfc {
 
@@ -13,5 +16,9 @@ CString FullPath(LPCSTR name);
 // thread's PreTranslateMessage (the dialog's own, IsDialogMessage) first,
 // as the framework's message pump does.
 INT_PTR RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc);
+
+// An inspection item of a bar's part: its client rectangle goes on the screen.
+zui::InspectItem BarPartItem(CWnd* bar, const char* kind, int index, UINT_PTR id, std::string text, UINT state,
+                             RECT client);
 
 }  // namespace zmfc

@@ -158,6 +158,29 @@ bool CheckOpened(Clipboard& c) {
 
 }  // namespace
 
+namespace {
+
+// Programs on the X server write lines with LF; the clipboard's text has CR LF.
+std::string UnixLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string WindowsLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 BOOL OpenClipboard(HWND owner) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
@@ -172,6 +195,7 @@ BOOL OpenClipboard(HWND owner) {
   // On a display, text another program put on the X clipboard is the clipboard's.
   std::string text;
   if (zui::DisplayRunning() && zui::DisplayClipboardText(&text)) {
+    text = WindowsLineEnds(text);
     FreeAll(c);
     c.formats.emplace_back(CF_TEXT, zw::GlobalFromBytes(text.c_str(), text.size() + 1));
     c.owner = HWND();
@@ -190,7 +214,7 @@ BOOL CloseClipboard() {
     // Our text becomes the X clipboard's.
     HGLOBAL text = Render(c, CF_TEXT);
     if (!text) text = Synthesize(c, CF_TEXT);
-    if (text) zui::DisplayOfferClipboardText(TextOf(text));
+    if (text) zui::DisplayOfferClipboardText(UnixLineEnds(TextOf(text)));
   }
   c.changed = false;
   return TRUE;

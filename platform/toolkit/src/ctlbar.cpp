@@ -3,6 +3,10 @@
 #include "toolkit/ctlbar.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "gdi/gdi.h"
+#include "mfc/gdi.h"
 
 #include "toolkit/mdiframe.h"
 #include "toolkit/tbmgr.h"
@@ -44,6 +48,13 @@ SECControlBarMDIChildWnd* SECControlBar::GetMDIChildFrame() const { return m_pMD
 
 void SECControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
   if (IsFloating() || IsMDIChild()) return;
+  switch (GetDockSide()) {
+    case CBRS_ALIGN_TOP: rect.bottom -= kSizerSize; break;
+    case CBRS_ALIGN_BOTTOM: rect.top += kSizerSize; break;
+    case CBRS_ALIGN_LEFT: rect.right -= kSizerSize; break;
+    case CBRS_ALIGN_RIGHT: rect.left += kSizerSize; break;
+    default: break;
+  }
   rect.left += m_cxLeftBorder;
   rect.top += m_cyTopBorder;
   rect.right -= m_cxRightBorder;
@@ -69,10 +80,130 @@ void SECControlBar::OnLeavePlace() {
   if (child->m_hWnd) child->MDIDestroy();
 }
 
-CSize SECControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+CSize SECControlBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   if (IsFloating()) return m_szFloat;
-  if (bHorz) return CSize(bStretch || m_fPctWidth >= 1.0f ? 32767 : m_szDockHorz.cx, m_szDockHorz.cy);
-  return CSize(m_szDockVert.cx, bStretch || m_fPctWidth >= 1.0f ? 32767 : m_szDockVert.cy);
+  // Docked, the bar takes its row's length (shared by m_fPctWidth with the
+  // row's other docking bars) and its own depth.
+  if (bHorz) return CSize(32767, m_szDockHorz.cy);
+  return CSize(m_szDockVert.cx, 32767);
+}
+
+DWORD SECControlBar::GetDockSide() const {
+  if (IsFloating() || IsMDIChild() || !m_pDockBar || !m_pDockBar->m_hWnd) return 0;
+  return m_pDockBar->m_dwStyle & CBRS_ALIGN_ANY;
+}
+
+CRect SECControlBar::GetSizerRect() const {
+  CRect rc(0, 0, 0, 0);
+  if (!m_hWnd) return rc;
+  GetClientRect(&rc);
+  switch (GetDockSide()) {
+    case CBRS_ALIGN_TOP: rc.top = std::max(rc.top, rc.bottom - kSizerSize); break;
+    case CBRS_ALIGN_BOTTOM: rc.bottom = std::min(rc.bottom, rc.top + kSizerSize); break;
+    case CBRS_ALIGN_LEFT: rc.left = std::max(rc.left, rc.right - kSizerSize); break;
+    case CBRS_ALIGN_RIGHT: rc.right = std::min(rc.right, rc.left + kSizerSize); break;
+    default: return CRect(0, 0, 0, 0);
+  }
+  return rc;
+}
+
+int SECControlBar::GetDockDepth() const {
+  const DWORD side = GetDockSide();
+  if (side & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) return m_szDockVert.cx;
+  return m_szDockHorz.cy;
+}
+
+void SECControlBar::SetDockDepth(int nDepth) {
+  nDepth = std::max(nDepth, static_cast<int>(kMinDepth));
+  if (GetDockSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT))
+    m_szDockVert.cx = nDepth;
+  else
+    m_szDockHorz.cy = nDepth;
+  if (m_pDockSite && m_pDockSite->m_hWnd) {
+    m_pDockSite->RecalcLayout();
+    // The bars' children move without drawing: the frame draws everything anew.
+    ::RedrawWindow(m_pDockSite->m_hWnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
+}
+
+void SECControlBar::TrackSizer(CPoint screen) {
+  const int dx = screen.x - m_ptSizeStart.x, dy = screen.y - m_ptSizeStart.y;
+  int depth = m_nDepthStart;
+  switch (GetDockSide()) {
+    case CBRS_ALIGN_TOP: depth += dy; break;
+    case CBRS_ALIGN_BOTTOM: depth -= dy; break;
+    case CBRS_ALIGN_LEFT: depth += dx; break;
+    case CBRS_ALIGN_RIGHT: depth -= dx; break;
+    default: return;
+  }
+  depth = std::clamp(depth, static_cast<int>(kMinDepth), std::max(static_cast<int>(kMinDepth), m_nDepthMax));
+  if (depth != GetDockDepth()) SetDockDepth(depth);
+}
+
+LRESULT SECControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The splitter comes before the bar's own mouse handling.
+  switch (message) {
+    case WM_SETCURSOR:
+      if (static_cast<std::uint32_t>(wParam) == static_cast<std::uint32_t>(m_hWnd) && LOWORD(lParam) == HTCLIENT) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        ScreenToClient(&pt);
+        if (m_bSizing || GetSizerRect().PtInRect(pt)) {
+          const BOOL across = (GetDockSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
+          ::SetCursor(::LoadCursorA(HINSTANCE(), across ? IDC_SIZEWE : IDC_SIZENS));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      if (!GetSizerRect().PtInRect(pt)) break;
+      const DWORD at = ::GetMessagePos();
+      m_ptSizeStart = CPoint(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)));
+      m_nDepthStart = GetDockDepth();
+      // Room to grow: what the frame leaves for its middle, less a little.
+      m_nDepthMax = m_nDepthStart;
+      if (m_pDockSite && m_pDockSite->m_hWnd) {
+        CRect rest;
+        m_pDockSite->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &rest);
+        const BOOL across = (GetDockSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
+        m_nDepthMax += std::max(0, (across ? rest.Width() : rest.Height()) - kMinDepth);
+      }
+      m_bSizing = TRUE;
+      SetCapture();
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (m_bSizing) {
+        const DWORD at = ::GetMessagePos();
+        TrackSizer(CPoint(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))));
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_bSizing) {
+        const DWORD at = ::GetMessagePos();
+        TrackSizer(CPoint(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))));
+        m_bSizing = FALSE;
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      m_bSizing = FALSE;
+      break;
+    default:
+      break;
+  }
+  return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void SECControlBar::DoPaint(CDC* pDC) {
+  CControlBar::DoPaint(pDC);
+  CRect sizer = GetSizerRect();
+  if (sizer.IsRectEmpty()) return;
+  RECT r = sizer;
+  DrawEdge(pDC->GetSafeHdc(), &r, EDGE_RAISED, BF_RECT);
 }
 
 // ---------------------------------------------------------------------------

@@ -68,6 +68,8 @@ void SECStatusBar::ShowSet(int nSet) {
     edges.push_back(p.right);
   }
   if (!edges.empty()) SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  // On the screen the panes follow their widths in the bar's width as it is now.
+  if (GetStyle() & WS_VISIBLE) UpdateAllPanes(TRUE, FALSE);
   if (!m_panes.empty()) CStatusBar::SetPaneText(0, message.c_str(), TRUE);
   for (size_t i = 1; i < set.panes.size(); ++i) {
     const PaneInfo& p = set.panes[i];

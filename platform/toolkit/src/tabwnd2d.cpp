@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "gdi/gdi.h"
+#include "win/syscolor.h"
+
 IMPLEMENT_DYNAMIC(SEC2DTabWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(SEC2DTabWnd, CWnd)
 ON_WM_CREATE()
+ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
 ON_MESSAGE(WM_TABSELECT, OnTabSelect)
@@ -20,17 +24,64 @@ SEC2DTabWnd::~SEC2DTabWnd() {
 }
 
 BOOL SEC2DTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, const RECT& rect) {
-  return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS), "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+  m_dwTabStyle = dwStyle & (TWS_TAB_HSCROLL | TWS_TAB_VSCROLL);
+  return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS), "", (dwStyle & ~m_dwTabStyle) | WS_CHILD, rect, pParentWnd,
+                      nID);
 }
 
 int SEC2DTabWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  m_vScroll = std::make_unique<CScrollBar>();
-  m_hScroll = std::make_unique<CScrollBar>();
-  if (!m_vScroll->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kTabVScrollId)) return -1;
-  if (!m_hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this, kTabHScrollId)) return -1;
+  if (m_dwTabStyle & TWS_TAB_VSCROLL) {
+    m_vScroll = std::make_unique<CScrollBar>();
+    if (!m_vScroll->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kTabVScrollId)) return -1;
+  }
+  if (m_dwTabStyle & TWS_TAB_HSCROLL) {
+    m_hScroll = std::make_unique<CScrollBar>();
+    if (!m_hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this, kTabHScrollId)) return -1;
+  }
   RecalcLayout();
   return 0;
+}
+
+void SEC2DTabWnd::OnPaint() {
+  CPaintDC paint(this);
+  DrawTabRow(paint.GetSafeHdc());
+}
+
+void SEC2DTabWnd::DrawTabRow(HDC dc) {
+  CRect client;
+  GetClientRect(&client);
+  RECT row{0, client.bottom - kTabRowHeight, m_nTabAreaWidth, client.bottom};
+  FillRect(dc, &row, GetSysColorBrush(COLOR_3DFACE));
+  // The line under the panes that the selected tab breaks.
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, row.left, row.top, nullptr);
+  LineTo(dc, row.right, row.top);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  HWND focus = ::GetFocus();
+  for (int i = m_nFirstVisible; i < GetTabCount(); ++i) {
+    CRect r = GetTabRect(i);
+    if (r.IsRectEmpty()) break;
+    const Tab& tab = m_tabs[static_cast<size_t>(i)];
+    const bool selected = i == m_nActive;
+    // Fonts: 0 for the others, 1 for the selected tab, 2 while its pane has the focus.
+    int which = 0;
+    if (selected) which = tab.pane && tab.pane->GetSafeHwnd() && focus == tab.pane->GetSafeHwnd() ? 2 : 1;
+    if (!m_hasFont[which]) which = m_hasFont[0] ? 0 : -1;
+    HFONT font = which >= 0 ? CreateFontIndirectA(&m_fonts[which]) : HFONT();
+    HGDIOBJ oldFont = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
+    RECT face{r.left, r.top + (selected ? 0 : 2), r.right, r.bottom - (selected ? 0 : 2)};
+    FillRect(dc, &face, GetSysColorBrush(selected ? COLOR_WINDOW : COLOR_3DFACE));
+    RECT edge = face;
+    edge.top -= 1;
+    DrawEdge(dc, &edge, selected ? EDGE_RAISED : BDR_RAISEDOUTER, BF_LEFT | BF_RIGHT | BF_BOTTOM);
+    RECT text{r.left + kLabelMargin / 2, r.top, r.right - kLabelMargin / 2, r.bottom};
+    DrawTextA(dc, tab.label.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, oldFont);
+    if (font) DeleteObject(font);
+  }
+  SelectObject(dc, oldPen);
 }
 
 void SEC2DTabWnd::OnSize(UINT nType, int cx, int cy) {
@@ -85,6 +136,7 @@ BOOL SEC2DTabWnd::GetTabInfo(int nIndex, std::string& label, CWnd*& pPane) const
 BOOL SEC2DTabWnd::SetTabLabel(int nIndex, LPCSTR lpszLabel) {
   if (nIndex < 0 || nIndex >= GetTabCount()) return FALSE;
   m_tabs[static_cast<size_t>(nIndex)].label = lpszLabel ? lpszLabel : "";
+  InvalidateTabRow();
   return TRUE;
 }
 
@@ -114,6 +166,7 @@ BOOL SEC2DTabWnd::ActivateTab(int nIndex) {
   m_nActive = nIndex;
   ShowOnly(nIndex);
   ScrollToTab(nIndex);
+  InvalidateTabRow();
   return TRUE;
 }
 
@@ -144,13 +197,28 @@ void SEC2DTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
 }
 
+int SEC2DTabWnd::LabelWidth(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetTabCount()) return 0;
+  const std::string& label = m_tabs[static_cast<size_t>(nIndex)].label;
+  HDC dc = ::CreateCompatibleDC(HDC());
+  HFONT font = m_hasFont[0] ? ::CreateFontIndirectA(&m_fonts[0]) : HFONT();
+  HGDIOBJ old = ::SelectObject(dc, font ? HGDIOBJ(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{0, 0};
+  ::GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
+  ::SelectObject(dc, old);
+  if (font) ::DeleteObject(font);
+  ::DeleteDC(dc);
+  return std::max(kLabelWidth, static_cast<int>(size.cx) + 2 * kLabelMargin);
+}
+
 CRect SEC2DTabWnd::GetTabRect(int nIndex) const {
   if (nIndex < m_nFirstVisible || nIndex >= GetTabCount()) return CRect(0, 0, 0, 0);
   CRect client;
   if (GetSafeHwnd()) GetClientRect(&client);
-  const int left = (nIndex - m_nFirstVisible) * kLabelWidth;
+  int left = 0;
+  for (int i = m_nFirstVisible; i < nIndex; ++i) left += LabelWidth(i);
   if (left >= m_nTabAreaWidth) return CRect(0, 0, 0, 0);
-  const int right = std::min(left + kLabelWidth, m_nTabAreaWidth);
+  const int right = std::min(left + LabelWidth(nIndex), m_nTabAreaWidth);
   return CRect(left, client.bottom - kTabRowHeight, right, client.bottom);
 }
 
@@ -163,9 +231,15 @@ int SEC2DTabWnd::TabHitTest(CPoint point) const {
 
 void SEC2DTabWnd::ScrollToTab(int nIndex) {
   if (nIndex < 0 || nIndex >= GetTabCount()) return;
-  const int fit = std::max(1, m_nTabAreaWidth / kLabelWidth);
   if (nIndex < m_nFirstVisible) m_nFirstVisible = nIndex;
-  if (nIndex >= m_nFirstVisible + fit) m_nFirstVisible = nIndex - fit + 1;
+  // Labels leave the row at the left until the tab's label fits whole.
+  auto fits = [&] {
+    int right = 0;
+    for (int i = m_nFirstVisible; i <= nIndex; ++i) right += LabelWidth(i);
+    return right <= m_nTabAreaWidth;
+  };
+  while (m_nFirstVisible < nIndex && !fits()) ++m_nFirstVisible;
+  InvalidateTabRow();
 }
 
 CScrollBar* SEC2DTabWnd::GetScrollBarCtrl(int nBar) const {
@@ -195,7 +269,8 @@ void SEC2DTabWnd::RecalcLayout() {
   CRect client;
   GetClientRect(&client);
   const int row = client.bottom - kTabRowHeight;
-  m_rcPanes = CRect(0, 0, std::max(0, client.right - kScrollBarSize), std::max(0, row));
+  const int vbar = m_vScroll ? kScrollBarSize : 0;
+  m_rcPanes = CRect(0, 0, std::max(0, client.right - vbar), std::max(0, row));
   if (m_vScroll && m_vScroll->GetSafeHwnd())
     m_vScroll->MoveWindow(m_rcPanes.right, 0, kScrollBarSize, m_rcPanes.bottom, FALSE);
   if (m_hScroll && m_hScroll->GetSafeHwnd())
@@ -203,6 +278,15 @@ void SEC2DTabWnd::RecalcLayout() {
   for (const Tab& tab : m_tabs) {
     if (tab.pane && tab.pane->GetSafeHwnd()) tab.pane->MoveWindow(&m_rcPanes, FALSE);
   }
+  InvalidateTabRow();
+}
+
+void SEC2DTabWnd::InvalidateTabRow() {
+  if (!GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  RECT row{0, client.bottom - kTabRowHeight - 1, client.right, client.bottom};
+  ::InvalidateRect(m_hWnd, &row, FALSE);
 }
 
 void SEC2DTabWnd::ShowOnly(int nIndex) {

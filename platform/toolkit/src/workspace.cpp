@@ -233,6 +233,9 @@ void SECWorkspaceManagerEx::WriteDockState(SECPersistentTreeNode* pRoot) {
         node->SetIntValue(("ID" + i).c_str(), b->GetDlgCtrlID());
         node->SetIntValue(("Row" + i).c_str(), static_cast<int>(r));
         node->SetIntValue(("Visible" + i).c_str(), (b->GetStyle() & WS_VISIBLE) ? 1 : 0);
+        // A docking bar's depth, as its splitter left it.
+        if (!d->m_bFloating && b->IsKindOf(RUNTIME_CLASS(SECControlBar)))
+          node->SetIntValue(("Depth" + i).c_str(), static_cast<SECControlBar*>(b)->GetDockDepth());
       }
     }
     node->SetIntValue("Bars", count);
@@ -282,6 +285,16 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
       node->GetIntValue(("Visible" + s).c_str(), visible);
       CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id));
       if (!bar) continue;
+      int depth = 0;
+      if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar)) && node->GetIntValue(("Depth" + s).c_str(), depth) &&
+          depth > 0) {
+        auto* sec = static_cast<SECControlBar*>(bar);
+        depth = std::max(depth, static_cast<int>(SECControlBar::kMinDepth));
+        if (barId == AFX_IDW_DOCKBAR_LEFT || barId == AFX_IDW_DOCKBAR_RIGHT)
+          sec->m_szDockVert.cx = depth;
+        else if (barId == AFX_IDW_DOCKBAR_TOP || barId == AFX_IDW_DOCKBAR_BOTTOM)
+          sec->m_szDockHorz.cy = depth;
+      }
       if (barId == AFX_IDW_DOCKBAR_FLOAT)
         m_pFrame->FloatControlBar(bar, CPoint(x, y));
       else if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM)

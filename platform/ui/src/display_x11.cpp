@@ -1,5 +1,6 @@
 // The X11 display: a thread that mirrors the UI thread's top-level windows
 // into X windows and turns X input into window messages.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -65,12 +66,16 @@ struct DisplayState {
   std::map<std::uint32_t, unsigned long> xwinOf;
   std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
   std::map<int, Cursor> cursors;          // display thread: font cursors made
-  // The X clipboard (CLIPBOARD) for text: requests from other threads, under mutex.
+  // The X clipboard for text: requests from other threads, under mutex.
+  // Text we offer goes on CLIPBOARD and PRIMARY; text is read from CLIPBOARD.
   Window selWin = 0;
   Atom clipboard = 0, utf8 = 0, targets = 0, textAtom = 0, property = 0;
   bool offerWanted = false;
-  std::string offered;  // UTF-8, ours while we own the selection
-  bool owner = false;
+  std::string offered;  // UTF-8, ours while we own a selection
+  bool owner = false, ownerPrimary = false;
+  // The lock keys' states come from the server's keyboard indicators.
+  int xkbEvent = -1;
+  Atom capsLock = 0, numLock = 0, scrollLock = 0;
   bool readWanted = false, readStarted = false;
   std::chrono::steady_clock::time_point readSince;
   HANDLE readDone;      // an event set when a read ends
@@ -315,6 +320,8 @@ int VirtualKey(KeySym sym) {
     case XK_Control_L: case XK_Control_R: return VK_CONTROL;
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
     case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_Num_Lock: return VK_NUMLOCK;
+    case XK_Scroll_Lock: return VK_SCROLL;
     case XK_semicolon: case XK_colon: return VK_OEM_1;
     case XK_equal: case XK_plus: return VK_OEM_PLUS;
     case XK_comma: case XK_less: return VK_OEM_COMMA;
@@ -354,7 +361,29 @@ std::string TypedText(XKeyEvent& e) {
   return zw::FromWide(wide);
 }
 
+// The toggle states of Caps Lock, Num Lock and Scroll Lock as the server's
+// indicators show them; a change wakes the UI thread's idle work (the
+// status bar's indicators follow it there).
+void SyncLocks(DisplayState& s) {
+  if (s.xkbEvent < 0) return;
+  bool changed = false;
+  const struct {
+    Atom name;
+    int vk;
+  } locks[] = {{s.capsLock, VK_CAPITAL}, {s.numLock, VK_NUMLOCK}, {s.scrollLock, VK_SCROLL}};
+  for (const auto& lock : locks) {
+    int on = 0;  // an X Bool
+    if (!XkbGetNamedIndicator(s.dpy, lock.name, nullptr, &on, nullptr, nullptr)) continue;
+    const bool was = (GetKeyState(lock.vk) & 1) != 0;
+    if (was == (on != 0)) continue;
+    SetKeyToggled(lock.vk, on != 0);
+    changed = true;
+  }
+  if (changed) PostThreadMessageA(s.uiThread, WM_NULL, 0, 0);
+}
+
 void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
+  SyncLocks(s);
   KeySym sym = XLookupKeysym(&e, 0);
   int vk = VirtualKey(sym);
   const std::string typed = down ? TypedText(e) : std::string();
@@ -514,6 +543,8 @@ void ClipboardWork(DisplayState& s) {
     s.offerWanted = false;
     XSetSelectionOwner(s.dpy, s.clipboard, s.selWin, CurrentTime);
     s.owner = XGetSelectionOwner(s.dpy, s.clipboard) == s.selWin;
+    XSetSelectionOwner(s.dpy, XA_PRIMARY, s.selWin, CurrentTime);
+    s.ownerPrimary = XGetSelectionOwner(s.dpy, XA_PRIMARY) == s.selWin;
   }
   if (s.readWanted && !s.readStarted) {
     Window holder = XGetSelectionOwner(s.dpy, s.clipboard);
@@ -544,10 +575,10 @@ void OnSelectionRequest(DisplayState& s, XSelectionRequestEvent& r) {
   {
     std::lock_guard<std::mutex> lk(s.mutex);
     text = s.offered;
-    owner = s.owner;
+    owner = (r.selection == s.clipboard && s.owner) || (r.selection == XA_PRIMARY && s.ownerPrimary);
   }
   const Atom property = r.property != 0L ? r.property : r.target;
-  if (owner && r.selection == s.clipboard) {
+  if (owner) {
     if (r.target == s.targets) {
       Atom offered[] = {s.targets, s.utf8, XA_STRING, s.textAtom};
       XChangeProperty(s.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -592,6 +623,7 @@ void Handle(DisplayState& s, XEvent& e) {
     case SelectionClear: {
       std::lock_guard<std::mutex> lk(s.mutex);
       if (e.xselectionclear.selection == s.clipboard) s.owner = false;
+      if (e.xselectionclear.selection == XA_PRIMARY) s.ownerPrimary = false;
       break;
     }
     case Expose:
@@ -626,7 +658,9 @@ void Handle(DisplayState& s, XEvent& e) {
           PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       break;
-    default: break;
+    default:
+      if (s.xkbEvent >= 0 && e.type == s.xkbEvent) SyncLocks(s);
+      break;
   }
 }
 
@@ -736,6 +770,16 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->targets = XInternAtom(dpy, "TARGETS", False);
   s->textAtom = XInternAtom(dpy, "TEXT", False);
   s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
+  int xkbOpcode = 0, xkbError = 0, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+  if (XkbQueryExtension(dpy, &xkbOpcode, &s->xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
+    XkbSelectEvents(dpy, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
+    s->capsLock = XInternAtom(dpy, "Caps Lock", False);
+    s->numLock = XInternAtom(dpy, "Num Lock", False);
+    s->scrollLock = XInternAtom(dpy, "Scroll Lock", False);
+    SyncLocks(*s);
+  } else {
+    s->xkbEvent = -1;
+  }
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -125,6 +125,9 @@ class CControlBar : public CWnd {
   // Called by the frame before it docks or floats the bar, so that a bar
   // living elsewhere (in a child frame of its own) can leave that place.
   virtual void OnLeavePlace() {}
+  // A bar whose docked length is 32767 (it stretches) shares the room its
+  // row leaves with the other stretching bars of the row by this weight.
+  virtual float GetRowShare() const { return 1.0f; }
 
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetBarStyle() const { return m_dwStyle; }
@@ -330,6 +333,9 @@ class CStatusBar : public CControlBar {
   // One pane's text inside its edges (rc: the pane shrunk by 2 on each
   // side): in the button-text colour, none for a disabled pane.
   virtual void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc);
+  // Whether a pane's text is drawn in the grey-text colour (a bar that
+  // greys panes says so; the inspection shows it).
+  virtual BOOL IsPaneGrey(int) const { return FALSE; }
 
   struct Pane {
     UINT nID = 0;

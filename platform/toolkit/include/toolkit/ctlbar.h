@@ -58,6 +58,26 @@ class SECControlBar : public CControlBar {
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   // A bar living as an MDI child leaves its child frame (which goes).
   void OnLeavePlace() override;
+  float GetRowShare() const override { return m_fPctWidth > 0.0f ? m_fPctWidth : 1.0f; }
+
+  // A docked bar's edge towards the middle of its frame is a splitter: a
+  // drag there gives the bar a new depth (its height on the top and bottom
+  // sides, its width on the left and right ones) and lays the frame out
+  // again as the pointer moves.
+  static constexpr int kSizerSize = 5;
+  static constexpr int kMinDepth = 24;
+  // The side the bar is docked at (CBRS_ALIGN_*), 0 when it floats or
+  // lives as an MDI child.
+  DWORD GetDockSide() const;
+  // The splitter in client coordinates, empty when the bar is not docked.
+  CRect GetSizerRect() const;
+  // The depth for the side the bar is docked at, and a new one (at least
+  // kMinDepth; the frame is laid out again).
+  int GetDockDepth() const;
+  void SetDockDepth(int nDepth);
+  BOOL IsSizing() const { return m_bSizing; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DoPaint(CDC* pDC) override;
 
   DWORD m_dwExStyle = 0;
   // Sizes when docked along a horizontal or vertical side, and floating.
@@ -67,6 +87,12 @@ class SECControlBar : public CControlBar {
   float m_fPctWidth = 1.0f;  // share of the row when docked
   static constexpr int kGripperSize = 8;
   SECControlBarMDIChildWnd* m_pMDIChild = nullptr;
+
+ private:
+  void TrackSizer(CPoint screen);
+  BOOL m_bSizing = FALSE;
+  CPoint m_ptSizeStart;
+  int m_nDepthStart = 0, m_nDepthMax = 0;
 };
 
 class SECToolBar : public CToolBar {

@@ -1,7 +1,8 @@
 // SEC2DTabWnd: the two-dimensional tab window.  One row of labelled tabs
 // along the bottom, one pane window per tab (only the selected one is
-// shown), and one vertical and one horizontal scroll bar shared by all
-// panes.  A click on a label sends the window its selection message
+// shown), and, as the style asks (TWS_TAB_VSCROLL, TWS_TAB_HSCROLL), one
+// vertical and one horizontal scroll bar shared by all panes: those bits
+// name the shared bars, the window itself has no scroll bars of its own.  A click on a label sends the window its selection message
 // (WM_TABSELECT, WPARAM = tab index), whose default handling selects the
 // tab; derived windows hook the message to act on user selections.  The
 // shared bars' scroll messages go to the selected pane.
@@ -34,7 +35,7 @@ class SEC2DTabWnd : public CWnd {
   SEC2DTabWnd();
   ~SEC2DTabWnd() override;
 
-  // Creates the window and its two scroll bars.
+  // Creates the window and the shared scroll bars its style asks for.
   virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, const RECT& rect = CRect(0, 0, 0, 0));
 
   int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
@@ -64,7 +65,7 @@ class SEC2DTabWnd : public CWnd {
   void ScrollToTab(int nIndex);
   int GetFirstVisibleTab() const { return m_nFirstVisible; }
 
-  // The shared bars: SB_VERT or SB_HORZ.
+  // The shared bars: SB_VERT or SB_HORZ (null when the style has none).
   CScrollBar* GetScrollBarCtrl(int nBar) const override;
   // Label fonts: 0 normal, 1 selected, 2 the active (focused) tab.  The
   // window keeps its own copy of each font.
@@ -80,11 +81,20 @@ class SEC2DTabWnd : public CWnd {
   CRect GetTabRect(int nIndex) const;
 
   static constexpr int kTabRowHeight = 18;
+  // A label is as wide as its text in the normal label font with a margin
+  // on each side, and at least kLabelWidth.
   static constexpr int kLabelWidth = 80;
+  static constexpr int kLabelMargin = 8;
+  int LabelWidth(int nIndex) const;
   static constexpr int kScrollBarSize = 16;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  // The tab row: the selected label raised against the pane, the others
+  // behind it, each in its font.
+  afx_msg void OnPaint();
+  // Draws the tab row (a window that paints itself calls it after its own).
+  void DrawTabRow(HDC dc);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnTabSelect(WPARAM wParam, LPARAM lParam);
@@ -100,6 +110,8 @@ class SEC2DTabWnd : public CWnd {
     DWORD style = 0;
   };
   void ShowOnly(int nIndex);
+  void InvalidateTabRow();
+  DWORD m_dwTabStyle = 0;  // the TWS_TAB_* bits the window was made with
   std::vector<Tab> m_tabs;
   int m_nActive = -1;
   int m_nFirstVisible = 0;
