@@ -23,6 +23,7 @@
 #include "helpers/programrun.h"
 #include "testkit/pdf.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "win/module.h"
 #include "road.h"
@@ -759,14 +760,9 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
 #include "memory_cases.inc"
 #include "optionsheet_cases.inc"
 
-// Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
-bool WaitFor(Done done, int limit = 20000) {
-  for (int waited = 0; waited < limit; waited += 50) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
+bool WaitFor(Done done, std::chrono::milliseconds deadline = zt::kEventDeadline) {
+  return zt::WaitUntil(done, deadline) || done();
 }
 
 class DebuggerOnADisplay : public zt::SandboxTest {};
@@ -803,7 +799,7 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
           if (text.find("display.png: ") == std::string::npos) return false;
           caption = Transcript(text)["display.caption"];
           return true;
-        }, 120000) &&
+        }, std::chrono::seconds(120)) &&
         zgdi::ReadPng(layerPng.string(), &layer) && WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
       WaitFor([&] {
         x = zt::XWindowPixels(dpy, frame, layer.width, layer.height);
@@ -825,7 +821,7 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
     XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
     XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
     XFlush(dpy);
-    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, 120000))
+    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, std::chrono::seconds(120)))
       zt::SendCloseRequest(dpy, frame);
     XCloseDisplay(dpy);
   });

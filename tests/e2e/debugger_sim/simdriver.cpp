@@ -327,6 +327,8 @@ void StepConnect(const std::string& key) {
   Flags(key, 39013);
   SendCommand(39013);
   const bool ok = PumpUntil([] { return Connected(); });
+  // A load the connection started ends (or fails) on its worker.
+  PumpUntil([] { return !Noted("0x2800") || Noted("0x2801") || Noted("0x2802") || Noted("0x2811"); });
   PumpFor(300);
   Line("%s: %d", Key(key, "connected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
@@ -482,7 +484,8 @@ void StepRunAndStop(const std::string& key) {
   Line("%s: %s", Key(key, "removed").c_str(), Hex(removed).c_str());
   TakeNotes();
   SendCommand(39000);
-  PumpFor(500);
+  PumpUntil(Running);
+  PumpFor(500);  // the program's run to its spin
   Line("%s: %d", Key(key, "running").c_str(), Running() ? 1 : 0);
   Flags(key, 39000);
   SendCommand(39003);
@@ -500,12 +503,13 @@ void StepRunAndStop(const std::string& key) {
 void StepLeave(const std::string& key, bool running) {
   if (running) {
     SendCommand(39000);
-    PumpFor(500);
+    PumpUntil(Running);
     Line("%s: %d", Key(key, "runningbefore").c_str(), Running() ? 1 : 0);
   }
   TakeNotes();
   SendCommand(39013);
   const bool ok = PumpUntil([] { return !Connected(); });
+  PumpUntil([] { return Noted("0x2001"); }, 30000);
   PumpFor(300);
   Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());

@@ -347,7 +347,7 @@ void RunEventRoad() {
   // A stop asked for while the program spins.
   TakeNotes();
   SendCommand(kGo);
-  PumpFor(300);
+  PumpUntil(Running);
   SendCommand(kStop);
   PumpUntil([] { return !Running(); });
   PumpFor(200);
