@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "mfc/socket.h"
+#include "testkit/wait.h"
 #include "ui/queue.h"
 #include "ui/zui.h"
 #include "win/kernel.h"
-#include "testkit/wait.h"
 
 namespace sockettest {
 

@@ -74,7 +74,6 @@ bool NameMatches(const WndClass& c, LPCSTR name) {
 
 }  // namespace
 
-
 std::string Lower(const char* s) {
   std::string r = s ? s : "";
   for (char& c : r)

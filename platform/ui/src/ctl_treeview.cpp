@@ -257,8 +257,9 @@ void SortChildren(HWND h, Node* n, bool recurse, PFNTVCOMPARE cmp, LPARAM data) 
     std::stable_sort(c.begin(), c.end(),
                      [&](const Node* a, const Node* b) { return cmp(a->lParam, b->lParam, data) < 0; });
   else
-    std::stable_sort(c.begin(), c.end(),
-                     [&](const Node* a, const Node* b) { return lstrcmpiA(TextFor(h, a).c_str(), TextFor(h, b).c_str()) < 0; });
+    std::stable_sort(c.begin(), c.end(), [&](const Node* a, const Node* b) {
+      return lstrcmpiA(TextFor(h, a).c_str(), TextFor(h, b).c_str()) < 0;
+    });
   if (recurse)
     for (Node* k : c) SortChildren(h, k, true, cmp, data);
 }

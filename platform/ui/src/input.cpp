@@ -303,7 +303,8 @@ ScrollState* Bar(Wnd& w, int bar) {
   switch (bar) {
     case SB_HORZ: return &w.hs;
     case SB_VERT: return &w.vs;
-    case SB_CTL: return w.cls && zw::EqualNoCase(w.cls->name, "ScrollBar") ? &w.ctl : nullptr;
+    case SB_CTL:
+      return w.cls && zw::EqualNoCase(w.cls->name, "ScrollBar") ? &w.ctl : nullptr;
     default: return nullptr;
   }
 }

@@ -450,7 +450,8 @@ void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si) {
   s.pos = si.nPos;
   s.set = true;
   // Kept always, shown disabled when the content fits.
-  const bool always = bar == SB_VERT && w->cls && zw::EqualNoCase(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
+  const bool always =
+      bar == SB_VERT && w->cls && zw::EqualNoCase(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
   s.disabled = always && static_cast<long long>(s.max) - s.min + 1 <= static_cast<long long>(s.page) ? ESB_DISABLE_BOTH
                                                                                                        : ESB_ENABLE_BOTH;
 }

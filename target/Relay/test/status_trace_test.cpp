@@ -6,8 +6,8 @@
 
 #include "pod_fixture.h"
 #include "relay.h"
-#include "trace.h"
 #include "testkit/wait.h"
+#include "trace.h"
 
 using namespace tethertest;
 

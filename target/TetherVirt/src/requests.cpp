@@ -12,11 +12,11 @@ namespace {
 using simfront::Word;
 
 // Status hand-over after the call; -1 without a broker.
-#define SIM_REQUEST(call)                         \
-  virt::Broker* b = CurrentBroker();         \
-  if (!b) return -1;                              \
-  int r = b->call;                                \
-  HandOver(StatusWord());                         \
+#define SIM_REQUEST(call)            \
+  virt::Broker* b = CurrentBroker(); \
+  if (!b) return -1;                 \
+  int r = b->call;                   \
+  HandOver(StatusWord());            \
   return r
 
 int Mapped221(int r) { return r != 0 ? 221 : 0; }

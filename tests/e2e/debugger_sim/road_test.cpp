@@ -794,13 +794,17 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
   std::thread peer([&] {
     Display* dpy = XOpenDisplay(server.name().c_str());
     const std::string dump = "display.transcript.txt";
-    if (dpy && WaitFor([&] {
-          const std::string text = road.box().exists(dump) ? road.box().readFile(dump) : std::string();
-          if (text.find("display.png: ") == std::string::npos) return false;
-          caption = Transcript(text)["display.caption"];
-          return true;
-        }, std::chrono::seconds(120)) &&
-        zgdi::ReadPng(layerPng.string(), &layer) && WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
+    if (dpy &&
+        WaitFor(
+            [&] {
+              const std::string text = road.box().exists(dump) ? road.box().readFile(dump) : std::string();
+              if (text.find("display.png: ") == std::string::npos) return false;
+              caption = Transcript(text)["display.caption"];
+              return true;
+            },
+            std::chrono::seconds(120)) &&
+        zgdi::ReadPng(layerPng.string(), &layer) &&
+        WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
       WaitFor([&] {
         x = zt::XWindowPixels(dpy, frame, layer.width, layer.height);
         different = zgdi::CountDifferentPixels(x, layer, 0);
@@ -821,13 +825,14 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
     XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
     XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
     XFlush(dpy);
-    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, std::chrono::seconds(120)))
+    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; },
+                std::chrono::seconds(120)))
       zt::SendCloseRequest(dpy, frame);
     XCloseDisplay(dpy);
   });
-  const Road::Session s = road.Run("display", "w",
-                                   {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(),
-                                    "ZELT_E2E_SHOT_DONE=" + done});
+  const Road::Session s =
+      road.Run("display", "w",
+               {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(), "ZELT_E2E_SHOT_DONE=" + done});
   peer.join();
   const Transcript t(s.transcript);
   const std::string context = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;

@@ -38,6 +38,7 @@ struct State {
   FILE* dump = nullptr;
   std::vector<std::string> notes;  // notifications since the last Take
   std::vector<std::string> keys;   // key messages pumped, to the focus or elsewhere
+  std::size_t notesSeen = 0;       // notifications since the start
   bool started = false;
 };
 
@@ -77,6 +78,8 @@ bool Noted(const char* id) {
 }
 
 bool StopNoted() { return Noted("0x2011"); }
+
+std::size_t NotesSeen() { return S().notesSeen; }
 
 LONG EnvNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -452,7 +455,7 @@ void StepStepi(const std::string& key) {
   Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
   TakeNotes();
   SendCommand(39005);
-  const bool stopped = WaitForStop(3000);
+  const bool stopped = WaitForStop();
   PumpFor(200);
   Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
   Line("%s: %s", Key(key, "after").c_str(), Hex(Pc()).c_str());
@@ -466,7 +469,7 @@ void StepSource(const std::string& key, LONG command) {
   const LONG before = Pc();
   const std::string lastBefore = LastDebugLine();
   SendCommand(command);
-  const bool stopped = WaitForStop(3000);
+  const bool stopped = WaitForStop();
   PumpFor(200);
   const LONG after = Pc();
   Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
@@ -755,6 +758,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
       return S_OK;
     }
     S().notes.push_back(Hex(id) + (v1.vt == VT_EMPTY ? std::string() : "(" + ValueText(v1) + ")"));
+    ++S().notesSeen;
     return S_OK;
   }
 };

@@ -639,7 +639,7 @@ void RunMemoryWindows() {
   Line("memory2.script.filled: %s", MemoryHex(area, 16).c_str());
   TakeNotes();
   Line("memory2.script.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
-  const bool ended = PumpUntil([] {
+  const bool ended = PumpWhileNotified([] {
     CComVariant state;
     Call("CueHost.Service", "ScriptState", {}, &state, DISPATCH_PROPERTYGET);
     return state.vt == VT_I2 && state.iVal == 0;
@@ -728,7 +728,7 @@ namespace {
 HRESULT RunCueFile(const char* key, const char* path) {
   TakeNotes();
   const HRESULT hr = Call("CueHost.Service", "RunScriptFile", {CComVariant(path)});
-  const bool ended = hr == S_OK && PumpUntil([] { return Noted("0x2901"); }, 60000);
+  const bool ended = hr == S_OK && PumpWhileNotified([] { return Noted("0x2901"); });
   PumpFor(300);
   Line("%s.run: %s %d", key, Hex(hr).c_str(), ended ? 1 : 0);
   return hr;

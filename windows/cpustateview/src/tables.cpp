@@ -8,15 +8,13 @@ namespace cpustateview {
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService,
-                                       {ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IRegister*) {
   using ListedInterface = IRegister;
-  static const zo::DispatchTable table("IRegister", IID_IRegister,
-                                       {ZELT_CPUSTATE_REGISTER_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IRegister", IID_IRegister, {ZELT_CPUSTATE_REGISTER_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

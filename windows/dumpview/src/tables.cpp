@@ -8,16 +8,15 @@ namespace dumpview {
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService,
-                                       {ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IService2*) {
   using ListedInterface = IService2;
-  static const zo::DispatchTable table("IService2", IID_IService2,
-                                       {ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)
-                                            ZELT_DUMPVIEW_SERVICE2_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table(
+      "IService2", IID_IService2,
+      {ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY) ZELT_DUMPVIEW_SERVICE2_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

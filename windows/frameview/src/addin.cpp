@@ -1,5 +1,4 @@
 #include "addin.h"
-#include "oleaut/memberlist.h"
 
 #include <cstdlib>
 
@@ -14,6 +13,7 @@
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 #include "toolkit/mdiframe.h"
 
 namespace frameview {
@@ -400,8 +400,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
 
 const zo::DispatchTable& DispatchTableOf(ICallStack*) {
   using ListedInterface = ICallStack;
-  static const zo::DispatchTable table("ICallStack", IID_ICallStack,
-                                       {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("ICallStack", IID_ICallStack, {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

@@ -8,15 +8,13 @@ namespace instrview {
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService,
-                                       {ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IAssemble*) {
   using ListedInterface = IAssemble;
-  static const zo::DispatchTable table("IAssemble", IID_IAssemble,
-                                       {ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IAssemble", IID_IAssemble, {ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

@@ -1,5 +1,4 @@
 #include "addin.h"
-#include "oleaut/memberlist.h"
 
 #include <strings.h>
 
@@ -14,6 +13,7 @@
 #include "nameview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 namespace nameview {
 namespace {

@@ -7,8 +7,8 @@
 #include "com/base.h"
 #include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
-#include "oleaut/memberlist.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
