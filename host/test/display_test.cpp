@@ -23,6 +23,7 @@
 #include "hostframe.h"
 #include "hostinstall.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "ui/display.h"
 #include "ui/zui.h"
@@ -32,14 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Polls until done() holds; real time, at most 20 s.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 400; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+bool WaitFor(const std::function<bool()>& done) { return zt::WaitUntil(done); }
 
 class HostDisplay : public zt::SandboxTest {};
 
@@ -83,7 +77,7 @@ TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   XCloseDisplay(dpy);
 }
 
-// Pumps the host's messages until done() holds; real time, at most 20 s.
+// Pumps the host's messages until done() holds.
 bool PumpFor(const std::function<bool()>& done) {
   return WaitFor([&] {
     zui::PumpUntilIdle();

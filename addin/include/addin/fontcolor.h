@@ -40,22 +40,7 @@ class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>>
   // Reads the font and colour settings (see Load).
   explicit CFontColor(FontColorConfig config);
 
-  HRESULT GetSizeMinMax(LONG* pMin, LONG* pMax) override;
-  HRESULT GetItemCount(LONG* pCount) override;
-  HRESULT GetItemName(LONG nIndex, BSTR* pName) override;
-  HRESULT GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
-  HRESULT SetFontAndSize(BSTR faceName, LONG pointSize) override;
-  HRESULT GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
-  HRESULT SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
-  HRESULT Apply() override;
-  HRESULT GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
-  HRESULT GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetWindowName(BSTR* pName) override;
+  ZADDIN_FONTCOLOR_OVERRIDES
 
   const LOGFONTA& font() const { return font_; }
   // The registry key of the window: "Software\...\Zelt\<window key>\".

@@ -1,14 +1,19 @@
 // The manager's profile members: the profile list of the current project,
 // the loaded table, the session table and the window layout.
+#include <optional>
+
 #include "addin/interfaces.h"
 #include "com/comptr.h"
+#include "dbglock/debuggerlock.h"
 #include "manager.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "pilothub/session.h"
 #include "textutil.h"
+#include "ui/apartment.h"
 #include "win/filesys.h"
+#include "win/kernel.h"
 #include "win/text.h"
 #include "zelt/workspace.h"
 
@@ -71,10 +76,16 @@ std::string CManager::ResolvePath(const std::string& path) {
   return (slash == std::string::npos ? std::string() : project.substr(0, slash + 1)) + path;
 }
 
+// From a thread other than the UI thread the host sends the notification
+// there and waits for it; the add-ins that handle it call the debugger, so
+// the lock goes for that wait.
 bool CManager::NotifyHost(long id, const VARIANT& first, const VARIANT& second) {
   auto* app = static_cast<zaddin::IApplication*>(HostApplication());
   if (!app) return true;
   LONG result = TRUE;
+  const DWORD ui = zui::UiThreadId();
+  std::optional<zdbg::DebuggerLockReleased> released;
+  if (ui != 0 && ui != GetCurrentThreadId()) released.emplace();
   app->CallNotify(id, first, second, 0, &result);
   return result != FALSE;
 }

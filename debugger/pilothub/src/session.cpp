@@ -157,12 +157,9 @@ HRESULT CManager::SaveCommandSettings() { return SaveProfileFromCommands(true) ?
 // --- session members ---
 
 void CManager::Notify(long id, const VARIANT& first) {
-  auto* app = static_cast<zaddin::IApplication*>(HostApplication());
-  if (!app) return;
   VARIANT second;
   VariantInit(&second);
-  LONG result = 0;
-  app->CallNotify(id, first, second, 0, &result);
+  NotifyHost(id, first, second);
 }
 
 HRESULT CManager::CloseSessionUnderLock() {

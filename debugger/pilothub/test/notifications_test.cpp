@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
@@ -12,6 +13,7 @@
 #include "oleaut/safearray.h"
 #include "debuggerfakes/omfsymbolstub.h"
 #include "symstore/omfmodel.h"
+#include "ui/apartment.h"
 #include "win/pathmap.h"
 #include "workspace_fake.h"
 
@@ -195,6 +197,32 @@ TEST_F(Notifications, SessionAddinsConnectInListOrder) {
   EXPECT_EQ(addinHost_->calls,
             (std::vector<std::string>{"Disconnect 100", "Disconnect 101", "Disconnect 102", "Disconnect 103"}));
   EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x200E, 0x2003, 0x1015}));
+}
+
+// A member called on another thread notifies the host, which sends the
+// notification to the UI thread and waits there: the lock goes for that
+// wait, so the add-ins that handle it can call the debugger.  On the UI
+// thread the host calls the add-ins directly and the lock stays.
+TEST_F(Notifications, NotificationsSentToTheUiThreadLetTheDebuggerLockGo) {
+  workspace_->profileExt = "zdp";
+  struct UiThread {
+    UiThread() { zui::BecomeUiThread(); }
+    ~UiThread() { zui::LeaveUiThread(); }
+  } ui;
+  manager().ConnectSessionAddins();
+  host_->ClearNotifications();
+  HRESULT reset = E_FAIL;
+  std::thread worker([&] { reset = imanager()->ResetSession(); });
+  worker.join();
+  EXPECT_EQ(reset, S_OK);
+  ASSERT_EQ(host_->NotificationIds(), (std::vector<long>{0x200E, 0x2003, 0x1015}));
+  for (const dbgfake::Notification& n : host_->Notifications()) EXPECT_EQ(n.lockLevels, 0) << std::hex << n.id;
+
+  manager().ConnectSessionAddins();
+  host_->ClearNotifications();
+  EXPECT_EQ(imanager()->ResetSession(), S_OK);
+  ASSERT_FALSE(host_->Notifications().empty());
+  for (const dbgfake::Notification& n : host_->Notifications()) EXPECT_GE(n.lockLevels, 1) << std::hex << n.id;
 }
 
 TEST_F(Notifications, ConditionalAddinsFollowTheSymbolsOfTheLoadedProgram) {

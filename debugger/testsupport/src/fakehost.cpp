@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dbglock/debuggerlock.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 
@@ -48,6 +49,7 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   n.firstType = v1.vt;
   n.secondType = v2.vt;
   n.flag = mode;
+  n.lockLevels = zdbg::DebuggerLockLevels();
   if (v1.vt == VT_BSTR) n.first = zo::AnsiFromBstr(v1.bstrVal);
   if (v1.vt == VT_I4 || v1.vt == VT_UI4) n.firstValue = v1.ulVal;
   if (v2.vt == VT_I4 || v2.vt == VT_UI4) n.secondValue = v2.ulVal;

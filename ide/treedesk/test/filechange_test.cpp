@@ -6,6 +6,7 @@
 #include "filechange.h"
 #include "prjsvc.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kernel.h"
@@ -78,7 +79,7 @@ TEST_F(ListenerTest, ControlCommandOneEndsTheThread) {
   EXPECT_FALSE(notify.server.SendControl(treedesk::kControlStop, nullptr, 1025));
   EXPECT_EQ(notify.server.runningFlag.load(), 1);
   EXPECT_TRUE(notify.server.SendControl(treedesk::kControlStop, nullptr, 1024));
-  for (int i = 0; i < 10000 && notify.server.runningFlag.load(); ++i) Sleep(1);
+  zt::WaitUntil([&] { return !notify.server.runningFlag.load(); });
   EXPECT_EQ(notify.server.runningFlag.load(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mfc/socket.h"
+#include "testkit/wait.h"
 #include "ui/queue.h"
 #include "ui/zui.h"
 #include "win/kernel.h"
@@ -55,10 +56,10 @@ TEST(MfcSocket, NotificationsOnTheOwningThread) {
     Sleep(50);
     s.Close();
   });
-  for (int i = 0; i < 500 && !server.closed; ++i) {
+  zt::WaitUntil([&] {
     zui::PumpUntilIdle();
-    Sleep(5);
-  }
+    return static_cast<bool>(server.closed);
+  });
   client.join();
   EXPECT_EQ(server.received, "hello");
   EXPECT_EQ(server.thread, GetCurrentThreadId());

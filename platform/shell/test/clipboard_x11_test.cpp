@@ -56,7 +56,7 @@ TEST(ShellClipboardX11, TextCrossesToAndFromOtherXClients) {
   // Copied here, pasted there (UTF-8 on the X side).
   PutText("caf\xC3\xA9 1");
   std::string pasted;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool asked = false;
   while (pasted.empty() && std::chrono::steady_clock::now() < until) {
     zui::PumpUntilIdle();

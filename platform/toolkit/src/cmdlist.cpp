@@ -20,8 +20,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-int CompareNoCase(const CString& a, const CString& b) { return a.CompareNoCase(b); }
-
 constexpr const char* kShortcutValue = "Shortcuts";
 constexpr const char* kShortcutSection = "Settings";
 
@@ -132,7 +130,7 @@ void SECCommandList::Complete() {
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.strName.IsEmpty(); }),
                   m_entries.end());
   std::stable_sort(m_entries.begin(), m_entries.end(),
-                   [](const Entry& a, const Entry& b) { return CompareNoCase(a.strName, b.strName) < 0; });
+                   [](const Entry& a, const Entry& b) { return a.strName.CompareNoCase(b.strName) < 0; });
 }
 
 // ---------------------------------------------------------------------------

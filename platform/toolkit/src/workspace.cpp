@@ -10,6 +10,7 @@
 #include "shell/commdlg.h"
 #include "toolkit/mdiframe.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
 #include "win/registry.h"
 
 IMPLEMENT_DYNCREATE(SECWorkspaceManagerEx, CCmdTarget)
@@ -100,7 +101,7 @@ void SECWorkspaceManagerEx::AddToRecentList(LPCSTR lpszPath) {
   if (!lpszPath || !*lpszPath) return;
   CString path = lpszPath;
   m_recentList.erase(std::remove_if(m_recentList.begin(), m_recentList.end(),
-                                    [&](const CString& e) { return e.CompareNoCase(path) == 0; }),
+                                    [&](const CString& e) { return zw::PathEqualNoCase(e.str(), path.str()); }),
                      m_recentList.end());
   m_recentList.insert(m_recentList.begin(), path);
   if (static_cast<int>(m_recentList.size()) > m_nRecentSize) m_recentList.resize(static_cast<size_t>(m_nRecentSize));
@@ -112,7 +113,7 @@ void SECWorkspaceManagerEx::RemoveFromRecentList(LPCSTR lpszPath) {
   CString path = lpszPath;
   size_t before = m_recentList.size();
   m_recentList.erase(std::remove_if(m_recentList.begin(), m_recentList.end(),
-                                    [&](const CString& e) { return e.CompareNoCase(path) == 0; }),
+                                    [&](const CString& e) { return zw::PathEqualNoCase(e.str(), path.str()); }),
                      m_recentList.end());
   if (m_recentList.size() != before) SaveRecentList();
 }

@@ -8,6 +8,7 @@
 
 #include "shell/shellapi.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "toolkit/usertool.h"
 #include "win/kernel.h"
 
@@ -89,12 +90,11 @@ TEST_F(ToolkitUserTools, AProgramWithoutExtensionStartsDirectly) {
   ASSERT_TRUE(tool.Execute());
   EXPECT_TRUE(viaShell.empty());
   std::string marks;
-  for (int i = 0; i < 1000 && marks.empty(); ++i) {
+  zt::WaitUntil([&] {
     if (std::filesystem::exists(std::filesystem::path(sandbox().root()) / "Tools" / "marks.txt"))
       marks = sandbox().readFile("Tools/marks.txt");
-    else
-      Sleep(10);
-  }
+    return !marks.empty();
+  });
   EXPECT_EQ("one|two three|a\"b|", marks);
 
   // A folder or a file that cannot run is no program.

@@ -69,18 +69,30 @@ void EnsureSystem() {
 
 bool NameMatches(const WndClass& c, LPCSTR name) {
   if (IS_INTRESOURCE(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-  return SameText(c.name, name);
+  return zw::EqualNoCase(c.name, name);
 }
 
 }  // namespace
-
-bool SameText(const std::string& a, const char* b) { return b && lstrcmpiA(a.c_str(), b) == 0; }
 
 std::string Lower(const char* s) {
   std::string r = s ? s : "";
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return r;
+}
+
+char MnemonicKey(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+char MnemonicOf(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return MnemonicKey(text[i + 1]);
+  }
+  return 0;
 }
 
 // Under UiMutex: the class for a creation by instance (its own first).
@@ -111,7 +123,7 @@ ATOM Register(const WNDCLASSEXA& wc) {
   FindClass("", HINSTANCE(), false);  // system classes first
   auto& classes = Table().classes;
   for (auto& c : classes) {
-    if (!c->system && SameText(c->name, wc.lpszClassName) && c->inst == wc.hInstance) {
+    if (!c->system && zw::EqualNoCase(c->name, wc.lpszClassName) && c->inst == wc.hInstance) {
       SetLastError(ERROR_CLASS_ALREADY_EXISTS);
       return 0;
     }

@@ -42,7 +42,7 @@ std::string ClassName(HWND h) {
   return cls;
 }
 
-bool IsClass(HWND h, const char* name) { return lstrcmpiA(ClassName(h).c_str(), name) == 0; }
+bool IsClass(HWND h, const char* name) { return name && zw::EqualNoCase(ClassName(h), name); }
 
 std::string WindowText(HWND h) {
   int n = GetWindowTextLengthA(h);
@@ -50,13 +50,6 @@ std::string WindowText(HWND h) {
   n = GetWindowTextA(h, s.data(), n + 1);
   s.resize(static_cast<std::size_t>(n));
   return s;
-}
-
-int CompareNoCase(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()); }
-
-bool PrefixNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 bool EndCapturedDrag(HWND h, bool& held) {
@@ -87,7 +80,7 @@ int TypeAhead::type(HWND h, UINT_PTR timer, WPARAM ch, int count, int current,
   const int start = current < 0 || current >= count ? 0 : (repeated ? current + 1 : current);
   for (int k = 0; k < count; ++k) {
     const int row = (start + k) % count;
-    if (PrefixNoCase(label(row), prefix)) return row;
+    if (zw::StartsWithNoCase(label(row), prefix)) return row;
   }
   return -1;
 }
@@ -117,7 +110,7 @@ int ListModel::add(const std::string& text, bool sorted) {
   if (sorted) {
     // After equal strings, as the user would expect of a stable list.
     at = 0;
-    while (at < count() && CompareNoCase(items[static_cast<std::size_t>(at)].text, text) <= 0) ++at;
+    while (at < count() && lstrcmpiA(items[static_cast<std::size_t>(at)].text.c_str(), text.c_str()) <= 0) ++at;
   }
   return insert(at, text);
 }
@@ -153,7 +146,7 @@ int ListModel::find(int start, const std::string& text, bool exact) const {
   for (int k = 0; k < n; ++k) {
     int i = (first + k) % n;
     const std::string& t = items[static_cast<std::size_t>(i)].text;
-    if (exact ? CompareNoCase(t, text) == 0 : PrefixNoCase(t, text)) return i;
+    if (exact ? zw::EqualNoCase(t, text) : zw::StartsWithNoCase(t, text)) return i;
   }
   return -1;
 }

@@ -58,9 +58,6 @@ std::string TextOf(LPCSTR s);
 std::string WindowText(HWND h);
 std::string ClassName(HWND h);
 bool IsClass(HWND h, const char* name);  // without regard to case
-// Case-insensitive comparisons of the active code page.
-int CompareNoCase(const std::string& a, const std::string& b);
-bool PrefixNoCase(const std::string& text, const std::string& prefix);
 
 // The release of a drag that held the capture since its press: false when
 // none was held (held is cleared, the capture let go).

@@ -165,7 +165,7 @@ int InsertItem(HWND h, ListState* s, const LVITEMA& it) {
     bool desc = (style & LVS_SORTDESCENDING) != 0;
     at = 0;
     while (at < Count(s)) {
-      int c = CompareNoCase(s->rows[static_cast<std::size_t>(at)].texts[0], r.texts[0]);
+      int c = lstrcmpiA(s->rows[static_cast<std::size_t>(at)].texts[0].c_str(), r.texts[0].c_str());
       if (desc ? c < 0 : c > 0) break;
       ++at;
     }
@@ -887,7 +887,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (r.lParam == fi->lParam) return at;
         } else if (fi->flags & (LVFI_STRING | LVFI_PARTIAL)) {
           std::string t = TextOfItem(h, s, at, 0), want = TextOf(fi->psz);
-          if ((fi->flags & LVFI_PARTIAL) ? PrefixNoCase(t, want) : CompareNoCase(t, want) == 0) return at;
+          if ((fi->flags & LVFI_PARTIAL) ? zw::StartsWithNoCase(t, want) : zw::EqualNoCase(t, want)) return at;
         }
       }
       return -1;

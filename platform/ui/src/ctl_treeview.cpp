@@ -151,7 +151,7 @@ Node* Insert(HWND h, TreeState* s, const TVINSERTSTRUCTA& ins) {
   } else if (ins.hInsertAfter == TVI_SORT) {
     std::string t = TextFor(h, n);
     at = 0;
-    while (at < sib.size() && CompareNoCase(TextFor(h, sib[at]), t) <= 0) ++at;
+    while (at < sib.size() && lstrcmpiA(TextFor(h, sib[at]).c_str(), t.c_str()) <= 0) ++at;
   } else if (ins.hInsertAfter != TVI_LAST) {
     Node* after = Find(s, ins.hInsertAfter);
     if (after && after->parent == parent) at = static_cast<std::size_t>(IndexIn(after)) + 1;
@@ -257,8 +257,9 @@ void SortChildren(HWND h, Node* n, bool recurse, PFNTVCOMPARE cmp, LPARAM data) 
     std::stable_sort(c.begin(), c.end(),
                      [&](const Node* a, const Node* b) { return cmp(a->lParam, b->lParam, data) < 0; });
   else
-    std::stable_sort(c.begin(), c.end(),
-                     [&](const Node* a, const Node* b) { return CompareNoCase(TextFor(h, a), TextFor(h, b)) < 0; });
+    std::stable_sort(c.begin(), c.end(), [&](const Node* a, const Node* b) {
+      return lstrcmpiA(TextFor(h, a).c_str(), TextFor(h, b).c_str()) < 0;
+    });
   if (recurse)
     for (Node* k : c) SortChildren(h, k, true, cmp, data);
 }

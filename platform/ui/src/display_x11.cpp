@@ -41,6 +41,10 @@
 namespace zui {
 namespace {
 
+// How long the clipboard's holder has to answer a read: a busy program or
+// machine answers late, a hung one never.
+constexpr auto kClipboardAnswerTime = std::chrono::seconds(5);
+
 struct Shown {
   HWND hwnd;
   Window xwin = 0;
@@ -555,7 +559,7 @@ void ClipboardWork(DisplayState& s) {
       s.readStarted = true;
       s.readSince = std::chrono::steady_clock::now();
     }
-  } else if (s.readStarted && std::chrono::steady_clock::now() - s.readSince > std::chrono::seconds(1)) {
+  } else if (s.readStarted && std::chrono::steady_clock::now() - s.readSince > kClipboardAnswerTime) {
     EndRead(s, false, std::string());  // the holder did not answer
   }
   XFlush(s.dpy);
@@ -851,7 +855,8 @@ bool DisplayClipboardText(std::string* text) {
   }
   Wake();
   // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // The display thread ends an unanswered read first; this is the last guard.
+  const auto until = std::chrono::steady_clock::now() + kClipboardAnswerTime + std::chrono::seconds(2);
   for (;;) {
     const DWORD r = MsgWaitForMultipleObjects(1, &s->readDone, FALSE, 100, QS_SENDMESSAGE);
     if (r == WAIT_OBJECT_0) break;

@@ -9,6 +9,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "ui_internal.h"
 #include "gdi/gdi.h"
 #include "ui/dialog.h"
 #include "ui/modal.h"
@@ -170,30 +171,15 @@ void RestoreFocus(HWND dlg) {
 
 // The character after a single '&' in a control's text, upper-cased (0: none).
 char Mnemonic(HWND c) {
-  if (GetWindowLongA(c, GWL_STYLE) & SS_NOPREFIX) {
-    char cls[16] = {};
-    GetClassNameA(c, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0) return 0;
-  }
-  const std::string t = zui::ctl::WindowText(c);
-  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != '&') continue;
-    if (t[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    const unsigned char ch = static_cast<unsigned char>(t[i + 1]);
-    return static_cast<char>(ch < 0x80 ? std::toupper(ch) : ch);
-  }
-  return 0;
+  if ((GetWindowLongA(c, GWL_STYLE) & SS_NOPREFIX) && zui::ctl::IsClass(c, "Static")) return 0;
+  return zui::detail::MnemonicOf(zui::ctl::WindowText(c));
 }
 
 // A mnemonic typed in the dialog: the control after the focus whose text
 // has it is pressed (a button) or given the focus (a label hands it on to
 // the next tab stop).  False when no control has it.
 bool PressMnemonic(HWND dlg, char ch) {
-  const unsigned char u = static_cast<unsigned char>(ch);
-  const char key = static_cast<char>(u < 0x80 ? std::toupper(u) : u);
+  const char key = zui::detail::MnemonicKey(ch);
   std::vector<HWND> all;
   TabOrder(dlg, all);
   const std::size_t n = all.size();

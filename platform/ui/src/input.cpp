@@ -13,6 +13,7 @@
 #include "nonclient.h"
 #include "screen.h"
 #include "ui_internal.h"
+#include "win/text.h"
 
 using namespace zui::detail;
 
@@ -302,7 +303,8 @@ ScrollState* Bar(Wnd& w, int bar) {
   switch (bar) {
     case SB_HORZ: return &w.hs;
     case SB_VERT: return &w.vs;
-    case SB_CTL: return w.cls && SameText(w.cls->name, "ScrollBar") ? &w.ctl : nullptr;
+    case SB_CTL:
+      return w.cls && zw::EqualNoCase(w.cls->name, "ScrollBar") ? &w.ctl : nullptr;
     default: return nullptr;
   }
 }

@@ -199,19 +199,9 @@ int Step(const MenuView& v, int from, int dir) {
 
 // The item whose mnemonic (the character after '&') is ch; -1 for none.
 int MnemonicItem(const MenuView& v, char ch) {
-  for (size_t i = 0; i < v.items.size(); ++i) {
-    const std::string& t = v.items[i].text;
-    for (size_t k = 0; k + 1 < t.size(); ++k) {
-      if (t[k] != '&') continue;
-      if (t[k + 1] == '&') {
-        ++k;
-        continue;
-      }
-      if (std::toupper(static_cast<unsigned char>(t[k + 1])) == std::toupper(static_cast<unsigned char>(ch)))
-        return static_cast<int>(i);
-      break;
-    }
-  }
+  const char key = MnemonicKey(ch);
+  for (size_t i = 0; i < v.items.size(); ++i)
+    if (key && MnemonicOf(v.items[i].text) == key) return static_cast<int>(i);
   return -1;
 }
 

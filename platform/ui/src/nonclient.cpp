@@ -11,6 +11,7 @@
 #include "ui/display.h"
 #include "ui/menu.h"
 #include "ui_internal.h"
+#include "win/text.h"
 
 namespace zui::detail {
 
@@ -38,10 +39,10 @@ NonClient NonClientOf(const Wnd& w) {
   if (!w.framed) return NonClient{};
   DWORD style = w.style;
   // A combo box's scroll styles belong to its drop-down list.
-  if (w.cls && SameText(w.cls->name, "ComboBox")) style &= ~(WS_VSCROLL | WS_HSCROLL);
+  if (w.cls && zw::EqualNoCase(w.cls->name, "ComboBox")) style &= ~(WS_VSCROLL | WS_HSCROLL);
   // Built-in controls show a bar only while their content does not fit.
-  if (w.cls && (SameText(w.cls->name, "ListBox") || SameText(w.cls->name, "ComboLBox") ||
-                SameText(w.cls->name, "SysTreeView32") || SameText(w.cls->name, "SysListView32"))) {
+  if (w.cls && (zw::EqualNoCase(w.cls->name, "ListBox") || zw::EqualNoCase(w.cls->name, "ComboLBox") ||
+                zw::EqualNoCase(w.cls->name, "SysTreeView32") || zw::EqualNoCase(w.cls->name, "SysListView32"))) {
     auto needed = [](const ScrollState& s) {
       const long long range = static_cast<long long>(s.max) - s.min + 1;
       return s.set && (s.disabled != 0 || range > static_cast<long long>(std::max<UINT>(s.page, 1)));
@@ -50,7 +51,7 @@ NonClient NonClientOf(const Wnd& w) {
     if (!needed(w.hs)) style &= ~WS_HSCROLL;
   }
   // The MDI client shows its bars only once a range is set (children beyond its edges).
-  if (w.cls && SameText(w.cls->name, "MDIClient")) {
+  if (w.cls && zw::EqualNoCase(w.cls->name, "MDIClient")) {
     if (!w.vs.set || w.vs.max <= w.vs.min) style &= ~WS_VSCROLL;
     if (!w.hs.set || w.hs.max <= w.hs.min) style &= ~WS_HSCROLL;
   }
@@ -302,7 +303,7 @@ void ScrollBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
     item.rect = r;
     items->push_back(std::move(item));
   };
-  if (w->cls && SameText(w->cls->name, "ScrollBar")) {
+  if (w->cls && zw::EqualNoCase(w->cls->name, "ScrollBar")) {
     add(SB_CTL, w->ctl, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
     return;
   }
@@ -449,7 +450,8 @@ void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si) {
   s.pos = si.nPos;
   s.set = true;
   // Kept always, shown disabled when the content fits.
-  const bool always = bar == SB_VERT && w->cls && SameText(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
+  const bool always =
+      bar == SB_VERT && w->cls && zw::EqualNoCase(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
   s.disabled = always && static_cast<long long>(s.max) - s.min + 1 <= static_cast<long long>(s.page) ? ESB_DISABLE_BOTH
                                                                                                        : ESB_ENABLE_BOTH;
 }

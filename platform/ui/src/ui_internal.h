@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/winuser.h"
@@ -247,9 +248,13 @@ void OnThreadEnd(DWORD thread);
 // do so becomes the UI thread when none was named.
 void NoteMessageLoop();
 
-// Case-insensitive ASCII compare.
-bool SameText(const std::string& a, const char* b);
+// The name with its ASCII letters in lower case: a key that matches any case.
 std::string Lower(const char* s);
+// The mnemonic of a menu item's or control's text: the character after the
+// first single '&' ("&&" is a literal '&'), an ASCII letter upper-cased;
+// 0 for none.  Typed keys match it after the same folding (MnemonicKey).
+char MnemonicOf(std::string_view text);
+char MnemonicKey(char ch);
 
 // Records an InvalidateRect while the window's invalidation log is on
 // (invalidation_log.cpp).

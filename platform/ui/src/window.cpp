@@ -708,7 +708,7 @@ bool Matches(const Wnd& w, LPCSTR className, LPCSTR windowName) {
   if (className) {
     if (IS_INTRESOURCE(className)) {
       if (w.cls->atom != static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className))) return false;
-    } else if (!SameText(w.cls->name, className)) {
+    } else if (!zw::EqualNoCase(w.cls->name, className)) {
       return false;
     }
   }

@@ -617,9 +617,7 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
     for (int i = 0; i < GetMenuItemCount(bar) && index < 0; ++i) {
       char text[256] = "";
       GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-      const char* amp = std::strchr(text, '&');
-      if (amp && amp[1] && std::toupper(static_cast<unsigned char>(amp[1])) == std::toupper(static_cast<unsigned char>(key)))
-        index = i;
+      if (MnemonicOf(text) == MnemonicKey(key)) index = i;
     }
     if (index < 0) return;
   }

@@ -703,6 +703,10 @@ TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
   AppendMenuA(view, MF_STRING, 30, "&Toolbar");
   AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(file_)), "&File");
   AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(view)), "&View");
+  // "&&" is a literal '&': the item's mnemonic is the H.
+  HMENU help = CreatePopupMenu();
+  AppendMenuA(help, MF_STRING, 40, "&About");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(help)), "Q&&A &Help");
   host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(), bar,
                           HINSTANCE(), nullptr);
   struct Case {
@@ -713,6 +717,8 @@ TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
       {{{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_RETURN}}, {10}},
       {{{WM_SYSCHAR, 'v'}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, {11}},
       {{{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_ESCAPE}}, {}},
+      {{{WM_SYSCHAR, 'h'}, {WM_KEYDOWN, VK_RETURN}}, {40}},
+      {{{WM_SYSCHAR, '&'}, {WM_KEYDOWN, VK_RETURN}}, {}},
   };
   for (const Case& c : cases) {
     g_commands.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gdi/raster.h"
+#include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "ui/controls.h"
 #include "ui/display.h"
@@ -47,14 +48,12 @@ bool Saw(UINT msg, WPARAM wParam) {
   return false;
 }
 
-// Pumps the calling (UI) thread until done() holds; real time, at most 10 s.
+// Pumps the calling (UI) thread until done() holds.
 bool PumpUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000; ++i) {
+  return zt::WaitUntil([&] {
     zui::PumpUntilIdle();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return done();
+  });
 }
 
 // A visible top-level window of a class of its own (unregistered by UnregisterClassA(cls)).

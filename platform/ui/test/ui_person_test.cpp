@@ -14,6 +14,7 @@
 
 #include "gdi/raster.h"
 #include "testkit/dialogs.h"
+#include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -64,15 +65,13 @@ class Person {
     if (thread_.joinable()) thread_.join();
     return ok_;
   }
-  // Asks cond on the UI thread until it holds (at most 10 s).
+  // Asks cond on the UI thread until it holds.
   bool until(const std::function<bool()>& cond) {
-    for (int i = 0; i < 1000; ++i) {
+    return zt::WaitUntil([&] {
       bool yes = false;
       zui::CallOnThread(ui_, [&] { yes = cond(); }, 2000);
-      if (yes) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return yes;
+    });
   }
   // Waits until a top-level window is on the screen and gives it the keyboard.
   bool sees(const std::function<HWND()>& find, HWND* out = nullptr) {
@@ -130,15 +129,13 @@ class Person {
   XErrorHandler previous_ = nullptr;
 };
 
-// Pumps the UI thread until a window is on the screen (at most 10 s): a
-// window shown before the next one opens lies below it.
+// Pumps the UI thread until a window is on the screen: a window shown
+// before the next one opens lies below it.
 bool OnScreen(HWND h) {
-  for (int i = 0; i < 1000; ++i) {
+  return zt::WaitUntil([&] {
     zui::PumpUntilIdle();
-    if (zui::DisplayWindowOf(h)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return zui::DisplayWindowOf(h) != 0;
+  });
 }
 
 class PersonAtTheDisplay : public ::testing::Test {
@@ -505,13 +502,12 @@ TEST_F(PersonAtTheDisplay, TheCaretOfAnEditBlinksOnTheScreen) {
   std::atomic<int> dark{0}, light{0};
   person->start(
       [&](Person& p) {
-        for (int i = 0; i < 1000 && (dark < 2 || light < 2); ++i) {
+        return zt::WaitUntil([&] {
           const COLORREF c = p.pixel(at.x, at.y + caret.height / 2);
           if (c == RGB(0, 0, 0)) ++dark;
           if (c == RGB(255, 255, 255)) ++light;
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return dark >= 2 && light >= 2;
+          return dark >= 2 && light >= 2;
+        });
       },
       [] {});
   EXPECT_TRUE(person->join()) << dark << " dark and " << light << " light looks";

@@ -10,6 +10,7 @@
 
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
+#include "testkit/wait.h"
 #include "win/clock.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(UiQueue, AWaitingLoopWakesForATimerOnTheTestClock) {
   });
   sandbox().clock().advance(500);
   // The loop is blocked in GetMessage; it must notice the clock.
-  for (int i = 0; i < 2000 && rec.count(WM_TIMER) == 0; ++i) Sleep(1);
+  zt::WaitUntil([&] { return rec.count(WM_TIMER) != 0; });
   EXPECT_EQ(rec.count(WM_TIMER), 1u);
   ui.run([&] { DestroyWindow(h); });
 }

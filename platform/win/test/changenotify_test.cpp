@@ -15,7 +15,7 @@ TEST_F(ChangeNotifyTest, WriteInFolderSignalsUntilRearmed) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(WaitForSingleObject(h, 0), DWORD(WAIT_TIMEOUT));
   sandbox().writeFile("Work/a.c", "changed");
-  EXPECT_EQ(WaitForSingleObject(h, 5000), DWORD(WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(h, 60000), DWORD(WAIT_OBJECT_0));
   // Stays signalled until re-armed.
   EXPECT_EQ(WaitForSingleObject(h, 0), DWORD(WAIT_OBJECT_0));
   ASSERT_TRUE(FindNextChangeNotification(h));

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -67,12 +68,18 @@ TEST_F(CommTest, OpenConfigureReadAndAbort) {
   // Without time-outs a read waits until aborted.
   COMMTIMEOUTS none{};
   SetCommTimeouts(h, &none);
-  std::thread aborter([h] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    PurgeComm(h, PURGE_RXABORT);
+  // The abort is repeated until the read ends: one made before the read
+  // began waiting has nothing to end.
+  std::atomic<bool> readEnded{false};
+  std::thread aborter([h, &readEnded] {
+    while (!readEnded) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      PurgeComm(h, PURGE_RXABORT);
+    }
   });
   EXPECT_FALSE(ReadFile(h, buf, 8, &got, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+  readEnded = true;
   aborter.join();
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(h, "xyz", 3, &written, nullptr));

@@ -6,17 +6,16 @@
 
 #include "pod_fixture.h"
 #include "relay.h"
+#include "testkit/wait.h"
 #include "trace.h"
 
 using namespace tethertest;
 
 namespace statustracetest {
 
-// Waits (bounded by a count of short sleeps, not a clock) until done().
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return done();
+  return zt::WaitUntil(done);
 }
 
 std::vector<std::string> Requests(PodEmu& pod, const char* id) {

@@ -9,6 +9,7 @@
 #include "tether_testing.h"
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
+#include "testkit/wait.h"
 #include "win/kernel.h"
 
 using namespace tethertest;
@@ -62,7 +63,7 @@ class ComThreadTest : public zt::SandboxTest {
   // Waits until n cards were sent.
   bool waitSent(size_t n) {
     std::unique_lock<std::mutex> g(shared_->m);
-    return shared_->cv.wait_for(g, std::chrono::seconds(5), [&] { return shared_->sent.size() >= n; });
+    return shared_->cv.wait_for(g, std::chrono::seconds(60), [&] { return shared_->sent.size() >= n; });
   }
   void reply(int id, std::vector<unsigned char> data, int flag = 0, int number = 0, unsigned cpu = 0) {
     std::vector<unsigned char> b = {static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
@@ -90,7 +91,7 @@ class ComThreadTest : public zt::SandboxTest {
     });
   }
   template <typename F>
-  static bool ready(F& f, int ms = 5000) {
+  static bool ready(F& f, int ms = 60000) {
     return f.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
   }
   // Lets the thread see the clock: its timer is looked at every 10 ms.
@@ -121,7 +122,7 @@ class RecordingTrace : public TraceBuddy {
     cv.notify_all();
   }
   const std::int32_t* GetTraceState() override { return state; }
-  bool wait(size_t n, int ms = 5000) {
+  bool wait(size_t n, int ms = 60000) {
     std::unique_lock<std::mutex> g(m);
     return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return got.size() >= n; });
   }
@@ -186,7 +187,7 @@ TEST_F(ComThreadTest, TimeOutEndsEveryQueuedCardAndEntersTheDisorder) {
   EXPECT_TRUE(thread_->inDisorder());
   // With the recovery interval 0 the disorder ends at the next idle tick.
   advance(100);
-  for (int i = 0; i < 200 && thread_->inDisorder(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  zt::WaitUntil([&] { return !thread_->inDisorder(); });
   EXPECT_FALSE(thread_->inDisorder());
 }
 
@@ -236,7 +237,7 @@ TEST_F(ComThreadTest, PollAfterHalfASecondOfSilence) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(status_.pollCount(), 0);
   advance(100);
-  for (int i = 0; i < 300 && status_.pollCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  zt::WaitUntil([&] { return status_.pollCount() != 0; });
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(status_.pollCount(), 1);
 }

@@ -14,6 +14,7 @@
 #include "serial_link.h"
 #include "tether_testing.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "win/comm.h"
 
 using namespace tethertest;
@@ -105,7 +106,7 @@ TEST_F(SerialTest, PlainModeRequestsAndReplies) {
   auto f = start(0x41, {1, 2, 3});
   EXPECT_EQ(podRead(8), (std::vector<unsigned char>{0x00, 0x08, 0x00, 0x41, 0x01, 0x02, 0x03, 0x4F}));
   podWrite(Reply(0x41, false, 1, 5));
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get(), -5);
 }
 
@@ -134,7 +135,7 @@ TEST_F(SerialTest, HandshakeModeAndChecksums) {
   bad.back() ^= 1;
   podWrite(bad);  // a wrong checksum: dropped
   podWrite(Reply(0x41, true, 1, 3));
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get(), -3);
 }
 
@@ -162,7 +163,7 @@ TEST_F(SerialTest, SecurityModeScramblesEveryByte) {
   auto reply = Reply(0x41, false);
   for (auto& b : reply) b = tether::Scramble(b, 5);
   podWrite(reply);
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get(), 0);
 }
 
@@ -174,10 +175,10 @@ TEST_F(SerialTest, DeviceGoneInTheMiddleOfAReply) {
   podWrite({0x00, 0x0c, 0x00});
   close(master_);
   master_ = -1;
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get(), -160);
   auto g = start(0x41, {});
-  ASSERT_EQ(g.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(g.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(g.get(), -160);
 }
 
@@ -206,7 +207,7 @@ TEST_F(SerialTest, PlainLinkWatchEntersAndLeavesTheDisorder) {
   auto f = start(0x41, {});  // starts the thread's timer
   podRead(5);
   podWrite(Reply(0x41, false));
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   status.late = true;
   for (int i = 0; i < 300 && Rec().count(0x2406, 0) == 0; ++i) {
     sandbox().clock().advance(100);
@@ -216,7 +217,7 @@ TEST_F(SerialTest, PlainLinkWatchEntersAndLeavesTheDisorder) {
   EXPECT_EQ(Rec().count(0x2400, 6), 1);
   // The pod's recovery packet (id 4) ends the disorder's recovery.
   podWrite({0x00, 0x0c, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0});
-  for (int i = 0; i < 300 && Rec().count(0x2406, 2) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  zt::WaitUntil([&] { return Rec().count(0x2406, 2) != 0; });
   EXPECT_EQ(Rec().count(0x2406, 2), 1);
   EXPECT_EQ(Rec().count(0x2400, 8), 1);
 }

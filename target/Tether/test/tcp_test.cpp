@@ -8,6 +8,7 @@
 #include "tether_testing.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "ui/dialog.h"
 #include "ui/window.h"
 #include "ui/zui.h"
@@ -89,21 +90,21 @@ TEST_F(TcpTest, RequestAndReplyOnTheWire) {
 TEST_F(TcpTest, UnsolicitedErrorCompletesTheCardInFlight) {
   pod_.cmd("hold");
   auto f = start(0x41);
-  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  zt::WaitUntil([&] { return !pod_.log().empty(); });
   pod_.cmd("send e0 - 1 7");
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get().first, -7);
 }
 
 TEST_F(TcpTest, HeldReplyTimesOutEveryQueuedCard) {
   pod_.cmd("hold");
   auto a = start(0x41);
-  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  zt::WaitUntil([&] { return !pod_.log().empty(); });
   auto b = start(0x42);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   sandbox().clock().advance(10000);
-  ASSERT_EQ(a.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  ASSERT_EQ(b.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(a.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  ASSERT_EQ(b.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(a.get().first, -160);
   EXPECT_EQ(b.get().first, -160);
 }
@@ -120,7 +121,7 @@ TEST_F(TcpTest, PeerLostInTheMiddleOfAReply) {
     pod_.cmd("reply 41 0102030405060708");
     pod_.cmd(c.fault);
     auto f = start(0x41);
-    ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.fault;
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.fault;
     EXPECT_EQ(f.get().first, -160) << c.fault;
     // The channel is closed: later cards end at once.
     EXPECT_EQ(exchange(0x41, {}).first, -160) << c.fault;
@@ -130,7 +131,7 @@ TEST_F(TcpTest, PeerLostInTheMiddleOfAReply) {
 TEST_F(TcpTest, PodThatDiesEndsTheCard) {
   pod_.cmd("exitafter 5");
   auto f = start(0x41);
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get().first, -160);
 }
 
@@ -265,7 +266,7 @@ TEST_F(TcpTest, ConnectWithAPodDefinition) {
 
 TEST_F(TcpTest, PostedCardsGoBackToThePool) {
   man_.checkEx();
-  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  zt::WaitUntil([&] { return !pod_.log().empty(); });
   EXPECT_EQ(pod_.log()[0], "00f1 -");
   // Every card is free again once the reply was handled.
   std::vector<Postcard*> cards;

@@ -1,4 +1,4 @@
-// Simulator::Broker: loading a simulator library and calling its functions
+// virt::Broker: loading a simulator library and calling its functions
 // through the binding table or by export name.
 #include "tethervirt/broker.h"
 
@@ -8,7 +8,7 @@
 #include "win/module.h"
 #include "win/registry.h"
 
-namespace Simulator {
+namespace virt {
 namespace {
 
 // One kept address per operation that calls the simulator.
@@ -344,4 +344,4 @@ int BrokerVornOLD::ConnectEx(void** block, const char*, int, Status* status) {
   return 0;
 }
 
-}  // namespace Simulator
+}  // namespace virt

@@ -32,7 +32,7 @@ void ConvertUnits(unsigned char* data, int length, int accessSize) {
 // ---- RelayMan
 
 int RelayMan::GetVersion(CStringArray& list) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   char* text = b ? b->GetSimulatorVersion() : nullptr;
   if (!text) return 0;
   std::string all(text);
@@ -45,7 +45,7 @@ int RelayMan::GetVersion(CStringArray& list) {
 }
 
 int RelayMan::GetReg(int& bank, const int* ids, unsigned long* values, int& count) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
   std::vector<int> read(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
@@ -56,7 +56,7 @@ int RelayMan::GetReg(int& bank, const int* ids, unsigned long* values, int& coun
 }
 
 int RelayMan::SetReg(int& bank, const int* ids, const int* values, int count) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
   int r = b->SetReg(bank, ids, values, count, &status);
@@ -65,7 +65,7 @@ int RelayMan::SetReg(int& bank, const int* ids, const int* values, int count) {
 }
 
 int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
   int r;
@@ -85,7 +85,7 @@ int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, i
 }
 
 int RelayMan::SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::vector<unsigned char> copy(data, data + (data && length > 0 ? length : 0));
   ConvertUnits(copy.data(), static_cast<int>(copy.size()), accessSize);
@@ -96,7 +96,7 @@ int RelayMan::SetMem(unsigned long address, int length, const unsigned char* dat
 }
 
 int RelayMan::FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
   int r = b->FillMem(static_cast<Word>(address), static_cast<int>(length), patternLength, pattern, &status);
@@ -105,7 +105,7 @@ int RelayMan::FillMem(unsigned long address, long length, int patternLength, con
 }
 
 int RelayMan::CopyMem(unsigned long source, int length, unsigned long destination) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
   int r = b->CopyMem(static_cast<Word>(source), length, static_cast<Word>(destination), &status);
@@ -114,13 +114,13 @@ int RelayMan::CopyMem(unsigned long source, int length, unsigned long destinatio
 }
 
 int RelayMan::VerifyMem(int on) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->VerifyMem(on, &scratch) : -1;
 }
 
 int RelayMan::Run(int mode) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
@@ -130,7 +130,7 @@ int RelayMan::Run(int mode) {
 }
 
 int RelayMan::RunAddress(int mode, unsigned long address) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
@@ -140,7 +140,7 @@ int RelayMan::RunAddress(int mode, unsigned long address) {
 }
 
 int RelayMan::StepAddress(int flags, unsigned long address) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
@@ -156,7 +156,7 @@ int RelayMan::Stop(unsigned long& address) {
 }
 
 int RelayMan::StopNoStatus(unsigned long& address) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Word pc = static_cast<Word>(address);
   Status scratch = 0;
@@ -166,13 +166,13 @@ int RelayMan::StopNoStatus(unsigned long& address) {
 }
 
 int RelayMan::Reset(int mode) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->Reset(mode, &scratch) : -1;
 }
 
 int RelayMan::GetMap(int area, unsigned long& start, int& size, int& attribute, int& options) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Word s = static_cast<Word>(start), z = static_cast<Word>(size);
   Status scratch = 0;
@@ -183,13 +183,13 @@ int RelayMan::GetMap(int area, unsigned long& start, int& size, int& attribute, 
 }
 
 int RelayMan::SetMap(int area, unsigned long start, int size, int attribute, int options) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->SetMap(area, static_cast<Word>(start), static_cast<Word>(size), attribute, options, &scratch) : -1;
 }
 
 int RelayMan::ClearMap(int area) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ClearMap(area, &scratch) : -1;
 }
@@ -206,7 +206,7 @@ int RelayMan::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, in
   sizes = new int[kMapAreas]();
   attributes = new int[kMapAreas]();
   options = new int[kMapAreas]();
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return count = 0, -1;
   std::vector<Word> s(kMapAreas, 0), z(kMapAreas, 0);
   Word n = 0;
@@ -222,7 +222,7 @@ int RelayMan::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, in
 }
 
 int RelayMan::ControlInterrupt(int value) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ControlInterrupt(value, &scratch) : -1;
 }
@@ -259,13 +259,13 @@ void TraceMan::GetTraceInfo(int* out) {
 
 int TraceMan::SetTraceMode(int flags, int mode) {
   CheckClient();
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->SetTraceMode(flags, mode, &scratch) : -1;
 }
 
 int TraceMan::GetTraceMode(int flags, int& mode) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->GetTraceMode(flags, &mode, &scratch) : -1;
 }
@@ -276,7 +276,7 @@ int TraceMan::SetTraceCollectionMode(int flags, const int* settings, int& out) {
     std::memcpy(copy, settings, sizeof copy);
     client_->settings[6] = settings[6];
   }
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   if (b) b->SetTraceCollectionMode(flags, copy, &scratch);
   out = copy[1];
@@ -285,7 +285,7 @@ int TraceMan::SetTraceCollectionMode(int flags, const int* settings, int& out) {
 
 int TraceMan::GetTraceStatus(int flags, int* settings) {
   std::int32_t record[simfront::kTraceCollectionValues] = {};
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   if (b) b->GetTraceCollectionMode(flags, record, &scratch);
   if (settings) {
@@ -297,7 +297,7 @@ int TraceMan::GetTraceStatus(int flags, int* settings) {
 
 int TraceMan::ControlTrace(int flags, int action) {
   CheckClient();
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ControlTrace(flags, action, &scratch) : -1;
 }
@@ -305,7 +305,7 @@ int TraceMan::ControlTrace(int flags, int action) {
 int TraceMan::Dispatch(int request, HWND window) {
   CheckClient();
   if (request != 1) return request - 1;
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   std::int32_t first = 0, last = -1, full = 0, mark = 0;
   Status status = simfront::kStopped;
   int n = 0;

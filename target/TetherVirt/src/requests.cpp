@@ -12,11 +12,11 @@ namespace {
 using simfront::Word;
 
 // Status hand-over after the call; -1 without a broker.
-#define SIM_REQUEST(call)                         \
-  Simulator::Broker* b = CurrentBroker();         \
-  if (!b) return -1;                              \
-  int r = b->call;                                \
-  HandOver(StatusWord());                         \
+#define SIM_REQUEST(call)            \
+  virt::Broker* b = CurrentBroker(); \
+  if (!b) return -1;                 \
+  int r = b->call;                   \
+  HandOver(StatusWord());            \
   return r
 
 int Mapped221(int r) { return r != 0 ? 221 : 0; }
@@ -42,7 +42,7 @@ int TetherManSim::clearTrap(int number) { SIM_REQUEST(ClearBreak(number, &Status
 
 int TetherManSim::getTrap(int number, unsigned long& address) {
   Word a = static_cast<Word>(address);
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetBreak(number, &a, &StatusWord());
   HandOver(StatusWord());
@@ -63,7 +63,7 @@ int TetherManSim::setEvent(int number, PRevent& ev, int mode) {
   for (int i = 0; i < 3; ++i) record[6 + i] = static_cast<std::int32_t>(ev.data[i]);
   for (int i = 0; i < 2; ++i) record[9 + i] = static_cast<std::int32_t>(ev.status[i]);
   for (int i = 0; i < 2; ++i) record[11 + i] = static_cast<std::int32_t>(ev.extbus[i]);
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->AddEvent(number, record, mode, &StatusWord());
   HandOver(StatusWord());
@@ -72,7 +72,7 @@ int TetherManSim::setEvent(int number, PRevent& ev, int mode) {
 
 int TetherManSim::getEvent(int number, PRevent& ev, int& mode) {
   std::int32_t record[simfront::kEventRecordValues] = {};
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetEvent(number, record, &mode, &StatusWord());
   HandOver(StatusWord());
@@ -113,7 +113,7 @@ int TetherManSim::setTrapMap(int number, unsigned long start, long size) {
 int TetherManSim::getTrapMap(int number, unsigned long& start, long& size) {
   Word s = static_cast<Word>(start);
   int z = static_cast<int>(size);
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetBreakMap(number, &s, &z, &StatusWord());
   HandOver(StatusWord());
@@ -130,7 +130,7 @@ int TetherManSim::controlTimer(int timer, int mode, int action) {
 
 int TetherManSim::readTimer(int timer, int value, unsigned long& first, unsigned long& second) {
   Word x = 0, y = 0;
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetTimer(timer, value, &x, &y, &StatusWord());
   HandOver(StatusWord());
@@ -145,7 +145,7 @@ int TetherManSim::setCoverage(int mode, unsigned long address) {
 }
 
 int TetherManSim::setRamtrace(long count, const long* areas, const unsigned long* values) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::vector<std::int32_t> ids = Narrow(areas, count);
   std::vector<Word> addresses(ids.size(), 0);
@@ -155,7 +155,7 @@ int TetherManSim::setRamtrace(long count, const long* areas, const unsigned long
 
 int TetherManSim::readRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
                                unsigned char* valid) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   ClearBits(valid, n);
   std::vector<std::int32_t> ids = Narrow(list, n), out(ids.size(), 0);
@@ -168,7 +168,7 @@ int TetherManSim::readRamtrace(long n, const long* list, long& count, long* valu
 
 int TetherManSim::readRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
                                  unsigned char* a, unsigned char* bb, unsigned char* c) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   ClearBits(a, n);
   ClearBits(bb, n);
@@ -182,7 +182,7 @@ int TetherManSim::readRamtraceX2(long n, const long* list, long& count, long* va
 }
 
 int TetherManSim::clearEventTX(int number) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->DeleteEventTX(number, &StatusWord());
   HandOver(StatusWord());
@@ -190,7 +190,7 @@ int TetherManSim::clearEventTX(int number) {
 }
 
 int TetherManSim::setSequenceTX(int number, int n, int* events) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->SetSeqTX(number, n, events, &StatusWord());
   HandOver(StatusWord());
@@ -198,7 +198,7 @@ int TetherManSim::setSequenceTX(int number, int n, int* events) {
 }
 
 int TetherManSim::clearSequenceTX(int number) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->ClearSeqTX(number, &StatusWord());
   HandOver(StatusWord());
@@ -206,7 +206,7 @@ int TetherManSim::clearSequenceTX(int number) {
 }
 
 int TetherManSim::setTriggerTX(int number, int value1, int flag, int value2) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->SetTriggerTX(number, value1, flag, value2, &StatusWord());
   HandOver(StatusWord());
@@ -214,7 +214,7 @@ int TetherManSim::setTriggerTX(int number, int value1, int flag, int value2) {
 }
 
 int TetherManSim::getTriggerTX(int number, int* value1, int* flag, int* value2) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetTriggerTX(number, value1, flag, value2, &StatusWord());
   HandOver(StatusWord());
@@ -222,7 +222,7 @@ int TetherManSim::getTriggerTX(int number, int* value1, int* flag, int* value2) 
 }
 
 int TetherManSim::clearTriggerTX(int number) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->ClearTriggerTX(number, &StatusWord());
   HandOver(StatusWord());
@@ -230,7 +230,7 @@ int TetherManSim::clearTriggerTX(int number) {
 }
 
 int TetherManSim::setEventTX2(int number, PReventtx_t* ev, int extra, int flag) {
-  Simulator::Broker* b = CurrentBroker();
+  virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   unsigned char record[simfront::kQuorEventRecordSize] = {};
   auto put = [&](int at, std::uint32_t v, int n) {

@@ -6,7 +6,7 @@
 
 #include "tethervirt/broker.h"
 
-namespace Simulator {
+namespace virt {
 namespace {
 
 // Ids in table order; the first table goes on with kFirstTail.
@@ -113,4 +113,4 @@ BindingEntry* ThirdTable() {
   return table.data();
 }
 
-}  // namespace Simulator
+}  // namespace virt

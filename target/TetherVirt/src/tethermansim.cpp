@@ -16,7 +16,7 @@
 
 namespace {
 
-Simulator::Broker* g_broker = nullptr;
+virt::Broker* g_broker = nullptr;
 int g_source = 0;
 TetherManSim* g_manager = nullptr;
 
@@ -76,7 +76,7 @@ void Emergency(void* context) { static_cast<TetherManSim*>(context)->RecvEmergen
 
 }  // namespace
 
-Simulator::Broker* CurrentBroker() { return g_broker; }
+virt::Broker* CurrentBroker() { return g_broker; }
 int MessageSource() { return g_source; }
 
 extern "C" {
@@ -153,19 +153,19 @@ int TetherManSim::connect(int* startValue, long* value, PRFminf* info) {
     return -1;
   }
   const char* name = processor_.c_str();
-  Simulator::Broker* made = nullptr;
+  virt::Broker* made = nullptr;
   int source = g_source;
   if (family.CompareNoCase("Quor") == 0) {
-    made = new Simulator::BrokerQuor(name), source = 284;
+    made = new virt::BrokerQuor(name), source = 284;
   } else if (family.CompareNoCase("QuorA") == 0) {
-    made = new Simulator::BrokerQuorA(name), source = 284;
+    made = new virt::BrokerQuorA(name), source = 284;
   } else if (family.CompareNoCase("Kavel/C") == 0 || family.CompareNoCase("Kavel/C1") == 0) {
-    made = new Simulator::BrokerKavel(name), source = 279;
+    made = new virt::BrokerKavel(name), source = 279;
   } else if (family.CompareNoCase("Vorn") == 0) {
     if (CoreListsVorn(processor_))
-      made = new Simulator::BrokerVorn(name);
+      made = new virt::BrokerVorn(name);
     else
-      made = new Simulator::BrokerVornOLD(name);
+      made = new virt::BrokerVornOLD(name);
     source = 279;
   }
   if (made) {
@@ -186,7 +186,7 @@ int TetherManSim::connectex(int* startValue, char* processor, long* value, PRFmi
     g_broker->Unload();
     delete g_broker;
   }
-  g_broker = new Simulator::Broker(processor_.c_str());
+  g_broker = new virt::Broker(processor_.c_str());
   return connectBroker(processor ? processor : "", false, startValue, value, info);
 }
 

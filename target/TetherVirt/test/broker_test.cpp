@@ -15,28 +15,28 @@ namespace {
 
 using simroad::FakeLibrary;
 
-std::string NameOf(const Simulator::BindingEntry* table, int count, int id) {
+std::string NameOf(const virt::BindingEntry* table, int count, int id) {
   for (int i = 0; i < count; ++i)
     if (table[i].id == id) return table[i].name ? table[i].name : "";
   return "(no entry)";
 }
 
 TEST(SimBindingTables, IdsAndNames) {
-  Simulator::Broker first("x");
-  Simulator::BrokerKavel second("x");
-  Simulator::BrokerVorn third("x");
+  virt::Broker first("x");
+  virt::BrokerKavel second("x");
+  virt::BrokerVorn third("x");
   ASSERT_EQ(173, first.GetBindingCount());
   ASSERT_EQ(162, second.GetBindingCount());
   ASSERT_EQ(162, third.GetBindingCount());
-  const Simulator::BindingEntry* t1 = Simulator::FirstTable();
-  const Simulator::BindingEntry* t2 = Simulator::SecondTable();
+  const virt::BindingEntry* t1 = virt::FirstTable();
+  const virt::BindingEntry* t2 = virt::SecondTable();
   EXPECT_EQ(0x400, t1[5].id);
   EXPECT_EQ(0x202, t1[161].id);
   EXPECT_EQ(0x349, t1[172].id);
   EXPECT_EQ(0x202, t2[161].id);
-  EXPECT_NE(t2, Simulator::ThirdTable());
+  EXPECT_NE(t2, virt::ThirdTable());
   struct Row {
-    const Simulator::BindingEntry* table;
+    const virt::BindingEntry* table;
     int count;
     int id;
     const char* name;
@@ -66,20 +66,20 @@ class BrokerTest : public zt::SandboxTest {
 
 TEST_F(BrokerTest, OperationsReachWhatTheirTableBinds) {
   struct Row {
-    std::unique_ptr<Simulator::Broker> broker;
+    std::unique_ptr<virt::Broker> broker;
     bool interrupt;    // ControlInterrupt (id 0x15) reaches the front
     bool performance;  // SetPerformanceMode (id 0x10d) reaches the front
   };
   Row rows[4];
-  rows[0] = {std::make_unique<Simulator::Broker>("p"), false, false};
-  rows[1] = {std::make_unique<Simulator::BrokerQuorA>("p"), false, false};
-  rows[2] = {std::make_unique<Simulator::BrokerKavel>("p"), true, true};
-  rows[3] = {std::make_unique<Simulator::BrokerVorn>("p"), true, true};
+  rows[0] = {std::make_unique<virt::Broker>("p"), false, false};
+  rows[1] = {std::make_unique<virt::BrokerQuorA>("p"), false, false};
+  rows[2] = {std::make_unique<virt::BrokerKavel>("p"), true, true};
+  rows[3] = {std::make_unique<virt::BrokerVorn>("p"), true, true};
   for (Row& row : rows) {
-    Simulator::Broker& b = *row.broker;
+    virt::Broker& b = *row.broker;
     front_->calls.clear();
     ASSERT_EQ(0, b.Load(0));
-    Simulator::Status st = 0;
+    virt::Status st = 0;
     EXPECT_EQ(row.interrupt ? 0 : 1, b.ControlInterrupt(7, &st));
     EXPECT_EQ(row.interrupt ? 1 : 0, front_->Count("ControlInterrupt 7"));
     EXPECT_EQ(row.performance ? 0 : 1, b.SetPerformanceMode(2, &st));
@@ -102,8 +102,8 @@ TEST_F(BrokerTest, OperationsReachWhatTheirTableBinds) {
 }
 
 TEST_F(BrokerTest, NameOperationsAndUnloadedLibrary) {
-  Simulator::Broker b("first");
-  Simulator::Status st = 0;
+  virt::Broker b("first");
+  virt::Status st = 0;
   // Not loaded: every operation finds nothing.
   EXPECT_EQ(1, b.Reset(0, &st));
   EXPECT_EQ(1, b.SetCurrentPath("C:\\p"));
@@ -123,7 +123,7 @@ TEST_F(BrokerTest, NameOperationsAndUnloadedLibrary) {
 }
 
 TEST_F(BrokerTest, SetRegistryStringWritesTheTextAndItsNul) {
-  Simulator::Broker b("x");
+  virt::Broker b("x");
   ASSERT_EQ(ERROR_SUCCESS, b.SetRegistryString("Software\\ZeltTest\\Cpu", "target", "TMP"));
   HKEY key{};
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ZeltTest\\Cpu", 0, KEY_READ, &key));
@@ -144,11 +144,11 @@ TEST_F(BrokerTest, LegacyVornEngineConnectsAndMendsTheProductCode) {
   } rows[] = {{0x28D, 0x2A0}, {0x281, 0x281}, {0x280, 0x700}};
   for (const Row& row : rows) {
     simroad::SetProductCode(*vorn, row.code);
-    Simulator::BrokerVornOLD b("VornD7");
+    virt::BrokerVornOLD b("VornD7");
     EXPECT_EQ(162, b.GetBindingCount());
     b.Load(0);
     void* block = nullptr;
-    Simulator::Status st = 0;
+    virt::Status st = 0;
     ASSERT_EQ(0, b.ConnectEx(&block, "VornD7", 1, &st));
     ASSERT_EQ(block, vorn->connectBlock);
     EXPECT_EQ(row.expected, (static_cast<unsigned>(vorn->connectBlock[9]) << 8) | vorn->connectBlock[10]);
@@ -158,14 +158,14 @@ TEST_F(BrokerTest, LegacyVornEngineConnectsAndMendsTheProductCode) {
     b.Unload();
   }
   vorn->results["Connect"] = -7;
-  Simulator::BrokerVornOLD b("VornD7");
+  virt::BrokerVornOLD b("VornD7");
   b.Load(0);
   void* block = nullptr;
-  Simulator::Status st = 0;
+  virt::Status st = 0;
   EXPECT_EQ(1, b.ConnectEx(&block, "VornD7", 0, &st));
   b.Unload();
   HKEY key{};
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, Simulator::kVornCpuKey, 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, virt::kVornCpuKey, 0, KEY_READ, &key));
   char text[16] = {};
   DWORD size = sizeof text;
   RegQueryValueExA(key, "target", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size);
@@ -176,10 +176,10 @@ TEST_F(BrokerTest, LegacyVornEngineConnectsAndMendsTheProductCode) {
 TEST_F(BrokerTest, LegacyQuorEngineConnectsWithFamilyOne) {
   FakeLibrary quor("SimulatorQuor.so");
   ASSERT_TRUE(quor);
-  Simulator::BrokerQuor b("QuorDG1");
+  virt::BrokerQuor b("QuorDG1");
   b.Load(0);
   void* block = nullptr;
-  Simulator::Status st = 0;
+  virt::Status st = 0;
   EXPECT_EQ(0, b.ConnectEx(&block, "QuorDG1", 0, &st));
   EXPECT_EQ("Connect 1 0", quor->calls.back());
   EXPECT_EQ(0, front_->Count("Connect"));

@@ -87,7 +87,7 @@ TEST_F(SimManagerTest, FamilyPicksTheBrokerAndPrintReachesTheCallback) {
   PRFminf info{};
   ASSERT_EQ(0, man_->connect(&start, &value, &info));
   ASSERT_NE(CurrentBroker(), nullptr);
-  EXPECT_EQ(typeid(Simulator::BrokerKavel), typeid(*CurrentBroker()));
+  EXPECT_EQ(typeid(virt::BrokerKavel), typeid(*CurrentBroker()));
   EXPECT_EQ(279, MessageSource());
   EXPECT_EQ(2, start);
   EXPECT_EQ(0x01000002, value);
@@ -113,14 +113,14 @@ TEST_F(SimManagerTest, VornTakesTheLegacyEngineUnlessTheCoreListsTheProcessor) {
   man_->setProcesserName(CString("VornD7"));
   EXPECT_EQ(1, Connect("Vorn"));  // no legacy engine here
   ASSERT_NE(CurrentBroker(), nullptr);
-  EXPECT_EQ(typeid(Simulator::BrokerVornOLD), typeid(*CurrentBroker()));
+  EXPECT_EQ(typeid(virt::BrokerVornOLD), typeid(*CurrentBroker()));
   EXPECT_EQ(0, front_->Count("ConnectEx"));
 
   HMODULE core = LoadLibraryA(ZELT_ISSENGINE);
   ASSERT_NE(core, nullptr);
   man_->setProcesserName(CString("vornd1"));
   EXPECT_EQ(0, Connect("Vorn"));
-  EXPECT_EQ(typeid(Simulator::BrokerVorn), typeid(*CurrentBroker()));
+  EXPECT_EQ(typeid(virt::BrokerVorn), typeid(*CurrentBroker()));
   EXPECT_EQ(1, front_->Count("ConnectEx"));
   FreeLibrary(core);
 }
@@ -145,7 +145,7 @@ TEST_F(SimManagerTest, FailuresToFindAFamily) {
   EXPECT_EQ(284, MessageSource());
   // Another unknown name keeps the existing broker.
   EXPECT_EQ(1, Connect("Foo"));
-  EXPECT_EQ(typeid(Simulator::BrokerQuor), typeid(*CurrentBroker()));
+  EXPECT_EQ(typeid(virt::BrokerQuor), typeid(*CurrentBroker()));
 }
 
 TEST_F(SimManagerTest, CloseKeepsTheBrokerWhenDisconnectFails) {
@@ -325,7 +325,7 @@ TEST_F(SimManagerTest, ConnectExUsesTheFrontWithTheFirstTable) {
   PRFminf info{};
   char processor[] = "VornD3";
   ASSERT_EQ(0, man_->connectex(&start, processor, &value, &info));
-  EXPECT_EQ(typeid(Simulator::Broker), typeid(*CurrentBroker()));
+  EXPECT_EQ(typeid(virt::Broker), typeid(*CurrentBroker()));
   EXPECT_EQ(1, front_->Count("ConnectEx -1 VornD3"));
   EXPECT_EQ(0, app_->objectCalls);  // the file view is not asked
   // The status word keeps its low bits here.

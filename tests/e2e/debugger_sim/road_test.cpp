@@ -23,6 +23,7 @@
 #include "helpers/programrun.h"
 #include "testkit/pdf.h"
 #include "testkit/sandbox.h"
+#include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "win/module.h"
 #include "road.h"
@@ -759,14 +760,9 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
 #include "memory_cases.inc"
 #include "optionsheet_cases.inc"
 
-// Polls until done() holds; real time, at most limit milliseconds.
 template <class Done>
-bool WaitFor(Done done, int limit = 20000) {
-  for (int waited = 0; waited < limit; waited += 50) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
+bool WaitFor(Done done, std::chrono::milliseconds deadline = zt::kEventDeadline) {
+  return zt::WaitUntil(done, deadline) || done();
 }
 
 class DebuggerOnADisplay : public zt::SandboxTest {};
@@ -798,13 +794,17 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
   std::thread peer([&] {
     Display* dpy = XOpenDisplay(server.name().c_str());
     const std::string dump = "display.transcript.txt";
-    if (dpy && WaitFor([&] {
-          const std::string text = road.box().exists(dump) ? road.box().readFile(dump) : std::string();
-          if (text.find("display.png: ") == std::string::npos) return false;
-          caption = Transcript(text)["display.caption"];
-          return true;
-        }, 120000) &&
-        zgdi::ReadPng(layerPng.string(), &layer) && WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
+    if (dpy &&
+        WaitFor(
+            [&] {
+              const std::string text = road.box().exists(dump) ? road.box().readFile(dump) : std::string();
+              if (text.find("display.png: ") == std::string::npos) return false;
+              caption = Transcript(text)["display.caption"];
+              return true;
+            },
+            std::chrono::seconds(120)) &&
+        zgdi::ReadPng(layerPng.string(), &layer) &&
+        WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
       WaitFor([&] {
         x = zt::XWindowPixels(dpy, frame, layer.width, layer.height);
         different = zgdi::CountDifferentPixels(x, layer, 0);
@@ -825,13 +825,14 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
     XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
     XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
     XFlush(dpy);
-    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, 120000))
+    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; },
+                std::chrono::seconds(120)))
       zt::SendCloseRequest(dpy, frame);
     XCloseDisplay(dpy);
   });
-  const Road::Session s = road.Run("display", "w",
-                                   {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(),
-                                    "ZELT_E2E_SHOT_DONE=" + done});
+  const Road::Session s =
+      road.Run("display", "w",
+               {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(), "ZELT_E2E_SHOT_DONE=" + done});
   peer.join();
   const Transcript t(s.transcript);
   const std::string context = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;

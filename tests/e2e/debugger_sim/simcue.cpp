@@ -45,7 +45,7 @@ void RunCueScript() {
   TakeNotes();
   const HRESULT hr = Call("CueHost.Service", "RunScriptFile", {CComVariant(file ? file : "")});
   Line("cue.run: %s", Hex(hr).c_str());
-  const bool ended = PumpUntil([] { return Noted("0x2901"); }, 120000);
+  const bool ended = PumpWhileNotified([] { return Noted("0x2901"); });
   PumpFor(300);
   Line("cue.ended: %d", ended ? 1 : 0);
   Line("cue.notes: %s", TakeNotes().c_str());

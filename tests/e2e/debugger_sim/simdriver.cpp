@@ -38,6 +38,7 @@ struct State {
   FILE* dump = nullptr;
   std::vector<std::string> notes;  // notifications since the last Take
   std::vector<std::string> keys;   // key messages pumped, to the focus or elsewhere
+  std::size_t notesSeen = 0;       // notifications since the start
   bool started = false;
 };
 
@@ -77,6 +78,8 @@ bool Noted(const char* id) {
 }
 
 bool StopNoted() { return Noted("0x2011"); }
+
+std::size_t NotesSeen() { return S().notesSeen; }
 
 LONG EnvNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -327,6 +330,8 @@ void StepConnect(const std::string& key) {
   Flags(key, 39013);
   SendCommand(39013);
   const bool ok = PumpUntil([] { return Connected(); });
+  // A load the connection started ends (or fails) on its worker.
+  PumpUntil([] { return !Noted("0x2800") || Noted("0x2801") || Noted("0x2802") || Noted("0x2811"); });
   PumpFor(300);
   Line("%s: %d", Key(key, "connected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
@@ -450,7 +455,7 @@ void StepStepi(const std::string& key) {
   Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
   TakeNotes();
   SendCommand(39005);
-  const bool stopped = WaitForStop(3000);
+  const bool stopped = WaitForStop();
   PumpFor(200);
   Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
   Line("%s: %s", Key(key, "after").c_str(), Hex(Pc()).c_str());
@@ -464,7 +469,7 @@ void StepSource(const std::string& key, LONG command) {
   const LONG before = Pc();
   const std::string lastBefore = LastDebugLine();
   SendCommand(command);
-  const bool stopped = WaitForStop(3000);
+  const bool stopped = WaitForStop();
   PumpFor(200);
   const LONG after = Pc();
   Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
@@ -482,7 +487,8 @@ void StepRunAndStop(const std::string& key) {
   Line("%s: %s", Key(key, "removed").c_str(), Hex(removed).c_str());
   TakeNotes();
   SendCommand(39000);
-  PumpFor(500);
+  PumpUntil(Running);
+  PumpFor(500);  // the program's run to its spin
   Line("%s: %d", Key(key, "running").c_str(), Running() ? 1 : 0);
   Flags(key, 39000);
   SendCommand(39003);
@@ -500,12 +506,13 @@ void StepRunAndStop(const std::string& key) {
 void StepLeave(const std::string& key, bool running) {
   if (running) {
     SendCommand(39000);
-    PumpFor(500);
+    PumpUntil(Running);
     Line("%s: %d", Key(key, "runningbefore").c_str(), Running() ? 1 : 0);
   }
   TakeNotes();
   SendCommand(39013);
   const bool ok = PumpUntil([] { return !Connected(); });
+  PumpUntil([] { return Noted("0x2001"); }, 30000);
   PumpFor(300);
   Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
@@ -751,6 +758,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
       return S_OK;
     }
     S().notes.push_back(Hex(id) + (v1.vt == VT_EMPTY ? std::string() : "(" + ValueText(v1) + ")"));
+    ++S().notesSeen;
     return S_OK;
   }
 };

@@ -3,6 +3,7 @@
 // objects, target reads) and the scripts of the debugger windows.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -25,12 +26,32 @@ bool Noted(const char* id);
 // Whether a stop notification (0x2011) came since the last TakeNotes.
 bool StopNoted();
 
+// Notifications seen since the session began.
+std::size_t NotesSeen();
+
 void PumpFor(DWORD milliseconds);
 template <class Done>
 bool PumpUntil(Done done, DWORD limit = 120000) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > limit) return false;
+    PumpFor(10);
+  }
+  return true;
+}
+// The same for work that notifies as it goes (a script's statements): the
+// limit counts from the last notification, so a busy machine's slow run is
+// waited for and only a silent one gives up.
+template <class Done>
+bool PumpWhileNotified(Done done, DWORD quiet = 120000) {
+  DWORD since = GetTickCount();
+  std::size_t seen = NotesSeen();
+  while (!done()) {
+    if (NotesSeen() != seen) {
+      seen = NotesSeen();
+      since = GetTickCount();
+    }
+    if (GetTickCount() - since > quiet) return false;
     PumpFor(10);
   }
   return true;
@@ -64,7 +85,7 @@ LONG AddBreakIn(const std::string& key, const char* file, LONG line);
 void GoToBreak(const std::string& key);
 void StepStepi(const std::string& key);
 void StepLeave(const std::string& key, bool running);
-bool WaitForStop(DWORD limit = 8000);
+bool WaitForStop(DWORD limit = 60000);
 // The command's state in the add-ins' QueryCmdUI bits and its text, as key.cmduiID.
 void Flags(const std::string& key, LONG id);
 

@@ -213,7 +213,7 @@ void StartAt(const std::string& key, LONG line) {
 void StepiAndLook(const std::string& key) {
   TakeNotes();
   SendCommand(kStepi);
-  WaitForStop(3000);
+  WaitForStop();
   PumpFor(100);
   Line("%s.pc: %s", key.c_str(), Hex(Pc()).c_str());
   Line("%s.factor: %s", key.c_str(), StopFactor().c_str());
@@ -286,11 +286,11 @@ void TraceCase() {
   std::string pcs = Hex(Pc());
   for (int i = 0; i < 9; ++i) {
     SendCommand(kStepi);
-    WaitForStop(3000);
+    WaitForStop();
     pcs += " " + Hex(Pc());
   }
   SendCommand(kStepi);
-  WaitForStop(3000);
+  WaitForStop();
   PumpFor(100);
   Line("trace.pcs: %s", pcs.c_str());
   std::string frames;
@@ -347,7 +347,7 @@ void RunEventRoad() {
   // A stop asked for while the program spins.
   TakeNotes();
   SendCommand(kGo);
-  PumpFor(300);
+  PumpUntil(Running);
   SendCommand(kStop);
   PumpUntil([] { return !Running(); });
   PumpFor(200);

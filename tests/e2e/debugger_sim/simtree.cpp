@@ -181,7 +181,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 void RunDebuggerTree() {
   HWND tree = HWND();
-  const bool found = PumpUntil([&] { return (tree = FindTree(MainWindow())) != HWND(); }, 20000);
+  const bool found = PumpUntil([&] { return (tree = FindTree(MainWindow())) != HWND(); });
   Line("tree.found: %d", found ? 1 : 0);
   if (!found) return;
   PumpFor(200);

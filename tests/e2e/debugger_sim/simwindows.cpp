@@ -419,7 +419,7 @@ void RunCallStackWindow() {
   DumpCallStack("callstack.up");
   TakeNotes();
   SendCommand(39000);
-  PumpFor(500);
+  PumpUntil(Running);
   Line("callstack.go.running: %d", Running() ? 1 : 0);
   DumpCallStack("callstack.go");
   Line("logger.running: %s", Hex(LogVariable("AddVariable", "depth")).c_str());
@@ -482,7 +482,8 @@ void RunMemoryWindow() {
   Line("memory.views: %d %d", codeView ? 1 : 0, dataView ? 1 : 0);
   TakeNotes();
   SendCommand(39000);
-  PumpFor(500);
+  PumpUntil(Running);
+  PumpFor(500);  // the program's run to its spin
   SendCommand(39003);
   PumpUntil([] { return !Running(); });
   PumpFor(300);
@@ -638,7 +639,7 @@ void RunMemoryWindows() {
   Line("memory2.script.filled: %s", MemoryHex(area, 16).c_str());
   TakeNotes();
   Line("memory2.script.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
-  const bool ended = PumpUntil([] {
+  const bool ended = PumpWhileNotified([] {
     CComVariant state;
     Call("CueHost.Service", "ScriptState", {}, &state, DISPATCH_PROPERTYGET);
     return state.vt == VT_I2 && state.iVal == 0;
@@ -671,12 +672,11 @@ void RunMemoryWindows() {
   // The box while the target runs (the shipped AccessRun) and after the stop.
   HWND box = AddressBoxOf(first);
   SendCommand(39000);
-  PumpFor(500);
+  PumpUntil([box] { return Running() && !(box && IsWindowEnabled(box)); }, 30000);
   Line("memory2.running: %d", Running() ? 1 : 0);
   Line("memory2.box.running: %d", box && IsWindowEnabled(box) ? 1 : 0);
   SendCommand(39003);
-  PumpUntil([] { return !Running(); });
-  PumpFor(300);
+  PumpUntil([box] { return !Running() && box && IsWindowEnabled(box); }, 30000);
   Line("memory2.box.stopped: %d", box && IsWindowEnabled(box) ? 1 : 0);
   StepLeave("leave", false);
 }
@@ -728,7 +728,7 @@ namespace {
 HRESULT RunCueFile(const char* key, const char* path) {
   TakeNotes();
   const HRESULT hr = Call("CueHost.Service", "RunScriptFile", {CComVariant(path)});
-  const bool ended = hr == S_OK && PumpUntil([] { return Noted("0x2901"); }, 60000);
+  const bool ended = hr == S_OK && PumpWhileNotified([] { return Noted("0x2901"); });
   PumpFor(300);
   Line("%s.run: %s %d", key, Hex(hr).c_str(), ended ? 1 : 0);
   return hr;

@@ -12,6 +12,7 @@
 #include "win/file.h"
 #include "win/kernel.h"
 #include "win/process.h"
+#include "testkit/wait.h"
 
 namespace qrbind_test {
 using namespace qrbind;
@@ -125,7 +126,7 @@ TEST_F(LinkProgram, InterruptRemovesTheTemporaries) {
   // with the message temporary already made by the warning before.
   ASSERT_EQ(mkfifo(sandbox().native("work/pipe.rel").c_str(), 0600), 0);
   PROCESS_INFORMATION pi = start({"qrbind", "-T", "-T", "pipe.rel"}, {"TMP=" + sandbox().tempDir()});
-  for (int i = 0; i < 2000 && tempFiles().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  zt::WaitUntil([&] { return !tempFiles().empty(); });
   const pid_t pid = static_cast<pid_t>(GetProcessId(pi.hProcess));
   if (tempFiles().size() != 1u) {
     kill(pid, SIGKILL);

@@ -31,9 +31,7 @@ ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:
-#define ZELT_CPUSTATE_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_CPUSTATE_SERVICE_MEMBERS(ZELT_CPUSTATE_OVERRIDE)
-#undef ZELT_CPUSTATE_OVERRIDE
+  ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
   dbgwin::PendingShowStates& showStates() { return showStates_; }
 
  private:
@@ -42,9 +40,7 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
 
 class CRegisterAuto : public zc::ComClass<CRegisterAuto, zo::DispatchImpl<IRegister>> {
  public:
-#define ZELT_CPUSTATE_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_CPUSTATE_REGISTER_MEMBERS(ZELT_CPUSTATE_OVERRIDE)
-#undef ZELT_CPUSTATE_OVERRIDE
+  ZELT_CPUSTATE_REGISTER_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 // The window number of a service or script argument: missing 0, others

@@ -13,6 +13,7 @@
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 #include "toolkit/mdiframe.h"
 
 namespace frameview {
@@ -391,32 +392,17 @@ HRESULT CCallStackAuto::get_ValueForm(SHORT* form) {
 
 // --- tables ---
 
-#define ZELT_FV_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
-#define ZELT_FV_DISPNAME_Method(name) #name
-#define ZELT_FV_DISPNAME_PropGet(name) (#name + 4)
-#define ZELT_FV_DISPNAME_PropPut(name) (#name + 4)
-#define ZELT_FV_SERVICE_ENTRY(kind, name, params, vts) \
-  zo::kind<&IService::name ZELT_FV_COMMA vts>(ZELT_FV_DISPNAME_##kind(name)),
-#define ZELT_FV_CALLSTACK_ENTRY(kind, name, params, vts) \
-  zo::kind<&ICallStack::name ZELT_FV_COMMA vts>(ZELT_FV_DISPNAME_##kind(name)),
-
 const zo::DispatchTable& DispatchTableOf(IService*) {
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZELT_FV_SERVICE_ENTRY)});
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(ICallStack*) {
-  static const zo::DispatchTable table("ICallStack", IID_ICallStack,
-                                       {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZELT_FV_CALLSTACK_ENTRY)});
+  using ListedInterface = ICallStack;
+  static const zo::DispatchTable table("ICallStack", IID_ICallStack, {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
-
-#undef ZELT_FV_COMMA
-#undef ZELT_FV_DISPNAME_Method
-#undef ZELT_FV_DISPNAME_PropGet
-#undef ZELT_FV_DISPNAME_PropPut
-#undef ZELT_FV_SERVICE_ENTRY
-#undef ZELT_FV_CALLSTACK_ENTRY
 
 namespace {
 const zc::ClassEntry kFrameViewClasses[] = {

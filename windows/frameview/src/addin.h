@@ -66,16 +66,12 @@ ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:
-#define ZELT_FRAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZELT_FRAMEVIEW_OVERRIDE)
-#undef ZELT_FRAMEVIEW_OVERRIDE
+  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CCallStackAuto : public zc::ComClass<CCallStackAuto, zo::DispatchImpl<ICallStack>> {
  public:
-#define ZELT_FRAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZELT_FRAMEVIEW_OVERRIDE)
-#undef ZELT_FRAMEVIEW_OVERRIDE
+  ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_OVERRIDE)
   dbgwin::PendingShowStates& showStates() { return showStates_; }
 
  private:

@@ -27,9 +27,7 @@ ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:
-#define ZELT_INSTRVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZELT_INSTRVIEW_OVERRIDE)
-#undef ZELT_INSTRVIEW_OVERRIDE
+  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
   dbgwin::PendingShowStates& showStates() { return showStates_; }
 
  private:
@@ -39,9 +37,7 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
 
 class CAssembleAuto : public zc::ComClass<CAssembleAuto, zo::DispatchImpl<IAssemble>> {
  public:
-#define ZELT_INSTRVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZELT_INSTRVIEW_OVERRIDE)
-#undef ZELT_INSTRVIEW_OVERRIDE
+  ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 std::vector<zaddin::ColorItem>& ColorItems();

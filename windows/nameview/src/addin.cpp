@@ -13,6 +13,7 @@
 #include "nameview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 namespace nameview {
 namespace {
@@ -233,7 +234,6 @@ const dbgwin::BarAccess& Bar() {
 
 }  // namespace
 
-
 HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
@@ -305,31 +305,17 @@ HRESULT CSymbolAuto::Select(VARIANT kind) {
 
 // --- tables ---
 
-#define ZELT_NV_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
-#define ZELT_NV_DISPNAME_Method(name) #name
-#define ZELT_NV_DISPNAME_PropGet(name) (#name + 4)
-#define ZELT_NV_DISPNAME_PropPut(name) (#name + 4)
-#define ZELT_NV_SERVICE_ENTRY(kind, name, params, vts) \
-  zo::kind<&IService::name ZELT_NV_COMMA vts>(ZELT_NV_DISPNAME_##kind(name)),
-#define ZELT_NV_SYMBOL_ENTRY(kind, name, params, vts) \
-  zo::kind<&ISymbol::name ZELT_NV_COMMA vts>(ZELT_NV_DISPNAME_##kind(name)),
-
 const zo::DispatchTable& DispatchTableOf(IService*) {
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_NAMEVIEW_SERVICE_MEMBERS(ZELT_NV_SERVICE_ENTRY)});
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_NAMEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(ISymbol*) {
-  static const zo::DispatchTable table("ISymbol", IID_ISymbol, {ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZELT_NV_SYMBOL_ENTRY)});
+  using ListedInterface = ISymbol;
+  static const zo::DispatchTable table("ISymbol", IID_ISymbol, {ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
-
-#undef ZELT_NV_COMMA
-#undef ZELT_NV_DISPNAME_Method
-#undef ZELT_NV_DISPNAME_PropGet
-#undef ZELT_NV_DISPNAME_PropPut
-#undef ZELT_NV_SERVICE_ENTRY
-#undef ZELT_NV_SYMBOL_ENTRY
 
 namespace {
 const zc::ClassEntry kNameViewClasses[] = {

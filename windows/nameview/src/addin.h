@@ -85,16 +85,12 @@ ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:
-#define ZELT_NAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZELT_NAMEVIEW_OVERRIDE)
-#undef ZELT_NAMEVIEW_OVERRIDE
+  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CSymbolAuto : public zc::ComClass<CSymbolAuto, zo::DispatchImpl<ISymbol>> {
  public:
-#define ZELT_NAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
-  ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZELT_NAMEVIEW_OVERRIDE)
-#undef ZELT_NAMEVIEW_OVERRIDE
+  ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZO_LIST_OVERRIDE)
   dbgwin::PendingShowStates& showStates() { return showStates_; }
 
  private:

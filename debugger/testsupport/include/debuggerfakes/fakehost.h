@@ -22,6 +22,8 @@ struct Notification {
   // The 32-bit values of VT_I4/VT_UI4 arguments (0 for other types).
   unsigned long firstValue = 0;
   unsigned long secondValue = 0;
+  // The debugger-lock levels the notifying thread held.
+  int lockLevels = 0;
 };
 
 class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplication>> {

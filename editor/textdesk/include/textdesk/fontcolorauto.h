@@ -10,22 +10,7 @@ namespace textdesk {
 
 class CTextFontColor : public zc::ComClass<CTextFontColor, zo::DispatchImpl<zaddin::IFontColor>> {
  public:
-  HRESULT GetSizeMinMax(LONG* pMin, LONG* pMax) override;
-  HRESULT GetItemCount(LONG* pCount) override;
-  HRESULT GetItemName(LONG nIndex, BSTR* pName) override;
-  HRESULT GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
-  HRESULT SetFontAndSize(BSTR faceName, LONG pointSize) override;
-  HRESULT GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
-  HRESULT SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
-  HRESULT Apply() override;
-  HRESULT GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
-  HRESULT GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
-  HRESULT GetWindowName(BSTR* pName) override;
+  ZADDIN_FONTCOLOR_OVERRIDES
 };
 
 }  // namespace textdesk

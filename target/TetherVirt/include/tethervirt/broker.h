@@ -10,7 +10,7 @@
 #include "simfront/simfront.h"
 #include "win/base.h"
 
-namespace Simulator {
+namespace virt {
 
 struct BindingEntry {
   int id;
@@ -175,4 +175,4 @@ class BrokerVornOLD : public BrokerVorn {
 inline constexpr const char* kQuorCpuKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Simulator\\Cpu\\Quor";
 inline constexpr const char* kVornCpuKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Simulator\\Cpu\\Vorn";
 
-}  // namespace Simulator
+}  // namespace virt

@@ -196,7 +196,7 @@ class TetherManSim : public TetherMan {
 };
 
 // The process's broker (null before connect and after close).
-Simulator::Broker* CurrentBroker();
+virt::Broker* CurrentBroker();
 // The message-source number: the high 16 bits of a print's message id.
 int MessageSource();
 

@@ -7,6 +7,7 @@
 
 #include "com/base.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
@@ -92,21 +93,19 @@ inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF2395-63D4-11D4-8DA1-00
 // The general failure of the service's members.
 inline constexpr HRESULT kServiceFailed = static_cast<HRESULT>(0x8004FF00);
 
-#define ZELT_CPUSTATE_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
 struct IService : public IDispatch {
-  ZELT_CPUSTATE_SERVICE_MEMBERS(ZELT_CPUSTATE_DECLARE)
+  ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService() = default;
 };
 
 struct IRegister : public IDispatch {
-  ZELT_CPUSTATE_REGISTER_MEMBERS(ZELT_CPUSTATE_DECLARE)
+  ZELT_CPUSTATE_REGISTER_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IRegister() = default;
 };
-#undef ZELT_CPUSTATE_DECLARE
 
 const zo::DispatchTable& DispatchTableOf(IService*);
 const zo::DispatchTable& DispatchTableOf(IRegister*);

@@ -6,6 +6,7 @@
 
 #include "com/base.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
@@ -74,21 +75,19 @@ inline constexpr CLSID CLSID_Version = zc::MakeGuid("{622DECE2-63BE-11D4-8DA1-00
 // The general failure of the service's members.
 inline constexpr HRESULT kServiceFailed = static_cast<HRESULT>(0x8004FF00);
 
-#define ZELT_DUMPVIEW_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
 struct IService : public IDispatch {
-  ZELT_DUMPVIEW_SERVICE_MEMBERS(ZELT_DUMPVIEW_DECLARE)
+  ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService() = default;
 };
 
 struct IService2 : public IService {
-  ZELT_DUMPVIEW_SERVICE2_MEMBERS(ZELT_DUMPVIEW_DECLARE)
+  ZELT_DUMPVIEW_SERVICE2_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService2() = default;
 };
-#undef ZELT_DUMPVIEW_DECLARE
 
 const zo::DispatchTable& DispatchTableOf(IService*);
 const zo::DispatchTable& DispatchTableOf(IService2*);

@@ -4,24 +4,20 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_FRAMEVIEW_SERVICE_MEMBERS(X)                                                             \
-  X(Method, OpenWindow, (), ())                                                                       \
-  X(Method, CloseWindow, (), ())                                                                      \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                                                    \
-  X(Method, MoveWindow, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))  \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                              \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                           \
-  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF))                               \
-  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))                                            \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                               \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+#define ZELT_FRAMEVIEW_SERVICE_MEMBERS(X)                               \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                         \
+  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))              \
+  ZELT_DBGWIN_STATE_MEMBERS(X)
 
 #define ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(X)                                                            \
   X(Method, Open, (), ())                                                                              \
@@ -56,21 +52,19 @@ inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF2385-63D4-11D4-8DA1-00
 inline constexpr CLSID CLSID_CallStackAuto = zc::MakeGuid("{E7260B1A-839E-11D4-AE67-00A0C960FD47}");
 inline constexpr IID IID_ICallStack = zc::MakeGuid("{E7260B19-839E-11D4-AE67-00A0C960FD47}");
 
-#define ZELT_FRAMEVIEW_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
 struct IService : public IDispatch {
-  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZELT_FRAMEVIEW_DECLARE)
+  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService() = default;
 };
 
 struct ICallStack : public IDispatch {
-  ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZELT_FRAMEVIEW_DECLARE)
+  ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~ICallStack() = default;
 };
-#undef ZELT_FRAMEVIEW_DECLARE
 
 const zo::DispatchTable& DispatchTableOf(IService*);
 const zo::DispatchTable& DispatchTableOf(ICallStack*);

@@ -5,28 +5,23 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_INSTRVIEW_SERVICE_MEMBERS(X)                                                       \
-  X(Method, OpenWindow, (), ())                                                                 \
-  X(Method, CloseWindow, (), ())                                                                \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                                              \
-  X(Method, MoveWindow, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2)) \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                     \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                    \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                         \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                         \
-  X(PropGet, get_DisplayAddress, (LONG * address), (VT_I4 | VT_BYREF))                          \
-  X(PropPut, put_DisplayAddress, (LONG address), (VT_I4))                                       \
-  X(PropGet, get_ViewOption, (VARIANT_BOOL * option), (VT_BOOL | VT_BYREF))                     \
+#define ZELT_INSTRVIEW_SERVICE_MEMBERS(X)                                   \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                             \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                            \
+  ZELT_DBGWIN_STATE_MEMBERS(X)                                              \
+  X(PropGet, get_DisplayAddress, (LONG * address), (VT_I4 | VT_BYREF))      \
+  X(PropPut, put_DisplayAddress, (LONG address), (VT_I4))                   \
+  X(PropGet, get_ViewOption, (VARIANT_BOOL * option), (VT_BOOL | VT_BYREF)) \
   X(PropPut, put_ViewOption, (VARIANT_BOOL option), (VT_BOOL))
 
 #define ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(X)                                                            \
@@ -60,21 +55,19 @@ inline constexpr CLSID CLSID_AssembleAuto = zc::MakeGuid("{4B500106-82CA-11D4-AE
 inline constexpr IID IID_IAssemble = zc::MakeGuid("{4B500105-82CA-11D4-AE65-00A0C960FD47}");
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{8FAF93D2-68D1-11D4-AE44-00A0C960FD47}");
 
-#define ZELT_INSTRVIEW_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
 struct IService : public IDispatch {
-  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZELT_INSTRVIEW_DECLARE)
+  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService() = default;
 };
 
 struct IAssemble : public IDispatch {
-  ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZELT_INSTRVIEW_DECLARE)
+  ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IAssemble() = default;
 };
-#undef ZELT_INSTRVIEW_DECLARE
 
 const zo::DispatchTable& DispatchTableOf(IService*);
 const zo::DispatchTable& DispatchTableOf(IAssemble*);

@@ -4,24 +4,19 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace zo {
 class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_NAMEVIEW_SERVICE_MEMBERS(X)                                                              \
-  X(Method, OpenWindow, (), ())                                                                       \
-  X(Method, CloseWindow, (), ())                                                                      \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                                                    \
-  X(Method, MoveWindow, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))  \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                              \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                           \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                             \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                          \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                               \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+#define ZELT_NAMEVIEW_SERVICE_MEMBERS(X) \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)          \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)         \
+  ZELT_DBGWIN_STATE_MEMBERS(X)
 
 #define ZELT_NAMEVIEW_SYMBOL_MEMBERS(X)                                                    \
   X(Method, Open, (), ())                                                                  \
@@ -48,21 +43,19 @@ inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF2399-63D4-11D4-8DA1-00
 inline constexpr CLSID CLSID_SymbolAuto = zc::MakeGuid("{E7260B2A-839E-11D4-AE67-00A0C960FD47}");
 inline constexpr IID IID_ISymbol = zc::MakeGuid("{E7260B29-839E-11D4-AE67-00A0C960FD47}");
 
-#define ZELT_NAMEVIEW_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
 struct IService : public IDispatch {
-  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZELT_NAMEVIEW_DECLARE)
+  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IService() = default;
 };
 
 struct ISymbol : public IDispatch {
-  ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZELT_NAMEVIEW_DECLARE)
+  ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~ISymbol() = default;
 };
-#undef ZELT_NAMEVIEW_DECLARE
 
 const zo::DispatchTable& DispatchTableOf(IService*);
 const zo::DispatchTable& DispatchTableOf(ISymbol*);
