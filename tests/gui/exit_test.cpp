@@ -139,6 +139,18 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
   click(child->client.center());
   EXPECT_TRUE(holds("sint main(void) {"));
   EXPECT_FALSE(workspace.Locks().empty());
+  // The recent files are kept too.
+  ASSERT_TRUE(menu("File"));
+  EXPECT_TRUE(waitItem("menu", "1 " + workspace.WindowsPath("a/main.c")));
+  key("Escape");
+  key("Escape");
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "menu") return false;
+        return true;
+      },
+      "the menu closed"));
   shot("restarted");
 }
 
