@@ -1,5 +1,6 @@
 // The workspace manager: open, close, save, project activation, locks,
 // read-only mode, the host's sections and the project commands.
+#include <memory>
 #include <regex>
 
 #include "addin/doctemplate.h"
@@ -234,6 +235,42 @@ TEST_F(HostWorkspace, ALockLeftByAnEndedProcessOfThisComputerDoesNotAsk) {
     EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\ws.zws")) << holder;
     EXPECT_EQ(holder, sandbox().readFile("w/ws.zws.LOC"));
   }
+}
+
+TEST_F(HostWorkspace, AtExitAModifiedDocumentIsAskedAboutOnceBeforeTheWorkspace) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  auto* tmpl =
+      new CMultiDocTemplate(13101, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView));
+  app->AddDocTemplate(tmpl);
+  auto doc = std::make_unique<CDocument>();
+  tmpl->AddDocument(doc.get());
+  doc->SetTitle("note.c");
+  doc->SetModifiedFlag();
+
+  // No to the document, Cancel at the workspace: the host stays and the
+  // document is modified again.
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDNO);
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  SendMessageA(Main(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(IsWindow(Main()));
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ("Save changes to note.c?", log[0].text);
+  EXPECT_EQ(app->LoadString(13236), log[1].text);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+
+  // Cancel at the document asks nothing more.
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  SendMessageA(Main(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(IsWindow(Main()));
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+  doc.reset();
 }
 
 TEST_F(HostWorkspace, AFailedOpenClosesItsCopiesAndLeavesNoLock) {

@@ -98,8 +98,19 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
   type("s");
   key("ctrl+s");
   ASSERT_TRUE(onDisk("a/main.c", "sint main(void) {"));
+  // The title marks unsaved changes with "*".
+  auto titled = [](bool modified) {
+    return [modified](const Tree& t) {
+      for (const Window& w : t.windows)
+        if (w.visible && w.text.find("\\main.c") != std::string::npos)
+          return (w.text.size() > 2 && w.text.compare(w.text.size() - 2, 2, " *") == 0) == modified;
+      return false;
+    };
+  };
+  EXPECT_TRUE(waitUntil(titled(false), "the title without \"*\" after the save"));
   type("u");  // not saved
   ASSERT_TRUE(holds("suint main(void) {"));
+  EXPECT_TRUE(waitUntil(titled(true), "the title with \"*\""));
   shot("modified");
   EXPECT_FALSE(workspace.Locks().empty()) << "the open workspace keeps its locks";
 
@@ -128,6 +139,18 @@ TEST_F(GuiExit, NoToBothQuestionsLeavesNoLockAndTheNextStartReopensTheWorkspace)
   click(child->client.center());
   EXPECT_TRUE(holds("sint main(void) {"));
   EXPECT_FALSE(workspace.Locks().empty());
+  // The recent files are kept too.
+  ASSERT_TRUE(menu("File"));
+  EXPECT_TRUE(waitItem("menu", "1 " + workspace.WindowsPath("a/main.c")));
+  key("Escape");
+  key("Escape");
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "menu") return false;
+        return true;
+      },
+      "the menu closed"));
   shot("restarted");
 }
 

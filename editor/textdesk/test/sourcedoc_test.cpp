@@ -160,6 +160,24 @@ TEST_F(SourceDocTest, YesThatCannotSaveKeepsTheChanges) {
   EXPECT_EQ(sandbox().readFile("Work/e.c"), Lines(3, "x"));
 }
 
+TEST_F(SourceDocTest, ChangesTypedIntoTheBufferAreAskedAboutWhenClosing) {
+  CSourceDocument* doc = OpenSource("Work/h.c", Lines(3, "x"));
+  ASSERT_NE(doc, nullptr);
+  // Typing marks the buffer only; the document counts it as a change.
+  doc->m_edit.SetModified(TRUE);
+  EXPECT_TRUE(doc->IsModified());
+  zt::AnswerMessageBoxes({IDCANCEL});
+  EXPECT_FALSE(doc->SaveModified());
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Save changes to h.c?"});
+  // Clearing the flag clears the buffer's too, and setting it sets both.
+  doc->SetModifiedFlag(FALSE);
+  EXPECT_FALSE(doc->m_edit.IsModified());
+  EXPECT_FALSE(doc->IsModified());
+  doc->SetModifiedFlag(TRUE);
+  EXPECT_TRUE(doc->m_edit.IsModified());
+  doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(SourceDocTest, LastActiveIsOnePerTemplate) {
   CSourceDocument* a = OpenSource("Work/f.c", "a\r\n");
   CSourceDocument* b = OpenSource("Work/g.c", "b\r\n");
