@@ -399,9 +399,8 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.keycode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
                   (down ? 0 : (static_cast<LPARAM>(3) << 30));
-  // A UI thread too busy to say where its focus is gets the key where the
-  // last one went: typed keys are kept, not dropped.
-  static HWND lastTarget;  // display thread only
+  // A UI thread too busy to say where its focus is takes the key all the
+  // same: it goes to the focus of the moment the thread takes it.
   HWND target;
   const bool asked = CallOnThread(
       s.uiThread,
@@ -413,9 +412,11 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
         }
       },
       2000);
-  if (!asked && IsWindow(lastTarget)) target = lastTarget;
+  if (!asked) {
+    PostKeyInputToFocus(s.uiThread, msg, static_cast<WPARAM>(vk), lParam, typed);
+    return;
+  }
   if (!target) return;
-  lastTarget = target;
   // The key state changes as the UI thread takes the message.
   PostKeyInput(target, msg, static_cast<WPARAM>(vk), lParam, typed);
 }

@@ -53,6 +53,7 @@ struct Holder {
 thread_local Holder t_holder;
 
 constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
+constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;    // a posted key's window: the focus when taken
 
 bool InRange(UINT msg, UINT mn, UINT mx) {
   if (mn == 0 && mx == 0) return true;
@@ -198,9 +199,28 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   if (types == QS_SENDMESSAGE) return false;
   bool found = false;
   MSG m{};
+  HWND focus;
+  bool toFocus;
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    toFocus = q.toFocus > 0;
+  }
+  if (toFocus) {
+    focus = GetFocus();
+    if (!focus) focus = GetActiveWindow();
+  }
   {
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+      if (static_cast<std::uint32_t>(it->hwnd) == kToFocus) {
+        // Its window is decided now; with no focus and no active window nobody takes it.
+        --q.toFocus;
+        if (!focus) {
+          it = std::prev(q.posted.erase(it));
+          continue;
+        }
+        it->hwnd = focus;
+      }
       if (!HwndPasses(it->hwnd, filter) || !InRange(it->message, mn, mx) || !(QsOf(it->message) & types)) continue;
       m = *it;
       if (remove) q.posted.erase(it);
@@ -849,9 +869,10 @@ void TakeKeyInput(Queue& q, const MSG& m) {
 
 namespace zui {
 
-BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
-  const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
-  if (!thread) return FALSE;
+namespace {
+
+// The key's sequence number in lParam, its state and text kept for the thread.
+LPARAM KeepKeyInput(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
   SetAsyncKeyState(static_cast<int>(vk), down);
   std::uint64_t seq;
@@ -865,7 +886,27 @@ BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::stri
     while (in.keys.size() > 4096) in.keys.pop_front();
   }
   const LPARAM low = static_cast<LPARAM>(static_cast<std::uint32_t>(lParam));
-  return PostMessageA(hwnd, msg, vk, low | static_cast<LPARAM>(seq << kInputShift));
+  return low | static_cast<LPARAM>(seq << kInputShift);
+}
+
+}  // namespace
+
+BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
+  const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+  if (!thread) return FALSE;
+  return PostMessageA(hwnd, msg, vk, KeepKeyInput(thread, msg, vk, lParam, text));
+}
+
+BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
+  auto q = QueueOf(thread);
+  if (!q) return FALSE;
+  const LPARAM kept = KeepKeyInput(thread, msg, vk, lParam, text);
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!q->alive) return FALSE;
+  q->posted.push_back(MSG{HWND(kToFocus), msg, vk, kept, GetTickCount(), CursorNow()});
+  ++q->toFocus;
+  zw::WakeWaiters();
+  return TRUE;
 }
 
 }  // namespace zui

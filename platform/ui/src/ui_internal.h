@@ -180,6 +180,7 @@ class Queue : public zw::Waitable {
   bool quit = false;
   int quitCode = 0;
   int paintCount = 0;
+  int toFocus = 0;  // posted keys whose window is the focus when taken
   // What a wait of the owning thread wakes for.
   DWORD waitMask = QS_ALLINPUT;
   HWND filterHwnd;

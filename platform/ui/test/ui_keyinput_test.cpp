@@ -70,4 +70,41 @@ TEST(UiKeyInput, TheKeyStateChangesAsTheThreadTakesTheKeys) {
   zui::ResetKeyState();
 }
 
+// A key the display could not give a window (the thread was busy) goes to
+// the focus of the moment the thread takes it; with no focus and no active
+// window nobody takes it.
+TEST(UiKeyInput, AKeyForTheFocusGoesWhereTheFocusIsWhenTaken) {
+  zui::ResetKeyState();
+  g_keys.clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeyRecorder;
+  wc.lpszClassName = "KeyInputRecorder";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND first = CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND second = CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(first && second);
+  SetFocus(first);
+  ASSERT_TRUE(zui::PostKeyInputToFocus(GetCurrentThreadId(), WM_KEYDOWN, 'W', 1, "w"));
+  SetFocus(second);  // the focus moves before the key is taken
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  ASSERT_EQ(g_keys.size(), 2u);
+  EXPECT_EQ(g_keys[0].hwnd, second);
+  EXPECT_EQ(g_keys[1].message, static_cast<UINT>(WM_CHAR));
+  EXPECT_EQ(g_keys[1].wParam, static_cast<WPARAM>('w'));
+  EXPECT_EQ(g_keys[1].hwnd, second);
+
+  g_keys.clear();
+  DestroyWindow(second);
+  DestroyWindow(first);
+  ASSERT_TRUE(zui::PostKeyInputToFocus(GetCurrentThreadId(), WM_KEYDOWN, 'W', 1, "w"));
+  EXPECT_FALSE(PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) << "nobody to take it";
+  EXPECT_TRUE(g_keys.empty());
+  UnregisterClassA("KeyInputRecorder", HINSTANCE());
+  zui::ResetKeyState();
+}
+
 }  // namespace

@@ -43,6 +43,9 @@ bool DisplayClipboardText(std::string* text);
 // active code page's bytes, one WM_CHAR each) instead of the US layout's
 // character: the display's keyboard layout decides what a key types.
 BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
+// The same for a thread: the key goes to the window that has the thread's
+// focus (else its active window) when the thread takes it from its queue.
+BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
 // Without a hook, menus wait for a user's choice in pop-up menu windows
 // while a person answers (ui/msgbox.h PersonAnswers), or after
 // SetInteractiveMenus(true) (tests feed the keys and clicks through the
