@@ -1,5 +1,5 @@
-// The editor as a person uses it: a source opened from the file view is
-// titled with its file and "*" while modified; text copied with Ctrl+C is
+// The editor as a person uses it: a source opened from the file view (a
+// double click, Enter) is titled with its file and "*" while modified; text copied with Ctrl+C is
 // what other programs read from the X clipboard (CLIPBOARD and PRIMARY);
 // the Find, Replace and Jump sheet opens each time it is asked for, with
 // the word at the caret.
@@ -58,6 +58,20 @@ TEST_F(GuiEditor, TheTitleShowsTheFileAndAStarWhileModified) {
   shot("modified");
   key("ctrl+z");
   EXPECT_TRUE(editorFrame("\\main.c")) << "undone, the mark goes";
+}
+
+TEST_F(GuiEditor, EnterOnAFileOfTheFileViewOpensIt) {
+  const auto project = waitItem("treebutton", "a.abs files");
+  ASSERT_TRUE(project) << output();
+  click(*project);
+  const auto file = waitItem("treeitem", "extra.c");
+  ASSERT_TRUE(file);
+  click(*file);
+  EXPECT_TRUE(waitUntil([](const Tree& t) { const gui::Item* i = t.item("treeitem", "extra.c"); return i && i->hot; },
+                        "extra.c selected"));
+  key("Return");
+  EXPECT_TRUE(editorFrame("\\extra.c")) << "an editor on extra.c";
+  shot("opened");
 }
 
 TEST_F(GuiEditor, CopiedTextReachesOtherProgramsThroughTheXClipboard) {
