@@ -122,4 +122,19 @@ TEST_F(GuiEditor, TheFindSheetOpensEachTimeWithTheWordAtTheCaret) {
   }
 }
 
+TEST_F(GuiEditor, OpenInTheFileViewsContextMenuOpensTheFile) {
+  const auto project = waitItem("treebutton", "a.abs files");
+  ASSERT_TRUE(project) << output();
+  click(*project);
+  const auto file = waitItem("treeitem", "extra.c");
+  ASSERT_TRUE(file);
+  rightClick(file->rect.center());
+  const auto open = waitItem("menu", "Open");
+  ASSERT_TRUE(open);
+  shot("context menu");
+  click(*open);
+  EXPECT_TRUE(editorFrame("\\extra.c")) << "an editor on extra.c";
+  shot("opened");
+}
+
 }  // namespace
