@@ -368,7 +368,17 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
+  launch(false);
+}
 
+void GuiTest::restart() {
+  ASSERT_FALSE(running()) << "restart() while the program runs";
+  impl_->ended = false;
+  impl_->pid = 0;
+  launch(true);
+}
+
+void GuiTest::launch(bool again) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
                                   "ZELT_REGISTRY=" + impl_->sandbox->registryFile(),
@@ -396,8 +406,10 @@ void GuiTest::SetUp() {
   posix_spawn_file_actions_init(&actions);
   const std::string out = impl_->artifacts + "/zelt.stdout", err = impl_->artifacts + "/zelt.stderr";
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A second start adds to the first one's output.
+  const int mode = O_WRONLY | O_CREAT | (again ? O_APPEND : O_TRUNC);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), mode, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), mode, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, impl_->root.c_str());
   const int rc = posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -206,8 +206,12 @@ class GuiTest : public ::testing::Test {
   int waitExit();
   // The sandbox's folder (drive C: of the program).
   const std::string& root() const;
+  // Starts the program again (after it ended) in the same sandbox, with
+  // the same environment and words, and waits for its main frame.
+  void restart();
 
  private:
+  void launch(bool again);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
