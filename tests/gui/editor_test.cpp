@@ -5,7 +5,6 @@
 // the word at the caret.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -143,15 +142,7 @@ TEST_F(GuiEditor, AnEditorRestoredWithTheWorkspaceHasItsTitleAndTakesTyping) {
   ASSERT_TRUE(menu("File>Save Workspace"));
   EXPECT_TRUE(waitUntil([](const Tree& t) { for (const auto& i : t.items) if (i.kind == "menu") return false; return true; },
                         "the menu closed"));
-  closeRequest(mainFrame());
-  // The program ends; a question, when one comes, is answered No.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (running() && std::chrono::steady_clock::now() < until) {
-    const Tree t = tree();
-    if (const Window* box = t.find(Match().ofClass("#32770").topLevel()))
-      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*box))) click(*no);
-  }
-  ASSERT_EQ(0, waitExit()) << output();
+  ASSERT_EQ(0, closeAnswering("No")) << output();
 
   restart();
   const auto frame = editorFrame("\\main.c");

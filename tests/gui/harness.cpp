@@ -371,6 +371,18 @@ void GuiTest::SetUp() {
   launch(false);
 }
 
+int GuiTest::closeAnswering(const std::string& button) {
+  closeRequest(mainFrame());
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    const Tree t = tree();
+    if (const Window* box = t.find(Match().ofClass("#32770").topLevel()))
+      if (const Window* b = t.find(Match().withText(button).ofClass("Button").inside(*box))) click(*b);
+    Breathe();
+  }
+  return waitExit();
+}
+
 void GuiTest::restart() {
   ASSERT_FALSE(running()) << "restart() while the program runs";
   impl_->ended = false;

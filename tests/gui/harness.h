@@ -206,6 +206,10 @@ class GuiTest : public ::testing::Test {
   int waitExit();
   // The sandbox's folder (drive C: of the program).
   const std::string& root() const;
+  // Ends the program as a person does: the window manager's close on the
+  // main frame, every question on the way answered with the button of
+  // that text; the exit status (-1: it did not end).
+  int closeAnswering(const std::string& button);
   // Starts the program again (after it ended) in the same sandbox, with
   // the same environment and words, and waits for its main frame.
   void restart();
