@@ -44,6 +44,22 @@ class ProfileStrategy : public SECPTNStrategy {
   zhost::CMySECPTNStrategyProfile profile_;
 };
 
+// A frame made for a restored document whose view lies deeper than its
+// first pane (in a splitter) has no active view yet: the document's view in
+// it becomes the active one, which the title and the keyboard follow.
+void TakeFirstView(CFrameWnd* frame, CDocument* doc) {
+  if (!frame || !doc || frame->GetActiveView()) return;
+  POSITION pos = doc->GetFirstViewPosition();
+  while (pos) {
+    CView* view = doc->GetNextView(pos);
+    if (view && view->GetParentFrame() == frame) {
+      frame->SetActiveView(view, FALSE);
+      break;
+    }
+  }
+  frame->OnUpdateFrameTitle(TRUE);
+}
+
 CZeltBaseDocTemplate* FindZeltDocTemplate(const std::string& name) {
   CWinApp* app = AfxGetApp();
   if (!app) return nullptr;
@@ -198,13 +214,17 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
       pDoc = restored;
       POSITION pos = restored->GetFirstViewPosition();
       CView* view = pos ? restored->GetNextView(pos) : nullptr;
-      if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) frame->InitialUpdateFrame(restored, TRUE);
+      if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) {
+        frame->InitialUpdateFrame(restored, TRUE);
+        TakeFirstView(frame, restored);
+      }
       return TRUE;
     }
     OpenFrameDocument(docTemplate, static_cast<LPCSTR>(path), pDoc, pFrame);
   }
   if (!pFrame) return FALSE;
   pFrame->InitialUpdateFrame(pDoc, TRUE);
+  TakeFirstView(pFrame, pDoc);
   std::vector<BYTE> data;
   if (pNode->GetBinaryValue("WindowPlacement", data) && data.size() == sizeof(WINDOWPLACEMENT)) {
     WINDOWPLACEMENT wp;

@@ -1,5 +1,5 @@
-// The editor as a person uses it: a source opened from the file view is
-// titled with its file and "*" while modified; text copied with Ctrl+C is
+// The editor as a person uses it: a source opened from the file view (a
+// double click, Enter) is titled with its file and "*" while modified; text copied with Ctrl+C is
 // what other programs read from the X clipboard (CLIPBOARD and PRIMARY);
 // the Find, Replace and Jump sheet opens each time it is asked for, with
 // the word at the caret.
@@ -60,6 +60,20 @@ TEST_F(GuiEditor, TheTitleShowsTheFileAndAStarWhileModified) {
   EXPECT_TRUE(editorFrame("\\main.c")) << "undone, the mark goes";
 }
 
+TEST_F(GuiEditor, EnterOnAFileOfTheFileViewOpensIt) {
+  const auto project = waitItem("treebutton", "a.abs files");
+  ASSERT_TRUE(project) << output();
+  click(*project);
+  const auto file = waitItem("treeitem", "extra.c");
+  ASSERT_TRUE(file);
+  click(*file);
+  EXPECT_TRUE(waitUntil([](const Tree& t) { const gui::Item* i = t.item("treeitem", "extra.c"); return i && i->hot; },
+                        "extra.c selected"));
+  key("Return");
+  EXPECT_TRUE(editorFrame("\\extra.c")) << "an editor on extra.c";
+  shot("opened");
+}
+
 TEST_F(GuiEditor, CopiedTextReachesOtherProgramsThroughTheXClipboard) {
   ASSERT_TRUE(openMain()) << output();
   key("ctrl+a");
@@ -106,6 +120,38 @@ TEST_F(GuiEditor, TheFindSheetOpensEachTimeWithTheWordAtTheCaret) {
     key("Escape");
     ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
   }
+}
+
+TEST_F(GuiEditor, OpenInTheFileViewsContextMenuOpensTheFile) {
+  const auto project = waitItem("treebutton", "a.abs files");
+  ASSERT_TRUE(project) << output();
+  click(*project);
+  const auto file = waitItem("treeitem", "extra.c");
+  ASSERT_TRUE(file);
+  rightClick(file->rect.center());
+  const auto open = waitItem("menu", "Open");
+  ASSERT_TRUE(open);
+  shot("context menu");
+  click(*open);
+  EXPECT_TRUE(editorFrame("\\extra.c")) << "an editor on extra.c";
+  shot("opened");
+}
+
+TEST_F(GuiEditor, AnEditorRestoredWithTheWorkspaceHasItsTitleAndTakesTyping) {
+  ASSERT_TRUE(openMain()) << output();
+  ASSERT_TRUE(menu("File>Save Workspace"));
+  EXPECT_TRUE(waitUntil([](const Tree& t) { for (const auto& i : t.items) if (i.kind == "menu") return false; return true; },
+                        "the menu closed"));
+  ASSERT_EQ(0, closeAnswering("No")) << output();
+
+  restart();
+  const auto frame = editorFrame("\\main.c");
+  ASSERT_TRUE(frame) << "the editor comes back with the workspace";
+  shot("restored");
+  click(frame->client.center());
+  type("q");
+  EXPECT_TRUE(editorFrame("main.c *")) << "the restored editor takes typing";
+  shot("typed");
 }
 
 }  // namespace

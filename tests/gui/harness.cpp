@@ -377,6 +377,18 @@ void GuiTest::SetUp() {
   launch();
 }
 
+int GuiTest::closeAnswering(const std::string& button) {
+  closeRequest(mainFrame());
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    const Tree t = tree();
+    if (const Window* box = t.find(Match().ofClass("#32770").topLevel()))
+      if (const Window* b = t.find(Match().withText(button).ofClass("Button").inside(*box))) click(*b);
+    Breathe();
+  }
+  return waitExit();
+}
+
 void GuiTest::restart() {
   ASSERT_FALSE(running()) << "restart() wants the program ended first";
   impl_->ended = false;
@@ -387,7 +399,6 @@ void GuiTest::restart() {
 
 void GuiTest::launch() {
   ++impl_->runs;
-
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
                                   "ZELT_REGISTRY=" + impl_->sandbox->registryFile(),
@@ -415,8 +426,9 @@ void GuiTest::launch() {
   posix_spawn_file_actions_init(&actions);
   const std::string out = impl_->stdoutFile(), err = impl_->stderrFile();
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int mode = O_WRONLY | O_CREAT | O_TRUNC;
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), mode, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), mode, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, impl_->root.c_str());
   const int rc = posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -206,6 +206,10 @@ class GuiTest : public ::testing::Test {
   int waitExit();
   // The sandbox's folder (drive C: of the program).
   const std::string& root() const;
+  // Ends the program as a person does: the window manager's close on the
+  // main frame, every question on the way answered with the button of
+  // that text; the exit status (-1: it did not end).
+  int closeAnswering(const std::string& button);
   // Starts the program again, with args as they are now, on the same X
   // server and sandbox (registry, home, temporary folder) once it ended,
   // and waits for its main frame; its output goes to zelt.<n>.stdout and

@@ -96,8 +96,19 @@ TEST_F(GuiInput, AToolBarButtonShowsItsTipAndRunsItsCommand) {
   waitForProject();
   ASSERT_TRUE(waitWindow(Match().withText("Workspace").ofClass("ZmfcControlBar")));
   // The workspace window's button is a checked one: rest on each until a tip shows.
+  // The buttons take their states on the program's idle pass: wait for a checked one.
   std::optional<Item> button;
-  const Tree t = tree();
+  Tree t;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& now) {
+        for (const Item& i : now.items)
+          if (i.kind == "toolbutton" && (i.state & 0x100)) {
+            t = now;
+            return true;
+          }
+        return false;
+      },
+      "a checked tool-bar button"));
   for (const Item& i : t.items) {
     if (i.kind != "toolbutton" || !(i.state & 0x100)) continue;
     move(i.rect.center());

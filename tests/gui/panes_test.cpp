@@ -152,4 +152,39 @@ TEST_F(GuiStatusBar, TheLockIndicatorsShowFromTheStartAndFollowCapsLock) {
                         "CAP grey again"));
 }
 
+TEST_F(GuiPanes, TheSizesAndRowsOfTheBarsComeBackWithTheWorkspace) {
+  waitForProject();
+  const Window out = bar("Output"), standard = bar("Standard"), window = bar("Window");
+  const Point top{out.rect.center().x, out.rect.top + 2};
+  drag(top, Point{top.x, top.y - 60});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* o = t.find(Match().withText("Output").ofClass("ZmfcControlBar"));
+        return o && o->rect.height() == out.rect.height() + 60;
+      },
+      "the output window 60 pixels higher"));
+  ASSERT_TRUE(menu("File>Save Workspace"));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const auto& i : t.items)
+          if (i.kind == "menu") return false;
+        return true;
+      },
+      "the menu closed"));
+  ASSERT_EQ(0, closeAnswering("No")) << output();
+
+  restart();
+  waitForProject();
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* o = t.find(Match().withText("Output").ofClass("ZmfcControlBar"));
+        return o && o->rect.height() == out.rect.height() + 60;
+      },
+      "the output window as high as it was left"))
+      << tree().describe();
+  EXPECT_EQ(standard.rect, bar("Standard").rect) << "the tool bars keep their rows";
+  EXPECT_EQ(window.rect, bar("Window").rect);
+  shot("restored");
+}
+
 }  // namespace

@@ -565,6 +565,13 @@ void CFileView::ShowContextMenu(CPoint point, UINT originFlags) {
     UINT where = 0;
     HTREEITEM hit = HitTest(client, &where);
     contextNode = hit && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMINDENT)) ? hit : HTREEITEM();
+    // A right click on a node outside the selection selects it alone, so
+    // that the menu's commands act on what was clicked.
+    if (contextNode && !IsSelected(contextNode)) {
+      ClearSelection();
+      SelectItem(contextNode);
+      Invalidate();
+    }
   }
   HMENU menu = ResourceModule() ? ::LoadMenuA(ResourceModule(), MAKEINTRESOURCEA(kContextMenu)) : HMENU();
   if (!menu) return;

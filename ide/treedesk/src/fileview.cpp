@@ -657,6 +657,16 @@ int CFileView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
 // A key press first closes the kit's label tip.
 void CFileView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CloseLabelTip();
+  // Enter on a file opens the selected files, as the context menu's Open does.
+  if (nChar == VK_RETURN && front) {
+    HTREEITEM node = GetCaretItem();
+    if (node && IsFileKind(NodeKind(node))) {
+      openMode = 1;
+      front->OpenSelectedFiles();
+      openMode = 0;
+      return;
+    }
+  }
   SECTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 

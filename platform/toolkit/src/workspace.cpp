@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "mfc/app.h"
 #include "shell/commdlg.h"
@@ -279,10 +281,13 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
     int x = 0, y = 0;
     node->GetIntValue("X", x);
     node->GetIntValue("Y", y);
+    // The saved rows of a side, in order; bars of one row share it again.
+    std::map<int, std::vector<CControlBar*>> rows;
     for (int k = 0; k < bars; ++k) {
       std::string s = std::to_string(k);
-      int id = 0, visible = 1;
+      int id = 0, visible = 1, row = k;
       if (!node->GetIntValue(("ID" + s).c_str(), id)) continue;
+      node->GetIntValue(("Row" + s).c_str(), row);
       node->GetIntValue(("Visible" + s).c_str(), visible);
       CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id));
       if (!bar) continue;
@@ -298,11 +303,32 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
       }
       if (barId == AFX_IDW_DOCKBAR_FLOAT)
         m_pFrame->FloatControlBar(bar, CPoint(x, y));
-      else if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM)
+      else if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM) {
         m_pFrame->DockControlBar(bar, static_cast<UINT>(barId));
+        rows[row].push_back(bar);
+      }
       m_pFrame->ShowControlBar(bar, visible ? TRUE : FALSE, FALSE);
     }
+    CDockBar* side = rows.empty() ? nullptr : m_pFrame->GetDockBar(static_cast<UINT>(barId));
+    if (side) {
+      // The bars docked here came in as rows of their own: put them back
+      // into their saved rows, ahead of the side's other rows.
+      std::vector<std::vector<CControlBar*>> kept;
+      for (auto& r : side->m_rows) {
+        std::vector<CControlBar*> others;
+        for (CControlBar* b : r) {
+          bool restored = false;
+          for (const auto& [n, list] : rows) restored = restored || std::find(list.begin(), list.end(), b) != list.end();
+          if (!restored) others.push_back(b);
+        }
+        if (!others.empty()) kept.push_back(others);
+      }
+      side->m_rows.clear();
+      for (auto& [n, list] : rows) side->m_rows.push_back(list);
+      for (auto& r : kept) side->m_rows.push_back(r);
+    }
   }
+  m_pFrame->RecalcLayout();
   SECPersistentTreeNode* mdi = dock->FindChild("MDIChildBars");
   int bars = 0;
   if (mdi && mdi->GetIntValue("Bars", bars) && m_pFrame->IsKindOf(RUNTIME_CLASS(SECMDIFrameWnd))) {

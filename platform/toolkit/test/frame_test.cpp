@@ -368,6 +368,59 @@ TEST_F(ToolkitFrame, DockControlBarExPutsTheBarInTheRowAsked) {
   EXPECT_EQ(ClientArea().bottom, client.bottom - 180);
 }
 
+TEST_F(ToolkitFrame, DockedBarsShareTheirRowAndTheirInnerEdgeSizesThem) {
+  std::vector<SECControlBar*> bars;
+  for (UINT id = 0xE821; id < 0xE824; ++id) {
+    auto* bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, CBRS_EX_STDCONTEXTMENU, id));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bars.push_back(bar);
+  }
+  frame->DockControlBarEx(bars[2], AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
+  CRect client;
+  frame->GetClientRect(&client);
+  // Alone in its row a bar takes the whole row, whatever share it asked for.
+  frame->DockControlBarEx(bars[0], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.75f, 100);
+  CRect rc;
+  bars[0]->GetWindowRect(&rc);
+  EXPECT_EQ(rc.Width(), client.Width());
+  // Two bars of one row share it by their shares.
+  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.25f, 100);
+  CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(bottom->m_rows.size(), 2u);
+  bottom->m_rows[1].push_back(bottom->m_rows[0][0]);  // bars[0], then bars[1]
+  bottom->m_rows.erase(bottom->m_rows.begin());
+  frame->RecalcLayout();
+  CRect first, second;
+  bars[0]->GetWindowRect(&first);
+  bars[1]->GetWindowRect(&second);
+  EXPECT_EQ(first.Width() + second.Width(), client.Width());
+  EXPECT_NEAR(first.Width(), 3 * second.Width(), 3);
+  EXPECT_EQ(first.right, second.left);
+
+  // The splitter: the edge towards the middle, kept out of the inside.
+  CRect sizer = bars[0]->GetSizerRect();
+  EXPECT_EQ(sizer, CRect(0, 0, first.Width(), SECControlBar::kSizerSize));
+  CRect inside(0, 0, first.Width(), 100);
+  bars[0]->CalcInsideRect(inside, TRUE);
+  EXPECT_EQ(inside.top, SECControlBar::kSizerSize + bars[0]->m_cyTopBorder);
+  bars[0]->SetDockDepth(160);
+  EXPECT_EQ(ClientArea().bottom, client.bottom - 160) << "the row is as deep as its deepest bar";
+  bars[0]->SetDockDepth(2);
+  EXPECT_EQ(bars[0]->GetDockDepth(), SECControlBar::kMinDepth);
+
+  // On the left side the splitter is the right edge, and the depth a width.
+  CRect left;
+  bars[2]->GetClientRect(&left);
+  EXPECT_EQ(bars[2]->GetSizerRect(), CRect(left.right - SECControlBar::kSizerSize, 0, left.right, left.bottom));
+  bars[2]->SetDockDepth(200);
+  EXPECT_EQ(ClientArea().left, 200);
+  // Floating, there is no splitter.
+  frame->FloatControlBarInMDIChild(bars[2], CPoint(10, 10));
+  EXPECT_TRUE(bars[2]->GetSizerRect().IsRectEmpty());
+}
+
 TEST_F(ToolkitFrame, ButtonBitmapsGiveTheBarsTheirImagesByCommand) {
   // ResTest.rsrc's 13109: a strip of three 16 x 15 images (red, green, blue).
   HINSTANCE res = zres::LoadResourceModule(zw::ProgramModule());

@@ -234,4 +234,35 @@ TEST_F(ToolkitWorkspace, DockStateGoesThroughTheTree) {
   EXPECT_EQ(rc.TopLeft() - client.TopLeft(), CSize(30, 20));
 }
 
+TEST_F(ToolkitWorkspace, DockStateKeepsRowsAndTheDepthsOfDockingBars) {
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  std::vector<CControlBar*> bars;
+  for (UINT id = 0xE822; id < 0xE825; ++id) {
+    auto* bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, id));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    bars.push_back(bar);
+  }
+  // Rows: {0xE822, 0xE823}, {0xE824}; the second bar 90 deep.
+  CDockBar* top = frame->GetDockBar(AFX_IDW_DOCKBAR_TOP);
+  ASSERT_EQ(top->m_rows.size(), 3u);
+  top->m_rows[0].push_back(top->m_rows[1][0]);
+  top->m_rows.erase(top->m_rows.begin() + 1);
+  static_cast<SECControlBar*>(bars[1])->SetDockDepth(90);
+
+  SECPTNFactory factory;
+  SECPersistentTreeNode* root = factory.CreateNode("Layout");
+  mgr->WriteDockState(root);
+  // Changed after saving: each bar in a row of its own, the depth lost.
+  for (CControlBar* b : bars) frame->DockControlBar(b, AFX_IDW_DOCKBAR_TOP);
+  static_cast<SECControlBar*>(bars[1])->SetDockDepth(40);
+  ASSERT_TRUE(mgr->ReadDockState(root));
+  ASSERT_EQ(top->m_rows.size(), 2u);
+  EXPECT_EQ(top->m_rows[0], (std::vector<CControlBar*>{bars[0], bars[1]}));
+  EXPECT_EQ(top->m_rows[1], (std::vector<CControlBar*>{bars[2]}));
+  EXPECT_EQ(static_cast<SECControlBar*>(bars[1])->GetDockDepth(), 90);
+}
+
 }  // namespace

@@ -399,26 +399,27 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.keycode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
                   (down ? 0 : (static_cast<LPARAM>(3) << 30));
-  // A UI thread too busy to say where its focus is takes the key all the
-  // same: it goes to the focus of the moment the thread takes it.
-  HWND target;
+  // The key goes to the focus of the moment the UI thread takes it, behind
+  // the input queued before it (a Return that ends a dialog moves the focus
+  // for the keys typed after it); also when the thread is too busy to say
+  // whether it has a focus. Without a focus or an active window, to the
+  // window the key came to.
+  bool focused = false;
+  HWND shown;
   const bool asked = CallOnThread(
       s.uiThread,
       [&] {
-        target = GetFocus();
-        if (!target) target = GetActiveWindow();
-        if (!target) {
-          if (Shown* w = ShownOf(s, e.window)) target = w->hwnd;
+        focused = GetFocus() || GetActiveWindow();
+        if (!focused) {
+          if (Shown* w = ShownOf(s, e.window)) shown = w->hwnd;
         }
       },
       2000);
-  if (!asked) {
-    PostKeyInputToFocus(s.uiThread, msg, static_cast<WPARAM>(vk), lParam, typed);
-    return;
-  }
-  if (!target) return;
   // The key state changes as the UI thread takes the message.
-  PostKeyInput(target, msg, static_cast<WPARAM>(vk), lParam, typed);
+  if (!asked || focused)
+    PostKeyInputToFocus(s.uiThread, msg, static_cast<WPARAM>(vk), lParam, typed);
+  else if (shown)
+    PostKeyInput(shown, msg, static_cast<WPARAM>(vk), lParam, typed);
 }
 
 WPARAM MouseKeys(unsigned int state) {
