@@ -9,9 +9,12 @@
 // the simulator stand-in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,37 +60,67 @@ class GuiNewProject : public gui::GuiTest {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
 
-  // The last line of the build log, once a build has written it after `since`.
-  bool waitBuildEnd(const std::string& configuration, std::string* last) {
+  // F7, then the last line of the build log once the build has written a
+  // new one.
+  bool build(const std::string& configuration, std::string* last) {
     const fs::path log = Folder() / "Hello.plg";
+    const std::string before = Read(log);
+    key("F7");
     bool ok = waitUntil(
-        [&](const Tree& t) {
-          (void)t;
+        [&](const Tree&) {
           const std::string text = Read(log);
-          return text.find(" error(s), ") != std::string::npos && text != lastLog_;
+          return text != before && text.find(" error(s), ") != std::string::npos;
         },
         "the build of " + configuration + " to end");
-    lastLog_ = Read(log);
-    std::string line = lastLog_;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::string line = Read(log);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
     *last = line.substr(line.find_last_of('\n') == std::string::npos ? 0 : line.find_last_of('\n') + 1);
     return ok;
   }
 
-  // A Build tab line of the output window that holds the text.
+  // The Build tab's text window: the edit window of the Output bar.
+  std::optional<Window> outputText() {
+    const auto bar = waitWindow(Match().withText("Output").ofClass("ZmfcControlBar"));
+    if (!bar) return std::nullopt;
+    return waitWindow(Match().withText("SECEdit").inside(*bar));
+  }
+  // A line shown in the Build tab that holds the text: the tab's text is
+  // turned to its start by the wheel, then down a notch at a time until
+  // the line shows.
   std::optional<Item> outputLine(const std::string& part) {
+    const auto text = outputText();
+    if (!text) return std::nullopt;
+    wheel(text->rect.center(), 40);
+    const auto shown = [&](const Tree& t) -> std::optional<Item> {
+      for (const Item& i : t.items)
+        if (i.kind == "editline" && i.window == text->hwnd && i.text.find(part) != std::string::npos &&
+            i.rect.bottom <= text->client.bottom)
+          return i;
+      return std::nullopt;
+    };
     std::optional<Item> found;
     waitUntil(
         [&](const Tree& t) {
-          for (const Item& i : t.items)
-            if (i.kind == "listitem" && i.text.find(part) != std::string::npos) {
-              found = i;
-              return true;
-            }
+          // Where it stands once every turn of the wheel has been taken.
+          if (shown(t)) {
+            settle();
+            found = shown(tree());
+            if (found) return true;
+          }
+          wheel(text->rect.center(), -1);
+          settle();
           return false;
         },
         "a Build line with \"" + part + "\"");
     return found;
+  }
+  // The line of main.c's window that holds the caret.
+  int caretLine(const Tree& t) {
+    const Window* source = t.find(Match().withText("C:\\Hello\\main.c"));
+    if (!source) return 0;
+    for (const Item& i : t.items)
+      if (i.kind == "editline" && i.hot && t.isDescendant(source->hwnd, i.window)) return i.index;
+    return 0;
   }
 
   // Makes the project through File > New.
@@ -100,8 +133,22 @@ class GuiNewProject : public gui::GuiTest {
     click(*kind);
     const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
     ASSERT_TRUE(name);
-    click(*name);
+    // Clicked (again, as a person does, when the dialog was still busy).
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(name->hwnd);
+          if (now && now->focused) return true;
+          click(*name);
+          return false;
+        },
+        "the name box focused"));
     type("Hello");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(name->hwnd);
+          return now && now->text == "Hello";
+        },
+        "the name typed"));
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           const Window* folder = t.find(Match().withId(13316).inside(*sheet));
@@ -114,22 +161,47 @@ class GuiNewProject : public gui::GuiTest {
     ASSERT_TRUE(ok->enabled);
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
-    ASSERT_TRUE(waitItem("treeitem", "main.c")) << tree().describe() << output();
+    ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
   }
 
-  std::string lastLog_;
+  // The Save button of the Standard tool bar, pressed once the clock is
+  // past the second of the last build's objects: the make engine compares
+  // whole seconds, and a person does not save within the second of a build.
+  void save() {
+    const std::string objects = (Folder() / "Debug").string();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree&) {
+          time_t newest = 0;
+          std::error_code ec;
+          for (const auto& e : fs::directory_iterator(objects, ec)) {
+            struct stat st {};
+            if (::stat(e.path().c_str(), &st) == 0) newest = std::max(newest, st.st_mtime);
+          }
+          return std::time(nullptr) > newest;
+        },
+        "a second after the last build"));
+    std::optional<Item> button;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == 57603) button = i;
+          return button.has_value();
+        },
+        "the Save button"));
+    click(*button);
+  }
+
 };
 
 TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   NewProject();
-  for (const char* file : {"Hello.zws", "Hello.zbp", "main.c"}) EXPECT_TRUE(fs::exists(Folder() / file)) << file;
+  for (const char* file : {"Hello.zws", "Hello.ZBP", "main.c"}) EXPECT_TRUE(fs::exists(Folder() / file)) << file;
   // main.c is open in the editor.
-  ASSERT_TRUE(waitWindow(Match().startingWith("main.c"))) << tree().describe();
+  ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
   shot("project-open");
 
-  key("F7");
   std::string last;
-  ASSERT_TRUE(waitBuildEnd("Debug", &last));
+  ASSERT_TRUE(build("Debug", &last));
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   ASSERT_TRUE(outputLine("Hello.abs - 0 error(s), 0 warning(s)"));
   shot("build-output");
@@ -146,27 +218,29 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   key("End");
   key("Left");
   type(" +");
-  key("ctrl+s");
+  save();
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 +;") != std::string::npos; },
                         "main.c saved"));
-  key("F7");
-  ASSERT_TRUE(waitBuildEnd("Debug", &last));
-  EXPECT_EQ(last.find(" - 0 error(s)"), std::string::npos) << last;
-  const auto error = outputLine("main.c(" + std::to_string(line) + ")");
+  ASSERT_TRUE(build("Debug", &last));
+  EXPECT_EQ(last.find(" - 0 error(s)"), std::string::npos) << Read(Folder() / "Hello.plg");
+  // The caret goes to line 1 first, so that the jump shows.
+  key("ctrl+Home");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == 1; }, "the caret on line 1"));
+  const auto error = outputLine(" " + std::to_string(line) + ": QRPARSE-Error-");
   ASSERT_TRUE(error) << Read(Folder() / "Hello.plg");
   shot("syntax-error");
-  // A click elsewhere first, so the double click is the jump alone.
-  key("ctrl+Home");
   doubleClick(error->rect.center());
-  // The caret's line, copied by real keys, is the faulty one.
+  // The caret is on the faulty line of main.c, which has the keys.
   ASSERT_TRUE(waitUntil(
-      [&](const Tree&) {
-        key("Home");
-        key("shift+End");
-        key("ctrl+c");
-        return clipboardText().find("return 0 +;") != std::string::npos;
+      [&](const Tree& t) {
+        const Window* source = t.find(Match().withText("C:\\Hello\\main.c"));
+        const Window* focused = nullptr;
+        for (const Window& w : t.windows)
+          if (w.focused) focused = &w;
+        return caretLine(t) == line && source && focused && t.isDescendant(source->hwnd, focused->hwnd);
       },
-      "the caret on the faulty line"));
+      "the caret on line " + std::to_string(line) + " of main.c, focused"))
+      << caretLine(tree());
   key("End");
   shot("error-jump");
   // Mended, then Release chosen in the configuration box by a click.
@@ -174,7 +248,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   key("BackSpace");
   key("BackSpace");
   type(";");
-  key("ctrl+s");
+  save();
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
                         "main.c mended"));
   const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
@@ -184,8 +258,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(release);
   click(*release);
   ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
-  key("F7");
-  ASSERT_TRUE(waitBuildEnd("Release", &last));
+  ASSERT_TRUE(build("Release", &last));
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   shot("release-build");
   EXPECT_NE(Run("Release").find("Hello from Hello!"), std::string::npos) << Run("Release");
