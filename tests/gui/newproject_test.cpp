@@ -67,7 +67,14 @@ class GuiNewProject : public gui::GuiTest {
     const std::string before = Read(log);
     key("F7");
     bool ok = waitUntil(
-        [&](const Tree&) {
+        [&](const Tree& t) {
+          // After a file was added: build although its dependencies are not
+          // updated.
+          for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+              click(*yes);
+              return false;
+            }
           const std::string text = Read(log);
           return text != before && text.find(" error(s), ") != std::string::npos;
         },
@@ -116,7 +123,8 @@ class GuiNewProject : public gui::GuiTest {
   }
   // The line of main.c's window that holds the caret.
   int caretLine(const Tree& t) {
-    const Window* source = t.find(Match().withText("C:\\Hello\\main.c"));
+    // Titled "C:\Hello\main.c", with " *" while changed.
+    const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
     if (!source) return 0;
     for (const Item& i : t.items)
       if (i.kind == "editline" && i.hot && t.isDescendant(source->hwnd, i.window)) return i.index;
@@ -162,6 +170,49 @@ class GuiNewProject : public gui::GuiTest {
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+  }
+
+  // The caret to the end of a line of main.c: a click on the line, then End.
+  void endOfLine(int line) {
+    std::optional<Item> row;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+          for (const Item& i : t.items)
+            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) row = i;
+          return row.has_value();
+        },
+        "line " + std::to_string(line) + " of main.c shown"));
+    click(row->rect.center());
+    key("End");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
+  }
+  // Types into line `line` of main.c a key at a time, each once the one
+  // before it shows, until the line reads `result`.
+  void typeOnLine(int line, const std::string& text, const std::string& result) {
+    const auto lineText = [&](const Tree& t) {
+      const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+      for (const Item& i : t.items)
+        if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) return i.text;
+      return std::string();
+    };
+    std::string before = lineText(tree());
+    for (char c : text) {
+      type(std::string(1, c));
+      ASSERT_TRUE(waitUntil([&](const Tree& t) { return lineText(t) != before; }, "the key shown"));
+      before = lineText(tree());
+    }
+    ASSERT_EQ(before, result);
+  }
+  // The number of the first line of main.c that holds the text.
+  int lineOf(const std::string& text) {
+    const std::string source = Read(Folder() / "main.c");
+    const size_t at = source.find(text);
+    if (at == std::string::npos) return 0;
+    int line = 1;
+    for (size_t i = 0; i < at; ++i)
+      if (source[i] == '\n') ++line;
+    return line;
   }
 
   // The Save button of the Standard tool bar, pressed once the clock is
@@ -233,7 +284,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   // The caret is on the faulty line of main.c, which has the keys.
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        const Window* source = t.find(Match().withText("C:\\Hello\\main.c"));
+        const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
         const Window* focused = nullptr;
         for (const Window& w : t.windows)
           if (w.focused) focused = &w;
@@ -262,6 +313,73 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   shot("release-build");
   EXPECT_NE(Run("Release").find("Hello from Hello!"), std::string::npos) << Run("Release");
+}
+
+}  // namespace
+
+namespace {
+
+// A second source, added through Project > Add to Project > Files..., that
+// main.c calls: both configurations build it and the programs run.
+TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigurations) {
+  NewProject();
+  ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
+  {
+    std::ofstream(Folder() / "twice.c", std::ios::binary)
+        << "int putchar(int c);\n\nint twice(int x)\n{\n    putchar('2');\n    putchar('\\n');\n"
+           "    return x + x;\n}\n";
+  }
+  // main.c declares and calls it.
+  const int declaration = lineOf("int putchar(int c);");
+  ASSERT_GT(declaration, 0);
+  endOfLine(declaration);
+  key("Return");
+  typeOnLine(declaration + 1, "int twice(int x);", "int twice(int x);");
+  const int call = lineOf("    return 0;") + 1;
+  endOfLine(call);
+  key("Left");
+  typeOnLine(call, " + twice(0)", "    return 0 + twice(0);");
+  save();
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 + twice(0);") != std::string::npos; },
+                        "main.c saved"));
+
+  ASSERT_TRUE(menu("Project>Add to Project>Files..."));
+  const auto dialog = waitWindow(Match().ofClass("#32770").topLevel().startingWith("Add Files"));
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
+  ASSERT_TRUE(name);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(name->hwnd);
+        if (now && now->focused) return true;
+        click(*name);
+        return false;
+      },
+      "the file name box focused"));
+  type("C:\\Hello\\twice.c");
+  shot("add-files");
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel().startingWith("Add Files")));
+
+  for (const char* configuration : {"Debug", "Release"}) {
+    SCOPED_TRACE(configuration);
+    if (std::string(configuration) == "Release") {
+      const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
+      ASSERT_TRUE(box);
+      click(*box);
+      const auto release = waitItem("listitem", "Release");
+      ASSERT_TRUE(release);
+      click(*release);
+      ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
+    }
+    std::string last;
+    ASSERT_TRUE(build(configuration, &last));
+    EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
+    EXPECT_NE(Read(Folder() / "Hello.plg").find("twice.c"), std::string::npos) << Read(Folder() / "Hello.plg");
+    const std::string run = Run(configuration);
+    EXPECT_NE(run.find("Hello from Hello!\n2\n"), std::string::npos) << run;
+  }
+  shot("both-built");
 }
 
 }  // namespace
