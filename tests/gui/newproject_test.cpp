@@ -91,30 +91,27 @@ class GuiNewProject : public gui::GuiTest {
     if (!bar) return std::nullopt;
     return waitWindow(Match().withText("SECEdit").inside(*bar));
   }
-  // A line shown in the Build tab that holds the text: the tab's text is
-  // turned to its start by the wheel, then down a notch at a time until
-  // the line shows.
+  // A line shown in the Build tab that holds the text: a click gives the
+  // tab the keys, then the caret goes down a line at a time (the text
+  // follows it) until the line shows.
   std::optional<Item> outputLine(const std::string& part) {
     const auto text = outputText();
     if (!text) return std::nullopt;
-    wheel(text->rect.center(), 40);
     const auto shown = [&](const Tree& t) -> std::optional<Item> {
       for (const Item& i : t.items)
         if (i.kind == "editline" && i.window == text->hwnd && i.text.find(part) != std::string::npos &&
-            i.rect.bottom <= text->client.bottom)
+            i.rect.center().y < text->client.bottom)
           return i;
       return std::nullopt;
     };
+    click(gui::Point{text->client.left + 20, text->client.top + 5});
+    key("ctrl+Home");
     std::optional<Item> found;
     waitUntil(
         [&](const Tree& t) {
-          // Where it stands once every turn of the wheel has been taken.
-          if (shown(t)) {
-            settle();
-            found = shown(tree());
-            if (found) return true;
-          }
-          wheel(text->rect.center(), -1);
+          found = shown(t);
+          if (found) return true;
+          key("Down");
           settle();
           return false;
         },
@@ -141,15 +138,7 @@ class GuiNewProject : public gui::GuiTest {
     click(*kind);
     const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
     ASSERT_TRUE(name);
-    // Clicked (again, as a person does, when the dialog was still busy).
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(name->hwnd);
-          if (now && now->focused) return true;
-          click(*name);
-          return false;
-        },
-        "the name box focused"));
+    ASSERT_TRUE(clickToFocus(*name, "the name box"));
     type("Hello");
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
@@ -172,6 +161,18 @@ class GuiNewProject : public gui::GuiTest {
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
   }
 
+  // Clicks the box until it has the focus (again, as a person does, when
+  // the dialog was still busy).
+  bool clickToFocus(const Window& box, const std::string& what) {
+    return waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(box.hwnd);
+          if (now && now->focused) return true;
+          click(box);
+          return false;
+        },
+        what + " focused");
+  }
   // The caret to the end of a line of main.c: a click on the line, then End.
   void endOfLine(int line) {
     std::optional<Item> row;
@@ -264,11 +265,9 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   int line = 1;
   for (size_t at = 0; at < source.find("    return 0;"); ++at)
     if (source[at] == '\n') ++line;
-  key("ctrl+Home");
-  for (int i = 1; i < line; ++i) key("Down");
-  key("End");
+  endOfLine(line);
   key("Left");
-  type(" +");
+  typeOnLine(line, " +", "    return 0 +;");
   save();
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 +;") != std::string::npos; },
                         "main.c saved"));
@@ -280,7 +279,8 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   const auto error = outputLine(" " + std::to_string(line) + ": QRPARSE-Error-");
   ASSERT_TRUE(error) << Read(Folder() / "Hello.plg");
   shot("syntax-error");
-  doubleClick(error->rect.center());
+  const auto again = error;
+  doubleClick(again->rect.center());
   // The caret is on the faulty line of main.c, which has the keys.
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -292,8 +292,17 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
       },
       "the caret on line " + std::to_string(line) + " of main.c, focused"))
       << caretLine(tree());
-  key("End");
   shot("error-jump");
+  // In the Build tab, F4 goes on to the next message: the warning on the
+  // next line.
+  const auto tab = outputText();
+  ASSERT_TRUE(tab);
+  click(gui::Point{tab->client.left + 20, tab->client.top + 5});
+  ASSERT_TRUE(clickToFocus(*tab, "the Build tab"));
+  key("F4");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; }, "F4 to line " + std::to_string(line + 1)));
+  shot("next-message");
+  endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
   key("BackSpace");
   key("BackSpace");
@@ -348,14 +357,7 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   ASSERT_TRUE(dialog) << tree().describe();
   const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
   ASSERT_TRUE(name);
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* now = t.byHandle(name->hwnd);
-        if (now && now->focused) return true;
-        click(*name);
-        return false;
-      },
-      "the file name box focused"));
+  ASSERT_TRUE(clickToFocus(*name, "the file name box"));
   type("C:\\Hello\\twice.c");
   shot("add-files");
   key("Return");
