@@ -359,6 +359,12 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   ASSERT_TRUE(name);
   ASSERT_TRUE(clickToFocus(*name, "the file name box"));
   type("C:\\Hello\\twice.c");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(name->hwnd);
+        return now && now->text == "C:\\Hello\\twice.c";
+      },
+      "the name typed"));
   shot("add-files");
   key("Return");
   ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel().startingWith("Add Files")));
