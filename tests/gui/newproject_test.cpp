@@ -188,8 +188,8 @@ class GuiNewProject : public gui::GuiTest {
     key("End");
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
   }
-  // Types into line `line` of main.c a key at a time, each once the one
-  // before it shows, until the line reads `result`.
+  // Types into line `line` of main.c a key at a time ("\b": BackSpace),
+  // each once the one before it shows, until the line reads `result`.
   void typeOnLine(int line, const std::string& text, const std::string& result) {
     const auto lineText = [&](const Tree& t) {
       const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
@@ -199,7 +199,10 @@ class GuiNewProject : public gui::GuiTest {
     };
     std::string before = lineText(tree());
     for (char c : text) {
-      type(std::string(1, c));
+      if (c == '\b')
+        key("BackSpace");
+      else
+        type(std::string(1, c));
       ASSERT_TRUE(waitUntil([&](const Tree& t) { return lineText(t) != before; }, "the key shown"));
       before = lineText(tree());
     }
@@ -304,10 +307,8 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   shot("next-message");
   endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
-  key("BackSpace");
-  key("BackSpace");
-  key("BackSpace");
-  type(";");
+  endOfLine(line);
+  typeOnLine(line, "\b\b\b;", "    return 0;");
   save();
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
                         "main.c mended"));
