@@ -75,6 +75,10 @@ BOOL CPageNewBase::AddTemplate(const std::string& library, IDispatch* applicatio
   IDispatch* object = nullptr;
   unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
   unknown->Release();
+  return AddTemplateObject(object, application);
+}
+
+BOOL CPageNewBase::AddTemplateObject(IDispatch* object, IDispatch* application) {
   if (!object) return FALSE;
   templates_.push_back(object);
   TemplatePutUnknown(object, members_.application, application);
@@ -469,6 +473,9 @@ void RunNewDialog(LONG pageSet, LONG activePages, LONG projectIndex, bool inProj
       } while (::FindNextFileA(find, &data));
       ::FindClose(find);
     }
+    // Without a template library of projects the host offers its own kinds.
+    if (projectPage.TemplateCount() == 0 && app)
+      projectPage.AddTemplateObject(CreateHostProjectTemplate(app->RootFolder()), application);
   }
   sheet.DoModal();
 }

@@ -369,11 +369,17 @@ HRESULT CService::SetItemText(VARIANT item, VARIANT text) {
 
 namespace {
 
+// Making a project only writes its files from the family's template: a new
+// project that goes into a new workspace is made before that workspace is
+// opened, so no open workspace is needed.
 HRESULT Create(int kind, int flag, VARIANT* a1, VARIANT* a2, VARIANT* a3, VARIANT* a4, VARIANT* a5, VARIANT* a6) {
-  if (!WorkspaceOpen()) return S_FALSE;
   VARIANT* arguments[6] = {a1, a2, a3, a4, a5, a6};
   for (VARIANT* argument : arguments)
     if (!argument) return OkOrFalse(BadArgument());
+  // Without a folder and a name the files would land in the current folder.
+  std::string folder, name;
+  if (!VariantTOCString(*a1, folder) || folder.empty() || !VariantTOCString(*a2, name) || name.empty())
+    return OkOrFalse(BadArgument());
   return OkOrFalse(ModelCreateProject(kind, arguments, flag));
 }
 

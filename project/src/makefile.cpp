@@ -76,7 +76,8 @@ void WriteProgramRule(COneProjectData& project, const char* cfg, int mode, std::
   if (FindListingOption(options.c_str()) >= 0) {
     if (FindOptionWord(options.c_str(), "-lf") < 0) {
       PathParts name = SplitPathParts(ruleName);
-      options += " -lf" + QuoteIfBlank(MakeRelativeDot(project, ruleFolder + name.fname + ".map")) + " ";
+      // The linker takes the map file as the next word.
+      options += " -lf " + QuoteIfBlank(MakeRelativeDot(project, ruleFolder + name.fname + ".map")) + " ";
     }
     std::string map;
     if (project.GetMapFilePath(cfg, map)) {

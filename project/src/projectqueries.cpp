@@ -19,6 +19,7 @@
 #include "projinternal.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/progfile.h"
 #include "win/profile.h"
 #include "win/text.h"
 
@@ -52,7 +53,8 @@ std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   while (!home.empty() && home.back() == '\\') home.pop_back();
   const std::string compiler = FindCompilerByFamily(family.c_str(), variable.empty() ? nullptr : variable.c_str());
   const std::string path = home + "\\bin\\" + compiler;
-  if (QueryFileExists(path)) return std::string();
+  // "<home>\bin\qrdrive.exe" is the program file "qrdrive" here.
+  if (zw::ProgramFileExists(path)) return std::string();
   data.m_lastErrorText = FormatResourceText(5083, path);
   return "6";
 }

@@ -73,8 +73,10 @@ TEST_F(CreateFromTemplate, TemplateFilesAreCopiedWithTheirMacrosReplaced) {
     const std::string compile = Profile("new\\demo.ZBP", section, "DefaultCompile");
     EXPECT_EQ(compile.substr(compile.size() - 5), " -Nb3") << section;
   }
+  // Debug links with the debug information; the linker takes the map
+  // file as the next word; start-up and run-time libraries come along.
   EXPECT_EQ(Profile("new\\demo.ZBP", "PROJECT!MACRO!Debug", "DefaultLink"),
-            "-o.\\Debug\\demo.abs -lf.\\Debug\\demo.map");
+            "-ga -o.\\Debug\\demo.abs -lf .\\Debug\\demo.map cVornstart.rel cVornio.lib cVornml.lib");
 }
 
 TEST_F(CreateFromTemplate, UnknownReferencesStayAndBlanksQuoteTheLinkOutput) {
@@ -83,7 +85,7 @@ TEST_F(CreateFromTemplate, UnknownReferencesStayAndBlanksQuoteTheLinkOutput) {
   ASSERT_TRUE(ModelCreateProject(0, args.pointers, 0));
   EXPECT_EQ(sandbox().readFile("two/main.c"), "my app $(NO_SUCH) Vorn\n");
   EXPECT_EQ(Profile("two\\my app.ZBP", "PROJECT!MACRO!Release", "DefaultLink"),
-            "-o\".\\Release\\my app.abs\" -lf.\\Release\\my app.map");
+            "-o\".\\Release\\my app.abs\" -lf .\\Release\\my app.map cVornstart.rel cVornio.lib cVornml.lib");
   EXPECT_EQ(Profile("two\\my app.ZBP", "PROJECT!MACRO!Debug", "DefaultCompile"), "-g");
 }
 
@@ -101,10 +103,15 @@ TEST_F(CreateFromTemplate, DeclinedReplaceAndExistingProfile) {
   EXPECT_EQ(Profile("three\\demo.ZBP", "PROJECT", "Output"), "old.abs");
 }
 
-TEST_F(CreateFromTemplate, BlankAndLibraryProjectsCopyOnlyTheirProfile) {
+TEST_F(CreateFromTemplate, BlankProjectsGetTheirSourceLibraryProjectsOnlyTheirProfile) {
   Arguments blank("C:\\b\\", "empty", "");
   ASSERT_TRUE(ModelCreateProject(2, blank.pointers, 1));
-  EXPECT_FALSE(sandbox().exists("b/main.c"));
+  // The blank project's one source prints through putchar.
+  const std::string main = sandbox().readFile("b/main.c");
+  EXPECT_NE(main.find("putchar"), std::string::npos) << main;
+  EXPECT_NE(main.find("Hello from empty!"), std::string::npos) << main;
+  EXPECT_FALSE(sandbox().exists("b/hello.c"));
+  EXPECT_EQ(Profile("b\\empty.ZBP", "PROJECT", "SOURCE0"), "main.c");
   EXPECT_EQ(Profile("b\\empty.ZBP", "PROJECT", "Output"), "empty.abs");
   Arguments library("C:\\l\\", "tools", "");
   ASSERT_TRUE(ModelCreateProject(1, library.pointers, 0));

@@ -719,9 +719,9 @@ TEST_F(ProjMakeTest, ListingOptionGetsAMapFileAndItsFolder) {
     const char* command;
     const char* folder;
   } cases[] = {
-      {"-l -m", "\t$(LINK) -l -m -$ -lf.\\Debug\\app.map  $(SysLibraryPath) $(OBJS)", "ws/app/Debug"},
+      {"-l -m", "\t$(LINK) -l -m -$ -lf .\\Debug\\app.map  $(SysLibraryPath) $(OBJS)", "ws/app/Debug"},
       {"-lf -m", "\t$(LINK) -lf -m -$ $(SysLibraryPath) $(OBJS)", nullptr},
-      {"-lfmaps\\a.map", "\t$(LINK) -lfmaps\\a.map -$ -lf.\\Debug\\app.map  $(SysLibraryPath) $(OBJS)", "ws/app/maps"},
+      {"-lfmaps\\a.map", "\t$(LINK) -lfmaps\\a.map -$ -lf .\\Debug\\app.map  $(SysLibraryPath) $(OBJS)", "ws/app/maps"},
       {"-loop_unroll", "\t$(LINK) -loop_unroll -$ $(SysLibraryPath) $(OBJS)", nullptr},
   };
   for (const Case& c : cases) {

@@ -121,6 +121,19 @@ TEST_F(ProjQueries, CompilerCheckNamesTheMissingProgram) {
   KbgSetProgramPath("");
 }
 
+// The toolchain's programs carry no ".exe" here; the check for
+// "<home>\bin\qrdrive.exe" finds the program file "qrdrive".
+TEST_F(ProjQueries, CompilerCheckFindsTheProgramWithoutExtension) {
+  projtest::InstallVornTemplate(sandbox());
+  sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
+                      "[TOOLS]\nCC=qrdrive\n[QRHOME]\nFILE=1\nFILE0=C:\\Zelt\n");
+  sandbox().writeFile("Zelt/bin/qrdrive", "");
+  projhub::CPUTools().Load();
+  Add("ws/a/A.zbp", projtest::BuildProfile("a.abs", "Vorn"));
+  EXPECT_EQ(Ask(1008, "A"), "") << model().m_lastErrorText;
+  KbgSetProgramPath("");
+}
+
 TEST_F(ProjQueries, KeysAreReadFromTheWorkingCopy) {
   COneProjectData* a = Add("ws/a/A.zbp", projtest::BuildProfile("a.abs"));
   ASSERT_TRUE(a);

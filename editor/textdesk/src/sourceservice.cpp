@@ -359,7 +359,21 @@ HRESULT CSourceService::Jump(BSTR path, LONG line) {
 HRESULT CSourceService::JumpRealLine(BSTR path, LONG line) {
   LONG mapped = line;
   RealLine(path, line, &mapped);
-  return OpenFileAtLine(AnsiText(path), mapped, 1);
+  const HRESULT hr = OpenFileAtLine(AnsiText(path), mapped, 1);
+  // A jump ends in the source: its window takes the keys and shows the
+  // caret, also when it was the active window already.  The request comes
+  // from another window (the output window's line under a double click),
+  // so the focus moves once that window has finished with its input.
+  if (hr == S_OK && !ReadEditorOption(EDOPT_OUTER_EDITOR_USED))
+    if (SECStreamView* view = ActiveEditorView()) {
+      static HWND jumped;
+      jumped = view->GetSafeHwnd();
+      ::SetTimer(HWND(), 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        ::KillTimer(HWND(), timer);
+        if (::IsWindow(jumped)) ::SetFocus(jumped);
+      });
+    }
+  return hr;
 }
 
 HRESULT CSourceService::OpenFileAtLine(const CString& given, LONG line, LONG flags) {

@@ -43,6 +43,8 @@ class CPageNewBase : public CPropertyPage, public CMyCustomSheetPage {
   // Creates the page's class from a template library; the object gets the
   // application.  FALSE when the library offers none.
   BOOL AddTemplate(const std::string& library, IDispatch* application);
+  // Takes the counted reference of `object`; FALSE for NULL.
+  BOOL AddTemplateObject(IDispatch* object, IDispatch* application);
   int TemplateCount() const { return static_cast<int>(templates_.size()); }
   IDispatch* Template(int index) const { return templates_[static_cast<size_t>(index)]; }
 

@@ -100,7 +100,8 @@ const std::set<std::string> kWithoutWorkspace = {"OpenWorkspace",        "OpenFi
                                                  "GetConvertFileList",   "ConvertProject",        "LoadMakefile",
                                                  "FindOldProjectFiles",  "LoadMakefileEx",        "IsSourceControlActive",
                                                  "RunSourceControl",     "ShowSourceControlSetup",
-                                                 "IsVersionControlAvailable", "GetLinkCommandSymbol"};
+                                                 "IsVersionControlAvailable", "GetLinkCommandSymbol",
+                                                 "CreateProject",        "CreateLibraryProject",  "CreateBlankProject"};
 
 TEST_F(ServiceTest, EverySlotByDispidAndByNameWithoutAWorkspace) {
   model().m_workspacePath.clear();
