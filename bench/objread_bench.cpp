@@ -179,7 +179,7 @@ void BM_LoadLargeModule(benchmark::State& state) {
     if (!loaded) state.SkipWithError("the module did not load");
     paired.add(load, zbench::PeerSeconds({"cat", path}));
   }
-  state.counters["peak_x_file"] = peak / static_cast<double>(std::filesystem::file_size(path));
+  zbench::ReportPeak(state, "object reader load", peak, static_cast<double>(std::filesystem::file_size(path)));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
   paired.report(state, "object reader load", "cat");
 }

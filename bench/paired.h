@@ -5,7 +5,8 @@
 // Every benchmark that has a peer reports through Paired::report, which
 // sets the counters "ratio", "ratio_min" and "ratio_max" and prints one line
 //   ratio <what> / <peer>: <median> (min <a>, max <b>, <n> paired runs)
-// that bench/table.sh collects into bench/README.md.
+// that bench/table.sh collects into bench/README.md (with the lines of
+// ReportPeak).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,15 @@ double PeakBytesOf(F&& run) {
   run();
   const double peak = StatusBytes("VmHWM");
   return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
+// Prints "peak <what>: <n> x the file" (collected by bench/table.sh) and
+// sets the counter "peak_x_file".
+inline void ReportPeak(benchmark::State& state, const char* what, double peakBytes, double fileBytes) {
+  const double times = peakBytes >= 0 && fileBytes > 0 ? peakBytes / fileBytes : -1;
+  state.counters["peak_x_file"] = times;
+  std::printf("peak %s: %.3g x the file\n", what, times);
+  std::fflush(stdout);
 }
 
 class Paired {

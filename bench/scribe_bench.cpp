@@ -106,7 +106,7 @@ void BM_Load(benchmark::State& state) {
     state.counters["lines"] = e.m_lineCount;
     paired.add(s, zbench::PeerSeconds({"cat", TheWorld().file}));
   }
-  state.counters["peak_x_file"] = peak / static_cast<double>(std::filesystem::file_size(TheWorld().file));
+  zbench::ReportPeak(state, "edit engine load", peak, static_cast<double>(std::filesystem::file_size(TheWorld().file)));
   paired.report(state, "edit engine load", "cat");
 }
 

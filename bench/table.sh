@@ -22,6 +22,7 @@ done
 [ -d "$out/bench" ] || { echo "no benchmarks in $out/bench: build the release preset first" >&2; exit 1; }
 command -v python3 > /dev/null || { echo "python3 is needed to read the benchmarks' JSON" >&2; exit 1; }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rows"
@@ -46,6 +47,10 @@ ratio_rows() {
     row "$name" "$what" "$peer" "$figure"
     found=1
   done < <(grep -E '^ratio .*: ' "$log" || true)
+  while IFS= read -r line; do
+    rest=${line#peak }
+    row "$name" "peak memory of ${rest%: *}" "the file's size" "${rest##*: }"
+  done < <(grep -E '^peak .*: ' "$log" || true)
   [ "$found" = 1 ]
 }
 
@@ -124,7 +129,8 @@ commit=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo "-")
   echo "preset (measure with \`release\`); the shell scripts take the out folder."
   echo "Regenerate this file with \`bench/table.sh\` (see its head)."
   echo
-  echo "Commit $commit, $(date -u +%Y-%m-%d), $(nproc) cores ($(uname -m))."
+  echo "Commit $commit, $(date -u +%Y-%m-%d), $(nproc) cores ($(uname -m)), load average"
+  echo "$load_before at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end."
   echo
   echo "| benchmark | what | peer | figure |"
   echo "|---|---|---|---|"
