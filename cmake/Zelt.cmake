@@ -35,6 +35,8 @@ function(zelt_test name)
   if(T_TIMEOUT)
     set(timeout ${T_TIMEOUT})
   endif()
+  # Instrumented builds (the asan preset) run several times slower.
+  math(EXPR timeout "${timeout} * ${ZELT_TEST_TIMEOUT_SCALE}")
   # Each case's named kernel objects live in a namespace of its own
   # (win/objnamespace.h), shared with the programs it starts.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

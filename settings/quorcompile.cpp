@@ -133,8 +133,11 @@ void CpQuorCompile::OnCategoryChange() {
       }
       break;
     case 2:
-      for (UINT id : a ? std::initializer_list<UINT>{6230, 6286} : std::initializer_list<UINT>{6237, 6238, 6292, 6293, 6294})
-        EnableControl(*this, id, false);
+      if (a) {
+        for (UINT id : {6230u, 6286u}) EnableControl(*this, id, false);
+      } else {
+        for (UINT id : {6237u, 6238u, 6292u, 6293u, 6294u}) EnableControl(*this, id, false);
+      }
       break;
     case 5:
       if (a) {

@@ -13,7 +13,14 @@
 
 namespace {
 
-BrixUnitModel g_unit;
+struct BrixUnit final : BrixUnitModel {
+  void Send(std::uint16_t command, std::uint16_t error, const std::vector<unsigned char>& data) override;
+  void Report() override;
+  void Reset() override;
+  std::vector<std::string> Calls(const std::string& prefix) override;
+};
+
+BrixUnit g_unit;
 
 // The unit's own activity (a report after a stop, an upload's end): joined
 // at the disconnection and before the library goes, so no such thread still
@@ -459,7 +466,7 @@ class Manager : public BrixLinkManager {
 
 }  // namespace
 
-void BrixUnitModel::Send(std::uint16_t command, std::uint16_t error, const std::vector<unsigned char>& data) {
+void BrixUnit::Send(std::uint16_t command, std::uint16_t error, const std::vector<unsigned char>& data) {
   std::vector<unsigned char> packet = {static_cast<unsigned char>(command >> 8), static_cast<unsigned char>(command),
                                        static_cast<unsigned char>(error >> 8), static_cast<unsigned char>(error)};
   packet.insert(packet.end(), data.begin(), data.end());
@@ -473,7 +480,7 @@ void BrixUnitModel::Send(std::uint16_t command, std::uint16_t error, const std::
   unit.join();
 }
 
-void BrixUnitModel::Report() {
+void BrixUnit::Report() {
   std::vector<unsigned char> data;
   {
     std::lock_guard<std::mutex> g(m);
@@ -485,7 +492,7 @@ void BrixUnitModel::Report() {
   Send(0x30, 0, data);
 }
 
-void BrixUnitModel::Reset() {
+void BrixUnit::Reset() {
   g_unitThreads.JoinAll();
   std::lock_guard<std::mutex> g(m);
   calls.clear();
@@ -504,7 +511,7 @@ void BrixUnitModel::Reset() {
   commTimeout = 5000;
 }
 
-std::vector<std::string> BrixUnitModel::Calls(const std::string& prefix) {
+std::vector<std::string> BrixUnit::Calls(const std::string& prefix) {
   std::lock_guard<std::mutex> g(m);
   std::vector<std::string> out;
   for (const std::string& c : calls)

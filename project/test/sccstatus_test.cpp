@@ -7,10 +7,13 @@
 
 #include "modelfixture.h"
 #include "oleaut/safearray.h"
+#include "providerfake.h"
 #include "projhub/sourcefile.h"
 #include "versionvault/provider.h"
 
 using namespace projhub;
+
+using projhubtest::FakeProvider;
 
 namespace {
 
@@ -25,38 +28,6 @@ TEST(ProjSccStatus, StatusWords) {
     EXPECT_EQ(NewFileSccStatus(c.word), c.newFile) << std::hex << c.word;
   }
 }
-
-// A provider that answers the list query from a table and counts calls.
-class FakeProvider : public projhubtest::FakeCom<versionvault::IProvider> {
- public:
-  FakeProvider() : FakeCom(versionvault::IID_IProvider) {}
-  std::vector<LONG> words;
-  std::vector<std::string> names;
-  int calls = 0;
-  HRESULT get_IsActive(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT RunSourceControl() override { return E_NOTIMPL; }
-  HRESULT OpenSourceControlProject(BSTR, BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT BindSourceControlProject(BSTR, BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT CloseSourceControlProject() override { return E_NOTIMPL; }
-  HRESULT QueryFileStatus(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT CheckOut(VARIANT, VARIANT, VARIANT) override { return ++calls, S_OK; }
-  HRESULT CheckIn(VARIANT, VARIANT, VARIANT) override { return ++calls, S_OK; }
-  HRESULT UndoCheckOut(VARIANT, VARIANT, VARIANT) override { return ++calls, S_OK; }
-  HRESULT AddFiles(VARIANT, VARIANT, VARIANT) override { return ++calls, S_OK; }
-  HRESULT QueryFilesStatus(VARIANT projects, VARIANT, VARIANT, VARIANT statuses) override {
-    ++calls;
-    names.clear();
-    SafeArrayToStringArray(&projects, names);
-    SAFEARRAY* out = *statuses.pparray;
-    LONG* data = nullptr;
-    SafeArrayAccessData(out, reinterpret_cast<void**>(&data));
-    for (std::size_t i = 0; i < words.size() && i < out->rgsabound[0].cElements; ++i) data[i] = words[i];
-    SafeArrayUnaccessData(out);
-    return S_OK;
-  }
-  HRESULT ShowSetup() override { return E_NOTIMPL; }
-  HRESULT get_IsConfigured(VARIANT_BOOL*) override { return E_NOTIMPL; }
-};
 
 class ProjScc : public projtest::ModelTest {};
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "oleaut/ccomvariant.h"
 #include "oleaut/variant.h"
 #include "win/base.h"
 
@@ -27,7 +28,7 @@ BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std
 struct NamedNotify {
   LONG id = 0;
   std::vector<std::string> names;
-  VARIANT value;
+  CComVariant value;  // freed with the notification
 };
 bool TakeNamedNotify(WPARAM wParam, LPARAM lParam, NamedNotify& out);
 

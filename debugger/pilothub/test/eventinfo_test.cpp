@@ -1035,15 +1035,20 @@ TEST_F(PerformanceInfoTest, WritingSendsTheRangeOrderedAndReadingAccumulates) {
       {0, 0, 0, 0, 0, 1, 0, 0, 60, 0, 95, 0},
   };
   for (int i = 0; i < 3; ++i) ASSERT_EQ(section->ReadResult(), S_OK);
-  LONG r[12];
-  HRESULT (pilothub::IPerformanceInfo::*getters[12])(LONG*) = {
-      &pilothub::IPerformanceInfo::get_Result1,  &pilothub::IPerformanceInfo::get_Result2,
-      &pilothub::IPerformanceInfo::get_Result3,  &pilothub::IPerformanceInfo::get_Result4,
-      &pilothub::IPerformanceInfo::get_Result5,  &pilothub::IPerformanceInfo::get_Result6,
-      &pilothub::IPerformanceInfo::get_Result7,  &pilothub::IPerformanceInfo::get_Result8,
-      &pilothub::IPerformanceInfo::get_Result9,  &pilothub::IPerformanceInfo::get_Result10,
-      &pilothub::IPerformanceInfo::get_Result11, &pilothub::IPerformanceInfo::get_Result12};
-  for (int i = 0; i < 12; ++i) (section.Get()->*getters[i])(&r[i]);
+  LONG r[12] = {};
+  pilothub::IPerformanceInfo* s = section.Get();
+  s->get_Result1(&r[0]);
+  s->get_Result2(&r[1]);
+  s->get_Result3(&r[2]);
+  s->get_Result4(&r[3]);
+  s->get_Result5(&r[4]);
+  s->get_Result6(&r[5]);
+  s->get_Result7(&r[6]);
+  s->get_Result8(&r[7]);
+  s->get_Result9(&r[8]);
+  s->get_Result10(&r[9]);
+  s->get_Result11(&r[10]);
+  s->get_Result12(&r[11]);
   EXPECT_EQ(r[0], 1);   // the carry reached the high half
   EXPECT_EQ(r[1], 0);
   EXPECT_EQ(r[3], 17);  // sum B

@@ -34,12 +34,16 @@ class MapsFixture : public ::testing::Test {
   zc::ComPtr<IMemoryMap> Add() {
     IDispatch* item = nullptr;
     EXPECT_EQ(maps->Add(&item), S_OK);
-    return zc::ComPtr<IMemoryMap>(static_cast<IMemoryMap*>(item));
+    zc::ComPtr<IMemoryMap> held;
+    held.Attach(static_cast<IMemoryMap*>(item));  // the reference the call gave
+    return held;
   }
   zc::ComPtr<IMemoryMap> Item(const VARIANT& key) {
     IDispatch* item = nullptr;
     if (FAILED(maps->Item(key, &item))) return zc::ComPtr<IMemoryMap>();
-    return zc::ComPtr<IMemoryMap>(static_cast<IMemoryMap*>(item));
+    zc::ComPtr<IMemoryMap> held;
+    held.Attach(static_cast<IMemoryMap*>(item));  // the reference the call gave
+    return held;
   }
   static std::string Name(IMemoryMap* item) {
     BSTR name = nullptr;

@@ -85,12 +85,16 @@ class ProtectFixture : public ::testing::Test {
   zc::ComPtr<IProtectMemoryMap> Add() {
     IDispatch* item = nullptr;
     EXPECT_EQ(list->Add(&item), S_OK);
-    return zc::ComPtr<IProtectMemoryMap>(static_cast<IProtectMemoryMap*>(item));
+    zc::ComPtr<IProtectMemoryMap> held;
+    held.Attach(static_cast<IProtectMemoryMap*>(item));  // the reference the call gave
+    return held;
   }
   zc::ComPtr<IProtectMemoryMap> Item(LONG position) {
     IDispatch* item = nullptr;
     if (FAILED(list->Item(I4(position), &item))) return zc::ComPtr<IProtectMemoryMap>();
-    return zc::ComPtr<IProtectMemoryMap>(static_cast<IProtectMemoryMap*>(item));
+    zc::ComPtr<IProtectMemoryMap> held;
+    held.Attach(static_cast<IProtectMemoryMap*>(item));  // the reference the call gave
+    return held;
   }
   static LONG Entry(IProtectMemoryMap* item) {
     LONG entry = 0;

@@ -18,8 +18,10 @@ inline VARIANT Handle(DWORD handle) {
   return v;
 }
 
-inline VARIANT Text(const CString& text) {
-  VARIANT v;
+// A text argument: the call sees it as a VARIANT and the string is freed
+// at the end of the statement that passes it.
+inline CComVariant Text(const CString& text) {
+  CComVariant v;
   v.vt = VT_BSTR;
   v.bstrVal = zo::BstrFromAnsi(static_cast<const char*>(text));
   return v;

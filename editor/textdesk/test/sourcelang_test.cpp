@@ -143,9 +143,19 @@ TEST_F(LanguageTest, AnAutomaticKeywordColourLeavesTheKeywordsUncoloured) {
   CSourceDocument* doc = OpenSource("C:\\Work\\main.c");
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(Words(doc, 4).empty());
-  EXPECT_THROW(CSourceDocument::IsColourAutomatic(23), CException*);
+  // An index out of range throws; the exception is the catcher's to delete.
+  auto throws = [](auto call) {
+    try {
+      call();
+    } catch (CException* e) {
+      e->Delete();
+      return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(throws([] { CSourceDocument::IsColourAutomatic(23); }));
   COLORREF fore = 0, back = 0;
-  EXPECT_THROW(CSourceDocument::GetSystemColourPair(-1, fore, back), CException*);
+  EXPECT_TRUE(throws([&] { CSourceDocument::GetSystemColourPair(-1, fore, back); }));
   CSourceDocument::GetSystemColourPair(4, fore, back);
   EXPECT_EQ(fore, GetSysColor(COLOR_WINDOWTEXT));
 }

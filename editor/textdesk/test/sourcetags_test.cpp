@@ -29,6 +29,7 @@ class SourceTagsTest : public TextDeskTest {
     TextDeskTest::SetUp();
     std::string text;
     for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+    edit.FreeLineList(edit.m_pFirstLine);
     edit.m_pFirstLine = edit.TextToLines(text.c_str());
     edit.ListChanged();
     edit.m_lineCount = edit.RenumberLines(edit.m_pFirstLine);

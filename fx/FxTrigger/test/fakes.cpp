@@ -132,8 +132,8 @@ HRESULT FakeEventInfo::Deserialize(BSTR text) {
     v.push_back(std::strtol(numbers.substr(at, comma - at).c_str(), nullptr, 10));
   if (v.size() != 13) return E_INVALIDARG;
   d = EventData();
-  d.Name = zo::BstrFromAnsi(all.substr(3, bar1 - 3));
-  d.SourceFile = zo::BstrFromAnsi(all.substr(bar2 + 1));
+  d.Name.Attach(zo::BstrFromAnsi(all.substr(3, bar1 - 3)));
+  d.SourceFile.Attach(zo::BstrFromAnsi(all.substr(bar2 + 1)));
   d.Kind = v[0];
   d.EventType = v[1];
   d.AddressSValue = v[2];

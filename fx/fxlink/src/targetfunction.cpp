@@ -39,7 +39,11 @@ fxc::Partners& ThePartners() {
   return partners;
 }
 
-CTargetFunctionCommon::~CTargetFunctionCommon() = default;
+CTargetFunctionCommon::~CTargetFunctionCommon() {
+  // Released without Terminate: what it holds goes with it.
+  DeleteDefinition(definition_);
+  if (maker_) FreeLibrary(maker_);
+}
 
 int CTargetFunctionCommon::InfoValue(int n) const {
   auto* info = ThePartners().Get<CTetherInfo>(kTetherInfo);

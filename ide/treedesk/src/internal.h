@@ -74,14 +74,12 @@ inline std::vector<std::string> ReadStringArray(SAFEARRAY* array) {
 }
 
 // A by-reference BSTR array, as the project service takes and answers
-// lists: filled with the texts given, or empty for an answer.
+// lists: filled with the texts given, or for an answer none until the
+// service puts its own there (it replaces what it finds without freeing it).
 class StringArrayArg {
  public:
-  explicit StringArrayArg(const std::vector<std::string>& items = {}) : array(MakeStringArray(items)) {
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
-    arg.pparray = &array;
-  }
+  StringArrayArg() : StringArrayArg(nullptr) {}
+  explicit StringArrayArg(const std::vector<std::string>& items) : StringArrayArg(MakeStringArray(items)) {}
   ~StringArrayArg() {
     if (array) SafeArrayDestroy(array);
   }
@@ -90,6 +88,13 @@ class StringArrayArg {
   std::vector<std::string> Items() const { return ReadStringArray(array); }
   SAFEARRAY* array = nullptr;
   VARIANT arg;
+
+ private:
+  explicit StringArrayArg(SAFEARRAY* given) : array(given) {
+    VariantInit(&arg);
+    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
+    arg.pparray = &array;
+  }
 };
 
 }  // namespace treedesk

@@ -8,12 +8,14 @@
 #include "gdi/gdi.h"
 #include "mfc/app.h"
 #include "mfc/ctlbar.h"
+#include "mfc/ctrl.h"
 #include "mfc/exception.h"
 #include "mfc/frame.h"
 #include "mfc/gdi.h"
 #include "mfc/globals.h"
 #include "mfc/handlemap.h"
 #include "win/kernel.h"
+#include "win/text.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
@@ -32,10 +34,49 @@ struct WndThreadState {
 };
 thread_local WndThreadState t_state;
 
+template <class W>
+CWnd* MakeTemp() {
+  return new W;
+}
+
+// A temporary object is of the control class its window class names, so
+// that an item GetDlgItem hands out is the class its callers take it for.
+CWnd* NewTempWnd(HWND h) {
+  struct Kind {
+    const char* windowClass;
+    CWnd* (*make)();
+  };
+  static const Kind kKinds[] = {
+      {"Button", &MakeTemp<CButton>},
+      {"Edit", &MakeTemp<CEdit>},
+      {"Static", &MakeTemp<CStatic>},
+      {"ListBox", &MakeTemp<CListBox>},
+      {"ComboLBox", &MakeTemp<CListBox>},
+      {"ComboBox", &MakeTemp<CComboBox>},
+      {"ScrollBar", &MakeTemp<CScrollBar>},
+      {WC_LISTVIEWA, &MakeTemp<CListCtrl>},
+      {WC_TREEVIEWA, &MakeTemp<CTreeCtrl>},
+      {UPDOWN_CLASSA, &MakeTemp<CSpinButtonCtrl>},
+      {PROGRESS_CLASSA, &MakeTemp<CProgressCtrl>},
+      {WC_TABCONTROLA, &MakeTemp<CTabCtrl>},
+      {HOTKEY_CLASSA, &MakeTemp<CHotKeyCtrl>},
+      {TOOLTIPS_CLASSA, &MakeTemp<CToolTipCtrl>},
+  };
+  char name[64] = "";
+  if (::GetClassNameA(h, name, static_cast<int>(sizeof name)) > 0)
+    for (const Kind& k : kKinds)
+      if (::lstrcmpiA(name, k.windowClass) == 0) {
+        CWnd* w = k.make();
+        w->m_hWnd = h;
+        return w;
+      }
+  return new CWnd(h);
+}
+
 // Never destroyed: objects with static lifetime may still use it at exit.
 zmfc::HandleMap& Map() {
   static zmfc::HandleMap& map = *new zmfc::HandleMap(
-      [](std::uint32_t h) -> void* { return new CWnd(HWND(h)); },
+      [](std::uint32_t h) -> void* { return NewTempWnd(HWND(h)); },
       [](void* p) {
         CWnd* w = static_cast<CWnd*>(p);
         w->m_hWnd = HWND();

@@ -219,6 +219,44 @@ TEST_F(MfcWnd, AttachSubclassAndTemporaries) {
   ::DestroyWindow(raw);
 }
 
+TEST_F(MfcWnd, TemporariesAreOfTheirControlClass) {
+  zt::MessageRecorder rec;
+  HWND parent = rec.create("parent");
+  ASSERT_TRUE(parent);
+  struct Case {
+    const char* windowClass;
+    CRuntimeClass* expected;
+  };
+  const Case cases[] = {
+      {"Button", RUNTIME_CLASS(CButton)},        {"edit", RUNTIME_CLASS(CEdit)},
+      {"Static", RUNTIME_CLASS(CStatic)},        {"ListBox", RUNTIME_CLASS(CListBox)},
+      {"ComboBox", RUNTIME_CLASS(CComboBox)},    {"ScrollBar", RUNTIME_CLASS(CScrollBar)},
+      {WC_LISTVIEWA, RUNTIME_CLASS(CListCtrl)},  {WC_TREEVIEWA, RUNTIME_CLASS(CTreeCtrl)},
+      {UPDOWN_CLASSA, RUNTIME_CLASS(CSpinButtonCtrl)}, {PROGRESS_CLASSA, RUNTIME_CLASS(CProgressCtrl)},
+      {WC_TABCONTROLA, RUNTIME_CLASS(CTabCtrl)}, {HOTKEY_CLASSA, RUNTIME_CLASS(CHotKeyCtrl)},
+  };
+  CWnd* host = CWnd::FromHandle(parent);
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windowClass);
+    HWND item = ::CreateWindowExA(0, c.windowClass, "", WS_CHILD, 0, 0, 50, 20, parent,
+                                  HMENU(static_cast<std::uint32_t>(id)), HINSTANCE(), nullptr);
+    ASSERT_TRUE(item);
+    CWnd* temp = host->GetDlgItem(id++);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->m_hWnd, item);
+    EXPECT_EQ(temp->GetRuntimeClass(), c.expected);
+  }
+  // The temporary works as the class it is.
+  auto* combo = static_cast<CComboBox*>(host->GetDlgItem(100 + 4));
+  EXPECT_EQ(combo->AddString("one"), 0);
+  EXPECT_EQ(combo->GetCount(), 1);
+  // A window of another class stays a plain CWnd.
+  EXPECT_EQ(host->GetRuntimeClass(), RUNTIME_CLASS(CWnd));
+  CWnd::DeleteTempMap();
+  ::DestroyWindow(parent);
+}
+
 TEST_F(MfcWnd, FramesAndViewsFindEachOther) {
   auto* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Frame"));

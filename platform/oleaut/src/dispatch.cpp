@@ -267,7 +267,9 @@ HRESULT DispatchTable::Invoke(void* self, IUnknown* source, DISPID id, REFIID ri
       if (a->vt == vt) {
         s.passed = *a;
       } else if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal) {
-        if (f->params[j].flags & kOut)
+        // An empty holder brings no value in: the member gets a zero one
+        // (a null BSTR or interface), so one that only writes leaks nothing.
+        if ((f->params[j].flags & kOut) || a->pvarVal->vt == VT_EMPTY)
           s.temp.vt = base;
         else
           hr = VariantChangeType(&s.temp, a->pvarVal, 0, base);

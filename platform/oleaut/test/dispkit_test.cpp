@@ -69,6 +69,45 @@ const zo::DispatchTable& DispatchTableOf(CTestApp*) {
   return table;
 }
 
+// An in/out text: records what came in, frees it and gives another.
+class CTitled : public zc::ComClass<CTitled, zo::DispatchImpl<IDispatch, CTitled>> {
+ public:
+  HRESULT Retitle(BSTR* text) {
+    seen = *text ? zo::AnsiFromBstr(*text) : "<null>";
+    SysFreeString(*text);
+    *text = SysAllocString(u"new title");
+    return S_OK;
+  }
+  std::string seen;
+};
+
+const zo::DispatchTable& DispatchTableOf(CTitled*) {
+  static const zo::DispatchTable table("ITitled", IID_ITestApplication,
+                                       {zo::Method<&CTitled::Retitle, VT_BSTR | VT_BYREF>("Retitle")});
+  return table;
+}
+
+TEST(DispatchKit, AnEmptyHolderBringsANullValueToAnInOutParameter) {
+  zc::ComPtr<IDispatch> app;
+  ASSERT_EQ(CTitled::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
+  auto* raw = static_cast<CTitled*>(app.Get());
+  struct Case {
+    CComVariant held;
+    const char* seen;
+  };
+  const Case cases[] = {{CComVariant(), "<null>"}, {CComVariant(5), "5"}, {Text("old"), "old"}};
+  for (const Case& c : cases) {
+    CComVariant holder = c.held;
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &holder;
+    ASSERT_EQ(zo::Invoke(app.Get(), "Retitle", DISPATCH_METHOD, {ref}), S_OK);
+    EXPECT_EQ(raw->seen, c.seen);
+    EXPECT_EQ(Show(holder), "BSTR \"new title\"");
+  }
+}
+
 TEST(DispatchKit, PureDispatchClassWithPropertiesByPosition) {
   zc::ComPtr<IDispatch> app;
   ASSERT_EQ(CTestApp::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);

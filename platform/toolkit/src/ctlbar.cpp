@@ -27,7 +27,11 @@ IMPLEMENT_DYNAMIC(SECControlBar, CControlBar)
 
 SECControlBar::SECControlBar() = default;
 
-SECControlBar::~SECControlBar() = default;
+SECControlBar::~SECControlBar() {
+  // A child frame that hosted the bar outlives it without it.
+  if (m_pMDIChild) m_pMDIChild->m_pBar = nullptr;
+  m_pMDIChild = nullptr;
+}
 
 BOOL SECControlBar::Create(CWnd* pParentWnd, LPCSTR lpszWindowName, DWORD dwStyle, DWORD dwExStyle, UINT nID,
                            CCreateContext*) {

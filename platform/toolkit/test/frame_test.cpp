@@ -346,6 +346,21 @@ TEST_F(ToolkitFrame, DockingBarDocksFloatsAsMDIChildAndComesBack) {
   EXPECT_EQ(ClientArea().left, 120);
 }
 
+TEST_F(ToolkitFrame, ABarDeletedInItsMDIChildLeavesTheFrameWithoutIt) {
+  auto* bar = new SECControlBar;
+  ASSERT_TRUE(bar->Create(frame, "Memory", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0, 0xE821));
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  ASSERT_TRUE(frame->FloatControlBarInMDIChild(bar, CPoint(10, 10)));
+  SECControlBarMDIChildWnd* child = bar->GetMDIChildFrame();
+  ASSERT_NE(child, nullptr);
+  HWND childHwnd = child->m_hWnd;
+  delete bar;
+  EXPECT_EQ(child->GetControlBar(), nullptr);
+  child->RecalcLayout();
+  child->MDIDestroy();
+  EXPECT_FALSE(::IsWindow(childHwnd));
+}
+
 TEST_F(ToolkitFrame, DockControlBarExPutsTheBarInTheRowAsked) {
   std::vector<SECControlBar*> bars;
   for (UINT id = 0xE821; id < 0xE824; ++id) {

@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/winuser.h"
 #include "win/text.h"
+#include "ui_internal.h"
 
 namespace zui::ctl {
 
@@ -22,6 +23,7 @@ template <class S>
 S* Make(HWND h) {
   S* s = new S;
   SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(s));
+  detail::SetStateDeleter(h, [](void* p) { delete static_cast<S*>(p); });
   return s;
 }
 template <class S>

@@ -98,6 +98,9 @@ struct Wnd : zw::HandleObject {
   HWND mdiActive;
   std::vector<HWND> mdiChildren;  // creation order
   HMENU mdiFrameMenu;
+  // Frees a control's state behind its first extra pointer when the window
+  // goes without messages (its thread ended).
+  void (*stateDeleter)(void*) = nullptr;
 };
 
 // Under UiMutex: the class a creation uses (the instance's own first);
@@ -116,6 +119,7 @@ RECT ScreenRect(const Wnd& w);                     // under UiMutex
 void SetNeedsPaint(Wnd& w, bool on, bool erase);   // under UiMutex
 std::vector<HWND> ThreadWindows(DWORD thread);     // top-level windows of a thread
 void FreeThreadWindows(DWORD thread);              // at thread end, without messages
+void SetStateDeleter(HWND hwnd, void (*deleter)(void*));  // see Wnd::stateDeleter
 int ClampScreenW();
 int ClampScreenH();
 

@@ -171,6 +171,14 @@ void Free(Wnd& w) {
   w.menu = HMENU();
   w.sysMenu = HMENU();
   w.props.clear();
+  // A state WM_NCDESTROY did not free (no messages reached the window).
+  if (w.stateDeleter && w.extra.size() >= sizeof(void*)) {
+    void* state = nullptr;
+    std::memcpy(&state, w.extra.data(), sizeof state);
+    std::memset(w.extra.data(), 0, sizeof state);
+    if (state) w.stateDeleter(state);
+  }
+  w.stateDeleter = nullptr;
   // Owned windows of other threads lose their owner.
   zw::HandleTable::instance().remove(static_cast<std::uint32_t>(w.hwnd));
 }
@@ -184,6 +192,11 @@ void FreeThreadWindows(DWORD thread) {
     for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (auto w = GetWnd(*it)) Free(*w);
   }
+}
+
+void SetStateDeleter(HWND hwnd, void (*deleter)(void*)) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  if (auto w = GetWnd(hwnd)) w->stateDeleter = deleter;
 }
 
 WNDPROC ProcOf(HWND hwnd) {

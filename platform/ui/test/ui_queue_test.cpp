@@ -55,6 +55,22 @@ TEST_F(UiQueue, PostedMessagesComeInOrderThroughTheirFilters) {
   DestroyWindow(b);
 }
 
+TEST_F(UiQueue, WindowsOfAnEndedThreadGoWithTheirControls) {
+  HWND parent, edit, list;
+  std::thread owner([&] {
+    parent = CreateWindowExA(0, "#32770", "owner", WS_POPUP, 0, 0, 200, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    edit = CreateWindowExA(0, "Edit", "text", WS_CHILD, 0, 0, 80, 20, parent, HMENU(1), HINSTANCE(), nullptr);
+    list = CreateWindowExA(0, "ListBox", "", WS_CHILD, 0, 30, 80, 60, parent, HMENU(2), HINSTANCE(), nullptr);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+  });
+  owner.join();
+  // No messages reach them; the controls' states go with them (the leak
+  // check of the sanitizer build sees to that).
+  EXPECT_FALSE(IsWindow(parent));
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_FALSE(IsWindow(list));
+}
+
 TEST_F(UiQueue, SendsFromAWorkerRunOnTheUiThreadInOrder) {
   zt::UiThread ui(false);
   zt::MessageRecorder rec;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "module_names.h"
@@ -24,6 +25,21 @@
 namespace {
 
 using Entry = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
+// Under AddressSanitizer a freed library stays mapped, so that the report
+// at exit can name the frames of its code; the layer treats it as gone all
+// the same (its entry point detached, its handle invalid, no longer found).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreedMapped = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepFreedMapped = true;
+#else
+constexpr bool kKeepFreedMapped = false;
+#endif
+#else
+constexpr bool kKeepFreedMapped = false;
+#endif
 
 struct Module : zw::HandleObject {
   std::string path;         // native, symbolic links resolved
@@ -40,6 +56,7 @@ struct Registry {
   std::map<std::string, std::shared_ptr<Module>> byPath;    // listed modules
   std::map<std::string, std::shared_ptr<Module>> dataOnly;  // LOAD_LIBRARY_AS_DATAFILE loads
   std::shared_ptr<Module> program;
+  std::set<std::string> kept;  // native paths of freed libraries left mapped
 };
 
 Registry& reg() {
@@ -141,16 +158,19 @@ std::shared_ptr<Module> findLoadedByName(Registry& r, const std::vector<zw::modn
 }
 
 // A shared object in the process (loaded by anyone) matching the names.
-std::string findInProcess(const std::vector<zw::modname::Candidate>& cands, const std::string& given) {
+std::string findInProcess(const Registry& r, const std::vector<zw::modname::Candidate>& cands,
+                          const std::string& given) {
   struct Ctx {
     const std::vector<zw::modname::Candidate>* cands;
     const std::string* given;
+    const std::set<std::string>* kept;
     std::string found;
-  } ctx{&cands, &given, {}};
+  } ctx{&cands, &given, &r.kept, {}};
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) -> int {
         auto* c = static_cast<Ctx*>(data);
         if (!info->dlpi_name || info->dlpi_name[0] != '/') return 0;
+        if (!c->kept->empty() && c->kept->count(realPath(info->dlpi_name))) return 0;
         std::string base = baseOf(info->dlpi_name);
         Module probe;
         probe.path = info->dlpi_name;
@@ -292,6 +312,7 @@ HMODULE loadLocked(Registry& r, const char* name, DWORD flags, const void* calle
   std::string path = m ? m->path : f.path;
   void* already = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (already) dlclose(already);
+  if (r.kept.erase(path)) already = nullptr;  // ours, freed: loaded anew
   dlerror();
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
@@ -388,6 +409,8 @@ bool ModuleIsData(HMODULE module) {
 
 std::string LastModuleLoadError() { return t_loadError; }
 
+bool FreedModulesStayMapped() { return kKeepFreedMapped; }
+
 }  // namespace zw
 
 __attribute__((noinline)) HMODULE LoadLibraryA(LPCSTR name) {
@@ -419,8 +442,9 @@ BOOL FreeLibrary(HMODULE module) {
   }
   void* h = m->dl;
   m->dl = nullptr;
+  if (h && kKeepFreedMapped) r.kept.insert(m->path);
   dropLocked(r, m);
-  if (h) dlclose(h);
+  if (h && !kKeepFreedMapped) dlclose(h);
   return TRUE;
 }
 
@@ -467,6 +491,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
       p = realPath(p);
       auto it = r.byPath.find(p);
       if (it != r.byPath.end()) return handleOf(it->second);
+      if (r.kept.count(p)) continue;
       if (void* h = dlopen(p.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {  // loaded by others
         dlclose(h);
         auto m = addModule(p);
@@ -476,7 +501,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
     }
   } else {
     if (auto m = findLoadedByName(r, pn.candidates, pn.file)) return handleOf(m);
-    std::string found = findInProcess(pn.candidates, pn.file);
+    std::string found = findInProcess(r, pn.candidates, pn.file);
     if (!found.empty()) {
       std::string p = realPath(found);
       auto& m = r.byPath[p];

@@ -118,10 +118,11 @@ TEST_F(Module, ReferencesAreCountedAndTheLastFreeDetaches) {
   EXPECT_FALSE(FreeLibrary(a));
   EXPECT_TRUE(zw::ModuleNativePath(a).empty());
 
-  // Loading again brings the library in afresh.
+  // Loading again brings the library in afresh: its entry point attaches
+  // again (where it stayed mapped, its count goes on from before).
   HMODULE c = LoadLibraryA("ModTest.DLL");
   ASSERT_TRUE(c);
-  EXPECT_EQ(ModTest(c).attachCount(), 1);
+  EXPECT_EQ(ModTest(c).attachCount(), zw::FreedModulesStayMapped() ? 2 : 1);
   FreeLibrary(c);
 }
 

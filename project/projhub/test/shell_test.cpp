@@ -4,6 +4,7 @@
 
 #include "compilerunner/service.h"
 #include "fakes.h"
+#include "../../test/providerfake.h"
 #include "faulthelp/service.h"
 #include "objects.h"
 #include "projhub/pathhelpers.h"
@@ -32,6 +33,7 @@ class ShellTest : public zt::SandboxTest {
     app.objects["Zelt.Workspace"] = &workspace;
   }
   void TearDown() override {
+    if (command) command->Release();
     if (connect) {
       connect->OnDisconnection();
       connect->Release();
@@ -84,7 +86,7 @@ class ShellTest : public zt::SandboxTest {
   FakePartner build{compilerunner::IID_IService};
   FakePartner fileView{treedesk::IID_IService};
   FakeLogPane output;
-  FakePartner provider{versionvault::IID_IProvider};
+  FakeProvider provider;
   FakePartner help{faulthelp::IID_IService};
   FakeCueHost script;
   zaddin::IConnect* connect = nullptr;

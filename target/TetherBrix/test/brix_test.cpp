@@ -1,6 +1,5 @@
 // The debug-unit object over the protocol library's stand-in: connection,
 // options, the secured open and its recovery, status reports and services.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -431,7 +430,7 @@ TEST_F(BrixTest, ALibraryWithoutTetherDeleteStaysLoaded) {
           std::exit(2);
         }
         delete object;
-        void* still = dlopen((dir + "/TetherBrixLink.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        const bool still = GetModuleHandleA((dir + "/TetherBrixLink.so").c_str()) != nullptr;
         std::fprintf(stderr, still ? "stays loaded\n" : "unloaded\n");
         std::exit(still ? 0 : 1);
       },

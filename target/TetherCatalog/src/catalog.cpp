@@ -9,8 +9,6 @@
 
 CTargetProgramDefine::CTargetProgramDefine() = default;
 
-CTargetProgramDefine::~CTargetProgramDefine() { RemoveInfo(); }
-
 void CTargetProgramDefine::RemoveInfo() {
   pods_.clear();
   controllers_.clear();
@@ -29,11 +27,11 @@ void CTargetProgramDefine::RemoveInfo() {
   rawLines_.RemoveAll();
 }
 
-void CTargetProgramDefine::SetTetherProtocol(int common) { common_ = common; }
+void CTargetProgramDefine::DoSetTetherProtocol(int common) { common_ = common; }
 
-HMODULE CTargetProgramDefine::GetLibraryHandle() { return library_; }
+HMODULE CTargetProgramDefine::DoGetLibraryHandle() { return library_; }
 
-void CTargetProgramDefine::SetLibraryHandle(HMODULE library) { library_ = library; }
+void CTargetProgramDefine::DoSetLibraryHandle(HMODULE library) { library_ = library; }
 
 int CTargetProgramDefine::PODID_EQ(unsigned a, unsigned b) const {
   unsigned family = (a >> 12) & 0xF;
@@ -139,7 +137,7 @@ bool SelectController(std::vector<std::unique_ptr<CControllerInfo>>& controllers
 
 }  // namespace
 
-int CTargetProgramDefine::SyncTarget(unsigned podId, unsigned controllerLow, unsigned controllerHigh) {
+int CTargetProgramDefine::DoSyncTarget(unsigned podId, unsigned controllerLow, unsigned controllerHigh) {
   common_ = 0;
   DWORD key = (((controllerHigh == 2 ? 3 : controllerHigh) & 0xFF) << 8) | (controllerLow & 0xFF);
   bool chosen = false;
@@ -157,7 +155,7 @@ int CTargetProgramDefine::SyncTarget(unsigned podId, unsigned controllerLow, uns
   return 0;
 }
 
-int CTargetProgramDefine::SyncTargetBrix(unsigned podId, unsigned firmwareId, unsigned controllerId) {
+int CTargetProgramDefine::DoSyncTargetBrix(unsigned podId, unsigned firmwareId, unsigned controllerId) {
   common_ = 1;
   bool chosen = false;
   for (auto& pod : pods_) {
@@ -175,7 +173,7 @@ int CTargetProgramDefine::SyncTargetBrix(unsigned podId, unsigned firmwareId, un
   return 0;
 }
 
-int CTargetProgramDefine::SyncTargetUSB(unsigned id1, unsigned id2) {
+int CTargetProgramDefine::DoSyncTargetUSB(unsigned id1, unsigned id2) {
   common_ = 1;
   if (pods_.empty()) return 0;
   bool chosen = false;
@@ -196,7 +194,7 @@ int CTargetProgramDefine::SyncTargetUSB(unsigned id1, unsigned id2) {
   return 0;
 }
 
-int CTargetProgramDefine::SetProcessorName(const char* name) {
+int CTargetProgramDefine::DoSetProcessorName(const char* name) {
   processorOverride_.Empty();
   CString wanted(name ? name : "");
   if (CPodInfo* pod = FindSyncPodInfo()) {

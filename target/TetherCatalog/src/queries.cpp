@@ -16,7 +16,7 @@ bool SameProcessor(const CString& a, const CString& b) { return tcat::EqualNoCas
 
 }  // namespace
 
-int CTargetProgramDefine::GetProcessorName(CString& name, CString& comment) {
+int CTargetProgramDefine::DoGetProcessorName(CString& name, CString& comment) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   int i = pod->selectedProcessor;
@@ -30,7 +30,7 @@ int CTargetProgramDefine::GetProcessorName(CString& name, CString& comment) {
   return name.IsEmpty() ? 0 : 1;
 }
 
-int CTargetProgramDefine::GetStackPointer(ULONG& sp) {
+int CTargetProgramDefine::DoGetStackPointer(ULONG& sp) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   int i = pod->selectedProcessor;
@@ -42,14 +42,14 @@ int CTargetProgramDefine::GetStackPointer(ULONG& sp) {
   return sp != 0 ? 1 : 0;
 }
 
-int CTargetProgramDefine::GetMcuID(unsigned& id) {
+int CTargetProgramDefine::DoGetMcuID(unsigned& id) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   id = pod->mcuId;
   return 1;
 }
 
-int CTargetProgramDefine::GetEnableProcessorName(unsigned podId, CStringArray& list) {
+int CTargetProgramDefine::DoGetEnableProcessorName(unsigned podId, CStringArray& list) {
   list.RemoveAll();
   CPodInfo* pod = FindPodInfo(podId);
   if (!pod) return 0;
@@ -57,42 +57,42 @@ int CTargetProgramDefine::GetEnableProcessorName(unsigned podId, CStringArray& l
   return 1;
 }
 
-int CTargetProgramDefine::GetEnableProcessorName(CStringArray& list) {
+int CTargetProgramDefine::DoGetEnableProcessorName(CStringArray& list) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   list.Copy(pod->processors);
   return 1;
 }
 
-int CTargetProgramDefine::GetControllerName(CString& name) {
+int CTargetProgramDefine::DoGetControllerName(CString& name) {
   CControllerInfo* controller = FindSyncControllerInfo();
   if (!controller) return 0;
   name = controller->name;
   return name.IsEmpty() ? 0 : 1;
 }
 
-int CTargetProgramDefine::GetPodName(CString& name) {
+int CTargetProgramDefine::DoGetPodName(CString& name) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   name = pod->name;
   return name.IsEmpty() ? 0 : 1;
 }
 
-int CTargetProgramDefine::GetResetVectorAddress(ULONG& address) {
+int CTargetProgramDefine::DoGetResetVectorAddress(ULONG& address) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   address = pod->resetVector;
   return 1;
 }
 
-int CTargetProgramDefine::GetInitialStatusRegister(ULONG& value) {
+int CTargetProgramDefine::DoGetInitialStatusRegister(ULONG& value) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod) return 0;
   value = pod->initialStatus;
   return 1;
 }
 
-CString CTargetProgramDefine::GetFirmwareName(unsigned podId, unsigned podOrFirmwareId, unsigned controllerLow,
+CString CTargetProgramDefine::DoGetFirmwareName(unsigned podId, unsigned podOrFirmwareId, unsigned controllerLow,
                                               unsigned controllerHigh, int byFirmwareId, int withFolder) {
   CString name;
   bool found = false;
@@ -121,14 +121,14 @@ CString CTargetProgramDefine::GetFirmwareName(unsigned podId, unsigned podOrFirm
   return withFolder ? Folder() + name : name;
 }
 
-int CTargetProgramDefine::GetFirmwareName(CString& name, int withFolder) {
+int CTargetProgramDefine::DoGetFirmwareName(CString& name, int withFolder) {
   CFirmwareInfo* image = FindSyncFirmwareInfo();
   if (!image) return 0;
   name = withFolder ? Folder() + image->fileName : image->fileName;
   return 1;
 }
 
-int CTargetProgramDefine::GetFirmwareDownloadAddress(ULONG& address) {
+int CTargetProgramDefine::DoGetFirmwareDownloadAddress(ULONG& address) {
   if (common_) {
     CFirmwareInfo* image = FindSyncFirmwareInfo();
     if (!image) return 0;
@@ -141,7 +141,7 @@ int CTargetProgramDefine::GetFirmwareDownloadAddress(ULONG& address) {
   return 1;
 }
 
-int CTargetProgramDefine::GetFirmwareVersion(unsigned& version) {
+int CTargetProgramDefine::DoGetFirmwareVersion(unsigned& version) {
   CString name;
   if (!GetFirmwareName(name, 1)) return 0;
   std::vector<unsigned char> bytes;
@@ -156,7 +156,7 @@ int CTargetProgramDefine::GetFirmwareVersion(unsigned& version) {
   return 1;
 }
 
-CString CTargetProgramDefine::GetFPGAName(unsigned podId, unsigned fpgaId, unsigned, unsigned, int withFolder) {
+CString CTargetProgramDefine::DoGetFPGAName(unsigned podId, unsigned fpgaId, unsigned, unsigned, int withFolder) {
   CPodInfo* pod = FindPodInfo(podId);
   if (!pod) return CString();
   for (const auto& image : pod->fpga)
@@ -172,14 +172,14 @@ CFPGAInfo* ChosenFpga(const CTargetProgramDefine& d, const CString& override) {
 
 }  // namespace
 
-int CTargetProgramDefine::GetFPGAName(CString& name, int withFolder) {
+int CTargetProgramDefine::DoGetFPGAName(CString& name, int withFolder) {
   CFPGAInfo* image = ChosenFpga(*this, processorOverride_);
   if (!image) return 0;
   name = withFolder ? Folder() + image->fileName : image->fileName;
   return 1;
 }
 
-int CTargetProgramDefine::GetFPGAVersion(unsigned& version) {
+int CTargetProgramDefine::DoGetFPGAVersion(unsigned& version) {
   CString name;
   if (!GetFPGAName(name, 1)) return 0;
   std::vector<unsigned char> bytes;
@@ -192,26 +192,26 @@ int CTargetProgramDefine::GetFPGAVersion(unsigned& version) {
   return 1;
 }
 
-int CTargetProgramDefine::GetFPGADownloadAddress(ULONG& address) {
+int CTargetProgramDefine::DoGetFPGADownloadAddress(ULONG& address) {
   CFPGAInfo* image = ChosenFpga(*this, processorOverride_);
   if (!image) return 0;
   address = image->downloadAddress;
   return 1;
 }
 
-int CTargetProgramDefine::GetMappingAttribute(unsigned podId, CString& text) {
+int CTargetProgramDefine::DoGetMappingAttribute(unsigned podId, CString& text) {
   CPodInfo* pod = FindPodInfo(podId);
   text = pod ? pod->attributes : CString();
   return text.IsEmpty() ? 0 : 1;
 }
 
-int CTargetProgramDefine::GetMappingNumber(const CString& name) {
+int CTargetProgramDefine::DoGetMappingNumber(const CString& name) {
   for (INT_PTR i = 0; i < attributeTable_.names.GetSize(); ++i)
     if (SameProcessor(attributeTable_.names[i], name)) return static_cast<int>(attributeTable_.ids[i]);
   return -1;
 }
 
-int CTargetProgramDefine::GetDefaultMap(const CString& processor, unsigned podId, CDWordArray& starts,
+int CTargetProgramDefine::DoGetDefaultMap(const CString& processor, unsigned podId, CDWordArray& starts,
                                         CDWordArray& sizes, CStringArray& attributes) {
   CDefaultMapInfo* map = FindDefMapInfo(processor);
   if (!map) return 0;
@@ -228,7 +228,7 @@ int CTargetProgramDefine::GetDefaultMap(const CString& processor, unsigned podId
   return 1;
 }
 
-int CTargetProgramDefine::GetPodIDByProcessorName(const CString& processor, unsigned& podId) {
+int CTargetProgramDefine::DoGetPodIDByProcessorName(const CString& processor, unsigned& podId) {
   CPodInfo* pod = FindSyncPodInfo();
   if (!pod || !tcat::Lists(*pod, processor)) pod = GetPodInfoByProcessorName(processor);
   if (!pod) return 0;
@@ -236,7 +236,7 @@ int CTargetProgramDefine::GetPodIDByProcessorName(const CString& processor, unsi
   return 1;
 }
 
-int CTargetProgramDefine::GetPodIDByProcessorNameMask(const CString& processor, unsigned& podId) {
+int CTargetProgramDefine::DoGetPodIDByProcessorNameMask(const CString& processor, unsigned& podId) {
   for (const auto& pod : pods_) {
     for (const auto& mask : pod->maskProcessors) {
       if (mask->name == processor) {
@@ -248,7 +248,7 @@ int CTargetProgramDefine::GetPodIDByProcessorNameMask(const CString& processor, 
   return 0;
 }
 
-int CTargetProgramDefine::GetProcessorInfoMask(const CString& processor, unsigned& b, unsigned& a, int& c, int& d) {
+int CTargetProgramDefine::DoGetProcessorInfoMask(const CString& processor, unsigned& b, unsigned& a, int& c, int& d) {
   for (const auto& pod : pods_) {
     for (const auto& mask : pod->maskProcessors) {
       if (mask->name == processor) {
@@ -263,12 +263,12 @@ int CTargetProgramDefine::GetProcessorInfoMask(const CString& processor, unsigne
   return 0;
 }
 
-void CTargetProgramDefine::GetControllerNameArray(CStringArray& list) {
+void CTargetProgramDefine::DoGetControllerNameArray(CStringArray& list) {
   list.RemoveAll();
   for (const auto& controller : controllers_) list.Add(controller->name);
 }
 
-void CTargetProgramDefine::GetPodNameArray(const char* controllerName, CStringArray& list) {
+void CTargetProgramDefine::DoGetPodNameArray(const char* controllerName, CStringArray& list) {
   list.RemoveAll();
   CString wanted(controllerName ? controllerName : "");
   const CControllerInfo* controller = nullptr;
@@ -289,7 +289,7 @@ void CTargetProgramDefine::GetPodNameArray(const char* controllerName, CStringAr
   }
 }
 
-void CTargetProgramDefine::GetProcNameArray(const char* podName, const char* processor, CStringArray& list) {
+void CTargetProgramDefine::DoGetProcNameArray(const char* podName, const char* processor, CStringArray& list) {
   list.RemoveAll();
   CString pName(podName ? podName : "");
   CString proc(processor ? processor : "");
@@ -308,7 +308,7 @@ void CTargetProgramDefine::GetProcNameArray(const char* podName, const char* pro
   }
 }
 
-void CTargetProgramDefine::GetProcComment(const char* podName, const char* processor, CString& comment) {
+void CTargetProgramDefine::DoGetProcComment(const char* podName, const char* processor, CString& comment) {
   comment.Empty();
   CString pName(podName ? podName : "");
   CString proc(processor ? processor : "");
@@ -326,7 +326,7 @@ void CTargetProgramDefine::GetProcComment(const char* podName, const char* proce
   }
 }
 
-int CTargetProgramDefine::GetMaskProcNameArray(CStringArray& list) {
+int CTargetProgramDefine::DoGetMaskProcNameArray(CStringArray& list) {
   list.RemoveAll();
   for (const auto& pod : pods_) {
     for (const auto& mask : pod->maskProcessors) {
@@ -338,7 +338,7 @@ int CTargetProgramDefine::GetMaskProcNameArray(CStringArray& list) {
   return list.GetSize() > 0 ? 1 : 0;
 }
 
-int CTargetProgramDefine::GetEnableProcessorNameMask(unsigned podId, CStringArray& list) {
+int CTargetProgramDefine::DoGetEnableProcessorNameMask(unsigned podId, CStringArray& list) {
   list.RemoveAll();
   CPodInfo* pod = FindPodInfo(podId);
   if (!pod) return 0;
@@ -346,7 +346,7 @@ int CTargetProgramDefine::GetEnableProcessorNameMask(unsigned podId, CStringArra
   return 1;
 }
 
-int CTargetProgramDefine::GetFlashMemoryArea(const CString& processor, CDWordArray& starts, CDWordArray& sizes) const {
+int CTargetProgramDefine::DoGetFlashMemoryArea(const CString& processor, CDWordArray& starts, CDWordArray& sizes) const {
   CDefaultMapInfo* map = FindDefMapInfo(processor);
   if (!map) return 0;
   for (INT_PTR i = 0; i < map->starts.GetSize(); ++i) {
@@ -357,7 +357,7 @@ int CTargetProgramDefine::GetFlashMemoryArea(const CString& processor, CDWordArr
   return starts.GetSize() > 0 ? 1 : 0;
 }
 
-int CTargetProgramDefine::GetRomInfo(const CString& processor, short high, short low, short& kind,
+int CTargetProgramDefine::DoGetRomInfo(const CString& processor, short high, short low, short& kind,
                                      ULONG& value) const {
   for (const auto& rom : roms_) {
     if (!SameProcessor(rom->processor, processor)) continue;
@@ -368,13 +368,13 @@ int CTargetProgramDefine::GetRomInfo(const CString& processor, short high, short
   return 0;
 }
 
-int CTargetProgramDefine::GetCbusAddress(const CString& processor, CDWordArray& addresses) const {
+int CTargetProgramDefine::DoGetCbusAddress(const CString& processor, CDWordArray& addresses) const {
   for (const auto& rec : cbus_)
     if (SameProcessor(rec->processor, processor)) addresses.Add(rec->address);
   return static_cast<int>(addresses.GetSize());
 }
 
-int CTargetProgramDefine::GetCbusData(const CString& processor, ULONG address, CByteArray& bytes) const {
+int CTargetProgramDefine::DoGetCbusData(const CString& processor, ULONG address, CByteArray& bytes) const {
   for (const auto& rec : cbus_) {
     if (SameProcessor(rec->processor, processor) && rec->address == address) {
       bytes.Append(rec->bytes);
@@ -384,7 +384,7 @@ int CTargetProgramDefine::GetCbusData(const CString& processor, ULONG address, C
   return 0;
 }
 
-int CTargetProgramDefine::GetIntializeIOAddress(const CString& processor, ULONG& address, CString& text) const {
+int CTargetProgramDefine::DoGetIntializeIOAddress(const CString& processor, ULONG& address, CString& text) const {
   for (const auto& rec : memAddrs_) {
     if (SameProcessor(rec->processor, processor)) {
       address = rec->address;
@@ -395,7 +395,7 @@ int CTargetProgramDefine::GetIntializeIOAddress(const CString& processor, ULONG&
   return 0;
 }
 
-int CTargetProgramDefine::GetKavelCEvaMappingAttribute(const CString& processor, const CString& name,
+int CTargetProgramDefine::DoGetKavelCEvaMappingAttribute(const CString& processor, const CString& name,
                                                        int& value) const {
   std::string lower = tcat::Lower(name.str());
   for (const auto& rec : mapAttrs_) {
@@ -410,7 +410,7 @@ int CTargetProgramDefine::GetKavelCEvaMappingAttribute(const CString& processor,
   return 0;
 }
 
-int CTargetProgramDefine::GetKavelC1ExMappingType(int attributeNumber) const {
+int CTargetProgramDefine::DoGetKavelC1ExMappingType(int attributeNumber) const {
   for (INT_PTR i = 0; i < attributeTable_.ids.GetSize(); ++i) {
     if (attributeTable_.ids[i] != static_cast<DWORD>(attributeNumber)) continue;
     const CString& name = attributeTable_.names[i];
@@ -421,13 +421,13 @@ int CTargetProgramDefine::GetKavelC1ExMappingType(int attributeNumber) const {
   return 0;
 }
 
-int CTargetProgramDefine::FindFPU(const CString& processor) const {
+int CTargetProgramDefine::DoFindFPU(const CString& processor) const {
   for (INT_PTR i = 0; i < fpu_.GetSize(); ++i)
     if (SameProcessor(fpu_[i], processor)) return 1;
   return 0;
 }
 
-int CTargetProgramDefine::GetCbusFileData(const CString& processor, short high, short low, CDWordArray& addresses,
+int CTargetProgramDefine::DoGetCbusFileData(const CString& processor, short high, short low, CDWordArray& addresses,
                                           CDWordArray& values, int& extra) const {
   DWORD key = ProcessorKey(high, low);
   for (const auto& rec : cbusData_) {
@@ -440,7 +440,7 @@ int CTargetProgramDefine::GetCbusFileData(const CString& processor, short high, 
   return 0;
 }
 
-int CTargetProgramDefine::GetBootProgramName(const CString& processor, short high, short low, CString& name) const {
+int CTargetProgramDefine::DoGetBootProgramName(const CString& processor, short high, short low, CString& name) const {
   DWORD key = ProcessorKey(high, low);
   for (const auto& rec : bootPrograms_) {
     if (SameProcessor(rec->processor, processor) && (rec->id >> 8) == key) {
@@ -451,7 +451,7 @@ int CTargetProgramDefine::GetBootProgramName(const CString& processor, short hig
   return 0;
 }
 
-int CTargetProgramDefine::GetProcessorInfo(const CString& keyword, const CString& name, CString& text) {
+int CTargetProgramDefine::DoGetProcessorInfo(const CString& keyword, const CString& name, CString& text) {
   for (INT_PTR i = 0; i < rawLines_.GetSize(); ++i) {
     CString kw, n, rest;
     if (!AnalyzeFileData(rawLines_[i], kw, n, rest)) continue;
@@ -463,7 +463,7 @@ int CTargetProgramDefine::GetProcessorInfo(const CString& keyword, const CString
   return 0;
 }
 
-int CTargetProgramDefine::GetControllerID(const CString& keyName, int& id) {
+int CTargetProgramDefine::DoGetControllerID(const CString& keyName, int& id) {
   for (const auto& controller : controllers_) {
     if (controller->keyName == keyName) {
       id = static_cast<int>(controller->controllerId);

@@ -497,7 +497,7 @@ void CatalogReader::RawPass() {
   }
 }
 
-void CTargetProgramDefine::OpenFirmwareDefine(unsigned podId, unsigned controllerId, const char* path, int merge) {
+void CTargetProgramDefine::DoOpenFirmwareDefine(unsigned podId, unsigned controllerId, const char* path, int merge) {
   if (!path) return;
   std::vector<std::string> lines;
   if (!zw::ReadTextLines(path, lines)) return;

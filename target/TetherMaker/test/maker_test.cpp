@@ -1,6 +1,5 @@
 // The factory from a private folder: copies of it and of the target
 // libraries sit together, so the libraries it loads are the copies.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,11 +37,7 @@ class MakerTest : public zt::SandboxTest {
   F fn(const char* name) {
     return reinterpret_cast<F>(GetProcAddress(maker_, name));
   }
-  bool loaded(const std::string& name) {
-    void* h = dlopen((dir_ + "/" + name + ".so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (h) dlclose(h);
-    return h != nullptr;
-  }
+  bool loaded(const std::string& name) { return GetModuleHandleA((dir_ + "/" + name + ".so").c_str()) != nullptr; }
 
   std::string dir_;
   HMODULE maker_{};

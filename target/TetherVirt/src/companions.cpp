@@ -31,7 +31,7 @@ void ConvertUnits(unsigned char* data, int length, int accessSize) {
 
 // ---- RelayMan
 
-int RelayMan::GetVersion(CStringArray& list) {
+int RelayMan::DoGetVersion(CStringArray& list) {
   virt::Broker* b = CurrentBroker();
   char* text = b ? b->GetSimulatorVersion() : nullptr;
   if (!text) return 0;
@@ -44,7 +44,7 @@ int RelayMan::GetVersion(CStringArray& list) {
   return 0;
 }
 
-int RelayMan::GetReg(int& bank, const int* ids, unsigned long* values, int& count) {
+int RelayMan::DoGetReg(int& bank, const int* ids, unsigned long* values, int& count) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
@@ -55,7 +55,7 @@ int RelayMan::GetReg(int& bank, const int* ids, unsigned long* values, int& coun
   return r;
 }
 
-int RelayMan::SetReg(int& bank, const int* ids, const int* values, int count) {
+int RelayMan::DoSetReg(int& bank, const int* ids, const int* values, int count) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
@@ -64,7 +64,7 @@ int RelayMan::SetReg(int& bank, const int* ids, const int* values, int count) {
   return r;
 }
 
-int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
+int RelayMan::DoGetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
@@ -78,13 +78,13 @@ int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, i
   return r;
 }
 
-int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) {
+int RelayMan::DoGetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) {
   int r = GetMem(address, length, buffer, accessSize);
   received = r >= 0 ? length : 0;
   return r;
 }
 
-int RelayMan::SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
+int RelayMan::DoSetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::vector<unsigned char> copy(data, data + (data && length > 0 ? length : 0));
@@ -95,7 +95,7 @@ int RelayMan::SetMem(unsigned long address, int length, const unsigned char* dat
   return r;
 }
 
-int RelayMan::FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
+int RelayMan::DoFillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
@@ -104,7 +104,7 @@ int RelayMan::FillMem(unsigned long address, long length, int patternLength, con
   return r;
 }
 
-int RelayMan::CopyMem(unsigned long source, int length, unsigned long destination) {
+int RelayMan::DoCopyMem(unsigned long source, int length, unsigned long destination) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Status status = simfront::kStopped;
@@ -113,13 +113,13 @@ int RelayMan::CopyMem(unsigned long source, int length, unsigned long destinatio
   return r;
 }
 
-int RelayMan::VerifyMem(int on) {
+int RelayMan::DoVerifyMem(int on) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->VerifyMem(on, &scratch) : -1;
 }
 
-int RelayMan::Run(int mode) {
+int RelayMan::DoRun(int mode) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
@@ -129,7 +129,7 @@ int RelayMan::Run(int mode) {
   return r;
 }
 
-int RelayMan::RunAddress(int mode, unsigned long address) {
+int RelayMan::DoRunAddress(int mode, unsigned long address) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
@@ -139,7 +139,7 @@ int RelayMan::RunAddress(int mode, unsigned long address) {
   return r;
 }
 
-int RelayMan::StepAddress(int flags, unsigned long address) {
+int RelayMan::DoStepAddress(int flags, unsigned long address) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
@@ -149,13 +149,13 @@ int RelayMan::StepAddress(int flags, unsigned long address) {
   return r;
 }
 
-int RelayMan::Stop(unsigned long& address) {
+int RelayMan::DoStop(unsigned long& address) {
   int r = StopNoStatus(address);
   man_->HandOver(simfront::kStopped);
   return r;
 }
 
-int RelayMan::StopNoStatus(unsigned long& address) {
+int RelayMan::DoStopNoStatus(unsigned long& address) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Word pc = static_cast<Word>(address);
@@ -165,13 +165,13 @@ int RelayMan::StopNoStatus(unsigned long& address) {
   return r;
 }
 
-int RelayMan::Reset(int mode) {
+int RelayMan::DoReset(int mode) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->Reset(mode, &scratch) : -1;
 }
 
-int RelayMan::GetMap(int area, unsigned long& start, int& size, int& attribute, int& options) {
+int RelayMan::DoGetMap(int area, unsigned long& start, int& size, int& attribute, int& options) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   Word s = static_cast<Word>(start), z = static_cast<Word>(size);
@@ -182,19 +182,19 @@ int RelayMan::GetMap(int area, unsigned long& start, int& size, int& attribute, 
   return r;
 }
 
-int RelayMan::SetMap(int area, unsigned long start, int size, int attribute, int options) {
+int RelayMan::DoSetMap(int area, unsigned long start, int size, int attribute, int options) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->SetMap(area, static_cast<Word>(start), static_cast<Word>(size), attribute, options, &scratch) : -1;
 }
 
-int RelayMan::ClearMap(int area) {
+int RelayMan::DoClearMap(int area) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ClearMap(area, &scratch) : -1;
 }
 
-int RelayMan::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
+int RelayMan::DoGetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
                         int*& options) {
   delete[] areas;
   delete[] starts;
@@ -221,7 +221,7 @@ int RelayMan::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, in
   return r;
 }
 
-int RelayMan::ControlInterrupt(int value) {
+int RelayMan::DoControlInterrupt(int value) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ControlInterrupt(value, &scratch) : -1;
@@ -253,24 +253,24 @@ void TraceMan::CheckClient() {
   client_ = std::make_unique<TraceClient>(size_);
 }
 
-void TraceMan::GetTraceInfo(int* out) {
+void TraceMan::DoGetTraceInfo(int* out) {
   if (out) std::memcpy(out, client_->settings, sizeof client_->settings);
 }
 
-int TraceMan::SetTraceMode(int flags, int mode) {
+int TraceMan::DoSetTraceMode(int flags, int mode) {
   CheckClient();
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->SetTraceMode(flags, mode, &scratch) : -1;
 }
 
-int TraceMan::GetTraceMode(int flags, int& mode) {
+int TraceMan::DoGetTraceMode(int flags, int& mode) {
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->GetTraceMode(flags, &mode, &scratch) : -1;
 }
 
-int TraceMan::SetTraceCollectionMode(int flags, const int* settings, int& out) {
+int TraceMan::DoSetTraceCollectionMode(int flags, const int* settings, int& out) {
   std::int32_t copy[simfront::kTraceCollectionValues] = {};
   if (settings) {
     std::memcpy(copy, settings, sizeof copy);
@@ -283,7 +283,7 @@ int TraceMan::SetTraceCollectionMode(int flags, const int* settings, int& out) {
   return 0;
 }
 
-int TraceMan::GetTraceStatus(int flags, int* settings) {
+int TraceMan::DoGetTraceStatus(int flags, int* settings) {
   std::int32_t record[simfront::kTraceCollectionValues] = {};
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
@@ -295,14 +295,14 @@ int TraceMan::GetTraceStatus(int flags, int* settings) {
   return 0;
 }
 
-int TraceMan::ControlTrace(int flags, int action) {
+int TraceMan::DoControlTrace(int flags, int action) {
   CheckClient();
   virt::Broker* b = CurrentBroker();
   Status scratch = 0;
   return b ? b->ControlTrace(flags, action, &scratch) : -1;
 }
 
-int TraceMan::Dispatch(int request, HWND window) {
+int TraceMan::DoDispatch(int request, HWND window) {
   CheckClient();
   if (request != 1) return request - 1;
   virt::Broker* b = CurrentBroker();
@@ -341,7 +341,7 @@ int TraceMan::Dispatch(int request, HWND window) {
   return zaddin::PostNamedNotify(window, 0, kTraceUploaded, {"PilotHubLib"}, nullptr) ? 1 : 0;
 }
 
-int TraceMan::StoreTraceData(const unsigned char* data, int first, int count) {
+int TraceMan::DoStoreTraceData(const unsigned char* data, int first, int count) {
   if (!data) return 0;
   int pos = 2;
   auto be = [&](int bytes) {

@@ -34,13 +34,13 @@ void ClearBits(unsigned char* bits, long n) {
 
 }  // namespace
 
-int TetherManSim::setTrap(int number, unsigned long address) {
+int TetherManSim::DosetTrap(int number, unsigned long address) {
   SIM_REQUEST(SetBreak(number, static_cast<Word>(address), &StatusWord()));
 }
 
-int TetherManSim::clearTrap(int number) { SIM_REQUEST(ClearBreak(number, &StatusWord())); }
+int TetherManSim::DoclearTrap(int number) { SIM_REQUEST(ClearBreak(number, &StatusWord())); }
 
-int TetherManSim::getTrap(int number, unsigned long& address) {
+int TetherManSim::DogetTrap(int number, unsigned long& address) {
   Word a = static_cast<Word>(address);
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
@@ -50,11 +50,11 @@ int TetherManSim::getTrap(int number, unsigned long& address) {
   return r;
 }
 
-int TetherManSim::clearTarget(unsigned int mask) { SIM_REQUEST(ClearFirmware(static_cast<int>(mask), &StatusWord())); }
+int TetherManSim::DoclearTarget(unsigned int mask) { SIM_REQUEST(ClearFirmware(static_cast<int>(mask), &StatusWord())); }
 
-int TetherManSim::controlEmulation(int value) { SIM_REQUEST(SetStopCondition(value, &StatusWord())); }
+int TetherManSim::DocontrolEmulation(int value) { SIM_REQUEST(SetStopCondition(value, &StatusWord())); }
 
-int TetherManSim::setEvent(int number, PRevent& ev, int mode) {
+int TetherManSim::DosetEvent(int number, PRevent& ev, int mode) {
   std::int32_t record[simfront::kEventRecordValues];
   record[0] = static_cast<std::int8_t>(ev.v0);
   record[1] = static_cast<std::int8_t>(ev.v1);
@@ -70,7 +70,7 @@ int TetherManSim::setEvent(int number, PRevent& ev, int mode) {
   return Mapped221(r);
 }
 
-int TetherManSim::getEvent(int number, PRevent& ev, int& mode) {
+int TetherManSim::DogetEvent(int number, PRevent& ev, int& mode) {
   std::int32_t record[simfront::kEventRecordValues] = {};
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
@@ -88,29 +88,29 @@ int TetherManSim::getEvent(int number, PRevent& ev, int& mode) {
   return r;
 }
 
-int TetherManSim::clearEvent(int number) { SIM_REQUEST(DeleteEvent(number, &StatusWord())); }
+int TetherManSim::DoclearEvent(int number) { SIM_REQUEST(DeleteEvent(number, &StatusWord())); }
 
-int TetherManSim::setTrigger(int number, int value1, int flag, int n, int* events, int value2) {
+int TetherManSim::DosetTrigger(int number, int value1, int flag, int n, int* events, int value2) {
   SIM_REQUEST(SetTrigger(number, value1, flag, n, events, value2, &StatusWord()));
 }
 
-int TetherManSim::clearTrigger(int number) { SIM_REQUEST(ClearTrigger(number, &StatusWord())); }
+int TetherManSim::DoclearTrigger(int number) { SIM_REQUEST(ClearTrigger(number, &StatusWord())); }
 
-int TetherManSim::setSequence(int number, int n, int* events) { SIM_REQUEST(SetSeq(number, n, events, &StatusWord())); }
+int TetherManSim::DosetSequence(int number, int n, int* events) { SIM_REQUEST(SetSeq(number, n, events, &StatusWord())); }
 
-int TetherManSim::clearSequence(int number) { SIM_REQUEST(ClearSeq(number, &StatusWord())); }
+int TetherManSim::DoclearSequence(int number) { SIM_REQUEST(ClearSeq(number, &StatusWord())); }
 
-int TetherManSim::setSequenceClr(int number, int n, int* first, int m, int* second) {
+int TetherManSim::DosetSequenceClr(int number, int n, int* first, int m, int* second) {
   SIM_REQUEST(SetSeqClr(number, n, first, m, second, &StatusWord()));
 }
 
-int TetherManSim::clearSequenceClr(int number) { SIM_REQUEST(ClearSeqClr(number, &StatusWord())); }
+int TetherManSim::DoclearSequenceClr(int number) { SIM_REQUEST(ClearSeqClr(number, &StatusWord())); }
 
-int TetherManSim::setTrapMap(int number, unsigned long start, long size) {
+int TetherManSim::DosetTrapMap(int number, unsigned long start, long size) {
   SIM_REQUEST(SetBreakMap(number, static_cast<Word>(start), static_cast<int>(size), &StatusWord()));
 }
 
-int TetherManSim::getTrapMap(int number, unsigned long& start, long& size) {
+int TetherManSim::DogetTrapMap(int number, unsigned long& start, long& size) {
   Word s = static_cast<Word>(start);
   int z = static_cast<int>(size);
   virt::Broker* b = CurrentBroker();
@@ -122,13 +122,13 @@ int TetherManSim::getTrapMap(int number, unsigned long& start, long& size) {
   return r;
 }
 
-int TetherManSim::clearTrapMap(int number) { SIM_REQUEST(ClearBreakMap(number, &StatusWord())); }
+int TetherManSim::DoclearTrapMap(int number) { SIM_REQUEST(ClearBreakMap(number, &StatusWord())); }
 
-int TetherManSim::controlTimer(int timer, int mode, int action) {
+int TetherManSim::DocontrolTimer(int timer, int mode, int action) {
   SIM_REQUEST(ControlTimer(timer, mode, action, &StatusWord()));
 }
 
-int TetherManSim::readTimer(int timer, int value, unsigned long& first, unsigned long& second) {
+int TetherManSim::DoreadTimer(int timer, int value, unsigned long& first, unsigned long& second) {
   Word x = 0, y = 0;
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
@@ -138,13 +138,13 @@ int TetherManSim::readTimer(int timer, int value, unsigned long& first, unsigned
   return r;
 }
 
-int TetherManSim::setPMode(int mode) { SIM_REQUEST(SetPerformanceMode(mode, &StatusWord())); }
+int TetherManSim::DosetPMode(int mode) { SIM_REQUEST(SetPerformanceMode(mode, &StatusWord())); }
 
-int TetherManSim::setCoverage(int mode, unsigned long address) {
+int TetherManSim::DosetCoverage(int mode, unsigned long address) {
   SIM_REQUEST(SetCoverage(mode, static_cast<Word>(address), &StatusWord()));
 }
 
-int TetherManSim::setRamtrace(long count, const long* areas, const unsigned long* values) {
+int TetherManSim::DosetRamtrace(long count, const long* areas, const unsigned long* values) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   std::vector<std::int32_t> ids = Narrow(areas, count);
@@ -153,7 +153,7 @@ int TetherManSim::setRamtrace(long count, const long* areas, const unsigned long
   return Mapped221(b->SetRamTrace(static_cast<int>(count), ids.data(), addresses.data(), &StatusWord()));
 }
 
-int TetherManSim::readRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
+int TetherManSim::DoreadRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
                                unsigned char* valid) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
@@ -166,7 +166,7 @@ int TetherManSim::readRamtrace(long n, const long* list, long& count, long* valu
   return Mapped221(r);
 }
 
-int TetherManSim::readRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
+int TetherManSim::DoreadRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
                                  unsigned char* a, unsigned char* bb, unsigned char* c) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
@@ -181,7 +181,7 @@ int TetherManSim::readRamtraceX2(long n, const long* list, long& count, long* va
   return Mapped221(r);
 }
 
-int TetherManSim::clearEventTX(int number) {
+int TetherManSim::DoclearEventTX(int number) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->DeleteEventTX(number, &StatusWord());
@@ -189,7 +189,7 @@ int TetherManSim::clearEventTX(int number) {
   return Mapped221(r);
 }
 
-int TetherManSim::setSequenceTX(int number, int n, int* events) {
+int TetherManSim::DosetSequenceTX(int number, int n, int* events) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->SetSeqTX(number, n, events, &StatusWord());
@@ -197,7 +197,7 @@ int TetherManSim::setSequenceTX(int number, int n, int* events) {
   return Mapped221(r);
 }
 
-int TetherManSim::clearSequenceTX(int number) {
+int TetherManSim::DoclearSequenceTX(int number) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->ClearSeqTX(number, &StatusWord());
@@ -205,7 +205,7 @@ int TetherManSim::clearSequenceTX(int number) {
   return Mapped221(r);
 }
 
-int TetherManSim::setTriggerTX(int number, int value1, int flag, int value2) {
+int TetherManSim::DosetTriggerTX(int number, int value1, int flag, int value2) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->SetTriggerTX(number, value1, flag, value2, &StatusWord());
@@ -213,7 +213,7 @@ int TetherManSim::setTriggerTX(int number, int value1, int flag, int value2) {
   return Mapped221(r);
 }
 
-int TetherManSim::getTriggerTX(int number, int* value1, int* flag, int* value2) {
+int TetherManSim::DogetTriggerTX(int number, int* value1, int* flag, int* value2) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->GetTriggerTX(number, value1, flag, value2, &StatusWord());
@@ -221,7 +221,7 @@ int TetherManSim::getTriggerTX(int number, int* value1, int* flag, int* value2) 
   return Mapped221(r);
 }
 
-int TetherManSim::clearTriggerTX(int number) {
+int TetherManSim::DoclearTriggerTX(int number) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   int r = b->ClearTriggerTX(number, &StatusWord());
@@ -229,7 +229,7 @@ int TetherManSim::clearTriggerTX(int number) {
   return Mapped221(r);
 }
 
-int TetherManSim::setEventTX2(int number, PReventtx_t* ev, int extra, int flag) {
+int TetherManSim::DosetEventTX2(int number, PReventtx_t* ev, int extra, int flag) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   unsigned char record[simfront::kQuorEventRecordSize] = {};

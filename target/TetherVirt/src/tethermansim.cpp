@@ -99,19 +99,19 @@ __attribute__((visibility("default"))) void TetherDelete(TetherMan* p) {
 
 TetherManSim::TetherManSim() = default;
 
-TetherManSim::~TetherManSim() {
+void TetherManSim::Destroy() {
   ManTab scratch;
   kill(scratch);
 }
 
-bool TetherManSim::wakeUp(const UPChannel* channel, int mode) {
+bool TetherManSim::DowakeUp(const UPChannel* channel, int mode) {
   dummy_ = mode;
   application_ = channel ? reinterpret_cast<IDispatch*>(channel->notify) : nullptr;
   mainWindow_ = GetActiveWindow();
   return true;
 }
 
-bool TetherManSim::kill(ManTab& tab) {
+bool TetherManSim::Dokill(ManTab& tab) {
   if (connected_) close();
   connected_ = 0;
   dummy_ = 0;
@@ -145,7 +145,7 @@ int TetherManSim::GetCpuFamily(CString& family) {
   return 0;
 }
 
-int TetherManSim::connect(int* startValue, long* value, PRFminf* info) {
+int TetherManSim::Doconnect(int* startValue, long* value, PRFminf* info) {
   CString family;
   try {
     GetCpuFamily(family);
@@ -181,7 +181,7 @@ int TetherManSim::connect(int* startValue, long* value, PRFminf* info) {
   return connectBroker(name, true, startValue, value, info);
 }
 
-int TetherManSim::connectex(int* startValue, char* processor, long* value, PRFminf* info) {
+int TetherManSim::Doconnectex(int* startValue, char* processor, long* value, PRFminf* info) {
   if (g_broker) {
     g_broker->Unload();
     delete g_broker;
@@ -228,7 +228,7 @@ int TetherManSim::connectBroker(const char* processor, bool clearLowBits, int* s
   return 0;
 }
 
-int TetherManSim::close() {
+int TetherManSim::Doclose() {
   if (!g_broker) return 0;
   int r = g_broker->DisConnect(&status_);
   if (tab_->status) tab_->status->SetCpuStatus(status_);
@@ -243,7 +243,7 @@ void TetherManSim::HandOver(simfront::Status status) {
   if (tab_->status) tab_->status->SetCpuStatus(status);
 }
 
-int TetherManSim::getCpuInf(PRCpuinf* info) {
+int TetherManSim::DogetCpuInf(PRCpuinf* info) {
   if (!g_broker) return -1;
   void* block = nullptr;
   int r = g_broker->GetCpuInfo(&block, &status_);
@@ -268,7 +268,7 @@ int TetherManSim::getCpuInf(PRCpuinf* info) {
   return 0;
 }
 
-int TetherManSim::getEmuInf(PREmuinf* info) {
+int TetherManSim::DogetEmuInf(PREmuinf* info) {
   if (!g_broker) return -1;
   void* block = nullptr;
   int r = g_broker->GetEmuInfo(&block, &status_);
@@ -291,7 +291,7 @@ int TetherManSim::getEmuInf(PREmuinf* info) {
   return 0;
 }
 
-int TetherManSim::getRegInf(PRReginf* info) {
+int TetherManSim::DogetRegInf(PRReginf* info) {
   if (!g_broker) return -1;
   void* block = nullptr;
   int r = g_broker->GetRegInfo(&block, &status_);
@@ -319,20 +319,20 @@ int TetherManSim::getRegInf(PRReginf* info) {
   return 0;
 }
 
-int TetherManSim::getIntrInf(PRIntrinf*) {
+int TetherManSim::DogetIntrInf(PRIntrinf*) {
   if (!g_broker) return -1;
   void* block = nullptr;
   simfront::Status scratch = 0;
   return g_broker->GetIntrInfo(&block, &scratch) != 0 ? 221 : 0;
 }
 
-long TetherManSim::command(long code, void* in, void** out) {
+long TetherManSim::Docommand(long code, void* in, void** out) {
   if (!g_broker) return -1;
   simfront::Status scratch = 0;
   return g_broker->Command(static_cast<int>(code), in, out, &scratch);
 }
 
-int TetherManSim::getTargetProcessorName(CStringArray& names) {
+int TetherManSim::DogetTargetProcessorName(CStringArray& names) {
   if (!g_broker) return -1;
   char** list = nullptr;
   int r = g_broker->GetProcessorName(&list);
@@ -341,22 +341,22 @@ int TetherManSim::getTargetProcessorName(CStringArray& names) {
   return r;
 }
 
-int TetherManSim::setProcesserName(CString name) {
+int TetherManSim::DosetProcesserName(CString name) {
   processor_ = name.str();
   return g_broker ? g_broker->SetProcessorName(processor_.c_str()) : 0;
 }
 
-int TetherManSim::setCurrentPath(const char* folder) {
+int TetherManSim::DosetCurrentPath(const char* folder) {
   if (g_broker) g_broker->SetCurrentPath(folder);
   return 0;
 }
 
-int TetherManSim::setEndian(int order) {
+int TetherManSim::DosetEndian(int order) {
   endian_ = order;
   return 0;
 }
 
-bool TetherManSim::boot(ManTab& tab, const char*, short startMode) {
+bool TetherManSim::Doboot(ManTab& tab, const char*, short startMode) {
   tab_->relay = new virt::RelayMan(this, &cpuinf_, &emuinf_, &reginf_);
   tab_->status = new virt::StatusMan(this);
   tab_->trace = new virt::TraceMan(this, &cpuinf_, &emuinf_);
@@ -372,7 +372,7 @@ bool TetherManSim::boot(ManTab& tab, const char*, short startMode) {
   return ok;
 }
 
-void TetherManSim::RecvEmergency() {
+void TetherManSim::DoRecvEmergency() {
   if (!tab_->status) return;
   std::lock_guard<std::recursive_mutex> hold(simLock_);
   tab_->status->SetCpuStatus(simfront::kStopped);

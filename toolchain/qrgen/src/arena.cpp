@@ -5,7 +5,7 @@
 
 namespace qrgen {
 
-unsigned char* Arenas::newChunk() { return static_cast<unsigned char*>(std::calloc(1, kChunkSize)); }
+unsigned char* Arenas::newChunk() { return static_cast<unsigned char*>(std::calloc(1, kChunkBytes)); }
 
 void Arenas::start() {
   for (Arena& a : arenas_) {
@@ -13,19 +13,19 @@ void Arenas::start() {
     unsigned char* c = newChunk();
     if (!c) fail_(140);
     a.chunks.push_back(c);
-    a.used = 4;
+    a.used = kChunkHeader;
   }
 }
 
 void* Arenas::alloc(int arena, std::size_t size) {
   Arena& a = arenas_[arena];
-  size = (size + 3) & ~static_cast<std::size_t>(3);
-  if (size > kChunkPayload) fail_(optimising ? 142 : 130);
-  if (a.chunks.empty() || a.used + size > kChunkSize) {
+  if (((size + 3) & ~static_cast<std::size_t>(3)) > kChunkPayload) fail_(optimising ? 142 : 130);
+  size = (size + kArenaAlign - 1) & ~(kArenaAlign - 1);
+  if (a.chunks.empty() || a.used + size > kChunkBytes) {
     unsigned char* c = newChunk();
     if (!c) fail_(optimising ? 142 : 140);
     a.chunks.push_back(c);
-    a.used = 4;
+    a.used = kChunkHeader;
   }
   a.touched = true;
   void* p = a.chunks.back() + a.used;
@@ -43,11 +43,11 @@ void Arenas::reset(int arena) {
   Arena& a = arenas_[arena];
   ++a.generation;
   if (!a.touched || a.chunks.empty()) return;
-  std::size_t used = a.chunks.size() == 1 ? a.used : kChunkSize;
+  std::size_t used = a.chunks.size() == 1 ? a.used : kChunkBytes;
   for (std::size_t i = 1; i < a.chunks.size(); ++i) std::free(a.chunks[i]);
   a.chunks.resize(1);
-  std::memset(a.chunks[0] + 4, 0, used - 4);
-  a.used = 4;
+  std::memset(a.chunks[0] + kChunkHeader, 0, used - kChunkHeader);
+  a.used = kChunkHeader;
   a.touched = false;
 }
 
@@ -55,7 +55,7 @@ void Arenas::freeAll() {
   for (Arena& a : arenas_) {
     for (unsigned char* c : a.chunks) std::free(c);
     a.chunks.clear();
-    a.used = 4;
+    a.used = kChunkHeader;
     a.touched = false;
   }
 }

@@ -13,7 +13,13 @@ namespace qrgen {
 
 constexpr int kArenaCount = 7;
 constexpr std::size_t kChunkSize = 65536;
+// The largest request a chunk takes (what it holds behind a 4-byte link word).
 constexpr std::size_t kChunkPayload = kChunkSize - 4;
+// Every object is placed at this alignment; a chunk's header takes one such
+// unit and its bytes are enough for kChunkPayload behind it.
+constexpr std::size_t kArenaAlign = alignof(std::max_align_t);
+constexpr std::size_t kChunkHeader = kArenaAlign;
+constexpr std::size_t kChunkBytes = (kChunkHeader + kChunkPayload + kArenaAlign - 1) & ~(kArenaAlign - 1);
 
 class Arenas {
  public:
@@ -26,7 +32,8 @@ class Arenas {
 
   // Allocates one zero-filled chunk per arena.
   void start();
-  // size bytes (raised to a multiple of 4), zero-filled.
+  // size bytes, zero-filled and aligned for any object; a size over
+  // kChunkPayload once raised to a multiple of 4 is fatal.
   void* alloc(int arena, std::size_t size);
   template <class T>
   T* make(int arena) {
@@ -49,7 +56,7 @@ class Arenas {
  private:
   struct Arena {
     std::vector<unsigned char*> chunks;  // oldest first
-    std::size_t used = 4;
+    std::size_t used = kChunkHeader;
     bool touched = false;
     std::uint32_t generation = 0;
   };

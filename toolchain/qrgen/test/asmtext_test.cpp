@@ -1,4 +1,7 @@
 // The text of hand-made instruction records.
+#include <cstddef>
+#include <cstdint>
+
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -114,6 +117,11 @@ TEST(QrgenArenas, ChunksLimitsAndResets) {
   EXPECT_EQ(static_cast<unsigned char*>(a.alloc(2, 10))[0], 0);
   a.reset(5);
   EXPECT_EQ(a.chunks(5), 1u);
+  // Every object is placed for its type, whatever the sizes before it.
+  for (std::size_t size : {1u, 4u, 6u, 8u, 12u, 65532u, 3u}) {
+    const auto at = reinterpret_cast<std::uintptr_t>(a.alloc(4, size));
+    EXPECT_EQ(at % alignof(std::max_align_t), 0u) << size;
+  }
   EXPECT_THROW(a.alloc(3, 65533), qrgen::RunStop);
   EXPECT_EQ(d.messages(), "qrgen-Fatal-130: Compiler limit, out of space\n");
   Direct e;

@@ -199,6 +199,7 @@ void Converter::pass(HexFile* file, const Entry* entry, const std::vector<Paddin
           if (overlay && overlayNumber != current->overlayNumber) {
             close(overlay);
             overlay = nullptr;
+            target = main;
           }
           if (!overlay) {
             if (target) w_.flush(*target);

@@ -290,6 +290,15 @@ TEST(Report, LinesOfSectionsPaddingAndOverlays) {
                                     "B                                     1800  --------      100\r\n"),
             std::string::npos)
       << files.back().bytes;
+  // Each overlay goes whole into its own file, the second opened after the
+  // first is closed.
+  auto named = [&](const std::string& name) {
+    for (const auto& f : files)
+      if (f.name == name) return f.bytes;
+    return "<missing " + name + ">";
+  };
+  EXPECT_EQ(named("prog.o00"), ":0110000011DE\r\n:00000001FF\r\n");
+  EXPECT_EQ(named("prog.o01"), ":0118000022C5\r\n:00000001FF\r\n");
 }
 
 TEST(Selection, OverlayRangesAndCommentsPerPaddingRange) {

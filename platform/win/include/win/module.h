@@ -98,5 +98,9 @@ std::string ModuleFileName(HMODULE module);
 bool ModuleIsData(HMODULE module);
 // The dlerror text of the last failed load on this thread ("" if none).
 std::string LastModuleLoadError();
+// True where a freed library stays mapped (the sanitizer build, so that its
+// report names the library's frames): the layer treats it as gone, but a
+// later load finds the library's own static data as it was left.
+bool FreedModulesStayMapped();
 
 }  // namespace zw

@@ -25,36 +25,80 @@ class RelayMan : public ::RelayMan {
     (void)cpu, (void)emu, (void)reg;
   }
   bool SetStartMode(short) override { return true; }
-  int GetVersion(CStringArray& list) override;
-  int GetReg(int& bank, const int* ids, unsigned long* values, int& count) override;
-  int SetReg(int& bank, const int* ids, const int* values, int count) override;
+  int GetVersion(CStringArray& list) override { return DoGetVersion(list); }
+  int GetReg(int& bank, const int* ids, unsigned long* values, int& count) override {
+    return DoGetReg(bank, ids, values, count);
+  }
+  int SetReg(int& bank, const int* ids, const int* values, int count) override {
+    return DoSetReg(bank, ids, values, count);
+  }
   // The simulator's form: no received count.
-  virtual int GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize);
-  int GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) override;
-  int SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) override;
-  int FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) override;
-  int CopyMem(unsigned long source, int length, unsigned long destination) override;
+  virtual int GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
+    return DoGetMem(address, length, buffer, accessSize);
+  }
+  int GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) override {
+    return DoGetMem(address, length, buffer, accessSize, received);
+  }
+  int SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) override {
+    return DoSetMem(address, length, data, accessSize);
+  }
+  int FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) override {
+    return DoFillMem(address, length, patternLength, pattern);
+  }
+  int CopyMem(unsigned long source, int length, unsigned long destination) override {
+    return DoCopyMem(source, length, destination);
+  }
   int CheckMem(unsigned long, unsigned long, int, int&) override { return 0; }
-  int VerifyMem(int on) override;
+  int VerifyMem(int on) override { return DoVerifyMem(on); }
   int SearchMem(unsigned long, long, int, const unsigned char*, unsigned long&, int&) override { return 0; }
-  int Run(int mode) override;
-  int RunAddress(int mode, unsigned long address) override;
-  int StepAddress(int flags, unsigned long address) override;
-  int Stop(unsigned long& address) override;
-  int StopNoStatus(unsigned long& address) override;
-  int Reset(int mode) override;
-  int GetMap(int area, unsigned long& start, int& size, int& attribute, int& options) override;
-  int SetMap(int area, unsigned long start, int size, int attribute, int options) override;
-  int ClearMap(int area) override;
+  int Run(int mode) override { return DoRun(mode); }
+  int RunAddress(int mode, unsigned long address) override { return DoRunAddress(mode, address); }
+  int StepAddress(int flags, unsigned long address) override { return DoStepAddress(flags, address); }
+  int Stop(unsigned long& address) override { return DoStop(address); }
+  int StopNoStatus(unsigned long& address) override { return DoStopNoStatus(address); }
+  int Reset(int mode) override { return DoReset(mode); }
+  int GetMap(int area, unsigned long& start, int& size, int& attribute, int& options) override {
+    return DoGetMap(area, start, size, attribute, options);
+  }
+  int SetMap(int area, unsigned long start, int size, int attribute, int options) override {
+    return DoSetMap(area, start, size, attribute, options);
+  }
+  int ClearMap(int area) override { return DoClearMap(area); }
   // The five arrays are replaced by new[] arrays of 256 entries.
   int GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
-                int*& options) override;
-  int ControlInterrupt(int value) override;
+                int*& options) override {
+    return DoGetMapAll(count, areas, starts, sizes, attributes, options);
+  }
+  int ControlInterrupt(int value) override { return DoControlInterrupt(value); }
   int GetBreakInterruptState(int& first, int& second) override { return first = 1, second = 0, 0; }
   int SetBreakInterruptState(int, int) override { return 0; }
 
  private:
   TetherManSim* man_;
+
+ private:
+  // What the virtual members do: every virtual member is defined in the class, so it has no key function and each
+  // module that uses it has its type information.
+  int DoGetVersion(CStringArray& list);
+  int DoGetReg(int& bank, const int* ids, unsigned long* values, int& count);
+  int DoSetReg(int& bank, const int* ids, const int* values, int count);
+  int DoGetMem(unsigned long address, int length, unsigned char* buffer, int accessSize);
+  int DoGetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received);
+  int DoSetMem(unsigned long address, int length, const unsigned char* data, int accessSize);
+  int DoFillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern);
+  int DoCopyMem(unsigned long source, int length, unsigned long destination);
+  int DoVerifyMem(int on);
+  int DoRun(int mode);
+  int DoRunAddress(int mode, unsigned long address);
+  int DoStepAddress(int flags, unsigned long address);
+  int DoStop(unsigned long& address);
+  int DoStopNoStatus(unsigned long& address);
+  int DoReset(int mode);
+  int DoGetMap(int area, unsigned long& start, int& size, int& attribute, int& options);
+  int DoSetMap(int area, unsigned long start, int size, int attribute, int options);
+  int DoClearMap(int area);
+  int DoGetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes, int*& options);
+  int DoControlInterrupt(int value);
 };
 
 class StatusMan : public ::StatusMan {
@@ -111,24 +155,28 @@ class TraceMan : public ::TraceMan {
   TraceMan(TetherManSim* man, PRCpuinf* cpu, PREmuinf* emu);
   // Request 1 uploads the simulator's trace and posts 0x1C00 to window;
   // other requests answer request - 1.
-  virtual int Dispatch(int request, HWND window);
+  virtual int Dispatch(int request, HWND window) { return DoDispatch(request, window); }
   // The communication thread's entry: the simulator has no thread.
   void Dispatch(WPARAM, LPARAM) override {}
   const std::int32_t* GetTraceState() override { return client_->settings; }
-  void GetTraceInfo(int* out) override;
+  void GetTraceInfo(int* out) override { DoGetTraceInfo(out); }
   const std::int32_t* GetReadProgress() override { return client_->progress; }
   void* GetFrameValue(int n) override { return client_->frame(n); }
   int SetMarkFrame(int n) override { return client_->mark = n; }
   int GetMarkFrame(int& n) override { return n = client_->mark; }
-  int SetTraceMode(int flags, int mode) override;
-  int GetTraceMode(int flags, int& mode) override;
-  int SetTraceCollectionMode(int flags, const int* settings, int& out) override;
-  int GetTraceStatus(int flags, int* settings) override;
-  int ControlTrace(int flags, int action) override;
+  int SetTraceMode(int flags, int mode) override { return DoSetTraceMode(flags, mode); }
+  int GetTraceMode(int flags, int& mode) override { return DoGetTraceMode(flags, mode); }
+  int SetTraceCollectionMode(int flags, const int* settings, int& out) override {
+    return DoSetTraceCollectionMode(flags, settings, out);
+  }
+  int GetTraceStatus(int flags, int* settings) override { return DoGetTraceStatus(flags, settings); }
+  int ControlTrace(int flags, int action) override { return DoControlTrace(flags, action); }
   int SearchTrace(int, long, long&, const PRevent&, int&, long*) override { return 0; }
   virtual TraceClient* GetClient() { return client_.get(); }
   // Decodes a pod trace block into frames first.. (kept for the interface).
-  virtual int StoreTraceData(const unsigned char* data, int first, int count);
+  virtual int StoreTraceData(const unsigned char* data, int first, int count) {
+    return DoStoreTraceData(data, first, count);
+  }
 
  private:
   void CheckClient();
@@ -138,6 +186,18 @@ class TraceMan : public ::TraceMan {
   PREmuinf* emu_;
   std::unique_ptr<TraceClient> client_;
   std::int32_t size_ = 8192;
+
+ private:
+  // What the virtual members do: every virtual member is defined in the class, so it has no key function and each
+  // module that uses it has its type information.
+  int DoDispatch(int request, HWND window);
+  void DoGetTraceInfo(int* out);
+  int DoSetTraceMode(int flags, int mode);
+  int DoGetTraceMode(int flags, int& mode);
+  int DoSetTraceCollectionMode(int flags, const int* settings, int& out);
+  int DoGetTraceStatus(int flags, int* settings);
+  int DoControlTrace(int flags, int action);
+  int DoStoreTraceData(const unsigned char* data, int first, int count);
 };
 
 }  // namespace virt

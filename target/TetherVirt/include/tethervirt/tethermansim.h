@@ -14,66 +14,82 @@ struct IDispatch;
 class TetherManSim : public TetherMan {
  public:
   TetherManSim();
-  ~TetherManSim() override;
+  ~TetherManSim() override { Destroy(); }
 
   using TetherMan::firmDownload;
   using TetherMan::firmDownloadFunc;
   using TetherMan::setRamtrace;
   using TetherMan::wakeUp;
 
-  bool kill(ManTab& tab) override;
-  int connect(int* startValue, long* value, PRFminf* info) override;
-  int close() override;
-  int getCpuInf(PRCpuinf* info) override;
-  int getEmuInf(PREmuinf* info) override;
-  int getRegInf(PRReginf* info) override;
-  int getIntrInf(PRIntrinf* info) override;
+  bool kill(ManTab& tab) override { return Dokill(tab); }
+  int connect(int* startValue, long* value, PRFminf* info) override { return Doconnect(startValue, value, info); }
+  int close() override { return Doclose(); }
+  int getCpuInf(PRCpuinf* info) override { return DogetCpuInf(info); }
+  int getEmuInf(PREmuinf* info) override { return DogetEmuInf(info); }
+  int getRegInf(PRReginf* info) override { return DogetRegInf(info); }
+  int getIntrInf(PRIntrinf* info) override { return DogetIntrInf(info); }
   void checkEx() override {}
-  long command(long code, void* in, void** out) override;
-  int getTargetProcessorName(CStringArray& names) override;
-  int setProcesserName(CString name) override;
-  bool boot(ManTab& tab, const char* companion, short startMode) override;
+  long command(long code, void* in, void** out) override { return Docommand(code, in, out); }
+  int getTargetProcessorName(CStringArray& names) override { return DogetTargetProcessorName(names); }
+  int setProcesserName(CString name) override { return DosetProcesserName(name); }
+  bool boot(ManTab& tab, const char* companion, short startMode) override { return Doboot(tab, companion, startMode); }
   Postcard* get(int, unsigned) override { return nullptr; }
   int send(Postcard* card) override { return card ? 0 : -1; }
   int sendrecv(Postcard*) override { return 0; }
   int sendCommand(Postcard*) override { return 0; }
   void post(Postcard*) override {}
   void release(Postcard*) override {}
-  void RecvEmergency() override;
+  void RecvEmergency() override { DoRecvEmergency(); }
 
   // Requests passed to the simulator.
-  int setTrap(int number, unsigned long address) override;
-  int clearTrap(int number) override;
-  int getTrap(int number, unsigned long& address) override;
-  int clearTarget(unsigned int mask) override;
-  int controlEmulation(int value) override;
-  int setEvent(int number, PRevent& event, int mode) override;
-  int getEvent(int number, PRevent& event, int& mode) override;
-  int clearEvent(int number) override;
-  int setTrigger(int number, int value1, int flag, int n, int* events, int value2) override;
-  int clearTrigger(int number) override;
-  int setSequence(int number, int n, int* events) override;
-  int clearSequence(int number) override;
-  int setSequenceClr(int number, int n, int* first, int m, int* second) override;
-  int clearSequenceClr(int number) override;
-  int setTrapMap(int number, unsigned long start, long size) override;
-  int getTrapMap(int number, unsigned long& start, long& size) override;
-  int clearTrapMap(int number) override;
-  int controlTimer(int timer, int mode, int action) override;
-  int readTimer(int timer, int value, unsigned long& first, unsigned long& second) override;
-  int setPMode(int mode) override;
-  int setCoverage(int mode, unsigned long address) override;
+  int setTrap(int number, unsigned long address) override { return DosetTrap(number, address); }
+  int clearTrap(int number) override { return DoclearTrap(number); }
+  int getTrap(int number, unsigned long& address) override { return DogetTrap(number, address); }
+  int clearTarget(unsigned int mask) override { return DoclearTarget(mask); }
+  int controlEmulation(int value) override { return DocontrolEmulation(value); }
+  int setEvent(int number, PRevent& event, int mode) override { return DosetEvent(number, event, mode); }
+  int getEvent(int number, PRevent& event, int& mode) override { return DogetEvent(number, event, mode); }
+  int clearEvent(int number) override { return DoclearEvent(number); }
+  int setTrigger(int number, int value1, int flag, int n, int* events, int value2) override {
+    return DosetTrigger(number, value1, flag, n, events, value2);
+  }
+  int clearTrigger(int number) override { return DoclearTrigger(number); }
+  int setSequence(int number, int n, int* events) override { return DosetSequence(number, n, events); }
+  int clearSequence(int number) override { return DoclearSequence(number); }
+  int setSequenceClr(int number, int n, int* first, int m, int* second) override {
+    return DosetSequenceClr(number, n, first, m, second);
+  }
+  int clearSequenceClr(int number) override { return DoclearSequenceClr(number); }
+  int setTrapMap(int number, unsigned long start, long size) override { return DosetTrapMap(number, start, size); }
+  int getTrapMap(int number, unsigned long& start, long& size) override { return DogetTrapMap(number, start, size); }
+  int clearTrapMap(int number) override { return DoclearTrapMap(number); }
+  int controlTimer(int timer, int mode, int action) override { return DocontrolTimer(timer, mode, action); }
+  int readTimer(int timer, int value, unsigned long& first, unsigned long& second) override {
+    return DoreadTimer(timer, value, first, second);
+  }
+  int setPMode(int mode) override { return DosetPMode(mode); }
+  int setCoverage(int mode, unsigned long address) override { return DosetCoverage(mode, address); }
   int readRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
-                   unsigned char* valid) override;
+                   unsigned char* valid) override {
+    return DoreadRamtrace(n, list, count, values, bytes, valid);
+  }
   int readRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes, unsigned char* a,
-                     unsigned char* b, unsigned char* c) override;
-  int clearEventTX(int number) override;
-  int setSequenceTX(int number, int n, int* events) override;
-  int clearSequenceTX(int number) override;
-  int setTriggerTX(int number, int value1, int flag, int value2) override;
-  int getTriggerTX(int number, int* value1, int* flag, int* value2) override;
-  int clearTriggerTX(int number) override;
-  int setEventTX2(int number, PReventtx_t* event, int extra, int flag) override;
+                     unsigned char* b, unsigned char* c) override {
+    return DoreadRamtraceX2(n, list, count, values, bytes, a, b, c);
+  }
+  int clearEventTX(int number) override { return DoclearEventTX(number); }
+  int setSequenceTX(int number, int n, int* events) override { return DosetSequenceTX(number, n, events); }
+  int clearSequenceTX(int number) override { return DoclearSequenceTX(number); }
+  int setTriggerTX(int number, int value1, int flag, int value2) override {
+    return DosetTriggerTX(number, value1, flag, value2);
+  }
+  int getTriggerTX(int number, int* value1, int* flag, int* value2) override {
+    return DogetTriggerTX(number, value1, flag, value2);
+  }
+  int clearTriggerTX(int number) override { return DoclearTriggerTX(number); }
+  int setEventTX2(int number, PReventtx_t* event, int extra, int flag) override {
+    return DosetEventTX2(number, event, extra, flag);
+  }
 
   // Not served by the simulator: 0.
   int getIoInf(PRIoinf*) override { return 0; }
@@ -162,13 +178,17 @@ class TetherManSim : public TetherMan {
   int getEventTX2(int, PReventtx_t*, int*, int*) override { return -1; }
 
   // Operations of its own.
-  virtual bool wakeUp(const UPChannel* channel, int mode);
+  virtual bool wakeUp(const UPChannel* channel, int mode) { return DowakeUp(channel, mode); }
   virtual int firmDownload(const char*, unsigned long) { return 0; }
   virtual int firmDownloadFunc(void*, unsigned long*, int*) { return 0; }
-  virtual int connectex(int* startValue, char* processor, long* value, PRFminf* info);
-  virtual int setRamtrace(long count, const long* areas, const unsigned long* values);
-  virtual int setCurrentPath(const char* folder);
-  virtual int setEndian(int order);
+  virtual int connectex(int* startValue, char* processor, long* value, PRFminf* info) {
+    return Doconnectex(startValue, processor, value, info);
+  }
+  virtual int setRamtrace(long count, const long* areas, const unsigned long* values) {
+    return DosetRamtrace(count, areas, values);
+  }
+  virtual int setCurrentPath(const char* folder) { return DosetCurrentPath(folder); }
+  virtual int setEndian(int order) { return DosetEndian(order); }
 
   // Hands the status word to the status manager.
   void HandOver(simfront::Status status);
@@ -193,10 +213,62 @@ class TetherManSim : public TetherMan {
   simfront::Status status_ = simfront::kStopped;
   std::string processor_;
   int endian_ = -1;
+
+ private:
+  // What the virtual members do: every virtual member is defined in the class, so it has no key function and each
+  // module that uses it has its type information.
+  bool Dokill(ManTab& tab);
+  int Doconnect(int* startValue, long* value, PRFminf* info);
+  int Doclose();
+  int DogetCpuInf(PRCpuinf* info);
+  int DogetEmuInf(PREmuinf* info);
+  int DogetRegInf(PRReginf* info);
+  int DogetIntrInf(PRIntrinf* info);
+  long Docommand(long code, void* in, void** out);
+  int DogetTargetProcessorName(CStringArray& names);
+  int DosetProcesserName(CString name);
+  bool Doboot(ManTab& tab, const char* companion, short startMode);
+  void DoRecvEmergency();
+  int DosetTrap(int number, unsigned long address);
+  int DoclearTrap(int number);
+  int DogetTrap(int number, unsigned long& address);
+  int DoclearTarget(unsigned int mask);
+  int DocontrolEmulation(int value);
+  int DosetEvent(int number, PRevent& event, int mode);
+  int DogetEvent(int number, PRevent& event, int& mode);
+  int DoclearEvent(int number);
+  int DosetTrigger(int number, int value1, int flag, int n, int* events, int value2);
+  int DoclearTrigger(int number);
+  int DosetSequence(int number, int n, int* events);
+  int DoclearSequence(int number);
+  int DosetSequenceClr(int number, int n, int* first, int m, int* second);
+  int DoclearSequenceClr(int number);
+  int DosetTrapMap(int number, unsigned long start, long size);
+  int DogetTrapMap(int number, unsigned long& start, long& size);
+  int DoclearTrapMap(int number);
+  int DocontrolTimer(int timer, int mode, int action);
+  int DoreadTimer(int timer, int value, unsigned long& first, unsigned long& second);
+  int DosetPMode(int mode);
+  int DosetCoverage(int mode, unsigned long address);
+  int DoreadRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes, unsigned char* valid);
+  int DoreadRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes, unsigned char* a,
+                       unsigned char* b, unsigned char* c);
+  int DoclearEventTX(int number);
+  int DosetSequenceTX(int number, int n, int* events);
+  int DoclearSequenceTX(int number);
+  int DosetTriggerTX(int number, int value1, int flag, int value2);
+  int DogetTriggerTX(int number, int* value1, int* flag, int* value2);
+  int DoclearTriggerTX(int number);
+  int DosetEventTX2(int number, PReventtx_t* event, int extra, int flag);
+  bool DowakeUp(const UPChannel* channel, int mode);
+  int Doconnectex(int* startValue, char* processor, long* value, PRFminf* info);
+  int DosetRamtrace(long count, const long* areas, const unsigned long* values);
+  int DosetCurrentPath(const char* folder);
+  int DosetEndian(int order);
+  void Destroy();
 };
 
 // The process's broker (null before connect and after close).
 virt::Broker* CurrentBroker();
 // The message-source number: the high 16 bits of a print's message id.
 int MessageSource();
-
