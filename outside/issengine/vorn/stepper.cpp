@@ -358,12 +358,14 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
 bool VornStepper::ready(InstanceInfo& in) {
   (void)in;
   Address pc = getPC();
-  CacheEntry& e = Slot(pc);
   const std::uint32_t generation = in_.memoryMap->areaGeneration();
-  if (e.valid && e.ready == generation) {
-    current_ = &e;
-    currentPc_ = pc;
-    return true;
+  if ((pc >> kCachePageBits) == lastPage_ && lastPagePtr_) {
+    CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+    if (e.valid && e.ready == generation) {
+      current_ = &e;
+      currentPc_ = pc;
+      return true;
+    }
   }
   char text[96];
   if (!FetchMapped(pc)) {
@@ -371,6 +373,7 @@ bool VornStepper::ready(InstanceInfo& in) {
     Stop(kKindFetchError, pc, text);
     return false;
   }
+  CacheEntry& e = Slot(pc);
   if (!e.valid) Decode(e, pc);
   int m = e.decoded ? e.ins.mnemonic : 0;
   if (!e.decoded || m == 27 || m == 86 || m == 53 || m == 54) {

@@ -42,6 +42,22 @@ TEST_F(VornCore, CyclesCountBytesAndAccesses) {
   EXPECT_EQ(2u, in_->executeCycle->getExecuteCount());
   EXPECT_EQ(7u, in_->executeCycle->getExecuteCycle());
   EXPECT_EQ(7u, in_->lapTimer->getLAPCycle());
+  // After a reset between runs the counts start again from the next
+  // instruction, each of them counted.
+  in_->executeCycle->reset();
+  in_->lapTimer->resetLapCycle();
+  EXPECT_EQ(0u, in_->executeCycle->getExecuteCount());
+  EXPECT_EQ(0u, in_->lapTimer->getLAPCycle());
+  Run(kCode + 5, 1);  // PUSH XWA: 1 byte and 1 access
+  EXPECT_EQ(1u, in_->executeCycle->getExecuteCount());
+  EXPECT_EQ(2u, in_->executeCycle->getExecuteCycle());
+  EXPECT_EQ(2u, in_->lapTimer->getLAPCycle());
+  Run(kCode, 2);
+  EXPECT_EQ(3u, in_->executeCycle->getExecuteCount());
+  EXPECT_EQ(9u, in_->executeCycle->getExecuteCycle());
+  in_->lapTimer->reset();
+  Run(kCode, 1);
+  EXPECT_EQ(5u, in_->lapTimer->getLAPCycle());
 }
 
 TEST_F(VornCore, IdenticalRunsLogIdenticalRecords) {
