@@ -44,7 +44,10 @@ int sectionPending(const LinkRun& run, const InputSection* s) {
 
 void putByte(LinkRun& run, std::uint8_t b) {
   std::FILE* f = run.outputFile;
-  if (!f || std::putc(b, f) == EOF || std::ferror(f)) run.reporter.fatal(23, run.settings.outputName.c_str());
+  if (!f || std::putc(b, f) == EOF || std::ferror(f)) {
+    run.output.writeFailed = true;
+    run.reporter.fatal(23, run.settings.outputName.c_str());
+  }
   ++run.output.offset;
 }
 
