@@ -1,5 +1,7 @@
 // Temporary folders and files.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,39 @@ bool createUnique(const std::string& dir, const std::string& prefix, const std::
 bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                       std::string* nameOut, HANDLE* handleOut) {
   return createUnique(dir, prefix, ext, nameOut, handleOut, 0666);
+}
+
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                    std::string* nameOut, HANDLE* handleOut) {
+  if (!handleOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string nativeDir;
+  if (folder(dir.c_str(), nativeDir)) {
+    if (DIR* d = ::opendir(nativeDir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - ext.size(), ext.size(), ext) != 0 ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) != prefix.size() + 6)
+          continue;
+        int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Free to take: its maker has ended.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+          ::unlinkat(::dirfd(d), name.c_str(), 0);
+        ::close(fd);
+      }
+      ::closedir(d);
+    }
+  }
+  if (!createUnique(dir, prefix, ext, nameOut, handleOut, 0666)) return false;
+  auto obj = ObjectFromHandle<FdObject>(*handleOut);
+  if (obj) ::flock(obj->fd(), LOCK_EX | LOCK_NB);
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

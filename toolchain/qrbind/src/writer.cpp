@@ -18,6 +18,7 @@
 #include "toolchain/interrupt.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace qrbind {
@@ -81,7 +82,7 @@ class ModuleWriter {
       run_.reporter.fatal(20, set_.outputName.c_str());
     tc::InterruptHold hold;  // made and registered without a gap between
     std::string made;
-    if (!zw::CreateUniqueFile(folderOf(out_.targetNative), "TO", "", &made))
+    if (!zw::CreateWorkFile(folderOf(out_.targetNative), "TO", "", &made, &out_.inUse))
       run_.reporter.fatal(20, set_.outputName.c_str());
     std::string native = zw::ToNative(made);
     run_.outputNative = native;
@@ -679,6 +680,10 @@ bool settleOutput(LinkRun& run, bool keep) {
     }
     tc::SetInterruptFile(kSlotOutput, nullptr);
     run.outputNative.clear();
+  }
+  if (run.output.inUse) {
+    CloseHandle(run.output.inUse);
+    run.output.inUse = nullptr;
   }
   if (!keep && run.output.started && !run.output.writeFailed && !run.output.targetNative.empty())
     unlink(run.output.targetNative.c_str());
