@@ -191,11 +191,15 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   if (folder(dir.c_str(), nativeDir)) {
     if (DIR* d = ::opendir(nativeDir.c_str())) {
       while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
+        std::string name = e->d_name;
+        // Also one of a run killed while it was being made, still under its longer name.
+        const bool unnamed = name.size() == prefix.size() + 7 + ext.size() && name.back() == '~';
+        if (unnamed) name.pop_back();
         if (name.size() != prefix.size() + 6 + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - ext.size(), ext.size(), ext) != 0 ||
             name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) != prefix.size() + 6)
           continue;
+        if (unnamed) name += '~';
         int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
@@ -207,11 +211,41 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
       ::closedir(d);
     }
   }
-  if (!createUnique(dir, prefix, ext, nameOut, handleOut, 0666)) return false;
-  auto obj = ObjectFromHandle<FdObject>(*handleOut);
-  if (obj) ::flock(obj->fd(), LOCK_EX | LOCK_NB);
-  SetLastError(ERROR_SUCCESS);
-  return true;
+  // Made under a longer name that no sweep matches, marked, and only then given its own name: another
+  // run's sweep never sees it unmarked.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string made;
+    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0666)) return false;
+    auto obj = ObjectFromHandle<FdObject>(*handleOut);
+    const std::string from = ToNative(made);
+    const std::string name = made.substr(0, made.size() - 1), to = ToNative(name);
+    if (!obj || ::flock(obj->fd(), LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      CloseHandle(*handleOut);
+      *handleOut = INVALID_HANDLE_VALUE;
+      ::unlink(from.c_str());
+      SetErrorForName(from, e);
+      return false;
+    }
+    int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system without the flag: a new link under the name refuses one that exists just as well.
+    if (moved != 0 && errno == EINVAL && ::link(from.c_str(), to.c_str()) == 0) moved = ::unlink(from.c_str());
+    if (moved == 0) {
+      if (nameOut) *nameOut = name;
+      SetLastError(ERROR_SUCCESS);
+      return true;
+    }
+    const int e = errno;
+    CloseHandle(*handleOut);
+    *handleOut = INVALID_HANDLE_VALUE;
+    ::unlink(from.c_str());
+    if (e != EEXIST) {
+      SetErrorForName(to, e);
+      return false;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

@@ -45,7 +45,8 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
 
 bool AtomicOutput::openTemporary(const std::string& dir, const std::string& prefix) {
   discard();
-  if (!zw::CreateWorkFile(dir, prefix, "", &temp_, &handle_)) {
+  // Not a work file: a committed temporary stays for whoever reads it next, so none is swept away.
+  if (!zw::CreateUniqueFile(dir, prefix, "", &temp_, &handle_)) {
     handle_ = nullptr;
     temp_.clear();
     return false;

@@ -13,12 +13,14 @@ using TcAtomicOutput = zt::SandboxTest;
 // one of another prefix, stays.
 TEST_F(TcAtomicOutput, TemporariesOfAKilledRunGoWithTheNextRun) {
   sandbox().writeFile("QXa1b2c3.tmp", "left by a killed run");
+  sandbox().writeFile("QXd4e5f6.tmp~", "left by a run killed while it made its temporary");
   sandbox().writeFile("QYa1b2c3.tmp", "another program's");
   sandbox().writeFile("QXnotours.txt", "no temporary");
   tc::AtomicOutput live;
   ASSERT_TRUE(live.open(sandbox().native("live.bin"), "QX"));
   live.write("still writing");
   EXPECT_FALSE(sandbox().exists("QXa1b2c3.tmp"));
+  EXPECT_FALSE(sandbox().exists("QXd4e5f6.tmp~"));
   tc::AtomicOutput next;
   ASSERT_TRUE(next.open(sandbox().native("next.bin"), "QX"));
   const std::string liveTemp = live.name().substr(live.name().find_last_of("\\/") + 1);
