@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +182,10 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
   return createUnique(dir, prefix, ext, nameOut, handleOut, 0666);
 }
 
+namespace {
+constexpr char kWorkMark[] = "user.zelt.workfile";
+}  // namespace
+
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                     std::string* nameOut, HANDLE* handleOut) {
   if (!handleOut) {
@@ -203,8 +208,11 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
         int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
-        // Free to take: its maker has ended.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        // One of ours (it carries the mark, so no file of the user's that happens to match goes) and free
+        // to take: its maker has ended.
+        char mark = 0;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fgetxattr(fd, kWorkMark, &mark, 1) == 1 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
           ::unlinkat(::dirfd(d), name.c_str(), 0);
         ::close(fd);
       }
@@ -219,6 +227,7 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
     auto obj = ObjectFromHandle<FdObject>(*handleOut);
     const std::string from = ToNative(made);
     const std::string name = made.substr(0, made.size() - 1), to = ToNative(name);
+    if (obj) ::fsetxattr(obj->fd(), kWorkMark, "1", 1, 0);  // a file system without it: never swept
     if (!obj || ::flock(obj->fd(), LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       CloseHandle(*handleOut);

@@ -148,9 +148,11 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
 
 // A program's work file beside its output: as CreateUniqueFile with the
 // handle, and the file is marked as in use (an advisory lock) while the
-// handle is open.  First the files of the same prefix and extension that
-// no live process holds any more (left by a killed run) are removed, so
-// none outlives the next run that makes one.
+// handle is open.  First the work files of the same prefix and extension
+// that no live process holds any more (left by a killed run) are removed,
+// so none outlives the next run that makes one; only files made here carry
+// the mark (an extended attribute) that lets them go, never a user's file
+// whose name happens to match.
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                     std::string* nameOut, HANDLE* handleOut);
 
