@@ -9,7 +9,8 @@
 #include "qrgen/qrgen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1 || size > 262144) return 0;
+  // No cap of its own: qrgen reads a unit of any length (records in a loop, not by recursion).
+  if (size < 1) return 0;
   static std::FILE* sink = std::fopen("/dev/null", "w");
   std::vector<const char*> argv = {"qrgen"};
   if (data[0] & 0x01) argv.push_back("-g");

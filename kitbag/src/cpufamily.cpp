@@ -9,6 +9,7 @@
 
 #include "internal.h"
 #include "kitbag/convert.h"
+#include "kitbag/indexedkeys.h"
 #include "kitbag/pathutil.h"
 #include "kitbag/program.h"
 #include "regwrite.h"
@@ -84,25 +85,9 @@ int ProfileCount(const char* section, const char* key, const std::string& file) 
 // The indexes i below count for which the section holds a key named
 // prefix + i (i written plainly), in order.
 std::vector<int> IndexedKeys(const char* section, const char* prefix, int count, const std::string& file) {
-  std::vector<char> names(1 << 16);
-  for (;;) {
-    DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
-                                         file.c_str());
-    if (got + 2 < names.size() || names.size() >= (1u << 24)) break;
-    names.resize(names.size() * 2);
-  }
-  const std::size_t plen = std::strlen(prefix);
   std::vector<int> found;
-  for (const char* k = names.data(); *k; k += std::strlen(k) + 1) {
-    if (std::strlen(k) <= plen || _strnicmp(k, prefix, plen) != 0) continue;
-    const char* digits = k + plen;
-    char* end = nullptr;
-    long i = std::strtol(digits, &end, 10);
-    if (*end || i < 0 || i >= count || std::to_string(i) != digits) continue;
+  for (long long i : kbg::IndexedNames(kbg::ProfileKeyNames(section, file), prefix, count))
     found.push_back(static_cast<int>(i));
-  }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
 }
 
@@ -201,7 +186,7 @@ BOOL CCpuSectionInReg::Load() {
     m_arrEntries.Add(CString(entry));
     return true;
   };
-  for (DWORD i = 0; i < n; ++i) {
+  for (long long i : kbg::IndexedNames(kbg::RegValueNames(key), "file", n)) {
     std::string value;
     if (kbg::RegReadString(key, ("file" + std::to_string(i)).c_str(), value)) add(value);
   }
@@ -409,3 +394,52 @@ BOOL GetLibraryPathForLodra(CString& text) {
   text = KbgGetProgramFolder() + "Config\\Convert\\" + "library.zep";
   return TRUE;
 }
+
+namespace kbg {
+
+std::vector<long long> IndexedNames(const std::vector<std::string>& names, const char* prefix, long long count) {
+  const std::size_t plen = std::strlen(prefix);
+  std::vector<long long> found;
+  for (const std::string& k : names) {
+    if (k.size() <= plen || k.size() > plen + 18 || _strnicmp(k.c_str(), prefix, plen) != 0) continue;
+    const std::string digits = k.substr(plen);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
+      continue;
+    const long long i = std::stoll(digits);
+    if (i < count) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+std::vector<std::string> ProfileKeyNames(const char* section, const std::string& file) {
+  std::vector<char> names(1 << 16);
+  for (;;) {
+    DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                         file.c_str());
+    if (got + 2 < names.size() || names.size() >= (1u << 24)) break;
+    names.resize(names.size() * 2);
+  }
+  std::vector<std::string> keys;
+  for (const char* k = names.data(); *k; k += std::strlen(k) + 1) keys.emplace_back(k);
+  return keys;
+}
+
+std::vector<std::string> RegValueNames(const std::string& key) {
+  std::vector<std::string> names;
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    char name[1024];
+    DWORD size = sizeof name;
+    LONG r = RegEnumValueA(h, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (r == ERROR_MORE_DATA) continue;
+    if (r != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  RegCloseKey(h);
+  return names;
+}
+
+}  // namespace kbg

@@ -1,9 +1,12 @@
 #include "projhub/cputools.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kitbag/convert.h"
 #include "kitbag/cpufamily.h"
+#include "kitbag/indexedkeys.h"
 #include "kitbag/program.h"
 #include "kitbag/settings.h"
 #include "projinternal.h"
@@ -52,14 +55,22 @@ int IniCount(const char* section, const char* key, const std::string& file) {
   return n < 0 ? 0 : n;
 }
 
+// The values of key0 up to key<n - 1> of a template section, n being the value of key itself.
+StringArray NumberedValues(const char* section, const char* key, const std::string& file) {
+  StringArray values;
+  for (long long i : kbg::IndexedNames(IniKeys(section, file), key, IniCount(section, key, file)))
+    values.push_back(IniValue(section, (std::string(key) + std::to_string(i)).c_str(), file));
+  return values;
+}
+
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // An open registry subkey of a family, closed on destruction.
 class FamilyKey {
  public:
   FamilyKey(const std::string& family, const char* subkey) {
-    std::string path = kBuilder + "\\" + family + "\\" + subkey;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    path_ = kBuilder + "\\" + family + "\\" + subkey;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
   }
   ~FamilyKey() {
     if (key_) RegCloseKey(key_);
@@ -79,6 +90,13 @@ class FamilyKey {
       return std::string();
     return std::string(data.c_str());
   }
+  // The values of name0 up to name<n - 1>, n being the value of name itself.
+  StringArray Numbered(const char* name) const {
+    StringArray values;
+    for (long long i : kbg::IndexedNames(kbg::RegValueNames(path_), name, Dword(name)))
+      values.push_back(String(name + std::to_string(i)));
+    return values;
+  }
   DWORD Dword(const char* name) const {
     DWORD value = 0, type = 0, size = sizeof value;
     if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
@@ -88,6 +106,7 @@ class FamilyKey {
   }
 
  private:
+  std::string path_;
   HKEY key_ = nullptr;
 };
 
@@ -123,19 +142,14 @@ BOOL CCPUInfo::Load() {
 }
 
 BOOL CCPUInfo::ReadList(const char* section, const char* valueName, StringArray& list) {
-  int n = IniCount(section, valueName, m_templatePath);
-  for (int i = 0; i < n; ++i) {
-    std::string entry = IniValue(section, (std::string(valueName) + std::to_string(i)).c_str(), m_templatePath);
+  for (const std::string& entry : NumberedValues(section, valueName, m_templatePath))
     if (!entry.empty()) AddUnique(list, entry);
-  }
   return TRUE;
 }
 
 BOOL CCPUInfo::FindHomeFolder(std::string& folder) {
   folder.clear();
-  int n = IniCount("QRHOME", "FILE", m_templatePath);
-  for (int i = 0; i < n; ++i) {
-    std::string candidate = IniValue("QRHOME", ("FILE" + std::to_string(i)).c_str(), m_templatePath);
+  for (const std::string& candidate : NumberedValues("QRHOME", "FILE", m_templatePath)) {
     if (HasCompiler(candidate)) {
       folder = candidate;
       break;
@@ -147,9 +161,7 @@ BOOL CCPUInfo::FindHomeFolder(std::string& folder) {
 BOOL CCPUInfo::GetSecondHome(std::string& name, std::string& folder) {
   name = IniValue("QRHOMExx", "NAME", m_templatePath);
   folder.clear();
-  int n = IniCount("QRHOMExx", "FILE", m_templatePath);
-  for (int i = 0; i < n; ++i) {
-    std::string candidate = IniValue("QRHOMExx", ("FILE" + std::to_string(i)).c_str(), m_templatePath);
+  for (const std::string& candidate : NumberedValues("QRHOMExx", "FILE", m_templatePath)) {
     if (HasCompiler(candidate)) {
       folder = candidate;
       break;
@@ -178,9 +190,8 @@ BOOL CCPUInfoInReg::Load() {
 BOOL CCPUInfoInReg::ReadList(const char* section, const char* valueName, StringArray& list) {
   FamilyKey key(m_familyKey, section);
   if (!key.ok()) return TRUE;
-  DWORD n = key.Dword(valueName);
-  for (DWORD i = 0; i < n; ++i) {
-    std::string entry = TrimmedFolder(key.String(valueName + std::to_string(i)));
+  for (const std::string& value : key.Numbered(valueName)) {
+    std::string entry = TrimmedFolder(value);
     if (!entry.empty()) AddUnique(list, entry);
   }
   return TRUE;
@@ -192,9 +203,7 @@ BOOL CCPUInfoInReg::FindHomeFolder(std::string& folder) {
   if (!key.ok()) return TRUE;
   const std::string name = key.String("NAME");
   auto check = m_checkMap.find(UpperText(name));
-  DWORD n = key.Dword("FILE");
-  for (DWORD i = 0; i < n; ++i) {
-    std::string candidate = key.String("FILE" + std::to_string(i));
+  for (const std::string& candidate : key.Numbered("FILE")) {
     if (HasCompiler(candidate) ||
         (check != m_checkMap.end() && !candidate.empty() && PathExists(candidate + check->second))) {
       folder = candidate;

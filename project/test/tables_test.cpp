@@ -156,6 +156,32 @@ TEST_F(ToolTables, RegistryHomeIsProvedByTheCompilerOrTheCheckFile) {
   EXPECT_EQ(homes, (StringArray{"C:\\H2", "C:\\second"}));
 }
 
+TEST_F(ToolTables, ListCountsReadOnlyTheEntriesThatExist) {
+  // Counts of two thousand million: the numbered entries present are taken in the order of their numbers.
+  sandbox().writeFile(kTemplates + "Quor.ini",
+                      "[TOOLS]\nCC=qrdriveQuor\n[INC]\nFILE=2000000000\nfile5=C:\\b\nFILE0=C:\\a\nFILE07=C:\\x\n"
+                      "FILE3=\nFILE1999999999=C:\\c\nFILE2000000000=C:\\y\nFILEX=C:\\z\n"
+                      "[QRHOME]\nFILE=2000000000\nFILE9=C:\\q\n");
+  sandbox().writeFile("q/bin/qrdriveQuor", "");
+  {
+    CCPUTools t;
+    ASSERT_TRUE(t.Load());
+    StringArray inc;
+    t.GetIncludeFolders("Quor", inc);
+    EXPECT_EQ(inc, (StringArray{"C:\\a", "C:\\b", "C:\\c", "C:\\q\\include"}));
+  }
+  RegisterFamily("Vorn");
+  sandbox().writeFile(kTemplates + "Vorn.ini", "[TOOLS]\nCC=qrdrive\n");
+  SetDword(kBuilder + "\\Vorn\\LIB", "FILE", 0xFFFFFFFF);
+  SetString(kBuilder + "\\Vorn\\LIB", "FILE4000000000", "D:\\last");
+  SetString(kBuilder + "\\Vorn\\LIB", "FILE1", "D:\\lib");
+  CCPUTools t;
+  ASSERT_TRUE(t.Load());
+  StringArray libs;
+  EXPECT_TRUE(t.GetLibraryFolders("Vorn", libs));
+  EXPECT_EQ(libs, (StringArray{"D:\\lib", "D:\\last"}));
+}
+
 TEST_F(ToolTables, TemplateFilesAloneWhenNoFamilyIsRegistered) {
   sandbox().writeFile(kTemplates + "Quor.ini",
                       "[TOOLS]\nCC=qrdriveQuor\n[CHECK]\nQRHOME=\\lib\\q.lib\n"

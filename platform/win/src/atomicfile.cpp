@@ -82,6 +82,34 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
   return ok;
 }
 
+bool ReadRegularFile(const std::string& nativePath, std::string& bytes, std::size_t maxBytes) {
+  // Not blocking: opening a FIFO without a writer would wait for ever.
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  int e = 0;
+  if (::fstat(fd, &st) != 0)
+    e = errno;
+  else if (!S_ISREG(st.st_mode))
+    e = EINVAL;
+  else if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    e = EFBIG;
+  bytes.clear();
+  if (e == 0) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (!ReadAllFromFd(fd, bytes)) e = errno;
+    // A file that grew while it was read stays bounded.
+    else if (bytes.size() > maxBytes) e = EFBIG;
+  }
+  ::close(fd);
+  if (e != 0) {
+    bytes.clear();
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);

@@ -1,5 +1,8 @@
 // Temporary folders and files.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +180,81 @@ bool createUnique(const std::string& dir, const std::string& prefix, const std::
 bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                       std::string* nameOut, HANDLE* handleOut) {
   return createUnique(dir, prefix, ext, nameOut, handleOut, 0666);
+}
+
+namespace {
+constexpr char kWorkMark[] = "user.zelt.workfile";
+}  // namespace
+
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                    std::string* nameOut, HANDLE* handleOut) {
+  if (!handleOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string nativeDir;
+  if (folder(dir.c_str(), nativeDir)) {
+    if (DIR* d = ::opendir(nativeDir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        // Also one of a run killed while it was being made, still under its longer name.
+        const bool unnamed = name.size() == prefix.size() + 7 + ext.size() && name.back() == '~';
+        if (unnamed) name.pop_back();
+        if (name.size() != prefix.size() + 6 + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - ext.size(), ext.size(), ext) != 0 ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) != prefix.size() + 6)
+          continue;
+        if (unnamed) name += '~';
+        int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // One of ours (it carries the mark, so no file of the user's that happens to match goes) and free
+        // to take: its maker has ended.
+        char mark = 0;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fgetxattr(fd, kWorkMark, &mark, 1) == 1 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+          ::unlinkat(::dirfd(d), name.c_str(), 0);
+        ::close(fd);
+      }
+      ::closedir(d);
+    }
+  }
+  // Made under a longer name that no sweep matches, marked, and only then given its own name: another
+  // run's sweep never sees it unmarked.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string made;
+    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0666)) return false;
+    auto obj = ObjectFromHandle<FdObject>(*handleOut);
+    const std::string from = ToNative(made);
+    const std::string name = made.substr(0, made.size() - 1), to = ToNative(name);
+    if (obj) ::fsetxattr(obj->fd(), kWorkMark, "1", 1, 0);  // a file system without it: never swept
+    if (!obj || ::flock(obj->fd(), LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      CloseHandle(*handleOut);
+      *handleOut = INVALID_HANDLE_VALUE;
+      ::unlink(from.c_str());
+      SetErrorForName(from, e);
+      return false;
+    }
+    int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system without the flag: a new link under the name refuses one that exists just as well.
+    if (moved != 0 && errno == EINVAL && ::link(from.c_str(), to.c_str()) == 0) moved = ::unlink(from.c_str());
+    if (moved == 0) {
+      if (nameOut) *nameOut = name;
+      SetLastError(ERROR_SUCCESS);
+      return true;
+    }
+    const int e = errno;
+    CloseHandle(*handleOut);
+    *handleOut = INVALID_HANDLE_VALUE;
+    ::unlink(from.c_str());
+    if (e != EEXIST) {
+      SetErrorForName(to, e);
+      return false;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

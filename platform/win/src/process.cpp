@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -217,6 +218,7 @@ struct Launch {
   std::string cwd;
   int stdFds[3] = {-1, -1, -1};
   std::vector<int> keep;
+  pid_t endWithParent = 0;  // the parent whose end ends the child too, 0 for none
 };
 
 struct Failure {
@@ -250,6 +252,11 @@ void markAllCloseOnExec(int from) {
   std::memset(&dfl, 0, sizeof dfl);
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &dfl, nullptr);
+  if (l.endWithParent) {
+    // The kernel sends SIGTERM when the parent ends, however it ends; a parent gone already ends us now.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) failInChild(reportFd, 0, errno);
+    if (getppid() != l.endWithParent) _exit(128 + SIGTERM);
+  }
 
   int copies[3];
   for (int i = 0; i < 3; ++i) {
@@ -369,12 +376,13 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 BOOL start(std::string_view program, bool search, std::vector<std::string> argv,
            const std::vector<std::string>* environment, std::string_view currentDirectory, const ChildStdio& stdio,
-           bool inheritHandles, PROCESS_INFORMATION* info) {
+           bool inheritHandles, PROCESS_INFORMATION* info, bool endWithParent = false) {
   if (!info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   Launch l;
+  if (endWithParent) l.endWithParent = getpid();
   if (environment) {
     for (const auto& e : *environment) {
       // The dynamic loader reads only NAME=value entries: "LD_main.c" as a
@@ -461,8 +469,9 @@ bool ProcessAlive(DWORD processId) {
 
 BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>& argv,
                        const std::vector<std::string>* environment, std::string_view currentDirectory,
-                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles) {
-  return start(program, true, argv, environment, currentDirectory, stdio, inheritHandles, info);
+                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles,
+                       bool endWithParent) {
+  return start(program, true, argv, environment, currentDirectory, stdio, inheritHandles, info, endWithParent);
 }
 
 HANDLE InheritedHandle(DWORD parentValue) {

@@ -145,6 +145,43 @@ TEST_F(Process, RunningChildIsStillActiveUntilItEndsOrIsTerminated) {
   CloseHandle(pi.hThread);
 }
 
+TEST_F(Process, ChildThatEndsWithItsParentGoesWhenTheParentIsKilled) {
+  HANDLE outR, outW;
+  ASSERT_TRUE(CreatePipe(&outR, &outW, nullptr, 0));
+  zw::ChildStdio io;
+  io.output = outW;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(zw::CreateProcessArgv("proc_child", {"proc_child", "spawn-pause"}, nullptr, "", io, &pi));
+  CloseHandle(outW);
+  // The grandchild's process id, on one line.
+  std::string line;
+  int fd = pt::FdOf(outR);
+  while (line.find('\n') == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, pt::kSafetyMs), 1) << "no process id from the parent";
+    char c[64];
+    ssize_t n = read(fd, c, sizeof c);
+    ASSERT_GT(n, 0) << line;
+    line.append(c, static_cast<std::size_t>(n));
+  }
+  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  ASSERT_GT(grandchild, 0);
+  EXPECT_EQ(kill(grandchild, 0), 0) << "the grandchild runs while its parent does";
+  ASSERT_TRUE(TerminateProcess(pi.hProcess, 9));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, pt::kSafetyMs), WAIT_OBJECT_0);
+  // The grandchild ends and is reaped by whoever adopted it.
+  bool gone = false;
+  for (int waited = 0; !gone && waited < pt::kSafetyMs; waited += 10) {
+    gone = kill(grandchild, 0) != 0 && errno == ESRCH;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "the grandchild outlived its parent";
+  if (!gone) kill(grandchild, SIGKILL);
+  CloseHandle(outR);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
 TEST_F(Process, FailuresToStartAreReportedByCreateProcess) {
   sandbox().writeFile("tools/plain.txt", "data");
   sandbox().writeFile("tools/badinterp", "#!/nonexistent/interpreter\n");

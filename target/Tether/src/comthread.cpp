@@ -44,6 +44,7 @@ CComThread::CComThread() {
 }
 
 CComThread::~CComThread() {
+  DropHeld();
   delete pool_;
   CloseHandle(initEvent_);
   CloseHandle(releaseEvent_);
@@ -331,12 +332,26 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
   {
     std::lock_guard<std::recursive_mutex> g(lock_);
     auto st = stale_.find(id);
+    const bool headMatches = inFlight_ && !queue_.empty() && (anyId || queue_.front()->commandid() == id);
+    bool late = false;
     if (!anyId && st != stale_.end() && !st->second.empty()) {
-      // The late reply of a card that timed out: it answers no later card.
+      if (headMatches && !held_.body) {
+        // Perhaps the late reply of the card that timed out, perhaps this card's own: the next reply or
+        // the next tick tells.
+        held_ = HeldReply{body, length, trailerOffset, stop, now};
+        return result;
+      }
+      // The late reply of a card that timed out answers no later card: the held one when this is the
+      // second, else this one.
       st->second.erase(st->second.begin());
       if (st->second.empty()) stale_.erase(st);
       staleDropped_ = true;
-    } else if (inFlight_ && !queue_.empty() && (anyId || queue_.front()->commandid() == id)) {
+      if (held_.body)
+        DropHeld();
+      else
+        late = true;
+    }
+    if (!late && headMatches) {
       card = queue_.front();
       queue_.pop_front();
       inFlight_ = 0;
@@ -349,13 +364,25 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
     delete[] body;
     return result;
   }
+  CompleteWithReply(card, body, length, trailerOffset, stop, result && more);
+  return result;
+}
+
+void CComThread::CompleteWithReply(Postcard* card, unsigned char* body, int length, int trailerOffset, bool stop,
+                                   bool more) {
+  const int id = static_cast<int>(word2int(body));
+  const unsigned char* trailer = body + trailerOffset;
   if (stop) Notify(0x2200, 0);
   const int err = (trailer[0] == 0 && id != 0xe0) ? 0 : -static_cast<int>(trailer[1]);
   card->chargeRecvbuf(body, static_cast<unsigned>(length));
   card->setDataEnd(static_cast<unsigned>(trailerOffset));
   Complete(card, err);
-  if (result && more) ::PostThreadMessageA(m_nThreadID, kMsgCard, 0, 0);
-  return result;
+  if (more) ::PostThreadMessageA(m_nThreadID, kMsgCard, 0, 0);
+}
+
+void CComThread::DropHeld() {
+  delete[] held_.body;
+  held_ = HeldReply{};
 }
 
 void CComThread::FailHead(Postcard* card, int errorId) {
@@ -432,6 +459,9 @@ void CComThread::Tick() {
   }
   if (idle && buddies_.status) buddies_.status->PollStatus();
   std::list<Postcard*> ended;
+  Postcard* card = nullptr;
+  HeldReply own;
+  bool more = false;
   {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (inFlight_) {
@@ -450,6 +480,24 @@ void CComThread::Tick() {
       if (IsLinkSilent(now)) EnterDisorder(now);
       if (disorder_ && now - disorderStart_ > recoverInterval_) LeaveDisorder();
     }
+    // A held reply that no second one followed within a tick is the card's own: the late one was lost.
+    if (held_.body && now - held_.at >= 100) {
+      const int id = static_cast<int>(word2int(held_.body));
+      if (inFlight_ && !queue_.empty() && queue_.front()->commandid() == id) {
+        card = queue_.front();
+        queue_.pop_front();
+        inFlight_ = 0;
+        filter_ = nullptr;
+        filterArg_ = nullptr;
+        own = held_;
+        held_ = HeldReply{};
+        more = !queue_.empty();
+        auto st = stale_.find(id);
+        if (st != stale_.end() && !st->second.empty()) st->second.erase(st->second.begin());
+      } else {
+        DropHeld();
+      }
+    }
     // A late reply is awaited for one more time-out at the most.
     for (auto it = stale_.begin(); it != stale_.end();) {
       auto& v = it->second;
@@ -457,6 +505,7 @@ void CComThread::Tick() {
       it = v.empty() ? stale_.erase(it) : std::next(it);
     }
   }
+  if (card) CompleteWithReply(card, own.body, own.length, own.trailerOffset, own.stop, more);
   for (Postcard* c : ended) Complete(c, -160);
 }
 

@@ -94,6 +94,16 @@ class tether::CComThread : public CWinThread {
   // first reply of such an id that arrives later is the late one and is dropped.
   std::map<int, std::vector<DWORD>> stale_;
   bool staleDropped_ = false;
+  // A reply of such an id while a new card of that id is in flight: the late one, when a second reply
+  // of the id follows; the card's own, when none follows within a tick (the late one was lost).
+  struct HeldReply {
+    unsigned char* body = nullptr;
+    int length = 0, trailerOffset = 0;
+    bool stop = false;
+    DWORD at = 0;
+  } held_;
+  void CompleteWithReply(Postcard* card, unsigned char* body, int length, int trailerOffset, bool stop, bool more);
+  void DropHeld();
 };
 
 class CInetThread;

@@ -227,6 +227,34 @@ TEST_F(ComThreadTest, LateReplyNeverAnswersTheNextCard) {
   EXPECT_EQ(rb.second, (std::vector<unsigned char>{0xBB, 0xBB}));
 }
 
+// The reply of the card that timed out never comes: the next card of that id still gets its own.
+TEST_F(ComThreadTest, ALostReplyDoesNotEndTheNextCardOfItsId) {
+  auto a = start(0x41);
+  ASSERT_TRUE(waitSent(1));
+  advance(10000);
+  ASSERT_TRUE(ready(a));
+  EXPECT_EQ(a.get().first, -160);
+  advance(100);
+  auto b = start(0x41);
+  ASSERT_TRUE(waitSent(2));
+  reply(0x41, {0xBB, 0xBB});
+  // No second reply follows within a tick: this one was B's.
+  EXPECT_FALSE(ready(b, 50));
+  advance(100);
+  const bool answered = ready(b);
+  if (!answered) advance(10000);  // the card ends by its time-out, and so does the test
+  ASSERT_TRUE(answered);
+  auto rb = b.get();
+  EXPECT_EQ(rb.first, 0);
+  EXPECT_EQ(rb.second, (std::vector<unsigned char>{0xBB, 0xBB}));
+  // And the card after it is answered at once again.
+  auto c = start(0x41);
+  ASSERT_TRUE(waitSent(3));
+  reply(0x41, {0xCC, 0xCC});
+  ASSERT_TRUE(ready(c));
+  EXPECT_EQ(c.get().second, (std::vector<unsigned char>{0xCC, 0xCC}));
+}
+
 TEST_F(ComThreadTest, PollAfterHalfASecondOfSilence) {
   EnablePollingCheck(true, grip_);
   auto a = start(0x41);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "podemu_client.h"
 #include "tether_testing.h"
@@ -107,6 +108,44 @@ TEST_F(TcpTest, HeldReplyTimesOutEveryQueuedCard) {
   ASSERT_EQ(b.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(a.get().first, -160);
   EXPECT_EQ(b.get().first, -160);
+}
+
+// Faults of the pod's replies: a reply lost ends its card only, a reply under another id answers no card.
+TEST_F(TcpTest, ReplyFaultsEndOnlyTheirOwnCard) {
+  auto sent = [&](std::size_t n) {
+    for (int i = 0; i < 2000 && pod_.log().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pod_.log().size() >= n;
+  };
+  // Ticks the clock until the card is answered; the deadline only stops a hang.
+  auto answered = [&](std::future<std::pair<int, std::vector<unsigned char>>>& f) {
+    for (int i = 0; i < 500; ++i) {
+      if (f.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return true;
+      sandbox().clock().advance(100);
+    }
+    return false;
+  };
+  const struct {
+    const char* fault;
+  } cases[] = {{"drop"}, {"wrongid"}};
+  std::size_t requests = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(pod_.cmd(c.fault), "ok");
+    auto a = std::async(std::launch::async, [this] { return exchange(0x41, {}, 2); });
+    ASSERT_TRUE(sent(++requests)) << c.fault;
+    sandbox().clock().advance(10000);
+    ASSERT_EQ(a.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.fault;
+    EXPECT_EQ(a.get().first, -160) << c.fault;
+    sandbox().clock().advance(100);
+    // The next card of the same id gets its own reply.
+    EXPECT_EQ(pod_.cmd("reply 41 bbbb"), "ok");
+    auto b = std::async(std::launch::async, [this] { return exchange(0x41, {}, 2); });
+    ASSERT_TRUE(sent(++requests)) << c.fault;
+    ASSERT_TRUE(answered(b)) << c.fault;
+    auto rb = b.get();
+    EXPECT_EQ(rb.first, 0) << c.fault;
+    EXPECT_EQ(rb.second, (std::vector<unsigned char>{0xbb, 0xbb})) << c.fault;
+    sandbox().clock().advance(100);
+  }
 }
 
 TEST_F(TcpTest, PeerLostInTheMiddleOfAReply) {

@@ -32,7 +32,7 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
   DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
-  if (!zw::CreateUniqueFile(folderOf(target), prefix, ".tmp", &temp_, &handle_)) {
+  if (!zw::CreateWorkFile(folderOf(target), prefix, ".tmp", &temp_, &handle_)) {
     handle_ = nullptr;
     temp_.clear();
     return false;
@@ -45,6 +45,7 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
 
 bool AtomicOutput::openTemporary(const std::string& dir, const std::string& prefix) {
   discard();
+  // Not a work file: a committed temporary stays for whoever reads it next, so none is swept away.
   if (!zw::CreateUniqueFile(dir, prefix, "", &temp_, &handle_)) {
     handle_ = nullptr;
     temp_.clear();

@@ -1,5 +1,7 @@
 #include "toolchain/crashcleanup.h"
 
+#include "toolchain/interrupt.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,8 +26,9 @@ bool g_crashInstalled[kCrashSignalCount];
 int g_crashScopes = 0;
 
 extern "C" void OnFatalSignal(int signal) {
-  for (int i = 0; i < kCrashSlots; ++i)
-    if (g_crashState[i].load() == 2) unlink(g_crashPaths[i]);
+  RemoveCrashFilesNow();
+  // The files of the interrupt's list go too: a SIGTERM ends a run as an interrupt does.
+  RemoveInterruptFilesNow();
   // Taken again with the default handling once this handler returns.
   struct sigaction standard;
   std::memset(&standard, 0, sizeof standard);
@@ -68,6 +71,11 @@ int AddCrashFile(const char* nativePath) {
     return i;
   }
   return -1;
+}
+
+void RemoveCrashFilesNow() {
+  for (int i = 0; i < kCrashSlots; ++i)
+    if (g_crashState[i].load() == 2) unlink(g_crashPaths[i]);
 }
 
 void DropCrashFile(int slot) {

@@ -1,5 +1,7 @@
 #include "toolchain/interrupt.h"
 
+#include "toolchain/crashcleanup.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,8 +26,9 @@ extern "C" void OnInterruptSetFlag(int) { g_raised = 1; }
 
 extern "C" void OnInterruptRemoveFiles(int) {
   signal(SIGINT, SIG_IGN);
-  for (int i = 0; i < kInterruptFileSlots; ++i)
-    if (!g_keep[i] && g_paths[i][0]) unlink(g_paths[i]);
+  RemoveInterruptFilesNow();
+  // The output temporaries of the atomic writer go as well.
+  RemoveCrashFilesNow();
   _exit(g_exitStatus);
 }
 
@@ -75,6 +78,11 @@ InterruptHold::InterruptHold() {
 }
 
 InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(old_), nullptr); }
+
+void RemoveInterruptFilesNow() {
+  for (int i = 0; i < kInterruptFileSlots; ++i)
+    if (!g_keep[i] && g_paths[i][0]) unlink(g_paths[i]);
+}
 
 bool InterruptRaised() { return g_raised != 0; }
 void RaiseInterrupt() { g_raised = 1; }

@@ -1,5 +1,7 @@
 #include "toolchain/wholefile.h"
 
+#include <cerrno>
+
 #include "win/pathmap.h"
 
 namespace tc {
@@ -29,10 +31,15 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   if (native.empty()) return std::nullopt;
   std::FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) return std::nullopt;
+  errno = 0;
   std::string s = read_rest(f);
   bool bad = std::ferror(f);
+  int e = errno ? errno : EIO;
   std::fclose(f);
-  if (bad) return std::nullopt;
+  if (bad) {
+    errno = e;
+    return std::nullopt;
+  }
   return s;
 }
 

@@ -2,12 +2,52 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "testkit/sandbox.h"
 
 namespace tc_atomicoutput_test {
 
 using TcAtomicOutput = zt::SandboxTest;
+
+// A temporary a killed run left goes with the next output of that prefix; one a live writer holds, or
+// one of another prefix, stays.
+TEST_F(TcAtomicOutput, TemporariesOfAKilledRunGoWithTheNextRun) {
+  sandbox().writeFile("probe", "");
+  if (::setxattr(sandbox().native("probe").c_str(), "user.probe", "1", 1, 0) != 0)
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  // Work files a killed run left: made as the writer makes them, then let go without a word.
+  auto leftByAKilledRun = [&](const std::string& name) {
+    tc::AtomicOutput killed;
+    ASSERT_TRUE(killed.open(sandbox().native("killed.bin"), "QX"));
+    const std::string temp = killed.name().substr(killed.name().find_last_of("\\/") + 1);
+    ASSERT_EQ(std::rename(sandbox().native(temp).c_str(), sandbox().native(name).c_str()), 0);
+    ASSERT_EQ(::link(sandbox().native(name).c_str(), sandbox().native(temp).c_str()), 0);
+  };
+  leftByAKilledRun("QXa1b2c3.tmp");
+  leftByAKilledRun("QXd4e5f6.tmp~");
+  sandbox().writeFile("QXuser12.tmp", "a file of the user's whose name matches");
+  sandbox().writeFile("QYa1b2c3.tmp", "another program's");
+  sandbox().writeFile("QXnotours.txt", "no temporary");
+  tc::AtomicOutput live;
+  ASSERT_TRUE(live.open(sandbox().native("live.bin"), "QX"));
+  live.write("still writing");
+  EXPECT_FALSE(sandbox().exists("QXa1b2c3.tmp"));
+  EXPECT_FALSE(sandbox().exists("QXd4e5f6.tmp~"));
+  tc::AtomicOutput next;
+  ASSERT_TRUE(next.open(sandbox().native("next.bin"), "QX"));
+  const std::string liveTemp = live.name().substr(live.name().find_last_of("\\/") + 1);
+  EXPECT_TRUE(sandbox().exists(liveTemp)) << "a live writer's temporary stays";
+  EXPECT_TRUE(sandbox().exists("QYa1b2c3.tmp"));
+  EXPECT_TRUE(sandbox().exists("QXuser12.tmp")) << "only the writer's own files carry the mark";
+  EXPECT_TRUE(sandbox().exists("QXnotours.txt"));
+  ASSERT_TRUE(live.commit());
+  ASSERT_TRUE(next.commit());
+  EXPECT_EQ(sandbox().readFile("live.bin"), "still writing");
+}
 
 TEST_F(TcAtomicOutput, AReplacedTargetKeepsItsPermissions) {
   sandbox().writeFile("out.bin", "old");

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "testkit/sandbox.h"
+#include "toolchain/atomicoutput.h"
+#include "toolchain/crashcleanup.h"
 
 namespace tc_interrupt_test {
 
@@ -77,6 +80,40 @@ TEST_F(TcInterruptFiles, RemoveFormRemovesTheFilesNotKeptAndEndsWithOne) {
   EXPECT_FALSE(sandbox().exists("a.tmp"));
   EXPECT_TRUE(sandbox().exists("b.tmp")) << "a cleared slot";
   EXPECT_TRUE(sandbox().exists("out.bin")) << "a kept slot";
+}
+
+// SIGINT and SIGTERM each take both lists: the interrupt's files and the atomic writer's temporaries.
+TEST_F(TcInterruptFiles, InterruptAndTerminationRemoveEveryRegisteredFile) {
+  const std::string folder = sandbox().native("");
+  auto leftOver = [&] {
+    std::string names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name == "work.tmp" || name.rfind("QX", 0) == 0) names += name + " ";
+    }
+    return names;
+  };
+  for (int signal : {SIGINT, SIGTERM}) {
+    sandbox().writeFile("work.tmp", "x");
+    sandbox().writeFile("out.bin", "previous");
+    const std::string work = sandbox().native("work.tmp");
+    auto run = [&] {
+      tc::CrashCleanupScope crash;
+      tc::InterruptScope scope(tc::InterruptAction::kRemoveFilesAndExit);
+      tc::SetInterruptFile(0, work.c_str());
+      tc::AtomicOutput out;
+      out.open(folder + "/out.bin", "QX");
+      out.write("half");
+      raise(signal);
+      std::exit(7);
+    };
+    if (signal == SIGINT)
+      EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
+    else
+      EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(leftOver(), "") << signal;
+    EXPECT_EQ(sandbox().readFile("out.bin"), "previous") << signal;
+  }
 }
 
 }  // namespace tc_interrupt_test

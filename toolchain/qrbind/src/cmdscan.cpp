@@ -139,10 +139,15 @@ void CommandScanner::unget(int c) {
 }
 
 void CommandScanner::skipComment() {
+  const std::uint32_t opened = position_ >= 1 ? position_ - 1 : 0;  // the count at its "/"
   int prev = 0;
   for (;;) {
     int c = getInComment();
-    if (c < 0) return;  // open at the end of the file: ends there
+    if (c < 0) {
+      // Still open at the end of the file: the rest of the file would be lost without a word.
+      run_.reporter.position = opened;
+      run_.reporter.fatal(120, name_.c_str());
+    }
     if (prev == '*' && c == '/') return;
     prev = c;
   }

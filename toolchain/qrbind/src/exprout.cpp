@@ -45,7 +45,10 @@ int sectionPending(const LinkRun& run, const InputSection* s) {
 void putByte(LinkRun& run, std::uint8_t b) {
   std::FILE* f = run.outputFile;
   // The output stream is this link's alone: no stream lock per byte.
-  if (!f || putc_unlocked(b, f) == EOF || ferror_unlocked(f)) run.reporter.fatal(23, run.settings.outputName.c_str());
+  if (!f || putc_unlocked(b, f) == EOF || ferror_unlocked(f)) {
+    run.output.writeFailed = true;
+    run.reporter.fatal(23, run.settings.outputName.c_str());
+  }
   ++run.output.offset;
 }
 

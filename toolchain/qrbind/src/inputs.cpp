@@ -194,6 +194,19 @@ InputFile* addToList(LinkRun& run, const std::string& name, const std::string& p
   return list.append(std::move(f));
 }
 
+namespace {
+
+bool HasModuleExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find_first_of("\\/", dot) != std::string::npos) return false;
+  const std::string ext = name.substr(dot + 1);
+  for (const char* known : {"rel", "lib", "abs", "abf"})
+    if (tc::equal_nocase(ext, known)) return true;
+  return false;
+}
+
+}  // namespace
+
 InputFile* classifyInput(LinkRun& run, const std::string& name, InputSource source) {
   checkFileName(run, name, kFatal);
   checkPathLength(run, name, kFatal);
@@ -241,6 +254,11 @@ InputFile* classifyInput(LinkRun& run, const std::string& name, InputSource sour
 
   run.readingStream = nullptr;
   std::fclose(f);
+  // An empty file named as a module or library is a module that is missing its bytes, not a command file.
+  if (first == EOF && HasModuleExtension(name)) {
+    run.reporter.position = 0;
+    run.reporter.fatal(120, name.c_str());
+  }
   if (source == InputSource::CommandFile) {
     run.reporter.report(kFatal | kAtPosition, 172);
     return nullptr;

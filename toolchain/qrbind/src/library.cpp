@@ -1,5 +1,7 @@
 #include "qrbind/library.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,6 +47,12 @@ class LibraryFileScope {
   }
   LibraryFileScope(const LibraryFileScope&) = delete;
   LibraryFileScope& operator=(const LibraryFileScope&) = delete;
+
+  // The size of the file in bytes.
+  std::uint64_t size() const {
+    struct stat st {};
+    return ::fstat(::fileno(run_.readingStream), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  }
 
   // Moves to a file offset; fatal 22 when that fails.
   void seek(std::uint32_t offset) {
@@ -151,6 +159,7 @@ void readHeaderRecords(LinkRun& run, InputFile& library, HeaderReading& h) {
 
 void loadLibraryIndex(LinkRun& run, LibraryFileScope& file, LibraryIndex& index) {
   LinkReader& r = run.reader;
+  const std::uint64_t fileSize = file.size();
   for (std::uint32_t i = 0; i < index.memberCount; ++i) {
     LibraryMember& row = index.members[i];
     row.module = nullptr;
@@ -159,7 +168,9 @@ void loadLibraryIndex(LinkRun& run, LibraryFileScope& file, LibraryIndex& index)
     r.readNumber();  // the entry size
     if (r.readByte() != 0) badLibrary(run);
     row.memberOffset = r.readNumber();
-    r.readNumber();                   // the member size
+    // A member that the file does not hold whole: the library is cut short.
+    const std::uint32_t memberSize = r.readNumber();
+    if (std::uint64_t{row.memberOffset} + memberSize > fileSize) badLibrary(run);
     r.readOptionalCountedString();    // a module name of the entry
     std::string name;
     for (;;) {

@@ -6,6 +6,7 @@
 
 #include "toolchain/interrupt.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace qrbind {
@@ -25,13 +26,16 @@ bool TempFiles::create(TempFile& t) {
   std::string folder = t.path.substr(0, t.path.size() - stem);
   if (folder.empty()) folder = ".";
   std::string made;
-  if (!zw::CreateUniqueFile(folder, t.prefix, "", &made)) return false;
+  HANDLE inUse = nullptr;
+  if (!zw::CreateWorkFile(folder, t.prefix, "", &made, &inUse)) return false;
   std::string native = zw::ToNative(made);
   std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "w+b");
   if (!f) {
+    CloseHandle(inUse);
     DeleteFileA(made.c_str());
     return false;
   }
+  t.inUse = inUse;
   t.nativePath = native;
   t.path.replace(t.path.size() - 6, 6, made.substr(made.size() - 6));
   t.file = f;
@@ -43,6 +47,10 @@ void TempFiles::closeAndRemove(TempFile& t) {
   if (t.file) {
     std::fclose(t.file);
     t.file = nullptr;
+  }
+  if (t.inUse) {
+    CloseHandle(t.inUse);
+    t.inUse = nullptr;
   }
   if (!t.nativePath.empty()) {
     unlink(t.nativePath.c_str());

@@ -18,6 +18,7 @@
 #include "toolchain/interrupt.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace qrbind {
@@ -81,7 +82,7 @@ class ModuleWriter {
       run_.reporter.fatal(20, set_.outputName.c_str());
     tc::InterruptHold hold;  // made and registered without a gap between
     std::string made;
-    if (!zw::CreateUniqueFile(folderOf(out_.targetNative), "TO", "", &made))
+    if (!zw::CreateWorkFile(folderOf(out_.targetNative), "TO", "", &made, &out_.inUse))
       run_.reporter.fatal(20, set_.outputName.c_str());
     std::string native = zw::ToNative(made);
     run_.outputNative = native;
@@ -380,8 +381,10 @@ class ModuleWriter {
       const long at = static_cast<long>(out_.firstPointerOffset) + 8 * n + 4;
       if (std::fseek(f, at, SEEK_SET) != 0) seekFailed();
       for (int i = 3; i >= 0; --i)
-        if (std::putc(static_cast<int>((out_.pointer[n] >> (8 * i)) & 0xFF), f) == EOF)
+        if (std::putc(static_cast<int>((out_.pointer[n] >> (8 * i)) & 0xFF), f) == EOF) {
+          out_.writeFailed = true;
           run_.reporter.fatal(23, set_.outputName.c_str());
+        }
     }
   }
 
@@ -396,7 +399,10 @@ class ModuleWriter {
     if (status == out_.statusWritten) return;
     std::FILE* f = run_.outputFile;
     if (std::fseek(f, static_cast<long>(out_.statusOffset), SEEK_SET) != 0) seekFailed();
-    if (std::putc(status, f) == EOF) run_.reporter.fatal(23, set_.outputName.c_str());
+    if (std::putc(status, f) == EOF) {
+      out_.writeFailed = true;
+      run_.reporter.fatal(23, set_.outputName.c_str());
+    }
   }
 
   // 14.
@@ -656,13 +662,17 @@ void writeAbsoluteModule(LinkRun& run) {
 }
 
 bool settleOutput(LinkRun& run, bool keep) {
+  bool ok = true;
   if (run.outputFile) {
-    std::fclose(run.outputFile);
+    // What the stream still held goes out now: a full disk shows here, and the output is then not whole.
+    if (std::fclose(run.outputFile) != 0) {
+      run.output.writeFailed = true;
+      ok = false;
+    }
     run.outputFile = nullptr;
   }
-  bool ok = true;
   if (!run.outputNative.empty()) {
-    if (keep) {
+    if (keep && ok) {
       ok = std::rename(run.outputNative.c_str(), run.output.targetNative.c_str()) == 0;
       if (!ok) unlink(run.outputNative.c_str());
     } else {
@@ -671,7 +681,12 @@ bool settleOutput(LinkRun& run, bool keep) {
     tc::SetInterruptFile(kSlotOutput, nullptr);
     run.outputNative.clear();
   }
-  if (!keep && run.output.started && !run.output.targetNative.empty()) unlink(run.output.targetNative.c_str());
+  if (run.output.inUse) {
+    CloseHandle(run.output.inUse);
+    run.output.inUse = nullptr;
+  }
+  if (!keep && run.output.started && !run.output.writeFailed && !run.output.targetNative.empty())
+    unlink(run.output.targetNative.c_str());
   run.output.started = false;
   return ok;
 }

@@ -462,8 +462,8 @@ TEST_F(LinkCommands, WordsAfterASectionsBlockWithAFill) {
 
 TEST_F(LinkCommands, CharactersOfTheFile) {
   write("work/a.rel", module("DVorn", "a"));
-  // Anything goes inside comments; an open comment ends with the file.
-  ParsedRun ok = commands("/* caf\xE9 \x01\x80 */ a.rel /* open \xFE");
+  // Anything goes inside comments.
+  ParsedRun ok = commands("/* caf\xE9 \x01\x80 */ a.rel /* closed \xFE */");
   EXPECT_EQ(ok.err(), "");
   EXPECT_EQ(ok.run->inputs.objects.size(), 1u);
   ParsedRun empty = commands(" \n\t/* nothing */\n");
@@ -481,6 +481,9 @@ TEST_F(LinkCommands, CharactersOfTheFile) {
       {"caf\xE9.rel\n", "qrbind-Fatal-120: Bad object format in \"c.lcf\" ( 0x00000004 )\n"},
       {"a.rel\n\x01", "qrbind-Fatal-120: Bad object format in \"c.lcf\" ( 0x00000007 )\n"},
       {"a.rel\rb.rel\n", "qrbind-Fatal-120: Bad object format in \"c.lcf\" ( 0x00000006 )\n"},
+      // A comment never closed names the place where it opens.
+      {"a.rel /* open \xFE", "qrbind-Fatal-120: Bad object format in \"c.lcf\" ( 0x00000007 )\n"},
+      {"a.rel\n/* SECTIONS { .t : { * } }\n", "qrbind-Fatal-120: Bad object format in \"c.lcf\" ( 0x00000007 )\n"},
   };
   for (const auto& c : bad) {
     ParsedRun p = commands(c.text);

@@ -35,6 +35,13 @@ TEST_F(LinkInputs, FirstByteDecidesBetweenModuleAndCommandFile) {
   LinkResult r = link({"empty.lcf"});
   EXPECT_EQ(r.err, "qrbind-Fatal-100: No source file found in invocation\n");
   EXPECT_EQ(r.status, -1);
+  // An empty module is named as one.
+  for (const char* name : {"none.rel", "NONE.LIB", "none.abs"}) {
+    write(std::string("work/") + name, "");
+    LinkResult e = link({name});
+    EXPECT_EQ(e.err, std::string("qrbind-Fatal-120: Bad object format in \"") + name + "\" ( 0x00000000 )\n") << name;
+    EXPECT_EQ(e.status, -1) << name;
+  }
 }
 
 TEST_F(LinkInputs, ProcessorNames) {

@@ -152,6 +152,9 @@ TEST_F(LibrarySearch, HeaderFaultsAreFatal) {
       {ad8, "qrbind-Fatal-130: Boundary \"8\" not available in configured memory"},
       {entryByte, "qrbind-Fatal-120: Bad object format in \"x.lib\""},
       {truncated, "qrbind-Fatal-120: Bad object format in \"x.lib\""},
+      // Members cut short, though the index is whole.
+      {good.substr(0, good.size() - 1), "qrbind-Fatal-120: Bad object format in \"x.lib\""},
+      {good.substr(0, good.size() - 100), "qrbind-Fatal-120: Bad object format in \"x.lib\""},
   };
   write("work/main.rel", memberModule("main", {"main"}, {"alpha"}));
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "qrpassrun/qrpassrun.h"
+#include "toolchain/crashcleanup.h"
+#include "toolchain/interrupt.h"
 #include "win/atomicfile.h"
 #include "win/env.h"
 #include "win/filesys.h"
@@ -80,6 +82,9 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::string runTree = RunTreeHome(zw::ModuleFileName(zw::ProgramModule()));
     if (!runTree.empty()) home = runTree;
   }
+  const std::string messageNative = zw::ToNative(messageFile);
+  tc::SetInterruptFile(0, messageNative.c_str());
+  const int crashSlot = tc::AddCrashFile(messageNative.c_str());
   auto familyHome = envValue("QRHOMEVorn");
   int result = links.exec(words.data(), argc > 0 ? argc - 1 : 0, messageFile.c_str(), home ? home->c_str() : nullptr,
                           familyHome ? familyHome->c_str() : nullptr, kFamilyCode);
@@ -90,6 +95,8 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::fflush(err);
   }
   DeleteFileA(messageFile.c_str());
+  tc::SetInterruptFile(0, nullptr);
+  tc::DropCrashFile(crashSlot);
   return ExitStatus(result);
 }
 

@@ -102,7 +102,10 @@ struct Gen {
   Ty predefined[45] = {};
   std::unordered_map<std::uint16_t, Ty*> unitTypes;
   Sym* outsideHash[16] = {};
+  std::unordered_map<std::string, Sym*> outsideByName;  // the same symbols, found without walking a chain
   std::vector<Sym*> outsideDecl;  // declaration order
+  // The outside symbols the current function uses or declares again: the only ones its tables touch.
+  std::vector<Sym*> outsideTouched;
   SectionName* sectionNames = nullptr;
   SectionName* current[kSecKinds][16] = {};
   SectionName* absolute[kSecKinds] = {};

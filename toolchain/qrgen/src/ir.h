@@ -223,12 +223,14 @@ struct Sym {
   SectionName* secName;
   std::uint8_t state;
   std::uint16_t declId;
+  std::uint32_t declOrder;  // place in the declaration order, not cut to 16 bits
   Ty* declType;
   std::uint16_t declWord;
   const char* display;    // outside symbols: the C name as written
   const char* declFile;
   std::uint16_t declLine;
   bool usedInFunction;
+  bool inOutsideArr;  // while MakeSymTable gathers the outside symbols
   Code* def;
   // Register allocation of autos, parameters and temporaries.
   std::uint32_t marks;        // 0x01 spilled, 0x02 memory only, 0x04 spill-in utemp, 0x1000 register changed

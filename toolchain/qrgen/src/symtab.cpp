@@ -1,6 +1,7 @@
 // Symbol and type tables: the symbol lines of the intermediate text, the
 // lookups of the operand reader, the per-function variable arrays and the
 // type queries.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -371,7 +372,8 @@ void DataSymbolDirective(Gen& g, const Sym* s, int dkind, unsigned b) {
   g.out.printf("\tsymbol_a %s,%d,0,%u\n", name.c_str(), dkind, b);
 }
 
-void StaticLine(Gen& g) {
+// True when another symbol record follows, its leading blank already read.
+bool StaticLine(Gen& g) {
   long n = ReadNumberField(g, "getNum");
   std::string name = ReadField(g, 1026);
   Ty* t = FindType(g, ReadNumberField(g, "getNum"));
@@ -412,9 +414,9 @@ void StaticLine(Gen& g) {
     OutIoSection(g, io.c_str(), Unquoted(s->name).c_str(), t->address);
     OutLabel(g, label, 5);
     g.out.printf("\tdsb %lu\n", static_cast<unsigned long>(TypeStorageSize(t)));
-    return;
+    return false;
   }
-  if (OutData(g, s, static_cast<int>(index), kind, false)) InputSym(g);
+  return OutData(g, s, static_cast<int>(index), kind, false);
 }
 
 void SectionLine(Gen& g) {
@@ -467,7 +469,8 @@ void SectionLine(Gen& g) {
   OutSecDirective(g, s, kind, index, ModelWord(index));
 }
 
-void OutsideLine(Gen& g) {
+// True when another symbol record follows, its leading blank already read.
+bool OutsideLine(Gen& g) {
   std::string name = ReadField(g, 1025);
   std::string display = ReadField(g, 1026);
   Ty* t = FindType(g, ReadNumberField(g, "getNum"));
@@ -486,9 +489,8 @@ void OutsideLine(Gen& g) {
 
   std::uint16_t h = 0;
   for (unsigned char c : name) h = static_cast<std::uint16_t>(c + 2 * h);
-  Sym* s = nullptr;
-  for (Sym* p = g.outsideHash[h % 16]; p; p = p->chain)
-    if (p->hash == h && std::strcmp(p->name, name.c_str()) == 0) s = p;
+  auto known = g.outsideByName.find(name);
+  Sym* s = known == g.outsideByName.end() ? nullptr : known->second;
   bool isNew = s == nullptr;
   if (s) {
     if (storage != 6) {
@@ -504,6 +506,7 @@ void OutsideLine(Gen& g) {
     s->hash = h;
     s->chain = g.outsideHash[h % 16];
     g.outsideHash[h % 16] = s;
+    g.outsideByName.emplace(name, s);
     s->state = static_cast<std::uint8_t>(storage);
     s->section = static_cast<std::uint8_t>(index);
     if (named) {
@@ -515,12 +518,14 @@ void OutsideLine(Gen& g) {
       s->secName = g.current[kind][index];
     }
     s->declId = static_cast<std::uint16_t>(g.outsideDecl.size());
+    s->declOrder = static_cast<std::uint32_t>(g.outsideDecl.size());
     g.outsideDecl.push_back(s);
     if (kind == 0)
       s->pic = index == 12 ? 1 : index == 13 ? 3 : 0;
     else
       s->pic = index == 12 ? 2 : index == 13 ? 4 : 0;
   }
+  if (g.inFunction) g.outsideTouched.push_back(s);
   s->storage = static_cast<std::uint8_t>(storage);
   s->debugNumber = static_cast<std::uint16_t>(debug);
   s->display = g.arenas.strdup(kArenaUnit, display);
@@ -552,7 +557,7 @@ void OutsideLine(Gen& g) {
     } else if (isNew) {
       s->state = (storage == 4 || storage == 6) ? 10 : 11;
     }
-    return;
+    return false;
   }
   if ((index == 12 || index == 13) && !g.pidAreaSelected) {
     g.pidAreaSelected = true;
@@ -562,10 +567,7 @@ void OutsideLine(Gen& g) {
     s->declFile = g.currentFile;
     s->declLine = g.curLine;
   }
-  if (kind != kSecIo) {
-    if (OutData(g, s, static_cast<int>(index), named ? 0 : kind, true)) InputSym(g);
-    return;
-  }
+  if (kind != kSecIo) return OutData(g, s, static_cast<int>(index), named ? 0 : kind, true);
   if (isNew || s->state != 7) s->state = storage == 6 ? 14 : 7;
   if (t->cls != 5) SyntaxError(g, "notTY_IO");
   if (storage == 6) {
@@ -575,6 +577,7 @@ void OutsideLine(Gen& g) {
     OutLabel(g, s->name, static_cast<int>(storage));
     g.out.printf("\tdsb %lu\n", static_cast<unsigned long>(TypeStorageSize(t)));
   }
+  return false;
 }
 
 }  // namespace
@@ -669,7 +672,7 @@ void ResetFunctionTables(Gen& g) {
   g.staticArr.clear();
   g.autoArr.clear();
   g.tempArr.clear();
-  for (Sym* s : g.outsideDecl) {
+  for (Sym* s : g.outsideTouched) {
     s->uses = 0;
     s->usedInFunction = false;
     if (s->declType) {
@@ -677,34 +680,42 @@ void ResetFunctionTables(Gen& g) {
       s->word = s->declWord;
     }
   }
+  g.outsideTouched.clear();
 }
 
 void InputSym(Gen& g) {
-  int c = NextChar(g);
-  if (c >= '0' && c <= '9') {
-    PushBack(g);
-    TypeLine(g, ReadNumberField(g, "getNum"));
-    return;
-  }
-  switch (c) {
-    case 'I': AutoLine(g); return;
-    case 'T': TempLine(g); return;
-    case 'S': StaticLine(g); return;
-    case 'N': SectionLine(g); return;
-    case '@': OutsideLine(g); return;
-    default: SyntaxError(g, "inputSym");
+  // A data record may be followed directly by the next one: read them in a loop, not by recursion, so a
+  // unit with tens of thousands of symbols does not exhaust the stack.
+  for (;;) {
+    int c = NextChar(g);
+    if (c >= '0' && c <= '9') {
+      PushBack(g);
+      TypeLine(g, ReadNumberField(g, "getNum"));
+      return;
+    }
+    switch (c) {
+      case 'I': AutoLine(g); return;
+      case 'T': TempLine(g); return;
+      case 'S':
+        if (StaticLine(g)) continue;
+        return;
+      case 'N': SectionLine(g); return;
+      case '@':
+        if (OutsideLine(g)) continue;
+        return;
+      default: SyntaxError(g, "inputSym");
+    }
   }
 }
 
 Sym* SymbolSch(Gen& g, const std::string& name) {
-  std::uint16_t h = 0;
-  for (unsigned char c : name) h = static_cast<std::uint16_t>(c + 2 * h);
-  for (Sym* p = g.outsideHash[h % 16]; p; p = p->chain) {
-    if (p->hash != h || name != p->name) continue;
+  if (auto known = g.outsideByName.find(name); known != g.outsideByName.end()) {
+    Sym* p = known->second;
     ++p->uses;
     if (!p->usedInFunction) {
       p->usedInFunction = true;
       ++g.usedOutside;
+      g.outsideTouched.push_back(p);
     }
     return p;
   }
@@ -900,12 +911,20 @@ std::uint16_t ScopeStartLine(Gen& g, int level) {
 void MakeSymTable(Gen& g) {
   g.outsideArr.clear();
   if (g.usedOutside) {
-    for (int h = 0; h < 16; ++h)
-      for (Sym* s = g.outsideHash[h]; s; s = s->chain)
-        if (s->uses) {
-          s->allocClass = (s->word & 0xA8) ? 6 : 5;
-          g.outsideArr.push_back(s);
-        }
+    // In the order of the hash chains: by bucket, the newest first.
+    for (Sym* s : g.outsideTouched)
+      if (s->uses && !s->inOutsideArr) {
+        s->inOutsideArr = true;
+        g.outsideArr.push_back(s);
+      }
+    std::sort(g.outsideArr.begin(), g.outsideArr.end(), [](const Sym* a, const Sym* b) {
+      if (a->hash % 16 != b->hash % 16) return a->hash % 16 < b->hash % 16;
+      return a->declOrder > b->declOrder;
+    });
+    for (Sym* s : g.outsideArr) {
+      s->inOutsideArr = false;
+      s->allocClass = (s->word & 0xA8) ? 6 : 5;
+    }
     if (static_cast<int>(g.outsideArr.size()) != g.usedOutside) g.msg.put(754, "makeSymTable");
   }
   auto collect = [&](Sym* list, std::vector<Sym*>& out) {

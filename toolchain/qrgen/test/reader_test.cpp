@@ -107,6 +107,21 @@ TEST_F(QrgenReader, LongAsmTextsAndDeepPathsAreRead) {
   EXPECT_TRUE(Contains(r.out, ";   :   |asm," + asmText + "\r\n"));
 }
 
+TEST_F(QrgenReader, TensOfThousandsOfFileScopeSymbolsInARow) {
+  // Each data record is followed directly by the next: declared only, with data, and static.
+  const int n = 60000;
+  std::string text = kHead;
+  for (int i = 0; i < n; ++i) text += "\t@_d" + std::to_string(i) + ",\"d" + std::to_string(i) + "\",6,6,0,3,1\n";
+  for (int i = 0; i < n; ++i)
+    text += "\t@_g" + std::to_string(i) + ",\"g" + std::to_string(i) + "\",6,4,0,3,1\n\t,s" + std::to_string(i) + "\n";
+  for (int i = 0; i < n; ++i) text += "\tS" + std::to_string(i + 1) + ",\"\",6,5,0,3,1\n\t,s1\n";
+  Result r = run({}, text);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(Count(r.raw, "\tpublic _g"), n);
+  EXPECT_TRUE(Contains(r.raw, "_g59999:\r\n\tdw 59999\r\n"));
+  EXPECT_EQ(Count(r.raw, "\nS"), n);
+}
+
 TEST_F(QrgenReader, CodesByOperatorGroup) {
   const struct {
     std::string body;

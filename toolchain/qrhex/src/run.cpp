@@ -1,4 +1,5 @@
 // The program's run: arguments, input checks, conversion, files.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -34,7 +35,16 @@ void convert(Settings& s, Messages& msg, const std::string& moduleBytes, std::st
   s.overlayBase = base + ".";
   completeOutputTable(s);
   Module m(moduleBytes);
-  m.readHeader();
+  try {
+    m.readHeader();
+  } catch (Fatal& f) {
+    // A part pointer beyond the end: the input is cut short.
+    if (f.number == 24 && !f.hasArg) {
+      f.arg = s.input;
+      f.hasArg = true;
+    }
+    throw;
+  }
   m.readSections();
   Converter c(s, m, msg, report, readFile);
   c.run();
@@ -70,9 +80,10 @@ int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     if (s.input.size() >= 260 || tc::has_illegal_file_chars(s.input.c_str())) fatal(101);
     if (isDeviceName(s.input)) fatal(102);
     if (false) fatal(101);
-    std::optional<std::string> bytes;
-    if (s.input.find('*') == std::string::npos) bytes = readWhole(s.input);
-    if (!bytes) fatal(100);
+    if (s.input.find('*') != std::string::npos) fatal(100, s.input);
+    std::optional<std::string> bytes = readWhole(s.input);
+    // The input named with what went wrong: not there, not to be opened, or not to be read.
+    if (!bytes) fatal(errno == ENOENT || errno == ENOTDIR ? 100 : errno == EISDIR || errno == EIO ? 22 : 20, s.input);
     if (s.surplus) fatal(101);
     msg.banner();
     prepareOutputName(s);

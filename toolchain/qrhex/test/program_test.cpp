@@ -1,4 +1,7 @@
 // The converter as a program: files, exit codes and the golden modules.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,6 +65,31 @@ TEST_F(Program, UsageBannerAndMissingInput) {
   zt::ProgramRun quiet = run({"-$", "-Fs32", "nosuch.abs"});
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.status, 128);
+}
+
+TEST_F(Program, InputFailuresNameTheFileAndTheCause) {
+  sandbox().writeFile("work/prog.abs", golden("dvorn_ga/prog.abs"));
+  const std::string whole = sandbox().readFile("work/prog.abs");
+  sandbox().writeFile("work/cut.abs", whole.substr(0, whole.size() / 2));
+  sandbox().writeFile("work/folder.abs/x", "");
+  sandbox().writeFile("work/locked.abs", whole);
+  ASSERT_EQ(::chmod(work("locked.abs").c_str(), 0), 0);
+  const bool root = ::geteuid() == 0;  // reads what it likes
+  const struct {
+    std::string input, err;
+    int status;
+  } cases[] = {
+      {"nosuch.abs", "qrhex-Fatal-100 : No source file found in invocation \"nosuch.abs\"\r\n", 128},
+      {"p*.abs", "qrhex-Fatal-100 : No source file found in invocation \"p*.abs\"\r\n", 128},
+      {"folder.abs", "qrhex-Fatal-  22 : Can't read \"folder.abs\"\r\n", 176},
+      {"locked.abs", root ? "" : "qrhex-Fatal-  20 : Can't open \"locked.abs\"\r\n", root ? 0 : 176},
+      {"cut.abs", "qrhex-Fatal-  24 : Can't seek \"cut.abs\"\r\n", 176},
+  };
+  for (const auto& c : cases) {
+    zt::ProgramRun r = run({"-$", "-Fh16", c.input});
+    EXPECT_EQ(r.err, c.err) << c.input;
+    EXPECT_EQ(r.status, c.status) << c.input;
+  }
 }
 
 TEST_F(Program, FailureLeavesNoOutput) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolchain/memfiles.h"
@@ -277,6 +278,8 @@ class Module {
     int size = -1;
   };
   std::vector<External> externals_;
+  // Places in publics_ and externals_ by index, for the attribute records that name them.
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> publicAt_, externalAt_;
   struct Local {
     std::string name, group;
     bool relative;

@@ -159,8 +159,13 @@ const Section* Module::section(std::uint32_t index) const {
 void Module::read() {
   Cursor c{bytes_, 0, name_, 4};
   if (c.atEnd() || c.peek() != tc::ieee::kMB) fatal(12, name_);
-  while (!c.atEnd()) readRecord(c);
-  if (!blockStack_.empty()) fatal(12, name_);
+  // A module ends with its ME record: one cut short is not read as whole.
+  bool ended = false;
+  while (!c.atEnd()) {
+    ended = c.peek() == tc::ieee::kME;
+    readRecord(c);
+  }
+  if (!ended || !blockStack_.empty()) fatal(12, name_);
   for (Section& s : sections_) {
     if (!s.present) continue;
     s.base = (asbBases_ && tag_ == "DTesk" && s.hasAsb) ? s.asb : s.asl;
@@ -198,13 +203,13 @@ void Module::readRecord(Cursor& c) {
       const Value v = valueOf(c.expression());
       switch (letter) {
         case kASI:
-          for (auto& [i, p] : publics_)
-            if (i == index) {
-              p.hasValue = true;
-              p.relative = v.relative;
-              p.section = v.section;
-              p.value = v.value;
-            }
+          for (std::size_t at : publicAt_[index]) {
+            Public& p = publics_[at].second;
+            p.hasValue = true;
+            p.relative = v.relative;
+            p.section = v.section;
+            p.value = v.value;
+          }
           return;
         case kASL: case kASS: case 0xC2 /* ASB */: case 0xCD /* ASM */: {
           if (index >= sections_.size() || !sections_[index].present) c.bad();
@@ -287,11 +292,13 @@ void Module::readRecord(Cursor& c) {
       const std::uint32_t index = c.number32();
       Public p;
       p.name = c.name();
+      publicAt_[index].push_back(publics_.size());
       publics_.emplace_back(index, p);
       return;
     }
     case kNX: {
       const std::uint32_t index = c.number32();
+      externalAt_[index].push_back(externals_.size());
       externals_.push_back({index, c.name(), -1});
       return;
     }
@@ -325,16 +332,14 @@ void Module::readRecord(Cursor& c) {
         const std::uint32_t index = c.number32();
         const std::uint32_t type = c.number32();
         while (c.nextIsNumber()) c.number();
-        for (auto& [i, p] : publics_)
-          if (i == index) p.ati = static_cast<int>(type);
+        for (std::size_t at : publicAt_[index]) publics_[at].second.ati = static_cast<int>(type);
         return;
       }
       if (letter == kATX) {
         const std::uint32_t index = c.number32();
         int last = -1;
         while (c.nextIsNumber()) last = static_cast<int>(c.number());
-        for (External& x : externals_)
-          if (x.index == index) x.size = last;
+        for (std::size_t at : externalAt_[index]) externals_[at].size = last;
         return;
       }
       c.bad();

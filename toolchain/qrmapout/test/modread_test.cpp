@@ -91,6 +91,15 @@ TEST(ModuleReading, AModuleThatIsNoModule) {
   EXPECT_EQ(listBytes("\xE6").messages, kBadFormat);
   EXPECT_EQ(listBytes(std::string("\xE0\x07LIBRARY\x03lib", 13)).messages,
             "qrmapout-Fatal-14 : Illegal processor name in \"MODULE.ABF\".\n");
+  // A whole module, then the same without its final ME record.
+  ModuleBuilder b;
+  b.section(".text", 0x1000, 4, "abcd");
+  const std::string whole = b.build();
+  ASSERT_EQ(static_cast<std::uint8_t>(whole.back()), 0xE1);
+  EXPECT_EQ(listBytes(whole).status, 0);
+  const Outcome cut = listBytes(whole.substr(0, whole.size() - 1));
+  EXPECT_EQ(cut.status, 255);
+  EXPECT_EQ(cut.messages, kBadFormat);
 }
 
 }  // namespace

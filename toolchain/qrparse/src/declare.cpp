@@ -36,6 +36,14 @@ bool Integral(const Type* t) { return t && (t->code >> 8) == 0 && (t->code & 0x1
 
 }  // namespace
 
+bool ShortenFileScopeName(const char*& name, std::uint16_t& hash, std::string& keep) {
+  if (!name || std::strlen(name) < 1024) return false;
+  keep.assign(name, 1023);
+  name = keep.c_str();
+  hash = HashName(keep);
+  return true;
+}
+
 Dec* JoinDecs(Dec* a, Dec* b) {
   if (!a) return b;
   Dec* last = a;
@@ -70,6 +78,17 @@ Scope& Declarations::current(std::uint16_t hash) {
 }
 
 Symbol* Declarations::findObject(Scope& s, std::uint16_t hash, const char* name) {
+  if (s.objects != s.indexedHead) {
+    std::vector<Symbol*> added;
+    for (Symbol* o = s.objects; o && o != s.indexedHead; o = o->next) added.push_back(o);
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+      if ((*it)->name) s.objectIndex[(*it)->name] = *it;
+    s.indexedHead = s.objects;
+  }
+  auto found = s.objectIndex.find(name);
+  if (found == s.objectIndex.end()) return nullptr;
+  if (found->second->hash == hash) return found->second;
+  // The newest of the name has another hash: an older one may match.
   for (Symbol* o = s.objects; o; o = o->next)
     if (SameName(o, hash, name)) return o;
   return nullptr;
@@ -114,16 +133,17 @@ Leaf* Declarations::leafFor(const NameRecord* ident) {
   int top = dec_.blockDepth();
   if (top == 0 && dec_.paramDepth == 1) top = 1;
   Leaf* l = f_.arenas.make<Leaf>(7);
+  auto objectLeaf = [l](Symbol* o) {
+    static constexpr std::uint16_t kKinds[] = {0, kLeafFunction, kLeafGlobal, kLeafParam, kLeafStatic, kLeafAuto};
+    l->kind = o->cls >= 1 && o->cls <= 5 ? kKinds[o->cls] : std::uint16_t{kLeafGlobal};
+    l->symbol = o;
+    l->type = TypeTable::skipTypedefs(const_cast<Type*>(o->type));
+    l->typeCode = l->type ? l->type->code : 0;
+    return l;
+  };
   for (int d = top; d >= 0; --d) {
     Scope& s = *scopeOf(d, hash);
-    if (Symbol* o = findObject(s, hash, name)) {
-      static constexpr std::uint16_t kKinds[] = {0, kLeafFunction, kLeafGlobal, kLeafParam, kLeafStatic, kLeafAuto};
-      l->kind = o->cls >= 1 && o->cls <= 5 ? kKinds[o->cls] : std::uint16_t{kLeafGlobal};
-      l->symbol = o;
-      l->type = TypeTable::skipTypedefs(const_cast<Type*>(o->type));
-      l->typeCode = l->type ? l->type->code : 0;
-      return l;
-    }
+    if (Symbol* o = findObject(s, hash, name)) return objectLeaf(o);
     for (Symbol* t = s.typedefs; t; t = t->next)
       if (SameName(t, hash, name)) return nullptr;
     for (Symbol* e = s.enumerators; e; e = e->next)
@@ -135,6 +155,10 @@ Leaf* Declarations::leafFor(const NameRecord* ident) {
         return l;
       }
   }
+  // A long name declared at file scope stands there shortened.
+  std::string shortName;
+  if (ShortenFileScopeName(name, hash, shortName))
+    if (Symbol* o = findObject(scopes_[hash & 31], hash, name)) return objectLeaf(o);
   l->kind = kLeafUndefined;
   l->type = BasicType(kInt);
   l->typeCode = l->type->code;
@@ -465,6 +489,8 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
   types.inTypedef = false;
   if (!name || !t) return;
   if (std::strlen(name) >= 1024) f_.reporter.reportLongIdentifier(name);
+  std::string shortName;
+  if (dec_.blockDepth() == 0 && dec_.paramDepth == 0) ShortenFileScopeName(name, hash, shortName);
   if (isTypedef) {
     if (pending == 13 || pending == 14) {
       f_.reporter.report(651);

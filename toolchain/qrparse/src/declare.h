@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "structlayout.h"
@@ -39,6 +41,10 @@ struct Dec {
 // Appends chain b to chain a.
 Dec* JoinDecs(Dec* a, Dec* b);
 
+// A file-scope name of 1024 characters or more stands as its first 1023, hashed again: declarations and
+// uses then agree. Keeps the short name in keep and returns false for a name that is short enough.
+bool ShortenFileScopeName(const char*& name, std::uint16_t& hash, std::string& keep);
+
 // One scope record: a file-scope hash bucket or a block.
 struct Scope {
   Symbol* objects = nullptr;
@@ -47,6 +53,10 @@ struct Scope {
   Type* tags = nullptr;
   std::uint16_t blockNumber = 0;
   std::uint16_t line = 0, column = 0;  // of the block's opening brace
+  // The newest object of each name, brought up to date with the list (which only grows at its head) on
+  // each search, so that a unit with many file-scope names is not searched name by name.
+  std::unordered_map<std::string_view, Symbol*> objectIndex;
+  Symbol* indexedHead = nullptr;
 };
 
 class Declarations {

@@ -207,6 +207,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   std::vector<ParamItem> items;
   items.swap(params_);
   if (!name) return;
+  std::string shortName;
+  ShortenFileScopeName(name, hash, shortName);
   if (dec_.storage() & kStoreTypedef) f_.reporter.report(230, "typedef");
   if (dec_.hasIo()) f_.reporter.report(560, name);
   // Trailing attributes and memory sizes of the declarator belong to the
@@ -324,17 +326,17 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   if (declaredBefore && (old->memory & 15) != (memory & 15)) f_.reporter.report(262, name);
 
   Symbol* s = old && old->cls == kClassFunction ? old : nullptr;
-  std::string shortName(name, std::min<std::size_t>(std::strlen(name), 1023));
+  std::string cutName(name, std::min<std::size_t>(std::strlen(name), 1023));
   if (!s) {
     s = f_.arenas.make<Symbol>(2);
-    s->name = f_.arenas.saveString(2, shortName);
+    s->name = f_.arenas.saveString(2, cutName);
     s->hash = hash;
     s->cls = kClassFunction;
     s->next = scope.objects;
     scope.objects = s;
   }
   if (!s->asmName || kind == kKindFunctionA)
-    s->asmName = f_.arenas.saveString(2, (kind == kKindFunctionA ? "." : "_") + shortName);
+    s->asmName = f_.arenas.saveString(2, (kind == kKindFunctionA ? "." : "_") + cutName);
   s->flags = static_cast<std::uint8_t>((s->flags & ~kSymExternOnly) | kSymDefined | (isStatic ? kSymStatic : 0));
   s->memory = memory;
   s->type = fn;

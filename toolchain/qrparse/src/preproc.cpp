@@ -94,7 +94,10 @@ std::optional<std::string> Preprocessor::ReadDirectiveName() {
 
 bool Preprocessor::tryInclude(const std::string& path) {
   std::string content;
-  if (!Source::LoadFile(path, content)) return false;
+  Source::Load load = Source::LoadFile(path, content);
+  if (load == Source::Load::kMissing) return false;
+  // Found but not readable as a source file: no other folder is tried.
+  if (load == Source::Load::kUnusable) f_.reporter.report(121, path.c_str());
   f_.source.PushInclude(path, std::move(content));
   return true;
 }

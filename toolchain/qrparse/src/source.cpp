@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "charclass.h"
@@ -26,12 +27,14 @@ std::string TextMode(std::string bytes) {
 
 }  // namespace
 
-bool Source::LoadFile(const std::string& path, std::string& content) {
+Source::Load Source::LoadFile(const std::string& path, std::string& content) {
   std::string native = zw::ToNative(path);
   std::string bytes;
-  if (native.empty() || !zw::ReadWholeFile(native, bytes)) return false;
+  if (native.empty()) return Load::kMissing;
+  if (!zw::ReadRegularFile(native, bytes, kMaxFileBytes))
+    return errno == ENOENT || errno == ENOTDIR || errno == EACCES ? Load::kMissing : Load::kUnusable;
   content = TextMode(std::move(bytes));
-  return true;
+  return Load::kRead;
 }
 
 const std::string& Source::currentName() const {
@@ -56,7 +59,7 @@ void Source::enterFile(const std::string& name, std::string text) {
 void Source::OpenSource(const std::optional<std::string>& name) {
   std::string text;
   if (name) {
-    if (!LoadFile(f_.settings.sourcePath, text)) f_.reporter.report(121, f_.settings.sourcePath.c_str());
+    if (LoadFile(f_.settings.sourcePath, text) != Load::kRead) f_.reporter.report(121, f_.settings.sourcePath.c_str());
   } else if (f_.in) {
     char chunk[4096];
     std::size_t n;

@@ -26,9 +26,14 @@ class Source {
 
   explicit Source(Front& f) : f_(f) {}
 
+  // A source file holds at most 65,535 lines of the lexer's line buffer.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{65535} * 20480;
+  enum class Load { kRead, kMissing, kUnusable };
   // Reads a whole file in text mode (CR LF as LF, ending at a Ctrl+Z; a
-  // last line without newline gets one).  False when it cannot be read.
-  static bool LoadFile(const std::string& path, std::string& content);
+  // last line without newline gets one).  kMissing when it cannot be
+  // opened; kUnusable when it is no regular file (a device or a FIFO is
+  // never read or waited on), is larger than kMaxFileBytes or fails to read.
+  static Load LoadFile(const std::string& path, std::string& content);
 
   // Level 0: the named file (fatal 121 when it cannot be read) or, for
   // none, the whole of standard input.

@@ -97,6 +97,24 @@ TEST_F(QrparseDeclare, FileScopeMerging) {
   EXPECT_EQ(L(gf.end() - 4, gf.end()), (L{"LINE,1,6", "\t@_a,\"a\",6,4,0,3,2", "LINE,3,6", "\t@_b,\"b\",6,4,0,3,2"}));
 }
 
+TEST_F(QrparseDeclare, LongFileScopeNamesAreCutTheSameWayInDeclarationAndUse) {
+  const std::string cut(1023, 'n');
+  const std::string warning = "QRPARSE-Warning-515: Too long identifier, truncated to '" + cut + "'";
+  for (std::size_t length : {1024u, 1500u}) {
+    const std::string name(length, 'n'), fn(length, 'f');
+    std::string ir = compile("int " + name + " = 1;\nint " + fn + "(void) { return 2; }\nint main(void) { return " +
+                             name + " + " + fn + "(); }\n");
+    EXPECT_EQ(last_.status, 0) << length << "\n" << last_.err.substr(0, 400);
+    EXPECT_FALSE(Contains(last_.err, "Error")) << length << "\n" << last_.err.substr(0, 400);
+    EXPECT_TRUE(Contains(last_.err, warning)) << length;
+    EXPECT_TRUE(Contains(ir, "\t@_" + cut + ",\"" + cut + "\",6,4,0,3,")) << length;
+    EXPECT_TRUE(Contains(ir, "@_" + std::string(1023, 'f'))) << length;
+    // A second declaration merges with the first.
+    compile("extern int " + name + ";\nint " + name + ";\n");
+    EXPECT_FALSE(Contains(last_.err, "Error")) << length << "\n" << last_.err.substr(0, 400);
+  }
+}
+
 TEST_F(QrparseDeclare, PlaceholdersAreResolvedWhenTheStructIsCompleted) {
   using L = std::vector<std::string>;
   // An array of a struct declared before its body: the array of void, its

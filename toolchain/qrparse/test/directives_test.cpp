@@ -1,5 +1,7 @@
 // Directives: the include search, #line, #error, null and unknown
 // directives, #pragma in the preprocess-only run, conditional groups.
+#include <sys/stat.h>
+
 #include "fixture.h"
 
 namespace qrparse_test {
@@ -60,6 +62,28 @@ TEST_F(QrparseDirectives, AngleIncludeSearch) {
   write("only.h", "CWD\n");
   runIn("src\\m.c");
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-310"));
+}
+
+TEST_F(QrparseDirectives, OnlyRegularFilesAreRead) {
+  // A device that never ends, a FIFO with no writer and a folder are named, not read or waited on.
+  ASSERT_EQ(::mkfifo((sandbox().root() + "/pipe.h").c_str(), 0600), 0);
+  write("dir.h/x", "");
+  const struct {
+    std::string include, named;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero"},
+      {"pipe.h", "C:\\pipe.h"},
+      {"dir.h", "C:\\dir.h"},
+  };
+  for (const auto& c : cases) {
+    compile("int a;\n#include \"" + c.include + "\"\nint b;\n");
+    EXPECT_NE(last_.status, 0) << c.include;
+    EXPECT_TRUE(Contains(last_.err, "QRPARSE-Fatal-121: Cannot open file \"" + c.named + "\"")) << c.include << "\n"
+                                                                                                  << last_.err;
+  }
+  run({"/dev/zero"});
+  EXPECT_NE(last_.status, 0);
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Fatal-121: Cannot open file")) << last_.err;
 }
 
 TEST_F(QrparseDirectives, IncludeNames) {

@@ -1,9 +1,11 @@
 // The driver's messages, banner and usage text, written to the message
 // file of the call (CR LF line ends, as a text-mode file).
 #include "toolchain/notice.h"
+#include <cstdio>
 #include <cstring>
 
 #include "run.h"
+#include "win/atomicfile.h"
 #include "win/file.h"
 
 namespace qrpassrun {
@@ -31,6 +33,7 @@ const Entry kTable[] = {
     {kCannotExecute, true, "116 : Can't execute \"%s\""},
     {kCannotOpen, true, "20 : Can't open \"%s\""},
     {kPassSignal, true, "117 : \"%s\" ended by signal %s"},
+    {kCannotWrite, true, "23 : Can't write \"%s\""},
     {kSuffixNotFit, false, "520 : The suffix not fit for output-file \"%s\""},
     {kIgnored, false, "521 : Ignored option \"%s\""},
     {kUnknownSuffix, false, "522 : Unknown suffix, \"%s\" used as %s file"},
@@ -58,7 +61,15 @@ std::string fill(const char* format, const std::string& a, const std::string& b)
 void WriteRaw(Run& run, const std::string& bytes) {
   if (!run.messageFile || bytes.empty()) return;
   DWORD written = 0;
-  WriteFile(run.messageFile, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!run.messageFileFailed &&
+      WriteFile(run.messageFile, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size())
+    return;
+  // The message file cannot take them (a full disk): the messages go to the standard error stream.
+  run.messageFileFailed = true;
+  const std::string text = zw::FromCrLf(bytes.substr(written));
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 void WriteLine(Run& run, const std::string& line) { WriteRaw(run, line + "\r\n"); }

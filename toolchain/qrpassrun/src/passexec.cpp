@@ -2,6 +2,8 @@
 // block, qrgen from an ordinary argument vector.  The pass's standard
 // streams go to temporary files whose contents are copied into the
 // message file afterwards, output first.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -87,6 +89,24 @@ void copyOutput(Run& run, const std::string& name, bool isError) {
   }
 }
 
+// A pass that failed without a word may have lost its messages to a full
+// temporary folder: a byte that cannot be written there says so.
+void reportLostMessages(Run& run, const std::string& errorFile) {
+  std::string native = zw::ToNative(errorFile);
+  struct stat st {};
+  if (native.empty() || ::stat(native.c_str(), &st) != 0 || st.st_size != 0) return;
+  std::string probe;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  bool writable = false;
+  if (createTemp(run.tmpFolder, "STDP", probe, &h)) {
+    DWORD written = 0;
+    writable = WriteFile(h, "x", 1, &written, nullptr) && written == 1 && FlushFileBuffers(h);
+    CloseHandle(h);
+    DeleteFileA(probe.c_str());
+  }
+  if (!writable) Report(run, kCannotWrite, errorFile);
+}
+
 // Starts program with its standard streams in three new temporary files,
 // waits for its end and copies what it wrote.  A start that fails reports
 // 524; a wait that fails or a child ended by a signal is a failed pass.
@@ -112,7 +132,8 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   }
   zw::ChildStdio stdio{files[0], files[1], files[2]};
   PROCESS_INFORMATION info{};
-  if (!zw::CreateProcessArgv(program, argv, environment, "", stdio, &info)) {
+  // A pass never outlives the driver: one left running could write its output after a new run began.
+  if (!zw::CreateProcessArgv(program, argv, environment, "", stdio, &info, false, true)) {
     discard();
     Report(run, kCannotExecute, ProgramText(program));
     return result;
@@ -145,6 +166,7 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   } else {
     copyOutput(run, names[1], false);
     copyOutput(run, names[2], true);
+    if (!ended || code != 0) reportLostMessages(run, names[2]);
   }
   discard();
   if (int signal = ended ? signalOf(code) : 0) Report(run, kPassSignal, ProgramText(program), signalText(signal));

@@ -144,6 +144,7 @@ enum Msg {
   kCannotExecute = 524,
   kCannotOpen = 525,
   kPassSignal = 526,  // not in the original table: a pass ended by a signal
+  kCannotWrite = 527,  // not in the original table: a temporary file that cannot be written (a full disk)
   kSuffixNotFit = 1025,
   kIgnored = 1026,
   kUnknownSuffix = 1027,
@@ -219,6 +220,7 @@ struct Run {
 
   std::string verFile;  // the .ver file now in place, "" when none
   HANDLE messageFile = nullptr;
+  bool messageFileFailed = false;  // a write to it failed: later lines go to the standard error stream
 
   bool has(Opt o) const { return flags.test(o); }
   void append(int list, std::string word) { lists[list].push_back(std::move(word)); }

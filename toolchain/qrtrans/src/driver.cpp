@@ -369,7 +369,13 @@ void Assembler::writeObjectFile() {
   tc::AtomicOutput file;
   if (!file.open(settings.objectName, "QR")) throw Fatal{20, settings.objectName};
   file.write(objectBytes);
-  if (!file.commit()) throw Fatal{154, std::string(), false};
+  // An interrupt taken while the module was written stops the run before it replaces the old one.
+  checkInterrupt();
+  if (!file.commit()) {
+    // The file of that name is the previous run's, whole: the atomic writer keeps it (a full disk).
+    objectWriteFailed_ = true;
+    throw Fatal{154, std::string(), false};
+  }
 }
 
 int Assembler::finish() {
@@ -399,8 +405,9 @@ int Assembler::finish() {
 void Assembler::fatalCleanup() {
   tokenFile_.closeAndRemove();
   referenceFile_.closeAndRemove();
-  // Once the module was begun, a stopped run leaves no object file.
-  if (object) DeleteFileA(settings.objectName.c_str());
+  // Once the module was begun, a stopped run leaves no object file; one that could not be written
+  // leaves the previous one.
+  if (object && !objectWriteFailed_) DeleteFileA(settings.objectName.c_str());
   if (messageFileOpen_ && !messageFileText_.empty()) {
     // Lines already shown stay in the message file.
     tc::AtomicOutput file;

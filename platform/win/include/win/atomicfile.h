@@ -2,6 +2,7 @@
 // a temporary file beside the target, which is then renamed over it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+// Reads a whole file that is a regular file; false with errno set when it cannot be opened or read,
+// EINVAL when it is no regular file (a device, a FIFO, a folder: never waited on), EFBIG when it holds
+// more than maxBytes.
+bool ReadRegularFile(const std::string& nativePath, std::string& bytes, std::size_t maxBytes);
 // Reads from an open descriptor to its end (appending); false with errno
 // set on a read error.  The descriptor stays open.
 bool ReadAllFromFd(int fd, std::string& bytes);

@@ -146,6 +146,16 @@ namespace zw {
 bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                       std::string* nameOut, HANDLE* handleOut = nullptr);
 
+// A program's work file beside its output: as CreateUniqueFile with the
+// handle, and the file is marked as in use (an advisory lock) while the
+// handle is open.  First the work files of the same prefix and extension
+// that no live process holds any more (left by a killed run) are removed,
+// so none outlives the next run that makes one; only files made here carry
+// the mark (an extended attribute) that lets them go, never a user's file
+// whose name happens to match.
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                    std::string* nameOut, HANDLE* handleOut);
+
 // As CreateUniqueFile, but the file is readable and writable by its owner
 // only (0600); it is not left open.
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

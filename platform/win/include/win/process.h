@@ -137,9 +137,13 @@ struct ChildStdio {
 // Starts program with exactly this argument vector (argv[0] included; the
 // program name when argv is empty) and environment (null: this process's).
 // Name search, the "LD_" rule, failures and results as CreateProcessA.
+// With endWithParent the child is ended (SIGTERM) when the thread that
+// started it ends, by a signal or otherwise, as a job object that kills
+// on close does: for passes that must not outlive their driver.
 BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>& argv,
                        const std::vector<std::string>* environment, std::string_view currentDirectory,
-                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles = false);
+                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles = false,
+                       bool endWithParent = false);
 
 // Whether a process of that id runs on this machine now (any user's; an
 // ended child not yet waited for still counts).  False for id 0.

@@ -6,6 +6,9 @@
 //   proc_child echo                   copy stdin to stdout, then "E:<bytes>" to stderr
 //   proc_child hold                   wait until stdin closes, exit 0
 //   proc_child signal N               raise signal N
+//   proc_child pause                  wait for a signal
+//   proc_child spawn-pause            start "proc_child pause" to end with this process, print its
+//                                     process id and a newline, then wait for a signal
 //   proc_child cwd                    print the current folder
 //   proc_child fds                    print the open descriptors above 2
 //   proc_child write-handle V TEXT    write TEXT to the inherited handle value V
@@ -69,6 +72,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
+  if (mode == "pause") {
+    for (;;) pause();
+  }
+  if (mode == "spawn-pause") {
+    PROCESS_INFORMATION info{};
+    if (!zw::CreateProcessArgv(argv[0], {argv[0], "pause"}, nullptr, "", {}, &info, false, true)) return 3;
+    std::string line = std::to_string(info.dwProcessId) + "\n";
+    writeAll(1, line.data(), line.size());
+    for (;;) pause();
+  }
   if (mode == "echo") {
     char buf[4096];
     long total = 0;

@@ -20,8 +20,9 @@ class AtomicOutput {
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
   // Creates the temporary file "<prefix>XXXXXX.tmp" for target (a Windows
-  // or native path).  False when the target is a folder or read-only, or
-  // its folder cannot take a new file.
+  // or native path), removing those of the prefix a killed run left there.
+  // False when the target is a folder or read-only, or its folder cannot
+  // take a new file.
   bool open(const std::string& target, const std::string& prefix);
   // Creates a new temporary file "<dir>\<prefix>XXXXXX" that is written in
   // place (commit only closes it); name() gives its name.

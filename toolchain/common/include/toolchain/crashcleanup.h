@@ -22,5 +22,8 @@ class CrashCleanupScope {
 int AddCrashFile(const char* nativePath);
 // The file of the slot stays from now on (no-op for -1).
 void DropCrashFile(int slot);
+// Removes every file registered here now; async-signal-safe, for the
+// interrupt's handler, which ends the program in place of a death.
+void RemoveCrashFilesNow();
 
 }  // namespace tc

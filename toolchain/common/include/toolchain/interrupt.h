@@ -40,6 +40,9 @@ inline constexpr int kInterruptFileSlots = 4;
 void SetInterruptFile(int slot, const char* nativePath);
 // A kept slot's file stays on interrupt.
 void SetInterruptKeepsFile(int slot, bool keep);
+// Removes the registered files that are not kept, now; async-signal-safe,
+// for the handler of a fatal signal.
+void RemoveInterruptFilesNow();
 
 // Holds the interrupt back while it lives (it is taken when the hold ends),
 // so that a file can be made and registered above without a gap between.

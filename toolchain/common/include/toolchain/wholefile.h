@@ -7,7 +7,8 @@
 
 namespace tc {
 
-// The file's bytes; empty when it cannot be opened or read.
+// The file's bytes; empty when it cannot be opened or read, with errno
+// telling why.
 std::optional<std::string> read_whole_file(const std::string& path);
 // What remains of an open stream from its current position.
 std::string read_rest(std::FILE* f);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "win/base.h"
+
 namespace qrbind {
 
 // The slots of the interrupt handler's file list (toolchain/interrupt.h).
@@ -19,6 +21,7 @@ struct TempFile {
   std::string path;        // folder + template; the real name once created
   std::string nativePath;  // set while the file exists
   std::FILE* file = nullptr;
+  HANDLE inUse = nullptr;  // holds the file marked as in use while it exists
 };
 
 class TempFiles {

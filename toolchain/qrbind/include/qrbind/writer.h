@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "win/base.h"
+
 namespace qrbind {
 
 class LinkRun;
@@ -27,6 +29,8 @@ inline constexpr std::size_t kLoadBufferSize = 127;
 
 struct OutputState {
   bool started = false;      // the writer made the output's temporary file
+  bool writeFailed = false;  // a write to it failed (a full disk): the previous output stays
+  HANDLE inUse = nullptr;    // holds the temporary file marked as in use
   std::string targetNative;  // the output's own name, native
   std::uint32_t offset = 0;  // of the next byte written
   std::uint32_t pointer[8] = {};

@@ -1,0 +1,152 @@
+// How the passes grow with the size of their input: each case runs once at n and once at 4n and prints
+// the two times and their ratio (about 4 for linear growth, 16 for quadratic).
+//   qrparse: n file-scope definitions "int gN = N;"
+//   qrgen -g: the text qrparse makes of n small functions "int fN(int a) { return a + N; }"
+//   qrmapout: a module of n public symbols, each with its value and attribute records
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qrgen/qrgen.h"
+#include "qrmapout/qrmapout.h"
+#include "qrparse/qrparse.h"
+#include "toolchain/ieee695.h"
+#include "toolchain/wholefile.h"
+
+namespace {
+
+namespace ieee = tc::ieee;
+
+double Seconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, int n, const std::function<double(int)>& once) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = once(n);
+    large = once(4 * n);
+  }
+  state.counters["n"] = n;
+  state.counters["seconds_n"] = small;
+  state.counters["seconds_4n"] = large;
+  state.counters["ratio_4n_to_n"] = small > 0 ? large / small : 0;
+}
+
+// A pass run in process: the text goes in on standard input, what it writes on standard output comes back.
+std::string RunPass(int (*pass)(int, const char* const*, const char* const*, std::FILE*, std::FILE*, std::FILE*),
+                    std::vector<const char*> argv, const std::string& input, double* seconds) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::fopen("/dev/null", "w");
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+  const char* const env[] = {nullptr};
+  *seconds = Seconds([&] { pass(argc, argv.data(), env, in, out, err); });
+  std::rewind(out);
+  std::string text = tc::read_rest(out);
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  return text;
+}
+
+void BM_QrparseDefinitions(benchmark::State& state) {
+  Report(state, static_cast<int>(state.range(0)), [](int n) {
+    std::string source;
+    for (int i = 0; i < n; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    double s = 0;
+    RunPass(qrparse_main, {"qrparse"}, source, &s);
+    return s;
+  });
+}
+BENCHMARK(BM_QrparseDefinitions)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_QrgenDebugFunctions(benchmark::State& state) {
+  Report(state, static_cast<int>(state.range(0)), [](int n) {
+    std::string source;
+    for (int i = 0; i < n; ++i)
+      source += "int f" + std::to_string(i) + "(int a) { return a + " + std::to_string(i) + "; }\n";
+    double s = 0;
+    // Read from standard input, the unit has no FILE record of its own.
+    const std::string text = "FILE,C:\\src\\bench.c\n" + RunPass(qrparse_main, {"qrparse", "-g"}, source, &s);
+    const std::string assembly = RunPass(qrgen_main, {"qrgen", "-g"}, text, &s);
+    if (assembly.find("\tend") == std::string::npos) std::fprintf(stderr, "qrgen made no whole unit\n");
+    return s;
+  });
+}
+BENCHMARK(BM_QrgenDebugFunctions)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::string PublicsModule(std::uint32_t publics) {
+  std::string m;
+  ieee::putByte(m, ieee::kMB);
+  ieee::putName(m, "DVorn");
+  ieee::putName(m, "bench");
+  std::size_t pointers[8];
+  for (std::uint32_t n = 0; n < 8; ++n) {
+    ieee::putByte(m, ieee::kAS);
+    ieee::putByte(m, ieee::kASW);
+    ieee::putNumber(m, n);
+    pointers[n] = m.size();
+    ieee::putLongNumber(m, 0);
+  }
+  std::uint32_t at[8] = {};
+  at[0] = at[1] = static_cast<std::uint32_t>(m.size());
+  m += std::string("\xF1\xCE\x21\x00\x36\x82\x01\x9D\x02\x00\xCC", 11);
+  at[2] = static_cast<std::uint32_t>(m.size());
+  ieee::putByte(m, ieee::kST);
+  ieee::putNumber(m, 1);
+  for (char c : {'A', 'S', 'P'}) ieee::putByte(m, ieee::letter(c));
+  ieee::putName(m, ".data");
+  for (std::uint8_t letter : {ieee::kASS, ieee::kASL}) {
+    ieee::putByte(m, ieee::kAS);
+    ieee::putByte(m, letter);
+    ieee::putNumber(m, 1);
+    ieee::putNumber(m, letter == ieee::kASS ? publics * 2 : 0x10000);
+  }
+  at[3] = static_cast<std::uint32_t>(m.size());
+  for (std::uint32_t i = 0; i < publics; ++i) {
+    const std::uint32_t index = 0x20 + i;
+    ieee::putByte(m, ieee::kNI);
+    ieee::putNumber(m, index);
+    ieee::putName(m, "_g" + std::to_string(i));
+    ieee::putByte(m, ieee::kAT);
+    ieee::putByte(m, ieee::kATI);
+    ieee::putNumber(m, index);
+    ieee::putNumber(m, 0);
+    ieee::putByte(m, ieee::kAS);
+    ieee::putByte(m, ieee::kASI);
+    ieee::putNumber(m, index);
+    ieee::putNumber(m, 0x10000 + 2 * i);
+  }
+  at[4] = at[5] = static_cast<std::uint32_t>(m.size());
+  ieee::putByte(m, ieee::kSB);
+  ieee::putNumber(m, 1);
+  at[6] = at[7] = static_cast<std::uint32_t>(m.size());
+  ieee::putByte(m, ieee::kME);
+  for (std::uint32_t n = 0; n < 8; ++n) ieee::patchLongNumber(m, pointers[n], at[n]);
+  return m;
+}
+
+void BM_QrmapoutPublics(benchmark::State& state) {
+  Report(state, static_cast<int>(state.range(0)), [&state](int n) {
+    const std::string module = PublicsModule(static_cast<std::uint32_t>(n));
+    std::vector<qrmapout::ListedFile> files;
+    std::string messages;
+    int status = 0;
+    const double s = Seconds([&] { status = qrmapout::ListInMemory(module, {"-$"}, "", files, messages); });
+    if (status != 0) state.SkipWithError(messages.c_str());
+    return s;
+  });
+}
+BENCHMARK(BM_QrmapoutPublics)->Arg(12500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1 @@
+-r lib.lib a.rel b.rel

@@ -1,0 +1,1 @@
+ f.mac -o x.app

@@ -1,0 +1,1 @@
+-$ -ofile.out f.app

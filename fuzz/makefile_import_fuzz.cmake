@@ -1,0 +1,1 @@
+zelt_fuzz_target(makefile_import_fuzz SOURCES makefile_import_fuzz.cpp fuzzworld.cpp LIBS projhub_core INSTRUMENT Kitbag)

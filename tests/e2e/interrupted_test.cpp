@@ -1,0 +1,186 @@
+// Runs that end early: a driver killed while its pass works, and a disk that takes no more bytes.  The
+// passes end with the driver, a full disk is named on the standard error stream, and an old output
+// stays whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "helpers/programrun.h"
+#include "win/pathmap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::ReadAll;
+using e2e::WriteAll;
+
+class Interrupted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelt-interrupted-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    work_ = root_ / "work";
+    tmp_ = root_ / "tmp";
+    fs::create_directories(work_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::vector<std::string> environment() const {
+    return {"PATH=/usr/bin:/bin", "TMP=" + tmp_.string(), "TZ=UTC", "SOURCE_DATE_EPOCH=1059458845",
+            "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)};
+  }
+  static std::string program(const std::string& name) { return std::string(ZELT_RUN_TREE) + "/bin/" + name; }
+
+  // Runs the program with files limited to no byte at all (as on a full disk; SIGXFSZ ignored, so a write
+  // fails with an error); standard output and error come back through a pipe.
+  e2e::Outcome runOnFullDisk(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"sh", "-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"", program(name)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    e2e::Outcome o;
+    if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return o;
+    zw::ChildStdio stdio;
+    stdio.output = stdio.error = writeEnd;
+    PROCESS_INFORMATION info{};
+    const std::vector<std::string> env = environment();
+    o.started = zw::CreateProcessArgv("/bin/sh", argv, &env, zw::ToWindows(work_.string()), stdio, &info);
+    CloseHandle(writeEnd);
+    if (o.started) {
+      char buf[4096];
+      DWORD got = 0;
+      while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got > 0) o.text.append(buf, got);
+      WaitForSingleObject(info.hProcess, INFINITE);
+      DWORD code = 0;
+      GetExitCodeProcess(info.hProcess, &code);
+      o.status = static_cast<int>(code);
+      CloseHandle(info.hProcess);
+      CloseHandle(info.hThread);
+    }
+    CloseHandle(readEnd);
+    return o;
+  }
+
+  std::vector<std::string> leftIn(const fs::path& folder, const std::vector<std::string>& keep) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      bool kept = false;
+      for (const std::string& k : keep) kept = kept || k == name;
+      if (!kept) names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path root_, work_, tmp_;
+};
+
+// The children of a process, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent && state != 'Z')
+      children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+bool Gone(pid_t pid) {
+  if (kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+// Waits for the condition with a deadline far above what a loaded machine needs.
+template <class Condition>
+bool WaitFor(Condition done) {
+  for (int waited = 0; waited < 120000; waited += 10) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return done();
+}
+
+TEST_F(Interrupted, AKilledDriverEndsItsPass) {
+  // A unit the parser works on for a while.
+  std::string source;
+  for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteAll(work_ / "big.c", source);
+  PROCESS_INFORMATION info{};
+  const std::vector<std::string> env = environment();
+  const fs::path log = root_ / "log.txt";
+  HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  zw::ChildStdio stdio;
+  stdio.output = stdio.error = out;
+  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env,
+                                    zw::ToWindows(work_.string()), stdio, &info));
+  CloseHandle(out);
+  const pid_t driver = static_cast<pid_t>(info.dwProcessId);
+  std::vector<pid_t> passes;
+  ASSERT_TRUE(WaitFor([&] {
+    passes = ChildrenOf(driver);
+    return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+  }));
+  ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen: " << ReadAll(log);
+  ASSERT_EQ(kill(driver, SIGKILL), 0);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  for (pid_t pass : passes) EXPECT_TRUE(WaitFor([&] { return Gone(pass); })) << "pass " << pass << " outlived it";
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  // Nothing the pass made stays beside the source.
+  EXPECT_EQ(leftIn(work_, {"big.c"}), std::vector<std::string>{});
+}
+
+TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {
+  WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+  e2e::Outcome drive = runOnFullDisk("qrdrive", {"-c", "ok.c"});
+  EXPECT_NE(drive.status, 0);
+  EXPECT_NE(drive.text.find("qrdrive-Fatal-23 : Can't write \""), std::string::npos) << drive.text;
+  EXPECT_EQ(leftIn(tmp_, {}), std::vector<std::string>{});
+
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrbind/testdata/a.rel", work_ / "a.rel");
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrtrans/testdata/arith.asm", work_ / "ok.asm");
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    const char* output;
+  } cases[] = {
+      {"qrbind", {"a.rel"}, "a.abs"},
+      {"qrtrans", {"ok.asm"}, "ok.rel"},
+  };
+  for (const auto& c : cases) {
+    WriteAll(work_ / c.output, "previous");
+    e2e::Outcome o = runOnFullDisk(c.program, c.args);
+    EXPECT_NE(o.status, 0) << c.program << "\n" << o.text;
+    EXPECT_EQ(ReadAll(work_ / c.output), "previous") << c.program << "\n" << o.text;
+    EXPECT_EQ(leftIn(work_, {"a.rel", "ok.asm", "ok.c", c.output}), std::vector<std::string>{}) << c.program;
+    fs::remove(work_ / c.output);
+  }
+}
+
+}  // namespace
