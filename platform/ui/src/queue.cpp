@@ -199,40 +199,51 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   if (types == QS_SENDMESSAGE) return false;
   bool found = false;
   MSG m{};
+  // Keys posted for the focus take the focus of this moment; it is asked
+  // outside the queue's lock, so a key posted meanwhile makes the look
+  // start again.
   HWND focus;
-  bool toFocus;
-  {
-    std::lock_guard<std::mutex> lk(zw::WaitMutex());
-    toFocus = q.toFocus > 0;
-  }
-  if (toFocus) {
-    focus = GetFocus();
-    if (!focus) focus = GetActiveWindow();
-  }
-  {
-    std::lock_guard<std::mutex> lk(zw::WaitMutex());
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+  bool haveFocus = false;
+  std::unique_lock<std::mutex> lk(zw::WaitMutex());
+  for (bool again = true; again;) {
+    again = false;
+    if (q.toFocus > 0 && !haveFocus) {
+      lk.unlock();
+      focus = GetFocus();
+      if (!focus) focus = GetActiveWindow();
+      haveFocus = true;
+      lk.lock();
+    }
+    for (auto it = q.posted.begin(); it != q.posted.end();) {
       if (static_cast<std::uint32_t>(it->hwnd) == kToFocus) {
-        // Its window is decided now; with no focus and no active window nobody takes it.
+        if (!haveFocus) {
+          again = true;
+          break;
+        }
         --q.toFocus;
+        // With no focus and no active window nobody takes it.
         if (!focus) {
-          it = std::prev(q.posted.erase(it));
+          it = q.posted.erase(it);
           continue;
         }
         it->hwnd = focus;
       }
-      if (!HwndPasses(it->hwnd, filter) || !InRange(it->message, mn, mx) || !(QsOf(it->message) & types)) continue;
+      if (!HwndPasses(it->hwnd, filter) || !InRange(it->message, mn, mx) || !(QsOf(it->message) & types)) {
+        ++it;
+        continue;
+      }
       m = *it;
       if (remove) q.posted.erase(it);
       found = true;
       break;
     }
-    if (!found && q.quit && (types & QS_POSTMESSAGE)) {
-      m = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), CursorNow()};
-      if (remove) q.quit = false;
-      found = true;
-    }
   }
+  if (!found && q.quit && (types & QS_POSTMESSAGE)) {
+    m = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), CursorNow()};
+    if (remove) q.quit = false;
+    found = true;
+  }
+  lk.unlock();
   if (!found && (types & QS_PAINT) && InRange(WM_PAINT, mn, mx)) {
     int pending;
     {
