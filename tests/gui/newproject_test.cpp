@@ -305,6 +305,20 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   key("F4");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; }, "F4 to line " + std::to_string(line + 1)));
   shot("next-message");
+  // In the source window too: back to the error by its line, then F4 there.
+  doubleClick(error->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+        for (const Window& w : t.windows)
+          if (w.focused) return caretLine(t) == line && source && t.isDescendant(source->hwnd, w.hwnd);
+        return false;
+      },
+      "the caret on line " + std::to_string(line) + " of main.c, focused again"));
+  key("F4");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; },
+                        "F4 in the source window to line " + std::to_string(line + 1)));
+  shot("next-message-from-source");
   endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
   endOfLine(line);

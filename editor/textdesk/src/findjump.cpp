@@ -185,7 +185,7 @@ void JumpToTarget(CSourceView* view, EditJumpKind kind, const CString& target) {
 
 void JumpNextOrPrevious(CSourceView* view, EditJumpKind kind, bool previous) {
   if (kind == kJumpOutputLine) {
-    if (IDispatch* log = OutputService()) Call(log, previous ? "GoToPreviousMessage" : "GoToNextMessage");
+    StepOutputMessage(previous);
     return;
   }
   if (!view) return;
@@ -331,6 +331,10 @@ EditJumpKind ChosenJumpKind(IDispatch* editJump) {
   for (int k = 0; k < 4; ++k)
     if (chosen == TextDeskString(kJumpNameIds[k])) return static_cast<EditJumpKind>(k);
   return kJumpNone;
+}
+
+void StepOutputMessage(bool previous) {
+  if (IDispatch* log = OutputService()) Call(log, previous ? "GoToPreviousMessage" : "GoToNextMessage");
 }
 
 LONG HandleEditJumpRequest(CSourceView* view, int type, IDispatch* editJump) {

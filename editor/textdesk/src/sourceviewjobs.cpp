@@ -93,6 +93,8 @@ BOOL CSourceView::OnHelpInfo(HELPINFO*) {
 
 void CSourceView::OnIncludeJump() { textdesk::JumpToIncludeFile(this); }
 
+void CSourceView::OnOutputMessage(UINT id) { textdesk::StepOutputMessage(id == 35850); }
+
 void CSourceView::OnUpdateIncludeJump(CCmdUI* cmd) {
   CString name;
   LONG kind = 0;

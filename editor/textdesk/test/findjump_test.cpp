@@ -178,6 +178,11 @@ TEST_F(FindJumpTest, JumpPagesAndNextPreviousWithAndWithoutAView) {
   EXPECT_EQ(view->m_nCaretLine, 6);
   textdesk::HandleEditJumpRequest(view, 3, jump.get());
   EXPECT_EQ(jump.numbers["EnableJumpNextPrev"], 1);
+  // The view's own commands (F4 and Shift+F4 in the source window) step the output window's messages.
+  view->SendMessage(WM_COMMAND, 35849);
+  view->SendMessage(WM_COMMAND, 35850);
+  EXPECT_EQ(log->CallCount("GoToNextMessage"), 2);
+  EXPECT_EQ(log->CallCount("GoToPreviousMessage"), 1);
   host_->objects.erase("LogPane.Service");
   textdesk::Partners().logPane = nullptr;
 }

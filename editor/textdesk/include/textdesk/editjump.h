@@ -32,6 +32,8 @@ LONG HandleEditJumpRequest(CSourceView* view, int type, IDispatch* editJump);
 // The host's notification 4116: an array of the request type and the
 // EditJump object, handled without a view.
 void HandleEditJumpNotify(const VARIANT& value);
+// The output window's next (or previous) message line.
+void StepOutputMessage(bool previous);
 // The selection's first line, cut to 1024 characters on a character
 // boundary.
 CString FindTextOfSelection(const CString& selected);

@@ -112,6 +112,8 @@ class CSourceView : public SECStreamView, public CToolHitTester {
   LRESULT OnEditJumpRequest(WPARAM type, LPARAM editJump);
   BOOL OnHelpInfo(HELPINFO* info);
   void OnIncludeJump();
+  // 35849 and 35850: the output window's next or previous message.
+  void OnOutputMessage(UINT id);
   void OnUpdateIncludeJump(CCmdUI* cmd);
   void OnDestroy();
 
