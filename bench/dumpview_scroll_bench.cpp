@@ -98,8 +98,8 @@ void BM_DumpViewPaging(benchmark::State& state) {
   state.counters["rows_painted_per_s"] = viewRate;
   state.counters["plain_rows_per_s"] = plainRate;
   state.counters["ratio_to_plain_dump"] = plainRate > 0 ? viewRate / plainRate : 0;
-  std::printf("rows painted per second: %.0f; plain hex dump: %.0f rows per second; ratio %.4f\n", viewRate,
-              plainRate, plainRate > 0 ? viewRate / plainRate : 0);
+  std::printf("rows painted per second: %.0f; plain hex dump: %.0f rows per second; ratio %.4f\n", viewRate, plainRate,
+              plainRate > 0 ? viewRate / plainRate : 0);
 
   view->DestroyWindow();
   delete view;

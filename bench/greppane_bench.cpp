@@ -26,7 +26,8 @@ constexpr int kLines = 400;
 
 const std::filesystem::path& GeneratedTree() {
   static const std::filesystem::path root = [] {
-    const std::filesystem::path r = std::filesystem::temp_directory_path() / ("greppane_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path r =
+        std::filesystem::temp_directory_path() / ("greppane_bench_" + std::to_string(::getpid()));
     zbench::RemoveAtExit(r.string());
     for (int i = 0; i < FileCount(); ++i) {
       const std::filesystem::path folder = r / ("d" + std::to_string(i / 100));
@@ -73,6 +74,5 @@ void BM_FindInFiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * FileCount());
 }
 BENCHMARK(BM_FindInFiles)->Unit(benchmark::kMillisecond)->Iterations(7);
-
 
 }  // namespace

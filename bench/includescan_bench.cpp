@@ -74,5 +74,4 @@ void BM_ScanGeneratedSources(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanGeneratedSources)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
 }  // namespace

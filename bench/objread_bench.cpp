@@ -62,9 +62,9 @@ void PutBlock(std::string& out, int type, const std::string& name) {
 
 std::string LargeModulePath() {
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("objread_bench_large_" + std::to_string(::getpid()) + ".abs"))
-                                 .string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("objread_bench_large_" + std::to_string(::getpid()) + ".abs"))
+            .string();
     zbench::RemoveAtExit(file);
     std::string debug;
     const std::uint32_t functionsPerModule = 200;

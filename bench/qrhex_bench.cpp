@@ -93,9 +93,7 @@ struct Inputs {
   }
 };
 
-double timed(const std::string& command) {
-  return zbench::PeerSeconds({"/bin/sh", "-c", command});
-}
+double timed(const std::string& command) { return zbench::PeerSeconds({"/bin/sh", "-c", command}); }
 
 void convertBoth(benchmark::State& state, Inputs& inputs, const char* qrhexForm, const char* srecForm,
                  const char* out) {

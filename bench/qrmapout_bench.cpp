@@ -101,8 +101,8 @@ void BM_ListManyLines(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(files);
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ListManyLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -41,8 +41,8 @@ HWND MakeFrame() {
   wc.lpszClassName = "RepaintBenchFrame";
   wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_APPWORKSPACE + 1));
   RegisterClassA(&wc);
-  HWND frame = CreateWindowExA(0, "RepaintBenchFrame", "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND frame = CreateWindowExA(0, "RepaintBenchFrame", "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
   HWND tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                               WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 320,
                               kHeight, frame, HMENU(), HINSTANCE(), nullptr);
@@ -55,7 +55,8 @@ HWND MakeFrame() {
     ins.hInsertAfter = TVI_LAST;
     ins.item.mask = TVIF_TEXT;
     ins.item.pszText = name.data();
-    auto folder = HTREEITEM(static_cast<std::uint32_t>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
+    auto folder =
+        HTREEITEM(static_cast<std::uint32_t>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
     for (int i = 0; i < 99; ++i) {
       std::string file = "source_" + std::to_string(f) + "_" + std::to_string(i) + ".c";
       ins.hParent = folder;

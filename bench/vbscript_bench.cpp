@@ -78,5 +78,4 @@ void BM_SplitLinesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLinesOnly)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace

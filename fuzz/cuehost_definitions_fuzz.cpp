@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (c == u'\n') __builtin_trap();
     const std::string& object = item.objectName;
     if (object.find('\n') != std::string::npos) __builtin_trap();
-    if (!object.empty() && (object.front() == ' ' || object.back() == ' ' || object.back() == '\t'))
-      __builtin_trap();
+    if (!object.empty() && (object.front() == ' ' || object.back() == ' ' || object.back() == '\t')) __builtin_trap();
   }
   return 0;
 }

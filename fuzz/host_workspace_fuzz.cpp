@@ -33,7 +33,8 @@ void WalkLayout(zhost::CMySECPTNStrategyProfile& strategy, const std::string& pa
   std::vector<std::string> children, keys, values;
   strategy.ReadNode(path, children, keys, values);
   for (const std::string& child : children)
-    if (!child.empty()) WalkLayout(strategy, path + zhost::CMySECPTNStrategyProfile::kPathSeparator + child, depth + 1, seen);
+    if (!child.empty())
+      WalkLayout(strategy, path + zhost::CMySECPTNStrategyProfile::kPathSeparator + child, depth + 1, seen);
 }
 
 }  // namespace

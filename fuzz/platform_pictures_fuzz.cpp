@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   zres::fmt::Picture p;
   std::string error;
-  const bool ok = (data[0] & 1) ? zres::fmt::DecodeIco(bytes, data[1], data[2], p, error)
-                                : zres::fmt::DecodeBmp(bytes, p, error);
+  const bool ok =
+      (data[0] & 1) ? zres::fmt::DecodeIco(bytes, data[1], data[2], p, error) : zres::fmt::DecodeBmp(bytes, p, error);
   if (!ok) {
     if (error.empty()) std::abort();
     return 0;

@@ -33,8 +33,8 @@ void readProfile(const char* file) {
     std::vector<char> whole(256);
     GetPrivateProfileSectionA(section.c_str(), whole.data(), static_cast<DWORD>(whole.size()), file);
     std::vector<char> keys(4096);
-    const DWORD k = GetPrivateProfileStringA(section.c_str(), nullptr, "", keys.data(),
-                                             static_cast<DWORD>(keys.size()), file);
+    const DWORD k =
+        GetPrivateProfileStringA(section.c_str(), nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file);
     for (const std::string& key : profileList(keys, k)) {
       char value[64];
       GetPrivateProfileStringA(section.c_str(), key.c_str(), "d", value, sizeof value, file);

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
   fuzz::RunProgram("qrexpand", {}, "f.mac", data, size,
-                   [](int argc, const char* const* argv, const char* const* envp, std::FILE* in,
-                      std::FILE* sink) {
+                   [](int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* sink) {
                      return qrexpand_main(argc, argv, envp, sink, sink, in);
                    });
   done = true;

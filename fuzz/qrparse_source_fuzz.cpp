@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 4) args.push_back("-Xa");
   if (data[0] & 8) args.push_back("-GF");
   fuzz::RunProgram("qrparse", args, "f.c", data + 1, size - 1,
-                   [](int argc, const char* const* argv, const char* const* envp, std::FILE* in,
-                      std::FILE* sink) {
+                   [](int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* sink) {
                      return qrparse_main(argc, argv, envp, in, sink, sink);
                    });
   return 0;

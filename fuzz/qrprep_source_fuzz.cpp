@@ -7,8 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   fuzz::RunProgram("qrprep", {"-$"}, "f.app", data, size,
-                   [](int argc, const char* const* argv, const char* const* envp, std::FILE*,
-                      std::FILE* sink) {
+                   [](int argc, const char* const* argv, const char* const* envp, std::FILE*, std::FILE* sink) {
                      return qrprep_main(argc, argv, envp, sink, sink);
                    });
   return 0;

@@ -10,12 +10,18 @@ namespace {
 
 std::vector<std::uint8_t> Reencode(const rllink::Message& m) {
   switch (m.command) {
-    case rllink::kRegVar: return rllink::EncodeRegVar(m.variable);
-    case rllink::kSetMapInfo: return rllink::EncodeSetMapInfo(m.map);
-    case rllink::kClsMapInfo: return rllink::EncodeClsMapInfo(m.value);
-    case rllink::kEndian: return rllink::EncodeEndian(m.value);
-    case rllink::kDelVar: return rllink::EncodeDelVar(m.variable.id);
-    default: return rllink::Encode(static_cast<rllink::Command>(m.command));
+    case rllink::kRegVar:
+      return rllink::EncodeRegVar(m.variable);
+    case rllink::kSetMapInfo:
+      return rllink::EncodeSetMapInfo(m.map);
+    case rllink::kClsMapInfo:
+      return rllink::EncodeClsMapInfo(m.value);
+    case rllink::kEndian:
+      return rllink::EncodeEndian(m.value);
+    case rllink::kDelVar:
+      return rllink::EncodeDelVar(m.variable.id);
+    default:
+      return rllink::Encode(static_cast<rllink::Command>(m.command));
   }
 }
 

@@ -14,8 +14,8 @@
 namespace fuzz {
 
 template <typename Entry>
-int RunProgram(const char* program, std::vector<std::string> args, const std::string& file,
-               const std::uint8_t* data, std::size_t size, Entry&& entry) {
+int RunProgram(const char* program, std::vector<std::string> args, const std::string& file, const std::uint8_t* data,
+               std::size_t size, Entry&& entry) {
   World& w = world();
   std::FILE* f = std::fopen((w.dir + "/" + file).c_str(), "wb");
   if (!f) return -1;

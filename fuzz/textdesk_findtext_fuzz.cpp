@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     CString name;
     LONG kind = -1;
-    if (textdesk::ParseIncludeLine(line, name, kind) && (name.IsEmpty() || (kind != 0 && kind != 1)))
-      __builtin_trap();
+    if (textdesk::ParseIncludeLine(line, name, kind) && (name.IsEmpty() || (kind != 0 && kind != 1))) __builtin_trap();
     if (end == std::string::npos) break;
     at = end + 1;
   }

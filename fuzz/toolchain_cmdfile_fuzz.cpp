@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char& c : text)
     if (c == '/' || c == '\\' || c == ':') c = '_';
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto run = [&](const char* program, auto&& entry) { fuzz::RunProgram(program, {"-f"}, "c.cmd", bytes, text.size(), entry); };
+  auto run = [&](const char* program, auto&& entry) {
+    fuzz::RunProgram(program, {"-f"}, "c.cmd", bytes, text.size(), entry);
+  };
   switch (data[0] % 6) {
     case 0:
       run("qrtrans", [](int argc, const char* const* argv, const char* const* envp, std::FILE*, std::FILE* sink) {

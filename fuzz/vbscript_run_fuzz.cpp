@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.reserve(size);
   for (size_t i = 0; i < size; ++i) text += char16_t(data[i]);
   static auto object = vbstest::MakeScriptedObject("X", nullptr);
-  static const std::vector<std::u16string> items = {u"X", u"Memory", u"Events", u"Register", u"Target",
-                                                    u"Watches", u"BreakPoints", u"Assemble"};
+  static const std::vector<std::u16string> items = {u"X",      u"Memory",  u"Events",      u"Register",
+                                                    u"Target", u"Watches", u"BreakPoints", u"Assemble"};
   vbs::RunText(text, items, object.Get(), 20000);
   return 0;
 }

@@ -28,9 +28,12 @@ const std::vector<UINT> kCategoryControls[6] = {
 };
 
 const char* const kCategoryTopics[6] = {
-    "html\\BLD_DLG_ProfileCompile.htm",          "html\\BLD_DLG_ProfileCompileCustomize.htm",
-    "html\\BLD_DLG_ProfileCompileCode.htm",      "html\\BLD_DLG_ProfileCompileListting.htm",
-    "html\\BLD_DLG_ProfileCompilePreprocessor.htm", "html\\BLD_DLG_ProfileCompileOptimize.htm",
+    "html\\BLD_DLG_ProfileCompile.htm",
+    "html\\BLD_DLG_ProfileCompileCustomize.htm",
+    "html\\BLD_DLG_ProfileCompileCode.htm",
+    "html\\BLD_DLG_ProfileCompileListting.htm",
+    "html\\BLD_DLG_ProfileCompilePreprocessor.htm",
+    "html\\BLD_DLG_ProfileCompileOptimize.htm",
 };
 
 int DecimalOf(const CString& text) { return std::atoi(text); }
@@ -191,8 +194,8 @@ void CpCompile::FillCombos() {
 
 BOOL CpCompile::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  for (auto [edit, id] : {std::pair<CEditExtend*, UINT>{&m_definesEdit, 7782}, {&m_defines2Edit, 7773},
-                          {&m_undefinesEdit, 7777}}) {
+  for (auto [edit, id] :
+       {std::pair<CEditExtend*, UINT>{&m_definesEdit, 7782}, {&m_defines2Edit, 7773}, {&m_undefinesEdit, 7777}}) {
     edit->SubclassDlgItem(Id(id), this);
     edit->m_refused = {' ', '\t'};
   }
@@ -351,8 +354,11 @@ CString CpCompile::DebugText() const {
 }
 
 void CpCompile::SetEditTexts() {
-  for (auto [id, text] : {std::pair<UINT, CString*>{7783, &m_text}, {7782, &m_defines}, {7775, &m_includes},
-                          {7777, &m_undefines}, {7773, &m_defines2}})
+  for (auto [id, text] : {std::pair<UINT, CString*>{7783, &m_text},
+                          {7782, &m_defines},
+                          {7775, &m_includes},
+                          {7777, &m_undefines},
+                          {7773, &m_defines2}})
     if (CWnd* edit = GetDlgItem(Id(id))) {
       edit->SetWindowText(*text);
       edit->SendMessage(EM_SETMODIFY, 0, 0);
@@ -405,8 +411,7 @@ void CpCompile::LoadFolder() {
   const bool sameCompile = m_folder->GetCommonValueOfSources(kFvCompile, m_configuration, commonCompile) != FALSE;
   CString commonBlank, commonWarning;
   const bool sameBlank = m_folder->IsValueUniform(kFvBlankCompileOption, m_configuration, commonBlank, TRUE) != FALSE;
-  const bool sameWarning =
-      m_folder->IsValueUniform(kFvWarningToError, m_configuration, commonWarning, FALSE) != FALSE;
+  const bool sameWarning = m_folder->IsValueUniform(kFvWarningToError, m_configuration, commonWarning, FALSE) != FALSE;
   const CString sourcesText = commonCompile.empty() ? CString() : commonCompile.front();
   bool rewrite = false;
   if ((!text.IsEmpty() || DecimalOf(blank) == 1) && sameCompile && sameBlank) {
@@ -985,36 +990,91 @@ BOOL CpCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
   bool handled = true;
   if (code == CBN_SELCHANGE) {
     switch (id) {
-      case 7709: OnSelchangeCategory(); break;
-      case 7741: OnSelchangeWarningLevel(); break;
-      case 7743: OnSelchangeOptimise(); break;
-      case 7780: OnSelchangeOptimise2(); break;
-      case 7745: OnSelchangeDebug(); break;
-      case 7986: OnSelchangeModel(); break;
-      case kCodeBankBox: if (VornPage()) OnSelchangeCodeBank(); break;
-      case kPlacementBox: if (VornPage()) OnSelchangePlacement(); break;
-      case 7759: OnSelchangeCode(); break;
-      case 7762: OnSelchangeListing(); break;
-      case 7747: case 7753: case 7755: case 7756: OnSelchangeSwitchCombo(id); break;
-      default: handled = false;
+      case 7709:
+        OnSelchangeCategory();
+        break;
+      case 7741:
+        OnSelchangeWarningLevel();
+        break;
+      case 7743:
+        OnSelchangeOptimise();
+        break;
+      case 7780:
+        OnSelchangeOptimise2();
+        break;
+      case 7745:
+        OnSelchangeDebug();
+        break;
+      case 7986:
+        OnSelchangeModel();
+        break;
+      case kCodeBankBox:
+        if (VornPage()) OnSelchangeCodeBank();
+        break;
+      case kPlacementBox:
+        if (VornPage()) OnSelchangePlacement();
+        break;
+      case 7759:
+        OnSelchangeCode();
+        break;
+      case 7762:
+        OnSelchangeListing();
+        break;
+      case 7747:
+      case 7753:
+      case 7755:
+      case 7756:
+        OnSelchangeSwitchCombo(id);
+        break;
+      default:
+        handled = false;
     }
   } else if (code == BN_CLICKED) {
     switch (id) {
-      case 7726: OnWarningToError(); break;
-      case 7769: OnListingX(); break;
-      case 7568: case 7784: OnDefault(); break;
-      case 7760: OnSections(); break;
-      case 7727: case 7987: case 7988: case 7989: case 7740: case 7781: case 7730: OnSwitchClicked(id); break;
-      default: handled = false;
+      case 7726:
+        OnWarningToError();
+        break;
+      case 7769:
+        OnListingX();
+        break;
+      case 7568:
+      case 7784:
+        OnDefault();
+        break;
+      case 7760:
+        OnSections();
+        break;
+      case 7727:
+      case 7987:
+      case 7988:
+      case 7989:
+      case 7740:
+      case 7781:
+      case 7730:
+        OnSwitchClicked(id);
+        break;
+      default:
+        handled = false;
     }
   } else if (code == EN_KILLFOCUS) {
     switch (id) {
-      case 7782: OnKillfocusDefines(); break;
-      case 7773: OnKillfocusDefines2(); break;
-      case 7775: OnKillfocusIncludes(); break;
-      case 7777: OnKillfocusUndefines(); break;
-      case 7783: OnKillfocusText(); break;
-      default: handled = false;
+      case 7782:
+        OnKillfocusDefines();
+        break;
+      case 7773:
+        OnKillfocusDefines2();
+        break;
+      case 7775:
+        OnKillfocusIncludes();
+        break;
+      case 7777:
+        OnKillfocusUndefines();
+        break;
+      case 7783:
+        OnKillfocusText();
+        break;
+      default:
+        handled = false;
     }
   } else {
     handled = false;

@@ -67,22 +67,22 @@ class CpCompile : public COptionPage {
   int m_optimise2 = -1;
   int m_debug = -1;
   int m_model = -1;
-  int m_codeBank = -1;    // -Nb (Vorn)
-  int m_placement = -1;   // -Xp1, -Xp2 (Vorn)
-  int m_ansi = 0;         // -A
-  int m_extended = 0;     // -XE
-  int m_extendedC = 0;    // -Xec
-  int m_wide = -1;        // -Xw
-  int m_j = -1;           // -J
-  int m_unsignedB = -1;   // -Xub
-  int m_unsignedC = -1;   // -Xuc
-  int m_code = -1;        // -X
-  int m_noStack = 0;      // -Xns
+  int m_codeBank = -1;   // -Nb (Vorn)
+  int m_placement = -1;  // -Xp1, -Xp2 (Vorn)
+  int m_ansi = 0;        // -A
+  int m_extended = 0;    // -XE
+  int m_extendedC = 0;   // -Xec
+  int m_wide = -1;       // -Xw
+  int m_j = -1;          // -J
+  int m_unsignedB = -1;  // -Xub
+  int m_unsignedC = -1;  // -Xuc
+  int m_code = -1;       // -X
+  int m_noStack = 0;     // -Xns
   int m_listing = -1;
-  int m_listingX = 0;     // -lx
-  int m_undefineAll = 0;  // -u
-  int m_optimiseSize = 0; // -XS
-  int m_small = 0;        // -Xs
+  int m_listingX = 0;      // -lx
+  int m_undefineAll = 0;   // -u
+  int m_optimiseSize = 0;  // -XS
+  int m_small = 0;         // -Xs
   CString m_text;
   CString m_defines;
   CString m_defines2;

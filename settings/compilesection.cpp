@@ -38,8 +38,10 @@ bool FarCodeDefaultOf(const CProjOPtString& list) {
 
 // The Vorn add-in: far is every row's default and has its default name.
 bool VornSections() { return &CurrentVariant() == &kVornVariant; }
-const char* const kVornDefaults[4][3] = {
-    {"", "n_code", "f_code"}, {"t_data", "n_data", "f_data"}, {"t_area", "n_area", "f_area"}, {"", "n_const", "f_const"}};
+const char* const kVornDefaults[4][3] = {{"", "n_code", "f_code"},
+                                         {"t_data", "n_data", "f_data"},
+                                         {"t_area", "n_area", "f_area"},
+                                         {"", "n_const", "f_const"}};
 struct VornSwitch {
   UINT box;  // Kavel number of the box
   const char* on;
@@ -50,8 +52,10 @@ const VornSwitch kVornSwitches[3] = {{7556, "-XD1", "-XD2"}, {7557, "-XA1", "-XA
 // The Quor add-in: rows without a default model; the code row's
 // instruction sets isa16 (near column) and isa32 (far column).
 bool QuorSections() { return &CurrentVariant() == &kQuorVariant; }
-const char* const kQuorDefaults[4][3] = {
-    {"", "n_code", "f_code"}, {"t_data", "n_data", "f_data"}, {"t_area", "n_area", "f_area"}, {"t_const", "n_const", "f_const"}};
+const char* const kQuorDefaults[4][3] = {{"", "n_code", "f_code"},
+                                         {"t_data", "n_data", "f_data"},
+                                         {"t_area", "n_area", "f_area"},
+                                         {"t_const", "n_const", "f_const"}};
 constexpr UINT kQuorZxCheck = 7616;   // Kavel number of 6116
 constexpr UINT kQuorZxChoice = 7617;  // Kavel number of 6117
 

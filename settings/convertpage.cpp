@@ -318,13 +318,26 @@ BOOL CpCombart::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = KavelNumber(LOWORD(wParam));
   if (code == BN_CLICKED) {
     switch (id) {
-      case kConvertBrowse: OnBrowse(); return TRUE;
-      case kConvertRanges: OnHexSettings(); return TRUE;
-      case kConvertDefault: OnDefault(); return TRUE;
-      case kConvertPathCheck: OnPathCheck(); return TRUE;
-      case kConvertRangeCheck: OnRangeCheck(); return TRUE;
-      case kConvertCheck: OnConvertCheck(); return TRUE;
-      default: break;
+      case kConvertBrowse:
+        OnBrowse();
+        return TRUE;
+      case kConvertRanges:
+        OnHexSettings();
+        return TRUE;
+      case kConvertDefault:
+        OnDefault();
+        return TRUE;
+      case kConvertPathCheck:
+        OnPathCheck();
+        return TRUE;
+      case kConvertRangeCheck:
+        OnRangeCheck();
+        return TRUE;
+      case kConvertCheck:
+        OnConvertCheck();
+        return TRUE;
+      default:
+        break;
     }
   } else if (code == CBN_SELCHANGE && id == kConvertFormat) {
     OnFormatChange();

@@ -46,8 +46,8 @@ struct Macro {
   const char* text;
 };
 constexpr Macro kMacros[] = {
-    {32772, "$(IntDir)"},  {32773, "$(InputDir)"},  {32783, "$(OutDir)"},    {32784, "$(TmpDir)"},
-    {32776, "$(TargetDir)"}, {32777, "$(ProjDir)"}, {32778, "$(WkspDir)"},   {32779, "$(InputName)"},
+    {32772, "$(IntDir)"},     {32773, "$(InputDir)"}, {32783, "$(OutDir)"},   {32784, "$(TmpDir)"},
+    {32776, "$(TargetDir)"},  {32777, "$(ProjDir)"},  {32778, "$(WkspDir)"},  {32779, "$(InputName)"},
     {32780, "$(TargetName)"}, {32781, "$(ProjName)"}, {32782, "$(WkspName)"},
 };
 
@@ -83,8 +83,8 @@ void CListBoxFileEditor::OnBrowse() {
   if (!edit || !edit->m_hWnd) return;
   CString name = m_fileName;
   if (name.IsEmpty()) edit->GetWindowText(name);
-  CFileDialog dialog(TRUE, m_defaultExtension.IsEmpty() ? nullptr : static_cast<const char*>(m_defaultExtension),
-                     name, OFN_HIDEREADONLY, m_filter, this);
+  CFileDialog dialog(TRUE, m_defaultExtension.IsEmpty() ? nullptr : static_cast<const char*>(m_defaultExtension), name,
+                     OFN_HIDEREADONLY, m_filter, this);
   if (!m_title.IsEmpty()) dialog.GetOFN().lpstrTitle = m_title;
   if (dialog.DoModal() == IDOK) {
     edit->SetWindowText(dialog.GetPathName());
@@ -329,7 +329,8 @@ void CpCustomBuild::SaveEdit(CWnd* edit, BOOL onlyIfModified, BOOL overwriteAll)
     const int listId = commands ? kFvCBuildCommand : kFvCBuildOutput;
     const BOOL overwrite = commands ? TRUE : overwriteAll;
     if (m_project) {
-      m_project->SetValue(commands ? kPvProjectCBuildCommandCount : kPvProjectCBuildOutputCount, m_configuration, count);
+      m_project->SetValue(commands ? kPvProjectCBuildCommandCount : kPvProjectCBuildOutputCount, m_configuration,
+                          count);
       m_project->SetValueList(commands ? kPvProjectCBuildCommand : kPvProjectCBuildOutput, m_configuration, lines);
     } else if (m_folder) {
       m_folder->SetValueOfSources(countId, m_configuration, count, overwrite);

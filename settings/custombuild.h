@@ -75,8 +75,8 @@ class CpCustomBuild : public CSettingsPage {
   BOOL OnHelpInfo(HELPINFO* info) override;
 
   void LoadPage();
-  BOOL GetCommonCustomBuild(CString& description, int& commandCount, int& outputCount,
-                            std::vector<CString>& commands, std::vector<CString>& outputs);
+  BOOL GetCommonCustomBuild(CString& description, int& commandCount, int& outputCount, std::vector<CString>& commands,
+                            std::vector<CString>& outputs);
   void SaveEdit(CWnd* edit, BOOL onlyIfModified, BOOL overwriteAll);
   static int SplitLines(const CString& text, std::vector<CString>& lines);
   static CString JoinLines(const std::vector<CString>& lines);

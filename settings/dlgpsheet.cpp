@@ -53,7 +53,6 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
   return kavelNumber - (kKavelVariant.dialogTemplate - variant.dialogTemplate);
 }
 
-
 IMPLEMENT_DYNAMIC(CDlgPSheet, CPropertySheet)
 
 CDlgPSheet::CDlgPSheet(CWnd* parent, UINT firstPage)
@@ -81,8 +80,8 @@ BOOL CDlgPSheet::ShowPages(int mode) {
   std::vector<CPropertyPage*> wanted;
   switch (mode) {
     case 0:
-      wanted = {&m_path, &m_compile, &m_link, &m_converter, &m_customBuild, &m_beforeBuild, &m_beforeLink,
-                &m_afterBuild};
+      wanted = {&m_path,        &m_compile,     &m_link,       &m_converter,
+                &m_customBuild, &m_beforeBuild, &m_beforeLink, &m_afterBuild};
       break;
     case 1:
       wanted = {&m_path, &m_compile};

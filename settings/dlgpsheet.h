@@ -43,7 +43,6 @@ int PageAfterModeChange(int previousMode, int activeIndex, int newMode);
 // templates 1500 lower.
 UINT VariantResource(const AddinVariant& variant, UINT kavelNumber);
 
-
 class CDlgPSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CDlgPSheet)
  public:

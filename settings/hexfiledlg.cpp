@@ -360,8 +360,7 @@ BOOL CHexFileDlg::CheckOffset() {
 }
 
 BOOL CHexFileDlg::ValidateRow(int row) {
-  const CString start = m_list.GetItemText(row, 0), end = m_list.GetItemText(row, 1),
-                size = m_list.GetItemText(row, 2);
+  const CString start = m_list.GetItemText(row, 0), end = m_list.GetItemText(row, 1), size = m_list.GetItemText(row, 2);
   if (EmptyOrPrefix(start)) {
     Warn(7544);
     return !ResetField(0);
@@ -595,13 +594,26 @@ BOOL CHexFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = KavelNumber(LOWORD(wParam));
   if (code == BN_CLICKED) {
     switch (id) {
-      case kHexFillCheck: OnFillCheck(); return TRUE;
-      case kHexOutputCheck: OnOutputAddressCheck(); return TRUE;
-      case kHexFileCheck: OnFileCheck(); return TRUE;
-      case kHexAbsoluteRadio: OnAbsoluteRadio(); return TRUE;
-      case kHexOffsetRadio: OnOffsetRadio(); return TRUE;
-      case kHexBrowse: OnBrowse(); return TRUE;
-      default: break;
+      case kHexFillCheck:
+        OnFillCheck();
+        return TRUE;
+      case kHexOutputCheck:
+        OnOutputAddressCheck();
+        return TRUE;
+      case kHexFileCheck:
+        OnFileCheck();
+        return TRUE;
+      case kHexAbsoluteRadio:
+        OnAbsoluteRadio();
+        return TRUE;
+      case kHexOffsetRadio:
+        OnOffsetRadio();
+        return TRUE;
+      case kHexBrowse:
+        OnBrowse();
+        return TRUE;
+      default:
+        break;
     }
   } else if (code == CBN_SELCHANGE && id == kHexSign) {
     OnSignChange();

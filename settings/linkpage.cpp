@@ -20,7 +20,6 @@ bool VornLink() { return &CurrentVariant() == &kVornVariant; }
 // general group, "-ims" in none, and QuorA's "-FPU".
 bool QuorLink() { return &CurrentVariant() == &kQuorVariant; }
 
-
 // Controls of the link page (Kavel numbers).
 enum : UINT {
   kLinkCategory = 7750,
@@ -69,9 +68,7 @@ CString Hex4(std::uint32_t value) {
 
 }  // namespace
 
-CpLink::CpLink() : m_options(new CProjOPtString(CurrentVariant().linkerTable())) {
-  Construct(Number(7705));
-}
+CpLink::CpLink() : m_options(new CProjOPtString(CurrentVariant().linkerTable())) { Construct(Number(7705)); }
 
 CpLink::~CpLink() { delete m_options; }
 
@@ -556,24 +553,58 @@ BOOL CpLink::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnSelchangeW();
   } else if (code == BN_CLICKED) {
     switch (id) {
-      case kLinkDefault: OnDefault(); break;
-      case kLinkLaGeneral: OnLaGeneral(); break;
-      case kLinkLaMapping: OnLaMapping(); break;
-      case kLinkNoT: OnNoTCheck(); break;
-      case kLinkFCheck: OnFCheck(); break;
-      case kLinkK: if (QuorLink()) OnKCheck(); else handled = false; break;
-      case kLinkIms: if (QuorLink()) OnImsCheck(); else handled = false; break;
-      default: handled = false;
+      case kLinkDefault:
+        OnDefault();
+        break;
+      case kLinkLaGeneral:
+        OnLaGeneral();
+        break;
+      case kLinkLaMapping:
+        OnLaMapping();
+        break;
+      case kLinkNoT:
+        OnNoTCheck();
+        break;
+      case kLinkFCheck:
+        OnFCheck();
+        break;
+      case kLinkK:
+        if (QuorLink())
+          OnKCheck();
+        else
+          handled = false;
+        break;
+      case kLinkIms:
+        if (QuorLink())
+          OnImsCheck();
+        else
+          handled = false;
+        break;
+      default:
+        handled = false;
     }
   } else if (code == EN_KILLFOCUS) {
     switch (id) {
-      case kLinkOutput: OnKillfocusOutputFile(); break;
-      case kLinkInputs: OnKillfocusInputFiles(); break;
-      case kLinkU: OnKillfocusU(); break;
-      case kLinkL: OnKillfocusL(); break;
-      case kLinkFValue: OnKillfocusFValue(); break;
-      case kLinkText: OnKillfocusOptionText(); break;
-      default: handled = false;
+      case kLinkOutput:
+        OnKillfocusOutputFile();
+        break;
+      case kLinkInputs:
+        OnKillfocusInputFiles();
+        break;
+      case kLinkU:
+        OnKillfocusU();
+        break;
+      case kLinkL:
+        OnKillfocusL();
+        break;
+      case kLinkFValue:
+        OnKillfocusFValue();
+        break;
+      case kLinkText:
+        OnKillfocusOptionText();
+        break;
+      default:
+        handled = false;
     }
   } else {
     handled = false;

@@ -83,8 +83,7 @@ class ProjHubStore : public ISettingsStore {
   explicit ProjHubStore(projhub::IService* service) : m_service(service) {}
   CString ProjectData(long command, const CString& project) override;
   CString GetProjectKey(const CString& project, const CString& section, const CString& key) override;
-  bool SetProjectKey(const CString& project, const CString& section, const CString& key,
-                     const CString& value) override;
+  bool SetProjectKey(const CString& project, const CString& section, const CString& key, const CString& value) override;
   bool FileData(long command, const CString& configuration, HTREEITEM item, CString& result) override;
   bool GetProjectString(const CString& project, const CString& section, std::vector<CString>& keys,
                         std::vector<CString>& values) override;

@@ -396,8 +396,8 @@ int CProjOPtString::ParseOptionToken(const std::string& input, int kind, std::st
   return static_cast<int>(pos);
 }
 
-int CProjOPtString::AcceptRow(const OptionRow& row, const std::string& rest, bool kindFiveDefault,
-                              std::string& value, int& quotes, DWORD& blank, bool& refusedChoice) const {
+int CProjOPtString::AcceptRow(const OptionRow& row, const std::string& rest, bool kindFiveDefault, std::string& value,
+                              int& quotes, DWORD& blank, bool& refusedChoice) const {
   refusedChoice = false;
   value.clear();
   quotes = 0;

@@ -64,8 +64,8 @@ class CProjOPtString {
   // Length of the token the row takes at the start of `rest` (option text
   // included), or -1.  `kindFiveDefault` lets a kind-5 row take a value
   // outside its choice list.
-  int AcceptRow(const OptionRow& row, const std::string& rest, bool kindFiveDefault, std::string& value,
-                int& quotes, DWORD& blank, bool& refusedChoice) const;
+  int AcceptRow(const OptionRow& row, const std::string& rest, bool kindFiveDefault, std::string& value, int& quotes,
+                DWORD& blank, bool& refusedChoice) const;
 
   OptionRow* m_table;
   int m_cpuKind = -1;

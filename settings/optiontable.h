@@ -7,7 +7,7 @@ namespace settings {
 
 // CPU kinds; a row's mask is an OR of them.
 enum : unsigned {
-  kCpuOther = 1,   // any family not listed below (the Vorn family)
+  kCpuOther = 1,  // any family not listed below (the Vorn family)
   kCpuQuor = 2,
   kCpuQuorA = 4,
   kCpuKavelC = 8,
@@ -28,16 +28,16 @@ enum OptionKind : int {
 };
 
 struct OptionRow {
-  int group;               // output class; -1 ends the table
-  const char* option;      // the text that begins the option
-  int kind;                // OptionKind
-  const char* choices;     // comma-separated values or nullptr
-  int blank;               // a blank between option text and value
-  const char* defValue;    // default of kind 5 or nullptr
-  int maxCount;            // -1 unlimited
-  const char* separator;   // between list items or nullptr
-  int keepBlank;           // the blank only where it was typed
-  unsigned cpuMask;        // CPU kinds the row parses for
+  int group;              // output class; -1 ends the table
+  const char* option;     // the text that begins the option
+  int kind;               // OptionKind
+  const char* choices;    // comma-separated values or nullptr
+  int blank;              // a blank between option text and value
+  const char* defValue;   // default of kind 5 or nullptr
+  int maxCount;           // -1 unlimited
+  const char* separator;  // between list items or nullptr
+  int keepBlank;          // the blank only where it was typed
+  unsigned cpuMask;       // CPU kinds the row parses for
 };
 
 // Letter tables of CProjectData::SplitLetterOptions: the prefix, then the

@@ -216,8 +216,9 @@ BOOL CpPathInfo::LoadPaths() {
     m_debug.Empty();
     m_work.Empty();
     CString common;
-    m_exclude = CommonOfFiles(*m_folder, kFvNoBuild, common) ? IsPathOne(common)
-                                                               : IsPathOne(NodeValue(*m_folder, kFvNoBuild, m_configuration));
+    m_exclude = CommonOfFiles(*m_folder, kFvNoBuild, common)
+                    ? IsPathOne(common)
+                    : IsPathOne(NodeValue(*m_folder, kFvNoBuild, m_configuration));
     m_custom = CommonOfFiles(*m_folder, kFvCustomBuild, common)
                    ? IsPathOne(common)
                    : IsPathOne(NodeValue(*m_folder, kFvCustomBuild, m_configuration));
@@ -404,13 +405,27 @@ void CpPathInfo::UpdateTreeImage(BOOL fromControls, HTREEITEM item, int reason) 
   tree->GetItemImage(item, image, selected);
   int next = -1;
   switch (image) {
-    case 4: next = excluded ? 16 : custom ? 20 : 6; break;
-    case 6: next = excluded ? 16 : 6; break;
-    case 8: next = excluded ? 18 : custom ? 20 : 8; break;
-    case 16: next = excluded ? -1 : 6; break;
-    case 18: next = excluded ? -1 : custom ? 20 : 8; break;
-    case 20: next = excluded ? 18 : custom ? 20 : 8; break;
-    default: next = excluded ? -1 : image; break;
+    case 4:
+      next = excluded ? 16 : custom ? 20 : 6;
+      break;
+    case 6:
+      next = excluded ? 16 : 6;
+      break;
+    case 8:
+      next = excluded ? 18 : custom ? 20 : 8;
+      break;
+    case 16:
+      next = excluded ? -1 : 6;
+      break;
+    case 18:
+      next = excluded ? -1 : custom ? 20 : 8;
+      break;
+    case 20:
+      next = excluded ? 18 : custom ? 20 : 8;
+      break;
+    default:
+      next = excluded ? -1 : image;
+      break;
   }
   if (next < 0) return;
   if (file) {
@@ -433,7 +448,8 @@ BOOL CpPathInfo::SyncOutputFile() {
   if (m_project->GetKind() == 1) {
     CString library;
     m_project->GetValue(kPvLibraryOutput, m_configuration, library);
-    if (!library.IsEmpty()) m_project->SetValue(kPvLibraryOutput, m_configuration, inFolder(AfterLastBackslash(library)));
+    if (!library.IsEmpty())
+      m_project->SetValue(kPvLibraryOutput, m_configuration, inFolder(AfterLastBackslash(library)));
     return TRUE;
   }
   CString link;
@@ -517,7 +533,10 @@ BOOL CpPathInfo::HasCompilableFiles() {
   int image = 0, selected = 0;
   tree->GetItemImage(item, image, selected);
   switch (image) {
-    case 8: case 18: case 20: case 22:
+    case 8:
+    case 18:
+    case 20:
+    case 22:
       return FALSE;
     case 4: {
       if (!m_folder) return FALSE;
@@ -574,7 +593,12 @@ BOOL CpPathInfo::RefreshChildImages(CTreeCtrl& tree, HTREEITEM item, const CStri
         // An empty folder holds nothing to refresh; its siblings still do.
         if (const HTREEITEM child = tree.GetChildItem(k)) RefreshChildImages(tree, child, configuration);
         break;
-      case 6: case 8: case 16: case 18: case 20: case 22:
+      case 6:
+      case 8:
+      case 16:
+      case 18:
+      case 20:
+      case 22:
         UpdateTreeImage(FALSE, k, 0);
         break;
       default:
@@ -640,10 +664,18 @@ BOOL CpPathInfo::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == EN_KILLFOCUS && m_owner) {
     switch (id) {
-      case kPathTemp: OnTempKillFocus(); return TRUE;
-      case kPathOutput: OnOutputKillFocus(); return TRUE;
-      case kPathDebug: case kPathWork: OnShownPathKillFocus(); return TRUE;
-      default: break;
+      case kPathTemp:
+        OnTempKillFocus();
+        return TRUE;
+      case kPathOutput:
+        OnOutputKillFocus();
+        return TRUE;
+      case kPathDebug:
+      case kPathWork:
+        OnShownPathKillFocus();
+        return TRUE;
+      default:
+        break;
     }
   }
   return COptionPage::OnCommand(wParam, lParam);

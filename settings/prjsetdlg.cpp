@@ -21,8 +21,8 @@ namespace {
 // Alt letters the Quor compile page takes while one of its controls is
 // enabled (the Quor add-in's numbers).
 constexpr QuorLetter kQuorCompileLetters[] = {
-    {'H', 6226, 0},    {'N', 6290, 0},    {'D', 6232, 6270}, {'W', 6234, 0},    {'S', 6235, 6298},
-    {'G', 6289, 6294}, {'E', 6286, 0},    {'U', 6292, 0},    {'L', 6293, 0},    {'M', 6230, 6297},
+    {'H', 6226, 0},    {'N', 6290, 0}, {'D', 6232, 6270}, {'W', 6234, 0}, {'S', 6235, 6298},
+    {'G', 6289, 6294}, {'E', 6286, 0}, {'U', 6292, 0},    {'L', 6293, 0}, {'M', 6230, 6297},
 };
 
 }  // namespace
@@ -166,8 +166,7 @@ BOOL CZeltPrjSetDlg::OnInitDialog() {
 
 void CZeltPrjSetDlg::FillTree() {
   // The tree travels as its window's 32-bit token.
-  if (projhub::IService* service = ProjectService())
-    service->DrawFileView(static_cast<LONG>(m_tree->GetSafeHwnd().v));
+  if (projhub::IService* service = ProjectService()) service->DrawFileView(static_cast<LONG>(m_tree->GetSafeHwnd().v));
 }
 
 CString CZeltPrjSetDlg::ProjectDataText(long command, const CString& project) const {
@@ -197,21 +196,36 @@ BOOL CZeltPrjSetDlg::FillConfigurationBox(const CString& project) {
 int CZeltPrjSetDlg::ModeOfItem(HTREEITEM item, int selectedImage) {
   const CString configuration = GetConfiguration();
   switch (selectedImage) {
-    case 0: case 1: case 10: case 11:
+    case 0:
+    case 1:
+    case 10:
+    case 11:
       return 0;
-    case 2: case 3:
+    case 2:
+    case 3:
       return m_project && m_project->GetKind() == 1 ? 6 : 0;
-    case 4: case 5: {
+    case 4:
+    case 5: {
       if (!m_folder) return -1;
       if (CheckCustomBuild(1, configuration)) return 5;
       int all = 0, sources = 0, headers = 0, others = 0;
       m_folder->CountSources(3, configuration, all, sources, headers, others);
       return sources > 0 ? 1 : 3;
     }
-    case 6: case 7: case 16: case 17:
+    case 6:
+    case 7:
+    case 16:
+    case 17:
       if (m_file && m_file->IsSourceKind()) return CheckCustomBuild(4, configuration) ? 5 : 1;
       return CheckCustomBuild(2, configuration) ? 5 : 3;
-    case 8: case 9: case 18: case 19: case 20: case 21: case 22: case 23:
+    case 8:
+    case 9:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
       return CheckCustomBuild(2, configuration) ? 5 : 3;
     default:
       (void)item;
@@ -428,7 +442,8 @@ void CZeltPrjSetDlg::OnOK() {
     if (m_data)
       for (const CString& name : m_data->GetFailedProjects()) projects += (projects.IsEmpty() ? "" : ", ") + name;
     CString text;
-    text.Format(LoadResourceText(VariantResource(CurrentVariant(), kWriteFailedText)), static_cast<const char*>(projects));
+    text.Format(LoadResourceText(VariantResource(CurrentVariant(), kWriteFailedText)),
+                static_cast<const char*>(projects));
     ::MessageBoxA(m_hWnd, text, LoadResourceText(CurrentVariant().warningCaption), MB_OK | MB_ICONWARNING);
     return;
   }
@@ -440,13 +455,12 @@ void CZeltPrjSetDlg::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
   // Ctrl+Tab pages the sheet; a plain Tab keeps moving between controls.
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_MENU) >= 0 &&
-      GetKeyState(VK_CONTROL) < 0) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_CONTROL) < 0) {
     const int count = m_sheet.GetPageCount();
     if (count > 0) {
       const int active = m_sheet.GetActiveIndex();
-      const int next = GetKeyState(VK_SHIFT) < 0 ? (active <= 0 ? count - 1 : active - 1)
-                                                 : (active + 1 >= count ? 0 : active + 1);
+      const int next =
+          GetKeyState(VK_SHIFT) < 0 ? (active <= 0 ? count - 1 : active - 1) : (active + 1 >= count ? 0 : active + 1);
       m_sheet.SetActivePage(next);
     }
     return TRUE;

@@ -13,7 +13,7 @@
 namespace settings {
 
 // Messages between the dialog and its pages.
-inline constexpr UINT kPageReload = WM_USER;          // 0 new selection, 1 new configuration
+inline constexpr UINT kPageReload = WM_USER;  // 0 new selection, 1 new configuration
 inline constexpr UINT kHexFieldChanged = WM_USER + 1;
 inline constexpr UINT kDeferredWarning = WM_USER + 3;  // first parameter: the string number
 inline constexpr UINT kShowWarning = WM_USER + 4;

@@ -140,9 +140,7 @@ void CProjectData::SplitLetterOptions(int mode, CString& text, const char* const
   }
   const std::string plainOption = " " + prefix + " ";
   const std::string listOption = " " + prefix + "s ";
-  auto lacksPlain = [&] {
-    return s.find(plainOption) == std::string::npos && s.find(listOption) == std::string::npos;
-  };
+  auto lacksPlain = [&] { return s.find(plainOption) == std::string::npos && s.find(listOption) == std::string::npos; };
   if (!gathered.empty()) {
     std::string insert = TrimmedCopy(gathered) + " ";
     if (firstRemoved >= s.size() - 1) {

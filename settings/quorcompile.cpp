@@ -52,7 +52,7 @@ const QuorSwitch kQuorSwitches[] = {
 // Alt letters of the page: the check box, and the one tried when the
 // first is disabled.
 constexpr QuorLetter kQuorKeys[] = {
-    {'D', 6232, 6270}, {'E', 6286, 0}, {'G', 6289, 6294}, {'H', 6226, 0}, {'L', 6293, 0},
+    {'D', 6232, 6270}, {'E', 6286, 0},    {'G', 6289, 6294}, {'H', 6226, 0}, {'L', 6293, 0},
     {'N', 6290, 0},    {'S', 6235, 6298}, {'U', 6292, 6293}, {'W', 6234, 0},
 };
 
@@ -509,11 +509,21 @@ BOOL CpQuorCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (code == CBN_SELCHANGE) {
     switch (id) {
-      case 6245: OnDebugChange(); return TRUE;
-      case 6268: OnNrChange(); return TRUE;
-      case 6272: OnNrCopyChange(); return TRUE;
-      case 6266: OnRChange(); return TRUE;
-      case 6484: OnFpuChange(); return TRUE;
+      case 6245:
+        OnDebugChange();
+        return TRUE;
+      case 6268:
+        OnNrChange();
+        return TRUE;
+      case 6272:
+        OnNrCopyChange();
+        return TRUE;
+      case 6266:
+        OnRChange();
+        return TRUE;
+      case 6484:
+        OnFpuChange();
+        return TRUE;
       case 6238:
         Take();
         if (m_pointer == 3)

@@ -50,15 +50,15 @@ class CpQuorCompile : public CpCompile {
   void OnListingC();
 
   // Control values of the Quor controls.
-  int m_nr = -1;          // -Nr (6268)
-  int m_nr2 = -1;         // its second view (6272)
-  int m_byteOrder = -1;   // -R (6266)
-  int m_fpu = -1;         // -FPU (6484)
-  int m_pointer = -1;     // -Xp (6238)
-  int m_oa = -1;          // -Oa (6287)
-  int m_global = -1;      // -XMGO / -XFGO (6295)
-  int m_listingC = 0;     // -C (6270)
-  int m_xec = 0;          // -Xec (6306)
+  int m_nr = -1;         // -Nr (6268)
+  int m_nr2 = -1;        // its second view (6272)
+  int m_byteOrder = -1;  // -R (6266)
+  int m_fpu = -1;        // -FPU (6484)
+  int m_pointer = -1;    // -Xp (6238)
+  int m_oa = -1;         // -Oa (6287)
+  int m_global = -1;     // -XMGO / -XFGO (6295)
+  int m_listingC = 0;    // -C (6270)
+  int m_xec = 0;         // -Xec (6306)
   int m_rei = 0, m_rmi = 0, m_cpp = 0, m_zn = 0;
   int m_gn = 0, m_ros = 0, m_pcRelative = 0, m_sizeFirst = 0;
   int m_loopUnroll = 0, m_loopRotation = 0;

@@ -135,8 +135,8 @@ int ShowMessageWithHelp(HWND owner, const char* text, UINT style, UINT helpId, c
   BSTR captionText = zo::BstrFromAnsi(caption ? caption : "");
   BSTR bodyText = zo::BstrFromAnsi(text ? text : "");
   LONG result = 0;
-  help->ShowMessageBox(captionText, bodyText, static_cast<LONG>(static_cast<uint32_t>(owner)),
-                       static_cast<LONG>(style), static_cast<LONG>(helpId), &result);
+  help->ShowMessageBox(captionText, bodyText, static_cast<LONG>(static_cast<uint32_t>(owner)), static_cast<LONG>(style),
+                       static_cast<LONG>(helpId), &result);
   SysFreeString(captionText);
   SysFreeString(bodyText);
   return static_cast<int>(result);
@@ -230,14 +230,14 @@ HRESULT CService::ShowNotSupported() {
 }
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
-  static const zo::DispatchTable full("IService", kVornVariant.iidService,
-                                      {
-                                          zo::Method<&IService::ShowBuildSettings>("ShowBuildSettings"),
-                                          zo::Method<&IService::LacksNbOption, VT_BSTR,
-                                                     VT_BOOL | VT_BYREF | zo::kOut | zo::kRetval>(
-                                              "LacksNbOption", {"options", "result"}),
-                                          zo::Method<&IService::ShowNotSupported>("ShowNotSupported"),
-                                      });
+  static const zo::DispatchTable full(
+      "IService", kVornVariant.iidService,
+      {
+          zo::Method<&IService::ShowBuildSettings>("ShowBuildSettings"),
+          zo::Method<&IService::LacksNbOption, VT_BSTR, VT_BOOL | VT_BYREF | zo::kOut | zo::kRetval>(
+              "LacksNbOption", {"options", "result"}),
+          zo::Method<&IService::ShowNotSupported>("ShowNotSupported"),
+      });
   static const zo::DispatchTable kavel("IService", kKavelVariant.iidService,
                                        {zo::Method<&IService::ShowBuildSettings>("ShowBuildSettings")});
   static const zo::DispatchTable quor("IService", kQuorVariant.iidService,

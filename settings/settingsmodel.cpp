@@ -252,8 +252,8 @@ bool CValueNode::WriteTable(ISettingsStore& store, int table, bool customRule, b
   auto write = [&](const CString& configuration, const CString& key, const CString& value) {
     const CString section = sectionOf(configuration);
     if (gathered) {
-      auto it = std::find_if(gathered->begin(), gathered->end(),
-                             [&](const Section& s) { return s.section == section; });
+      auto it =
+          std::find_if(gathered->begin(), gathered->end(), [&](const Section& s) { return s.section == section; });
       if (it == gathered->end()) it = gathered->insert(gathered->end(), Section{section, {}, {}});
       it->keys.push_back(key);
       it->values.push_back(value);
@@ -612,8 +612,7 @@ COneProject* CAllProjectData::FindByTreeItem(CTreeCtrl& tree, HTREEITEM item) co
   return nullptr;
 }
 
-void CAllProjectData::FindNode(HTREEITEM item, COneProject*& project, COneFolder*& folder,
-                               COneSource*& file) const {
+void CAllProjectData::FindNode(HTREEITEM item, COneProject*& project, COneFolder*& folder, COneSource*& file) const {
   for (const auto& one : m_projects)
     if (one->FindNode(item, project, folder, file)) return;
 }
@@ -712,8 +711,7 @@ BOOL COneFolder::SetValueOfSources(int id, const char* configuration, const char
   return 1;
 }
 
-BOOL COneFolder::SetListOfSources(int id, const char* configuration, const std::vector<CString>& list,
-                                  BOOL overwrite) {
+BOOL COneFolder::SetListOfSources(int id, const char* configuration, const std::vector<CString>& list, BOOL overwrite) {
   for (auto& sub : m_folders) {
     std::vector<COneSource*> sources;
     sub->CollectSources(sources);
@@ -852,9 +850,8 @@ void COneProject::DropInheritedTempFolder(CTreeCtrl& tree, const char* configura
   });
 }
 
-void COneProject::ForEachChildNode(
-    CTreeCtrl& tree, HTREEITEM start,
-    const std::function<void(HTREEITEM, CValueNode&, COneFolder*, COneSource*)>& visit) {
+void COneProject::ForEachChildNode(CTreeCtrl& tree, HTREEITEM start,
+                                   const std::function<void(HTREEITEM, CValueNode&, COneFolder*, COneSource*)>& visit) {
   for (HTREEITEM item = tree.GetChildItem(start ? start : m_item); item; item = tree.GetNextSiblingItem(item)) {
     COneProject* project = nullptr;
     COneFolder* folder = nullptr;
@@ -864,8 +861,7 @@ void COneProject::ForEachChildNode(
   }
 }
 
-int CAllProjectData::HasDebugInfo(CTreeCtrl& tree, COneProject* project, const char* configuration,
-                                  int& found) const {
+int CAllProjectData::HasDebugInfo(CTreeCtrl& tree, COneProject* project, const char* configuration, int& found) const {
   found = 0;
   if (!project) return 1;
   CString debugInfo, compile;
@@ -883,8 +879,7 @@ int CAllProjectData::HasDebugInfo(CTreeCtrl& tree, COneProject* project, const c
       COneSource* file = nullptr;
       if (!project->FindNode(item, owner, folder, file) || owner) return false;
       const CValueNode& node = folder ? static_cast<const CValueNode&>(*folder) : *file;
-      if (HasDebugOption(ValueOf(node, kFvDebugInfo, configuration), ValueOf(node, kFvCompile, configuration),
-                         family))
+      if (HasDebugOption(ValueOf(node, kFvDebugInfo, configuration), ValueOf(node, kFvCompile, configuration), family))
         return true;
       if (folder && walk(tree.GetChildItem(item))) return true;
     }

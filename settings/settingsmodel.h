@@ -163,8 +163,8 @@ class COneFolder : public CValueNode {
   BOOL GetCommonValueOfSources(int id, const char* configuration, std::vector<CString>& values) const;
   BOOL GetCommonListOfSources(int id, const char* configuration, std::vector<CString>& list) const;
   BOOL GetValueFromSources(int id, const char* configuration, CString& value);
-  BOOL GetCommonCustomBuild(const char* configuration, CString& comment, CString& commandCount,
-                            CString& outputCount, std::vector<CString>& commands, std::vector<CString>& outputs);
+  BOOL GetCommonCustomBuild(const char* configuration, CString& comment, CString& commandCount, CString& outputCount,
+                            std::vector<CString>& commands, std::vector<CString>& outputs);
   int CountSources(int mode, const char* configuration, int& all, int& sources, int& headers, int& others) const;
   void SetSourceImages(CTreeCtrl& tree, const char* configuration, int image, int mode);
 

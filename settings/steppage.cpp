@@ -9,15 +9,39 @@ namespace settings {
 
 namespace {
 
-constexpr BuildStepKind kAfterBuild = {7709, 7600, 7607, 7597, 7962, 7973, "html\\BLD_DLG_ProfileAfterBuild.htm",
-                                       kPvProjectAfterBuildTitle, kPvProjectAfterBuildCommandCount,
-                                       kPvProjectAfterBuildCommand, false};
-constexpr BuildStepKind kBeforeBuild = {7709, 7600, 7607, 7597, 7934, 7935, "html\\BLD_DLG_ProfileBeforeBuild.htm",
-                                        kPvProjectBeforeBuildTitle, kPvProjectBeforeBuildCommandCount,
-                                        kPvProjectBeforeBuildCommand, false};
-constexpr BuildStepKind kBeforeLink = {7509, 7705, 7606, 7595, 7960, 7972, "html\\BLD_DLG_ProfileBeforeLink.htm",
-                                       kPvProjectBeforeLinkTitle, kPvProjectBeforeLinkCommandCount,
-                                       kPvProjectBeforeLinkCommand, true};
+constexpr BuildStepKind kAfterBuild = {7709,
+                                       7600,
+                                       7607,
+                                       7597,
+                                       7962,
+                                       7973,
+                                       "html\\BLD_DLG_ProfileAfterBuild.htm",
+                                       kPvProjectAfterBuildTitle,
+                                       kPvProjectAfterBuildCommandCount,
+                                       kPvProjectAfterBuildCommand,
+                                       false};
+constexpr BuildStepKind kBeforeBuild = {7709,
+                                        7600,
+                                        7607,
+                                        7597,
+                                        7934,
+                                        7935,
+                                        "html\\BLD_DLG_ProfileBeforeBuild.htm",
+                                        kPvProjectBeforeBuildTitle,
+                                        kPvProjectBeforeBuildCommandCount,
+                                        kPvProjectBeforeBuildCommand,
+                                        false};
+constexpr BuildStepKind kBeforeLink = {7509,
+                                       7705,
+                                       7606,
+                                       7595,
+                                       7960,
+                                       7972,
+                                       "html\\BLD_DLG_ProfileBeforeLink.htm",
+                                       kPvProjectBeforeLinkTitle,
+                                       kPvProjectBeforeLinkCommandCount,
+                                       kPvProjectBeforeLinkCommand,
+                                       true};
 constexpr UINT kBeforeBuildLabel = 7601;
 constexpr UINT kBeforeBuildLabelText = 7933;
 constexpr UINT kBeforeBuildTitle = 7932;
@@ -34,15 +58,22 @@ CString WindowText(CWnd* window) {
 // CListBoxEdit
 
 BEGIN_MESSAGE_MAP(CListBoxEdit, SECListBoxEdit)
-  ON_WM_KEYDOWN()
-  ON_WM_KILLFOCUS()
-  ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CListBoxEdit::CListBoxEdit(CListBox* list, UINT id, int index, BOOL isNewLine, UINT browseId, const char* text,
                            int autoAdvance, int advanceColumn)
-    : m_list(list), m_id(id), m_index(index), m_isNewLine(isNewLine), m_previousSelection(list ? list->GetCurSel() : -1),
-      m_browseId(browseId), m_text(text ? text : ""), m_autoAdvance(autoAdvance), m_advanceColumn(advanceColumn) {}
+    : m_list(list),
+      m_id(id),
+      m_index(index),
+      m_isNewLine(isNewLine),
+      m_previousSelection(list ? list->GetCurSel() : -1),
+      m_browseId(browseId),
+      m_text(text ? text : ""),
+      m_autoAdvance(autoAdvance),
+      m_advanceColumn(advanceColumn) {}
 
 BOOL CListBoxEdit::CreateOver(const CRect& lineRect) {
   if (!m_list) return FALSE;
@@ -401,7 +432,9 @@ LRESULT CBuildStepPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 CpAfBuild::CpAfBuild() : CBuildStepPage(kAfterBuild) {}
 
-CpBfBuild::CpBfBuild() : CpAfBuild(kBeforeBuild) { Construct(Number(kBeforeBuild.pageTemplate), Number(kBeforeBuildTitle)); }
+CpBfBuild::CpBfBuild() : CpAfBuild(kBeforeBuild) {
+  Construct(Number(kBeforeBuild.pageTemplate), Number(kBeforeBuildTitle));
+}
 
 BOOL CpBfBuild::OnInitDialog() {
   CBuildStepPage::OnInitDialog();

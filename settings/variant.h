@@ -15,16 +15,41 @@ struct NumberPair {
 };
 
 // The Quor add-in's own string and message numbers (ends with {0, 0}).
-inline constexpr NumberPair kQuorOwnNumbers[] = {
-    {7941, 6575}, {7968, 6602}, {7980, 6657},
-    // build-step pages
-    {7962, 6596}, {7973, 6607}, {7932, 6432}, {7933, 6433}, {7934, 6434}, {7935, 6435}, {7960, 6594}, {7972, 6606},
-    // custom-build page and dependency dialog
-    {7963, 6597}, {7964, 6598}, {7970, 6604}, {7966, 6600}, {7967, 6601}, {7971, 6605}, {7958, 6592}, {7969, 6603},
-    // compile page: categories, messages and the entry "none"
-    {7944, 6578}, {7945, 6579}, {7946, 6580}, {7947, 6581}, {7948, 6582}, {7949, 6583},
-    {7942, 6576}, {7978, 6611}, {7953, 6587}, {7950, 6584}, {7951, 6585}, {7977, 6610},
-    {0, 0}};
+inline constexpr NumberPair kQuorOwnNumbers[] = {{7941, 6575},
+                                                 {7968, 6602},
+                                                 {7980, 6657},
+                                                 // build-step pages
+                                                 {7962, 6596},
+                                                 {7973, 6607},
+                                                 {7932, 6432},
+                                                 {7933, 6433},
+                                                 {7934, 6434},
+                                                 {7935, 6435},
+                                                 {7960, 6594},
+                                                 {7972, 6606},
+                                                 // custom-build page and dependency dialog
+                                                 {7963, 6597},
+                                                 {7964, 6598},
+                                                 {7970, 6604},
+                                                 {7966, 6600},
+                                                 {7967, 6601},
+                                                 {7971, 6605},
+                                                 {7958, 6592},
+                                                 {7969, 6603},
+                                                 // compile page: categories, messages and the entry "none"
+                                                 {7944, 6578},
+                                                 {7945, 6579},
+                                                 {7946, 6580},
+                                                 {7947, 6581},
+                                                 {7948, 6582},
+                                                 {7949, 6583},
+                                                 {7942, 6576},
+                                                 {7978, 6611},
+                                                 {7953, 6587},
+                                                 {7950, 6584},
+                                                 {7951, 6585},
+                                                 {7977, 6610},
+                                                 {0, 0}};
 
 struct AddinVariant {
   const char* module;  // "OptDeckKavel", "OptDeckQuor", "OptDeck"
@@ -67,9 +92,18 @@ inline constexpr AddinVariant kKavelVariant = {
     zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}"),
     &KavelCompilerTable,
     &KavelLinkerTable,
-    7701, 7730, 7734, 7736, 7710, 7968, 7941, 13100,
+    7701,
+    7730,
+    7734,
+    7736,
+    7710,
+    7968,
+    7941,
+    13100,
     true,
-    false, 0, 0,
+    false,
+    0,
+    0,
     nullptr,
 };
 
@@ -83,9 +117,18 @@ inline constexpr AddinVariant kQuorVariant = {
     zc::MakeGuid("{80BAEB03-404C-11D4-B79A-77E35004F835}"),
     &QuorCompilerTable,
     &QuorLinkerTable,
-    6201, 6230, 6234, 6236, 6210, 6602, 6575, 13100,
+    6201,
+    6230,
+    6234,
+    6236,
+    6210,
+    6602,
+    6575,
+    13100,
     false,
-    false, 0, 0,
+    false,
+    0,
+    0,
     kQuorOwnNumbers,
 };
 
@@ -99,9 +142,18 @@ inline constexpr AddinVariant kVornVariant = {
     zc::MakeGuid("{80BAEB03-404C-11D4-B79A-000001002264}"),
     &VornCompilerTable,
     &VornLinkerTable,
-    7201, 7230, 7234, 7236, 7210, 7468, 7441, 13100,
+    7201,
+    7230,
+    7234,
+    7236,
+    7210,
+    7468,
+    7441,
+    13100,
     false,
-    true, 7482, 7490,
+    true,
+    7482,
+    7490,
     nullptr,
 };
 

@@ -18,9 +18,7 @@ HMODULE g_module;
 HINSTANCE g_resources;
 
 struct NoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return _stricmp(a.c_str(), b.c_str()) < 0;
-  }
+  bool operator()(const std::string& a, const std::string& b) const { return _stricmp(a.c_str(), b.c_str()) < 0; }
 };
 
 std::map<std::string, IDispatch*, NoCaseLess>& Objects() {

@@ -66,8 +66,8 @@ IDispatch* FetchEvaluator() {
 }  // namespace zaddin
 
 BEGIN_MESSAGE_MAP(CStartAddress, CDialog)
-  ON_WM_HELPINFO()
-  ON_BN_CLICKED(9, OnHelp)
+ON_WM_HELPINFO()
+ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
 
 CStartAddress::CStartAddress(const CStringArray& history, CWnd* pParent)
@@ -104,8 +104,7 @@ void CStartAddress::OnOK() {
   if (!m_evaluate || !m_evaluate(text, address) || address > m_nMaxAddress) return;
   m_nAddress = address;
   const int selected = m_wndAddress.GetCurSel();
-  if (selected >= 0 && selected < m_aHistory.GetSize() && m_aHistory[selected] == text)
-    m_aHistory.RemoveAt(selected);
+  if (selected >= 0 && selected < m_aHistory.GetSize() && m_aHistory[selected] == text) m_aHistory.RemoveAt(selected);
   m_aHistory.InsertAt(0, text);
   EndDialog(IDOK);
 }

@@ -133,8 +133,8 @@ class DropTargetTest : public zt::SandboxTest {
     CoInitialize(nullptr);
     ItemLog().clear();
     auto factory = zc::MakeObject<FakeItemFactory>();
-    ASSERT_EQ(S_OK, CoRegisterClassObject(kItemClass, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                          &cookie));
+    ASSERT_EQ(S_OK,
+              CoRegisterClassObject(kItemClass, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
   }
   void TearDown() override {
     CoRevokeClassObject(cookie);

@@ -27,11 +27,21 @@ TEST(StartAddressNumber, WholeTextsOfOneNumberOfAtMost32Bits) {
     DWORD value;
   };
   const Case cases[] = {
-      {"0x1000", true, 0x1000},     {"4096", true, 4096},        {"010000", true, 4096},
-      {" 12 ", true, 12},           {"0XFFFFFFFF", true, 0xFFFFFFFF}, {"0", true, 0},
-      {"12ab", false, 0},           {"", false, 0},              {"  \t", false, 0},
-      {"0x100001000", false, 0},    {"4294967296", false, 0},    {"-1", false, 0},
-      {"+5", false, 0},             {"0x", false, 0},            {"09", false, 0},
+      {"0x1000", true, 0x1000},
+      {"4096", true, 4096},
+      {"010000", true, 4096},
+      {" 12 ", true, 12},
+      {"0XFFFFFFFF", true, 0xFFFFFFFF},
+      {"0", true, 0},
+      {"12ab", false, 0},
+      {"", false, 0},
+      {"  \t", false, 0},
+      {"0x100001000", false, 0},
+      {"4294967296", false, 0},
+      {"-1", false, 0},
+      {"+5", false, 0},
+      {"0x", false, 0},
+      {"09", false, 0},
   };
   for (const Case& c : cases) {
     DWORD value = 0xDEAD;
@@ -108,18 +118,18 @@ class StartEvaluator : public zc::ComClass<StartEvaluator, IDispatch> {
 
 TEST(StartAddressEvaluator, ValuesByKindAndRejectedTextsAsCNumbers) {
   auto evaluator = zc::MakeObject<StartEvaluator>();
-  evaluator->known = {{"count", {1, 12}},    {"buffer", {5, 0x2000}}, {"&buffer[1]", {6, 0x2001}},
-                      {"main", {7, 0x400}},   {"1.5", {3, 0}},         {"name", {4, 0}},
-                      {"0x20", {1, 0x20}}};
+  evaluator->known = {{"count", {1, 12}}, {"buffer", {5, 0x2000}}, {"&buffer[1]", {6, 0x2001}}, {"main", {7, 0x400}},
+                      {"1.5", {3, 0}},    {"name", {4, 0}},        {"0x20", {1, 0x20}}};
   struct Case {
     const char* text;
     bool ok;
     DWORD value;
   };
   const Case cases[] = {
-      {"count", true, 12},     {"buffer", true, 0x2000}, {"&buffer[1]", true, 0x2001}, {"main", true, 0x400},
-      {"1.5", false, 0},       {"name", false, 0},       {"0x20", true, 0x20},         {"0x1000", true, 0x1000},
-      {" 0x1000 ", true, 0x1000}, {"0x10zz", false, 0},  {"", false, 0},               {"  ", false, 0},
+      {"count", true, 12},   {"buffer", true, 0x2000}, {"&buffer[1]", true, 0x2001},
+      {"main", true, 0x400}, {"1.5", false, 0},        {"name", false, 0},
+      {"0x20", true, 0x20},  {"0x1000", true, 0x1000}, {" 0x1000 ", true, 0x1000},
+      {"0x10zz", false, 0},  {"", false, 0},           {"  ", false, 0},
   };
   for (const Case& c : cases) {
     DWORD value = 0xDEAD;

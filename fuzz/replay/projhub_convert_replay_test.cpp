@@ -21,7 +21,8 @@ TEST(ProjHubConvertFuzzReplay, AwkwardOlderFilesAreReadToTheEnd) {
       "[SIGNATURE]\nTYPE=ZELT_PRJ\n",
       // Counts far beyond the entries the file holds.
       "[PROJECT]\nCOUNT=2147483647\nPROJECT1=f.ziw\nPROJECT99=\\\\x\nLinkProject=2147483647\n"
-      "LinkProject0=a;b;c\nCurrentTarget=" + std::string(3000, 'T') + "\nCurrentProject=a\n",
+      "LinkProject0=a;b;c\nCurrentTarget=" +
+          std::string(3000, 'T') + "\nCurrentProject=a\n",
       "[PROJECT]\nCOUNT=-5\nLinkProject=-1\n",
       std::string("[PROJECT]\nCOUNT=1\nPROJECT1=a\0b\n", 27),
   };

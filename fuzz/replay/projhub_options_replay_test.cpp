@@ -17,8 +17,9 @@ TEST(ProjHubOptionsFuzzReplay, AwkwardInputsEnd) {
   std::string many;
   for (int i = 0; i < 2000; ++i) many += "-D X" + std::to_string(i) + " -O -g\"\" ";
   const std::string inputs[] = {
-      "", " ", "-", "- -", "\"", "-I\"", "-O\"2", "-lp\"", "-f\"a b", "-Zt\"", "\"\"\"\"", "-O -O -O", "-w-g",
-      std::string(3, '\0') + "-D", "-D-", "-ra\"x", many,
+      "",      " ",       "-",     "- -",      "\"",       "-I\"", "-O\"2",
+      "-lp\"", "-f\"a b", "-Zt\"", "\"\"\"\"", "-O -O -O", "-w-g", std::string(3, '\0') + "-D",
+      "-D-",   "-ra\"x",  many,
   };
   for (const std::string& input : inputs) EXPECT_EQ(0, ReplayOptions(input)) << input.substr(0, 40);
 }

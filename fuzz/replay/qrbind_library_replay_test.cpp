@@ -32,7 +32,9 @@ TEST(QrbindLibraryFuzzReplay, AwkwardLibrariesAreRead) {
       // past the end of the file.
       LibraryHead(std::string("\xE2\xD7\x02\x84\x00\x00\x00\x30\xF8", 9)),
       LibraryHead(std::string("\xE2\xD7\x02\x84\x00\x00\x00\x18\xF8\x14\x84\x00\x00\x00\x13\x00\x84\x7F\xFF\xFF"
-                              "\xFF\x84\x00\x00\x00\x01\xE8\x20\x05" "alpha\xF9\xE1", 37)),
+                              "\xFF\x84\x00\x00\x00\x01\xE8\x20\x05"
+                              "alpha\xF9\xE1",
+                              37)),
   };
   for (const std::string& input : inputs) EXPECT_EQ(0, ReplayLibrary(input)) << input.size();
 

@@ -23,8 +23,9 @@ std::string IndexLine(const std::string& name, unsigned long offset, const char*
 }
 
 TEST(QrparseBuiltinFuzzReplay, AwkwardLibrariesAreRead) {
-  const std::string body = "{,1\r\nBEGIN,sq\r\n\t40000,x,\"sq\",c,6,1\r\n\t,\"a\",6,1\r\n\tT1,6\r\n=,A,P1,T1\r\n"
-                           "END,sq\r\n},1\r\n";
+  const std::string body =
+      "{,1\r\nBEGIN,sq\r\n\t40000,x,\"sq\",c,6,1\r\n\t,\"a\",6,1\r\n\tT1,6\r\n=,A,P1,T1\r\n"
+      "END,sq\r\n},1\r\n";
   const std::string inputs[] = {
       "",
       "0000",

@@ -124,8 +124,8 @@ void CAboutDlg::ReadInstalledPackages() {
     HKEY package;
     if (RegOpenKeyExA(key, name, 0, KEY_READ, &package) != ERROR_SUCCESS) continue;
     std::string packageName, version, info;
-    bool complete = KeyText(package, "Name", packageName) && KeyText(package, "Ver", version) &&
-                    KeyText(package, "Info", info);
+    bool complete =
+        KeyText(package, "Name", packageName) && KeyText(package, "Ver", version) && KeyText(package, "Info", info);
     RegCloseKey(package);
     if (!complete) continue;
     std::string line = packageName + " " + version + info;
@@ -151,8 +151,7 @@ std::string CAboutDlg::GetProgramVersion(const std::string& programFile) {
 
 std::string CAboutDlg::ReadVersionObject(IUnknown* object, const std::string& name) {
   zaddin::IVersion* version = nullptr;
-  if (!object || FAILED(object->QueryInterface(zaddin::IID_IVersion, reinterpret_cast<void**>(&version))) ||
-      !version)
+  if (!object || FAILED(object->QueryInterface(zaddin::IID_IVersion, reinterpret_cast<void**>(&version))) || !version)
     return "unknown";
   std::string text = "unknown";
   LONG ms = 0, ls = 0;
@@ -178,7 +177,8 @@ int CAboutDlg::AddConnectedAddins(int row) {
     if (server->command) {
       BSTR asked = zo::BstrFromAnsi(server->name + ".Version");
       IDispatch* object = nullptr;
-      if (SUCCEEDED(server->command->get_Object(asked, &object)) && object) line.text[1] = ReadVersionObject(object, server->name);
+      if (SUCCEEDED(server->command->get_Object(asked, &object)) && object)
+        line.text[1] = ReadVersionObject(object, server->name);
       if (object) object->Release();
       SysFreeString(asked);
     }

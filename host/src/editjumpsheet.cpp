@@ -178,8 +178,7 @@ void CEditFindPropPage::DoFind(BOOL previous, LONG kind) {
   CMainFrame* frame = Frame();
   if (frame && !text.empty()) frame->AddFindHistory(text);
   if (frame) frame->SendFindRequest(kind, EDITJUMP_EXECUTE);
-  if (m_hWnd)
-    FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
+  if (m_hWnd) FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
 }
 
 BOOL CEditFindPropPage::OnHelpInfo(HELPINFO* pHelpInfo) {
@@ -410,7 +409,8 @@ void CEditJumpPropPage::OnJump() {
     if (!m_itemData.empty()) {
       LRESULT item = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
       if (item == CB_ERR)
-        item = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+        item =
+            ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
       if (item == CB_ERR) return;
       LRESULT data = ::SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0);
       if (data != CB_ERR) {
@@ -444,8 +444,7 @@ void CEditJumpPropPage::OnPrevious() {
 
 // ------------------------------------------------------------------ sheet
 
-CEditJumpPropSheet::CEditJumpPropSheet(CEditJump* editJump)
-    : CPropertySheet(13253, Frame()), m_pEditJump(editJump) {
+CEditJumpPropSheet::CEditJumpPropSheet(CEditJump* editJump) : CPropertySheet(13253, Frame()), m_pEditJump(editJump) {
   m_pFind = new CEditFindPropPage(editJump, this);
   m_pReplace = new CEditReplacePropPage(editJump, this);
   m_pJump = new CEditJumpPropPage(editJump, this);

@@ -118,8 +118,7 @@ void CFontCombo::FillFontList() {
       std::strncpy(byName.lfFaceName, face.c_str(), LF_FACESIZE - 1);
       for (BYTE charSet : {BYTE(ANSI_CHARSET), BYTE(DEFAULT_CHARSET), BYTE(SHIFTJIS_CHARSET)}) {
         byName.lfCharSet = charSet;
-        if (::EnumFontFamiliesExA(screen.get(), &byName, AddSizeProc, reinterpret_cast<LPARAM>(&state), 0) == 0)
-          break;
+        if (::EnumFontFamiliesExA(screen.get(), &byName, AddSizeProc, reinterpret_cast<LPARAM>(&state), 0) == 0) break;
       }
     }
   }
@@ -172,10 +171,10 @@ void CFontCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 IMPLEMENT_DYNAMIC(CColorComboEx, CComboBox)
 
 CColorComboEx::CColorComboEx() {
-  static const COLORREF kFixed[16] = {
-      RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-      RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
-      RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+  static const COLORREF kFixed[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                      RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                                      RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                      RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
   m_colors[kAuto] = ::GetSysColor(COLOR_WINDOW);
   for (int i = 0; i < 16; ++i) m_colors[i + 1] = kFixed[i];
   m_colors[kMore] = ::GetSysColor(COLOR_WINDOW);

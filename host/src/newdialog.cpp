@@ -142,7 +142,8 @@ void CPageNewBase::ListKinds() {
       m_wndItems.SetItemData(at, (static_cast<DWORD_PTR>(t) << 16) | static_cast<DWORD_PTR>(kind & 0xFFFF));
     }
   }
-  if (m_wndItems.GetItemCount() > 0) m_wndItems.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (m_wndItems.GetItemCount() > 0)
+    m_wndItems.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CPageNewBase::EnableSheetOk(BOOL enable) {
@@ -154,8 +155,7 @@ void CPageNewBase::EnableOk() {
   CString name, folder;
   GetDlgItemText(kNewName, name);
   GetDlgItemText(kNewFolder, folder);
-  EnableSheetOk(m_wndItems.GetSafeHwnd() && m_wndItems.GetSelectedCount() == 1 && !name.IsEmpty() &&
-                !folder.IsEmpty());
+  EnableSheetOk(m_wndItems.GetSafeHwnd() && m_wndItems.GetSelectedCount() == 1 && !name.IsEmpty() && !folder.IsEmpty());
 }
 
 BOOL CPageNewBase::OnSetActive() {
@@ -339,8 +339,8 @@ BOOL CPageNewFile::OnInitDialog() {
     folder = active.substr(0, active.find_last_of('\\') == std::string::npos ? 0 : active.find_last_of('\\'));
   else if (workspace && workspace->IsWorkspaceOpen() && !workspace->WorkspacePath().empty())
     folder = workspace->WorkspacePath().substr(0, workspace->WorkspacePath().find_last_of('\\') == std::string::npos
-                                                       ? 0
-                                                       : workspace->WorkspacePath().find_last_of('\\'));
+                                                      ? 0
+                                                      : workspace->WorkspacePath().find_last_of('\\'));
   while (!folder.empty() && folder.back() == '\\') folder.pop_back();
   m_strFolder = folder.c_str();
   m_bAddToProject = active.empty() ? 0 : 1;
@@ -460,8 +460,7 @@ void RunNewDialog(LONG pageSet, LONG activePages, LONG projectIndex, bool inProj
   if (active >= 0) sheet.m_psh.nStartPage = static_cast<UINT>(active);
   {
     CWaitCursor wait;
-    std::string folder =
-        app ? app->RootFolder() + app->LoadString(13218) + app->LoadString(13212) : std::string();
+    std::string folder = app ? app->RootFolder() + app->LoadString(13218) + app->LoadString(13212) : std::string();
     IDispatch* application = app ? app->ApplicationDispatch() : nullptr;
     WIN32_FIND_DATAA data{};
     HANDLE find = ::FindFirstFileA((folder + "\\*.tlb").c_str(), &data);

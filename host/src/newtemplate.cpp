@@ -70,7 +70,6 @@ BYTE TemplateCall(IDispatch* object, DISPID id, LONG kind, WORD flags) {
 
 // ------------------------------------------------- the host's own kinds
 
-
 namespace zelt {
 
 namespace {
@@ -133,8 +132,7 @@ class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     const UINT n = params ? params->cArgs : 0;
     const VARIANT* args = params ? params->rgvarg : nullptr;
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
@@ -171,17 +169,26 @@ class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch
  private:
   HRESULT Put(DISPID id, const VARIANT& value) {
     switch (id) {
-      case 1: name_ = TextOf(value); return S_OK;
-      case 2: folder_ = TextOf(value); return S_OK;
-      case 3: newWorkspace_ = TrueAnswer(value); return S_OK;
+      case 1:
+        name_ = TextOf(value);
+        return S_OK;
+      case 2:
+        folder_ = TextOf(value);
+        return S_OK;
+      case 3:
+        newWorkspace_ = TrueAnswer(value);
+        return S_OK;
       case 4: {
         CComVariant copy;
         if (FAILED(VariantChangeType(&copy, &value, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
         createType_ = copy.lVal;
         return S_OK;
       }
-      case 5: dependProject_ = TextOf(value); return S_OK;
-      case 6: return S_OK;  // nothing is added to an existing project
+      case 5:
+        dependProject_ = TextOf(value);
+        return S_OK;
+      case 6:
+        return S_OK;  // nothing is added to an existing project
       case 9: {
         application_ = nullptr;
         IUnknown* unknown = value.vt == VT_UNKNOWN || value.vt == VT_DISPATCH ? value.punkVal : nullptr;
@@ -190,7 +197,8 @@ class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch
         application_.Attach(dispatch);
         return S_OK;
       }
-      default: return DISP_E_MEMBERNOTFOUND;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
     }
   }
 
@@ -299,15 +307,19 @@ class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch
         }
     // The folder is made level by level (a network path after its share).
     const size_t from = folder.compare(0, 2, "\\\\") == 0 ? folder.find('\\', 2) : 0;
-    for (size_t at = folder.find('\\', from == std::string::npos ? folder.size() : from + 1);
-         at != std::string::npos; at = folder.find('\\', at + 1)) {
+    for (size_t at = folder.find('\\', from == std::string::npos ? folder.size() : from + 1); at != std::string::npos;
+         at = folder.find('\\', at + 1)) {
       const std::string level = folder.substr(0, at);
       if (level.size() > 2 && !FileThere(level) && !CreateDirectoryA(level.c_str(), nullptr)) break;
     }
     if (newWorkspace_ && !Call(workspace.Get(), "CreateWorkspaceFile", {CComVariant(base.c_str())})) return false;
 
-    CComVariant values[6] = {CComVariant(folder.c_str()), CComVariant(name.c_str()),
-                             CComVariant(Family(kind).c_str()), CComVariant(""), CComVariant(""), CComVariant("")};
+    CComVariant values[6] = {CComVariant(folder.c_str()),
+                             CComVariant(name.c_str()),
+                             CComVariant(Family(kind).c_str()),
+                             CComVariant(""),
+                             CComVariant(""),
+                             CComVariant("")};
     VARIANT refs[6];
     for (int i = 0; i < 6; ++i) {
       VariantInit(&refs[i]);

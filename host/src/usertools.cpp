@@ -32,7 +32,8 @@ void CMainFrame::RebuildToolsMenu(HMENU popup) {
     break;
   }
   count = ::GetMenuItemCount(popup);
-  bool lastIsSeparator = count > 0 && (::GetMenuState(popup, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR);
+  bool lastIsSeparator =
+      count > 0 && (::GetMenuState(popup, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR);
   if (userTools_.GetSize() == 0) {
     if (count > 1 && lastIsSeparator) ::DeleteMenu(popup, static_cast<UINT>(count - 1), MF_BYPOSITION);
     return;
@@ -41,8 +42,8 @@ void CMainFrame::RebuildToolsMenu(HMENU popup) {
   for (INT_PTR i = 0; i < userTools_.GetSize() && i <= kLastUserTool - kFirstUserTool; ++i) {
     auto* tool = dynamic_cast<SECUserTool*>(userTools_[i]);
     UINT id = kFirstUserTool + static_cast<UINT>(i);
-    std::string text = std::string(tool ? static_cast<const char*>(tool->GetMenuText()) : "") + "\t" +
-                       KeyText(static_cast<LONG>(id));
+    std::string text =
+        std::string(tool ? static_cast<const char*>(tool->GetMenuText()) : "") + "\t" + KeyText(static_cast<LONG>(id));
     ::AppendMenuA(popup, MF_STRING, id, text.c_str());
   }
 }

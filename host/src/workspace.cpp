@@ -70,7 +70,7 @@ const zo::DispatchTable& DispatchTableOf(IWorkspace*) {
           zo::Method<&W::SaveFrameState, VT_BSTR, VT_BSTR, kRetBool>("SaveFrameState", {"root", "file"}),
           zo::Method<&W::LoadFrameState, VT_BSTR, VT_BSTR, kRetBool>("LoadFrameState", {"root", "file"}),
           zo::Method<&W::GetProjectNames, VT_VARIANT | VT_BYREF, VT_I4 | VT_BYREF | zo::kRetval>("GetProjectNames",
-                                                                                             {"names"}),
+                                                                                                 {"names"}),
           zo::Method<&W::EntryProjectServer, VT_BSTR, VT_BSTR, kRetBool>("EntryProjectServer",
                                                                          {"project", "typeLibrary"}),
           zo::Method<&W::WriteWorkspaceString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, kRetBool>(
@@ -216,8 +216,8 @@ HRESULT CWorkspace::GetWorkspaceString(BSTR section, BSTR key, BSTR defaultValue
   BOOL stateFile = FALSE;
   if (m && !target.empty()) stateFile = EqualNoCase(target, CSplitpath(m->WorkspacePath()).GetName() + ".zwa");
   ReadInto(value, size, sec.empty() || k.empty(), [&](char* buffer, DWORD n) -> DWORD {
-    return m ? m->GetWorkspaceString(sec.empty() ? nullptr : sec.c_str(), k.empty() ? nullptr : k.c_str(),
-                                     def.c_str(), buffer, n, stateFile)
+    return m ? m->GetWorkspaceString(sec.empty() ? nullptr : sec.c_str(), k.empty() ? nullptr : k.c_str(), def.c_str(),
+                                     buffer, n, stateFile)
              : 0;
   });
   return Flag(result, TRUE);
@@ -261,8 +261,8 @@ HRESULT CWorkspace::GetProjectString(BSTR section, BSTR key, BSTR defaultValue, 
   CMySECWorkspaceMgrEx* m = Manager();
   std::string sec = Ansi(section), k = Ansi(key), def = Ansi(defaultValue), target = Ansi(file);
   ReadInto(value, size, sec.empty() || k.empty(), [&](char* buffer, DWORD n) -> DWORD {
-    return m ? m->GetProjectString(sec.empty() ? nullptr : sec.c_str(), k.empty() ? nullptr : k.c_str(),
-                                   def.c_str(), buffer, n, target)
+    return m ? m->GetProjectString(sec.empty() ? nullptr : sec.c_str(), k.empty() ? nullptr : k.c_str(), def.c_str(),
+                                   buffer, n, target)
              : 0;
   });
   return Flag(result, TRUE);

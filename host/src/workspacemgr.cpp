@@ -31,7 +31,9 @@ namespace {
 constexpr const char* kLockTopic = "html\\FRM_DLG_LocFile.htm";
 constexpr const char* kReadOnlyTopic = "html\\FAQ_COM_GuideDirectory.htm";
 
-bool Exists(const std::string& path) { return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string Str(UINT id) {
   CZeltApp* app = GetZeltApp();
@@ -194,8 +196,7 @@ BOOL CMySECWorkspaceMgrEx::Initialize(CFrameWnd* pFrame, LPCSTR lpszRegBase, BOO
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, GetRecentListKey(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
     DWORD value = 0, size = sizeof value, type = 0;
-    if (RegQueryValueExA(key, "LastActive", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExA(key, "LastActive", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
         type == REG_DWORD)
       lastActive_ = value;
     size = sizeof value;
@@ -344,7 +345,8 @@ void CMySECWorkspaceMgrEx::FillProjectCombo(const std::string& project, HWND com
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(projects_.GetName(i).c_str()));
   if (projects_.IsEmpty()) return;
   std::string name = NameOf(project.empty() ? activeProject_ : project);
-  LRESULT at = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+  LRESULT at =
+      ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
 
@@ -488,8 +490,7 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
     const std::string quoted = "\"" + key + ".zpr\"";
     for (;;) {
       std::string file = key + ".zpr";
-      CFileDialog dlg(TRUE, nullptr, file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, Str(13260).c_str(),
-                      m_pFrame);
+      CFileDialog dlg(TRUE, nullptr, file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, Str(13260).c_str(), m_pFrame);
       std::string title = Str(13261);
       dlg.m_ofn.lpstrTitle = title.c_str();
       if (dlg.DoModal() != IDOK) {
@@ -503,8 +504,7 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
         continue;
       }
       if (!copies_.WriteString("PROJECT", key.c_str(), nullptr, path.c_str(), TRUE) ||
-          !copies_.WriteString("PROJECT", key.c_str(), zhost::RelativeFolder(path, chosen).c_str(), path.c_str(),
-                               TRUE))
+          !copies_.WriteString("PROJECT", key.c_str(), zhost::RelativeFolder(path, chosen).c_str(), path.c_str(), TRUE))
         return FailOpen();
       projects_.Add(chosen);
       break;
@@ -669,8 +669,8 @@ BOOL CMySECWorkspaceMgrEx::OpenProjectAsWorkspace(const std::string& project) {
   }
   if (!Exists(CSplitpath(project).GetPathWithoutExtension() + ".zbp")) return FALSE;
   if (ShowMessageWithText(13235, MB_ICONEXCLAMATION | MB_OKCANCEL, workspace) == IDCANCEL) return FALSE;
-  return CreateWorkspaceFile(workspace) && WriteProjectEntry(workspace, project) &&
-                 OpenWorkspace(workspace.c_str()) && SaveWorkspace(workspace.c_str())
+  return CreateWorkspaceFile(workspace) && WriteProjectEntry(workspace, project) && OpenWorkspace(workspace.c_str()) &&
+                 SaveWorkspace(workspace.c_str())
              ? TRUE
              : FALSE;
 }
@@ -720,8 +720,8 @@ BOOL CMySECWorkspaceMgrEx::RemoveProject(const std::string& workspacePath, const
   std::string primary;
   copies_.GetString("PRIMARY_PROJECT", "NAME", "", primary, state.c_str());
   if (EqualNoCase(primary, name) &&
-      !copies_.WriteString("PRIMARY_PROJECT", "NAME", successor.empty() ? "" : NameOf(successor).c_str(),
-                           state.c_str(), FALSE))
+      !copies_.WriteString("PRIMARY_PROJECT", "NAME", successor.empty() ? "" : NameOf(successor).c_str(), state.c_str(),
+                           FALSE))
     return FALSE;
   if (!activeProject_.empty() && EqualNoCase(activeProject_, project)) {
     if (successor.empty() ? !CloseActiveProject() : !SetActiveProject(successor)) return FALSE;
@@ -829,8 +829,8 @@ BOOL CMySECWorkspaceMgrEx::WriteProjectEntry(const std::string& workspace, const
 }
 
 BOOL CMySECWorkspaceMgrEx::WritePrimaryProject(const std::string& workspace, const std::string& project) {
-  return copies_.WriteString("PRIMARY_PROJECT", "NAME", NameOf(project).c_str(),
-                             StateFileOf(workspace, ".zwa").c_str(), FALSE);
+  return copies_.WriteString("PRIMARY_PROJECT", "NAME", NameOf(project).c_str(), StateFileOf(workspace, ".zwa").c_str(),
+                             FALSE);
 }
 
 BOOL CMySECWorkspaceMgrEx::CheckProfileProject(std::string& project, const std::string& profile, std::string& kind,
@@ -859,8 +859,7 @@ BOOL CMySECWorkspaceMgrEx::AddProfile(const std::string& projectPath, const std:
   if (!copies_.WriteString(section.c_str(), name.c_str(), zhost::RelativeFolder(project, profile).c_str(),
                            project.c_str(), TRUE))
     return FALSE;
-  if (activate &&
-      !copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
+  if (activate && !copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
     return FALSE;
   return TRUE;
 }

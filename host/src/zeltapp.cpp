@@ -284,8 +284,8 @@ BOOL CZeltApp::InitInstance() {
     docManager->m_strProgram = ProgramFile();
     m_pDocManager = docManager;
     for (UINT id : {13101u, 13102u, 13103u})
-      AddDocTemplate(new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd),
-                                              RUNTIME_CLASS(CView)));
+      AddDocTemplate(
+          new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
     m_pDocManager->RegisterShellFileTypes(TRUE);
   }
   doc_ = std::make_unique<CZeltDoc>();
@@ -566,8 +566,8 @@ void CZeltApp::OnFileNew() {
   CMainFrame* frame = GetMainFrame();
   CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
   bool projectActive = workspace && !workspace->ActiveProject().empty();
-  ShowNewDialog(kNewWorkspacePage | kNewProjectPage | kNewFilePage, projectActive ? kNewFilePage : kNewProjectPage,
-                0, false);
+  ShowNewDialog(kNewWorkspacePage | kNewProjectPage | kNewFilePage, projectActive ? kNewFilePage : kNewProjectPage, 0,
+                false);
 }
 
 }  // namespace zelt

@@ -61,7 +61,8 @@ BOOL CZeltDoc::OpenFile(const std::string& pathIn, LONG typeId, BOOL fromOutside
     std::string last = static_cast<LPCSTR>(app->GetProfileString("Recent Open File Ext", "Extention", ""));
     size_t at = last.empty() ? std::string::npos : filter.find(last);
     if (at != std::string::npos) {
-      DWORD bars = static_cast<DWORD>(std::count(filter.begin(), filter.begin() + static_cast<std::ptrdiff_t>(at), '|'));
+      DWORD bars =
+          static_cast<DWORD>(std::count(filter.begin(), filter.begin() + static_cast<std::ptrdiff_t>(at), '|'));
       dlg.m_ofn.nFilterIndex = 1 + bars / 2;
       dlg.m_bOptionsEnabled = dlg.OptionsEnabled();
     }

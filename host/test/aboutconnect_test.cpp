@@ -172,7 +172,8 @@ TEST_F(HostConnectionsAllowed, UserAddinsGoIntoTheActiveProjectsConnectList) {
   ASSERT_GE(app->GetManager()->ConnectAddin("C", "C:\\inst\\Config\\Addins\\Global\\C.tlb", 3), 0);
   fs::path user = fs::path(sandbox().root()) / "inst" / "Config" / "Addins" / "User";
   for (const char* ext : {".so", ".tlb"})
-    fs::copy_file(fs::path(ZELT_TEST_ADDIN_DIR) / (std::string("TreeDesk") + ext), user / (std::string("TreeDesk") + ext));
+    fs::copy_file(fs::path(ZELT_TEST_ADDIN_DIR) / (std::string("TreeDesk") + ext),
+                  user / (std::string("TreeDesk") + ext));
   std::vector<Row> rows;
   bool ok = true, add = true;
   Connections([&](HWND sheet) {
@@ -221,7 +222,8 @@ class HostAbout : public HostWorkspaceFrame {
     fs::create_directories(root / "Tools" / "Deep");
     fs::create_directories(root / "User");
     for (const char* ext : {".so", ".tlb"})
-      fs::copy_file(fs::path(ZELT_TEST_ADDIN_DIR) / (std::string("C") + ext), root / "Tools" / "Deep" / (std::string("C") + ext));
+      fs::copy_file(fs::path(ZELT_TEST_ADDIN_DIR) / (std::string("C") + ext),
+                    root / "Tools" / "Deep" / (std::string("C") + ext));
     // A library without a Version class.
     for (const char* ext : {".so", ".tlb"})
       fs::copy_file(fs::path(ZELT_TEST_ADDIN_DIR) / (std::string("NewTemplates") + ext),

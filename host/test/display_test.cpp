@@ -42,8 +42,8 @@ TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   fs::path bin = hosttest::InstallHostProgram(sandbox());
   std::string png = (fs::path(sandbox().root()) / "frame.png").string();
-  std::string script = "cd '" + bin.string() + "' && PATH=/usr/bin:/bin DISPLAY=" + server.name() +
-                       " ZELT_SNAPSHOT='" + png + "' exec ./zelt >/dev/null 2>&1";
+  std::string script = "cd '" + bin.string() + "' && PATH=/usr/bin:/bin DISPLAY=" + server.name() + " ZELT_SNAPSHOT='" +
+                       png + "' exec ./zelt >/dev/null 2>&1";
   const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
   pid_t pid;
   ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
@@ -62,7 +62,8 @@ TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   EXPECT_TRUE(WaitFor([&] {
     different = zgdi::CountDifferentPixels(zt::XWindowPixels(dpy, frame, snapshot.width, snapshot.height), snapshot, 0);
     return different == 0;
-  })) << different << " pixels differ";
+  })) << different
+      << " pixels differ";
 
   // Closing the X window runs the normal exit.
   zt::SendCloseRequest(dpy, frame);

@@ -26,8 +26,8 @@ class JumpWindowDouble {
     wc.lpfnWndProc = &JumpWindowDouble::Proc;
     wc.lpszClassName = "ZeltTestMemoryWindow";
     ::RegisterClassA(&wc);
-    hwnd = ::CreateWindowExA(0, "ZeltTestMemoryWindow", "", WS_CHILD, 0, 0, 10, 10, parent, HMENU(), HINSTANCE(),
-                             nullptr);
+    hwnd =
+        ::CreateWindowExA(0, "ZeltTestMemoryWindow", "", WS_CHILD, 0, 0, 10, 10, parent, HMENU(), HINSTANCE(), nullptr);
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   ~JumpWindowDouble() {

@@ -241,8 +241,8 @@ TEST_F(HostFrame, ToolBarSettingsComeBackAtTheNextStart) {
   EXPECT_EQ(1u, app->GetProfileInt("ToolBarManager", "LargeButtons", -1));
   EXPECT_EQ(0u, app->GetProfileInt("ToolBarManager", "CoolLook", -1));
   HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\ToolBarManager",
-                                         0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\ToolBarManager", 0,
+                                         KEY_READ, &key));
   RegCloseKey(key);
 
   HWND main = Main();

@@ -171,8 +171,7 @@ TEST_F(HostNew, TheWorkspacePageJoinsTheNameAndSavesTheFolderOnlyAfterTheClose) 
   EXPECT_EQ("<none>", folderWhileVetoed);
   EXPECT_FALSE(mgr->IsWorkspaceOpen());
   EXPECT_EQ("C:\\Work\\App", SavedFolder());
-  EXPECT_EQ((std::vector<std::string>{"put 1='App'", "put 2='C:\\Work\\App'", "create 0"}),
-            Calls("WorkspaceTemplate"));
+  EXPECT_EQ((std::vector<std::string>{"put 1='App'", "put 2='C:\\Work\\App'", "create 0"}), Calls("WorkspaceTemplate"));
 }
 
 TEST_F(HostNew, TheProjectPageFollowsTheKindsFlagsAndHandsOverItsChoices) {

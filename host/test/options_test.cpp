@@ -322,7 +322,8 @@ TEST_F(FontComboTest, ColourItemsAndTheSampleDrawAsRecorded) {
     if (op.kind == zgdi::DrawOp::Text) texts.push_back(op.text);
     if (op.kind == zgdi::DrawOp::FrameRect && op.brushColor == RGB(0, 0, 0)) ++frames;
     if (op.kind == zgdi::DrawOp::FocusRect) ++focus;
-    if (op.kind == zgdi::DrawOp::FillRect && op.brushColor == RGB(128, 0, 0) && op.rect.left == 2 && op.rect.right == 38)
+    if (op.kind == zgdi::DrawOp::FillRect && op.brushColor == RGB(128, 0, 0) && op.rect.left == 2 &&
+        op.rect.right == 38)
       swatch = true;
   }
   EXPECT_EQ((std::vector<std::string>{"Auto", "More..."}), texts);

@@ -34,8 +34,7 @@ inline void Pick(HWND page, int id, int index) {
   GetClassNameA(control, cls, sizeof cls);
   bool list = _stricmp(cls, "ListBox") == 0;
   SendMessageA(control, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, list ? LBN_SELCHANGE : CBN_SELCHANGE),
-               static_cast<LPARAM>(control.v));
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, list ? LBN_SELCHANGE : CBN_SELCHANGE), static_cast<LPARAM>(control.v));
 }
 
 inline int Selection(HWND page, int id) {

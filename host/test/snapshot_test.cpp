@@ -30,8 +30,8 @@ class HostSnapshot : public zt::SandboxTest {};
 TEST_F(HostSnapshot, MainFrameWithItsToolBarAndStatusBar) {
   fs::path bin = hosttest::InstallHostProgram(sandbox());
   std::string png = (fs::path(sandbox().root()) / "frame.png").string();
-  std::string command = "cd '" + bin.string() + "' && PATH=/usr/bin:/bin ZELT_SNAPSHOT='" + png +
-                        "' ./zelt /ExitAfterStart 2>&1";
+  std::string command =
+      "cd '" + bin.string() + "' && PATH=/usr/bin:/bin ZELT_SNAPSHOT='" + png + "' ./zelt /ExitAfterStart 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;

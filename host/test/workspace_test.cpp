@@ -48,7 +48,8 @@ class HostWorkspace : public HostWorkspaceFrame {
   static std::vector<std::string> Notes() {
     std::vector<std::string> out;
     static const std::regex tid(" tid=[0-9]+");
-    for (const std::string& e : probe::EventsOf("Lib:notify ")) out.push_back(std::regex_replace(e.substr(11), tid, ""));
+    for (const std::string& e : probe::EventsOf("Lib:notify "))
+      out.push_back(std::regex_replace(e.substr(11), tid, ""));
     return out;
   }
   std::string Current() const {
@@ -490,9 +491,9 @@ TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
   mgr->WriteLastActive(1);
   mgr->WriteRecentListSize(6);
   HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER,
-                                         "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", 0,
-                                         KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", 0,
+                          KEY_READ, &key));
   DWORD value = 0, size = sizeof value, type = 0;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "List", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size));
   EXPECT_EQ(6u, value);
@@ -572,12 +573,12 @@ TEST_F(HostWorkspace, TheObjectIsReachedByNameWithItsMembersInOrder) {
   ASSERT_EQ(Disp(), object);
   object->Release();
   static const char* const kMembers[] = {
-      "OpenWorkspaceFlag", "OpenProjectFlag",      "WorkspaceName",     "CurrentProjectName", "CurrentProfileExt",
-      "CreateWorkspaceFile", "OpenWorkspace",      "AddProject",        "RemoveProject",      "OpenProject",
-      "AddProfile",        "SaveFrameState",       "LoadFrameState",    "GetProjectNames",    "EntryProjectServer",
-      "WriteWorkspaceString", "GetWorkspaceString", "RemoveProfile",    "ActivateProfile",    "GetActiveProfile",
-      "GetProfileList",    "SaveWorkspace",        "WriteProjectString", "GetProjectString",  "GetFunctionIdByName",
-      "GetFunctionParams", "CallFunction",         "RenameProject"};
+      "OpenWorkspaceFlag",    "OpenProjectFlag",    "WorkspaceName",      "CurrentProjectName", "CurrentProfileExt",
+      "CreateWorkspaceFile",  "OpenWorkspace",      "AddProject",         "RemoveProject",      "OpenProject",
+      "AddProfile",           "SaveFrameState",     "LoadFrameState",     "GetProjectNames",    "EntryProjectServer",
+      "WriteWorkspaceString", "GetWorkspaceString", "RemoveProfile",      "ActivateProfile",    "GetActiveProfile",
+      "GetProfileList",       "SaveWorkspace",      "WriteProjectString", "GetProjectString",   "GetFunctionIdByName",
+      "GetFunctionParams",    "CallFunction",       "RenameProject"};
   for (DISPID expected = 1; const char* name : kMembers) {
     DISPID id = 0;
     EXPECT_EQ(S_OK, zo::GetDispId(Disp(), name, &id)) << name;
@@ -641,8 +642,7 @@ TEST_F(HostWorkspace, StringsGoToTheFileTheArgumentNames) {
   EXPECT_TRUE(ok);
   w->WriteProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR("1"), CComBSTR("C:\\w\\sub\\B.zpr"), &ok);
   EXPECT_FALSE(ok);
-  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR("C:\\w\\sub\\B.zpr"),
-                      &ok);
+  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR("C:\\w\\sub\\B.zpr"), &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ("", zo::AnsiFromBstr(value));
   w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR(""), &ok);

@@ -197,9 +197,8 @@ TEST_F(HostAuto, TheOpenDialogsOptionsButtonFollowsTheTypeAndAsksItsOwner) {
     GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
     zui::ClickButton(options);
     HWND types = GetDlgItem(dialog, cmb1);
-    zui::SimulateUserSelect(
-        types, static_cast<int>(SendMessageA(types, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                             reinterpret_cast<LPARAM>("Source"))));
+    zui::SimulateUserSelect(types, static_cast<int>(SendMessageA(types, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                                 reinterpret_cast<LPARAM>("Source"))));
     enabledOnSource = IsWindowEnabled(options) != FALSE;
     zui::PressDialogButton(dialog, IDCANCEL);
   });
@@ -305,8 +304,8 @@ TEST_F(HostAuto, TheHostsFileTypesAreRegisteredForTheShellAtStart) {
   manager.m_bOpen = TRUE;
   manager.m_strProgram = "C:\\Program Files\\z.exe";
   zelt::RegisterClassRootValue("Other.Type", ".c");
-  manager.AddDocTemplate(new CMultiDocTemplate(13102, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd),
-                                               RUNTIME_CLASS(CView)));
+  manager.AddDocTemplate(
+      new CMultiDocTemplate(13102, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
   manager.RegisterShellFileTypes(FALSE);
   EXPECT_EQ("Other.Type", ClassRoot(".c"));
   EXPECT_EQ("\"C:\\Program Files\\z.exe\" \"%1\"", ClassRoot("Zelt.Source\\shell\\open\\command"));
@@ -319,8 +318,8 @@ class HostReopen : public HostFrame {
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\n");
     sandbox().writeFile("w/A.zpr", "");
     HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER,
-                                           "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", &key));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", &key));
     DWORD on = 1;
     RegSetValueExA(key, "LastActive", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     const char file[] = "C:\\w\\ws.zws";

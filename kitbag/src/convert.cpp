@@ -209,8 +209,7 @@ COLORREF StringToRGB(const char* text) {
   CStringArray items;
   StringToArray(text, items);
   DWORD part[3] = {0, 0, 0};
-  for (INT_PTR i = 0; i < 3 && i < items.GetSize(); ++i)
-    KbgA2H(items[i], items[i].GetLength(), &part[i]);
+  for (INT_PTR i = 0; i < 3 && i < items.GetSize(); ++i) KbgA2H(items[i], items[i].GetLength(), &part[i]);
   return RGB(part[0] & 0xFF, part[1] & 0xFF, part[2] & 0xFF);
 }
 

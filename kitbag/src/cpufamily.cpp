@@ -416,8 +416,8 @@ std::vector<long long> IndexedNames(const std::vector<std::string>& names, const
 std::vector<std::string> ProfileKeyNames(const char* section, const std::string& file) {
   std::vector<char> names(1 << 16);
   for (;;) {
-    DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
-                                         file.c_str());
+    DWORD got =
+        GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file.c_str());
     if (got + 2 < names.size() || names.size() >= (1u << 24)) break;
     names.resize(names.size() * 2);
   }

@@ -109,9 +109,9 @@ BOOL SetRegInt(const char* name, DWORD value) {
   return TRUE;
 }
 
-BOOL GetFindFileStringData(CString& findText, CStringArray& findHistory, CString& folder,
-                           CStringArray& folderHistory, CString& filter, DWORD* word, DWORD* largeSmall,
-                           DWORD* subFolder, DWORD* inProject, DWORD* regExp) {
+BOOL GetFindFileStringData(CString& findText, CStringArray& findHistory, CString& folder, CStringArray& folderHistory,
+                           CString& filter, DWORD* word, DWORD* largeSmall, DWORD* subFolder, DWORD* inProject,
+                           DWORD* regExp) {
   findHistory.RemoveAll();
   folderHistory.RemoveAll();
   if (word) *word = 0;

@@ -44,7 +44,8 @@ TEST_F(KbgSettings, RegIntNeedsTheKeyAndKeepsTheValueWhenMissing) {
 }
 
 TEST_F(KbgSettings, FindStateIsWrittenWithoutGapsAndReadBack) {
-  ASSERT_TRUE(SetFindFileStringData("now", kbgtest::Arr{"one", "", "three"}, "C:\\src", kbgtest::Arr{"", "C:\\a"}, "*.c", 1, 0, 1, 1, 0));
+  ASSERT_TRUE(SetFindFileStringData("now", kbgtest::Arr{"one", "", "three"}, "C:\\src", kbgtest::Arr{"", "C:\\a"},
+                                    "*.c", 1, 0, 1, 1, 0));
   EXPECT_EQ(RegDword(kFind, "Count"), 2);
   EXPECT_EQ(RegString(kFind, "String1"), "three");
   EXPECT_EQ(RegDword(kFind, "FolCount"), 1);

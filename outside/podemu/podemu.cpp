@@ -98,8 +98,8 @@ struct State {
   bool drop = false, hold = false, corrupt = false, wrongId = false, stale = false, badSize = false;
   long closeAfter = -1, exitAfter = -1;
   int segment = 0;
-  int progress = 0;      // progress packets before the next flash operation's reply
-  int width = 4;         // address width of the memory and map commands
+  int progress = 0;  // progress packets before the next flash operation's reply
+  int width = 4;     // address width of the memory and map commands
   unsigned long podId = 0x4C09;
   std::map<unsigned long, unsigned char> memory;
   std::map<int, Bytes> maps;  // area -> start, end, attribute, options as sent
@@ -160,7 +160,8 @@ Bytes Hex(const std::string& s) {
   std::string h;
   for (char c : s)
     if (isxdigit(static_cast<unsigned char>(c))) h += c;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) b.push_back(static_cast<unsigned char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    b.push_back(static_cast<unsigned char>(std::stoi(h.substr(i, 2), nullptr, 16)));
   return b;
 }
 
@@ -291,7 +292,8 @@ void Put(Bytes& b, unsigned long v, int width) {
 void PutFrame(Bytes& b, long i) {
   Bytes f(static_cast<size_t>(st.traceBytes), 0);
   const int n = std::min(4, st.traceBytes);
-  for (int k = 0; k < n; ++k) f[static_cast<size_t>(k)] = static_cast<unsigned char>(static_cast<unsigned long>(i) >> (8 * (n - 1 - k)));
+  for (int k = 0; k < n; ++k)
+    f[static_cast<size_t>(k)] = static_cast<unsigned char>(static_cast<unsigned long>(i) >> (8 * (n - 1 - k)));
   b.insert(b.end(), f.begin(), f.end());
 }
 
@@ -309,7 +311,8 @@ bool WriteField(int key, unsigned long value) {
       }
       if (st.statusData.size() <= byte) st.statusData.resize(byte + 1, 0);
       const unsigned char m = static_cast<unsigned char>(1u << bit);
-      st.statusData[byte] = static_cast<unsigned char>(((value >> i) & 1) ? (st.statusData[byte] | m) : (st.statusData[byte] & ~m));
+      st.statusData[byte] =
+          static_cast<unsigned char>(((value >> i) & 1) ? (st.statusData[byte] | m) : (st.statusData[byte] & ~m));
       ++bit;
     }
     return true;
@@ -333,8 +336,21 @@ Reply Default(int id, const Bytes& req) {
       r.data = Hex("00 03 02 10 0200 004C0911 000000 0034 00000400 4C09 04 01 00000200");
       break;
     case 0x10:  // CPU information: bank, address, register and bus widths of the tables
-      r.data = {0, 1, static_cast<unsigned char>(st.bankWidth), 0, 16, static_cast<unsigned char>(A), 16, 0, 0,
-                static_cast<unsigned char>(st.regWidth), 0, 0, 0, 1, 1};
+      r.data = {0,
+                1,
+                static_cast<unsigned char>(st.bankWidth),
+                0,
+                16,
+                static_cast<unsigned char>(A),
+                16,
+                0,
+                0,
+                static_cast<unsigned char>(st.regWidth),
+                0,
+                0,
+                0,
+                1,
+                1};
       break;
     case 0x11:  // emulator information: the trace memory's size in member 14
       r.data = Hex("00000000 00 0000000000000000 0000 00 04 00000000 00000000");
@@ -359,7 +375,9 @@ Reply Default(int id, const Bytes& req) {
       Put(r.data, bank, st.bankWidth);
       break;
     }
-    case 0x80: st.running = true; break;
+    case 0x80:
+      st.running = true;
+      break;
     case 0x83:  // byte mode, address
       Take(req, at, 1);
       st.pc = Take(req, at, A);
@@ -386,16 +404,24 @@ Reply Default(int id, const Bytes& req) {
     }
     case 0x92: {
       auto it = st.traps.find(static_cast<int>(Take(req, at, 2)));
-      if (it == st.traps.end()) r.flag = 1, r.number = 35;
-      else Put(r.data, it->second, A);
+      if (it == st.traps.end())
+        r.flag = 1, r.number = 35;
+      else
+        Put(r.data, it->second, A);
       break;
     }
-    case 0x93: st.traps.erase(static_cast<int>(Take(req, at, 2))); break;
+    case 0x93:
+      st.traps.erase(static_cast<int>(Take(req, at, 2)));
+      break;
     case 0x23:  // word number, start, last
       if (req.size() >= 2) st.trapMaps[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
       break;
-    case 0x25: st.trapMaps.erase(static_cast<int>(Take(req, at, 2))); break;
-    case 0x22: st.maps.erase(static_cast<int>(Take(req, at, 2))); break;
+    case 0x25:
+      st.trapMaps.erase(static_cast<int>(Take(req, at, 2)));
+      break;
+    case 0x22:
+      st.maps.erase(static_cast<int>(Take(req, at, 2)));
+      break;
     case 0x27:  // word count; each: word area, start, end, attribute, options
       Put(r.data, st.maps.size(), 2);
       for (auto& m : st.maps) {
@@ -407,8 +433,9 @@ Reply Default(int id, const Bytes& req) {
       const unsigned long flags = Take(req, at, 2);
       Take(req, at, 2);
       const size_t n = Take(req, at, 2);
-      if (flags != 0) st.statusFormat.assign(req.begin() + static_cast<long>(std::min(at, req.size())),
-                                             req.begin() + static_cast<long>(std::min(at + 4 * n, req.size())));
+      if (flags != 0)
+        st.statusFormat.assign(req.begin() + static_cast<long>(std::min(at, req.size())),
+                               req.begin() + static_cast<long>(std::min(at + 4 * n, req.size())));
       break;
     }
     case 0x110:  // first, last, flags, mark, empty
@@ -450,7 +477,9 @@ Reply Default(int id, const Bytes& req) {
         r.data.insert(r.data.end(), more.begin(), more.end());
       }
       break;
-    case 0xf1: r.data = Hex("00001000 00002000 0003"); break;
+    case 0xf1:
+      r.data = Hex("00001000 00002000 0003");
+      break;
     case 0xe9: {
       r.data = Hex("0011");
       const char* text = "pod error text";
@@ -458,26 +487,36 @@ Reply Default(int id, const Bytes& req) {
       r.data.insert(r.data.end(), text, text + std::strlen(text));
       break;
     }
-    case 0x13: r = StatusData(); break;
+    case 0x13:
+      r = StatusData();
+      break;
     case 0x24:  // without data: the pod-id request; with an area: the trap map
       if (!req.empty()) {
         const int n = static_cast<int>(Take(req, at, 2));
         auto it = st.trapMaps.find(n);
         Put(r.data, static_cast<unsigned long>(n), 2);
-        if (it != st.trapMaps.end()) r.data.insert(r.data.end(), it->second.begin(), it->second.end());
-        else r.data.resize(r.data.size() + 2 * static_cast<size_t>(A), 0);
+        if (it != st.trapMaps.end())
+          r.data.insert(r.data.end(), it->second.begin(), it->second.end());
+        else
+          r.data.resize(r.data.size() + 2 * static_cast<size_t>(A), 0);
         break;
       }
-      r.data = {0, 0, static_cast<unsigned char>(st.podId >> 24), static_cast<unsigned char>(st.podId >> 16),
-                static_cast<unsigned char>(st.podId >> 8), static_cast<unsigned char>(st.podId)};
+      r.data = {0,
+                0,
+                static_cast<unsigned char>(st.podId >> 24),
+                static_cast<unsigned char>(st.podId >> 16),
+                static_cast<unsigned char>(st.podId >> 8),
+                static_cast<unsigned char>(st.podId)};
       break;
     case 0x20:  // map area: word area, start, end, attribute, options
       if (req.size() >= 2) st.maps[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
       break;
     case 0x21: {
       auto it = req.size() >= 2 ? st.maps.find((req[0] << 8) | req[1]) : st.maps.end();
-      if (it != st.maps.end()) r.data = it->second;
-      else r.data = Bytes(static_cast<size_t>(2 * st.width + 3), 0);
+      if (it != st.maps.end())
+        r.data = it->second;
+      else
+        r.data = Bytes(static_cast<size_t>(2 * st.width + 3), 0);
       break;
     }
     case 0x40:
@@ -526,7 +565,9 @@ Reply Default(int id, const Bytes& req) {
       r.data = {static_cast<unsigned char>(st.flashBufferSize >> 8), static_cast<unsigned char>(st.flashBufferSize)};
       break;
     }
-    case 0xc04: r.data = {0}; break;  // flash status: byte kind, word index; nothing protected
+    case 0xc04:
+      r.data = {0};
+      break;       // flash status: byte kind, word index; nothing protected
     case 0xc06: {  // byte code, word block, word chunk, dword value
       if (req.size() < 5) break;
       const int code = req[0] & 0x7F;
@@ -551,7 +592,9 @@ Reply Default(int id, const Bytes& req) {
       }
       break;
     }
-    case 0x06: r.data = {0, 0}; break;  // security number: an empty answer text
+    case 0x06:
+      r.data = {0, 0};
+      break;      // security number: an empty answer text
     case 0x0e: {  // security test: word length, text; the firmware's reply to the test text
       const size_t n = req.size() >= 2 ? static_cast<size_t>((req[0] << 8) | req[1]) : 0;
       std::string text(req.begin() + (req.size() >= 2 ? 2 : 0), req.end());
@@ -571,7 +614,8 @@ Reply Default(int id, const Bytes& req) {
       if (r.data.size() < 2) r.data = {0, 0};
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return r;
 }

@@ -37,7 +37,7 @@ struct Device {
   std::uint16_t vendor = 0;
   std::uint16_t product = 0;
   std::string serial;
-  std::uint32_t readTimeout = 0;   // 0: wait without limit
+  std::uint32_t readTimeout = 0;  // 0: wait without limit
   std::uint32_t writeTimeout = 0;
 };
 

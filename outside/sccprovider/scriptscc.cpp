@@ -89,18 +89,18 @@ SCRIPTSCC_EXPORT LONG SccInitialize(void** context, HWND, LPCSTR caller, LPSTR n
 SCRIPTSCC_EXPORT LONG SccUninitialize(void* context) {
   return Result("SccUninitialize", std::to_string(reinterpret_cast<intptr_t>(context)));
 }
-SCRIPTSCC_EXPORT LONG SccOpenProject(void* context, HWND, LPSTR user, LPSTR project, LPCSTR local, LPSTR aux,
-                                     LPCSTR, msscci::TextOutProc, LONG flags) {
-  return Result("SccOpenProject", std::to_string(reinterpret_cast<intptr_t>(context)) + " " + (user ? user : "") +
-                                      " " + project + " " + local + " " + aux + " " + std::to_string(flags));
+SCRIPTSCC_EXPORT LONG SccOpenProject(void* context, HWND, LPSTR user, LPSTR project, LPCSTR local, LPSTR aux, LPCSTR,
+                                     msscci::TextOutProc, LONG flags) {
+  return Result("SccOpenProject", std::to_string(reinterpret_cast<intptr_t>(context)) + " " + (user ? user : "") + " " +
+                                      project + " " + local + " " + aux + " " + std::to_string(flags));
 }
 SCRIPTSCC_EXPORT LONG SccCloseProject(void* context) {
   return Result("SccCloseProject", std::to_string(reinterpret_cast<intptr_t>(context)));
 }
 SCRIPTSCC_EXPORT LONG SccGetProjPath(void*, HWND, LPSTR, LPSTR project, LPSTR local, LPSTR aux, BOOL allowChange,
                                      BOOL* isNew) {
-  const LONG r = Result("SccGetProjPath", std::string(project) + " " + local + " " + std::to_string(allowChange) +
-                                              " " + std::to_string(isNew ? *isNew : -1));
+  const LONG r = Result("SccGetProjPath", std::string(project) + " " + local + " " + std::to_string(allowChange) + " " +
+                                              std::to_string(isNew ? *isNew : -1));
   if (r == 0) {
     Copy(project, Script().project);
     Copy(aux, Script().aux);

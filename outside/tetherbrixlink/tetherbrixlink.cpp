@@ -349,9 +349,7 @@ class Manager : public BrixLinkManager {
     *status = 0;
     return Call("GetFlashStatus", 0, {kind, a});
   }
-  int SetExtFlashInfo(LONG*, LONG b, LONG*, LONG d, short e) override {
-    return Call("SetExtFlashInfo", 0, {b, d, e});
-  }
+  int SetExtFlashInfo(LONG*, LONG b, LONG*, LONG d, short e) override { return Call("SetExtFlashInfo", 0, {b, d, e}); }
   int ControlFlashShort(int code, int ids, TetherFlashProgress, void*) override {
     return Call("ControlFlashShort", 0, {code, ids});
   }
@@ -371,7 +369,7 @@ class Manager : public BrixLinkManager {
     if (r < 0) return r;
     std::lock_guard<std::mutex> g(g_unit.m);
     const std::vector<std::uint32_t>& v = g_unit.options[kind];
-    delete[] *values;
+    delete[] * values;
     *values = new std::uint32_t[v.empty() ? 1 : v.size()];
     std::copy(v.begin(), v.end(), *values);
     *count = static_cast<int>(v.size());

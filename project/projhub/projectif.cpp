@@ -247,7 +247,8 @@ HRESULT CProject::SetFileTempDir(BSTR project, BSTR configuration, BSTR file, BS
   COneSourceFile* source = nullptr;
   if (!name.empty() && !(source = FileArgument(*p, name))) return E_FAIL;
   if (!IsValidFolderName(value.c_str())) return Fail(kScriptBadFolder, 5055);
-  const BOOL ok = source ? source->SetTempDir(cfg.c_str(), value.c_str()) : p->SetTempFolder(cfg.c_str(), value.c_str());
+  const BOOL ok =
+      source ? source->SetTempDir(cfg.c_str(), value.c_str()) : p->SetTempFolder(cfg.c_str(), value.c_str());
   return ok ? S_OK : FailFromModel();
 }
 

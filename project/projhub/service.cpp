@@ -40,22 +40,41 @@ bool InRanges(int code, std::initializer_list<CodeRange> ranges) {
 }
 
 bool IsQueryCode(int code) {
-  return InRanges(code, {{0, 10}, {12, 16}, {18, 19}, {23, 25}, {50, 53}, {58, 61}, {100, 126}, {128, 133},
-                         {1000, 1003}, {1006, 1008}, {1016, 1016}, {1019, 1020}, {2000, 2000}});
+  return InRanges(code, {{0, 10},
+                         {12, 16},
+                         {18, 19},
+                         {23, 25},
+                         {50, 53},
+                         {58, 61},
+                         {100, 126},
+                         {128, 133},
+                         {1000, 1003},
+                         {1006, 1008},
+                         {1016, 1016},
+                         {1019, 1020},
+                         {2000, 2000}});
 }
 
 bool IsChangeCode(int code) {
-  return InRanges(code, {{0, 1}, {5, 5}, {9, 9}, {11, 11}, {15, 15}, {19, 22}, {57, 57}, {60, 61}, {108, 108},
-                         {127, 127}, {1009, 1015}, {1017, 1018}});
+  return InRanges(code, {{0, 1},
+                         {5, 5},
+                         {9, 9},
+                         {11, 11},
+                         {15, 15},
+                         {19, 22},
+                         {57, 57},
+                         {60, 61},
+                         {108, 108},
+                         {127, 127},
+                         {1009, 1015},
+                         {1017, 1018}});
 }
 
 bool IsFileDataCode(int code) {
   return InRanges(code, {{0, 3}, {10, 13}, {20, 21}, {100, 105}, {200, 202}, {300, 301}});
 }
 
-bool IsProjectCommandCode(int code) {
-  return InRanges(code, {{1, 4}, {1001, 1002}, {2001, 2002}, {10001, 10004}});
-}
+bool IsProjectCommandCode(int code) { return InRanges(code, {{1, 4}, {1001, 1002}, {2001, 2002}, {10001, 10004}}); }
 
 HRESULT Answer(BSTR* out, BOOL ok, const std::string& text) {
   *out = ok ? zo::BstrFromAnsi(text) : nullptr;
@@ -94,9 +113,15 @@ BOOL RunVault(VaultStep step, const StringArray& files, int* status) {
   if (!vault || files.empty()) return BadArgument();
   HRESULT hr = E_FAIL;
   switch (step) {
-    case VaultStep::kCheckOut: hr = vault->CheckOut(files); break;
-    case VaultStep::kGet: hr = vault->Get(files); break;
-    case VaultStep::kCheckIn: hr = vault->CheckIn(files); break;
+    case VaultStep::kCheckOut:
+      hr = vault->CheckOut(files);
+      break;
+    case VaultStep::kGet:
+      hr = vault->Get(files);
+      break;
+    case VaultStep::kCheckIn:
+      hr = vault->CheckIn(files);
+      break;
   }
   if (hr != S_OK) return FALSE;
   if (!status) return TRUE;
@@ -502,8 +527,8 @@ HRESULT CService::put_ProjectString(BSTR project, BSTR section, VARIANT keys, VA
 
 HRESULT CService::IsFileBuilt(BSTR project, BSTR configuration, BSTR file, LONG* result) {
   if (!result) return E_POINTER;
-  *result = GetProjectData().IsFileExcluded(TextOf(project).c_str(), TextOf(configuration).c_str(),
-                                            TextOf(file).c_str());
+  *result =
+      GetProjectData().IsFileExcluded(TextOf(project).c_str(), TextOf(configuration).c_str(), TextOf(file).c_str());
   return S_OK;
 }
 
@@ -590,9 +615,7 @@ HRESULT CService::UndoCheckOutSelectedFiles(VARIANT a, VARIANT b) {
   return SelectedFilesToProvider(SccAction::kUndoCheckOut, a, b);
 }
 
-HRESULT CService::AddSelectedFiles(VARIANT a, VARIANT b) {
-  return SelectedFilesToProvider(SccAction::kAdd, a, b);
-}
+HRESULT CService::AddSelectedFiles(VARIANT a, VARIANT b) { return SelectedFilesToProvider(SccAction::kAdd, a, b); }
 
 HRESULT CService::GetProjectsAndConfigurations(LONG, VARIANT projects, VARIANT configurations) {
   if (!WorkspaceOpen()) return S_FALSE;
@@ -620,9 +643,9 @@ HRESULT CService::ShowSourceControlSetup() {
 HRESULT CService::GetMenuStatus(VARIANT projects, VARIANT files, VARIANT states) {
   if (!WorkspaceOpen()) return S_FALSE;
   if (!Shell().partners[kVersionControl]) return S_FALSE;
-  SAFEARRAY* table = (states.vt & VT_ARRAY) ? ((states.vt & VT_BYREF) ? (states.pparray ? *states.pparray : nullptr)
-                                                                      : states.parray)
-                                            : nullptr;
+  SAFEARRAY* table = (states.vt & VT_ARRAY)
+                         ? ((states.vt & VT_BYREF) ? (states.pparray ? *states.pparray : nullptr) : states.parray)
+                         : nullptr;
   if (!table) return OkOrFalse(BadArgument());
   return OkOrFalse(GetProjectData().FillArchiveStatusTable(FileList(projects), FileList(files), table));
 }
@@ -682,8 +705,8 @@ HRESULT CService::AddFilesToFolder(VARIANT project, VARIANT folder, VARIANT file
 
 HRESULT CService::CreateCustomBuildMacroFile(BSTR project, BSTR configuration, VARIANT* names, VARIANT* values) {
   if (!WorkspaceOpen()) return S_FALSE;
-  return OkOrFalse(GetProjectData().CreateCustomBuildMacroFile(TextOf(project).c_str(),
-                                                               TextOf(configuration).c_str(), names, values));
+  return OkOrFalse(GetProjectData().CreateCustomBuildMacroFile(TextOf(project).c_str(), TextOf(configuration).c_str(),
+                                                               names, values));
 }
 
 HRESULT CService::IsVersionControlAvailable(VARIANT_BOOL* available) {
@@ -719,8 +742,8 @@ HRESULT CService::GetLinkCommandFile(BSTR project, BSTR configuration, BSTR* pat
   *path = nullptr;
   if (!WorkspaceOpen()) return S_FALSE;
   std::string text;
-  return Answer(
-      path, GetProjectData().GetLinkCommandFile(TextOf(project).c_str(), TextOf(configuration).c_str(), text), text);
+  return Answer(path, GetProjectData().GetLinkCommandFile(TextOf(project).c_str(), TextOf(configuration).c_str(), text),
+                text);
 }
 
 HRESULT CService::CopyProject(BSTR project) {

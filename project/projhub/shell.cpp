@@ -44,7 +44,6 @@ void ReleaseAndClear(T*& pointer) {
   pointer = nullptr;
 }
 
-
 // A new object of the class, offered under `name`; NULL on failure.
 template <class Class, class Interface>
 Interface* CreateOwnObject(const char* name) {
@@ -65,9 +64,7 @@ std::string ModuleResourcePath() {
 }
 
 // A VT_BSTR value (also by reference) as text; empty for anything else.
-bool StringArgument(const VARIANT& value, std::string& text) {
-  return VariantTOCString(value, text) != 0;
-}
+bool StringArgument(const VARIANT& value, std::string& text) { return VariantTOCString(value, text) != 0; }
 
 }  // namespace
 
@@ -221,10 +218,8 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
 }
 
 const zc::ClassEntry kProjHubClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command"),
-    zc::ClassOf<CService>(CLSID_Service, "Service"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"), zc::ClassOf<CCommand>(CLSID_Command, "Command"),
+    zc::ClassOf<CService>(CLSID_Service, "Service"), zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
     zc::ClassOf<CProject>(CLSID_Project, "Project"),
 };
 

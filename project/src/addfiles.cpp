@@ -116,8 +116,8 @@ void Commit(CProjectData& model, CAddFileData& node, COneProjectData& project, s
 // file clashes with none of its sources, neither by name and extension nor
 // by base name (nothing is added then, and the caller is told so).  Gives
 // the project's key and the file's path relative to it.
-COneProjectData* AcceptNewFile(CProjectData& model, const std::string& name, const std::string& path,
-                               std::string& key, std::string& relative) {
+COneProjectData* AcceptNewFile(CProjectData& model, const std::string& name, const std::string& path, std::string& key,
+                               std::string& relative) {
   if (!model.GetProjectFileByName(name.c_str(), key)) {
     model.SetLastError(kErrorNoProject, 5036);
     return nullptr;
@@ -203,8 +203,7 @@ BOOL CProjectData::AddFile(const tagVARIANT& project, const tagVARIANT& file) {
       }
     }
   }
-  if (!AddSourceToSection(section.empty() ? "PROJECT" : section.c_str(), relative.c_str(), key.c_str()))
-    return FALSE;
+  if (!AddSourceToSection(section.empty() ? "PROJECT" : section.c_str(), relative.c_str(), key.c_str())) return FALSE;
   m_strLastAddSection = section;
   return TRUE;
 }

@@ -21,8 +21,8 @@ struct FamilyCode {
   const char* code;
 };
 
-const FamilyCode kFamilyCodes[] = {{"Vorn", "Vorn"},       {"Quor", "QuorI"},      {"QuorA", "QuorA"},
-                                   {"Kavel", "Kavel"},     {"Kavel/C", "KavelC"},  {"Kavel/C1", "KavelC"},
+const FamilyCode kFamilyCodes[] = {{"Vorn", "Vorn"},    {"Quor", "QuorI"},     {"QuorA", "QuorA"},
+                                   {"Kavel", "Kavel"},  {"Kavel/C", "KavelC"}, {"Kavel/C1", "KavelC"},
                                    {"KavelX", "KavelX"}};
 
 std::string CpuNameUpper(std::string text) {
@@ -88,8 +88,8 @@ BOOL SetProjectCPU(COneProjectData& project, const char* cpu, int* problem) {
       if (output.compare(0, 2, ".\\") == 0) output.erase(0, 2);
       GetTemplateDefaultLink(library, name.c_str(), configuration.c_str(), link);
       GetTemplateAddLibrary(name.c_str(), libraries);
-      const std::string title = project.m_output.size() > 4 ? project.m_output.substr(0, project.m_output.size() - 4)
-                                                            : std::string();
+      const std::string title =
+          project.m_output.size() > 4 ? project.m_output.substr(0, project.m_output.size() - 4) : std::string();
       for (auto [macro, value] : {std::pair<std::string, std::string>{"$(ADDLIBS)", libraries},
                                   std::pair<std::string, std::string>{"$(TARGET_NAME)", title}}) {
         for (std::size_t at = link.find(macro); at != std::string::npos; at = link.find(macro, at + value.size()))

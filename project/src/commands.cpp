@@ -24,8 +24,7 @@ namespace projhub {
 namespace {
 
 bool HasDoubleByte(const std::string& text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; });
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; });
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -38,7 +37,6 @@ std::string WithTitle(const std::string& path, const std::string& title) {
   const PathParts parts = SplitPathParts(path);
   return parts.drive + parts.dir + title + parts.ext;
 }
-
 
 }  // namespace
 
@@ -117,7 +115,14 @@ BOOL AnalizeVariant::IsMissing() const { return Target().vt == VT_ERROR; }
 BOOL AnalizeVariant::IsNumber() const {
   const VARTYPE vt = Target().vt & ~VT_BYREF;
   switch (vt) {
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_INT:
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_INT:
     case VT_UINT:
       return TRUE;
     default:
@@ -174,9 +179,7 @@ std::string SupportCpu::SubfamilyText() const {
 
 void Command::SetError(DWORD code, UINT textId) { GetProjectData().SetLastError(code, textId); }
 
-BOOL Command::SaveWorkspace(const std::string& path) {
-  return HostSaveWorkspace(GetProjectData().m_pWorkspace, path);
-}
+BOOL Command::SaveWorkspace(const std::string& path) { return HostSaveWorkspace(GetProjectData().m_pWorkspace, path); }
 
 int MethodNewProject::Execute() {
   CProjectData& model = GetProjectData();
@@ -202,8 +205,7 @@ int MethodNewProject::Execute() {
   if (!IsValidFolderName(folder.c_str())) return SetError(kCmdErrorBadFolder, 5055), 1;
   const bool library = SameNoCase(kind, "lib");
   if (!library && !SameNoCase(kind, "abs")) return SetError(kCmdErrorBadKind, 5024), 1;
-  if (m_cpu.IsKavelC1() && option != 64 && option != 96 && option != 128)
-    return SetError(kCmdErrorBadOption, 5090), 1;
+  if (m_cpu.IsKavelC1() && option != 64 && option != 96 && option != 128) return SetError(kCmdErrorBadOption, 5090), 1;
   if (!model.IsWorkspaceOpen()) return SetError(kCmdErrorNoWorkspace, 5031), 1;
   // The folder made absolute, with exactly one trailing backslash.
   if (!(folder.size() > 1 && folder[1] == ':')) folder = model.m_workspaceFolder + folder;

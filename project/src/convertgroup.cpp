@@ -40,8 +40,8 @@ std::string FamilyDisplayName(const std::string& family) {
 }
 
 std::string FamilyShortName(const std::string& family) {
-  static const char* const kPairs[][2] = {{"Vorn", "Vorn"},     {"Quor", "QuorI"},     {"QuorA", "QuorA"},
-                                          {"Kavel", "Kavel"},   {"KavelC", "KavelC"},  {"KavelC1", "KavelC"},
+  static const char* const kPairs[][2] = {{"Vorn", "Vorn"},    {"Quor", "QuorI"},    {"QuorA", "QuorA"},
+                                          {"Kavel", "Kavel"},  {"KavelC", "KavelC"}, {"KavelC1", "KavelC"},
                                           {"KavelX", "KavelX"}};
   for (const auto& pair : kPairs)
     if (_stricmp(family.c_str(), pair[0]) == 0) return pair[1];
@@ -391,8 +391,8 @@ int CConvertProjectEx::LinkLibraryGroups() {
   return 1;
 }
 
-int CConvertProjectEx::ConvertProject(const std::string& oldProject, const std::string& family,
-                                      const std::string& chip, int openReports) {
+int CConvertProjectEx::ConvertProject(const std::string& oldProject, const std::string& family, const std::string& chip,
+                                      int openReports) {
   m_family = family;
   m_chip = chip;
   CProjectData& data = GetProjectData();

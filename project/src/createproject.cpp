@@ -137,7 +137,8 @@ BOOL CCreateTemplate::CreateFiles(const char* section, int& skipped) {
   const bool japanese = PrjSvcProFile().m_nLanguage == kJapanese;
   const std::string listSection = japanese ? std::string(section) : std::string(section) + "!English";
   for (int i = 0;; ++i) {
-    const std::string entry = ReadCreateValue(listSection.c_str(), ("FILE" + std::to_string(i)).c_str(), m_templateFile);
+    const std::string entry =
+        ReadCreateValue(listSection.c_str(), ("FILE" + std::to_string(i)).c_str(), m_templateFile);
     if (entry.empty()) break;
     const StringArray parts = SplitNonEmpty(entry);
     if (parts.empty()) break;
@@ -216,7 +217,8 @@ BOOL CCreateTemplate::AddCpuOption(const std::string& profile) {
   static const struct {
     const char* choice;
     const char* option;
-  } kCpuOptions[] = {{"Vorn", " -Nb0"}, {"VornL", " -Nb1"}, {"VornL1", " -Nb1"}, {"VornH", " -Nb2"}, {"VornH1", " -Nb3"}};
+  } kCpuOptions[] = {
+      {"Vorn", " -Nb0"}, {"VornL", " -Nb1"}, {"VornL1", " -Nb1"}, {"VornH", " -Nb2"}, {"VornH1", " -Nb3"}};
   if (m_choice.empty()) return TRUE;
   for (const auto& row : kCpuOptions) {
     if (m_choice != row.choice) continue;

@@ -75,8 +75,8 @@ BOOL COneSourceFile::ScanDependencies(const ScanRequest& request) {
     }
     ExpandScanFolders(folders, request);
     StringArray paths, kinds;
-    scanner.ScanFileDependencies(m_fullPath, paths, kinds, folders, request.angleSkip, request.report,
-                                 m_fname + m_ext, project ? project->m_name : std::string());
+    scanner.ScanFileDependencies(m_fullPath, paths, kinds, folders, request.angleSkip, request.report, m_fname + m_ext,
+                                 project ? project->m_name : std::string());
     for (std::size_t i = 0; i < paths.size(); ++i) {
       std::string path = paths[i];
       if (project && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {

@@ -34,7 +34,8 @@ HTREEITEM InsertFileItem(CTreeCtrl& tree, CTreeNodeTable& table, HTREEITEM paren
   GetFileNameWithExt(source.GetFullPath().c_str(), label);
   HTREEITEM item = tree.InsertItem(label.c_str(), image, image + 1, parent, after);
   if (!item) return item;
-  if (FunctionItemsOn() && source.IsFunctionSource()) tree.InsertItem("!", kItemFunction, kItemFunction, item, TVI_LAST);
+  if (FunctionItemsOn() && source.IsFunctionSource())
+    tree.InsertItem("!", kItemFunction, kItemFunction, item, TVI_LAST);
   source.m_hTreeItem = item;
   table.Add(item, source.GetFullPath());
   tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(&source.m_fileInfo));
@@ -118,8 +119,8 @@ void InsertFolderBranch(CProjectData& model, CTreeCtrl& tree, COneProjectData& p
 
 // The project's external dependencies: every include of its files that is
 // not itself one of them, in file-name order.
-void InsertExternalDependencies(CProjectData& model, CTreeCtrl& tree, COneProjectData& project,
-                                HTREEITEM projectItem, const std::string& configuration) {
+void InsertExternalDependencies(CProjectData& model, CTreeCtrl& tree, COneProjectData& project, HTREEITEM projectItem,
+                                const std::string& configuration) {
   if (!project.HasDependencyFile()) return;
   DWORD systemIncludes = 1;
   GetBuilderRegValue("TreeViewSystemInclude", &systemIncludes, 1);
@@ -165,8 +166,8 @@ void InsertExternalDependencies(CProjectData& model, CTreeCtrl& tree, COneProjec
 
 void InsertProjectBranch(CProjectData& model, CTreeCtrl& tree, COneProjectData& project, HTREEITEM root) {
   const std::string configuration = ShownFor(model, project);
-  HTREEITEM item = tree.InsertItem(model.ProjectLabel(project.m_output).c_str(), kItemProject, kItemProject + 1,
-                                   root, TVI_LAST);
+  HTREEITEM item =
+      tree.InsertItem(model.ProjectLabel(project.m_output).c_str(), kItemProject, kItemProject + 1, root, TVI_LAST);
   const bool active = project.m_output == model.m_activeProjectName;
   if (active) tree.SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   std::set<std::string> walked;
@@ -191,8 +192,8 @@ void DrawProjectTree(CProjectData& model, HWND window) {
   if (!tree) return;
   tree->DeleteAllItems();
   model.m_itemInfos.clear();
-  HTREEITEM root = tree->InsertItem(model.RootLabel(static_cast<int>(model.m_arrProjectKeys.size())).c_str(),
-                                    kItemRoot, kItemRoot + 1, TVI_ROOT, TVI_LAST);
+  HTREEITEM root = tree->InsertItem(model.RootLabel(static_cast<int>(model.m_arrProjectKeys.size())).c_str(), kItemRoot,
+                                    kItemRoot + 1, TVI_ROOT, TVI_LAST);
   for (const std::string& key : model.m_arrProjectKeys)
     if (COneProjectData* project = FindProjectByKey(key.c_str())) InsertProjectBranch(model, *tree, *project, root);
   tree->Expand(root, TVE_EXPAND);
@@ -223,8 +224,7 @@ void CopyTreeItems(CProjectData& model, CTreeCtrl& from, HTREEITEM source, CTree
     std::string path;
     if (model.m_trees[1].Lookup(child, path)) model.m_trees[0].Add(copy, path);
     CopyTreeItems(model, from, child, to, copy, family);
-    if (image == kItemProject && (from.GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED))
-      to.Expand(copy, TVE_EXPAND);
+    if (image == kItemProject && (from.GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED)) to.Expand(copy, TVE_EXPAND);
   }
 }
 

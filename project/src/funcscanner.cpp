@@ -63,9 +63,12 @@ CDefileVariable::~CDefileVariable() {
 
 BOOL CPreprocessorStatus::PushIf(const std::string& directive) {
   if (!IsEmpty() && (GetTop() & 0x2000)) return FALSE;
-  if (directive == "#ifndef") Push(0x2004);
-  else if (directive == "#ifdef") Push(0x2002);
-  else Push(0x2001);
+  if (directive == "#ifndef")
+    Push(0x2004);
+  else if (directive == "#ifdef")
+    Push(0x2002);
+  else
+    Push(0x2001);
   return TRUE;
 }
 
@@ -94,7 +97,8 @@ BOOL CPreprocessorStatus::ToggleBranch() {
 std::int32_t CPreprocessorStatus::IsSkipping() const {
   if (IsEmpty()) return 0;
   std::int32_t top = GetTop();
-  if (!(top & 0xF000) && std::any_of(m_values.begin(), m_values.end(), [](std::int32_t v) { return (v & 0x1000) != 0; }))
+  if (!(top & 0xF000) &&
+      std::any_of(m_values.begin(), m_values.end(), [](std::int32_t v) { return (v & 0x1000) != 0; }))
     top |= 0x1000;
   return top;
 }
@@ -106,9 +110,7 @@ int CPerserString::GetChar() {
   return static_cast<unsigned char>(m_text[m_index++]);
 }
 
-int CPerserString::PeekChar() {
-  return m_index < m_text.size() ? static_cast<unsigned char>(m_text[m_index]) : 0;
-}
+int CPerserString::PeekChar() { return m_index < m_text.size() ? static_cast<unsigned char>(m_text[m_index]) : 0; }
 
 long CPerserString::SetPosition(long position) {
   m_index = static_cast<std::size_t>(std::clamp<long>(position, 0, static_cast<long>(m_text.size())));
@@ -165,17 +167,39 @@ std::uint32_t CPerserBase::NextToken(std::string& token) {
         ++m_line;
         cls = kDelimLineEnd;
         break;
-      case '\t': cls = kDelimTab; break;
-      case ' ': cls = kDelimBlank; break;
-      case ';': cls = kDelimSemicolon; break;
-      case ',': cls = kDelimComma; break;
-      case '*': cls = kDelimStar; break;
-      case '&': cls = kDelimAmpersand; break;
-      case '=': cls = kDelimEquals; break;
-      case '{': cls = kDelimOpenBrace; break;
-      case '}': cls = kDelimCloseBrace; break;
-      case '(': cls = kDelimOpenParen; break;
-      case ')': cls = kDelimCloseParen; break;
+      case '\t':
+        cls = kDelimTab;
+        break;
+      case ' ':
+        cls = kDelimBlank;
+        break;
+      case ';':
+        cls = kDelimSemicolon;
+        break;
+      case ',':
+        cls = kDelimComma;
+        break;
+      case '*':
+        cls = kDelimStar;
+        break;
+      case '&':
+        cls = kDelimAmpersand;
+        break;
+      case '=':
+        cls = kDelimEquals;
+        break;
+      case '{':
+        cls = kDelimOpenBrace;
+        break;
+      case '}':
+        cls = kDelimCloseBrace;
+        break;
+      case '(':
+        cls = kDelimOpenParen;
+        break;
+      case ')':
+        cls = kDelimCloseParen;
+        break;
       case '"':
       case '\'':
         SkipUntil(c);
@@ -276,11 +300,16 @@ void CPerserBase::SetKindAt(int depth, int kind) {
 void CPerserBase::AddQualifierOrType(int depth, const std::string& word) {
   CDefileVariable* record = RecordAt(depth);
   if (!record) return;
-  if (word == "extern") record->m_flags |= 1;
-  else if (word == "static") record->m_flags |= 2;
-  else if (word == "const") record->m_flags |= 4;
-  else if (word == "typedef") record->m_flags |= 8;
-  else if (word != ":") record->m_type += (record->m_type.empty() ? "" : " ") + word;
+  if (word == "extern")
+    record->m_flags |= 1;
+  else if (word == "static")
+    record->m_flags |= 2;
+  else if (word == "const")
+    record->m_flags |= 4;
+  else if (word == "typedef")
+    record->m_flags |= 8;
+  else if (word != ":")
+    record->m_type += (record->m_type.empty() ? "" : " ") + word;
 }
 
 void CPerserBase::PushWord(int depth, const std::string& word) {
@@ -367,8 +396,10 @@ int CPerserBase::DelimiterAction(const std::string& token, std::uint32_t cls) {
       if (--m_depth == 0) {
         m_inBody = 0;
         m_state = 0;
-        if (r && r->m_kind == 3) FinishRecord();
-        else if (r && r->m_kind >= 4 && r->m_kind <= 6) m_state = 7;
+        if (r && r->m_kind == 3)
+          FinishRecord();
+        else if (r && r->m_kind >= 4 && r->m_kind <= 6)
+          m_state = 7;
       }
       break;
     case kDelimOpenParen:
@@ -485,13 +516,23 @@ int CPerserBase::ProcessToken(const std::string& token, std::uint32_t code) {
   }
   if (m_state == 6) {
     switch (cls) {
-      case kDelimOpenBrace: ++m_depth; return 1;
-      case kDelimCloseBrace: m_depth = std::max(0, m_depth - 1); return 1;
-      case kDelimOpenParen: ++m_parens; return 1;
-      case kDelimCloseParen: m_parens = std::max(0, m_parens - 1); return 1;
+      case kDelimOpenBrace:
+        ++m_depth;
+        return 1;
+      case kDelimCloseBrace:
+        m_depth = std::max(0, m_depth - 1);
+        return 1;
+      case kDelimOpenParen:
+        ++m_parens;
+        return 1;
+      case kDelimCloseParen:
+        m_parens = std::max(0, m_parens - 1);
+        return 1;
       case kDelimSemicolon:
-      case kDelimComma: break;
-      default: return 1;
+      case kDelimComma:
+        break;
+      default:
+        return 1;
     }
   } else if (!token.empty() && m_current) {
     StateAction(token);

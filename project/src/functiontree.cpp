@@ -121,8 +121,10 @@ BOOL COneProjectData::BuildFunctionTree(int argument) {
       source->m_functionRecords = shared->m_functionRecords;
     } else {
       StringArray lines;
-      if (ScannerSlot()) ScannerSlot()(source->GetFullPath(), argument, lines);
-      else ScanFunctionTexts(source->GetFullPath(), lines);
+      if (ScannerSlot())
+        ScannerSlot()(source->GetFullPath(), argument, lines);
+      else
+        ScanFunctionTexts(source->GetFullPath(), lines);
       SetFunctionLines(*source, lines);
     }
     StoreFunctionSection(*source, db);

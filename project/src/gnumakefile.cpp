@@ -21,21 +21,54 @@ namespace projhub {
 
 namespace {
 
-const char* const kGnuNumberedNames[] = {
-    "TEMP",         "CC",           "CCL",           "AS",          "MAC",          "APP",
-    "AR",           "LINK",         "CONV",          "FAL",         "QRPREP",       "QREXPAND",
-    "SysIncludePath", "SysLibraryPath", "INCS",      "OBJS",        "LIBS",         "LCF",
-    "WkspDir",      "WkspName",     "ProjDir",       "ProjName",    "TargetPath",   "TargetDir",
-    "TargetName",   "InputPath",    "InputDir",      "InputName",   "OutDir",       "TmpDir",
-    "IntDir",       "CC_Opt_All",   "CC_Def_Macro",  "CC_Undef_Macro", "CC_Inc_Path", "Lnk_Opt_All",
-    "Lnk_ObjLib_Name", "Lnk_Ref_Symbol", "Lnk_Search_Path", "Cvt_Opt_All", "Cvt_fillComment"};
+const char* const kGnuNumberedNames[] = {"TEMP",
+                                         "CC",
+                                         "CCL",
+                                         "AS",
+                                         "MAC",
+                                         "APP",
+                                         "AR",
+                                         "LINK",
+                                         "CONV",
+                                         "FAL",
+                                         "QRPREP",
+                                         "QREXPAND",
+                                         "SysIncludePath",
+                                         "SysLibraryPath",
+                                         "INCS",
+                                         "OBJS",
+                                         "LIBS",
+                                         "LCF",
+                                         "WkspDir",
+                                         "WkspName",
+                                         "ProjDir",
+                                         "ProjName",
+                                         "TargetPath",
+                                         "TargetDir",
+                                         "TargetName",
+                                         "InputPath",
+                                         "InputDir",
+                                         "InputName",
+                                         "OutDir",
+                                         "TmpDir",
+                                         "IntDir",
+                                         "CC_Opt_All",
+                                         "CC_Def_Macro",
+                                         "CC_Undef_Macro",
+                                         "CC_Inc_Path",
+                                         "Lnk_Opt_All",
+                                         "Lnk_ObjLib_Name",
+                                         "Lnk_Ref_Symbol",
+                                         "Lnk_Search_Path",
+                                         "Cvt_Opt_All",
+                                         "Cvt_fillComment"};
 
 // Build-step macros written in escaped make form; the others in make form.
 bool IsEscapedStepMacro(const std::string& name) {
-  static const char* const kEscaped[] = {"WkspDir",   "WkspName",   "ProjDir",  "ProjName", "TargetPath",
-                                         "TargetDir", "TargetName", "InputPath", "InputDir", "InputName",
-                                         "OutDir",    "TmpDir",     "IntDir",   "CC_Inc_Path",
-                                         "Lnk_Search_Path", "Cvt_fillComment"};
+  static const char* const kEscaped[] = {"WkspDir",    "WkspName",    "ProjDir",         "ProjName",
+                                         "TargetPath", "TargetDir",   "TargetName",      "InputPath",
+                                         "InputDir",   "InputName",   "OutDir",          "TmpDir",
+                                         "IntDir",     "CC_Inc_Path", "Lnk_Search_Path", "Cvt_fillComment"};
   for (const char* n : kEscaped)
     if (name == n) return true;
   return false;
@@ -133,8 +166,8 @@ void AppendGnuTidyLines(COneProjectData& project, COneSourceFile& source, const 
   StringArray lines;
   source.WriteCompileRuleBody(cfg, options.c_str(), lines, 0);
   const int kind = source.GetKind();
-  const bool macroMed = (kind == MAC || kind == APP || kind == MPP) && !project.IsQuorA() &&
-                        FindOptionWord(options.c_str(), "-Mi") < 0;
+  const bool macroMed =
+      (kind == MAC || kind == APP || kind == MPP) && !project.IsQuorA() && FindOptionWord(options.c_str(), "-Mi") < 0;
   for (const std::string& line : lines) {
     const StringArray words = TidyLineWords(line);
     if (words.empty()) continue;
@@ -165,14 +198,14 @@ void AppendGnuSourceRule(COneProjectData& project, COneSourceFile& source, const
   source.GetCompileOption(cfg, o);
   const bool preprocess = RemoveOptionWord(o, "-P") == 1;
   const std::string target = ToMakePathEscaped(GnuObjectTarget(source, cfg, number));
-  const std::string input = project.IsLodraProject()
-                                ? ToMakePathEscaped(source.GetFullPath())
-                                : ToMakePathEscaped(source.GetListedPath());
+  const std::string input =
+      project.IsLodraProject() ? ToMakePathEscaped(source.GetFullPath()) : ToMakePathEscaped(source.GetListedPath());
   text += target + " : " + input;
   StringArray dependencies;
   source.GetDependencies(cfg, dependencies);
   for (const std::string& dependency : dependencies) {
-    const std::string path = project.IsLodraProject() ? dependency : MakeRelative(project, MakeAbsolute(project, dependency));
+    const std::string path =
+        project.IsLodraProject() ? dependency : MakeRelative(project, MakeAbsolute(project, dependency));
     text += " " + ToMakePathEscaped(path);
   }
   text += "\n";
@@ -330,8 +363,8 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
     std::string library, archive;
     p.GetLibraryOutput(cfg, library);
     p.WriteLibrarianFile(cfg, archive);
-    text += ToMakePathEscaped(library) + " : $(OBJS" + n + ") $(LIBS" + n + ")\n" + beforeLink + "\t$(AR" + n +
-            ") -f" + ToMakePathEscaped(archive) + "\n" + afterBuild + "\n";
+    text += ToMakePathEscaped(library) + " : $(OBJS" + n + ") $(LIBS" + n + ")\n" + beforeLink + "\t$(AR" + n + ") -f" +
+            ToMakePathEscaped(archive) + "\n" + afterBuild + "\n";
     AppendProjectCustomBuildRule(p, cfg, ToMakePathEscaped(library), 0, text);
   } else {
     std::string link, o, f;
@@ -452,7 +485,8 @@ BOOL CProjectData::ExportGnuMakefile(COneProjectData* project, const char* argum
     text += "all:";
     for (std::size_t k = 0; k < list.size(); ++k) {
       text += "\\\n";
-      if (list[k]) text += NumberGnuMacros(GnuAllPrerequisites(*list[k], cfg, static_cast<int>(k + 1)), static_cast<int>(k + 1));
+      if (list[k])
+        text += NumberGnuMacros(GnuAllPrerequisites(*list[k], cfg, static_cast<int>(k + 1)), static_cast<int>(k + 1));
     }
     text += "\n\n";
     for (std::size_t k = 0; k < list.size(); ++k) {

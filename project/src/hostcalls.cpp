@@ -138,8 +138,8 @@ BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& secti
   return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
 }
 
-std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
-                                 LONG size, const std::string& file) {
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key, LONG size,
+                                 const std::string& file) {
   if (!host) return std::string();
   Text s(section), k(key), d(""), f(file);
   BSTR value = nullptr;

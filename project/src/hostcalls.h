@@ -35,8 +35,8 @@ std::vector<std::string> HostProjectNames(zelt::IWorkspace* host);
 std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                                    LONG size, const std::string& file);
 // A value of a project's sibling file through the host; write one.
-std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
-                                 LONG size, const std::string& file);
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key, LONG size,
+                                 const std::string& file);
 BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                             const std::string& value, const std::string& file);
 BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& section, const std::string& key,

@@ -96,9 +96,12 @@ BOOL CImportMakefile::CheckTargetFolder(const std::string& folder) {
   const std::string f = FolderWithBackslash(folder);
   CProjectData& data = GetProjectData();
   DWORD code = 0;
-  if (FolderHolds(f, "*.zws")) code = kErrorFolderHasWorkspace;
-  else if (FolderHolds(f, "*.zpr")) code = kErrorFolderHasProject;
-  else if (FolderHolds(f, "*.zbp")) code = kErrorFolderHasProfile;
+  if (FolderHolds(f, "*.zws"))
+    code = kErrorFolderHasWorkspace;
+  else if (FolderHolds(f, "*.zpr"))
+    code = kErrorFolderHasProject;
+  else if (FolderHolds(f, "*.zbp"))
+    code = kErrorFolderHasProfile;
   if (code == 0) return TRUE;
   data.SetLastError(code, static_cast<UINT>(code));
   return FALSE;
@@ -116,7 +119,8 @@ BOOL CImportMakefile::ReadConfigurations(const std::string& makefile, StringArra
     const std::size_t comma = line.find(',', start + 5);
     if (comma == std::string::npos) continue;
     const std::size_t close = line.find(')', comma + 1);
-    names.push_back(TrimBoth(line.substr(comma + 1, close == std::string::npos ? std::string::npos : close - comma - 1)));
+    names.push_back(
+        TrimBoth(line.substr(comma + 1, close == std::string::npos ? std::string::npos : close - comma - 1)));
   }
   return names.empty() ? FALSE : TRUE;
 }
@@ -174,8 +178,10 @@ BOOL CImportMakefile::CreateProject(const std::string& folder, const std::string
   const PathParts parts = SplitPathParts(target);
   const std::string f = FolderWithBackslash(folder);
   int kind = -1;
-  if (_stricmp(parts.ext.c_str(), ".abs") == 0) kind = 0;
-  else if (_stricmp(parts.ext.c_str(), ".lib") == 0) kind = 1;
+  if (_stricmp(parts.ext.c_str(), ".abs") == 0)
+    kind = 0;
+  else if (_stricmp(parts.ext.c_str(), ".lib") == 0)
+    kind = 1;
   if (kind < 0) {
     GetProjectData().SetLastError(kErrorNoMakefileTarget, kErrorNoMakefileTarget);
     return FALSE;
@@ -320,7 +326,7 @@ BOOL CImportMakefile::ImportConfiguration(const std::string& configuration) {
   const struct {
     const char* key;
     std::string fallback;
-  } keys[] = {{"DefaultTEMP", dotted}, {"DefaultOUTPUT", dotted}, {"DEBUG", ""},    {"DefaultWORK", temp},
+  } keys[] = {{"DefaultTEMP", dotted}, {"DefaultOUTPUT", dotted}, {"DEBUG", ""},        {"DefaultWORK", temp},
               {"TEMP", dotted},        {"OUTPUT", dotted},        {"DefaultDEBUG", ""}, {"WORK", temp},
               {"TARGET", ""},          {"TARGET_NAME", ""}};
   for (const auto& key : keys) {
@@ -366,7 +372,8 @@ BOOL CImportMakefile::ImportConfiguration(const std::string& configuration) {
     StringArray compile;
     CollectCommandsAfter(k, compile);
     ExtractCompileOptions(compile, options);
-    if (COneSourceFile* file = p->FindSourceByName(source.c_str())) file->SetCompileOption(configuration.c_str(), options.c_str());
+    if (COneSourceFile* file = p->FindSourceByName(source.c_str()))
+      file->SetCompileOption(configuration.c_str(), options.c_str());
   }
   return TRUE;
 }

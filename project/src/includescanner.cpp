@@ -186,12 +186,11 @@ BOOL CIncludeScanner::ScanFileDependencies(const std::string& file, StringArray&
   return TRUE;
 }
 
-BOOL CIncludeScanner::ScanSourceIncludes(Scan& scan, const std::string& file, std::string sourceName,
-                                         bool assembler) {
+BOOL CIncludeScanner::ScanSourceIncludes(Scan& scan, const std::string& file, std::string sourceName, bool assembler) {
   std::vector<std::string> lines;
   if (!zw::ReadTextLines(file, lines)) return FALSE;
-  const bool pushes = assembler ? (m_macMode && (m_family == kScanVorn || m_family == kScanQuorA))
-                                : m_family == kScanQuorA;
+  const bool pushes =
+      assembler ? (m_macMode && (m_family == kScanVorn || m_family == kScanQuorA)) : m_family == kScanQuorA;
   if (pushes) PushIncludeFolder(scan, file);
   CProjectData& data = GetProjectData();
   bool inComment = false;

@@ -133,8 +133,7 @@ BOOL ReadLcfMemoryRanges(const std::string& path, StringArray& names, std::vecto
     const std::string entry = rest.substr(0, entryEnd);
     block = rest.substr(entryEnd);
     DWORD start = 0, length = 0;
-    if (!ReadRangeValue(entry, {"origin", "org"}, start) || !ReadRangeValue(entry, {"length", "len"}, length))
-      continue;
+    if (!ReadRangeValue(entry, {"origin", "org"}, start) || !ReadRangeValue(entry, {"length", "len"}, length)) continue;
     const std::string lower = LowerCopy(name);
     if (lower == "data.s" || lower == "data.m" || lower == "data.l") name = "RAM";
     if (lower == "code.s" || lower == "code.m" || lower == "code.l") name = "ROM";

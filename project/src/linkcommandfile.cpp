@@ -16,8 +16,18 @@ namespace {
 
 bool IsLinkDelimiter(char c) {
   switch (c) {
-    case '\n': case ';': case '=': case '{': case '}': case ',': case '*': case '&': case '(': case ')':
-    case ' ': case '\t':
+    case '\n':
+    case ';':
+    case '=':
+    case '{':
+    case '}':
+    case ',':
+    case '*':
+    case '&':
+    case '(':
+    case ')':
+    case ' ':
+    case '\t':
       return true;
     default:
       return false;

@@ -23,7 +23,6 @@ namespace projhub {
 
 namespace {
 
-
 // A project of 30 sources or more gets the Clean rule only when asked.
 constexpr std::size_t kCleanSourceLimit = 30;
 
@@ -209,8 +208,8 @@ std::string StringOfVariant(const VARIANT& v) {
 
 }  // namespace
 
-void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target,
-                                  int quoteMode, std::string& text) {
+void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target, int quoteMode,
+                                  std::string& text) {
   StringArray outputs, names, values;
   project.GetCBuildOutputs(cfg, outputs);
   project.GetBuildMacroValues(cfg, names, values);

@@ -21,8 +21,8 @@ struct AreaKind {
   UINT text;
 };
 
-const AreaKind kAreaKinds[] = {{"IO", 5010},     {"RAM", 5011},    {"ROM", 5012},    {"HEAP", 5013},
-                               {"STACK", 5014},  {"INTTBL", 5015}, {"VECTOR", 5015}, {"RESERVED", 5016}};
+const AreaKind kAreaKinds[] = {{"IO", 5010},    {"RAM", 5011},    {"ROM", 5012},    {"HEAP", 5013},
+                               {"STACK", 5014}, {"INTTBL", 5015}, {"VECTOR", 5015}, {"RESERVED", 5016}};
 const AreaKind kAreaSections[] = {{"data.s", 5011},    {"data.m", 5011},    {"data.l", 5011},
                                   {"code.s", 5012},    {"code.m", 5012},    {"code.l", 5012},
                                   {"romdata.s", 5012}, {"romdata.m", 5012}, {"romdata.l", 5012}};
@@ -61,8 +61,8 @@ void NumberArea(MemoryAreas& areas, std::size_t i, std::size_t count) {
 }
 
 std::size_t CountNamed(const MemoryAreas& areas, const char* name) {
-  return static_cast<std::size_t>(
-      std::count_if(areas.names.begin(), areas.names.end(), [name](const std::string& n) { return SameNoCase(n, name); }));
+  return static_cast<std::size_t>(std::count_if(areas.names.begin(), areas.names.end(),
+                                                [name](const std::string& n) { return SameNoCase(n, name); }));
 }
 
 }  // namespace
@@ -144,8 +144,10 @@ void WriteLinkerMemoryMap(const char* hexFormat, const char* areaText, std::stri
     const bool ram = SameNoCase(name, "RAM");
     if (ram || SameNoCase(name, "ROM")) {
       const char* prefix = ram ? "data" : "code";
-      if (DWORD s = LengthBelowLimit(0x100, start, end)) text += MemoryLine(hexFormat, std::string(prefix) + ".s", start, s, true);
-      if (DWORD m = LengthBelowLimit(0x10000, start, end)) text += MemoryLine(hexFormat, std::string(prefix) + ".m", start, m, true);
+      if (DWORD s = LengthBelowLimit(0x100, start, end))
+        text += MemoryLine(hexFormat, std::string(prefix) + ".s", start, s, true);
+      if (DWORD m = LengthBelowLimit(0x10000, start, end))
+        text += MemoryLine(hexFormat, std::string(prefix) + ".m", start, m, true);
       text += MemoryLine(hexFormat, std::string(prefix) + ".l", start, size, true);
       continue;
     }

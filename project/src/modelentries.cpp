@@ -80,9 +80,8 @@ BOOL ModelReloadProject(const std::string& project, const tagVARIANT&) {
     return FALSE;
   }
   std::string key;
-  COneProjectData* p = !project.empty() && data.GetProjectFileByName(project.c_str(), key)
-                           ? FindProjectByKey(key.c_str())
-                           : nullptr;
+  COneProjectData* p =
+      !project.empty() && data.GetProjectFileByName(project.c_str(), key) ? FindProjectByKey(key.c_str()) : nullptr;
   if (!p) {
     data.SetLastError(kErrorNoProject, 5036);
     return FALSE;

@@ -33,9 +33,7 @@ BOOL TakeStatus(const std::string& path, CProjectFileStatus& status) {
   return TRUE;
 }
 
-ULONGLONG TimeValue(const FILETIME& t) {
-  return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
+ULONGLONG TimeValue(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 // The modification time of a file; FALSE when it does not exist.
 BOOL GetModifiedTime(const std::string& path, ULONGLONG* time) {

@@ -192,8 +192,7 @@ BOOL StepLines(const COneProjectData& project, const char* configuration, TitleG
   StringArray commands;
   (project.*getTitle)(configuration, title);
   (project.*getCommands)(configuration, commands);
-  if (needsCommand &&
-      std::none_of(commands.begin(), commands.end(), [](const std::string& c) { return !c.empty(); }))
+  if (needsCommand && std::none_of(commands.begin(), commands.end(), [](const std::string& c) { return !c.empty(); }))
     return FALSE;
   AppendStepLines(title, commands, text);
   return TRUE;

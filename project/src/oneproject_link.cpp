@@ -55,8 +55,10 @@ BOOL Prepare(COneProjectData& project, const char* configuration, bool fromFile,
   if (project.m_settingsCache.HasGroup(used.c_str())) return TRUE;
   project.LoadConfigurationCache(used.c_str());
   for (const auto& source : project.m_sources) {
-    if (fromFile) source->ReloadSettings(used.c_str());
-    else source->LoadSettings(used.c_str());
+    if (fromFile)
+      source->ReloadSettings(used.c_str());
+    else
+      source->LoadSettings(used.c_str());
   }
   return TRUE;
 }

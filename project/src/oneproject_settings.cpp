@@ -65,8 +65,10 @@ std::size_t OutputOptionEnd(const std::string& options, std::size_t pos) {
     bool quoted = false;
     while (k < options.size()) {
       char c = options[k];
-      if (c == '"') quoted = !quoted;
-      else if (!quoted && IsBlankOrTab(c)) break;
+      if (c == '"')
+        quoted = !quoted;
+      else if (!quoted && IsBlankOrTab(c))
+        break;
       ++k;
     }
     return k;
@@ -106,8 +108,10 @@ std::vector<OptionItem> ParseOptionItems(const std::string& options) {
     while (i < options.size() && IsBlankOrTab(options[i])) ++i;
     bool quoted = false;
     while (i < options.size() && (quoted || !IsBlankOrTab(options[i]))) {
-      if (options[i] == '"') quoted = !quoted;
-      else word += options[i];
+      if (options[i] == '"')
+        quoted = !quoted;
+      else
+        word += options[i];
       raw += options[i];
       ++i;
     }
@@ -327,7 +331,8 @@ BOOL COneProjectData::SetProjectCompile(const char* configuration, const char* o
   WriteMacro(m_workingCopy, configuration, "ProjectCompile", options ? options : "");
   WriteMacro(m_workingCopy, configuration, "UPDATE", "1");
   FlushProfile(m_workingCopy);
-  if (m_settingsCache.HasGroup(configuration)) m_settingsCache.SetValue(configuration, "ProjectCompile", options ? options : "");
+  if (m_settingsCache.HasGroup(configuration))
+    m_settingsCache.SetValue(configuration, "ProjectCompile", options ? options : "");
   std::string effective;
   GetCompileOption(configuration, effective);
   for (const auto& source : m_sources) source->UpdateOwnOptionFlag(configuration, effective.c_str());
@@ -682,12 +687,13 @@ void COneProjectData::RemoveOutputOption(const char* options, std::string& out, 
   const int pos = FindOutputOption(text.c_str());
   if (pos >= 0) text.erase(pos, OutputOptionEnd(text, static_cast<std::size_t>(pos)) - pos);
   text = Trim(text);
-  if (addDollar) AppendDollarOption(text.c_str(), out);
-  else out = text;
+  if (addDollar)
+    AppendDollarOption(text.c_str(), out);
+  else
+    out = text;
 }
 
-BOOL COneProjectData::SplitOptionArguments(const char* options, std::string& optionsOut,
-                                           std::string& arguments) const {
+BOOL COneProjectData::SplitOptionArguments(const char* options, std::string& optionsOut, std::string& arguments) const {
   const std::string text = options ? options : "";
   optionsOut.clear();
   arguments.clear();
@@ -765,9 +771,12 @@ BOOL COneProjectData::FindConvertOutputOption(const char* options, std::string& 
     }
     if (quoted || c != '-') continue;
     std::size_t valueStart;
-    if (text[i + 1] == 'P') valueStart = i + 2;
-    else if (text[i + 1] == 'r' && (text[i + 2] == 'a' || text[i + 2] == 'b')) valueStart = i + 3;
-    else continue;
+    if (text[i + 1] == 'P')
+      valueStart = i + 2;
+    else if (text[i + 1] == 'r' && (text[i + 2] == 'a' || text[i + 2] == 'b'))
+      valueStart = i + 3;
+    else
+      continue;
     // The value: leading blanks skipped, a quoted stretch kept whole, a
     // blank or comma ends it.
     std::size_t k = valueStart;

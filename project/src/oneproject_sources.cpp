@@ -87,17 +87,18 @@ void CollectWorkingCopyEntries(const COneProjectData& project, const std::string
 StringArray ReadRawEntries(const std::string& file, const std::string& section, int* count) {
   StringArray entries;
   ReadSourceList(section.c_str(), entries, file.c_str());
-  if (count) *count = std::max(0, static_cast<int>(GetPrivateProfileIntA(section.c_str(), "SOURCECOUNT", 0, file.c_str())));
+  if (count)
+    *count = std::max(0, static_cast<int>(GetPrivateProfileIntA(section.c_str(), "SOURCECOUNT", 0, file.c_str())));
   return entries;
 }
 
 // Writes the kept entries as SOURCE0.., deletes the keys present from
 // their count up to `formerCount` - 1 and writes SOURCECOUNT.
-void WriteKeptEntries(const std::string& file, const std::string& section, const StringArray& kept,
-                      int formerCount) {
+void WriteKeptEntries(const std::string& file, const std::string& section, const StringArray& kept, int formerCount) {
   const int k = static_cast<int>(kept.size());
   for (long i : PresentIndexes(ReadKeyNames(section.c_str(), file.c_str()), "SOURCE", formerCount))
-    if (i >= k) WritePrivateProfileStringA(section.c_str(), SourceKey(static_cast<int>(i)).c_str(), nullptr, file.c_str());
+    if (i >= k)
+      WritePrivateProfileStringA(section.c_str(), SourceKey(static_cast<int>(i)).c_str(), nullptr, file.c_str());
   for (int i = 0; i < k; ++i)
     WritePrivateProfileStringA(section.c_str(), SourceKey(i).c_str(), kept[i].c_str(), file.c_str());
   WritePrivateProfileStringA(section.c_str(), "SOURCECOUNT", std::to_string(k).c_str(), file.c_str());

@@ -128,8 +128,7 @@ OptionVerdict CheckCompileOption(const COneProjectData& project, int, const char
       answer = reinterpret_cast<CheckKind1>(entry)(argv.data(), count, nullptr, homeArgument, &text, familyCode, 0);
       break;
     default:
-      answer =
-          reinterpret_cast<CheckKind2>(entry)(argv.data(), count, 0, nullptr, homeArgument, &text, familyCode, 0);
+      answer = reinterpret_cast<CheckKind2>(entry)(argv.data(), count, 0, nullptr, homeArgument, &text, familyCode, 0);
       break;
   }
   if (text) {

@@ -51,8 +51,10 @@ ParsedOptionValue ParseOptionValue(const std::string& restIn, int kind, bool das
         continue;
       }
       if (!IsOptDigit(rest[i])) {
-        if (!result.spaced && result.value.empty()) result.index = -1;
-        else result.index = static_cast<long>(i);
+        if (!result.spaced && result.value.empty())
+          result.index = -1;
+        else
+          result.index = static_cast<long>(i);
         return result;
       }
       result.value += rest[i];
@@ -224,11 +226,16 @@ int CProjOPtString::SetOptionTable(const OptionTableRow* table) {
 
 int CProjOPtString::SetFamily(const char* family) {
   const std::string name = Str(family);
-  if (name == "Quor") m_family = kOptFamilyQuor;
-  else if (name == "QuorA") m_family = kOptFamilyQuorA;
-  else if (SameNoCase(name, "Kavel/C")) m_family = kOptFamilyKavelC;
-  else if (SameNoCase(name, "Kavel/C1")) m_family = kOptFamilyKavelC1;
-  else m_family = kOptFamilyOther;
+  if (name == "Quor")
+    m_family = kOptFamilyQuor;
+  else if (name == "QuorA")
+    m_family = kOptFamilyQuorA;
+  else if (SameNoCase(name, "Kavel/C"))
+    m_family = kOptFamilyKavelC;
+  else if (SameNoCase(name, "Kavel/C1"))
+    m_family = kOptFamilyKavelC1;
+  else
+    m_family = kOptFamilyOther;
   return 1;
 }
 
@@ -264,7 +271,9 @@ int CProjOPtString::Parse(const char* textIn, int keep) {
   if (keep == 0) RemoveAll();
   int result = 1;
   std::string text = std::string(Str(textIn)) + " ";
-  const auto trimLeft = [&text] { text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' ')); };
+  const auto trimLeft = [&text] {
+    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+  };
   trimLeft();
   while (!text.empty()) {
     std::size_t consumed = 0;
@@ -311,8 +320,10 @@ void CProjOPtString::Rebuild(std::string& out) const {
     group += m_options[i];
     if (row && row->spaced && (!row->keepSpacing || m_spaced[i] == 1)) group += ' ';
     const std::string& value = m_values[i];
-    if (value.find(' ') == std::string::npos || (row && row->kind == RawText)) group += value;
-    else group += "\"" + value + "\"";
+    if (value.find(' ') == std::string::npos || (row && row->kind == RawText))
+      group += value;
+    else
+      group += "\"" + value + "\"";
     group += ' ';
   }
   for (const auto& [slot, text] : groups) out += text;

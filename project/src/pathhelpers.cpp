@@ -215,7 +215,7 @@ int GetDefaultFolderKeys(StringArray& keys, StringArray& values) {
   for (int i = 0; i < settings.m_nDefaultFolderCount; ++i) {
     keys.push_back("PROJECTFOLDER" + std::to_string(i));
     values.push_back(i < static_cast<int>(settings.m_arrDefaultFolderNames.size()) ? settings.m_arrDefaultFolderNames[i]
-                                                                                    : std::string());
+                                                                                   : std::string());
     keys.push_back("FOLDERFILTER" + std::to_string(i));
     values.push_back(i < static_cast<int>(settings.m_arrDefaultFolderFilters.size())
                          ? settings.m_arrDefaultFolderFilters[i]

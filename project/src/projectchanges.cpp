@@ -45,7 +45,6 @@ void WriteChangeValue(const std::string& section, const char* key, const char* v
   WritePrivateProfileStringA(section.c_str(), key, value, file.c_str());
 }
 
-
 }  // namespace
 
 BOOL CProjectData::WriteProjectSetting(COneProjectData& p, const std::string& section, const std::string& key,
@@ -53,20 +52,20 @@ BOOL CProjectData::WriteProjectSetting(COneProjectData& p, const std::string& se
   const std::string& file = p.GetProjectFilePath();
   FlushProfile(file);
   std::string current;
-  const bool present = ReadProfileStringEx(section.c_str(), key.c_str(), current, file.c_str()) != 0 ||
-                       !current.empty();
+  const bool present =
+      ReadProfileStringEx(section.c_str(), key.c_str(), current, file.c_str()) != 0 || !current.empty();
   if (present && current == value) return TRUE;
   const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
   WriteChangeValue(section, key.c_str(), (quoted ? "\"" + value + "\"" : value).c_str(), file);
-  if (KeyIs(key, {"ProjectLink", "OUTPUT", "ProjectCBuildComment", "ProjectCBuildCommand", "ProjectCBuildOutput",
-                  "ProjectCBuildDependency", "ProjectBeforeLinkTitle", "ProjectBeforeLinkCommand",
-                  "ProjectBeforeBuildTitle", "ProjectBeforeBuildCommand", "ProjectAfterBuildTitle",
-                  "ProjectAfterBuildCommand"}))
+  if (KeyIs(key,
+            {"ProjectLink", "OUTPUT", "ProjectCBuildComment", "ProjectCBuildCommand", "ProjectCBuildOutput",
+             "ProjectCBuildDependency", "ProjectBeforeLinkTitle", "ProjectBeforeLinkCommand", "ProjectBeforeBuildTitle",
+             "ProjectBeforeBuildCommand", "ProjectAfterBuildTitle", "ProjectAfterBuildCommand"}))
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"ProjectConvert"})) WriteChangeValue(section, "UPDATECONVERT", "1", file);
   // The numbered keys of these lists count too, in any letter case.
-  if (KeyStartsWith(key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectAfterBuildCommand",
-                          "ProjectCBuildCommand"}))
+  if (KeyStartsWith(
+          key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectAfterBuildCommand", "ProjectCBuildCommand"}))
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"COMPILE", "CBuildComment", "CBuildCommand", "CBuildOutput", "CBuildDependency"}))
     WriteChangeValue(section, "UPDATE", "1", file);
@@ -101,8 +100,7 @@ BOOL CProjectData::WriteProjectSetting(COneProjectData& p, const std::string& se
       const char* cfg = configuration.c_str();
       if (KeyIs(key, {"TEMP"})) {
         source->ReloadTempDir(cfg);
-        if (source->GetKind() >= CC && source->GetKind() <= MPP && source->IsBuilt(cfg) &&
-            !source->IsCustomBuild(cfg))
+        if (source->GetKind() >= CC && source->GetKind() <= MPP && source->IsBuilt(cfg) && !source->IsCustomBuild(cfg))
           source->SetUpdateFlag(cfg, TRUE);
       } else if (KeyIs(key, {"NoBuild"})) {
         source->ReloadNoBuild(cfg);

@@ -30,7 +30,6 @@ StringArray CommandNames(const tagVARIANT& list) {
   return names;
 }
 
-
 // The configuration's output folder as a full path with a backslash.
 std::string CommandOutputFolder(const COneProjectData& p, const std::string& configuration) {
   std::string output;

@@ -229,7 +229,8 @@ BOOL ArchiveQueryStatus(const char* file, std::string& text) { return AskArchive
 void CProjectData::RefreshWorkspaceArchiveStatus() {
   m_nWorkspaceArchiveStatus = 0;
   m_strWorkspaceArchiveSettings = GetWorkspaceArchiveFileName();
-  std::string folder = HostGetWorkspaceString(m_pWorkspace, "Arcive", "ArcivePath", 1024, m_strWorkspaceArchiveSettings);
+  std::string folder =
+      HostGetWorkspaceString(m_pWorkspace, "Arcive", "ArcivePath", 1024, m_strWorkspaceArchiveSettings);
   if (folder.empty()) return;
   if (folder.back() == '\\') folder.pop_back();
   m_strWorkspaceArchivePath = folder + "\\" + FileName(m_workspacePath);
@@ -267,7 +268,8 @@ BOOL CProjectData::FillArchiveStatusTable(const StringArray& projects, const Str
     LONG index = lower + static_cast<LONG>(i);
     if (index > upper) break;
     LONG status = 0;
-    if (GetFileArchiveStatus(projects[i].c_str(), files[i].c_str(), &status)) SafeArrayPutElement(table, &index, &status);
+    if (GetFileArchiveStatus(projects[i].c_str(), files[i].c_str(), &status))
+      SafeArrayPutElement(table, &index, &status);
   }
   return TRUE;
 }

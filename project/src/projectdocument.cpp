@@ -105,8 +105,8 @@ constexpr ULONGLONG kSmallestRecord = 4 + 9 + 7 * 4;
 bool ReadItems(BoundedReader& in, CProjectDocument& doc, const std::string& path, std::string& linkFile) {
   DWORD count = 0;
   if (!in.SkipTexts(1) || !in.Text(linkFile) || !in.SkipTexts(2) || !in.Skip(4) || !in.SkipTexts(2) ||
-      !in.Text(doc.m_strFamily) || !in.Skip(1) || !in.Text(doc.m_strCpu) || !ReadTexts(in, doc.m_strTexts) || !in.Skip(1) ||
-      !in.SkipTexts(4) || !in.Skip(4) || !in.Value(count))
+      !in.Text(doc.m_strFamily) || !in.Skip(1) || !in.Text(doc.m_strCpu) || !ReadTexts(in, doc.m_strTexts) ||
+      !in.Skip(1) || !in.SkipTexts(4) || !in.Skip(4) || !in.Value(count))
     return false;
   if (count > in.Left() / kSmallestRecord) return false;
   for (DWORD i = 0; i < count; ++i) {
@@ -176,8 +176,8 @@ BOOL GetArchivedProjectCPU(int mode, const std::string& path, std::string& famil
     const char* cpu;
     const char* answer;
   };
-  static const VornCpu kVorn[] = {{"Vorn", "Vorn"},     {"VornL", "Vorn/L"},   {"VornL1", "Vorn/L1"},
-                                  {"VornH", "Vorn/H"}, {"VornH2", "Vorn/H2"}};
+  static const VornCpu kVorn[] = {
+      {"Vorn", "Vorn"}, {"VornL", "Vorn/L"}, {"VornL1", "Vorn/L1"}, {"VornH", "Vorn/H"}, {"VornH2", "Vorn/H2"}};
   if (SameNoCase(doc.m_strFamily, "Vorn")) {
     for (const VornCpu& v : kVorn) {
       if (SameNoCase(cpu, v.cpu)) {

@@ -37,13 +37,13 @@ bool QueryFileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-
 // The compiler check: "" when the family's compiler is there, "6" (text
 // 5083 with its path) when it is missing, "5" for an unknown family.
 std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string& family = p.m_cpuFamily;
   if (!CPUTools().FindFamily(family.c_str())) {
-    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatResourceText(5084, family) : LoadResourceText(5085);
+    data.m_lastErrorText =
+        _stricmp(family.c_str(), "Vorn") == 0 ? FormatResourceText(5084, family) : LoadResourceText(5085);
     return "5";
   }
   std::string home, variable;
@@ -79,8 +79,8 @@ std::string ByteOrderOption(const COneProjectData& p, const std::string& configu
 
 // Writes a temporary makefile when it is out of date and answers its path:
 // mode 1 into the project's temporary makefile, mode 2 into its second one.
-void WriteTempMakefile(CProjectData& data, COneProjectData& p, int mode, const std::string& configuration,
-                       bool clean, std::string& path) {
+void WriteTempMakefile(CProjectData& data, COneProjectData& p, int mode, const std::string& configuration, bool clean,
+                       std::string& path) {
   const std::string& makefile = mode == MakeFal ? p.m_falMakefile : p.GetTempMakefile();
   if (p.IsMakefileStale(mode) &&
       !data.CreateMakefile(makefile.c_str(), p.m_projectFile.c_str(), mode, configuration.c_str(), clean ? 1 : 0))

@@ -69,8 +69,7 @@ void SplitPathParts(const std::string& path, std::string& drive, std::string& di
                     std::string& ext) {
   const std::size_t n = path.size() + 1;
   std::vector<char> d(n > 3 ? n : 3), f(n), b(n), e(n);
-  if (_splitpath_s(path.c_str(), d.data(), d.size(), f.data(), f.size(), b.data(), b.size(), e.data(), e.size()) !=
-      0) {
+  if (_splitpath_s(path.c_str(), d.data(), d.size(), f.data(), f.size(), b.data(), b.size(), e.data(), e.size()) != 0) {
     drive.clear();
     dir.clear();
     fname = path;

@@ -61,7 +61,9 @@ inline std::string DropBackslash(std::string folder) {
   return folder;
 }
 
-inline std::string MacroSection(const char* configuration) { return std::string("PROJECT!MACRO!") + Str(configuration); }
+inline std::string MacroSection(const char* configuration) {
+  return std::string("PROJECT!MACRO!") + Str(configuration);
+}
 
 // Writes the profile cache of the file back.
 inline void FlushProfile(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }
@@ -132,7 +134,7 @@ void AppendStepLines(const std::string& title, const StringArray& commands, std:
 // step lines, a blank line), outputs joined in `quoteMode` of
 // GetCBuildOutputLine; nothing when a file of the project already
 // produces one of its outputs or it has none.
-void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target,
-                                  int quoteMode, std::string& text);
+void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target, int quoteMode,
+                                  std::string& text);
 
 }  // namespace projhub

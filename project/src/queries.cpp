@@ -26,8 +26,7 @@ std::string QueryConfiguration(const CProjectData& model, const char* configurat
 
 }  // namespace
 
-BOOL CProjectData::GetProjectString(const char* project, const char* section, StringArray& keys,
-                                    StringArray& values) {
+BOOL CProjectData::GetProjectString(const char* project, const char* section, StringArray& keys, StringArray& values) {
   keys.clear();
   values.clear();
   COneProjectData* p = FindProject(project);

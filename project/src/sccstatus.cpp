@@ -109,8 +109,7 @@ void UpdateAllSccStatus(versionvault::IProvider* provider) {
   for (const auto& project : GetProjectData().m_projects) UpdateProjectSccStatus(provider, *project);
 }
 
-void CollectSccLists(const std::vector<std::string>& projects, const std::vector<std::string>& files,
-                     SccLists& lists) {
+void CollectSccLists(const std::vector<std::string>& projects, const std::vector<std::string>& files, SccLists& lists) {
   for (std::size_t i = 0; i < projects.size() && i < files.size(); ++i) {
     COneProjectData* project = FindProject(projects[i].c_str());
     if (!project) continue;
@@ -135,10 +134,18 @@ BOOL RunSccAction(versionvault::IProvider* provider, SccAction action, const std
   CollectSccLists(projects, files, lists);
   ListArg names(lists.names), auxPaths(lists.auxPaths), paths(lists.files);
   switch (action) {
-    case SccAction::kCheckOut: provider->CheckOut(names.Value(), auxPaths.Value(), paths.Value()); break;
-    case SccAction::kCheckIn: provider->CheckIn(names.Value(), auxPaths.Value(), paths.Value()); break;
-    case SccAction::kUndoCheckOut: provider->UndoCheckOut(names.Value(), auxPaths.Value(), paths.Value()); break;
-    case SccAction::kAdd: provider->AddFiles(names.Value(), auxPaths.Value(), paths.Value()); break;
+    case SccAction::kCheckOut:
+      provider->CheckOut(names.Value(), auxPaths.Value(), paths.Value());
+      break;
+    case SccAction::kCheckIn:
+      provider->CheckIn(names.Value(), auxPaths.Value(), paths.Value());
+      break;
+    case SccAction::kUndoCheckOut:
+      provider->UndoCheckOut(names.Value(), auxPaths.Value(), paths.Value());
+      break;
+    case SccAction::kAdd:
+      provider->AddFiles(names.Value(), auxPaths.Value(), paths.Value());
+      break;
   }
   UpdateAllSccStatus(provider);
   return TRUE;

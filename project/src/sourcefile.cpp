@@ -206,8 +206,7 @@ BOOL COneSourceFile::MarkUpdateIfInherited(const char* configuration) {
 BOOL COneSourceFile::IsWarningToError(const char* configuration) const {
   if (m_kind < CC || m_kind > MPP || !IsBuilt(configuration) || !m_pProject) return FALSE;
   std::string value = ReadFileSetting(*this, configuration, "WarningToError");
-  if (value.empty())
-    ReadMacroString(configuration, "WarningToError", value, m_pProject->GetProjectFilePath().c_str());
+  if (value.empty()) ReadMacroString(configuration, "WarningToError", value, m_pProject->GetProjectFilePath().c_str());
   return value == "1";
 }
 
@@ -308,8 +307,8 @@ BOOL COneSourceFile::UpdateOwnOptionFlag(const char* configuration, const char* 
 namespace {
 
 // "<countKey>" read as a number, then every non-empty "<itemKey>-<i>".
-void ReadSettingList(const COneSourceFile& source, const char* configuration, const char* countKey,
-                     const char* itemKey, StringArray& list) {
+void ReadSettingList(const COneSourceFile& source, const char* configuration, const char* countKey, const char* itemKey,
+                     StringArray& list) {
   list.clear();
   if (!source.m_pProject) return;
   const std::string section = SectionOf(Str(configuration), source.m_listedPath);
@@ -436,10 +435,9 @@ BOOL COneSourceFile::RefreshArchiveStatus() {
   m_archiveInfo2.clear();
   CProjectData& service = GetProjectData();
   if (!service.m_pSccProvider || !m_pProject) return FALSE;
-  m_archiveStatus = static_cast<DWORD>(QueryNewFileSccStatus(service.m_pSccProvider, m_listedPath.c_str(),
-                                                             m_pProject->GetZccPath().c_str(),
-                                                             service.m_strUserName.c_str(), m_archiveInfo,
-                                                             m_archiveInfo2));
+  m_archiveStatus = static_cast<DWORD>(
+      QueryNewFileSccStatus(service.m_pSccProvider, m_listedPath.c_str(), m_pProject->GetZccPath().c_str(),
+                            service.m_strUserName.c_str(), m_archiveInfo, m_archiveInfo2));
   return TRUE;
 }
 

@@ -500,9 +500,8 @@ BOOL COneSourceFile::WriteCompileRuleBody(const char* configuration, const char*
     if (med) move("med");
   };
   const bool quorA = m_pProject && m_pProject->IsQuorA();
-  const bool macroMed =
-      (quorA && !HasWord(o, "-qrmpp=off")) ||
-      (m_pProject && (m_pProject->IsVorn() || m_pProject->IsKavelC()) && !HasWord(o, "-Mi"));
+  const bool macroMed = (quorA && !HasWord(o, "-qrmpp=off")) ||
+                        (m_pProject && (m_pProject->IsVorn() || m_pProject->IsKavelC()) && !HasWord(o, "-Mi"));
 
   switch (m_kind) {
     case CC:

@@ -21,8 +21,7 @@ std::string TemplateFolder(const char* family) {
   return GetInstallFolder() + "\\config\\builder\\template\\" + FamilyFolder(family);
 }
 
-int ReadTemplateValue(int library, const char* family, const char* configuration, const char* key,
-                      std::string& text) {
+int ReadTemplateValue(int library, const char* family, const char* configuration, const char* key, std::string& text) {
   ReadProfileString(GetTemplateMacroSection(configuration).c_str(), key, "", text,
                     GetTemplateProjectPath(library, family).c_str());
   zw::SafeTruncate(text, 259);

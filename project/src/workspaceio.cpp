@@ -26,12 +26,11 @@ constexpr DWORD kErrorLinkListed = 0x40031106;     // text 5041
 constexpr DWORD kErrorLinkNotListed = 0x40031107;  // text 5042
 constexpr int kIdYes = 6;
 
-
 std::string WithExtension(const std::string& path, const char* extension) {
   const std::size_t sep = path.find_last_of("\\/");
   const std::size_t dot = path.rfind('.');
-  const std::string stem = dot != std::string::npos && (sep == std::string::npos || dot > sep) ? path.substr(0, dot)
-                                                                                               : path;
+  const std::string stem =
+      dot != std::string::npos && (sep == std::string::npos || dot > sep) ? path.substr(0, dot) : path;
   return stem + extension;
 }
 
@@ -189,10 +188,9 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
     m_activeProjectKey = active->m_projectFile;
   }
   COneProjectData* stand = active ? active : (m_projects.empty() ? nullptr : m_projects.back().get());
-  std::string configuration = HostGetWorkspaceString(m_pWorkspace, "Builder", "Composition", 1024,
-                                                     CompositionFile(*this));
-  if (configuration.empty())
-    configuration = HostGetWorkspaceString(m_pWorkspace, "Builder", "Composition", 1024, "");
+  std::string configuration =
+      HostGetWorkspaceString(m_pWorkspace, "Builder", "Composition", 1024, CompositionFile(*this));
+  if (configuration.empty()) configuration = HostGetWorkspaceString(m_pWorkspace, "Builder", "Composition", 1024, "");
   if (!configuration.empty())
     m_storedConfiguration = configuration;
   else if (stand && !stand->m_configurations.empty())
@@ -239,8 +237,8 @@ BOOL CProjectData::SaveWorkspace(int ask) {
   for (const auto& p : m_projects)
     if (IsReadOnlyFile(p->m_projectFile.c_str()) && p->HasChanged()) readOnly.push_back(p->m_projectFile);
   if (!readOnly.empty()) {
-    const int answer = ask == 0 ? ShowFileListMessage(5064, readOnly, "Zelt", 48)
-                                : ShowFileListMessage(5088, readOnly, "Zelt", 308);
+    const int answer =
+        ask == 0 ? ShowFileListMessage(5064, readOnly, "Zelt", 48) : ShowFileListMessage(5088, readOnly, "Zelt", 308);
     if (ask != 0 && answer == kIdYes) return FALSE;
   }
   StringArray failed;
@@ -276,8 +274,8 @@ BOOL CProjectData::ChangeLinkProject(const std::string& project, const std::stri
   }
   std::string key, linkKey;
   COneProjectData* p = GetProjectFileByName(project.c_str(), key) ? FindProjectByKey(key.c_str()) : nullptr;
-  COneProjectData* link = GetProjectFileByName(linkProject.c_str(), linkKey) ? FindProjectByKey(linkKey.c_str())
-                                                                             : nullptr;
+  COneProjectData* link =
+      GetProjectFileByName(linkProject.c_str(), linkKey) ? FindProjectByKey(linkKey.c_str()) : nullptr;
   if (!p || !link) {
     SetLastError(kErrorNoProject, 5036);
     return FALSE;

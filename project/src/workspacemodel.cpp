@@ -101,8 +101,9 @@ BOOL CProjectData::GetProjectFileByName(const char* name, std::string& path) con
 }
 
 std::string CProjectData::ProjectLabel(const std::string& name) const {
-  return zw::Format(PrjSvcProFile().m_strProjectLabelFormat.empty() ? "%s" : PrjSvcProFile().m_strProjectLabelFormat.c_str(),
-                    name.c_str());
+  return zw::Format(
+      PrjSvcProFile().m_strProjectLabelFormat.empty() ? "%s" : PrjSvcProFile().m_strProjectLabelFormat.c_str(),
+      name.c_str());
 }
 
 std::string CProjectData::ProjectNameOfLabel(const std::string& label) {

@@ -32,9 +32,8 @@ TEST_F(ProjBuildRules, SetCpuWritesTheFamilyOnce) {
 }
 
 TEST_F(ProjBuildRules, TwoFilesMakingOneOutputCollide) {
-  COneProjectData* p = Add("ws/app/app.zbp",
-                           projtest::BuildProfile("app.abs", "Vorn",
-                                                  "SOURCE0=a.c\r\nSOURCE1=a.asm\r\nSOURCECOUNT=2\r\n"));
+  COneProjectData* p = Add(
+      "ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", "SOURCE0=a.c\r\nSOURCE1=a.asm\r\nSOURCECOUNT=2\r\n"));
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(p->m_sources.size(), 2u);
   EXPECT_FALSE(CheckOutputCollisions(*p, "Debug", 0));
@@ -42,8 +41,8 @@ TEST_F(ProjBuildRules, TwoFilesMakingOneOutputCollide) {
   EXPECT_EQ(model().m_lastErrorTextId, 5065u);
   EXPECT_NE(model().m_lastErrorText.find("a.rel"), std::string::npos) << model().m_lastErrorText;
 
-  COneProjectData* q = Add("ws/one/one.zbp", projtest::BuildProfile("one.abs", "Vorn",
-                                                                    "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
+  COneProjectData* q =
+      Add("ws/one/one.zbp", projtest::BuildProfile("one.abs", "Vorn", "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
   ASSERT_NE(q, nullptr);
   model().ClearLastError();
   EXPECT_TRUE(CheckOutputCollisions(*q, "Debug", 0));

@@ -28,8 +28,8 @@ TEST(ProjCommandChecks, NamesFoldersAndExtensions) {
     BOOL valid;
     BOOL validFolder;
   } cases[] = {
-      {"a\\b", FALSE, TRUE}, {"C:\\a\\b", FALSE, TRUE}, {"", FALSE, TRUE}, {"abc", TRUE, TRUE},
-      {"a;b", FALSE, FALSE}, {"a|b", FALSE, FALSE},    {"a?b", FALSE, FALSE},
+      {"a\\b", FALSE, TRUE}, {"C:\\a\\b", FALSE, TRUE}, {"", FALSE, TRUE},     {"abc", TRUE, TRUE},
+      {"a;b", FALSE, FALSE}, {"a|b", FALSE, FALSE},     {"a?b", FALSE, FALSE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidName(c.name), c.valid) << c.name;
@@ -168,7 +168,9 @@ TEST_F(ProjCommands, NewProjectChecksItsArguments) {
     LONG option;
     DWORD code;
   } cases[] = {
-      {"n", "Kavel/C1", 100, 0x1141}, {"a\\b", "Vorn", 64, 0x1140}, {"n", "Other", 64, 0x1142},
+      {"n", "Kavel/C1", 100, 0x1141},
+      {"a\\b", "Vorn", 64, 0x1140},
+      {"n", "Other", 64, 0x1142},
       {"n", "Vorn", 100, 4433},  // checks passed; the creation finds no template here
   };
   VARIANT missing;
@@ -237,8 +239,9 @@ TEST_F(ProjConfigurations, AddTargetCopiesTheSourceConfiguration) {
 }
 
 TEST_F(ProjConfigurations, TheLastConfigurationIsNotRemoved) {
-  COneProjectData* p = Add("ws/one/one.zbp", "[PROJECT]\r\nOutput=one\r\nCPU=Vorn\r\nTarget=Debug;\r\n"
-                                             "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\n");
+  COneProjectData* p = Add("ws/one/one.zbp",
+                           "[PROJECT]\r\nOutput=one\r\nCPU=Vorn\r\nTarget=Debug;\r\n"
+                           "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\n");
   ASSERT_NE(p, nullptr);
   model().m_activeProjectKey = p->m_projectFile;
   const std::string before = FileBytes(p->m_workingCopy);
@@ -271,7 +274,7 @@ TEST_F(ProjDocument, FamilyOfTheArchivedProject) {
     const char* answer;
   } cases[] = {
       {"Vorn", "VornH2 (x)", true, "Vorn/H2"}, {"vorn", "vornl", true, "Vorn/L"}, {"Vorn", "VornQ", false, ""},
-      {"KavelC", "any", true, "KavelC"},         {"Other", "x", false, ""},
+      {"KavelC", "any", true, "KavelC"},       {"Other", "x", false, ""},
   };
   for (const Case& c : cases) {
     WriteDocument(sandbox().native("p.prj"), c.family, c.cpu, "", 1, 1);

@@ -66,7 +66,8 @@ TEST_F(ConvertListTest, SingleGroupNamingAndUnreadableProjects) {
   CConvertProjectEx converter;
   StringArray files;
   ASSERT_TRUE(converter.GetConvertFileList("C:\\old\\Q.prj", "Vorn", files));
-  EXPECT_EQ(files, (StringArray{"C:\\old\\Q\\Q.zws", "C:\\old\\Q\\Q.zpr", "C:\\old\\Q\\Q.zbp", "C:\\old\\Q\\Readme.txt"}));
+  EXPECT_EQ(files,
+            (StringArray{"C:\\old\\Q\\Q.zws", "C:\\old\\Q\\Q.zpr", "C:\\old\\Q\\Q.zbp", "C:\\old\\Q\\Readme.txt"}));
 
   projtest::WriteOldDocument(sandbox().native("old/E.prj"), "Vorn", "Vorn", "", {});
   CConvertProjectEx empty;
@@ -168,9 +169,9 @@ std::string ShippedConvertFile(const char* name) {
 // The shipped templates use only the converter's macros, and each build
 // profile brings the two configurations the option steps need.
 TEST(ConvertTemplates, UseTheConvertersMacrosAndTwoConfigurations) {
-  const std::set<std::string> known = {"TARGET_NAME", "TARGET_CHIP",     "TARGET_CPUFAMILY", "TARGET_CPU",
-                                       "TARGET_CPUxx", "TARGET_CATEGORY", "TARGET_HOME",      "TMP",
-                                       "LodraPROJECTPATH", "SUCCESSFILES", "ERRORFILES"};
+  const std::set<std::string> known = {"TARGET_NAME",      "TARGET_CHIP",     "TARGET_CPUFAMILY", "TARGET_CPU",
+                                       "TARGET_CPUxx",     "TARGET_CATEGORY", "TARGET_HOME",      "TMP",
+                                       "LodraPROJECTPATH", "SUCCESSFILES",    "ERRORFILES"};
   const std::regex macro(R"(\$\(([A-Za-z_0-9]+)\))");
   for (const char* name : {"project.zbp", "library.zbp", "readme.txt", "readme.eng"}) {
     const std::string text = ShippedConvertFile(name);
@@ -212,7 +213,8 @@ class ConvertRunTest : public ConvertListTest {
     KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
     for (const char* name : {"project.zbp", "library.zbp", "readme.txt", "readme.eng"})
       sandbox().writeFile(std::string("Zelt/Config/Builder/Convert/") + name, ShippedConvertFile(name));
-    for (const char* file : {"old/a.c", "old/same.c", "old/spaced.c", "old/g/g1.c", "old/u.c", "old/util.lib"}) sandbox().writeFile(file, "int x;\n");
+    for (const char* file : {"old/a.c", "old/same.c", "old/spaced.c", "old/g/g1.c", "old/u.c", "old/util.lib"})
+      sandbox().writeFile(file, "int x;\n");
     sandbox().writeFile("old/P.BLD/system/proj/P.lcf", "-o app.abs\n");
     model().m_pMessageHelp = &help;
   }
@@ -235,10 +237,11 @@ class ConvertRunTest : public ConvertListTest {
     g1.flags[0] = 0;
     std::vector<std::string> texts(20);
     texts[6] = common;
-    projtest::WriteOldDocument(sandbox().native("old/P.prj"), "Vorn", "Vorn", "",
-                               {MakeOldEntry(0, "C:\\old\\P"), a, same, spaced, MakeOldEntry(1, "C:\\old\\g", "", true), g1,
-                                MakeOldEntry(1, "C:\\old\\util.lib", "qrarch", true), MakeOldEntry(2, "C:\\old\\u.c")},
-                               -1, texts);
+    projtest::WriteOldDocument(
+        sandbox().native("old/P.prj"), "Vorn", "Vorn", "",
+        {MakeOldEntry(0, "C:\\old\\P"), a, same, spaced, MakeOldEntry(1, "C:\\old\\g", "", true), g1,
+         MakeOldEntry(1, "C:\\old\\util.lib", "qrarch", true), MakeOldEntry(2, "C:\\old\\u.c")},
+        -1, texts);
   }
   COneSourceFile* Source(COneProjectData* p, const std::string& path) {
     return p ? p->FindSourceFile(path.c_str()) : nullptr;
@@ -276,14 +279,13 @@ TEST_F(ConvertRunTest, MakesOneProjectPerGroupAndLinksTheLibrary) {
     if (path.size() > 4 && path.substr(path.size() - 4) == ".zpr") continue;
     EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
   }
-  const std::vector<std::string> expectedCalls = {
-      "CreateWorkspaceFile(C:\\old\\P\\P.zws)",
-      "AddProject(C:\\old\\P\\P.zws,C:\\old\\P\\P\\P.zpr)",
-      "AddProfile(C:\\old\\P\\P\\P.zpr,C:\\old\\P\\P\\P.zbp,0)",
-      "AddProject(C:\\old\\P\\P.zws,C:\\old\\P\\util\\util.zpr)",
-      "AddProfile(C:\\old\\P\\util\\util.zpr,C:\\old\\P\\util\\util.zbp,0)",
-      "OpenWorkspace(C:\\old\\P\\P.zws)",
-      "SaveWorkspace(C:\\old\\P\\P.zws)"};
+  const std::vector<std::string> expectedCalls = {"CreateWorkspaceFile(C:\\old\\P\\P.zws)",
+                                                  "AddProject(C:\\old\\P\\P.zws,C:\\old\\P\\P\\P.zpr)",
+                                                  "AddProfile(C:\\old\\P\\P\\P.zpr,C:\\old\\P\\P\\P.zbp,0)",
+                                                  "AddProject(C:\\old\\P\\P.zws,C:\\old\\P\\util\\util.zpr)",
+                                                  "AddProfile(C:\\old\\P\\util\\util.zpr,C:\\old\\P\\util\\util.zbp,0)",
+                                                  "OpenWorkspace(C:\\old\\P\\P.zws)",
+                                                  "SaveWorkspace(C:\\old\\P\\P.zws)"};
   EXPECT_EQ(host.calls, expectedCalls);
   EXPECT_EQ(opened, (StringArray{"C:\\old\\P\\P\\Readme.txt", "C:\\old\\P\\util\\Readme.txt"}));
   EXPECT_TRUE(help.texts.empty()) << (help.texts.empty() ? "" : help.texts[0]);
@@ -386,7 +388,8 @@ TEST_F(ConvertRunTest, AnExistingLibraryProjectAsksForAnotherName) {
   sandbox().writeFile("old/x/util.lib", "");
   sandbox().writeFile("old/x/v.c", "");
   using projtest::MakeOldEntry;
-  std::vector<projtest::OldEntry> entries = {MakeOldEntry(0, "C:\\old\\P"), MakeOldEntry(1, "C:\\old\\a.c"),
+  std::vector<projtest::OldEntry> entries = {MakeOldEntry(0, "C:\\old\\P"),
+                                             MakeOldEntry(1, "C:\\old\\a.c"),
                                              MakeOldEntry(1, "C:\\old\\util.lib", "qrarch", true),
                                              MakeOldEntry(2, "C:\\old\\u.c"),
                                              MakeOldEntry(1, "C:\\old\\x\\util.lib", "qrarch", true),
@@ -427,8 +430,8 @@ TEST_F(ConvertRunTest, KavelCProjectsGetNc0) {
   texts[6] = "-Nc1 -O2";
   texts[7] = "-Nc1";
   projtest::WriteOldDocument(sandbox().native("old/K.prj"), "KavelC", "Kavel/C", "",
-                             {projtest::MakeOldEntry(0, "C:\\old\\K"), projtest::MakeOldEntry(1, "C:\\old\\a.c")},
-                             -1, texts);
+                             {projtest::MakeOldEntry(0, "C:\\old\\K"), projtest::MakeOldEntry(1, "C:\\old\\a.c")}, -1,
+                             texts);
   CConvertProjectEx converter;
   ASSERT_EQ(converter.ConvertProject("C:\\old\\K.prj", "KavelC", "K1", 0), 1);
   const std::string profile = "C:\\old\\K\\K.zbp";

@@ -48,7 +48,9 @@ class CreateFromTemplate : public projtest::ModelTest {
     ~Arguments() {
       for (VARIANT& v : values) VariantClear(&v);
     }
-    std::string Result() const { return values[4].vt == VT_BSTR ? zo::AnsiFromBstr(values[4].bstrVal) : "<not a string>"; }
+    std::string Result() const {
+      return values[4].vt == VT_BSTR ? zo::AnsiFromBstr(values[4].bstrVal) : "<not a string>";
+    }
   };
   std::string Profile(const char* rel, const char* section, const char* key) {
     char value[1024] = {};

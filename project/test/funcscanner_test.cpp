@@ -119,9 +119,9 @@ TEST(FunctionScanner, TokenCodes) {
   std::vector<std::pair<std::string, std::uint32_t>> seen;
   while (std::uint32_t code = text.NextToken(token)) seen.emplace_back(token, code & ~0xFFu);
   const std::vector<std::pair<std::string, std::uint32_t>> expected = {
-      {"a*", kDelimStar},       {"b&", kDelimAmpersand}, {"c", kDelimOpenParen}, {"d", kDelimCloseParen},
-      {"", kDelimOpenBrace},    {"x", kDelimCloseBrace}, {"", kDelimComma},      {"y", kDelimSemicolon},
-      {"z", kDelimEquals},      {"", kDelimLineEnd},     {"last", kDelimLineEnd}};
+      {"a*", kDelimStar},    {"b&", kDelimAmpersand}, {"c", kDelimOpenParen}, {"d", kDelimCloseParen},
+      {"", kDelimOpenBrace}, {"x", kDelimCloseBrace}, {"", kDelimComma},      {"y", kDelimSemicolon},
+      {"z", kDelimEquals},   {"", kDelimLineEnd},     {"last", kDelimLineEnd}};
   // Blanks and tabs before a token are skipped; one after a word ends it.
   CPerserString words("int 	 x");
   EXPECT_EQ(words.NextToken(token) & ~0xFFu, kDelimBlank);

@@ -107,8 +107,9 @@ TEST_F(GnuExportTest, TextOfOneProject) {
   EXPECT_TRUE(Contains(text, "TEMP1=./Debug/obj\nOUTPUT1=./Debug\n"));
   EXPECT_TRUE(std::filesystem::is_directory(sandbox().native("ws/app/Debug/obj")));
   EXPECT_TRUE(std::filesystem::is_directory(sandbox().native("ws/app/Release")));
-  EXPECT_TRUE(Contains(text, "all:\\\n./Debug/app.abs\n\n$(OUTPUT1)/app.abs : $(OBJS1) $(LIBS1) $(LCF1)\n"
-                             "\t$(LINK1)  $(SysLibraryPath1) $(OBJS1) $(LIBS1)  $(LCF1)  -o \"$@\"\n"));
+  EXPECT_TRUE(Contains(text,
+                       "all:\\\n./Debug/app.abs\n\n$(OUTPUT1)/app.abs : $(OBJS1) $(LIBS1) $(LCF1)\n"
+                       "\t$(LINK1)  $(SysLibraryPath1) $(OBJS1) $(LIBS1)  $(LCF1)  -o \"$@\"\n"));
   // A blank in a folder is escaped; "#" is escaped in definitions only.
   EXPECT_TRUE(Contains(text, "$(TEMP1)/c.rel : my\\ src/c.c\n"));
   EXPECT_TRUE(Contains(text, "CC_Opt_All1=-g -DV=\\#1\n"));
@@ -144,12 +145,14 @@ TEST_F(GnuExportTest, OutputOptionNamesTheHeadAndNoConfigurationsGiveTheHeader) 
   std::string profile = kGnuAppProfile;
   profile += "[PROJECT!MACRO!Debug]\nProjectLink=-o bin\\app.abs\n";
   COneProjectData* app = AddGnuProject("ws/app/app.zbp", profile, "app\\app.zpr");
-  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectLink", "-o bin\\app.abs", app->GetProjectFilePath().c_str());
+  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectLink", "-o bin\\app.abs",
+                             app->GetProjectFilePath().c_str());
   ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
   const std::string text = ReadGnu("ws/app/app.gnu.mak");
   EXPECT_TRUE(Contains(text, "\nbin/app.abs : $(OBJS1) $(LIBS1) $(LCF1)\n\t$(LINK1) -o bin/app.abs")) << text;
 
-  COneProjectData* none = AddGnuProject("ws/none/none.zbp", "[PROJECT]\nOUTPUT=none.abs\nCPUFAMILY=Vorn\n", "none\\none.zpr");
+  COneProjectData* none =
+      AddGnuProject("ws/none/none.zbp", "[PROJECT]\nOUTPUT=none.abs\nCPUFAMILY=Vorn\n", "none\\none.zpr");
   none->m_configurations.clear();
   ASSERT_TRUE(GetProjectData().ExportGnuMakefile(none, "0"));
   EXPECT_EQ(ReadGnu("ws/none/none.gnu.mak"), "#\n# Zelt Generated GNU Format makefile, based on none.ZBP\n#\n");
@@ -157,8 +160,9 @@ TEST_F(GnuExportTest, OutputOptionNamesTheHeadAndNoConfigurationsGiveTheHeader) 
 
 TEST_F(GnuExportTest, ProjectCustomBuildFollowsTheTargetRule) {
   std::string profile = kGnuAppProfile;
-  profile += "[PROJECT!MACRO!Debug]\nProjectCBuildComment=Making\nProjectCBuildCommandCount=1\n"
-             "ProjectCBuildCommand-0=tool x\nProjectCBuildOutputCount=1\nProjectCBuildOutput-0=gen.txt\n";
+  profile +=
+      "[PROJECT!MACRO!Debug]\nProjectCBuildComment=Making\nProjectCBuildCommandCount=1\n"
+      "ProjectCBuildCommand-0=tool x\nProjectCBuildOutputCount=1\nProjectCBuildOutput-0=gen.txt\n";
   COneProjectData* app = AddGnuProject("ws/app/app.zbp", profile, "app\\app.zpr");
   ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
   const std::string text = ReadGnu("ws/app/app.gnu.mak");
@@ -184,8 +188,7 @@ TEST_F(GnuExportTest, ListingsAreMovedWithEscapedPaths) {
   };
   // Copied beside the output and removed, the blank escaped, no quotes.
   const std::string c = ruleOf("$(TEMP1)/c.rel : my\\ src/c.c");
-  EXPECT_TRUE(Contains(c, "\tcp ") && Contains(c, "my\\ app/c.lst ") && Contains(c, "my\\ app/Debug/c.lst\n"))
-      << c;
+  EXPECT_TRUE(Contains(c, "\tcp ") && Contains(c, "my\\ app/c.lst ") && Contains(c, "my\\ app/Debug/c.lst\n")) << c;
   EXPECT_TRUE(Contains(c, "\trm ") && c.substr(c.size() - 13) == "my\\ app/c.lst") << c;
   EXPECT_FALSE(Contains(c, "cp \"") || Contains(c, "rm \"")) << c;
   // A listing named in the option stays where the compiler writes it.
@@ -244,8 +247,8 @@ TEST_F(GnuMakeRunTest, BuildsEverythingOnceAndOnlyWhatChanged) {
     EXPECT_TRUE(Contains(out, part)) << part << "\n" << out;
 
   ASSERT_EQ(Make("", out), 0) << out;
-  for (const char* built : {"ws/app/Debug/obj/a.rel", "ws/app/Debug/obj/b.rel", "ws/app/Debug/obj/c.rel",
-                            "ws/app/Debug/app.abs"})
+  for (const char* built :
+       {"ws/app/Debug/obj/a.rel", "ws/app/Debug/obj/b.rel", "ws/app/Debug/obj/c.rel", "ws/app/Debug/app.abs"})
     EXPECT_EQ(sandbox().readFile(built), "built\n") << built;
   ASSERT_EQ(Make("-q", out), 0) << out;
 

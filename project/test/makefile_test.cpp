@@ -594,9 +594,8 @@ TEST_F(ProjMakeTest, SortFollowsTheFileViewAndDropsWhatItDoesNotShow) {
 TEST_F(ProjMakeTest, WorkspaceReSortMarkIsHonouredOnceAndCleared) {
   COneProjectData* app = AddProject("ws/app/app.zbp", kAppProfile, "app.zpr");
   auto file = [](const char* label) { return FakeNode{label, false, {}}; };
-  FakeNode root{"app",
-                true,
-                {file("my link.lcf"), file("lib\\util.lib"), file("app.h"), file("start.asm"), file("main.c")}};
+  FakeNode root{
+      "app", true, {file("my link.lcf"), file("lib\\util.lib"), file("app.h"), file("start.asm"), file("main.c")}};
   FakeTree tree(&root);
   CProjectData& data = GetProjectData();
   data.m_pFileView = &tree;

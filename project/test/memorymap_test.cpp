@@ -86,8 +86,9 @@ TEST_F(ProjStartupSource, ListingDescribesEachArea) {
 namespace {
 
 TEST_F(ProjStartupSource, MemoryMacrosFromTheTemplatesAreaSnippets) {
-  sandbox().writeFile("t/Vorn/Vorn.ini",
-                      "[RAM]\r\nRAM_INIT=ram.txt\r\nRAM_NONE=\r\n[ROM]\r\nROM_TOP=rom.txt\r\n[HEAP]\r\nHEAP_SIZE=heap.txt\r\n");
+  sandbox().writeFile(
+      "t/Vorn/Vorn.ini",
+      "[RAM]\r\nRAM_INIT=ram.txt\r\nRAM_NONE=\r\n[ROM]\r\nROM_TOP=rom.txt\r\n[HEAP]\r\nHEAP_SIZE=heap.txt\r\n");
   sandbox().writeFile("t/Vorn/ram.txt", "start=$(START) end=$(END) size=$(SIZE) bottom=$(BOTTOM)");
   sandbox().writeFile("t/default/rom.txt", "rom $(START)");
   std::vector<std::string> names, texts;

@@ -144,10 +144,10 @@ class ModelTest : public zt::SandboxTest {
 };
 
 // A build profile: Output, CPU, Debug and Release, optional extra text.
-inline std::string BuildProfile(const std::string& output, const std::string& cpu = "Vorn", const std::string& extra = "") {
-  return "[PROJECT]\r\nOutput=" + output + "\r\nCPU=" + cpu + "\r\nCPUFAMILY=" + cpu +
-         "\r\nTarget=Debug;Release;\r\n" + extra +
-         "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\n[PROJECT!MACRO!Release]\r\nProjectCompile=-O\r\n";
+inline std::string BuildProfile(const std::string& output, const std::string& cpu = "Vorn",
+                                const std::string& extra = "") {
+  return "[PROJECT]\r\nOutput=" + output + "\r\nCPU=" + cpu + "\r\nCPUFAMILY=" + cpu + "\r\nTarget=Debug;Release;\r\n" +
+         extra + "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\n[PROJECT!MACRO!Release]\r\nProjectCompile=-O\r\n";
 }
 
 }  // namespace projtest

@@ -83,7 +83,7 @@ TEST_F(OpsTest, AddFileRefusesNameAndBaseNameClashesWithoutWriting) {
     const char* project;
     const char* file;
     DWORD code;
-  } cases[] = {{"app.abs", "C:\\ws\\app\\b.c", 0x40031121},     // beside b.asm
+  } cases[] = {{"app.abs", "C:\\ws\\app\\b.c", 0x40031121},      // beside b.asm
                {"app.abs", "C:\\ws\\other\\B.ASM", 0x4003110b},  // the same name and extension
                {"none", "C:\\ws\\app\\q.c", 0x40031103}};
   for (const Case& c : cases) {
@@ -98,11 +98,9 @@ TEST_F(OpsTest, AddFileRefusesNameAndBaseNameClashesWithoutWriting) {
 
 TEST_F(OpsTest, AddFilesTakesEachNameOnceAndRoutesToTheDeepestFolder) {
   COneProjectData* p = App();
-  FileList files({"C:\\ws\\app\\x.c", "C:\\ws\\app\\x.c", "C:\\ws\\app\\n.h", "C:\\ws\\app\\N.H",
-                  "C:\\ws\\app\\b.c"});
+  FileList files({"C:\\ws\\app\\x.c", "C:\\ws\\app\\x.c", "C:\\ws\\app\\n.h", "C:\\ws\\app\\N.H", "C:\\ws\\app\\b.c"});
   ASSERT_TRUE(model().AddFiles(Text("app.abs"), &files.v, 1));
-  EXPECT_EQ(files.Taken(),
-            (std::vector<std::string>{"C:\\ws\\app\\x.c", "C:\\ws\\app\\N.H", "C:\\ws\\app\\b.c"}));
+  EXPECT_EQ(files.Taken(), (std::vector<std::string>{"C:\\ws\\app\\x.c", "C:\\ws\\app\\N.H", "C:\\ws\\app\\b.c"}));
   EXPECT_EQ(model().m_lastErrorCode, 0x40031121u);  // the last rejection
   EXPECT_EQ(Sources(*p, "Inner"), (std::vector<std::string>{"x.c"}));
   EXPECT_EQ(Sources(*p, "Headers"), (std::vector<std::string>{"a.h", "b.h", "n.h"}));
@@ -178,7 +176,8 @@ TEST_F(OpsTest, ProjectTreeShowsRootProjectsFoldersAndFiles) {
   model().DrawView(tree, 1);
   HTREEITEM root = Tree().GetRootItem();
   EXPECT_EQ(Tree().GetItemText(root).str(), zw::Format(LoadResourceText(5006).c_str(), "demo", 2));
-  EXPECT_EQ(Children(root), (std::vector<std::string>{model().ProjectLabel("app.abs"), model().ProjectLabel("two.abs")}));
+  EXPECT_EQ(Children(root),
+            (std::vector<std::string>{model().ProjectLabel("app.abs"), model().ProjectLabel("two.abs")}));
   HTREEITEM app = ProjectItem("APP.ABS");
   EXPECT_EQ(Children(app), (std::vector<std::string>{"Sources", "Headers", "b.asm"}));
   EXPECT_EQ(Children(Child(app, "Headers")), (std::vector<std::string>{"a.h", "b.h"}));
@@ -291,12 +290,16 @@ TEST_F(OpsTest, FileDataAndBuildState) {
     const char* cfg;
     const char* file;
     int expected;
-  } cases[] = {{"app.abs", "Debug", "C:\\ws\\app\\b.h", 1},   {"app.abs", "Debug", "C:\\ws\\app\\a.h", 0},
-               {"app.abs", "Release", "C:\\ws\\app\\a.h", 1}, {"app.abs", "Debug", "C:\\ws\\app\\zz.c", -1},
-               {"none", "Debug", "C:\\ws\\app\\a.h", -1},      {"app.abs", "Test", "C:\\ws\\app\\a.h", -1},
+  } cases[] = {{"app.abs", "Debug", "C:\\ws\\app\\b.h", 1},
+               {"app.abs", "Debug", "C:\\ws\\app\\a.h", 0},
+               {"app.abs", "Release", "C:\\ws\\app\\a.h", 1},
+               {"app.abs", "Debug", "C:\\ws\\app\\zz.c", -1},
+               {"none", "Debug", "C:\\ws\\app\\a.h", -1},
+               {"app.abs", "Test", "C:\\ws\\app\\a.h", -1},
                {"", "", "C:\\ws\\app\\a.h", 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(model().IsFileExcluded(c.project, c.cfg, c.file), c.expected) << c.project << " " << c.cfg << " " << c.file;
+    EXPECT_EQ(model().IsFileExcluded(c.project, c.cfg, c.file), c.expected)
+        << c.project << " " << c.cfg << " " << c.file;
 }
 
 TEST_F(OpsTest, OutputCountsLeaveOutAssemblerFilesOfKavelC) {
@@ -326,11 +329,11 @@ TEST_F(OpsTest, OutputCountsLeaveOutAssemblerFilesOfKavelC) {
 
 TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
   KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
-  sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
-                      "[TOOLS]\nCC=qrdrive\n[TMP]\nFILE=1\nFILE0=C:\\work\n");
+  sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini", "[TOOLS]\nCC=qrdrive\n[TMP]\nFILE=1\nFILE0=C:\\work\n");
   sandbox().writeFile("work/.keep", "");
   CPUTools().Load();
-  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn") + "[PROJECT!MACRO!Debug]\r\nWORK=C:\\own\r\n");
+  COneProjectData* p =
+      Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn") + "[PROJECT!MACRO!Debug]\r\nWORK=C:\\own\r\n");
   std::vector<std::string> keys, values;
   ASSERT_TRUE(model().GetProjectString("app.abs", "PROJECT!MACRO!Debug", keys, values));
   ASSERT_EQ(keys.size(), values.size());
@@ -389,18 +392,23 @@ TEST_F(OpsTest, TemplateSectionsAndFolders) {
   struct Case {
     const char* configuration;
     const char* section;
-  } cases[] = {{"Test", "PROJECT!MACRO!Debug"}, {"release", "PROJECT!MACRO!release"},
-               {"DEBUG", "PROJECT!MACRO!DEBUG"}, {"", "PROJECT!MACRO!Debug"}};
+  } cases[] = {{"Test", "PROJECT!MACRO!Debug"},
+               {"release", "PROJECT!MACRO!release"},
+               {"DEBUG", "PROJECT!MACRO!DEBUG"},
+               {"", "PROJECT!MACRO!Debug"}};
   for (const Case& c : cases) EXPECT_EQ(GetTemplateMacroSection(c.configuration), c.section);
   KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
-  EXPECT_EQ(GetFamilyTemplatePath("Kavel/C1"), GetInstallFolder() + "\\config\\builder\\template\\KavelC1\\KavelC1.ini");
+  EXPECT_EQ(GetFamilyTemplatePath("Kavel/C1"),
+            GetInstallFolder() + "\\config\\builder\\template\\KavelC1\\KavelC1.ini");
   EXPECT_EQ(GetTemplateProjectPath(1, "Vorn"), GetInstallFolder() + "\\config\\builder\\template\\Vorn\\LIBRARY.ZEP");
   EXPECT_EQ(GetTemplateProjectPath(0, "Vorn"), GetInstallFolder() + "\\config\\builder\\template\\Vorn\\BLANKPRJ.ZEP");
 
   sandbox().writeFile("Zelt/config/builder/template/Vorn/BLANKPRJ.ZEP",
                       "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-g\r\n[PROJECT!MACRO!release]\r\nDefaultLink=-r\r\n"
-                      "DefaultConvert=" + std::string(400, 'c') + "\r\n");
-  sandbox().writeFile("Zelt/config/builder/template/Vorn/LIBRARY.ZEP", "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-lib\r\n");
+                      "DefaultConvert=" +
+                          std::string(400, 'c') + "\r\n");
+  sandbox().writeFile("Zelt/config/builder/template/Vorn/LIBRARY.ZEP",
+                      "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-lib\r\n");
   sandbox().writeFile("Zelt/config/builder/template/Vorn/Vorn.ini", "[AddLibrary]\r\n0=plain.lib\r\n1=cpp.lib\r\n");
   std::string text;
   GetTemplateDefaultCompile(0, "Vorn", "Test", text);

@@ -52,8 +52,8 @@ class ProjModel : public zt::SandboxTest {
 
   // Writes a build profile; `body` holds further lines after [PROJECT]'s.
   void WriteProfile(const char* path, const char* output, const char* targets, const std::string& body = "") {
-    std::string text = std::string("[PROJECT]\r\nOUTPUT=") + output + "\r\nCPU=QR32\r\nCPUFAMILY=Quor\r\nTARGET=" +
-                       targets + "\r\n" + body;
+    std::string text = std::string("[PROJECT]\r\nOUTPUT=") + output +
+                       "\r\nCPU=QR32\r\nCPUFAMILY=Quor\r\nTARGET=" + targets + "\r\n" + body;
     sandbox().writeFile(Rel(path), text);
   }
 
@@ -122,8 +122,8 @@ TEST_F(ProjModel, ConstructionReadsTheIdentityAndCopiesTheProfile) {
     const char* output;
     bool library;
   };
-  for (const Case& c : {Case{"App.LIB", true}, Case{"lib.abs", false}, Case{"a.lib.abs", false},
-                        Case{"x.Lib", true}, Case{"lib", false}}) {
+  for (const Case& c : {Case{"App.LIB", true}, Case{"lib.abs", false}, Case{"a.lib.abs", false}, Case{"x.Lib", true},
+                        Case{"lib", false}}) {
     auto q = Make("C:\\w\\q.zbp", c.output);
     EXPECT_EQ(q->IsLibrary() != 0, c.library) << c.output;
   }
@@ -171,11 +171,9 @@ TEST_F(ProjModel, VersionControlStateComesFromTheArchiveOfTheSettingsFile) {
     int state;
   };
   const Case cases[] = {
-      {"C:\\arc\\", "in the archive", "", 1},
-      {"C:\\arc", "in the archive", "someone", 2},
-      {"C:\\arc", "", "someone", 0},
-      {"C:\\arc", nullptr, nullptr, 0},  // the query fails
-      {"", "in the archive", "", 0},      // not under version control: nobody is asked
+      {"C:\\arc\\", "in the archive", "", 1}, {"C:\\arc", "in the archive", "someone", 2},
+      {"C:\\arc", "", "someone", 0},          {"C:\\arc", nullptr, nullptr, 0},  // the query fails
+      {"", "in the archive", "", 0},  // not under version control: nobody is asked
   };
   for (const Case& c : cases) {
     sandbox().writeFile("w/app.zba", std::string("[Arcive]\r\nArcivePath=") + c.archivePath + "\r\n");
@@ -240,7 +238,8 @@ TEST_F(ProjModel, ActiveConfigurationIsTheWorkspacesWhenTheProjectHasIt) {
     const char* current;
     const char* expected;
   };
-  for (const Case& c : {Case{"release", "Release"}, Case{"Debug", "Debug"}, Case{"Other", "Debug"}, Case{"", "Debug"}}) {
+  for (const Case& c :
+       {Case{"release", "Release"}, Case{"Debug", "Debug"}, Case{"Other", "Debug"}, Case{"", "Debug"}}) {
     GetProjectData().m_activeConfiguration = c.current;
     std::string configuration;
     EXPECT_TRUE(p->GetActiveConfiguration(configuration));
@@ -267,23 +266,26 @@ TEST_F(ProjModel, MakefileIsStaleUnlessNewerThanWorkingCopyAndDependencyFile) {
     bool stale;
   };
   const Case cases[] = {
-      {1, 0, 100, 50, 50, false},  // newer than both
-      {0, 0, 100, 50, 50, false},
-      {2, 0, 100, 50, 50, true},   // the fixed-address-list build always writes it
-      {1, 1, 100, 50, 50, true},   // marked invalid
-      {1, 0, 100, 100, 50, true},  // same time as the working copy
-      {1, 0, 100, 50, 100, true},  // same time as the dependency file
-      {1, 0, 100, 50, 150, true},  // older than the dependency file
-      {1, 0, 100, 50, -1, true},   // no dependency file
-      {1, 0, -1, 50, 50, true},    // no makefile
+      {1, 0, 100, 50, 50, false},                             // newer than both
+      {0, 0, 100, 50, 50, false}, {2, 0, 100, 50, 50, true},  // the fixed-address-list build always writes it
+      {1, 1, 100, 50, 50, true},                              // marked invalid
+      {1, 0, 100, 100, 50, true},                             // same time as the working copy
+      {1, 0, 100, 50, 100, true},                             // same time as the dependency file
+      {1, 0, 100, 50, 150, true},                             // older than the dependency file
+      {1, 0, 100, 50, -1, true},                              // no dependency file
+      {1, 0, -1, 50, 50, true},                               // no makefile
   };
   for (const Case& c : cases) {
     sandbox().writeFile("w/tempmake.mak", "all:\r\n");
     sandbox().writeFile("w/app.zde", "[SYSTEM]\r\n");
-    if (c.makefile < 0) DeleteFileA("C:\\w\\tempmake.mak");
-    else SetTime("C:\\w\\tempmake.mak", c.makefile);
-    if (c.zde < 0) DeleteFileA("C:\\w\\app.zde");
-    else SetTime("C:\\w\\app.zde", c.zde);
+    if (c.makefile < 0)
+      DeleteFileA("C:\\w\\tempmake.mak");
+    else
+      SetTime("C:\\w\\tempmake.mak", c.makefile);
+    if (c.zde < 0)
+      DeleteFileA("C:\\w\\app.zde");
+    else
+      SetTime("C:\\w\\app.zde", c.zde);
     SetTime(copy, c.copy);
     p->m_makefileInvalid = c.invalid;
     EXPECT_EQ(p->IsMakefileStale(c.mode) != 0, c.stale)
@@ -309,11 +311,8 @@ TEST_F(ProjModel, CompileAndLinkOptionsFallBackToTheTemplate) {
     const char* expected;
   };
   const Case cases[] = {
-      {"-O2", "1", "-g", "-O2"},
-      {"", "1", "-g", ""},   // an empty project option stands for no options
-      {"", "0", "-g", "-g"},
-      {"", "", "-g", "-g"},
-      {"", "", "", ""},
+      {"-O2", "1", "-g", "-O2"}, {"", "1", "-g", ""},  // an empty project option stands for no options
+      {"", "0", "-g", "-g"},     {"", "", "-g", "-g"}, {"", "", "", ""},
   };
   for (const Case& c : cases) {
     SetMacro(*p, "Debug", "ProjectCompile", c.project);
@@ -486,7 +485,6 @@ TEST_F(ProjModel, EachSettingReadsAndWritesItsOwnKey) {
   EXPECT_EQ(Macro(*p, "Other", "DefaultDEBUG"), "");
 }
 
-
 TEST_F(ProjModel, SetLinkOptionWritesTheOutputFolderOfItsOutputOption) {
   auto p = Make();
   struct Case {
@@ -494,11 +492,8 @@ TEST_F(ProjModel, SetLinkOptionWritesTheOutputFolderOfItsOutputOption) {
     const char* output;  // nullptr: OUTPUT is not written
   };
   const Case cases[] = {
-      {"-oC:\\Out\\a.abs -x", "C:\\Out"},
-      {"-o a.abs", ""},
-      {"-opndtrk -o out\\b.abs", "out"},
-      {"-o\"C:\\My Out\\c.abs\"", "C:\\My Out"},
-      {"-x -y", nullptr},
+      {"-oC:\\Out\\a.abs -x", "C:\\Out"},        {"-o a.abs", ""},   {"-opndtrk -o out\\b.abs", "out"},
+      {"-o\"C:\\My Out\\c.abs\"", "C:\\My Out"}, {"-x -y", nullptr},
   };
   for (const Case& c : cases) {
     SetMacro(*p, "Any", "OUTPUT", "before");
@@ -521,7 +516,7 @@ TEST_F(ProjModel, SetProjectOutputFolderRewritesTheOutputOption) {
       {"-y -o\"C:\\Old Dir\\a.abs\" -x", "D:\\New\\", "-y -oD:\\New\\a.abs -x", true},
       {"-oC:\\Old\\a.abs", "C:\\New Dir", "-o\"C:\\New Dir\\a.abs\"", true},
       {"-o C:\\Old\\a.abs -x", "D:\\New", "-oD:\\New\\a.abs -x", true},  // the separated value goes too
-      {"-opndtrk -x", "D:\\New", "-opndtrk -x", false},                 // no output option
+      {"-opndtrk -x", "D:\\New", "-opndtrk -x", false},                  // no output option
   };
   for (const Case& c : cases) {
     SetMacro(*p, "Debug", "ProjectLink", c.link);
@@ -594,7 +589,7 @@ TEST_F(ProjModel, ConvertOutputPathFollowsTheConversionOptions) {
       {"-x", "C:\\w\\bin\\app.h16"},
       {"-P conv.mot -Fs32", "C:\\w\\out\\conv.mot"},  // against the folder the value gives as link options
       {"-ra\"a b.hex\",x", "C:\\w\\out\\a b.hex"},
-      {"-o conv\\x.hex", "C:\\w\\bin\\conv\\x.hex"},   // against the link output's folder
+      {"-o conv\\x.hex", "C:\\w\\bin\\conv\\x.hex"},  // against the link output's folder
       {"-oD:\\h\\x.hex", "D:\\h\\x.hex"},
   };
   for (const Case& c : cases) {
@@ -622,12 +617,9 @@ TEST_F(ProjModel, MapFileComesFromTheListOptionElseBesideTheOutput) {
     const char* map;
   };
   const Case cases[] = {
-      {"-oC:\\b\\app.abs", "C:\\b\\app.map"},
-      {"-oC:\\b\\app.abs -lfmaps\\a.map", "C:\\w\\maps\\a.map"},
-      {"-oC:\\b\\app.abs -lf D:\\m.map", "D:\\m.map"},
-      {"-licm -lxf x.map", "C:\\w\\x.map"},
-      {"-oC:\\b\\app.abs -lx -ls", "C:\\b\\app.map"},
-      {"-lf$(ProjDir)\\m.map", "C:\\w\\m.map"},
+      {"-oC:\\b\\app.abs", "C:\\b\\app.map"},          {"-oC:\\b\\app.abs -lfmaps\\a.map", "C:\\w\\maps\\a.map"},
+      {"-oC:\\b\\app.abs -lf D:\\m.map", "D:\\m.map"}, {"-licm -lxf x.map", "C:\\w\\x.map"},
+      {"-oC:\\b\\app.abs -lx -ls", "C:\\b\\app.map"},  {"-lf$(ProjDir)\\m.map", "C:\\w\\m.map"},
   };
   for (const Case& c : cases) {
     SetMacro(*p, "Debug", "ProjectLink", c.link);
@@ -645,8 +637,8 @@ TEST_F(ProjModel, OptionTextsSplitAndCollectOptions) {
     const char* options;
     const char* expected;
   };
-  for (const Dollar& c : {Dollar{"-x", "-x -$"}, Dollar{"-x -$", "-x -$"}, Dollar{"-D\"-$\"", "-D\"-$\" -$"},
-                          Dollar{"", " -$"}}) {
+  for (const Dollar& c :
+       {Dollar{"-x", "-x -$"}, Dollar{"-x -$", "-x -$"}, Dollar{"-D\"-$\"", "-D\"-$\" -$"}, Dollar{"", " -$"}}) {
     COneProjectData::AppendDollarOption(c.options, out);
     EXPECT_EQ(out, c.expected) << c.options;
   }
@@ -684,9 +676,9 @@ TEST_F(ProjModel, OptionTextsSplitAndCollectOptions) {
     const char* options;
     const char* value;  // nullptr: none
   };
-  for (const Convert& c : {Convert{"-x -P out.mot", "out.mot"}, Convert{"-raA.hex,B", "A.hex"},
-                           Convert{"-rb \"a b\" -x", "a b"}, Convert{"\"-P q\" -x", nullptr},
-                           Convert{"-x -P", nullptr}, Convert{"-Fs32", nullptr}}) {
+  for (const Convert& c :
+       {Convert{"-x -P out.mot", "out.mot"}, Convert{"-raA.hex,B", "A.hex"}, Convert{"-rb \"a b\" -x", "a b"},
+        Convert{"\"-P q\" -x", nullptr}, Convert{"-x -P", nullptr}, Convert{"-Fs32", nullptr}}) {
     EXPECT_EQ(COneProjectData::FindConvertOutputOption(c.options, out) != 0, c.value != nullptr) << c.options;
     if (c.value) {
       EXPECT_EQ(out, c.value) << c.options;
@@ -705,12 +697,11 @@ TEST_F(ProjModel, OptionTextsSplitAndCollectOptions) {
     const char* options;
     const char* arguments;
   };
-  for (const Split& c : {Split{"-l -o out\\x.abs crt.rel", "-l -o out\\x.abs", " crt.rel"},
-                         Split{"-lf maps\\a.map b.rel", "-lf maps\\a.map", " b.rel"},
-                         Split{"-o \"my out\\x.abs\" c.rel", "-o \"my out\\x.abs\"", " c.rel"},
-                         Split{"-o -x a.rel", "-o -x", " a.rel"},
-                         Split{"-loop_unrollf a.rel", "-loop_unrollf", " a.rel"},
-                         Split{"-ox a.rel", "-ox", " a.rel"}}) {
+  for (const Split& c :
+       {Split{"-l -o out\\x.abs crt.rel", "-l -o out\\x.abs", " crt.rel"},
+        Split{"-lf maps\\a.map b.rel", "-lf maps\\a.map", " b.rel"},
+        Split{"-o \"my out\\x.abs\" c.rel", "-o \"my out\\x.abs\"", " c.rel"}, Split{"-o -x a.rel", "-o -x", " a.rel"},
+        Split{"-loop_unrollf a.rel", "-loop_unrollf", " a.rel"}, Split{"-ox a.rel", "-ox", " a.rel"}}) {
     EXPECT_TRUE(p->SplitOptionArguments(c.text, options, arguments)) << c.text;
     EXPECT_EQ(options, c.options) << c.text;
     EXPECT_EQ(arguments, c.arguments) << c.text;
@@ -751,8 +742,7 @@ TEST_F(ProjModel, FamilyFoldersGiveOptionLinesAndTheMemoryModel) {
                       "[EXE]\nFILE=2\nFILE0=C:\\q2\\bin\nFILE1=C:\\x\\bin\n"
                       "[TMP]\nFILE=2\nFILE0=C:\\t1\nFILE1=C:\\t2\n");
   // The memory models of the CPU "QR/32".
-  sandbox().writeFile(templates + "QR32.ini",
-                      "[MemoryModelInfo]\nDefaultModel=small\n-ml=large\n-mm=medium\n");
+  sandbox().writeFile(templates + "QR32.ini", "[MemoryModelInfo]\nDefaultModel=small\n-ml=large\n-mm=medium\n");
   sandbox().writeFile("q2/bin/qrdriveQuor", "");
   sandbox().writeFile("My Inc/a.h", "");
   ASSERT_TRUE(CPUTools().Load());
@@ -780,8 +770,8 @@ TEST_F(ProjModel, FamilyFoldersGiveOptionLinesAndTheMemoryModel) {
     const char* compile;
     const char* model;
   };
-  for (const Case& c : {Case{"-O2", "small"}, Case{"-ml -O2", "large"}, Case{"-ml -mm", "medium"},
-                        Case{"-mL", "small"}}) {
+  for (const Case& c :
+       {Case{"-O2", "small"}, Case{"-ml -O2", "large"}, Case{"-ml -mm", "medium"}, Case{"-mL", "small"}}) {
     SetMacro(*p, "Debug", "ProjectCompile", c.compile);
     std::string model;
     p->GetMemoryModel(model);
@@ -946,7 +936,8 @@ TEST_F(ProjModelLinks, PrepareConfigurationPreparesLinkProjectsFirstUnderTheSame
 TEST_F(ProjModelLinks, OutOfDateSourcesAreThoseNewerThanTheOutputOrMarked) {
   COneProjectData* p = AddProject("C:\\w\\a.zbp", "a.abs", "Debug");
   SetMacro(*p, "Debug", "ProjectLink", "-oC:\\w\\a.abs");
-  for (const char* name : {"old.c", "new.c", "off.c", "inc.h", "marked.c"}) sandbox().writeFile(std::string("w/") + name, "");
+  for (const char* name : {"old.c", "new.c", "off.c", "inc.h", "marked.c"})
+    sandbox().writeFile(std::string("w/") + name, "");
   for (const char* name : {"old.c", "new.c", "off.c", "inc.h", "marked.c"})
     ASSERT_NE(p->AddSource((std::string("C:\\w\\") + name).c_str(), FALSE), nullptr);
   WritePrivateProfileStringA("Debug!off.c", "NoBuild", "1", p->GetProjectFilePath().c_str());

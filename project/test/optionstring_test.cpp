@@ -48,7 +48,8 @@ TEST(OptionRewriter, CompileTableCases) {
 }
 
 TEST(OptionRewriter, LinkAndConvertTables) {
-  EXPECT_EQ(Rewrite(LinkOptionTable, "Vorn", "-w -o out.abs -e x -lp 40 -f\"a b\" -Q"), "-oout.abs -w1 -lp40 -e x -f\"a b\" -Q");
+  EXPECT_EQ(Rewrite(LinkOptionTable, "Vorn", "-w -o out.abs -e x -lp 40 -f\"a b\" -Q"),
+            "-oout.abs -w1 -lp40 -e x -f\"a b\" -Q");
   EXPECT_EQ(Rewrite(ConvertOptionTable, "Vorn", "-Fh16 -cc a -ra\"x y\" plain"), "-Fh16 -cc a -ra \"x y\" plain");
 }
 

@@ -84,7 +84,8 @@ TEST(PathHelpers, NamesAndQuotes) {
     const char* part;
     const char* withExt;
     const char* title;
-  } cases[] = {{"C:\\a\\b.c", "b.c", "b.c", "b"}, {"a/b\\c.x.y", "c.x.y", "c.x.y", "c.x"}, {"plain", "plain", "plain", "plain"}};
+  } cases[] = {
+      {"C:\\a\\b.c", "b.c", "b.c", "b"}, {"a/b\\c.x.y", "c.x.y", "c.x.y", "c.x"}, {"plain", "plain", "plain", "plain"}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetFileNamePart(c.path), c.part);
     GetFileNameWithExt(c.path, out);

@@ -231,7 +231,8 @@ TEST_F(ProjListCommands, OpenStateOfTheProjectNodeIsWritten) {
 
 TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) {
   sandbox().writeFile("ws/app/main.c", "int main(void) { return 0; }\n");
-  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"));
+  COneProjectData* p =
+      Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"));
   ASSERT_TRUE(p && p->m_sources.size() == 1);
   int scans = 0;
   SetFunctionScanner([&scans](const std::string&, int, std::vector<std::string>& lines) {

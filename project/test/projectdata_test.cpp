@@ -107,14 +107,12 @@ TEST_F(ProjectDataFiles, FindProjectPrefersNamesOverFileNamesThenLooksOutside) {
     COneProjectData* found;
   };
   const Case cases[] = {
-      {"APP", tool},         // the name of the second beats the file name of the first
-      {"tool", app},         // a workspace project beats an outside one of the same name
-      {"MyLib.lib", lib},    // the whole name
-      {"mylib", lib},        // the file's base name
-      {"extra", extra},      // outside the workspace, by name
-      {"extra.zbp", nullptr},
-      {"", nullptr},
-      {nullptr, nullptr},
+      {"APP", tool},       // the name of the second beats the file name of the first
+      {"tool", app},       // a workspace project beats an outside one of the same name
+      {"MyLib.lib", lib},  // the whole name
+      {"mylib", lib},      // the file's base name
+      {"extra", extra},    // outside the workspace, by name
+      {"extra.zbp", nullptr}, {"", nullptr}, {nullptr, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(FindProject(c.name), c.found) << (c.name ? c.name : "<null>");
 }
@@ -231,8 +229,7 @@ TEST(ProjectData, FileListMessageWithoutMessageHelpUsesTheSystemBox) {
   zmfc::SetStringLoader(TestStrings);
   zui::ClearMessageBoxes();
   zui::QueueMessageBoxAnswer(IDYES);
-  EXPECT_EQ(ShowFileListMessage(5088, {"C:\\w\\a.zpr", "C:\\w\\b.zbp"}, "Zelt", MB_YESNO | MB_ICONEXCLAMATION),
-            IDYES);
+  EXPECT_EQ(ShowFileListMessage(5088, {"C:\\w\\a.zpr", "C:\\w\\b.zbp"}, "Zelt", MB_YESNO | MB_ICONEXCLAMATION), IDYES);
   const std::vector<zui::MessageBoxRecord> log = zui::MessageBoxLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].text, "C:\\w\\a.zpr\nC:\\w\\b.zbp\ntext 5088");

@@ -240,8 +240,7 @@ TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {
   sandbox().writeFile("h2/bin/qrdriveKavelc.exe", "");
   sandbox().writeFile("h3/bin/qrdriveKavelc.exe", "");
   sandbox().writeFile("homes/p.zbp", "[PROJECT]\nOUTPUT=p.abs\nCPUFAMILY=Kavel/C1\n");
-  COneProjectData* project =
-      GetProjectData().AddProject(std::make_unique<COneProjectData>("C:\\homes\\p.zbp", "p"));
+  COneProjectData* project = GetProjectData().AddProject(std::make_unique<COneProjectData>("C:\\homes\\p.zbp", "p"));
   project->m_sources.push_back(std::make_unique<COneSourceFile>("C:\\homes\\src\\Main.c", project, TRUE));
 
   // An unknown project leaves the answer alone.
@@ -268,8 +267,8 @@ TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {
 }
 
 TEST(ProfileLists, PresentIndexesTakePlainNumbersBelowTheCount) {
-  const StringArray keys{"Source3", "SOURCE0", "source03", "Source", "Sourcex", "Source10", "Source3", "Other1",
-                         "Source-1", "Source99999999999"};
+  const StringArray keys{"Source3",  "SOURCE0", "source03", "Source",   "Sourcex",
+                         "Source10", "Source3", "Other1",   "Source-1", "Source99999999999"};
   EXPECT_EQ(PresentIndexes(keys, "Source", 5), (std::vector<long>{0, 3}));
   EXPECT_EQ(PresentIndexes(keys, "Source", 11), (std::vector<long>{0, 3, 10}));
   EXPECT_TRUE(PresentIndexes(keys, "Source", 0).empty());

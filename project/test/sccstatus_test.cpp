@@ -41,8 +41,9 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
   EXPECT_EQ(provider.calls, 0);
   EXPECT_EQ(p->m_vcState, 1);
 
-  sandbox().writeFile("ws/app/app.zcc", "[app.zbp]\r\nSCC_Project_Name=a,b\r\nSCC_Aux_Path=aux\r\n"
-                                        "[a.c]\r\nSCC_Project_Name=\"q\"\r\n");
+  sandbox().writeFile("ws/app/app.zcc",
+                      "[app.zbp]\r\nSCC_Project_Name=a,b\r\nSCC_Aux_Path=aux\r\n"
+                      "[a.c]\r\nSCC_Project_Name=\"q\"\r\n");
   std::string name, aux;
   EXPECT_TRUE(ReadSccBinding("app.zbp", "C:\\ws\\app\\app.zcc", name, aux));
   EXPECT_EQ(name, "\"a\"");

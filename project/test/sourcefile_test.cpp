@@ -133,17 +133,17 @@ TEST_F(ProjSourcesFile, NamePartsAreNotCutForLongPaths) {
 }
 
 TEST_F(ProjSourcesFile, CompileOptionFallsBackToTheProjectUnlessBlank) {
-  MakeProject(Profile(
-      "[Debug!own.c]\r\nCOMPILE=-Own\r\nBlankCompileOption=1\r\n"
-      "[Debug!blank.c]\r\nBlankCompileOption=1\r\n"
-      "[Debug!inherit.c]\r\nTEMP=tmp\\x\r\n"
-      "[Release!blank.c]\r\nBlankCompileOption=0\r\n"));
+  MakeProject(
+      Profile("[Debug!own.c]\r\nCOMPILE=-Own\r\nBlankCompileOption=1\r\n"
+              "[Debug!blank.c]\r\nBlankCompileOption=1\r\n"
+              "[Debug!inherit.c]\r\nTEMP=tmp\\x\r\n"
+              "[Release!blank.c]\r\nBlankCompileOption=0\r\n"));
   struct Row {
     const char* file;
     const char* configuration;
     const char* options;
   } rows[] = {
-      {"C:\\proj\\own.c", "Debug", "-Own"},      {"C:\\proj\\blank.c", "Debug", ""},
+      {"C:\\proj\\own.c", "Debug", "-Own"},       {"C:\\proj\\blank.c", "Debug", ""},
       {"C:\\proj\\inherit.c", "Debug", "-O2 -g"}, {"C:\\proj\\inherit.c", "Release", "-O3"},
       {"C:\\proj\\blank.c", "Release", "-O3"},
   };
@@ -233,14 +233,14 @@ TEST_F(ProjSourcesFile, SettingWritesKeepFileAndCacheInStep) {
 }
 
 TEST_F(ProjSourcesFile, ImageShowsBuildStateAndCustomBuild) {
-  MakeProject(Profile(
-      "[Debug!in.rel]\r\nCustomBuild=1\r\n"
-      "[Debug!gen.txt]\r\nCustomBuild=1\r\n"
-      "[Debug!c.c]\r\nCustomBuild=1\r\n"
-      "[Debug!off.c]\r\nNoBuild=1\r\n"
-      "[Release!off.c]\r\nNoBuild=0\r\n"
-      "[Debug!off.lcf]\r\nNoLCF=1\r\n"
-      "[Debug!gone.rel]\r\nNoBuild=1\r\nCustomBuild=1\r\n"));
+  MakeProject(
+      Profile("[Debug!in.rel]\r\nCustomBuild=1\r\n"
+              "[Debug!gen.txt]\r\nCustomBuild=1\r\n"
+              "[Debug!c.c]\r\nCustomBuild=1\r\n"
+              "[Debug!off.c]\r\nNoBuild=1\r\n"
+              "[Release!off.c]\r\nNoBuild=0\r\n"
+              "[Debug!off.lcf]\r\nNoLCF=1\r\n"
+              "[Debug!gone.rel]\r\nNoBuild=1\r\nCustomBuild=1\r\n"));
   struct Row {
     const char* file;
     const char* configuration;
@@ -307,12 +307,13 @@ TEST_F(ProjSourcesFile, LinkerCommandFileUseIsPerConfiguration) {
 }
 
 TEST_F(ProjSourcesFile, CustomBuildListsSkipEmptyEntries) {
-  MakeProject(Profile(
-      "[Debug!src\\my file.c]\r\nCBuildComment=Making it\r\n"
-      "CBuildCommandCount=3\r\nCBuildCommand-0=echo one\r\nCBuildCommand-1=\r\nCBuildCommand-2=copy a b\r\n"
-      "CBuildDependencyCount=4\r\nCBuildDependency-0=in put.h\r\nCBuildDependency-1=missing.h\r\n"
-      "CBuildDependency-2=\r\nCBuildDependency-3=C:\\inc\\abs.h\r\n"
-      "CBuildOutputCount=3\r\nCBuildOutput-0=$(OutDir)\\a.bin\r\nCBuildOutput-1=\r\nCBuildOutput-2=$(Nope)\\b c.bin\r\n"));
+  MakeProject(
+      Profile("[Debug!src\\my file.c]\r\nCBuildComment=Making it\r\n"
+              "CBuildCommandCount=3\r\nCBuildCommand-0=echo one\r\nCBuildCommand-1=\r\nCBuildCommand-2=copy a b\r\n"
+              "CBuildDependencyCount=4\r\nCBuildDependency-0=in put.h\r\nCBuildDependency-1=missing.h\r\n"
+              "CBuildDependency-2=\r\nCBuildDependency-3=C:\\inc\\abs.h\r\n"
+              "CBuildOutputCount=3\r\nCBuildOutput-0=$(OutDir)\\a.bin\r\nCBuildOutput-1=\r\nCBuildOutput-2=$(Nope)\\b "
+              "c.bin\r\n"));
   sandbox().writeFile("proj/in put.h", "");
   sandbox().writeFile("inc/abs.h", "");
   auto s = Source("C:\\proj\\src\\my file.c");
@@ -348,24 +349,24 @@ TEST_F(ProjSourcesFile, CustomBuildListsSkipEmptyEntries) {
 }
 
 TEST_F(ProjSourcesFile, OwnOptionFlagComparesWithTheProjectWithoutCase) {
-  MakeProject(Profile(
-      "[Debug!own.c]\r\nCOMPILE=-Xown\r\n"
-      "[Debug!same.c]\r\nCOMPILE=-o2 -G\r\n"
-      "[Debug!own.rel]\r\nCOMPILE=-Xown\r\n"
-      "[Debug!custom.c]\r\nCOMPILE=-Xown\r\nCustomBuild=1\r\n"
-      "[Debug!off.c]\r\nCOMPILE=-Xown\r\nNoBuild=1\r\n"
-      "[Release!own.c]\r\nCOMPILE=-O3\r\n"));
+  MakeProject(
+      Profile("[Debug!own.c]\r\nCOMPILE=-Xown\r\n"
+              "[Debug!same.c]\r\nCOMPILE=-o2 -G\r\n"
+              "[Debug!own.rel]\r\nCOMPILE=-Xown\r\n"
+              "[Debug!custom.c]\r\nCOMPILE=-Xown\r\nCustomBuild=1\r\n"
+              "[Debug!off.c]\r\nCOMPILE=-Xown\r\nNoBuild=1\r\n"
+              "[Release!own.c]\r\nCOMPILE=-O3\r\n"));
   struct Row {
     const char* file;
     const char* configuration;
     const char* options;
     bool own;
   } rows[] = {
-      {"C:\\proj\\own.c", "Debug", nullptr, true},     {"C:\\proj\\same.c", "Debug", nullptr, false},
-      {"C:\\proj\\own.rel", "Debug", nullptr, false},  {"C:\\proj\\custom.c", "Debug", nullptr, false},
-      {"C:\\proj\\off.c", "Debug", nullptr, false},    {"C:\\proj\\own.c", "Release", nullptr, false},
-      {"C:\\proj\\own.c", "Release", "-O4", true},     {"C:\\proj\\own.c", nullptr, nullptr, true},
-      {"C:\\proj\\own.c", "Missing", "-Xown", false},  {"C:\\proj\\inherit.c", "Debug", nullptr, false},
+      {"C:\\proj\\own.c", "Debug", nullptr, true},    {"C:\\proj\\same.c", "Debug", nullptr, false},
+      {"C:\\proj\\own.rel", "Debug", nullptr, false}, {"C:\\proj\\custom.c", "Debug", nullptr, false},
+      {"C:\\proj\\off.c", "Debug", nullptr, false},   {"C:\\proj\\own.c", "Release", nullptr, false},
+      {"C:\\proj\\own.c", "Release", "-O4", true},    {"C:\\proj\\own.c", nullptr, nullptr, true},
+      {"C:\\proj\\own.c", "Missing", "-Xown", false}, {"C:\\proj\\inherit.c", "Debug", nullptr, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.file) + " " + (r.configuration ? r.configuration : "(none)"));
@@ -378,20 +379,20 @@ TEST_F(ProjSourcesFile, OwnOptionFlagComparesWithTheProjectWithoutCase) {
 }
 
 TEST_F(ProjSourcesFile, WarningToErrorOfTheFileElseOfTheProject) {
-  MakeProject(Profile(
-      "[Debug!strict.c]\r\nWarningToError=1\r\n"
-      "[Release!lax.c]\r\nWarningToError=0\r\n"
-      "[Release!off.c]\r\nNoBuild=1\r\n"));
+  MakeProject(
+      Profile("[Debug!strict.c]\r\nWarningToError=1\r\n"
+              "[Release!lax.c]\r\nWarningToError=0\r\n"
+              "[Release!off.c]\r\nNoBuild=1\r\n"));
   WriteValue("PROJECT!MACRO!Release", "WarningToError", "1");
   struct Row {
     const char* file;
     const char* configuration;
     bool strict;
   } rows[] = {
-      {"C:\\proj\\strict.c", "Debug", true},   {"C:\\proj\\plain.c", "Debug", false},
-      {"C:\\proj\\plain.c", "Release", true},  {"C:\\proj\\lax.c", "Release", false},
-      {"C:\\proj\\off.c", "Release", false},   {"C:\\proj\\x.h", "Release", false},
-      {"C:\\proj\\a.rel", "Release", false},   {"C:\\proj\\b.asm", "Release", true},
+      {"C:\\proj\\strict.c", "Debug", true},  {"C:\\proj\\plain.c", "Debug", false},
+      {"C:\\proj\\plain.c", "Release", true}, {"C:\\proj\\lax.c", "Release", false},
+      {"C:\\proj\\off.c", "Release", false},  {"C:\\proj\\x.h", "Release", false},
+      {"C:\\proj\\a.rel", "Release", false},  {"C:\\proj\\b.asm", "Release", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.file) + " " + r.configuration);
@@ -484,7 +485,7 @@ TEST_F(ProjSourcesFile, DependencyLinesOfAnotherFormAreNotTakenAsEntries) {
   } rows[] = {
       {"Debug=2\nDebug0=1|a.h\nDebug1=b.h\nDebugstamp=s\n", 2, "s", true},
       {"Debug=3\nDebug0=1|a.h\nDebugstamp=s\n", 1, "s", false},  // fewer entries than counted
-      {"Debug=1\nDebug0=a.h\n", 1, "", true},                     // no stamp
+      {"Debug=1\nDebug0=a.h\n", 1, "", true},                    // no stamp
       {"Debug=0\nDebugstamp=t\n", 0, "t", true},
       {"Debug=x\nDebug0=a.h\n", 0, "", true},  // not a count: no record
   };
@@ -521,7 +522,7 @@ TEST_F(ProjSourcesFile, ArchiveStatusOfANewFileComesFromTheArchiveFolder) {
       {"C:\\arc", "rev 4", "bob", FALSE, 2, "rev 4"},
       {"C:\\arc", nullptr, nullptr, FALSE, 0, ""},
       {"C:\\arc", "rev 3", "", TRUE, 0, ""},  // an entry of the project file is not asked about
-      {"", "rev 3", "", FALSE, 0, ""},         // no archive folder
+      {"", "rev 3", "", FALSE, 0, ""},        // no archive folder
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.archivePath) + " " + (r.info ? r.info : "(fails)"));

@@ -93,8 +93,7 @@ TEST_F(ProjRulesTest, CompileRulePerKindAndMode) {
   };
   const Case cases[] = {
       // C: plain, with a listing, with an output option.
-      {"a.c", "-g", MakeLinked,
-       "\"$(TEMP)\\a.rel\" : a.c\n\t$(CC) -g -c  $(SysIncludePath) $< -o $@\n\n"},
+      {"a.c", "-g", MakeLinked, "\"$(TEMP)\\a.rel\" : a.c\n\t$(CC) -g -c  $(SysIncludePath) $< -o $@\n\n"},
       {"a.c", "-g -l", MakeSingle,
        "\"$(TEMP)\\a.rel\" : a.c\n\t$(CC) -g -l -c  $(SysIncludePath) $< -o $@\n" + Listing("a") + "\n"},
       {"a.c", "-o out\\a.rel -c", MakeLinked, "out\\a.rel : a.c\n\t$(CC) -o out\\a.rel -c $(SysIncludePath) $<\n\n"},
@@ -188,9 +187,9 @@ TEST_F(ProjRulesTest, OwnOptionsBlankOptionsAndPreprocessing) {
   // own TEMP names the target.
   Set(a, "COMPILE", "-l -Xi");
   Set(a, "TEMP", "my tmp");
-  EXPECT_EQ(Rule(a, "", MakeLinked),
-            "\"my tmp\\a.rel\" : a.c\n\t$(CC) -l -Xi -c  $(SysIncludePath) $< -o $@\n" + Listing("a") +
-                "\tcp C:\\work\\a.med \"C:\\work\\my tmp\\a.med\"\n" + Remove("a", "med") + "\n");
+  EXPECT_EQ(Rule(a, "", MakeLinked), "\"my tmp\\a.rel\" : a.c\n\t$(CC) -l -Xi -c  $(SysIncludePath) $< -o $@\n" +
+                                         Listing("a") + "\tcp C:\\work\\a.med \"C:\\work\\my tmp\\a.med\"\n" +
+                                         Remove("a", "med") + "\n");
   EXPECT_TRUE(IsFolder("C:\\work\\my tmp"));
 
   // A macro reference in the options puts the per-file macro lines first.
@@ -205,12 +204,11 @@ TEST_F(ProjRulesTest, QuorFamiliesMoveMedFiles) {
   MakeProject("QuorA");
   COneSourceFile& m = Add("m.mac");
   COneSourceFile& s = Add("s.asm");
-  EXPECT_EQ(Rule(m, "-l", MakeLinked),
-            "\"$(TEMP)\\m.rel\" : m.mac\n\t$(MAC) -l -c  $(SysIncludePath) $< -o $@\n" + Listing("m") +
-                Move("m", "med") + "\n");
-  EXPECT_EQ(Rule(m, "-l -qrmpp=off", MakeLinked),
-            "\"$(TEMP)\\m.rel\" : m.mac\n\t$(MAC) -l -qrmpp=off -c  $(SysIncludePath) $< -o $@\n" + Listing("m") +
-                "\n");
+  EXPECT_EQ(Rule(m, "-l", MakeLinked), "\"$(TEMP)\\m.rel\" : m.mac\n\t$(MAC) -l -c  $(SysIncludePath) $< -o $@\n" +
+                                           Listing("m") + Move("m", "med") + "\n");
+  EXPECT_EQ(
+      Rule(m, "-l -qrmpp=off", MakeLinked),
+      "\"$(TEMP)\\m.rel\" : m.mac\n\t$(MAC) -l -qrmpp=off -c  $(SysIncludePath) $< -o $@\n" + Listing("m") + "\n");
   EXPECT_EQ(Rule(s, "-l -qrmpp=on", MakeLinked),
             "\"$(TEMP)\\s.rel\" : s.asm\n\t$(AS) -l -qrmpp=on -c  $(SysIncludePath) $< -o $@\n" + Listing("s") +
                 Move("s", "med") + "\n");
@@ -364,15 +362,16 @@ TEST_F(ProjRulesTest, MacroLinesForFilesElsewhere) {
     const char* lines;
   };
   const Case cases[] = {
-      {"D:\\src\\x.c", "", "IntDir=obj\nInputPath=D:\\src\\x.c\nInputDir=D:\\src\nInputName=x\nOutDir=obj\nOutName=x\n\n"},
+      {"D:\\src\\x.c", "",
+       "IntDir=obj\nInputPath=D:\\src\\x.c\nInputDir=D:\\src\nInputName=x\nOutDir=obj\nOutName=x\n\n"},
       {"sub\\y.c", "t\\\\", "IntDir=t\nInputPath=sub\\y.c\nInputDir=sub\nInputName=y\nOutDir=t\\\nOutName=y\n\n"},
       {"z.c", "", "IntDir=obj\nInputPath=z.c\nInputDir=.\nInputName=z\nOutDir=obj\nOutName=z\n\n"},
   };
   for (const Case& c : cases) {
     m_sources.clear();
-    COneSourceFile& source = c.file[1] == ':' ? *m_sources.emplace_back(std::make_unique<COneSourceFile>(
-                                                    c.file, m_project.get(), TRUE))
-                                              : Add(c.file);
+    COneSourceFile& source =
+        c.file[1] == ':' ? *m_sources.emplace_back(std::make_unique<COneSourceFile>(c.file, m_project.get(), TRUE))
+                         : Add(c.file);
     Set(source, "TEMP", c.temp);
     std::string text;
     EXPECT_TRUE(source.WriteMacroBlock("Debug", text, MakeLinked));
@@ -387,10 +386,14 @@ TEST_F(ProjRulesTest, CleanLinesAndIntermediateFiles) {
     const char* extensions;
   };
   const Case cases[] = {
-      {"Quor", "s.asm", "rel fal ims irl med"}, {"Vorn", "s.asm", "rel med"},
-      {"QuorA", "a.c", "asm i rel fal ims irl med"}, {"Vorn", "a.c", "asm i rel med"},
-      {"Quor", "m.mac", "med rel asm ims irl"}, {"Quor", "p.app", "rel asm ims irl med"},
-      {"Quor", "q.cl", "cpl rel"}, {"Kavel/C", "r.mpp", "med rel eas i"},
+      {"Quor", "s.asm", "rel fal ims irl med"},
+      {"Vorn", "s.asm", "rel med"},
+      {"QuorA", "a.c", "asm i rel fal ims irl med"},
+      {"Vorn", "a.c", "asm i rel med"},
+      {"Quor", "m.mac", "med rel asm ims irl"},
+      {"Quor", "p.app", "rel asm ims irl med"},
+      {"Quor", "q.cl", "cpl rel"},
+      {"Kavel/C", "r.mpp", "med rel eas i"},
   };
   for (const Case& c : cases) {
     m_sources.clear();
@@ -475,8 +478,12 @@ TEST_F(ProjRulesTest, OutputsListingsAndFalFiles) {
     const char* listing;
   };
   const Case cases[] = {
-      {&a, "-l", "C:\\work\\out\\a.lst"}, {&a, "-XF", "C:\\work\\obj\\a.asm"}, {&a, "-P", "C:\\work\\obj\\a.i"},
-      {&a, "-g", ""},                      {&m, "-l", "C:\\work\\out\\m.lst"}, {&m, "-XF", "C:\\work\\m.asm"},
+      {&a, "-l", "C:\\work\\out\\a.lst"},
+      {&a, "-XF", "C:\\work\\obj\\a.asm"},
+      {&a, "-P", "C:\\work\\obj\\a.i"},
+      {&a, "-g", ""},
+      {&m, "-l", "C:\\work\\out\\m.lst"},
+      {&m, "-XF", "C:\\work\\m.asm"},
       {&a, "-lf $(IntDir)\\$(InputName).lst", "obj\\a.lst"},
   };
   for (const Case& c : cases) {
@@ -548,9 +555,8 @@ TEST_F(ProjRulesTest, OutputFolderForms) {
     const char* folder;
   };
   const Case cases[] = {
-      {"o1\\a.rel", "C:\\work\\o1"},      {"o2\\", "C:\\work\\o2"},
-      {"C:\\abs\\x\\a.rel", "C:\\abs\\x"}, {"\\rooted\\a.rel", "C:\\rooted"},
-      {"..\\up\\.\\a.rel", "C:\\up"},
+      {"o1\\a.rel", "C:\\work\\o1"},     {"o2\\", "C:\\work\\o2"},       {"C:\\abs\\x\\a.rel", "C:\\abs\\x"},
+      {"\\rooted\\a.rel", "C:\\rooted"}, {"..\\up\\.\\a.rel", "C:\\up"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(a.CreateOutputFolder(c.path)) << c.path;

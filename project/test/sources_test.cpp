@@ -142,11 +142,16 @@ TEST_F(ProjSourcesList, SourcesAreFoundByAnyFormOfTheirPath) {
     const char* path;
     const COneSourceFile* found;
   } rows[] = {
-      {"C:\\proj\\src\\util.c", srcUtil},  {"c:\\proj\\SRC\\..\\lib\\UTIL.c", libUtil},
-      {"src\\util.c", srcUtil},            {"lib\\util.c", libUtil},
-      {"\\shared\\b.c", shared},           {"UTIL.C", srcUtil},  // a bare name: the first of that name
-      {"boot.asm", boot},                  {"util.h", nullptr},
-      {"other\\util.c", nullptr},          {"", nullptr},
+      {"C:\\proj\\src\\util.c", srcUtil},
+      {"c:\\proj\\SRC\\..\\lib\\UTIL.c", libUtil},
+      {"src\\util.c", srcUtil},
+      {"lib\\util.c", libUtil},
+      {"\\shared\\b.c", shared},
+      {"UTIL.C", srcUtil},  // a bare name: the first of that name
+      {"boot.asm", boot},
+      {"util.h", nullptr},
+      {"other\\util.c", nullptr},
+      {"", nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);

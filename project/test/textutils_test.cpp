@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace projhub;
 
 namespace {
@@ -14,8 +13,10 @@ TEST(ProjTextUtils, LinkOptionsSectionsAndPaths) {
     BOOL found;
     const char* file;
   } cases[] = {
-      {"-lxyz -lfmy.lcf", TRUE, "my.lcf"}, {"-lf my.lcf -m", TRUE, "my.lcf"},
-      {"-m -o x", FALSE, ""},              {"-lf\"a b.lcf\"", TRUE, "a b.lcf"},
+      {"-lxyz -lfmy.lcf", TRUE, "my.lcf"},
+      {"-lf my.lcf -m", TRUE, "my.lcf"},
+      {"-m -o x", FALSE, ""},
+      {"-lf\"a b.lcf\"", TRUE, "a b.lcf"},
   };
   for (const Case& c : cases) {
     std::string options = c.options, file;

@@ -44,7 +44,9 @@ TEST(AddFileData, TheDeepestFolderThenTheFirstSiblingTakesAFile) {
     const char* path;
     const char* extension;
     const char* folder;  // "" for none
-  } cases[] = {{"C:\\a.h", "h", "Public"}, {"C:\\b.inc", "inc", "Headers"}, {"C:\\c.c", "C", "Sources"},
+  } cases[] = {{"C:\\a.h", "h", "Public"},
+               {"C:\\b.inc", "inc", "Headers"},
+               {"C:\\c.c", "C", "Sources"},
                {"C:\\d.txt", "txt", ""}};
   for (const Case& c : cases) {
     const bool taken = root.Route(c.path, c.extension);
@@ -63,7 +65,7 @@ TEST(FamilyGroups, ByFamilyName) {
   struct Case {
     const char* family;
     int group;
-  } cases[] = {{"Vorn", 1},    {"quor", 2},    {"QuorA", 2}, {"Kavel", 3}, {"Kavel/C", 3},
+  } cases[] = {{"Vorn", 1},     {"quor", 2},    {"QuorA", 2}, {"Kavel", 3}, {"Kavel/C", 3},
                {"KAVEL/C1", 3}, {"Kavel/X", 3}, {"", 0},      {"Other", 0}, {nullptr, 0}};
   for (const Case& c : cases) EXPECT_EQ(GetFamilyGroup(c.family), c.group) << (c.family ? c.family : "null");
 }

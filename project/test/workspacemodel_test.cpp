@@ -48,7 +48,8 @@ TEST_F(ModelTest, ProjectsAreFoundByNameWithOrWithoutExtension) {
   struct Case {
     const char* name;
     const char* key;
-  } cases[] = {{"app", "C:\\ws\\app\\app.ZBP"}, {"APP.ABS", "C:\\ws\\app\\app.ZBP"}, {"Util", "C:\\ws\\lib\\mylib.ZBP"}};
+  } cases[] = {
+      {"app", "C:\\ws\\app\\app.ZBP"}, {"APP.ABS", "C:\\ws\\app\\app.ZBP"}, {"Util", "C:\\ws\\lib\\mylib.ZBP"}};
   for (const Case& c : cases) {
     key.clear();
     EXPECT_TRUE(model().GetProjectFileByName(c.name, key)) << c.name;
@@ -110,10 +111,10 @@ TEST_F(ModelTest, AddProjectRefusals) {
 TEST_F(ModelTest, AddProjectAsksTheHostInOrder) {
   COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"AddProject(C:\\ws\\demo.zws,C:\\ws\\app\\app.zpr)",
-                                                  "OpenProject(C:\\ws\\app\\app.zpr)",
-                                                  "AddProfile(C:\\ws\\app\\app.zpr,C:\\ws\\app\\app.ZBP,0)",
-                                                  "OpenProject(C:\\ws\\app\\app.zpr)"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{
+                "AddProject(C:\\ws\\demo.zws,C:\\ws\\app\\app.zpr)", "OpenProject(C:\\ws\\app\\app.zpr)",
+                "AddProfile(C:\\ws\\app\\app.zpr,C:\\ws\\app\\app.ZBP,0)", "OpenProject(C:\\ws\\app\\app.zpr)"}));
   EXPECT_EQ(model().m_arrProjectKeys, (std::vector<std::string>{"C:\\ws\\app\\app.ZBP"}));
   EXPECT_EQ(model().m_arrProjectRelPaths, (std::vector<std::string>{"app\\app.ZBP"}));
   EXPECT_EQ(model().m_activeProjectName, "app.abs");
@@ -210,8 +211,9 @@ TEST_F(ModelTest, AConversionThatFailsRemovesTheWorkspaceItMade) {
   EXPECT_EQ(model().UpgradeProjectFile("C:\\old\\p.zep"), 0);
   EXPECT_TRUE(sandbox().exists("old/p.zpr"));
   EXPECT_FALSE(sandbox().exists("old/p.zws"));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\p.zws)", "AddProject(C:\\old\\p,C:\\old\\p)",
-                                                  "AddProfile(C:\\old\\p,C:\\old\\p.zbp,0)"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\p.zws)", "AddProject(C:\\old\\p,C:\\old\\p)",
+                                      "AddProfile(C:\\old\\p,C:\\old\\p.zbp,0)"}));
   host.failing.clear();
   host.calls.clear();
   EXPECT_EQ(model().UpgradeProjectFile("C:\\old\\p.zep"), 1);
@@ -231,9 +233,10 @@ TEST_F(ModelTest, OlderFilesByExtensionAndSignature) {
   sandbox().writeFile("old/b.zep", "[PROJECT]\r\nOutput=b.abs\r\n");
   EXPECT_EQ(model().OpenFileByType(Text("C:\\old\\b.zep")), 1);
   EXPECT_EQ(sandbox().readFile("old/b.zbp"), sandbox().readFile("old/b.zep"));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\b.zws)", "AddProject(C:\\old\\b,C:\\old\\b)",
-                                                  "AddProfile(C:\\old\\b,C:\\old\\b.zbp,0)", "OpenWorkspace(C:\\old\\b)",
-                                                  "SaveWorkspace(C:\\old\\b)"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\b.zws)", "AddProject(C:\\old\\b,C:\\old\\b)",
+                                      "AddProfile(C:\\old\\b,C:\\old\\b.zbp,0)", "OpenWorkspace(C:\\old\\b)",
+                                      "SaveWorkspace(C:\\old\\b)"}));
   // Other extensions, "bprj" among them, do nothing.
   host.calls.clear();
   EXPECT_EQ(model().OpenFileByType(Text("C:\\old\\x.bprj")), 1);
@@ -251,12 +254,11 @@ TEST_F(ModelTest, UnsignedOlderWorkspaceIsConvertedWithItsLinksAndActiveProject)
   EXPECT_TRUE(sandbox().exists("old/a/a.zbp"));
   EXPECT_TRUE(sandbox().exists("old/b/b.zbp"));
   EXPECT_EQ(model().m_activeConfiguration, "Release");
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{
-                "CreateWorkspaceFile(C:\\old\\w.zws)", "AddProject(C:\\old\\w,C:\\old\\a\\a)",
-                "AddProfile(C:\\old\\a\\a,C:\\old\\a\\a.zbp,0)", "AddProject(C:\\old\\w,C:\\old\\b\\b)",
-                "AddProfile(C:\\old\\b\\b,C:\\old\\b\\b.zbp,0)", "OpenWorkspace(C:\\old\\w)",
-                "WriteWorkspaceString(Builder,Composition,Release,)"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "CreateWorkspaceFile(C:\\old\\w.zws)", "AddProject(C:\\old\\w,C:\\old\\a\\a)",
+                            "AddProfile(C:\\old\\a\\a,C:\\old\\a\\a.zbp,0)", "AddProject(C:\\old\\w,C:\\old\\b\\b)",
+                            "AddProfile(C:\\old\\b\\b,C:\\old\\b\\b.zbp,0)", "OpenWorkspace(C:\\old\\w)",
+                            "WriteWorkspaceString(Builder,Composition,Release,)"}));
 }
 
 }  // namespace

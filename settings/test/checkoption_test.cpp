@@ -40,11 +40,12 @@ class DriverAccepts : public zt::SandboxTest {
 
 TEST_F(DriverAccepts, EveryOptionOfTheVornCompilePageAndSectionDialog) {
   const char* const options[] = {
-      "-w0", "-w3", "-O0", "-O3", "-g", "-H", "-J", "-Xub", "-Xuc", "-Xw", "-A", "-Xc", "-Xr", "-Xp1", "-Xp2",
-      "-Xs", "-XD1", "-XA1", "-XC1", "-ZTnear", "-ZTfar", "-ZDtiny", "-ZDnear", "-ZDfar", "-ZAtiny", "-ZAfar",
-      "-ZCnear", "-ZCfar", "-Ztseg,near", "-Ztseg,far", "-Zdd,tiny", "-Zdd,far", "-Zaa,near", "-Zcc,near",
-      "-Zcc,far", "-Ziio2", "-Zxnear", "-XF", "-l", "-lx", "-DX", "-DX=1,Y", "-UY", "-u", "-Iinc", "-XS", "-Nb0",
-      "-Nb3", "-XE", "-Xec", "-Xns"};
+      "-w0",     "-w3",         "-O0",        "-O3",       "-g",       "-H",        "-J",        "-Xub",     "-Xuc",
+      "-Xw",     "-A",          "-Xc",        "-Xr",       "-Xp1",     "-Xp2",      "-Xs",       "-XD1",     "-XA1",
+      "-XC1",    "-ZTnear",     "-ZTfar",     "-ZDtiny",   "-ZDnear",  "-ZDfar",    "-ZAtiny",   "-ZAfar",   "-ZCnear",
+      "-ZCfar",  "-Ztseg,near", "-Ztseg,far", "-Zdd,tiny", "-Zdd,far", "-Zaa,near", "-Zcc,near", "-Zcc,far", "-Ziio2",
+      "-Zxnear", "-XF",         "-l",         "-lx",       "-DX",      "-DX=1,Y",   "-UY",       "-u",       "-Iinc",
+      "-XS",     "-Nb0",        "-Nb3",       "-XE",       "-Xec",     "-Xns"};
   for (const char* option : options) EXPECT_EQ(Check(option), std::make_pair(0, std::string())) << option;
   // "-A" and "-Xec" exclude each other: the driver ignores the later one
   // (warning 521), so the full combination takes "-Xec" alone.

@@ -89,8 +89,8 @@ TEST_F(SectionDialog, TheWaysOutOtherThanOk) {
 }
 
 TEST_F(SectionDialog, OpeningThenOkKeepsModelsAndNames) {
-  for (const char* options : {"-Nc3 -Ztseg,far -Zdfd,far -Zatz,tiny -Zcmyc,near -Zi\"my io\"",
-                              "-ZDfar -ZAtiny -Zxnear", "-Ztx,near -Zd,near", "-Nc1 -ZTfar"}) {
+  for (const char* options : {"-Nc3 -Ztseg,far -Zdfd,far -Zatz,tiny -Zcmyc,near -Zi\"my io\"", "-ZDfar -ZAtiny -Zxnear",
+                              "-Ztx,near -Zd,near", "-Nc1 -ZTfar"}) {
     CString before;
     {
       settings::CProjOPtString list(settings::KavelCompilerTable());

@@ -64,8 +64,8 @@ TEST_F(CustomBuildPage, LinesSplitAndJoin) {
     const char* text;
     std::vector<CString> lines;
   };
-  for (const Case& c : {Case{"", {}}, Case{"a", {"a"}}, Case{"a\r\n\r\nb\r\n", {"a", "b"}},
-                        Case{"\r\n x \r\ny", {" x ", "y"}}}) {
+  for (const Case& c :
+       {Case{"", {}}, Case{"a", {"a"}}, Case{"a\r\n\r\nb\r\n", {"a", "b"}}, Case{"\r\n x \r\ny", {" x ", "y"}}}) {
     std::vector<CString> lines;
     EXPECT_EQ(settings::CpCustomBuild::SplitLines(c.text, lines), static_cast<int>(c.lines.size()));
     EXPECT_EQ(lines, c.lines) << c.text;
@@ -171,10 +171,10 @@ TEST_F(CustomBuildPage, MacrosGoIntoTheLastEditLeftAndAreStoredAtOnce) {
       UINT command;
       const char* macro;
     };
-    for (const Case& c : {Case{32773, "$(InputDir)"}, Case{32783, "$(OutDir)"}, Case{32784, "$(TmpDir)"},
-                          Case{32776, "$(TargetDir)"}, Case{32777, "$(ProjDir)"}, Case{32778, "$(WkspDir)"},
-                          Case{32779, "$(InputName)"}, Case{32780, "$(TargetName)"}, Case{32781, "$(ProjName)"},
-                          Case{32782, "$(WkspName)"}})
+    for (const Case& c :
+         {Case{32773, "$(InputDir)"}, Case{32783, "$(OutDir)"}, Case{32784, "$(TmpDir)"}, Case{32776, "$(TargetDir)"},
+          Case{32777, "$(ProjDir)"}, Case{32778, "$(WkspDir)"}, Case{32779, "$(InputName)"},
+          Case{32780, "$(TargetName)"}, Case{32781, "$(ProjName)"}, Case{32782, "$(WkspName)"}})
       EXPECT_STREQ(settings::CustomBuildMacro(c.command), c.macro);
     EXPECT_EQ(settings::CustomBuildMacro(32785), nullptr);
     dialog.EndDialog(IDCANCEL);
@@ -203,8 +203,10 @@ TEST_F(CustomBuildPage, ClearEmptiesTheNodeOnYes) {
 }
 
 TEST_F(CustomBuildPage, TheDependencyDialogStoresItsLines) {
-  store.sections["Debug!F3"] = {{"CustomBuild", "1"},           {"CBuildOutputCount", "1"},
-                                {"CBuildOutput-0", "t.o"},        {"CBuildDependencyCount", "1"},
+  store.sections["Debug!F3"] = {{"CustomBuild", "1"},
+                                {"CBuildOutputCount", "1"},
+                                {"CBuildOutput-0", "t.o"},
+                                {"CBuildDependencyCount", "1"},
                                 {"CBuildDependency-0", "in.txt"}};
   Run([&](TreeFilledDialog& dialog) {
     auto& page = Open(dialog, tool);

@@ -46,8 +46,8 @@ class OptionSheet : public zt::SandboxTest {
     settings::CDlgPSheet& s = Sheet();
     switch (mode) {
       case 0:
-        return {&s.m_path, &s.m_compile, &s.m_link, &s.m_converter, &s.m_customBuild, &s.m_beforeBuild,
-                &s.m_beforeLink, &s.m_afterBuild};
+        return {&s.m_path,        &s.m_compile,     &s.m_link,       &s.m_converter,
+                &s.m_customBuild, &s.m_beforeBuild, &s.m_beforeLink, &s.m_afterBuild};
       case 1:
         return {&s.m_path, &s.m_compile};
       case 3:
@@ -55,8 +55,8 @@ class OptionSheet : public zt::SandboxTest {
       case 5:
         return {&s.m_path, &s.m_customBuild};
       default:
-        return {&s.m_path, &s.m_compile, &s.m_library, &s.m_customBuild, &s.m_beforeBuild, &s.m_beforeLink,
-                &s.m_afterBuild};
+        return {&s.m_path,        &s.m_compile,    &s.m_library,   &s.m_customBuild,
+                &s.m_beforeBuild, &s.m_beforeLink, &s.m_afterBuild};
     }
   }
   zmfc::ResourceHandleScope resources{KavelResources()};
@@ -115,15 +115,15 @@ TEST(OptionSheetPositions, TheFrontPageFollowsItsLogicalPage) {
   struct Case {
     int from, active, to, expected;
   } cases[] = {
-      {0, 3, 6, 0},   // converter: not in a library project
-      {0, 4, 6, 3},   // custom build stays in front
-      {1, 1, 0, 1},   // compile stays
-      {0, 7, 6, 6},   // after-build
-      {6, 2, 0, 2},   // library -> link
-      {6, 3, 5, 1},   // custom build
-      {5, 1, 1, 0},   // custom build gone: path
-      {7, 1, 0, 0},   // unknown previous mode
-      {0, 1, 8, 0},   // unknown new mode
+      {0, 3, 6, 0},  // converter: not in a library project
+      {0, 4, 6, 3},  // custom build stays in front
+      {1, 1, 0, 1},  // compile stays
+      {0, 7, 6, 6},  // after-build
+      {6, 2, 0, 2},  // library -> link
+      {6, 3, 5, 1},  // custom build
+      {5, 1, 1, 0},  // custom build gone: path
+      {7, 1, 0, 0},  // unknown previous mode
+      {0, 1, 8, 0},  // unknown new mode
   };
   for (const Case& c : cases)
     EXPECT_EQ(settings::PageAfterModeChange(c.from, c.active, c.to), c.expected)
@@ -145,9 +145,9 @@ TEST(HexText, ParseHexAndParseHex64) {
     bool ok;
     std::uint64_t value;
   } cases[] = {
-      {"0x1F", true, 31},        {"1f", true, 31},   {"0x10x2", true, 0x12},       {"", true, 0},
-      {"0X1f", true, 31},        {"12g", false, 0},  {"0x1g", false, 0},           {"0x", true, 0},
-      {"FFFFFFFFF", true, 0xFFFFFFFFFull},
+      {"0x1F", true, 31}, {"1f", true, 31},   {"0x10x2", true, 0x12},
+      {"", true, 0},      {"0X1f", true, 31}, {"12g", false, 0},
+      {"0x1g", false, 0}, {"0x", true, 0},    {"FFFFFFFFF", true, 0xFFFFFFFFFull},
   };
   for (const Case& c : cases) {
     std::uint32_t out32 = 77;
@@ -165,9 +165,9 @@ TEST(FileTreeImages, ExcludedAndCustomBuildFiles) {
     bool noBuild, custom;
     int expected;
   } cases[] = {
-      {8, true, false, 18},   {20, true, false, 18},  {6, true, false, 16},  {18, false, true, 20},
-      {18, false, false, 8},  {16, false, false, 6},  {4, false, true, 20},  {22, true, false, -1},
-      {22, false, false, 22},
+      {8, true, false, 18},  {20, true, false, 18}, {6, true, false, 16},
+      {18, false, true, 20}, {18, false, false, 8}, {16, false, false, 6},
+      {4, false, true, 20},  {22, true, false, -1}, {22, false, false, 22},
   };
   for (const Case& c : cases)
     EXPECT_EQ(settings::FileImageFor(c.image, c.noBuild, c.custom), c.expected)

@@ -101,7 +101,8 @@ TEST_F(EditControls, HexEditKeepsItsPrefixAndPostsEachEdit) {
   hex.SendMessage(WM_CHAR, 'g', 0);
   EXPECT_EQ(Text(hex), "0x12");
   MSG msg;
-  EXPECT_FALSE(PeekMessageA(&msg, host.GetSafeHwnd(), settings::kHexEditChanged, settings::kHexEditChanged, PM_NOREMOVE));
+  EXPECT_FALSE(
+      PeekMessageA(&msg, host.GetSafeHwnd(), settings::kHexEditChanged, settings::kHexEditChanged, PM_NOREMOVE));
   hex.SendMessage(WM_CHAR, 'A', 0);
   EXPECT_EQ(Text(hex), "0x12A");
   ASSERT_TRUE(PeekMessageA(&msg, host.GetSafeHwnd(), settings::kHexEditChanged, settings::kHexEditChanged, PM_REMOVE));

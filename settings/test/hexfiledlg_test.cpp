@@ -105,7 +105,10 @@ TEST_F(HexDialog, RowsAsOpenedAndComposedBack) {
        " -ra 0x00001000,0x00000010,0x00004000, -P 0x00004000,0x00000010,0x02,"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Open(c.ranges, [](HWND d) { zui::PressDialogButton(d, IDOK); }, c.suffix), IDOK) << c.ranges;
+    EXPECT_EQ(Open(
+                  c.ranges, [](HWND d) { zui::PressDialogButton(d, IDOK); }, c.suffix),
+              IDOK)
+        << c.ranges;
     EXPECT_EQ(result, c.composed) << c.ranges;
   }
   Open("-Fh16 -ra 4096,256 -x", [&](HWND d) {
@@ -116,14 +119,15 @@ TEST_F(HexDialog, RowsAsOpenedAndComposedBack) {
 }
 
 TEST_F(HexDialog, ARowEnteredThroughTheFields) {
-  EXPECT_EQ(Open("", [&](HWND d) {
-              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, IDOK)));
-              EnterExampleRow(d, "out.hex");
-              EXPECT_EQ(Field(d, 7512), "0x000010FF");
-              EXPECT_EQ(shown->List().GetItemCount(), 2);
-              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, IDOK)));
-              zui::PressDialogButton(d, IDOK);
-            }),
+  EXPECT_EQ(Open("",
+                 [&](HWND d) {
+                   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, IDOK)));
+                   EnterExampleRow(d, "out.hex");
+                   EXPECT_EQ(Field(d, 7512), "0x000010FF");
+                   EXPECT_EQ(shown->List().GetItemCount(), 2);
+                   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, IDOK)));
+                   zui::PressDialogButton(d, IDOK);
+                 }),
             IDOK);
   EXPECT_EQ(result, kExample);
   // A name with a blank is quoted once, also when typed with quotes.
@@ -154,20 +158,26 @@ TEST_F(HexDialog, EndAndSizeFollowEachOther) {
 
 TEST_F(HexDialog, TheTemplatesMaskAndACheckedFormat) {
   WriteTemplate("[SYSTEM]\r\nHexMask=0x&&&&\r\nHexFormat=%s%s%n\r\n");
-  Open("", [&](HWND d) {
-    EXPECT_EQ(Field(d, 7515), "0x00000000");  // the refused format gives the default
-    SetHex(d, 7511, "0xFF00");
-    SetHex(d, 7513, "0x100");
-    EXPECT_EQ(Field(d, 7512), "0x0000FFFF");
-    SetHex(d, 7513, "0x200");
-    EXPECT_EQ(Field(d, 7512), "0x");
-    zui::PressDialogButton(d, IDCANCEL);
-  }, false, project.get());
+  Open(
+      "",
+      [&](HWND d) {
+        EXPECT_EQ(Field(d, 7515), "0x00000000");  // the refused format gives the default
+        SetHex(d, 7511, "0xFF00");
+        SetHex(d, 7513, "0x100");
+        EXPECT_EQ(Field(d, 7512), "0x0000FFFF");
+        SetHex(d, 7513, "0x200");
+        EXPECT_EQ(Field(d, 7512), "0x");
+        zui::PressDialogButton(d, IDCANCEL);
+      },
+      false, project.get());
   WriteTemplate("[SYSTEM]\r\nHexFormat=0x%04X\r\n");
-  Open("-ra 0x10,0x20", [&](HWND) {
-    EXPECT_EQ(Row(0)[0], "0x0010");
-    zui::PressDialogButton(shown->GetSafeHwnd(), IDCANCEL);
-  }, false, project.get());
+  Open(
+      "-ra 0x10,0x20",
+      [&](HWND) {
+        EXPECT_EQ(Row(0)[0], "0x0010");
+        zui::PressDialogButton(shown->GetSafeHwnd(), IDCANCEL);
+      },
+      false, project.get());
 }
 
 TEST_F(HexDialog, OkRefusesRowsTheConverterWouldRefuse) {
@@ -290,8 +300,8 @@ TEST_F(HexDialog, TheConverterReadsWhatOkWrites) {
   infoText << infoFile.rdbuf();
   EXPECT_NE(infoText.str().find("9000 - 90FF"), std::string::npos) << infoText.str();
   const std::string cut = "srec_cat '" + work + "/out.hex' -intel -offset -0x9000 -o '" + work +
-                          "/out.bin' -binary && srec_cat '" + work + "/all.hex' -intel -crop 0x1000 0x1100 -offset -0x1000 -o '" +
-                          work + "/all.bin' -binary";
+                          "/out.bin' -binary && srec_cat '" + work +
+                          "/all.hex' -intel -crop 0x1000 0x1100 -offset -0x1000 -o '" + work + "/all.bin' -binary";
   ASSERT_EQ(std::system(cut.c_str()), 0);
   auto bytes = [](const std::string& path) {
     std::ifstream file(path, std::ios::binary);

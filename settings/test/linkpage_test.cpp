@@ -21,15 +21,16 @@ class LinkPage : public settingstest::DialogTest {
     store.projectKeys["PROJECT|CPU"] = "Kavel/C";
     store.projectKeys["PROJECT|CPUFAMILY"] = "Kavel";
     store.vodPaths["app.abs"] = "C:\\proj\\p.vod";
-    store.sections["PROJECT!MACRO!Debug"] = {{"DefaultLink", "-oout\\prog.abs -w1"},
-                                             {"DefaultDEBUG", "C:\\proj\\default.abs"},
-                                             {"DefaultOUTPUT", "dflt"}};
+    store.sections["PROJECT!MACRO!Debug"] = {
+        {"DefaultLink", "-oout\\prog.abs -w1"}, {"DefaultDEBUG", "C:\\proj\\default.abs"}, {"DefaultOUTPUT", "dflt"}};
   }
   static settings::CpLink& Page(TreeFilledDialog& dialog) {
     dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_link);
     return dialog.GetSheet().m_link;
   }
-  static HWND Control(TreeFilledDialog& dialog, int id) { return dialog.GetSheet().m_link.GetDlgItem(id)->GetSafeHwnd(); }
+  static HWND Control(TreeFilledDialog& dialog, int id) {
+    return dialog.GetSheet().m_link.GetDlgItem(id)->GetSafeHwnd();
+  }
   static void Load(TreeFilledDialog& dialog, const char* link) {
     ProjectOf(dialog).SetValue(settings::kPvProjectLink, "Debug", link);
     dialog.GetSheet().m_link.Reload();

@@ -72,9 +72,8 @@ TEST(OptionTables, RowCountsAndEndRows) {
   EXPECT_EQ(settings::OptionTableRows(settings::VornCompilerTable()), 45);
   EXPECT_EQ(settings::OptionTableRows(settings::VornLinkerTable()), 14);
   for (OptionRow* table : {settings::DefaultOptionTable(), settings::ConverterOptionTable(),
-                           settings::KavelCompilerTable(), settings::KavelLinkerTable(),
-                           settings::QuorCompilerTable(), settings::QuorLinkerTable(),
-                           settings::VornCompilerTable(), settings::VornLinkerTable()}) {
+                           settings::KavelCompilerTable(), settings::KavelLinkerTable(), settings::QuorCompilerTable(),
+                           settings::QuorLinkerTable(), settings::VornCompilerTable(), settings::VornLinkerTable()}) {
     const OptionRow& last = table[settings::OptionTableRows(table) - 1];
     EXPECT_STREQ(last.option, "");
     EXPECT_EQ(last.kind, settings::kKindText);
@@ -133,11 +132,11 @@ TEST(OptionList, TheQuorPagesSwitchesAreFoundAndRemoved) {
     const char* text;
     const char* option;
   };
-  for (const Case& c : {Case{settings::QuorCompilerTable(), "-isa16_lib -O1", "-isa16_lib"},
-                        Case{settings::QuorCompilerTable(), "-put_rom", "-put_rom"},
-                        Case{settings::QuorCompilerTable(), "-use_div", "-use_div"},
-                        Case{settings::QuorCompilerTable(), "-O1 -Om", "-Om"},
-                        Case{settings::QuorLinkerTable(), "-ims -la", "-ims"}}) {
+  for (const Case& c :
+       {Case{settings::QuorCompilerTable(), "-isa16_lib -O1", "-isa16_lib"},
+        Case{settings::QuorCompilerTable(), "-put_rom", "-put_rom"},
+        Case{settings::QuorCompilerTable(), "-use_div", "-use_div"},
+        Case{settings::QuorCompilerTable(), "-O1 -Om", "-Om"}, Case{settings::QuorLinkerTable(), "-ims -la", "-ims"}}) {
     CProjOPtString list(c.table);
     list.SetCpuKind("Quor");
     list.ParseEx(c.text, FALSE);
@@ -170,11 +169,9 @@ TEST(OptionList, ParsedEntries) {
   CProjOPtString linker(settings::KavelLinkerTable());
   linker.SetCpuKind("Kavel/C");
   linker.ParseEx("main.rel -o out.abs -lf map.txt -w1 -xyz", FALSE);
-  EXPECT_EQ(Entries(linker), (std::vector<Entry>{{"", "main.rel", 0},
-                                                 {"-o", "out.abs", 1},
-                                                 {"-lf", "map.txt", 1},
-                                                 {"-w", "1", 0},
-                                                 {"-", "xyz", 0}}));
+  EXPECT_EQ(Entries(linker),
+            (std::vector<Entry>{
+                {"", "main.rel", 0}, {"-o", "out.abs", 1}, {"-lf", "map.txt", 1}, {"-w", "1", 0}, {"-", "xyz", 0}}));
 
   CProjOPtString vorn(settings::VornLinkerTable());
   vorn.SetCpuKind("Vorn");

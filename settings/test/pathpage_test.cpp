@@ -25,11 +25,13 @@ class PathPage : public settingstest::DialogTest {
                                              {"DefaultOUTPUT", "obj"},
                                              {"DefaultDEBUG", "C:\\proj\\obj\\prog.abs"}};
   }
-  static HWND Control(TreeFilledDialog& dialog, int id) { return dialog.GetSheet().m_path.GetDlgItem(id)->GetSafeHwnd(); }
+  static HWND Control(TreeFilledDialog& dialog, int id) {
+    return dialog.GetSheet().m_path.GetDlgItem(id)->GetSafeHwnd();
+  }
   static std::string FileValue(TreeFilledDialog& dialog, int folder, int file, int id) {
     settings::COneProject& app = ProjectOf(dialog);
-    settings::CValueNode& node = folder < 0 ? static_cast<settings::CValueNode&>(*app.m_files[file])
-                                            : *app.m_folders[folder]->m_files[file];
+    settings::CValueNode& node =
+        folder < 0 ? static_cast<settings::CValueNode&>(*app.m_files[file]) : *app.m_folders[folder]->m_files[file];
     CString value;
     node.GetValue(id, "Debug", value);
     return value.str();
@@ -50,7 +52,9 @@ TEST_F(PathPage, FolderTextsAreCleanedBeforeTheyAreStored) {
       const char* typed;
       const char* stored;
     } cases[] = {
-        {"C:\\work\\obj\\\\", "C:\\work\\obj"}, {"C:\\", "C:\\"}, {"\\", "\\"},
+        {"C:\\work\\obj\\\\", "C:\\work\\obj"},
+        {"C:\\", "C:\\"},
+        {"\\", "\\"},
         {"  \"C:\\a b\"  ", "C:\\a b"},
     };
     for (const Case& c : cases) {

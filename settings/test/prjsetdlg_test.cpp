@@ -190,9 +190,8 @@ class CompilePage : public BuildSettingsDialog {
     BuildSettingsDialog::SetUp();
     store.projectKeys["PROJECT|CPU"] = "Kavel/C1";
     store.projectKeys["PROJECT|CPUFAMILY"] = "Kavel";
-    store.sections["PROJECT!MACRO!Debug"] = {{"DefaultCompile", "-w1 -O1"},
-                                             {"ProjectLink", "-oout.abs c1lib1.lib"},
-                                             {"ProjectConvert", "-Fh16 -cc note"}};
+    store.sections["PROJECT!MACRO!Debug"] = {
+        {"DefaultCompile", "-w1 -O1"}, {"ProjectLink", "-oout.abs c1lib1.lib"}, {"ProjectConvert", "-Fh16 -cc note"}};
     saved = {settings::LibraryNameNc1, settings::LibraryNameNc2, settings::ConvertOptionNc2};
     settings::LibraryNameNc1 = "c1lib1.lib";
     settings::LibraryNameNc2 = "c1lib2.lib";

@@ -366,9 +366,10 @@ TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProje
 
 TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServiceAndBack) {
   projhub::COneProjectData* p =
-      Add("ws/app/app.zbp", "[PROJECT]\r\nOutput=app.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;Release;\r\n"
-                            "[PROJECT!MACRO!Debug]\r\nProjectCompile=-O2 -Os\r\nProjectLink=-oapp.abs -la\r\n"
-                            "[PROJECT!MACRO!Release]\r\nProjectCompile=-O\r\n");
+      Add("ws/app/app.zbp",
+          "[PROJECT]\r\nOutput=app.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;Release;\r\n"
+          "[PROJECT!MACRO!Debug]\r\nProjectCompile=-O2 -Os\r\nProjectLink=-oapp.abs -la\r\n"
+          "[PROJECT!MACRO!Release]\r\nProjectCompile=-O\r\n");
   ASSERT_NE(p, nullptr);
   static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckQuorRES.DLL");
   settings::SetCurrentVariant(settings::kQuorVariant);

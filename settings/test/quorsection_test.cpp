@@ -7,7 +7,8 @@ namespace {
 class QuorSectionDialog : public settingstest::SectionDialogFixture {
  protected:
   QuorSectionDialog()
-      : SectionDialogFixture({&settings::kQuorVariant, "OptDeckQuorRES.DLL", &settings::QuorCompilerTable, "Quor", 6040}) {}
+      : SectionDialogFixture(
+            {&settings::kQuorVariant, "OptDeckQuorRES.DLL", &settings::QuorCompilerTable, "Quor", 6040}) {}
 };
 
 TEST_F(QuorSectionDialog, OpeningAndOkKeepWhatTheListSays) {
@@ -22,40 +23,46 @@ TEST_F(QuorSectionDialog, OpeningAndOkKeepWhatTheListSays) {
 }
 
 TEST_F(QuorSectionDialog, CodeRowAndZxAsShownAndChosen) {
-  EXPECT_EQ(Run("", [](HWND d) {
-              EXPECT_EQ(Selection(d, 6059), 2);
-              for (int id : {6060, 6061, 6062}) EXPECT_EQ(Selection(d, id), 3) << id;
-              EXPECT_EQ(Text(d, 6218), "f_const");
-              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
-            }),
+  EXPECT_EQ(Run("",
+                [](HWND d) {
+                  EXPECT_EQ(Selection(d, 6059), 2);
+                  for (int id : {6060, 6061, 6062}) EXPECT_EQ(Selection(d, id), 3) << id;
+                  EXPECT_EQ(Text(d, 6218), "f_const");
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
+                }),
             "");
-  EXPECT_EQ(Run("-Nr16", [](HWND d) {
-              EXPECT_EQ(Selection(d, 6059), 0);
-              EXPECT_EQ(Text(d, 6209), "n_code");
-              ::SetDlgItemTextA(d, 6209, "seg");
-            }),
+  EXPECT_EQ(Run("-Nr16",
+                [](HWND d) {
+                  EXPECT_EQ(Selection(d, 6059), 0);
+                  EXPECT_EQ(Text(d, 6209), "n_code");
+                  ::SetDlgItemTextA(d, 6209, "seg");
+                }),
             "-Ztseg,isa16");
-  EXPECT_EQ(Run("-Ztseg,ISA16", [](HWND d) {
-              EXPECT_EQ(Selection(d, 6059), 0);
-              EXPECT_EQ(Text(d, 6209), "seg");
-            }),
+  EXPECT_EQ(Run("-Ztseg,ISA16",
+                [](HWND d) {
+                  EXPECT_EQ(Selection(d, 6059), 0);
+                  EXPECT_EQ(Text(d, 6209), "seg");
+                }),
             "-Ztseg,isa16");
-  EXPECT_EQ(Run("-Ztseg,abc", [](HWND d) {
-              EXPECT_EQ(Selection(d, 6059), 1);
-              EXPECT_EQ(Text(d, 6213), "seg");
-            }),
+  EXPECT_EQ(Run("-Ztseg,abc",
+                [](HWND d) {
+                  EXPECT_EQ(Selection(d, 6059), 1);
+                  EXPECT_EQ(Text(d, 6213), "seg");
+                }),
             "-Ztseg,isa32");
-  EXPECT_EQ(Run("-Zxfar", [](HWND d) {
-              EXPECT_EQ(::SendDlgItemMessageA(d, 6116, BM_GETCHECK, 0, 0), BST_CHECKED);
-              zui::ClickButton(::GetDlgItem(d, 6116));
-              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
-            }),
+  EXPECT_EQ(Run("-Zxfar",
+                [](HWND d) {
+                  EXPECT_EQ(::SendDlgItemMessageA(d, 6116, BM_GETCHECK, 0, 0), BST_CHECKED);
+                  zui::ClickButton(::GetDlgItem(d, 6116));
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
+                }),
             "");
-  EXPECT_EQ(Run("", [](HWND d) {
-              zui::ClickButton(::GetDlgItem(d, 6116));
-              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
-              zui::SimulateUserSelect(::GetDlgItem(d, 6117), 1);
-            }),
+  EXPECT_EQ(Run("",
+                [](HWND d) {
+                  zui::ClickButton(::GetDlgItem(d, 6116));
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 6117)));
+                  zui::SimulateUserSelect(::GetDlgItem(d, 6117), 1);
+                }),
             "-Zxnear");
 }
 

@@ -62,12 +62,11 @@ class RecordingStore : public settings::ISettingsStore {
   }
   bool PutProjectString(const CString&, const CString& section, const std::vector<CString>& keys,
                         const std::vector<CString>& values) override {
-    for (size_t i = 0; i < keys.size(); ++i) writes.push_back(section.str() + "|" + keys[i].str() + "=" + values[i].str());
+    for (size_t i = 0; i < keys.size(); ++i)
+      writes.push_back(section.str() + "|" + keys[i].str() + "=" + values[i].str());
     return true;
   }
-  bool Wrote(const std::string& entry) const {
-    return std::find(writes.begin(), writes.end(), entry) != writes.end();
-  }
+  bool Wrote(const std::string& entry) const { return std::find(writes.begin(), writes.end(), entry) != writes.end(); }
 };
 
 }  // namespace settingstest

@@ -101,12 +101,8 @@ TEST_F(SettingsModel, ReadsCountedListsWithGaps) {
 }
 
 TEST_F(SettingsModel, ShorterListWritesEmptyTailAndCount) {
-  store.sections["Debug!F1"] = {{"CustomBuild", "1"},
-                                {"CBuildCommandCount", "4"},
-                                {"CBuildCommand-0", "a"},
-                                {"CBuildCommand-1", "b"},
-                                {"CBuildCommand-2", "c"},
-                                {"CBuildCommand-3", "d"}};
+  store.sections["Debug!F1"] = {{"CustomBuild", "1"},     {"CBuildCommandCount", "4"}, {"CBuildCommand-0", "a"},
+                                {"CBuildCommand-1", "b"}, {"CBuildCommand-2", "c"},    {"CBuildCommand-3", "d"}};
   CAllProjectData data(store);
   data.CreateProject(tree, mainC);
   COneSource* s = SourceAt(data, mainC);
@@ -120,12 +116,8 @@ TEST_F(SettingsModel, ShorterListWritesEmptyTailAndCount) {
 }
 
 TEST_F(SettingsModel, CustomBuildWithoutCommandsWritesCustomKeysEmpty) {
-  store.sections["Debug!F1"] = {{"Compile", "-O2"},
-                                {"CustomBuild", "1"},
-                                {"CBuildComment", "gen"},
-                                {"CBuildCommandCount", "0"},
-                                {"CBuildOutputCount", "1"},
-                                {"CBuildOutput-0", "out.c"}};
+  store.sections["Debug!F1"] = {{"Compile", "-O2"},          {"CustomBuild", "1"},       {"CBuildComment", "gen"},
+                                {"CBuildCommandCount", "0"}, {"CBuildOutputCount", "1"}, {"CBuildOutput-0", "out.c"}};
   CAllProjectData data(store);
   data.CreateProject(tree, mainC);
   COneSource* s = SourceAt(data, mainC);
@@ -255,7 +247,7 @@ TEST_F(SettingsModel, MarksAndImagesOfFiles) {
     int requested;
     int mode;
     int image;
-  } cases[] = {{"1", "", 6, 0, 18}, {"", "1", 6, 0, 20}, {"", "", 6, 0, 8},  {"", "1", 8, 0, 20},
+  } cases[] = {{"1", "", 6, 0, 18}, {"", "1", 6, 0, 20}, {"", "", 6, 0, 8},    {"", "1", 8, 0, 20},
                {"", "", 16, 0, 18}, {"", "", 20, 1, 8},  {"1", "", 20, 2, 18}, {"", "", 20, 2, 20}};
   for (const Case& c : cases) {
     other->SetValue(settings::kFvNoBuild, "Debug", c.noBuild);

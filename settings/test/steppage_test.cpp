@@ -19,14 +19,16 @@ class StepPage : public settingstest::DialogTest {
  protected:
   void SetUp() override {
     settingstest::DialogTest::SetUp();
-    store.sections["PROJECT!MACRO!Debug"] = {
-        {"ProjectAfterBuildTitle", "Copy"},          {"ProjectAfterBuildCommandCount", "2"},
-        {"ProjectAfterBuildCommand-0", "copy a b"},  {"ProjectAfterBuildCommand-1", "del c"},
-        {"ProjectBeforeLinkTitle", ""},              {"ProjectBeforeLinkCommandCount", "1"},
-        {"ProjectBeforeLinkCommand-0", "gen.bat"},   {"ProjectBeforeBuildTitle", "Prepare"}};
-    store.sections["PROJECT!MACRO!Release"] = {{"ProjectAfterBuildTitle", "Pack"},
-                                               {"ProjectBeforeLinkTitle", "Sign"},
-                                               {"ProjectBeforeBuildTitle", "Clean"}};
+    store.sections["PROJECT!MACRO!Debug"] = {{"ProjectAfterBuildTitle", "Copy"},
+                                             {"ProjectAfterBuildCommandCount", "2"},
+                                             {"ProjectAfterBuildCommand-0", "copy a b"},
+                                             {"ProjectAfterBuildCommand-1", "del c"},
+                                             {"ProjectBeforeLinkTitle", ""},
+                                             {"ProjectBeforeLinkCommandCount", "1"},
+                                             {"ProjectBeforeLinkCommand-0", "gen.bat"},
+                                             {"ProjectBeforeBuildTitle", "Prepare"}};
+    store.sections["PROJECT!MACRO!Release"] = {
+        {"ProjectAfterBuildTitle", "Pack"}, {"ProjectBeforeLinkTitle", "Sign"}, {"ProjectBeforeBuildTitle", "Clean"}};
   }
   static settings::CBuildStepPage& Open(TreeFilledDialog& dialog, settings::CBuildStepPage& page) {
     dialog.GetSheet().SetActivePage(&page);

@@ -20,9 +20,8 @@ class VornCompilePage : public settingstest::DialogTest {
   void SetUp() override {
     settingstest::DialogTest::SetUp();
     UseVariant(settings::kVornVariant, "OptDeckRES.DLL");
-    store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-Nb2 -Xp1 -Xp2"},
-                                             {"ProjectLink", "-H -ga -oout.abs"},
-                                             {"ProjectConvert", "-x"}};
+    store.sections["PROJECT!MACRO!Debug"] = {
+        {"ProjectCompile", "-Nb2 -Xp1 -Xp2"}, {"ProjectLink", "-H -ga -oout.abs"}, {"ProjectConvert", "-x"}};
   }
   static settings::CpCompile& Open(TreeFilledDialog& dialog) {
     dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_compile);

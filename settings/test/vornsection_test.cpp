@@ -23,26 +23,29 @@ TEST_F(VornSectionDialog, OpeningAndOkKeepWhatTheListSays) {
 }
 
 TEST_F(VornSectionDialog, RowsAndSwitchBoxesAsShownAndChosen) {
-  EXPECT_EQ(Run("", [](HWND d) {
-              for (int id : {7059, 7062}) EXPECT_EQ(Selection(d, id), 1) << id;
-              for (int id : {7060, 7061}) EXPECT_EQ(Selection(d, id), 2) << id;
-              for (int id : {7056, 7057, 7058}) EXPECT_EQ(Selection(d, id), 1) << id;
-              EXPECT_EQ(Text(d, 7213), "f_code");
-              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7213)));
-              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7209)));
-              zui::SimulateUserSelect(::GetDlgItem(d, 7056), 0);
-            }),
+  EXPECT_EQ(Run("",
+                [](HWND d) {
+                  for (int id : {7059, 7062}) EXPECT_EQ(Selection(d, id), 1) << id;
+                  for (int id : {7060, 7061}) EXPECT_EQ(Selection(d, id), 2) << id;
+                  for (int id : {7056, 7057, 7058}) EXPECT_EQ(Selection(d, id), 1) << id;
+                  EXPECT_EQ(Text(d, 7213), "f_code");
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7213)));
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7209)));
+                  zui::SimulateUserSelect(::GetDlgItem(d, 7056), 0);
+                }),
             "-XD1");
-  EXPECT_EQ(Run("-ZCnear", [](HWND d) {
-              EXPECT_EQ(Selection(d, 7062), 0);
-              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7212)));
-              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7218)));
-            }),
+  EXPECT_EQ(Run("-ZCnear",
+                [](HWND d) {
+                  EXPECT_EQ(Selection(d, 7062), 0);
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7212)));
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7218)));
+                }),
             "-ZCnear");
-  EXPECT_EQ(Run("-Ztx,huge", [](HWND d) {
-              EXPECT_EQ(Text(d, 7213), "x");
-              EXPECT_EQ(Selection(d, 7059), 1);
-            }),
+  EXPECT_EQ(Run("-Ztx,huge",
+                [](HWND d) {
+                  EXPECT_EQ(Text(d, 7213), "x");
+                  EXPECT_EQ(Selection(d, 7059), 1);
+                }),
             "-Ztx,far");
   EXPECT_EQ(Run("-XD1", [](HWND d) { zui::SimulateUserSelect(::GetDlgItem(d, 7056), 1); }), "");
 }

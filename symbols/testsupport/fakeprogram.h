@@ -16,8 +16,15 @@ namespace evaltest {
 
 class FakeProgram;
 
-class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public OTypZ, public OTypg, public OTyph,
-                 public OTypi, public OTypx {
+class FakeType : public OTyp,
+                 public OTypN,
+                 public OTypP,
+                 public OTypT,
+                 public OTypZ,
+                 public OTypg,
+                 public OTyph,
+                 public OTypi,
+                 public OTypx {
  public:
   FakeType(FakeProgram* program, int index, int kind, int size, const char* name)
       : m_program(program), m_index(index), m_kind(kind), m_size(size), m_name(name) {}

@@ -81,9 +81,9 @@ class BadInput : public ::testing::Test {
   Outcome run(const std::string& program, const std::vector<std::string>& args) {
     const std::string path = std::string(ZELT_RUN_TREE) + "/bin/" + program;
     const fs::path log = root_ / "output.txt";
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMP=" + tmp_.string(), "TEMP=" + tmp_.string(),
-                                    "TZ=UTC", "SOURCE_DATE_EPOCH=1059458845",
-                                    "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)};
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin",           "TMP=" + tmp_.string(),
+                                    "TEMP=" + tmp_.string(),        "TZ=UTC",
+                                    "SOURCE_DATE_EPOCH=1059458845", "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)};
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -104,9 +104,9 @@ class BadInput : public ::testing::Test {
 struct Case {
   const char* program;
   std::vector<std::string> args;
-  const char* message;       // part of the program's message, case ignored
-  bool fails;                // a non-zero status is required
-  const char* output;        // a file the run must not leave ("" none)
+  const char* message;  // part of the program's message, case ignored
+  bool fails;           // a non-zero status is required
+  const char* output;   // a file the run must not leave ("" none)
 };
 
 std::string lower(std::string s) {
@@ -195,8 +195,11 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
 // with a status, not a signal, and leave no temporary file.
 TEST_F(BadInput, AcceptedOddInputsEndNormally) {
   const std::pair<const char*, std::vector<std::string>> runs[] = {
-      {"qrparse", {"empty_c.c"}},          {"qrprep", {"-$", "empty_app.app"}},   {"qrprep", {"-$", "garbage_app.app"}},
-      {"qrexpand", {"empty_mac.mac"}},       {"qrbind", {"empty_rel.rel", "-o", "x.abs"}},
+      {"qrparse", {"empty_c.c"}},
+      {"qrprep", {"-$", "empty_app.app"}},
+      {"qrprep", {"-$", "garbage_app.app"}},
+      {"qrexpand", {"empty_mac.mac"}},
+      {"qrbind", {"empty_rel.rel", "-o", "x.abs"}},
   };
   for (const auto& [program, args] : runs) {
     SCOPED_TRACE(program + (" " + args.back()));

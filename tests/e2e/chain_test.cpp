@@ -38,7 +38,7 @@ struct Range {
 };
 
 struct Map {
-  std::vector<Range> sections;                  // placed, with their attribute in name "section/ATTR"
+  std::vector<Range> sections;  // placed, with their attribute in name "section/ATTR"
   std::map<std::string, std::pair<std::uint32_t, std::string>> symbols;  // name: address, section
   std::string text;
 };
@@ -124,7 +124,10 @@ class Chain : public ::testing::Test {
     for (const std::string& m : more) {
       const std::string key = m.substr(0, m.find('=') + 1);
       auto same = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(key, 0) == 0; });
-      if (same != env.end()) *same = m; else env.push_back(m);
+      if (same != env.end())
+        *same = m;
+      else
+        env.push_back(m);
     }
     return env;
   }
@@ -204,9 +207,9 @@ TEST_F(Chain, AFreshFolderBuildsWithoutAHome) {
     SCOPED_TRACE(name);
     const fs::path folder = Folder(name);
     e2e::WriteAll(folder / "x.c", "int main(void){return 0;}\n");
-    e2e::Outcome o = std::string(name) == "alongpath"
-                         ? Run(name, program, {"-c", "qrdrive x.c"}, {"PATH=" + (kRunTree / "bin").string() + ":/usr/bin:/bin"})
-                         : Run(name, program, {"x.c"});
+    e2e::Outcome o = std::string(name) == "alongpath" ? Run(name, program, {"-c", "qrdrive x.c"},
+                                                            {"PATH=" + (kRunTree / "bin").string() + ":/usr/bin:/bin"})
+                                                      : Run(name, program, {"x.c"});
     EXPECT_EQ(o.status, 0) << o.text;
     EXPECT_EQ(Files(folder), (Strings{"x.abs", "x.c", "x.rel"})) << o.text;
     EXPECT_EQ(Files(root_ / (std::string(name) + ".tmp")), Strings{}) << "no TA, TB, TC or .ver file is left";
@@ -223,8 +226,8 @@ TEST_F(Chain, AFreshFolderBuildsWithoutAHome) {
 // them.
 TEST_F(Chain, HomeVariablesAreUsedAsSet) {
   std::string image;
-  const std::pair<const char*, std::string> homes[] = {
-      {"qrhome", "QRHOME=" + kRunTree.string()}, {"qrhomevorn", "QRHOMEVorn=" + kRunTree.string()}};
+  const std::pair<const char*, std::string> homes[] = {{"qrhome", "QRHOME=" + kRunTree.string()},
+                                                       {"qrhomevorn", "QRHOMEVorn=" + kRunTree.string()}};
   for (const auto& [name, variable] : homes) {
     SCOPED_TRACE(name);
     const fs::path folder = Folder(name);
@@ -265,8 +268,8 @@ TEST_P(ChainPrograms, SuiteProgramsBuildCleanly) {
     EXPECT_TRUE(end.size() >= 19 && end.compare(end.size() - 19, 19, "Linker end,No error") == 0) << b.map.text;
     EXPECT_EQ(b.s32.status, 0) << b.s32.text;
     EXPECT_EQ(b.h20.status, 0) << b.h20.text;
-    Strings want = {program + ".abs", program + ".c", program + ".h20", program + ".map", program + ".rel",
-                    program + ".s32"};
+    Strings want = {program + ".abs", program + ".c",   program + ".h20",
+                    program + ".map", program + ".rel", program + ".s32"};
     if (program == "sections") want.insert(want.begin() + 3, "sections.lcf");
     EXPECT_EQ(b.files, want);
     EXPECT_EQ(b.tmpLeft, Strings{});
@@ -301,9 +304,9 @@ TEST_P(ChainPrograms, HexImagesAndMapsAgree) {
       auto sym = b.map.symbols.find(name);
       ASSERT_NE(sym, b.map.symbols.end()) << name << "\n" << b.map.text;
       const auto& [address, section] = sym->second;
-      EXPECT_TRUE(std::any_of(b.map.sections.begin(), b.map.sections.end(), [&](const Range& s) {
-        return s.name.rfind(section + "/", 0) == 0 && s.holds(address);
-      })) << name << " at " << std::hex << address << " in " << section;
+      EXPECT_TRUE(std::any_of(b.map.sections.begin(), b.map.sections.end(),
+                              [&](const Range& s) { return s.name.rfind(section + "/", 0) == 0 && s.holds(address); }))
+          << name << " at " << std::hex << address << " in " << section;
     }
   }
 }
@@ -343,22 +346,42 @@ TEST_F(Chain, BadInputIsReportedAndLeavesNoOutput) {
     Strings absent;
   };
   const Case cases[] = {
-      {"syntax", {"bad.c", "int main(void)\n{\n  return 1 +;\n}\n"}, "qrdrive", {"-la", "bad.c"},
-       R"((^|\n|\\)bad\.c 3: QRPARSE-Error-\d+: )", 2, {"bad.rel", "bad.abs"}},
-      {"undefined", {"undef.c", "int missing(int);\nint main(void) { return missing(1); }\n"}, "qrdrive",
+      {"syntax",
+       {"bad.c", "int main(void)\n{\n  return 1 +;\n}\n"},
+       "qrdrive",
+       {"-la", "bad.c"},
+       R"((^|\n|\\)bad\.c 3: QRPARSE-Error-\d+: )",
+       2,
+       {"bad.rel", "bad.abs"}},
+      {"undefined",
+       {"undef.c", "int missing(int);\nint main(void) { return missing(1); }\n"},
+       "qrdrive",
        {"-la", "undef.c"},
        R"(qrbind-Warning-511: Unresolved external symbol "_missing"\nqrbind-Error-209: Reference made to unresolved external symbol "_missing" \n)",
-       2, {"undef.abs"}},
-      {"callisr", {"isr.c", "void __interrupt isr(void) { }\nint main(void) { isr(); return 0; }\n"}, "qrdrive",
-       {"-la", "isr.c"}, R"(QRPARSE-Error-372: Illegal function call, function defined __interrupt or __regbank)", 2,
+       2,
+       {"undef.abs"}},
+      {"callisr",
+       {"isr.c", "void __interrupt isr(void) { }\nint main(void) { isr(); return 0; }\n"},
+       "qrdrive",
+       {"-la", "isr.c"},
+       R"(QRPARSE-Error-372: Illegal function call, function defined __interrupt or __regbank)",
+       2,
        {"isr.rel", "isr.abs"}},
       {"overlap",
        {"ok.c", "int main(void) { return 0; }\n", "overlap.lcf",
         "MEMORY {\n  ROM : ORIGIN = 0x1000, LENGTH = 0x8000\n  RAM : ORIGIN = 0x8000, LENGTH = 0x1000\n}\n"},
-       "qrdrive", {"-la", "ok.c", "overlap.lcf"},
-       R"(overlap\.lcf +3: qrbind-Fatal-168: MEMORY segment overlap "RAM" and "ROM")", 2, {"ok.abs"}},
-      {"relhex", {"ok.c", "int main(void) { return 0; }\n"}, "qrhex", {"-$", "-Fs32", "ok.rel"},
-       R"(qrhex-Fatal-150 : Not an absolute object format)", 192, {"ok.s32"}},
+       "qrdrive",
+       {"-la", "ok.c", "overlap.lcf"},
+       R"(overlap\.lcf +3: qrbind-Fatal-168: MEMORY segment overlap "RAM" and "ROM")",
+       2,
+       {"ok.abs"}},
+      {"relhex",
+       {"ok.c", "int main(void) { return 0; }\n"},
+       "qrhex",
+       {"-$", "-Fs32", "ok.rel"},
+       R"(qrhex-Fatal-150 : Not an absolute object format)",
+       192,
+       {"ok.s32"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,7 +417,8 @@ TEST_F(Chain, LibrariesHoldEveryRunTimeRoutine) {
     EXPECT_EQ(o.status, 0) << o.text;
     const std::string publics = o.text.substr(0, o.text.find("EXTERN SYMBOL(S)"));
     for (const std::string& name : want)
-      EXPECT_TRUE(std::regex_search(publics, std::regex("\\s" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") + "\\s")))
+      EXPECT_TRUE(std::regex_search(publics,
+                                    std::regex("\\s" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") + "\\s")))
           << name;
   }
 }

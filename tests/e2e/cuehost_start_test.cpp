@@ -42,13 +42,14 @@ class CueHostStart : public zt::SandboxTest {
   // The host's output (standard output and error) and exit code.
   std::string Run(int* code) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + sandbox().root(),
-                                    "ZELT_E2E_SCRIPT=C:\\w\\hello.zis", "ZELT_E2E_DUMP=" + sandbox().native("dump.txt")};
+                                    "ZELT_E2E_SCRIPT=C:\\w\\hello.zis",
+                                    "ZELT_E2E_DUMP=" + sandbox().native("dump.txt")};
     // The sandbox's own settings (registry, temporary folder) go along.
     for (char** entry = environ; *entry; ++entry) {
       const std::string text = *entry;
-      if (text.rfind("ZELT_", 0) == 0 ? text.rfind("ZELT_DRIVES=", 0) != 0
-                                       : text.rfind("TMP=", 0) == 0 || text.rfind("TEMP=", 0) == 0 ||
-                                             text.rfind("HOME=", 0) == 0)
+      if (text.rfind("ZELT_", 0) == 0
+              ? text.rfind("ZELT_DRIVES=", 0) != 0
+              : text.rfind("TMP=", 0) == 0 || text.rfind("TEMP=", 0) == 0 || text.rfind("HOME=", 0) == 0)
         env.push_back(text);
     }
     const fs::path bin = Root() / "bin";

@@ -133,12 +133,12 @@ TEST_F(Interrupted, AKilledDriverEndsItsPass) {
   PROCESS_INFORMATION info{};
   const std::vector<std::string> env = environment();
   const fs::path log = root_ / "log.txt";
-  HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   zw::ChildStdio stdio;
   stdio.output = stdio.error = out;
-  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env,
-                                    zw::ToWindows(work_.string()), stdio, &info));
+  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env, zw::ToWindows(work_.string()),
+                                    stdio, &info));
   CloseHandle(out);
   const pid_t driver = static_cast<pid_t>(info.dwProcessId);
   std::vector<pid_t> passes;

@@ -44,8 +44,13 @@ class NewProjectBuild : public zt::SandboxTest {
   }
   fs::path Root() { return fs::path(sandbox().root()) / "inst"; }
   std::vector<std::string> Env() {
-    return {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + sandbox().root(), "ZELT_REGISTRY=" + sandbox().registryFile(),
-            "TMP=" + sandbox().tempDir(), "TEMP=" + sandbox().tempDir(), "HOME=" + sandbox().root(), "TZ=UTC",
+    return {"PATH=/usr/bin:/bin",
+            "ZELT_DRIVES=C=" + sandbox().root(),
+            "ZELT_REGISTRY=" + sandbox().registryFile(),
+            "TMP=" + sandbox().tempDir(),
+            "TEMP=" + sandbox().tempDir(),
+            "HOME=" + sandbox().root(),
+            "TZ=UTC",
             "SOURCE_DATE_EPOCH=1059458845"};
   }
   // One host session doing one step; the driver's transcript.
@@ -157,8 +162,8 @@ TEST_F(NewProjectBuild, BlankProjectBuildsRunsAndCountsALinkFailure) {
   // A second source that main.c calls, added through the file view.
   Edit("work/Hello/twice.c", "int twice(int x)\n{\n    return x + x;\n}\n");
   Edit("work/Hello/main.c",
-                      "int putchar(int c);\nint twice(int x);\n\nint main(void)\n{\n    putchar('0' + twice(3));\n"
-                      "    putchar('\\n');\n    return twice(2);\n}\n");
+       "int putchar(int c);\nint twice(int x);\n\nint main(void)\n{\n    putchar('0' + twice(3));\n"
+       "    putchar('\\n');\n    return twice(2);\n}\n");
   const std::string added = Step("add:C:\\work\\Hello\\twice.c");
   EXPECT_NE(added.find("TreeDesk.Service.AddFile: 0x00000000"), std::string::npos) << added;
   EXPECT_NE(Profile().find("twice.c"), std::string::npos) << Profile();

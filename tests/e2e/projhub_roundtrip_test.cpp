@@ -29,7 +29,8 @@ class ProjHubRoundTrip : public zt::SandboxTest {
     fs::create_directories(user);
     for (const char* file : {"TreeDriver.so", "TreeDriver.tlb"})
       fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file);
-    sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini", "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n");
+    sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini",
+                        "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n");
     sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\nB=.\\b\r\n");
     for (const char* name : {"a", "b"}) {
       const std::string upper = name[0] == 'a' ? "A" : "B";
@@ -46,9 +47,10 @@ class ProjHubRoundTrip : public zt::SandboxTest {
   fs::path Root() { return fs::path(sandbox().root()) / "inst"; }
   // Runs the host on the workspace in the mode; its output and exit code.
   std::string Run(const std::string& mode, int* code) {
-    const std::string command = "cd '" + (Root() / "bin").string() + "' && PATH=/usr/bin:/bin ZELT_DRIVES='C=" +
-                                sandbox().root() + "' ZELT_E2E_MODE=" + mode + " ZELT_E2E_DUMP='" +
-                                sandbox().native("dump-" + mode + ".txt") + "' ./zelt /ExitAfterStart 'C:\\w\\ws.zws' 2>&1";
+    const std::string command =
+        "cd '" + (Root() / "bin").string() + "' && PATH=/usr/bin:/bin ZELT_DRIVES='C=" + sandbox().root() +
+        "' ZELT_E2E_MODE=" + mode + " ZELT_E2E_DUMP='" + sandbox().native("dump-" + mode + ".txt") +
+        "' ./zelt /ExitAfterStart 'C:\\w\\ws.zws' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];

@@ -250,26 +250,24 @@ TEST_P(VornSelfChecked, ExitsWithZeroAtEveryLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, VornSelfChecked,
-                         ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"},
-                                           SelfChecked{"commonexpr", "-Ao"}, SelfChecked{"shifts", "-Ao"},
-                                           SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
-                                           SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"},
-                                           SelfChecked{"promote", "-Ao"}, SelfChecked{"chardiv", ""},
-                                           SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
-                                           SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"},
-                                           SelfChecked{"constbit", "-Ao"}),
-                         [](const ::testing::TestParamInfo<SelfChecked>& info) {
-                           return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, VornSelfChecked,
+    ::testing::Values(SelfChecked{"typeorder", "-Ao"}, SelfChecked{"exchange", "-Ao"}, SelfChecked{"commonexpr", "-Ao"},
+                      SelfChecked{"shifts", "-Ao"}, SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
+                      SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"}, SelfChecked{"promote", "-Ao"},
+                      SelfChecked{"chardiv", ""}, SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
+                      SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"}),
+    [](const ::testing::TestParamInfo<SelfChecked>& info) {
+      return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
+    });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {
     vornrun::Result r = RunOnVorn("sum", level);
     EXPECT_EQ(r.status, vornrun::kHalt);
     EXPECT_EQ(r.line, "halt: exit 55");
-    EXPECT_EQ(std::count_if(r.messages.begin(), r.messages.end(), [](const vornrun::Message& m) { return m.kind == 34; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(r.messages.begin(), r.messages.end(), [](const vornrun::Message& m) { return m.kind == 34; }), 1);
   }
 }
 
@@ -349,8 +347,8 @@ TEST_F(VornPrograms, TheResetVectorHoldsTheStartUpAddress) {
   ASSERT_EQ(hex.status, 0) << hex.text;
   const std::string s32 = e2e::ReadAll(folder / "sum.s32");
   char record[32];
-  std::snprintf(record, sizeof record, "S30900FFFF00%02X%02X%02X%02X", start & 0xFF, start >> 8 & 0xFF, start >> 16 & 0xFF,
-                start >> 24);
+  std::snprintf(record, sizeof record, "S30900FFFF00%02X%02X%02X%02X", start & 0xFF, start >> 8 & 0xFF,
+                start >> 16 & 0xFF, start >> 24);
   EXPECT_NE(s32.find(record), std::string::npos) << s32;
 }
 

@@ -109,7 +109,8 @@ TEST_P(VornLibrary, RoutinesComputeWhatTheCodeGeneratorExpects) {
   const Image& image = Harness(GetParam());
   ASSERT_TRUE(image.error.empty()) << image.error;
   ASSERT_FALSE(image.records.empty());
-  for (const auto& [address, bytes] : image.records) in_->memoryMap->writeNoRestriction(address, bytes.data(), bytes.size());
+  for (const auto& [address, bytes] : image.records)
+    in_->memoryMap->writeNoRestriction(address, bytes.data(), bytes.size());
   Run(vorntest::kCode, 2000000);
 
   // 123456 and -789: product, quotient truncated toward zero, remainder

@@ -48,8 +48,8 @@ TEST_F(GuiCommonDialogs, OpenBrowsesByDoubleClickAndOpensTheTypedName) {
   ASSERT_TRUE(sub);
   shot("in-proj");
   doubleClick(sub->rect.center());
-  ASSERT_TRUE(waitUntil(
-      [](const gui::Tree& t) { return t.item("row", "..") && !t.item("row", "sub"); }, "the list of folder sub"));
+  ASSERT_TRUE(waitUntil([](const gui::Tree& t) { return t.item("row", "..") && !t.item("row", "sub"); },
+                        "the list of folder sub"));
   shot("in-sub");
 
   // The name box is next after the list.

@@ -122,8 +122,12 @@ class GuiExitQuestion : public GuiDialogs {
  protected:
   GuiExitQuestion() { args.push_back(workspace.WindowsPath("ws.zws")); }
   std::optional<Window> askExit() {
-    EXPECT_TRUE(waitUntil([](const Tree& t) { const Window* f = Frame(t); return f && f->text == "ws - Zelt"; },
-                          "the workspace open"));
+    EXPECT_TRUE(waitUntil(
+        [](const Tree& t) {
+          const Window* f = Frame(t);
+          return f && f->text == "ws - Zelt";
+        },
+        "the workspace open"));
     if (!menu("File>Exit")) return std::nullopt;
     const auto box = dialog("Zelt");
     if (box) {

@@ -23,7 +23,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 class GuiEditor : public gui::GuiTest {
  protected:
-  GuiEditor() : workspace("int main(void) {\n  return counter;\n}\n") { args.push_back(workspace.WindowsPath("ws.zws")); }
+  GuiEditor() : workspace("int main(void) {\n  return counter;\n}\n") {
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
   // Opens a/main.c with a double click in the file view; its frame.
   std::optional<Window> openMain() {
     const auto project = waitItem("treebutton", "a.abs files");
@@ -67,8 +69,12 @@ TEST_F(GuiEditor, EnterOnAFileOfTheFileViewOpensIt) {
   const auto file = waitItem("treeitem", "extra.c");
   ASSERT_TRUE(file);
   click(*file);
-  EXPECT_TRUE(waitUntil([](const Tree& t) { const gui::Item* i = t.item("treeitem", "extra.c"); return i && i->hot; },
-                        "extra.c selected"));
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const gui::Item* i = t.item("treeitem", "extra.c");
+        return i && i->hot;
+      },
+      "extra.c selected"));
   key("Return");
   EXPECT_TRUE(editorFrame("\\extra.c")) << "an editor on extra.c";
   shot("opened");
@@ -99,7 +105,9 @@ TEST_F(GuiEditor, CopiedTextReachesOtherProgramsThroughTheXClipboard) {
   key("ctrl+a");
   key("ctrl+c");
   EXPECT_TRUE(waitUntil(
-      [&](const Tree&) { return runOnDisplay("xclip -o -selection clipboard 2>/dev/null").rfind("pasted\nint main", 0) == 0; },
+      [&](const Tree&) {
+        return runOnDisplay("xclip -o -selection clipboard 2>/dev/null").rfind("pasted\nint main", 0) == 0;
+      },
       "the pasted text at the start of the source"));
   shot("pasted");
 }
@@ -140,8 +148,13 @@ TEST_F(GuiEditor, OpenInTheFileViewsContextMenuOpensTheFile) {
 TEST_F(GuiEditor, AnEditorRestoredWithTheWorkspaceHasItsTitleAndTakesTyping) {
   ASSERT_TRUE(openMain()) << output();
   ASSERT_TRUE(menu("File>Save Workspace"));
-  EXPECT_TRUE(waitUntil([](const Tree& t) { for (const auto& i : t.items) if (i.kind == "menu") return false; return true; },
-                        "the menu closed"));
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const auto& i : t.items)
+          if (i.kind == "menu") return false;
+        return true;
+      },
+      "the menu closed"));
   ASSERT_EQ(0, closeAnswering("No")) << output();
 
   restart();

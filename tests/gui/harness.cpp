@@ -89,16 +89,23 @@ std::map<std::string, std::string> Fields(const std::string& line, std::string* 
         }
         const char c = line[++i];
         switch (c) {
-          case 'n': value += '\n'; break;
-          case 'r': value += '\r'; break;
-          case 't': value += '\t'; break;
+          case 'n':
+            value += '\n';
+            break;
+          case 'r':
+            value += '\r';
+            break;
+          case 't':
+            value += '\t';
+            break;
           case 'x':
             if (i + 2 < line.size()) {
               value += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
               i += 2;
             }
             break;
-          default: value += c;
+          default:
+            value += c;
         }
       }
       ++i;
@@ -225,7 +232,8 @@ const Window* Tree::mainFrame() const {
     // A message box captioned "Zelt" is owned, or a dialog of its own class.
     if (!w.topLevel() || !w.visible || w.owner != 0 || w.cls == "#32770") continue;
     const std::string t = Plain(w.text);
-    if (t.rfind("Zelt", 0) == 0 || (t.size() > kEnd.size() && t.compare(t.size() - kEnd.size(), kEnd.size(), kEnd) == 0))
+    if (t.rfind("Zelt", 0) == 0 ||
+        (t.size() > kEnd.size() && t.compare(t.size() - kEnd.size(), kEnd.size(), kEnd) == 0))
       return &w;
   }
   return nullptr;
@@ -298,13 +306,30 @@ KeySym KeyNamed(const std::string& name) {
     const unsigned char c = static_cast<unsigned char>(name[0]);
     return std::isalpha(c) ? static_cast<KeySym>(std::tolower(c)) : static_cast<KeySym>(c);
   }
-  static const std::map<std::string, const char*> aliases = {
-      {"enter", "Return"},   {"return", "Return"},  {"esc", "Escape"},    {"escape", "Escape"},
-      {"del", "Delete"},     {"delete", "Delete"},  {"ins", "Insert"},    {"insert", "Insert"},
-      {"pgup", "Prior"},     {"pageup", "Prior"},   {"pgdn", "Next"},     {"pagedown", "Next"},
-      {"backspace", "BackSpace"}, {"bksp", "BackSpace"}, {"tab", "Tab"}, {"space", "space"},
-      {"up", "Up"},          {"down", "Down"},      {"left", "Left"},     {"right", "Right"},
-      {"home", "Home"},      {"end", "End"},        {"plus", "plus"},     {"minus", "minus"}};
+  static const std::map<std::string, const char*> aliases = {{"enter", "Return"},
+                                                             {"return", "Return"},
+                                                             {"esc", "Escape"},
+                                                             {"escape", "Escape"},
+                                                             {"del", "Delete"},
+                                                             {"delete", "Delete"},
+                                                             {"ins", "Insert"},
+                                                             {"insert", "Insert"},
+                                                             {"pgup", "Prior"},
+                                                             {"pageup", "Prior"},
+                                                             {"pgdn", "Next"},
+                                                             {"pagedown", "Next"},
+                                                             {"backspace", "BackSpace"},
+                                                             {"bksp", "BackSpace"},
+                                                             {"tab", "Tab"},
+                                                             {"space", "space"},
+                                                             {"up", "Up"},
+                                                             {"down", "Down"},
+                                                             {"left", "Left"},
+                                                             {"right", "Right"},
+                                                             {"home", "Home"},
+                                                             {"end", "End"},
+                                                             {"plus", "plus"},
+                                                             {"minus", "minus"}};
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto it = aliases.find(lower);
@@ -337,7 +362,8 @@ KeySym ModifierNamed(const std::string& name) {
     unsigned char* data = nullptr;
     if (XGetWindowProperty(x, children[i], atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
             Success &&
-        data && format == 32 && count == 1 && static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data)) == hwnd)
+        data && format == 32 && count == 1 &&
+        static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data)) == hwnd)
       found = children[i];
     if (data) XFree(data);
     if (!found) found = XWindowOfHandle(x, atom, children[i], hwnd);
@@ -356,8 +382,8 @@ const std::string& GuiTest::root() const { return impl_->root; }
 
 void GuiTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  impl_->artifacts = zt::TestBinDir() + "/gui-artifacts/" + Sanitized(std::string(info->test_suite_name()) + "." +
-                                                                      info->name());
+  impl_->artifacts =
+      zt::TestBinDir() + "/gui-artifacts/" + Sanitized(std::string(info->test_suite_name()) + "." + info->name());
   std::error_code ec;
   fs::remove_all(impl_->artifacts, ec);
   fs::create_directories(impl_->artifacts);
@@ -410,8 +436,10 @@ void GuiTest::launch() {
                                   "ZELT_INSPECT=" + impl_->socket,
                                   "LANG=C.UTF-8"};
   // The user's font cache saves every program a scan of the fonts.
-  if (const char* cache = std::getenv("XDG_CACHE_HOME")) env.push_back(std::string("XDG_CACHE_HOME=") + cache);
-  else if (const char* home = std::getenv("HOME")) env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"))
+    env.push_back(std::string("XDG_CACHE_HOME=") + cache);
+  else if (const char* home = std::getenv("HOME"))
+    env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
   for (const std::string& e : extraEnv) env.push_back(e);
   const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
   std::vector<std::string> argv = {program};
@@ -473,9 +501,7 @@ int GuiTest::waitExit() {
   return WIFEXITED(impl_->status) ? WEXITSTATUS(impl_->status) : -1;
 }
 
-std::string GuiTest::output() const {
-  return ReadFile(impl_->stdoutFile()) + ReadFile(impl_->stderrFile());
-}
+std::string GuiTest::output() const { return ReadFile(impl_->stdoutFile()) + ReadFile(impl_->stderrFile()); }
 
 // ---- finding ----
 
@@ -502,7 +528,8 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
   }
   const std::string picture = impl_->x ? shot("timeout") : std::string();
   ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s (screenshot " << picture
-                << "); visible windows:\n" << t.describe();
+                << "); visible windows:\n"
+                << t.describe();
   return false;
 }
 
@@ -626,7 +653,8 @@ void GuiTest::type(const std::string& text) {
       ADD_FAILURE() << "no key types '" << c << "'";
       return;
     }
-    const bool shifted = XkbKeycodeToKeysym(impl_->x, code, 0, 0) != sym && XkbKeycodeToKeysym(impl_->x, code, 0, 1) == sym;
+    const bool shifted =
+        XkbKeycodeToKeysym(impl_->x, code, 0, 0) != sym && XkbKeycodeToKeysym(impl_->x, code, 0, 1) == sym;
     if (shifted) XTestFakeKeyEvent(impl_->x, shift, True, CurrentTime);
     XTestFakeKeyEvent(impl_->x, code, True, CurrentTime);
     XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
@@ -745,7 +773,8 @@ std::string GuiTest::shot(const std::string& step) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d-", ++impl_->shots);
   const std::string path = impl_->artifacts + "/" + number + Sanitized(step) + ".png";
-  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)), height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
+            height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
   const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
   if (picture.pixels.empty()) return std::string();
   zgdi::WritePng(picture, path);
@@ -766,7 +795,8 @@ std::string GuiTest::runOnDisplay(const std::string& command) {
 
 Rect GuiTest::inkIn(const Rect& area) {
   if (running()) settle();
-  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)), height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
+            height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
   const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
   Rect ink{0, 0, 0, 0};
   bool any = false;

@@ -79,13 +79,34 @@ struct Match {
   std::uint32_t within = 0;  // a descendant of this window
   bool topLevelOnly = false;
   bool visibleOnly = true;
-  Match& withText(std::string t) { text = std::move(t); return *this; }
-  Match& startingWith(std::string t) { textStart = std::move(t); return *this; }
-  Match& ofClass(std::string c) { cls = std::move(c); return *this; }
-  Match& withId(long long i) { id = i; return *this; }
-  Match& inside(const Window& w) { within = w.hwnd; return *this; }
-  Match& topLevel() { topLevelOnly = true; return *this; }
-  Match& hiddenToo() { visibleOnly = false; return *this; }
+  Match& withText(std::string t) {
+    text = std::move(t);
+    return *this;
+  }
+  Match& startingWith(std::string t) {
+    textStart = std::move(t);
+    return *this;
+  }
+  Match& ofClass(std::string c) {
+    cls = std::move(c);
+    return *this;
+  }
+  Match& withId(long long i) {
+    id = i;
+    return *this;
+  }
+  Match& inside(const Window& w) {
+    within = w.hwnd;
+    return *this;
+  }
+  Match& topLevel() {
+    topLevelOnly = true;
+    return *this;
+  }
+  Match& hiddenToo() {
+    visibleOnly = false;
+    return *this;
+  }
 };
 std::ostream& operator<<(std::ostream& out, const Match& m);
 inline Match Text(std::string t) { return Match().withText(std::move(t)); }

@@ -13,7 +13,7 @@ TEST_F(GuiHarness, AClickOnAMenuBarItemOpensItsMenuAndEscapeClosesIt) {
   ASSERT_TRUE(file);
   click(*file);
   auto open = waitItem("menu", "Open...");
-  ASSERT_TRUE(open) ;
+  ASSERT_TRUE(open);
   shot("file-menu");
   key("Escape");
   EXPECT_TRUE(waitUntil([](const gui::Tree& t) { return t.item("menu", "Open...") == nullptr; }, "the menu to close"));

@@ -30,8 +30,8 @@ class GuiInput : public gui::GuiTest {
  protected:
   GuiInput() {
     static std::atomic<int> serial{0};
-    folder_ = fs::temp_directory_path() / ("zelt-gui-input-" + std::to_string(getpid()) + "-" +
-                                           std::to_string(serial++));
+    folder_ =
+        fs::temp_directory_path() / ("zelt-gui-input-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     Write(folder_ / "ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
     Write(folder_ / "a" / "A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
     Write(folder_ / "a" / "A.zbp",
@@ -76,8 +76,12 @@ TEST_F(GuiInput, TheFileViewsTreeExpandsWithAClickOnPlusAndOpensAFileWithADouble
   EXPECT_FALSE(itemNow("treeitem", "main.c")->hot) << "the button expands without selecting";
 
   click(*file);
-  EXPECT_TRUE(waitUntil([](const Tree& t) { const Item* i = t.item("treeitem", "main.c"); return i && i->hot; },
-                        "main.c selected"));
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Item* i = t.item("treeitem", "main.c");
+        return i && i->hot;
+      },
+      "main.c selected"));
   doubleClick(itemNow("treeitem", "main.c")->rect.center());
   EXPECT_TRUE(waitUntil(
       [](const Tree& t) {

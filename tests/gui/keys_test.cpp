@@ -27,8 +27,12 @@ class GuiKeys : public gui::GuiTest {
   GuiKeys() { args.push_back(workspace.WindowsPath("ws.zws")); }
   // Opens a source of the workspace in the editor through File > Open (Ctrl+O).
   bool openInEditor(const std::string& relative) {
-    if (!waitUntil([](const Tree& t) { const Window* f = t.mainFrame(); return f && f->text == "ws - Zelt"; },
-                   "the workspace open"))
+    if (!waitUntil(
+            [](const Tree& t) {
+              const Window* f = t.mainFrame();
+              return f && f->text == "ws - Zelt";
+            },
+            "the workspace open"))
       return false;
     key("ctrl+o");
     if (!waitWindow(Match().withText("Open").ofClass("#32770").topLevel())) return false;

@@ -44,8 +44,8 @@ class GuiNewProject : public gui::GuiTest {
 
   // The program's console output on the simulator stand-in.
   std::string Run(const std::string& configuration) const {
-    const std::string command = "'" + std::string(ZELT_VORNRUN) + "' '" +
-                                (Folder() / configuration / "Hello.abs").string() + "' 2>&1";
+    const std::string command =
+        "'" + std::string(ZELT_VORNRUN) + "' '" + (Folder() / configuration / "Hello.abs").string() + "' 2>&1";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -186,7 +186,8 @@ class GuiNewProject : public gui::GuiTest {
         "line " + std::to_string(line) + " of main.c shown"));
     click(row->rect.center());
     key("End");
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
   }
   // Types into line `line` of main.c a key at a time ("\b": BackSpace),
   // each once the one before it shows, until the line reads `result`.
@@ -245,7 +246,6 @@ class GuiNewProject : public gui::GuiTest {
         "the Save button"));
     click(*button);
   }
-
 };
 
 TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
@@ -303,7 +303,8 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   click(gui::Point{tab->client.left + 20, tab->client.top + 5});
   ASSERT_TRUE(clickToFocus(*tab, "the Build tab"));
   key("F4");
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; }, "F4 to line " + std::to_string(line + 1)));
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; }, "F4 to line " + std::to_string(line + 1)));
   shot("next-message");
   // In the source window too: back to the error by its line, then F4 there.
   doubleClick(error->rect.center());
@@ -324,8 +325,9 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   endOfLine(line);
   typeOnLine(line, "\b\b\b;", "    return 0;");
   save();
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
-                        "main.c mended"));
+  ASSERT_TRUE(
+      waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
+                "main.c mended"));
   const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
   ASSERT_TRUE(box);
   click(*box);
@@ -364,8 +366,9 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   key("Left");
   typeOnLine(call, " + twice(0)", "    return 0 + twice(0);");
   save();
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 + twice(0);") != std::string::npos; },
-                        "main.c saved"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree&) { return Read(Folder() / "main.c").find("return 0 + twice(0);") != std::string::npos; },
+      "main.c saved"));
 
   ASSERT_TRUE(menu("Project>Add to Project>Files..."));
   const auto dialog = waitWindow(Match().ofClass("#32770").topLevel().startingWith("Add Files"));

@@ -144,12 +144,20 @@ TEST_F(GuiStatusBar, TheLockIndicatorsShowFromTheStartAndFollowCapsLock) {
   EXPECT_EQ(1u, pane(tree(), "SCRL")->state);
   shot("started");
   key("Caps_Lock");
-  EXPECT_TRUE(waitUntil([&](const Tree& t) { const auto* p = pane(t, "CAP"); return p && p->state == 0; },
-                        "CAP shown as on"));
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto* p = pane(t, "CAP");
+        return p && p->state == 0;
+      },
+      "CAP shown as on"));
   shot("caps on");
   key("Caps_Lock");
-  EXPECT_TRUE(waitUntil([&](const Tree& t) { const auto* p = pane(t, "CAP"); return p && p->state == 1; },
-                        "CAP grey again"));
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto* p = pane(t, "CAP");
+        return p && p->state == 1;
+      },
+      "CAP grey again"));
 }
 
 TEST_F(GuiPanes, TheSizesAndRowsOfTheBarsComeBackWithTheWorkspace) {

@@ -65,6 +65,7 @@ class TestWorkspace {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
+
  private:
   std::filesystem::path folder_;
 };

@@ -53,8 +53,8 @@ bool checkFiles(std::string& detail) {
   CloseHandle(h);
   char full[MAX_PATH];
   GetFullPathNameA("C:\\Work\\..\\Work\\.\\Demo.ZWS", MAX_PATH, full, nullptr);
-  detail = std::string("C:\\Work\\Demo.ZWS opened case-insensitively, ") + std::to_string(got) + " bytes; full path " +
-           full;
+  detail =
+      std::string("C:\\Work\\Demo.ZWS opened case-insensitively, ") + std::to_string(got) + " bytes; full path " + full;
   return ok && got == 28;
 }
 

@@ -80,7 +80,9 @@ class CRecFontColor : public zc::ComClass<CRecFontColor, zo::DispatchImpl<zaddin
     *pName = name == "\x01" ? nullptr : zo::BstrFromAnsi(name);
     return S_OK;
   }
-  HRESULT GetFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) override { return Font("", pFixed, pFace, pSize); }
+  HRESULT GetFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) override {
+    return Font("", pFixed, pFace, pSize);
+  }
   HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) override {
     return Font("Default", pFixed, pFace, pSize);
   }

@@ -208,8 +208,8 @@ const zo::DispatchTable& DispatchTableOf(IBuild*) {
           zo::Method<&IBuild::Rebuild, VT_BSTR, VT_BSTR>("Rebuild", {"project", "configuration"}),
           zo::Method<&IBuild::AbortBuild>("AbortBuild"),
           zo::Method<&IBuild::ReloadProject, VT_BSTR>("ReloadProject", {"project"}),
-          zo::Method<&IBuild::AddConfiguration, VT_BSTR, VT_BSTR, VT_BSTR>(
-              "AddConfiguration", {"project", "configuration", "copyFrom"}),
+          zo::Method<&IBuild::AddConfiguration, VT_BSTR, VT_BSTR, VT_BSTR>("AddConfiguration",
+                                                                           {"project", "configuration", "copyFrom"}),
           zo::Method<&IBuild::RemoveConfiguration, VT_BSTR, VT_BSTR>("RemoveConfiguration",
                                                                      {"project", "configuration"}),
           zo::PropGet<&IBuild::get_ActiveConfiguration, VT_BSTR | VT_BYREF>("ActiveConfiguration"),
@@ -217,11 +217,10 @@ const zo::DispatchTable& DispatchTableOf(IBuild*) {
           zo::PropGet<&IBuild::get_Building, VT_BOOL | VT_BYREF>("Building"),
           zo::PropGet<&IBuild::get_BuildSucceeded, VT_BOOL | VT_BYREF>("BuildSucceeded"),
           zo::Method<&IBuild::SaveBuildLog, VT_BSTR>("SaveBuildLog", {"path"}),
-          zo::Method<&IBuild::BuildFromMakefile, VT_BSTR, VT_BSTR>("BuildFromMakefile",
-                                                                   {"project", "configuration"}),
+          zo::Method<&IBuild::BuildFromMakefile, VT_BSTR, VT_BSTR>("BuildFromMakefile", {"project", "configuration"}),
           zo::PropGet<&IBuild::get_ConfigurationCount, VT_I4 | VT_BYREF>("ConfigurationCount"),
           zo::Method<&IBuild::GetConfiguration, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("GetConfiguration",
-                                                                                        {"index", "configuration"}),
+                                                                                         {"index", "configuration"}),
       });
   return table;
 }

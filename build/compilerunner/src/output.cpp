@@ -25,7 +25,6 @@ namespace {
 
 HINSTANCE g_resources;
 
-
 // The extension (after the last ".") of a name, "" without one.
 std::string ExtensionOf(const std::string& name) {
   const size_t slash = name.find_last_of("\\/");
@@ -48,9 +47,9 @@ bool IsLinkedExtension(const std::string& target) {
 
 // The programs after whose errors the summary names the failing program.
 bool IsReportedProgram(const std::string& program, bool withConverter) {
-  static const char* const kPrograms[] = {"qrdrive",     "qrdriveQuorI", "qrdriveQuorIP", "qrdriveKavel",
-                                          "qrdriveKavelc", "qrdriveKavelx", "qrdriveQuor",  "qrarch",
-                                          "verOvidida1"};
+  static const char* const kPrograms[] = {"qrdrive",      "qrdriveQuorI",  "qrdriveQuorIP",
+                                          "qrdriveKavel", "qrdriveKavelc", "qrdriveKavelx",
+                                          "qrdriveQuor",  "qrarch",        "verOvidida1"};
   const std::string base = WithoutExtension(program);
   for (const char* name : kPrograms) {
     if (zw::EqualNoCase(base, name)) return true;
@@ -58,9 +57,7 @@ bool IsReportedProgram(const std::string& program, bool withConverter) {
   return withConverter && zw::EqualNoCase(base, "qrhex");
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
 

@@ -21,7 +21,8 @@ std::string TextOf(const VARIANT& v) {
   const VARIANT* value = v.vt == (VT_BYREF | VT_VARIANT) ? v.pvarVal : &v;
   if (!value) return {};
   if (value->vt == VT_BSTR) return value->bstrVal ? zo::AnsiFromBstr(value->bstrVal) : std::string();
-  if (value->vt == (VT_BYREF | VT_BSTR)) return value->pbstrVal && *value->pbstrVal ? zo::AnsiFromBstr(*value->pbstrVal) : std::string();
+  if (value->vt == (VT_BYREF | VT_BSTR))
+    return value->pbstrVal && *value->pbstrVal ? zo::AnsiFromBstr(*value->pbstrVal) : std::string();
   CString text;
   if (VariantTOCString(value, text)) return static_cast<const char*>(text);
   return {};

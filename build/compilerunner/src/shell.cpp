@@ -84,7 +84,8 @@ void BindStartupPartners() {
   RunnerShell& shell = Runner();
   BindOutput();
   if (!shell.script) shell.script = zaddin::BindHostObject<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
-  if (!shell.project) shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.project)
+    shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   PublishSetup();
 }
 
@@ -130,7 +131,8 @@ std::string ChildEnvironment(const std::map<std::string, std::string>& replaced)
       const std::size_t eq = entry.find('=', 1);
       const std::string name = eq == std::string::npos ? entry : entry.substr(0, eq);
       bool replacedHere = false;
-      for (const auto& [key, value] : replaced) replacedHere = replacedHere || strcasecmp(key.c_str(), name.c_str()) == 0;
+      for (const auto& [key, value] : replaced)
+        replacedHere = replacedHere || strcasecmp(key.c_str(), name.c_str()) == 0;
       if (!replacedHere) entries.push_back(entry);
     }
     FreeEnvironmentStringsA(block);
@@ -227,7 +229,8 @@ void LoadRunnerSettings() {
 
 std::string ToolVersionReport() {
   RunnerShell& shell = Runner();
-  if (!shell.fileView) shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  if (!shell.fileView)
+    shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
   if (shell.fileView) {
     VARIANT_BOOL building = VARIANT_FALSE;
     if (SUCCEEDED(shell.fileView->IsBuilding(&building)) && building == VARIANT_TRUE) return ResourceText(5117);
@@ -302,7 +305,8 @@ std::string ToolVersionReport() {
 
 treedesk::IService* BoundFileView() {
   RunnerShell& shell = Runner();
-  if (!shell.fileView) shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  if (!shell.fileView)
+    shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
   return shell.fileView;
 }
 
@@ -391,10 +395,8 @@ HRESULT CRunnerVersion::get_VersionInfo(BSTR* pVal) {
 }
 
 const zc::ClassEntry kCompileRunnerClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command"),
-    zc::ClassOf<CService>(CLSID_Service, "Service"),
-    zc::ClassOf<CRunnerVersion>(CLSID_Version, "Version"),
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"), zc::ClassOf<CCommand>(CLSID_Command, "Command"),
+    zc::ClassOf<CService>(CLSID_Service, "Service"), zc::ClassOf<CRunnerVersion>(CLSID_Version, "Version"),
     zc::ClassOf<CBuild>(CLSID_Build, "Build"),
 };
 

@@ -151,8 +151,8 @@ class BuildObjectTest : public BuildTest {
     app_->SetObject("LogPane.Service", &messages_);
     app_->SetObject("ProjHub.Service", &project_);
     app_->SetObject("CueHost.Service", &script_);
-    ASSERT_TRUE(SUCCEEDED(
-        CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_))));
+    ASSERT_TRUE(
+        SUCCEEDED(CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_))));
     app_->AddRef();  // the connection takes over this reference
     ASSERT_EQ(connect_->OnConnection(static_cast<zaddin::IApplication*>(app_.Get()), VARIANT_TRUE, 7), S_OK);
     CCommand::CreateComObject(nullptr, zaddin::IID_ICommand, reinterpret_cast<void**>(&command_));
@@ -196,10 +196,9 @@ TEST_F(BuildObjectTest, SyncMembersSetTheFlagAndForwardTheirArguments) {
   VARIANT_BOOL building = 0;
   EXPECT_EQ(build_->get_Building(&building), S_OK);
   EXPECT_EQ(building, VARIANT_TRUE);
-  EXPECT_EQ(fileView_.calls,
-            (std::vector<std::string>{"Build appDebug1", "Rebuild appDebug", "CompileFile appDebuga.c",
-                                      "BuildAbsoluteProject appDebug", "StopBuild", "AddConfiguration appRelDebug",
-                                      "IsBuilding"}));
+  EXPECT_EQ(fileView_.calls, (std::vector<std::string>{"Build appDebug1", "Rebuild appDebug", "CompileFile appDebuga.c",
+                                                       "BuildAbsoluteProject appDebug", "StopBuild",
+                                                       "AddConfiguration appRelDebug", "IsBuilding"}));
   // The sync members' flag is consumed by the build service's request list;
   // the fake leaves it set, so only the first call can see it clear.
   EXPECT_EQ(fileView_.syncSeen[0], true);
@@ -219,8 +218,7 @@ TEST_F(BuildObjectTest, AFailingBuildReportsTheFileViewsErrorAndClearsTheFlag) {
   EXPECT_FALSE(State().synchronous);
   EXPECT_EQ(messages_.messages,
             (std::vector<std::string>{"Script|40032345|The makefile cannot be made.|CompileRunner"}));
-  EXPECT_EQ(script_.messages,
-            (std::vector<std::string>{"IBuild|CompileRunner|40032345|The makefile cannot be made."}));
+  EXPECT_EQ(script_.messages, (std::vector<std::string>{"IBuild|CompileRunner|40032345|The makefile cannot be made."}));
 }
 
 TEST_F(BuildObjectTest, WithoutTheFileViewEveryForwardingMemberFailsWithError4) {

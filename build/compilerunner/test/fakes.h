@@ -76,6 +76,7 @@ class FakeOutput : public Fake<logpane::ServiceStub> {
   }
   // Runs inside ActivateTab (a worker can be held there).
   std::function<void()> gate;
+
  private:
   std::mutex mutex_;
   std::vector<TabLine> lines_;

@@ -99,7 +99,8 @@ TEST_F(OutputWindowTest, AWorkersLinesReachTheTabAndTheBuildLog) {
     service_->IsBuilding(&busy);
   }
   compilerunner::WaitForWorker();
-  EXPECT_EQ(host_->Ids(), (std::vector<LONG>{compilerunner::NOTIFY_BUILD_START, compilerunner::NOTIFY_BUILD_REQUESTS_DONE}));
+  EXPECT_EQ(host_->Ids(),
+            (std::vector<LONG>{compilerunner::NOTIFY_BUILD_START, compilerunner::NOTIFY_BUILD_REQUESTS_DONE}));
   const std::vector<std::string> lines = TabLines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), "I-008-1400:Build of app - Debug started");

@@ -111,9 +111,9 @@ TEST_F(OutputTest, BannersAndSourcesAreAnnouncedOnce) {
   BuildCallback(&link);
   ForgeMessage hex = Message(FORGE_TOOL_BEGIN, "app.hex", "app.abs", "qrhex.exe");
   BuildCallback(&hex);
-  EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"I-008-1500:Compiling...\r\n", "I-008-1300:main.c\r\n",
-                                                       "I-008-1300:sub.c\r\n", "I-008-1600:Linking...\r\n",
-                                                       "I-008-1700:Converting...\r\n"}));
+  EXPECT_EQ(output_.Texts(),
+            (std::vector<std::string>{"I-008-1500:Compiling...\r\n", "I-008-1300:main.c\r\n", "I-008-1300:sub.c\r\n",
+                                      "I-008-1600:Linking...\r\n", "I-008-1700:Converting...\r\n"}));
   for (const TabLine& l : output_.Lines()) EXPECT_EQ(l.type, 18);
 }
 
@@ -173,8 +173,7 @@ TEST_F(OutputTest, SummaryAndBuildLog) {
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_EQ(lines[2].file, "C:\\w\\app\\main.c");
   EXPECT_EQ(lines[2].type, 16);
-  EXPECT_EQ(sandbox().readFile("w/app/app.plg"),
-            zw::JoinLines(expected, "\r\n"));
+  EXPECT_EQ(sandbox().readFile("w/app/app.plg"), zw::JoinLines(expected, "\r\n"));
   EXPECT_TRUE(S().kept.empty());
 }
 

@@ -40,8 +40,8 @@ class ServiceTest : public BuildTest {
     sandbox().writeFile("w/app/t.mak", kMakefile);
     sandbox().writeFile("tmp/.keep", "");
     zw::SetEnv("FORGE_TOOL_LOG", sandbox().native("tool.log"));
-    project_.answers = {{1001, "C:\\tools"}, {1002, "C:\\fam"}, {1003, "QRHOMEVorn"}, {1007, "C:\\extra;"},
-                        {1020, "1"},         {1006, ""}};
+    project_.answers = {{1001, "C:\\tools"},  {1002, "C:\\fam"}, {1003, "QRHOMEVorn"},
+                        {1007, "C:\\extra;"}, {1020, "1"},       {1006, ""}};
   }
   void TearDown() override {
     output_.gate = nullptr;
@@ -124,10 +124,10 @@ TEST_F(ServiceTest, AFailingMakeEndsTheListWithTheSummary) {
     SCOPED_TRACE(sync ? "on the caller's thread" : "on the worker");
     host_->ClearNotifications();
     const std::vector<LONG> before = host_->Ids();
-    ASSERT_EQ(Run({"REQ:BLDBGN;app;Debug", Exe("-f t.mak"), Exe("-f bad.mak"), Exe("-f late.mak"),
-                   "REQ:BLDEND;app;Debug"},
-                  sync),
-              S_OK);
+    ASSERT_EQ(
+        Run({"REQ:BLDBGN;app;Debug", Exe("-f t.mak"), Exe("-f bad.mak"), Exe("-f late.mak"), "REQ:BLDEND;app;Debug"},
+            sync),
+        S_OK);
     std::vector<LONG> ids = host_->Ids();
     ids.erase(ids.begin(), ids.begin() + static_cast<long>(before.size()));
     EXPECT_EQ(ids, (std::vector<LONG>{NOTIFY_BUILD_START, NOTIFY_BUILD_FAILED}));

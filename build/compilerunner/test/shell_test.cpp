@@ -40,8 +40,8 @@ class RunnerShellTest : public BuildTest {
     BuildTest::TearDown();
   }
   HRESULT Connect() {
-    EXPECT_TRUE(SUCCEEDED(
-        CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_))));
+    EXPECT_TRUE(
+        SUCCEEDED(CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_))));
     app_->AddRef();  // the connection takes over this reference
     return connect_->OnConnection(static_cast<zaddin::IApplication*>(app_.Get()), VARIANT_TRUE, 7);
   }

@@ -14,7 +14,6 @@ namespace forge {
 
 namespace {
 
-
 // The first word (up to the end, a space or a tab) and whether it is name.
 bool firstWordIs(const std::string& cmd, const char* name) {
   std::size_t n = std::char_traits<char>::length(name);
@@ -172,8 +171,8 @@ int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int out
   Trace(run, commandLine);
   PROCESS_INFORMATION pi{};
   std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW,
-                      nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr,
+                      nullptr, &si, &pi)) {
     Trace(run, "CreateProcess error " + std::to_string(GetLastError()));
     if (report) Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
     return -1;

@@ -60,8 +60,8 @@ std::string homeFolder(const Family& f, const char* variable) {
     RegCloseKey(h);
   }
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  DebugOut(std::string("qrpassrun_get_path_by_regstry (") + f.family + "," + variable + "," + f.library + "," +
-           folder + ")\n");
+  DebugOut(std::string("qrpassrun_get_path_by_regstry (") + f.family + "," + variable + "," + f.library + "," + folder +
+           ")\n");
   return folder;
 }
 
@@ -169,8 +169,7 @@ int RunDriver(Run& run, const std::string& command) {
   }
   // The driver wrote capture file B anew; the engine's own lines follow it.
   ReopenCapture(run, 1, true);
-  if (result == 0)
-    return Status(run, link ? FORGE_TOOL_OK : FORGE_COMPILE_OK, 1) == 1 ? 0 : -1;
+  if (result == 0) return Status(run, link ? FORGE_TOOL_OK : FORGE_COMPILE_OK, 1) == 1 ? 0 : -1;
   // A negative driver result is a failure too, never "done".
   Status(run, link ? FORGE_TOOL_FAILED : FORGE_COMPILE_FAILED);
   return -1;

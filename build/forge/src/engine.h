@@ -16,7 +16,7 @@ namespace forge {
 // A blank between words of a makefile or command line.
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-using FileTime = std::int64_t;             // seconds
+using FileTime = std::int64_t;            // seconds
 constexpr FileTime kMissing = INT64_MIN;  // a file that does not exist
 
 struct Macro {
@@ -29,9 +29,9 @@ struct CommandLine {
 };
 
 struct TargetRule {
-  std::string targets, deps;  // expanded texts
+  std::string targets, deps;                       // expanded texts
   std::vector<std::string> targetWords, depWords;  // quotes removed
-  int targetPct = 0, depPct = 0;  // "%" position: 0 none, 1 first character, 2 later
+  int targetPct = 0, depPct = 0;                   // "%" position: 0 none, 1 first character, 2 later
   std::vector<CommandLine> commands;
   int line = 0;
   bool pattern() const { return targetPct != 0; }
@@ -66,7 +66,7 @@ struct Level {
   std::vector<std::unique_ptr<TargetRule>> rules;
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
-  std::vector<std::string> making;  // targets whose dependencies are being made
+  std::vector<std::string> making;               // targets whose dependencies are being made
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;

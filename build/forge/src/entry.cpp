@@ -203,13 +203,27 @@ int parseArguments(Run& run, Level& level, const std::string& args) {
           break;
         }
         switch (c) {
-          case 'a': level.alwaysMake = true; break;
-          case 'i': level.ignoreErrors = true; break;
-          case 'k': level.keepGoing = true; break;
-          case 'n': level.noExecute = true; break;
-          case 'p': level.print = true; break;
-          case 'y': level.dump = true; break;
-          case 'z': level.replaceRules = true; break;
+          case 'a':
+            level.alwaysMake = true;
+            break;
+          case 'i':
+            level.ignoreErrors = true;
+            break;
+          case 'k':
+            level.keepGoing = true;
+            break;
+          case 'n':
+            level.noExecute = true;
+            break;
+          case 'p':
+            level.print = true;
+            break;
+          case 'y':
+            level.dump = true;
+            break;
+          case 'z':
+            level.replaceRules = true;
+            break;
           default:
             Message(run, 100, w);
             return 2;

@@ -15,7 +15,6 @@ namespace forge {
 
 namespace {
 
-
 char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 std::string trimRight(std::string s) {

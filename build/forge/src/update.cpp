@@ -16,8 +16,7 @@ std::int64_t fileTimeRaw(const std::string& name, std::int64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return INT64_MIN;
   if (size) *size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-         data.ftLastWriteTime.dwLowDateTime;
+  return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 FileTime diskTime(const std::string& name) {

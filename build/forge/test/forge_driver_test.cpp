@@ -38,8 +38,8 @@ TEST_F(ForgeDriverTest, VornDriverRunsInProcess) {
   EXPECT_EQ(ok.b, "driver message\n");
   EXPECT_EQ(ok.source, "main.c");
   EXPECT_EQ(ok.target, "main.rel");
-  EXPECT_EQ(DriverLog(), "argc=2 argv=-c|main.c msg=" + ok.messageFile +
-                             " home=(null) fhome=C:\\home code=0x10002 cwd=C:\\work\n");
+  EXPECT_EQ(DriverLog(),
+            "argc=2 argv=-c|main.c msg=" + ok.messageFile + " home=(null) fhome=C:\\home code=0x10002 cwd=C:\\work\n");
 }
 
 TEST_F(ForgeDriverTest, ResultsAndAnswers) {

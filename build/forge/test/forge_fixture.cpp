@@ -123,8 +123,7 @@ std::map<std::string, std::string> ForgeTest::DumpMacros(const std::string& make
 void ForgeTest::InstallTools(const std::vector<std::string>& names) {
   namespace fs = std::filesystem;
   fs::create_directories(sandbox().native("bin"));
-  for (const std::string& n : names)
-    fs::create_symlink(zt::TestBinDir() + "/forgetool", sandbox().native("bin/" + n));
+  for (const std::string& n : names) fs::create_symlink(zt::TestBinDir() + "/forgetool", sandbox().native("bin/" + n));
   char path[8192];
   DWORD len = GetEnvironmentVariableA("PATH", path, sizeof path);
   std::string value = sandbox().native("bin") + ":" + std::string(path, len < sizeof path ? len : 0);

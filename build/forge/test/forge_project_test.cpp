@@ -62,8 +62,8 @@ class ForgeProjectTest : public projtest::WorkspaceTest {
     fs::create_directories(sandbox().native("home/bin"));
     fs::copy_file(zt::TestBinDir() + "/forgedrv.so", sandbox().native("home/bin/qrpassrun.so"));
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder\\Vorn\\QRHOMEVorn",
-                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder\\Vorn\\QRHOMEVorn", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     const char home[] = "C:\\home";
     RegSetValueExA(h, "file0", 0, REG_SZ, reinterpret_cast<const BYTE*>(home), sizeof home);
@@ -111,7 +111,8 @@ TEST_F(ForgeProjectTest, WrittenMakefileBuildsRebuildsAndCleans) {
   auto project = std::make_unique<projhub::COneProjectData>("C:\\ws\\app\\app.zbp", "app\\app.zpr");
   project->LoadSources();
   projhub::COneProjectData* app = projhub::GetProjectData().AddProject(std::move(project));
-  ASSERT_TRUE(projhub::GetProjectData().CreateMakefile("", app->m_projectFile.c_str(), projhub::MakeLinked, nullptr, 0));
+  ASSERT_TRUE(
+      projhub::GetProjectData().CreateMakefile("", app->m_projectFile.c_str(), projhub::MakeLinked, nullptr, 0));
   ASSERT_TRUE(sandbox().exists("ws/app/app.mak"));
 
   // The first run makes every object and the program.
@@ -165,7 +166,8 @@ TEST_F(ForgeProjectTest, ConvertingConfigurationReads) {
   auto project = std::make_unique<projhub::COneProjectData>("C:\\ws\\app\\app.zbp", "app\\app.zpr");
   project->LoadSources();
   projhub::COneProjectData* app = projhub::GetProjectData().AddProject(std::move(project));
-  ASSERT_TRUE(projhub::GetProjectData().CreateMakefile("", app->m_projectFile.c_str(), projhub::MakeLinked, nullptr, 0));
+  ASSERT_TRUE(
+      projhub::GetProjectData().CreateMakefile("", app->m_projectFile.c_str(), projhub::MakeLinked, nullptr, 0));
   const std::string mak = sandbox().readFile("ws/app/app.mak");
   ASSERT_NE(mak.find("$(CONV) -Fs24"), std::string::npos) << mak;
   EXPECT_EQ(Make("-n CFG=Debug -f app.mak"), 0) << mak;

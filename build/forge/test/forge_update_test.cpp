@@ -151,12 +151,9 @@ TEST_F(ForgeUpdateTest, SeparatorsOfACommandLine) {
     std::vector<std::string> echoes;
     int lineStatus;
   } cases[] = {
-      {"echo one || echo two", {"one"}, FORGE_LINE_OK},
-      {"tool --exit=1 || echo two", {"two"}, FORGE_LINE_OK},
-      {"tool --exit=1 && echo two", {}, FORGE_LINE_FAILED},
-      {"echo one && echo two", {"one", "two"}, FORGE_LINE_OK},
-      {"-tool --exit=1 && echo two", {"two"}, FORGE_LINE_OK},
-      {"tool --exit=1 & echo two", {"two"}, FORGE_LINE_OK},
+      {"echo one || echo two", {"one"}, FORGE_LINE_OK},       {"tool --exit=1 || echo two", {"two"}, FORGE_LINE_OK},
+      {"tool --exit=1 && echo two", {}, FORGE_LINE_FAILED},   {"echo one && echo two", {"one", "two"}, FORGE_LINE_OK},
+      {"-tool --exit=1 && echo two", {"two"}, FORGE_LINE_OK}, {"tool --exit=1 & echo two", {"two"}, FORGE_LINE_OK},
   };
   InstallTools({"tool"});
   for (const Case& c : cases) {

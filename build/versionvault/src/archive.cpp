@@ -26,9 +26,9 @@ constexpr UINT kDefaultCommandText = 5210;
 HKEY OpenVaultKey(const std::string& sub, bool create) {
   const std::string path = sub.empty() ? std::string(kVaultKey) : std::string(kVaultKey) + "\\" + sub;
   HKEY key = nullptr;
-  const LONG rc = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                           nullptr)
-                         : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+  const LONG rc =
+      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
+             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
   return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -193,13 +193,26 @@ bool ReadArchivePath(const std::string& project, std::string& out) {
 int ShowArchiveError(DWORD code, UINT style) {
   UINT textId = 0;
   switch (code & 0xFFFF) {
-    case 0x0001: textId = 5221; break;
-    case 0x0002: textId = 5222; break;
-    case 0x0003: textId = 5223; break;
-    case 0x1000: textId = 5224; break;
-    case 0x1103: textId = 5225; break;
-    case 0xFFFF: textId = 5226; break;
-    default: break;
+    case 0x0001:
+      textId = 5221;
+      break;
+    case 0x0002:
+      textId = 5222;
+      break;
+    case 0x0003:
+      textId = 5223;
+      break;
+    case 0x1000:
+      textId = 5224;
+      break;
+    case 0x1103:
+      textId = 5225;
+      break;
+    case 0xFFFF:
+      textId = 5226;
+      break;
+    default:
+      break;
   }
   const std::string text = textId ? VaultText(textId) : std::string();
   if (faulthelp::IService* help = VaultShell::Get().help) {
@@ -230,9 +243,8 @@ bool RunCaptured(const std::string& commandLine, StringList& lines, DWORD timeou
   start.hStdError = file;
   PROCESS_INFORMATION info{};
   std::string line = commandLine;
-  if (file == INVALID_HANDLE_VALUE ||
-      !::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &start,
-                        &info)) {
+  if (file == INVALID_HANDLE_VALUE || !::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &start, &info)) {
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     if (!capture.empty()) ::DeleteFileA(capture.c_str());
     SetLastArchiveError(kErrStart);

@@ -76,8 +76,8 @@ HRESULT CProvider::BindSourceControlProject(BSTR user, BSTR sccProject, BSTR loc
   if (!Client().active()) return S_FALSE;
   std::string name = AnsiOf(user, 1023);
   if (name.empty()) name = Client().user();
-  return Answer(Client().scc().OpenProject(Client().owner(), name, AnsiOf(sccProject, 1023),
-                                           AnsiOf(localPath, 1023), AnsiOf(auxPath, 1023), "", nullptr, 2) == 0);
+  return Answer(Client().scc().OpenProject(Client().owner(), name, AnsiOf(sccProject, 1023), AnsiOf(localPath, 1023),
+                                           AnsiOf(auxPath, 1023), "", nullptr, 2) == 0);
 }
 
 HRESULT CProvider::CloseSourceControlProject() {
@@ -202,15 +202,15 @@ const zo::DispatchTable& DispatchTableOf(IProvider*) {
               "BindSourceControlProject", {"user", "sccProject", "localPath", "auxPath"}),
           zo::Method<&IProvider::CloseSourceControlProject>("CloseSourceControlProject"),
           zo::Method<&IProvider::QueryFileStatus, VT_BSTR, VT_I4 | VT_BYREF | zo::kOut>("QueryFileStatus",
-                                                                                       {"file", "status"}),
+                                                                                        {"file", "status"}),
           zo::Method<&IProvider::CheckOut, VT_VARIANT, VT_VARIANT, VT_VARIANT>("CheckOut",
-                                                                             {"projects", "auxPaths", "files"}),
+                                                                               {"projects", "auxPaths", "files"}),
           zo::Method<&IProvider::CheckIn, VT_VARIANT, VT_VARIANT, VT_VARIANT>("CheckIn",
-                                                                            {"projects", "auxPaths", "files"}),
-          zo::Method<&IProvider::UndoCheckOut, VT_VARIANT, VT_VARIANT, VT_VARIANT>(
-              "UndoCheckOut", {"projects", "auxPaths", "files"}),
+                                                                              {"projects", "auxPaths", "files"}),
+          zo::Method<&IProvider::UndoCheckOut, VT_VARIANT, VT_VARIANT, VT_VARIANT>("UndoCheckOut",
+                                                                                   {"projects", "auxPaths", "files"}),
           zo::Method<&IProvider::AddFiles, VT_VARIANT, VT_VARIANT, VT_VARIANT>("AddFiles",
-                                                                             {"projects", "auxPaths", "files"}),
+                                                                               {"projects", "auxPaths", "files"}),
           zo::Method<&IProvider::QueryFilesStatus, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>(
               "QueryFilesStatus", {"projects", "auxPaths", "files", "statuses"}),
           zo::Method<&IProvider::ShowSetup>("ShowSetup"),
@@ -230,12 +230,12 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::Method<&IService::GetLockSummary, VT_BSTR, VT_VARIANT, VT_I4 | VT_BYREF | zo::kOut>(
               "GetLockSummary", {"project", "files", "state"}),
           zo::Method<&IService::GetFileInfo, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetFileInfo",
-                                                                                       {"file", "answer"}),
+                                                                                        {"file", "answer"}),
           zo::Method<&IService::QueryFileStatus, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("QueryFileStatus",
-                                                                                           {"file", "answer"}),
+                                                                                            {"file", "answer"}),
           zo::Method<&IService::GetFilesInfo, VT_VARIANT, VT_VARIANT | VT_BYREF>("GetFilesInfo", {"files", "lines"}),
           zo::Method<&IService::QueryFolderStatus, VT_BSTR, VT_VARIANT | VT_BYREF>("QueryFolderStatus",
-                                                                                  {"folder", "lines"}),
+                                                                                   {"folder", "lines"}),
       });
   return table;
 }

@@ -32,10 +32,10 @@ namespace {
 
 // The entry points a provider must export, in the order they are resolved.
 constexpr const char* kSccEntryPoints[] = {
-    "SccGetVersion", "SccInitialize", "SccUninitialize", "SccOpenProject",  "SccCloseProject", "SccGetProjPath",
-    "SccGet",        "SccCheckout",   "SccUncheckout",   "SccCheckin",      "SccAdd",          "SccRemove",
-    "SccRename",     "SccDiff",       "SccHistory",      "SccProperties",   "SccQueryInfo",    "SccPopulateList",
-    "SccGetEvents",  "SccRunScc",     "SccGetCommandOptions", "SccAddFromScc", "SccSetOption"};
+    "SccGetVersion", "SccInitialize", "SccUninitialize",      "SccOpenProject", "SccCloseProject", "SccGetProjPath",
+    "SccGet",        "SccCheckout",   "SccUncheckout",        "SccCheckin",     "SccAdd",          "SccRemove",
+    "SccRename",     "SccDiff",       "SccHistory",           "SccProperties",  "SccQueryInfo",    "SccPopulateList",
+    "SccGetEvents",  "SccRunScc",     "SccGetCommandOptions", "SccAddFromScc",  "SccSetOption"};
 
 constexpr size_t kBatch = 200;
 
@@ -144,8 +144,9 @@ LONG CSourceCodeControl::OpenProject(HWND owner, const std::string& user, const 
   LONG result = -1;
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto userBuffer = Buffer(user), projectBuffer = Buffer(project), auxBuffer = Buffer(auxPath);
-    result = api_->openProject(freshContext_, owner, userBuffer.data(), projectBuffer.data(), localPath.c_str(),
-                               auxBuffer.data(), comment.c_str(), reinterpret_cast<msscci::TextOutProc>(textOut), flags);
+    result =
+        api_->openProject(freshContext_, owner, userBuffer.data(), projectBuffer.data(), localPath.c_str(),
+                          auxBuffer.data(), comment.c_str(), reinterpret_cast<msscci::TextOutProc>(textOut), flags);
     if (result != msscci::SCC_I_OPERATIONCANCELED) break;
     if (flags == msscci::SCC_OP_SILENTOPEN) flags = msscci::SCC_OP_CREATEIFNEW;
   }
@@ -178,8 +179,8 @@ LONG CSourceCodeControl::GetProjPath(HWND owner, const std::string& user, std::s
 
 LONG CSourceCodeControl::Checkout(HWND owner, const std::vector<const char*>& files, LONG options) {
   if (!api_ || !projectContext_) return -1;
-  return api_->checkout(projectContext_, owner, static_cast<LONG>(files.size()), const_cast<LPCSTR*>(files.data()),
-                        "", options, nullptr);
+  return api_->checkout(projectContext_, owner, static_cast<LONG>(files.size()), const_cast<LPCSTR*>(files.data()), "",
+                        options, nullptr);
 }
 
 LONG CSourceCodeControl::Checkin(HWND owner, const std::vector<const char*>& files, LONG options) {
@@ -190,8 +191,8 @@ LONG CSourceCodeControl::Checkin(HWND owner, const std::vector<const char*>& fil
 
 LONG CSourceCodeControl::Uncheckout(HWND owner, const std::vector<const char*>& files) {
   if (!api_ || !projectContext_) return -1;
-  return api_->uncheckout(projectContext_, owner, static_cast<LONG>(files.size()),
-                          const_cast<LPCSTR*>(files.data()), 0, nullptr);
+  return api_->uncheckout(projectContext_, owner, static_cast<LONG>(files.size()), const_cast<LPCSTR*>(files.data()), 0,
+                          nullptr);
 }
 
 LONG CSourceCodeControl::Add(HWND owner, const std::vector<const char*>& files) {
@@ -237,8 +238,7 @@ ProviderSettings ReadProviderSettings() {
 
 void WriteProviderSettings(const ProviderSettings& settings) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kVaultKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kVaultKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return;
   const std::pair<const char*, DWORD> numbers[] = {
       {"Cooperate", settings.cooperate}, {"Session", settings.session}, {"Logon", settings.logon}};
@@ -334,18 +334,26 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
   const std::string remembered = CurrentFolder();
   for (const Group& group : groups) {
     ::SetCurrentDirectoryA(group.folder.c_str());
-    if (scc_.OpenProject(owner_, user_, group.project, group.folder, group.aux, "", nullptr, msscci::SCC_OP_SILENTOPEN) !=
-        msscci::SCC_OK)
+    if (scc_.OpenProject(owner_, user_, group.project, group.folder, group.aux, "", nullptr,
+                         msscci::SCC_OP_SILENTOPEN) != msscci::SCC_OK)
       continue;
     for (size_t from = 0; from < group.entries.size(); from += kBatch) {
       const size_t to = std::min(group.entries.size(), from + kBatch);
       std::vector<const char*> paths;
       for (size_t k = from; k < to; ++k) paths.push_back(lists.files[group.entries[k]].c_str());
       switch (operation) {
-        case kSccCheckOut: scc_.Checkout(owner_, paths, 0); break;
-        case kSccCheckIn: scc_.Checkin(owner_, paths, checkinOptions); break;
-        case kSccUndo: scc_.Uncheckout(owner_, paths); break;
-        case kSccAdd: scc_.Add(owner_, paths); break;
+        case kSccCheckOut:
+          scc_.Checkout(owner_, paths, 0);
+          break;
+        case kSccCheckIn:
+          scc_.Checkin(owner_, paths, checkinOptions);
+          break;
+        case kSccUndo:
+          scc_.Uncheckout(owner_, paths);
+          break;
+        case kSccAdd:
+          scc_.Add(owner_, paths);
+          break;
         case kSccStatus:
           for (size_t k = from; k < to; ++k) {
             LONG s = 0;
@@ -353,7 +361,8 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
             if (group.entries[k] < status_.size()) status_[group.entries[k]] = s;
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
     scc_.CloseProject();
@@ -364,7 +373,9 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
 bool CCmdScc::OpenAndQuery(const std::string& project, const std::string& local, const std::string& auxPath,
                            const std::string& file, LONG& status) {
   ::SetCurrentDirectoryA(LocalFolderOf(file).c_str());
-  if (scc_.OpenProject(owner_, user_, project, local, auxPath, "", nullptr, msscci::SCC_OP_SILENTOPEN) != msscci::SCC_OK) return false;
+  if (scc_.OpenProject(owner_, user_, project, local, auxPath, "", nullptr, msscci::SCC_OP_SILENTOPEN) !=
+      msscci::SCC_OK)
+    return false;
   status = 0;
   if (scc_.QueryInfo(file.c_str(), &status) != msscci::SCC_OK) {
     scc_.CloseProject();

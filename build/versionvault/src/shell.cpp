@@ -49,15 +49,16 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   VaultShell& shell = VaultShell::Get();
   zaddin::DropHeld(shell.project);
   shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
-  if (!shell.help) shell.help = zaddin::BindHostObject<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  if (!shell.help)
+    shell.help = zaddin::BindHostObject<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   return S_OK;
 }
 
 namespace {
 
 const zc::ClassEntry kVersionVaultClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),   zc::ClassOf<CCommand>(CLSID_Command, "Command"),
-    zc::ClassOf<CService>(CLSID_Service, "Service"),   zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),    zc::ClassOf<CCommand>(CLSID_Command, "Command"),
+    zc::ClassOf<CService>(CLSID_Service, "Service"),    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
     zc::ClassOf<CProvider>(CLSID_Provider, "Provider"),
 };
 

@@ -192,8 +192,7 @@ TEST_F(VaultProviderTest, TheFilterKeepsEachStatusForItsOperation) {
   struct Case {
     LONG status;
     int keptFor;  // 0 add, 1 check in / undo, 2 check out, -1 nothing
-  } cases[] = {{0, 0},    {-1, 0},     {0x1, 2},     {0x21, -1}, {0x41, 0},
-               {0x3, 1},  {0x1001, 1}, {0x4, -1}};
+  } cases[] = {{0, 0}, {-1, 0}, {0x1, 2}, {0x21, -1}, {0x41, 0}, {0x3, 1}, {0x1001, 1}, {0x4, -1}};
   for (const Case& c : cases) {
     status_("C:\\w\\a.c", c.status);
     for (int kind = 0; kind < 3; ++kind) {

@@ -24,7 +24,8 @@ std::vector<std::string> Pieces(const std::string& list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    out.emplace_back(TrimBlanks(std::string_view(list).substr(start, comma == std::string::npos ? comma : comma - start)));
+    out.emplace_back(
+        TrimBlanks(std::string_view(list).substr(start, comma == std::string::npos ? comma : comma - start)));
     if (comma == std::string::npos) return out;
     start = comma + 1;
   }

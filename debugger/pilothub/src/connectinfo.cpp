@@ -28,8 +28,10 @@ bool ReadObjectArray(const VARIANT& value, std::vector<IUnknown*>& out, bool& em
   const VARIANT* v = &value;
   if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   SAFEARRAY* array = nullptr;
-  if (v->vt == (VT_ARRAY | VT_UNKNOWN)) array = v->parray;
-  else if (v->vt == (VT_ARRAY | VT_UNKNOWN | VT_BYREF) && v->pparray) array = *v->pparray;
+  if (v->vt == (VT_ARRAY | VT_UNKNOWN))
+    array = v->parray;
+  else if (v->vt == (VT_ARRAY | VT_UNKNOWN | VT_BYREF) && v->pparray)
+    array = *v->pparray;
   if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG low = 0, high = -1;
   SafeArrayGetLBound(array, 1, &low);
@@ -376,7 +378,8 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
     for (IUnknown* c : connections_) {
       zc::ComPtr<IEventConnectInfo> connection;
       LONG token = 0;
-      if (IsLiveDataObject(c) && SUCCEEDED(c->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&connection))) &&
+      if (IsLiveDataObject(c) &&
+          SUCCEEDED(c->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&connection))) &&
           SUCCEEDED(connection->get_SeqClearInfo(&token)) && token && static_cast<ULONG>(token) == self)
         connection->put_SeqClearInfo(nullptr);
     }
@@ -606,16 +609,20 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
     if (registered_) {
       HRESULT hr = Register();
       if (FAILED(hr)) {
-        if (add) list.pop_back();
-        else list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), object);
+        if (add)
+          list.pop_back();
+        else
+          list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), object);
         number_ = oldNumber;
         Register();
         return hr;
       }
     }
     IUnknown* owner = add ? Self() : nullptr;
-    if (side) evconnect::TellEvent(object, owner);
-    else TellConnection(object, owner);
+    if (side)
+      evconnect::TellEvent(object, owner);
+    else
+      TellConnection(object, owner);
     return S_OK;
   }
 

@@ -85,7 +85,9 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
   return out;
 }
 
-long Number(const std::string& text, int base = 0) { return static_cast<long>(std::strtoul(text.c_str(), nullptr, base)); }
+long Number(const std::string& text, int base = 0) {
+  return static_cast<long>(std::strtoul(text.c_str(), nullptr, base));
+}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -261,8 +263,8 @@ void CManager::CheckTargetEndian(long endian) {
   if ((actual != 0) == (endian != 0)) return;
   const auto name = [](long e) { return ResourceText(e ? 17739 : 17738); };
   const std::string format = ResourceText(17737);
-  const std::string text = zw::Format(format.empty() ? "%s != %s" : format.c_str(), name(actual).c_str(),
-                                      name(endian).c_str());
+  const std::string text =
+      zw::Format(format.empty() ? "%s != %s" : format.c_str(), name(actual).c_str(), name(endian).c_str());
   MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
   // The line itself, as an error: composing it would add the text of the
   // code ("The operation failed.").
@@ -356,7 +358,8 @@ std::vector<long> CManager::ProductIds(const std::string& targetType) {
 
 int CManager::FindUsbDevice(const std::string& targetType, std::string& name, long& productId) {
   using Find = int (*)(int, int, unsigned, CString*);
-  auto find = FactoryLibrary() ? reinterpret_cast<Find>(GetProcAddress(FactoryLibrary(), "GetUsbDeviceNumber")) : nullptr;
+  auto find =
+      FactoryLibrary() ? reinterpret_cast<Find>(GetProcAddress(FactoryLibrary(), "GetUsbDeviceNumber")) : nullptr;
   const std::vector<long> ids = ProductIds(targetType);
   if (!find || ids.empty()) return -1;
   const int usbType = definition_ ? definition_->Int("USBType", targetType, 0) : 0;
@@ -365,7 +368,8 @@ int CManager::FindUsbDevice(const std::string& targetType, std::string& name, lo
   zc::ComPtr<ITargetCommand> t;
   if (Command("TargetCommand", &t)) {
     BSTR key = zo::BstrFromAnsi("processor");
-    if (t->GetTargetProgramDefineValue(key, &processor) == S_OK) code = static_cast<unsigned>(Number(TextOf(processor)));
+    if (t->GetTargetProgramDefineValue(key, &processor) == S_OK)
+      code = static_cast<unsigned>(Number(TextOf(processor)));
     SysFreeString(key);
     SysFreeString(processor);
   }
@@ -382,7 +386,8 @@ int CManager::FindUsbDevice(const std::string& targetType, std::string& name, lo
 HRESULT CManager::GetUsbUniqNameArrayUnderLock(BSTR targetType, VARIANT* names) {
   if (!names) return E_POINTER;
   using List = int (*)(int, int, CStringArray*);
-  auto list = FactoryLibrary() ? reinterpret_cast<List>(GetProcAddress(FactoryLibrary(), "GetUsbUniqNameArray")) : nullptr;
+  auto list =
+      FactoryLibrary() ? reinterpret_cast<List>(GetProcAddress(FactoryLibrary(), "GetUsbUniqNameArray")) : nullptr;
   const std::string type = TextOf(targetType);
   const std::vector<long> ids = ProductIds(type);
   if (!list || ids.empty()) return kNotCarriedOut;
@@ -624,8 +629,8 @@ HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text
   }
   record.byteOrder = static_cast<int>(endian);
   record.targetVoltage = definition_ ? static_cast<int>(definition_->Int("Debug", "Voltage", -1)) : -1;
-  record.recoverInterval = definition_ ? static_cast<ULONG>(definition_->Int("ComDisorder", "RecoverInterval", 3000))
-                                       : 3000u;
+  record.recoverInterval =
+      definition_ ? static_cast<ULONG>(definition_->Int("ComDisorder", "RecoverInterval", 3000)) : 3000u;
 
   using Make = CTetherObject* (*)(TargetConnectInfo*);
   auto make = FactoryLibrary() ? reinterpret_cast<Make>(GetProcAddress(FactoryLibrary(), "GetTetherObject")) : nullptr;
@@ -885,9 +890,9 @@ HRESULT CManager::ConnectWithProfile() {
     if (timeout < 1) timeout = 20;
     show(0x01020100, text);
     if (profile->ReadNumber("Connection", "MaskConnect", 0) != 0) {
-      const std::string parameter = zw::Format("processorname=%s;endian=%d",
-                                               profile->ReadString("Target", "Processor", "").c_str(),
-                                               static_cast<int>(GetConnectionEndian()));
+      const std::string parameter =
+          zw::Format("processorname=%s;endian=%d", profile->ReadString("Target", "Processor", "").c_str(),
+                     static_cast<int>(GetConnectionEndian()));
       CComVariant argument(parameter.c_str());
       CallTargetNamed("SetMaskConnectParameter", &argument);
     }

@@ -61,8 +61,8 @@ void ConnectLog::Run() {
     const HANDLE file = file_;
     lock.unlock();
     DWORD count = 0;
-    const bool ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) &&
-                    count == line.size();
+    const bool ok =
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) && count == line.size();
     lock.lock();
     if (!ok) {
       // A failed write ends the log.

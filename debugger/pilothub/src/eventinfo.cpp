@@ -37,9 +37,9 @@ struct AccessKind {
   LONG code;
 };
 constexpr AccessKind kAccessKinds[] = {
-    {"All", 0x0},           {"Execute", 0x40},  {"Fetch", 0x80},           {"Read", 0x1},
-    {"Write", 0x2},         {"Read/Write", 0x3}, {"Register", 0x200},       {"Interrupt", 0x4},
-    {"DMA Read", 0x11},     {"DMA Write", 0x12}, {"External in", 0x800000}, {"Stack Write", 0x40000},
+    {"All", 0x0},       {"Execute", 0x40},   {"Fetch", 0x80},           {"Read", 0x1},
+    {"Write", 0x2},     {"Read/Write", 0x3}, {"Register", 0x200},       {"Interrupt", 0x4},
+    {"DMA Read", 0x11}, {"DMA Write", 0x12}, {"External in", 0x800000}, {"Stack Write", 0x40000},
 };
 constexpr int kLastAccessKind = 11;
 
@@ -65,10 +65,26 @@ CComVariant AnsiArg(const std::string& s) {
 // The trigger groups of equivalent actions (ids 0 to 55).
 const std::vector<std::vector<int>>& TriggerGroups() {
   static const std::vector<std::vector<int>> groups = {
-      {0},          {1, 2, 3, 10},     {4, 5, 6},         {7, 8, 9},         {11, 12},          {13},
-      {14},         {15, 16, 51},      {17, 18, 52},      {19, 20, 53},      {21, 22, 54},      {23, 27, 31, 43},
-      {24, 28, 32, 44}, {25, 29, 33, 45}, {26, 30, 34, 46}, {35, 39, 47},    {36, 40, 48},      {37, 41, 49},
-      {38, 42, 50}, {55},
+      {0},
+      {1, 2, 3, 10},
+      {4, 5, 6},
+      {7, 8, 9},
+      {11, 12},
+      {13},
+      {14},
+      {15, 16, 51},
+      {17, 18, 52},
+      {19, 20, 53},
+      {21, 22, 54},
+      {23, 27, 31, 43},
+      {24, 28, 32, 44},
+      {25, 29, 33, 45},
+      {26, 30, 34, 46},
+      {35, 39, 47},
+      {36, 40, 48},
+      {37, 41, 49},
+      {38, 42, 50},
+      {55},
   };
   return groups;
 }
@@ -92,9 +108,8 @@ struct EvaluationCode {
   ULONG answer;
 };
 constexpr EvaluationCode kEvaluationCodes[] = {
-    {0x4FF26, 0x80046100}, {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300},
-    {0x4FF2A, 0x80046600}, {0x4FF2B, 0x80046700}, {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800},
-    {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00},
+    {0x4FF26, 0x80046100}, {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300}, {0x4FF2A, 0x80046600},
+    {0x4FF2B, 0x80046700}, {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800}, {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00},
 };
 
 HRESULT EvaluationAnswer(HRESULT code) {
@@ -112,8 +127,8 @@ LONG ImageOfTrigger(int t, bool e) {
     LONG on, off;
   };
   static constexpr Fixed kFixed[] = {
-      {1, 7, 8},     {2, 9, 10},    {3, 5, 6},     {4, 13, 14},   {5, 15, 16},   {6, 11, 12},   {7, 19, 20},
-      {8, 21, 22},   {9, 17, 18},   {10, 3, 4},    {11, 57, 58},  {12, 59, 60},  {13, 61, 62},  {14, 63, 64},
+      {1, 7, 8},      {2, 9, 10},     {3, 5, 6},      {4, 13, 14},    {5, 15, 16},  {6, 11, 12},  {7, 19, 20},
+      {8, 21, 22},    {9, 17, 18},    {10, 3, 4},     {11, 57, 58},   {12, 59, 60}, {13, 61, 62}, {14, 63, 64},
       {31, 202, 203}, {32, 204, 205}, {33, 206, 207}, {34, 208, 209}, {55, 73, 74},
   };
   for (const auto& f : kFixed)
@@ -123,7 +138,7 @@ LONG ImageOfTrigger(int t, bool e) {
     LONG on, off;
   };
   static constexpr Range kRanges[] = {
-      {15, 22, 80, 88}, {23, 26, 120, 128}, {27, 30, 136, 144}, {35, 38, 124, 132},
+      {15, 22, 80, 88},   {23, 26, 120, 128}, {27, 30, 136, 144}, {35, 38, 124, 132},
       {39, 42, 140, 148}, {43, 50, 152, 160}, {51, 54, 96, 100},
   };
   for (const auto& r : kRanges)
@@ -217,7 +232,7 @@ std::string ManagerLink::ConfigString(const char* section, const char* key, cons
   CComVariant value;
   if (!manager_ ||
       FAILED(CallByName(manager_.Get(), "GetConfigString",
-                         {evinfo::AnsiArg(section), evinfo::AnsiArg(key), evinfo::AnsiArg(fallback)}, &value)) ||
+                        {evinfo::AnsiArg(section), evinfo::AnsiArg(key), evinfo::AnsiArg(fallback)}, &value)) ||
       value.vt != VT_BSTR)
     return fallback;
   return TextOf(value.bstrVal);
@@ -227,7 +242,7 @@ LONG ManagerLink::ConfigInt(const char* section, const char* key, LONG fallback)
   CComVariant value;
   if (!manager_ ||
       FAILED(CallByName(manager_.Get(), "GetConfigInt",
-                         {evinfo::AnsiArg(section), evinfo::AnsiArg(key), CComVariant(fallback)}, &value)) ||
+                        {evinfo::AnsiArg(section), evinfo::AnsiArg(key), CComVariant(fallback)}, &value)) ||
       FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
     return fallback;
   return value.lVal;
@@ -236,7 +251,8 @@ LONG ManagerLink::ConfigInt(const char* section, const char* key, LONG fallback)
 namespace {
 LONG ManagerNumber(IDispatch* manager, const char* member, LONG fallback) {
   CComVariant value;
-  if (!manager || FAILED(CallByName(manager, member, {}, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+  if (!manager || FAILED(CallByName(manager, member, {}, &value)) ||
+      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
     return fallback;
   return value.lVal;
 }
@@ -607,11 +623,21 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
       LONG k = kind_;
       if (k == -1 && ManagerLink().Connected()) k = eventType_;
       switch (k) {
-        case -1: index = e ? 53 : 54; break;
-        case 0: index = e ? 51 : 52; break;
-        case 1: index = e ? 49 : 50; break;
-        case 3: index = e ? 76 : 77; break;
-        default: index = e ? 1 : 2; break;
+        case -1:
+          index = e ? 53 : 54;
+          break;
+        case 0:
+          index = e ? 51 : 52;
+          break;
+        case 1:
+          index = e ? 49 : 50;
+          break;
+        case 3:
+          index = e ? 76 : 77;
+          break;
+        default:
+          index = e ? 1 : 2;
+          break;
       }
     } else {
       index = evinfo::ImageOfTrigger(trigger_, e);
@@ -727,9 +753,9 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   static std::string Text(BSTR t) { return TextOf(t); }
 
   void FreeTexts() {
-    for (BSTR* t : {&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_, &dataE_,
-                    &dataMask_, &external_, &externalMask_, &passCountText_, &status_, &name_, &delayText_,
-                    &registerName_, &locationText_}) {
+    for (BSTR* t :
+         {&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_, &dataE_, &dataMask_,
+          &external_, &externalMask_, &passCountText_, &status_, &name_, &delayText_, &registerName_, &locationText_}) {
       SysFreeString(*t);
       *t = nullptr;
     }
@@ -737,11 +763,16 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
 
   LONG TargetKind() const {
     switch (eventType_) {
-      case 0: return 0;
-      case 1: return 1;
-      case 2: return 2;
-      case 3: return 5;
-      default: return 0;
+      case 0:
+        return 0;
+      case 1:
+        return 1;
+      case 2:
+        return 2;
+      case 3:
+        return 5;
+      default:
+        return 0;
     }
   }
 
@@ -967,10 +998,18 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
     passCount_ = static_cast<LONG>(*number);
   }
   switch (statusValue_) {
-    case 0: case 0x1: case 0x2: case 0x3: case 0x4: case 0x11: case 0x12: case 0x40000:
+    case 0:
+    case 0x1:
+    case 0x2:
+    case 0x3:
+    case 0x4:
+    case 0x11:
+    case 0x12:
+    case 0x40000:
       EmptyRegisterPart();
       break;
-    case 0x40: case 0x80:
+    case 0x40:
+    case 0x80:
       EmptyDataPart();
       EmptyRegisterPart();
       break;
@@ -1034,8 +1073,10 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
       zc::ComPtr<IDispatch> symbol;
       hr = SymbolRange(Text(sourceFile_), functionName_, symbol_, addressSValue_, addressEValue_, symbol);
       if (FAILED(hr)) return hr;
-      if (hr == S_OK) TakeDefinition(symbol.Get());
-      else hr = ResolveAddressTexts(loaded, evaluate.Get());
+      if (hr == S_OK)
+        TakeDefinition(symbol.Get());
+      else
+        hr = ResolveAddressTexts(loaded, evaluate.Get());
       if (FAILED(hr)) return hr;
     }
   } else {
@@ -1133,7 +1174,8 @@ HRESULT CEventInfo::IsSameSetting(IUnknown* otherObject, SHORT mode, LONG* resul
     if (c >= 5) same = same && addressEValue_ == getLong(&IEventInfo::get_AddressEValue);
   }
   ManagerLink manager;
-  if (same && manager.ConfigInt("Event", "DataMaskType", 0) != 0) same = dataType_ == getShort(&IEventInfo::get_DataType);
+  if (same && manager.ConfigInt("Event", "DataMaskType", 0) != 0)
+    same = dataType_ == getShort(&IEventInfo::get_DataType);
   if (same) {
     const SHORT d = getShort(&IEventInfo::get_DataCondition);
     same = dataMaskValue_ == getLong(&IEventInfo::get_DataMaskValue);
@@ -1355,8 +1397,7 @@ HRESULT CEventInfo::CopyFrom(IUnknown* source) {
 
 HRESULT CEventInfo::ReleaseResource(LONG kind) {
   CTetherObject* target = SessionTarget();
-  auto* resources =
-      target ? static_cast<CTetherEventResource*>(target->GetInterface(kTetherEventResource)) : nullptr;
+  auto* resources = target ? static_cast<CTetherEventResource*>(target->GetInterface(kTetherEventResource)) : nullptr;
   if (!resources || kind < 0 || kind > 3) return S_OK;
   if (kind == 2 || kind == 3) {
     if (resources->IsResourceInUse(0, eventId_) == 0) {

@@ -35,9 +35,10 @@ constexpr const char* kHelpTopic = "html\\Guide_Trouble_ConnectionFail.htm";
 
 // Every missing folder of a path (Windows form) is made.
 void MakeFolders(const std::string& folder) {
-  for (std::size_t at = folder.find('\\', 3); ; at = folder.find('\\', at + 1)) {
+  for (std::size_t at = folder.find('\\', 3);; at = folder.find('\\', at + 1)) {
     const std::string part = folder.substr(0, at);
-    if (!part.empty() && GetFileAttributesA(part.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(part.c_str(), nullptr);
+    if (!part.empty() && GetFileAttributesA(part.c_str()) == INVALID_FILE_ATTRIBUTES)
+      CreateDirectoryA(part.c_str(), nullptr);
     if (at == std::string::npos) break;
   }
 }
@@ -66,7 +67,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // --- CConnectErrDlg_Base ---
 
 BEGIN_MESSAGE_MAP(CConnectErrDlg_Base, CDialog)
-  ON_COMMAND(kHelpCommand, OnHelp)
+ON_COMMAND(kHelpCommand, OnHelp)
 END_MESSAGE_MAP()
 
 CConnectErrDlg_Base::CConnectErrDlg_Base(UINT templateId, CWnd* parent)
@@ -85,7 +86,8 @@ void CConnectErrDlg_Base::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CConnectErrDlg_Base::OnInitDialog() {
   CDialog::OnInitDialog();
-  SendDlgItemMessage(kIconControl, STM_SETICON, static_cast<WPARAM>(static_cast<std::uint32_t>(LoadIconA(HINSTANCE{}, IDI_ERROR))), 0);
+  SendDlgItemMessage(kIconControl, STM_SETICON,
+                     static_cast<WPARAM>(static_cast<std::uint32_t>(LoadIconA(HINSTANCE{}, IDI_ERROR))), 0);
   return TRUE;
 }
 

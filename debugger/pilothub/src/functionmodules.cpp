@@ -28,9 +28,8 @@ namespace {
 
 // The kinds in the order they are handed out.
 constexpr const char* kDistributionOrder[] = {
-    "TimerFunction",    "TargetFunction", "TargetFunctionKavel", "RegisterFunction",
-    "MemoryFunction",   "ExecutionFunction", "EventFunction",    "TraceFunction",
-    "PerformanceFunction", "CoverageFunction", "TuningFunction", "RamtraceFunction",
+    "TimerFunction", "TargetFunction", "TargetFunctionKavel", "RegisterFunction", "MemoryFunction", "ExecutionFunction",
+    "EventFunction", "TraceFunction",  "PerformanceFunction", "CoverageFunction", "TuningFunction", "RamtraceFunction",
 };
 
 constexpr const char* kModuleExports[] = {dbgfunc::kGetDbgFunctionObject, dbgfunc::kOnConnect, dbgfunc::kOnDisconnect,
@@ -234,8 +233,7 @@ void CManager::CallModulesOnTargetConnect(void* target) {
 void CManager::CallModulesOnTargetDisconnect() {
   if (!modules_) return;
   for (std::size_t i = 0; i < modules_->GetSize(); ++i)
-    if (auto call = ModuleExport<OnTargetDisconnectProc>((*modules_)[i].module, dbgfunc::kOnTargetDisconnect))
-      call();
+    if (auto call = ModuleExport<OnTargetDisconnectProc>((*modules_)[i].module, dbgfunc::kOnTargetDisconnect)) call();
 }
 
 }  // namespace pilothub

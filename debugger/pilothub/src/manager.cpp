@@ -85,8 +85,8 @@ CManager::~CManager() {
 
 HRESULT CManager::FinalConstruct() {
   for (std::size_t i = 0; i < kCommandClassCount; ++i) {
-    const HRESULT hr = kCommandClasses[i].create(GetControllingUnknown(), IID_IUnknown,
-                                                 reinterpret_cast<void**>(&commands_[i]));
+    const HRESULT hr =
+        kCommandClasses[i].create(GetControllingUnknown(), IID_IUnknown, reinterpret_cast<void**>(&commands_[i]));
     if (FAILED(hr)) return hr;
   }
   TerminateCommands();
@@ -103,10 +103,10 @@ void CManager::FinalRelease() {
     g_factory = nullptr;
     FreeLibrary(factory);
   }
-  static const char* const kReleaseOrder[] = {"ExecutionCommand", "MemoryCommand",      "RegisterCommand",
-                                              "EventCommand",     "TraceCommand",       "TimerCommand",
-                                              "PerformanceCommand", "CoverageCommand",  "TargetCommand",
-                                              "TargetKavelCommand", "TuningCommand",    "RamtraceCommand"};
+  static const char* const kReleaseOrder[] = {"ExecutionCommand",   "MemoryCommand",   "RegisterCommand",
+                                              "EventCommand",       "TraceCommand",    "TimerCommand",
+                                              "PerformanceCommand", "CoverageCommand", "TargetCommand",
+                                              "TargetKavelCommand", "TuningCommand",   "RamtraceCommand"};
   for (const char* name : kReleaseOrder) {
     const CommandClass* c = FindCommandClass(name);
     IUnknown*& slot = commands_[c - kCommandClasses];
@@ -218,9 +218,8 @@ void CManager::TraceDefaultAnswer(BSTR section, BSTR key, const std::string& fal
   if (!zw::DebugOutputEnabled()) return;
   std::string found;
   if (definition_ && definition_->Lookup(TextOf(section), TextOf(key), found)) return;
-  OutputDebugStringA(("PilotHub: definition default [" + TextOf(section) + "] " + TextOf(key) + " = \"" + fallback +
-                      "\"\n")
-                         .c_str());
+  OutputDebugStringA(
+      ("PilotHub: definition default [" + TextOf(section) + "] " + TextOf(key) + " = \"" + fallback + "\"\n").c_str());
 }
 
 HRESULT CManager::GetConfigStringUnderLock(BSTR section, BSTR key, BSTR fallback, BSTR* value) {

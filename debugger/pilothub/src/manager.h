@@ -223,7 +223,7 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   IUnknown* commands_[12] = {};  // inner unknowns, in creation order
   std::unique_ptr<Definition> definition_;
   std::unique_ptr<CDbgFunctionLibraryArray> modules_;
-  std::vector<ULONG> tokens_;  // the distributed function objects
+  std::vector<ULONG> tokens_;    // the distributed function objects
   IDispatch* output_ = nullptr;  // LogPane's service
   std::string profileKind_;
   LONG keptKind_ = 0;

@@ -15,10 +15,10 @@ namespace pilothub {
 // Other components name two members apart ("IsRunning", "GetRunCount");
 // those names follow the table, so every member keeps its DISPID.
 const zo::DispatchTable& DispatchTableOf(IManager*) {
-  static const zo::DispatchTable table("IManager", IID_IManager,
-                                       {ZELT_MANAGER_MEMBERS(ZELT_MANAGER_ENTRY) zo::Method<&IManager::IsStopped>(
-                                           "IsRunning"),
-                                        zo::Method<&IManager::GetStopCount, VT_I4 | VT_BYREF>("GetRunCount")});
+  static const zo::DispatchTable table(
+      "IManager", IID_IManager,
+      {ZELT_MANAGER_MEMBERS(ZELT_MANAGER_ENTRY) zo::Method<&IManager::IsStopped>("IsRunning"),
+       zo::Method<&IManager::GetStopCount, VT_I4 | VT_BYREF>("GetRunCount")});
   return table;
 }
 

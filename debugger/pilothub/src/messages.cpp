@@ -139,9 +139,9 @@ HRESULT CManager::ShowComposed(const ComposedMessage& m) {
   if (!output_) return E_POINTER;
   ActivateDebugOutput();
   HWND focus = GetFocus();
-  CallOutput("OutputMessage", {CComVariant(PageName().c_str()), CComVariant(static_cast<LONG>(m.kind)),
-                               CComVariant(static_cast<LONG>(m.code)), CComVariant(m.text.c_str()),
-                               CComVariant("PilotHubLib")});
+  CallOutput("OutputMessage",
+             {CComVariant(PageName().c_str()), CComVariant(static_cast<LONG>(m.kind)),
+              CComVariant(static_cast<LONG>(m.code)), CComVariant(m.text.c_str()), CComVariant("PilotHubLib")});
   if (focus != GetFocus()) SetFocus(focus);
   // The line the page shows goes to the connection log too.
   LogShownMessage(m);
@@ -180,8 +180,8 @@ HRESULT CManager::ActivateDebugOutputUnderLock() {
 }
 
 HRESULT CManager::ClearDebugOutputUnderLock() {
-  const HRESULT hr = CallOutput("BeginOutput", {CComVariant(PageName().c_str()), CComVariant(LONG{FALSE}),
-                                                CComVariant(LONG{FALSE})});
+  const HRESULT hr =
+      CallOutput("BeginOutput", {CComVariant(PageName().c_str()), CComVariant(LONG{FALSE}), CComVariant(LONG{FALSE})});
   return hr == E_POINTER ? hr : S_OK;
 }
 

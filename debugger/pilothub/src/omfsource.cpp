@@ -52,9 +52,12 @@ bool AddressQuery(IDispatch* source, const char* name, LONG address, LONG& value
   args[2].vt = VT_DISPATCH | VT_BYREF;
   args[2].ppdispVal = &elsewhere;
   DISPID id = 0;
-  const bool ok = SUCCEEDED(zo::GetDispId(source, name, &id)) && zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK;
-  if (ok && other) *other = elsewhere;
-  else if (elsewhere) elsewhere->Release();
+  const bool ok =
+      SUCCEEDED(zo::GetDispId(source, name, &id)) && zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK;
+  if (ok && other)
+    *other = elsewhere;
+  else if (elsewhere)
+    elsewhere->Release();
   return ok;
 }
 
@@ -184,7 +187,8 @@ HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& s
       return file.empty() ? S_FALSE : kEventGeneralFailure;
   }
   LONG size = 0;
-  if (!omfsrc::LongOut(object.Get(), "GetAddress", {}, start) || !omfsrc::LongOut(object.Get(), "GetTypeSize", {}, size))
+  if (!omfsrc::LongOut(object.Get(), "GetAddress", {}, start) ||
+      !omfsrc::LongOut(object.Get(), "GetTypeSize", {}, size))
     return kEventGeneralFailure;
   end = static_cast<LONG>(static_cast<ULONG>(start) + static_cast<ULONG>(size) - 1u);
   found = object;
@@ -218,9 +222,10 @@ HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch**
   LONG kind = 0;
   if (!omfsrc::LongOut(held.Get(), "GetKind", {}, kind)) return kEventGeneralFailure;
   // Integers, addresses and objects, and symbols (their location).
-  const char* member = kind == 1 ? "GetInteger" : kind == 5 || kind == 6 ? "GetAddress"
-                                                : kind == 7                ? "GetSymbolAddress"
-                                                                           : nullptr;
+  const char* member = kind == 1                ? "GetInteger"
+                       : kind == 5 || kind == 6 ? "GetAddress"
+                       : kind == 7              ? "GetSymbolAddress"
+                                                : nullptr;
   if (!member || !omfsrc::LongOut(held.Get(), member, {}, value)) return kEventGeneralFailure;
   if (kindOut) *kindOut = kind;
   if (result) *result = held.Detach();
@@ -272,8 +277,7 @@ ULONG InstructionStart(ULONG address) {
   zc::ComPtr<IDispatch> source;
   if (FAILED(CoCreateInstance(omfsrc::kSourceClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                               reinterpret_cast<void**>(&source))) ||
-      !source ||
-      zo::Invoke(source.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(at)}, nullptr) != S_OK)
+      !source || zo::Invoke(source.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(at)}, nullptr) != S_OK)
     return address;
   LONG line = 0;
   IDispatch* elsewhere = nullptr;

@@ -101,8 +101,8 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
     ULONG end = static_cast<ULONG>(end_);
     ULONG smaller = std::min(start, end), larger = std::max(start, end);
     ULONG moved = InstructionStart(end);
-    const int answer = performance->SetPerformanceAll(id_ + 1, mode_ ? 4 : 0, subModule_ ? 1 : 2, &start, &moved,
-                                                      &smaller, &larger);
+    const int answer =
+        performance->SetPerformanceAll(id_ + 1, mode_ ? 4 : 0, subModule_ ? 1 : 2, &start, &moved, &smaller, &larger);
     if (answer < 0) return TargetFailure(answer);
     std::fill(std::begin(results_), std::end(results_), 0);
     return S_OK;
@@ -202,11 +202,11 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
     }
     s->get_Enable(&enable_);
     s->get_Mode(&mode_);
-    HRESULT (IPerformanceInfo::*results[12])(LONG*) = {
-        &IPerformanceInfo::get_Result1, &IPerformanceInfo::get_Result2,  &IPerformanceInfo::get_Result3,
-        &IPerformanceInfo::get_Result4, &IPerformanceInfo::get_Result5,  &IPerformanceInfo::get_Result6,
-        &IPerformanceInfo::get_Result7, &IPerformanceInfo::get_Result8,  &IPerformanceInfo::get_Result9,
-        &IPerformanceInfo::get_Result10, &IPerformanceInfo::get_Result11, &IPerformanceInfo::get_Result12};
+    HRESULT(IPerformanceInfo::*results[12])
+    (LONG*) = {&IPerformanceInfo::get_Result1,  &IPerformanceInfo::get_Result2,  &IPerformanceInfo::get_Result3,
+               &IPerformanceInfo::get_Result4,  &IPerformanceInfo::get_Result5,  &IPerformanceInfo::get_Result6,
+               &IPerformanceInfo::get_Result7,  &IPerformanceInfo::get_Result8,  &IPerformanceInfo::get_Result9,
+               &IPerformanceInfo::get_Result10, &IPerformanceInfo::get_Result11, &IPerformanceInfo::get_Result12};
     for (int i = 0; i < 12; ++i) (s->*results[i])(&results_[i]);
     s->get_Count(&count_);
     s->get_MaxTime(&maxTime_);
@@ -254,8 +254,10 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
     const VARIANT* v = &value;
     if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
     SAFEARRAY* array = nullptr;
-    if (v->vt == (VT_ARRAY | VT_I4)) array = v->parray;
-    else if (v->vt == (VT_ARRAY | VT_I4 | VT_BYREF) && v->pparray) array = *v->pparray;
+    if (v->vt == (VT_ARRAY | VT_I4))
+      array = v->parray;
+    else if (v->vt == (VT_ARRAY | VT_I4 | VT_BYREF) && v->pparray)
+      array = *v->pparray;
     if (!array || SafeArrayGetDim(array) != 1) return false;
     LONG low = 0, high = -1;
     SafeArrayGetLBound(array, 1, &low);
@@ -313,8 +315,8 @@ HRESULT CPerformanceInfo::ResolveArea(LONG flag) {
   evaluate.Attach(HostObject("SymStore.Evaluate"));
   if (!omf || !evaluate) return E_POINTER;
   CComVariant fileName;
-  const bool loaded = SUCCEEDED(CallByName(omf.Get(), "GetFileName", {}, &fileName)) &&
-                      fileName.vt == VT_BSTR && SysStringLen(fileName.bstrVal) > 0;
+  const bool loaded = SUCCEEDED(CallByName(omf.Get(), "GetFileName", {}, &fileName)) && fileName.vt == VT_BSTR &&
+                      SysStringLen(fileName.bstrVal) > 0;
   if (areaType_ == 1 || areaType_ == 2) {
     if (!loaded) {
       enable_ = 0;

@@ -83,7 +83,8 @@ void CManager::LoadProcessorDefinition(bool basic) {
     GetTargetInfoWord2(&model);
     const std::string modelName =
         definition_->String("ConfigFile", zw::Format("Model%x", static_cast<unsigned>(static_cast<USHORT>(model))), "");
-    if (kind == 3 && !modelName.empty()) MergeFile(family + SubFolder(*definition_, "ModelFolder") + modelName + ".INI");
+    if (kind == 3 && !modelName.empty())
+      MergeFile(family + SubFolder(*definition_, "ModelFolder") + modelName + ".INI");
 
     GetTargetInfoItem1(&processor);
     GetTargetInfoWord0(&type);

@@ -31,8 +31,10 @@ void ProfileSettings::Put(Section& section, std::string_view key, std::string_vi
 bool ProfileSettings::Read(std::string_view bytes) {
   std::size_t current = 0;  // index of the section entries go to
   for (Section& s : sections_)
-    if (s.name == ".") break;
-    else ++current;
+    if (s.name == ".")
+      break;
+    else
+      ++current;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t end = bytes.find('\n', pos);

@@ -92,8 +92,8 @@ void CProfileTable::SetFileName(const std::string& path) {
   }
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of("\\/");
-  layoutFile_ = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot)) +
-                ".zdw";
+  layoutFile_ =
+      (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot)) + ".zdw";
   temporaryFile_ = MakeWorkingCopy(path);
   temporaryWritten_ = 0;
   temporaryLayoutFile_ = MakeWorkingCopy(layoutFile_);

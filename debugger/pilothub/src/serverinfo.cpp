@@ -11,14 +11,14 @@
 namespace {
 
 // The type library is "PilotHubLib"; the ProgIDs are "PilotHub.<class>".
-#define ZELT_PILOTHUB_CLASS_KEYS                         \
-  "[HKCR\\CLSID\\%CLSID%]\n"                            \
-  "@=\"%DESCRIPTION%\"\n"                                \
-  "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"              \
-  "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"            \
-  "@=\"%MODULE%\"\n"                                     \
-  "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"             \
-  "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"                   \
+#define ZELT_PILOTHUB_CLASS_KEYS              \
+  "[HKCR\\CLSID\\%CLSID%]\n"                  \
+  "@=\"%DESCRIPTION%\"\n"                     \
+  "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"    \
+  "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"  \
+  "@=\"%MODULE%\"\n"                          \
+  "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n" \
+  "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"         \
   "@=\"%LIBID%\"\n"
 
 const char* const kProgIdScript =

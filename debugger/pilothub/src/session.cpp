@@ -18,16 +18,16 @@ namespace pilothub {
 namespace {
 
 // The order in which the manager initialises, terminates and loads.
-constexpr const char* kCommandOrder[] = {"ExecutionCommand", "MemoryCommand",      "RegisterCommand",
-                                         "EventCommand",     "TraceCommand",       "TimerCommand",
-                                         "PerformanceCommand", "CoverageCommand",  "TargetCommand",
-                                         "TargetKavelCommand", "TuningCommand",    "RamtraceCommand"};
+constexpr const char* kCommandOrder[] = {"ExecutionCommand",   "MemoryCommand",   "RegisterCommand",
+                                         "EventCommand",       "TraceCommand",    "TimerCommand",
+                                         "PerformanceCommand", "CoverageCommand", "TargetCommand",
+                                         "TargetKavelCommand", "TuningCommand",   "RamtraceCommand"};
 
 // The order of creation, in which host events are passed on.
-constexpr const char* kCreationOrder[] = {"TargetCommand",      "TargetKavelCommand", "ExecutionCommand",
-                                          "MemoryCommand",      "RegisterCommand",    "EventCommand",
-                                          "TraceCommand",       "TimerCommand",       "PerformanceCommand",
-                                          "CoverageCommand",    "TuningCommand",      "RamtraceCommand"};
+constexpr const char* kCreationOrder[] = {"TargetCommand",   "TargetKavelCommand", "ExecutionCommand",
+                                          "MemoryCommand",   "RegisterCommand",    "EventCommand",
+                                          "TraceCommand",    "TimerCommand",       "PerformanceCommand",
+                                          "CoverageCommand", "TuningCommand",      "RamtraceCommand"};
 
 constexpr ULONG SecondByte(HRESULT hr) { return (static_cast<ULONG>(hr) >> 8) & 0xFF; }
 constexpr bool Facility4(HRESULT hr) { return (static_cast<ULONG>(hr) & 0x40000u) != 0; }
@@ -139,9 +139,9 @@ bool CManager::SaveProfileFromCommands(bool flag) {
   CWaitCursor wait;
   std::vector<const char*> names;
   if (flag) names = {"ExecutionCommand", "MemoryCommand"};
-  for (const char* name : {"RegisterCommand", "EventCommand", "TraceCommand", "TimerCommand", "PerformanceCommand",
-                           "CoverageCommand", "TargetCommand", "TargetKavelCommand", "TuningCommand",
-                           "RamtraceCommand"})
+  for (const char* name :
+       {"RegisterCommand", "EventCommand", "TraceCommand", "TimerCommand", "PerformanceCommand", "CoverageCommand",
+        "TargetCommand", "TargetKavelCommand", "TuningCommand", "RamtraceCommand"})
     names.push_back(name);
   for (const char* name : names) {
     IDebugCommon* common = Common(name);
@@ -391,6 +391,5 @@ HRESULT CManager::OnNotifyUnderLock(LONG id, VARIANT value1, VARIANT value2) {
 }
 
 // --- members that wait for the profile tables and the connection ---
-
 
 }  // namespace pilothub

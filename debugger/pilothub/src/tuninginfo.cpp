@@ -94,11 +94,15 @@ constexpr HRESULT kNoService = static_cast<HRESULT>(0x8004FF00);
 
 LONG SizeOfType(SHORT type) {
   switch (type) {
-    case 1: return 1;
-    case 2: return 2;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
     case 3:
-    case 4: return 4;
-    default: return 0;
+    case 4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -262,16 +266,15 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     const bool verifyOff = VerifyStandsInTheWay(targetCommand.Get());
     if (verifyOff) zo::Invoke(targetCommand.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(SHORT{0})});
     ULONG address = static_cast<ULONG>(address_);
-    const int answer =
-        service->WriteTuneMemory(&address, static_cast<short>(SizeOfType(dataType_)), bytes.data());
+    const int answer = service->WriteTuneMemory(&address, static_cast<short>(SizeOfType(dataType_)), bytes.data());
     if (verifyOff) zo::Invoke(targetCommand.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(SHORT{1})});
     if (answer < 0) return static_cast<HRESULT>(0x80046300u | static_cast<ULONG>(-static_cast<LONG>(answer)));
     return S_OK;
   }
 
   HRESULT Serialize(BSTR* text) override {
-    const std::string line = "0," + std::to_string(mode_) + "," + TextOf(name_) + "," + std::to_string(dataType_) +
-                             "," + TextOf(value_);
+    const std::string line =
+        "0," + std::to_string(mode_) + "," + TextOf(name_) + "," + std::to_string(dataType_) + "," + TextOf(value_);
     return ReturnBstr(text, line);
   }
 
@@ -323,9 +326,10 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     } else {
       LONG kind = 0, value = 0;
       LongAnswer(result.Get(), "GetKind", {}, kind);
-      const char* member = kind == 1 ? "GetInteger" : kind == 5 || kind == 6 ? "GetAddress"
-                                                    : kind == 7                ? "GetSymbolAddress"
-                                                                               : nullptr;
+      const char* member = kind == 1                ? "GetInteger"
+                           : kind == 5 || kind == 6 ? "GetAddress"
+                           : kind == 7              ? "GetSymbolAddress"
+                                                    : nullptr;
       if (member && LongAnswer(result.Get(), member, {}, value) && TunableType(result.Get())) {
         address_ = value;
         found = true;
@@ -371,8 +375,7 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     ULONG entry = 0;
     if (!FindMapEntry(memory, address_, size, &entry)) return false;
     CComVariant attribute;
-    if (CallByName(memory, "GetMapAreaAttribute", {CComVariant(entry)}, &attribute) != S_OK ||
-        attribute.vt != VT_BSTR)
+    if (CallByName(memory, "GetMapAreaAttribute", {CComVariant(entry)}, &attribute) != S_OK || attribute.vt != VT_BSTR)
       return false;
     const std::string text = TextOf(attribute.bstrVal);
     for (const std::string& item : SplitCommas(manager.ConfigString("Tuning", "MemoryAttribute", "")))
@@ -383,7 +386,8 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
   bool OverlapsDmaDisabled(LONG size) {
     zc::ComPtr<IDispatch> target = HostPartner("PilotHubLib.TargetCommand");
     CComVariant text;
-    if (!target || FAILED(CallByName(target.Get(), "GetTargetProgramDefineValue", {CComVariant("dmadisable")}, &text)) ||
+    if (!target ||
+        FAILED(CallByName(target.Get(), "GetTargetProgramDefineValue", {CComVariant("dmadisable")}, &text)) ||
         text.vt != VT_BSTR)
       return false;
     ULONG low = 0, high = 0;

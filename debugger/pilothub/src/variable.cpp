@@ -57,9 +57,8 @@ HRESULT ConvertCode(HRESULT code) {
     ULONG code, answer;
   };
   static constexpr Pair kCodes[] = {
-      {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800}, {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00},
-      {0x4FF26, 0x80046100}, {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300},
-      {0x4FF2A, 0x80046600}, {0x4FF2B, 0x80046700},
+      {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800}, {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00}, {0x4FF26, 0x80046100},
+      {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300}, {0x4FF2A, 0x80046600}, {0x4FF2B, 0x80046700},
   };
   if (code == E_FAIL) return kDefaultFailure;
   if (FAILED(code)) return HRESULT_FACILITY(code) == 4 ? kDefaultFailure : code;
@@ -71,11 +70,16 @@ HRESULT ConvertCode(HRESULT code) {
 // The evaluator's radix code for a radix.
 LONG RadixCode(SHORT radix) {
   switch (radix) {
-    case 2: return 2;
-    case 8: return 3;
-    case 10: return 4;
-    case 16: return 5;
-    default: return 1;
+    case 2:
+      return 2;
+    case 8:
+      return 3;
+    case 10:
+      return 4;
+    case 16:
+      return 5;
+    default:
+      return 1;
   }
 }
 
@@ -199,8 +203,8 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
     if (!hasAddress_) return kNotDone;
     zc::ComPtr<IDispatch> ramtrace = HostPartner("PilotHubLib.RamtraceCommand");
     if (!ramtrace) return kNotDone;
-    const HRESULT hr = zo::Invoke(ramtrace.Get(), mode == 1 ? "AddRamtraceArea" : "RemoveRamtraceArea",
-                                  DISPATCH_METHOD, {CComVariant(address_), CComVariant(byteSize_)}, nullptr);
+    const HRESULT hr = zo::Invoke(ramtrace.Get(), mode == 1 ? "AddRamtraceArea" : "RemoveRamtraceArea", DISPATCH_METHOD,
+                                  {CComVariant(address_), CComVariant(byteSize_)}, nullptr);
     if (FAILED(hr)) return hr;
     accessMode_ = mode;
     return S_OK;
@@ -343,8 +347,7 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
     if (FAILED(parent_->QueryInterface(IID_IVariable, reinterpret_cast<void**>(&parent))) || !parent) return false;
     LONG parentAddress = -1;
     IDispatch* parentResult = nullptr;
-    if (parent->get_Address(&parentAddress) != S_OK || FAILED(parent->get_EvalResult(&parentResult)) ||
-        !parentResult)
+    if (parent->get_Address(&parentAddress) != S_OK || FAILED(parent->get_EvalResult(&parentResult)) || !parentResult)
       return false;
     zc::ComPtr<IDispatch> held;
     held.Attach(parentResult);
@@ -394,7 +397,8 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
     VariantInit(&name);
     name.vt = VT_BSTR;
     name.bstrVal = expression_;
-    if (zo::Invoke(symbol.Get(), "AttachByQualifiedName", DISPATCH_METHOD, {name, CComVariant(current)}, nullptr) != S_OK)
+    if (zo::Invoke(symbol.Get(), "AttachByQualifiedName", DISPATCH_METHOD, {name, CComVariant(current)}, nullptr) !=
+        S_OK)
       return;
     CComVariant text;
     if (SUCCEEDED(CallByName(symbol.Get(), "GetQualifiedName", {}, &text)) && text.vt == VT_BSTR) {
@@ -410,8 +414,8 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
     if (!hasAddress_ || byteSize_ <= 0) return;
     zc::ComPtr<IDispatch> ramtrace = HostPartner("PilotHubLib.RamtraceCommand");
     CComVariant data;
-    if (!ramtrace || FAILED(CallByName(ramtrace.Get(), "GetRamtraceData",
-                                       {CComVariant(address_), CComVariant(byteSize_)}, &data)) ||
+    if (!ramtrace ||
+        FAILED(CallByName(ramtrace.Get(), "GetRamtraceData", {CComVariant(address_), CComVariant(byteSize_)}, &data)) ||
         data.vt != (VT_ARRAY | VT_DISPATCH) || !data.parray)
       return;
     LONG lo = 0, hi = -1;

@@ -56,14 +56,12 @@ TEST_F(Component, EveryCommandObjectIsReachedByNameAndThroughTheManager) {
     // Each keeps its own internal interface.
     zc::ComPtr<pilothub::IDebugCommon> common;
     ASSERT_EQ(object->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common)), S_OK);
-    EXPECT_EQ(static_cast<IUnknown*>(common.Get()),
-              [&] {
-                pilothub::IDebugCommon* own = nullptr;
-                manager().CommandUnknown(c.name)->QueryInterface(pilothub::IID_IDebugCommon,
-                                                                 reinterpret_cast<void**>(&own));
-                own->Release();
-                return static_cast<IUnknown*>(own);
-              }());
+    EXPECT_EQ(static_cast<IUnknown*>(common.Get()), [&] {
+      pilothub::IDebugCommon* own = nullptr;
+      manager().CommandUnknown(c.name)->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&own));
+      own->Release();
+      return static_cast<IUnknown*>(own);
+    }());
   }
 }
 
@@ -162,7 +160,8 @@ TEST_F(Component, SymStoresNamesForCommandMembersReachTheirSlots) {
   std::erase_if(calls, [](const dbgtest::Call& call) { return call.name == "OnDebugEvent"; });
   std::vector<std::string> names;
   for (const auto& call : calls) names.push_back(call.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"GetCachePageSize", "SetCachePageSize", "IsRangeUnmapped", "WritePattern"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"GetCachePageSize", "SetCachePageSize", "IsRangeUnmapped", "WritePattern"}));
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[1].args[0].lVal, 0x200);
 }
@@ -205,11 +204,9 @@ TEST(ManagerInterface, MembersKeepTheTablesOrderAndPropertiesShareTheirIds) {
   const zo::DispatchTable& table = pilothub::DispatchTableOf(static_cast<pilothub::IManager*>(nullptr));
   const std::vector<std::string> names = table.MemberNames();
   ASSERT_EQ(names.size(), 70u);
-  const std::pair<std::size_t, const char*> spots[] = {{0, "OnNotify"},         {1, "GetCommandObject"},
-                                                       {22, "GetConfigString"},  {23, "Reserved23"},
-                                                       {29, "Reserved29"},       {45, "Timeout"},
-                                                       {46, "DeleteConfirm"},    {54, "LoadPending"},
-                                                       {67, "CheckSecurityCode"}};
+  const std::pair<std::size_t, const char*> spots[] = {
+      {0, "OnNotify"}, {1, "GetCommandObject"}, {22, "GetConfigString"}, {23, "Reserved23"},       {29, "Reserved29"},
+      {45, "Timeout"}, {46, "DeleteConfirm"},   {54, "LoadPending"},     {67, "CheckSecurityCode"}};
   for (const auto& [index, name] : spots) EXPECT_EQ(names[index], name) << index;
   EXPECT_EQ(table.IdOfName(u"timeout"), 46);
   // The names other components use come after the table.

@@ -41,8 +41,8 @@ class Connection : public ManagerTest {
     workspace_->profileExt = "zdp";
     host_->SetObject("Zelt.Workspace", workspace_.Get());
     // The test factory, unless a real one was loaded before the manager.
-    if (auto state = reinterpret_cast<FakeMakerStateProc>(
-            GetProcAddress(pilothub::FactoryLibrary(), "GetFakeMakerState"))) {
+    if (auto state =
+            reinterpret_cast<FakeMakerStateProc>(GetProcAddress(pilothub::FactoryLibrary(), "GetFakeMakerState"))) {
       maker_ = state();
       *maker_ = FakeMakerState{};
       maker_->makeObject = true;
@@ -208,9 +208,8 @@ TEST_F(Connection, AVetoOfTheSessionStartDisconnects) {
 TEST_F(Connection, DisconnectingTellsTheModulesFirstAndASecondConnectionWorks) {
   ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
   bool deletedBefore = true;
-  a.Of("module").On("OnTargetDisconnect", dbgtest::Reply{S_OK, {}, [&] {
-                                                           deletedBefore = maker_->calls.back() == "DeleteTetherObject";
-                                                         }});
+  a.Of("module").On("OnTargetDisconnect",
+                    dbgtest::Reply{S_OK, {}, [&] { deletedBefore = maker_->calls.back() == "DeleteTetherObject"; }});
   host_->ClearNotifications();
   ASSERT_EQ(imanager()->Disconnect(), S_OK);
   EXPECT_FALSE(deletedBefore);
@@ -384,7 +383,9 @@ TEST_F(UsbConnection, ARefusedPodChoiceEndsTheConnection) {
 
 class ConnectionLog : public Connection {
  protected:
-  std::string Log() { return sandbox().exists("D/work/dbg_connect.log") ? sandbox().readFile("D/work/dbg_connect.log") : "<none>"; }
+  std::string Log() {
+    return sandbox().exists("D/work/dbg_connect.log") ? sandbox().readFile("D/work/dbg_connect.log") : "<none>";
+  }
   void Connect(const std::string& log) {
     WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\nProcffffffffType2Opt0=A,B\n[Connect]\nlog=" + log + "\n");
     manager().LoadProcessorDefinition(true);
@@ -426,8 +427,11 @@ TEST_F(ConnectionLog, TheLogSettingChoosesAppendingRecreatingOrNoLog) {
     const char* setting;
     bool appends;
     bool written;
-  } cases[] = {{"getlog1", true, true}, {"getlog", false, true}, {"getlog0x2", false, true},
-               {"getlog4", false, false}, {"nolog", false, false}};
+  } cases[] = {{"getlog1", true, true},
+               {"getlog", false, true},
+               {"getlog0x2", false, true},
+               {"getlog4", false, false},
+               {"nolog", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     sandbox().writeFile("D/work/dbg_connect.log", "old\r\n");
@@ -439,7 +443,6 @@ TEST_F(ConnectionLog, TheLogSettingChoosesAppendingRecreatingOrNoLog) {
     EXPECT_EQ(log.find(":line\r\n") != std::string::npos, c.written);
   }
 }
-
 
 TEST_F(Connection, PodNamesOfEveryProductIdOfTheTargetType) {
   WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[USBPID]\nProbe=0x654, 0x655\n[USBType]\nProbe=2\n");
@@ -544,14 +547,35 @@ TEST_F(Connection, TargetProgramVersionChecks) {
       {"updated, going on", 1, "3.0", {"Prog", "Prog"}, IDYES, S_OK, S_OK, 1, {0x01020100, 0x01020400}},
       {"no update", 1, "3.0", {"Prog", "Prog"}, IDNO, E_FAIL, S_OK, 1, {0x01020100, 0x01020400}},
       {"cancelled", 1, "3.0", {"Prog", "Prog"}, IDCANCEL, S_OK, E_ABORT, 1, {0x01020100}},
-      {"update failed in the pod", 1, "3.0", {"Prog"}, IDYES, static_cast<HRESULT>(0x8004000C),
-       static_cast<HRESULT>(0x8004F100), 2, {0x01020100}},
-      {"update failed", 1, "3.0", {"Prog"}, IDYES, static_cast<HRESULT>(0x80040123), static_cast<HRESULT>(0x8004F100),
-       1, {0x01020100, 0xE1020123}},
+      {"update failed in the pod",
+       1,
+       "3.0",
+       {"Prog"},
+       IDYES,
+       static_cast<HRESULT>(0x8004000C),
+       static_cast<HRESULT>(0x8004F100),
+       2,
+       {0x01020100}},
+      {"update failed",
+       1,
+       "3.0",
+       {"Prog"},
+       IDYES,
+       static_cast<HRESULT>(0x80040123),
+       static_cast<HRESULT>(0x8004F100),
+       1,
+       {0x01020100, 0xE1020123}},
       {"nothing on this PC", 1, "", {"Prog"}, 0, S_OK, static_cast<HRESULT>(0x80044100), 0, {0x01020100, 0x01024100}},
       {"must update, same names", SHORT(0x8000), "", {"Prog", "Prog"}, 0, S_OK, S_OK, 0, {0x01020100, 0x01020400}},
-      {"must update, other names", SHORT(0x8000), "", {"Prog", "Other"}, 0, S_OK, static_cast<HRESULT>(0x80044100),
-       0, {0x01020100, 0x01024100}},
+      {"must update, other names",
+       SHORT(0x8000),
+       "",
+       {"Prog", "Other"},
+       0,
+       S_OK,
+       static_cast<HRESULT>(0x80044100),
+       0,
+       {0x01020100, 0x01024100}},
       {"must update from this PC", SHORT(0x8000), "3.0", {"Prog"}, 0, S_OK, S_OK, 1, {0x01020100, 0x01020400}},
   };
   for (const Case& c : cases) {
@@ -581,7 +605,9 @@ TEST_F(Connection, TargetProgramVersionChecks) {
 
 class TopDownConnection : public UsbConnection {
  protected:
-  TopDownConnection() { config_ = "[USBPID]\nProbe=0x654\n[Monitor]\nProbe=monitor.exe,pods,\n[ConnectTopdown]\nProbe=1\n"; }
+  TopDownConnection() {
+    config_ = "[USBPID]\nProbe=0x654\n[Monitor]\nProbe=monitor.exe,pods,\n[ConnectTopdown]\nProbe=1\n";
+  }
   // The target program's values in the order they are asked for: the
   // processor code (pod search), "connectusb", "powersupply", the
   // processor code again.
@@ -602,8 +628,8 @@ TEST_F(TopDownConnection, TheBlockCarriesTheTopDownValueFlagsAndEndian) {
   ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
   // Power supply sets flag bit 3; flag bit 0 puts the endian after byte 14,
   // bit 1 skips 2 + 2 * 2 bytes more; bit 2 writes the endian there.
-  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x12, 0x34, 0x56, 0x78, 0xAA, 0x02,
-                                             0xB0, 0xB1, 0xB2, 0xB3, 0xEE, 0x01}));
+  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x10, 0,    0,    0,    0,    0,    0,    0,    0x0F, 0x12,
+                                             0x34, 0x56, 0x78, 0xAA, 0x02, 0xB0, 0xB1, 0xB2, 0xB3, 0xEE, 0x01}));
   EXPECT_EQ(maker_->cpuId, 0x12345678);
   EXPECT_EQ(maker_->blockEndian, 1);
   EXPECT_EQ(maker_->processorCode, 0x654);
@@ -615,8 +641,8 @@ TEST_F(TopDownConnection, AStandAloneConnectionDropsTheExtraByte) {
   imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("StandAloneConnect"), CComBSTR("1"));
   Values(kBlock, "0");
   ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
-  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0x06, 0x12, 0x34, 0x56, 0x78, 0x02, 0xB0,
-                                             0xB1, 0xB2, 0xB3, 0xEE, 0x00}));
+  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x0F, 0,    0,    0,    0,    0,    0,    0,    0x06, 0x12,
+                                             0x34, 0x56, 0x78, 0x02, 0xB0, 0xB1, 0xB2, 0xB3, 0xEE, 0x00}));
   EXPECT_EQ(maker_->blockEndian, 0);
   EXPECT_TRUE(manager().StandAlone());
 }
@@ -662,7 +688,6 @@ TEST_F(TopDownConnection, TheTargetEndianIsCheckedWhenTheTargetIsInitialised) {
   EXPECT_EQ(zui::MessageBoxLog().size(), 2u);
 }
 
-
 // The file view as both sides ask it: the local target object through its
 // interface, the manager by name.
 class DualFileView : public simroad::FakeTreeDesk {
@@ -671,8 +696,8 @@ class DualFileView : public simroad::FakeTreeDesk {
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* text, UINT count, LCID lcid, DISPID* ids) override {
     return names->GetIDsOfNames(riid, text, count, lcid, ids);
   }
-  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* error, UINT* argument) override {
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* error,
+                 UINT* argument) override {
     return names->Invoke(id, riid, lcid, flags, params, result, error, argument);
   }
 };

@@ -22,7 +22,7 @@ TEST(DefinitionFile, ValuesReadAsTextAndAsIntegers) {
     const char* text;
     LONG number;
   };
-  const Case cases[] = {{"K", "0x10", 16}, {"E", "", 0},  {"Y", "yes", 0}, {"T", "TRUE", 1},
+  const Case cases[] = {{"K", "0x10", 16}, {"E", "", 0},    {"Y", "yes", 0}, {"T", "TRUE", 1},
                         {"F", "false", 0}, {"O", "010", 8}, {"N", "-1", -1}, {"blank", "spaced value", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -35,8 +35,8 @@ TEST(DefinitionFile, ValuesReadAsTextAndAsIntegers) {
 }
 
 TEST(DefinitionFile, HeadersCommentsAndStrayLines) {
-  const Definition d = Definition::Parse(
-      "# comment\nX=before any section\n[A]\nK=1\n [B]\nL=2\n#K=3\n[Broken\nM=dropped\n[ C ]\nN=4\n");
+  const Definition d =
+      Definition::Parse("# comment\nX=before any section\n[A]\nK=1\n [B]\nL=2\n#K=3\n[Broken\nM=dropped\n[ C ]\nN=4\n");
   ASSERT_EQ(d.Sections().size(), 2u);
   EXPECT_EQ(d.Sections()[0].name, "A");
   // " [B]" is no header: it is an entry line without "=", and L stays in A.
@@ -80,8 +80,7 @@ class ProcessorDefinition : public ManagerTest {};
 
 TEST_F(ProcessorDefinition, ReadersAnswerDefaultsWithoutADefinition) {
   CComBSTR text;
-  EXPECT_EQ(imanager()->GetConfigString(CComBSTR("Address"), CComBSTR("AddressFormat"), CComBSTR("dflt"), &text),
-            S_OK);
+  EXPECT_EQ(imanager()->GetConfigString(CComBSTR("Address"), CComBSTR("AddressFormat"), CComBSTR("dflt"), &text), S_OK);
   EXPECT_EQ(zo::AnsiFromBstr(text), "dflt");
   LONG value = 0;
   EXPECT_EQ(imanager()->GetConfigInt(CComBSTR("Address"), CComBSTR("MaxAddress"), 5, &value), S_OK);

@@ -103,8 +103,8 @@ class EvFakeEvaluate : public zc::ComClass<EvFakeEvaluate, zo::DispatchImpl<IDis
 };
 
 const zo::DispatchTable& DispatchTableOf(EvFakeOmf*) {
-  static const zo::DispatchTable table(
-      "IOmf", IID_IDispatch, {zo::Method<&EvFakeOmf::GetFileName, VT_BSTR | VT_BYREF>("GetFileName")});
+  static const zo::DispatchTable table("IOmf", IID_IDispatch,
+                                       {zo::Method<&EvFakeOmf::GetFileName, VT_BSTR | VT_BYREF>("GetFileName")});
   return table;
 }
 const zo::DispatchTable& DispatchTableOf(EvFakeEvaluate*) {
@@ -140,7 +140,8 @@ class EvRecordingEvents : public CTetherEvent {
   int sequenceAnswer = 0;
   int SetSequence(CTetherEventConnect* connection) override {
     std::vector<LONG> numbers{connection->number};
-    for (POSITION p = connection->events.GetHeadPosition(); p;) numbers.push_back(connection->events.GetNext(p)->number);
+    for (POSITION p = connection->events.GetHeadPosition(); p;)
+      numbers.push_back(connection->events.GetNext(p)->number);
     sequences.push_back(numbers);
     return sequenceAnswer;
   }
@@ -214,7 +215,9 @@ zc::ComPtr<IEventInfo> NewEvent() {
   const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
   EXPECT_NE(c, nullptr);
   zc::ComPtr<IEventInfo> event;
-  if (c) { EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK); }
+  if (c) {
+    EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+  }
   return event;
 }
 
@@ -549,11 +552,11 @@ TEST_F(EventInfoTest, ImageIndexFollowsTriggerEnabledAndKind) {
     LONG enabled, active, kind, type;
     LONG image;
   } cases[] = {
-      {0, 1, 0, -1, 2, 75},     {0, 0, 0, -1, 2, 2},    {1, 1, 1, -1, 2, 7},     {1, 0, 1, -1, 2, 8},
-      {3, 1, 1, -1, 2, 5},      {16, 1, 1, -1, 2, 81},   {16, 0, 1, -1, 2, 89},   {33, 1, 1, -1, 2, 206},
-      {45, 0, 1, -1, 2, 162},   {55, 1, 1, -1, 2, 73},   {60, 1, 1, -1, 2, 0},    {120, 0, 1, -1, 2, 56},
-      {0, 1, 1, 0, 2, 51},      {0, 1, 1, 1, 2, 49},     {0, 0, 1, 3, 2, 77},     {0, 1, 1, -1, 1, 49},
-      {0, 1, 1, 7, 2, 1},       {5, 1, 1, -1, -1, 65},   {-1, 1, 1, -1, -1, 0},
+      {0, 1, 0, -1, 2, 75},   {0, 0, 0, -1, 2, 2},   {1, 1, 1, -1, 2, 7},   {1, 0, 1, -1, 2, 8},
+      {3, 1, 1, -1, 2, 5},    {16, 1, 1, -1, 2, 81}, {16, 0, 1, -1, 2, 89}, {33, 1, 1, -1, 2, 206},
+      {45, 0, 1, -1, 2, 162}, {55, 1, 1, -1, 2, 73}, {60, 1, 1, -1, 2, 0},  {120, 0, 1, -1, 2, 56},
+      {0, 1, 1, 0, 2, 51},    {0, 1, 1, 1, 2, 49},   {0, 0, 1, 3, 2, 77},   {0, 1, 1, -1, 1, 49},
+      {0, 1, 1, 7, 2, 1},     {5, 1, 1, -1, -1, 65}, {-1, 1, 1, -1, -1, 0},
   };
   for (const Case& c : cases) {
     auto event = NewEvent();
@@ -654,10 +657,10 @@ TEST_F(EventInfoTest, SameSettingByConditionTriggerAndMode) {
     LONG passB;
     LONG result;
   } cases[] = {
-      {1, "0x200", "0x300", 0, 0, 0, 0, 1, 0},  {5, "0x200", "0x300", 0, 0, 0, 0, 1, 1},
-      {5, "0x200", "0x200", 0, 0, 0, 0, 1, 0},  {1, "", "", 23, 43, 0, 0, 1, 0},
-      {1, "", "", 23, 43, 1, 0, 1, 1},          {1, "", "", 23, 24, 0, 0, 1, 1},
-      {1, "", "", 0, 7, 0, 1, 5, 0},            {1, "", "", 0, 7, 0, 0, 5, 1},
+      {1, "0x200", "0x300", 0, 0, 0, 0, 1, 0}, {5, "0x200", "0x300", 0, 0, 0, 0, 1, 1},
+      {5, "0x200", "0x200", 0, 0, 0, 0, 1, 0}, {1, "", "", 23, 43, 0, 0, 1, 0},
+      {1, "", "", 23, 43, 1, 0, 1, 1},         {1, "", "", 23, 24, 0, 0, 1, 1},
+      {1, "", "", 0, 7, 0, 1, 5, 0},           {1, "", "", 0, 7, 0, 0, 5, 1},
   };
   for (const Case& c : cases) {
     manager_->ints["Event/SettingCompare"] = c.settingCompare;
@@ -754,7 +757,6 @@ TEST_F(EventInfoTest, DisplayAddressBySourceLineOrLocation) {
   SysFreeString(text);
 }
 
-
 // Resolved execute events of type 2 numbered from first.
 std::vector<zc::ComPtr<IEventInfo>> ResolvedEvents(int count, SHORT first) {
   std::vector<zc::ComPtr<IEventInfo>> events;
@@ -785,7 +787,9 @@ zc::ComPtr<I> NewObject(const char* name) {
   const pilothub::DataClass* c = pilothub::FindDataClass(name);
   EXPECT_NE(c, nullptr) << name;
   zc::ComPtr<I> object;
-  if (c) { EXPECT_EQ(c->create(nullptr, *c->iid, reinterpret_cast<void**>(&object)), S_OK); }
+  if (c) {
+    EXPECT_EQ(c->create(nullptr, *c->iid, reinterpret_cast<void**>(&object)), S_OK);
+  }
   return object;
 }
 
@@ -952,9 +956,7 @@ TEST_F(EventInfoTest, DestroyedListsDetachTheirMembers) {
 
 using PerformanceInfoTest = EventInfoTest;
 
-zc::ComPtr<pilothub::IPerformanceInfo> NewSection() {
-  return NewObject<pilothub::IPerformanceInfo>("PerformanceInfo");
-}
+zc::ComPtr<pilothub::IPerformanceInfo> NewSection() { return NewObject<pilothub::IPerformanceInfo>("PerformanceInfo"); }
 
 TEST_F(PerformanceInfoTest, ANewSectionIsCleared) {
   auto section = NewSection();
@@ -1049,7 +1051,7 @@ TEST_F(PerformanceInfoTest, WritingSendsTheRangeOrderedAndReadingAccumulates) {
   s->get_Result10(&r[9]);
   s->get_Result11(&r[10]);
   s->get_Result12(&r[11]);
-  EXPECT_EQ(r[0], 1);   // the carry reached the high half
+  EXPECT_EQ(r[0], 1);  // the carry reached the high half
   EXPECT_EQ(r[1], 0);
   EXPECT_EQ(r[3], 17);  // sum B
   EXPECT_EQ(r[5], 10);  // sum C
@@ -1127,14 +1129,14 @@ class EvFakeSource : public zc::ComClass<EvFakeSource, zo::DispatchImpl<IDispatc
 
 const zo::DispatchTable& DispatchTableOf(EvFakeSource*) {
   using F = EvFakeSource;
-  static const zo::DispatchTable table("IOmfSource", IID_IDispatch,
-                                       {
-                                           zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
-                                           zo::Method<&F::GetLineAddress, VT_I4, VT_I4, VT_I4 | VT_BYREF>(
-                                               "GetLineAddress"),
-                                           zo::Method<&F::IsStatementStart, VT_I4>("IsStatementStart"),
-                                           zo::Method<&F::GetFirstCodeLine, VT_I4 | VT_BYREF>("GetFirstCodeLine"),
-                                       });
+  static const zo::DispatchTable table(
+      "IOmfSource", IID_IDispatch,
+      {
+          zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
+          zo::Method<&F::GetLineAddress, VT_I4, VT_I4, VT_I4 | VT_BYREF>("GetLineAddress"),
+          zo::Method<&F::IsStatementStart, VT_I4>("IsStatementStart"),
+          zo::Method<&F::GetFirstCodeLine, VT_I4 | VT_BYREF>("GetFirstCodeLine"),
+      });
   return table;
 }
 
@@ -1260,7 +1262,9 @@ TEST_F(SourceLineTest, FunctionsResolveInTheirFileOrByNameAlone) {
     const HRESULT eventHr = fileMissing ? static_cast<HRESULT>(0x8004FF00) : c.hr;
     EXPECT_EQ(event->ResolveAddress(0), eventHr) << c.file << " " << c.function;
     event->get_AddressSValue(&start);
-    if (eventHr == S_OK) { EXPECT_EQ(start, c.start); }
+    if (eventHr == S_OK) {
+      EXPECT_EQ(start, c.start);
+    }
   }
 }
 

@@ -89,10 +89,10 @@ dbgtest::Recorder& TestModule::Of(const char* kind) {
 }
 
 namespace {
-const char* const kRecordedKinds[] = {"module",         "TimerFunction",       "TargetFunction",   "TargetFunctionKavel",
-                                      "RegisterFunction", "MemoryFunction",    "ExecutionFunction", "EventFunction",
-                                      "TraceFunction",  "PerformanceFunction", "CoverageFunction", "TuningFunction",
-                                      "RamtraceFunction"};
+const char* const kRecordedKinds[] = {
+    "module",           "TimerFunction",     "TargetFunction",  "TargetFunctionKavel", "RegisterFunction",
+    "MemoryFunction",   "ExecutionFunction", "EventFunction",   "TraceFunction",       "PerformanceFunction",
+    "CoverageFunction", "TuningFunction",    "RamtraceFunction"};
 }  // namespace
 
 void TestModule::AnswerAll(HRESULT result) {

@@ -130,9 +130,9 @@ TEST_F(Addresses, FormatMasksFirstAndRefusesFormatsThatWouldReadMissingArguments
     const char* format;
     const char* shown;
   };
-  const Case cases[] = {{"%s", "0x00002345"},         {"%x%x", "0x00002345"},   {"%n", "0x00002345"},
-                        {"%lX h", "2345 h"},          {"%%%06x", "%002345"},    {"$%-6lx|", "$2345  |"},
-                        {"0x%08lx", "0x00002345"},    {"no conversion", "0x00002345"}};
+  const Case cases[] = {{"%s", "0x00002345"},      {"%x%x", "0x00002345"},         {"%n", "0x00002345"},
+                        {"%lX h", "2345 h"},       {"%%%06x", "%002345"},          {"$%-6lx|", "$2345  |"},
+                        {"0x%08lx", "0x00002345"}, {"no conversion", "0x00002345"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     WriteConfig("pilothub.ini", std::string("[Address]\nAddressMask=0xFFFF\nAddressFormat=") + c.format + "\n");
@@ -186,7 +186,8 @@ TEST_F(Addresses, SharedFlagsAndReservedMembers) {
 }
 
 TEST(FormatCheck, OneIntegerConversionInLiteralText) {
-  for (const char* good : {"%x", "0x%08lx", "%-+ #0 12ld h", "%%%u", "%X%%"}) EXPECT_TRUE(dbgfunc::IsSingleIntegerFormat(good)) << good;
+  for (const char* good : {"%x", "0x%08lx", "%-+ #0 12ld h", "%%%u", "%X%%"})
+    EXPECT_TRUE(dbgfunc::IsSingleIntegerFormat(good)) << good;
   for (const char* bad : {"", "%s", "%x%x", "%", "abc%", "%lld", "%hx", "%*d", "%.2x", "%n", "%p", "%%"})
     EXPECT_FALSE(dbgfunc::IsSingleIntegerFormat(bad)) << bad;
 }

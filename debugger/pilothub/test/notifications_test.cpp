@@ -79,8 +79,8 @@ class Notifications : public ManagerTest {
     a.ClearAll();
     CoInitialize(nullptr);
     auto factory = zc::MakeObject<SymbolFactory>();
-    ASSERT_EQ(CoRegisterClassObject(symstore::CLSID_OmfSymbol, factory.Get(), CLSCTX_INPROC_SERVER,
-                                    REGCLS_MULTIPLEUSE, &factoryCookie_),
+    ASSERT_EQ(CoRegisterClassObject(symstore::CLSID_OmfSymbol, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                    &factoryCookie_),
               S_OK);
     Symbols().clear();
     host_->ClearNotifications();
@@ -184,8 +184,9 @@ TEST_F(Notifications, SessionAddinsConnectInListOrder) {
   workspace_->profileExt = "zdp";
   manager().ConnectSessionAddins();
   const std::string folder = "C:\\Zelt\\System\\Target_Dependent\\";
-  EXPECT_EQ(addinHost_->calls, (std::vector<std::string>{"Connect " + folder + "A.tlb 2", "Connect " + folder + "B.tlb 2",
-                                                          "Connect " + folder + ".tlb 2", "Connect " + folder + "C.tlb 2"}));
+  EXPECT_EQ(addinHost_->calls,
+            (std::vector<std::string>{"Connect " + folder + "A.tlb 2", "Connect " + folder + "B.tlb 2",
+                                      "Connect " + folder + ".tlb 2", "Connect " + folder + "C.tlb 2"}));
   EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x1015, 0x2002}));
   EXPECT_EQ(host_->Notifications()[0].firstType, VT_EMPTY);
   EXPECT_EQ(host_->Notifications()[0].secondType, VT_BSTR);

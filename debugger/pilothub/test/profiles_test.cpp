@@ -58,8 +58,7 @@ class Profiles : public ManagerTest {
     return text;
   }
   HRESULT PutString(const char* profile, const char* section, const char* key, const std::string& value) {
-    return imanager()->WriteProfileString(CComBSTR(profile), CComBSTR(section), CComBSTR(key),
-                                          CComBSTR(value.c_str()));
+    return imanager()->WriteProfileString(CComBSTR(profile), CComBSTR(section), CComBSTR(key), CComBSTR(value.c_str()));
   }
   pilothub::CProfileTable* Table(const char* path) { return manager().FindTable(path, false); }
 
@@ -255,8 +254,7 @@ TEST_F(Profiles, WorkspaceProfilesAreListedAndTheActiveOneLoaded) {
   ASSERT_EQ(manager().ProfileList().size(), 2u);
   EXPECT_EQ(manager().LoadedTable(), Table("D:\\w\\a.zdp"));
   EXPECT_EQ(manager().SessionTable(), nullptr);
-  EXPECT_EQ(workspace_->calls,
-            (std::vector<std::string>{"RemoveProfile |a.zdp", "AddProfile |D:\\w\\a.zdp|1"}));
+  EXPECT_EQ(workspace_->calls, (std::vector<std::string>{"RemoveProfile |a.zdp", "AddProfile |D:\\w\\a.zdp|1"}));
   EXPECT_EQ(GetString("", "S", "A"), "1");
 
   // A project whose active profile cannot be read falls back to another.

@@ -9,9 +9,9 @@
 namespace phtest {
 namespace {
 
-const char* const kKinds[] = {"TargetFunction",   "TargetFunctionKavel", "MemoryFunction",   "ExecutionFunction",
-                              "RegisterFunction", "EventFunction",       "TraceFunction",    "TimerFunction",
-                              "PerformanceFunction", "CoverageFunction", "TuningFunction",   "RamtraceFunction"};
+const char* const kKinds[] = {"TargetFunction",      "TargetFunctionKavel", "MemoryFunction", "ExecutionFunction",
+                              "RegisterFunction",    "EventFunction",       "TraceFunction",  "TimerFunction",
+                              "PerformanceFunction", "CoverageFunction",    "TuningFunction", "RamtraceFunction"};
 
 class Session : public ManagerTest {
  protected:
@@ -37,7 +37,7 @@ TEST_F(Session, ModeZeroLoadsOnlyTheSettingsThatDoNotNeedTheTarget) {
   EXPECT_TRUE(manager().LoadProfileIntoCommands(0));
   std::vector<std::string> asked = Asked("LoadProfile");
   std::sort(asked.begin(), asked.end());
-  std::vector<std::string> expected = {"RegisterFunction", "EventFunction",    "TraceFunction",  "TimerFunction",
+  std::vector<std::string> expected = {"RegisterFunction",    "EventFunction",    "TraceFunction",  "TimerFunction",
                                        "PerformanceFunction", "CoverageFunction", "TuningFunction", "RamtraceFunction"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(asked, expected);

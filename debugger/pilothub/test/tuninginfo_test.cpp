@@ -44,7 +44,9 @@ zc::ComPtr<I> NewData(const char* name) {
   const pilothub::DataClass* c = pilothub::FindDataClass(name);
   EXPECT_NE(c, nullptr) << name;
   zc::ComPtr<I> object;
-  if (c) { EXPECT_EQ(c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object)), S_OK); }
+  if (c) {
+    EXPECT_EQ(c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object)), S_OK);
+  }
   return object;
 }
 
@@ -79,9 +81,7 @@ class TuningTarget : public CTetherObject {
  public:
   RecordingTuning tuning;
   bool offersTuning = true;
-  CTetherCommand* GetInterface(int kind) override {
-    return kind == kTetherTuning && offersTuning ? &tuning : nullptr;
-  }
+  CTetherCommand* GetInterface(int kind) override { return kind == kTetherTuning && offersTuning ? &tuning : nullptr; }
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
 };
 
@@ -105,9 +105,9 @@ zc::ComPtr<ScriptedObject> NewType(const std::string& text, LONG kind, LONG size
 struct Evaluation {
   HRESULT code = S_OK;
   LONG kind = 7;
-  LONG value = 0;     // the symbol's address, or the integer
+  LONG value = 0;      // the symbol's address, or the integer
   LONG location = -1;  // where the value lies
-  std::string text;   // the value text
+  std::string text;    // the value text
   zc::ComPtr<ScriptedObject> type;
 };
 
@@ -349,10 +349,10 @@ TEST_F(TuningInfoTest, ValueTextsByDataType) {
     const char* text;
     bool accepted;
   } cases[] = {
-      {1, "-128", true},  {1, "255", true},      {1, "256", false},    {1, "-129", false}, {1, "0x7F", true},
-      {2, "65535", true}, {2, "65536", false},   {2, "-32768", true},  {3, "0xFFFFFFFF", true},
-      {3, "0x100000000", false}, {3, "12abc", false}, {4, "3.5", true}, {4, "-3.4e38", true},
-      {4, "1e39", false}, {4, "1.5x", false},   {1, "", true},
+      {1, "-128", true},       {1, "255", true},          {1, "256", false},   {1, "-129", false},
+      {1, "0x7F", true},       {2, "65535", true},        {2, "65536", false}, {2, "-32768", true},
+      {3, "0xFFFFFFFF", true}, {3, "0x100000000", false}, {3, "12abc", false}, {4, "3.5", true},
+      {4, "-3.4e38", true},    {4, "1e39", false},        {4, "1.5x", false},  {1, "", true},
   };
   for (const Case& c : cases) {
     auto point = Point("x", c.type, 0);
@@ -569,9 +569,12 @@ TEST_F(VariableTest, EvaluatorCodesAsTheVariableAnswersThem) {
     HRESULT code;
     HRESULT answer;
   } cases[] = {
-      {0x4FF21, static_cast<HRESULT>(0x80042900)}, {0x4FF2B, static_cast<HRESULT>(0x80046700)},
-      {E_FAIL, kRefused},                           {static_cast<HRESULT>(0x8004FF27), kRefused},
-      {E_OUTOFMEMORY, E_OUTOFMEMORY},               {0x4FF2C, 0x4FF2C},
+      {0x4FF21, static_cast<HRESULT>(0x80042900)},
+      {0x4FF2B, static_cast<HRESULT>(0x80046700)},
+      {E_FAIL, kRefused},
+      {static_cast<HRESULT>(0x8004FF27), kRefused},
+      {E_OUTOFMEMORY, E_OUTOFMEMORY},
+      {0x4FF2C, 0x4FF2C},
   };
   for (const Case& c : cases) {
     evaluations_["counter"].code = c.code;

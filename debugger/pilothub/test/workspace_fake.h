@@ -21,7 +21,7 @@ class FakeWorkspace : public zc::ComClass<FakeWorkspace, zo::DispatchImpl<zelt::
   std::string activeProfile;
   std::string profileList;  // ";"-separated
   std::string profileExt;
-  std::vector<std::string> calls;  // "AddProfile <name> <flag>", "SaveFrameState <file>", ...
+  std::vector<std::string> calls;      // "AddProfile <name> <flag>", "SaveFrameState <file>", ...
   std::string savedLayout = "layout";  // what SaveFrameState writes
   std::string loadedLayout;            // what LoadFrameState found ("" when none)
   int lockLevels = -1;                 // the debugger lock's levels at the last AddProfile

@@ -103,8 +103,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     // join them with their pieces.
     SetActiveService(c.service.get());
     zc::ComPtr<zc::ComObject<CService>> service = zc::MakeObject<CService>();
-    if (service) zaddin::OfferObject("Service", service.Get());
-    else hr = S_FALSE;
+    if (service)
+      zaddin::OfferObject("Service", service.Get());
+    else
+      hr = S_FALSE;
     c.serviceObject = service;
     c.tree = std::make_unique<TreePage>(app, *c.partners, *c.service);
     TreePage* tree = c.tree.get();

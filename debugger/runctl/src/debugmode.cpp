@@ -122,8 +122,10 @@ HRESULT Service::ContinueDebugStart() {
         connecting = false;
         if (hr == S_FALSE) return 1;
         if (FAILED(hr)) {
-          if (IsConnectDialogError(hr)) host_.ShowConnectErrorDialog(hr);
-          else if (!IsManagerError(hr)) partners_.ShowSystemErrorMessage(hr);
+          if (IsConnectDialogError(hr))
+            host_.ShowConnectErrorDialog(hr);
+          else if (!IsManagerError(hr))
+            partners_.ShowSystemErrorMessage(hr);
           lastStartOk = false;
           return hr;
         }

@@ -213,9 +213,7 @@ HRESULT HostPartners::CallTargetFunction(const std::string& name, const VARIANT&
   return conn::CallNamedFunction(target_, name, argument, value);
 }
 
-void HostPartners::ShowErrorMessage(LONG code, LONG parameter) {
-  ShowErrorMessage(code, std::to_string(parameter));
-}
+void HostPartners::ShowErrorMessage(LONG code, LONG parameter) { ShowErrorMessage(code, std::to_string(parameter)); }
 
 std::string HostPartners::LoadedFileName() {
   if (!omf_) return {};
@@ -741,8 +739,8 @@ LONG HostPartners::ActiveSourceLine() {
 bool HostPartners::FileTime(const std::string& path, unsigned long long& time) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-  time = (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-         data.ftLastWriteTime.dwLowDateTime;
+  time =
+      (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
   return true;
 }
 
@@ -789,8 +787,7 @@ std::string HostPartners::Text(UINT id) {
 }
 
 int HostPartners::Ask(UINT text, bool yesNo) {
-  return MessageBoxA(HWND(), Text(text).c_str(), "RunCtl",
-                     (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
+  return MessageBoxA(HWND(), Text(text).c_str(), "RunCtl", (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
 }
 
 void HostPartners::ShowMessage(UINT text, UINT caption) {
@@ -848,7 +845,8 @@ IDispatch* HostPartners::CreateWizardTemplate() {
   CLSID clsid;
   if (FAILED(CLSIDFromProgID("PilotWizard.ProjectTemplate", &clsid))) return nullptr;
   IDispatch* wizard = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&wizard))) ||
+  if (FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&wizard))) ||
       !wizard)
     return nullptr;
   VARIANT application;

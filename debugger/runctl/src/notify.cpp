@@ -47,9 +47,7 @@ enum : LONG {
 };
 
 // A VARIANT's value: by reference to a VARIANT too.
-const VARIANT& Deref(const VARIANT& v) {
-  return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v;
-}
+const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
 
 LONG LongOf(const VARIANT& value) {
   const VARIANT& v = Deref(value);

@@ -66,7 +66,8 @@ std::string LowerExtension(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
@@ -158,8 +159,10 @@ void Service::PutLoadSettings(int kind, ProgramKeys& keys) {
     host_.OmfPut(OmfValue::ObjectUpper, upper);
     host_.OmfPut(OmfValue::ObjectLower, lower);
     LONG mode = item;
-    if (partners_.TargetRunning()) mode = 1;
-    else if (item == 0) mode = 3;
+    if (partners_.TargetRunning())
+      mode = 1;
+    else if (item == 0)
+      mode = 3;
     host_.OmfPut(OmfValue::ObjectLoadMode, static_cast<ULONG>(mode));
   }
   host_.OmfPut(OmfValue::LoadStatus, static_cast<ULONG>(writeSize));
@@ -361,14 +364,14 @@ bool Service::PasswordDiffers() {
   if ((status & 0x0C) != 0x0C) return false;
   std::vector<std::string> codeData;
   const LONG count = host_.ProfileInt("Connect", "CodeCount", 0);
-  for (LONG n = 0; n < count && n < 4096; ++n) codeData.push_back(host_.ProfileString("Connect", "CodeData" + std::to_string(n)));
+  for (LONG n = 0; n < count && n < 4096; ++n)
+    codeData.push_back(host_.ProfileString("Connect", "CodeData" + std::to_string(n)));
   const ULONG length = static_cast<ULONG>(host_.ProfileInt("Connect", "Length", 0));
   const ULONG code = static_cast<ULONG>(host_.ProfileInt("Connect", "CodeAddr", 0));
   std::vector<BYTE> remembered = RememberedPasswordBytes(codeData);
-  const bool differs = runctl::PasswordDiffers(remembered, length, code,
-                                               [this](ULONG address, ULONG n, std::vector<BYTE>& bytes) {
-                                                 return host_.ReadMemoryBytes(address, n, bytes);
-                                               });
+  const bool differs = runctl::PasswordDiffers(
+      remembered, length, code,
+      [this](ULONG address, ULONG n, std::vector<BYTE>& bytes) { return host_.ReadMemoryBytes(address, n, bytes); });
   zw::SecureZero(remembered.data(), remembered.size());
   return differs;
 }

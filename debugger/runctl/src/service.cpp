@@ -19,12 +19,12 @@ struct CommandRow {
 };
 
 constexpr CommandRow kRows[] = {
-    {ExecCommand::Go, false, 1, true},        {ExecCommand::ResetGo, false, 1, true},
-    {ExecCommand::Step, true, 2, true},       {ExecCommand::Stepi, true, 2, true},
-    {ExecCommand::Next, true, 2, true},       {ExecCommand::Nexti, true, 2, true},
-    {ExecCommand::Finish, false, 0, true},    {ExecCommand::Skip, false, 0, false},
-    {ExecCommand::Skipi, false, 0, false},    {ExecCommand::MoveHere, false, 0, false},
-    {ExecCommand::RunHere, false, 2, true},   {ExecCommand::RunTo, false, 0, true},
+    {ExecCommand::Go, false, 1, true},      {ExecCommand::ResetGo, false, 1, true},
+    {ExecCommand::Step, true, 2, true},     {ExecCommand::Stepi, true, 2, true},
+    {ExecCommand::Next, true, 2, true},     {ExecCommand::Nexti, true, 2, true},
+    {ExecCommand::Finish, false, 0, true},  {ExecCommand::Skip, false, 0, false},
+    {ExecCommand::Skipi, false, 0, false},  {ExecCommand::MoveHere, false, 0, false},
+    {ExecCommand::RunHere, false, 2, true}, {ExecCommand::RunTo, false, 0, true},
 };
 
 const CommandRow& RowOf(ExecCommand command) {
@@ -49,10 +49,9 @@ StopFactor MakeStopFactor(LONG bits) {
     const char* blank;  // placeholder when clear
   };
   static constexpr Letter kLetters[] = {
-      {0x4, "H", 11314, "  "},    {0x8, "S", 11315, "  "},      {0x20, "G", 11316, "  "},
-      {0x40, "WP", 11317, "   "}, {0x80, "E", 11318, "  "},     {0x200, "T", 11319, "  "},
-      {0x2000, "BE", 17548, "   "}, {0x100, "U", 11320, ""},    {0x10000, "SE", 17599, ""},
-      {0x800, "F", 17730, ""},
+      {0x4, "H", 11314, "  "},    {0x8, "S", 11315, "  "},   {0x20, "G", 11316, "  "},     {0x40, "WP", 11317, "   "},
+      {0x80, "E", 11318, "  "},   {0x200, "T", 11319, "  "}, {0x2000, "BE", 17548, "   "}, {0x100, "U", 11320, ""},
+      {0x10000, "SE", 17599, ""}, {0x800, "F", 17730, ""},
   };
   StopFactor factor;
   bool present = false;
@@ -166,9 +165,7 @@ bool Service::CheckBrixID() {
   return passed;
 }
 
-HRESULT Service::OpenProfile(const std::string& path) {
-  return FAILED(host_.ActivateProfile(path)) ? E_FAIL : S_OK;
-}
+HRESULT Service::OpenProfile(const std::string& path) { return FAILED(host_.ActivateProfile(path)) ? E_FAIL : S_OK; }
 
 HRESULT Service::CheckCodeStart(LONG resetValue) {
   const SHORT value = static_cast<SHORT>(resetValue);
@@ -199,8 +196,10 @@ void Service::CaptureCursorPosition() {
   cursor.connected = host_.DebuggerConnected();
   if (cursor.connected) {
     LONG address = -1;
-    if (GetCursorAddress(address)) cursor.address = address;
-    else cursor.address = -1;
+    if (GetCursorAddress(address))
+      cursor.address = address;
+    else
+      cursor.address = -1;
     return;
   }
   cursor.file.clear();

@@ -62,19 +62,45 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
   return table;
 }
 
-HRESULT CService::Go() { return WithService([](Service& s) { return s.Go(); }); }
-HRESULT CService::Stop() { return WithService([](Service& s) { return s.Stop(); }); }
-HRESULT CService::ResetGo() { return WithService([](Service& s) { return s.ResetGo(); }); }
-HRESULT CService::Reset() { return WithService([](Service& s) { return s.Reset(); }); }
-HRESULT CService::Step() { return WithService([](Service& s) { return s.Step(); }); }
-HRESULT CService::Stepi() { return WithService([](Service& s) { return s.Stepi(); }); }
-HRESULT CService::Next() { return WithService([](Service& s) { return s.Next(); }); }
-HRESULT CService::Nexti() { return WithService([](Service& s) { return s.Nexti(); }); }
-HRESULT CService::Finish() { return WithService([](Service& s) { return s.Finish(); }); }
-HRESULT CService::Skip() { return WithService([](Service& s) { return s.Skip(); }); }
-HRESULT CService::Skipi() { return WithService([](Service& s) { return s.Skipi(); }); }
-HRESULT CService::MoveHere() { return WithService([](Service& s) { return s.MoveHere(); }); }
-HRESULT CService::RunHere() { return WithService([](Service& s) { return s.RunHere(); }); }
+HRESULT CService::Go() {
+  return WithService([](Service& s) { return s.Go(); });
+}
+HRESULT CService::Stop() {
+  return WithService([](Service& s) { return s.Stop(); });
+}
+HRESULT CService::ResetGo() {
+  return WithService([](Service& s) { return s.ResetGo(); });
+}
+HRESULT CService::Reset() {
+  return WithService([](Service& s) { return s.Reset(); });
+}
+HRESULT CService::Step() {
+  return WithService([](Service& s) { return s.Step(); });
+}
+HRESULT CService::Stepi() {
+  return WithService([](Service& s) { return s.Stepi(); });
+}
+HRESULT CService::Next() {
+  return WithService([](Service& s) { return s.Next(); });
+}
+HRESULT CService::Nexti() {
+  return WithService([](Service& s) { return s.Nexti(); });
+}
+HRESULT CService::Finish() {
+  return WithService([](Service& s) { return s.Finish(); });
+}
+HRESULT CService::Skip() {
+  return WithService([](Service& s) { return s.Skip(); });
+}
+HRESULT CService::Skipi() {
+  return WithService([](Service& s) { return s.Skipi(); });
+}
+HRESULT CService::MoveHere() {
+  return WithService([](Service& s) { return s.MoveHere(); });
+}
+HRESULT CService::RunHere() {
+  return WithService([](Service& s) { return s.RunHere(); });
+}
 
 HRESULT CService::get_DebugMode(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
@@ -111,7 +137,9 @@ HRESULT CService::FindProfile(BSTR name, LONG* index) {
   return *index < 0 ? E_FAIL : S_OK;
 }
 
-HRESULT CService::ReloadProgram() { return WithService([](Service& s) { return s.ReloadProgram(); }); }
+HRESULT CService::ReloadProgram() {
+  return WithService([](Service& s) { return s.ReloadProgram(); });
+}
 
 HRESULT CService::get_StopScriptFile(BSTR* file) {
   if (!file) return E_POINTER;

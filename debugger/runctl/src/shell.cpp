@@ -43,10 +43,10 @@ std::vector<std::string> CaptionList(const std::string& captions) {
 constexpr struct {
   LONG id;
   UINT text;
-} kRunCommands[] = {{ID_SKIPI, 11109},  {ID_SKIP, 11108},          {ID_FINISH, 11110},   {ID_NEXTI, 11107},
-                    {ID_NEXT, 11106},   {ID_STEPI, 11105},         {ID_STEP, 11104},     {ID_STOP, 11103},
-                    {ID_GO, 11100},     {ID_STEPINTERRUPT, 17341}, {ID_INTERRUPT, 17340}, {ID_DEBUGOPTION, 11285},
-                    {ID_DEBUGMODE, 11113}, {ID_RUNHERE, 11112},    {ID_MOVEHERE, 11111}, {ID_RESET, 11102},
+} kRunCommands[] = {{ID_SKIPI, 11109},     {ID_SKIP, 11108},          {ID_FINISH, 11110},    {ID_NEXTI, 11107},
+                    {ID_NEXT, 11106},      {ID_STEPI, 11105},         {ID_STEP, 11104},      {ID_STOP, 11103},
+                    {ID_GO, 11100},        {ID_STEPINTERRUPT, 17341}, {ID_INTERRUPT, 17340}, {ID_DEBUGOPTION, 11285},
+                    {ID_DEBUGMODE, 11113}, {ID_RUNHERE, 11112},       {ID_MOVEHERE, 11111},  {ID_RESET, 11102},
                     {ID_RESETGO, 11101}};
 
 // The tree view's commands, registered without routing.
@@ -57,7 +57,7 @@ constexpr struct {
                      {39459, 17387}, {39455, 17386}, {39449, 17385}, {39445, 17384}, {39444, 17383},
                      {39435, 17381}, {39176, 17380}, {39177, 17379}, {39170, 17378}, {39174, 17382}};
 
-constexpr LONG kToolButtons[] = {ID_GO,   ID_STOP,   ID_STEP,   ID_STEPI,    ID_NEXT,
+constexpr LONG kToolButtons[] = {ID_GO,    ID_STOP,   ID_STEP,    ID_STEPI,    ID_NEXT,
                                  ID_NEXTI, ID_FINISH, ID_RUNHERE, ID_DEBUGMODE};
 
 constexpr LONG kImageCommands[] = {39000, 39003, 39004, 39005, 39006, 39007, 39010, 39008, 39009,
@@ -138,8 +138,8 @@ bool Shell::InsertItem(const std::string& path, LONG position, LONG flags, LONG 
 bool Shell::InsertPopup(const std::string& path, LONG position, HMENU popup, const std::string& caption) {
   CComBSTR menu(path), text(caption);
   LONG result = 0;
-  return Answered(app_->InsertPopupMenu(menu.m_str, position, kByPosition, MenuArg(popup), text.m_str, cookie_, &result),
-                  result);
+  return Answered(
+      app_->InsertPopupMenu(menu.m_str, position, kByPosition, MenuArg(popup), text.m_str, cookie_, &result), result);
 }
 
 bool Shell::Category(UINT name, const LONG* ids, LONG count) {
@@ -225,7 +225,8 @@ HRESULT Shell::Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     app_->GetMenuCaptions(path.m_str, &captions);
     const std::vector<std::string> list = CaptionList(zo::AnsiFromBstr(captions));
     SysFreeString(captions);
-    const bool found = std::any_of(list.begin(), list.end(), [&](const std::string& c) { return zw::EqualNoCase(c, option); });
+    const bool found =
+        std::any_of(list.begin(), list.end(), [&](const std::string& c) { return zw::EqualNoCase(c, option); });
     if (found) {
       InsertItem(tool + "\n" + option, -1, kByPosition, ID_DEBUGOPTION, TRUE);
     } else {
@@ -451,12 +452,18 @@ HRESULT Shell::Command(LONG id) {
   static constexpr struct {
     LONG id;
     Member member;
-  } kServiceCommands[] = {{ID_GO, &RunService::Go},           {ID_RESETGO, &RunService::ResetGo},
-                          {ID_RESET, &RunService::Reset},     {ID_STEP, &RunService::Step},
-                          {ID_STEPI, &RunService::Stepi},     {ID_NEXT, &RunService::Next},
-                          {ID_NEXTI, &RunService::Nexti},     {ID_SKIP, &RunService::Skip},
-                          {ID_SKIPI, &RunService::Skipi},     {ID_FINISH, &RunService::Finish},
-                          {ID_RUNHERE, &RunService::RunHere}, {ID_MOVEHERE, &RunService::MoveHere},
+  } kServiceCommands[] = {{ID_GO, &RunService::Go},
+                          {ID_RESETGO, &RunService::ResetGo},
+                          {ID_RESET, &RunService::Reset},
+                          {ID_STEP, &RunService::Step},
+                          {ID_STEPI, &RunService::Stepi},
+                          {ID_NEXT, &RunService::Next},
+                          {ID_NEXTI, &RunService::Nexti},
+                          {ID_SKIP, &RunService::Skip},
+                          {ID_SKIPI, &RunService::Skipi},
+                          {ID_FINISH, &RunService::Finish},
+                          {ID_RUNHERE, &RunService::RunHere},
+                          {ID_MOVEHERE, &RunService::MoveHere},
                           {ID_RELOAD, &RunService::ReloadProgram}};
   for (const auto& c : kServiceCommands)
     if (c.id == id) return (service_.*c.member)();
@@ -620,8 +627,8 @@ HRESULT Shell::CommandUI(LONG id, LONG& flags, std::string& text) {
       break;
     }
     case ID_RELOAD:
-      flags = partners_.TargetConnected() && !running && !busy && !partners_.LoadedFileName().empty() ? CMDUI_ENABLE
-                                                                                                     : 0;
+      flags =
+          partners_.TargetConnected() && !running && !busy && !partners_.LoadedFileName().empty() ? CMDUI_ENABLE : 0;
       break;
     case ID_PICPID:
       flags = partners_.LoadedProgramFlag() ? CMDUI_ENABLE : 0;

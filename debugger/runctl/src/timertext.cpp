@@ -21,9 +21,7 @@ std::string WithThousandsSeparators(const std::string& value) {
   return grouped + value.substr(end);
 }
 
-std::string MainTimerLabel(const std::string& caption, int lapCount) {
-  return lapCount > 1 ? caption + "  " : caption;
-}
+std::string MainTimerLabel(const std::string& caption, int lapCount) { return lapCount > 1 ? caption + "  " : caption; }
 
 std::string LapTimerLabel(const std::string& caption, int lap, int lapCount) {
   return lapCount > 1 ? caption + " " + std::to_string(lap) : caption;
@@ -122,8 +120,7 @@ std::string TimerFolderCopyText(TimerValues& values) {
       const auto detail = values.LapDetailValues(asked);
       entry.value = WithThousandsSeparators(detail[1]);
       for (int i = 0; i < 4; ++i)
-        entry.details.push_back(
-            TimerLine(values.Caption(kLapDetailCaptions[i]), detail[kLapDetailValueIndex[i]]));
+        entry.details.push_back(TimerLine(values.Caption(kLapDetailCaptions[i]), detail[kLapDetailValueIndex[i]]));
     } else {
       entry.value = WithThousandsSeparators(values.LapTimerValue(asked > 0 ? asked : 1));
     }

@@ -87,7 +87,7 @@ TEST_F(CodeStartTest, DialogAcceptsOnlyTheCodeStartRange) {
     const char* text;
     bool accepted;
     const char* start;
-  } cases[] = {{"0x17001", false, ""}, {"0xFFFF", false, ""}, {"0x10g", false, ""},
+  } cases[] = {{"0x17001", false, ""},       {"0xFFFF", false, ""},        {"0x10g", false, ""},
                {"0x10000", true, "0x10000"}, {"0x17000", true, "0x17000"}, {"73728", true, "0x12000"}};
   for (const Case& c : cases) {
     host.areas[0].start = "0x10000";

@@ -55,13 +55,10 @@ class ComDisorderTest : public ConnTest {
 
 TEST_F(ComDisorderTest, TheErrorDialogStaysAwayOnceItsBoxWasSet) {
   // Closed with the box clear, it comes again; with the box set, never.
-  EXPECT_EQ(RunDialogs([&] { rc::ShowCommErrorDialog(host); },
-                       {[](HWND d) { zui::PressDialogButton(d, IDOK); }}),
-            1);
+  EXPECT_EQ(RunDialogs([&] { rc::ShowCommErrorDialog(host); }, {[](HWND d) { zui::PressDialogButton(d, IDOK); }}), 1);
   EXPECT_FALSE(rc::DisorderState().errorDialogOff);
   EXPECT_EQ(rc::DisorderState().errorDialog, nullptr);
-  EXPECT_EQ(RunDialogs([&] { rc::ShowCommErrorDialog(host); },
-                       {[](HWND d) {
+  EXPECT_EQ(RunDialogs([&] { rc::ShowCommErrorDialog(host); }, {[](HWND d) {
                          Click(d, rc::IDC_COMMERR_DONTSHOW);
                          zui::PressDialogButton(d, IDOK);
                        }}),
@@ -72,14 +69,13 @@ TEST_F(ComDisorderTest, TheErrorDialogStaysAwayOnceItsBoxWasSet) {
 
 TEST_F(ComDisorderTest, AReadyNoticeClosesTheOpenErrorDialog) {
   // The error dialog's own loop would never end unless the notice ended it.
-  RunDialogs([&] { rc::ShowCommErrorDialog(host); },
-             {[&](HWND error) {
-                // A second breakdown while it is open shows nothing more.
-                rc::ShowCommErrorDialog(host);
-                rc::ShowCommReadyDialog(host, partners, 3);
-                EXPECT_TRUE(IsWindow(error));
-              },
-              [](HWND ready) { Click(ready, rc::IDC_COMMREADY_OK); }});
+  RunDialogs([&] { rc::ShowCommErrorDialog(host); }, {[&](HWND error) {
+                                                        // A second breakdown while it is open shows nothing more.
+                                                        rc::ShowCommErrorDialog(host);
+                                                        rc::ShowCommReadyDialog(host, partners, 3);
+                                                        EXPECT_TRUE(IsWindow(error));
+                                                      },
+                                                      [](HWND ready) { Click(ready, rc::IDC_COMMREADY_OK); }});
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"Notify(0x2406,1)"}));
   EXPECT_EQ(rc::DisorderState().errorDialog, nullptr);
   EXPECT_FALSE(rc::DisorderState().errorDialogOff);  // ended, not closed with OK
@@ -91,18 +87,18 @@ TEST_F(ComDisorderTest, ReadyAnswersReconnectResumeOrDisconnect) {
     int button;
     std::vector<std::string> calls;
     std::vector<LONG> logged;
-  } cases[] = {{2, rc::IDC_COMMREADY_OK, {"DebugMode(off)", "DebugMode(on)"}, {rc::kCommReconnecting, rc::kCommReconnected}},
-               {3, rc::IDC_COMMREADY_OK, {"Notify(0x2406,1)"}, {}},
-               {2, rc::IDC_COMMREADY_CANCEL, {"DebugMode(off)"}, {}},
-               {3, rc::IDC_COMMREADY_CANCEL, {"DebugMode(off)"}, {}}};
+  } cases[] = {
+      {2, rc::IDC_COMMREADY_OK, {"DebugMode(off)", "DebugMode(on)"}, {rc::kCommReconnecting, rc::kCommReconnected}},
+      {3, rc::IDC_COMMREADY_OK, {"Notify(0x2406,1)"}, {}},
+      {2, rc::IDC_COMMREADY_CANCEL, {"DebugMode(off)"}, {}},
+      {3, rc::IDC_COMMREADY_CANCEL, {"DebugMode(off)"}, {}}};
   for (const auto& c : cases) {
     partners.calls.clear();
     host.errors.clear();
     bool reconnecting = false;
     partners.duringOn = [&] { reconnecting = rc::DisorderState().reconnecting; };
-    EXPECT_EQ(RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, c.kind); },
-                         {[&](HWND d) { Click(d, c.button); }}),
-              1);
+    EXPECT_EQ(
+        RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, c.kind); }, {[&](HWND d) { Click(d, c.button); }}), 1);
     EXPECT_EQ(partners.calls, c.calls) << c.kind << " " << c.button;
     EXPECT_EQ(Logged(), c.logged) << c.kind << " " << c.button;
     EXPECT_EQ(reconnecting, c.kind == 2 && c.button == rc::IDC_COMMREADY_OK);
@@ -112,8 +108,7 @@ TEST_F(ComDisorderTest, ReadyAnswersReconnectResumeOrDisconnect) {
 }
 
 TEST_F(ComDisorderTest, AutoConfirmReconnectsSilentlyAndAFailedSwitchStops) {
-  RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, 3); },
-             {[](HWND d) {
+  RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, 3); }, {[](HWND d) {
                Click(d, rc::IDC_COMMREADY_AUTO);
                Click(d, rc::IDC_COMMREADY_OK);
              }});
@@ -134,8 +129,7 @@ TEST_F(ComDisorderTest, AutoConfirmReconnectsSilentlyAndAFailedSwitchStops) {
 
 TEST_F(ComDisorderTest, ASecondReadyNoticeDuringTheFlowIsDropped) {
   int inner = 0;
-  RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, 3); },
-             {[&](HWND d) {
+  RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, 3); }, {[&](HWND d) {
                inner = RunDialogs([&] { rc::ShowCommReadyDialog(host, partners, 2); }, {});
                Click(d, rc::IDC_COMMREADY_OK);
              }});

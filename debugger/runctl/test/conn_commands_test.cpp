@@ -61,7 +61,8 @@ class RecordingCommandHost : public rc::CommandHost {
   }
   bool CallNotify(LONG event, VARIANT& value) override {
     std::string text;
-    if (value.vt == VT_I2) text = "I2:" + std::to_string(value.iVal);
+    if (value.vt == VT_I2)
+      text = "I2:" + std::to_string(value.iVal);
     else if (value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal && value.pvarVal->vt == VT_I4)
       text = "REF I4:" + std::to_string(value.pvarVal->lVal);
     notifies.emplace_back(event, text);
@@ -234,8 +235,8 @@ TEST_F(CommandsTest, StandAloneCommandNeedsSupport) {
   EXPECT_TRUE(app.calls.empty());
   app.standAlone = 1;
   EXPECT_EQ(commands.AddStandAloneCommand(), 0);
-  EXPECT_EQ(app.calls, (std::vector<std::string>{"AddCommand(39571)", "InsertMenu(39013,39571)",
-                                                 "SetCommandCategory(39571;)"}));
+  EXPECT_EQ(app.calls,
+            (std::vector<std::string>{"AddCommand(39571)", "InsertMenu(39013,39571)", "SetCommandCategory(39571;)"}));
 }
 
 TEST_F(CommandsTest, OpeningAtTheTargetsRequestFiresNothing) {

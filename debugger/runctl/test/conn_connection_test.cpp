@@ -125,7 +125,7 @@ TEST(ConnOptionWord, DecodeAndEncode) {
     ULONG stored;
     SerialIndexes indexes;
   } cases[] = {
-      {0, {4, 0, 0, 1}},           {0x08020001, {4, 1, 0, 1}}, {0x07010201, {3, 2, 2, 1}},
+      {0, {4, 0, 0, 1}},           {0x08020001, {4, 1, 0, 1}},  {0x07010201, {3, 2, 2, 1}},
       {0xFF000000, {-1, 0, 0, 0}}, {0x03000000, {-1, 0, 0, 0}}, {0x08000503, {4, 0, 0, 3}},
   };
   for (const Case& c : cases) {

@@ -30,17 +30,33 @@ TEST(ExternalFlashFields, ChecksInTheirOrder) {
     UINT text;
   } cases[] = {
       {[](rc::ExternalFlashFields&) {}, 0},
-      {[](rc::ExternalFlashFields& f) { f.name.clear(); f.size.clear(); }, 17651},
+      {[](rc::ExternalFlashFields& f) {
+         f.name.clear();
+         f.size.clear();
+       },
+       17651},
       {[](rc::ExternalFlashFields& f) { f.size.clear(); }, 17652},
       {[](rc::ExternalFlashFields& f) { f.deviceId.clear(); }, 17653},
       {[](rc::ExternalFlashFields& f) { f.manufacturerId.clear(); }, 17654},
-      {[](rc::ExternalFlashFields& f) { f.blockLayout.clear(); f.kind = 0; }, 17656},
+      {[](rc::ExternalFlashFields& f) {
+         f.blockLayout.clear();
+         f.kind = 0;
+       },
+       17656},
       {[](rc::ExternalFlashFields& f) { f.kind = 0; }, 17655},
       {[](rc::ExternalFlashFields& f) { f.name = "DEV,1"; }, 17644},
       {[](rc::ExternalFlashFields& f) { f.size = "0"; }, 17646},
       {[](rc::ExternalFlashFields& f) { f.size = "x1"; }, 17646},
-      {[](rc::ExternalFlashFields& f) { f.size = "16385"; f.blockLayout = "1*16385"; }, 17645},
-      {[](rc::ExternalFlashFields& f) { f.size = "16384"; f.blockLayout = "256*64"; }, 0},
+      {[](rc::ExternalFlashFields& f) {
+         f.size = "16385";
+         f.blockLayout = "1*16385";
+       },
+       17645},
+      {[](rc::ExternalFlashFields& f) {
+         f.size = "16384";
+         f.blockLayout = "256*64";
+       },
+       0},
       {[](rc::ExternalFlashFields& f) { f.deviceId = "0x0"; }, 17650},
       {[](rc::ExternalFlashFields& f) { f.deviceId = "22DA"; }, 17650},
       {[](rc::ExternalFlashFields& f) { f.deviceId = "120x5"; }, 0},
@@ -48,7 +64,11 @@ TEST(ExternalFlashFields, ChecksInTheirOrder) {
       {[](rc::ExternalFlashFields& f) { f.blockLayout = "8*4|"; }, 17649},
       {[](rc::ExternalFlashFields& f) { f.blockLayout = "8*|2*32"; }, 17649},
       {[](rc::ExternalFlashFields& f) { f.blockLayout = "0*4|2*32"; }, 17649},
-      {[](rc::ExternalFlashFields& f) { f.blockLayout = "8*4||2*32"; f.size = "96"; }, 0},
+      {[](rc::ExternalFlashFields& f) {
+         f.blockLayout = "8*4||2*32";
+         f.size = "96";
+       },
+       0},
       {[](rc::ExternalFlashFields& f) { f.blockLayout = " 8 * 4 | 2*32 |7*64 "; }, 0},
       {[](rc::ExternalFlashFields& f) { f.blockLayout = "8*4|2*32"; }, 17657},
   };

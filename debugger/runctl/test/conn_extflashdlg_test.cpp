@@ -49,8 +49,7 @@ class ExternalFlashDialogTest : public ConnTest {
   void SelectDevice(HWND dialog, int index) {
     zui::SimulateUserSelect(GetDlgItem(dialog, rc::IDC_EXTSET_DEVICE), index);
   }
-  static void Fill(HWND d, const char* name, const char* size, const char* id, const char* maker,
-                   const char* layout) {
+  static void Fill(HWND d, const char* name, const char* size, const char* id, const char* maker, const char* layout) {
     TypeInto(d, rc::IDC_EXTDEV_NAME, name);
     TypeInto(d, rc::IDC_EXTDEV_SIZE, size);
     TypeInto(d, rc::IDC_EXTDEV_DEVICEID, id);
@@ -81,31 +80,31 @@ TEST_F(ExternalFlashDialogTest, TheListFollowsTheModuleAndTheButtonsTheChoice) {
 }
 
 TEST_F(ExternalFlashDialogTest, AddingChecksTheFieldsAndSendsTheNewDevice) {
-  RunSetting({[&](HWND d) { Click(d, rc::IDC_EXTSET_ADD); },
-              [&](HWND a) {
-                EXPECT_EQ(ComboItems(a, rc::IDC_EXTDEV_ALGORITHM),
-                          (std::vector<std::string>{"Standard", "Toggle", "PageWrite"}));
-                EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE1));
-                EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE4));
-                Fill(a, "NEW", "16385", "0x1F", "0x01", "1*16385");
-                // Enter away from the add button closes nothing and checks nothing.
-                SetFocus(GetDlgItem(a, rc::IDC_EXTDEV_NAME));
-                zui::PressDialogButton(a, IDOK);
-                EXPECT_TRUE(IsWindow(a));
-                Click(a, rc::IDC_EXTDEV_MODE2);
-                zui::SimulateUserSelect(GetDlgItem(a, rc::IDC_EXTDEV_ALGORITHM), 2);
-                zt::AnswerMessageBoxes({IDOK, IDOK});
-                Click(a, rc::IDC_EXTDEV_ADDMODIFY);
-                TypeInto(a, rc::IDC_EXTDEV_SIZE, "544");
-                TypeInto(a, rc::IDC_EXTDEV_LAYOUT, "8*4|");
-                Click(a, rc::IDC_EXTDEV_ADDMODIFY);
-                EXPECT_EQ(DeviceBoxTexts(), (std::vector<std::string>{rc::ResourceText(17645),
-                                                                      rc::ResourceText(17649)}));
-                EXPECT_TRUE(IsWindow(a));
-                TypeInto(a, rc::IDC_EXTDEV_LAYOUT, "8*4|2*32|7*64");
-                Click(a, rc::IDC_EXTDEV_ADDMODIFY);
-              },
-              [&](HWND d) { EXPECT_EQ(ComboItems(d, rc::IDC_EXTSET_DEVICE).size(), 3u); }});
+  RunSetting(
+      {[&](HWND d) { Click(d, rc::IDC_EXTSET_ADD); },
+       [&](HWND a) {
+         EXPECT_EQ(ComboItems(a, rc::IDC_EXTDEV_ALGORITHM),
+                   (std::vector<std::string>{"Standard", "Toggle", "PageWrite"}));
+         EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE1));
+         EXPECT_FALSE(ItemEnabled(a, rc::IDC_EXTDEV_MODE4));
+         Fill(a, "NEW", "16385", "0x1F", "0x01", "1*16385");
+         // Enter away from the add button closes nothing and checks nothing.
+         SetFocus(GetDlgItem(a, rc::IDC_EXTDEV_NAME));
+         zui::PressDialogButton(a, IDOK);
+         EXPECT_TRUE(IsWindow(a));
+         Click(a, rc::IDC_EXTDEV_MODE2);
+         zui::SimulateUserSelect(GetDlgItem(a, rc::IDC_EXTDEV_ALGORITHM), 2);
+         zt::AnswerMessageBoxes({IDOK, IDOK});
+         Click(a, rc::IDC_EXTDEV_ADDMODIFY);
+         TypeInto(a, rc::IDC_EXTDEV_SIZE, "544");
+         TypeInto(a, rc::IDC_EXTDEV_LAYOUT, "8*4|");
+         Click(a, rc::IDC_EXTDEV_ADDMODIFY);
+         EXPECT_EQ(DeviceBoxTexts(), (std::vector<std::string>{rc::ResourceText(17645), rc::ResourceText(17649)}));
+         EXPECT_TRUE(IsWindow(a));
+         TypeInto(a, rc::IDC_EXTDEV_LAYOUT, "8*4|2*32|7*64");
+         Click(a, rc::IDC_EXTDEV_ADDMODIFY);
+       },
+       [&](HWND d) { EXPECT_EQ(ComboItems(d, rc::IDC_EXTSET_DEVICE).size(), 3u); }});
   EXPECT_EQ(partners.flash.Edits(), (std::vector<std::string>{"add NEW,544,0x1F,0x01,8*4|2*32|7*64,2,2"}));
 }
 
@@ -193,8 +192,7 @@ TEST_F(ExternalFlashDialogTest, ImportingChecksTheFileAndShowsTheModulesError) {
         expected = rc::ResourceText(17662);
         expected.replace(expected.find("%1"), 2, "DEV1");
       }
-      EXPECT_EQ(DeviceBoxTexts(), c.box ? std::vector<std::string>{expected} : std::vector<std::string>{})
-          << c.path;
+      EXPECT_EQ(DeviceBoxTexts(), c.box ? std::vector<std::string>{expected} : std::vector<std::string>{}) << c.path;
     }});
     EXPECT_EQ(partners.flash.Edits(),
               c.sent ? std::vector<std::string>{std::string("import ") + c.path} : std::vector<std::string>{})
@@ -232,9 +230,10 @@ TEST_F(ExternalFlashDialogTest, RefusedEditsSayWhichAndStillCloseTheDialog) {
                   if (!modify) Click(a, rc::IDC_EXTDEV_MODE2);
                   zt::AnswerMessageBoxes({IDOK});
                   Click(a, rc::IDC_EXTDEV_ADDMODIFY);
-                  EXPECT_EQ(DeviceBoxTexts(),
-                            (std::vector<std::string>{modify ? "Failed to Modify Device (ModifyExternalDeviceInformation)"
-                                                             : "Failed to Add Device (AddExternalDeviceInformation)"}));
+                  EXPECT_EQ(
+                      DeviceBoxTexts(),
+                      (std::vector<std::string>{modify ? "Failed to Modify Device (ModifyExternalDeviceInformation)"
+                                                       : "Failed to Add Device (AddExternalDeviceInformation)"}));
                 }});
     // The add/modify dialog ended with OK, so the list was read again.
     ASSERT_GE(partners.flash.log.size(), 2u);

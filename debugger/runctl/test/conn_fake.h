@@ -177,12 +177,18 @@ class FakeConnHost : public runctl::conn::ConnHost {
     FakeArea* a = Area(area);
     if (!a) return {};
     switch (which) {
-      case runctl::conn::AreaText::Number: return "(" + std::to_string(a - areas.data() + 1) + ")";
-      case runctl::conn::AreaText::Name: return a->name;
-      case runctl::conn::AreaText::Start: return a->start;
-      case runctl::conn::AreaText::Size: return a->size;
-      case runctl::conn::AreaText::Attribute: return a->attribute;
-      case runctl::conn::AreaText::Options: return a->options;
+      case runctl::conn::AreaText::Number:
+        return "(" + std::to_string(a - areas.data() + 1) + ")";
+      case runctl::conn::AreaText::Name:
+        return a->name;
+      case runctl::conn::AreaText::Start:
+        return a->start;
+      case runctl::conn::AreaText::Size:
+        return a->size;
+      case runctl::conn::AreaText::Attribute:
+        return a->attribute;
+      case runctl::conn::AreaText::Options:
+        return a->options;
     }
     return {};
   }
@@ -266,8 +272,7 @@ class FakeConnHost : public runctl::conn::ConnHost {
   bool IsCalderDevice() override { return calder; }
   void DeleteProfileSection(const std::string& profile, const std::string& section) override {
     auto& p = profiles[Lower(profile.empty() ? activeProfile : profile)];
-    for (auto it = p.begin(); it != p.end();)
-      it = it->first.rfind(section + "/", 0) == 0 ? p.erase(it) : std::next(it);
+    for (auto it = p.begin(); it != p.end();) it = it->first.rfind(section + "/", 0) == 0 ? p.erase(it) : std::next(it);
   }
   bool TargetStopped() override { return stopped; }
   std::string FirmwareFolder() override { return firmwareFolder; }

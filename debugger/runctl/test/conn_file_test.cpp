@@ -30,9 +30,9 @@ TEST_F(FilePageTest, WithoutBuildOutputFollowingIsOffAndStoredAsZero) {
   });
   EXPECT_EQ(host.Key(kFileProfile, "Program", "LoadFileSyncBuilder"), "0");
   EXPECT_EQ(host.Key(kFileProfile, "Program", "LoadFile"), "C:\\w\\a.abs");
-  EXPECT_EQ(host.writes, (std::vector<std::string>{"Program/LoadFile", "Program/LoadFileSyncBuilder",
-                                                   "Program/PreloadScriptFile", "Program/PostloadScriptFile",
-                                                   "Program/ReloadScript"}));
+  EXPECT_EQ(host.writes,
+            (std::vector<std::string>{"Program/LoadFile", "Program/LoadFileSyncBuilder", "Program/PreloadScriptFile",
+                                      "Program/PostloadScriptFile", "Program/ReloadScript"}));
 }
 
 TEST_F(FilePageTest, FollowingStoresTheCurrentOutputWhateverTheEditHeld) {
@@ -99,10 +99,9 @@ TEST_F(FilePageTest, LoadSettingsAreStoredOnlyWhenConfirmed) {
     partners.settingsAnswer = 0;
     Click(p, rc::IDC_FILE_LOADSETTINGS);
   });
-  EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"GetLoadFileSettings(1)", "ShowLoadSettingsDialog(C:\\w\\m.s24)",
-                                      "GetLoadFileSettings(1)", "ShowLoadSettingsDialog(C:\\w\\m.s24)",
-                                      "SetLoadFileSettings(1)"}));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"GetLoadFileSettings(1)", "ShowLoadSettingsDialog(C:\\w\\m.s24)",
+                                                      "GetLoadFileSettings(1)", "ShowLoadSettingsDialog(C:\\w\\m.s24)",
+                                                      "SetLoadFileSettings(1)"}));
 }
 
 TEST_F(FilePageTest, LiveApplyCallsInOrderThenMarksTheProfile) {

@@ -56,8 +56,7 @@ class FakeFlashDevice : public zc::ComClass<FakeFlashDevice, pilothub::IExternal
   }
   HRESULT CopyFrom(IUnknown* source) override {
     zc::ComPtr<pilothub::IExternalFlashInfo> other;
-    if (!source || FAILED(source->QueryInterface(pilothub::IID_IExternalFlashInfo,
-                                                 reinterpret_cast<void**>(&other))))
+    if (!source || FAILED(source->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(&other))))
       return E_INVALIDARG;
     const auto* o = static_cast<FakeFlashDevice*>(other.Get());
     name = o->name, size = o->size, deviceId = o->deviceId, makerId = o->makerId, layout = o->layout;
@@ -84,9 +83,8 @@ class FakeFlashDevice : public zc::ComClass<FakeFlashDevice, pilothub::IExternal
   }
 };
 
-inline zc::ComPtr<FakeFlashDevice> FlashDevice(const std::string& name, const std::string& kilobytes,
-                                               LONG modes, LONG algorithm = 0,
-                                               const std::string& layout = "") {
+inline zc::ComPtr<FakeFlashDevice> FlashDevice(const std::string& name, const std::string& kilobytes, LONG modes,
+                                               LONG algorithm = 0, const std::string& layout = "") {
   auto d = zc::MakeObject<FakeFlashDevice>();
   d->name = name, d->size = kilobytes, d->deviceId = "0x22", d->makerId = "0x01";
   d->layout = layout.empty() ? "1*" + kilobytes : layout;
@@ -166,7 +164,8 @@ struct FakeFlashModule {
         if (first.vt != VT_BSTR) return E_INVALIDARG;
         log.push_back("import " + zo::AnsiFromBstr(first.bstrVal));
         return S_OK;
-      default: return E_INVALIDARG;
+      default:
+        return E_INVALIDARG;
     }
   }
   std::vector<std::string> Edits() const {

@@ -48,8 +48,7 @@ class FlashPageTest : public ConnTest {
     host.AddArea("rom", "0x0000", "0x8000", "ifromc");
     area = host.AddArea("ext", "0x8000", "0x8000", "ufrom");
     host.AddArea("off", "0x20000", "0x8000", "ufrom", false);
-    partners.flash.devices = {FlashDevice("DEV1", "32", 3), FlashDevice("BIG", "64", 7),
-                              FlashDevice("ODD", "32", 5)};
+    partners.flash.devices = {FlashDevice("DEV1", "32", 3), FlashDevice("BIG", "64", 7), FlashDevice("ODD", "32", 5)};
   }
   std::string Stored(const std::string& key) { return host.Key(host.activeProfile, kFlashSection, key); }
 

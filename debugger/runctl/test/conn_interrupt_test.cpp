@@ -28,7 +28,7 @@ class InterruptPageTest : public ConnTest {
   void GoLive() {
     host.debugMode = true;
     partners.notConnected = false;
-    partners.interrupt = {{"EnableSetInterruptLevel", 1}, {"Interrupt", 1},         {"StepInterrupt", 1},
+    partners.interrupt = {{"EnableSetInterruptLevel", 1}, {"Interrupt", 1},          {"StepInterrupt", 1},
                           {"InterruptBreak", 1},          {"EnableSetInterrupt", 1}, {"TargetResetDisable", 1}};
   }
   // Reset enabled on a target that loses its breakpoints, with one set.
@@ -165,8 +165,10 @@ TEST_F(InterruptPageTest, NoQuestionWithoutEnabledBreakpointsOrResetBit) {
   for (int variant = 0; variant < 2; ++variant) {
     BreakpointsAtRisk();
     partners.calls.clear();
-    if (variant == 0) partners.enabledEvents.clear();
-    else partners.resetControl = 1;
+    if (variant == 0)
+      partners.enabledEvents.clear();
+    else
+      partners.resetControl = 1;
     nested = [&](HWND dialog) {
       ADD_FAILURE() << "asked";
       zui::PressDialogButton(dialog, IDCANCEL);
@@ -207,9 +209,8 @@ TEST_F(InterruptPageTest, RunningTargetDisablesEverythingAndApplyWritesTheSameVa
     for (HWND child = GetWindow(p, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       EXPECT_FALSE(IsWindowEnabled(child));
   });
-  EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"SetPoweronReset(1)", "SetResetDisable(1)", "SetInterrupt(0)",
-                                      "SetStepInterrupt(1)", "SetInterruptBreak(1,3)"}));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetPoweronReset(1)", "SetResetDisable(1)", "SetInterrupt(0)",
+                                                      "SetStepInterrupt(1)", "SetInterruptBreak(1,3)"}));
   EXPECT_TRUE(host.writes.empty());
 }
 

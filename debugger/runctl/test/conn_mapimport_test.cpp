@@ -105,11 +105,15 @@ TEST_F(MapImport, StoredMapLinesFromLinkerCommandFiles) {
   } cases[] = {
       {"MEMORY { rom : ORIGIN = 0x0000, LENGTH = 0x8000 }", 1, {"0x0000, 0x8000, erom, 0, 0, rom"}},
       {"MEMORY { rom : ORIGIN = 0x0000, LENGTH = 0x8000 }", 0, {"0x0000, 0x8000, urom, 0, 0, rom"}},
-      {"MEMORY\n{\n  rom (RX) : ORIGIN = 0x0000, LEN = 0y1000000000000000\n}\n", 1, {"0x0000, 0x8000, erom, 0, 0, rom"}},
-      {"MEMORY { ROMDATA.S : ORIGIN = 0x100, LENGTH = 0x10 DATA.M : ORIGIN = 0x200 LENGTH = 010 }", 1,
+      {"MEMORY\n{\n  rom (RX) : ORIGIN = 0x0000, LEN = 0y1000000000000000\n}\n",
+       1,
+       {"0x0000, 0x8000, erom, 0, 0, rom"}},
+      {"MEMORY { ROMDATA.S : ORIGIN = 0x100, LENGTH = 0x10 DATA.M : ORIGIN = 0x200 LENGTH = 010 }",
+       1,
        {"0x100, 0x10, erom, 0, 0, ROMDATA.S", "0x200, 010, eram, 0, 0, DATA.M"}},
       // Entries the linker refuses are left out; "8000H" is no number without -H.
-      {"MEMORY {\n a : ORIGIN = 8000H, LENGTH = 0x10\n b ORIGIN = 0, LENGTH = 1\n c : ORIGIN = 0x20, LENGTH = 0x10\n}", 1,
+      {"MEMORY {\n a : ORIGIN = 8000H, LENGTH = 0x10\n b ORIGIN = 0, LENGTH = 1\n c : ORIGIN = 0x20, LENGTH = 0x10\n}",
+       1,
        {"0x20, 0x10, eram, 0, 0, c"}},
   };
   for (const auto& c : cases) {
@@ -172,22 +176,21 @@ TEST_F(MapImport, LiveSectionsExtendNeighboursOrFillAroundExistingAreas) {
                        FakeArea{0, "IO2", "0x4000", "0x10", "erom"}};
   const std::string path = File("live.lcf",
                                 "MEMORY {\n"
-                                " code : ORIGIN = 0x1000, LENGTH = 0x1000\n"   // right after ROM: extends it
-                                " ram : ORIGIN = 0x2800, LENGTH = 0x1000\n"    // around IO: two free parts
-                                " buf : ORIGIN = 0x3F00, LENGTH = 0x200\n"     // around IO2: asked no more
+                                " code : ORIGIN = 0x1000, LENGTH = 0x1000\n"  // right after ROM: extends it
+                                " ram : ORIGIN = 0x2800, LENGTH = 0x1000\n"   // around IO: two free parts
+                                " buf : ORIGIN = 0x3F00, LENGTH = 0x200\n"    // around IO2: asked no more
                                 "}\n");
   zt::AnswerMessageBoxes({IDNO});
   Import(kImportActive, path);
   ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zui::MessageBoxLog()[0].type & MB_DEFBUTTON2, static_cast<UINT>(MB_DEFBUTTON2));
-  EXPECT_EQ(LiveRanges(), (std::vector<Range>{
-                              {"ROM", 0, 0x1FFF},
-                              {"IO", 0x3000, 0x30FF},
-                              {"IO2", 0x4000, 0x400F},
-                              {"ram", 0x2800, 0x2FFF},
-                              {"ram1", 0x3100, 0x37FF},
-                              {"buf", 0x3F00, 0x3FFF},
-                              {"buf1", 0x4010, 0x40FF}}));
+  EXPECT_EQ(LiveRanges(), (std::vector<Range>{{"ROM", 0, 0x1FFF},
+                                              {"IO", 0x3000, 0x30FF},
+                                              {"IO2", 0x4000, 0x400F},
+                                              {"ram", 0x2800, 0x2FFF},
+                                              {"ram1", 0x3100, 0x37FF},
+                                              {"buf", 0x3F00, 0x3FFF},
+                                              {"buf1", 0x4010, 0x40FF}}));
   EXPECT_TRUE(host.errors.empty());
 
   // A Calder device is told, not asked, and its free parts are added.
@@ -199,7 +202,8 @@ TEST_F(MapImport, LiveSectionsExtendNeighboursOrFillAroundExistingAreas) {
   Import(kImportActive, File("calder.lcf", "MEMORY { ram : ORIGIN = 0x2800, LENGTH = 0x1000 }"));
   ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zui::MessageBoxLog()[0].type & 0xF, static_cast<UINT>(MB_OK));
-  EXPECT_EQ(LiveRanges(), (std::vector<Range>{{"IO", 0x3000, 0x30FF}, {"ram", 0x2800, 0x2FFF}, {"ram1", 0x3100, 0x37FF}}));
+  EXPECT_EQ(LiveRanges(),
+            (std::vector<Range>{{"IO", 0x3000, 0x30FF}, {"ram", 0x2800, 0x2FFF}, {"ram1", 0x3100, 0x37FF}}));
 }
 
 TEST_F(MapImport, AnsweredYesTheFreePartsGoToTheAreasBesideThem) {

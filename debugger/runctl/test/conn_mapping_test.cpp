@@ -20,7 +20,8 @@ class MappingPageTest : public ConnTest {
   }
   std::vector<std::string> Column(rc::CSelectMapping& page, int column) {
     std::vector<std::string> texts;
-    for (int row = 0; row < page.m_list.GetItemCount(); ++row) texts.push_back(page.m_list.GetItemText(row, column).str());
+    for (int row = 0; row < page.m_list.GetItemCount(); ++row)
+      texts.push_back(page.m_list.GetItemText(row, column).str());
     return texts;
   }
   void Select(rc::CSelectMapping& page, std::initializer_list<int> rows) {
@@ -55,7 +56,8 @@ TEST_F(MappingPageTest, BlankRowStaysLastInEverySort) {
     EXPECT_EQ(Column(page, 0), (std::vector<std::string>{"*COPY", "RAM", "ROM", ""}));
   });
   // Saved lines leave out the hidden copy.
-  EXPECT_EQ(page.SavedLines(), (std::vector<std::string>{"0x80, 0x80, erom, 0, 0, ROM", "0x100, 0x100, eram, 0, 0, RAM"}));
+  EXPECT_EQ(page.SavedLines(),
+            (std::vector<std::string>{"0x80, 0x80, erom, 0, 0, ROM", "0x100, 0x100, eram, 0, 0, RAM"}));
 }
 
 TEST_F(MappingPageTest, StoredMapIsShownAndWrittenOnOk) {

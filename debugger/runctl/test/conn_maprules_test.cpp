@@ -43,7 +43,7 @@ TEST(MapRules, AreaLimits) {
     const char* attribute;
     ULONG start, end;
     bool ok;
-  } cases[] = {{"eram", 0, 0x2000, true},     {"eram", 0x100, 0x2001, false}, {"erom", 0x1000, 0x1FFF, true},
+  } cases[] = {{"eram", 0, 0x2000, true},       {"eram", 0x100, 0x2001, false},  {"erom", 0x1000, 0x1FFF, true},
                {"erom", 0x0FFF, 0x1000, false}, {"erom", 0x1FFF, 0x2000, false}, {"ERAM", 0x1000, 0x1000, true}};
   for (const Case& c : cases)
     EXPECT_EQ(rc::IsRangeInAreaLimits(host, c.attribute, c.start, c.end), c.ok)
@@ -77,8 +77,8 @@ TEST(MapRules, AttributeFromSectionName) {
     const char* section;
     LONG external;
     const char* attribute;
-  } cases[] = {{"rom", 1, "erom"},         {"INTTBL", 0, "urom"}, {"romdata2", 1, "eram"}, {"romdata", 0, "urom"},
-               {"reserved", 1, "Reserved"}, {"data", 0, "uram"},  {"Code", 1, "erom"}};
+  } cases[] = {{"rom", 1, "erom"},          {"INTTBL", 0, "urom"}, {"romdata2", 1, "eram"}, {"romdata", 0, "urom"},
+               {"reserved", 1, "Reserved"}, {"data", 0, "uram"},   {"Code", 1, "erom"}};
   for (const Case& c : cases) {
     host.externalMemory = c.external;
     EXPECT_EQ(rc::AttributeFromSectionName(host, c.section), c.attribute) << c.section;

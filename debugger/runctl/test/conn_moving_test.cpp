@@ -15,9 +15,8 @@ namespace rc = runctl::conn;
 constexpr const char* kMoveProfile = "C:\\Work\\Moving.zdp";
 
 void SelectLevel(HWND page, const char* text) {
-  const LRESULT index =
-      SendDlgItemMessageA(page, rc::IDC_MOVE_DEBUGLEVEL, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                          reinterpret_cast<LPARAM>(text));
+  const LRESULT index = SendDlgItemMessageA(page, rc::IDC_MOVE_DEBUGLEVEL, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(text));
   ASSERT_NE(index, CB_ERR) << text;
   SendDlgItemMessageA(page, rc::IDC_MOVE_DEBUGLEVEL, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -44,7 +43,7 @@ TEST_F(MovingPageTest, StoredLevelChangeWritesTheTraceFunction) {
     const char* to;
     const char* storedTrace;  // null: none stored
     const char* trace;
-  } cases[] = {{"3", "1", "3", "1"}, {"1", "3", "1", "1"}, {"1", "3", "2", "2"},
+  } cases[] = {{"3", "1", "3", "1"}, {"1", "3", "1", "1"},     {"1", "3", "2", "2"},
                {"1", "3", "0", "3"}, {"1", "3", nullptr, "3"}, {"2", "0", "2", "0"}};
   for (const auto& c : cases) {
     host.profiles.clear();

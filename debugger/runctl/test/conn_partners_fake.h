@@ -23,7 +23,7 @@ class FakePartners : public runctl::conn::PagePartners {
   // When set, the service call records whether the profile was already
   // marked modified.
   const bool* watchModified = nullptr;
-  std::map<std::string, LONG> levels;          // absent: the read fails
+  std::map<std::string, LONG> levels;           // absent: the read fails
   std::map<std::string, LONG> memoryFunctions;  // absent: unknown name
   HRESULT setLevelResult = S_OK;
   SHORT memoryVerify = 0;
@@ -112,8 +112,8 @@ class FakePartners : public runctl::conn::PagePartners {
     return std::find(enabledEvents.begin(), enabledEvents.end(), handle) != enabledEvents.end() ? S_OK : S_FALSE;
   }
   HRESULT EnableEvents(ULONG handle, LONG enable) override {
-    if (!enable) enabledEvents.erase(std::remove(enabledEvents.begin(), enabledEvents.end(), handle),
-                                     enabledEvents.end());
+    if (!enable)
+      enabledEvents.erase(std::remove(enabledEvents.begin(), enabledEvents.end(), handle), enabledEvents.end());
     return Record("EnableEvents(" + std::to_string(handle) + "," + std::to_string(enable) + ")");
   }
   HRESULT EnableAllEvents(LONG enable) override {
@@ -172,8 +172,8 @@ class FakePartners : public runctl::conn::PagePartners {
     return S_OK;
   }
   HRESULT SetKavelSetting(runctl::conn::KavelSetting which, SHORT value) override {
-    static const char* const names[] = {"SetRomCorrection", "SetBootRomAccess", "SetSecurityProgram",
-                                        "SetPoweronReset", "SetPeripheralCircuits"};
+    static const char* const names[] = {"SetRomCorrection", "SetBootRomAccess", "SetSecurityProgram", "SetPoweronReset",
+                                        "SetPeripheralCircuits"};
     return Record(std::string(names[static_cast<int>(which)]) + "(" + std::to_string(value) + ")", setKavelResult);
   }
   HRESULT GetExternalFlashList(VARIANT& list) override { return flash.List(list); }
@@ -188,15 +188,16 @@ class FakePartners : public runctl::conn::PagePartners {
   }
   std::string RomBurnIniFile() override { return romBurnIni; }
   HRESULT EraseFlashBlocks(const VARIANT& area, const VARIANT& which, const VARIANT& device) override {
-    std::string call = "EraseFlashBlocks(" + (area.vt == VT_I4 ? std::to_string(area.lVal) : std::string("-")) +
-                       "," + std::to_string(which.vt == VT_I4 ? which.lVal : 0);
+    std::string call = "EraseFlashBlocks(" + (area.vt == VT_I4 ? std::to_string(area.lVal) : std::string("-")) + "," +
+                       std::to_string(which.vt == VT_I4 ? which.lVal : 0);
     if (device.vt == (VT_ARRAY | VT_VARIANT) && device.parray) {
       for (LONG i = 0; i < 2; ++i) {
         VARIANT item;
         VariantInit(&item);
         SafeArrayGetElement(device.parray, &i, &item);
         call += "," + (item.vt == VT_BSTR ? zo::AnsiFromBstr(item.bstrVal)
-                                          : item.vt == VT_I4 ? std::to_string(item.lVal) : std::string("?"));
+                       : item.vt == VT_I4 ? std::to_string(item.lVal)
+                                          : std::string("?"));
         VariantClear(&item);
       }
     }

@@ -41,8 +41,14 @@ TEST(C1PasswordCode, LengthsCharactersAndRuns) {
       {0, "abccdefg", true},
       {0, "abcccdef", false},
       {0, "abc\tdefg", false},
-      {0, "abc\x7f" "defg", false},
-      {0, "abc\xe9" "defg", false},
+      {0,
+       "abc\x7f"
+       "defg",
+       false},
+      {0,
+       "abc\xe9"
+       "defg",
+       false},
       {0, "abc defg", true},
       {1, "0123456789abcdef", true},
       {1, "0123456789ABCDE", false},
@@ -72,9 +78,9 @@ TEST(C1PasswordCode, AddressesMustLieInARangeWhenThereAreRanges) {
   const struct {
     std::string text;
     bool inRanges, alone;
-  } cases[] = {{"0x100", true, true},  {"0x1ff", true, true},   {"0x200", false, true}, {"32768", true, true},
-               {"0100", false, true},  {"0x8fff0", false, true}, {"", false, false},   {"0x1g", false, false},
-               {"0x100000000", false, false}};
+  } cases[] = {{"0x100", true, true}, {"0x1ff", true, true},  {"0x200", false, true},
+               {"32768", true, true}, {"0100", false, true},  {"0x8fff0", false, true},
+               {"", false, false},    {"0x1g", false, false}, {"0x100000000", false, false}};
   for (const auto& c : cases) {
     ULONG value = 0;
     EXPECT_EQ(rc::ParseAddressInRanges(c.text, ranges, value), c.inRanges) << c.text;
@@ -223,7 +229,8 @@ class BoardPassword : public ConnTest {
     return check;
   }
   void Device(const std::vector<BYTE>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) memory[rc::kCalderSecurityAddress + static_cast<ULONG>(i)] = bytes[i];
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      memory[rc::kCalderSecurityAddress + static_cast<ULONG>(i)] = bytes[i];
   }
 };
 
@@ -250,9 +257,9 @@ TEST_F(BoardPassword, WordsGiveBytesLowFirstAndEqualBytesNeverMatch) {
   rc::PasswordBytes bytes{};
   ASSERT_TRUE(rc::ParsePasswordWords({"04030201", "8070605", "c0b0a09"}, bytes));
   EXPECT_EQ(bytes, (rc::PasswordBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-  for (const rc::PasswordWords& bad : {rc::PasswordWords{"0", "0", "0"}, rc::PasswordWords{"ffffffff", "ffffffff", "ffffffff"},
-                                       rc::PasswordWords{"1", "", "2"}, rc::PasswordWords{"1", "2", "xyz"},
-                                       rc::PasswordWords{"123456789", "1", "2"}})
+  for (const rc::PasswordWords& bad :
+       {rc::PasswordWords{"0", "0", "0"}, rc::PasswordWords{"ffffffff", "ffffffff", "ffffffff"},
+        rc::PasswordWords{"1", "", "2"}, rc::PasswordWords{"1", "2", "xyz"}, rc::PasswordWords{"123456789", "1", "2"}})
     EXPECT_FALSE(rc::ParsePasswordWords(bad, bytes)) << bad[0] << "," << bad[1] << "," << bad[2];
 
   Device(std::vector<BYTE>(12, 0));
@@ -296,7 +303,8 @@ TEST_F(BoardPassword, TheDialogClosesOnlyOnAMatchingPassword) {
   std::vector<std::string> shown;
   int rounds = 0;
   zt::ModalHookScope hook([&](HWND window) {
-    for (int id : {rc::IDC_CALDER_WORD0, rc::IDC_CALDER_WORD1, rc::IDC_CALDER_WORD2}) shown.push_back(DlgText(window, id));
+    for (int id : {rc::IDC_CALDER_WORD0, rc::IDC_CALDER_WORD1, rc::IDC_CALDER_WORD2})
+      shown.push_back(DlgText(window, id));
     SetDlgItemTextA(window, rc::IDC_CALDER_WORD1, "2");
     SetDlgItemTextA(window, rc::IDC_CALDER_WORD2, "3");
     zui::PressDialogButton(window, IDOK);  // word 0 still 0x12345678: refused
@@ -400,9 +408,9 @@ TEST_F(BoardPassword, EraseAsksThenRequestsTheUserFlashOfTheDevice) {
     zt::AnswerMessageBoxes({answer});
     rc::EraseFlashForPassword(host, partners);
     EXPECT_EQ(zui::MessageBoxLog().at(0).text, rc::ResourceText(rc::kMsgCalderEraseQuestion));
-    EXPECT_EQ(partners.calls, answer == IDOK ? std::vector<std::string>{"EraseFlashBlocks(" + std::to_string(user) +
-                                                                        ",-1,Calder20,2)"}
-                                             : std::vector<std::string>{});
+    EXPECT_EQ(partners.calls,
+              answer == IDOK ? std::vector<std::string>{"EraseFlashBlocks(" + std::to_string(user) + ",-1,Calder20,2)"}
+                             : std::vector<std::string>{});
     EXPECT_EQ(partners.flash.log, answer == IDOK ? std::vector<std::string>{"list"} : std::vector<std::string>{});
   }
   // No user flash area: the area stays empty; a refused request is shown.

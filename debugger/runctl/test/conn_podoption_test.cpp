@@ -13,9 +13,7 @@ namespace {
 namespace rc = runctl::conn;
 constexpr const char* kPodProfile = "C:\\Work\\Pod.zdp";
 
-void LeaveVoltage(HWND page) {
-  SendMessageA(page, WM_COMMAND, MAKEWPARAM(rc::IDC_POD_VOLTAGE, EN_KILLFOCUS), 0);
-}
+void LeaveVoltage(HWND page) { SendMessageA(page, WM_COMMAND, MAKEWPARAM(rc::IDC_POD_VOLTAGE, EN_KILLFOCUS), 0); }
 
 double Shown(HWND page) { return std::strtod(DlgText(page, rc::IDC_POD_VOLTAGE).c_str(), nullptr); }
 bool PodChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -35,8 +33,8 @@ TEST_F(PodPageTest, ParsesIoDataTexts) {
   const struct {
     const char* text;
     int value;  // -1: refused
-  } cases[] = {{"0x1F", 31}, {"31", 31}, {"017", 15}, {" 0x10 ", 16}, {"0x1G", -1}, {"", -1},
-               {"0xFFFE", -2}, {"0xFFFF", -1}, {"0x10000", -1}, {"-1", -1}, {"1.5", -1}};
+  } cases[] = {{"0x1F", 31},   {"31", 31},     {"017", 15},     {" 0x10 ", 16}, {"0x1G", -1}, {"", -1},
+               {"0xFFFE", -2}, {"0xFFFF", -1}, {"0x10000", -1}, {"-1", -1},     {"1.5", -1}};
   for (const auto& c : cases) {
     const std::optional<SHORT> value = rc::ParseIoData(c.text);
     if (c.value == -1) {
@@ -206,11 +204,10 @@ TEST_F(PodPageTest, FailedLiveWriteRestoresThePreviousSettings) {
     zui::PressDialogButton(sheet, IDCANCEL);
   });
   // The change, then the old settings written back with the operation.
-  EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"SetTargetSetting8(0)", "SetTargetSetting12(1)", "SetTargetSetting10(1)",
-                                      "SetTargetSetting14(3300)", "SetTargetSetting8(0)", "SetTargetSetting12(0)",
-                                      "SetTargetSetting10(0)", "SetTargetSetting14(3300)",
-                                      "RunTargetOperation(2,-1)"}));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{
+                                "SetTargetSetting8(0)", "SetTargetSetting12(1)", "SetTargetSetting10(1)",
+                                "SetTargetSetting14(3300)", "SetTargetSetting8(0)", "SetTargetSetting12(0)",
+                                "SetTargetSetting10(0)", "SetTargetSetting14(3300)", "RunTargetOperation(2,-1)"}));
   EXPECT_EQ(partners.targetSettings[12], 0);
 }
 

@@ -195,9 +195,18 @@ TEST(ConnNumbers, CNotation) {
     const char* text;
     bool ok;
     ULONG value;
-  } cases[] = {{"0x10", true, 16}, {" 4096 ", true, 4096}, {"010", true, 8},   {"0", true, 0},
-               {"0x10g", false, 0}, {"12a", false, 0},     {"", false, 0},     {"-1", false, 0},
-               {"0x", false, 0},    {"08", false, 0},      {"0xFFFFFFFF", true, 0xFFFFFFFF}, {"0x100000000", false, 0}};
+  } cases[] = {{"0x10", true, 16},
+               {" 4096 ", true, 4096},
+               {"010", true, 8},
+               {"0", true, 0},
+               {"0x10g", false, 0},
+               {"12a", false, 0},
+               {"", false, 0},
+               {"-1", false, 0},
+               {"0x", false, 0},
+               {"08", false, 0},
+               {"0xFFFFFFFF", true, 0xFFFFFFFF},
+               {"0x100000000", false, 0}};
   for (const Case& c : cases) {
     const auto value = runctl::conn::ParseCNumber(c.text);
     EXPECT_EQ(value.has_value(), c.ok) << c.text;

@@ -67,9 +67,7 @@ TEST_F(WaitPageTest, FailedWriteIsReportedAndStillMarksTheProfile) {
   partners.setLevelResult = E_FAIL;
   rc::CSelectWait page(host, partners, host.activeProfile);
   zt::AnswerMessageBoxes({IDOK});
-  RunSheet({&page}, [&](HWND) {
-    SendDlgItemMessageA(page.GetSafeHwnd(), rc::IDC_WAIT_LIST, CB_SETCURSEL, 2, 0);
-  });
+  RunSheet({&page}, [&](HWND) { SendDlgItemMessageA(page.GetSafeHwnd(), rc::IDC_WAIT_LIST, CB_SETCURSEL, 2, 0); });
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetDebugLevel(WaitControl,3)"}));
   EXPECT_TRUE(host.modified);
 }

@@ -21,11 +21,21 @@ TEST_F(DebugModeTest, EnteringConnectsAndLoadsTheProfilesProgram) {
   host_.ints["Program/LoadItem"] = 2;
   host_.maxAddress = 0xFFFF;
   EXPECT_EQ(service_.SetDebugMode(true), S_OK);
-  const std::vector<std::string> expected = {
-      "ClearDebugOutput", "ActivateDebugOutput", "ClearDebugOutput", "ConnectActiveProfile",
-      "PutObjectUpperAddress(0xFFFF)", "PutObjectLowerAddress(0x0)", "PutObjectLoadMode(0x2)", "PutLoadStatus(0x1)",
-      "Load(C:\\work\\t.abs)", "SetLoadFile(C:\\work\\t.abs)", "ReloadTriggerActions", "LoadProfile",
-      "RestoreWindowLayout", "ActivateTab(Debugger)", "FireNotify(0x2071)"};
+  const std::vector<std::string> expected = {"ClearDebugOutput",
+                                             "ActivateDebugOutput",
+                                             "ClearDebugOutput",
+                                             "ConnectActiveProfile",
+                                             "PutObjectUpperAddress(0xFFFF)",
+                                             "PutObjectLowerAddress(0x0)",
+                                             "PutObjectLoadMode(0x2)",
+                                             "PutLoadStatus(0x1)",
+                                             "Load(C:\\work\\t.abs)",
+                                             "SetLoadFile(C:\\work\\t.abs)",
+                                             "ReloadTriggerActions",
+                                             "LoadProfile",
+                                             "RestoreWindowLayout",
+                                             "ActivateTab(Debugger)",
+                                             "FireNotify(0x2071)"};
   EXPECT_EQ(host_.calls, expected);
   EXPECT_TRUE(service_.lastStartOk);
   EXPECT_FALSE(service_.connectPending);
@@ -73,8 +83,8 @@ TEST_F(DebugModeTest, RefusedConnectionLeavesBuildMode) {
 TEST_F(DebugModeTest, ConnectionErrorsAreShownOnce) {
   const struct {
     HRESULT hr;
-    const char* dialog;     // on the host
-    const char* system;     // on the partners
+    const char* dialog;  // on the host
+    const char* system;  // on the partners
   } cases[] = {
       {static_cast<HRESULT>(0x80045012), "ConnectErrorDialog(0x80045012)", nullptr},
       {static_cast<HRESULT>(0x80070005), nullptr, "ShowSystemErrorMessage(0x80070005)"},
@@ -129,7 +139,7 @@ TEST_F(DebugModeTest, DebugMonitorWarningOncePerProfile) {
 }
 
 TEST_F(DebugModeTest, ActivatedProfileLoadsWithoutQuestions) {
-  host_.connected = true;  // the manager connected with the activation
+  host_.connected = true;       // the manager connected with the activation
   partners_.functionValue = 0;  // not mask-connected
   host_.fileTimes["C:\\work\\t.abs"] = 9;
   EXPECT_EQ(service_.OnNotify(0x2008, runctl_test::BoolValue(true), EmptyValue()), S_OK);

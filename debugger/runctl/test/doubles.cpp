@@ -50,8 +50,8 @@ HRESULT RecordingHost::AddKeyBinding(LONG, LONG table, LONG, LONG* result) {
 }
 
 HRESULT RecordingHost::InsertPopupMenu(BSTR path, LONG position, LONG flags, LONG, BSTR text, LONG, LONG* result) {
-  calls.push_back("InsertPopupMenu(" + Text(path) + "," + std::to_string(position) + "," + std::to_string(flags) +
-                  "," + Text(text) + ")");
+  calls.push_back("InsertPopupMenu(" + Text(path) + "," + std::to_string(position) + "," + std::to_string(flags) + "," +
+                  Text(text) + ")");
   return Yes(result);
 }
 

@@ -42,8 +42,7 @@ class RecordingTemplate : public IDispatch {
     }
     return S_OK;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     std::string name;
     for (const auto& [n, d] : ids_)
       if (d == id) name = n;
@@ -74,13 +73,13 @@ class RecordingTemplate : public IDispatch {
 };
 
 // The type information members of a double that is called by slot only.
-#define RUNCTL_TEST_SLOT_ONLY_DISPATCH                                                                      \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                             \
-    if (n) *n = 0;                                                                                         \
-    return S_OK;                                                                                           \
-  }                                                                                                        \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                              \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }             \
+#define RUNCTL_TEST_SLOT_ONLY_DISPATCH                                                         \
+  HRESULT GetTypeInfoCount(UINT* n) override {                                                 \
+    if (n) *n = 0;                                                                             \
+    return S_OK;                                                                               \
+  }                                                                                            \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                  \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; } \
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
 class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {

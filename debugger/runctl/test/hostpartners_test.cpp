@@ -83,11 +83,10 @@ class SourceEditorDouble : public zc::ComClass<SourceEditorDouble, zo::DispatchI
 };
 const zo::DispatchTable& DispatchTableOf(SourceEditorDouble*) {
   using D = SourceEditorDouble;
-  static const zo::DispatchTable table(
-      "ISourceService", IID_IDispatch,
-      {zo::PropGet<&D::get_ActiveLineAddress, VT_I4 | VT_BYREF>("ActiveLineAddress"),
-       zo::PropGet<&D::get_ActiveFileName, VT_BSTR | VT_BYREF>("ActiveFileName"),
-       zo::PropGet<&D::get_ActiveLineNumber, VT_I4 | VT_BYREF>("ActiveLineNumber")});
+  static const zo::DispatchTable table("ISourceService", IID_IDispatch,
+                                       {zo::PropGet<&D::get_ActiveLineAddress, VT_I4 | VT_BYREF>("ActiveLineAddress"),
+                                        zo::PropGet<&D::get_ActiveFileName, VT_BSTR | VT_BYREF>("ActiveFileName"),
+                                        zo::PropGet<&D::get_ActiveLineNumber, VT_I4 | VT_BYREF>("ActiveLineNumber")});
   return table;
 }
 

@@ -44,7 +44,9 @@ class Board : public zc::ComClass<Board, dbgfake::ManagerDefaults, dbgfake::Exec
     *value = it == profile.end() ? fallback : std::stol(it->second);
     return S_OK;
   }
-  HRESULT SetProfileModified(SHORT modified) override { return Log("SetProfileModified(" + std::to_string(modified) + ")"); }
+  HRESULT SetProfileModified(SHORT modified) override {
+    return Log("SetProfileModified(" + std::to_string(modified) + ")");
+  }
   HRESULT ShowErrorMessage(LONG code, BSTR) override {
     char text[32];
     std::snprintf(text, sizeof text, "ShowErrorMessage(0x%08X)", static_cast<unsigned>(code));
@@ -119,8 +121,8 @@ class LivePartnersTest : public ::testing::Test {
 
 TEST_F(LivePartnersTest, SettingCommandsFollowConnectionsWithoutDuplicates) {
   for (int round = 0; round < 2; ++round) {
-    partners_.AddRomCorrectionCommand();    // 0x2000
-    partners_.AddBootSecurityCommands();    // 0x2008
+    partners_.AddRomCorrectionCommand();     // 0x2000
+    partners_.AddBootSecurityCommands();     // 0x2008
     partners_.RemoveBootSecurityCommands();  // 0x2001
     partners_.RemoveRomCorrectionCommand();
     partners_.RemoveStandAloneCommand();
@@ -175,9 +177,12 @@ TEST_F(LivePartnersTest, BreakpointsBlockedByResetConnectedOrFromTheProfile) {
     const char* profileDisable;
     bool blocked;
   } cases[] = {
-      {true, -1, 2, 0, "", "", true},   {true, 0, 2, 0, "", "", false},
-      {true, -1, 1, 0, "", "", false},  {true, -1, 2, 1, "", "", false},
-      {false, -1, 2, 0, "ocd(vorn/h1)", "0", true}, {false, -1, 2, 0, "OCD(Vorn/H1)", "1", false},
+      {true, -1, 2, 0, "", "", true},
+      {true, 0, 2, 0, "", "", false},
+      {true, -1, 1, 0, "", "", false},
+      {true, -1, 2, 1, "", "", false},
+      {false, -1, 2, 0, "ocd(vorn/h1)", "0", true},
+      {false, -1, 2, 0, "OCD(Vorn/H1)", "1", false},
       {false, -1, 2, 0, "OCD(Vorn/H2)", "0", false},
   };
   for (const auto& c : cases) {

@@ -26,8 +26,9 @@ TEST_F(LoadTest, FileKindsByExtension) {
   const struct {
     const char* path;
     int kind;
-  } cases[] = {{"a.abs", 0}, {"C:\\p\\A.ABS", 0}, {"m.h16", 1}, {"m.S24", 1}, {"m.s32", 1},
-               {"m.h20", 1}, {"m.h32", -1}, {"noext", -1}, {"C:\\dir.abs\\file", -1}};
+  } cases[] = {{"a.abs", 0},  {"C:\\p\\A.ABS", 0}, {"m.h16", 1},
+               {"m.S24", 1},  {"m.s32", 1},        {"m.h20", 1},
+               {"m.h32", -1}, {"noext", -1},       {"C:\\dir.abs\\file", -1}};
   for (const auto& c : cases) EXPECT_EQ(runctl::GetLoadFileKind(c.path), c.kind) << c.path;
 }
 
@@ -81,7 +82,9 @@ TEST_F(LoadTest, MemoryFileLimitsAndUnknownKinds) {
 }
 
 TEST_F(LoadTest, EditLoadSettingsWritesWhatTheManagerHolds) {
-  host_.omf = {{OmfValue::ObjectUpper, 0x3FFF}, {OmfValue::ObjectLower, 0x10}, {OmfValue::ObjectLoadMode, 0},
+  host_.omf = {{OmfValue::ObjectUpper, 0x3FFF},
+               {OmfValue::ObjectLower, 0x10},
+               {OmfValue::ObjectLoadMode, 0},
                {OmfValue::LoadStatus, 4}};
   service_.EditLoadSettings(0);
   EXPECT_EQ(host_.strings["Program/UpperLimit"], "0x3FFF");
@@ -163,8 +166,8 @@ TEST_F(LoadTest, BootProgramErasesTheWholeAreaAndRestores) {
   host_.bootStart = 0x1000;
   host_.bootEnd = 0x1005;  // six bytes: two words
   host_.omfFile = "t.abs";
-  host_.omf = {{OmfValue::MemoryStart, 1}, {OmfValue::MemoryEnd, 2}, {OmfValue::MemoryOffset, 3},
-               {OmfValue::LoadStatus, 1}};
+  host_.omf = {
+      {OmfValue::MemoryStart, 1}, {OmfValue::MemoryEnd, 2}, {OmfValue::MemoryOffset, 3}, {OmfValue::LoadStatus, 1}};
   service_.SetLoadFile("t.abs", false, false);
   EXPECT_TRUE(service_.LoadProgram(true));
   EXPECT_EQ(host_.written, std::vector<ULONG>(2, 0xFFFFFFFFu));

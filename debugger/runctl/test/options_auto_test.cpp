@@ -165,8 +165,7 @@ TEST_F(OptionAutoFixture, ExecuteOptionTextRefusesAMissingFile) {
   // The empty text clears the file.
   host.stopScript = "C:\\old.zis";
   EXPECT_EQ(PutText(&CDebuggerOptionAuto::put_ExecuteOptionText, ""), S_OK);
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"Write(Execution/StopScriptFile=)", "SetStopScriptFile()"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Write(Execution/StopScriptFile=)", "SetStopScriptFile()"}));
   BSTR text = nullptr;
   EXPECT_EQ(object->get_ExecuteOptionText(&text), S_OK);
   EXPECT_EQ(zo::AnsiFromBstr(text), "");

@@ -88,8 +88,7 @@ TEST_F(OptionSheetTest, OtherAddinsInsertDuringTheFirstNotification) {
   host.breakOnReset = 1;
   // The foreign page took 2 first: the execution page goes to 3.
   EXPECT_EQ(ShownList(), (std::vector<std::string>{"-", "-", "foreign", "runctl", "-", "-", "-", "runctl"}));
-  EXPECT_EQ(host.Starting("Notify"),
-            (std::vector<std::string>{"Notify(8448,2:0,0)", "Notify(8448,2:1,0)"}));
+  EXPECT_EQ(host.Starting("Notify"), (std::vector<std::string>{"Notify(8448,2:0,0)", "Notify(8448,2:1,0)"}));
   EXPECT_TRUE(exStyle & WS_EX_CONTEXTHELP);
   // RunCtl's pages are gone from the list after the sheet; the others stay.
   EXPECT_EQ(option->List().Pages()[2], &foreign);
@@ -173,8 +172,8 @@ TEST_F(OptionPageTest, AMissingStopScriptKeepsTheSheetOpen) {
     SendMessageA(good.m_hWnd, WM_COMMAND, MAKEWPARAM(runctl::options::IDC_STOP_SCRIPT, EN_CHANGE), 0);
   });
   EXPECT_EQ(options.calls, (std::vector<std::string>{"SetStepMode(0)", "SetMapErrorAction(1)",
-                                                      "Write(Execution/StopScriptFile=C:\\there.zis)",
-                                                      "SetStopScriptFile(C:\\there.zis)", "SetProfileModified"}));
+                                                     "Write(Execution/StopScriptFile=C:\\there.zis)",
+                                                     "SetStopScriptFile(C:\\there.zis)", "SetProfileModified"}));
 }
 
 TEST_F(OptionPageTest, ResetPageAppliesBothActionsOrStaysOpen) {

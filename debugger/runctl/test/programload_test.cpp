@@ -30,8 +30,7 @@ struct FakeMemory {
 };
 
 TEST(PasswordTest, RememberedBytesAreShiftedNumbers) {
-  EXPECT_EQ(runctl::RememberedPasswordBytes({"32,64, 96", "", "8191"}),
-            (std::vector<BYTE>{1, 2, 3, 255}));
+  EXPECT_EQ(runctl::RememberedPasswordBytes({"32,64, 96", "", "8191"}), (std::vector<BYTE>{1, 2, 3, 255}));
   EXPECT_TRUE(runctl::RememberedPasswordBytes({"", ","}).empty());
 }
 
@@ -67,8 +66,8 @@ TEST(BootEraseTest, CoversTheWholeRange) {
   const struct {
     ULONG start, end;
     std::size_t words;
-  } cases[] = {{0x1000, 0x1FFF, 0x400}, {0x1000, 0x1004, 2}, {0x1000, 0x1000, 1}, {0x10, 0x0F, 0},
-               {0xFFFFFFF0, 0xFFFFFFFF, 4}};
+  } cases[] = {
+      {0x1000, 0x1FFF, 0x400}, {0x1000, 0x1004, 2}, {0x1000, 0x1000, 1}, {0x10, 0x0F, 0}, {0xFFFFFFF0, 0xFFFFFFFF, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(runctl::BootEraseWords(c.start, c.end).size(), c.words) << c.start << "-" << c.end;
   }

@@ -17,8 +17,6 @@ using runctl::script::CDebuggerAuto;
 using runctl_test::RecordingDebuggerHost;
 using runctl_test::RecordingService;
 
-
-
 struct DebuggerFixture : ::testing::Test {
   DebuggerFixture() {
     service->host = &host;
@@ -38,22 +36,29 @@ TEST(DebuggerCountTest, AcceptsIntegerTypesOfAtLeastOne) {
     bool ok;
     SHORT count;
   } rows[] = {
-      {VT_I2, 3, true, 3},       {VT_I4, 1, true, 1},         {VT_UI1, 7, true, 7},
-      {VT_I4, 0, false, 0},      {VT_I4, -1, false, 0},       {VT_BOOL, -1, false, 0},
-      {VT_I4, 32767, true, 32767}, {VT_I4, 65537, false, 0},  {VT_UI4, 0x80000001, false, 0},
-      {VT_R8, 1, false, 0},      {VT_BSTR, 0, false, 0},
+      {VT_I2, 3, true, 3},         {VT_I4, 1, true, 1},      {VT_UI1, 7, true, 7},
+      {VT_I4, 0, false, 0},        {VT_I4, -1, false, 0},    {VT_BOOL, -1, false, 0},
+      {VT_I4, 32767, true, 32767}, {VT_I4, 65537, false, 0}, {VT_UI4, 0x80000001, false, 0},
+      {VT_R8, 1, false, 0},        {VT_BSTR, 0, false, 0},
   };
   for (const Row& row : rows) {
     VARIANT v;
     VariantInit(&v);
     v.vt = row.vt;
-    if (row.vt == VT_I2) v.iVal = static_cast<SHORT>(row.value);
-    else if (row.vt == VT_UI1) v.bVal = static_cast<BYTE>(row.value);
-    else if (row.vt == VT_BOOL) v.boolVal = static_cast<VARIANT_BOOL>(row.value);
-    else if (row.vt == VT_UI4) v.ulVal = static_cast<ULONG>(row.value);
-    else if (row.vt == VT_R8) v.dblVal = 1.5;
-    else if (row.vt == VT_BSTR) v.bstrVal = zo::BstrFromAnsi("a");
-    else v.lVal = static_cast<LONG>(row.value);
+    if (row.vt == VT_I2)
+      v.iVal = static_cast<SHORT>(row.value);
+    else if (row.vt == VT_UI1)
+      v.bVal = static_cast<BYTE>(row.value);
+    else if (row.vt == VT_BOOL)
+      v.boolVal = static_cast<VARIANT_BOOL>(row.value);
+    else if (row.vt == VT_UI4)
+      v.ulVal = static_cast<ULONG>(row.value);
+    else if (row.vt == VT_R8)
+      v.dblVal = 1.5;
+    else if (row.vt == VT_BSTR)
+      v.bstrVal = zo::BstrFromAnsi("a");
+    else
+      v.lVal = static_cast<LONG>(row.value);
     SHORT count = 0;
     EXPECT_EQ(runctl::script::TakeCount(v, count), row.ok) << row.vt << " " << row.value;
     if (row.ok) {
@@ -111,8 +116,8 @@ TEST_F(DebuggerFixture, WhileBusyEveryRunMemberSucceedsAndCallsNothing) {
   host.busy = true;
   service->debugMode = false;
   VARIANT none = Missing();
-  for (const char* name : {"Go", "ResetGo", "Stop", "Step", "Stepi", "Next", "Nexti", "Skip", "Skipi", "Finish",
-                           "Wait", "Reset"})
+  for (const char* name :
+       {"Go", "ResetGo", "Stop", "Step", "Stepi", "Next", "Nexti", "Skip", "Skipi", "Finish", "Wait", "Reset"})
     EXPECT_EQ(zo::Invoke(Dispatch(), name, DISPATCH_METHOD, {}), S_OK) << name;
   EXPECT_EQ(object->GoTo(none), S_OK);
   EXPECT_TRUE(service->calls.empty());
@@ -177,8 +182,8 @@ TEST_F(DebuggerFixture, NextWaitsForTheStepOverAndNotifiesAfterEachStep) {
   EXPECT_EQ(object->Next(I4(2)), S_OK);
   EXPECT_EQ(service->Count("Next"), 2u);
   // The first wait loops once for the pending step over, even though stopped.
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"OnIdle(0)", "Dispatch", "Dispatch", "Notify(8209,3:0,0)",
-                                                  "Dispatch", "Notify(8209,3:0,0)"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"OnIdle(0)", "Dispatch", "Dispatch", "Notify(8209,3:0,0)", "Dispatch",
+                                                  "Notify(8209,3:0,0)"}));
 }
 
 TEST_F(DebuggerFixture, SkipDoesNotWait) {

@@ -148,7 +148,9 @@ class RecordingDebuggerHost : public runctl::script::DebuggerHost {
   std::string ProfileList() override { return profiles; }
   bool TargetRunning() override { return running; }
   bool IsTargetOptionSet() override { return standAlone; }
-  void ShowSuspendModeDialog(LONG mode) override { calls.push_back("ShowSuspendModeDialog(" + std::to_string(mode) + ")"); }
+  void ShowSuspendModeDialog(LONG mode) override {
+    calls.push_back("ShowSuspendModeDialog(" + std::to_string(mode) + ")");
+  }
 
   std::size_t Count(const std::string& call) const {
     std::size_t n = 0;

@@ -92,8 +92,8 @@ class ConnectWorkspace : public zc::ComClass<ConnectWorkspace, ConnectWorkspaceD
 // The debugger server's manager: the target type of each profile file.
 class ConnectManager : public zc::ComClass<ConnectManager, dbgfake::ManagerDefaults> {
  public:
-  std::map<std::string, std::string> types;     // profile path -> Target/Type2
-  std::map<std::string, std::string> oldTypes;  // profile path -> Target/Type
+  std::map<std::string, std::string> types;      // profile path -> Target/Type2
+  std::map<std::string, std::string> oldTypes;   // profile path -> Target/Type
   std::map<std::string, std::string> converted;  // [TargetType.Convert] of the processor definition
 
   RUNCTL_TEST_SLOT_ONLY_DISPATCH

@@ -185,7 +185,7 @@ TEST_F(MapsFixture, PropertiesAndTheirTexts) {
     const char* text;
     HRESULT result;
     const char* shown;
-  } options[] = {{"16", S_OK, "16"}, {"32", S_OK, "32"}, {"shared", S_OK, "Shared"},
+  } options[] = {{"16", S_OK, "16"}, {"32", S_OK, "32"},         {"shared", S_OK, "Shared"},
                  {"--", S_OK, "--"}, {"Shared", S_OK, "Shared"}, {"8", E_FAIL, "Shared"}};
   for (const Option& o : options) {
     EXPECT_EQ(item->put_Options(CComBSTR(o.text)), o.result) << o.text;

@@ -134,8 +134,6 @@ class RecordingTargetHost : public runctl::script::TargetHost {
   }
 };
 
-
-
 struct TargetFixture : ::testing::Test {
   TargetFixture() { object->Attach(&host); }
   HRESULT Set(const char* name, const VARIANT& value) {
@@ -295,8 +293,8 @@ TEST_F(TargetFixture, ControllerRegisters) {
   USHORT words[] = {0x12, 0xBEEF};
   for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(host.registers, &i, &words[i]);
   EXPECT_EQ(object->GetControllerRegisters(I4(0x20), I4(2), Missing(), I4(3)), S_OK);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"GetControllerRegisters(2,3)", "Output(0020: 0012)",
-                                                  "Output(0021: beef)"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"GetControllerRegisters(2,3)", "Output(0020: 0012)", "Output(0021: beef)"}));
   SafeArrayDestroy(host.registers);
   VARIANT text;
   VariantInit(&text);

@@ -122,9 +122,13 @@ TEST_F(TimerFixture, TheDebugMonitorRefusesEveryMember) {
   host.word0 = 1;
   double value = 0;
   BSTR text = nullptr;
-  const HRESULT results[] = {object->Show(), object->Output(), object->Clear(runctl_test::Missing()),
-                             object->GetValue(runctl_test::Missing(), &value), object->get_Unit(&text),
-                             object->get_Mode(&text), object->get_Clock(&text)};
+  const HRESULT results[] = {object->Show(),
+                             object->Output(),
+                             object->Clear(runctl_test::Missing()),
+                             object->GetValue(runctl_test::Missing(), &value),
+                             object->get_Unit(&text),
+                             object->get_Mode(&text),
+                             object->get_Clock(&text)};
   for (HRESULT hr : results) EXPECT_EQ(hr, E_FAIL);
   ASSERT_EQ(host.messages.size(), 7u);
   for (const auto& m : host.messages) {
@@ -195,8 +199,8 @@ TEST_F(TimerFixture, UnitsFollowTheEnabledClocks) {
       {"cycle", 0x1, true, "SetClock(1,0)"},
       {"1us", 0x0, true, "SetClock(1,1)"},
       {"100NS", 0x5, true, "SetClock(1,2)"},
-      {"50ns", 0x1, true, "SetClock(1,0)"},   // no bit 0x8, clock fixed
-      {"50ns", 0x0, true, "SetClock(1,1)"},   // nor bit 0x1
+      {"50ns", 0x1, true, "SetClock(1,0)"},  // no bit 0x8, clock fixed
+      {"50ns", 0x0, true, "SetClock(1,1)"},  // nor bit 0x1
       {"20MHz", 0x1, false, "SetClock(1,1) SetCpuClock(20MHz)"},
   };
   for (const Row& row : rows) {

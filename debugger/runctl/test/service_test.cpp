@@ -10,8 +10,8 @@
 namespace {
 
 using runctl::ExecCommand;
-using runctl_test::FakePartners;
 using runctl_test::EmptyValue;
+using runctl_test::FakePartners;
 using runctl_test::FakeServiceHost;
 
 const std::string kGo = "Execute(0)";

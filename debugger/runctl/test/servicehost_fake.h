@@ -53,8 +53,8 @@ class FakeServiceHost : public runctl::ServiceHost {
   LONG infoItem1 = 0;
   LONG maxAddress = 0xFFFFF;
   bool loadPending = false;
-  std::map<std::string, LONG> ints;             // "Section/Key"
-  std::map<std::string, std::string> strings;   // "Section/Key"
+  std::map<std::string, LONG> ints;            // "Section/Key"
+  std::map<std::string, std::string> strings;  // "Section/Key"
   // execution
   HRESULT executeAnswer = S_OK;
   LONG updating = 0;
@@ -239,12 +239,14 @@ class FakeServiceHost : public runctl::ServiceHost {
     value = passwordCheck;
     return S_OK;
   }
-  HRESULT SetStealClock(bool on) override { return Log(on ? "SetStealClock(1)" : "SetStealClock(0)", stealClockAnswer); }
+  HRESULT SetStealClock(bool on) override {
+    return Log(on ? "SetStealClock(1)" : "SetStealClock(0)", stealClockAnswer);
+  }
 
   HRESULT OmfPut(OmfValue which, ULONG value) override {
     omf[which] = value;
     static const char* const kNames[] = {"PutObjectUpperAddress", "PutObjectLowerAddress", "PutObjectLoadMode",
-                                         "PutMemoryStartAddress", "PutMemoryEndAddress", "PutMemoryOffset",
+                                         "PutMemoryStartAddress", "PutMemoryEndAddress",   "PutMemoryOffset",
                                          "PutLoadStatus"};
     return Log(std::string(kNames[static_cast<int>(which)]) + "(" + HexText(value) + ")");
   }
@@ -364,7 +366,9 @@ class FakeServiceHost : public runctl::ServiceHost {
     Log("ShowConnectFailure(" + std::to_string(low) + "," + std::to_string(high) + ")");
   }
   bool Reconnecting() override { return false; }
-  void ShowConnectErrorDialog(HRESULT hr) override { Log("ConnectErrorDialog(" + HexText(static_cast<ULONG>(hr)) + ")"); }
+  void ShowConnectErrorDialog(HRESULT hr) override {
+    Log("ConnectErrorDialog(" + HexText(static_cast<ULONG>(hr)) + ")");
+  }
   void CheckCodeStartAddress(LONG kind, LONG flag) override {
     Log("CheckCodeStartAddress(" + std::to_string(kind) + "," + std::to_string(flag) + ")");
   }

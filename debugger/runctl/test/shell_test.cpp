@@ -302,10 +302,9 @@ TEST_F(ShellTest, CommandsReachTheService) {
   const struct {
     LONG id;
     const char* call;
-  } table[] = {{39000, "Go"},   {39001, "ResetGo"}, {39002, "Reset"},   {39004, "Step"},
-               {39005, "Stepi"}, {39006, "Next"},   {39007, "Nexti"},   {39008, "Skip"},
-               {39009, "Skipi"}, {39010, "Finish"}, {39171, "RunHere"}, {39172, "MoveHere"},
-               {39526, "ReloadProgram"}};
+  } table[] = {{39000, "Go"},      {39001, "ResetGo"},  {39002, "Reset"},        {39004, "Step"},  {39005, "Stepi"},
+               {39006, "Next"},    {39007, "Nexti"},    {39008, "Skip"},         {39009, "Skipi"}, {39010, "Finish"},
+               {39171, "RunHere"}, {39172, "MoveHere"}, {39526, "ReloadProgram"}};
   for (const auto& row : table) {
     EXPECT_EQ(shell_->Command(row.id), S_OK);
     EXPECT_EQ(service_.calls.back(), row.call);
@@ -387,10 +386,10 @@ TEST_F(ShellTest, TargetSettingCommandsFollowTheConnectionPart) {
   for (const std::string& call : partners_.calls)
     if (call.find("Command") != std::string::npos || call.find("StandAlone") != std::string::npos)
       connectionPart.push_back(call);
-  EXPECT_EQ(connectionPart, (std::vector<std::string>{"AddStandAloneCommand", "AddRomCorrectionCommand",
-                                                      "AddBootSecurityCommands", "ResumeAfterStandAlone",
-                                                      "RemoveBootSecurityCommands", "RemoveRomCorrectionCommand",
-                                                      "RemoveStandAloneCommand"}));
+  EXPECT_EQ(connectionPart,
+            (std::vector<std::string>{"AddStandAloneCommand", "AddRomCorrectionCommand", "AddBootSecurityCommands",
+                                      "ResumeAfterStandAlone", "RemoveBootSecurityCommands",
+                                      "RemoveRomCorrectionCommand", "RemoveStandAloneCommand"}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class TreeCommandTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     partners.project = "C:\\w\\p.zbp";
     partners.active = "a.zdp";
-    partners.events = {{101, {2, "b1", 0, 0, {}}},      {102, {2, "b2", 0, 1, {}}}, {103, {2, "b3", 0, 0, {}}},
+    partners.events = {{101, {2, "b1", 0, 0, {}}},     {102, {2, "b2", 0, 1, {}}}, {103, {2, "b3", 0, 0, {}}},
                        {104, {5, "OR1", 0, 0, {105}}}, {105, {2, "m", 0, 0, {}}},  {201, {2, "e1", 0, 0, {}}}};
     partners.breakpoints = {101, 102, 103, 104};
     partners.topLevel = {201};
@@ -93,7 +93,7 @@ TEST_F(TreeCommandTest, EnablingGoesThroughTheWindowInDebugMode) {
   partners.debugMode = true;
   Commands().OnCommand(39450);
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"EnableEvents([101,103],0)", "EnableEvents([101,102,103,104],1)",
-                                                       "StopView.EventEnable.EventEnable([101,103],true)"}));
+                                                      "StopView.EventEnable.EventEnable([101,103],true)"}));
   // Outside debug mode a failure follows the error rule; an empty list does nothing.
   partners.debugMode = false;
   partners.enableResult = static_cast<HRESULT>(0x80040301);
@@ -128,9 +128,9 @@ TEST_F(TreeCommandTest, DoubleClicks) {
   partners.displayValue = 12;
   partners.displayStart = 0x400;
   EXPECT_TRUE(Commands().DoubleClick(Event(101)));
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"StopView.Service.OpenEntryDialog(0)",
-                                                       "StopView.Service.OpenEntryDialog(105)",
-                                                       "OpenSource(5,C:\\w\\m.c,12,1024)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"StopView.Service.OpenEntryDialog(0)", "StopView.Service.OpenEntryDialog(105)",
+                                      "OpenSource(5,C:\\w\\m.c,12,1024)"}));
   EXPECT_FALSE(Commands().HandlingDoubleClick());
 }
 
@@ -150,8 +150,8 @@ TEST_F(TreeCommandTest, ImageClickToggles) {
   partners.debugMode = true;
   EXPECT_TRUE(Commands().ImageClick(Event(101)));
   EXPECT_TRUE(Commands().ImageClick(Event(105)));  // a member: no toggle
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"EnableEvents([102],1)",
-                                                       "StopView.EventEnable.EventEnable([101],false)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"EnableEvents([102],1)", "StopView.EventEnable.EventEnable([101],false)"}));
   // An event that cannot change now: swallowed, selection untouched.
   EXPECT_FALSE(Commands().ImageClick(Event(103)));
   EXPECT_EQ(SelectedData(), (std::vector<DWORD>{101}));
@@ -167,8 +167,9 @@ TEST_F(TreeCommandTest, DefaultActionOpensTheWindows) {
   view->ClearSelection();
   view->SetSelected(Folder(runctl::kEventFolder), TRUE);
   Commands().OnCommand(54002);
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"StopView.Service.OpenWindow()", "TriggerView.Service.OpenWindow()",
-                                                       "TriggerView.Service.OpenWindow()"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"StopView.Service.OpenWindow()", "TriggerView.Service.OpenWindow()",
+                                      "TriggerView.Service.OpenWindow()"}));
 }
 
 TEST_F(TreeCommandTest, WorkspaceWindowAndFiles) {
@@ -195,12 +196,10 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   Commands().BeginItemDrop("StopView.Service");
   EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
   EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent?(item)",
-                                      "TriggerView.Service.MultiDropData=(true)",
-                                      "TriggerView.Service.EnableEntryByPilotAgent?(item)",
-                                      "TriggerView.Service.EntryByPilotAgent(item)",
-                                      "TriggerView.Service.MultiDropData=(false)",
-                                      "StopView.Service.EnableEntryByPilotAgent?(item)"}));
+            (std::vector<std::string>{
+                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.MultiDropData=(true)",
+                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.EntryByPilotAgent(item)",
+                "TriggerView.Service.MultiDropData=(false)", "StopView.Service.EnableEntryByPilotAgent?(item)"}));
 }
 
 }  // namespace

@@ -22,15 +22,23 @@ class TreeConnectionTest : public zt::SandboxTest {
     partners.active = "a.zdp";
     partners.debugMode = true;
     // Break folder: b1, b2, AND 110 {111, 112}, OR 120 {121}, OR 130 {131, 132}, SEQ 140 {141, 142, 143}.
-    partners.events = {{101, {2, "b1", 0, 0, {}}},          {102, {2, "b2", 0, 0, {}}},
-                       {103, {2, "b3", 0, 0, {}}},          {110, {4, "AND1", 0, 0, {111, 112}}},
-                       {111, {2, "m", 0, 0, {}}},            {112, {2, "m", 0, 0, {}}},
-                       {120, {5, "OR1", 0, 0, {121, 122}}},  {121, {2, "m", 0, 0, {}}},
-                       {122, {2, "m", 0, 0, {}}},            {130, {5, "OR2", 0, 0, {131, 132}}},
-                       {131, {2, "m", 0, 0, {}}},            {132, {2, "m", 0, 0, {}}},
+    partners.events = {{101, {2, "b1", 0, 0, {}}},
+                       {102, {2, "b2", 0, 0, {}}},
+                       {103, {2, "b3", 0, 0, {}}},
+                       {110, {4, "AND1", 0, 0, {111, 112}}},
+                       {111, {2, "m", 0, 0, {}}},
+                       {112, {2, "m", 0, 0, {}}},
+                       {120, {5, "OR1", 0, 0, {121, 122}}},
+                       {121, {2, "m", 0, 0, {}}},
+                       {122, {2, "m", 0, 0, {}}},
+                       {130, {5, "OR2", 0, 0, {131, 132}}},
+                       {131, {2, "m", 0, 0, {}}},
+                       {132, {2, "m", 0, 0, {}}},
                        {140, {6, "Sequence1", 0, 0, {141, 142, 143}}},
-                       {141, {2, "s", 0, 0, {}}},            {142, {2, "s", 0, 0, {}}},
-                       {143, {2, "s", 0, 0, {}}},            {201, {2, "e1", 0, 0, {}}}};
+                       {141, {2, "s", 0, 0, {}}},
+                       {142, {2, "s", 0, 0, {}}},
+                       {143, {2, "s", 0, 0, {}}},
+                       {201, {2, "e1", 0, 0, {}}}};
     partners.breakpoints = {101, 102, 103, 110, 120, 130, 140};
     partners.topLevel = {201};
     partners.triggers[130] = 7;
@@ -71,7 +79,7 @@ TEST_F(TreeConnectionTest, AddingToTheSecondOrConnection) {
   Select({101});
   commands->OnCommand(39375);
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetConnectionMembers(130,[131,132,101,102,103],1,7,)",
-                                                       "AddConnectionMember(130,101)"}));
+                                                      "AddConnectionMember(130,101)"}));
 }
 
 TEST_F(TreeConnectionTest, SequenceDialogs) {
@@ -94,10 +102,9 @@ TEST_F(TreeConnectionTest, AndOrDialogModes) {
   partners.calls.push_back("-");
   Select({140});
   commands->OnCommand(10382);  // a sequence: nothing
-  EXPECT_EQ(partners.calls,
-            (std::vector<std::string>{"StopView.Service.OpenAndOrSetDialog(120,[121,122],0,1)",
-                                      "StopView.Service.OpenAndOrSetDialog(110,[111,112],0,0)",
-                                      "StopView.Service.OpenAndOrSetDialog(0,u101,0,1)", "-"}));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"StopView.Service.OpenAndOrSetDialog(120,[121,122],0,1)",
+                                                      "StopView.Service.OpenAndOrSetDialog(110,[111,112],0,0)",
+                                                      "StopView.Service.OpenAndOrSetDialog(0,u101,0,1)", "-"}));
 }
 
 TEST_F(TreeConnectionTest, ReleasingMembers) {
@@ -105,8 +112,8 @@ TEST_F(TreeConnectionTest, ReleasingMembers) {
   view->SetSelected(Event(111), TRUE);
   view->SetSelected(Event(121), TRUE);
   commands->OnCommand(39327);
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ReleaseEvent(111)",
-                                                       "TriggerView.Service.OpenEventWarningDialog(0)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"ReleaseEvent(111)", "TriggerView.Service.OpenEventWarningDialog(0)"}));
 }
 
 TEST_F(TreeConnectionTest, DropsEndingTheDrag) {
@@ -139,7 +146,8 @@ TEST_F(TreeConnectionTest, DropOnTheFolderTakesMembersOut) {
   Drag({131}, view->FindItemByKind(runctl::kBreakFolder));
   partners.events[130].members = {131, 132, 133};
   connections->Drop();
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ReleaseEvent(110)", "SetConnectionMembers(130,[132,133],1,7,)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"ReleaseEvent(110)", "SetConnectionMembers(130,[132,133],1,7,)"}));
 }
 
 TEST_F(TreeConnectionTest, DropOntoAConnection) {
@@ -154,8 +162,9 @@ TEST_F(TreeConnectionTest, ReorderingInsideASequence) {
   connections->Drop();
   Drag({101, 103}, Event(142));
   connections->Drop();
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetConnectionMembers(140,[143,141,142],2,0,t)",
-                                                       "StopView.Service.OpenSeqSetDialog(140,[141,142,143,101,103],empty,0,0)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"SetConnectionMembers(140,[143,141,142],2,0,t)",
+                                      "StopView.Service.OpenSeqSetDialog(140,[141,142,143,101,103],empty,0,0)"}));
 }
 
 TEST_F(TreeConnectionTest, ConnectByDropMenu) {
@@ -166,10 +175,9 @@ TEST_F(TreeConnectionTest, ConnectByDropMenu) {
   commands->OnCommand(39340);
   partners.dialogAnswers["OpenBreakWarningDialog"] = 1;
   commands->OnCommand(39341);
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"AddConnection([101,102],0,0)",
-                                                       "StopView.Service.OpenBreakWarningDialog(1,[101],0)",
-                                                       "StopView.Service.OpenBreakWarningDialog(2,[101],1)",
-                                                       "AddConnection([102,101],2,0)"}));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{
+                                "AddConnection([101,102],0,0)", "StopView.Service.OpenBreakWarningDialog(1,[101],0)",
+                                "StopView.Service.OpenBreakWarningDialog(2,[101],1)", "AddConnection([102,101],2,0)"}));
 }
 
 }  // namespace

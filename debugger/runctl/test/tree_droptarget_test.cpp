@@ -39,9 +39,12 @@ class StreamItem : public zc::ComClass<StreamItem, IDispatch> {
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
     const std::string name = zo::AnsiFromBstr(names[0]);
-    if (name == "ReadStream") ids[0] = 1;
-    else if (name == "Cookie") ids[0] = 2;
-    else return DISP_E_UNKNOWNNAME;
+    if (name == "ReadStream")
+      ids[0] = 1;
+    else if (name == "Cookie")
+      ids[0] = 2;
+    else
+      return DISP_E_UNKNOWNNAME;
     return S_OK;
   }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
@@ -79,8 +82,8 @@ class TreeDropTargetTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     CoInitialize(nullptr);
     auto factory = zc::MakeObject<StreamItemFactory>();
-    ASSERT_EQ(S_OK, CoRegisterClassObject(kItemClass, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                          &cookie));
+    ASSERT_EQ(S_OK,
+              CoRegisterClassObject(kItemClass, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
     target.m_dwOwnCookie = 7;
     target.m_serviceAt = [this](CPoint) { return service; };
     target.m_pfnBegin = [this](HWND, CPoint, const std::string& s) { log.push_back("begin " + s); };

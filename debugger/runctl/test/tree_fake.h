@@ -39,8 +39,7 @@ class Partners : public runctl::TreePartners {
   std::string CurrentProjectName() override { return project; }
   std::string WorkspaceName() override { return workspace; }
 
-  std::string ProfileFileString(const std::string& path, const std::string& section,
-                                const std::string& key) override {
+  std::string ProfileFileString(const std::string& path, const std::string& section, const std::string& key) override {
     auto& file = files[path];
     auto it = file.find(section + "/" + key);
     return it != file.end() ? it->second : std::string();
@@ -73,8 +72,7 @@ class Partners : public runctl::TreePartners {
                               const std::string& value) override {
     files[path][section + "/" + key] = value;
   }
-  std::string ConfigString(const std::string& section, const std::string& key,
-                           const std::string& fallback) override {
+  std::string ConfigString(const std::string& section, const std::string& key, const std::string& fallback) override {
     auto it = configText.find(section + "/" + key);
     return it != configText.end() ? it->second : fallback;
   }
@@ -242,8 +240,7 @@ class Partners : public runctl::TreePartners {
     if (FAILED(removeResult)) return removeResult;
     // The removal's notification rebuilds the folders.
     for (auto* lst : {&breakpoints, &topLevel})
-      for (auto it = lst->begin(); it != lst->end();)
-        it = Listed(list, *it) ? lst->erase(it) : std::next(it);
+      for (auto it = lst->begin(); it != lst->end();) it = Listed(list, *it) ? lst->erase(it) : std::next(it);
     if (onRemoved) onRemoved();
     return S_OK;
   }
@@ -305,8 +302,7 @@ class Partners : public runctl::TreePartners {
     return convertResult;
   }
   bool OpenProfileTemplate() override { return templateKinds; }
-  void CreateTemplateProfile(const std::string& name, const std::string& folder,
-                             const std::string& addTo) override {
+  void CreateTemplateProfile(const std::string& name, const std::string& folder, const std::string& addTo) override {
     calls.push_back("CreateFile(" + name + "," + folder + "," + addTo + ")");
   }
   HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) override {

@@ -16,7 +16,8 @@ namespace {
 
 using runctl::CDebugView;
 
-constexpr char kCurrent[] = "[Version]\nSignature=Orbel:ZDP:3.0\n[Target]\nType2=Simulator\n[Connection]\nConnectType=2\n";
+constexpr char kCurrent[] =
+    "[Version]\nSignature=Orbel:ZDP:3.0\n[Target]\nType2=Simulator\n[Connection]\nConnectType=2\n";
 
 class TreeProfileCommandTest : public zt::SandboxTest {
  protected:
@@ -115,7 +116,7 @@ TEST_F(TreeProfileCommandTest, RenameAndRemove) {
   partners.answer = IDNO;
   commands->RemoveSelected();
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"Ask Remove?", "Ask Remove?", "RemoveProfile(a.zdp,0)",
-                                                       "RemoveProfile(u.zdp,0)"}));
+                                                      "RemoveProfile(u.zdp,0)"}));
 }
 
 TEST_F(TreeProfileCommandTest, AddingAskFirstBeforeReplacing) {
@@ -136,7 +137,8 @@ TEST_F(TreeProfileCommandTest, AddingChecksAndConvertsTheFile) {
   sandbox().writeFile("x/none.zdp", "[Version]\nSignature=Orbel:ZDP:3.0x\n");
   partners.list.clear();
   commands->AddProfileFile("C:\\x\\old.zdp");
-  EXPECT_EQ(partners.calls, (std::vector<std::string>{"V2ZdpConvert(C:\\w\\old.zdp,0)", "AddProfile(C:\\w\\old.zdp,1)"}));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"V2ZdpConvert(C:\\w\\old.zdp,0)", "AddProfile(C:\\w\\old.zdp,1)"}));
   partners.calls.clear();
   commands->AddProfileFile("C:\\x\\none.zdp");
   // Not a profile: nothing copied, the project's file is checked.
@@ -165,11 +167,11 @@ TEST_F(TreeProfileCommandTest, ImportEntries) {
   // The file is read itself: it is none of the project's profiles.  A long
   // entry is read whole.
   const std::string longEntry(3000, 'L');
-  sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=0x5\n0=e0\n1=" + longEntry +
-                                     "\n3=bad\n4=e4\n");
+  sandbox().writeFile(
+      "x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=0x5\n0=e0\n1=" + longEntry + "\n3=bad\n4=e4\n");
   commands->Import(false);
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportEvent e0", "ImportEvent " + longEntry, "ImportEvent bad",
-                                                       "ShowErrorMessage(0xE10B4600,C:\\x\\e.zdp)"}));
+                                                      "ShowErrorMessage(0xE10B4600,C:\\x\\e.zdp)"}));
   partners.calls.clear();
   sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=10\n9=e9\n");
   commands->Import(true);
@@ -185,8 +187,8 @@ TEST_F(TreeProfileCommandTest, LabelEditingOnProfileEntriesOnly) {
   EXPECT_TRUE(view->BeginLabelEdit(Entry(0), false, shown));
   EXPECT_EQ(shown, "a");
   EXPECT_EQ(view->EditedLabel(), "a");
-  EXPECT_FALSE(view->BeginLabelEdit(Entry(0), true, shown));       // during a double-click
-  EXPECT_FALSE(view->BeginLabelEdit(Entry(1), false, shown));      // no ':'
+  EXPECT_FALSE(view->BeginLabelEdit(Entry(0), true, shown));   // during a double-click
+  EXPECT_FALSE(view->BeginLabelEdit(Entry(1), false, shown));  // no ':'
   EXPECT_FALSE(view->BeginLabelEdit(view->GetRootItem(), false, shown));
   EXPECT_FALSE(view->BeginLabelEdit(view->FindItemByKind(runctl::kProfileFolder), false, shown));
 }

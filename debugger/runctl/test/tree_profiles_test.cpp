@@ -17,9 +17,17 @@ TEST(TreeProfileSignature, Classes) {
     const char* signature;
     int expected;
   } cases[] = {
-      {"Orbel:ZDP:3.0", 3},   {"orbel:zdp:3.0", 3},     {"Orbel:ZDP:3.0x", 0}, {"Orbel:ZDP:2.1", 2},
-      {"orbel:zdx:2", 2},     {"PyxoQuor:ZDX:2.5", 2},  {"PyxoKv:PKV:2", 2},   {"PyxoUsbKv:UKV:1.0", 2},
-      {"PyxoUsbKv:UKV:2", 0}, {"Orbel:ZDP:", 0},        {"", 0},
+      {"Orbel:ZDP:3.0", 3},
+      {"orbel:zdp:3.0", 3},
+      {"Orbel:ZDP:3.0x", 0},
+      {"Orbel:ZDP:2.1", 2},
+      {"orbel:zdx:2", 2},
+      {"PyxoQuor:ZDX:2.5", 2},
+      {"PyxoKv:PKV:2", 2},
+      {"PyxoUsbKv:UKV:1.0", 2},
+      {"PyxoUsbKv:UKV:2", 0},
+      {"Orbel:ZDP:", 0},
+      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(runctl::ClassifySignatureText(c.signature), c.expected) << c.signature;
 }

@@ -22,7 +22,7 @@ class TreeTimerTest : public zt::SandboxTest {
     partners.active = "a.zdp";
     partners.debugMode = true;
     partners.timerEnabled = true;
-    partners.strings = {{11312, "Timers"}, {11358, "Main"}, {11359, "Lap"},  {11480, "D1"},
+    partners.strings = {{11312, "Timers"}, {11358, "Main"}, {11359, "Lap"}, {11480, "D1"},
                         {11481, "D6"},     {11482, "D4"},   {11483, "D5"}};
     ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
   }

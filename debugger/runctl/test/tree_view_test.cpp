@@ -28,9 +28,8 @@ class TreeViewTest : public zt::SandboxTest {
     partners.strings[11328] = "Unknown";
     partners.strings[11358] = "Main";
     partners.strings[11359] = "Lap";
-    partners.files[kActive] = {{"Target/Type2", "Simulator"},
-                               {"Connection/ConnectType", "2"},
-                               {"Target/Processor", "VornD2"}};
+    partners.files[kActive] = {
+        {"Target/Type2", "Simulator"}, {"Connection/ConnectType", "2"}, {"Target/Processor", "VornD2"}};
     ASSERT_TRUE(treefake::OpenTree(partners, parent, view));
     CDebugView::baseImageCount = 15;
     CDebugView::profileFolderExpanded = 0;
@@ -75,15 +74,22 @@ TEST_F(TreeViewTest, ProfileTextsAndImages) {
     int image;
   } cases[] = {
       {{{"Target/Type2", "Simulator"}, {"Connection/ConnectType", "2"}, {"Target/Processor", "VornD2"}}, "a:SIM_2", 4},
-      {{{"Target/Type2", "DebugMonitor"}, {"Connection/ConnectType", "1"}, {"Connection/Port", "COM"},
+      {{{"Target/Type2", "DebugMonitor"},
+        {"Connection/ConnectType", "1"},
+        {"Connection/Port", "COM"},
         {"Connection/Baud", "9600"}},
        "a:SIO1(9600)",
        3},
-      {{{"Target/Type2", "InCircuitEmulator"}, {"Connection/ConnectType", "1"}, {"Connection/Port", "COM3"},
-        {"Connection/Baud", "19200"}, {"Target/Processor", "Kx"}},
+      {{{"Target/Type2", "InCircuitEmulator"},
+        {"Connection/ConnectType", "1"},
+        {"Connection/Port", "COM3"},
+        {"Connection/Baud", "19200"},
+        {"Target/Processor", "Kx"}},
        "a:SIO3(19200)_Kx",
        2},
-      {{{"Target/Type2", "OnChipDebugEmulatorX"}, {"Connection/ConnectType", "0"}, {"Connection/HostName", "h1"},
+      {{{"Target/Type2", "OnChipDebugEmulatorX"},
+        {"Connection/ConnectType", "0"},
+        {"Connection/HostName", "h1"},
         {"Connection/StandAloneConnect", "1"}},
        "a:LAN_h1",
        14},
@@ -171,9 +177,8 @@ TEST(TreeTimerText, ThousandsSeparators) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"1234567.8", "1,234,567.8"}, {"123", "123"},     {"1234", "1,234"},
-               {"12345us", "12,345us"},      {"0.12345", "0.12345"}, {"", ""},
-               {"abc", "abc"},               {"123456789", "123,456,789"}};
+  } cases[] = {{"1234567.8", "1,234,567.8"}, {"123", "123"}, {"1234", "1,234"}, {"12345us", "12,345us"},
+               {"0.12345", "0.12345"},       {"", ""},       {"abc", "abc"},    {"123456789", "123,456,789"}};
   for (const Case& c : cases) EXPECT_EQ(runctl::WithThousandsSeparators(c.in), c.out) << c.in;
 }
 
@@ -223,8 +228,7 @@ TEST_F(TreeViewTest, LapDetailLines) {
   EXPECT_EQ(ChildTexts(lap), (std::vector<std::string>{"", "", "", ""}));
   view->OnTimerFolderExpanding();
   EXPECT_EQ(Text(lap), "Lap = 2,000");
-  EXPECT_EQ(ChildTexts(lap),
-            (std::vector<std::string>{"D1 = 10,001", "D6 = 6,000", "D4 = 4,000", "D5 = 5,000"}));
+  EXPECT_EQ(ChildTexts(lap), (std::vector<std::string>{"D1 = 10,001", "D6 = 6,000", "D4 = 4,000", "D5 = 5,000"}));
   // Cycle-only display drops the lines.
   partners.config["Timer/MachineCycleDisp"] = 2;
   partners.clock = 0;

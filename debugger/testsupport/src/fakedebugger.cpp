@@ -57,12 +57,12 @@ class FakeMappingInfo : public zc::ComClass<FakeMappingInfo, zo::DispatchImpl<ID
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeMappingInfo*) {
-  static const zo::DispatchTable table("IMappingInfo", pilothub::IID_IMappingInfo,
-                                       {
-                                           zo::PropGet<&FakeMappingInfo::get_Attribute, VT_BSTR | VT_BYREF>("Attribute"),
-                                           zo::PropGet<&FakeMappingInfo::get_StartAddress, VT_BSTR | VT_BYREF>(
-                                               "StartAddress"),
-                                       });
+  static const zo::DispatchTable table(
+      "IMappingInfo", pilothub::IID_IMappingInfo,
+      {
+          zo::PropGet<&FakeMappingInfo::get_Attribute, VT_BSTR | VT_BYREF>("Attribute"),
+          zo::PropGet<&FakeMappingInfo::get_StartAddress, VT_BSTR | VT_BYREF>("StartAddress"),
+      });
   return table;
 }
 

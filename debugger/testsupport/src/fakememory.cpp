@@ -71,8 +71,8 @@ bool FakeMemoryTarget::Mapped(std::uint32_t address) const {
 
 HRESULT FakeMemoryTarget::ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width,
                                     VARIANT* data) {
-  log.push_back(std::string(member) + " " + MemHex(static_cast<std::uint32_t>(address)) + " " +
-                std::to_string(count) + " " + std::to_string(width));
+  log.push_back(std::string(member) + " " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(count) +
+                " " + std::to_string(width));
   if (!data) return E_POINTER;
   if (FAILED(failure)) return failure;
   const int bytes = width == 2 ? 4 : width == 1 ? 2 : 1;
@@ -140,8 +140,8 @@ HRESULT FakeMemoryTarget::ClearMemoryCache() {
 HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) {
   const std::uint32_t first = static_cast<std::uint32_t>(start);
   const std::uint32_t last = first + static_cast<std::uint32_t>(size) - 1;
-  if (logQueries) log.push_back("CheckMemoryAccess " + MemHex(first) + " " + std::to_string(size) + " " +
-                                std::to_string(access));
+  if (logQueries)
+    log.push_back("CheckMemoryAccess " + MemHex(first) + " " + std::to_string(size) + " " + std::to_string(access));
   for (const ProtectedRange& p : protections)
     if (p.kind == access && first <= p.last && last >= p.first) return S_OK;
   return S_FALSE;
@@ -165,7 +165,8 @@ HRESULT FakeMemoryTarget::FormatAddress(LONG address, BSTR* text) {
   if (!text) return E_POINTER;
   char buf[32];
   if (!addressFormat.empty())
-    std::snprintf(buf, sizeof buf, addressFormat.c_str(), static_cast<unsigned long>(static_cast<std::uint32_t>(address)));
+    std::snprintf(buf, sizeof buf, addressFormat.c_str(),
+                  static_cast<unsigned long>(static_cast<std::uint32_t>(address)));
   else
     std::snprintf(buf, sizeof buf, "%0*X", addressDigits, static_cast<std::uint32_t>(address));
   *text = zo::BstrFromAnsi(buf);

@@ -73,7 +73,8 @@ HRESULT FakeMemoryTarget::GetRegisterDisplayText(LONG set, LONG bank, VARIANT fo
   log.push_back("GetRegisterDisplayText " + std::to_string(set) + " " + std::to_string(bank));
   if (FAILED(registerTextFailure)) return registerTextFailure;
   std::string out;
-  for (const FakeRegisterEntry& entry : RegisterSet(set, bank)) out += entry.name + ":" + RegisterText(entry, format, false) + "\n";
+  for (const FakeRegisterEntry& entry : RegisterSet(set, bank))
+    out += entry.name + ":" + RegisterText(entry, format, false) + "\n";
   *text = zo::BstrFromAnsi(out);
   return S_OK;
 }
@@ -180,7 +181,8 @@ HRESULT FakeMemoryTarget::RefreshRegisters() {
 HRESULT FakeMemoryTarget::SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<std::uint32_t>(value));
-  log.push_back("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name) + " " + hex);
+  log.push_back("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name) + " " +
+                hex);
   if (FAILED(registerWriteFailure)) return registerWriteFailure;
   FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
   if (!entry) return kUnknownWriteName;
@@ -226,7 +228,9 @@ HRESULT FakeMemoryCommonOwner::QueryInterface(REFIID riid, void** ppv) {
 ULONG FakeMemoryCommonOwner::AddRef() { return target.GetControllingUnknown()->AddRef(); }
 ULONG FakeMemoryCommonOwner::Release() { return target.GetControllingUnknown()->Release(); }
 HRESULT FakeMemoryCommonOwner::GetFunctionIdByName(BSTR name, LONG* id) { return target.GetFunctionIdByName(name, id); }
-HRESULT FakeMemoryCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) { return target.CallFunction(id, in, out); }
+HRESULT FakeMemoryCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) {
+  return target.CallFunction(id, in, out);
+}
 
 HRESULT FakeMemoryTarget::GetRegisterName(LONG index, BSTR* name) {
   if (!name) return E_POINTER;

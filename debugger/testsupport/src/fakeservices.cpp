@@ -33,13 +33,29 @@ HRESULT FakeCueHost::PutScriptValue(VARIANT value, LONG* result) {
   const VARIANT* v = &value;
   while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   switch (v->vt) {
-    case VT_I1: *result = static_cast<signed char>(v->cVal); return S_OK;
-    case VT_I2: *result = v->iVal; return S_OK;
-    case VT_BOOL: *result = v->boolVal; return S_OK;
-    case VT_UI1: *result = v->bVal; return S_OK;
-    case VT_UI2: *result = v->uiVal; return S_OK;
-    case VT_I4: case VT_INT: *result = v->lVal; return S_OK;
-    case VT_UI4: case VT_UINT: *result = static_cast<LONG>(v->ulVal); return S_OK;
+    case VT_I1:
+      *result = static_cast<signed char>(v->cVal);
+      return S_OK;
+    case VT_I2:
+      *result = v->iVal;
+      return S_OK;
+    case VT_BOOL:
+      *result = v->boolVal;
+      return S_OK;
+    case VT_UI1:
+      *result = v->bVal;
+      return S_OK;
+    case VT_UI2:
+      *result = v->uiVal;
+      return S_OK;
+    case VT_I4:
+    case VT_INT:
+      *result = v->lVal;
+      return S_OK;
+    case VT_UI4:
+    case VT_UINT:
+      *result = static_cast<LONG>(v->ulVal);
+      return S_OK;
     case VT_BSTR: {
       const std::string text = zo::AnsiFromBstr(v->bstrVal);
       for (const auto& [expr, val] : expressions)
@@ -49,7 +65,8 @@ HRESULT FakeCueHost::PutScriptValue(VARIANT value, LONG* result) {
         }
       return S_FALSE;
     }
-    default: return S_FALSE;
+    default:
+      return S_FALSE;
   }
 }
 

@@ -24,7 +24,6 @@ char* ToCrLfBlock(SECEdit& edit, char* block, int length) {
   return block;
 }
 
-
 }  // namespace
 
 BOOL SECEdit::ComparePositions(const TextPos& a, const TextPos& b) {
@@ -96,8 +95,7 @@ int SECEdit::OffsetToColumn(EditLine* line, int offset) {
   if (offset < 1) return 0;
   const int tab = m_tabSize > 0 ? m_tabSize : 1;
   int column = 0;
-  for (int i = 0; i < offset; ++i)
-    column += i < line->m_length && line->m_pText[i] == '\t' ? tab - column % tab : 1;
+  for (int i = 0; i < offset; ++i) column += i < line->m_length && line->m_pText[i] == '\t' ? tab - column % tab : 1;
   return column;
 }
 
@@ -162,8 +160,8 @@ char* SECEdit::GetColumnText(const TextPos& a, const TextPos& b) {
   int n = 0;
   for (EditLine* l = upper; l; l = l->m_pNext) {
     int expandedLength = 0;
-    char* expanded = ExpandTabs(l->m_pText ? l->m_pText : "", l->m_pText ? l->m_length : 0, m_tabSize,
-                                m_lineEndLength, expandedLength);
+    char* expanded = ExpandTabs(l->m_pText ? l->m_pText : "", l->m_pText ? l->m_length : 0, m_tabSize, m_lineEndLength,
+                                expandedLength);
     if (!expanded) {
       std::free(block);
       return nullptr;
@@ -276,8 +274,8 @@ BOOL SECEdit::IsColumnInString(int column, int line, BOOL* result) {
   EditLine* l = GetLine(line);
   if (!l || column < 0 || column > l->m_length) return FALSE;
   int length = 0;
-  char* expanded = ExpandTabs(l->m_pText ? l->m_pText : "", l->m_pText ? l->m_length : 0, m_tabSize,
-                              m_lineEndLength, length);
+  char* expanded =
+      ExpandTabs(l->m_pText ? l->m_pText : "", l->m_pText ? l->m_length : 0, m_tabSize, m_lineEndLength, length);
   if (!expanded) return FALSE;
   BOOL in = IsInString(expanded, expanded + std::min(column, length));
   if (result) *result = in;

@@ -22,7 +22,6 @@ UndoRecord Rec(WORD kind, const EditLine* line, LONG offset) {
   return u;
 }
 
-
 bool HasLineBreak(const char* text, int length) {
   return std::memchr(text, '\r', static_cast<size_t>(length)) || std::memchr(text, '\n', static_cast<size_t>(length));
 }
@@ -159,7 +158,8 @@ int SECEdit::InsertChar(TextPos& pos, char c, BOOL insert, BOOL recordUndo, BOOL
   const int off = std::min<int>(at.offset, visible);
   char* text = line->m_pText;
   if (recordUndo) {
-    UndoRecord u = Rec(insert ? (noMerge ? UNDO_INSERT_CHAR_NOMERGE : UNDO_INSERT_CHAR) : UNDO_OVERWRITE_CHAR, line, off);
+    UndoRecord u =
+        Rec(insert ? (noMerge ? UNDO_INSERT_CHAR_NOMERGE : UNDO_INSERT_CHAR) : UNDO_OVERWRITE_CHAR, line, off);
     u.character = c;
     // At the visible end this is the first line-end byte (or the NUL of
     // a last line), which tells undo to delete the character.

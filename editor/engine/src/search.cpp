@@ -24,7 +24,6 @@ size_t CharLen(std::string_view text, size_t at) {
   return n == 0 ? 1 : n;
 }
 
-
 bool FirstCharIsMultiByte(std::string_view text) { return !text.empty() && CharLen(text, 0) > 1; }
 
 bool LastCharIsMultiByte(std::string_view text) {

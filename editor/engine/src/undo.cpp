@@ -55,8 +55,7 @@ void FreeRecord(UndoRecord& r) {
   r = UndoRecord{};
 }
 
-constexpr DWORD kSnapshotFlags[5] = {LINE_BOOKMARK, LINE_BOOKMARK2, LINE_HIGHLIGHT, LINE_UNDERLINE,
-                                     LINE_CONTINUATION};
+constexpr DWORD kSnapshotFlags[5] = {LINE_BOOKMARK, LINE_BOOKMARK2, LINE_HIGHLIGHT, LINE_UNDERLINE, LINE_CONTINUATION};
 
 }  // namespace
 

@@ -107,8 +107,7 @@ int SECEditCoreImpl::CaretEnd(BOOL redraw) {
 
 int SECEditCoreImpl::PointToCaret(int x, int y) {
   SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pTopLine == nullptr || m_nLineHeight == 0 || m_nCharWidth == 0)
-    return IDS_SEC_NO_TEXT;
+  if (edit == nullptr || m_pTopLine == nullptr || m_nLineHeight == 0 || m_nCharWidth == 0) return IDS_SEC_NO_TEXT;
   m_pCaretLine = m_pTopLine;
   m_nCaretLine = m_nTopLine;
   m_nCaretCol = m_nLeftCol;
@@ -594,7 +593,9 @@ int SECEditCoreImpl::SelectMove(int kind, BOOL redraw, int (SECEditCoreImpl::*mo
   return 0;
 }
 
-int SECEditCoreImpl::SelectUp(int kind, BOOL redraw) { return SelectMove(kind, redraw, &SECEditCoreImpl::CaretUp, false); }
+int SECEditCoreImpl::SelectUp(int kind, BOOL redraw) {
+  return SelectMove(kind, redraw, &SECEditCoreImpl::CaretUp, false);
+}
 int SECEditCoreImpl::SelectDown(int kind, BOOL redraw) {
   return SelectMove(kind, redraw, &SECEditCoreImpl::CaretDown, false);
 }

@@ -13,71 +13,71 @@ const UINT g_secFindReplaceMessage = ::RegisterWindowMessageA(FINDMSGSTRINGA);
 }  // namespace
 
 // The entries both forms share.
-#define SEC_EDIT_COMMON_ENTRIES()                                                   \
-  ON_WM_PAINT()                                                                     \
-  ON_WM_SIZE()                                                                      \
-  ON_WM_HSCROLL()                                                                   \
-  ON_WM_VSCROLL()                                                                   \
-  ON_WM_CHAR()                                                                      \
-  ON_WM_LBUTTONDOWN()                                                               \
-  ON_WM_LBUTTONUP()                                                                 \
-  ON_WM_LBUTTONDBLCLK()                                                             \
-  ON_WM_MOUSEMOVE()                                                                 \
-  ON_WM_TIMER()                                                                     \
-  ON_WM_SETCURSOR()                                                                 \
-  ON_WM_CONTEXTMENU()                                                               \
-  ON_REGISTERED_MESSAGE(g_secFindReplaceMessage, OnFindReplace)                     \
-  ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_WORD_RIGHT, OnMoveCommand)                   \
-  ON_COMMAND_RANGE(ID_SEC_SELECT_UP, ID_SEC_SELECT_WORD_RIGHT, OnSelectCommand)     \
-  ON_COMMAND_RANGE(ID_SEC_SELECT_TO_BOTTOM, ID_SEC_SELECT_TO_TOP, OnSelectCommand)  \
-  ON_COMMAND(ID_SEC_BACKSPACE, OnBackspace)                                         \
-  ON_COMMAND(ID_SEC_TAB, OnTab)                                                     \
-  ON_COMMAND(ID_SEC_BACKTAB, OnBackTab)                                             \
-  ON_COMMAND(ID_SEC_FIND_NEXT, OnFindNext)                                      \
-  ON_COMMAND(ID_SEC_TOGGLE_BOOKMARK, OnToggleBookmark)                              \
-  ON_COMMAND(ID_SEC_NEXT_BOOKMARK, OnNextBookmark)                                  \
-  ON_COMMAND(ID_SEC_PREV_BOOKMARK, OnPrevBookmark)                                  \
-  ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarks)                              \
-  ON_COMMAND(ID_SEC_PAGE_SETUP, OnPageSetup)                                     \
-  ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnFindPrevious)                                  \
-  ON_COMMAND(ID_SEC_SELECT_WORD, OnSelectWord)                                    \
-  ON_COMMAND(ID_SEC_LINE_CUT, OnLineCut)                                            \
-  ON_COMMAND(ID_SEC_FIND_BRACES, OnFindBraces)                                    \
-  ON_COMMAND(ID_SEC_SELECT_BRACES, OnSelectBraces)                                  \
-  ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnFindNextDirect)                               \
-  ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnFindPreviousDirect)                           \
-  ON_COMMAND(ID_SEC_SELECT_MODE, OnChangeSelectMode)                                    \
-  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnChangeSelectLineMode)                               \
-  ON_COMMAND(ID_SEC_TOP_OF_WINDOW, OnTopOfWindow)                                   \
-  ON_COMMAND(ID_SEC_BOTTOM_OF_WINDOW, OnBottomOfWindow)                             \
-  ON_COMMAND(ID_SEC_LINE_SCROLL_DOWN, OnLineScrollDown)                             \
-  ON_COMMAND(ID_SEC_LINE_SCROLL_UP, OnLineScrollUp)                                 \
-  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)                                            \
-  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)                                              \
-  ON_COMMAND(ID_EDIT_CUT, OnEditCut)                                                \
-  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)                                            \
-  ON_COMMAND(ID_EDIT_FIND, OnEditFind)                                          \
+#define SEC_EDIT_COMMON_ENTRIES()                                                  \
+  ON_WM_PAINT()                                                                    \
+  ON_WM_SIZE()                                                                     \
+  ON_WM_HSCROLL()                                                                  \
+  ON_WM_VSCROLL()                                                                  \
+  ON_WM_CHAR()                                                                     \
+  ON_WM_LBUTTONDOWN()                                                              \
+  ON_WM_LBUTTONUP()                                                                \
+  ON_WM_LBUTTONDBLCLK()                                                            \
+  ON_WM_MOUSEMOVE()                                                                \
+  ON_WM_TIMER()                                                                    \
+  ON_WM_SETCURSOR()                                                                \
+  ON_WM_CONTEXTMENU()                                                              \
+  ON_REGISTERED_MESSAGE(g_secFindReplaceMessage, OnFindReplace)                    \
+  ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_WORD_RIGHT, OnMoveCommand)                  \
+  ON_COMMAND_RANGE(ID_SEC_SELECT_UP, ID_SEC_SELECT_WORD_RIGHT, OnSelectCommand)    \
+  ON_COMMAND_RANGE(ID_SEC_SELECT_TO_BOTTOM, ID_SEC_SELECT_TO_TOP, OnSelectCommand) \
+  ON_COMMAND(ID_SEC_BACKSPACE, OnBackspace)                                        \
+  ON_COMMAND(ID_SEC_TAB, OnTab)                                                    \
+  ON_COMMAND(ID_SEC_BACKTAB, OnBackTab)                                            \
+  ON_COMMAND(ID_SEC_FIND_NEXT, OnFindNext)                                         \
+  ON_COMMAND(ID_SEC_TOGGLE_BOOKMARK, OnToggleBookmark)                             \
+  ON_COMMAND(ID_SEC_NEXT_BOOKMARK, OnNextBookmark)                                 \
+  ON_COMMAND(ID_SEC_PREV_BOOKMARK, OnPrevBookmark)                                 \
+  ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarks)                             \
+  ON_COMMAND(ID_SEC_PAGE_SETUP, OnPageSetup)                                       \
+  ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnFindPrevious)                                 \
+  ON_COMMAND(ID_SEC_SELECT_WORD, OnSelectWord)                                     \
+  ON_COMMAND(ID_SEC_LINE_CUT, OnLineCut)                                           \
+  ON_COMMAND(ID_SEC_FIND_BRACES, OnFindBraces)                                     \
+  ON_COMMAND(ID_SEC_SELECT_BRACES, OnSelectBraces)                                 \
+  ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnFindNextDirect)                            \
+  ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnFindPreviousDirect)                    \
+  ON_COMMAND(ID_SEC_SELECT_MODE, OnChangeSelectMode)                               \
+  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnChangeSelectLineMode)                      \
+  ON_COMMAND(ID_SEC_TOP_OF_WINDOW, OnTopOfWindow)                                  \
+  ON_COMMAND(ID_SEC_BOTTOM_OF_WINDOW, OnBottomOfWindow)                            \
+  ON_COMMAND(ID_SEC_LINE_SCROLL_DOWN, OnLineScrollDown)                            \
+  ON_COMMAND(ID_SEC_LINE_SCROLL_UP, OnLineScrollUp)                                \
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)                                           \
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)                                             \
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)                                               \
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)                                           \
+  ON_COMMAND(ID_EDIT_FIND, OnEditFind)                                             \
   ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)                                       \
-  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)                                    \
-  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)                                              \
-  ON_COMMAND(ID_EDIT_REDO, OnEditRedo)                                              \
-  ON_COMMAND(ID_INDICATOR_OVR, OnToggleInsert)                                      \
-  ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)                 \
-  ON_UPDATE_COMMAND_UI(ID_SEC_PAGE_SETUP, OnUpdateAlwaysEnabled)                    \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateAlwaysEnabled)                         \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateAlwaysEnabled)                      \
-  ON_UPDATE_COMMAND_UI(ID_SEC_TOGGLE_BOOKMARK, OnUpdateAlwaysEnabled)               \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateAlwaysEnabled)                   \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)                              \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)                                \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)                            \
-  ON_UPDATE_COMMAND_UI(ID_SEC_FIND_NEXT, OnUpdateFindNext)                          \
-  ON_UPDATE_COMMAND_UI(ID_SEC_FIND_PREVIOUS, OnUpdateFindPrevious)                  \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)                              \
-  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)                              \
-  ON_UPDATE_COMMAND_UI(ID_SEC_NEXT_BOOKMARK, OnUpdateBookmarkNav)                   \
-  ON_UPDATE_COMMAND_UI(ID_SEC_PREV_BOOKMARK, OnUpdateBookmarkNav)                   \
-  ON_UPDATE_COMMAND_UI(ID_SEC_CLEAR_BOOKMARKS, OnUpdateClearBookmarks)              \
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)                                  \
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)                                             \
+  ON_COMMAND(ID_EDIT_REDO, OnEditRedo)                                             \
+  ON_COMMAND(ID_INDICATOR_OVR, OnToggleInsert)                                     \
+  ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)                      \
+  ON_UPDATE_COMMAND_UI(ID_SEC_PAGE_SETUP, OnUpdateAlwaysEnabled)                   \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateAlwaysEnabled)                        \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateAlwaysEnabled)                     \
+  ON_UPDATE_COMMAND_UI(ID_SEC_TOGGLE_BOOKMARK, OnUpdateAlwaysEnabled)              \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateAlwaysEnabled)                  \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)                             \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)                               \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)                           \
+  ON_UPDATE_COMMAND_UI(ID_SEC_FIND_NEXT, OnUpdateFindNext)                         \
+  ON_UPDATE_COMMAND_UI(ID_SEC_FIND_PREVIOUS, OnUpdateFindPrevious)                 \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)                             \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)                             \
+  ON_UPDATE_COMMAND_UI(ID_SEC_NEXT_BOOKMARK, OnUpdateBookmarkNav)                  \
+  ON_UPDATE_COMMAND_UI(ID_SEC_PREV_BOOKMARK, OnUpdateBookmarkNav)                  \
+  ON_UPDATE_COMMAND_UI(ID_SEC_CLEAR_BOOKMARKS, OnUpdateClearBookmarks)             \
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateInsertIndicator)
 
 // ------------------------------------------------------------ the view
@@ -85,14 +85,14 @@ const UINT g_secFindReplaceMessage = ::RegisterWindowMessageA(FINDMSGSTRINGA);
 IMPLEMENT_DYNAMIC(SECEditView, CView)
 
 BEGIN_MESSAGE_MAP(SECEditView, CView)
-  ON_WM_CREATE()
-  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_MOUSEWHEEL()
-  SEC_EDIT_COMMON_ENTRIES()
+ON_WM_CREATE()
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_MOUSEWHEEL()
+SEC_EDIT_COMMON_ENTRIES()
 END_MESSAGE_MAP()
 
 CDocument* SECEditView::GetFrameDocument() {
@@ -107,7 +107,6 @@ void SECEditView::OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) {
   SECEditCoreImpl::OnEditUpdate(sender, hint, hintObject);
   if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, hint, hintObject);
 }
-
 
 SECEditView::SECEditView() : m_dropTarget(new COleDropTarget) {}
 
@@ -128,19 +127,18 @@ void SECEditView::OnDragLeave() {
   CView::OnDragLeave();
 }
 
-
 // ------------------------------------------------------------ the control
 
 IMPLEMENT_DYNAMIC(SECEditCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(SECEditCtrl, CWnd)
-  ON_WM_CREATE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_GETDLGCODE()
-  ON_WM_MOUSEACTIVATE()
-  ON_WM_KEYDOWN()
-  SEC_EDIT_COMMON_ENTRIES()
+ON_WM_CREATE()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_MOUSEACTIVATE()
+ON_WM_KEYDOWN()
+SEC_EDIT_COMMON_ENTRIES()
 END_MESSAGE_MAP()
 
 #undef SEC_EDIT_COMMON_ENTRIES

@@ -159,9 +159,7 @@ void SECEditCoreImpl::OnToggleInsert() {
 
 void SECEditCoreImpl::OnUpdateAlwaysEnabled(CCmdUI* cmd) { cmd->Enable(TRUE); }
 
-void SECEditCoreImpl::OnUpdateEditCopy(CCmdUI* cmd) {
-  cmd->Enable(m_bCapture ? m_bSelAtMouseDown : m_bSelection);
-}
+void SECEditCoreImpl::OnUpdateEditCopy(CCmdUI* cmd) { cmd->Enable(m_bCapture ? m_bSelAtMouseDown : m_bSelection); }
 
 void SECEditCoreImpl::OnUpdateEditCut(CCmdUI* cmd) {
   SECEdit* edit = GetEdit();
@@ -201,8 +199,7 @@ void SECEditCoreImpl::OnUpdateEditUndo(CCmdUI* cmd) {
 
 void SECEditCoreImpl::OnUpdateEditRedo(CCmdUI* cmd) {
   SECEdit* edit = GetEdit();
-  cmd->Enable(edit != nullptr && edit->m_undoState.count != 0 &&
-              edit->m_undoState.position < edit->m_undoState.count);
+  cmd->Enable(edit != nullptr && edit->m_undoState.count != 0 && edit->m_undoState.position < edit->m_undoState.count);
 }
 
 void SECEditCoreImpl::OnUpdateBookmarkNav(CCmdUI* cmd) {
@@ -210,9 +207,7 @@ void SECEditCoreImpl::OnUpdateBookmarkNav(CCmdUI* cmd) {
   cmd->Enable(edit != nullptr && (CountBookmarks() > 0 || CountMarks2() > 0));
 }
 
-void SECEditCoreImpl::OnUpdateClearBookmarks(CCmdUI* cmd) {
-  cmd->Enable(GetEdit() != nullptr && CountBookmarks() > 0);
-}
+void SECEditCoreImpl::OnUpdateClearBookmarks(CCmdUI* cmd) { cmd->Enable(GetEdit() != nullptr && CountBookmarks() > 0); }
 
 void SECEditCoreImpl::OnUpdateInsertIndicator(CCmdUI* cmd) {
   SECEdit* edit = GetEdit();
@@ -294,8 +289,7 @@ BOOL SECEditCoreImpl::OnEditUndo() {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return FALSE;
   if (m_bSelection) ClearSelection(m_bRedraw);
-  if (edit->m_pUndo == nullptr)
-    edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
+  if (edit->m_pUndo == nullptr) edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Undo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position];
   PlaceCaretAfterReplay(r, r.kind == UNDO_DELETE_CHAR_BACK);
@@ -306,8 +300,7 @@ BOOL SECEditCoreImpl::OnEditRedo() {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return FALSE;
   if (m_bSelection) ClearSelection(m_bRedraw);
-  if (edit->m_pUndo == nullptr)
-    edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
+  if (edit->m_pUndo == nullptr) edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Redo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position - 1];
   PlaceCaretAfterReplay(r, r.kind == UNDO_INSERT_CHAR || r.kind == UNDO_INSERT_CHAR_NOMERGE);

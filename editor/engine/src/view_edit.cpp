@@ -156,7 +156,8 @@ int SECEditCoreImpl::InsertStringAtCaret(const char* text, BOOL redraw, BOOL und
   const int result = edit->InsertString(pos, text, 1, undo);
   if (result != 0) return result;
   const int tab = edit->m_tabSize > 0 ? edit->m_tabSize : 1;
-  for (const char* p = text; *p != '\0'; ++p) m_nCaretCol = *p == '\t' ? (m_nCaretCol / tab + 1) * tab : m_nCaretCol + 1;
+  for (const char* p = text; *p != '\0'; ++p)
+    m_nCaretCol = *p == '\t' ? (m_nCaretCol / tab + 1) * tab : m_nCaretCol + 1;
   if (redraw) {
     InvalidateCaretRow(FALSE);
     if (EditWnd()->GetSafeHwnd()) EditWnd()->UpdateWindow();
@@ -221,7 +222,8 @@ int SECEditCoreImpl::DeleteCharAtCaret(BOOL redraw, BOOL undo) {
   if (redraw) EnsureCaretVisible();
   const int offset = CaretOffset();
   TextPos pos{m_pCaretLine, offset};
-  const char deleted = m_pCaretLine->m_pText != nullptr && offset < m_pCaretLine->m_length ? m_pCaretLine->m_pText[offset] : 0;
+  const char deleted =
+      m_pCaretLine->m_pText != nullptr && offset < m_pCaretLine->m_length ? m_pCaretLine->m_pText[offset] : 0;
   const bool lead = m_pCaretLine->m_pText != nullptr && offset < m_pCaretLine->m_length &&
                     GetMBCharType(m_pCaretLine->m_pText, offset) == 1;
   int result = edit->DeleteChar(pos, undo);
@@ -376,8 +378,8 @@ int SECEditCoreImpl::PasteClipboard(BOOL redraw, BOOL undo) {
     }
     offset += remaining;
     const int eol = edit->m_lineEndLength;
-    const bool endsWithEol = text.size() >= static_cast<size_t>(eol) && eol > 0 &&
-                             (text.back() == '\n' || text.back() == '\r');
+    const bool endsWithEol =
+        text.size() >= static_cast<size_t>(eol) && eol > 0 && (text.back() == '\n' || text.back() == '\r');
     if (endsWithEol && line != nullptr && offset >= line->m_length && line->m_pNext != nullptr) {
       line = line->m_pNext;
       offset = 0;
@@ -404,7 +406,8 @@ BOOL SECEditCoreImpl::ReplaceSelection(const char* text, BOOL asBlock, BOOL undo
   if (TextHasLineBreak(text)) {
     TextPos pos{m_pCaretLine, CaretOffset()};
     const int length = static_cast<int>(std::strlen(text));
-    result = asBlock ? edit->InsertBlock(pos, text, length, undo) : edit->InsertStream(pos, text, length, undo, nullptr);
+    result =
+        asBlock ? edit->InsertBlock(pos, text, length, undo) : edit->InsertStream(pos, text, length, undo, nullptr);
   } else {
     result = InsertStringAtCaret(text, FALSE, undo);
   }
@@ -491,19 +494,44 @@ void SECEditCoreImpl::OnMoveCommand(UINT id) {
   if (m_bSelection) ClearSelection(m_bRedraw);
   const BOOL r = m_bRedraw;
   switch (id) {
-    case ID_SEC_DOWN: CaretDown(r); break;
-    case ID_SEC_UP: CaretUp(r); break;
-    case ID_SEC_LEFT: CaretLeft(r); break;
-    case ID_SEC_RIGHT: CaretRight(r); break;
-    case ID_SEC_PAGE_UP: PageUp(r); break;
-    case ID_SEC_PAGE_DOWN: PageDown(r); break;
-    case ID_SEC_HOME: CaretToLineStart(r); break;
-    case ID_SEC_END: CaretEnd(r); break;
-    case ID_SEC_TOP_OF_FILE: GoToTop(r); break;
-    case ID_SEC_BOTTOM_OF_FILE: GoToBottom(r); break;
-    case ID_SEC_WORD_LEFT: WordLeft(r); break;
-    case ID_SEC_WORD_RIGHT: WordRight(r); break;
-    default: break;
+    case ID_SEC_DOWN:
+      CaretDown(r);
+      break;
+    case ID_SEC_UP:
+      CaretUp(r);
+      break;
+    case ID_SEC_LEFT:
+      CaretLeft(r);
+      break;
+    case ID_SEC_RIGHT:
+      CaretRight(r);
+      break;
+    case ID_SEC_PAGE_UP:
+      PageUp(r);
+      break;
+    case ID_SEC_PAGE_DOWN:
+      PageDown(r);
+      break;
+    case ID_SEC_HOME:
+      CaretToLineStart(r);
+      break;
+    case ID_SEC_END:
+      CaretEnd(r);
+      break;
+    case ID_SEC_TOP_OF_FILE:
+      GoToTop(r);
+      break;
+    case ID_SEC_BOTTOM_OF_FILE:
+      GoToBottom(r);
+      break;
+    case ID_SEC_WORD_LEFT:
+      WordLeft(r);
+      break;
+    case ID_SEC_WORD_RIGHT:
+      WordRight(r);
+      break;
+    default:
+      break;
   }
 }
 
@@ -512,19 +540,44 @@ void SECEditCoreImpl::OnSelectCommand(UINT id) {
   const int k = m_nSelMode;
   const BOOL r = m_bRedraw;
   switch (id) {
-    case ID_SEC_SELECT_UP: SelectUp(k, r); break;
-    case ID_SEC_SELECT_DOWN: SelectDown(k, r); break;
-    case ID_SEC_SELECT_LEFT: SelectLeft(k, r); break;
-    case ID_SEC_SELECT_RIGHT: SelectRight(k, r); break;
-    case ID_SEC_SELECT_HOME: SelectLineStart(k, r); break;
-    case ID_SEC_SELECT_END: SelectLineEnd(k, r); break;
-    case ID_SEC_SELECT_WORD_LEFT: SelectWordLeft(k, r); break;
-    case ID_SEC_SELECT_WORD_RIGHT: SelectWordRight(k, r); break;
-    case ID_SEC_SELECT_PAGE_UP: SelectPageUp(k, r); break;
-    case ID_SEC_SELECT_PAGE_DOWN: SelectPageDown(k, r); break;
-    case ID_SEC_SELECT_TO_TOP: SelectToTop(k, r); break;
-    case ID_SEC_SELECT_TO_BOTTOM: SelectToBottom(k, r); break;
-    default: break;
+    case ID_SEC_SELECT_UP:
+      SelectUp(k, r);
+      break;
+    case ID_SEC_SELECT_DOWN:
+      SelectDown(k, r);
+      break;
+    case ID_SEC_SELECT_LEFT:
+      SelectLeft(k, r);
+      break;
+    case ID_SEC_SELECT_RIGHT:
+      SelectRight(k, r);
+      break;
+    case ID_SEC_SELECT_HOME:
+      SelectLineStart(k, r);
+      break;
+    case ID_SEC_SELECT_END:
+      SelectLineEnd(k, r);
+      break;
+    case ID_SEC_SELECT_WORD_LEFT:
+      SelectWordLeft(k, r);
+      break;
+    case ID_SEC_SELECT_WORD_RIGHT:
+      SelectWordRight(k, r);
+      break;
+    case ID_SEC_SELECT_PAGE_UP:
+      SelectPageUp(k, r);
+      break;
+    case ID_SEC_SELECT_PAGE_DOWN:
+      SelectPageDown(k, r);
+      break;
+    case ID_SEC_SELECT_TO_TOP:
+      SelectToTop(k, r);
+      break;
+    case ID_SEC_SELECT_TO_BOTTOM:
+      SelectToBottom(k, r);
+      break;
+    default:
+      break;
   }
 }
 

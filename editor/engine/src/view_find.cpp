@@ -89,9 +89,9 @@ CString FillHistory(CDialog* dlg, int comboId, UINT formatId) {
 IMPLEMENT_DYNAMIC(OEFindDlg, CFindReplaceDialog)
 
 BEGIN_MESSAGE_MAP(OEFindDlg, CFindReplaceDialog)
-  ON_BN_CLICKED(IDC_SEC_MARK_ALL, OnMarkAll)
-  ON_BN_CLICKED(IDC_SEC_SCOPE_SELECTION, OnScopeSelection)
-  ON_BN_CLICKED(IDC_SEC_SCOPE_FILE, OnScopeFile)
+ON_BN_CLICKED(IDC_SEC_MARK_ALL, OnMarkAll)
+ON_BN_CLICKED(IDC_SEC_SCOPE_SELECTION, OnScopeSelection)
+ON_BN_CLICKED(IDC_SEC_SCOPE_FILE, OnScopeFile)
 END_MESSAGE_MAP()
 
 OEFindDlg::OEFindDlg() { LiveFindDialogs().insert(this); }
@@ -743,8 +743,7 @@ BOOL SECEditCoreImpl::BuildFindSpec(SEC_FIND_SPEC& spec, std::string& pattern, c
   return TRUE;
 }
 
-BOOL SECEditCoreImpl::FindString(const CString& text, BOOL up, BOOL wholeWord, BOOL matchCase, BOOL regex,
-                                 int mode) {
+BOOL SECEditCoreImpl::FindString(const CString& text, BOOL up, BOOL wholeWord, BOOL matchCase, BOOL regex, int mode) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr) return FALSE;
   SEC_FIND_SPEC spec{};

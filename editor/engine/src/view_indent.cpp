@@ -281,8 +281,7 @@ BOOL SECEditCoreImpl::IsCommentDelimiterChar(SECEdit* edit, char c) {
     return start[0] != '\0' && c == last(start);
   };
   if (c == '\0') return FALSE;
-  if (pair(edit->m_commentStart1, edit->m_commentEnd1) || pair(edit->m_commentStart2, edit->m_commentEnd2))
-    return TRUE;
+  if (pair(edit->m_commentStart1, edit->m_commentEnd1) || pair(edit->m_commentStart2, edit->m_commentEnd2)) return TRUE;
   for (INT_PTR i = 0; i < edit->m_extraCommentTypes.GetSize(); ++i) {
     const OEExtraCommentType* t = edit->m_extraCommentTypes[i];
     if (t == nullptr || t->m_start.IsEmpty() || t->m_end.IsEmpty()) continue;

@@ -178,8 +178,8 @@ void SECEditCoreImpl::OnLButtonUp(UINT, CPoint point) {
   if (edit != nullptr && m_pSelStartLine != nullptr && m_pSelStartLine == m_pSelEndLine) {
     // A plain click leaves no selection.
     const int len = edit->VisibleLength(m_pSelStartLine);
-    const bool keep = m_nSelStartCol != m_nSelEndCol && len >= 1 &&
-                      edit->ColumnToOffset(m_pSelStartLine, m_nSelStartCol) <= len;
+    const bool keep =
+        m_nSelStartCol != m_nSelEndCol && len >= 1 && edit->ColumnToOffset(m_pSelStartLine, m_nSelStartCol) <= len;
     if (!keep) ClearSelection(m_bRedraw);
   }
   if ((!m_bSelection || m_pSelStartLine == nullptr) && IsInLeftMargin(point)) SelectLine(m_bRedraw);
@@ -354,7 +354,8 @@ BOOL SECEditCoreImpl::OnDrop(COleDataObject* data, DWORD effect, CPoint point) {
     EditLine* target = edit->GetLineOrLast(drop.line);
     // The first row may have gone with the deleted lines.
     bool topFound = false;
-    for (EditLine* l = edit->GetFirstLine(target); l != nullptr && !topFound; l = l->m_pNext) topFound = l == m_pTopLine;
+    for (EditLine* l = edit->GetFirstLine(target); l != nullptr && !topFound; l = l->m_pNext)
+      topFound = l == m_pTopLine;
     if (!topFound) {
       m_pTopLine = target;
       m_nTopLine = drop.line;

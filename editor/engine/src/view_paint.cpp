@@ -103,8 +103,8 @@ void SECEditCoreImpl::DoPaint() {
           int type = -1;
           commentState = edit->GetBlockCommentType(rowLine, &type) ? type : -1;
         }
-        PaintLineText(edit, rowLine, expanded, m_nLeftCol + n, m_nLeftCol, visible, edit->m_chroma, dc,
-                      &commentState, x0, y);
+        PaintLineText(edit, rowLine, expanded, m_nLeftCol + n, m_nLeftCol, visible, edit->m_chroma, dc, &commentState,
+                      x0, y);
         fillX = margin + numbers + n * m_nCharWidth;
       }
       std::free(expanded);
@@ -265,7 +265,8 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
       char* word = edit->GetFirstWord(w, &n);
       if (word == nullptr || n <= 0) break;
       if (*word >= '0' && *word <= '9')
-        for (int c = static_cast<int>(word - work.data()); c < std::min(columns, static_cast<int>(word - work.data()) + n); ++c)
+        for (int c = static_cast<int>(word - work.data());
+             c < std::min(columns, static_cast<int>(word - work.data()) + n); ++c)
           cls[static_cast<size_t>(c)] = kClassNumber;
       w = word + n;
     }
@@ -327,7 +328,8 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
     const BYTE k = cls[static_cast<size_t>(c)];
     const BYTE st = style[static_cast<size_t>(c)];
     int runEnd = c + 1;
-    while (runEnd < limit && cls[static_cast<size_t>(runEnd)] == k && style[static_cast<size_t>(runEnd)] == st) ++runEnd;
+    while (runEnd < limit && cls[static_cast<size_t>(runEnd)] == k && style[static_cast<size_t>(runEnd)] == st)
+      ++runEnd;
     const bool lastRun = runEnd >= limit;
     if (k != kClassKeyword || lastRun) {
       COLORREF fore = defaultText;
@@ -354,7 +356,8 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
       dc->SetTextColor(fore);
       dc->SetBkColor(back);
       CFont* old = nullptr;
-      if (st != kClassPlain) old = SelectStyledFont(dc, (st & kStyleBold) != 0, edit->m_braceHighlight, (st & kStyleItalic) != 0);
+      if (st != kClassPlain)
+        old = SelectStyledFont(dc, (st & kStyleBold) != 0, edit->m_braceHighlight, (st & kStyleItalic) != 0);
       const int offsetCols = c - left;
       if (offsetCols < visible)
         DrawDoubleByteChars(dc, px, y, work.data() + c, std::min(runEnd - c, visible - offsetCols),
@@ -582,4 +585,3 @@ void SECEditCoreImpl::SetParenthesisBold(BOOL on, BOOL redraw) {
   UpdateBraceMatch();
   if (redraw) EnsureCaretVisible();
 }
-

@@ -294,8 +294,8 @@ void SECEditView::OnPrint(CDC* dc, CPrintInfo* info) {
   int bottom = rc.bottom;
   if (!footer.IsEmpty()) bottom -= h + 2 * (h / 4);
 
-  const int perRow = PrintCharsPerRow(dc->m_hAttribDC && dc->m_hAttribDC != hdc ? CDC::FromHandle(dc->m_hAttribDC) : dc,
-                                      tm);
+  const int perRow =
+      PrintCharsPerRow(dc->m_hAttribDC && dc->m_hAttribDC != hdc ? CDC::FromHandle(dc->m_hAttribDC) : dc, tm);
   EditLine* first = nullptr;
   EditLine* last = nullptr;
   PrintRange(&first, &last);

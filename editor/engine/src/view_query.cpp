@@ -152,7 +152,9 @@ BOOL SECEditCoreImpl::IsInComment(int column, int line, BOOL* inComment) {
   return TRUE;
 }
 
-BOOL SECEditCoreImpl::GetQuotedSpan(int column, int line, int* kind) { return GetEdit()->GetQuotedSpan(column, line, kind); }
+BOOL SECEditCoreImpl::GetQuotedSpan(int column, int line, int* kind) {
+  return GetEdit()->GetQuotedSpan(column, line, kind);
+}
 
 BOOL SECEditCoreImpl::GetQuotedText(int column, int line, CString* text, int* kind) {
   return GetEdit()->GetQuotedText(column, line, text, kind);

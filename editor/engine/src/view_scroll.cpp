@@ -12,9 +12,7 @@ int SECEditCoreImpl::GetLastVisibleLine() const { return GetVisibleLines() + m_n
 BOOL SECEditCoreImpl::IsLineVisible(int n) const { return n < m_nTopLine ? FALSE : n <= GetLastVisibleLine(); }
 int SECEditCoreImpl::GetVisibleCols() const { return m_nCharWidth ? m_rcText.right / m_nCharWidth : 0; }
 int SECEditCoreImpl::GetLastVisibleCol() const { return GetVisibleCols() + m_nFirstVisibleCol - 1; }
-BOOL SECEditCoreImpl::IsColumnVisible(int c) const {
-  return c < m_nFirstVisibleCol ? FALSE : c <= GetLastVisibleCol();
-}
+BOOL SECEditCoreImpl::IsColumnVisible(int c) const { return c < m_nFirstVisibleCol ? FALSE : c <= GetLastVisibleCol(); }
 
 void SECEditCoreImpl::OnSize(UINT, int width, int height) {
   m_rcText = RECT{0, 0, width, height};

@@ -107,8 +107,7 @@ int SECEditCoreImpl::SelectRange(TextPos* position, int length, BOOL redraw, BOO
   if (wnd->GetSafeHwnd() && m_nCharWidth > 0) {
     RECT client{};
     wnd->GetClientRect(&client);
-    const int width =
-        (client.right - std::max<LONG>(0, edit->m_lineNumberShift) - m_nGutterWidth) / m_nCharWidth;
+    const int width = (client.right - std::max<LONG>(0, edit->m_lineNumberShift) - m_nGutterWidth) / m_nCharWidth;
     if (m_nCaretCol + 3 < width) {
       m_nLeftCol = 0;
     } else {
@@ -188,8 +187,7 @@ BOOL SECEditCoreImpl::IsPointInSelection(int x, int y) {
   return TRUE;
 }
 
-BOOL SECEditCoreImpl::GetSelectionInfo(int* startColumn, int* startLine, int* endColumn, int* endLine,
-                                       CString& text) {
+BOOL SECEditCoreImpl::GetSelectionInfo(int* startColumn, int* startLine, int* endColumn, int* endLine, CString& text) {
   *startColumn = *endColumn = m_nCaretCol;
   *startLine = *endLine = m_nCaretLine;
   text.Empty();

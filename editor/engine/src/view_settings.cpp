@@ -119,15 +119,13 @@ BOOL SECEditCoreImpl::SetQuote2(const char* text, BOOL redraw) {
 BOOL SECEditCoreImpl::GetQuote1(CString& text) { return GetEdit()->GetQuote1(text); }
 BOOL SECEditCoreImpl::GetQuote2(CString& text) { return GetEdit()->GetQuote2(text); }
 
-#define SCRIBE_VIEW_COLOR_CLASS(Name)                                            \
-  BOOL SECEditCoreImpl::Set##Name(COLORREF text, COLORREF back, BOOL redraw) {   \
-    const BOOL result = GetEdit()->Set##Name(text, back);                        \
-    RefreshIf(redraw);                                                           \
-    return result;                                                               \
-  }                                                                              \
-  BOOL SECEditCoreImpl::Get##Name(COLORREF* text, COLORREF* back) {              \
-    return GetEdit()->Get##Name(*text, *back);                                   \
-  }
+#define SCRIBE_VIEW_COLOR_CLASS(Name)                                          \
+  BOOL SECEditCoreImpl::Set##Name(COLORREF text, COLORREF back, BOOL redraw) { \
+    const BOOL result = GetEdit()->Set##Name(text, back);                      \
+    RefreshIf(redraw);                                                         \
+    return result;                                                             \
+  }                                                                            \
+  BOOL SECEditCoreImpl::Get##Name(COLORREF* text, COLORREF* back) { return GetEdit()->Get##Name(*text, *back); }
 SCRIBE_VIEW_COLOR_CLASS(StringColors)
 SCRIBE_VIEW_COLOR_CLASS(NumberColors)
 SCRIBE_VIEW_COLOR_CLASS(DefaultColors)
@@ -193,8 +191,7 @@ void SECEditCoreImpl::ForgetSnapshotMarks() { GetEdit()->ForgetSnapshotMarks(); 
 // --------------------------------------------------- line-mark types, marks
 
 int SECEditCoreImpl::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineText,
-                                     COLORREF lineBack, BOOL underlineOn, int underlineWidth,
-                                     COLORREF underlineColor) {
+                                     COLORREF lineBack, BOOL underlineOn, int underlineWidth, COLORREF underlineColor) {
   return GetEdit()->AddLineMarkType(layer, column, image, colorsLine, lineText, lineBack, underlineOn, underlineWidth,
                                     underlineColor);
 }
@@ -237,15 +234,15 @@ BOOL SECEditCoreImpl::GetLineMarkLayer(int id, int* layer) {
   return TRUE;
 }
 
-#define SCRIBE_VIEW_MARK_FIELD(Name, Type)                                       \
-  BOOL SECEditCoreImpl::Set##Name(int id, Type value, BOOL redraw) {             \
-    return RefreshOnSuccess(GetEdit()->Set##Name(id, value), redraw);            \
-  }                                                                              \
-  BOOL SECEditCoreImpl::Get##Name(int id, Type* value) {                         \
-    Type v{};                                                                    \
-    if (!GetEdit()->Get##Name(id, v)) return FALSE;                              \
-    *value = v;                                                                  \
-    return TRUE;                                                                 \
+#define SCRIBE_VIEW_MARK_FIELD(Name, Type)                            \
+  BOOL SECEditCoreImpl::Set##Name(int id, Type value, BOOL redraw) {  \
+    return RefreshOnSuccess(GetEdit()->Set##Name(id, value), redraw); \
+  }                                                                   \
+  BOOL SECEditCoreImpl::Get##Name(int id, Type* value) {              \
+    Type v{};                                                         \
+    if (!GetEdit()->Get##Name(id, v)) return FALSE;                   \
+    *value = v;                                                       \
+    return TRUE;                                                      \
   }
 SCRIBE_VIEW_MARK_FIELD(LineMarkImage, int)
 SCRIBE_VIEW_MARK_FIELD(LineMarkColorsLine, BOOL)

@@ -59,8 +59,8 @@ TEST_F(BufferTest, RangedSettersRefuseOutOfRangeAndKeepTheValue) {
     int value;
     bool accepted;
   };
-  const Case tabCases[] = {{"tab 0", 0, false}, {"tab 65", 65, false}, {"tab 1", 1, true},
-                           {"tab 64", 64, true}, {"tab -1", -1, false}};
+  const Case tabCases[] = {
+      {"tab 0", 0, false}, {"tab 65", 65, false}, {"tab 1", 1, true}, {"tab 64", 64, true}, {"tab -1", -1, false}};
   for (const Case& c : tabCases) {
     SECEdit e;
     EXPECT_EQ(e.SetTabSize(c.value), c.accepted ? TRUE : FALSE) << c.what;
@@ -269,11 +269,11 @@ TEST_F(BufferTest, IsInStringCountsQuotesAndEscapes) {
     BOOL inside;
   };
   const Case cases[] = {
-      {2, FALSE},                         // before any quote
-      {text.find("ab"), TRUE},            // inside
-      {text.find("cd"), TRUE},            // after an escaped quote, still inside
-      {text.find(';'), FALSE},            // after the closed string
-      {text.find('x'), TRUE},             // apostrophes count too
+      {2, FALSE},               // before any quote
+      {text.find("ab"), TRUE},  // inside
+      {text.find("cd"), TRUE},  // after an escaped quote, still inside
+      {text.find(';'), FALSE},  // after the closed string
+      {text.find('x'), TRUE},   // apostrophes count too
   };
   for (const Case& c : cases) EXPECT_EQ(e.IsInString(text.c_str(), text.c_str() + c.position), c.inside) << c.position;
   // An open string that never closes is not a string.

@@ -20,10 +20,10 @@ TEST_F(EditTest, TypingPastTheEndPadsFirst) {
   };
   // "ab" ends at column 2; typing X at offset 11 (column 11), tab size 4.
   const Case cases[] = {
-      {TRUE, FALSE, 11, "ab\t\t   X"},       // two tabs to column 8, three spaces
-      {FALSE, FALSE, 11, "ab         X"},    // spaces only
-      {TRUE, TRUE, 11, "ab         X"},      // spaces forced
-      {TRUE, FALSE, 4, "ab  X"},             // shorter than a tab: spaces
+      {TRUE, FALSE, 11, "ab\t\t   X"},     // two tabs to column 8, three spaces
+      {FALSE, FALSE, 11, "ab         X"},  // spaces only
+      {TRUE, TRUE, 11, "ab         X"},    // spaces forced
+      {TRUE, FALSE, 4, "ab  X"},           // shorter than a tab: spaces
   };
   for (const Case& c : cases) {
     SECEdit e;
@@ -330,7 +330,8 @@ TEST_F(EditTest, InsertBlockPadsAndExtendsTheBuffer) {
   SetText(e, "0123456789abc\r\nshort");
   TextPos pos = At(e, 1, 10);
   ASSERT_EQ(e.InsertBlock(pos, "AA\r\nBB\r\nCC\r\n", 12, TRUE), 0);
-  EXPECT_EQ(Lines(e), (std::vector<std::string>{"0123456789AAabc\r\n", "short     BB\r\n", "          CC\r\n", "\r\n"}));
+  EXPECT_EQ(Lines(e),
+            (std::vector<std::string>{"0123456789AAabc\r\n", "short     BB\r\n", "          CC\r\n", "\r\n"}));
   EXPECT_EQ(e.m_lineCount, 4);
 }
 

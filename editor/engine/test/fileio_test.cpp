@@ -52,7 +52,9 @@ TEST_F(FileIoTest, LineEndTypeComesFromTheFileAndIsWrittenBack) {
       {"one\rtwo\r", 3, {"one\r", "two\r"}},
       {"single", 0, {"single"}},
       // The first line end found decides, even after a long first line.
-      {std::string(20000, 'x') + "\nend\n", 2, {std::string(16382, 'x'), std::string(20000 - 16382, 'x') + "\n", "end\n"}},
+      {std::string(20000, 'x') + "\nend\n",
+       2,
+       {std::string(16382, 'x'), std::string(20000 - 16382, 'x') + "\n", "end\n"}},
   };
   for (const Case& c : cases) {
     SECEdit e;
@@ -244,8 +246,8 @@ TEST_F(FileIoTest, LockedFilesStayLockedAcrossSaves) {
   const std::string path = Put("lock.txt", "a\r\n");
   ASSERT_EQ(e.ReadFile(path.c_str()), 0);
   ASSERT_NE(e.m_hLockedFile, nullptr);
-  HANDLE w = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE w =
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(w, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   // Others may still read.

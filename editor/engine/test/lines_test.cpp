@@ -109,8 +109,8 @@ TEST_F(LinesTest, DetectLineEndTakesTheFirstBreak) {
     std::string text;
     int type;
   };
-  const Case cases[] = {{"a\rb", 3}, {"a\n\rb", 1}, {"abc", -1}, {"a\r\nb\nc", 0},
-                        {"a\nb\r\n", 2}, {"ab\r", 3}, {"", -1}};
+  const Case cases[] = {{"a\rb", 3},     {"a\n\rb", 1}, {"abc", -1}, {"a\r\nb\nc", 0},
+                        {"a\nb\r\n", 2}, {"ab\r", 3},   {"", -1}};
   for (const Case& c : cases) {
     std::string copy = c.text + "Z";
     EXPECT_EQ(e.DetectLineEnd(copy.data(), static_cast<int>(c.text.size())), c.type) << c.text;
@@ -128,7 +128,7 @@ TEST_F(LinesTest, ConvertLineEndsRewritesEveryBreak) {
   const Case cases[] = {
       {"a\r\nb\r\n", 2, "a\nb\n"},
       {"a\nb\n", 0, "a\r\nb\r\n"},
-      {"a\r\nb\nc\r\n", 2, "a\nb\nc\n"},        // a bare LF among pairs is a break too
+      {"a\r\nb\nc\r\n", 2, "a\nb\nc\n"},              // a bare LF among pairs is a break too
       {"a\rb\nc\rd\ne", 0, "a\r\nb\r\nc\r\nd\r\ne"},  // CR text holding LFs: every one grows
       {"a\n\rb", 1, "a\n\rb"},
       {"plain", 0, "plain"},

@@ -232,12 +232,31 @@ TEST_F(UndoTest, UndoAllThenRedoAllRoundTrips) {
     Refresh(e);
     states.push_back(Text(e));
   };
-  step([&] { TextPos p = At(e, 1, 5); e.SplitLine(p, TRUE); });
-  step([&] { TextPos p = At(e, 3, 2); e.InsertString(p, "XYZ", TRUE, TRUE); });
-  step([&] { TextPos a = At(e, 1, 2); TextPos b = At(e, 3, 1); e.DeleteRange(a, b, TRUE); });
-  step([&] { TextPos p = At(e, 1, 0); e.InsertStream(p, "new\nlines\n", 10, TRUE); });
-  step([&] { TextPos p = At(e, 2, 0); e.JoinLines(p, TRUE); });
-  step([&] { TextPos p = At(e, 3, 1); e.InsertChar(p, '#', FALSE, TRUE); });
+  step([&] {
+    TextPos p = At(e, 1, 5);
+    e.SplitLine(p, TRUE);
+  });
+  step([&] {
+    TextPos p = At(e, 3, 2);
+    e.InsertString(p, "XYZ", TRUE, TRUE);
+  });
+  step([&] {
+    TextPos a = At(e, 1, 2);
+    TextPos b = At(e, 3, 1);
+    e.DeleteRange(a, b, TRUE);
+  });
+  step([&] {
+    TextPos p = At(e, 1, 0);
+    e.InsertStream(p, "new\nlines\n", 10, TRUE);
+  });
+  step([&] {
+    TextPos p = At(e, 2, 0);
+    e.JoinLines(p, TRUE);
+  });
+  step([&] {
+    TextPos p = At(e, 3, 1);
+    e.InsertChar(p, '#', FALSE, TRUE);
+  });
   for (size_t i = states.size() - 1; i > 0; --i) {
     ASSERT_EQ(e.Undo(), 1);
     EXPECT_EQ(Text(e), states[i - 1]) << "undo to state " << i - 1;

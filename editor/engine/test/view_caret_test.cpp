@@ -37,7 +37,9 @@ TEST_F(EditViewTest, SnappingStaysOutOfTabsAndStopsAtTheLineEnd) {
 
 TEST_F(EditViewTest, DoubleByteCharactersAreOneStepOfTwoColumns) {
   CodePageScope cp(932);
-  Load("\x82\xA0" "ab");
+  Load(
+      "\x82\xA0"
+      "ab");
   EXPECT_EQ(view().SnapCaretCol(1), 2);
   EXPECT_EQ(view().ColumnLeftOf(2), 0);
   EXPECT_EQ(view().ColumnRightOf(0), 2);

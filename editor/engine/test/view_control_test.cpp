@@ -26,9 +26,9 @@ TEST_F(EditViewTest, AClickOnTheControlGivesItTheFocus) {
   Load("abc\r\n");
   parent_->SetFocus();
   ASSERT_NE(::GetFocus(), ctrl_->GetSafeHwnd());
-  const LRESULT result = ctrl_->SendMessage(
-      WM_MOUSEACTIVATE, static_cast<WPARAM>(static_cast<std::uint32_t>(parent_->GetSafeHwnd())),
-      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  const LRESULT result =
+      ctrl_->SendMessage(WM_MOUSEACTIVATE, static_cast<WPARAM>(static_cast<std::uint32_t>(parent_->GetSafeHwnd())),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
   EXPECT_EQ(result, MA_ACTIVATE);
   EXPECT_EQ(::GetFocus(), ctrl_->GetSafeHwnd());
 }

@@ -149,8 +149,8 @@ TEST_F(EditViewTest, LinesFromOneTextKeepOrDropEmptyLines) {
   };
   for (const Case& c : cases) {
     Load("end");
-    const BOOL ok = c.tagged ? view().InsertTaggedLinesFromText(0, 1, c.text, FALSE)
-                             : view().InsertLinesFromText(1, c.text, FALSE);
+    const BOOL ok =
+        c.tagged ? view().InsertTaggedLinesFromText(0, 1, c.text, FALSE) : view().InsertLinesFromText(1, c.text, FALSE);
     ASSERT_TRUE(ok);
     std::vector<std::string> got;
     for (int n = 1; n <= view().RenumberView(); ++n) got.push_back(LineText(n));

@@ -24,7 +24,9 @@ TEST_F(EditViewTest, ADoubleByteCharacterArrivesAsTwoBytes) {
   Char(0xA0);
   EXPECT_EQ(view().m_nCaretCol, 3);
   EXPECT_EQ(view().m_nTypingState, -1);
-  EXPECT_EQ(LineText(1), "a\x82\xA0" "b");
+  EXPECT_EQ(LineText(1),
+            "a\x82\xA0"
+            "b");
   Command(ID_SEC_BACKSPACE);  // both bytes go
   EXPECT_EQ(LineText(1), "ab");
   EXPECT_EQ(view().m_nCaretCol, 1);

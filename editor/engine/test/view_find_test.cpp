@@ -68,9 +68,7 @@ class FindTest : public scribe_test::EditViewTest {
     for (int i = 1; i <= scribe_test::CountLines(edit()); ++i) out.push_back(LineText(i));
     return out;
   }
-  void Caret(int line, int col) {
-    view().GoToLine(line, col, FALSE);
-  }
+  void Caret(int line, int col) { view().GoToLine(line, col, FALSE); }
   void SelectText(int line1, int off1, int line2, int off2) {
     view().SelectPositions(At(edit(), line1, off1), At(edit(), line2, off2), FALSE);
   }
@@ -208,11 +206,8 @@ TEST_F(FindTest, ReplacingALineBreakJoinsTheLines) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"\r\n", TRUE, "", {""}},
-      {"a\r\nb\r\n", FALSE, "", {"ab"}},
-      {"a\r\nb\r\nc", FALSE, " ", {"a b c"}},
-      {"a\r\n\r\nb", FALSE, "", {"ab"}},
-      {"a\nb", FALSE, "-", {"a-b"}},
+      {"\r\n", TRUE, "", {""}},          {"a\r\nb\r\n", FALSE, "", {"ab"}}, {"a\r\nb\r\nc", FALSE, " ", {"a b c"}},
+      {"a\r\n\r\nb", FALSE, "", {"ab"}}, {"a\nb", FALSE, "-", {"a-b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -27,9 +27,7 @@ class IndentTest : public EditViewTest, public ::testing::WithParamInterface<int
     edit().SetIndentSize(4);
     edit().SetTabSize(8);
   }
-  void CaretAt(int line, int col) {
-    view().GoToLine(line, col, FALSE);
-  }
+  void CaretAt(int line, int col) { view().GoToLine(line, col, FALSE); }
   void SelectLines(int fromLine, int toLine, int toCol) {
     TextPos from{edit().GetLine(fromLine), 0};
     TextPos to{edit().GetLine(toLine), edit().ColumnToOffset(edit().GetLine(toLine), toCol)};
@@ -176,7 +174,10 @@ TEST(WordRunTest, ADoubleByteCharacterBeforeAnIdentifierIsNotPartOfIt) {
   scribe_test::CodePageScope cp(932);
   int s = 0;
   int e = 0;
-  ASSERT_TRUE(SECEditCoreImpl::WordBoundsAt("\x82\x61" "ab\r\n", 3, &s, &e));
+  ASSERT_TRUE(
+      SECEditCoreImpl::WordBoundsAt("\x82\x61"
+                                    "ab\r\n",
+                                    3, &s, &e));
   EXPECT_EQ(s, 2);
   EXPECT_EQ(e, 4);
 }

@@ -59,8 +59,8 @@ TEST_F(ContextMenuTest, EntriesFollowTheStateAndExtraItemsComeLast) {
   ASSERT_EQ(items_.size(), 10u);
   std::vector<std::string> texts;
   for (const auto& n : items_) texts.push_back(n.separator() ? "-" : n.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-",
-                                             "Toggle &Bookmark", "First", "Third"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "Toggle &Bookmark",
+                                             "First", "Third"}));
   EXPECT_TRUE(Item(ID_EDIT_UNDO)->grayed());
   EXPECT_TRUE(Item(ID_EDIT_REDO)->grayed());
   EXPECT_TRUE(Item(ID_EDIT_CUT)->grayed());

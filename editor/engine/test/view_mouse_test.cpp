@@ -202,7 +202,8 @@ TEST_F(MouseTest, CursorsOfMarginSelectionAndText) {
     ctrl_->ClientToScreen(&screen);
     SetCursorPos(screen.x, screen.y);
     SetCursor(HCURSOR());
-    EXPECT_FALSE(ctrl_->SendMessage(WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(ctrl_->GetSafeHwnd())), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_FALSE(ctrl_->SendMessage(WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(ctrl_->GetSafeHwnd())),
+                                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(GetCursor(), c.cursor);
   }
 }
@@ -216,8 +217,8 @@ TEST_F(MouseTest, ScrollCodesDuringADrag) {
     BOOL can;
   };
   // Low byte horizontal, high byte vertical: 0 line up/left, 1 down/right.
-  for (const Case& c : {Case{0xFF00u, FALSE}, Case{0x01FFu, TRUE}, Case{0x00FFu, FALSE}, Case{0xFF01u, TRUE},
-                        Case{0xFFFFu, FALSE}})
+  for (const Case& c :
+       {Case{0xFF00u, FALSE}, Case{0x01FFu, TRUE}, Case{0x00FFu, FALSE}, Case{0xFF01u, TRUE}, Case{0xFFFFu, FALSE}})
     EXPECT_EQ(view().OnScroll(c.codes, 0, FALSE), c.can) << std::hex << c.codes;
   EXPECT_TRUE(view().OnScroll(0x01FFu, 0, TRUE));
   EXPECT_EQ(view().m_nTopLine, 2);

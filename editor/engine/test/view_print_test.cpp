@@ -170,8 +170,8 @@ TEST_F(PrintTest, LongLinesStartAPageAndRunOverPagesWithoutLoss) {
   const std::string tall(perRow * static_cast<size_t>(r + 5) + 7, 'z');
   Load("first\r\n" + tall + "\r\n");
   job = PrintDirect();
-  EXPECT_EQ(job.pages.size(), 3u) << "rows " << r << " per row " << perRow << " lines " << edit_.m_lineCount
-                                  << " len " << edit_.GetLine(2)->m_length;
+  EXPECT_EQ(job.pages.size(), 3u) << "rows " << r << " per row " << perRow << " lines " << edit_.m_lineCount << " len "
+                                  << edit_.GetLine(2)->m_length;
   std::string printed;
   for (const auto& page : job.pages) {
     const std::vector<std::string> texts = Texts(page);
@@ -203,8 +203,7 @@ TEST_F(PrintTest, SelectionPrintingLeavesOutAnEndLineAtColumnZero) {
   ASSERT_EQ(jobs.size(), 1u);
   ASSERT_EQ(jobs[0].pages.size(), 1u);
   const std::vector<std::string> texts = Texts(jobs[0].pages[0]);
-  EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end() - 1),
-            (std::vector<std::string>{"line2", "line3"}));
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end() - 1), (std::vector<std::string>{"line2", "line3"}));
 
   // The whole text with the same selection: every line.
   zgdi::ClearPrintJobs();

@@ -179,7 +179,9 @@ TEST_F(EditViewTest, BraceCommandsFindAndSelectThePartner) {
 
 TEST_F(EditViewTest, BracketBytesOfDoubleByteCharactersAreNoBrackets) {
   CodePageScope cp(932);
-  Load("\x82\x5B" "x]");  // the trail byte 0x5B before the caret is no '['
+  Load(
+      "\x82\x5B"
+      "x]");  // the trail byte 0x5B before the caret is no '['
   view().m_nCaretCol = 2;
   Command(ID_SEC_FIND_BRACES);
   EXPECT_EQ(view().m_nCaretCol, 2);
@@ -282,10 +284,16 @@ TEST_F(EditViewTest, InCommentComparesDisplayColumns) {
     BOOL inside;
   };
   const Case cases[] = {
-      {1, 1, FALSE}, {1, 4, TRUE}, {1, 7, TRUE}, {1, 8, FALSE},
+      {1, 1, FALSE},
+      {1, 4, TRUE},
+      {1, 7, TRUE},
+      {1, 8, FALSE},
       // the tab inside the comment is four columns wide: the end is at 9..10
-      {2, 8, TRUE},  {2, 10, TRUE}, {2, 12, FALSE},
-      {3, 0, TRUE},  {3, 5, TRUE},
+      {2, 8, TRUE},
+      {2, 10, TRUE},
+      {2, 12, FALSE},
+      {3, 0, TRUE},
+      {3, 5, TRUE},
   };
   for (const Case& c : cases) {
     BOOL inside = 2;
@@ -342,7 +350,9 @@ TEST_F(EditViewTest, PointInSelectionUsesTheTextColumn) {
 
 TEST_F(EditViewTest, ColumnBlocksInvertWholeDoubleByteCharacters) {
   CodePageScope cp(932);
-  Load("a\x82\xA0" "bc\r\nabcde");
+  Load(
+      "a\x82\xA0"
+      "bc\r\nabcde");
   const int w = view().m_nCharWidth;
   const int left = view().GetLeftOfText();
   struct Case {

@@ -10,7 +10,7 @@
 
 namespace scribe_test {
 BEGIN_MESSAGE_MAP(RecordingEditCtrl, SECEditCtrl)
-  ON_WM_KEYDOWN()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 }  // namespace scribe_test
 

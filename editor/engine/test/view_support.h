@@ -90,8 +90,8 @@ class EditViewTest : public zt::SandboxTest {
   // A key press through the window's own dispatch; modifiers held meanwhile.
   void Key(UINT vk, std::initializer_list<int> modifiers = {}) {
     for (int m : modifiers) zui::SetKeyState(m, true);
-    const UINT message = std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end() ? WM_SYSKEYDOWN
-                                                                                                     : WM_KEYDOWN;
+    const UINT message =
+        std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end() ? WM_SYSKEYDOWN : WM_KEYDOWN;
     MSG msg{ctrl_->GetSafeHwnd(), message, vk, 1, 0, {}};
     ::DispatchMessageA(&msg);
     for (int m : modifiers) zui::SetKeyState(m, false);

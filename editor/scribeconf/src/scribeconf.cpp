@@ -67,8 +67,8 @@ std::string KeyPath(const CString& subkey, int mixed) {
 
 HKEY CreateKey(const CString& subkey, int mixed) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath(subkey, mixed).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath(subkey, mixed).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return key;
 }
@@ -167,8 +167,7 @@ CString ScribeConf_GetRegString(const CString& subkey, const CString& name, cons
     DWORD size = 0;
     if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
       std::vector<char> data(size + 1, '\0');
-      if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) ==
-          ERROR_SUCCESS) {
+      if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
         data[size] = '\0';
         result = data.data();
         read = true;

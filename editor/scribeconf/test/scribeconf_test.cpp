@@ -30,14 +30,13 @@ bool KeyExists(const char* keyPath) {
   return true;
 }
 
-
 TEST(ScribeConfText, ColourTexts) {
   const struct {
     const char* text;
     COLORREF colour;
   } cases[] = {
-      {"0,128,0", 32768},  {"255", 255},          {"300,0,0", 44},   {"", 0},
-      {"1,2", 0x000201},   {",,1,,2,3", 0x030201}, {" 7 ,x,9", 0x090007}, {"0,0,255,99", 0xFF0000},
+      {"0,128,0", 32768}, {"255", 255},           {"300,0,0", 44},       {"", 0},
+      {"1,2", 0x000201},  {",,1,,2,3", 0x030201}, {" 7 ,x,9", 0x090007}, {"0,0,255,99", 0xFF0000},
   };
   for (const auto& c : cases) EXPECT_EQ(c.colour, ScribeConf_GetConvertColorRef(c.text)) << c.text;
 }
@@ -182,16 +181,11 @@ TEST(ScribeConfText, MessagePatternsFromTheProfileAreChecked) {
     const char* pattern;
     const char* expected;
   } cases[] = {
-      {"Ln %d, Col %d", "Ln 3, Col 4"},
-      {"%5d%%%x", "    3%4"},
-      {"only %d", "only 3"},
+      {"Ln %d, Col %d", "Ln 3, Col 4"}, {"%5d%%%x", "    3%4"},        {"only %d", "only 3"},
       {"%s and %d", "Ln 3, Col 4"},  // wrong kinds: the fallback
       {"%d %d %d", "Ln 3, Col 4"},   // too many conversions
-      {"%*d", "Ln 3, Col 4"},
-      {"trailing %", "Ln 3, Col 4"},
-      {"%ld/%hd", "3/4"},
-      {"%lld %d", "Ln 3, Col 4"},
-      {"%I64d %d", "Ln 3, Col 4"},
+      {"%*d", "Ln 3, Col 4"},           {"trailing %", "Ln 3, Col 4"}, {"%ld/%hd", "3/4"},
+      {"%lld %d", "Ln 3, Col 4"},       {"%I64d %d", "Ln 3, Col 4"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(c.expected, scribeconf::FormatMessageText(c.pattern, "Ln %d, Col %d", "dd", 3, 4)) << c.pattern;

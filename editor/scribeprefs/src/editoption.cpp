@@ -41,8 +41,8 @@ BOOL CEditOption::CreatePropSheet(CString caption) {
 // ------------------------------------------------------------ the sheet
 
 BEGIN_MESSAGE_MAP(CEditOptPropSheet, CPropertySheet)
-  ON_COMMAND(kHelpCommand, OnHelpCommand)
-  ON_WM_HELPINFO()
+ON_COMMAND(kHelpCommand, OnHelpCommand)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditOptPropSheet::CEditOptPropSheet(LPCSTR caption) : CPropertySheet(caption, nullptr, 0) {
@@ -71,7 +71,7 @@ BOOL CEditOptPropSheet::OnHelpInfo(HELPINFO*) { return TRUE; }
 // ------------------------------------------------------------ the pages
 
 BEGIN_MESSAGE_MAP(CEditOptPageBase, CPropertyPage)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditOptPageBase::CEditOptPageBase(UINT templateId, CEditOption* option, const char* helpTopic)

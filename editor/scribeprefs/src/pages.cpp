@@ -70,9 +70,9 @@ void CEditOptPropPage1::OnOK() {
 // ------------------------------------------------------------ tabs
 
 BEGIN_MESSAGE_MAP(CEditOptPropPage2, CEditOptPageBase)
-  ON_CBN_SELCHANGE(IDC_TAB_TYPES, OnSelChangeTypes)
-  ON_BN_CLICKED(IDC_TAB_NO_INDENT, OnIndentButton)
-  ON_BN_CLICKED(IDC_TAB_AUTO_INDENT, OnIndentButton)
+ON_CBN_SELCHANGE(IDC_TAB_TYPES, OnSelChangeTypes)
+ON_BN_CLICKED(IDC_TAB_NO_INDENT, OnIndentButton)
+ON_BN_CLICKED(IDC_TAB_AUTO_INDENT, OnIndentButton)
 END_MESSAGE_MAP()
 
 CEditOptPropPage2::CEditOptPropPage2(CEditOption* option)
@@ -209,8 +209,8 @@ void CEditOptPropPage2::OnOK() {
 // ------------------------------------------------------------ external editor
 
 BEGIN_MESSAGE_MAP(CEditOptPropPage3, CEditOptPageBase)
-  ON_EN_KILLFOCUS(IDC_EXE_PROGRAM, OnKillFocusProgram)
-  ON_BN_CLICKED(IDC_EXE_BROWSE, OnBrowse)
+ON_EN_KILLFOCUS(IDC_EXE_PROGRAM, OnKillFocusProgram)
+ON_BN_CLICKED(IDC_EXE_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
 CEditOptPropPage3::CEditOptPropPage3(CEditOption* option)
@@ -256,9 +256,10 @@ BOOL CEditOptPropPage3::OnKillActive() {
   if (!UpdateData(TRUE)) return FALSE;
   for (const CString* text : {&m_strProgram, &m_strArguments}) {
     if (QuoteCount(*text) % 2 == 0) continue;
-    const CString pattern = ScribeConf_GetProfileMessage("0x80060002", scribeprefs::LoadPrefsString(IDS_PREFS_ODD_QUOTES));
-    const CString message = scribeconf::FormatMessageText(
-        pattern, scribeprefs::LoadPrefsString(IDS_PREFS_ODD_QUOTES), "s", static_cast<const char*>(*text));
+    const CString pattern =
+        ScribeConf_GetProfileMessage("0x80060002", scribeprefs::LoadPrefsString(IDS_PREFS_ODD_QUOTES));
+    const CString message = scribeconf::FormatMessageText(pattern, scribeprefs::LoadPrefsString(IDS_PREFS_ODD_QUOTES),
+                                                          "s", static_cast<const char*>(*text));
     ::MessageBoxA(GetSafeHwnd(), message, nullptr, MB_OK);
     return FALSE;
   }

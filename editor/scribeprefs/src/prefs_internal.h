@@ -132,4 +132,3 @@ class CEditOptPropPage3 : public CEditOptPageBase {
   void OnBrowse();
   DECLARE_MESSAGE_MAP()
 };
-

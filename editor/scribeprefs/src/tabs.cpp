@@ -24,11 +24,16 @@ constexpr int kItemCount = 5;
 
 DWORD ItemDefault(const TabRow& row, int item) {
   switch (item) {
-    case 0: return row.autoIndent;
-    case 1: return row.tabSize;
-    case 2: return row.indentSize;
-    case 3: return row.keepTabs;
-    default: return row.smartIndent;
+    case 0:
+      return row.autoIndent;
+    case 1:
+      return row.tabSize;
+    case 2:
+      return row.indentSize;
+    case 3:
+      return row.keepTabs;
+    default:
+      return row.smartIndent;
   }
 }
 

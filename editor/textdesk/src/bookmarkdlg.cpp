@@ -32,13 +32,13 @@ bool HoldsSeparator(const CString& name) { return name.Find('=') >= 0 || name.Fi
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEditBookmarkDlg, CDialog)
-  ON_BN_CLICKED(kAddButton, OnButtonAdd)
-  ON_BN_CLICKED(kDeleteButton, OnButtonDelete)
-  ON_BN_CLICKED(kJumpButton, OnButtonJump)
-  ON_LBN_DBLCLK(kNameList, OnButtonJump)
-  ON_EN_CHANGE(kNameEdit, OnEditName)
-  ON_LBN_SELCHANGE(kNameList, OnListName)
-  ON_WM_HELPINFO()
+ON_BN_CLICKED(kAddButton, OnButtonAdd)
+ON_BN_CLICKED(kDeleteButton, OnButtonDelete)
+ON_BN_CLICKED(kJumpButton, OnButtonJump)
+ON_LBN_DBLCLK(kNameList, OnButtonJump)
+ON_EN_CHANGE(kNameEdit, OnEditName)
+ON_LBN_SELCHANGE(kNameList, OnListName)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditBookmarkDlg::CEditBookmarkDlg(CWnd* parent) : CDialog(IDD, parent) {}

@@ -36,22 +36,31 @@ using tagcalls::Handle;
 namespace {
 
 constexpr DWORD kNoFile = 0x410FA031, kNoCode = 0x410FA032, kBadAddress = 0x410FA033, kBadIndex = 0x410FA034,
-                kNotABreakPoint = 0x410FA035, kMapWord2 = 0x410FA036, kMapWord1 = 0x410FA037,
-                kRunning = 0x410FA008, kCannotWrite = 0x410FA081, kHostArgument = 0x4100A001,
-                kNotConnected = 0x4100A006;
+                kNotABreakPoint = 0x410FA035, kMapWord2 = 0x410FA036, kMapWord1 = 0x410FA037, kRunning = 0x410FA008,
+                kCannotWrite = 0x410FA081, kHostArgument = 0x4100A001, kNotConnected = 0x4100A006;
 
 UINT StringOfCode(DWORD code) {
   switch (code) {
-    case kNoFile: return 11422;
-    case kNoCode: return 11423;
-    case kBadAddress: return 11424;
-    case kBadIndex: return 11425;
-    case kNotABreakPoint: return 11426;
-    case kMapWord2: return 11427;
-    case kMapWord1: return 11428;
-    case kRunning: return 17679;
-    case kCannotWrite: return 11362;
-    default: return 0;  // the script host's own text
+    case kNoFile:
+      return 11422;
+    case kNoCode:
+      return 11423;
+    case kBadAddress:
+      return 11424;
+    case kBadIndex:
+      return 11425;
+    case kNotABreakPoint:
+      return 11426;
+    case kMapWord2:
+      return 11427;
+    case kMapWord1:
+      return 11428;
+    case kRunning:
+      return 17679;
+    case kCannotWrite:
+      return 11362;
+    default:
+      return 0;  // the script host's own text
   }
 }
 
@@ -98,7 +107,15 @@ LONG EventKindOf(const VARIANT& value) {
   const VARIANT& v = Deref(value);
   const VARTYPE base = static_cast<VARTYPE>(v.vt & ~VT_BYREF);
   switch (base) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_BOOL: case VT_INT: case VT_UINT:
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_BOOL:
+    case VT_INT:
+    case VT_UINT:
       break;
     default:
       return -1;
@@ -106,10 +123,14 @@ LONG EventKindOf(const VARIANT& value) {
   CComVariant number;
   if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(&v), 0, VT_I2))) return -1;
   switch (number.iVal) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 3;
-    default: return -1;
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    case 3:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -247,8 +268,8 @@ std::string ListingText() {
                     static_cast<const char*>(FormatTargetAddress(static_cast<DWORD>(address))));
       const std::string module = ObjectName(kClsidOmfModule, kIidOmfModule, address);
       const std::string function = ObjectName(kClsidOmfFunction, kIidOmfFunction, address);
-      const std::string path = module.empty() || function.empty() ? ObjectName(kClsidOmfSource, kIidOmfSource, address)
-                                                                   : std::string();
+      const std::string path =
+          module.empty() || function.empty() ? ObjectName(kClsidOmfSource, kIidOmfSource, address) : std::string();
       if (!module.empty() && !function.empty())
         line += Format(" (%s:%s).", module.c_str(), function.c_str());
       else if (!path.empty())
@@ -354,15 +375,14 @@ HRESULT CBreakPointItemAuto::get_Number(BSTR* number) {
 
 const zo::DispatchTable& DispatchTableOf(IBreakPoint*) {
   using I = IBreakPoint;
-  static const zo::DispatchTable table(
-      "IBreakPoint", IID_IBreakPoint,
-      {
-          zo::PropPut<&I::put_Enable, VT_BOOL>("Enable"),
-          zo::PropGet<&I::get_Enable, VT_BOOL | VT_BYREF>("Enable"),
-          zo::PropGet<&I::get_Number, VT_BSTR | VT_BYREF>("Number"),
-          zo::PropPut<&I::put_EventHandle, VT_I4>("EventHandle"),
-          zo::PropGet<&I::get_EventHandle, VT_I4 | VT_BYREF>("EventHandle"),
-      });
+  static const zo::DispatchTable table("IBreakPoint", IID_IBreakPoint,
+                                       {
+                                           zo::PropPut<&I::put_Enable, VT_BOOL>("Enable"),
+                                           zo::PropGet<&I::get_Enable, VT_BOOL | VT_BYREF>("Enable"),
+                                           zo::PropGet<&I::get_Number, VT_BSTR | VT_BYREF>("Number"),
+                                           zo::PropPut<&I::put_EventHandle, VT_I4>("EventHandle"),
+                                           zo::PropGet<&I::get_EventHandle, VT_I4 | VT_BYREF>("EventHandle"),
+                                       });
   return table;
 }
 
@@ -390,7 +410,8 @@ HRESULT CBreakPointAuto::AddAtLine(LONG line, VARIANT file, VARIANT kind, IDispa
     if (!TheSourceProFile().FindCounterpart(CString(path.c_str()), found)) return FailCollection(kNoFile);
   } else {
     LONG start = -1;
-    if (Call(source.Get(), "GetLineAddress", {Long(line), Long(0), Ref(&start)}) != S_OK) return FailCollection(kNoCode);
+    if (Call(source.Get(), "GetLineAddress", {Long(line), Long(0), Ref(&start)}) != S_OK)
+      return FailCollection(kNoCode);
   }
   CString resolved(path.c_str());
   if (ResolveReadablePath(resolved)) {
@@ -404,7 +425,10 @@ HRESULT CBreakPointAuto::AddAtLine(LONG line, VARIANT file, VARIANT kind, IDispa
   resolve.vt = VT_I2;
   resolve.iVal = 0;
   return AddAndMakeItem(
-      [&] { return Call(Events(), "AddEventAtLine", {fileArg, Long(line), Long(eventKind), resolve}); }, breakpoint);
+      [&] {
+        return Call(Events(), "AddEventAtLine", {fileArg, Long(line), Long(eventKind), resolve});
+      },
+      breakpoint);
 }
 
 HRESULT CBreakPointAuto::AddAtAddress(VARIANT address, VARIANT kind, VARIANT instructionSet, IDispatch** breakpoint) {
@@ -424,14 +448,18 @@ HRESULT CBreakPointAuto::AddAtAddress(VARIANT address, VARIANT kind, VARIANT ins
     else
       return FailCollection(kHostArgument);
   }
-  return AddAndMakeItem([&] { return Call(Events(), "AddBreakAtAddress", {Long(value), Long(eventKind)}); },
-                        breakpoint);
+  return AddAndMakeItem(
+      [&] {
+        return Call(Events(), "AddBreakAtAddress", {Long(value), Long(eventKind)});
+      },
+      breakpoint);
 }
 
 HRESULT CBreakPointAuto::Item(VARIANT index, IDispatch** breakpoint) {
   if (breakpoint) *breakpoint = nullptr;
   CComVariant number;
-  if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(&Deref(index)), 0, VT_I2))) return FailCollection(kBadIndex);
+  if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(&Deref(index)), 0, VT_I2)))
+    return FailCollection(kBadIndex);
   LONG handle = 0;
   if (Call(Events(), "GetEventAt", {Long(number.iVal), Ref(&handle)}) != S_OK) return FailCollection(kBadIndex);
   return NewItem(static_cast<DWORD>(handle), breakpoint);
@@ -520,11 +548,10 @@ const zo::DispatchTable& DispatchTableOf(CBreakPointAuto*) {
       "IBreakPoints", IID_IDispatch,
       {
           zo::Method<&C::AddAtLine, VT_I4, VT_VARIANT | zo::kOptional, VT_VARIANT | zo::kOptional,
-                     VT_DISPATCH | VT_BYREF | zo::kRetval>(
-              "AddAtLine", {"line", "file", "kind", "breakpoint"}),
+                     VT_DISPATCH | VT_BYREF | zo::kRetval>("AddAtLine", {"line", "file", "kind", "breakpoint"}),
           zo::Method<&C::AddAtAddress, VT_VARIANT, VT_VARIANT | zo::kOptional, VT_VARIANT | zo::kOptional,
-                     VT_DISPATCH | VT_BYREF | zo::kRetval>(
-              "AddAtAddress", {"address", "kind", "instructionSet", "breakpoint"}),
+                     VT_DISPATCH | VT_BYREF | zo::kRetval>("AddAtAddress",
+                                                           {"address", "kind", "instructionSet", "breakpoint"}),
           zo::Method<&C::Item, VT_VARIANT, VT_DISPATCH | VT_BYREF | zo::kRetval>("Item", {"index", "breakpoint"}),
           zo::Method<&C::EnableAll>("EnableAll"),
           zo::Method<&C::DisableAll>("DisableAll"),

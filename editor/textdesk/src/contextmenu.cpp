@@ -171,42 +171,62 @@ int EditCommandFlags(CSourceView& view, UINT command) {
   SECEdit* edit = view.GetEdit();
   const bool readOnly = !edit || edit->IsReadOnly();
   switch (command) {
-    case 57634: return view.m_bSelection ? 0 : 1;
-    case 57635: return view.m_bSelection && !readOnly ? 0 : 1;
-    case 57637: return !readOnly && ClipboardHasText(view.GetSafeHwnd()) ? 0 : 1;
-    case 57643: return edit && edit->m_undoState.position != 0 ? 0 : 1;
+    case 57634:
+      return view.m_bSelection ? 0 : 1;
+    case 57635:
+      return view.m_bSelection && !readOnly ? 0 : 1;
+    case 57637:
+      return !readOnly && ClipboardHasText(view.GetSafeHwnd()) ? 0 : 1;
+    case 57643:
+      return edit && edit->m_undoState.position != 0 ? 0 : 1;
     case 57644: {
       const bool none = !edit || edit->m_undoState.count == 0 || edit->m_undoState.position >= edit->m_undoState.count;
       return none ? 1 : 0;
     }
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
 // The shortcut command that gives a context command its key text.
 UINT ShortcutCommandOf(UINT id) {
   switch (id) {
-    case 38921: return 39176;
-    case 39101: return 39171;
-    case 39102: return 39172;
+    case 38921:
+      return 39176;
+    case 39101:
+      return 39171;
+    case 39102:
+      return 39172;
     case 39125:
     case 39126:
     case 39132:
-    case 39133: return 39174;
-    case 39127: return 39173;
-    case 39134: return 39178;
-    case 39136: return 39184;
-    case 39138: return 39179;
-    case 39139: return 39182;
-    case 39141: return 39180;
+    case 39133:
+      return 39174;
+    case 39127:
+      return 39173;
+    case 39134:
+      return 39178;
+    case 39136:
+      return 39184;
+    case 39138:
+      return 39179;
+    case 39139:
+      return 39182;
+    case 39141:
+      return 39180;
     case 39143:
-    case 39145: return 39510;
+    case 39145:
+      return 39510;
     case 39153:
     case 39154:
-    case 39155: return 39175;
-    case 39164: return 39181;
-    case 39165: return 39183;
-    default: return id;
+    case 39155:
+      return 39175;
+    case 39164:
+      return 39181;
+    case 39165:
+      return 39183;
+    default:
+      return id;
   }
 }
 
@@ -450,8 +470,10 @@ void ShowSourceContextMenu(CSourceView& view, CPoint point) {
   // Submenus still attached go with the main menu.
   main.DestroyMenu();
   for (CMenu& menu : menus)
-    if (::IsMenu(menu.GetSafeHmenu())) menu.DestroyMenu();
-    else menu.Detach();
+    if (::IsMenu(menu.GetSafeHmenu()))
+      menu.DestroyMenu();
+    else
+      menu.Detach();
 }
 
 BOOL IsEventNumberCommand(LONG id) { return id >= 39114 && id <= 39123; }
@@ -500,8 +522,8 @@ void OpenTraceModeDialog() {
   IDispatch* trace = TraceService(holder);
   if (!trace) return;
   const HRESULT hr = Call(trace, "OpenSrcdlgTraceMode");
-  if (hr == DISP_E_EXCEPTION || hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME ||
-      hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_TYPEMISMATCH)
+  if (hr == DISP_E_EXCEPTION || hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_BADPARAMCOUNT ||
+      hr == DISP_E_TYPEMISMATCH)
     ReportDispatchError(hr);
 }
 
@@ -539,10 +561,18 @@ void RunContextCommand(CSourceView& view, UINT id) {
   const HRESULT hr = Call(item.Get(), "ExecCommand", {Long(static_cast<LONG>(id))});
   if (hr == S_OK) {
     switch (id) {
-      case 39103: WarnIfEventNotPaired(1); break;
-      case 39107: WarnIfEventNotPaired(2); break;
-      case 39109: WarnIfEventNotPaired(3); break;
-      case 39148: OpenTraceModeDialog(); break;
+      case 39103:
+        WarnIfEventNotPaired(1);
+        break;
+      case 39107:
+        WarnIfEventNotPaired(2);
+        break;
+      case 39109:
+        WarnIfEventNotPaired(3);
+        break;
+      case 39148:
+        OpenTraceModeDialog();
+        break;
       case 39105: {
         const DWORD created = service ? service->m_dwLastChangedEvent : 0;
         if (OpenTraceTriggerDialog() == 0 && created != 0 && Partners().eventCommand) {
@@ -551,7 +581,8 @@ void RunContextCommand(CSourceView& view, UINT id) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (hr != E_FAIL) {

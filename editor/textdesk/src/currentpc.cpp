@@ -341,7 +341,6 @@ void CCurrentPCDocument::RestoreWindowState(const CString&) {
     m_nOwnItem = static_cast<int>(item);
   if (CCurrentPCWndMDI* frame = PcFrameOf(*this)) {
     frame->SetDisplayItemImage(static_cast<int>(item));
-    if (CMixToolBar* bar = frame->GetToolBar())
-      frame->ShowControlBar(bar, ProfileInt("Toolbar", 0) != 0, FALSE);
+    if (CMixToolBar* bar = frame->GetToolBar()) frame->ShowControlBar(bar, ProfileInt("Toolbar", 0) != 0, FALSE);
   }
 }

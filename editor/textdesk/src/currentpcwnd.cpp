@@ -23,12 +23,12 @@ constexpr int kDisplayItemButton = 2;
 IMPLEMENT_DYNCREATE(CCurrentPCView, CMixView)
 
 BEGIN_MESSAGE_MAP(CCurrentPCView, CMixView)
-  ON_COMMAND(kCmdSwapSource, OnSwapSourceItem)
-  ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSourceItem)
-  ON_COMMAND(39164, OnBrowseSource)
-  ON_UPDATE_COMMAND_UI(39164, OnUpdateBrowseSource)
-  ON_COMMAND(39165, OnBrowseItem)
-  ON_UPDATE_COMMAND_UI(39165, OnUpdateBrowseItem)
+ON_COMMAND(kCmdSwapSource, OnSwapSourceItem)
+ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSourceItem)
+ON_COMMAND(39164, OnBrowseSource)
+ON_UPDATE_COMMAND_UI(39164, OnUpdateBrowseSource)
+ON_COMMAND(39165, OnBrowseItem)
+ON_UPDATE_COMMAND_UI(39165, OnUpdateBrowseItem)
 END_MESSAGE_MAP()
 
 CCurrentPCDocument* CCurrentPCView::GetCurrentPCDocument() const {
@@ -88,9 +88,9 @@ void CCurrentPCToolBar::SetDisplayItemImage(int item) {
 IMPLEMENT_DYNCREATE(CCurrentPCWndMDI, CMixChildWndMDI)
 
 BEGIN_MESSAGE_MAP(CCurrentPCWndMDI, CMixChildWndMDI)
-  ON_WM_SYSCOMMAND()
-  ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChanging)
-  ON_WM_MDIACTIVATE()
+ON_WM_SYSCOMMAND()
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChanging)
+ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 CCurrentPCWndMDI::CCurrentPCWndMDI() { m_nToolBarId = 11497; }

@@ -143,9 +143,7 @@ CString FormatTargetAddress(DWORD address) {
   return out;
 }
 
-DWORD GetTargetMaxAddress() {
-  return static_cast<DWORD>(AskLong(Partners().manager.Get(), "GetMaxAddress", {}, 0));
-}
+DWORD GetTargetMaxAddress() { return static_cast<DWORD>(AskLong(Partners().manager.Get(), "GetMaxAddress", {}, 0)); }
 
 BOOL IsAddressRangeInTarget(DWORD start, DWORD length) {
   const DWORD max = GetTargetMaxAddress();
@@ -162,8 +160,8 @@ BOOL IsProgramAddress(DWORD address) {
 
 void ShowSystemErrorMessage(HRESULT code) {
   char text[261] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
-                 text, sizeof text - 1, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0, text,
+                 sizeof text - 1, nullptr);
   ShowMessage(CString(text), MB_OK);
 }
 
@@ -372,7 +370,8 @@ DWORD AlignToInstruction(DWORD address, WORD mode) {
     LONG start = 0, length = 0;
     if (FAILED(Call(source.Get(), "GetLineAddress", {Long(line), Long(index), Ref(&start)}))) return address;
     IDispatch* otherSource = nullptr;  // the "other" out object is not used here
-    const HRESULT lengthResult = Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), Ref(&otherSource)});
+    const HRESULT lengthResult =
+        Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), Ref(&otherSource)});
     if (otherSource) otherSource->Release();
     if (FAILED(lengthResult)) return address;
     const auto s = static_cast<DWORD>(start);
@@ -548,7 +547,8 @@ CString GetDataTipText(const CString& expression, const CString& following, LONG
     if (!function) return CString();
     BSTR text = nullptr;
     CString out;
-    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = AnsiText(text);
+    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)})))
+      out = AnsiText(text);
     SysFreeString(text);
     return out;
   }
@@ -721,8 +721,8 @@ int DWordArrayToVariant(const std::vector<DWORD>& values, VARIANT& value) {
 
 // --- position history ---
 
-void CSourceHistoryList::Add(const CString& path, const CString& function, LONG line, DWORD frameAddress,
-                             DWORD address, DWORD mode) {
+void CSourceHistoryList::Add(const CString& path, const CString& function, LONG line, DWORD frameAddress, DWORD address,
+                             DWORD mode) {
   auto entry = std::make_unique<SourceHistoryEntry>();
   entry->path = path;
   entry->function = function;

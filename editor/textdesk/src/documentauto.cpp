@@ -509,8 +509,7 @@ HRESULT CDocumentsAuto::TextDocument(BSTR path, IDispatch** document) {
   *document = nullptr;
   CString file(zo::AnsiFromBstr(path).c_str());
   ResolveDocumentPath(file);
-  if (!CanOpenForReading(file))
-    return Fail(CLSID_Documents, "Documents", kNoDocument, 11420);
+  if (!CanOpenForReading(file)) return Fail(CLSID_Documents, "Documents", kNoDocument, 11420);
   auto object = zc::MakeObject<CTextDocumentAuto>();
   object->m_strPath = file;
   object->Bind(FindSourceDocument(file));

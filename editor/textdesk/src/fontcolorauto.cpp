@@ -56,7 +56,8 @@ HRESULT CTextFontColor::GetItemCount(LONG* pCount) {
 HRESULT CTextFontColor::GetItemName(LONG nIndex, BSTR* pName) {
   const DozeRuraProFile& profile = TheProFile();
   if (!ValidItem(nIndex)) return E_INVALIDARG;
-  const char* name = nIndex < profile.m_aColorName.GetSize() ? static_cast<const char*>(profile.m_aColorName[nIndex]) : "";
+  const char* name =
+      nIndex < profile.m_aColorName.GetSize() ? static_cast<const char*>(profile.m_aColorName[nIndex]) : "";
   if (pName) *pName = zo::BstrFromAnsi(name);
   return S_OK;
 }

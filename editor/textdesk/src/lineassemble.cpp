@@ -117,9 +117,9 @@ BOOL CLineAssembleUndoList::IsModified(DWORD address, LONG length) {
 // ------------------------------------------------------------ the edit
 
 BEGIN_MESSAGE_MAP(CLineAssembleEdit, CEdit)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 BOOL CLineAssembleEdit::IsShown() const { return m_hWnd && ::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd); }
@@ -230,8 +230,8 @@ LONG CMixDocument::BytesToLineEnd(LONG viewLine, DWORD address) {
   DWORD end = item ? item->m_address + static_cast<DWORD>(item->m_length) : address;
   if (IsMixedMode() && m_index.IsDisassemblyLine(index)) {
     const LONG source = m_index.GetSourceLine(index), statement = m_index.GetStatement(index);
-    for (LONG i = index + 1; m_index.IsDisassemblyLine(i) && m_index.GetSourceLine(i) == source &&
-                             m_index.GetStatement(i) == statement;
+    for (LONG i = index + 1;
+         m_index.IsDisassemblyLine(i) && m_index.GetSourceLine(i) == source && m_index.GetStatement(i) == statement;
          ++i)
       if (CDisassembleStringInfo* next = m_index.GetItem(i); next && next->m_length)
         end = std::max(end, next->m_address + static_cast<DWORD>(next->m_length));

@@ -42,9 +42,15 @@ LONG AskOut(IDispatch* object, const char* member, std::initializer_list<LONG> a
   const std::vector<LONG> in(args);
   HRESULT hr = E_POINTER;
   switch (in.size()) {
-    case 0: hr = call::Call(object, member, {call::Ref(&value)}); break;
-    case 1: hr = call::Call(object, member, {call::Long(in[0]), call::Ref(&value)}); break;
-    default: hr = call::Call(object, member, {call::Long(in[0]), call::Long(in[1]), call::Ref(&value)}); break;
+    case 0:
+      hr = call::Call(object, member, {call::Ref(&value)});
+      break;
+    case 1:
+      hr = call::Call(object, member, {call::Long(in[0]), call::Ref(&value)});
+      break;
+    default:
+      hr = call::Call(object, member, {call::Long(in[0]), call::Long(in[1]), call::Ref(&value)});
+      break;
   }
   if (status) *status = hr;
   return value;
@@ -161,8 +167,7 @@ LONG CMixDocument::ExpandSourceLine(LONG viewLine) {
       if (!hasEnd && call::Call(module.Get(), "ContainsAddress", {call::Long(static_cast<LONG>(address))}) != S_OK)
         break;
       if (hasEnd && address >= end) break;
-      if (function &&
-          call::Call(function.Get(), "ContainsAddress", {call::Long(static_cast<LONG>(address))}) != S_OK)
+      if (function && call::Call(function.Get(), "ContainsAddress", {call::Long(static_cast<LONG>(address))}) != S_OK)
         break;
     }
   }
@@ -232,7 +237,8 @@ BOOL CMixDocument::DisassembleFrom(DWORD address) {
   ClearDocument();
   const DWORD max = textdesk::GetTargetMaxAddress();
   DWORD end = address + m_nBlockSize - 1;
-  if (!textdesk::IsAddressRangeInTarget(address, m_nBlockSize + static_cast<DWORD>(textdesk::GetMaxInstructionLength())))
+  if (!textdesk::IsAddressRangeInTarget(address,
+                                        m_nBlockSize + static_cast<DWORD>(textdesk::GetMaxInstructionLength())))
     end = max;
   textdesk::ClearPendingUnreadable();
   DWORD current = address;
@@ -282,8 +288,8 @@ void CMixDocument::FillDisplayFromWindow(DWORD end) {
   for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
     CStringArray one;
     one.Add(lines[i]);
-    m_edit.InsertLines(static_cast<int>(i) + 1, one, modified[static_cast<std::size_t>(i)] ? m_nModifiedPair
-                                                                                            : m_nInstructionPair);
+    m_edit.InsertLines(static_cast<int>(i) + 1, one,
+                       modified[static_cast<std::size_t>(i)] ? m_nModifiedPair : m_nInstructionPair);
   }
   if (first && first->m_length <= m_edit.GetLineEndLength() && m_edit.GetLastLine(first) == first) {
     m_edit.Unlink(first);

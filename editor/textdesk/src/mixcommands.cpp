@@ -40,8 +40,8 @@ std::vector<CMixChildWndMDI*> textdesk::MixFramesOf(CDocument& doc) {
 // --- the mixed document ---
 
 BEGIN_MESSAGE_MAP(CMixDocument, CSourceDocument)
-  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsMixed)
-  ON_UPDATE_COMMAND_UI(kCmdRefresh, OnUpdateRefresh)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsMixed)
+ON_UPDATE_COMMAND_UI(kCmdRefresh, OnUpdateRefresh)
 END_MESSAGE_MAP()
 
 void CMixDocument::OnFileSaveAsMixed() {
@@ -76,8 +76,8 @@ void CMixDocument::UpdateFrameToolBars() {
 // --- the current-PC document's display items ---
 
 BEGIN_MESSAGE_MAP(CCurrentPCDocument, CMixDocument)
-  ON_COMMAND_RANGE(kCmdNextItem, kCmdItemDisassembly, OnDisplayItem)
-  ON_UPDATE_COMMAND_UI_RANGE(kCmdNextItem, kCmdItemDisassembly, OnUpdateDisplayItem)
+ON_COMMAND_RANGE(kCmdNextItem, kCmdItemDisassembly, OnDisplayItem)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdNextItem, kCmdItemDisassembly, OnUpdateDisplayItem)
 END_MESSAGE_MAP()
 
 void CCurrentPCDocument::OnDisplayItem(UINT id) {

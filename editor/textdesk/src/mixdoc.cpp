@@ -278,7 +278,8 @@ LONG CMixDocument::DisassembleAt(LONG index, DWORD address, LONG sourceLine, LON
   LONG added = 0;
   CComVariant names;
   std::vector<CString> list;
-  if (call::Call(omf, "GetSymbolNamesAtAddress", {call::Long(static_cast<LONG>(address)), call::Ref(static_cast<VARIANT*>(&names))}) == S_OK)
+  if (call::Call(omf, "GetSymbolNamesAtAddress",
+                 {call::Long(static_cast<LONG>(address)), call::Ref(static_cast<VARIANT*>(&names))}) == S_OK)
     textdesk::VariantToStringArray(names, list);
   if (list.size() > 9) list.resize(9);
   for (const CString& name : list) {

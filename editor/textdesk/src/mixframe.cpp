@@ -45,16 +45,16 @@ constexpr UINT kCurrentPcButtons[] = {0, 0, 39577, kCmdCycleIsa};
 IMPLEMENT_DYNAMIC(CMixComboBox, CComboBox)
 
 BEGIN_MESSAGE_MAP(CMixComboBox, CComboBox)
-  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
-  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
-  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
-  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
-  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateNeedSel)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateNeedSel)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateNeedSel)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateNeedClip)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateNeedSel)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateNeedSel)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateNeedSel)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateNeedClip)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 END_MESSAGE_MAP()
 
 void CMixComboBox::OnEditCut() { SendMessage(WM_CUT); }
@@ -113,9 +113,10 @@ int CMixToolBar::GetButtonImage(int index) const {
 }
 
 BOOL CMixToolBar::CreateBar(CWnd* parent, UINT toolBarId, UINT comboId) {
-  if (!CreateEx(0, parent, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
-                               CBRS_FLYBY | CBRS_SIZE_FIXED,
-                toolBarId) ||
+  if (!CreateEx(
+          0, parent,
+          WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED,
+          toolBarId) ||
       !LoadToolBar(toolBarId))
     return FALSE;
   if (GetCount() == 0) {
@@ -197,17 +198,17 @@ void CMixToolBar::EnableAddress(BOOL enable) {
 IMPLEMENT_DYNCREATE(CMixChildWndMDI, CTextChildWndMDI)
 
 BEGIN_MESSAGE_MAP(CMixChildWndMDI, CTextChildWndMDI)
-  ON_WM_CREATE()
-  ON_COMMAND(IDOK, OnAddressEntered)
-  ON_CBN_SELENDOK(kAddressBox, OnAddressSelected)
-  ON_COMMAND(kCmdStartAddress, OnStartAddress)
-  ON_COMMAND(kCmdStartAddressToo, OnStartAddress)
-  ON_UPDATE_COMMAND_UI(kCmdStartAddress, OnUpdateStartAddress)
-  ON_UPDATE_COMMAND_UI(kCmdStartAddressToo, OnUpdateStartAddress)
-  ON_COMMAND(kCmdToggleToolBar, OnToggleToolBar)
-  ON_UPDATE_COMMAND_UI(kCmdToggleToolBar, OnUpdateToggleToolBar)
-  ON_WM_HELPINFO()
-  ON_WM_SYSKEYDOWN()
+ON_WM_CREATE()
+ON_COMMAND(IDOK, OnAddressEntered)
+ON_CBN_SELENDOK(kAddressBox, OnAddressSelected)
+ON_COMMAND(kCmdStartAddress, OnStartAddress)
+ON_COMMAND(kCmdStartAddressToo, OnStartAddress)
+ON_UPDATE_COMMAND_UI(kCmdStartAddress, OnUpdateStartAddress)
+ON_UPDATE_COMMAND_UI(kCmdStartAddressToo, OnUpdateStartAddress)
+ON_COMMAND(kCmdToggleToolBar, OnToggleToolBar)
+ON_UPDATE_COMMAND_UI(kCmdToggleToolBar, OnUpdateToggleToolBar)
+ON_WM_HELPINFO()
+ON_WM_SYSKEYDOWN()
 END_MESSAGE_MAP()
 
 CMixChildWndMDI::CMixChildWndMDI() { m_nMixWindow = 1; }
@@ -363,7 +364,7 @@ BOOL CMixChildWndMDI::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
 // --- the start-address dialog ---
 
 BEGIN_MESSAGE_MAP(CStartAddrDlg, CDialog)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CStartAddrDlg::CStartAddrDlg(const CString& text, CWnd* parent, LONG startAddress, WORD isaMode)
@@ -379,8 +380,7 @@ BOOL CStartAddrDlg::OnInitDialog() {
   for (const CString& entry : m_history)
     if (!entry.IsEmpty())
       ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(entry)));
-  if (m_nAddress != -1)
-    ::SetWindowTextA(box, textdesk::FormatTargetAddress(static_cast<DWORD>(m_nAddress)));
+  if (m_nAddress != -1) ::SetWindowTextA(box, textdesk::FormatTargetAddress(static_cast<DWORD>(m_nAddress)));
   return TRUE;
 }
 

@@ -37,7 +37,8 @@ CString ReadEntry(const CString& name) {
 
 void AddressHistory::Add(const CString& text) {
   if (text.IsEmpty()) return;
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const CString& e) { return zw::EqualNoCase(e.str(), text.str()); });
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const CString& e) { return zw::EqualNoCase(e.str(), text.str()); });
   if (it != entries_.end()) {
     const CString kept = *it;
     entries_.erase(it);

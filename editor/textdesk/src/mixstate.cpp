@@ -169,9 +169,10 @@ BOOL CMixDocument::SaveWindowState() {
     call::Call(m, "WriteProfileString", {profile, section, keyArg, valueArg});
   }
   const BOOL dual = textdesk::IsDualIsaDevice();
-  const bool same = kind == m_saved.kind && (!dual || m_nIsaMode == m_saved.isaMode) &&
-                    (kind ? m_nStartAddress == m_saved.address
-                          : zw::EqualNoCase(static_cast<const char*>(m_strFilePath), static_cast<const char*>(m_saved.path)));
+  const bool same =
+      kind == m_saved.kind && (!dual || m_nIsaMode == m_saved.isaMode) &&
+      (kind ? m_nStartAddress == m_saved.address
+            : zw::EqualNoCase(static_cast<const char*>(m_strFilePath), static_cast<const char*>(m_saved.path)));
   if (same) return FALSE;
   if (m) call::Call(m, "SetProfileModified", {call::Long(TRUE)});
   m_saved.kind = kind;
@@ -254,8 +255,7 @@ BOOL CMixDocument::SaveMixedFile(const CString& path) {
   HRESULT code = static_cast<HRESULT>(0x80044500);
   if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) code = static_cast<HRESULT>(0x80044100);
   // A folder in the way is access denied, as the system answers it.
-  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR)
-    code = static_cast<HRESULT>(0x80044700);
+  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR) code = static_cast<HRESULT>(0x80044700);
   textdesk::ReportDebuggerError(code, 0, 0);
   return FALSE;
 }

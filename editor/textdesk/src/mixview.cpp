@@ -59,35 +59,35 @@ void PutIsaMode(IDispatch* item, WORD mode) {
 IMPLEMENT_DYNCREATE(CMixView, CSourceView)
 
 BEGIN_MESSAGE_MAP(CMixView, CSourceView)
-  ON_REGISTERED_MESSAGE(kCheckInstruction, OnCheckInstruction)
-  ON_REGISTERED_MESSAGE(kGotoSourceLine, OnGotoSourceLine)
-  ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_UP, OnCaretCommand)
-  ON_COMMAND_RANGE(ID_SEC_PAGE_UP, ID_SEC_PAGE_DOWN, OnCaretCommand)
-  ON_WM_VSCROLL()
-  ON_WM_MOUSEWHEEL()
-  ON_WM_HELPINFO()
-  ON_COMMAND(kCmdToggleMixed, OnToggleMixed)
-  ON_UPDATE_COMMAND_UI(kCmdToggleMixed, OnUpdateToggleMixed)
-  ON_COMMAND(kCmdCycleIsaMode, OnCycleIsaMode)
-  ON_UPDATE_COMMAND_UI(kCmdCycleIsaMode, OnUpdateIsaMode)
-  ON_COMMAND_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnIsaMode)
-  ON_UPDATE_COMMAND_UI_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnUpdateIsaMode)
-  ON_COMMAND(kCmdExternalEditor, OnExternalEditor)
-  ON_UPDATE_COMMAND_UI(kCmdExternalEditor, OnUpdateExternalEditor)
-  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateAlwaysDisabled)
-  ON_UPDATE_COMMAND_UI(kCmdNewWindow, OnUpdateAlwaysDisabled)
-  ON_REGISTERED_MESSAGE(kLineAssembleNext, OnLineAssembleNext)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_EN_KILLFOCUS(CLineAssembleEdit::kControlId, OnLineAssembleKillFocus)
-  ON_COMMAND(kCmdSwapSource, OnSwapSource)
-  ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSource)
-  ON_COMMAND(kCmdLineAssemble, OnLineAssemble)
-  ON_UPDATE_COMMAND_UI(kCmdLineAssemble, OnUpdateLineAssemble)
-  ON_COMMAND(ID_EDIT_UNDO, OnUndoAssembly)
-  ON_COMMAND(ID_EDIT_REDO, OnRedoAssembly)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoAssembly)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedoAssembly)
+ON_REGISTERED_MESSAGE(kCheckInstruction, OnCheckInstruction)
+ON_REGISTERED_MESSAGE(kGotoSourceLine, OnGotoSourceLine)
+ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_UP, OnCaretCommand)
+ON_COMMAND_RANGE(ID_SEC_PAGE_UP, ID_SEC_PAGE_DOWN, OnCaretCommand)
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_HELPINFO()
+ON_COMMAND(kCmdToggleMixed, OnToggleMixed)
+ON_UPDATE_COMMAND_UI(kCmdToggleMixed, OnUpdateToggleMixed)
+ON_COMMAND(kCmdCycleIsaMode, OnCycleIsaMode)
+ON_UPDATE_COMMAND_UI(kCmdCycleIsaMode, OnUpdateIsaMode)
+ON_COMMAND_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnIsaMode)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnUpdateIsaMode)
+ON_COMMAND(kCmdExternalEditor, OnExternalEditor)
+ON_UPDATE_COMMAND_UI(kCmdExternalEditor, OnUpdateExternalEditor)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateAlwaysDisabled)
+ON_UPDATE_COMMAND_UI(kCmdNewWindow, OnUpdateAlwaysDisabled)
+ON_REGISTERED_MESSAGE(kLineAssembleNext, OnLineAssembleNext)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_EN_KILLFOCUS(CLineAssembleEdit::kControlId, OnLineAssembleKillFocus)
+ON_COMMAND(kCmdSwapSource, OnSwapSource)
+ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSource)
+ON_COMMAND(kCmdLineAssemble, OnLineAssemble)
+ON_UPDATE_COMMAND_UI(kCmdLineAssemble, OnUpdateLineAssemble)
+ON_COMMAND(ID_EDIT_UNDO, OnUndoAssembly)
+ON_COMMAND(ID_EDIT_REDO, OnRedoAssembly)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoAssembly)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedoAssembly)
 END_MESSAGE_MAP()
 
 CMixView::CMixView() = default;
@@ -216,8 +216,8 @@ BOOL CMixView::FillDebugItem(const DebugRange& range, IDispatch* item) {
   if (range.startLine == range.endLine) {
     const LONG source = doc->SourceLineOfViewLine(range.startLine);
     if (mixed && source != 0) {
-      call::Call(item, "SetSourceWindowData", {path, call::Long(source), text, call::Long(range.startColumn),
-                                               call::Long(-1), call::Long(cookie)});
+      call::Call(item, "SetSourceWindowData",
+                 {path, call::Long(source), text, call::Long(range.startColumn), call::Long(-1), call::Long(cookie)});
       return TRUE;
     }
     const LONG address = doc->AddressOfLine(range.startLine);
@@ -330,7 +330,8 @@ BOOL CMixView::GetToggleTarget(LONG& address, CString& path, LONG& line) {
       if (address == -1 && source != 0)
         if (auto object = doc->GetSourceObject()) {
           LONG start = -1;
-          if (call::Call(object.Get(), "GetLineAddress", {call::Long(source), call::Long(0), call::Ref(&start)}) == S_OK)
+          if (call::Call(object.Get(), "GetLineAddress", {call::Long(source), call::Long(0), call::Ref(&start)}) ==
+              S_OK)
             address = start;
         }
       if (address == -1) address = doc->AddressOfLine(doc->NextCodeLine(m_nCaretLine));
@@ -407,6 +408,5 @@ void CMixView::OnUpdateIsaMode(CCmdUI* cmd) {
 }
 
 void CMixView::OnUpdateAlwaysDisabled(CCmdUI* cmd) { cmd->Enable(FALSE); }
-
 
 void CMixView::OnUpdateExternalEditor(CCmdUI* cmd) { cmd->Enable(!ReadEditorCommand().IsEmpty()); }

@@ -25,11 +25,16 @@ int EditorOptionOfWord(BSTR word) {
     int option;
   };
   static const Entry kWords[] = {
-      {"VerticalBar", EDOPT_VERTICAL_SCROLL_BAR}, {"HorizontalBar", EDOPT_HORIZONTAL_SCROLL_BAR},
-      {"AutoRecycle", EDOPT_WINDOW_RECYCLE},      {"GutterArea", EDOPT_GUTTER_VISIBLE},
-      {"DragDrop", EDOPT_DRAG_DROP_EDIT},         {"LineNumber", EDOPT_LINE_NUMBER_DISPLAY},
-      {"ReadOnly", EDOPT_READ_ONLY},              {"HighlightArc", EDOPT_PARENTHESES},
-      {"SaveDocument", EDOPT_TOOL_BEFORE_SAVE},   {"ShowSaveMessage", EDOPT_PROMPT_SAVE_FILE},
+      {"VerticalBar", EDOPT_VERTICAL_SCROLL_BAR},
+      {"HorizontalBar", EDOPT_HORIZONTAL_SCROLL_BAR},
+      {"AutoRecycle", EDOPT_WINDOW_RECYCLE},
+      {"GutterArea", EDOPT_GUTTER_VISIBLE},
+      {"DragDrop", EDOPT_DRAG_DROP_EDIT},
+      {"LineNumber", EDOPT_LINE_NUMBER_DISPLAY},
+      {"ReadOnly", EDOPT_READ_ONLY},
+      {"HighlightArc", EDOPT_PARENTHESES},
+      {"SaveDocument", EDOPT_TOOL_BEFORE_SAVE},
+      {"ShowSaveMessage", EDOPT_PROMPT_SAVE_FILE},
       {"ShowReviewMessage", EDOPT_AUTO_RELOAD},
   };
   const std::string text = zo::AnsiFromBstr(word);
@@ -189,7 +194,9 @@ HRESULT CDebuggerOptionSourceAuto::put_DisplayDataTips(VARIANT_BOOL on) {
   return S_OK;
 }
 
-HRESULT CDebuggerOptionSourceAuto::get_DisplayDataTips(VARIANT_BOOL* on) { return Out(on, AsBool(GetDisplayDataTips())); }
+HRESULT CDebuggerOptionSourceAuto::get_DisplayDataTips(VARIANT_BOOL* on) {
+  return Out(on, AsBool(GetDisplayDataTips()));
+}
 
 HRESULT CDebuggerOptionSourceAuto::put_DisplayRadix(SHORT radix) {
   if (!GetDisplayDataTips()) return S_OK;

@@ -21,10 +21,10 @@ constexpr const char kDefaultEditor[] = "\"NOTEPAD\" \"$(Source)\"";
 constexpr DWORD kLongValue = 5199;
 
 const EditorOptionEntry kOptions[EDOPT_COUNT] = {
-    {"OUTER_EDITOR_USED", 0}, {"TabSize", 4},           {"AutoIndent", 1},          {"GutterVisible", 1},
-    {"AutoReLoad", 0},        {"DragDropEdit", 1},      {"KeepTabs", 1},            {"VerticalScrollBar", 1},
-    {"HorizontalScrollBar", 0}, {"WindowRecyle", 1},    {"LineNumberDisplay", 0},   {"ToolBforeSave", 1},
-    {"PromptSaveFile", 0},    {"EDITOR", 0},            {"ReadOnly", 0},            {"Parentheses", 1},
+    {"OUTER_EDITOR_USED", 0},   {"TabSize", 4},      {"AutoIndent", 1},        {"GutterVisible", 1},
+    {"AutoReLoad", 0},          {"DragDropEdit", 1}, {"KeepTabs", 1},          {"VerticalScrollBar", 1},
+    {"HorizontalScrollBar", 0}, {"WindowRecyle", 1}, {"LineNumberDisplay", 0}, {"ToolBforeSave", 1},
+    {"PromptSaveFile", 0},      {"EDITOR", 0},       {"ReadOnly", 0},          {"Parentheses", 1},
 };
 
 struct ColorItem {

@@ -224,8 +224,7 @@ void MakeTemplates() {
     CString id;
     id.Format("%03X%03X", 0x10F, n);
     templ->SetTemplateName(id);
-    if (CWinApp* app = AfxGetApp())
-      app->AddDocTemplate(templ);
+    if (CWinApp* app = AfxGetApp()) app->AddDocTemplate(templ);
     *slots[n - 1] = templ;
   }
 }
@@ -353,12 +352,13 @@ void BindPartners(zaddin::IApplication* app, LONG) {
     object->Release();
   }
   if (!partners.manager) return;
-  for (std::size_t i = 0; i < kStartupCommands.size(); ++i) AddCommand(app, kStartupNames[i], kStartupCommands[i], FALSE);
+  for (std::size_t i = 0; i < kStartupCommands.size(); ++i)
+    AddCommand(app, kStartupNames[i], kStartupCommands[i], FALSE);
   SetCategory(app, 17358, kStartupCommands);
   AddCommand(app, 17356, 39173, FALSE);
   AddAddinToolBar(app, {kSeparator, 39173, 39421}, 59398, 17362, 2);
-  AddServiceCommands(app, {{17751, 39421}, {17746, 39467}, {17747, 39468}, {17748, 39469}, {17752, 39568},
-                            {17753, 39569}});
+  AddServiceCommands(app,
+                     {{17751, 39421}, {17746, 39467}, {17747, 39468}, {17748, 39469}, {17752, 39568}, {17753, 39569}});
   SetCategory(app, 11360, {39467, 39468, 39469, 39146, 39568, 39569});
   SetCategory(app, 17359, {39173, 39421});
   AddKeyBinding(app, 9099);

@@ -127,9 +127,9 @@ void CSourceDocument::CheckFileOnDisk(int mode) {
       const BOOL autoReload = ReadEditorOption(EDOPT_AUTO_RELOAD) != 0;
       const CString fallback = TextDeskString(autoReload ? kIdsChangedAutoReload : kIdsChangedAsk);
       const CString pattern = ProfileMessage(autoReload ? kMsgChangedAutoReload : kMsgChangedAsk, fallback);
-      answer = textdesk::ShowMessage(scribeconf::FormatMessageText(pattern, fallback, "s",
-                                                                   static_cast<const char*>(m_strFilePath)),
-                                     MB_YESNO | MB_ICONINFORMATION);
+      answer = textdesk::ShowMessage(
+          scribeconf::FormatMessageText(pattern, fallback, "s", static_cast<const char*>(m_strFilePath)),
+          MB_YESNO | MB_ICONINFORMATION);
     }
     if (textdesk::IsTargetConnected() != wasConnected) {
       m_bCheckingFile = FALSE;
@@ -194,9 +194,9 @@ void CSourceDocument::AskSaveWhenReadOnly() {
   CString name = m_strFilePath;
   textdesk::StripDirectory(name);
   const CString pattern = ProfileMessage(kMsgReadOnlyModified, CString());
-  const int answer = textdesk::ShowMessage(
-      scribeconf::FormatMessageText(pattern, CString(), "s", static_cast<const char*>(name)),
-      MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2);
+  const int answer =
+      textdesk::ShowMessage(scribeconf::FormatMessageText(pattern, CString(), "s", static_cast<const char*>(name)),
+                            MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2);
   m_edit.SetReadOnly(TRUE);
   if (answer == IDYES) {
     // A file that cannot be written keeps its changes: closing still asks.

@@ -39,9 +39,9 @@ LONG CSourceDocument::AddressOfLine(LONG line) {
   auto source = GetSourceObject();
   if (!source || !textdesk::LineHasStatement(source.Get(), line)) return -1;
   LONG address = -1;
-  if (FAILED(textdesk::dbgcall::Call(source.Get(), "GetLineAddress",
-                                     {textdesk::dbgcall::Long(line), textdesk::dbgcall::Long(0),
-                                      textdesk::dbgcall::Ref(&address)})))
+  if (FAILED(textdesk::dbgcall::Call(
+          source.Get(), "GetLineAddress",
+          {textdesk::dbgcall::Long(line), textdesk::dbgcall::Long(0), textdesk::dbgcall::Ref(&address)})))
     return -1;
   return address;
 }

@@ -479,7 +479,7 @@ HRESULT CSourceService::OnCommand(LONG id) {
     case kCmdTopFrame: {
       IDispatch* e = Partners().executionCommand.Get();
       if (!e) return E_NOINTERFACE;
-      const char* member = id == kCmdLowerFrame ? "SelectLowerFrame"
+      const char* member = id == kCmdLowerFrame   ? "SelectLowerFrame"
                            : id == kCmdUpperFrame ? "SelectUpperFrame"
                                                   : "SelectTopFrame";
       const HRESULT hr = Call(e, member);

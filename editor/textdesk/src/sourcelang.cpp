@@ -80,7 +80,8 @@ CString DecodeCharacterCodes(const CString& list) {
 CString ProgramFolder() {
   // The configuration folder lies at a fixed place below the program's.
   const std::string config(static_cast<const char*>(ConfigFolder()));
-  if (zw::EndsWithNoCase(config, kConfigTail)) return CString(config.substr(0, config.size() - strlen(kConfigTail)).c_str());
+  if (zw::EndsWithNoCase(config, kConfigTail))
+    return CString(config.substr(0, config.size() - strlen(kConfigTail)).c_str());
   char path[MAX_PATH * 4] = {};
   const DWORD n = GetModuleFileNameA(HINSTANCE(), path, sizeof path);
   std::string program(path, n < sizeof path ? n : 0);
@@ -89,7 +90,8 @@ CString ProgramFolder() {
 }
 
 void LoadUserTypesFrom(LanguageSettings& record, const CString& path) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, HANDLE());
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, HANDLE());
   if (file == INVALID_HANDLE_VALUE) return;
   std::string text;
   char buffer[4096];
@@ -177,7 +179,8 @@ void CSourceDocument::SetupLanguage(const CString& path) {
   m_edit.SetCommentPair1(m_language.commentStart1, m_language.commentEnd1);
   m_edit.SetCommentPair2(m_language.commentStart2, m_language.commentEnd2);
   const std::string extra(static_cast<const char*>(m_language.extraWordChars));
-  for (std::size_t i = 0; i < extra.size() && i < 255; ++i) m_edit.m_wordChars[static_cast<unsigned char>(extra[i])] = 1;
+  for (std::size_t i = 0; i < extra.size() && i < 255; ++i)
+    m_edit.m_wordChars[static_cast<unsigned char>(extra[i])] = 1;
   m_edit.SetQuote1(m_language.quote1);
   m_edit.SetQuote2(m_language.quote2);
   const std::pair<int, const std::vector<CString>*> lists[] = {
@@ -200,7 +203,8 @@ void CSourceDocument::ApplyObjectFileKeywords() {
   auto namesOf = [&source](const char* member, CStringArray& out) {
     CComVariant list;
     std::vector<CString> names;
-    if (SUCCEEDED(textdesk::dbgcall::Call(source.Get(), member, {textdesk::dbgcall::Ref(static_cast<VARIANT*>(&list))})))
+    if (SUCCEEDED(
+            textdesk::dbgcall::Call(source.Get(), member, {textdesk::dbgcall::Ref(static_cast<VARIANT*>(&list))})))
       textdesk::VariantToStringArray(list, names);
     ToArray(names, out);
   };
@@ -234,18 +238,22 @@ void CSourceDocument::GetSystemColourPair(int entry, COLORREF& fore, COLORREF& b
   // Until the colours are loaded the table's own pairs hold: the gutter's
   // is the scroll bar's colour, every other the window's.
   const bool loaded = entry < profile.m_aAutoForeColor.GetSize() && entry < profile.m_aAutoBackColor.GetSize();
-  const int foreIndex = loaded ? static_cast<int>(profile.m_aAutoForeColor[entry]) : entry == 3 ? COLOR_SCROLLBAR : COLOR_WINDOWTEXT;
-  const int backIndex = loaded ? static_cast<int>(profile.m_aAutoBackColor[entry]) : entry == 3 ? COLOR_SCROLLBAR : COLOR_WINDOW;
+  const int foreIndex = loaded       ? static_cast<int>(profile.m_aAutoForeColor[entry])
+                        : entry == 3 ? COLOR_SCROLLBAR
+                                     : COLOR_WINDOWTEXT;
+  const int backIndex = loaded       ? static_cast<int>(profile.m_aAutoBackColor[entry])
+                        : entry == 3 ? COLOR_SCROLLBAR
+                                     : COLOR_WINDOW;
   fore = GetSysColor(foreIndex);
   back = GetSysColor(backIndex);
 }
 
 BOOL CSourceDocument::IsColourAutomatic(int entry) {
   DozeRuraProFile& profile = TheProFile();
-  const COLORREF fore =
-      entry >= 0 && entry < profile.m_aForeColor.GetSize() ? profile.m_aForeColor[entry] : profile.GetDefaultForeColor(entry);
-  const COLORREF back =
-      entry >= 0 && entry < profile.m_aBackColor.GetSize() ? profile.m_aBackColor[entry] : profile.GetDefaultBackColor(entry);
+  const COLORREF fore = entry >= 0 && entry < profile.m_aForeColor.GetSize() ? profile.m_aForeColor[entry]
+                                                                             : profile.GetDefaultForeColor(entry);
+  const COLORREF back = entry >= 0 && entry < profile.m_aBackColor.GetSize() ? profile.m_aBackColor[entry]
+                                                                             : profile.GetDefaultBackColor(entry);
   return fore == CLR_INVALID && back == CLR_INVALID;
 }
 

@@ -115,16 +115,15 @@ void CSourceDocument::RefreshMessageTags() {
   const LONG marked = MarkedLine(pane, tab);
   CComVariant paneLines, sourceLines;
   if (FAILED(Call(pane, "GetJumpLinesOfFile",
-                  {Text(CString()), Ref(static_cast<VARIANT*>(&paneLines)),
-                   Ref(static_cast<VARIANT*>(&sourceLines)), Text(m_strFilePath)})))
+                  {Text(CString()), Ref(static_cast<VARIANT*>(&paneLines)), Ref(static_cast<VARIANT*>(&sourceLines)),
+                   Text(m_strFilePath)})))
     return;
   const std::vector<DWORD> outputs = NumbersOf(paneLines);
   const std::vector<DWORD> targets = NumbersOf(sourceLines);
   for (std::size_t i = 0; i < outputs.size() && i < targets.size(); ++i) {
     std::vector<LONG> lines;
     FindLinesOfPosition(static_cast<LONG>(targets[i]), -1, lines);
-    for (LONG line : lines)
-      m_tags.Add(line, kTagMessage, outputs[i], static_cast<LONG>(outputs[i]) == marked ? 1 : 0);
+    for (LONG line : lines) m_tags.Add(line, kTagMessage, outputs[i], static_cast<LONG>(outputs[i]) == marked ? 1 : 0);
   }
 }
 

@@ -68,10 +68,10 @@ void CHighlightPCWidthComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
 // -------------------------------------------------------------------- page
 
 BEGIN_MESSAGE_MAP(CSourceOptionPage, CPropertyPage)
-  ON_BN_CLICKED(kDataTips, OnDataTips)
-  ON_BN_CLICKED(kUnderline, OnUnderline)
-  ON_BN_CLICKED(kColorButton, OnColorButton)
-  ON_WM_HELPINFO()
+ON_BN_CLICKED(kDataTips, OnDataTips)
+ON_BN_CLICKED(kUnderline, OnUnderline)
+ON_BN_CLICKED(kColorButton, OnColorButton)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CSourceOptionPage::CSourceOptionPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP); }
@@ -106,7 +106,8 @@ BOOL CSourceOptionPage::OnInitDialog() {
   if (m_wndRadix.GetCount() == 0) {
     CStringArray names;
     SplitAtSemicolons(TextDeskString(kIdsRadixNames), names);
-    for (INT_PTR i = 0; i < names.GetSize() && i < static_cast<INT_PTR>(kRadixCount); ++i) m_wndRadix.AddString(names[i]);
+    for (INT_PTR i = 0; i < names.GetSize() && i < static_cast<INT_PTR>(kRadixCount); ++i)
+      m_wndRadix.AddString(names[i]);
   }
   int radixItem = 0;
   for (DWORD i = 0; i < kRadixCount && static_cast<int>(i) < m_wndRadix.GetCount(); ++i) {
@@ -181,9 +182,8 @@ void CSourceOptionPage::OnOK() {
   SetDisplayRadix(m_dwRadix);
   // Width and colour count only while underlining is on: turned off, the
   // width is stored as 0 and nothing is drawn with either.
-  const bool underlineChanged =
-      GetDisplayUnderLine() != static_cast<DWORD>(m_bUnderline) ||
-      (m_bUnderline && (GetUnderLineWidth() != m_dwWidth || GetUnderLineColor() != m_color));
+  const bool underlineChanged = GetDisplayUnderLine() != static_cast<DWORD>(m_bUnderline) ||
+                                (m_bUnderline && (GetUnderLineWidth() != m_dwWidth || GetUnderLineColor() != m_color));
   SetDisplayUnderLine(m_bUnderline);
   SetUnderLineWidth(m_dwWidth);
   SetUnderLineColor(m_color);

@@ -106,8 +106,7 @@ BOOL UseExternalEditorNow() {
     if (SUCCEEDED(hr) && object &&
         SUCCEEDED(object->QueryInterface(kIidTreeDeskExtEditor, reinterpret_cast<void**>(&ext))) && ext) {
       VARIANT_BOOL use = VARIANT_FALSE;
-      if (SUCCEEDED(dbgcall::Call(ext.Get(), "UseExternalEditor", {dbgcall::Ref(&use)})))
-        return use == VARIANT_TRUE;
+      if (SUCCEEDED(dbgcall::Call(ext.Get(), "UseExternalEditor", {dbgcall::Ref(&use)}))) return use == VARIANT_TRUE;
     }
   }
   return ReadEditorOption(EDOPT_OUTER_EDITOR_USED) && !IsTargetConnected();

@@ -31,7 +31,7 @@ const zo::DispatchTable& DispatchTableOf(ISourceService*) {
           zo::Method<&S::Test>("Test"),
           zo::Method<&S::OnCommand, VT_I4>("OnCommand", {"id"}),
           zo::Method<&S::QueryCmdUI, VT_I4, VT_I4 | VT_BYREF, VT_BSTR | VT_BYREF>("QueryCmdUI",
-                                                                                 {"id", "flags", "text"}),
+                                                                                  {"id", "flags", "text"}),
           zo::PropGet<&S::get_WindowType, VT_I2 | VT_BYREF>("WindowType", {"kind"}),
           zo::PropPut<&S::put_WindowType, VT_I2>("WindowType", {"kind"}),
           zo::PropGet<&S::get_WindowRecycle, VT_I2 | VT_BYREF>("WindowRecycle", {"mode"}),
@@ -52,7 +52,7 @@ const zo::DispatchTable& DispatchTableOf(ISourceService*) {
           zo::PropGet<&S::get_CheckMachineCodeLength, VT_BOOL | VT_BYREF>("CheckMachineCodeLength", {"check"}),
           zo::Method<&S::GetRealLine, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("GetRealLine", {"path", "line", "realLine"}),
           zo::Method<&S::EnableOpenByPilotAgent, VT_DISPATCH, VT_BOOL | VT_BYREF>("EnableOpenByPilotAgent",
-                                                                                {"item", "enable"}),
+                                                                                  {"item", "enable"}),
           zo::Method<&S::OpenByPilotAgent, VT_DISPATCH>("OpenByPilotAgent", {"item"}),
           zo::Method<&S::FilePrint, VT_BSTR, VT_BSTR>("FilePrint", {"path", "title"}),
           zo::Method<&S::FilePrintPreView, VT_BSTR, VT_BSTR>("FilePrintPreView", {"path", "title"}),
@@ -61,12 +61,10 @@ const zo::DispatchTable& DispatchTableOf(ISourceService*) {
           zo::Method<&S::SaveSources>("SaveSources"),
           zo::Method<&S::CheckFileUpdates>("CheckFileUpdates"),
           zo::Method<&S::IsSourceFile, VT_BSTR, VT_BOOL | VT_BYREF>("IsSourceFile", {"path", "found"}),
-          zo::Method<&S::SourceFilePathName, VT_BSTR, VT_BSTR | VT_BYREF>("SourceFilePathName",
-                                                                          {"path", "fullPath"}),
-          zo::PropGet<&S::get_GetDisasmCodeFromTarget, VT_BOOL | VT_BYREF>("GetDisasmCodeFromTarget",
-                                                                          {"fromTarget"}),
+          zo::Method<&S::SourceFilePathName, VT_BSTR, VT_BSTR | VT_BYREF>("SourceFilePathName", {"path", "fullPath"}),
+          zo::PropGet<&S::get_GetDisasmCodeFromTarget, VT_BOOL | VT_BYREF>("GetDisasmCodeFromTarget", {"fromTarget"}),
           zo::Method<&S::ReadDisasmMemory, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadDisasmMemory",
-                                                                               {"address", "count", "data"}),
+                                                                                {"address", "count", "data"}),
       });
   return table;
 }
@@ -146,9 +144,7 @@ CSourceService::~CSourceService() {
   }
 }
 
-HRESULT CSourceService::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == IID_ISourceService ? S_OK : S_FALSE;
-}
+HRESULT CSourceService::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_ISourceService ? S_OK : S_FALSE; }
 
 // Kept for callers that bind the member; shows nothing.
 HRESULT CSourceService::Test() { return S_OK; }
@@ -192,8 +188,8 @@ HRESULT CSourceService::put_WindowRecycle(SHORT mode) {
 HRESULT CSourceService::OpenSource(SHORT windowType, BSTR path, BSTR text, LONG line, LONG address) {
   SHORT kind = windowType == kKindDefault ? DefaultKind() : windowType;
   WORD mode = 2;
-  if (IsDualIsaDevice() && kind != kKindCurrent && kind != kKindSource && kind != kKindMixed &&
-      kind != kKindMixedToo && address != -1 && (address & 1)) {
+  if (IsDualIsaDevice() && kind != kKindCurrent && kind != kKindSource && kind != kKindMixed && kind != kKindMixedToo &&
+      address != -1 && (address & 1)) {
     address &= ~1;
     mode = 1;
   }
@@ -237,8 +233,8 @@ HRESULT CSourceService::OpenRoutine(SHORT kind, CString path, CString text, LONG
                 SUCCEEDED(dbgcall::Call(source.Get(), "GetName", {dbgcall::Ref(&name)}));
       if (ok) {
         path = AnsiText(name);
-        ok = dbgcall::Call(source.Get(), "GetLineOfAddress", {dbgcall::Long(address), dbgcall::Ref(&found),
-                                                              dbgcall::Ref(&other)}) == S_OK;
+        ok = dbgcall::Call(source.Get(), "GetLineOfAddress",
+                           {dbgcall::Long(address), dbgcall::Ref(&found), dbgcall::Ref(&other)}) == S_OK;
       }
       SysFreeString(name);
       if (other) {

@@ -62,22 +62,38 @@ bool EventTrigger(DWORD event, LONG& level) {
 LONG SequenceNumber(LONG v, LONG state, LONG& index) {
   index = 0;
   switch (v) {
-    case 1: return 211;
-    case 2: return 212;
-    case 3: return state == 2 ? 215 : 214;
-    case 4: return 207;
-    case 5: return 208;
-    case 6: return state == 2 ? 210 : 209;
-    case 7: return 203;
-    case 8: return 204;
-    case 9: return state == 2 ? 206 : 205;
-    case 10: return 213;
-    case 11: return 227;
-    case 12: return 228;
-    case 13: return 229;
-    case 14: return 226;
-    case 55: return 233;
-    default: break;
+    case 1:
+      return 211;
+    case 2:
+      return 212;
+    case 3:
+      return state == 2 ? 215 : 214;
+    case 4:
+      return 207;
+    case 5:
+      return 208;
+    case 6:
+      return state == 2 ? 210 : 209;
+    case 7:
+      return 203;
+    case 8:
+      return 204;
+    case 9:
+      return state == 2 ? 206 : 205;
+    case 10:
+      return 213;
+    case 11:
+      return 227;
+    case 12:
+      return 228;
+    case 13:
+      return 229;
+    case 14:
+      return 226;
+    case 55:
+      return 233;
+    default:
+      break;
   }
   struct Band {
     LONG low, high, number, endNumber, offset;
@@ -159,11 +175,16 @@ LONG ComputeTagNumber(SourceTag& tag) {
       }
       return 104;
     }
-    case kTagEvent: return EventNumber(tag);
-    case kTagMeasure: return tag.state == 1 ? 301 : 302;
-    case kTagBookmark: return 401;
-    case kTagMessage: return tag.state == 1 ? 502 : 501;
-    default: return 601;
+    case kTagEvent:
+      return EventNumber(tag);
+    case kTagMeasure:
+      return tag.state == 1 ? 301 : 302;
+    case kTagBookmark:
+      return 401;
+    case kTagMessage:
+      return tag.state == 1 ? 502 : 501;
+    default:
+      return 601;
   }
 }
 

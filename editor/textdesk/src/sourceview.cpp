@@ -62,38 +62,36 @@ UINT SourceWindowSelectLineMessage() {
 }
 
 BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
-  ON_WM_CONTEXTMENU()
-  ON_COMMAND_RANGE(39100, 39169, OnContextCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(39100, 39169, OnUpdateContextCommand)
-  ON_COMMAND_RANGE(39173, 39175, OnMappedContextCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(39173, 39175, OnUpdateMappedContextCommand)
-  ON_COMMAND_RANGE(39178, 39184, OnMappedContextCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(39178, 39184, OnUpdateMappedContextCommand)
-  ON_COMMAND_RANGE(39510, 39510, OnMappedContextCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(39510, 39510, OnUpdateMappedContextCommand)
-  ON_COMMAND(39201, OnBookmarks)
-  ON_UPDATE_COMMAND_UI(39201, OnUpdateBookmarks)
-  ON_REGISTERED_MESSAGE(kSelectLineMessage, OnSelectLineMessage)
-  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
-  ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
-  ON_COMMAND(kCmdSaveSources, OnSaveSources)
-  ON_COMMAND(ID_EDIT_UNDO, OnUndoResync)
-  ON_COMMAND(ID_EDIT_REDO, OnRedoResync)
-  ON_MESSAGE(textdesk::kMsgEditJumpRequest, OnEditJumpRequest)
-  ON_WM_HELPINFO()
-  ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
-  ON_COMMAND(textdesk::kCmdIncludeJump, OnIncludeJump)
-  ON_COMMAND_RANGE(35849, 35850, OnOutputMessage)
-  ON_UPDATE_COMMAND_UI(textdesk::kCmdIncludeJump, OnUpdateIncludeJump)
-  ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
+ON_COMMAND_RANGE(39100, 39169, OnContextCommand)
+ON_UPDATE_COMMAND_UI_RANGE(39100, 39169, OnUpdateContextCommand)
+ON_COMMAND_RANGE(39173, 39175, OnMappedContextCommand)
+ON_UPDATE_COMMAND_UI_RANGE(39173, 39175, OnUpdateMappedContextCommand)
+ON_COMMAND_RANGE(39178, 39184, OnMappedContextCommand)
+ON_UPDATE_COMMAND_UI_RANGE(39178, 39184, OnUpdateMappedContextCommand)
+ON_COMMAND_RANGE(39510, 39510, OnMappedContextCommand)
+ON_UPDATE_COMMAND_UI_RANGE(39510, 39510, OnUpdateMappedContextCommand)
+ON_COMMAND(39201, OnBookmarks)
+ON_UPDATE_COMMAND_UI(39201, OnUpdateBookmarks)
+ON_REGISTERED_MESSAGE(kSelectLineMessage, OnSelectLineMessage)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
+ON_COMMAND(kCmdSaveSources, OnSaveSources)
+ON_COMMAND(ID_EDIT_UNDO, OnUndoResync)
+ON_COMMAND(ID_EDIT_REDO, OnRedoResync)
+ON_MESSAGE(textdesk::kMsgEditJumpRequest, OnEditJumpRequest)
+ON_WM_HELPINFO()
+ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
+ON_COMMAND(textdesk::kCmdIncludeJump, OnIncludeJump)
+ON_COMMAND_RANGE(35849, 35850, OnOutputMessage)
+ON_UPDATE_COMMAND_UI(textdesk::kCmdIncludeJump, OnUpdateIncludeJump)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSourceView::CSourceView() = default;
 CSourceView::~CSourceView() = default;
 
-CSourceDocument* CSourceView::GetSourceDocument() const {
-  return dynamic_cast<CSourceDocument*>(m_pDocument);
-}
+CSourceDocument* CSourceView::GetSourceDocument() const { return dynamic_cast<CSourceDocument*>(m_pDocument); }
 
 void CSourceView::OnInitialUpdate() {
   SECStreamView::OnInitialUpdate();
@@ -149,8 +147,7 @@ void CSourceView::ApplyColours() {
 CSourceView::DebugRange CSourceView::GetDebugRange() {
   DebugRange range;
   CString text;
-  if (m_bSelection &&
-      GetSelectionInfo(&range.startColumn, &range.startLine, &range.endColumn, &range.endLine, text)) {
+  if (m_bSelection && GetSelectionInfo(&range.startColumn, &range.startLine, &range.endColumn, &range.endLine, text)) {
     range.kind = range.startLine == range.endLine ? 2 : 3;
     range.text = text;
   } else {
@@ -192,8 +189,8 @@ BOOL CSourceView::FillDebugItem(const DebugRange& range, IDispatch* item) {
     call::Call(item, "SetSourceWindowData",
                {path, call::Long(range.startLine), text, code, notModified, call::Long(cookie)});
   } else {
-    call::Call(item, "SetLineMultiData", {path, call::Long(range.startLine), call::Long(range.endLine), text,
-                                          notModified, call::Long(cookie)});
+    call::Call(item, "SetLineMultiData",
+               {path, call::Long(range.startLine), call::Long(range.endLine), text, notModified, call::Long(cookie)});
   }
   return TRUE;
 }
@@ -252,9 +249,9 @@ BOOL CSourceView::GoToAddress(DWORD address, DWORD flags) {
   if (!source) return FALSE;
   LONG line = 0;
   IDispatch* other = nullptr;
-  const HRESULT hr = textdesk::dbgcall::Call(
-      source.Get(), "GetLineOfAddress",
-      {textdesk::dbgcall::Long(static_cast<LONG>(address)), textdesk::dbgcall::Ref(&line), textdesk::dbgcall::Ref(&other)});
+  const HRESULT hr = textdesk::dbgcall::Call(source.Get(), "GetLineOfAddress",
+                                             {textdesk::dbgcall::Long(static_cast<LONG>(address)),
+                                              textdesk::dbgcall::Ref(&line), textdesk::dbgcall::Ref(&other)});
   if (other) other->Release();
   return SUCCEEDED(hr) && GoToSourceLine(line, flags);
 }
@@ -303,12 +300,18 @@ void CSourceView::RestorePosition() {
 
 LONG CSourceView::TranslateCommand(LONG id) {
   switch (id) {
-    case 39178: return 39134;
-    case 39179: return 39138;
-    case 39180: return 39141;
-    case 39182: return 39139;
-    case 39184: return 39136;
-    default: return id;
+    case 39178:
+      return 39134;
+    case 39179:
+      return 39138;
+    case 39180:
+      return 39141;
+    case 39182:
+      return 39139;
+    case 39184:
+      return 39136;
+    default:
+      return id;
   }
 }
 
@@ -439,8 +442,8 @@ BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect)
     VARIANT streamArg;
     streamArg.vt = VT_UNKNOWN;
     streamArg.punkVal = stream;
-    if (FAILED(textdesk::dbgcall::Call(item.Get(), "ReadStream",
-                                       {streamArg, textdesk::dbgcall::Long(test ? 0 : 0xFFFF)})))
+    if (FAILED(
+            textdesk::dbgcall::Call(item.Get(), "ReadStream", {streamArg, textdesk::dbgcall::Long(test ? 0 : 0xFFFF)})))
       break;
     CComVariant cookie;
     zo::Invoke(item.Get(), "Cookie", DISPATCH_PROPERTYGET, {}, &cookie);
@@ -456,7 +459,8 @@ BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect)
     itemArg.vt = VT_DISPATCH;
     itemArg.pdispVal = item.Get();
     if (!service ||
-        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::BoolRef(&enable)})) ||
+        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent",
+                                       {itemArg, textdesk::dbgcall::BoolRef(&enable)})) ||
         enable == VARIANT_FALSE) {
       effect = DROPEFFECT_NONE;
       break;

@@ -16,11 +16,16 @@ namespace {
 // The commands that run as another context command.
 UINT MappedCommand(CSourceView& view, UINT id) {
   switch (id) {
-    case 39173: return 39127;
-    case 39174: return 39124;
-    case 39175: return 39137;
-    case 39510: return 39145;
-    default: return static_cast<UINT>(view.TranslateCommand(static_cast<LONG>(id)));
+    case 39173:
+      return 39127;
+    case 39174:
+      return 39124;
+    case 39175:
+      return 39137;
+    case 39510:
+      return 39145;
+    default:
+      return static_cast<UINT>(view.TranslateCommand(static_cast<LONG>(id)));
   }
 }
 

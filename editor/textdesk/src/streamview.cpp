@@ -28,8 +28,8 @@ constexpr int kMainStatusBarId = 59393;
 constexpr int kFirstPaneId = 59648;
 // The key panes of the view's layout.
 constexpr UINT kKeyPanes[] = {59137, 59138, 59139, 59142};
-constexpr UINT kPaneLayout[] = {0, 59137, 59138, 59139, 59142, ID_TD_PANE_OVERWRITE, ID_TD_PANE_CARET,
-                                ID_TD_PANE_READONLY};
+constexpr UINT kPaneLayout[] = {
+    0, 59137, 59138, 59139, 59142, ID_TD_PANE_OVERWRITE, ID_TD_PANE_CARET, ID_TD_PANE_READONLY};
 
 zc::ComPtr<zelt::IStatusBarEx> HostStatusBar() {
   zaddin::IApplication* app = zaddin::State().app;
@@ -116,22 +116,22 @@ CString IconNameForPath(const std::vector<SECStreamView::IconEntry>& table, cons
 // ------------------------------------------------------------ the view
 
 BEGIN_MESSAGE_MAP(SECStreamView, SECEditView)
-  ON_WM_CREATE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_COMMAND(ID_TD_INSERT_FILE, OnMenuInsertFile)
-  ON_UPDATE_COMMAND_UI(ID_TD_INSERT_FILE, OnUpdateMenuInsertFile)
-  ON_COMMAND(ID_EDIT_UNDO, OnEditUndoCmd)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
-  ON_COMMAND(ID_EDIT_REDO, OnEditRedoCmd)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
-  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateMenuInsertFile)
-  ON_WM_SHOWWINDOW()
-  ON_UPDATE_COMMAND_UI(ID_TD_PANE_CARET, OnUpdatePaneCaret)
-  ON_UPDATE_COMMAND_UI(ID_TD_PANE_OVERWRITE, OnUpdatePaneOverwrite)
-  ON_UPDATE_COMMAND_UI(ID_TD_PANE_READONLY, OnUpdatePaneReadonly)
-  ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
+ON_WM_CREATE()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_COMMAND(ID_TD_INSERT_FILE, OnMenuInsertFile)
+ON_UPDATE_COMMAND_UI(ID_TD_INSERT_FILE, OnUpdateMenuInsertFile)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndoCmd)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedoCmd)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateMenuInsertFile)
+ON_WM_SHOWWINDOW()
+ON_UPDATE_COMMAND_UI(ID_TD_PANE_CARET, OnUpdatePaneCaret)
+ON_UPDATE_COMMAND_UI(ID_TD_PANE_OVERWRITE, OnUpdatePaneOverwrite)
+ON_UPDATE_COMMAND_UI(ID_TD_PANE_READONLY, OnUpdatePaneReadonly)
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
 SECStreamView::SECStreamView() = default;
@@ -166,7 +166,9 @@ void SECStreamView::SetParenthesisBold(int redraw) {
   SECEditCoreImpl::SetParenthesisBold(GetParenthesisBoldProfile() != 0, redraw != 0);
 }
 
-void SECStreamView::SetFrameIcons(CString path, CFrameWnd* frame) { SetIcon(IconNameForPath(m_iconTable, path), frame); }
+void SECStreamView::SetFrameIcons(CString path, CFrameWnd* frame) {
+  SetIcon(IconNameForPath(m_iconTable, path), frame);
+}
 
 void SECStreamView::SetIcon(const CString& iconName, CFrameWnd* frame) {
   if (frame == nullptr) return;
@@ -236,9 +238,9 @@ void SECStreamView::UpdateIndicatorCaret(SECStatusBar* bar) {
   if (bar == nullptr) return;
   const int index = bar->CommandToIndex(ID_TD_PANE_CARET);
   if (index < 0) return;
-  const CString text = scribeconf::FormatMessageText(TextDeskMessage(MSG_TD_PANE_CARET, IDS_TD_PANE_CARET),
-                                                     TextDeskString(IDS_TD_PANE_CARET), "dd", m_nCaretLine,
-                                                     m_nCaretCol + 1);
+  const CString text =
+      scribeconf::FormatMessageText(TextDeskMessage(MSG_TD_PANE_CARET, IDS_TD_PANE_CARET),
+                                    TextDeskString(IDS_TD_PANE_CARET), "dd", m_nCaretLine, m_nCaretCol + 1);
   SetMeasuredPane(bar, index, ID_TD_PANE_CARET, text, SBPS_NORMAL);
 }
 
@@ -266,11 +268,20 @@ void SECStreamView::UpdateKeyIndicator(SECStatusBar* bar, UINT id) {
   if (bar == nullptr) return;
   int key = 0;
   switch (id) {
-    case 59137: key = VK_CAPITAL; break;
-    case 59138: key = VK_NUMLOCK; break;
-    case 59139: key = VK_SCROLL; break;
-    case 59142: key = VK_KANA; break;
-    default: return;
+    case 59137:
+      key = VK_CAPITAL;
+      break;
+    case 59138:
+      key = VK_NUMLOCK;
+      break;
+    case 59139:
+      key = VK_SCROLL;
+      break;
+    case 59142:
+      key = VK_KANA;
+      break;
+    default:
+      return;
   }
   const int index = bar->CommandToIndex(id);
   if (index < 0) return;
@@ -336,9 +347,9 @@ int ApplyViewOptions(CView* view) {
 // ------------------------------------------------------------ the frame
 
 BEGIN_MESSAGE_MAP(CTextChildWndMDI, SECMDIChildWnd)
-  ON_WM_MOUSEACTIVATE()
-  ON_WM_MDIACTIVATE()
-  ON_WM_SETFOCUS()
+ON_WM_MOUSEACTIVATE()
+ON_WM_MDIACTIVATE()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CTextChildWndMDI::CTextChildWndMDI() = default;

@@ -68,7 +68,6 @@ namespace {
 // Read results of the buffer (the engine's message numbers).
 constexpr int kMixedLineEnds = 22616;
 
-
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The text after the last backslash ("" when there is none).
@@ -120,9 +119,8 @@ BOOL CTextDocument::OnOpenDocument(LPCSTR lpszPathName) {
   } catch (...) {
   }
   const CString pattern = TextDeskMessage(MSG_TD_OPEN_FAILED, IDS_TD_OPEN_FAILED);
-  textdesk::ShowMessage(
-      scribeconf::FormatMessageText(pattern, TextDeskString(IDS_TD_OPEN_FAILED), "s", lpszPathName),
-      MB_ICONERROR | MB_OK);
+  textdesk::ShowMessage(scribeconf::FormatMessageText(pattern, TextDeskString(IDS_TD_OPEN_FAILED), "s", lpszPathName),
+                        MB_ICONERROR | MB_OK);
   return FALSE;
 }
 
@@ -178,9 +176,7 @@ void CTextDocument::ChangeDocument(const CString& newPath) {
 
 long long CTextDocument::GetFileTimeDate(const CString& path) { return ScribeConf_GetFileTimeDate(path); }
 
-void CTextDocument::SetFileTimeDate(const char* path) {
-  m_tFound = m_tRemembered = path ? GetFileTimeDate(path) : 0;
-}
+void CTextDocument::SetFileTimeDate(const char* path) { m_tFound = m_tRemembered = path ? GetFileTimeDate(path) : 0; }
 
 BOOL CTextDocument::IsUpdateFileTimeDate(long long time, BOOL againstRemembered) {
   return time != (againstRemembered ? m_tRemembered : m_tFound);
@@ -277,9 +273,9 @@ BOOL ApplyTabSettingsToAll(BOOL updateViews) {
 // ------------------------------------------------------------ mixed line ends
 
 BEGIN_MESSAGE_MAP(CMultiCRLFDialog, CDialog)
-  ON_COMMAND(IDYES, OnYes)
-  ON_COMMAND(IDNO, OnNo)
-  ON_COMMAND(IDHELP, OnHelpButton)
+ON_COMMAND(IDYES, OnYes)
+ON_COMMAND(IDNO, OnNo)
+ON_COMMAND(IDHELP, OnHelpButton)
 END_MESSAGE_MAP()
 
 CMultiCRLFDialog::CMultiCRLFDialog() : CDialog(IDD_TD_MULTI_CRLF) {}
@@ -298,7 +294,8 @@ INT_PTR CMultiCRLFDialog::DoModal() {
 
 BOOL CMultiCRLFDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (CWnd* icon = GetDlgItem(IDC_TD_CRLF_ICON)) icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_WARNING).v));
+  if (CWnd* icon = GetDlgItem(IDC_TD_CRLF_ICON))
+    icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_WARNING).v));
   SetDlgItemText(IDC_TD_CRLF_TEXT, m_strText);
   return TRUE;
 }

@@ -147,7 +147,8 @@ TEST_F(BreakPointsTest, SaveScriptWritesTheDisabledFirstAndReplaysInOrder) {
   events.clear();
   events[0x10] = {"(1)", 2, "C:\\Work\\a\"b.c", 5, 0, true, 1};
   EXPECT_EQ(Method("SaveScript", {CComVariant("q.zis")}), S_OK);
-  EXPECT_EQ(ReadBack("q.zis"), "BreakPoints.DeleteAll\nDim Break0\nset Break0 = BreakPoints.AddAtLine(5,\"a\"\"b.c\",2)\n");
+  EXPECT_EQ(ReadBack("q.zis"),
+            "BreakPoints.DeleteAll\nDim Break0\nset Break0 = BreakPoints.AddAtLine(5,\"a\"\"b.c\",2)\n");
   // A name the script host refuses.
   EXPECT_EQ(Method("SaveScript", {CComVariant("bp.txt")}), E_FAIL);
   EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{0x4100A001}));
@@ -224,8 +225,7 @@ TEST_F(BreakPointsTest, AddAtAddressTakesTheInstructionSetOnlyOnTwoSetTargets) {
   for (const Case& c : {Case{"isa16", S_OK, 0x1001}, Case{"ISA32", S_OK, 0x1000}, Case{"ISA8", E_FAIL, 0}}) {
     events.clear();
     CComVariant item;
-    EXPECT_EQ(Method("AddAtAddress", {CComVariant("start"), CComVariant(LONG{1}), CComVariant(c.isa)}, &item),
-              c.answer)
+    EXPECT_EQ(Method("AddAtAddress", {CComVariant("start"), CComVariant(LONG{1}), CComVariant(c.isa)}, &item), c.answer)
         << c.isa;
     if (c.answer != S_OK) continue;
     EXPECT_EQ(events.at(0x40).address, c.address) << c.isa;
@@ -293,8 +293,8 @@ TEST_F(BreakPointsTest, BreakMapIsTheBreakpointWindowsObjectOnTargetsThatHaveOne
     HRESULT answer;
     std::uint32_t code;
   };
-  for (const Case& c : {Case{1, E_FAIL, 0x410FA037}, Case{2, E_FAIL, 0x410FA036}, Case{0, S_OK, 0},
-                        Case{0x10000, S_OK, 0}}) {
+  for (const Case& c :
+       {Case{1, E_FAIL, 0x410FA037}, Case{2, E_FAIL, 0x410FA036}, Case{0, S_OK, 0}, Case{0x10000, S_OK, 0}}) {
     cue->messages.clear();
     manager->AnswerLong("GetTargetInfoWord0", c.word0);
     CComVariant object;
@@ -373,8 +373,8 @@ class SavedScriptTest : public BreakPointsTest {
       return S_OK;
     };
     ev->members["AddEventAtLine"] = [this](ScriptArgs& a) {
-      return Added({"", 2, ScriptedObject::Text(*a[0]), ScriptedObject::Number(*a[1]), 0, true,
-                    ScriptedObject::Number(*a[2])});
+      return Added(
+          {"", 2, ScriptedObject::Text(*a[0]), ScriptedObject::Number(*a[1]), 0, true, ScriptedObject::Number(*a[2])});
     };
     ev->members["AddBreakAtAddress"] = [this](ScriptArgs& a) {
       return Added({"", 1, "", 0, ScriptedObject::Number(*a[0]), true, ScriptedObject::Number(*a[1])});

@@ -104,7 +104,7 @@ TEST_F(BrowseBoxTest, BoxesFillOnlyOnceReadyGlobalNamesFirstAndTheModeToggles) {
   HWND early = NewBox();
   Report(0x1009, early);
   service->OnNotify(0x2801, CComVariant(), CComVariant());  // load end: the lists
-  EXPECT_EQ(Items(early), Texts{});                           // not ready: still empty
+  EXPECT_EQ(Items(early), Texts{});                         // not ready: still empty
   Ready();
   EXPECT_EQ(Items(early), Texts{});  // until the next refill
   // A box reported while ready is filled at once: globals, then the scope's.

@@ -75,7 +75,9 @@ class ContextMenuTest : public ServiceTest {
       return S_OK;
     };
     held() = item;
-    textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held() ? held()->QueryInterface(iid, out) : E_NOINTERFACE; });
+    textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) {
+      return held() ? held()->QueryInterface(iid, out) : E_NOINTERFACE;
+    });
 
     events = NewScriptedEventCommand();
     events->members["GetEventAddressCondition"] = [](ScriptArgs& a) {
@@ -147,9 +149,15 @@ class ContextMenuTest : public ServiceTest {
 };
 
 TEST_F(ContextMenuTest, HideFlagsZeroShowEverywhereAndTheDefaultNever) {
-  UseEntries({{0, "Always", 40001, 0, 0}, {0, "Never", 40002, 255, 0}, {0, "NoSelection", 40003, 0x01, 0},
-              {0, "NoMixed", 40004, 0x20, 0}, {0, "NoSource", 40005, 0x10, 0}, {0, "Unconnected", 40006, 0x200, 0},
-              {0, "Connected", 40007, 0x100, 0}, {0, "Gone", 40008, 0x400, 0}, {0, "NotCurrentPc", 40009, 0x80, 0}});
+  UseEntries({{0, "Always", 40001, 0, 0},
+              {0, "Never", 40002, 255, 0},
+              {0, "NoSelection", 40003, 0x01, 0},
+              {0, "NoMixed", 40004, 0x20, 0},
+              {0, "NoSource", 40005, 0x10, 0},
+              {0, "Unconnected", 40006, 0x200, 0},
+              {0, "Connected", 40007, 0x100, 0},
+              {0, "Gone", 40008, 0x400, 0},
+              {0, "NotCurrentPc", 40009, 0x80, 0}});
   CSourceView* view = OpenView();
   ASSERT_NE(view, nullptr);
   struct Case {
@@ -220,9 +228,16 @@ TEST_F(ContextMenuTest, TwelveEventsListTheFirstEightThenASeparatorAndOneIsAPlai
 }
 
 TEST_F(ContextMenuTest, NoTrailingOrDoubledSeparatorAndNoEmptyPopup) {
-  UseEntries({{2048, "", 0, 0, 0}, {0, "A", 40001, 0, 0}, {2048, "", 0, 0, 0}, {0, "Hidden", 40002, 255, 0},
-              {2048, "", 0, 0, 0}, {0, "B", 40003, 0, 0}, {2048, "", 0, 0, 0}, {0, "Sub", 3, 0, 0},
-              {0, "In sub", 40004, 255, 3}, {2048, "", 0, 0, 0}});
+  UseEntries({{2048, "", 0, 0, 0},
+              {0, "A", 40001, 0, 0},
+              {2048, "", 0, 0, 0},
+              {0, "Hidden", 40002, 255, 0},
+              {2048, "", 0, 0, 0},
+              {0, "B", 40003, 0, 0},
+              {2048, "", 0, 0, 0},
+              {0, "Sub", 3, 0, 0},
+              {0, "In sub", 40004, 255, 3},
+              {2048, "", 0, 0, 0}});
   CSourceView* view = OpenView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Ids(Show(view)), (std::vector<UINT>{0, 40001, 0, 40003}));
@@ -252,8 +267,11 @@ TEST_F(ContextMenuTest, NoTrailingOrDoubledSeparatorAndNoEmptyPopup) {
 
 TEST_F(ContextMenuTest, ItemsGetTheHostsShortcutTextsOfTheirMappedCommands) {
   host_->accelKeys = {{39174, "Ctrl+F9"}, {40001, "F2"}};
-  UseEntries({{0, "Enable Event\tOld", 39125, 0, 0}, {0, "Own", 40001, 0, 0}, {0, "Plain", 40002, 0, 0},
-              {0, "Sub", 5, 0, 0}, {0, "Inside", 40001, 0, 5}});
+  UseEntries({{0, "Enable Event\tOld", 39125, 0, 0},
+              {0, "Own", 40001, 0, 0},
+              {0, "Plain", 40002, 0, 0},
+              {0, "Sub", 5, 0, 0},
+              {0, "Inside", 40001, 0, 5}});
   CSourceView* view = OpenView();
   ASSERT_NE(view, nullptr);
   item->AnswerLong("GetLineEventEnable", 1);
@@ -268,8 +286,12 @@ TEST_F(ContextMenuTest, ItemsGetTheHostsShortcutTextsOfTheirMappedCommands) {
 
 TEST_F(ContextMenuTest, CommandsFollowTheItemAndItsEventsState) {
   // Bit 0x04: hidden while the state holds; 0x08: while it does not.
-  UseEntries({{0, "Variable", 39134, 0, 0}, {0, "Function", 39136, 0, 0}, {0, "Enabled event", 39124, 0x04, 0},
-              {0, "Disabled event", 39126, 0x08, 0}, {0, "Break set", 39127, 0x04, 0}, {0, "Copy", 57634, 0, 0},
+  UseEntries({{0, "Variable", 39134, 0, 0},
+              {0, "Function", 39136, 0, 0},
+              {0, "Enabled event", 39124, 0x04, 0},
+              {0, "Disabled event", 39126, 0x08, 0},
+              {0, "Break set", 39127, 0x04, 0},
+              {0, "Copy", 57634, 0, 0},
               {0, "Undo", 57643, 0, 0}});
   CSourceView* view = OpenView();
   ASSERT_NE(view, nullptr);

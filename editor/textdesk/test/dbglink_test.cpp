@@ -212,11 +212,10 @@ TEST_F(DbgLinkTest, SingleIsaDeviceAlignsToTheInstructionOfAStatement) {
     DWORD address, aligned;
   };
   const Case cases[] = {
-      {0x2005, 0x2004},  // inside the third instruction
-      {0x2004, 0x2004}, {0x2001, 0x2000}, {0x2007, 0x2006},
-      {0x2013, 0x2012},  // second statement of the line
-      {0x3001, 0x3001},  // no line
-      {0x9001, 0x9001},  // not a program address
+      {0x2005, 0x2004},                                                        // inside the third instruction
+      {0x2004, 0x2004}, {0x2001, 0x2000}, {0x2007, 0x2006}, {0x2013, 0x2012},  // second statement of the line
+      {0x3001, 0x3001},                                                        // no line
+      {0x9001, 0x9001},                                                        // not a program address
   };
   for (const Case& c : cases) EXPECT_EQ(textdesk::AlignToInstruction(c.address, 0), c.aligned) << std::hex << c.address;
   EXPECT_GT(memory_->CallCount("GetInstructionLength"), 0);

@@ -241,12 +241,9 @@ TEST(IncludeLine, NamesBetweenQuotesOrAngles) {
     const char* name;
     LONG kind;
   } cases[] = {
-      {"#include \"x.h\"", true, "x.h", 0},
-      {"  #  include <sys/y.h>", true, "sys/y.h", 1},
-      {"#include \"\"", false, "", 0},
-      {"#include \"x.h", false, "", 0},
-      {"#define x", false, "", 0},
-      {std::string("#include \"a\0b.h\"", 16), false, "", 0},
+      {"#include \"x.h\"", true, "x.h", 0}, {"  #  include <sys/y.h>", true, "sys/y.h", 1},
+      {"#include \"\"", false, "", 0},      {"#include \"x.h", false, "", 0},
+      {"#define x", false, "", 0},          {std::string("#include \"a\0b.h\"", 16), false, "", 0},
   };
   for (const Case& c : cases) {
     CString name;

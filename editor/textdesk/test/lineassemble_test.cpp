@@ -151,8 +151,8 @@ class LineAssemblyViewTest : public LineAssemblyTest {
  protected:
   void SetUp() override {
     LineAssemblyTest::SetUp();
-    windowTmpl = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
-                                     RUNTIME_CLASS(CMixView));
+    windowTmpl =
+        new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI), RUNTIME_CLASS(CMixView));
     app->AddDocTemplate(windowTmpl);
   }
   CMixView* OpenAt(DWORD address, CMixDocument*& doc) {

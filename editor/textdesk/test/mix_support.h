@@ -45,8 +45,8 @@ class MixTarget {
   std::vector<Failure> unreadable;
   std::map<DWORD, std::vector<std::string>> names;
   std::map<DWORD, LONG> isaKind;  // section kinds: 1 16-bit code, 2 32-bit code
-  std::map<BYTE, TableEntry> table = {{0x12, {2, "mov r1,r2\r\n"}}, {0x30, {4, "jmp 0x2000\r\n"}},
-                                      {0x01, {1, "inc r1\r\n"}}};
+  std::map<BYTE, TableEntry> table = {
+      {0x12, {2, "mov r1,r2\r\n"}}, {0x30, {4, "jmp 0x2000\r\n"}}, {0x01, {1, "inc r1\r\n"}}};
   std::size_t readOverride = 0;  // >0: answer this many bytes whatever the area
   bool dualIsa = false;
   std::vector<std::pair<LONG, std::string>> errors;  // ShowErrorMessage
@@ -193,7 +193,9 @@ class MixSourceTest : public MixDocTest {
     };
     Obj source = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfSource);
     source->Answer("AttachByName", S_OK);
-    source->members["IsStatementStart"] = [](ScriptArgs& a) { return ScriptedObject::Number(*a[0]) == 2 ? S_OK : S_FALSE; };
+    source->members["IsStatementStart"] = [](ScriptArgs& a) {
+      return ScriptedObject::Number(*a[0]) == 2 ? S_OK : S_FALSE;
+    };
     source->members["GetStatementCount"] = [](ScriptArgs& a) {
       if (ScriptedObject::Number(*a[0]) != 2) return E_FAIL;
       ScriptedObject::PutLong(*a[1], 2);

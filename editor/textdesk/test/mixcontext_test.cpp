@@ -10,21 +10,21 @@
 #include "textdesk/streamview.h"
 
 // Views that take the source view's context commands and record them.
-#define RECORDING_VIEW(Name, Base)                                    \
-  class Name : public Base {                                          \
-    DECLARE_DYNCREATE(Name)                                           \
-   public:                                                            \
-    void OnContext(UINT id) { commands.push_back(id); }               \
-    void OnUpdateContext(CCmdUI* cmd) { cmd->Enable(TRUE); }          \
-    std::vector<UINT> commands;                                       \
-                                                                      \
-   protected:                                                         \
-    DECLARE_MESSAGE_MAP()                                             \
-  };                                                                  \
-  IMPLEMENT_DYNCREATE(Name, Base)                                     \
-  BEGIN_MESSAGE_MAP(Name, Base)                                       \
-    ON_COMMAND_RANGE(39140, 39145, OnContext)                         \
-    ON_UPDATE_COMMAND_UI_RANGE(39140, 39145, OnUpdateContext)         \
+#define RECORDING_VIEW(Name, Base)                           \
+  class Name : public Base {                                 \
+    DECLARE_DYNCREATE(Name)                                  \
+   public:                                                   \
+    void OnContext(UINT id) { commands.push_back(id); }      \
+    void OnUpdateContext(CCmdUI* cmd) { cmd->Enable(TRUE); } \
+    std::vector<UINT> commands;                              \
+                                                             \
+   protected:                                                \
+    DECLARE_MESSAGE_MAP()                                    \
+  };                                                         \
+  IMPLEMENT_DYNCREATE(Name, Base)                            \
+  BEGIN_MESSAGE_MAP(Name, Base)                              \
+  ON_COMMAND_RANGE(39140, 39145, OnContext)                  \
+  ON_UPDATE_COMMAND_UI_RANGE(39140, 39145, OnUpdateContext)  \
   END_MESSAGE_MAP()
 
 RECORDING_VIEW(CRecordingMixView, CMixView)

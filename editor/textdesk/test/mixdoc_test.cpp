@@ -23,7 +23,6 @@
 namespace textdesk_test {
 namespace {
 
-
 TEST_F(MixDocTest, InstructionLinesWithAndWithoutTheCodeColumn) {
   target.Fill(0x1000, {0x12, 0x34});
   CMixDocument* doc = NewMix();
@@ -68,9 +67,8 @@ TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
     CMixDocument* doc = NewMix();
     doc->m_nBlockSize = 2;
     ASSERT_TRUE(doc->DisassembleFrom(0x2000));
-    EXPECT_EQ(AllLines(doc),
-              (std::vector<std::string>{"00002000  00 " + std::string(18, ' ') + "nop",
-                                        "00002001  01 " + std::string(18, ' ') + "inc r1"}));
+    EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000  00 " + std::string(18, ' ') + "nop",
+                                                       "00002001  01 " + std::string(18, ' ') + "inc r1"}));
     ASSERT_EQ(target.errors.size(), 1u);
     EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
     EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002000");
@@ -84,16 +82,15 @@ TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
   doc->m_nBlockSize = 6;
   textdesk::SetDisplayMachineCode(0);
   ASSERT_TRUE(doc->DisassembleFrom(0x2000));
-  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000 db\t0x00,0x00", "00002002 db\t0x00,0x00",
-                                                     "00002004 db\t0x00,0x00"}));
+  EXPECT_EQ(AllLines(doc),
+            (std::vector<std::string>{"00002000 db\t0x00,0x00", "00002002 db\t0x00,0x00", "00002004 db\t0x00,0x00"}));
   ASSERT_EQ(target.errors.size(), 1u);
   EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
   EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002005");
 }
 
 TEST_F(MixDocTest, ARangeBrokenByAnotherCodeOrAGapIsReportedFirst) {
-  target.unreadable = {{0x10, 0x11, static_cast<HRESULT>(0x80046001)},
-                       {0x12, 0x12, static_cast<HRESULT>(0x80046101)}};
+  target.unreadable = {{0x10, 0x11, static_cast<HRESULT>(0x80046001)}, {0x12, 0x12, static_cast<HRESULT>(0x80046101)}};
   target.Fill(0x13, {0x01});
   CMixDocument* doc = NewMix();
   doc->m_nBlockSize = 4;
@@ -224,7 +221,6 @@ TEST_F(MixDocTest, NothingWithoutTheDebuggerObjects) {
   EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
 }
 
-
 TEST_F(MixDocTest, AnEmptyWindowShowsABlockAtThePosition) {
   target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34});
   CMixDocument* doc = NewMix();
@@ -235,7 +231,6 @@ TEST_F(MixDocTest, AnEmptyWindowShowsABlockAtThePosition) {
   doc->GotoLine(1, 0);  // nothing in address mode
   EXPECT_EQ(doc->AddressOfLine(1), 0x1002);
 }
-
 
 TEST_F(MixSourceTest, ExpansionInsertsTheStatementsBelowTheirLine) {
   auto doc = OpenWithoutViews();
@@ -276,7 +271,6 @@ TEST_F(MixSourceTest, AMissingFileLeavesTheDocumentAsItWas) {
   EXPECT_EQ(zui::MessageBoxLog()[0].text, "No file C:\\Work\\gone.c");
   EXPECT_TRUE(doc->IsEmptyDocument());
 }
-
 
 TEST_F(MixStateTest, WindowsAreNumberedAndWriteTheirState) {
   sandbox().writeFile("Work/src/main.c", "int x;\r\n");
@@ -384,7 +378,6 @@ TEST_F(MixStateTest, SavingAsTextExpandsEverySourceLine) {
   EXPECT_TRUE(doc->m_edit.IsReadOnly());
 }
 
-
 TEST_F(CurrentPcTest, ClosingWhileConnectedHidesAndTheToggleShowsItAgain) {
   CCurrentPCDocument* doc = Open();
   ASSERT_NE(doc, nullptr);
@@ -403,8 +396,8 @@ TEST_F(CurrentPcTest, ClosingWhileConnectedHidesAndTheToggleShowsItAgain) {
   profile["DisplayItem"] = "1";
   writes.clear();
   EXPECT_TRUE(doc->SaveWindowState());
-  EXPECT_EQ(writes, (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0",
-                                              "modified"}));
+  EXPECT_EQ(writes,
+            (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0", "modified"}));
 }
 
 TEST_F(CurrentPcTest, AStopWithoutSourceShowsDisassembly) {

@@ -19,8 +19,8 @@ class MixWindowPaint : public MixStateTest {
   void SetUp() override {
     zgdi::SetRasterEnabled(true);
     MixStateTest::SetUp();
-    paintTmpl = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
-                                    RUNTIME_CLASS(CMixView));
+    paintTmpl =
+        new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI), RUNTIME_CLASS(CMixView));
     app->AddDocTemplate(paintTmpl);
   }
   void TearDown() override {

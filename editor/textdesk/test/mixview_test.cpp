@@ -47,8 +47,8 @@ class MixViewTest : public CurrentPcTest {
  protected:
   void SetUp() override {
     CurrentPcTest::SetUp();
-    windowTmpl = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
-                                     RUNTIME_CLASS(CMixView));
+    windowTmpl =
+        new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI), RUNTIME_CLASS(CMixView));
     app->AddDocTemplate(windowTmpl);
     pcWindowTmpl = new CCurrentPCDocTemplate(201, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CCurrentPCWndMDI),
                                              RUNTIME_CLASS(CCurrentPCView));
@@ -155,8 +155,8 @@ TEST_F(MixViewTest, MixedModeLinesToggleAndDebugItems) {
   ASSERT_NE(view->MakeDebugItem(), nullptr);
   view->GoToViewLine(5, 0);
   ASSERT_NE(view->MakeDebugItem(), nullptr);
-  EXPECT_EQ(filled, (std::vector<std::string>{"SetSourceWindowData 0 3 0 0 -1 7", "SetAddressData 4112 7",
-                                              "IsaMode 2"}));
+  EXPECT_EQ(filled,
+            (std::vector<std::string>{"SetSourceWindowData 0 3 0 0 -1 7", "SetAddressData 4112 7", "IsaMode 2"}));
   // Going back over source line 2 asks for its line once posted.
   EXPECT_TRUE(view->GoToPreviousCode(0));
   EXPECT_EQ(view->m_nCaretLine, 4);
@@ -316,8 +316,8 @@ TEST_F(MixViewTest, TheCurrentPcFrameHidesAndShowsItsItem) {
   profile["DisplayItem"] = "1";
   writes.clear();
   EXPECT_TRUE(doc->SaveWindowState());
-  EXPECT_EQ(writes, (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0",
-                                              "modified"}));
+  EXPECT_EQ(writes,
+            (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0", "modified"}));
   pcWindowTmpl->ToggleWindow();
   EXPECT_TRUE(pcWindowTmpl->IsCurrentPCWindowVisible());
   EXPECT_EQ(pcWindowTmpl->FirstDocument(), doc);
@@ -337,7 +337,8 @@ TEST_F(MixViewTest, BackInTheCurrentPcWindowShowsTheEarlierStop) {
     return S_OK;
   };
   // The window asks the server by the names its command object answers.
-  for (const auto& member : execution->members) EXPECT_EQ(ExecutionCommandNames().count(member.first), 1u) << member.first;
+  for (const auto& member : execution->members)
+    EXPECT_EQ(ExecutionCommandNames().count(member.first), 1u) << member.first;
   textdesk::Partners().executionCommand = execution.Get();
   pcWindowTmpl->m_nDisplayItem = 2;
   ASSERT_EQ(pcWindowTmpl->ShowCurrentPCWindow(service->m_history), S_OK);

@@ -118,7 +118,8 @@ TEST_F(OptionAutoTest, TabMembersByFileType) {
     DWORD autoItem, smartItem;
     const char* get;
   };
-  const Mode modes[] = {{"smart", 0, 1, "Smart"}, {"Auto", 1, 0, "Auto"}, {"None", 0, 0, "None"}, {"odd", 0, 0, "None"}};
+  const Mode modes[] = {
+      {"smart", 0, 1, "Smart"}, {"Auto", 1, 0, "Auto"}, {"None", 0, 0, "None"}, {"odd", 0, 0, "None"}};
   for (const Mode& m : modes) {
     EXPECT_EQ(Put(editor.Get(), "IndentMode", {Word("Asm"), Word(m.put)}), S_OK);
     EXPECT_EQ(ScribePrefs_GetTab(2, 0), m.autoItem) << m.put;
@@ -214,9 +215,9 @@ namespace {
 
 TEST_F(OptionAutoTest, FontColorItemsAreTheEditorProfilesAndApplyStoresThem) {
   zc::ComPtr<zaddin::IFontColor> colours;
-  ASSERT_EQ(textdesk::CTextFontColor::CreateComObject(nullptr, zaddin::IID_IFontColor,
-                                                      reinterpret_cast<void**>(&colours)),
-            S_OK);
+  ASSERT_EQ(
+      textdesk::CTextFontColor::CreateComObject(nullptr, zaddin::IID_IFontColor, reinterpret_cast<void**>(&colours)),
+      S_OK);
   TheProFile().LoadFontParameters();
   LONG count = 0;
   colours->GetItemCount(&count);

@@ -22,9 +22,18 @@ bool ValueExists(const char* subkey, const char* name) {
 
 TEST_F(TextDeskTest, FreshUserGetsEveryOptionAndTheEditorCommand) {
   DozeRuraProFile& profile = TheProFile();
-  const char* created[] = {"OUTER_EDITOR_USED", "GutterVisible",   "AutoReLoad",    "DragDropEdit",
-                           "VerticalScrollBar", "HorizontalScrollBar", "WindowRecyle", "LineNumberDisplay",
-                           "ToolBforeSave",     "PromptSaveFile",  "ReadOnly",      "Parentheses",
+  const char* created[] = {"OUTER_EDITOR_USED",
+                           "GutterVisible",
+                           "AutoReLoad",
+                           "DragDropEdit",
+                           "VerticalScrollBar",
+                           "HorizontalScrollBar",
+                           "WindowRecyle",
+                           "LineNumberDisplay",
+                           "ToolBforeSave",
+                           "PromptSaveFile",
+                           "ReadOnly",
+                           "Parentheses",
                            "EDITOR"};
   for (const char* name : created) EXPECT_TRUE(ValueExists("EditorOption", name)) << name;
   // The three per-file-type values are not the profile's.
@@ -94,12 +103,12 @@ TEST_F(TextDeskTest, ColoursFromTheRegistry) {
   profile.LoadFontParameters();
   ASSERT_EQ(23, profile.m_nColorCount);
   ASSERT_EQ(23, profile.m_aForeColor.GetSize());
-  EXPECT_EQ(0u, profile.m_aForeColor[0]);            // "auto" is not "Auto"
-  EXPECT_EQ(0xFFFFFFFFu, profile.m_aBackColor[0]);   // "Auto"
-  EXPECT_EQ(0x000201u, profile.m_aForeColor[4]);     // two numbers: blue 0
-  EXPECT_EQ(0xFFFFFFFFu, profile.m_aForeColor[1]);   // empty: the default ("Auto")
-  EXPECT_EQ(0x808080u, profile.m_aForeColor[3]);     // Gutter's default
-  EXPECT_EQ(0u, profile.m_aAutoForeColor[3]);        // scroll bar
+  EXPECT_EQ(0u, profile.m_aForeColor[0]);           // "auto" is not "Auto"
+  EXPECT_EQ(0xFFFFFFFFu, profile.m_aBackColor[0]);  // "Auto"
+  EXPECT_EQ(0x000201u, profile.m_aForeColor[4]);    // two numbers: blue 0
+  EXPECT_EQ(0xFFFFFFFFu, profile.m_aForeColor[1]);  // empty: the default ("Auto")
+  EXPECT_EQ(0x808080u, profile.m_aForeColor[3]);    // Gutter's default
+  EXPECT_EQ(0u, profile.m_aAutoForeColor[3]);       // scroll bar
   EXPECT_EQ(8u, profile.m_aAutoForeColor[0]);
   EXPECT_EQ(5u, profile.m_aAutoBackColor[22]);
   ASSERT_EQ(23, profile.m_aColorName.GetSize());

@@ -27,7 +27,8 @@ inline std::string ReplayScript(const std::string& text, const char* item, IDisp
   const std::string name(item);
   unsigned line = 0;
   std::string description;
-  const HRESULT hr = vbs::RunText(wide, {std::u16string(name.begin(), name.end())}, object, 100000, &line, &description);
+  const HRESULT hr =
+      vbs::RunText(wide, {std::u16string(name.begin(), name.end())}, object, 100000, &line, &description);
   return hr == S_OK ? std::string() : "line " + std::to_string(line + 1) + ": " + description;
 }
 

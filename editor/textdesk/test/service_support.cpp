@@ -206,8 +206,8 @@ DWORD DropDebugItemCookies(CSourceView* view, const std::vector<LONG>& cookies, 
   STGMEDIUM medium{};
   medium.tymed = TYMED_ISTREAM;
   medium.pstm = stream;
-  FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT,
-                   -1, TYMED_ISTREAM};
+  FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT, -1,
+                   TYMED_ISTREAM};
   source.CacheData(format.cfFormat, &medium, &format);
   COleDataObject data;
   data.Attach(source.GetDataObject(), FALSE);

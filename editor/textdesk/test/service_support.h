@@ -104,8 +104,8 @@ class ServiceTest : public SourceWindowTest {
   zc::ComPtr<zc::ComObject<RecordingApp>> host_;
   zc::ComPtr<zc::ComObject<textdesk::CSourceService>> service;
   zc::ComPtr<ScriptedObject> manager;
-  CMultiDocTemplate* viewTmpl = nullptr;   // CSourceDocument with CSourceView
-  CMultiDocTemplate* mixedTmpl = nullptr;  // CRecordingDocument
+  CMultiDocTemplate* viewTmpl = nullptr;                       // CSourceDocument with CSourceView
+  CMultiDocTemplate* mixedTmpl = nullptr;                      // CRecordingDocument
   std::vector<std::pair<LONG, std::string>> debuggerMessages;  // ShowErrorMessage
 };
 

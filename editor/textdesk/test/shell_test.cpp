@@ -56,13 +56,14 @@ TEST_F(ShellTest, StartupBindingRegistersTheDebuggerCommandsInOrder) {
   ASSERT_NE(mixed, nullptr);
   EXPECT_EQ(Notify(4108), S_OK);
   const auto& p = textdesk::Partners();
-  EXPECT_TRUE(p.cueHost && p.manager && p.executionCommand && p.registerCommand && p.eventCommand &&
-              p.memoryCommand && p.performanceCommand && p.evaluate && p.omf && p.fileView);
+  EXPECT_TRUE(p.cueHost && p.manager && p.executionCommand && p.registerCommand && p.eventCommand && p.memoryCommand &&
+              p.performanceCommand && p.evaluate && p.omf && p.fileView);
   ASSERT_GE(host_->log.size(), 18u + 6u);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(host_->log[static_cast<std::size_t>(i)].substr(0, 8), "command ") << i;
   EXPECT_EQ(host_->log[0].substr(0, 13), "command 39510");
-  EXPECT_EQ(host_->log[18], "category Source 39510 39146 39294 39181 39183 39104 39103 39105 39106 39107 39108 "
-                            "39109 39161 39148 39150 39147 39149 39151");
+  EXPECT_EQ(host_->log[18],
+            "category Source 39510 39146 39294 39181 39183 39104 39103 39105 39106 39107 39108 "
+            "39109 39161 39148 39150 39147 39149 39151");
   EXPECT_EQ(host_->log[19].substr(0, 13), "command 39173");
   const std::vector<std::string> rest(host_->log.begin() + 20, host_->log.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"button 59398 0", "button 59398 39173", "button 59398 39421",
@@ -144,8 +145,8 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
   EXPECT_EQ(host_->Entries("bitmap").size(), 6u);
   EXPECT_EQ(host_->Entries("bitmap")[0], "bitmap 8240 39173 39300 39201 39421 39576");
   EXPECT_EQ(host_->Entries("keys"), std::vector<std::string>{"keys 9037"});
-  EXPECT_EQ(host_->Entries("show"), (std::vector<std::string>{"show Source Window 1", "show Browse 0",
-                                                              "show User Command 0"}));
+  EXPECT_EQ(host_->Entries("show"),
+            (std::vector<std::string>{"show Source Window 1", "show Browse 0", "show User Command 0"}));
   EXPECT_EQ(host_->Entries("combo"), std::vector<std::string>{"combo 39568"});
   // "Option" is there already (no case): no second pop-up, 39208 goes in.
   EXPECT_TRUE(host_->Entries("popup").empty());
@@ -169,17 +170,16 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
 
 TEST_F(ShellTest, TargetConnectionSwitchesTheTraceCommands) {
   Notify(0x2000);
-  EXPECT_EQ(host_->log, (std::vector<std::string>{"command 39300 New Mixed Window",
-                                                  "command 39576 Current PC Window", "keys 11498",
-                                                  "menu Debug 0 1024 39576", "menu Debug 0 1024 39300",
+  EXPECT_EQ(host_->log, (std::vector<std::string>{"command 39300 New Mixed Window", "command 39576 Current PC Window",
+                                                  "keys 11498", "menu Debug 0 1024 39576", "menu Debug 0 1024 39300",
                                                   "category Debug 39300 39576"}));
   host_->log.clear();
   Notify(0x2001);
   EXPECT_EQ(host_->log, (std::vector<std::string>{"remove 39300", "remove 39576"}));
   host_->log.clear();
   Notify(0x2002);
-  EXPECT_EQ(host_->Entries("button"), (std::vector<std::string>{"button 59401 39576", "button 59401 0",
-                                                                "button 59401 39510"}));
+  EXPECT_EQ(host_->Entries("button"),
+            (std::vector<std::string>{"button 59401 39576", "button 59401 0", "button 59401 39510"}));
   EXPECT_TRUE(host_->Entries("create").empty());
 }
 

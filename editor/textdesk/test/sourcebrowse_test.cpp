@@ -91,8 +91,11 @@ class BrowseTest : public ServiceTest {
     item->identities = {textdesk::kIidDebuggerObject};
     Property(item.Get(), "OverloadFunction", 0);
     Property(item.Get(), "DataOk", -1);
-    objects = {{textdesk::kClsidOmfSource, source}, {kClsidSection, section}, {kClsidSymbol, symbol},
-               {textdesk::kClsidOmfFunction, function}, {textdesk::kClsidDebugItem, item}};
+    objects = {{textdesk::kClsidOmfSource, source},
+               {kClsidSection, section},
+               {kClsidSymbol, symbol},
+               {textdesk::kClsidOmfFunction, function},
+               {textdesk::kClsidDebugItem, item}};
     held = this;
     textdesk::SetOmfObjectFactory([](const CLSID& clsid, const IID&, void** out) {
       for (auto& [id, object] : held->objects)
@@ -147,12 +150,12 @@ TEST_F(BrowseTest, WhichDebugItemsOpen) {
     VARIANT_BOOL enable;
     HRESULT hr;
   } cases[] = {
-      {3, 0x8000, 0, -1, VARIANT_FALSE, S_OK},   // an address outside every section
-      {-1, 0x1200, 0, -1, VARIANT_TRUE, S_OK},   // an address in the code section
-      {1, -1, 0, -1, VARIANT_TRUE, S_OK},        // a function
-      {0, -1, 0, -1, VARIANT_FALSE, S_OK},       // a variable
-      {0, -1, -1, -1, VARIANT_TRUE, S_OK},       // an overloaded function to choose
-      {2, -1, 0, 0, VARIANT_FALSE, S_FALSE},     // data not valid
+      {3, 0x8000, 0, -1, VARIANT_FALSE, S_OK},  // an address outside every section
+      {-1, 0x1200, 0, -1, VARIANT_TRUE, S_OK},  // an address in the code section
+      {1, -1, 0, -1, VARIANT_TRUE, S_OK},       // a function
+      {0, -1, 0, -1, VARIANT_FALSE, S_OK},      // a variable
+      {0, -1, -1, -1, VARIANT_TRUE, S_OK},      // an overloaded function to choose
+      {2, -1, 0, 0, VARIANT_FALSE, S_FALSE},    // data not valid
   };
   for (const Case& c : cases) {
     Property(item.Get(), "Attribute", c.attribute);

@@ -28,8 +28,7 @@ class SourceDocTest : public SourceWindowTest {
  protected:
   void SetUp() override {
     SourceWindowTest::SetUp();
-    UseProfile(
-        "[MESSAGE]\n0x10060003=Changed: %s\n0x10060002=Reload %s?\n0x10060009=Read-only now: %s\n");
+    UseProfile("[MESSAGE]\n0x10060003=Changed: %s\n0x10060002=Reload %s?\n0x10060009=Read-only now: %s\n");
     zui::ClearMessageBoxes();
   }
   CSourceDocument* OpenSource(const std::string& rel, const std::string& text) {
@@ -54,7 +53,6 @@ class SourceDocTest : public SourceWindowTest {
     for (const auto& box : zui::MessageBoxLog()) out.push_back(box.text);
     return out;
   }
-
 };
 
 TEST_F(SourceDocTest, AutoReloadOfACleanBufferKeepsTheViewsPlaces) {

@@ -96,7 +96,8 @@ TEST_F(SourceEventsTest, FrameChangedOpensTheFrameSourceWithItsTag) {
     ScriptedObject::PutText(*a[0], "C:\\Work\\main.c");
     return S_OK;
   };
-  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
+  textdesk::SetOmfObjectFactory(
+      [](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
   EXPECT_EQ(Notify(0x2012), S_OK);
   const auto docs = SourceDocuments();
   ASSERT_EQ(docs.size(), 1u);

@@ -61,8 +61,9 @@ class LanguageTest : public SourceWindowTest {
 };
 
 TEST(CharacterCodes, DecodeToTheLowBytesUpToAZero) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"34,39", "\"'"}, {"0,34", ""}, {"", ""}, {" 65, 66", "AB"}, {"321", "A"}, {"x,65", ""}, {"65,,66", "A"}, {"65,-191", "AA"}};
+  const std::pair<const char*, const char*> cases[] = {{"34,39", "\"'"},  {"0,34", ""},     {"", ""},
+                                                       {" 65, 66", "AB"}, {"321", "A"},     {"x,65", ""},
+                                                       {"65,,66", "A"},   {"65,-191", "AA"}};
   for (const auto& [codes, text] : cases) EXPECT_EQ(std::string(textdesk::DecodeCharacterCodes(codes)), text) << codes;
 }
 
@@ -177,7 +178,8 @@ TEST_F(LanguageTest, AfterALoadFunctionsOfCSourcesAndLabelsOfAssemblerSourcesAre
   source->members["GetFunctionNames"] = names({"main", "helper"});
   source->members["GetVisibleVariableNames"] = names({"counter"});
   source->members["GetVisibleUntypedNames"] = names({"start"});
-  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
+  textdesk::SetOmfObjectFactory(
+      [](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
   CSourceDocument* c = OpenSource("C:\\Work\\main.c");
   CSourceDocument* asmDoc = OpenSource("C:\\Work\\start.asm");
   ASSERT_NE(c, nullptr);

@@ -108,9 +108,7 @@ class SourceMarksTest : public SourceWindowTest {
     for (const char* m : {"IsOutsideBreakMap", "IsUngroupedEvent"}) events->Answer(m, S_FALSE);
     events->AnswerLong("GetEventImageIndex", -1);
   }
-  CSourceDocument* Open() {
-    return dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\m.c"));
-  }
+  CSourceDocument* Open() { return dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\m.c")); }
   std::vector<std::pair<LONG, LONG>> EventTags(CSourceDocument* doc) {
     std::vector<std::pair<LONG, LONG>> out;
     for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i) {
@@ -196,7 +194,8 @@ TEST_F(SourceMarksTest, AddressEventsAreTaggedButNeverMoved) {
   static zc::ComPtr<ScriptedObject> held;
   held = omfSource;
   held->identities = {textdesk::kIidOmfSource};
-  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+  textdesk::SetOmfObjectFactory(
+      [](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
   textdesk::Partners().eventCommand = events.Get();
   CSourceDocument* doc = Open();
   ASSERT_NE(doc, nullptr);
@@ -298,7 +297,8 @@ TEST_F(SourceMarksTest, GotoFunctionFindsItsLine) {
     ScriptedObject::PutLong(*a[1], 77);
     return S_OK;
   };
-  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
+  textdesk::SetOmfObjectFactory(
+      [](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
   CSourceDocument* doc = Open();
   ASSERT_NE(doc, nullptr);
   SECStreamView* view = ViewOf(doc);
@@ -340,9 +340,8 @@ struct FakeSection {
 };
 
 TEST_F(SourceMarksTest, MeasureSectionsAreTaggedAndCommitted) {
-  std::map<LONG, FakeSection> sections{{3, {2, "C:\\Work\\m.c", 30, 35}},
-                                       {4, {2, "C:\\Work\\n.c", 5, 6}},
-                                       {5, {1, "C:\\Work\\m.c", 0x100, 0x200}}};
+  std::map<LONG, FakeSection> sections{
+      {3, {2, "C:\\Work\\m.c", 30, 35}}, {4, {2, "C:\\Work\\n.c", 5, 6}}, {5, {1, "C:\\Work\\m.c", 0x100, 0x200}}};
   std::vector<LONG> removedItems;
   std::vector<std::tuple<LONG, LONG, LONG>> ranges;
   auto perf = NewScripted();
@@ -428,10 +427,8 @@ TEST_F(SourceMarksTest, MeasureSectionsAreTaggedAndCommitted) {
 
 TEST_F(SourceMarksTest, MessageTagsFollowTheOutputWindow) {
   LONG marked = 4;
-  std::map<LONG, std::pair<std::string, LONG>> jumps{{2, {"C:\\Work\\m.c", 12}},
-                                                      {4, {"C:\\Work\\m.c", 20}},
-                                                      {6, {"C:\\Work\\n.c", 3}},
-                                                      {9, {"C:\\Work\\m.c", 50}}};
+  std::map<LONG, std::pair<std::string, LONG>> jumps{
+      {2, {"C:\\Work\\m.c", 12}}, {4, {"C:\\Work\\m.c", 20}}, {6, {"C:\\Work\\n.c", 3}}, {9, {"C:\\Work\\m.c", 50}}};
   auto pane = NewScripted();
   pane->members["GetActiveTabName"] = [](ScriptArgs& a) {
     ScriptedObject::PutText(*a[0], "Build");

@@ -88,8 +88,8 @@ TEST_F(SourceOptionPageTest, AFreshUserGetsTheNineDefaultsAndTheDependentControl
     return IDCANCEL;
   });
   const std::pair<const char*, DWORD> defaults[] = {
-      {"DisplayDataTips", 1},   {"DisplayRadix", 1},       {"DisplayUnderLine", 0},
-      {"UnderLineWidth", 2},    {"UnderLineColor", 255},   {"WindowRecylceFunction", 0},
+      {"DisplayDataTips", 1},    {"DisplayRadix", 1},           {"DisplayUnderLine", 0},
+      {"UnderLineWidth", 2},     {"UnderLineColor", 255},       {"WindowRecylceFunction", 0},
       {"DisplayMachineCode", 0}, {"CheckMachineCodeLength", 0}, {"BrowseMix", 0}};
   for (const auto& [name, value] : defaults) {
     ASSERT_TRUE(Stored(name)) << name;

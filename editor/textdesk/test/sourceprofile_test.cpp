@@ -141,7 +141,7 @@ TEST_F(SourceProfileTest, GeneratedFilesAndCounterparts) {
   const Case cases[] = {{"C:\\w\\k.c", "C:\\w\\Src\\k.c"},  // the project knows it
                         {"C:\\w\\a.c", "C:\\w\\a.c"},
                         {"C:\\w\\b.c", "C:\\w\\Out\\b.c"},  // beside the project's b.asm
-                        {"C:\\w\\d.c", ""},                  // Gen holds no d.c
+                        {"C:\\w\\d.c", ""},                 // Gen holds no d.c
                         {"C:\\w\\e.c", ""}};
   for (const Case& c : cases) {
     CString found = "stale";
@@ -181,9 +181,9 @@ TEST_F(SourceProfileTest, DeliveredProfile) {
   SourceProFile profile;
   std::set<LONG> numbers;
   for (int i = 0; i < profile.m_nTagCount; ++i) numbers.insert(static_cast<LONG>(profile.m_aTagNumber[i]));
-  for (LONG n : {101, 102, 103, 104, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
-                 218, 219, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 301, 302, 401,
-                 501, 502, 601})
+  for (LONG n :
+       {101, 102, 103, 104, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219,
+        221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 301, 302, 401, 501, 502, 601})
     EXPECT_EQ(numbers.count(n), 1u) << n;
   // The source view's gutter has two columns (frames and bookmarks, events):
   // a tag in any other column would never be drawn or give a tip.
@@ -196,8 +196,8 @@ TEST_F(SourceProfileTest, DeliveredProfile) {
   CString any;
   profile.GetEventTriggerText(65535, any);
   EXPECT_FALSE(any.IsEmpty());
-  for (const char* key : {"0x10060002", "0x10060003", "0x10060009", "0x40000001", "0x40000002", "0x40000003",
-                          "0x20000001"})
+  for (const char* key :
+       {"0x10060002", "0x10060003", "0x10060009", "0x40000001", "0x40000002", "0x40000003", "0x20000001"})
     EXPECT_FALSE(ScribeConf_GetProfileMessage(key, "").IsEmpty()) << key;
 }
 

@@ -112,11 +112,11 @@ TEST_F(SourceTagsTest, EventNumbersFromTheDebuggerState) {
     return e;
   };
   const Case cases[] = {
-      {soft, 0, 222, 0},      {softOff, 0, 224, 0},    {unassigned, 0, 230, 0}, {EventState(), 0, 219, 0},
-      {level(0), 0, 216, 0},  {level(0), 1, 217, 0},   {level(0), 2, 218, 0},   {level(0, false), 0, 231, 0},
-      {level(3), 2, 215, 0},  {level(9), 0, 205, 0},   {level(17), 0, 207, 2},  {level(18), 0, 208, 2},
-      {level(22), 0, 208, 4}, {level(25), 0, 203, 3},  {level(33), 0, 232, 3},  {level(40), 0, 204, 6},
-      {level(45), 2, 206, 3}, {level(52), 0, 209, 2},  {level(55), 0, 233, 0},  {level(99), 0, 219, 0},
+      {soft, 0, 222, 0},      {softOff, 0, 224, 0},   {unassigned, 0, 230, 0}, {EventState(), 0, 219, 0},
+      {level(0), 0, 216, 0},  {level(0), 1, 217, 0},  {level(0), 2, 218, 0},   {level(0, false), 0, 231, 0},
+      {level(3), 2, 215, 0},  {level(9), 0, 205, 0},  {level(17), 0, 207, 2},  {level(18), 0, 208, 2},
+      {level(22), 0, 208, 4}, {level(25), 0, 203, 3}, {level(33), 0, 232, 3},  {level(40), 0, 204, 6},
+      {level(45), 2, 206, 3}, {level(52), 0, 209, 2}, {level(55), 0, 233, 0},  {level(99), 0, 219, 0},
   };
   LONG id = 100;
   for (const Case& c : cases) {

@@ -163,7 +163,8 @@ class DebugItemDropTest : public SourceViewTest {
       return S_OK;
     };
     held = items;
-    textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+    textdesk::SetOmfObjectFactory(
+        [](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
     agent = NewScripted();
     agent->identities = {textdesk::IID_ISourceService};
     agent->members["WindowType"] = [this](ScriptArgs& a) {

@@ -51,9 +51,14 @@ TEST(TextDeskText, IconByExtension) {
     const char* path;
     const char* icon;
   } cases[] = {
-      {"C:\\src\\main.C", "IDI_C"},   {"C:\\src\\main.h", "IDI_H"},   {"C:\\src\\readme", "IDI_TEXT"},
-      {"C:\\src.old\\readme", "IDI_TEXT"}, {"C:\\a.c:stream", "IDI_TEXT"}, {".c", "IDI_TEXT"},
-      {"", "IDI_TEXT"},               {"x.asm", "IDI_TEXT"},
+      {"C:\\src\\main.C", "IDI_C"},
+      {"C:\\src\\main.h", "IDI_H"},
+      {"C:\\src\\readme", "IDI_TEXT"},
+      {"C:\\src.old\\readme", "IDI_TEXT"},
+      {"C:\\a.c:stream", "IDI_TEXT"},
+      {".c", "IDI_TEXT"},
+      {"", "IDI_TEXT"},
+      {"x.asm", "IDI_TEXT"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.icon, IconNameForPath(table, c.path)) << c.path;
 }
@@ -185,7 +190,8 @@ TEST_F(TextWindowTest, OptionsReachTheViewsAndTheSplitter) {
   EXPECT_FALSE(view->IsShowLineNumbers());
   for (const char* name : {"GutterVisible", "DragDropEdit", "VerticalScrollBar"})
     ScribeConf_SetRegDWord("EditorOption", name, 0, 0);
-  for (const char* name : {"LineNumberDisplay", "HorizontalScrollBar"}) ScribeConf_SetRegDWord("EditorOption", name, 1, 0);
+  for (const char* name : {"LineNumberDisplay", "HorizontalScrollBar"})
+    ScribeConf_SetRegDWord("EditorOption", name, 1, 0);
   ReloadEditorProfile();
   ApplyTabSettingsToAll(TRUE);
   EXPECT_FALSE(doc->m_edit.GetShowMargin());

@@ -58,7 +58,7 @@ class FakeStatusBar : public zc::ComClass<FakeStatusBar, zelt::IStatusBarEx> {
 
 class FakeApp : public zc::ComClass<FakeApp, zaddin::ApplicationStub> {
  public:
-  zc::ComPtr<IDispatch> statusBar;  // answered for "Zelt.StatusBarEx"
+  zc::ComPtr<IDispatch> statusBar;                       // answered for "Zelt.StatusBarEx"
   std::map<std::string, zc::ComPtr<IDispatch>> objects;  // further objects by name
   std::string workspacePath;
   std::vector<LONG> activeDockWrites;

@@ -267,10 +267,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-
-ULONG ParseAuto(const std::string& text) {
-  return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));
-}
+ULONG ParseAuto(const std::string& text) { return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0)); }
 
 bool ParseWholeNumber(const std::string& text, ULONG& value) {
   const std::string t = Trim(text);

@@ -162,7 +162,8 @@ void CMemoryFunctionCommon::ApplyMemoryMapModify(std::vector<CMapObject>& record
       data->start = dataFirst;
       data->size = dataLast - dataFirst + 1;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -197,8 +198,8 @@ void CMemoryFunctionCommon::AddTargetSubAreas(ULONG token) {
     entry->get_Registered(&flag);
     entry->get_Mapped(&mapped);
     entry->get_AreaNumber(&number);
-    CComBSTR bName("*" + EntryName(entry.Get())), bStart(FormatAddress(area.start)),
-        bSize(FormatAddress(area.size)), bAttr(EntryAttribute(entry.Get())), bOptions(EntryOptions(entry.Get()));
+    CComBSTR bName("*" + EntryName(entry.Get())), bStart(FormatAddress(area.start)), bSize(FormatAddress(area.size)),
+        bAttr(EntryAttribute(entry.Get())), bOptions(EntryOptions(entry.Get()));
     copy->SetArea(bName, bStart, bSize, bAttr, bOptions, flag, mapped, number);
     copy->put_Enable(0);
     PutMapEntry(FirstFreeMapIndex(), std::move(copy));
@@ -296,8 +297,8 @@ HRESULT CMemoryFunctionCommon::AdjustDataArea(ULONG code, ULONG data, LONG mode)
   const ULONG tName = zw::TokenFromPointer(name.m_str), tStart = zw::TokenFromPointer(start.m_str),
               tSize = zw::TokenFromPointer(size.m_str), tAttr = zw::TokenFromPointer(attribute.m_str),
               tOptions = zw::TokenFromPointer(options.m_str);
-  const HRESULT hr = ModifyMapArea(data, static_cast<LONG>(tName), static_cast<LONG>(tStart),
-                                   static_cast<LONG>(tSize), static_cast<LONG>(tAttr), static_cast<LONG>(tOptions));
+  const HRESULT hr = ModifyMapArea(data, static_cast<LONG>(tName), static_cast<LONG>(tStart), static_cast<LONG>(tSize),
+                                   static_cast<LONG>(tAttr), static_cast<LONG>(tOptions));
   for (ULONG t : {tName, tStart, tSize, tAttr, tOptions}) zw::ReleasePointerToken(t);
   return hr;
 }

@@ -104,8 +104,8 @@ HRESULT CMemoryFunctionCommon::ReadMemoryValue(LONG address, LONG programType, L
     const bool bigEndian = IsTargetBigEndian() != 0;
     const SHORT item1 = TargetInfoItem1();
     const int fresh = AccessRunFresh() ? 1 : 0;
-    if (size <= 0 || size > 0xFFFF || ClampSizeToMaxAddress(static_cast<ULONG>(address), static_cast<ULONG>(size)) !=
-                                          static_cast<ULONG>(size))
+    if (size <= 0 || size > 0xFFFF ||
+        ClampSizeToMaxAddress(static_cast<ULONG>(address), static_cast<ULONG>(size)) != static_cast<ULONG>(size))
       return kFailure;
     std::vector<BYTE> bytes(static_cast<std::size_t>(size));
     {

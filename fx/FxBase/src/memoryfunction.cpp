@@ -169,9 +169,7 @@ void CMemoryFunctionCommon::LoadDuplicateAttributes() {
 }
 
 HRESULT CMemoryFunctionCommon::GetExtendedFunctionID(BSTR name, LONG* id) {
-  return NoThrow([&]() -> HRESULT {
-    return dbgfunc::LookupExtendedFunction(kMemoryExtendedTable, name, id);
-  });
+  return NoThrow([&]() -> HRESULT { return dbgfunc::LookupExtendedFunction(kMemoryExtendedTable, name, id); });
 }
 
 HRESULT CMemoryFunctionCommon::ReservedFunction(LONG, VARIANT*) { return S_OK; }
@@ -179,7 +177,8 @@ HRESULT CMemoryFunctionCommon::ReservedFunction(LONG, VARIANT*) { return S_OK; }
 HRESULT CMemoryFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
   return NoThrow([&]() -> HRESULT {
     switch (id) {
-      case 0: return MemoryReadDisasm(static_cast<ULONG>(VariantLong(in)), out);
+      case 0:
+        return MemoryReadDisasm(static_cast<ULONG>(VariantLong(in)), out);
       case 1:
         if (out) {
           VariantClear(out);
@@ -196,7 +195,8 @@ HRESULT CMemoryFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARI
         }
         return S_OK;
       }
-      default: return dbgfunc::kNotHandled;
+      default:
+        return dbgfunc::kNotHandled;
     }
   });
 }
@@ -204,7 +204,9 @@ HRESULT CMemoryFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARI
 HRESULT CMemoryFunctionCommon::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT) {
   return NoThrow([&]() -> HRESULT {
     switch (eventId) {
-      case kNotifyTargetConnected: g_memoryAccessSuspended = 0; break;
+      case kNotifyTargetConnected:
+        g_memoryAccessSuspended = 0;
+        break;
       case 0x2400:
         // Only a reference to a VARIANT carries the sub-code.
         if (value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal) {
@@ -227,10 +229,16 @@ HRESULT CMemoryFunctionCommon::OnDebugEvent(LONG eventId, VARIANT value1, VARIAN
         break;
       }
       case 0x2800:
-      case 0x2810: cache_.MarkAllStale(); break;
+      case 0x2810:
+        cache_.MarkAllStale();
+        break;
       case 0x2802:
-      case 0x2811: SetLoadPending(0); NotifyValues(kNotifyMemoryChanged, 0, 0xFFFFFFFFu); break;
-      default: break;
+      case 0x2811:
+        SetLoadPending(0);
+        NotifyValues(kNotifyMemoryChanged, 0, 0xFFFFFFFFu);
+        break;
+      default:
+        break;
     }
     return S_OK;
   });

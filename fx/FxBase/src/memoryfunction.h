@@ -205,9 +205,7 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT AddMapArea(LONG v1, LONG v2, LONG v3, LONG v4, LONG v5) override;
   HRESULT WriteFlashBlock(VARIANT, VARIANT, VARIANT, LONG) override { return dbgfunc::kNotHandled; }
   HRESULT GetExternalFlashList(VARIANT*) override { return dbgfunc::kNotHandled; }
-  HRESULT GetFlashBlockList(VARIANT, LONG, LONG*, VARIANT*, VARIANT*, VARIANT) override {
-    return dbgfunc::kNotHandled;
-  }
+  HRESULT GetFlashBlockList(VARIANT, LONG, LONG*, VARIANT*, VARIANT*, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT SecurityLockFlash(VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT EditExternalFlashList(VARIANT, VARIANT, VARIANT, VARIANT*) override { return dbgfunc::kNotHandled; }
   HRESULT CompareFlash(BSTR, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }

@@ -82,9 +82,7 @@ std::string EntrySize(pilothub::IMappingInfo* info) { return InfoText(info, &pil
 std::string EntryAttribute(pilothub::IMappingInfo* info) {
   return InfoText(info, &pilothub::IMappingInfo::get_Attribute);
 }
-std::string EntryOptions(pilothub::IMappingInfo* info) {
-  return InfoText(info, &pilothub::IMappingInfo::get_Options);
-}
+std::string EntryOptions(pilothub::IMappingInfo* info) { return InfoText(info, &pilothub::IMappingInfo::get_Options); }
 
 // --- list positions ---
 
@@ -113,8 +111,8 @@ void CMemoryFunctionCommon::RemoveSameNumberEntries(std::size_t index) {
 zc::ComPtr<pilothub::IMappingInfo> CMemoryFunctionCommon::NewMappingInfo(HRESULT* result) {
   zc::ComPtr<pilothub::IMappingInfo> info;
   void* raw = nullptr;
-  HRESULT hr = CoCreateInstance(pilothub::CLSID_MappingInfo, nullptr, CLSCTX_INPROC_SERVER,
-                                pilothub::IID_IMappingInfo, &raw);
+  HRESULT hr =
+      CoCreateInstance(pilothub::CLSID_MappingInfo, nullptr, CLSCTX_INPROC_SERVER, pilothub::IID_IMappingInfo, &raw);
   if (SUCCEEDED(hr) && raw) {
     info.Attach(static_cast<pilothub::IMappingInfo*>(raw));
     if (auto owner = ManagerUnknown(pilothub::IID_IMemoryCommand)) info->put_Owner(owner.Get());
@@ -184,8 +182,7 @@ HRESULT CMemoryFunctionCommon::AddMapEntry(const std::string& name, const std::s
   HRESULT hr = S_OK;
   auto info = NewMappingInfo(&hr);
   if (!info) return hr;
-  CComBSTR bName(name), bStart(start), bSize(size), bAttr(attribute),
-      bOptions(options);
+  CComBSTR bName(name), bStart(start), bSize(size), bAttr(attribute), bOptions(options);
   hr = info->SetArea(bName, bStart, bSize, bAttr, bOptions, areaFlag, 1, static_cast<SHORT>(index + 1));
   if (FAILED(hr)) return KeepLowByte(kMapAddFailed, hr);
   hr = info->RegisterArea();
@@ -226,8 +223,7 @@ HRESULT CMemoryFunctionCommon::ModifyMapArea(ULONG entry, LONG v2, LONG v3, LONG
     }
     const std::string start = TokenText(v3), size = TokenText(v4), attribute = TokenText(v5);
     const std::string name = MakeAreaName(TokenText(v2), attribute);
-    CComBSTR bName(name), bStart(start), bSize(size), bAttr(attribute),
-        bOptions(TokenText(v6));
+    CComBSTR bName(name), bStart(start), bSize(size), bAttr(attribute), bOptions(TokenText(v6));
     hr = info->SetArea(bName, bStart, bSize, bAttr, bOptions, 1, 1, static_cast<SHORT>(index + 1));
     if (FAILED(hr)) return KeepLowByte(kMapModifyFailed, hr);
     hr = old->UnregisterArea();
@@ -273,7 +269,8 @@ HRESULT CMemoryFunctionCommon::DeleteOneMapEntry(int index) {
 HRESULT CMemoryFunctionCommon::DeleteMapArea(VARIANT list) {
   return NoThrow([&]() -> HRESULT {
     bool notify = false;
-    const HRESULT hr = RunDeleteSelector(list, map_, [this](int index) { return DeleteOneMapEntry(index); }, notify);
+    const HRESULT hr = RunDeleteSelector(
+        list, map_, [this](int index) { return DeleteOneMapEntry(index); }, notify);
     if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
     return hr;
   });
@@ -393,7 +390,8 @@ HRESULT CMemoryFunctionCommon::IsAddressMapped(LONG entry) {
     if (!GetEntryAttributeKind(static_cast<ULONG>(entry), kind)) return 1;
     if (kind.find("ifram") != std::string::npos) {
       if (auto* mapping = GetTargetInterface<CTetherMapping>(kTetherMapping)) {
-        CString attribute(EntryAttribute(map_[static_cast<std::size_t>(FindMappingInfoIndex(entry))].info.Get()).c_str());
+        CString attribute(
+            EntryAttribute(map_[static_cast<std::size_t>(FindMappingInfoIndex(entry))].info.Get()).c_str());
         mapping->CanUseMapAttribute(&attribute);
       }
       return 1;
@@ -444,29 +442,19 @@ HRESULT CMemoryFunctionCommon::MapEntryText(ULONG entry, BSTR* text, HRESULT (pi
 }
 
 HRESULT CMemoryFunctionCommon::GetMapAreaName(ULONG entry, BSTR* text) {
-  return NoThrow([&]() -> HRESULT {
-    return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Name);
-  });
+  return NoThrow([&]() -> HRESULT { return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Name); });
 }
 HRESULT CMemoryFunctionCommon::GetMapAreaStart(ULONG entry, BSTR* text) {
-  return NoThrow([&]() -> HRESULT {
-    return MapEntryText(entry, text, &pilothub::IMappingInfo::get_StartAddress);
-  });
+  return NoThrow([&]() -> HRESULT { return MapEntryText(entry, text, &pilothub::IMappingInfo::get_StartAddress); });
 }
 HRESULT CMemoryFunctionCommon::GetMapAreaSize(ULONG entry, BSTR* text) {
-  return NoThrow([&]() -> HRESULT {
-    return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Size);
-  });
+  return NoThrow([&]() -> HRESULT { return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Size); });
 }
 HRESULT CMemoryFunctionCommon::GetMapAreaAttribute(ULONG entry, BSTR* text) {
-  return NoThrow([&]() -> HRESULT {
-    return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Attribute);
-  });
+  return NoThrow([&]() -> HRESULT { return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Attribute); });
 }
 HRESULT CMemoryFunctionCommon::GetMapAreaOptions(ULONG entry, BSTR* text) {
-  return NoThrow([&]() -> HRESULT {
-    return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Options);
-  });
+  return NoThrow([&]() -> HRESULT { return MapEntryText(entry, text, &pilothub::IMappingInfo::get_Options); });
 }
 
 HRESULT CMemoryFunctionCommon::GetMapAreaNumberText(ULONG entry, BSTR* text) {

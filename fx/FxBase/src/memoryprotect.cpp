@@ -122,8 +122,8 @@ HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
 HRESULT CMemoryFunctionCommon::DeleteMemoryProtect(VARIANT list) {
   return NoThrow([&]() -> HRESULT {
     bool notify = false;
-    const HRESULT hr =
-        RunDeleteSelector(list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
+    const HRESULT hr = RunDeleteSelector(
+        list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
     if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
     return hr;
   });
@@ -167,8 +167,7 @@ HRESULT CMemoryFunctionCommon::CheckMemoryAccess(LONG start, LONG size, LONG acc
     const SHORT kind = static_cast<SHORT>(access);
     const std::uint64_t first = static_cast<ULONG>(start);
     const std::uint64_t last = first + static_cast<ULONG>(size) - 1;
-    if (kind == 4)
-      return OverlapsMirror(static_cast<ULONG>(first), static_cast<ULONG>(last)) == 0 ? 1 : 0;
+    if (kind == 4) return OverlapsMirror(static_cast<ULONG>(first), static_cast<ULONG>(last)) == 0 ? 1 : 0;
     if (kind < 1 || kind > 15) return 1;
     for (const ProtectSlot& slot : protect_) {
       ProtectRange range;

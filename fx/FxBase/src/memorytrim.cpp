@@ -112,7 +112,8 @@ HRESULT CMemoryFunctionCommon::ReadCachedMemory(LONG address, LONG type, LONG* v
         *value = static_cast<LONG>(value32);
         return S_OK;
       }
-      default: return kFailure;
+      default:
+        return kFailure;
     }
   });
 }

@@ -53,7 +53,6 @@ void SetTargetMemoryVerify(SHORT value) {
     zo::Invoke(target.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(value)});
 }
 
-
 }  // namespace
 
 // --- the cache's transfers ---
@@ -66,7 +65,8 @@ void CMemoryPageCache::PrepareWrite(ULONG address) {
     const ULONG start = ParseAuto(Trim(EntryStart(slot.info.Get())));
     const ULONG last = start + ParseAuto(Trim(EntrySize(slot.info.Get()))) - 1;
     if (address < start || address > last) continue;
-    const std::string once = ConfigString("MemoryMap", EntryAttribute(slot.info.Get()), EntryAttribute(slot.info.Get()).c_str());
+    const std::string once =
+        ConfigString("MemoryMap", EntryAttribute(slot.info.Get()), EntryAttribute(slot.info.Get()).c_str());
     const std::string kind = Lower(ConfigString("MemoryMap", once, once.c_str()));
     if (ContainsIo(kind) || kind.find("reserved") != std::string::npos) {
       SetTargetMemoryVerify(0);
@@ -165,7 +165,8 @@ template <class Unit>
 HRESULT CMemoryPageCache::FillUnits(ULONG address, ULONG total, USHORT units, const Unit* pattern) {
   constexpr int width = sizeof(Unit);
   std::vector<BYTE> bytes(static_cast<std::size_t>(units) * width);
-  for (USHORT i = 0; i < units; ++i) StoreTargetValue(pattern[i], bytes.data() + i * width, TypeOfWidth(width), bigEndian_);
+  for (USHORT i = 0; i < units; ++i)
+    StoreTargetValue(pattern[i], bytes.data() + i * width, TypeOfWidth(width), bigEndian_);
   MarkWritten(address, total);
   int flags = 0;
   const int result = FillTarget(address, total, static_cast<ULONG>(bytes.size()), bytes.data(), &flags);
@@ -324,7 +325,8 @@ int CMemoryFunctionCommon::FillPatternChecked(ULONG address, ULONG total, ULONG 
   cache_.PrepareWrite(address);
   ULONG at = s;
   int length = static_cast<int>(e - s + 1);
-  const int result = memory->FillMemory(&at, &length, static_cast<int>(std::min<ULONG>(e - s + 1, patternBytes)), pattern);
+  const int result =
+      memory->FillMemory(&at, &length, static_cast<int>(std::min<ULONG>(e - s + 1, patternBytes)), pattern);
   cache_.RestoreVerifyMode();
   return result;
 }
@@ -400,9 +402,10 @@ HRESULT CMemoryFunctionCommon::WriteMemoryData(LONG address, VARIANT data) {
     std::vector<BYTE> bytes;
     for (ULONG value : values) PutUnit(bytes, value, width);
     int flags = 0;
-    const int result =
-        WriteDataChecked(static_cast<ULONG>(address), bytes.data(), static_cast<ULONG>(bytes.size()), TypeOfWidth(width), &flags);
-    if (result < 0) return static_cast<HRESULT>(static_cast<ULONG>(kWriteFailed) | (static_cast<ULONG>(-result) & 0xFF));
+    const int result = WriteDataChecked(static_cast<ULONG>(address), bytes.data(), static_cast<ULONG>(bytes.size()),
+                                        TypeOfWidth(width), &flags);
+    if (result < 0)
+      return static_cast<HRESULT>(static_cast<ULONG>(kWriteFailed) | (static_cast<ULONG>(-result) & 0xFF));
     if (flags) return kWriteSkipped;
     return isArray ? S_OK : S_FALSE;
   });
@@ -425,7 +428,8 @@ HRESULT CMemoryFunctionCommon::WritePattern(LONG address, LONG repeat, VARIANT p
     std::vector<BYTE> bytes(values.begin(), values.end());
     const int result = FillPatternChecked(static_cast<ULONG>(address), static_cast<ULONG>(total),
                                           static_cast<ULONG>(bytes.size()), bytes.data());
-    if (result < 0) return static_cast<HRESULT>(static_cast<ULONG>(kWriteFailed) | (static_cast<ULONG>(-result) & 0xFF));
+    if (result < 0)
+      return static_cast<HRESULT>(static_cast<ULONG>(kWriteFailed) | (static_cast<ULONG>(-result) & 0xFF));
     return S_OK;
   });
 }

@@ -366,8 +366,8 @@ HRESULT CMemoryPageCache::ReadUnitRun(ULONG address, USHORT count, Unit* out, in
   std::vector<char> failed;
   const HRESULT hr = ReadRange(address, size, width, bytes.data(), failed, fresh);
   for (ULONG i = 0; i < count; ++i) {
-    const bool unitFailed = std::any_of(failed.begin() + i * width, failed.begin() + (i + 1) * width,
-                                        [](char f) { return f != 0; });
+    const bool unitFailed =
+        std::any_of(failed.begin() + i * width, failed.begin() + (i + 1) * width, [](char f) { return f != 0; });
     out[i] = unitFailed ? static_cast<Unit>(~Unit(0)) : static_cast<Unit>(DecodeUnit(bytes.data() + i * width, width));
   }
   return hr;

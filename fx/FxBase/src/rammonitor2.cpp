@@ -144,7 +144,8 @@ int CRamMoniterInfo2::ReadBlock(std::size_t position, bool store, bool byPositio
   if (r < 0) return r;
   const LONG n = std::min<LONG>(static_cast<LONG>(arrays[0].GetSize()), block->CellCount());
   for (LONG k = 0; k < n; ++k) {
-    RamtraceCell* cell = byPosition ? &block->cells[static_cast<std::size_t>(k)] : GetCell(block->start + static_cast<ULONG>(k));
+    RamtraceCell* cell =
+        byPosition ? &block->cells[static_cast<std::size_t>(k)] : GetCell(block->start + static_cast<ULONG>(k));
     if (!cell) continue;
     const BYTE value = arrays[0][k];
     if (store) {

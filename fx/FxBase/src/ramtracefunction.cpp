@@ -82,7 +82,8 @@ HRESULT CRamtraceFunctionCommon::Initialize() {
       const std::string text = value.ToAnsi();
       const std::size_t dash = text.find('-');
       excludedStart_ = static_cast<ULONG>(std::strtoul(text.substr(0, dash).c_str(), nullptr, 16));
-      excludedEnd_ = dash == std::string::npos ? 0 : static_cast<ULONG>(std::strtoul(text.substr(dash + 1).c_str(), nullptr, 16));
+      excludedEnd_ =
+          dash == std::string::npos ? 0 : static_cast<ULONG>(std::strtoul(text.substr(dash + 1).c_str(), nullptr, 16));
     }
   }
   return S_OK;
@@ -223,12 +224,18 @@ HRESULT CRamtraceFunctionCommon::RemoveRamtraceArea(LONG address, LONG size) {
 HRESULT CRamtraceFunctionCommon::UpdateRamtrace(LONG mode) {
   if (!main_ || g_ramSuspended) return S_OK;
   switch (mode) {
-    case 0: main_->ReadAll(); return S_OK;
-    case 1: main_->ReadDirect(); return S_OK;
+    case 0:
+      main_->ReadAll();
+      return S_OK;
+    case 1:
+      main_->ReadDirect();
+      return S_OK;
     case 2:
     case 3:
-    case 4: return main_->ControlRamtrace(mode);
-    default: return S_OK;
+    case 4:
+      return main_->ControlRamtrace(mode);
+    default:
+      return S_OK;
   }
 }
 
@@ -243,8 +250,10 @@ HRESULT CRamtraceFunctionCommon::ResultArray(const std::optional<RamtraceDataRec
                                   reinterpret_cast<void**>(&object));
     zc::ComPtr<pilothub::IRamtraceResult> result;
     if (SUCCEEDED(hr)) {
-      if (!object) hr = E_POINTER;
-      else hr = object->QueryInterface(pilothub::IID_IRamtraceResult, reinterpret_cast<void**>(&result));
+      if (!object)
+        hr = E_POINTER;
+      else
+        hr = object->QueryInterface(pilothub::IID_IRamtraceResult, reinterpret_cast<void**>(&result));
     }
     if (SUCCEEDED(hr) && !result) hr = E_POINTER;
     if (SUCCEEDED(hr)) hr = result->put_Data(record->data[static_cast<std::size_t>(i)]);

@@ -69,8 +69,7 @@ std::string ProcessorName() {
   if (!target) return {};
   BSTR name = nullptr;
   std::string text;
-  if (SUCCEEDED(zo::Invoke(target.Get(), "GetProcessorName", DISPATCH_METHOD, {zo::ByRef(&name)})))
-    text = TextOf(name);
+  if (SUCCEEDED(zo::Invoke(target.Get(), "GetProcessorName", DISPATCH_METHOD, {zo::ByRef(&name)}))) text = TextOf(name);
   SysFreeString(name);
   return text;
 }
@@ -288,9 +287,13 @@ HRESULT CRegisterFunctionCommon::GetExtendedFunctionID(BSTR name, LONG* id) {
 
 HRESULT CRegisterFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
   switch (id) {
-    case 0: return GetPRIdRegister(in, out);
-    case 1: ClearCache(); return S_OK;
-    default: return dbgfunc::kNotHandled;
+    case 0:
+      return GetPRIdRegister(in, out);
+    case 1:
+      ClearCache();
+      return S_OK;
+    default:
+      return dbgfunc::kNotHandled;
   }
 }
 

@@ -85,7 +85,9 @@ std::string CRegisterFunctionCommon::FormatRegisterValue(ULONG format, const CRe
   }
   char buffer[128] = {};
   switch (format & ~0x80u) {
-    case 0: std::snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(value)); break;
+    case 0:
+      std::snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(value));
+      break;
     case 1: {
       if (entry.width > 0 && entry.width < 32 && (value >> (entry.width - 1)) & 1) value |= ~0u << entry.width;
       std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(static_cast<LONG>(value)));
@@ -96,10 +98,12 @@ std::string CRegisterFunctionCommon::FormatRegisterValue(ULONG format, const CRe
       char hex[12];
       std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(value));
       const std::size_t length = std::strlen(hex);
-      std::snprintf(buffer, sizeof buffer, "0x%s%s", std::string(length < digits ? digits - length : 0, '0').c_str(), hex);
+      std::snprintf(buffer, sizeof buffer, "0x%s%s", std::string(length < digits ? digits - length : 0, '0').c_str(),
+                    hex);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return buffer;
 }

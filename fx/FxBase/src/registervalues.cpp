@@ -26,7 +26,6 @@ constexpr HRESULT kReadRefused = static_cast<HRESULT>(0x80046600);
 constexpr HRESULT kWriteRefused = static_cast<HRESULT>(0x80046700);
 constexpr LONG kNotifyRegisterChanged = 0x2021;
 
-
 // Reads registers of one bank; false (with the target's answer) on failure.
 int ReadFromTarget(SHORT bank, const std::vector<int>& ids, std::vector<LONG>& values) {
   auto* registers = GetTargetInterface<CTetherRegister>(kTetherRegister);
@@ -114,9 +113,8 @@ std::string CRegisterFunctionCommon::ComposeBankedName(const std::string& name, 
     LONG value = 0;
     const LONG position = FindEntry(sets_[0].bankRegister);
     const RegisterSet& s = sets_[0];
-    const LONG count = s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size())
-                           ? s.bankCounts[s.currentMode]
-                           : 0;
+    const LONG count =
+        s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size()) ? s.bankCounts[s.currentMode] : 0;
     if (position >= 0 && SUCCEEDED(ReadValue(0, -1, position, &value)) && value < count)
       bank = static_cast<SHORT>(value);
   }
@@ -233,8 +231,8 @@ HRESULT CRegisterFunctionCommon::WriteValue(LONG set, SHORT bank, LONG position,
     const HRESULT hr = ReadValue(set, bank, entry.parent, &parent);
     if (FAILED(hr)) return hr;
     const ULONG mask = Mask(entry);
-    const ULONG merged = (static_cast<ULONG>(parent) & ~(mask << entry.shift)) |
-                         ((static_cast<ULONG>(value) & mask) << entry.shift);
+    const ULONG merged =
+        (static_cast<ULONG>(parent) & ~(mask << entry.shift)) | ((static_cast<ULONG>(value) & mask) << entry.shift);
     const LONG parentPosition = entry.parent;
     return WriteValue(set, bank, parentPosition, EntryName(parentPosition), static_cast<LONG>(merged));
   }
@@ -317,9 +315,8 @@ bool CRegisterFunctionCommon::SelectBank(LONG set, SHORT bank) {
   RegisterSet& s = sets_[set ? 1 : 0];
   if (s.bankRegister.empty() && bank == -1) bank = 0;
   if (!s.bankCounts.empty()) {
-    const LONG count = s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size())
-                           ? s.bankCounts[s.currentMode]
-                           : 0;
+    const LONG count =
+        s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size()) ? s.bankCounts[s.currentMode] : 0;
     // banks are numbered 0 to count-1; a mode without banks takes any
     if (count > 0 && bank >= count) return false;
   }
@@ -342,7 +339,7 @@ bool CRegisterFunctionCommon::RebuildPacks(LONG set, bool refresh) {
   const RegisterSet& s = sets_[i];
   const std::string prefix = i == 0 ? "" : fpu_ ? "Fpu" : "Ex";
   const std::string mode = std::to_string(s.currentMode);
-  const std::string suffix = refresh ? std::to_string(s.selectedBank)
+  const std::string suffix = refresh  ? std::to_string(s.selectedBank)
                              : i == 0 ? absoluteKey_ + std::to_string(s.selectedBank)
                                       : std::to_string(s.selectedBank);
   auto resolve = [&](const std::string& item) {
@@ -423,8 +420,7 @@ HRESULT CRegisterFunctionCommon::LoadRegisters(SHORT bank, SHORT exbank) {
   const int setCount = sets_[1].modes != 0 ? 2 : 1;
   for (int i = 0; i < setCount; ++i) {
     const bool changed = FollowModeRegister(i, sets_[i].selectedBank);
-    if ((changed || selectionChanged[i] || !packsBuilt_[i]) && !RebuildPacks(i, false))
-      return dbgfunc::kNotCarriedOut;
+    if ((changed || selectionChanged[i] || !packsBuilt_[i]) && !RebuildPacks(i, false)) return dbgfunc::kNotCarriedOut;
   }
   std::vector<int> ids;
   std::vector<std::pair<LONG, SHORT>> targets;  // entry position, its set's bank
@@ -483,8 +479,8 @@ HRESULT CRegisterFunctionCommon::GetBankNameList(LONG set, VARIANT* names) {
   if (!s.bankRegister.empty()) list.push_back("Current");
   SHORT count = 0;
   GetBankCount(set, &count);
-  std::string base = ConfigString(kValueSection, std::string(set ? "ExBankNumText" : "BankNumText") +
-                                                     std::to_string(s.currentMode), "");
+  std::string base = ConfigString(
+      kValueSection, std::string(set ? "ExBankNumText" : "BankNumText") + std::to_string(s.currentMode), "");
   if (base.size() > 31) base.resize(31);
   for (SHORT b = 0; b < count; ++b) list.push_back(base + std::to_string(b));
   if (list.empty()) return S_OK;

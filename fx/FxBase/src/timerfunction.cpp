@@ -33,11 +33,16 @@ CTetherTimer* Timer() { return GetTargetInterface<CTetherTimer>(kTetherTimer); }
 
 SHORT CodeOfClockKind(LONG kind) {
   switch (kind) {
-    case 0: return 5;
-    case 1: return 6;
-    case 2: return 7;
-    case 3: return 10;
-    default: return static_cast<SHORT>(kind);
+    case 0:
+      return 5;
+    case 1:
+      return 6;
+    case 2:
+      return 7;
+    case 3:
+      return 10;
+    default:
+      return static_cast<SHORT>(kind);
   }
 }
 
@@ -168,19 +173,24 @@ HRESULT CTimerFunctionCommon::GetTimerValue(LONG kind, LONG index, DOUBLE* value
   const SHORT code = kind == 0 ? mainCode_ : lapCode_;
   long double v = static_cast<long double>(count);
   switch (code) {
-    case 5: v = clocksPerCycle_ != 1 && clocksPerCycle_ != 0 ? static_cast<long double>(count / clocksPerCycle_) : v; break;
+    case 5:
+      v = clocksPerCycle_ != 1 && clocksPerCycle_ != 0 ? static_cast<long double>(count / clocksPerCycle_) : v;
+      break;
     case 6: {
       bool valid = false;
       const double clock = CpuClockValue(&valid);
       v = valid ? v / clock : 0;
       break;
     }
-    case 7: v /= 10; break;
+    case 7:
+      v /= 10;
+      break;
     case 10:
       v /= IndividualClocks() ? 40 : 20;
       v = std::floor(v * 10 + 0.5L) / 10;
       break;
-    default: break;
+    default:
+      break;
   }
   if (value) *value = static_cast<DOUBLE>(v);
   return S_OK;
@@ -198,10 +208,10 @@ HRESULT CTimerFunctionCommon::GetTimerValueText(LONG kind, LONG index, BSTR* tex
   std::string shown;
   switch (code) {
     case 5:
-      shown = Formatted("%.0Lf%s", clocksPerCycle_ != 1 && clocksPerCycle_ != 0
-                                       ? static_cast<long double>(raw / clocksPerCycle_)
-                                       : count,
-                        "cycle");
+      shown = Formatted(
+          "%.0Lf%s",
+          clocksPerCycle_ != 1 && clocksPerCycle_ != 0 ? static_cast<long double>(raw / clocksPerCycle_) : count,
+          "cycle");
       break;
     case 6: {
       bool valid = false;
@@ -209,9 +219,15 @@ HRESULT CTimerFunctionCommon::GetTimerValueText(LONG kind, LONG index, BSTR* tex
       shown = Formatted("%.0Lf%s", valid ? count / clock : 0, "us");
       break;
     }
-    case 7: shown = Formatted("%.1Lf%s", count / 10, "us"); break;
-    case 10: shown = Formatted("%.1Lf%s", count / (IndividualClocks() ? 40 : 20), "us"); break;
-    default: shown = Formatted("%.0Lf%s", count, "cycle"); break;
+    case 7:
+      shown = Formatted("%.1Lf%s", count / 10, "us");
+      break;
+    case 10:
+      shown = Formatted("%.1Lf%s", count / (IndividualClocks() ? 40 : 20), "us");
+      break;
+    default:
+      shown = Formatted("%.0Lf%s", count, "cycle");
+      break;
   }
   if (text) *text = zo::BstrFromAnsi(shown);
   return S_OK;
@@ -247,11 +263,20 @@ HRESULT CTimerFunctionCommon::GetTimerClock(LONG which, SHORT* clockKind) {
   const SHORT code = IndividualClocks() && which == 0 ? lapCode_ : mainCode_;
   SHORT kind = -1;
   switch (code) {
-    case 5: kind = 0; break;
-    case 6: kind = 1; break;
-    case 7: kind = 2; break;
-    case 10: kind = 3; break;
-    default: return S_OK;
+    case 5:
+      kind = 0;
+      break;
+    case 6:
+      kind = 1;
+      break;
+    case 7:
+      kind = 2;
+      break;
+    case 10:
+      kind = 3;
+      break;
+    default:
+      return S_OK;
   }
   if (clockKind) *clockKind = kind;
   return S_OK;
@@ -331,11 +356,16 @@ double CTimerFunctionCommon::CpuClockValue(bool* valid) const {
 LONG CTimerFunctionCommon::ModeOf(SHORT code) const {
   if (ConfigInt(kTimerSection, "ReferenceClock", 1) == 0) return 0;
   switch (code) {
-    case 5: return 0;
-    case 6: return 1;
-    case 7: return 2;
-    case 10: return 3;
-    default: return code;
+    case 5:
+      return 0;
+    case 6:
+      return 1;
+    case 7:
+      return 2;
+    case 10:
+      return 3;
+    default:
+      return code;
   }
 }
 
@@ -343,9 +373,7 @@ LONG CTimerFunctionCommon::LapCount(CTetherTimer* timer) const {
   return timer ? timer->GetTimerProperty(1) : (enabled_ ? 1 : 0);
 }
 
-LONG CTimerFunctionCommon::RunTimerCount() const {
-  return ConfigInt(kTimerSection, "RunTimerCount", enabled_ ? 1 : 0);
-}
+LONG CTimerFunctionCommon::RunTimerCount() const { return ConfigInt(kTimerSection, "RunTimerCount", enabled_ ? 1 : 0); }
 
 HRESULT CTimerFunctionCommon::ReadCount(LONG kind, LONG index, long long* count, bool* read) {
   *count = 0;
@@ -375,18 +403,24 @@ HRESULT CTimerFunctionCommon::LapStatistics(LONG lapIndex, bool units, std::stri
   const double clock = CpuClockValue(&valid);
   auto convert = [&](long double v) -> long double {
     switch (lapCode_) {
-      case 5: return clocksPerCycle_ != 1 && clocksPerCycle_ != 0 ? v / clocksPerCycle_ : v;
-      case 6: return valid && v > 0 ? v / clock : 0;
-      case 7: return v / 10;
-      case 10: return v / (IndividualClocks() ? 40 : 20);
-      default: return v;
+      case 5:
+        return clocksPerCycle_ != 1 && clocksPerCycle_ != 0 ? v / clocksPerCycle_ : v;
+      case 6:
+        return valid && v > 0 ? v / clock : 0;
+      case 7:
+        return v / 10;
+      case 10:
+        return v / (IndividualClocks() ? 40 : 20);
+      default:
+        return v;
     }
   };
   const bool tenths = lapCode_ == 7 || lapCode_ == 10;
   const char* unit = !units ? "" : (lapCode_ == 6 || lapCode_ == 7 || lapCode_ == 10) ? "us" : "cycle";
   std::string shown = std::to_string(static_cast<long>(static_cast<LONG>(status)));
   shown += Formatted("|%.0Lf", c[0]);
-  for (long double v : {c[1], c[2], c[3], c[4], mean}) shown += Formatted(tenths ? "|%.01Lf%s" : "|%.0Lf%s", convert(v), unit);
+  for (long double v : {c[1], c[2], c[3], c[4], mean})
+    shown += Formatted(tenths ? "|%.01Lf%s" : "|%.0Lf%s", convert(v), unit);
   *text = shown;
   *read = true;
   return status != 0 ? kLapStatusSet : S_OK;

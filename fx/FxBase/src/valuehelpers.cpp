@@ -18,19 +18,27 @@ void SetMaxTargetAddress(ULONG address) { g_maxTargetAddress = address; }
 
 int DataTypeWidth(int code) {
   switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 int WidthToDataType(SHORT width) {
   switch (width) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    default: return -1;
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -40,8 +48,8 @@ void LoadTargetValue(const BYTE* bytes, int code, bool bigEndian, LONG* value) {
       *value = bigEndian ? static_cast<LONG>(static_cast<int8_t>(bytes[0])) : static_cast<LONG>(bytes[0]);
       break;
     case 1: {
-      const uint16_t word = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
-                                      : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+      const uint16_t word =
+          bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1]) : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
       *value = static_cast<int16_t>(word);
       break;
     }
@@ -54,7 +62,8 @@ void LoadTargetValue(const BYTE* bytes, int code, bool bigEndian, LONG* value) {
       *value = static_cast<LONG>(v);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

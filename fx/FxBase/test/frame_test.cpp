@@ -79,9 +79,7 @@ TEST_F(FxBaseFrameWorld, FlashSlotsArePassedOn) {
 TEST_F(FxBaseFrameWorld, AFailedManagerQueryAnswersZeroAndKeepsNoManager) {
   ASSERT_NE(fxbase::Manager(), nullptr);
   manager().managerQuery = E_FAIL;
-  EXPECT_EQ(OnConnect(static_cast<IDispatch*>(&host()),
-                      static_cast<IDispatch*>(&manager())),
-            0);
+  EXPECT_EQ(OnConnect(static_cast<IDispatch*>(&host()), static_cast<IDispatch*>(&manager())), 0);
   EXPECT_EQ(fxbase::Manager(), nullptr);
   EXPECT_NE(fxbase::Application(), nullptr);
   // Operations that need the manager give their neutral answers.
@@ -116,7 +114,8 @@ namespace {
 TEST(FxBaseModule, TheRunTreeModuleOffersTheFiveExports) {
   HMODULE module = LoadLibraryA(ZELT_FXBASE_MODULE);
   ASSERT_TRUE(module);
-  for (const char* name : {"GetDbgFunctionObject", "OnConnect", "OnDisconnect", "OnTargetConnect", "OnTargetDisconnect"})
+  for (const char* name :
+       {"GetDbgFunctionObject", "OnConnect", "OnDisconnect", "OnTargetConnect", "OnTargetDisconnect"})
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   auto lookup = reinterpret_cast<GetDbgFunctionObjectProc>(GetProcAddress(module, "GetDbgFunctionObject"));
   ASSERT_NE(lookup, nullptr);

@@ -45,8 +45,8 @@ TEST_F(LifecycleTest, TheLineAssemblerIsBoundInitialisedAndFreed) {
   EXPECT_EQ(mem().Initialize(), S_OK);
   const fxbase::LineAssembler bound = mem().Assembler();
   ASSERT_TRUE(bound.library);
-  for (auto entry : {bound.asmEx, bound.disasm, bound.dasmbyte, bound.dasmbyte2, bound.iscall, bound.isjp,
-                     bound.isret, bound.init, bound.free})
+  for (auto entry : {bound.asmEx, bound.disasm, bound.dasmbyte, bound.dasmbyte2, bound.iscall, bound.isjp, bound.isret,
+                     bound.init, bound.free})
     EXPECT_NE(entry, nullptr);
   HMODULE library = LoadLibraryA(ZELT_FAKEMNEMO);
   auto counter = [&](const char* name) { return reinterpret_cast<long (*)()>(GetProcAddress(library, name))(); };

@@ -72,8 +72,12 @@ TEST(FxBaseValues, WidthsAndByteOrders) {
     int code;
     bool big;
     LONG value;
-  } cases[] = {{0, true, -128},    {0, false, 0x80},         {1, true, static_cast<SHORT>(0x8001)},
-               {1, false, 0x0180}, {2, true, static_cast<LONG>(0x80010203)}, {2, false, 0x03020180}};
+  } cases[] = {{0, true, -128},
+               {0, false, 0x80},
+               {1, true, static_cast<SHORT>(0x8001)},
+               {1, false, 0x0180},
+               {2, true, static_cast<LONG>(0x80010203)},
+               {2, false, 0x03020180}};
   for (const Case& c : cases) {
     LONG value = 0;
     fxbase::LoadTargetValue(bytes, c.code, c.big, &value);

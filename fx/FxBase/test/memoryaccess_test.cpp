@@ -139,7 +139,8 @@ TEST_F(MemoryAccessTest, ValueAndBlockReadsRaiseTheKavelC1SecurityFlag) {
   target().log.clear();
   LONG block = 0;
   EXPECT_EQ(mem().ReadMemoryBlock(0x1000, 0, 2, &block), S_OK);
-  EXPECT_EQ(flagAndReads(), (std::vector<std::string>{"SetSecurityFlag 1", "ReadMemory 0x1000 64 1", "SetSecurityFlag 0"}));
+  EXPECT_EQ(flagAndReads(),
+            (std::vector<std::string>{"SetSecurityFlag 1", "ReadMemory 0x1000 64 1", "SetSecurityFlag 0"}));
   DOUBLE value = 0;
   EXPECT_EQ(mem().ReadMemoryValue(0x1000, 0, 4, &value), S_OK);
   EXPECT_EQ(flagAndReads(), (std::vector<std::string>{"SetSecurityFlag 1", "SetSecurityFlag 0"})) << "from the cache";

@@ -22,7 +22,14 @@ class MirraRegisterTest : public ::testing::Test {
     world_->ConnectTarget(pod_.object.get());
     world_->manager->SetConfig("Register", "RegPC0", "PC 16");
     // Two 16-bit registers: PC (id 0, image offset 0) and R0 (id 1, offset 2).
-    pod_.pod->cmd("reply f0 00020000" "5043000000000000" "00000200" "00" "5230000000000000" "00010200" "02");
+    pod_.pod->cmd(
+        "reply f0 00020000"
+        "5043000000000000"
+        "00000200"
+        "00"
+        "5230000000000000"
+        "00010200"
+        "02");
     ASSERT_EQ(reg().Initialize(), S_OK);
     pod_.pod->cmd("clear");
   }

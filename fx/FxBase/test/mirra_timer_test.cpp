@@ -67,10 +67,10 @@ TEST_F(MirraTimer, CountsFromThePodBecomeCyclesOrMicroseconds) {
     const char* text;
   };
   const Case cases[] = {
-      {2, 1, 0, 125, 12.5, "12.5us"},        // code 7
+      {2, 1, 0, 125, 12.5, "12.5us"},              // code 7
       {2, 1, 1, 0, 429496729.6, "429496729.6us"},  // the high word counts 2^32
-      {3, 1, 0, 102, 5.1, "5.1us"},          // code 10 without IndividuateClock
-      {0, 2, 0, 101, 50, "50cycle"},         // code 5, two clocks a cycle
+      {3, 1, 0, 102, 5.1, "5.1us"},                // code 10 without IndividuateClock
+      {0, 2, 0, 101, 50, "50cycle"},               // code 5, two clocks a cycle
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

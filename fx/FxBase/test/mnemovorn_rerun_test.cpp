@@ -54,9 +54,8 @@ TEST_F(MnemoVornLineAssembly, AnAssembledLineDisassemblesToTheSameInstruction) {
     const char* mnemonic;
   };
   const Case cases[] = {
-      {"LD XWA,5", "LD"},          {"CPL A", "CPL"},       {"LD XWA,(XIX+128)", "LD"},
-      {"ldw (xix+4),0x1234", "LDW"}, {"SWI 3", "SWI"},     {"JR $", "JR"},
-      {"DJNZ B,$", "DJNZ"},        {"PUSHB F", "PUSHB"},
+      {"LD XWA,5", "LD"}, {"CPL A", "CPL"}, {"LD XWA,(XIX+128)", "LD"}, {"ldw (xix+4),0x1234", "LDW"},
+      {"SWI 3", "SWI"},   {"JR $", "JR"},   {"DJNZ B,$", "DJNZ"},       {"PUSHB F", "PUSHB"},
   };
   constexpr LONG kAt = 0x1000;
   for (const Case& c : cases) {

@@ -58,12 +58,9 @@ TEST_F(PageCacheTest, SizesComeFromTheRegistryWithSoundBounds) {
     DWORD cacheSize, pageSize;
     ULONG wantCache, wantPage;
   } cases[] = {
-      {16384, 48, 16368, 48},
-      {16384, 0, 16384, 64},
-      {16384, 8, 16384, 64},
-      {16384, static_cast<DWORD>(-16), 16384, 64},
-      {16384, 256, 16384, 256},
-      {0x7FFFFFFF, 64, 16u << 20, 64},
+      {16384, 48, 16368, 48},   {16384, 0, 16384, 64},
+      {16384, 8, 16384, 64},    {16384, static_cast<DWORD>(-16), 16384, 64},
+      {16384, 256, 16384, 256}, {0x7FFFFFFF, 64, 16u << 20, 64},
   };
   for (const Case& c : cases) {
     SetCacheRegistry({{"CacheSize", c.cacheSize}, {"PageSize", c.pageSize}});

@@ -60,7 +60,9 @@ class RegisterCacheTest : public RegisterFixture {
     world_->manager->runCount = count;
     reg().RefreshRegisters();
   }
-  HRESULT Get(const char* name, LONG& value, LONG bank = -1) { return reg().GetRegisterValue(0, bank, CComBSTR(name), &value); }
+  HRESULT Get(const char* name, LONG& value, LONG bank = -1) {
+    return reg().GetRegisterValue(0, bank, CComBSTR(name), &value);
+  }
   HRESULT Previous(const char* name, LONG& value, LONG bank = -1) {
     return reg().GetPreviousRegisterValue(0, bank, CComBSTR(name), &value);
   }

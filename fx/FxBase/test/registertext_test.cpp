@@ -24,9 +24,17 @@ TEST(RegisterFormat, ValueTextsByWidthAndKind) {
     ULONG format, value;
     const char* text;
   } cases[] = {
-      {16, 2, 0x1234, "0x1234"}, {12, 2, 0xAB, "0x0ab"},   {17, 2, 0x1ABCD, "0x1abcd"}, {0, 2, 0, "0x0"},
-      {32, 2, 0xFFFFFFFF, "0xffffffff"}, {8, 1, 0xFF, "-1"}, {8, 0, 0xFF, "255"},       {32, 1, 0x80000000, "-2147483648"},
-      {8, 1, 0x7F, "127"},       {8, 0x82, 0x10, "0x10"},  {8, 3, 1, ""},
+      {16, 2, 0x1234, "0x1234"},
+      {12, 2, 0xAB, "0x0ab"},
+      {17, 2, 0x1ABCD, "0x1abcd"},
+      {0, 2, 0, "0x0"},
+      {32, 2, 0xFFFFFFFF, "0xffffffff"},
+      {8, 1, 0xFF, "-1"},
+      {8, 0, 0xFF, "255"},
+      {32, 1, 0x80000000, "-2147483648"},
+      {8, 1, 0x7F, "127"},
+      {8, 0x82, 0x10, "0x10"},
+      {8, 3, 1, ""},
   };
   for (const Case& c : cases) {
     fxbase::CRegisterEntry entry;

@@ -127,8 +127,8 @@ TEST_F(TimerTest, ClearingAllAndOne) {
   ASSERT_EQ(timer().Initialize(), S_OK);
   target().log.clear();
   EXPECT_EQ(timer().ClearTimer(-1, 7), S_OK);
-  EXPECT_EQ(TimerCalls(), (std::vector<std::string>{"ClearTimer 0 1", "ClearTimer 1 1", "ClearTimer 1 2",
-                                                    "ClearTimer 2 1"}));
+  EXPECT_EQ(TimerCalls(),
+            (std::vector<std::string>{"ClearTimer 0 1", "ClearTimer 1 1", "ClearTimer 1 2", "ClearTimer 2 1"}));
   target().log.clear();
   EXPECT_EQ(timer().ClearTimer(1, 2), S_OK);
   EXPECT_EQ(TimerCalls(), std::vector<std::string>{"ClearTimer 1 2"});
@@ -176,8 +176,8 @@ TEST_F(TimerTest, ProfileAndDisabledUnit) {
   EXPECT_EQ(timer().MainCode(), 7);
   EXPECT_EQ(timer().LapCode(), 6) << "an unknown code becomes 6";
   EXPECT_EQ(CpuClockText(), "12");
-  EXPECT_EQ(TimerCalls(), (std::vector<std::string>{"SetTimerClock 0 1 2", "SetTimerClock 1 1 1",
-                                                    "SetTimerClock 1 2 1"}));
+  EXPECT_EQ(TimerCalls(),
+            (std::vector<std::string>{"SetTimerClock 0 1 2", "SetTimerClock 1 1 1", "SetTimerClock 1 2 1"}));
   ASSERT_EQ(timer().SaveProfile(), S_OK);
   EXPECT_EQ(world_->manager->Profile("TimerProperty", "LapClock"), "6");
 

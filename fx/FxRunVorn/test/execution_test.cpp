@@ -192,8 +192,8 @@ TEST_F(ExecutionTest, GoLiftsTheBreakAtThePcForTheFirstInstruction) {
   EXPECT_EQ(x().Go(), S_OK);
   EXPECT_EQ(w.manager->Calls("SetEventsEnabled"),
             (std::vector<std::string>{"SetEventsEnabled 77 0", "SetEventsEnabled 77 1"}));
-  EXPECT_EQ(w.target->log, (std::vector<std::string>{"ControlInterrupt 0", "Step 1 0x1000 0", "ControlInterrupt 1",
-                                                 "Go 0 0x1002"}));
+  EXPECT_EQ(w.target->log,
+            (std::vector<std::string>{"ControlInterrupt 0", "Step 1 0x1000 0", "ControlInterrupt 1", "Go 0 0x1002"}));
   EXPECT_EQ(w.Sent(fxexec::kNotifyRunStart).size(), 1u);
   EXPECT_EQ(x().IsStopped(), 0);
   EXPECT_EQ(x().Go(), kRefused);

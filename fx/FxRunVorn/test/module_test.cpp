@@ -14,8 +14,8 @@ TEST(FxRunVornModule, AnswersTheExecutionKindOnly) {
   EXPECT_NE(get("executionfunction"), nullptr);
   EXPECT_EQ(get("ExecutionFunction"), get("EXECUTIONFUNCTION"));
   EXPECT_EQ(get("TargetFunction"), nullptr);
-  for (const char* name : {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect,
-                           dbgfunc::kOnTargetDisconnect})
+  for (const char* name :
+       {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect, dbgfunc::kOnTargetDisconnect})
     EXPECT_TRUE(GetProcAddress(module, name)) << name;
   auto disconnect = reinterpret_cast<OnTargetDisconnectProc>(GetProcAddress(module, dbgfunc::kOnTargetDisconnect));
   EXPECT_EQ(disconnect(), 0);

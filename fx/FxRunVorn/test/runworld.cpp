@@ -257,9 +257,9 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfModule*) {
 
 const zo::DispatchTable& DispatchTableOf(FakeOmfSection*) {
   using F = FakeOmfSection;
-  static const zo::DispatchTable table("IOmfSection", symstore::IID_IOmfSection,
-                                       {zo::Method<&F::AttachByModuleAddress, VT_I4>("AttachByModuleAddress"),
-                                        zo::Method<&F::IsProgram>("IsProgram")});
+  static const zo::DispatchTable table(
+      "IOmfSection", symstore::IID_IOmfSection,
+      {zo::Method<&F::AttachByModuleAddress, VT_I4>("AttachByModuleAddress"), zo::Method<&F::IsProgram>("IsProgram")});
   return table;
 }
 
@@ -268,7 +268,8 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfSource*) {
   constexpr unsigned kRefI4 = VT_I4 | VT_BYREF, kRefDispatch = VT_DISPATCH | VT_BYREF;
   static const zo::DispatchTable table(
       "IOmfSource", symstore::IID_IOmfSource,
-      {zo::Method<&F::AttachByAddress, VT_I4>("AttachByAddress"), zo::Method<&F::GetName, VT_BSTR | VT_BYREF>("GetName"),
+      {zo::Method<&F::AttachByAddress, VT_I4>("AttachByAddress"),
+       zo::Method<&F::GetName, VT_BSTR | VT_BYREF>("GetName"),
        zo::Method<&F::GetLineAndColumn, VT_I4, kRefI4, kRefI4, kRefDispatch>("GetLineAndColumn"),
        zo::Method<&F::GetLineAndColumnEx, VT_I4, kRefI4, kRefI4, kRefDispatch>("GetLineAndColumnEx"),
        zo::Method<&F::HasCodeAtLine, VT_I4>("HasCodeAtLine"),
@@ -583,9 +584,9 @@ const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
 }
 
 HRESULT FakeRunManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
-  if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand || riid == pilothub::IID_IMemoryCommand ||
-      riid == pilothub::IID_IEventCommand || riid == pilothub::IID_ITraceCommand ||
-      riid == pilothub::IID_ITargetCommand) {
+  if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
+      riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IEventCommand ||
+      riid == pilothub::IID_ITraceCommand || riid == pilothub::IID_ITargetCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;

@@ -43,11 +43,11 @@ struct Statement {
 // What the target's program is: instruction lengths and kinds, memory
 // words, functions and statements.
 struct Program {
-  std::map<LONG, LONG> length;       // instruction length at an address (default 2)
-  std::map<LONG, LONG> memory;       // 32-bit words by address
-  std::map<LONG, LONG> calls;        // call instruction -> called address
-  std::map<LONG, LONG> jumps;        // jump instruction -> target
-  std::set<LONG> returns;            // return instructions
+  std::map<LONG, LONG> length;           // instruction length at an address (default 2)
+  std::map<LONG, LONG> memory;           // 32-bit words by address
+  std::map<LONG, LONG> calls;            // call instruction -> called address
+  std::map<LONG, LONG> jumps;            // jump instruction -> target
+  std::set<LONG> returns;                // return instructions
   std::map<LONG, Statement> statements;  // by start address
   std::map<LONG, LONG> typeSizes;        // by type index
   std::vector<Function> functions;
@@ -65,8 +65,8 @@ struct Program {
 class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDispatch, FakeRunManager>> {
  public:
   virtual ~FakeRunManager() = default;
-  std::map<std::string, LONG> config;   // "Section/Key"
-  std::map<std::string, LONG> profile;  // "Section/Key"
+  std::map<std::string, LONG> config;            // "Section/Key"
+  std::map<std::string, LONG> profile;           // "Section/Key"
   std::vector<std::pair<ULONG, bool>> messages;  // code, with a parameter
   std::vector<std::string> calls;
   int profileModified = 0;

@@ -89,7 +89,8 @@ HRESULT WithLowByte(HRESULT base, HRESULT code) {
 }
 
 HRESULT CombineCode(HRESULT base, HRESULT code) {
-  const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : static_cast<ULONG>(code);
+  const ULONG detail =
+      (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : static_cast<ULONG>(code);
   return static_cast<HRESULT>(static_cast<ULONG>(base) | detail);
 }
 
@@ -106,7 +107,8 @@ HRESULT CEventFunctionCommon::DropSeqClear(pilothub::ISeqClearInfo* object) {
   for (SHORT i = 0; i < count; ++i) {
     IUnknown* entry = nullptr;
     if (SUCCEEDED(seqClear->GetItem(1, i, &entry)))
-      if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo)) event->put_Connection(nullptr);
+      if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo))
+        event->put_Connection(nullptr);
   }
   count = 0;
   seqClear->GetItemCount(0, &count);
@@ -324,8 +326,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
     }
     manager.Use(newKind, newSubKind);
   }
-  if (!unresolved)
-    PlaceBreakMap(Prop(setting.Get(), &pilothub::IEventInfo::get_AddressSValue, LONG{0}), newKind, 0);
+  if (!unresolved) PlaceBreakMap(Prop(setting.Get(), &pilothub::IEventInfo::get_AddressSValue, LONG{0}), newKind, 0);
 
   stored->CopyFrom(setting.Get());
   if (!LoadPending()) NotifyEventChanged(0, item);
@@ -364,7 +365,9 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
   const int subKind = manager.GetEventSubKind(event);
   const LONG ownerToken = Prop(event, &pilothub::IEventInfo::get_Connection, LONG{0});
   const bool clearing = ownerToken && Prop(event, &pilothub::IEventInfo::get_ConnectionKind, SHORT{0}) == 2;
-  const ULONG ownerItem = clearing ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(ownerToken)))) : 0;
+  const ULONG ownerItem =
+      clearing ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(ownerToken))))
+               : 0;
   HRESULT hr = S_OK;
   if (on) {
     if (!manager.IsFree(kEvent, subKind)) {
@@ -411,7 +414,8 @@ HRESULT CEventFunctionCommon::SetConnectionEnabled(pilothub::IEventConnectInfo* 
   const SHORT trigger = Prop(connection, &pilothub::IEventConnectInfo::get_Trigger, SHORT{-1});
   const auto members = MembersOf(connection);
   const LONG seqToken = Prop(connection, &pilothub::IEventConnectInfo::get_SeqClearInfo, LONG{0});
-  const ULONG seqItem = seqToken ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(seqToken)))) : 0;
+  const ULONG seqItem =
+      seqToken ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(seqToken)))) : 0;
   if (on) {
     std::size_t done = 0;
     HRESULT hr = S_OK;

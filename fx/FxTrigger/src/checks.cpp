@@ -52,7 +52,8 @@ HRESULT CEventFunctionCommon::IsEnableEventSetRun(VARIANT what, VARIANT* reason)
   if (m_SetRun == 1 && (RamtraceAnswersZero() || IsTuningActive())) return Refuse(reason, 1);
   switch (what.vt) {
     case VT_EMPTY:
-    case VT_ERROR: return S_OK;
+    case VT_ERROR:
+      return S_OK;
     case VT_I2: {
       if (m_SetRun == 3) return S_OK;
       CComBSTR name;
@@ -60,7 +61,8 @@ HRESULT CEventFunctionCommon::IsEnableEventSetRun(VARIANT what, VARIANT* reason)
         return S_OK;
       return Refuse(reason, 3);
     }
-    case VT_UI2: return IsKindUnusable(what.uiVal) != S_OK ? Refuse(reason, 3) : S_OK;
+    case VT_UI2:
+      return IsKindUnusable(what.uiVal) != S_OK ? Refuse(reason, 3) : S_OK;
     case VT_ARRAY | VT_UI4: {
       if (!what.parray) return S_OK;
       LONG low = 0, high = -1;
@@ -74,7 +76,8 @@ HRESULT CEventFunctionCommon::IsEnableEventSetRun(VARIANT what, VARIANT* reason)
       }
       return Refuse(reason, 2);
     }
-    default: return IsSetRunUsable(what) ? S_OK : Refuse(reason, 2);
+    default:
+      return IsSetRunUsable(what) ? S_OK : Refuse(reason, 2);
   }
 }
 
@@ -137,7 +140,8 @@ HRESULT CEventFunctionCommon::CheckEventRestriction(pilothub::IEventInfo* event,
     for (std::size_t i = 0; i < m_Events.Size(); ++i) {
       pilothub::IEventInfo* other = m_Events.At(i);
       if (!other || Prop(other, &pilothub::IEventInfo::get_EventIndex, SHORT{-1}) == index) continue;
-      if (TypeOf(other) == kEvent && IsSet(other) && Prop(other, &pilothub::IEventInfo::get_StatusValue, LONG{0}) == 0x40)
+      if (TypeOf(other) == kEvent && IsSet(other) &&
+          Prop(other, &pilothub::IEventInfo::get_StatusValue, LONG{0}) == 0x40)
         return kEventNoResource;
     }
   }

@@ -107,8 +107,8 @@ HRESULT CEventFunctionCommon::CheckConnectionTriggers(SHORT type, SHORT trigger,
 }
 
 HRESULT CEventFunctionCommon::CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type,
-                                                  const std::vector<ULONG>& members, SHORT trigger, SHORT id,
-                                                  BSTR name, LONG registered) {
+                                                   const std::vector<ULONG>& members, SHORT trigger, SHORT id,
+                                                   BSTR name, LONG registered) {
   std::vector<IUnknown*> events;
   for (ULONG item : members) events.push_back(FindEvent(item));
   MemberArray array(events);
@@ -176,7 +176,8 @@ HRESULT CEventFunctionCommon::CreateEventConnection(VARIANT list, SHORT type, SH
   zc::ComPtr<pilothub::IEventConnectInfo> connection;
   hr = CreateDataObject(pilothub::CLSID_EventConnectInfo, connection);
   if (FAILED(hr)) return fail(hr);
-  hr = CallConnectionSetter(connection.Get(), type, members, trigger, NewConnectionId(type), name, m_RegisterOnAdd ? 1 : 0);
+  hr = CallConnectionSetter(connection.Get(), type, members, trigger, NewConnectionId(type), name,
+                            m_RegisterOnAdd ? 1 : 0);
   if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
   for (ULONG member : members) FindEvent(member)->put_Connection(connection.Get());
   const ULONG item = StoreConnection(connection.Get());

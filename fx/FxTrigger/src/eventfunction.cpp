@@ -104,11 +104,16 @@ HRESULT CEventFunctionCommon::ReservedFunction(LONG, VARIANT*) { return dbgfunc:
 
 HRESULT CEventFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
   switch (id) {
-    case 0: return IsEnableEventSetRun(in, out);
-    case 1: return IsSequencialConnectMaxCheck(out);
-    case 2: return SetBreakSysDownForRTOS(in, out);
-    case 3: return ClearBreakSysDownForRTOS();
-    default: return dbgfunc::kNotHandled;
+    case 0:
+      return IsEnableEventSetRun(in, out);
+    case 1:
+      return IsSequencialConnectMaxCheck(out);
+    case 2:
+      return SetBreakSysDownForRTOS(in, out);
+    case 3:
+      return ClearBreakSysDownForRTOS();
+    default:
+      return dbgfunc::kNotHandled;
   }
 }
 

@@ -15,7 +15,6 @@
 
 namespace fxtrigger {
 
-
 std::string FileNameOfPath(const std::string& path) {
   const std::size_t slash = path.rfind('\\');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -144,7 +143,8 @@ int CEventFunctionCommon::NextFreeEventIndex(int kind) {
     if (!event || TypeOf(event) != kind) continue;
     events.push_back({Read<SHORT>([&](SHORT* v) { return event->get_EventIndex(v); }, -1), GroupOf(event) == -1});
   }
-  std::stable_sort(events.begin(), events.end(), [](const Numbered& a, const Numbered& b) { return a.index < b.index; });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Numbered& a, const Numbered& b) { return a.index < b.index; });
   int free = 0;
   for (const Numbered& event : events) {
     if (event.ungrouped) continue;

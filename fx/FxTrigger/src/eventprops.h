@@ -52,7 +52,6 @@ inline std::string NameOf(pilothub::IEventConnectInfo* connection) {
   return TextOf(connection, &pilothub::IEventConnectInfo::get_Name);
 }
 
-
 inline bool ListHasKind(const std::vector<BYTE>& kinds, LONG kind) {
   return std::find(kinds.begin(), kinds.end(), static_cast<BYTE>(kind)) != kinds.end();
 }

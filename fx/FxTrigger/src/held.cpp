@@ -22,10 +22,14 @@ HRESULT EnableFailure(HRESULT code) {
 
 zc::ComPtr<pilothub::IEventInfo>* CEventFunctionCommon::HeldSlot(int position) {
   switch (position) {
-    case 1: return std::addressof(m_pHeldEvent1);
-    case 2: return std::addressof(m_pHeldEvent2);
-    case 3: return std::addressof(m_pHeldEvent3);
-    default: return nullptr;
+    case 1:
+      return std::addressof(m_pHeldEvent1);
+    case 2:
+      return std::addressof(m_pHeldEvent2);
+    case 3:
+      return std::addressof(m_pHeldEvent3);
+    default:
+      return nullptr;
   }
 }
 
@@ -212,7 +216,8 @@ HRESULT CEventFunctionCommon::EnableEvent(ULONG item, LONG enable) {
     }
     hr = LeaveSeqClear(connection.Get());
     if (SUCCEEDED(hr)) hr = DissolveConnection(connection.Get());
-    for (std::size_t i = 0; i < members.size() && SUCCEEDED(hr); ++i) hr = ApplyTrigger(members[i].Get(), trigger, true);
+    for (std::size_t i = 0; i < members.size() && SUCCEEDED(hr); ++i)
+      hr = ApplyTrigger(members[i].Get(), trigger, true);
   } else {
     return kEventTriggerInUse;
   }

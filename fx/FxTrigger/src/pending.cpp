@@ -19,7 +19,8 @@ namespace {
 // RAM, -1 for neither.
 LONG BreakKindOfAttribute(const std::string& attribute) {
   std::string type = ConfigString("MemoryMap", attribute.c_str(), attribute.c_str());
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (type.find("rom") != std::string::npos) return kHard;
   if (type.find("ram") != std::string::npos) return kSoft;
   return -1;
@@ -55,8 +56,10 @@ HRESULT BreakKindAtAddress(ULONG address, LONG* kind) {
     object->QueryInterface(pilothub::IID_IMappingInfo, reinterpret_cast<void**>(&area));
     object->Release();
     if (!area) continue;
-    const ULONG start = static_cast<ULONG>(std::strtoul(TextOf(area.Get(), &pilothub::IMappingInfo::get_StartAddress).c_str(), nullptr, 0));
-    const ULONG size = static_cast<ULONG>(std::strtoul(TextOf(area.Get(), &pilothub::IMappingInfo::get_Size).c_str(), nullptr, 0));
+    const ULONG start = static_cast<ULONG>(
+        std::strtoul(TextOf(area.Get(), &pilothub::IMappingInfo::get_StartAddress).c_str(), nullptr, 0));
+    const ULONG size =
+        static_cast<ULONG>(std::strtoul(TextOf(area.Get(), &pilothub::IMappingInfo::get_Size).c_str(), nullptr, 0));
     if (size == 0 || address < start || address - start > size - 1) continue;
     *kind = BreakKindOfAttribute(TextOf(area.Get(), &pilothub::IMappingInfo::get_Attribute));
     break;

@@ -209,7 +209,8 @@ HRESULT CEventFunctionCommon::IsOutsideBreakMap(ULONG item) {
   const ULONG a = static_cast<ULONG>(Prop(event, &pilothub::IEventInfo::get_AddressSValue, LONG{0}));
   for (std::size_t i = 0; i < m_MapAreas.size() && static_cast<LONG>(i) < m_MapAreaCount; ++i) {
     const ULONG base = m_MapAreas[i];
-    if (base <= a && static_cast<std::uint64_t>(a) <= static_cast<std::uint64_t>(base) + m_MapAreaSize - 1) return S_FALSE;
+    if (base <= a && static_cast<std::uint64_t>(a) <= static_cast<std::uint64_t>(base) + m_MapAreaSize - 1)
+      return S_FALSE;
   }
   return S_OK;
 }
@@ -236,17 +237,28 @@ HRESULT CEventFunctionCommon::FindBreakAtAddress(LONG address, ULONG* found) {
       // The test of a condition on (address, start, end).
       auto holds = [&](SHORT condition, LONG a, LONG from, LONG to) -> bool {
         switch (condition) {
-          case 1: return SameAddress(from, a);
-          case 2: return !SameAddress(from, a);
-          case 3: return AddressInRange(a, from, static_cast<LONG>(top), TRUE);
-          case 4: return AddressInRange(a, 0, from, TRUE);
-          case 5: return AddressInRange(a, from, to, TRUE);
-          case 6: return !AddressInRange(a, from, to, TRUE);
-          case 7: return AddressInRange(a, from, to, FALSE);
-          case 8: return !AddressInRange(a, from, to, FALSE);
-          case 9: return AddressInRange(a, from, to, TRUE) && !SameAddress(a, from);
-          case 10: return !(AddressInRange(a, from, to, TRUE) && !SameAddress(a, from));
-          default: return false;
+          case 1:
+            return SameAddress(from, a);
+          case 2:
+            return !SameAddress(from, a);
+          case 3:
+            return AddressInRange(a, from, static_cast<LONG>(top), TRUE);
+          case 4:
+            return AddressInRange(a, 0, from, TRUE);
+          case 5:
+            return AddressInRange(a, from, to, TRUE);
+          case 6:
+            return !AddressInRange(a, from, to, TRUE);
+          case 7:
+            return AddressInRange(a, from, to, FALSE);
+          case 8:
+            return !AddressInRange(a, from, to, FALSE);
+          case 9:
+            return AddressInRange(a, from, to, TRUE) && !SameAddress(a, from);
+          case 10:
+            return !(AddressInRange(a, from, to, TRUE) && !SameAddress(a, from));
+          default:
+            return false;
         }
       };
       const SHORT condition = Prop(event, &pilothub::IEventInfo::get_AddressCondition, SHORT{0});
@@ -343,7 +355,8 @@ HRESULT CEventFunctionCommon::GetSequenceInfo(ULONG item, VARIANT events, VARIAN
   HRESULT hr = GiveList(members, events);
   if (FAILED(hr)) return hr;
   const LONG clearToken = Prop(sequence, &pilothub::IEventConnectInfo::get_SeqClearInfo, LONG{0});
-  auto* object = clearToken ? static_cast<IUnknown*>(zw::PointerFromToken(static_cast<std::uint32_t>(clearToken))) : nullptr;
+  auto* object =
+      clearToken ? static_cast<IUnknown*>(zw::PointerFromToken(static_cast<std::uint32_t>(clearToken))) : nullptr;
   zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
   if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear))) &&
       seqClear) {

@@ -76,11 +76,20 @@ int CEventResourceManager::GetNextBreakNumber(int kind) {
 int CEventResourceManager::GetEventNumber(int kind, int index) {
   int number;
   switch (kind) {
-    case kSoft: number = index + 3; break;
-    case kHard: number = index + 3 + (m_Max[kSoft] != 0 ? 0x8000 : 0); break;
-    case kEvent: number = index + 3 + m_ExtraEvents + (m_Max[kHard] > 256 ? 0x8000 : 0); break;
-    case kRSoft: number = index - 17; break;
-    default: return -1;
+    case kSoft:
+      number = index + 3;
+      break;
+    case kHard:
+      number = index + 3 + (m_Max[kSoft] != 0 ? 0x8000 : 0);
+      break;
+    case kEvent:
+      number = index + 3 + m_ExtraEvents + (m_Max[kHard] > 256 ? 0x8000 : 0);
+      break;
+    case kRSoft:
+      number = index - 17;
+      break;
+    default:
+      return -1;
   }
   return number & 0xFFFF;
 }
@@ -306,10 +315,18 @@ void CEventResourceManagerICEVornL1::Reset() {
 std::unique_ptr<CEventResourceManager> CreateEventResourceManager(int variant) {
   std::unique_ptr<CEventResourceManager> manager;
   switch (variant) {
-    case 1: manager = std::make_unique<CEventResourceManagerBrixQuor>(); break;
-    case 2: manager = std::make_unique<CEventResourceManagerOCDKavelC1>(); break;
-    case 3: manager = std::make_unique<CEventResourceManagerICEVornL1>(); break;
-    default: manager = std::make_unique<CEventResourceManager>(); break;
+    case 1:
+      manager = std::make_unique<CEventResourceManagerBrixQuor>();
+      break;
+    case 2:
+      manager = std::make_unique<CEventResourceManagerOCDKavelC1>();
+      break;
+    case 3:
+      manager = std::make_unique<CEventResourceManagerICEVornL1>();
+      break;
+    default:
+      manager = std::make_unique<CEventResourceManager>();
+      break;
   }
   manager->Reset();
   return manager;

@@ -49,8 +49,7 @@ HRESULT CEventFunctionCommon::StoreNewSeqClear(const std::vector<ULONG>& clearin
   MemberArray eventList(events), sequenceList(sequences);
   hr = seqClear->SetEventLists(eventList.value, sequenceList.value, static_cast<SHORT>(m_SeqClears.Size()), registered);
   if (FAILED(hr)) return hr;
-  for (IUnknown* event : events)
-    static_cast<pilothub::IEventInfo*>(event)->put_Connection(seqClear.Get());
+  for (IUnknown* event : events) static_cast<pilothub::IEventInfo*>(event)->put_Connection(seqClear.Get());
   for (IUnknown* sequence : sequences) {
     zc::ComPtr<pilothub::IEventConnectInfo> typed;
     if (SUCCEEDED(sequence->QueryInterface(pilothub::IID_IEventConnectInfo, reinterpret_cast<void**>(&typed))))

@@ -172,7 +172,8 @@ HRESULT CEventFunctionCommon::WriteEventProfile() {
   WriteProfileInt("BreakMap", "MaxNum", m_MapAreaCount);
   for (LONG i = 0; i < m_MapAreaCount && static_cast<std::size_t>(i) < m_MapAreas.size(); ++i) {
     char area[64];
-    std::snprintf(area, sizeof area, "0x%08lx, 0x%08lx", static_cast<unsigned long>(m_MapAreas[static_cast<std::size_t>(i)]),
+    std::snprintf(area, sizeof area, "0x%08lx, 0x%08lx",
+                  static_cast<unsigned long>(m_MapAreas[static_cast<std::size_t>(i)]),
                   static_cast<unsigned long>(m_MapAreaSize));
     WriteProfileString("BreakMap", Numbered("%li", i).c_str(), area);
   }

@@ -47,7 +47,8 @@ std::string CEventFunctionCommon::TriggerText(SHORT trigger) {
 std::string CEventFunctionCommon::DataPart(pilothub::IEventInfo* e, std::string x, bool parenthesise) {
   const SHORT d = Prop(e, &Ev::get_DataCondition, SHORT{0});
   const LONG s = Prop(e, &Ev::get_StatusValue, LONG{0});
-  std::string m = d == 0 ? std::string() : HexMask(TextOf(e, &Ev::get_DataMask), Prop(e, &Ev::get_DataMaskValue, LONG{0}));
+  std::string m =
+      d == 0 ? std::string() : HexMask(TextOf(e, &Ev::get_DataMask), Prop(e, &Ev::get_DataMaskValue, LONG{0}));
   if (s == 0x200) {
     x = TextOf(e, &Ev::get_Register);
     m.clear();
@@ -56,17 +57,39 @@ std::string CEventFunctionCommon::DataPart(pilothub::IEventInfo* e, std::string 
   const std::string S = TextOf(e, &Ev::get_DataS) + m, E = TextOf(e, &Ev::get_DataE) + m;
   std::string t;
   switch (d) {
-    case 1: t = x + "==" + S; break;
-    case 2: t = x + "!=" + S; break;
-    case 3: t = x + ">=" + S; break;
-    case 4: t = x + "<=" + S; break;
-    case 5: t = S + "<=" + x + "<=" + E; break;
-    case 6: t = "!(" + S + "<=" + x + "<=" + E + ")"; break;
-    case 7: t = S + "<=" + x + "<" + E; break;
-    case 8: t = "!(" + S + "<=" + x + "<" + E + ")"; break;
-    case 9: t = S + "<" + x + "<=" + E; break;
-    case 10: t = "!(" + S + "<" + x + "<=" + E + ")"; break;
-    default: t = x; break;
+    case 1:
+      t = x + "==" + S;
+      break;
+    case 2:
+      t = x + "!=" + S;
+      break;
+    case 3:
+      t = x + ">=" + S;
+      break;
+    case 4:
+      t = x + "<=" + S;
+      break;
+    case 5:
+      t = S + "<=" + x + "<=" + E;
+      break;
+    case 6:
+      t = "!(" + S + "<=" + x + "<=" + E + ")";
+      break;
+    case 7:
+      t = S + "<=" + x + "<" + E;
+      break;
+    case 8:
+      t = "!(" + S + "<=" + x + "<" + E + ")";
+      break;
+    case 9:
+      t = S + "<" + x + "<=" + E;
+      break;
+    case 10:
+      t = "!(" + S + "<" + x + "<=" + E + ")";
+      break;
+    default:
+      t = x;
+      break;
   }
   if (d != 0 && s != 0x200 && ConfigInt("Event", "DataMaskType", 0) != 0) {
     const SHORT width = Prop(e, &Ev::get_DataType, SHORT{-1});
@@ -97,8 +120,9 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
   const LONG s = Prop(e, &Ev::get_StatusValue, LONG{0});
   const SHORT at = Prop(e, &Ev::get_AddressType, SHORT{-1});
   const SHORT condition = Prop(e, &Ev::get_AddressCondition, SHORT{0});
-  const std::string amask =
-      condition != 0 ? HexMask(TextOf(e, &Ev::get_AddressMask), Prop(e, &Ev::get_AddressMaskValue, LONG{0})) : std::string();
+  const std::string amask = condition != 0
+                                ? HexMask(TextOf(e, &Ev::get_AddressMask), Prop(e, &Ev::get_AddressMaskValue, LONG{0}))
+                                : std::string();
   std::string t = Printed("(%ld)", idx);
   if (at == 0 || at == 1 || at == 2) {
     const std::string file = DisplayFileName(TextOf(e, &Ev::get_SourceFile));
@@ -120,17 +144,39 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
     const std::string S = TextOf(e, &Ev::get_AddressS), E = TextOf(e, &Ev::get_AddressE);
     std::string a;
     switch (condition) {
-      case 1: a = S; break;
-      case 2: a = "!(" + S + ")"; break;
-      case 3: a = S + "<=A"; break;
-      case 4: a = S + ">=A"; break;
-      case 5: a = S + "<=A<=" + E; break;
-      case 6: a = "!(" + S + "<=A<=" + E + ")"; break;
-      case 7: a = S + "<=A<" + E; break;
-      case 8: a = "!(" + S + "<=A<" + E + ")"; break;
-      case 9: a = S + "<A<=" + E; break;
-      case 10: a = "!(" + S + "<A<=" + E + ")"; break;
-      default: a = "address don't care"; break;
+      case 1:
+        a = S;
+        break;
+      case 2:
+        a = "!(" + S + ")";
+        break;
+      case 3:
+        a = S + "<=A";
+        break;
+      case 4:
+        a = S + ">=A";
+        break;
+      case 5:
+        a = S + "<=A<=" + E;
+        break;
+      case 6:
+        a = "!(" + S + "<=A<=" + E + ")";
+        break;
+      case 7:
+        a = S + "<=A<" + E;
+        break;
+      case 8:
+        a = "!(" + S + "<=A<" + E + ")";
+        break;
+      case 9:
+        a = S + "<A<=" + E;
+        break;
+      case 10:
+        a = "!(" + S + "<A<=" + E + ")";
+        break;
+      default:
+        a = "address don't care";
+        break;
     }
     a += amask;
     if (s == 0x800000 || s == 0x200) a.clear();
@@ -232,21 +278,39 @@ HRESULT CEventFunctionCommon::GetEventImageIndex(ULONG item, LONG* index) {
         *index = Prop(e, &Ev::get_ImageIndex, LONG{-1});
       }
       break;
-    case kItemAnd: pick(23, 27); break;
-    case kItemOr: pick(24, 28); break;
-    case kItemSequence: pick(25, 29); break;
+    case kItemAnd:
+      pick(23, 27);
+      break;
+    case kItemOr:
+      pick(24, 28);
+      break;
+    case kItemSequence:
+      pick(25, 29);
+      break;
     case kItemUngroupedBreak:
       switch (Prop(e, &Ev::get_Kind, LONG{-1})) {
-        case -1: pick(71, 72); break;
-        case kSoft: pick(69, 70); break;
-        case kHard: pick(67, 68); break;
-        case kRSoft: pick(78, 79); break;
-        default: break;
+        case -1:
+          pick(71, 72);
+          break;
+        case kSoft:
+          pick(69, 70);
+          break;
+        case kHard:
+          pick(67, 68);
+          break;
+        case kRSoft:
+          pick(78, 79);
+          break;
+        default:
+          break;
       }
       break;
     case kItemEvent:
-    case kItemUngroupedEvent: *index = Prop(e, &Ev::get_ImageIndex, LONG{-1}); break;
-    default: break;
+    case kItemUngroupedEvent:
+      *index = Prop(e, &Ev::get_ImageIndex, LONG{-1});
+      break;
+    default:
+      break;
   }
   return S_OK;
 }

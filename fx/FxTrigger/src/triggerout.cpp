@@ -46,8 +46,8 @@ HRESULT CEventFunctionCommon::IsBreakRefused(VARIANT address, LONG kind) {
   if (!omf) return S_OK;
   zc::ComPtr<IDispatch> typed;
   if (FAILED(omf->QueryInterface(symstore::IID_IOmf, reinterpret_cast<void**>(&typed))) || !typed) return S_OK;
-  const HRESULT inPic = zo::Invoke(typed.Get(), "IsPicSectionAddress", DISPATCH_METHOD,
-                                   {CComVariant(static_cast<LONG>(address.ulVal))});
+  const HRESULT inPic =
+      zo::Invoke(typed.Get(), "IsPicSectionAddress", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address.ulVal))});
   return inPic == S_OK ? S_FALSE : S_OK;
 }
 

@@ -20,21 +20,20 @@ namespace {
 bool Within(LONG value, LONG low, LONG high) { return value >= low && value <= high; }
 
 bool IsPairedImage(LONG image) {
-  static const LONG kSingles[] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 27, 28, 29, 30, 32, 34, 36, 38, 40,
-                                  42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74, 77, 79,
-                                  201, 203, 205, 207, 209};
+  static const LONG kSingles[] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20,  22,  27,  28,  29, 30,
+                                  32, 34, 36, 38, 40, 42, 44, 46, 48, 50,  52,  54,  56,  58, 60,
+                                  62, 64, 66, 68, 70, 72, 74, 77, 79, 201, 203, 205, 207, 209};
   if (std::find(std::begin(kSingles), std::end(kSingles), image) != std::end(kSingles)) return true;
   return Within(image, 88, 95) || Within(image, 100, 103) || Within(image, 128, 135) || Within(image, 144, 151) ||
          Within(image, 160, 167) || Within(image, 176, 183) || Within(image, 192, 199);
 }
 
 LONG OtherImageOfPair(LONG image) {
-  static const LONG kPairs[][2] = {{1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}, {15, 16},
-                                   {17, 18}, {19, 20}, {21, 22}, {23, 27}, {24, 28}, {25, 29}, {49, 50}, {51, 52},
-                                   {57, 58}, {59, 60}, {61, 62}, {63, 64}, {65, 66}, {73, 74}, {76, 77}, {80, 88},
-                                   {81, 89}, {82, 90}, {83, 91}, {84, 92}, {85, 93}, {86, 94}, {87, 95}, {96, 100},
-                                   {97, 101}, {98, 102}, {99, 103}, {200, 201}, {202, 203}, {204, 205}, {206, 207},
-                                   {208, 209}};
+  static const LONG kPairs[][2] = {
+      {1, 2},   {3, 4},    {5, 6},    {7, 8},    {9, 10},   {11, 12},   {13, 14},   {15, 16},   {17, 18},   {19, 20},
+      {21, 22}, {23, 27},  {24, 28},  {25, 29},  {49, 50},  {51, 52},   {57, 58},   {59, 60},   {61, 62},   {63, 64},
+      {65, 66}, {73, 74},  {76, 77},  {80, 88},  {81, 89},  {82, 90},   {83, 91},   {84, 92},   {85, 93},   {86, 94},
+      {87, 95}, {96, 100}, {97, 101}, {98, 102}, {99, 103}, {200, 201}, {202, 203}, {204, 205}, {206, 207}, {208, 209}};
   for (const auto& pair : kPairs)
     if (pair[0] == image) return pair[1];
   if (Within(image, 120, 127) || Within(image, 136, 143) || Within(image, 152, 159)) return image + 8;
@@ -257,22 +256,38 @@ HRESULT CEventFunctionCommon::GetMarkerImage(LONG image, SHORT state, LONG* mark
   LONG result = image;
   switch (state) {
     case 0:
-      if (IsRangeImageBase(image)) result += 32;
-      else if (image == 17 || image == 18) result += 28;
-      else if (Within(image, 96, 103)) result += 8;
-      else if (Within(image, 152, 167)) result += 16;
+      if (IsRangeImageBase(image))
+        result += 32;
+      else if (image == 17 || image == 18)
+        result += 28;
+      else if (Within(image, 96, 103))
+        result += 8;
+      else if (Within(image, 152, 167))
+        result += 16;
       break;
     case 1:
-      if (IsRangeImageBase(image)) result += 34;
-      else if (image == 17 || image == 18) result += 30;
-      else if (Within(image, 96, 103)) result += 16;
-      else if (Within(image, 152, 167)) result += 32;
-      else if (Within(image, 184, 191)) result += 8;
+      if (IsRangeImageBase(image))
+        result += 34;
+      else if (image == 17 || image == 18)
+        result += 30;
+      else if (Within(image, 96, 103))
+        result += 16;
+      else if (Within(image, 152, 167))
+        result += 32;
+      else if (Within(image, 184, 191))
+        result += 8;
       break;
-    case 2: result = IsPairedImage(image) ? 32 : 31; break;
-    case 3: result = OtherImageOfPair(image); break;
-    case 4: result = 32; break;
-    default: break;
+    case 2:
+      result = IsPairedImage(image) ? 32 : 31;
+      break;
+    case 3:
+      result = OtherImageOfPair(image);
+      break;
+    case 4:
+      result = 32;
+      break;
+    default:
+      break;
   }
   *marker = result;
   return S_OK;
@@ -288,7 +303,8 @@ HRESULT CEventFunctionCommon::GetTriggerName(LONG id, BSTR* name) {
   *name = nullptr;
   std::string text = GetDefaultTriggerName(id);
   if (text.empty()) {
-    auto found = std::find_if(m_UserTriggers.begin(), m_UserTriggers.end(), [&](const UserTrg& t) { return t.id == id; });
+    auto found =
+        std::find_if(m_UserTriggers.begin(), m_UserTriggers.end(), [&](const UserTrg& t) { return t.id == id; });
     if (found == m_UserTriggers.end()) return kFailed;
     return found->name.CopyTo(name);
   }
@@ -311,7 +327,8 @@ HRESULT CEventFunctionCommon::GetTriggerId(BSTR name, SHORT* id) {
 
 HRESULT CEventFunctionCommon::GetTriggerNameList(VARIANT list) {
   if (!(list.vt & (VT_ARRAY | VT_BYREF | VT_BSTR))) return E_INVALIDARG;
-  std::vector<std::string> names = (!TargetRunning() || m_SetRun == 3) ? m_EventTriggerNames : m_SetRunEventTriggerNames;
+  std::vector<std::string> names =
+      (!TargetRunning() || m_SetRun == 3) ? m_EventTriggerNames : m_SetRunEventTriggerNames;
   for (const UserTrg& trigger : m_UserTriggers) names.push_back(trigger.name.ToAnsi());
   return GiveNames(names, list);
 }

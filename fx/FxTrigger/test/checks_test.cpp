@@ -16,7 +16,8 @@ class CheckTest : public EventObjectFixture {
   }
   static CComVariant ArrayOf(std::vector<ULONG> items) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) SafeArrayPutElement(array, &i, &items[static_cast<std::size_t>(i)]);
+    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
+      SafeArrayPutElement(array, &i, &items[static_cast<std::size_t>(i)]);
     CComVariant v;
     v.vt = VT_ARRAY | VT_UI4;
     v.parray = array;
@@ -55,7 +56,8 @@ TEST_F(CheckTest, SetRunThreePassesTriggersButNotStatuses) {
   EXPECT_EQ(SetRun(ArrayOf({})).first, S_OK) << "an empty list passes";
   EXPECT_EQ(SetRun(ArrayOf({unusable})), std::make_pair(fxtrigger::kEventBadList, LONG{2}));
   EXPECT_EQ(SetRun(ArrayOf({unusable, usable})).first, S_OK);
-  EXPECT_EQ(SetRun(CComVariant(static_cast<USHORT>(fxtrigger::kSoft))), std::make_pair(fxtrigger::kEventBadList, LONG{3}));
+  EXPECT_EQ(SetRun(CComVariant(static_cast<USHORT>(fxtrigger::kSoft))),
+            std::make_pair(fxtrigger::kEventBadList, LONG{3}));
 }
 
 TEST_F(CheckTest, Restrictions) {

@@ -114,9 +114,9 @@ HRESULT FakeEventInfo::Register() {
 // texts and target calls to come back the same.
 HRESULT FakeEventInfo::Serialize(BSTR* text) {
   std::string numbers;
-  for (LONG v : {d.Kind, d.EventType, d.AddressSValue, d.AddressEValue, LONG{d.AddressCondition}, LONG{d.Resolved},
-                 d.Enabled, LONG{d.Trigger}, d.StatusValue, d.DataSValue, d.DataMaskValue, LONG{d.DataCondition},
-                 d.LineS})
+  for (LONG v :
+       {d.Kind, d.EventType, d.AddressSValue, d.AddressEValue, LONG{d.AddressCondition}, LONG{d.Resolved}, d.Enabled,
+        LONG{d.Trigger}, d.StatusValue, d.DataSValue, d.DataMaskValue, LONG{d.DataCondition}, d.LineS})
     numbers += (numbers.empty() ? "" : ",") + std::to_string(v);
   *text = zo::BstrFromAnsi("ev:" + Ansi(d.Name) + "|" + numbers + "|" + Ansi(d.SourceFile));
   return S_OK;
@@ -645,20 +645,28 @@ const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
 
 CTetherCommand* FakeTether::GetInterface(int kind) {
   switch (kind) {
-    case kTetherStatus: return static_cast<CTetherStatus*>(this);
-    case kTetherBreakMap: return static_cast<CTetherBreakMap*>(this);
-    case kTetherEvent: return static_cast<CTetherEvent*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherKavelC1BrixCommand: return static_cast<CTetherKavelC1BrixCommand*>(this);
-    case kTetherCommonTetherCommand: return static_cast<CTetherCommonTetherCommand*>(this);
-    default: return nullptr;
+    case kTetherStatus:
+      return static_cast<CTetherStatus*>(this);
+    case kTetherBreakMap:
+      return static_cast<CTetherBreakMap*>(this);
+    case kTetherEvent:
+      return static_cast<CTetherEvent*>(this);
+    case kTetherOption:
+      return static_cast<CTetherOption*>(this);
+    case kTetherKavelC1BrixCommand:
+      return static_cast<CTetherKavelC1BrixCommand*>(this);
+    case kTetherCommonTetherCommand:
+      return static_cast<CTetherCommonTetherCommand*>(this);
+    default:
+      return nullptr;
   }
 }
 
 int FakeTether::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
   char line[96];
-  std::snprintf(line, sizeof line, "SetBreakMap %d 0x%lx 0x%lx %d", area, start ? static_cast<unsigned long>(*start) : 0ul,
-                size ? static_cast<unsigned long>(*size) : 0ul, restore);
+  std::snprintf(line, sizeof line, "SetBreakMap %d 0x%lx 0x%lx %d", area,
+                start ? static_cast<unsigned long>(*start) : 0ul, size ? static_cast<unsigned long>(*size) : 0ul,
+                restore);
   log.push_back(line);
   return setBreakMapResult;
 }

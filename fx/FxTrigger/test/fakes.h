@@ -94,21 +94,21 @@ struct EventData {
       ExternalMask, PassCountText, Status, DelayText, Name, Register;
 };
 
-#define FXTEST_VALUE(T, N)                  \
-  HRESULT get_##N(T* v) override {          \
-    if (!v) return E_POINTER;               \
-    *v = d.N;                               \
-    return S_OK;                            \
-  }                                         \
-  HRESULT put_##N(T v) override {           \
-    d.N = v;                                \
-    return S_OK;                            \
+#define FXTEST_VALUE(T, N)         \
+  HRESULT get_##N(T* v) override { \
+    if (!v) return E_POINTER;      \
+    *v = d.N;                      \
+    return S_OK;                   \
+  }                                \
+  HRESULT put_##N(T v) override {  \
+    d.N = v;                       \
+    return S_OK;                   \
   }
-#define FXTEST_TEXT(N)                                          \
+#define FXTEST_TEXT(N)                                        \
   HRESULT get_##N(BSTR* v) override { return d.N.CopyTo(v); } \
-  HRESULT put_##N(BSTR v) override {                            \
-    d.N = v;                                                    \
-    return S_OK;                                                \
+  HRESULT put_##N(BSTR v) override {                          \
+    d.N = v;                                                  \
+    return S_OK;                                              \
   }
 
 class FakeEventInfo : public zc::ComClass<FakeEventInfo, NoDispatch<pilothub::IEventInfo>> {
@@ -305,7 +305,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // When set, the profile members read and write this profile table (the
   // server's settings and working copy) instead of the two maps above.
   pilothub::CProfileTable* profileTable = nullptr;
-  std::vector<LONG> errorMessages;                    // ShowErrorMessage codes
+  std::vector<LONG> errorMessages;  // ShowErrorMessage codes
   std::vector<std::string> deletedSections;
   std::map<LONG, std::string> strings;  // LoadResourceString
   // The memory command: area types by address (others fail), flash addresses.
@@ -399,9 +399,9 @@ class FakeTether : public CTetherObject,
   int clearAllResult = 0;
   int eventCounts[2] = {4, 2};
   int runFlag = 0;
-  int breakMapSize = 0;      // GetBreakMapResult
-  int setBreakMapResult = 0;  // SetBreakMap's answer
-  int eventNumbers[2] = {0, 0};  // the seventh and eighth Brix members
+  int breakMapSize = 0;                     // GetBreakMapResult
+  int setBreakMapResult = 0;                // SetBreakMap's answer
+  int eventNumbers[2] = {0, 0};             // the seventh and eighth Brix members
   std::vector<std::vector<DWORD>> options;  // SetOption values, in order
   int optionResult = 0;                     // SetOption's answer
 

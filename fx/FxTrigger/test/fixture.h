@@ -35,8 +35,8 @@ class RecordingEventFunction : public fxtrigger::CEventFunctionCommon {
     return addResult;
   }
   HRESULT ApplyEventSetting(ULONG event, ULONG settings) override {
-    applied.emplace_back(event,
-                         dynamic_cast<FakeEventInfo*>(static_cast<pilothub::IEventInfo*>(zw::PointerFromToken(settings))));
+    applied.emplace_back(
+        event, dynamic_cast<FakeEventInfo*>(static_cast<pilothub::IEventInfo*>(zw::PointerFromToken(settings))));
     return S_OK;
   }
   HRESULT SetEventsEnabled(VARIANT list, LONG enable) override {
@@ -124,7 +124,7 @@ class EventFixture : public ::testing::Test {
     return fn->StoreConnection(MakeConnection(type, id, members, name, registered).Get());
   }
   static zc::ComPtr<FakeEventConnectInfo> MakeConnection(LONG type, SHORT id, std::vector<FakeEventInfo*> members = {},
-                                                        const char* name = nullptr, LONG registered = 0) {
+                                                         const char* name = nullptr, LONG registered = 0) {
     auto connection = zc::MakeObject<FakeEventConnectInfo>();
     connection->connectType = type;
     connection->id = id;

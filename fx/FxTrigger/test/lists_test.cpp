@@ -35,8 +35,8 @@ TEST_F(ListsTest, ASparseListGivesItsEntriesAndFreePositions) {
     HRESULT result;
     ULONG item;
   };
-  const Case cases[] = {{0, S_OK, itemA}, {1, S_FALSE, 0}, {2, S_OK, itemB}, {5, S_FALSE, 0xFFFFFFFF},
-                        {-1, S_FALSE, 0xFFFFFFFF}};
+  const Case cases[] = {
+      {0, S_OK, itemA}, {1, S_FALSE, 0}, {2, S_OK, itemB}, {5, S_FALSE, 0xFFFFFFFF}, {-1, S_FALSE, 0xFFFFFFFF}};
   for (const Case& c : cases) {
     ULONG item = 77;
     EXPECT_EQ(fn->GetEventAt(c.position, &item), c.result) << c.position;
@@ -60,9 +60,9 @@ TEST_F(ListsTest, ItemKinds) {
     LONG expected;
   };
   const Case cases[] = {
-      {kSoft, 1, -1, false, 0},  {kHard, 0, -1, false, 1},   {kEvent, 1, -1, false, 2}, {kRSoft, 1, -1, false, 3},
-      {kSoft, -1, -1, false, 8}, {kHard, -1, -1, false, 8},  {kRSoft, -1, -1, false, 8}, {kEvent, -1, -1, false, 9},
-      {-1, 1, kEvent, true, 9},  {-1, 1, kSoft, true, 8},    {-1, 1, kSoft, false, 9},
+      {kSoft, 1, -1, false, 0},  {kHard, 0, -1, false, 1},  {kEvent, 1, -1, false, 2},  {kRSoft, 1, -1, false, 3},
+      {kSoft, -1, -1, false, 8}, {kHard, -1, -1, false, 8}, {kRSoft, -1, -1, false, 8}, {kEvent, -1, -1, false, 9},
+      {-1, 1, kEvent, true, 9},  {-1, 1, kSoft, true, 8},   {-1, 1, kSoft, false, 9},
   };
   for (const Case& c : cases) {
     auto event = MakeEvent(c.type, c.group);
@@ -197,9 +197,9 @@ TEST_F(ListsTest, PlainExecutionEventsAndUngroupedOnes) {
     HRESULT expected;
   };
   const Case cases[] = {
-      {1, 0, 0, 1, 64, false, S_OK},     {1, 0, 0, 0, 128, false, S_OK},   {1, 0, 0, 1, 0, false, S_OK},
-      {1, 0, 0, 1, 0, true, S_FALSE},    {5, 0, 0, 1, 64, false, S_FALSE}, {1, 1, 0, 1, 64, false, S_FALSE},
-      {1, 0, 0, 2, 64, false, S_FALSE},  {1, 0, 3, 1, 64, false, S_FALSE}, {1, 0, 0, 1, 2, false, S_FALSE},
+      {1, 0, 0, 1, 64, false, S_OK},    {1, 0, 0, 0, 128, false, S_OK},   {1, 0, 0, 1, 0, false, S_OK},
+      {1, 0, 0, 1, 0, true, S_FALSE},   {5, 0, 0, 1, 64, false, S_FALSE}, {1, 1, 0, 1, 64, false, S_FALSE},
+      {1, 0, 0, 2, 64, false, S_FALSE}, {1, 0, 3, 1, 64, false, S_FALSE}, {1, 0, 0, 1, 2, false, S_FALSE},
   };
   for (const Case& c : cases) {
     fn->m_EventStatusNames = c.allListed ? std::vector<std::string>{"Execute", "all"} : std::vector<std::string>{};

@@ -14,8 +14,17 @@ namespace {
 
 // Emulator information: 4 hardware events, 2 events, break map size 0x4000.
 constexpr const char* kEmulatorInfo =
-    "00000000" "00" "0004" "0002" "000000000000" "000000000000" "00000000" "00000000" "00"
-    "000000000000000000000000" "00004000";
+    "00000000"
+    "00"
+    "0004"
+    "0002"
+    "000000000000"
+    "000000000000"
+    "00000000"
+    "00000000"
+    "00"
+    "000000000000000000000000"
+    "00004000";
 
 class MirraEventTest : public EventObjectFixture {
  protected:

@@ -161,8 +161,11 @@ TEST_F(ModuleTest, PodStateSuspendsAndResumesTheEventImages) {
     BOOL disabledAfter;
     bool notified;
   };
-  const Case cases[] = {{5, false, FALSE, false}, {6, false, TRUE, true}, {7, false, FALSE, true},
-                        {6, true, TRUE, false},  {7, true, FALSE, false}};
+  const Case cases[] = {{5, false, FALSE, false},
+                        {6, false, TRUE, true},
+                        {7, false, FALSE, true},
+                        {6, true, TRUE, false},
+                        {7, true, FALSE, false}};
   for (const Case& c : cases) {
     host->notifications.clear();
     manager->loadPending = c.locked;

@@ -57,8 +57,9 @@ class ProfileLoadTest : public EventObjectFixture {
       pilothub::IEventConnectInfo* c = object.m_Connections.At(i);
       CComBSTR text;
       object.GetEventText(object.m_Connections.TokenAt(i), &text.m_str);
-      shown.push_back("connection " + std::to_string(fxtrigger::Prop(c, &pilothub::IEventConnectInfo::get_ConnectType, LONG{0})) +
-                      " " + fxtrigger::NameOf(c) + " " +
+      shown.push_back("connection " +
+                      std::to_string(fxtrigger::Prop(c, &pilothub::IEventConnectInfo::get_ConnectType, LONG{0})) + " " +
+                      fxtrigger::NameOf(c) + " " +
                       std::to_string(fxtrigger::Prop(c, &pilothub::IEventConnectInfo::get_EventCount, SHORT{0})) + " " +
                       text.ToAnsi());
     }
@@ -73,21 +74,21 @@ class ProfileLoadTest : public EventObjectFixture {
   // Breaks, event points, an AND, a sequence with its clear, two map areas
   // and a trigger-out time.
   void MakeLists() {
-  ASSERT_EQ(ev->AddBreakAtAddress(0x1000, fxtrigger::kSoft), S_OK);
-  ASSERT_EQ(ev->AddBreakAtAddress(0x2000, fxtrigger::kHard), S_OK);
-  const ULONG p = AddPoint("p", 0x100), q = AddPoint("q", 0x200);
-  {
-    ItemArray members(std::vector<ULONG>{p, q});
-    ASSERT_EQ(ev->CreateEventConnection(members.value, 0, 3, CComBSTR("and1").m_str), S_OK);
-  }
-  const ULONG a = AddPoint("a", 0x300), b = AddPoint("b", 0x400), c = AddPoint("c", 0x500);
-  {
-    ItemArray steps(std::vector<ULONG>{a, b}), clearing(std::vector<ULONG>{c});
-    ASSERT_EQ(ev->CreateSequenceWithClear(steps.value, 5, clearing.value, CComBSTR("S1").m_str), S_OK);
-  }
-  ASSERT_EQ(ev->SetBreakMapArea(0, 0x4000), S_OK);
-  ASSERT_EQ(ev->SetBreakMapArea(1, 0x8000), S_OK);
-  ASSERT_EQ(ev->SetTriggerOutTime(1234), S_OK);
+    ASSERT_EQ(ev->AddBreakAtAddress(0x1000, fxtrigger::kSoft), S_OK);
+    ASSERT_EQ(ev->AddBreakAtAddress(0x2000, fxtrigger::kHard), S_OK);
+    const ULONG p = AddPoint("p", 0x100), q = AddPoint("q", 0x200);
+    {
+      ItemArray members(std::vector<ULONG>{p, q});
+      ASSERT_EQ(ev->CreateEventConnection(members.value, 0, 3, CComBSTR("and1").m_str), S_OK);
+    }
+    const ULONG a = AddPoint("a", 0x300), b = AddPoint("b", 0x400), c = AddPoint("c", 0x500);
+    {
+      ItemArray steps(std::vector<ULONG>{a, b}), clearing(std::vector<ULONG>{c});
+      ASSERT_EQ(ev->CreateSequenceWithClear(steps.value, 5, clearing.value, CComBSTR("S1").m_str), S_OK);
+    }
+    ASSERT_EQ(ev->SetBreakMapArea(0, 0x4000), S_OK);
+    ASSERT_EQ(ev->SetBreakMapArea(1, 0x8000), S_OK);
+    ASSERT_EQ(ev->SetTriggerOutTime(1234), S_OK);
   }
   static std::vector<std::string> TargetSets() {
     std::vector<std::string> sets;
@@ -211,13 +212,19 @@ TEST_F(ProfileLoadTest, DamagedItemsAreDroppedAndTheLoadSaysItIsIncomplete) {
     std::size_t events, connections, clears;
   } cases[] = {
       {"an event that cannot be read, and the connection naming it",
-       {{"Event/0", "damaged"}, {"ConnectEvent/0", "x,4,1,3,0:1"}}, 2, 0, 0},
+       {{"Event/0", "damaged"}, {"ConnectEvent/0", "x,4,1,3,0:1"}},
+       2,
+       0,
+       0},
       {"an empty position between two separators", {{"ConnectEvent/0", "x,4,1,3,1::2"}}, 3, 0, 0},
       {"an empty member list", {{"ConnectEvent/0", "x,4,1,3,"}}, 3, 0, 0},
       {"a position beyond the events read", {{"ConnectEvent/0", "x,4,1,3,1:7"}}, 3, 0, 0},
       {"an empty connection", {{"ConnectEvent/0", ""}}, 3, 0, 0},
       {"a sequence clear naming a dropped sequence",
-       {{"ConnectEvent/0", "x,4,1,3,1:7"}, {"SeqClearEvent/0", "1,2,0"}}, 3, 0, 0},
+       {{"ConnectEvent/0", "x,4,1,3,1:7"}, {"SeqClearEvent/0", "1,2,0"}},
+       3,
+       0,
+       0},
       {"a sequence clear of too few fields", {{"SeqClearEvent/0", "1,2"}}, 3, 0, 0},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,9 @@ TEST_F(SettingsTest, TheTargetsMapSizeDecidesCountAndSize) {
   EXPECT_EQ(ev->m_MapAreaCount, 2);
   EXPECT_EQ(ev->m_MapAreaSize, 0x2000u);
   EXPECT_TRUE(ev->m_MapAuto);
-  EXPECT_EQ(TargetCalls("SetBreakMap"), (std::vector<std::string>{"SetBreakMap -2 0x0 0x0 0", "SetBreakMap 0 0x0 0x2000 0",
-                                                                   "SetBreakMap 1 0x2000 0x2000 0"}));
+  EXPECT_EQ(TargetCalls("SetBreakMap"),
+            (std::vector<std::string>{"SetBreakMap -2 0x0 0x0 0", "SetBreakMap 0 0x0 0x2000 0",
+                                      "SetBreakMap 1 0x2000 0x2000 0"}));
 
   target.breakMapSize = 0;
   ASSERT_EQ(ev->ReadProcessorSettings(), S_OK);

@@ -117,8 +117,7 @@ TEST_F(SystemDownTest, TheBreakTakesTheKindOfItsMemoryArea) {
   EXPECT_NE(std::find(DataLog().begin(), DataLog().end(), "Register 1 -32766"), DataLog().end());
 
   EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant("0x1234"), &out), E_INVALIDARG);
-  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x50000}), &out), E_INVALIDARG)
-      << "outside every area";
+  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x50000}), &out), E_INVALIDARG) << "outside every area";
   EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF) << "the earlier break is cleared first";
   EXPECT_EQ(resources.GetUsed(fxtrigger::kHard, -1), 0);
   ASSERT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x20010}), &out), S_OK);

@@ -203,7 +203,8 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
   LONG pc = 0, bytes = 0;
   zc::ComPtr<IDispatch> registers = partners.Command(pilothub::IID_IRegisterCommand);
   if (registers) {
-    const HRESULT hr = zo::Invoke(registers.Get(), "GetPCRegister", DISPATCH_METHOD, {zo::ByRef(&pc), zo::ByRef(&bytes)});
+    const HRESULT hr =
+        zo::Invoke(registers.Get(), "GetPCRegister", DISPATCH_METHOD, {zo::ByRef(&pc), zo::ByRef(&bytes)});
     if (hr < 0) return hr;
   }
   BSTR source = nullptr;

@@ -57,8 +57,8 @@ HRESULT Partners::Call(const char* name, std::initializer_list<VARIANT> args, VA
 
 LONG Partners::ConfigInt(const std::string& section, const std::string& key, LONG fallback) const {
   LONG value = fallback;
-  if (FAILED(Call("GetConfigInt", {CComVariant(section.c_str()), CComVariant(key.c_str()), CComVariant(fallback),
-                                   zo::ByRef(&value)})))
+  if (FAILED(Call("GetConfigInt",
+                  {CComVariant(section.c_str()), CComVariant(key.c_str()), CComVariant(fallback), zo::ByRef(&value)})))
     return fallback;
   return value;
 }
@@ -69,7 +69,8 @@ std::string Partners::ConfigString(const std::string& section, const std::string
   CComVariant dflt;
   if (fallback) dflt = CComVariant(fallback);
   std::string text = fallback ? fallback : "";
-  HRESULT hr = Call("GetConfigString", {CComVariant(section.c_str()), CComVariant(key.c_str()), dflt, zo::ByRef(&value)});
+  HRESULT hr =
+      Call("GetConfigString", {CComVariant(section.c_str()), CComVariant(key.c_str()), dflt, zo::ByRef(&value)});
   if (SUCCEEDED(hr)) text = TextOf(value);
   SysFreeString(value);
   if (answer) *answer = hr;
@@ -115,7 +116,8 @@ std::string Partners::ProfileString(const std::string& section, const std::strin
 }
 
 void Partners::WriteProfileInt(const std::string& section, const std::string& key, LONG value) const {
-  Call("WriteProfileInt", {CComVariant(""), CComVariant(section.c_str()), CComVariant(key.c_str()), CComVariant(value)});
+  Call("WriteProfileInt",
+       {CComVariant(""), CComVariant(section.c_str()), CComVariant(key.c_str()), CComVariant(value)});
 }
 
 void Partners::WriteProfileString(const std::string& section, const std::string& key, const std::string& value) const {
@@ -165,7 +167,8 @@ std::string Partners::FirmwareFolder() const {
 
 void Partners::ShowErrorMessage(ULONG code, const char* text) const {
   CComVariant parameter;
-  if (text) parameter = CComVariant(text);
+  if (text)
+    parameter = CComVariant(text);
   else {
     parameter.vt = VT_BSTR;
     parameter.bstrVal = nullptr;
@@ -239,9 +242,12 @@ ULONG ParsePrefixed(const std::string& text, std::size_t* used) {
   for (; i < text.size(); ++i, ++digits) {
     const int c = std::tolower(static_cast<unsigned char>(text[i]));
     unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else break;
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else
+      break;
     if (d >= base) break;
     value = value * base + d;
   }

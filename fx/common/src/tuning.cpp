@@ -30,7 +30,8 @@ HRESULT CallEvents(const Partners& partners, const char* member, std::initialize
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -305,8 +306,10 @@ void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
   bool failed = false;
   for (IDispatch* point : data.points) {
     TuningPoint p(point);
-    if (all) p.PutSize(-1);
-    else if (p.Mode() == 0) continue;
+    if (all)
+      p.PutSize(-1);
+    else if (p.Mode() == 0)
+      continue;
     LONG number = 0;
     if (FAILED(p.CheckSetting(&number))) {
       NotifyTuningChange(partners, static_cast<ULONG>(number), point);

@@ -63,7 +63,9 @@ void TuningPoint::PutSize(LONG size) const { PutLong(point_, "Size", size); }
 HRESULT TuningPoint::CheckSetting(LONG* error) const {
   // By VARIANT reference: the point declares its error number as it likes.
   CComVariant number(LONG{0});
-  const HRESULT hr = point_ ? zo::Invoke(point_, "CheckSetting", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&number))}) : E_POINTER;
+  const HRESULT hr =
+      point_ ? zo::Invoke(point_, "CheckSetting", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&number))})
+             : E_POINTER;
   if (error) *error = SUCCEEDED(VariantChangeType(&number, &number, 0, VT_I4)) ? number.lVal : 0;
   return hr;
 }

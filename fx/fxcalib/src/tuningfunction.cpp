@@ -145,8 +145,10 @@ HRESULT CTuningFunctionCmn::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT v
         break;
       case 0x2400: {
         const LONG state = fxc::Payload(value1);
-        if (state == 6) suspended_ = 1;
-        else if (state == 7) suspended_ = 0;
+        if (state == 6)
+          suspended_ = 1;
+        else if (state == 7)
+          suspended_ = 0;
         break;
       }
       case 0x2000:

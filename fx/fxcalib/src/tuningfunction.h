@@ -25,8 +25,10 @@ class CTuningFunctionCmn : public CTuningFunction {
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return dbgfunc::kNotHandled; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXCALIB_SHIELDED(slot, name, params, args) \
-  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+#define FXCALIB_SHIELDED(slot, name, params, args)       \
+  HRESULT name params override {                         \
+    return fxc::Shielded([&] { return Do##name args; }); \
+  }
   ZELT_TUNING_SLOTS(FXCALIB_SHIELDED)
 #undef FXCALIB_SHIELDED
 

@@ -72,8 +72,10 @@ HRESULT FakeTuningInfo::CheckValue(BSTR text) {
   const std::string t = Narrow(text);
   if (t.empty()) return S_OK;
   char* end = nullptr;
-  if (dataType == 4) std::strtod(t.c_str(), &end);
-  else std::strtol(t.c_str(), &end, 0);
+  if (dataType == 4)
+    std::strtod(t.c_str(), &end);
+  else
+    std::strtol(t.c_str(), &end, 0);
   return end && *end == 0 ? S_OK : static_cast<HRESULT>(0x80049100);
 }
 HRESULT FakeTuningInfo::WriteSetting(LONG number) {

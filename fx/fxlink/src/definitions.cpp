@@ -48,9 +48,12 @@ void ReadVersionLine(const std::string& line, DefinitionFileRecord& record) {
       field.clear();
       count = 1;
     } else if (c == '.' || c == ';' || c == '\n') {
-      if (count == 1) record.major = FieldNumber(field);
-      else if (count == 2) record.minor = FieldNumber(field);
-      else if (count == 3) record.build = FieldNumber(field);
+      if (count == 1)
+        record.major = FieldNumber(field);
+      else if (count == 2)
+        record.minor = FieldNumber(field);
+      else if (count == 3)
+        record.build = FieldNumber(field);
       field.clear();
       ++count;
     } else {
@@ -107,8 +110,8 @@ bool CTargetFunctionCommon::UsesVersionCheck(const std::string& folder) {
 
 void CTargetFunctionCommon::DeleteDefinition(CTargetProgramDefine*& definition) {
   if (!definition) return;
-  auto remove = maker_ ? reinterpret_cast<DeleteDefinitionFn>(GetProcAddress(maker_, "DeleteTargetProgramDefine"))
-                       : nullptr;
+  auto remove =
+      maker_ ? reinterpret_cast<DeleteDefinitionFn>(GetProcAddress(maker_, "DeleteTargetProgramDefine")) : nullptr;
   if (remove) remove(definition);
   definition = nullptr;
 }

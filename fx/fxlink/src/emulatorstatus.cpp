@@ -109,19 +109,32 @@ LONG CTargetFunctionCommon::ItemValue(const CEmulatorStatusInfo& item) {
     auto field = [&](int kind) { return status ? (static_cast<ULONG>(status->GetStatus(kind)) >> shift) & mask : 0u; };
     ULONG b = 0;
     switch (source) {
-      case 0: b = interruptOff("GetStepInterrupt"); break;
-      case 16: b = interruptOff("GetInterrupt"); break;
-      case 1: b = field(3); break;
-      case 2: b = field(2); break;
-      case 4: b = field(1); break;
-      case 5: b = field(0); break;
+      case 0:
+        b = interruptOff("GetStepInterrupt");
+        break;
+      case 16:
+        b = interruptOff("GetInterrupt");
+        break;
+      case 1:
+        b = field(3);
+        break;
+      case 2:
+        b = field(2);
+        break;
+      case 4:
+        b = field(1);
+        break;
+      case 5:
+        b = field(0);
+        break;
       case 8: {
         int v = 0;
         if (kavel) kavel->GetStatusField(static_cast<int>(d & 0xFF), &v);
         b = static_cast<ULONG>(v);
         break;
       }
-      default: b = 0;
+      default:
+        b = 0;
     }
     value |= b << j;
   }
@@ -129,12 +142,13 @@ LONG CTargetFunctionCommon::ItemValue(const CEmulatorStatusInfo& item) {
 }
 
 HRESULT CTargetFunctionCommon::DoGetEmulatorStatusInfo(VARIANT* names, VARIANT* texts, VARIANT* highlights,
-                                                      VARIANT* details, LONG which) {
+                                                       VARIANT* details, LONG which) {
   fxc::Partners& p = ThePartners();
   bool kavelFlag = false;
   if (zc::ComPtr<IDispatch> kavel = p.Command(pilothub::IID_ITargetKavelCommand)) {
     SHORT flag = 0;
-    kavelFlag = zo::Invoke(kavel.Get(), "ReservedTargetKavel26", DISPATCH_METHOD, {zo::ByRef(&flag)}) == S_OK && flag == 1;
+    kavelFlag =
+        zo::Invoke(kavel.Get(), "ReservedTargetKavel26", DISPATCH_METHOD, {zo::ByRef(&flag)}) == S_OK && flag == 1;
   }
   const bool bars = which == 0;
   const auto& items = bars ? barItems_ : dispItems_;
@@ -150,8 +164,10 @@ HRESULT CTargetFunctionCommon::DoGetEmulatorStatusInfo(VARIANT* names, VARIANT* 
       if (irom < 0) irom = MapHasIrom() ? 1 : 0;
       special = (value == 0 && irom == 1) || (value == 1 && irom == 0);
     }
-    if (special) text = bars ? item->ValueText(2) : std::string();
-    else text = item->ValueText(static_cast<std::size_t>(value));
+    if (special)
+      text = bars ? item->ValueText(2) : std::string();
+    else
+      text = item->ValueText(static_cast<std::size_t>(value));
     nameList.push_back(item->name);
     textList.push_back(text);
     if (!bars) detailList.push_back(item->DetailText(static_cast<std::size_t>(value)));

@@ -87,8 +87,10 @@ HRESULT CTargetFunctionCommon::DoGetProcessorName(BSTR* text) {
   if (text) *text = nullptr;
   if (!ThePartners().Target()) return S_FALSE;
   const LONG type = InfoValue(0);
-  if (type != 2 && IsOnChip()) PutText(text, DefinitionProcessor());
-  else PutText(text, processorName_);
+  if (type != 2 && IsOnChip())
+    PutText(text, DefinitionProcessor());
+  else
+    PutText(text, processorName_);
   return S_OK;
 }
 
@@ -149,7 +151,8 @@ HRESULT CTargetFunctionCommon::DoGetTargetTypeString(BSTR* text) {
   char key[32];
   HRESULT hr = S_OK;
   if (DoGetTargetModel(&model) == S_OK) {
-    std::snprintf(key, sizeof key, "Model%lx", static_cast<unsigned long>(static_cast<ULONG>(static_cast<LONG>(model))));
+    std::snprintf(key, sizeof key, "Model%lx",
+                  static_cast<unsigned long>(static_cast<ULONG>(static_cast<LONG>(model))));
     const std::string found = ThePartners().ConfigString("TargetTypeString", key, nullptr, &hr);
     if (!found.empty()) {
       PutText(text, found);

@@ -58,9 +58,12 @@ HRESULT CTargetFunctionCommon::ExecutionSetting(int which, LONG v) {
   auto* execution = p.Get<CTetherExecution>(kTetherExecution);
   if (!p.Target() || !execution) return S_OK;
   int rc = 0;
-  if (which == 0) rc = execution->SetWaitBreak(v == 2 ? 1 : v == 3 ? 2 : 0);
-  else if (which == 1) rc = execution->ExecutionReserved1((v & 1) | ((v & 6) << 4));
-  else rc = execution->ExecutionReserved2(v);
+  if (which == 0)
+    rc = execution->SetWaitBreak(v == 2 ? 1 : v == 3 ? 2 : 0);
+  else if (which == 1)
+    rc = execution->ExecutionReserved1((v & 1) | ((v & 6) << 4));
+  else
+    rc = execution->ExecutionReserved2(v);
   return rc < 0 ? fxc::TargetFailure(rc) : S_OK;
 }
 
@@ -133,16 +136,25 @@ HRESULT CTargetFunctionCommon::DoGetTargetParameter(BSTR nameText, VARIANT* valu
   fxc::Partners& p = ThePartners();
   const std::string name = fxc::TextOf(nameText);
   LONG v = 0;
-  if (Named(name, "ChangeStealClock")) v = stealClock_;
-  else if (Named(name, "ResetTimeout")) v = resetTimeout_;
-  else if (Named(name, "FlashGiar")) v = flashGiar_;
-  else if (Named(name, "WaitControl")) v = waitControl_;
-  else if (Named(name, "SignalMask")) v = signalMask_;
-  else if (Named(name, "BrixID")) v = p.Target() ? static_cast<LONG>(CpuInfo(3)) : 0;
-  else if (Named(name, "BrixLevel")) v = debugLevel_;
+  if (Named(name, "ChangeStealClock"))
+    v = stealClock_;
+  else if (Named(name, "ResetTimeout"))
+    v = resetTimeout_;
+  else if (Named(name, "FlashGiar"))
+    v = flashGiar_;
+  else if (Named(name, "WaitControl"))
+    v = waitControl_;
+  else if (Named(name, "SignalMask"))
+    v = signalMask_;
+  else if (Named(name, "BrixID"))
+    v = p.Target() ? static_cast<LONG>(CpuInfo(3)) : 0;
+  else if (Named(name, "BrixLevel"))
+    v = debugLevel_;
   else if (Named(name, "BrixLevelIO")) {
-    if (!p.Target()) v = debugLevel_;
-    else if (p.ConfigString("DebugLevel", "EnableLevel", "").empty()) v = -1;
+    if (!p.Target())
+      v = debugLevel_;
+    else if (p.ConfigString("DebugLevel", "EnableLevel", "").empty())
+      v = -1;
     else if (p.IsStopped() || p.ConfigInt("DebugLevel", "ChangeRun", 0) != 0) {
       int level = 0;
       const int rc = p.Target()->ExtendedCommand("GetDebugLevel", 0, nullptr, &level);
@@ -244,8 +256,10 @@ HRESULT CTargetFunctionCommon::SetMaskConnectParameter(const std::string& text) 
     if (equals == std::string::npos) continue;
     const std::string key = fxc::Trimmed(pair.substr(0, equals));
     const std::string value = pair.substr(equals + 1);
-    if (Named(key, "processorname")) maskProcessorName_ = value;
-    else if (Named(key, "endian")) endian_ = static_cast<LONG>(fxc::ParsePrefixed(value));
+    if (Named(key, "processorname"))
+      maskProcessorName_ = value;
+    else if (Named(key, "endian"))
+      endian_ = static_cast<LONG>(fxc::ParsePrefixed(value));
   }
   if (maskProcessorName_.empty()) return dbgfunc::kNotCarriedOut;
   CTargetProgramDefine* temporary = BuildDefinition(p.FirmwareFolder(), true);
@@ -320,7 +334,8 @@ HRESULT CTargetFunctionCommon::ProcessorIdCheck() {
   pilothub::IDebugCommon* common = nullptr;
   if (registers) {
     void* raw = nullptr;
-    if (SUCCEEDED(registers->QueryInterface(pilothub::IID_IDebugCommon, &raw))) common = static_cast<pilothub::IDebugCommon*>(raw);
+    if (SUCCEEDED(registers->QueryInterface(pilothub::IID_IDebugCommon, &raw)))
+      common = static_cast<pilothub::IDebugCommon*>(raw);
   }
   if (!common) return S_FALSE;
   LONG id = 0;

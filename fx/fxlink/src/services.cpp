@@ -103,8 +103,9 @@ HRESULT CTargetFunctionCommon::DoGetResetAddress(LONG* address) {
   zc::ComPtr<IDispatch> memory = p.Command(pilothub::IID_IMemoryCommand);
   if (!memory) return dbgfunc::kNotCarriedOut;
   LONG read = -1;
-  const HRESULT hr = zo::Invoke(memory.Get(), "ReadMemoryBlock", DISPATCH_METHOD,
-                                {CComVariant(vector), CComVariant(static_cast<LONG>(0)), CComVariant(size), zo::ByRef(&read)});
+  const HRESULT hr =
+      zo::Invoke(memory.Get(), "ReadMemoryBlock", DISPATCH_METHOD,
+                 {CComVariant(vector), CComVariant(static_cast<LONG>(0)), CComVariant(size), zo::ByRef(&read)});
   if (hr != S_OK) return hr;
   if (address) *address = static_cast<LONG>(p.MaskAddress(static_cast<ULONG>(read)));
   return S_OK;
@@ -187,9 +188,12 @@ HRESULT CTargetFunctionCommon::DoGetConnectionType(LONG kind, LONG* value) {
       if (!p.Target()) return dbgfunc::kNotCarriedOut;
       const LONG type = InfoValue(0);
       LONG answer = 0;
-      if (type == 1 || type == 2 || type == 3) answer = type;
-      else if (IsOcdType(type)) answer = 4;
-      else return dbgfunc::kNotCarriedOut;
+      if (type == 1 || type == 2 || type == 3)
+        answer = type;
+      else if (IsOcdType(type))
+        answer = 4;
+      else
+        return dbgfunc::kNotCarriedOut;
       if (value) *value = answer;
       return S_OK;
     }

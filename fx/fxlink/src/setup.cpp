@@ -49,7 +49,8 @@ std::string FileVersionText(const std::string& path) {
   const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", static_cast<unsigned>(info->dwFileVersionMS >> 16),
-                static_cast<unsigned>(info->dwFileVersionMS & 0xFFFF), static_cast<unsigned>(info->dwFileVersionLS >> 16),
+                static_cast<unsigned>(info->dwFileVersionMS & 0xFFFF),
+                static_cast<unsigned>(info->dwFileVersionLS >> 16),
                 static_cast<unsigned>(info->dwFileVersionLS & 0xFFFF));
   return buffer;
 }
@@ -106,9 +107,8 @@ HRESULT CTargetFunctionCommon::DoSetupTargetAfterConnect() {
     // The four bytes, most significant first, as the request's value word.
     const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
                                     static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-    const LONG request[3] = {4, static_cast<LONG>((ULONG{bytes[0]} << 24) | (ULONG{bytes[1]} << 16) |
-                                                  (ULONG{bytes[2]} << 8) | bytes[3]),
-                             0};
+    const LONG request[3] = {
+        4, static_cast<LONG>((ULONG{bytes[0]} << 24) | (ULONG{bytes[1]} << 16) | (ULONG{bytes[2]} << 8) | bytes[3]), 0};
     if (auto* common = p.Get<CTetherCommonTetherCommand>(kTetherCommonTetherCommand))
       common->SetCommonParameter(2, request);
   }

@@ -20,16 +20,11 @@ namespace fxlink {
 namespace {
 
 const fxc::ExtendedFunctionEntry kExtendedFunctions[] = {
-    {"SetMaskConnectParameter", 256},
-    {"GetMaskConnectParameter", 257},
-    {"GetMaskConnectStatus", 258},
-    {"CheckBrixID", 259},
-    {"GetBrixSecurityProcessorArray", 260},
-    {"IsEnableChangeDebugLevelRun", 512},
-    {"GetMaskConnectResetEnable", 784},
-    {"ReleaseCpuMode", 1025},
-    {"HaveExternalMemory", 1026},
-    {"GetTopdownProcessorArray", 1281},
+    {"SetMaskConnectParameter", 256},       {"GetMaskConnectParameter", 257},
+    {"GetMaskConnectStatus", 258},          {"CheckBrixID", 259},
+    {"GetBrixSecurityProcessorArray", 260}, {"IsEnableChangeDebugLevelRun", 512},
+    {"GetMaskConnectResetEnable", 784},     {"ReleaseCpuMode", 1025},
+    {"HaveExternalMemory", 1026},           {"GetTopdownProcessorArray", 1281},
 };
 
 }  // namespace
@@ -88,10 +83,18 @@ bool CTargetFunctionCommon::NeedsFPGA() {
 
 bool CTargetFunctionCommon::HasFirmware() { return IsOnChip(); }
 
-HRESULT CTargetFunctionCommon::Initialize() { return fxc::Shielded([&] { return DoInitialize(); }); }
-HRESULT CTargetFunctionCommon::Terminate() { return fxc::Shielded([&] { return DoTerminate(); }); }
-HRESULT CTargetFunctionCommon::SaveProfile() { return fxc::Shielded([&] { return DoSaveProfile(); }); }
-HRESULT CTargetFunctionCommon::LoadProfile() { return fxc::Shielded([&] { return DoLoadProfile(false); }); }
+HRESULT CTargetFunctionCommon::Initialize() {
+  return fxc::Shielded([&] { return DoInitialize(); });
+}
+HRESULT CTargetFunctionCommon::Terminate() {
+  return fxc::Shielded([&] { return DoTerminate(); });
+}
+HRESULT CTargetFunctionCommon::SaveProfile() {
+  return fxc::Shielded([&] { return DoSaveProfile(); });
+}
+HRESULT CTargetFunctionCommon::LoadProfile() {
+  return fxc::Shielded([&] { return DoLoadProfile(false); });
+}
 
 HRESULT CTargetFunctionCommon::GetExtendedFunctionID(BSTR name, LONG* id) {
   return fxc::Shielded([&] {
@@ -163,8 +166,8 @@ HRESULT CTargetFunctionCommon::DoExecuteExtendedFunction(LONG id, const VARIANT&
       std::string text;
       if (!maskProcessorName_.empty()) {
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, "mask=%d;controlerid=0x%lx;prid=0x%lx;Brixid=0x%lx;endian=%d;timeout=%d", 1,
-                      static_cast<unsigned long>(static_cast<ULONG>(controllerId_)),
+        std::snprintf(buffer, sizeof buffer, "mask=%d;controlerid=0x%lx;prid=0x%lx;Brixid=0x%lx;endian=%d;timeout=%d",
+                      1, static_cast<unsigned long>(static_cast<ULONG>(controllerId_)),
                       static_cast<unsigned long>(static_cast<ULONG>(processorId_)),
                       static_cast<unsigned long>(static_cast<ULONG>(brixId_)), static_cast<int>(endian_),
                       static_cast<int>(resetTimeout_));
@@ -258,7 +261,8 @@ HRESULT CTargetFunctionCommon::DoOnDebugEvent(LONG eventId, const VARIANT& first
       ResetTargetParameters();
       DoLoadProfile(true);
       maskState_ = 0x30000;
-      if (CTetherObject* target = ThePartners().Target()) target->ExtendedCommand("UpdateTargetInfo", 0, nullptr, nullptr);
+      if (CTetherObject* target = ThePartners().Target())
+        target->ExtendedCommand("UpdateTargetInfo", 0, nullptr, nullptr);
       return S_OK;
     default:
       return S_OK;

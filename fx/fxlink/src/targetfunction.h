@@ -63,8 +63,10 @@ class CTargetFunctionCommon : public CTargetFunction {
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXLINK_SHIELDED(slot, name, params, args) \
-  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+#define FXLINK_SHIELDED(slot, name, params, args)        \
+  HRESULT name params override {                         \
+    return fxc::Shielded([&] { return Do##name args; }); \
+  }
   ZELT_TARGET_SLOTS(FXLINK_SHIELDED)
 #undef FXLINK_SHIELDED
 

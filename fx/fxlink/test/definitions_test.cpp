@@ -31,7 +31,8 @@ TEST_F(DefinitionScanTest, VersionsOrderNewestFirstAndTimesBreakTies) {
   WriteDefinition("b.def", "fidef,4\n;version,1.10.0\n", 130000000000000000ull);
   WriteDefinition("c.def", "; version,1.10.0\n", 130000000000000000ull + day);
   WriteDefinition("d.def", "fidef,4\n", 130000000000000000ull + 2 * day);
-  EXPECT_EQ(Names(fxlink::ScanDefinitionFiles("C:\\defs", true)), (std::vector<std::string>{"c.def", "b.def", "a.def"}));
+  EXPECT_EQ(Names(fxlink::ScanDefinitionFiles("C:\\defs", true)),
+            (std::vector<std::string>{"c.def", "b.def", "a.def"}));
   EXPECT_EQ(Names(fxlink::ScanDefinitionFiles("C:\\defs", false)),
             (std::vector<std::string>{"c.def", "b.def", "a.def", "d.def"}));
 }

@@ -77,7 +77,6 @@ class FxLinkTest : public ::testing::Test {
   HRESULT last = S_OK;
 };
 
-
 inline VARIANT I4(LONG value) {
   VARIANT v;
   VariantInit(&v);

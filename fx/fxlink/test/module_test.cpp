@@ -14,8 +14,8 @@ TEST(FxLinkModule, AnswersTheTargetKindOnly) {
   EXPECT_EQ(get("TargetFunction"), get("TARGETFUNCTION"));
   EXPECT_EQ(get("TargetFunctionKavel"), nullptr);
   EXPECT_EQ(get("CoverageFunction"), nullptr);
-  for (const char* name : {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect,
-                           dbgfunc::kOnTargetDisconnect})
+  for (const char* name :
+       {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect, dbgfunc::kOnTargetDisconnect})
     EXPECT_TRUE(GetProcAddress(module, name)) << name;
 }
 

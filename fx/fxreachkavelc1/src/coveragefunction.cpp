@@ -335,8 +335,7 @@ HRESULT CCoverageFunctionKavelc1::DoLoadCoverageData(BSTR file) {
   fxcov::CoverageRunReader reader(std::uint64_t{pages_.size()} * fxcov::kPageAddresses);
   for (std::size_t at = 1; at < bytes.size(); at += kBlockSize) {
     const std::size_t length = bytes.size() - at < kBlockSize ? bytes.size() - at : kBlockSize;
-    const auto result =
-        reader.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at, length, sink);
+    const auto result = reader.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at, length, sink);
     if (outOfMemory) return kNoMemory;
     if (result != fxcov::CoverageRunReader::kMore) return S_FALSE;
   }
@@ -370,7 +369,9 @@ HRESULT CCoverageFunctionKavelc1::DoSetCoverageKind(SHORT kind) {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionKavelc1::DoGetEnableCycle(SHORT* enabled) { return fxc::GetEnableCycle(ThePartners(), enabled); }
+HRESULT CCoverageFunctionKavelc1::DoGetEnableCycle(SHORT* enabled) {
+  return fxc::GetEnableCycle(ThePartners(), enabled);
+}
 
 HRESULT CCoverageFunctionKavelc1::DoApplyCoverageKind() {
   if (!available_) return S_FALSE;

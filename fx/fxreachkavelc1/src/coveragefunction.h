@@ -37,8 +37,10 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
-#define FXREACH_SHIELDED(slot, name, params, args) \
-  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+#define FXREACH_SHIELDED(slot, name, params, args)       \
+  HRESULT name params override {                         \
+    return fxc::Shielded([&] { return Do##name args; }); \
+  }
   ZELT_COVERAGE_SLOTS(FXREACH_SHIELDED)
 #undef FXREACH_SHIELDED
 

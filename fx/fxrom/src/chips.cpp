@@ -58,9 +58,13 @@ std::vector<std::string> DefinitionFiles(const std::string& folder) {
 
 bool ReadFlashFile(const std::string& path, std::string& content) { return ReadWholeFile(path, content); }
 
-std::string CMemoryFunctionFlash::FamilyString() { return CommandText(pilothub::IID_ITargetCommand, "GetTargetFamilyString"); }
+std::string CMemoryFunctionFlash::FamilyString() {
+  return CommandText(pilothub::IID_ITargetCommand, "GetTargetFamilyString");
+}
 
-std::string CMemoryFunctionFlash::ProcessorName() { return CommandText(pilothub::IID_ITargetCommand, "GetProcessorName"); }
+std::string CMemoryFunctionFlash::ProcessorName() {
+  return CommandText(pilothub::IID_ITargetCommand, "GetProcessorName");
+}
 
 bool CMemoryFunctionFlash::IsKavelC1Target() { return strcasecmp(FamilyString().c_str(), "KavelC1") == 0; }
 
@@ -83,7 +87,7 @@ std::string CMemoryFunctionFlash::FlashDefinitionFolder(bool external) {
 }
 
 zc::ComPtr<pilothub::IFlashBlockInfo> CMemoryFunctionFlash::NewBlock(const BlockTexts& texts, LONG number,
-                                                                   HRESULT* hr) {
+                                                                     HRESULT* hr) {
   zc::ComPtr<pilothub::IFlashBlockInfo> block;
   HRESULT made = CoCreateInstance(pilothub::CLSID_FlashBlockInfo, nullptr, CLSCTX_INPROC_SERVER,
                                   pilothub::IID_IFlashBlockInfo, reinterpret_cast<void**>(&block));

@@ -181,8 +181,8 @@ class CMemoryFunctionFlash : public CMemoryFunction {
   // --- shared by the program operations ---
   std::string GetProgramFileName(const std::string& file);
   std::string BuildExternalAreaKey(ULONG entry);
-  void ReadExternalAreaSetting(const std::string& key, std::string& name, LONG& parameter, LONG& write,
-                               LONG& compare, LONG& erase);
+  void ReadExternalAreaSetting(const std::string& key, std::string& name, LONG& parameter, LONG& write, LONG& compare,
+                               LONG& erase);
   bool StepProgress(int position);
   void NotifyCompareMismatch(ULONG address);
   HRESULT FlashAfterLoad(const VARIANT& v1, const VARIANT& v2);

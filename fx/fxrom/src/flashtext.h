@@ -53,10 +53,10 @@ struct FlashDefinition {
 };
 
 enum class DefinitionRead {
-  kFound,      // the processor's section was read
-  kNoVersion,  // no version line: the next file is read
-  kBadVersion, // a version line without "," or below 2: the search ends
-  kNoSection,  // no section for the processor: the next file is read
+  kFound,       // the processor's section was read
+  kNoVersion,   // no version line: the next file is read
+  kBadVersion,  // a version line without "," or below 2: the search ends
+  kNoSection,   // no section for the processor: the next file is read
 };
 DefinitionRead ParseFlashDefinition(const std::string& content, const std::string& processor, FlashDefinition& out);
 

@@ -84,11 +84,21 @@ std::string BlockText(pilothub::IFlashBlockInfo* block, int which) {
   BSTR text = nullptr;
   if (!block) return std::string();
   switch (which) {
-    case 0: block->get_StartAddress(&text); break;
-    case 1: block->get_EndAddress(&text); break;  // the size text
-    case 2: block->GetBlockText(0, &text); break;
-    case 3: block->GetBlockText(1, &text); break;
-    default: block->get_Name(&text); break;
+    case 0:
+      block->get_StartAddress(&text);
+      break;
+    case 1:
+      block->get_EndAddress(&text);
+      break;  // the size text
+    case 2:
+      block->GetBlockText(0, &text);
+      break;
+    case 3:
+      block->GetBlockText(1, &text);
+      break;
+    default:
+      block->get_Name(&text);
+      break;
   }
   return BstrText(text);
 }

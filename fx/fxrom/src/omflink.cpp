@@ -37,8 +37,8 @@ HRESULT OmfLink::ReleaseImage(LONG image) {
   return zo::Invoke(omf_.Get(), "ReleaseMemoryImage", DISPATCH_METHOD, {CComVariant(image)});
 }
 
-HRESULT OmfLink::Sections(LONG image, ULONG start, ULONG length, std::vector<zc::ComPtr<IDispatch>>& out,
-                          bool& listed, bool& empty) {
+HRESULT OmfLink::Sections(LONG image, ULONG start, ULONG length, std::vector<zc::ComPtr<IDispatch>>& out, bool& listed,
+                          bool& empty) {
   listed = empty = false;
   if (!Open()) return kFailure;
   CComVariant answer;
@@ -46,9 +46,9 @@ HRESULT OmfLink::Sections(LONG image, ULONG start, ULONG length, std::vector<zc:
   VariantInit(&ref);
   ref.vt = VT_BYREF | VT_VARIANT;
   ref.pvarVal = &answer;
-  const HRESULT hr =
-      zo::Invoke(omf_.Get(), "GetImageSections", DISPATCH_METHOD,
-                 {CComVariant(image), CComVariant(static_cast<LONG>(start)), CComVariant(static_cast<LONG>(length)), ref});
+  const HRESULT hr = zo::Invoke(
+      omf_.Get(), "GetImageSections", DISPATCH_METHOD,
+      {CComVariant(image), CComVariant(static_cast<LONG>(start)), CComVariant(static_cast<LONG>(length)), ref});
   if (hr != S_OK) return hr;
   if (answer.vt != (VT_ARRAY | VT_DISPATCH) || !answer.parray) return S_OK;
   listed = true;
@@ -75,10 +75,10 @@ HRESULT OmfLink::ReadSection(LONG image, IDispatch* section, SectionPiece& piece
   VariantInit(&ref);
   ref.vt = VT_BYREF | VT_VARIANT;
   ref.pvarVal = &bytes;
-  const HRESULT hr = zo::Invoke(omf_.Get(), "GetMemoryImageBytes", DISPATCH_METHOD,
-                                {CComVariant(image), CComVariant(static_cast<LONG>(start)),
-                                 CComVariant(static_cast<LONG>(size)), CComVariant(static_cast<LONG>(-1)),
-                                 zo::ByRef(&actualStart), zo::ByRef(&actualSize), ref});
+  const HRESULT hr =
+      zo::Invoke(omf_.Get(), "GetMemoryImageBytes", DISPATCH_METHOD,
+                 {CComVariant(image), CComVariant(static_cast<LONG>(start)), CComVariant(static_cast<LONG>(size)),
+                  CComVariant(static_cast<LONG>(-1)), zo::ByRef(&actualStart), zo::ByRef(&actualSize), ref});
   if (hr != S_OK) return kFailure;
   piece.start = start;
   piece.bytes.clear();
@@ -87,7 +87,8 @@ HRESULT OmfLink::ReadSection(LONG image, IDispatch* section, SectionPiece& piece
     SafeArrayGetLBound(bytes.parray, 1, &lo);
     SafeArrayGetUBound(bytes.parray, 1, &hi);
     piece.bytes.resize(static_cast<std::size_t>(hi - lo + 1));
-    for (LONG i = lo; i <= hi; ++i) SafeArrayGetElement(bytes.parray, &i, &piece.bytes[static_cast<std::size_t>(i - lo)]);
+    for (LONG i = lo; i <= hi; ++i)
+      SafeArrayGetElement(bytes.parray, &i, &piece.bytes[static_cast<std::size_t>(i - lo)]);
   }
   return S_OK;
 }

@@ -66,9 +66,8 @@ DWORD FlashControlThread(LPVOID parameter) {
   zdbg::DebuggerLockHeld held;
   CTetherFlashROM* flash = ThePartners().Get<CTetherFlashROM>(kTetherFlashROM);
   const bool external = parameter != nullptr;
-  g_FlashThreadResult = flash ? flash->ControlFlash(0, 0, CString(external ? "External" : ""), &FlashProgressCallback,
-                                                    nullptr)
-                              : -1;
+  g_FlashThreadResult =
+      flash ? flash->ControlFlash(0, 0, CString(external ? "External" : ""), &FlashProgressCallback, nullptr) : -1;
   SetEvent(g_FlashThreadDone);
   return 1;
 }
@@ -118,7 +117,8 @@ void CMemoryFunctionFlash::ReadExternalAreaSetting(const std::string& key, std::
   write = static_cast<LONG>(fxc::ParsePrefixed(TakeField(rest)));
   const std::size_t comma = rest.find(',');
   compare = static_cast<LONG>(fxc::ParsePrefixed(fxc::Trimmed(rest.substr(0, comma))));
-  erase = static_cast<LONG>(fxc::ParsePrefixed(comma == std::string::npos ? "0" : fxc::Trimmed(rest.substr(comma + 1))));
+  erase =
+      static_cast<LONG>(fxc::ParsePrefixed(comma == std::string::npos ? "0" : fxc::Trimmed(rest.substr(comma + 1))));
 }
 
 bool CMemoryFunctionFlash::StepProgress(int position) {
@@ -160,8 +160,8 @@ HRESULT CMemoryFunctionFlash::EraseAllBlocks(bool external) {
   g_FlashThreadDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!g_FlashThreadDone) return kEraseFailed;
   g_FlashThreadResult = 0;
-  HANDLE worker = CreateThread(nullptr, 0, &FlashControlThread, external ? reinterpret_cast<LPVOID>(1) : nullptr, 0,
-                               nullptr);
+  HANDLE worker =
+      CreateThread(nullptr, 0, &FlashControlThread, external ? reinterpret_cast<LPVOID>(1) : nullptr, 0, nullptr);
   if (!worker) {
     CloseHandle(g_FlashThreadDone);
     g_FlashThreadDone = HANDLE();
@@ -305,8 +305,9 @@ struct ProgramRun {
         ULONG start = 0, size = 0;
         SectionRange(section.Get(), start, size);
         for (ULONG v : views)
-          touched = touched || (static_cast<unsigned long long>(start) < static_cast<unsigned long long>(v) + parent.Size &&
-                                static_cast<unsigned long long>(start) + size > v);
+          touched =
+              touched || (static_cast<unsigned long long>(start) < static_cast<unsigned long long>(v) + parent.Size &&
+                          static_cast<unsigned long long>(start) + size > v);
       }
       if (!touched) continue;
       if (checkProtect && (record.m_Operations & 0x30)) {
@@ -351,7 +352,8 @@ struct ProgramRun {
         const FlashBufParent& parent = parents[b];
         for (ULONG v : Views(parent)) {
           const unsigned long long lo = std::max<unsigned long long>(a, v);
-          const unsigned long long hi = std::min<unsigned long long>(a + l, static_cast<unsigned long long>(v) + parent.Size);
+          const unsigned long long hi =
+              std::min<unsigned long long>(a + l, static_cast<unsigned long long>(v) + parent.Size);
           if (lo >= hi) continue;
           for (const FlashBufChild& chunk : parent.Chunks) {
             const unsigned long long cs = static_cast<unsigned long long>(v) + (chunk.Address - parent.Address);

@@ -82,8 +82,8 @@ HRESULT CMemoryFunctionFlash::SelectFlashChip(FlashChipInfo& record) {
   record.m_pDevice->GetDeviceIdValue(&device, &deviceMask);
   record.m_pDevice->GetManufacturerIdValue(&maker, &makerMask);
   LONG deviceOut = device, makerOut = maker;
-  const int r = flash->SetExtFlashInfo(&deviceOut, deviceMask, &makerOut, makerMask,
-                                       static_cast<short>(record.m_DeviceParam));
+  const int r =
+      flash->SetExtFlashInfo(&deviceOut, deviceMask, &makerOut, makerMask, static_cast<short>(record.m_DeviceParam));
   if (r >= 0) return writer;
   m_pSelectedChip = nullptr;
   if (deviceOut == device && makerOut == maker) return WithTargetCode(kSetupFailed, r);
@@ -147,7 +147,8 @@ HRESULT CMemoryFunctionFlash::DownloadFlashWriter(FlashChipInfo& record, int not
       return WithTargetCode(kSetupFailed, m);
     }
   }
-  if (notify == 1) ThePartners().Notify(kNotifyWriterLoaded, CComVariant(static_cast<LONG>(m_LoadFlashActive)), CComVariant());
+  if (notify == 1)
+    ThePartners().Notify(kNotifyWriterLoaded, CComVariant(static_cast<LONG>(m_LoadFlashActive)), CComVariant());
   if (omf.ReleaseImage(image) != S_OK) return kSetupFailed;
   auto* option = ThePartners().Get<CTetherOption>(kTetherOption);
   if (!option) return kFailure;

@@ -20,10 +20,11 @@ TEST(DeviceListText, LinesLayoutsAndBusAccess) {
   EXPECT_EQ(devices[0].layout, "8*8|64*15");
   EXPECT_EQ(devices[0].algorithm, 3u);
   devices.clear();
-  EXPECT_FALSE(fxrom::ParseDeviceList(std::string(kHead) + "F0,64,0x1,0x1,1,0x2,64*1\nF1,1000,0x22DA,0x01,3,0x2,8*8|64*15\n",
-                                      devices));
+  EXPECT_FALSE(fxrom::ParseDeviceList(
+      std::string(kHead) + "F0,64,0x1,0x1,1,0x2,64*1\nF1,1000,0x22DA,0x01,3,0x2,8*8|64*15\n", devices));
   EXPECT_EQ(devices.size(), 1u);  // what was read before the bad line stays
-  for (const char* bad : {"F,64,0x1,0x1,1,0x2,", "F,64,0x1,,1,0x2,64*1", "F,64,0x1,0x1,1,0x2,64*0", "F,64,0x1,0x1,1,0x2,64"}) {
+  for (const char* bad :
+       {"F,64,0x1,0x1,1,0x2,", "F,64,0x1,,1,0x2,64*1", "F,64,0x1,0x1,1,0x2,64*0", "F,64,0x1,0x1,1,0x2,64"}) {
     devices.clear();
     EXPECT_FALSE(fxrom::ParseDeviceList(std::string(kHead) + bad + "\n", devices)) << bad;
   }
@@ -96,7 +97,8 @@ class DeviceList : public FlashFixture {
 };
 
 TEST_F(DeviceList, TheListTakesTheDefaultsItLacks) {
-  WriteExternal("ExternalFlashROMDefaultInf.ini", std::string(kHead) + "D1,64,0x1,0x1,1,0x2,64*1\nD2,64,0x1,0x1,1,0x2,64*1\n");
+  WriteExternal("ExternalFlashROMDefaultInf.ini",
+                std::string(kHead) + "D1,64,0x1,0x1,1,0x2,64*1\nD2,64,0x1,0x1,1,0x2,64*1\n");
   VARIANT list;
   ASSERT_EQ(object->GetExternalFlashList(&list), S_OK);  // no list yet: the defaults, written
   EXPECT_EQ(Names(list), (std::vector<std::string>{"D1", "D2"}));
@@ -136,7 +138,8 @@ TEST_F(DeviceList, EditsAddModifyDeleteImport) {
   VariantInit(&result);
   auto added = Device("N1");
   EXPECT_EQ(object->EditExternalFlashList(I4(0), Unknown(added.Get()), Empty(), &result), S_OK);
-  EXPECT_NE(ReadExternal("ExternalFlashROMInf.ini").find("[Device]\r\nN1,64,0x1,0x1,1,0x2,64*1\r\nU1,"), std::string::npos);
+  EXPECT_NE(ReadExternal("ExternalFlashROMInf.ini").find("[Device]\r\nN1,64,0x1,0x1,1,0x2,64*1\r\nU1,"),
+            std::string::npos);
   auto missing = Device("Nobody");
   EXPECT_EQ(object->EditExternalFlashList(I4(2), Unknown(missing.Get()), Empty(), &result),
             static_cast<HRESULT>(0x80049200));
@@ -160,8 +163,9 @@ TEST_F(DeviceList, EditsAddModifyDeleteImport) {
 }
 
 TEST_F(DeviceList, ExternalRecordsFromTheSectorLayout) {
-  WriteExternal("ExternalFlashROMInf.ini", std::string(kHead) + "S64,64,0x22DA,0x01,2,0x2,64*1\n"
-                                                               "S128,128,0x22DA,0x01,2,0x3,8*8|64*1\n");
+  WriteExternal("ExternalFlashROMInf.ini", std::string(kHead) +
+                                               "S64,64,0x22DA,0x01,2,0x2,64*1\n"
+                                               "S128,128,0x22DA,0x01,2,0x3,8*8|64*1\n");
   WriteExternal("ExternalFlashROM.def", "version,1.0\n[Algorithm]\n2=ext2.abs\n[VF3100]\n0,0x100,7,8\n");
   const ULONG area = common->AddArea("0x100000", "0x20000", "ufrom");
   zt::AnswerMessageBoxes({IDOK});

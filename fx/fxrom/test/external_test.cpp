@@ -30,9 +30,8 @@ TEST_F(ExternalFlash, WriteEraseFirstWhenTheAreaSettingSaysSo) {
   AddSection(0x100400, bytes);
   VARIANT device = DeviceArgument("S2", 1);
   EXPECT_EQ(object->WriteFlash(nullptr, I4(static_cast<LONG>(area)), device), S_OK);
-  EXPECT_EQ(target->FlashCommands(),
-            (std::vector<std::string>{"ControlFlash 0 0 External", "ControlFlash 3 1 External", "WriteFlash 0 16",
-                                      "ControlFlash 2 1 External"}));
+  EXPECT_EQ(target->FlashCommands(), (std::vector<std::string>{"ControlFlash 0 0 External", "ControlFlash 3 1 External",
+                                                               "WriteFlash 0 16", "ControlFlash 2 1 External"}));
   EXPECT_EQ(target->Calls("SetFlashInfo").front(), "SetFlashInfo 0 1 2");
   EXPECT_EQ(target->flash[0x100400], 0x5A);
   VariantClear(&device);

@@ -350,11 +350,16 @@ std::vector<std::string> FlashTarget::FlashCommands() const {
 CTetherCommand* FlashTarget::GetInterface(int kind) {
   if (!kinds.count(kind)) return nullptr;
   switch (kind) {
-    case kTetherFlashROM: return static_cast<CTetherFlashROM*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
-    default: return nullptr;
+    case kTetherFlashROM:
+      return static_cast<CTetherFlashROM*>(this);
+    case kTetherMemory:
+      return static_cast<CTetherMemory*>(this);
+    case kTetherOption:
+      return static_cast<CTetherOption*>(this);
+    case kTetherStealClock:
+      return static_cast<CTetherStealClock*>(this);
+    default:
+      return nullptr;
   }
 }
 

@@ -138,8 +138,8 @@ class FlashTarget : public CTetherObject,
   std::vector<ULONG> starts, ends;
   std::map<ULONG, unsigned char> flash;  // by address; absent bytes read 0xFF
   std::vector<unsigned char> buffer;
-  std::map<int, int> protectedIndex;     // GetFlashStatus answers
-  std::map<int, int> commandAnswers;     // ControlFlash answers by command
+  std::map<int, int> protectedIndex;  // GetFlashStatus answers
+  std::map<int, int> commandAnswers;  // ControlFlash answers by command
   int readAnswer = 0, statusExAnswer = 0, optionAnswer = 0;
   std::map<int, int> optionAnswers;
   int stealMode = 4;

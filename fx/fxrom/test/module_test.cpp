@@ -15,8 +15,8 @@ TEST(FxRomModule, AnswersTheMemoryKindOnly) {
   EXPECT_NE(get("memoryfunction"), nullptr);
   EXPECT_EQ(get("MemoryFunction"), get("MEMORYFUNCTION"));
   EXPECT_EQ(get("EventFunction"), nullptr);
-  for (const char* name : {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect,
-                           dbgfunc::kOnTargetDisconnect})
+  for (const char* name :
+       {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect, dbgfunc::kOnTargetDisconnect})
     EXPECT_TRUE(GetProcAddress(module, name)) << name;
 }
 

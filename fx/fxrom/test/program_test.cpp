@@ -20,8 +20,9 @@ class FlashProgram : public FlashFixture {
   void SetUp() override {
     FlashFixture::SetUp();
     // Four blocks of two buffers each.
-    DefineChip("flashtype, 0\noperation, 0b11111111\nblock, 0x1000, 0x200, ,\nblock, 0x1200, 0x200, ,\n"
-               "block, 0x1400, 0x200, ,\nblock, 0x1600, 0x200, ,");
+    DefineChip(
+        "flashtype, 0\noperation, 0b11111111\nblock, 0x1000, 0x200, ,\nblock, 0x1200, 0x200, ,\n"
+        "block, 0x1400, 0x200, ,\nblock, 0x1600, 0x200, ,");
     area = common->AddArea("0x1000", "0x800", "ifrom");
   }
   HRESULT Write() { return object->WriteFlash(nullptr, I4(static_cast<LONG>(area)), Empty()); }
@@ -29,8 +30,7 @@ class FlashProgram : public FlashFixture {
   HRESULT Erase(VARIANT which) { return object->EraseFlashBlocks(I4(static_cast<LONG>(area)), which, Empty()); }
   std::vector<unsigned char> Flash(ULONG start, std::size_t n) {
     std::vector<unsigned char> bytes;
-    for (ULONG a = start; a < start + n; ++a)
-      bytes.push_back(target->flash.count(a) ? target->flash[a] : 0xFF);
+    for (ULONG a = start; a < start + n; ++a) bytes.push_back(target->flash.count(a) ? target->flash[a] : 0xFF);
     return bytes;
   }
   void PressCancel() {

@@ -12,7 +12,8 @@ class FlashSetup : public FlashFixture {
   ULONG Chip(int type, const std::string& extra = "") {
     DefineChip("flashtype, " + std::to_string(type) +
                "\noperation, 0b11111111\nblock, 0x1000, 0x100, ,\nblock, 0x1100, 0x100, ,\n"
-               "block, 0x1200, 0x100, ,\nblock, 0x1300, 0x100, ,\n" + extra);
+               "block, 0x1200, 0x100, ,\nblock, 0x1300, 0x100, ,\n" +
+               extra);
     return common->AddArea("0x1000", "0x400", "ifrom");
   }
   fxrom::FlashChipInfo& Record(ULONG area) {
@@ -69,7 +70,8 @@ TEST_F(FlashSetup, AnotherExternalChipIsReported) {
 
 TEST_F(FlashSetup, ProtectionAreasMarkTheirBlocks) {
   omf->files["C:\\Zelt\\Config\\Debugger\\Vorn\\Tool\\FlashROM\\Internal\\W.abs"] = {{0x100, {1}}};
-  fxrom::FlashChipInfo& record = Record(Chip(2, "writer, W.abs, 0, 0, 0\narea, 0x1000, 0x200, ,\narea, 0x1200, 0x200, ,"));
+  fxrom::FlashChipInfo& record =
+      Record(Chip(2, "writer, W.abs, 0, 0, 0\narea, 0x1000, 0x200, ,\narea, 0x1200, 0x200, ,"));
   target->protectedIndex[0] = 1;
   EXPECT_EQ(object->ReadProtectStatus(record), S_OK);
   std::vector<LONG> states;

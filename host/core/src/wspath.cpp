@@ -39,8 +39,8 @@ std::string WithoutTrailingSeparators(std::string path) {
 }  // namespace
 
 std::string MakeRelativePath(const std::string& baseFile, const std::string& target) {
-  if (!HasDrive(baseFile) || !HasDrive(target) || std::tolower(static_cast<unsigned char>(baseFile[0])) !=
-                                                       std::tolower(static_cast<unsigned char>(target[0])))
+  if (!HasDrive(baseFile) || !HasDrive(target) ||
+      std::tolower(static_cast<unsigned char>(baseFile[0])) != std::tolower(static_cast<unsigned char>(target[0])))
     return WithoutTrailingSeparators(target);
   std::vector<std::string> base = Parts(baseFile);
   if (!base.empty()) base.pop_back();  // the base file's own name

@@ -36,8 +36,7 @@ class CPageNewBase : public CPropertyPage, public CMyCustomSheetPage {
     DISPID name, folder, typeKindCnt, getTypeKind, instanceHandle, application, createFile;
   };
 
-  CPageNewBase(UINT nIDTemplate, UINT nIDCaption, const char* className, const Members& members,
-               const char* helpTopic);
+  CPageNewBase(UINT nIDTemplate, UINT nIDCaption, const char* className, const Members& members, const char* helpTopic);
   ~CPageNewBase() override;
 
   // Creates the page's class from a template library; the object gets the

@@ -90,8 +90,8 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // NULL section or key: the list of names, NUL-separated with a final
   // NUL.  The number of characters read.
   BOOL WriteWorkspaceString(const char* section, const char* key, const char* value, BOOL stateFile);
-  DWORD GetWorkspaceString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                           DWORD size, BOOL stateFile);
+  DWORD GetWorkspaceString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                           BOOL stateFile);
   BOOL WriteProjectString(const char* section, const char* key, const char* value, const std::string& file);
   DWORD GetProjectString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
                          const std::string& file);
@@ -152,8 +152,7 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   void SetTitle(const std::string& title);
   void SetCurrentFolder(const std::string& folder);
   // The project's copies must be open (its file exists) for profile work.
-  BOOL CheckProfileProject(std::string& project, const std::string& profile, std::string& kind,
-                           std::string& name);
+  BOOL CheckProfileProject(std::string& project, const std::string& profile, std::string& kind, std::string& name);
   std::vector<std::string> ListProjectKeys(const std::string& workspace, BOOL throughStore);
   BOOL IsActiveProjectFile(const std::string& file, std::string& target) const;
   int ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic);

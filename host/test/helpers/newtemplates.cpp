@@ -53,8 +53,7 @@ class CTemplate : public zc::ComClass<CTemplate<L>, IDispatch> {
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     UINT n = params ? params->cArgs : 0;
     if (flags & DISPATCH_PROPERTYPUT) {
       if (n < 1) return DISP_E_BADPARAMCOUNT;
@@ -82,8 +81,8 @@ class CTemplate : public zc::ComClass<CTemplate<L>, IDispatch> {
     if (id == L.getTypeKind) {
       if (n != 3 || params->rgvarg[0].vt != VT_I4) return DISP_E_BADPARAMCOUNT;
       LONG kind = params->rgvarg[0].lVal;
-      std::string name = probe::Text(Key(L, "Kind" + std::to_string(kind)), std::string(L.name) + " " +
-                                                                                 std::to_string(kind));
+      std::string name =
+          probe::Text(Key(L, "Kind" + std::to_string(kind)), std::string(L.name) + " " + std::to_string(kind));
       if (params->rgvarg[2].vt == (VT_BSTR | VT_BYREF)) *params->rgvarg[2].pbstrVal = zo::BstrFromAnsi(name);
       if (params->rgvarg[1].vt == (VT_I4 | VT_BYREF)) *params->rgvarg[1].plVal = 100 + kind;
       return S_OK;

@@ -129,8 +129,8 @@ HRESULT CCue::Exec(BSTR folder, BSTR commandLine, SHORT show, LONG wait) {
   startup.wShowWindow = static_cast<WORD>(show);
   PROCESS_INFORMATION process{};
   // The child gets its folder from CreateProcess: ours never changes.
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      dir.empty() ? nullptr : dir.c_str(), &startup, &process)) {
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                      &startup, &process)) {
     char text[2048];
     std::snprintf(text, sizeof text, "Create Process making failed!!\npcszCmd = %s\n pcszDir = %s\n", command.c_str(),
                   dir.c_str());

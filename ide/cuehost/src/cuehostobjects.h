@@ -102,7 +102,7 @@ struct ScriptContext {
   std::atomic<SHORT> state{0};  // -1 while a run is in progress
   std::atomic<int> level{0};    // the innermost running script
   std::mutex levelLock;
-  std::mutex engineLock;        // engines[] against the watcher
+  std::mutex engineLock;  // engines[] against the watcher
   IActiveScript* engines[9] = {};
   HANDLE threads[8] = {};
   std::vector<NamedItem> items;

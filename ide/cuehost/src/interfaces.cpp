@@ -46,7 +46,7 @@ const zo::DispatchTable& DispatchTableOf(ICue*) {
           zo::PropPut<&ICue::put_BeepOnEnd, VT_BOOL>("BeepOnEnd", {"value"}),
           zo::Method<&ICue::ScriptFile, VT_BSTR>("ScriptFile", {"file"}),
           zo::Method<&ICue::CreateObject, VT_BSTR, VT_DISPATCH | VT_BYREF | zo::kRetval>("CreateObject",
-                                                                                        {"progId", "object"}),
+                                                                                         {"progId", "object"}),
           zo::Method<&ICue::Exec, VT_BSTR, VT_BSTR, VT_I2, VT_I4>("Exec", {"folder", "commandLine", "show", "wait"}),
       });
   return table;

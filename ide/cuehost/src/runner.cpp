@@ -97,8 +97,8 @@ bool RunEngine(int level, CActiveScriptSite* site, const std::string& path) {
     BSTR text = nullptr;
     if (ReadScriptText(path, text)) {
       EXCEPINFO excep{};
-      hr = parse->ParseScriptText(text, nullptr, nullptr, nullptr, 0, 1,
-                                  SCRIPTTEXT_ISVISIBLE | SCRIPTTEXT_ISPERSISTENT, nullptr, &excep);
+      hr = parse->ParseScriptText(text, nullptr, nullptr, nullptr, 0, 1, SCRIPTTEXT_ISVISIBLE | SCRIPTTEXT_ISPERSISTENT,
+                                  nullptr, &excep);
       SysFreeString(excep.bstrSource);
       SysFreeString(excep.bstrDescription);
       SysFreeString(excep.bstrHelpFile);

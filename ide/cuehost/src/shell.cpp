@@ -131,7 +131,8 @@ HRESULT BindStartupPartners() {
       }
     }
   }
-  if (!partners.files) partners.files = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  if (!partners.files)
+    partners.files = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
   if (!partners.files) return S_FALSE;
   if (!partners.output) {
     partners.output = zaddin::BindHostObject<logpane::IService>("LogPane.Service", logpane::IID_IService);
@@ -184,7 +185,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   bar->Release();
   UpdateStatusPane();
   if (!context.stopEvent) context.stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  CallWithText(CueText(13703), [&](BSTR text, LONG* r) { return app->AddOpenFileType(text, FALSE, 2, TRUE, cookie, r); });
+  CallWithText(CueText(13703),
+               [&](BSTR text, LONG* r) { return app->AddOpenFileType(text, FALSE, 2, TRUE, cookie, r); });
   context.beepOnEnd = 0;
   return S_OK;
 }

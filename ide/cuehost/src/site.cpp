@@ -123,9 +123,7 @@ HRESULT CActiveScriptSite::OnScriptError(IActiveScriptError* error) {
     text += CueText(13710) + lineText + "\n" + CueText(13709) + source + "\n" + CueText(13711) + code + "\n" +
             CueText(13712) + "\n" + message;
   } else if (!source.empty()) {
-    const std::string message = refusedDebugOnly_   ? CueText(13714)
-                                : refusedBuildOnly_ ? CueText(13715)
-                                                    : description;
+    const std::string message = refusedDebugOnly_ ? CueText(13714) : refusedBuildOnly_ ? CueText(13715) : description;
     text += source + "\n" + CueText(13710) + lineText + "\n" + CueText(13712) + "\n" + message;
   } else {
     text += CueText(13710) + lineText + "\n" + CueText(13712) + "\n" + CueText(13705);

@@ -101,8 +101,8 @@ class FakeEvaluate : public EvaluateDefaults {
 class TestHost : public dbgfake::FakeHost {
  public:
   std::string workspacePath, menuCaptions = "Add-in Connections\nCustomize\nOptions";
-  std::vector<std::pair<LONG, std::string>> commands;   // id, name
-  std::vector<std::pair<LONG, LONG>> menuInserts;        // position, id
+  std::vector<std::pair<LONG, std::string>> commands;  // id, name
+  std::vector<std::pair<LONG, LONG>> menuInserts;      // position, id
   std::vector<std::string> fileTypes;
   LONG answer = TRUE;
   HRESULT get_WorkspacePath(BSTR* path) override;

@@ -124,8 +124,9 @@ TEST_F(RunnerTest, PathsThatDoNotStart) {
 }
 
 TEST_F(RunnerTest, LinesOfOneTextAreWrittenApart) {
-  RunToEnd(Script("w\\t.zis", "Cue.AddLogString \"A\" & Chr(10) & \"B\"\nCue.AddLogString \"C\" & Chr(10)\n"
-                              "Cue.AddLogString \"\"\n"));
+  RunToEnd(Script("w\\t.zis",
+                  "Cue.AddLogString \"A\" & Chr(10) & \"B\"\nCue.AddLogString \"C\" & Chr(10)\n"
+                  "Cue.AddLogString \"\"\n"));
   EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"A", "B\n", "C"}));
 }
 
@@ -170,7 +171,8 @@ TEST_F(RunnerTest, ScriptTextKeepsItsCharacters) {
 
 TEST_F(RunnerTest, NestedScriptRunsBetweenTheLinesOfItsCaller) {
   Script("w\\b.zis", "Cue.AddLogString \"b1\"\n");
-  const std::string a = Script("w\\a.zis", "Cue.AddLogString \"a1\"\nCue.ScriptFile \"C:\\w\\b\"\nCue.AddLogString \"a2\"\n");
+  const std::string a =
+      Script("w\\a.zis", "Cue.AddLogString \"a1\"\nCue.ScriptFile \"C:\\w\\b\"\nCue.AddLogString \"a2\"\n");
   EXPECT_EQ(RunToEnd(a), S_OK);
   EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"a1\n", "b1\n", "a2\n"}));
   EXPECT_EQ(cuehost::Context().level.load(), 0);
@@ -179,9 +181,9 @@ TEST_F(RunnerTest, NestedScriptRunsBetweenTheLinesOfItsCaller) {
 
 TEST_F(RunnerTest, TheEighthNestedScriptIsRefused) {
   for (int i = 0; i < 8; ++i)
-    Script("w\\l" + std::to_string(i) + ".zis",
-           "Cue.AddLogString \"" + std::to_string(i) + "\"\nCue.ScriptFile \"C:\\w\\l" + std::to_string(i + 1) +
-               "\"\nCue.AddLogString \"after " + std::to_string(i) + "\"\n");
+    Script("w\\l" + std::to_string(i) + ".zis", "Cue.AddLogString \"" + std::to_string(i) +
+                                                    "\"\nCue.ScriptFile \"C:\\w\\l" + std::to_string(i + 1) +
+                                                    "\"\nCue.AddLogString \"after " + std::to_string(i) + "\"\n");
   Script("w\\l8.zis", "Cue.AddLogString \"8\"\n");
   zt::AnswerMessageBoxes({IDOK});
   EXPECT_EQ(RunToEnd("C:\\w\\l0.zis"), S_OK);
@@ -219,7 +221,8 @@ TEST_F(RunnerTest, UserStopEndsAWaitAndTheRun) {
 }
 
 TEST_F(RunnerTest, DebuggerStopEndsTheRunWithoutAnnouncingIt) {
-  const std::string path = Script("w\\t.zis", "Cue.AddLogString \"before\"\nCue.Wait 100000\nCue.AddLogString \"after\"\n");
+  const std::string path =
+      Script("w\\t.zis", "Cue.AddLogString \"before\"\nCue.Wait 100000\nCue.AddLogString \"after\"\n");
   zc::ComPtr<zc::ComObject<cuehost::CCommand>> command = zc::MakeObject<cuehost::CCommand>();
   VARIANT empty;
   VariantInit(&empty);
@@ -236,14 +239,17 @@ TEST_F(RunnerTest, DebuggerStopEndsTheRunWithoutAnnouncingIt) {
 }
 
 TEST_F(RunnerTest, WaitEndsWhenTheClockHasMovedPastItsTime) {
-  const std::string path = Script("w\\t.zis", "Cue.Wait 100\nCue.AddLogString \"after\"\nCue.Wait 0\n"
-                                               "Cue.AddLogString \"end\"\n");
+  const std::string path = Script("w\\t.zis",
+                                  "Cue.Wait 100\nCue.AddLogString \"after\"\nCue.Wait 0\n"
+                                  "Cue.AddLogString \"end\"\n");
   int idle = 0;
-  IdleAction app([&] {
-    // Each idle pass moves the clock on by 30 ms.
-    ++idle;
-    sandbox().clock().advance(30);
-  }, 1000);
+  IdleAction app(
+      [&] {
+        // Each idle pass moves the clock on by 30 ms.
+        ++idle;
+        sandbox().clock().advance(30);
+      },
+      1000);
   ASSERT_EQ(RunToEnd(path), S_OK);
   EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"after\n", "end\n"}));
   // 100 ms: past it after the fourth pass; 0 ms: after the first.
@@ -325,8 +331,8 @@ struct ModeCase {
   bool manager;
   VARIANT_BOOL loadScript;
   HRESULT notConnected;
-  const char* item;     // the item the script uses at line 2
-  UINT refusedText;     // 0: the item is allowed
+  const char* item;  // the item the script uses at line 2
+  UINT refusedText;  // 0: the item is allowed
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
@@ -361,14 +367,14 @@ TEST_P(ModeTest, ItemsAreOfferedByMode) {
   EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - tail.size()), tail) << boxes[0].text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ModeTest,
-    ::testing::Values(ModeCase{"BuildModeRefusesDebugItems", true, 0, 1, "DebugItem", 13714},
-                      ModeCase{"DebugModeRefusesBuildItems", true, 0, 0, "BuildItem", 13715},
-                      ModeCase{"BuildModeAllowsBuildItems", true, 0, 1, "BuildItem", 0},
-                      ModeCase{"DebugModeAllowsDebugItems", true, 0, 0, "DebugItem", 0},
-                      ModeCase{"OtherAnswersAllowAll", true, 0, 5, "DebugItem", 0},
-                      ModeCase{"LoadScriptRefusesBothItemsWithoutFlag", true, -1, 0, "BothItem", 2},
-                      ModeCase{"LoadScriptAllowsFlaggedDebugItems", true, -1, 1, "DebugLoad", 1},
-                      ModeCase{"NoManagerAllowsAll", false, 0, 1, "DebugItem", 0}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ModeTest,
+                         ::testing::Values(ModeCase{"BuildModeRefusesDebugItems", true, 0, 1, "DebugItem", 13714},
+                                           ModeCase{"DebugModeRefusesBuildItems", true, 0, 0, "BuildItem", 13715},
+                                           ModeCase{"BuildModeAllowsBuildItems", true, 0, 1, "BuildItem", 0},
+                                           ModeCase{"DebugModeAllowsDebugItems", true, 0, 0, "DebugItem", 0},
+                                           ModeCase{"OtherAnswersAllowAll", true, 0, 5, "DebugItem", 0},
+                                           ModeCase{"LoadScriptRefusesBothItemsWithoutFlag", true, -1, 0, "BothItem",
+                                                    2},
+                                           ModeCase{"LoadScriptAllowsFlaggedDebugItems", true, -1, 1, "DebugLoad", 1},
+                                           ModeCase{"NoManagerAllowsAll", false, 0, 1, "DebugItem", 0}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });

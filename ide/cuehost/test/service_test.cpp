@@ -132,14 +132,10 @@ TEST_F(ServiceTest, GetLongValueByType) {
     HRESULT hr;
     LONG result;
   } cases[] = {
-      {"I2", value(VT_I2, 0xFFFF), S_OK, -1},
-      {"BOOL", value(VT_BOOL, 0xFFFF), S_OK, -1},
-      {"UI2", value(VT_UI2, 0xFFFF), S_OK, 65535},
-      {"I1", value(VT_I1, 0xFE), S_OK, -2},
-      {"UI1", value(VT_UI1, 0xFE), S_OK, 254},
-      {"I4", value(VT_I4, 0x80000000), S_OK, LONG(0x80000000)},
-      {"UINT", value(VT_UINT, 7), S_OK, 7},
-      {"R8", value(VT_R8, 0), S_FALSE, 99},
+      {"I2", value(VT_I2, 0xFFFF), S_OK, -1},      {"BOOL", value(VT_BOOL, 0xFFFF), S_OK, -1},
+      {"UI2", value(VT_UI2, 0xFFFF), S_OK, 65535}, {"I1", value(VT_I1, 0xFE), S_OK, -2},
+      {"UI1", value(VT_UI1, 0xFE), S_OK, 254},     {"I4", value(VT_I4, 0x80000000), S_OK, LONG(0x80000000)},
+      {"UINT", value(VT_UINT, 7), S_OK, 7},        {"R8", value(VT_R8, 0), S_FALSE, 99},
   };
   for (Case& c : cases) {
     LONG result = 99;

@@ -23,8 +23,9 @@ class FakeTreeDesk : public zc::ComClass<FakeTreeDesk, zo::DispatchImpl<IDispatc
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeTreeDesk*) {
-  static const zo::DispatchTable table("ITreeDesk", IID_IDispatch,
-                                       {zo::Method<&FakeTreeDesk::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
+  static const zo::DispatchTable table(
+      "ITreeDesk", IID_IDispatch,
+      {zo::Method<&FakeTreeDesk::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
   return table;
 }
 
@@ -196,7 +197,9 @@ TEST_F(FaultHelpTest, TheShellOffersTheServiceByName) {
   struct Case {
     const char* name;
     bool found;
-  } cases[] = {{"FaultHelp.Service", true}, {"faulthelp.SERVICE", true}, {"FaultHelp.Version", true},
+  } cases[] = {{"FaultHelp.Service", true},
+               {"faulthelp.SERVICE", true},
+               {"FaultHelp.Version", true},
                {"FaultHelp.Other", false}};
   for (const Case& c : cases) {
     BSTR name = zo::BstrFromAnsi(c.name);

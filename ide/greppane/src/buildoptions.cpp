@@ -66,7 +66,9 @@ LRESULT CBuildSwitchPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CPropertyPageBld::CPropertyPageBld()
     : CBuildSwitchPage(4203,
-                       {{4206, "BuildLog", 1}, {4201, "UpdateDependencyFile", 0}, {4207, "ExecuteDependency", 0},
+                       {{4206, "BuildLog", 1},
+                        {4201, "UpdateDependencyFile", 0},
+                        {4207, "ExecuteDependency", 0},
                         {4202, "StopBuild", 1}},
                        "html\\BLD_DLG_OptionBuild_Build.htm") {}
 

@@ -77,12 +77,11 @@ const zo::DispatchTable& DispatchTableOf(IFFEditJump*) {
           zo::Method<&E::AddJumpItem, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR>("AddJumpItem",
                                                                           {"name", "label1", "label2", "owner"}),
           zo::Method<&E::SetJumpData, VT_I4, VT_VARIANT, VT_VARIANT>("SetJumpData", {"enable", "values", "itemData"}),
-          zo::Method<&E::GetFunctionIdByName, VT_BSTR, VT_I4 | VT_BYREF>("GetFunctionIdByName",
-                                                                         {"name", "functionId"}),
+          zo::Method<&E::GetFunctionIdByName, VT_BSTR, VT_I4 | VT_BYREF>("GetFunctionIdByName", {"name", "functionId"}),
           zo::Method<&E::GetFunctionParams, VT_I4, VT_VARIANT | VT_BYREF>("GetFunctionParams",
                                                                           {"functionId", "parameters"}),
-          zo::Method<&E::CallFunction, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF>(
-              "CallFunction", {"functionId", "arguments", "value"}),
+          zo::Method<&E::CallFunction, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF>("CallFunction",
+                                                                                 {"functionId", "arguments", "value"}),
       });
   return table;
 }

@@ -83,8 +83,8 @@ BOOL CFindDialog::OnInitDialog() {
   CString findText, folder, filter;
   CStringArray findHistory, folderHistory;
   DWORD word = 0, matchCase = 0, subFolder = 0, inProject = 0, regExp = 0;
-  GetFindFileStringData(findText, findHistory, folder, folderHistory, filter, &word, &matchCase, &subFolder,
-                        &inProject, &regExp);
+  GetFindFileStringData(findText, findHistory, folder, folderHistory, filter, &word, &matchCase, &subFolder, &inProject,
+                        &regExp);
   if (!selectedText_.empty()) findText = selectedText_.c_str();
 
   CheckDlgButton(IDC_IN_PROJECT, inProject ? BST_CHECKED : BST_UNCHECKED);
@@ -117,8 +117,7 @@ BOOL CFindDialog::OnInitDialog() {
 }
 
 void CFindDialog::EnableFolderControls() {
-  const BOOL folderMode =
-      !(projectAvailable_ && IsDlgButtonChecked(IDC_IN_PROJECT) == BST_CHECKED) ? TRUE : FALSE;
+  const BOOL folderMode = !(projectAvailable_ && IsDlgButtonChecked(IDC_IN_PROJECT) == BST_CHECKED) ? TRUE : FALSE;
   for (int id : {IDC_SUB_FOLDER, IDC_FOLDER, IDC_BROWSE}) ::EnableWindow(::GetDlgItem(m_hWnd, id), folderMode);
 }
 

@@ -30,7 +30,8 @@ bool FolderExists(const std::string& path) {
 }
 
 std::string NormaliseTypedFolder(std::string path) {
-  if (path.size() >= 2 && path[1] == ':') path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  if (path.size() >= 2 && path[1] == ':')
+    path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
   return path;
 }
@@ -62,10 +63,10 @@ BOOL SECDirSelectDlgCustom::OnInitDialog() {
   const LRESULT font = ::SendMessageA(m_hDlg, WM_GETFONT, 0, 0);
 
   const RECT current = ChildRect(m_hDlg, 1088);
-  HWND edit = ::CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                                current.left, current.top, current.right - current.left,
-                                current.bottom - current.top + 4, m_hDlg, HMENU(static_cast<std::uint32_t>(4290)),
-                                nullptr, nullptr);
+  HWND edit =
+      ::CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, current.left,
+                        current.top, current.right - current.left, current.bottom - current.top + 4, m_hDlg,
+                        HMENU(static_cast<std::uint32_t>(4290)), nullptr, nullptr);
   ::SendMessageA(edit, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
   ::SetWindowTextA(edit, m_strCurrentDir);
 

@@ -1,6 +1,5 @@
 #include "search.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -375,8 +374,8 @@ void RunSearch(const CFileSearchParam& param, SearchOutput& output) {
     size_t start = 0;
     for (;;) {
       const size_t semicolon = param.filter.find(';', start);
-      const std::string pattern = param.filter.substr(start, semicolon == std::string::npos ? std::string::npos
-                                                                                             : semicolon - start);
+      const std::string pattern =
+          param.filter.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
       if (walk.SearchFolder(param.folder + pattern)) break;
       if (semicolon == std::string::npos) break;
       start = semicolon + 1;

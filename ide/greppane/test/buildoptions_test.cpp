@@ -89,7 +89,8 @@ class DirPageTest : public GrepTest {
   }
   // A family "Vorn" with an EXE and a TMP section.
   std::vector<std::unique_ptr<CCpuFamily>> Families(const std::vector<std::string>& tmp) {
-    std::string ini = "[SYSTEM]\nName=Vorn\nDirectorys=EXE;TMP\n[EXE]\nName=EXE\nFile=1\nFile0=C:\\bin\n[TMP]\nName=TMP\n";
+    std::string ini =
+        "[SYSTEM]\nName=Vorn\nDirectorys=EXE;TMP\n[EXE]\nName=EXE\nFile=1\nFile0=C:\\bin\n[TMP]\nName=TMP\n";
     ini += "File=" + std::to_string(tmp.size()) + "\n";
     for (size_t i = 0; i < tmp.size(); ++i) ini += "File" + std::to_string(i) + "=" + tmp[i] + "\n";
     sandbox().writeFile("tpl/Vorn.ini", ini);

@@ -20,8 +20,8 @@ struct Stored {
 };
 
 void ReadStored(Stored& s) {
-  GetFindFileStringData(s.find, s.findHistory, s.folder, s.folderHistory, s.filter, &s.word, &s.matchCase,
-                        &s.subFolder, &s.inProject, &s.regExp);
+  GetFindFileStringData(s.find, s.findHistory, s.folder, s.folderHistory, s.filter, &s.word, &s.matchCase, &s.subFolder,
+                        &s.inProject, &s.regExp);
 }
 
 std::vector<std::string> Items(const CStringArray& array) {
@@ -116,7 +116,8 @@ LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     VARIANT type;
     VariantInit(&type);
     zo::Invoke(feed, DISPID(1), DISPATCH_PROPERTYGET, {}, &type);
-    if (type.vt == VT_I2 && type.iVal != 2) zo::Invoke(feed, DISPID(3), DISPATCH_PROPERTYPUT, {CComVariant("first line")});
+    if (type.vt == VT_I2 && type.iVal != 2)
+      zo::Invoke(feed, DISPID(3), DISPATCH_PROPERTYPUT, {CComVariant("first line")});
     return 0;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);

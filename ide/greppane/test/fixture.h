@@ -36,8 +36,8 @@ class GrepTest : public zt::SandboxTest {
     zt::SandboxTest::TearDown();
   }
   HRESULT Connect() {
-    EXPECT_TRUE(SUCCEEDED(greppane::CConnect::CreateComObject(nullptr, zaddin::IID_IConnect,
-                                                              reinterpret_cast<void**>(&connect_))));
+    EXPECT_TRUE(SUCCEEDED(
+        greppane::CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_))));
     host_->AddRef();  // the connection takes over this reference
     return connect_->OnConnection(static_cast<zaddin::IApplication*>(host_.Get()), VARIANT_TRUE, 7);
   }

@@ -48,8 +48,7 @@ TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
       {"\r\n", {""}},
   };
   for (const auto& c : cases)
-    for (size_t piece : {1u, 2u, 3u, 512u})
-      EXPECT_EQ(ReadLinesInPieces(c.bytes, piece), c.lines) << "piece " << piece;
+    for (size_t piece : {1u, 2u, 3u, 512u}) EXPECT_EQ(ReadLinesInPieces(c.bytes, piece), c.lines) << "piece " << piece;
   const std::string longLine(5000, 'q');
   EXPECT_EQ(ReadLinesInPieces(longLine + "\n" + longLine, 7), (Lines{longLine, longLine}));
   // Lines longer than a read: the buffer grows and keeps what it holds.
@@ -148,14 +147,11 @@ TEST_F(WalkTest, RepeatedPatternSearchesTwiceAndSubFoldersComeAfterFiles) {
   output.lines.clear();
   p.subFolder = TRUE;
   RunSearch(p, output);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"I-003-1000:Searching for 'hit'\r\n",
-                                               "I-003-1300:C:\\tree\\z.c(1):hit",
-                                               "I-003-1300:C:\\tree\\sub\\a.c(1):hit",
-                                               "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit",
-                                               "I-003-1300:C:\\tree\\z.c(1):hit",
-                                               "I-003-1300:C:\\tree\\sub\\a.c(1):hit",
-                                               "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit",
-                                               "I-003-1100:6 found\r\n"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "I-003-1000:Searching for 'hit'\r\n", "I-003-1300:C:\\tree\\z.c(1):hit",
+                         "I-003-1300:C:\\tree\\sub\\a.c(1):hit", "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit",
+                         "I-003-1300:C:\\tree\\z.c(1):hit", "I-003-1300:C:\\tree\\sub\\a.c(1):hit",
+                         "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit", "I-003-1100:6 found\r\n"}));
 }
 
 TEST_F(WalkTest, EmptyPatternStillWalksSubFoldersAndMissingFolderFindsNothing) {

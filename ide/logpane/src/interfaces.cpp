@@ -26,15 +26,15 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
               "OutputMessage", {"tab", "reserved", "code", "text", "module"}),
           zo::Method<&IService::GetLineCount, VT_BSTR, VT_I4 | VT_BYREF | zo::kOut>("GetLineCount", {"tab", "count"}),
           zo::Method<&IService::GetLineText, VT_BSTR, VT_I4, VT_BSTR | VT_BYREF | zo::kOut>("GetLineText",
-                                                                                          {"tab", "line", "text"}),
+                                                                                            {"tab", "line", "text"}),
           zo::Method<&IService::GetLineTagFile, VT_BSTR, VT_I4, VT_BSTR | VT_BYREF | zo::kOut>("GetLineTagFile",
-                                                                                             {"tab", "line", "file"}),
+                                                                                               {"tab", "line", "file"}),
           zo::Method<&IService::GetLineTagLine, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>("GetLineTagLine",
-                                                                                           {"tab", "line", "value"}),
-          zo::Method<&IService::GetLineTagOwner, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>(
-              "GetLineTagOwner", {"tab", "line", "value"}),
+                                                                                             {"tab", "line", "value"}),
+          zo::Method<&IService::GetLineTagOwner, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>("GetLineTagOwner",
+                                                                                              {"tab", "line", "value"}),
           zo::Method<&IService::GetLineTagType, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>("GetLineTagType",
-                                                                                           {"tab", "line", "value"}),
+                                                                                             {"tab", "line", "value"}),
           zo::Method<&IService::GetLineMessageType, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>(
               "GetLineMessageType", {"tab", "line", "value"}),
           zo::Method<&IService::GetLineMessageCode, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>(

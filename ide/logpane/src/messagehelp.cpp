@@ -143,7 +143,6 @@ std::string CompilerMessagePage(projhub::IService* project, const std::string& i
 
 namespace logpane {
 
-
 void OutputWindow::ShowMessageHelp(const std::string& text, bool tagged, LONG tagType) {
   bool coded = false;
   const std::string id = MessageIdOfLine(text, tagged, tagType, settings.checkStatus, coded);

@@ -47,9 +47,9 @@ void ReportError(UINT number, UINT textId) {
 std::string FirstFolder() {
   zaddin::IApplication* app = zaddin::State().app;
   if (!app) return {};
-  HRESULT (zaddin::IApplication::*getters[])(BSTR*) = {&zaddin::IApplication::get_ProjectPath,
-                                                       &zaddin::IApplication::get_WorkspacePath,
-                                                       &zaddin::IApplication::get_WorkfolderPath};
+  HRESULT(zaddin::IApplication::*getters[])
+  (BSTR*) = {&zaddin::IApplication::get_ProjectPath, &zaddin::IApplication::get_WorkspacePath,
+             &zaddin::IApplication::get_WorkfolderPath};
   for (auto getter : getters) {
     BSTR folder = nullptr;
     (app->*getter)(&folder);
@@ -141,7 +141,8 @@ HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
 
 HRESULT COutput::get_Docking(VARIANT_BOOL* docked) {
   if (!docked) return E_POINTER;
-  if (OutputWindow::Get().Ready() && OutputWindow::Get().Bar()) *docked = OutputWindow::Get().BarDocked() ? VARIANT_TRUE : VARIANT_FALSE;
+  if (OutputWindow::Get().Ready() && OutputWindow::Get().Bar())
+    *docked = OutputWindow::Get().BarDocked() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

@@ -195,8 +195,7 @@ void SECEditCtrlCustom::DropOldest(DWORD needed) {
   if (m_dropMarker && line) line = line->m_pNext;
   // Drop to half the limit so that a steady stream does not drop per line.
   const unsigned long long target = m_textLimit / 2;
-  while (line && line->m_pNext &&
-         static_cast<unsigned long long>(m_textCounter) + needed > target) {
+  while (line && line->m_pNext && static_cast<unsigned long long>(m_textCounter) + needed > target) {
     EditLine* next = line->m_pNext;
     m_textCounter -= std::min<DWORD>(m_textCounter, static_cast<DWORD>(std::max<LONG>(0, line->m_length)));
     edit->Unlink(line);

@@ -42,8 +42,8 @@ void SetActiveDock(HWND wnd) {
 void SECEditCtrlCustom::RegisterIndicators() {
   zelt::IStatusBarEx* bar = StatusBar();
   if (!bar) return;
-  LONG ids[8] = {0, 0xE701, 0xE702, 0xE703, 0xE706, ID_OUTPUT_STATUS_GREY, ID_OUTPUT_STATUS_POS,
-                 ID_OUTPUT_STATUS_EMPTY};
+  LONG ids[8] = {
+      0, 0xE701, 0xE702, 0xE703, 0xE706, ID_OUTPUT_STATUS_GREY, ID_OUTPUT_STATUS_POS, ID_OUTPUT_STATUS_EMPTY};
   LONG result = 0;
   bar->SetIndicatorsEx(zaddin::State().cookie, ids, 8, &result);
   bar->Release();

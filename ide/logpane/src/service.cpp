@@ -166,7 +166,8 @@ HRESULT CService::ActivateTab(BSTR name) {
 }
 
 HRESULT CService::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR text, LONG owner) {
-  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return OutputLine(tab, file, line, type, text, owner); });
+  if (DWORD thread = OtherWindowThread())
+    return OnWindowThread(thread, [&] { return OutputLine(tab, file, line, type, text, owner); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane) return S_FALSE;

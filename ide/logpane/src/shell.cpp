@@ -96,9 +96,9 @@ bool ReadValue(HKEY key, const char* name, std::string& text) {
 HKEY OpenPaneKey(const char* sub, bool create) {
   const std::string path = std::string(kLogPaneKey) + sub;
   HKEY key = nullptr;
-  const LONG rc = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                           nullptr)
-                         : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+  const LONG rc =
+      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
+             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
   return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -404,10 +404,8 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   LogPaneShell& shell = PaneShell();
   if (!shell.script) shell.script = HostService<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
-  if (!shell.help)
-    shell.help = HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
-  if (!shell.project)
-    shell.project = HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.help) shell.help = HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  if (!shell.project) shell.project = HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   OutputWindow::Get().SetScriptHost(shell.script);
   return S_OK;
 }
@@ -450,8 +448,8 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 }
 
 const zc::ClassEntry kLogPaneClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),       zc::ClassOf<CCommand>(CLSID_Command, "Command"),
-    zc::ClassOf<CService>(CLSID_Service, "Service"),       zc::ClassOf<COutput>(CLSID_Output, "Output"),
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),          zc::ClassOf<CCommand>(CLSID_Command, "Command"),
+    zc::ClassOf<CService>(CLSID_Service, "Service"),          zc::ClassOf<COutput>(CLSID_Output, "Output"),
     zc::ClassOf<CLogFontColor>(CLSID_FontColor, "FontColor"), zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
 };
 

@@ -43,8 +43,7 @@ class FakeRequest final : public IDispatch {
     }
     return hr;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     if (id < 1 || static_cast<size_t>(id) > kNames.size()) return DISP_E_MEMBERNOTFOUND;
     const std::string& name = kNames[static_cast<size_t>(id - 1)];
     if (flags & DISPATCH_PROPERTYPUT) {
@@ -58,7 +57,7 @@ class FakeRequest final : public IDispatch {
   }
 
  private:
-  const std::vector<std::string> kNames = {"JumpType", "FindString", "Prev",        "WordOnly",  "MatchCase",
+  const std::vector<std::string> kNames = {"JumpType",    "FindString",  "Prev",          "WordOnly",  "MatchCase",
                                            "RegularExpr", "SetBookmark", "ReplaceString", "ReplaceAll"};
   ULONG refs_ = 1;
 };

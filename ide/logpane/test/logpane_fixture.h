@@ -25,7 +25,7 @@ namespace logpanetest {
 
 struct Sent {
   LONG id;
-  LONG value;       // the VT_I4 of either VARIANT
+  LONG value;        // the VT_I4 of either VARIANT
   std::string text;  // a VT_BSTR first VARIANT
 };
 

@@ -137,11 +137,11 @@ TEST_F(LogPaneTest, AddTabAtPositionZeroInsertsInFront) {
 
 TEST_F(LogPaneTest, GoToNextMessageSkipsUncodedLinesAndWraps) {
   ASSERT_EQ(AddTab("Build"), S_OK);
-  Line("Build", "", 0, 0, "plain");                   // 1
-  Message("Build", 0x40080201, "first", "M");         // 2 error message
-  Message("Build", -1, "uncoded", "M");               // 3
-  Message("Build", 0x00080001, "info", "M");          // 4 information: not jumpable
-  Line("Build", "b.c", 9, 17, "b.c 9: warning");      // 5
+  Line("Build", "", 0, 0, "plain");               // 1
+  Message("Build", 0x40080201, "first", "M");     // 2 error message
+  Message("Build", -1, "uncoded", "M");           // 3
+  Message("Build", 0x00080001, "info", "M");      // 4 information: not jumpable
+  Line("Build", "b.c", 9, 17, "b.c 9: warning");  // 5
   host_->sent.clear();
   ASSERT_EQ(service_->GoToNextMessage(), S_OK);
   EXPECT_EQ(Marked(""), 2);
@@ -159,7 +159,8 @@ TEST_F(LogPaneTest, GoToNextMessageSkipsUncodedLinesAndWraps) {
   int marked = 0;
   for (int n = 1; n <= Count("Build"); ++n) {
     EditLine* line = Pane("Build")->Line(n);
-    for (int i = 0; line->m_marks && i < line->m_markCount; ++i) marked += line->m_marks[i] == Pane("Build")->m_markMarked;
+    for (int i = 0; line->m_marks && i < line->m_markCount; ++i)
+      marked += line->m_marks[i] == Pane("Build")->m_markMarked;
   }
   EXPECT_EQ(marked, 1);
 }

@@ -94,8 +94,8 @@ TEST_F(LogShellTest, FontColorStoresAndAppliesItsItems) {
 TEST_F(LogShellTest, ConnectionRegistersCommandsAndHandsOutItsObjects) {
   auto host = zc::MakeObject<RegisteringHost>();
   zaddin::IConnect* connect = nullptr;
-  ASSERT_TRUE(SUCCEEDED(
-      logpane::CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect))));
+  ASSERT_TRUE(
+      SUCCEEDED(logpane::CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect))));
   zaddin::State().app = nullptr;  // the fixture's host is not counted there
   host->AddRef();
   ASSERT_EQ(connect->OnConnection(static_cast<zaddin::IApplication*>(host.Get()), VARIANT_TRUE, 3), S_OK);

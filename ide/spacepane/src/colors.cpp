@@ -15,9 +15,9 @@ constexpr const char* kSpacePaneKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\S
 HKEY OpenSpaceKey(const char* sub, bool create) {
   const std::string path = std::string(kSpacePaneKey) + "\\" + sub;
   HKEY key = nullptr;
-  const LONG rc = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                           nullptr)
-                         : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+  const LONG rc =
+      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
+             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
   return rc == ERROR_SUCCESS ? key : nullptr;
 }
 

@@ -342,15 +342,16 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::PropPut<&IService::put_Docking, VT_BOOL>("Docking", {"docked"}),
           zo::PropGet<&IService::get_Zoomed, VT_BOOL | VT_BYREF>("Zoomed", {"zoomed"}),
           zo::PropGet<&IService::get_Iconic, VT_BOOL | VT_BYREF>("Iconic", {"iconic"}),
-          zo::Method<&IService::AddTab, VT_I4, VT_I4, VT_BSTR, VT_I4>("AddTab", {"position", "window", "label", "icon"}),
+          zo::Method<&IService::AddTab, VT_I4, VT_I4, VT_BSTR, VT_I4>("AddTab",
+                                                                      {"position", "window", "label", "icon"}),
           zo::Method<&IService::RemoveTab, VT_BSTR>("RemoveTab", {"label"}),
           zo::Method<&IService::ActivateTab, VT_BSTR>("ActivateTab", {"label"}),
           zo::Method<&IService::GetActiveTabName, VT_BSTR | VT_BYREF | zo::kOut>("GetActiveTabName", {"label"}),
           zo::Method<&IService::AddTabWindow, VT_I4, VT_I4, VT_BSTR, VT_I4>("AddTabWindow",
-                                                                           {"position", "window", "label", "icon"}),
+                                                                            {"position", "window", "label", "icon"}),
           // The file view's name for AddTabWindow.
           zo::Method<&IService::AddTabWindow, VT_I4, VT_I4, VT_BSTR, VT_I4>("InsertTab",
-                                                                           {"position", "window", "label", "icon"}),
+                                                                            {"position", "window", "label", "icon"}),
       });
   return table;
 }
@@ -362,7 +363,7 @@ const zo::DispatchTable& DispatchTableOf(IWorkspaceWnd*) {
           zo::Method<&IWorkspaceWnd::OpenWindow>("OpenWindow"),
           zo::Method<&IWorkspaceWnd::CloseWindow>("CloseWindow"),
           zo::Method<&IWorkspaceWnd::MoveWindow, VT_I4, VT_I4, VT_I4, VT_I4>("MoveWindow",
-                                                                            {"x", "y", "width", "height"}),
+                                                                             {"x", "y", "width", "height"}),
           zo::PropGet<&IWorkspaceWnd::get_Docking, VT_BOOL | VT_BYREF>("Docking", {"docked"}),
           zo::PropPut<&IWorkspaceWnd::put_Docking, VT_BOOL>("Docking", {"docked"}),
           zo::PropGet<&IWorkspaceWnd::get_Zoomed, VT_BOOL | VT_BYREF>("Zoomed", {"zoomed"}),
@@ -387,8 +388,7 @@ const zo::DispatchTable& DispatchTableOf(IFontColorService*) {
           zo::Method<&IFontColorService::GetFont, VT_BSTR | VT_BYREF | zo::kOut, VT_I4 | VT_BYREF | zo::kOut>(
               "GetViewFont", {"faceName", "height"}),
           zo::Method<&IFontColorService::AddItem, VT_BSTR, VT_I4, VT_I4, VT_I4, VT_I4>(
-              "RegisterColorItem",
-              {"name", "foreground", "background", "automaticForeground", "automaticBackground"}),
+              "RegisterColorItem", {"name", "foreground", "background", "automaticForeground", "automaticBackground"}),
           zo::Method<&IFontColorService::GetColor, VT_BSTR, VT_I4 | VT_BYREF | zo::kOut, VT_I4 | VT_BYREF | zo::kOut>(
               "GetColorItem", {"name", "foreground", "background"}),
       });

@@ -207,8 +207,10 @@ TEST(SpacePaneColorText, ReadsAndWritesTheStoredForm) {
   struct Case {
     const char* text;
     LONG color;
-  } cases[] = {{"Auto", -1}, {"12,34,56", static_cast<LONG>(RGB(12, 34, 56))},
-               {"268,1,2", static_cast<LONG>(RGB(12, 1, 2))}, {"5", static_cast<LONG>(RGB(5, 0, 0))},
+  } cases[] = {{"Auto", -1},
+               {"12,34,56", static_cast<LONG>(RGB(12, 34, 56))},
+               {"268,1,2", static_cast<LONG>(RGB(12, 1, 2))},
+               {"5", static_cast<LONG>(RGB(5, 0, 0))},
                {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(spacepane::ColorFromText(c.text), c.color) << c.text;
   EXPECT_EQ(spacepane::ColorToText(-1), "Auto");

@@ -53,8 +53,7 @@ class CDlgUpdateDependency : public CDialog {
   static constexpr int kProjectText = 4407;
   static constexpr UINT kFormatText = 4510;
 
-  explicit CDlgUpdateDependency(CPrjSvc* front, CWnd* parent = nullptr)
-      : CDialog(kTemplate, parent), front_(front) {}
+  explicit CDlgUpdateDependency(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
   ~CDlgUpdateDependency() override;
 
   // The mode as decimal text: 0 and 1 scan the workspace (changed sources

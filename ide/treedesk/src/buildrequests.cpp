@@ -25,7 +25,6 @@ std::string DriveAndFolder(const std::string& path) {
   return out;
 }
 
-
 bool HasSemicolon(const std::string& text) { return text.find(';') != std::string::npos; }
 
 }  // namespace
@@ -201,7 +200,8 @@ bool CPrjSvc::GetBuildFiles(const std::string& projectName, const std::string& c
       const std::string joined = projectFolder + line;
       path = GetFullPathNameA(joined.c_str(), sizeof full, full, nullptr) ? std::string(full) : joined;
     }
-    const bool known = std::any_of(files.begin(), files.end(), [&](const std::string& f) { return EqualNoCase(f, path); });
+    const bool known =
+        std::any_of(files.begin(), files.end(), [&](const std::string& f) { return EqualNoCase(f, path); });
     if (!known) files.push_back(path);
   }
   return true;

@@ -23,8 +23,6 @@ constexpr UINT kMbYesNoQuestion = 0x04 | 0x20;
 constexpr LONG kAnswerYes = 6;
 constexpr UINT kMbIconError = 0x10;
 
-
-
 }  // namespace
 
 DWORD CPrjSvc::BuilderValue(const char* name, DWORD fallback) {
@@ -164,7 +162,8 @@ bool CPrjSvc::PrepareBuildOrder(std::string& projectName) {
   std::string list;
   if (!GetProjectData(8, projectName, "", list)) return false;
   for (const auto& name : SplitList(list))
-    if (std::find(buildProjects.begin(), buildProjects.end(), name) == buildProjects.end()) buildProjects.push_back(name);
+    if (std::find(buildProjects.begin(), buildProjects.end(), name) == buildProjects.end())
+      buildProjects.push_back(name);
   if (std::find(buildProjects.begin(), buildProjects.end(), projectName) == buildProjects.end())
     buildProjects.push_back(projectName);
   return true;

@@ -11,7 +11,8 @@ namespace treedesk {
 CCheckListCtrl::CCheckListCtrl() {
   HINSTANCE previous = AfxGetResourceHandle();
   if (ResourceModule()) AfxSetResourceHandle(ResourceModule());
-  if (checkImages.Create(kBitmapCheckBoxes, 12, 0, RGB(255, 0, 255))) checkImages.SetBkColor(::GetSysColor(COLOR_WINDOW));
+  if (checkImages.Create(kBitmapCheckBoxes, 12, 0, RGB(255, 0, 255)))
+    checkImages.SetBkColor(::GetSysColor(COLOR_WINDOW));
   AfxSetResourceHandle(previous);
 }
 

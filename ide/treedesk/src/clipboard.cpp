@@ -428,7 +428,8 @@ void CFileView::PasteFolder(HTREEITEM target, CFVCopyData& entry, LONG position)
       after = afterLeadingFolders(target, TVI_LAST);
       if (first && IsFolderItem(first)) {
         bool allFolders = true;
-        for (HTREEITEM child = first; child; child = GetNextSiblingItem(child)) allFolders = allFolders && IsFolderItem(child);
+        for (HTREEITEM child = first; child; child = GetNextSiblingItem(child))
+          allFolders = allFolders && IsFolderItem(child);
         if (allFolders) after = TVI_LAST;
       }
     }

@@ -79,8 +79,7 @@ void ApplyKeyTexts(HMENU menu, zaddin::IApplication* host) {
     const size_t tab = caption.find_last_of('\t');
     std::string changed = (tab == std::string::npos ? caption : caption.substr(0, tab)) + "\t" + keyText;
     while (!changed.empty() && (changed.back() == ' ' || changed.back() == '\t')) changed.pop_back();
-    if (changed != caption)
-      ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, changed.c_str());
+    if (changed != caption) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, changed.c_str());
   }
 }
 
@@ -128,9 +127,9 @@ bool CFileView::IsViewCommand(UINT id) {
 }
 
 UINT CFileView::KeyTextCommand(UINT id) {
-  static const std::map<UINT, UINT> kMainCommands = {
-      {36672, 36705}, {36673, 36706}, {36675, 36714}, {36676, 36713}, {36677, 43042}, {36678, 43041},
-      {36679, 54002}, {36680, 36715}, {36681, 36716}, {36684, 36711}, {36686, 36704}, {36699, 54000}};
+  static const std::map<UINT, UINT> kMainCommands = {{36672, 36705}, {36673, 36706}, {36675, 36714}, {36676, 36713},
+                                                     {36677, 43042}, {36678, 43041}, {36679, 54002}, {36680, 36715},
+                                                     {36681, 36716}, {36684, 36711}, {36686, 36704}, {36699, 54000}};
   auto found = kMainCommands.find(id);
   return found == kMainCommands.end() ? id : found->second;
 }
@@ -589,10 +588,18 @@ void CFileView::DeleteSelection() {
   if (nodes.empty() || !CanDeleteSelection()) return;
   UINT question = 0;
   switch (NodeKind(nodes[0])) {
-    case kNodeProject: question = 4456; break;
-    case kNodeFolder: question = 4454; break;
-    case kNodeLinkProject: question = 4455; break;
-    default: question = IsFileKind(NodeKind(nodes[0])) ? 4453 : 0; break;
+    case kNodeProject:
+      question = 4456;
+      break;
+    case kNodeFolder:
+      question = 4454;
+      break;
+    case kNodeLinkProject:
+      question = 4455;
+      break;
+    default:
+      question = IsFileKind(NodeKind(nodes[0])) ? 4453 : 0;
+      break;
   }
   if (!question) {
     ::MessageBeep(0);
@@ -653,10 +660,17 @@ void CFileView::RunProjectDataCommands(LONG firstCode, LONG secondCode) {
     std::string projectName;
     GetProjectNameOfItem(node, projectName);
     switch (NodeKind(node)) {
-      case kNodeProject: f.PutProjectData(firstCode, projectName, "", ""); break;
-      case kNodeFolder: f.PutProjectData(firstCode, projectName, "", NodeText(node)); break;
-      case kNodeDependencyGroup: f.PutProjectData(secondCode, projectName, "", ""); break;
-      default: break;
+      case kNodeProject:
+        f.PutProjectData(firstCode, projectName, "", "");
+        break;
+      case kNodeFolder:
+        f.PutProjectData(firstCode, projectName, "", NodeText(node));
+        break;
+      case kNodeDependencyGroup:
+        f.PutProjectData(secondCode, projectName, "", "");
+        break;
+      default:
+        break;
     }
   }
   if (f.project) f.project->DrawFileViewEx(HandleArg(GetSafeHwnd()));

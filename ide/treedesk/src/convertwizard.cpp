@@ -208,8 +208,8 @@ BOOL CPropertyPageFinish::OnSetActive() {
     item.iItem = row++;
     item.pszText = const_cast<char*>(file.c_str());
     ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    widest = std::max(widest, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0,
-                                                              reinterpret_cast<LPARAM>(file.c_str()))));
+    widest = std::max(
+        widest, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(file.c_str()))));
   }
   int width = std::max(widest, static_cast<int>(client.right));
   if (widest > client.right) width += ::GetSystemMetrics(SM_CYVSCROLL);
@@ -251,7 +251,8 @@ bool CPrjSvc::ConvertProject(const std::string& path) {
   CWaitCursor wait;
   busyCall = 1;
   CComBSTR folder(sheet.familyFolder), home(sheet.toolchainHome);
-  const HRESULT converted = project->ConvertProject(file.m_str, folder.m_str, home.m_str, std::atol(sheet.finishFlag.c_str()));
+  const HRESULT converted =
+      project->ConvertProject(file.m_str, folder.m_str, home.m_str, std::atol(sheet.finishFlag.c_str()));
   busyCall = 0;
   ShowDependencyView(static_cast<LONG>(BuilderValue("DependencyView", 0)));
   if (converted == S_FALSE) {

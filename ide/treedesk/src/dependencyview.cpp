@@ -10,7 +10,7 @@
 namespace treedesk {
 
 BEGIN_MESSAGE_MAP(CDependencyView, CFileView)
-  ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 BOOL CDependencyView::CreateView(CWnd* parent, UINT id) {
@@ -108,8 +108,7 @@ void CDependencyView::RemoveSelectedLink() {
 }
 
 bool CDependencyView::DropProject(HTREEITEM target, const std::vector<HTREEITEM>& dragged) {
-  if (!front || !target || dragged.empty() ||
-      std::find(dragged.begin(), dragged.end(), target) != dragged.end()) {
+  if (!front || !target || dragged.empty() || std::find(dragged.begin(), dragged.end(), target) != dragged.end()) {
     SelectDropTarget(HTREEITEM());
     return false;
   }

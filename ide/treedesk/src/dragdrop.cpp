@@ -58,8 +58,7 @@ DROPEFFECT COleDropTargetTreeView::OnDragEnter(CWnd* pWnd, COleDataObject* pData
   return view ? view->OnViewDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
 }
 
-DROPEFFECT COleDropTargetTreeView::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
-                                              CPoint point) {
+DROPEFFECT COleDropTargetTreeView::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
   CFileView* view = ViewOf(pWnd);
   return view ? view->OnViewDragOver(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
 }

@@ -191,12 +191,12 @@ void CFileInsertDialog::OnInit(HWND dialog) {
 
 bool CFileInsertDialog::OnFileOk(HWND dialog, const OPENFILENAMEA& ofn) {
   WORD offset = ofn.nFileOffset;
-  if (ofn.lpstrFileTitle && !ofn.lpstrFileTitle[0]) offset = static_cast<WORD>(strnlen(ofn.lpstrFile, ofn.nMaxFile) + 1);
+  if (ofn.lpstrFileTitle && !ofn.lpstrFileTitle[0])
+    offset = static_cast<WORD>(strnlen(ofn.lpstrFile, ofn.nMaxFile) + 1);
   for (const std::string& path : SelectedPaths(ofn.lpstrFile, ofn.nMaxFile, offset)) {
     if (PathExists(path)) continue;
-    const LONG answer = front_ ? front_->ShowMessageText(dialog, FormatText(kMissingText, path), 0, 0,
-                                                          kMbYesNoCancelQuestion)
-                               : IDYES;
+    const LONG answer =
+        front_ ? front_->ShowMessageText(dialog, FormatText(kMissingText, path), 0, 0, kMbYesNoCancelQuestion) : IDYES;
     if (answer == IDCANCEL) return false;
     if (answer == IDNO) {
       folder.clear();
@@ -251,8 +251,7 @@ UINT_PTR CDlgInsertProject::Hook(HWND dialog, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kLinkCheck && HIWORD(wParam) == BN_CLICKED && !self->projects_.empty()) {
-        ::EnableWindow(::GetDlgItem(dialog, kProjectCombo),
-                       ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED);
+        ::EnableWindow(::GetDlgItem(dialog, kProjectCombo), ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED);
         return TRUE;
       }
       return FALSE;

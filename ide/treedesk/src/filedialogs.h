@@ -30,8 +30,8 @@ class CFileInsertDialog {
   // folders: the names offered (empty: `projectName` and `currentFolder`
   // are only shown).
   CFileInsertDialog(CPrjSvc* front, bool open, const std::string& defExt, DWORD flags, const std::string& filter,
-                    UINT titleId, std::vector<std::string> folders, std::string currentFolder,
-                    std::string projectName, HWND owner);
+                    UINT titleId, std::vector<std::string> folders, std::string currentFolder, std::string projectName,
+                    HWND owner);
   CFileInsertDialog(const CFileInsertDialog&) = delete;
   CFileInsertDialog& operator=(const CFileInsertDialog&) = delete;
 

@@ -184,8 +184,7 @@ bool CPrjSvc::InsertFiles(bool fromMenu) {
   std::vector<std::string> paths;
   std::string chosen = projectName;
   if (!insertDialog->Run(offered, shown, initial, 4414, chosen, paths) || chosen.empty()) return true;
-  return AddInsertedFiles(*this, chosen, paths,
-                          [&](VARIANT& list) { project->AddFile(CComVariant(chosen), list); });
+  return AddInsertedFiles(*this, chosen, paths, [&](VARIANT& list) { project->AddFile(CComVariant(chosen), list); });
 }
 
 bool CPrjSvc::InsertFilesToFolder() {
@@ -225,10 +224,18 @@ static void RunSelectionAction(CPrjSvc& front, SelectionAction action) {
   if (front.sources) front.sources->SaveAll();
   VARIANT projectList = StringList(names), fileList = StringList(files);
   switch (action) {
-    case SelectionAction::kCheckOut: front.project->CheckOutSelectedFiles(projectList, fileList); break;
-    case SelectionAction::kCheckIn: front.project->CheckInSelectedFiles(projectList, fileList); break;
-    case SelectionAction::kUndoCheckOut: front.project->UndoCheckOutSelectedFiles(projectList, fileList); break;
-    case SelectionAction::kAdd: front.project->AddSelectedFiles(projectList, fileList); break;
+    case SelectionAction::kCheckOut:
+      front.project->CheckOutSelectedFiles(projectList, fileList);
+      break;
+    case SelectionAction::kCheckIn:
+      front.project->CheckInSelectedFiles(projectList, fileList);
+      break;
+    case SelectionAction::kUndoCheckOut:
+      front.project->UndoCheckOutSelectedFiles(projectList, fileList);
+      break;
+    case SelectionAction::kAdd:
+      front.project->AddSelectedFiles(projectList, fileList);
+      break;
   }
   VariantClear(&projectList);
   VariantClear(&fileList);
@@ -271,9 +278,15 @@ bool CPrjSvc::ArchiveOperation(LONG operation, LONG& bits) {
   if (root && tree->IsSelected(root)) {
     LONG status = 0;
     switch (operation) {
-      case 0: note(project->CheckOutWorkspaceFile()); break;
-      case 1: note(project->GetWorkspaceFile()); break;
-      case 2: note(project->CheckInWorkspaceFile()); break;
+      case 0:
+        note(project->CheckOutWorkspaceFile());
+        break;
+      case 1:
+        note(project->GetWorkspaceFile());
+        break;
+      case 2:
+        note(project->CheckInWorkspaceFile());
+        break;
       default:
         note(project->GetWorkspaceArchiveStatus(&status));
         addBit(status);
@@ -288,9 +301,15 @@ bool CPrjSvc::ArchiveOperation(LONG operation, LONG& bits) {
     CComBSTR name(CFileView::ProjectNameOfText(tree->NodeText(node)));
     LONG status = 0;
     switch (operation) {
-      case 0: note(project->CheckOutProjectFile(name.m_str)); break;
-      case 1: note(project->GetProjectFile(name.m_str)); break;
-      case 2: note(project->CheckInProjectFile(name.m_str)); break;
+      case 0:
+        note(project->CheckOutProjectFile(name.m_str));
+        break;
+      case 1:
+        note(project->GetProjectFile(name.m_str));
+        break;
+      case 2:
+        note(project->CheckInProjectFile(name.m_str));
+        break;
       default:
         note(project->GetProjectArchiveStatus(name.m_str, &status));
         addBit(status);
@@ -315,9 +334,15 @@ bool CPrjSvc::ArchiveOperation(LONG operation, LONG& bits) {
     }
     VARIANT list = StringList(files);
     switch (operation) {
-      case 0: note(project->CheckOutSourceFiles(name.m_str, list)); break;
-      case 1: note(project->GetSourceFiles(name.m_str, list)); break;
-      default: note(project->CheckInSourceFiles(name.m_str, list)); break;
+      case 0:
+        note(project->CheckOutSourceFiles(name.m_str, list));
+        break;
+      case 1:
+        note(project->GetSourceFiles(name.m_str, list));
+        break;
+      default:
+        note(project->CheckInSourceFiles(name.m_str, list));
+        break;
     }
     VariantClear(&list);
   }
@@ -384,9 +409,9 @@ bool CPrjSvc::ShowDependencies(const std::string& projectName) {
   for (size_t i = 0; i < projects.size() && same; ++i) {
     const std::vector<std::string> before = SplitList(original[i]);
     const std::vector<std::string> after = SplitList(i < dialog.links.size() ? dialog.links[i] : "");
-    same = before.size() == after.size() &&
-           std::all_of(before.begin(), before.end(),
-                       [&](const std::string& n) { return std::find(after.begin(), after.end(), n) != after.end(); });
+    same = before.size() == after.size() && std::all_of(before.begin(), before.end(), [&](const std::string& n) {
+             return std::find(after.begin(), after.end(), n) != after.end();
+           });
   }
   if (same) return true;
   HWND owner = FileView() ? FileView()->GetSafeHwnd() : HWND();

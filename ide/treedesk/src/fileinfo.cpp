@@ -28,8 +28,8 @@ int GetFileTimeText(const std::string& path, std::string& text, const std::strin
   }
   FILETIME localTime{};
   SYSTEMTIME when{};
-  const bool converted = FileTimeToLocalFileTime(&data.ftLastWriteTime, &localTime) &&
-                         FileTimeToSystemTime(&localTime, &when);
+  const bool converted =
+      FileTimeToLocalFileTime(&data.ftLastWriteTime, &localTime) && FileTimeToSystemTime(&localTime, &when);
   std::tm local{};
   local.tm_year = when.wYear - 1900;
   local.tm_mon = when.wMonth - 1;

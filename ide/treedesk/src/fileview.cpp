@@ -23,8 +23,7 @@ CFileView* g_fileView = nullptr;
 // A timer asked for from another thread, set on the view's own thread.
 constexpr UINT kMsgSetViewTimer = WM_USER + 0x240;
 
-constexpr COLORREF kStartColors[8] = {0x000000, 0xFFFFFF, 0xFFFFFF, 0x800000,
-                                      0xC0C0C0, 0xFFFFFF, 0x7F7F7F, 0xFFFFFF};
+constexpr COLORREF kStartColors[8] = {0x000000, 0xFFFFFF, 0xFFFFFF, 0x800000, 0xC0C0C0, 0xFFFFFF, 0x7F7F7F, 0xFFFFFF};
 
 constexpr const char* kSourceExtensionList = "c;asm;cpp;cxx;cc;src;cl;mac;app;mpp;eas;rel;lib";
 
@@ -68,23 +67,23 @@ CFileView* GetFileView() { return g_fileView; }
 void SetFileView(CFileView* view) { g_fileView = view; }
 
 BEGIN_MESSAGE_MAP(CFileView, SECTreeCtrl)
-  ON_WM_CREATE()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_SETFOCUS()
-  ON_WM_MOUSEACTIVATE()
-  ON_WM_KEYDOWN()
-  ON_WM_SYSKEYDOWN()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_HELPINFO()
-  ON_WM_CONTEXTMENU()
-  ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnItemExpanding)
-  ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
-  ON_MESSAGE(kMsgHostFind, OnHostFind)
-  ON_MESSAGE(kMsgSetViewTimer, OnTimerRequest)
-  ON_COMMAND(kCmdSelectAll, OnSelectAll)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_SETFOCUS()
+ON_WM_MOUSEACTIVATE()
+ON_WM_KEYDOWN()
+ON_WM_SYSKEYDOWN()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnItemExpanding)
+ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
+ON_MESSAGE(kMsgHostFind, OnHostFind)
+ON_MESSAGE(kMsgSetViewTimer, OnTimerRequest)
+ON_COMMAND(kCmdSelectAll, OnSelectAll)
 END_MESSAGE_MAP()
 
 CFileView::CFileView() {
@@ -198,8 +197,8 @@ BOOL CFileView::FindFolderInProject(const std::string& project, const std::strin
     std::string name;
     if (!GetProjectNameOfItem(child, name)) continue;
     size_t dot = project.find_last_of('.');
-    const bool match = EqualNoCase(name, project) ||
-                       (dot != std::string::npos && EqualNoCase(name, project.substr(0, dot)));
+    const bool match =
+        EqualNoCase(name, project) || (dot != std::string::npos && EqualNoCase(name, project.substr(0, dot)));
     if (!match) continue;
     if (folder.empty()) {
       found = child;
@@ -471,10 +470,14 @@ void CFileView::DrawItem(SECTreePaintContext& pc) {
   } else if (kind == kNodeDependencyGroup && expandedWithChildren) {
     image = kNodeDependencyGroup + 1;
   } else if (notBuilt) {
-    if (kind == kNodeCSource || kind == kNodeLinkerFile) image = kImageGreySource;
-    else if (kind == kNodeExcluded) image = kImageGreyExcluded;
-    else if (kind == kNodeDependency) image = kImageGreyOther;
-    else if (kind == kNodeSource) image = (flags & kFileFlagCLook) ? kImageGreySource : kImageGreyOther;
+    if (kind == kNodeCSource || kind == kNodeLinkerFile)
+      image = kImageGreySource;
+    else if (kind == kNodeExcluded)
+      image = kImageGreyExcluded;
+    else if (kind == kNodeDependency)
+      image = kImageGreyOther;
+    else if (kind == kNodeSource)
+      image = (flags & kFileFlagCLook) ? kImageGreySource : kImageGreyOther;
   } else if (kind == kNodeSource && hasData && (flags & kFileFlagCLook)) {
     image = node == GetCaretItem() ? kNodeCSource + 1 : kNodeCSource;
   }
@@ -491,7 +494,8 @@ void CFileView::DrawItem(SECTreePaintContext& pc) {
     dc->FrameRect(&frame, &frameBrush);
   }
   if (archive == 2) DrawNodeImage(dc, checkImages, 0, iconLeft - 8, label.top + dy);
-  if (hasData && (flags & kFileFlagMark)) DrawNodeImage(dc, images, kImageMark, label.right + dx + 2, label.top + dy + 1);
+  if (hasData && (flags & kFileFlagMark))
+    DrawNodeImage(dc, images, kImageMark, label.right + dx + 2, label.top + dy + 1);
   if (insertMark && insertMark == node) {
     CRect client;
     GetClientRect(&client);

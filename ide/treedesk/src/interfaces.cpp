@@ -22,10 +22,10 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::Method<&S::Rebuild, VT_BSTR, VT_BSTR>("Rebuild", {"project", "configuration"}),
           zo::Method<&S::StopBuild>("StopBuild"),
           zo::Method<&S::GetBuildFiles, VT_BSTR, VT_BSTR, kOutVariant>("GetBuildFiles",
-                                                                        {"project", "configuration", "files"}),
+                                                                       {"project", "configuration", "files"}),
           zo::Method<&S::SetActiveConfiguration, VT_BSTR>("SetActiveConfiguration", {"configuration"}),
-          zo::Method<&S::AddConfiguration, VT_BSTR, VT_BSTR, VT_BSTR>(
-              "AddConfiguration", {"project", "configuration", "newConfiguration"}),
+          zo::Method<&S::AddConfiguration, VT_BSTR, VT_BSTR, VT_BSTR>("AddConfiguration",
+                                                                      {"project", "configuration", "newConfiguration"}),
           zo::Method<&S::RemoveConfiguration, VT_BSTR, VT_BSTR>("RemoveConfiguration", {"project", "configuration"}),
           zo::Method<&S::GetConfigurations, VT_BSTR, kOutVariant>("GetConfigurations", {"project", "names"}),
           zo::Method<&S::SetActiveProject, VT_BSTR>("SetActiveProject", {"project"}),
@@ -47,7 +47,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::Method<&S::GetMemoryAreas, VT_BSTR, VT_BSTR, VT_BSTR, kOutVariant>(
               "GetMemoryAreas", {"linkCommandFile", "project", "configuration", "areas"}),
           zo::Method<&S::SetMemoryAreas, VT_BSTR, VT_BSTR, VT_VARIANT>("SetMemoryAreas",
-                                                                        {"project", "configuration", "areas"}),
+                                                                       {"project", "configuration", "areas"}),
           zo::PropGet<&S::FindInclude, VT_I4, VT_BSTR, VT_BSTR, VT_BSTR | VT_BYREF>("FindInclude",
                                                                                     {"mode", "source", "name", "path"}),
           zo::Method<&S::RemoveFolder, VT_BSTR, VT_BSTR>("RemoveFolder", {"project", "folder"}),
@@ -78,7 +78,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
                                                                          {"project", "configuration", "path"}),
           zo::Method<&S::ConnectBuildSettings, VT_BSTR, kOutLong>("ConnectBuildSettings", {"cpu", "cookie"}),
           zo::Method<&S::FindProjectFile, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>("FindProjectFile",
-                                                                                 {"file", "found"}),
+                                                                                     {"file", "found"}),
       });
   return table;
 }

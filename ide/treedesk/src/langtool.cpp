@@ -19,9 +19,9 @@ struct LangRow {
 // "mac" and "app": their own processor first, the macro preprocessor second.
 // C sources go to the compiler driver, assembler sources to the assembler.
 constexpr LangRow kLangRows[] = {
-    {"CC", "qrdrive*.exe", "c;cpp;cxx;cc"},  {"AS", "qrtrans*.exe", "asm;eas"},    {"MAC", "qrexpand*.exe", "mac"},
-    {"APP", "qrprep*.exe", "app"},      {"CCL", "ccl*.exe", "src;cl"},   {"MPP", "qrmpp*.exe", "mpp"},
-    {"MAC", "qrmpp*.exe", "mac"},       {"APP", "qrmpp*.exe", "app"},    {"LINK", "qrbind*.exe", "rel;lcf;lib"},
+    {"CC", "qrdrive*.exe", "c;cpp;cxx;cc"}, {"AS", "qrtrans*.exe", "asm;eas"}, {"MAC", "qrexpand*.exe", "mac"},
+    {"APP", "qrprep*.exe", "app"},          {"CCL", "ccl*.exe", "src;cl"},     {"MPP", "qrmpp*.exe", "mpp"},
+    {"MAC", "qrmpp*.exe", "mac"},           {"APP", "qrmpp*.exe", "app"},      {"LINK", "qrbind*.exe", "rel;lcf;lib"},
 };
 
 // The first file matching folder\bin\program, lower case without ".exe".

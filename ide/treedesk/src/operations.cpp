@@ -316,7 +316,11 @@ std::string DroppedFolderName(const std::string& path) {
 
 OperateFolderDrop::OperateFolderDrop(CPrjSvc& front, CFileView& view, HTREEITEM target, HTREEITEM after,
                                      std::string path, std::string projectName)
-    : Operate(front), view_(view), target_(target), after_(after), path_(std::move(path)),
+    : Operate(front),
+      view_(view),
+      target_(target),
+      after_(after),
+      path_(std::move(path)),
       projectName_(std::move(projectName)) {}
 
 bool OperateFolderDrop::IsDropSource(const std::string& fileName) {

@@ -20,7 +20,6 @@ namespace {
 
 HINSTANCE g_resources = nullptr;
 
-
 }  // namespace
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -140,8 +139,7 @@ bool CPrjSvc::GetProjectData(LONG code, const std::string& first, const std::str
   return CheckServiceError();
 }
 
-bool CPrjSvc::PutProjectData(LONG code, const std::string& first, const std::string& second,
-                             const std::string& text) {
+bool CPrjSvc::PutProjectData(LONG code, const std::string& first, const std::string& second, const std::string& text) {
   if (!project) return false;
   CComBSTR value(text);
   project->put_ProjectData(code, CComVariant(first), CComVariant(second), value.m_str);
@@ -279,8 +277,7 @@ bool CPrjSvc::SetItemText(LONG item, const std::string& text) {
   return CheckServiceError();
 }
 
-bool CPrjSvc::IsFileBuilt(const std::string& projectName, const std::string& configuration,
-                          const std::string& file) {
+bool CPrjSvc::IsFileBuilt(const std::string& projectName, const std::string& configuration, const std::string& file) {
   if (!project) return false;
   CComBSTR p(projectName), c(configuration), f(file);
   LONG result = -1;
@@ -419,8 +416,8 @@ bool CPrjSvc::RunProjectCommand(LONG code, HWND window, LONG& number) {
   if (!project) return false;
   StringArrayArg names(projects);
   StringArrayArg answer;
-  HRESULT hr = project->ProjectCommand(code, names.arg, CComVariant(static_cast<LONG>(static_cast<std::uint32_t>(window))),
-                                       answer.arg);
+  HRESULT hr = project->ProjectCommand(code, names.arg,
+                                       CComVariant(static_cast<LONG>(static_cast<std::uint32_t>(window))), answer.arg);
   std::vector<std::string> items = answer.Items();
   if (!items.empty()) number = std::strtol(items.front().c_str(), nullptr, 10);
   return hr != S_FALSE;

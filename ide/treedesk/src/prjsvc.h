@@ -57,8 +57,7 @@ enum BuildKind : LONG {
 // The workspace window's font-and-colour service as the front uses it.
 class ViewColorService {
  public:
-  virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore,
-                              BOOL autoBack) = 0;
+  virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore, BOOL autoBack) = 0;
   virtual void GetColors(const std::string& item, COLORREF& fore, COLORREF& back) = 0;
   // The font of the workspace window's views: its face and its height (a
   // negative value is a character height); false when none is set.
@@ -120,8 +119,7 @@ std::string FormatText(UINT id, const std::string& value);
 LONG ShowMessage(faulthelp::IService* help, HWND owner, UINT textId, UINT captionId, UINT style);
 LONG ShowMessageText(faulthelp::IService* help, HWND owner, const std::string& text, LONG helpId, UINT captionId,
                      UINT style);
-LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, const std::string& caption,
-                            UINT style);
+LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, const std::string& caption, UINT style);
 
 // The configuration combo boxes of the host (command 36612).
 class TargetCombos {
@@ -254,8 +252,7 @@ class CPrjSvc {
   bool SendBuildRequests();
   bool RequestStandaloneBuild(const std::vector<std::string>& projectNames);
   bool CollectBuildCommands(const std::string& projectName, const std::string& configuration);
-  bool GetBuildFiles(const std::string& projectName, const std::string& configuration,
-                     std::vector<std::string>& files);
+  bool GetBuildFiles(const std::string& projectName, const std::string& configuration, std::vector<std::string>& files);
 
   // ---- build commands
   // A build of a project with the projects it links (empty names: the
@@ -264,8 +261,7 @@ class CPrjSvc {
   // A build of buildProjects (and compileTargets) as the caller prepared them.
   bool BuildSelection(LONG kind, const std::string& configuration);
   bool PrepareBuildOrder(std::string& projectName);
-  bool CompileFile(const std::string& projectName, const std::string& configuration, const std::string& file,
-                   int mode);
+  bool CompileFile(const std::string& projectName, const std::string& configuration, const std::string& file, int mode);
   bool RequestBuildStop();
   bool RunDependencyUpdate(int mode);
   bool ConfirmLinkerCommandFile(LONG kind, const std::string& projectName);
@@ -379,13 +375,12 @@ class CPrjSvc {
   bool OpenFile(const std::string& path);
   bool QueryCloseVeto();
   bool IsWorkspaceModified();
-  bool CheckProjectAndTarget(const std::string& projectName, const std::string& configuration,
-                             std::string& outProject, std::string& outConfiguration);
+  bool CheckProjectAndTarget(const std::string& projectName, const std::string& configuration, std::string& outProject,
+                             std::string& outConfiguration);
   void OpenProjectInHost(const std::string& projectName);
   void ChangeToWorkspaceFolder();
   void ResetLinkerCommandFile();
-  void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration,
-                            const std::string& path);
+  void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration, const std::string& path);
   void RescanWorkspaceProjects();
   // The dependency view shown (made when missing and a workspace is
   // open) or, for 0, removed.

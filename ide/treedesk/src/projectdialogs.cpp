@@ -162,8 +162,8 @@ void CDlgNewTarget::OnOK() {
   newName = name;
   HWND combo = ::GetDlgItem(m_hWnd, kSource);
   const LRESULT at = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  const std::string source = at < 0 ? ItemText(m_hWnd, kSource) : ListText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT,
-                                                                          static_cast<int>(at));
+  const std::string source =
+      at < 0 ? ItemText(m_hWnd, kSource) : ListText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<int>(at));
   const size_t dash = source.find(" - ");
   projectName = source.substr(0, dash);
   sourceConfiguration = dash == std::string::npos ? std::string() : source.substr(dash + 3);
@@ -223,7 +223,8 @@ void CDlgOrganiModify::RemoveSelected() {
   TakeFrontLists();
   tree.DeleteItem(item);
   front_->LoadProjectList();
-  for (size_t combo = 0; front_->combos && combo < front_->combos->ComboCount(); ++combo) front_->FillTargetCombo(combo);
+  for (size_t combo = 0; front_->combos && combo < front_->combos->ComboCount(); ++combo)
+    front_->FillTargetCombo(combo);
   UpdateRemoveButton();
 }
 
@@ -246,7 +247,8 @@ void CDlgOrganiModify::AddToSelected() {
   tree.InsertItem(dialog.newName.c_str(), project, TVI_LAST);
   tree.SelectItem(project);
   front_->LoadProjectList();
-  for (size_t combo = 0; front_->combos && combo < front_->combos->ComboCount(); ++combo) front_->FillTargetCombo(combo);
+  for (size_t combo = 0; front_->combos && combo < front_->combos->ComboCount(); ++combo)
+    front_->FillTargetCombo(combo);
   UpdateRemoveButton();
 }
 
@@ -334,8 +336,7 @@ void CDlgDependence::FillList() {
   const std::vector<std::string> offered = Offered();
   for (const auto& linked : SplitList(own)) {
     auto found = std::find(offered.begin(), offered.end(), linked);
-    if (found != offered.end())
-      ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(found - offered.begin()), 1);
+    if (found != offered.end()) ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(found - offered.begin()), 1);
   }
 }
 
@@ -351,7 +352,8 @@ std::vector<bool> CDlgDependence::Checked() const {
   std::vector<bool> out;
   HWND list = ::GetDlgItem(m_hWnd, kList);
   const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) out.push_back(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 0);
+  for (LRESULT i = 0; i < count; ++i)
+    out.push_back(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 0);
   return out;
 }
 

@@ -58,8 +58,7 @@ bool CPrjSvc::AddFile(const std::string& file, const std::string& projectName, b
   if (!projectGiven && !GetProjectData(0, "", "", name)) return false;
   CallWithFiles({file}, [&](const VARIANT& list) { return project->AddFile(CComVariant(name), list); });
   if (!CheckServiceError()) return false;
-  if (redrawDependencies && FileView())
-    project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
+  if (redrawDependencies && FileView()) project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
 }
 
@@ -70,8 +69,7 @@ bool CPrjSvc::AddFileToFolder(const std::string& file, const std::string& projec
     return project->AddFileToFolder(CComVariant(projectName), CComVariant(folder), list);
   });
   if (!CheckServiceError()) return false;
-  if (redrawDependencies && FileView())
-    project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
+  if (redrawDependencies && FileView()) project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
 }
 

@@ -100,7 +100,8 @@ std::string DotExtension(const std::string& path) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
   std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
@@ -290,7 +291,8 @@ LRESULT CPPFileList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && followsSelection_ && LOWORD(wParam) == kFiles && HIWORD(wParam) == LBN_SELCHANGE) {
     HWND list = ::GetDlgItem(m_hWnd, kFiles);
     const LRESULT at = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (at >= 0) ::SetDlgItemTextA(m_hWnd, kTime, TimeOf(ListEntry(list, static_cast<int>(at)), projectFolder_).c_str());
+    if (at >= 0)
+      ::SetDlgItemTextA(m_hWnd, kTime, TimeOf(ListEntry(list, static_cast<int>(at)), projectFolder_).c_str());
     return 0;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);

@@ -101,7 +101,6 @@ std::vector<std::string> AreaRows(const std::string& table) {
   return rows;
 }
 
-
 // The folder of a project's file (query 50 for the name as given), ending
 // in a backslash; false when the path holds none.
 bool ProjectFolderOf(CPrjSvc& f, const std::string& project, std::string& folder) {
@@ -117,7 +116,6 @@ bool IsBareName(const std::string& path) {
   return !path.empty() && !IsFullPath(path.c_str()) && !IsNetworkPath(path.c_str()) && !IsRootPath(path.c_str()) &&
          IsOnlyFileNamePath(path.c_str());
 }
-
 
 // The common checks of the file members, and the folder of the project's
 // file as the base of relative paths.
@@ -166,7 +164,9 @@ HRESULT CService::Build(BSTR project, BSTR configuration, LONG saveFirst) {
   return ServiceBuild(kBuild, project, configuration, saveFirst != 0);
 }
 
-HRESULT CService::Rebuild(BSTR project, BSTR configuration) { return ServiceBuild(kRebuild, project, configuration, true); }
+HRESULT CService::Rebuild(BSTR project, BSTR configuration) {
+  return ServiceBuild(kRebuild, project, configuration, true);
+}
 
 HRESULT CService::StopBuild() {
   CPrjSvc* f = Front();
@@ -665,8 +665,10 @@ HRESULT CService::GetEndianType(BSTR project, BSTR configuration, LONG* type) {
   std::string projectName, name, answer;
   if (!ResolveNames(*f, Arg(project), Arg(configuration), projectName, name)) return S_FALSE;
   if (!f->GetProjectData(25, projectName, name, answer)) return S_FALSE;
-  if (EqualNoCase(answer, "-Rle")) *type = 1;
-  else if (EqualNoCase(answer, "-Rbe")) *type = 2;
+  if (EqualNoCase(answer, "-Rle"))
+    *type = 1;
+  else if (EqualNoCase(answer, "-Rbe"))
+    *type = 2;
   return S_OK;
 }
 

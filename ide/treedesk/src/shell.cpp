@@ -253,10 +253,10 @@ bool InsertPopup(zaddin::IApplication* app, const std::string& path, LONG positi
   HMENU popup = CreatePopupMenu();
   CComBSTR menu(path), text(caption);
   LONG result = 0;
-  return HostAnswer(app->InsertPopupMenu(menu.m_str, position, kMfByPosition,
-                                         static_cast<LONG>(static_cast<std::uint32_t>(popup)), text.m_str, Cookie(),
-                                         &result),
-                    result);
+  return HostAnswer(
+      app->InsertPopupMenu(menu.m_str, position, kMfByPosition, static_cast<LONG>(static_cast<std::uint32_t>(popup)),
+                           text.m_str, Cookie(), &result),
+      result);
 }
 
 bool ConnectSteps(zaddin::IApplication* app, bool first) {
@@ -571,9 +571,7 @@ void CConnect::DisconnectAddin() {
 // ---- commands
 
 // Whether the workspace window shows the dependency view.
-bool DependencyViewActive(CPrjSvc& f) {
-  return f.tabs && EqualNoCase(f.tabs->ActiveTabName(), kDependencyViewTab);
-}
+bool DependencyViewActive(CPrjSvc& f) { return f.tabs && EqualNoCase(f.tabs->ActiveTabName(), kDependencyViewTab); }
 
 // Commands that act on the file view: the dependency view gives way to it.
 bool ActsOnFileView(LONG id) {
@@ -750,7 +748,8 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
     case 36715: {
       const HTREEITEM selected = view->GetFirstSelectedItem();
       const int kind = view->NodeKind(selected);
-      const bool front = view->IsWindowVisible() && (!f->tabs || f->tabs->ActiveTabName() == LoadText(kTextFileViewTab)) &&
+      const bool front = view->IsWindowVisible() &&
+                         (!f->tabs || f->tabs->ActiveTabName() == LoadText(kTextFileViewTab)) &&
                          ::GetFocus() == view->GetSafeHwnd();
       enabled = front && selected && kind != kNodeWorkspace && kind != kNodeLinkProject &&
                 kind != kNodeDependencyGroup && kind != kNodeDependency;

@@ -23,8 +23,8 @@ constexpr const char* kBuildLayoutSection = "Builder";
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
   const size_t slash = path.find_last_of("\\/");
   const size_t dot = path.find_last_of('.');
-  const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path
-                                                                                                   : path.substr(0, dot);
+  const std::string stem =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
   return stem + "." + extension;
 }
 
@@ -211,8 +211,7 @@ void CPrjSvc::OpenSelectedFiles() {
   treeIdle = 1;
 }
 
-bool CPrjSvc::AddTarget(const std::string& projectName, const std::string& copyFrom,
-                        const std::string& configuration) {
+bool CPrjSvc::AddTarget(const std::string& projectName, const std::string& copyFrom, const std::string& configuration) {
   if (!project) return false;
   project->AddTarget(CComVariant(projectName), CComVariant(copyFrom), CComVariant(configuration));
   if (!CheckServiceError()) return false;

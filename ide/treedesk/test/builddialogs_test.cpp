@@ -44,10 +44,11 @@ class BuildDialogsTest : public zt::SandboxTest {
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     zui::ClearMessageBoxes();
     frame = std::make_unique<CWnd>();
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
-                                nullptr, 0));
+    ASSERT_TRUE(
+        frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0));
     host = zc::MakeObject<tdtest::FakeHost>();
-    for (tdtest::Journal** j : {&service.journal, &build.journal, &sources.journal, &hostWorkspace.journal}) *j = &journal;
+    for (tdtest::Journal** j : {&service.journal, &build.journal, &sources.journal, &hostWorkspace.journal})
+      *j = &journal;
     svc.project = &service;
     svc.host = host.Get();
     svc.build = &build;
@@ -175,8 +176,8 @@ TEST_F(BuildDialogsTest, DependencyUpdateReportsProgressAndItsResult) {
     HWND seen = HWND();
     zt::ModalHookScope hook([&](HWND dialog) {
       seen = dialog;
-      EXPECT_EQ(DialogCaption(dialog),
-                c.mode == 0 ? "Update Dependencies - Update Dependencies" : "Update Dependencies - Update All Dependencies");
+      EXPECT_EQ(DialogCaption(dialog), c.mode == 0 ? "Update Dependencies - Update Dependencies"
+                                                   : "Update Dependencies - Update All Dependencies");
       EXPECT_TRUE(svc.notify.watched.empty()) << "the watches are dropped while the scan runs";
       PostMessageA(dialog, WM_USER, 0, 10);
       PostMessageA(dialog, WM_USER + 1, 0, 0);

@@ -46,9 +46,10 @@ class BuildRequestTest : public zt::SandboxTest {
 
 TEST_F(BuildRequestTest, RebuildOfOneProject) {
   sandbox().writeFile("w/app/t.mak", "all:");
-  EXPECT_EQ(Prepare(treedesk::kRebuild),
-            (Lines{"REQ:BLDBGN;app;Debug", "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
-                   "REQ:BLDEND;app;Debug"}));
+  EXPECT_EQ(
+      Prepare(treedesk::kRebuild),
+      (Lines{"REQ:BLDBGN;app;Debug", "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
+             "REQ:BLDEND;app;Debug"}));
   EXPECT_FALSE(sandbox().exists("w/app/t.mak")) << "a rebuild starts from a new makefile";
 }
 

@@ -79,10 +79,10 @@ class BuildSettingsTest : public zt::SandboxTest {
 TEST_F(BuildSettingsTest, FamilyAddInIsConnectedAroundTheDialog) {
   service.keys["PROJECT/CPU"] = "kavel/c1";
   svc.ShowBuildSettings("app");
-  EXPECT_EQ(host->log, (std::vector<std::string>{
-                           "Connect " + install + "\\system\\Target_Dependent\\OptDeckKavel.tlb 1",
-                           "CallNotify 12352 kavel/c1", "Object OptDeckKavel.Service", "ShowBuildSettings",
-                           "CallNotify 12353 0", "Disconnect 77"}));
+  EXPECT_EQ(host->log,
+            (std::vector<std::string>{"Connect " + install + "\\system\\Target_Dependent\\OptDeckKavel.tlb 1",
+                                      "CallNotify 12352 kavel/c1", "Object OptDeckKavel.Service", "ShowBuildSettings",
+                                      "CallNotify 12353 0", "Disconnect 77"}));
   host->log.clear();
   host->service.answer = S_FALSE;
   svc.ShowBuildSettings("app");
@@ -115,8 +115,11 @@ TEST_F(BuildSettingsTest, FamiliesByCpu) {
   struct Case {
     const char* cpu;
     const char* library;
-  } cases[] = {{"Vorn/L1", "OptDeck.tlb"}, {"", "OptDeck.tlb"}, {"QUORA", "OptDeckQuor.tlb"},
-               {"Kavel/C", "OptDeckKavel.tlb"}, {"DKavelSA1", "OptDeckKavelSA1.tlb"}};
+  } cases[] = {{"Vorn/L1", "OptDeck.tlb"},
+               {"", "OptDeck.tlb"},
+               {"QUORA", "OptDeckQuor.tlb"},
+               {"Kavel/C", "OptDeckKavel.tlb"},
+               {"DKavelSA1", "OptDeckKavelSA1.tlb"}};
   for (const auto& c : cases) {
     const std::string path = treedesk::CPrjSvc::TypeLibraryPath(treedesk::CPrjSvc::FamilyCode(c.cpu));
     EXPECT_EQ(path, install + "\\system\\Target_Dependent\\" + c.library) << c.cpu;
@@ -132,7 +135,8 @@ TEST_F(BuildSettingsTest, FamiliesByCpu) {
   host->log.clear();
   EXPECT_TRUE(svc.ConnectBuildSettings("Quor", cookie));
   EXPECT_EQ(cookie, 77);
-  EXPECT_EQ(host->log, (std::vector<std::string>{"Connect " + install + "\\system\\Target_Dependent\\OptDeckQuor.tlb 1"}));
+  EXPECT_EQ(host->log,
+            (std::vector<std::string>{"Connect " + install + "\\system\\Target_Dependent\\OptDeckQuor.tlb 1"}));
 }
 
 }  // namespace

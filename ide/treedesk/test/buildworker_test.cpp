@@ -20,7 +20,8 @@ class BuildWorkerTest : public zt::SandboxTest {
   void SetUp() override {
     zt::SandboxTest::SetUp();
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
-    for (tdtest::Journal** j : {&service.journal, &build.journal, &sources.journal, &hostWorkspace.journal}) *j = &journal;
+    for (tdtest::Journal** j : {&service.journal, &build.journal, &sources.journal, &hostWorkspace.journal})
+      *j = &journal;
     svc.project = &service;
     svc.build = &build;
     svc.sources = &sources;
@@ -41,7 +42,9 @@ class BuildWorkerTest : public zt::SandboxTest {
     treedesk::SetResourceModule(nullptr);
     zt::SandboxTest::TearDown();
   }
-  size_t Count(const std::string& entry) { return static_cast<size_t>(std::count(journal.begin(), journal.end(), entry)); }
+  size_t Count(const std::string& entry) {
+    return static_cast<size_t>(std::count(journal.begin(), journal.end(), entry));
+  }
   size_t IndexOf(const std::string& entry) {
     return static_cast<size_t>(std::find(journal.begin(), journal.end(), entry) - journal.begin());
   }
@@ -106,9 +109,9 @@ TEST_F(BuildWorkerTest, RebuildCleansFirstAndCleanSendsNothing) {
   ASSERT_LT(IndexOf("ExecuteRequests"), journal.size());
   EXPECT_LT(IndexOf("ExecuteMake CleanUpString"), IndexOf("ProjectCommand 10001"));
   EXPECT_LT(IndexOf("ProjectCommand 10001"), IndexOf("ExecuteRequests"));
-  EXPECT_EQ(build.requests,
-            (Lines{"REQ:BLDBGN;app;Debug", "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
-                   "REQ:BLDEND;app;Debug"}));
+  EXPECT_EQ(build.requests, (Lines{"REQ:BLDBGN;app;Debug",
+                                   "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
+                                   "REQ:BLDEND;app;Debug"}));
 
   journal.clear();
   svc.buildProjects = {"app"};
@@ -144,9 +147,8 @@ TEST_F(BuildWorkerTest, ShortProjectNamesStillMarkTheirDependants) {
   service.commandAnswers[1] = {"app", "main"};
   svc.MarkLinkingProjects("app", "Debug");
   auto asked = service.CallsNamed("get_ProjectData");
-  const bool marked = std::any_of(asked.begin(), asked.end(), [](const tdtest::ServiceCall& c) {
-    return c.code == 124 && c.first == "main";
-  });
+  const bool marked = std::any_of(asked.begin(), asked.end(),
+                                  [](const tdtest::ServiceCall& c) { return c.code == 124 && c.first == "main"; });
   EXPECT_TRUE(marked);
   svc.projects = {"app", "lib.abs"};
   service.commandAnswers[1] = {"app"};

@@ -18,8 +18,8 @@ class CheckListTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     page = std::make_unique<CWnd>();
-    ASSERT_TRUE(page->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
-                               nullptr, 0));
+    ASSERT_TRUE(
+        page->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
   }
   void TearDown() override {
     page->DestroyWindow();

@@ -86,7 +86,8 @@ TEST_F(ClipboardTest, AFolderPastedAtAProjectsLastFileStaysInThatProject) {
   view->insertPosition = 0;
   view->PasteItems(t.lcf, view->copyList);
   EXPECT_EQ(Children(t.root), (std::vector<std::string>{"Main [Vorn]", "My Lib [Vorn]"}));
-  EXPECT_EQ(Children(t.main), (std::vector<std::string>{"Sources", "Sources No. 1", "main.lcf", "Dependencies", "lib"}));
+  EXPECT_EQ(Children(t.main),
+            (std::vector<std::string>{"Sources", "Sources No. 1", "main.lcf", "Dependencies", "lib"}));
   EXPECT_EQ(service.keys["PROJECT/Folder"], "Sources No. 1;");
   EXPECT_EQ(Count("AddFileToFolder"), 2u) << "its files go into the new folder";
 }

@@ -29,10 +29,10 @@ TEST_F(CommandsTest, CompileFollowsTheContextNodeAndTheSourceCount) {
     bool enabled;
   };
   const Case cases[] = {
-      {{t.mainC, t.libC}, t.mainC, false},      // two C sources
-      {{t.mainC, t.sources}, t.mainC, true},    // one C source and a folder
-      {{t.mainC, t.sources}, t.sources, false}, // the context node is the folder
-      {{t.utilAsm}, t.utilAsm, false},          // not a C source
+      {{t.mainC, t.libC}, t.mainC, false},       // two C sources
+      {{t.mainC, t.sources}, t.mainC, true},     // one C source and a folder
+      {{t.mainC, t.sources}, t.sources, false},  // the context node is the folder
+      {{t.utilAsm}, t.utilAsm, false},           // not a C source
   };
   for (const auto& c : cases) {
     view->ClearSelection();
@@ -48,12 +48,9 @@ TEST_F(CommandsTest, DeleteNeedsProjectsAfterTheFirstNode) {
     bool enabled;
   };
   const Case cases[] = {
-      {{t.mainC, t.lib}, true},
-      {{t.lcf, t.link, t.lib}, false},
-      {{t.main, t.mainC}, false},
-      {{t.mainC, t.utilAsm}, false},
-      {{t.group}, false},
-      {{t.function}, false},
+      {{t.mainC, t.lib}, true},   {{t.lcf, t.link, t.lib}, false},
+      {{t.main, t.mainC}, false}, {{t.mainC, t.utilAsm}, false},
+      {{t.group}, false},         {{t.function}, false},
       {{t.link}, true},
   };
   for (const auto& c : cases) {

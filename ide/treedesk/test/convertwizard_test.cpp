@@ -20,7 +20,8 @@ const std::string kFamilies = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder";
 void SetRegString(const std::string& key, const char* name, const std::string& value) {
   HKEY h = nullptr;
   RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr);
-  RegSetValueExA(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+  RegSetValueExA(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>(value.size() + 1));
   RegCloseKey(h);
 }
 
@@ -46,7 +47,9 @@ class ConvertWizardTest : public tdtest::ViewFixture {
     KbgSetProgramPath(nullptr);
     tdtest::ViewFixture::TearDown();
   }
-  static HWND Page(HWND sheet) { return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))); }
+  static HWND Page(HWND sheet) {
+    return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+  }
   static std::vector<std::string> Combo(HWND combo) {
     std::vector<std::string> out;
     const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);

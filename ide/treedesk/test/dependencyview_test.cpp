@@ -21,8 +21,8 @@ class DependencyViewTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     parent = std::make_unique<CWnd>();
-    ASSERT_TRUE(parent->CreateEx(0, AfxRegisterWndClass(0), "pane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 500),
-                                 nullptr, 0));
+    ASSERT_TRUE(
+        parent->CreateEx(0, AfxRegisterWndClass(0), "pane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 500), nullptr, 0));
     tabs.journal = &journal;
     svc.project = &service;
     svc.tabs = &tabs;

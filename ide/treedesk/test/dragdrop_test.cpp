@@ -45,12 +45,13 @@ TEST_F(DragDropTest, DropPositionsByRow) {
     int kind, y, position;
   };
   const Case cases[] = {
-      {treedesk::kNodeFolder, 102, 1},  {treedesk::kNodeFolder, 103, 0},  {treedesk::kNodeFolder, 113, 0},
-      {treedesk::kNodeFolder, 114, 2},  {treedesk::kNodeProject, 100, 0}, {treedesk::kNodeProject, 114, 2},
-      {treedesk::kNodeCSource, 107, 1}, {treedesk::kNodeCSource, 108, 2}, {treedesk::kNodeDependency, 100, -1},
+      {treedesk::kNodeFolder, 102, 1},     {treedesk::kNodeFolder, 103, 0},  {treedesk::kNodeFolder, 113, 0},
+      {treedesk::kNodeFolder, 114, 2},     {treedesk::kNodeProject, 100, 0}, {treedesk::kNodeProject, 114, 2},
+      {treedesk::kNodeCSource, 107, 1},    {treedesk::kNodeCSource, 108, 2}, {treedesk::kNodeDependency, 100, -1},
       {treedesk::kNodeWorkspace, 105, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(CFileView::GetDropPosition(c.kind, 100, 16, c.y), c.position) << c.kind << " " << c.y;
+  for (const auto& c : cases)
+    EXPECT_EQ(CFileView::GetDropPosition(c.kind, 100, 16, c.y), c.position) << c.kind << " " << c.y;
 }
 
 TEST_F(DragDropTest, OnlyFoldersAndFilesAreDragged) {

@@ -179,9 +179,15 @@ class FakeProjectService : public projhub::IService {
     return S_OK;
   }
   HRESULT SetItemText(VARIANT, VARIANT) override { return Record("SetItemText"); }
-  HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateProject"); }
-  HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateLibraryProject"); }
-  HRESULT CreateBlankProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateBlankProject"); }
+  HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+    return Record("CreateProject");
+  }
+  HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+    return Record("CreateLibraryProject");
+  }
+  HRESULT CreateBlankProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+    return Record("CreateBlankProject");
+  }
   HRESULT OpenFileByType(VARIANT) override {
     Record("OpenFileByType");
     return openByTypeAnswer;
@@ -257,7 +263,8 @@ class FakeProjectService : public projhub::IService {
   HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT states) override {
     Record("GetMenuStatus");
     if (!(states.vt & VT_ARRAY) || !states.parray) return S_OK;
-    for (LONG i = 0; i < static_cast<LONG>(menuAnswers.size()); ++i) SafeArrayPutElement(states.parray, &i, &menuAnswers[i]);
+    for (LONG i = 0; i < static_cast<LONG>(menuAnswers.size()); ++i)
+      SafeArrayPutElement(states.parray, &i, &menuAnswers[i]);
     return S_OK;
   }
   HRESULT ProjectCommand(LONG code, VARIANT names, VARIANT, VARIANT answer) override {
@@ -316,7 +323,9 @@ class FakeProjectService : public projhub::IService {
   std::function<void()> onSetKey;
   // The threads that called the service.
   std::set<DWORD> threads;
-  HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override { return Record("CreateCustomBuildMacroFile"); }
+  HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override {
+    return Record("CreateCustomBuildMacroFile");
+  }
   HRESULT IsVersionControlAvailable(VARIANT_BOOL*) override { return Record("IsVersionControlAvailable"); }
   HRESULT AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) override { return Record("AnalyzeLinkCommandFile"); }
   HRESULT GetLinkCommandSymbol(BSTR, BSTR, LONG*) override { return Record("GetLinkCommandSymbol"); }
@@ -359,7 +368,7 @@ class FakeProjectService : public projhub::IService {
   std::map<std::string, std::string> keys;
   std::map<LONG, bool> failingCodes;
   LONG errorCode = 0;
-  std::string projectCpu;                  // GetProjectCPU's answer
+  std::string projectCpu;                 // GetProjectCPU's answer
   std::vector<std::string> convertFiles;  // GetConvertFileList's (none: S_FALSE)
   std::string errorText;
   HRESULT saveAnswer = S_OK;

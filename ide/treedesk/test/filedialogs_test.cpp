@@ -230,9 +230,8 @@ TEST_F(FileDialogsTest, InsertFilesThroughTheDialog) {
   EXPECT_EQ(Count("AddFile"), 0u);
   EXPECT_FALSE(sandbox().exists("W/new.c"));
   // The chosen project of the list gets the files; an existing one is kept.
-  zt::ModalHookScope hook([&](HWND child) {
-    SendMessageA(GetDlgItem(child, CFileInsertDialog::kFolderCombo), CB_SETCURSEL, 1, 0);
-  });
+  zt::ModalHookScope hook(
+      [&](HWND child) { SendMessageA(GetDlgItem(child, CFileInsertDialog::kFolderCombo), CB_SETCURSEL, 1, 0); });
   Answer({"C:\\W\\keep.c"});
   EXPECT_TRUE(svc.InsertFiles(true));
   EXPECT_EQ(Count("AddFile"), 1u);

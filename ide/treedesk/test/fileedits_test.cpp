@@ -19,7 +19,8 @@ class FileEditsTest : public tdtest::ViewFixture {
   }
   void Type(HWND dialog, int id, const char* text) {
     SetDlgItemTextA(dialog, id, text);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), static_cast<LPARAM>(static_cast<std::uint32_t>(GetDlgItem(dialog, id))));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                 static_cast<LPARAM>(static_cast<std::uint32_t>(GetDlgItem(dialog, id))));
   }
   bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 };
@@ -52,7 +53,7 @@ TEST_F(FileEditsTest, FilesOfTheActiveProject) {
   struct Case {
     const char* file;
     bool belongs;
-  } cases[] = {{"C:\\W\\main.c", true},        {"c:\\w\\UTIL.ASM", true}, {"C:\\W\\main.lcf", true},
+  } cases[] = {{"C:\\W\\main.c", true},      {"c:\\w\\UTIL.ASM", true},   {"C:\\W\\main.lcf", true},
                {"C:\\W\\lib\\lib.c", false}, {"C:\\inc\\stdio.h", false}, {"main.c", false}};
   for (const Case& c : cases) EXPECT_EQ(svc.IsActiveProjectFile(c.file), c.belongs) << c.file;
   svc.activeProject = "My Lib";
@@ -118,7 +119,10 @@ TEST_F(FileEditsTest, MoveFolderRewritesTheFolderList) {
     std::string result;
   };
   const Case cases[] = {
-      {"A", false, "A;C;B;"}, {"B", true, "A;C;B;"}, {"", false, "C;A;B;"}, {"Q", false, "A;B;C;"},
+      {"A", false, "A;C;B;"},
+      {"B", true, "A;C;B;"},
+      {"", false, "C;A;B;"},
+      {"Q", false, "A;B;C;"},
   };
   for (const auto& c : cases) {
     service.keys["PROJECT/Folder"] = "A;B;";

@@ -32,13 +32,13 @@ class FileTimeTextTest : public zt::SandboxTest {
     tzset();
   }
   void Stamp(const std::string& rel, int hour, int minute) {
-    std::tm t {};
+    std::tm t{};
     t.tm_year = 2024 - 1900;
     t.tm_mon = 4;
     t.tm_mday = 7;
     t.tm_hour = hour;
     t.tm_min = minute;
-    utimbuf times {timegm(&t), timegm(&t)};
+    utimbuf times{timegm(&t), timegm(&t)};
     ASSERT_EQ(utime(sandbox().native(rel).c_str(), &times), 0);
   }
 };
@@ -89,8 +89,8 @@ TEST_F(FileTimeTextTest, ToolOfAFileFromTheLanguageTable) {
   struct Case {
     const char* file;
     const char* tool;
-  } cases[] = {{"C:\\w\\main.c", "qrdrive16"}, {"m.mac", "qrexpand"}, {"x.app", "qrmpp2"}, {"u.asm", "qrtrans"},
-               {"readme.txt", ""}, {"lib.rel", ""}};
+  } cases[] = {{"C:\\w\\main.c", "qrdrive16"}, {"m.mac", "qrexpand"}, {"x.app", "qrmpp2"},
+               {"u.asm", "qrtrans"},           {"readme.txt", ""},    {"lib.rel", ""}};
   for (const auto& c : cases) {
     std::string tool = "x";
     EXPECT_EQ(treedesk::FindToolForFile(front, "app", c.file, tool), 1);

@@ -37,8 +37,7 @@ class RecordingView : public CFileView {
 // The host's find request object: its properties by dispatch id.
 class FakeEditJump : public tdtest::StackDispatch<IDispatch> {
  public:
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
     if (flags & DISPATCH_PROPERTYPUT) {
       if (id != 3 || !params || params->cArgs < 1) return DISP_E_MEMBERNOTFOUND;
       findString = tdtest::VariantText(params->rgvarg[0]);
@@ -69,8 +68,8 @@ class FileViewTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     frame = std::make_unique<CWnd>();
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
-                                nullptr, 0));
+    ASSERT_TRUE(
+        frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0));
     host = zc::MakeObject<tdtest::FakeHost>();
     svc.project = &service;
     svc.host = host.Get();
@@ -141,8 +140,8 @@ TEST_F(FileViewTest, FindFileItemByPathOrName) {
     int mode;
     HTREEITEM expected;
   } cases[] = {
-      {"c:\\w\\UTIL.asm", 0, t.utilAsm},  {"D:\\x\\lib.c", 1, t.libC}, {"D:\\x\\lib.c", 0, HTREEITEM()},
-      {"C:\\inc\\stdio.h", 0, HTREEITEM()},  // the dependency group is not searched
+      {"c:\\w\\UTIL.asm", 0, t.utilAsm}, {"D:\\x\\lib.c", 1, t.libC},
+      {"D:\\x\\lib.c", 0, HTREEITEM()},  {"C:\\inc\\stdio.h", 0, HTREEITEM()},  // the dependency group is not searched
       {"C:\\W\\main.lcf", 0, t.lcf},
   };
   for (const auto& c : cases) EXPECT_EQ(view->FindFileItem(view->GetRootItem(), c.path, c.mode), c.expected) << c.path;
@@ -258,11 +257,14 @@ TEST_F(FileViewTest, FindFromHostStopsAtTheEnds) {
     SHORT prev, wordOnly, matchCase;
     HTREEITEM from, expected;
   } cases[] = {
-      {"sources", 0, 0, 0, t.main, t.sources},   {"Sources", 0, 0, 1, t.sources, t.libFolder},
+      {"sources", 0, 0, 0, t.main, t.sources},
+      {"Sources", 0, 0, 1, t.sources, t.libFolder},
       {"Sources", 0, 0, 1, t.libFolder, HTREEITEM()},  // the last node: no wrap
-      {"lib", 1, 0, 0, t.libC, t.lib},           {"work", 1, 0, 0, t.main, t.root},
-      {"work", 1, 0, 0, t.root, HTREEITEM()},    // the first node going back
-      {"MAIN", 0, 0, 1, t.root, HTREEITEM()},    {"main", 0, 1, 0, t.root, t.main},
+      {"lib", 1, 0, 0, t.libC, t.lib},
+      {"work", 1, 0, 0, t.main, t.root},
+      {"work", 1, 0, 0, t.root, HTREEITEM()},  // the first node going back
+      {"MAIN", 0, 0, 1, t.root, HTREEITEM()},
+      {"main", 0, 1, 0, t.root, t.main},
   };
   for (const auto& c : cases) {
     request.findString = c.text;
@@ -356,7 +358,8 @@ TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
   click(t.sources, 0);
   click(t.lcf, MK_SHIFT);
   std::vector<HTREEITEM> selected;
-  for (HTREEITEM node = view->GetFirstSelectedItem(); node; node = view->GetNextSelectedItem(node)) selected.push_back(node);
+  for (HTREEITEM node = view->GetFirstSelectedItem(); node; node = view->GetNextSelectedItem(node))
+    selected.push_back(node);
   EXPECT_EQ(selected, (std::vector<HTREEITEM>{t.sources, t.mainC, t.utilAsm, t.lcf}));
   EXPECT_EQ(view->GetCaretItem(), t.lcf);
   // Above the selection: from the clicked row to the last selected one.
@@ -368,7 +371,7 @@ TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
 
   tdtest::FakeMessageHelp help;
   svc.messageHelp = &help;
-  HELPINFO info {};
+  HELPINFO info{};
   info.cbSize = sizeof info;
   view->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(help.topics, (std::vector<std::string>{"html\\BLD_WIN_WSP_FileView.htm"}));
@@ -376,8 +379,8 @@ TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
 }
 
 TEST_F(FileViewTest, KeyPressClosesTheLabelTip) {
-  HTREEITEM wide = view->InsertItem(std::string(200, 'n').c_str(), treedesk::kNodeSource, treedesk::kNodeSource + 1,
-                                    t.sources);
+  HTREEITEM wide =
+      view->InsertItem(std::string(200, 'n').c_str(), treedesk::kNodeSource, treedesk::kNodeSource + 1, t.sources);
   CRect label;
   view->GetItemRect(wide, &label, TRUE);
   AfxToolTip tip;
@@ -555,7 +558,7 @@ TEST_F(FileViewTest, ColoursComeFromTheWorkspaceWindow) {
                                                     "File View (Version Controlled)"}));
   EXPECT_EQ(view->colors[0], 0x11u);
   EXPECT_EQ(view->colors[7], 0x24u);
-  LOGFONTA font {};
+  LOGFONTA font{};
   ASSERT_TRUE(view->viewFont.GetSafeHandle());
   view->viewFont.GetLogFont(&font);
   EXPECT_STREQ(font.lfFaceName, "Zelt Gothic");

@@ -81,11 +81,8 @@ TEST_F(OperationsTest, DroppedFoldersGoBeforeFiles) {
     HTREEITEM target, after;
   };
   const Case cases[] = {
-      {t.main, 0, t.main, t.sources},
-      {t.utilAsm, 1, t.sources, TVI_FIRST},
-      {t.sources, 1, t.main, TVI_FIRST},
-      {t.sources, 0, t.sources, TVI_FIRST},
-      {t.libFolder, 1, t.lib, TVI_FIRST},
+      {t.main, 0, t.main, t.sources},       {t.utilAsm, 1, t.sources, TVI_FIRST}, {t.sources, 1, t.main, TVI_FIRST},
+      {t.sources, 0, t.sources, TVI_FIRST}, {t.libFolder, 1, t.lib, TVI_FIRST},
   };
   for (const auto& c : cases) {
     treedesk::AnalizeDropNode drop(*view, c.item, c.position);
@@ -100,7 +97,8 @@ TEST_F(OperationsTest, FolderDropAddsFoldersAndSourcesOnTheUiThread) {
   sandbox().writeFile("drop/lib.v2/notes.txt", "");
   sandbox().writeFile("drop/lib.v2/sub/c.asm", "");
   // A link back to the dropped folder is not walked again.
-  ASSERT_EQ(::symlink(sandbox().native("drop\\lib.v2").c_str(), sandbox().native("drop\\lib.v2\\sub\\loop").c_str()), 0);
+  ASSERT_EQ(::symlink(sandbox().native("drop\\lib.v2").c_str(), sandbox().native("drop\\lib.v2\\sub\\loop").c_str()),
+            0);
   treedesk::OperateFolderDrop counter(svc, *view, t.main, TVI_LAST, "", "Main");
   std::vector<std::string> visited;
   EXPECT_EQ(counter.CountFolder("C:\\drop\\lib.v2", visited), 5) << "two folders and three sources";

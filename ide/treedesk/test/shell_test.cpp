@@ -233,8 +233,8 @@ TEST_F(ServiceTest, OutParametersOfLateBoundCallsReplaceTheCallersValue) {
   SAFEARRAYBOUND bound{1, 0};
   held.vt = VT_ARRAY | VT_I4;
   held.parray = SafeArrayCreate(VT_I4, 1, &bound);
-  EXPECT_EQ(zo::Invoke(static_cast<treedesk::IService*>(svc.Get()), "GetCPUName", DISPATCH_METHOD,
-                       {zo::ByRef(&held)}, nullptr),
+  EXPECT_EQ(zo::Invoke(static_cast<treedesk::IService*>(svc.Get()), "GetCPUName", DISPATCH_METHOD, {zo::ByRef(&held)},
+                       nullptr),
             S_OK);
   EXPECT_EQ(held.vt, VT_BSTR);
   VariantClear(&held);
@@ -400,8 +400,8 @@ class ServiceEditTest : public ServiceTest {
   void SetUp() override {
     ServiceTest::SetUp();
     frame = std::make_unique<CWnd>();
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
-                                nullptr, 0));
+    ASSERT_TRUE(
+        frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0));
     view = std::make_unique<treedesk::CFileView>();
     view->front = front;
     ASSERT_TRUE(view->CreateView(frame.get(), treedesk::kFileViewControlId));
@@ -463,7 +463,8 @@ TEST_F(ServiceEditTest, AddAndRemoveFiles) {
 TEST_F(ServiceEditTest, FoldersGetUniqueNames) {
   CComBSTR main("Main"), none(""), sources(" Sources "), filter("*.c"), bad("a;b");
   ASSERT_EQ(svc->AddFolder(main.m_str, none.m_str, sources.m_str, filter.m_str), S_OK);
-  EXPECT_EQ(Children(t.main), (std::vector<std::string>{"Sources", "main.lcf", "Dependencies", "lib", "Sources No. 1"}));
+  EXPECT_EQ(Children(t.main),
+            (std::vector<std::string>{"Sources", "main.lcf", "Dependencies", "lib", "Sources No. 1"}));
   auto folders = service.CallsNamed("AddFolder");
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].value, "Sources No. 1");

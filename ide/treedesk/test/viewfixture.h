@@ -32,8 +32,8 @@ class ViewFixture : public zt::SandboxTest {
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     zui::ClearMessageBoxes();
     frame = std::make_unique<CWnd>();
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
-                                nullptr, 0));
+    ASSERT_TRUE(
+        frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0));
     host = zc::MakeObject<FakeHost>();
     for (Journal** j : {&service.journal, &sources.journal, &hostWorkspace.journal}) *j = &journal;
     svc.project = &service;

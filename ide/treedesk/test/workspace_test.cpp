@@ -23,11 +23,11 @@ class WorkspaceTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
     frame = std::make_unique<CWnd>();
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
-                                nullptr, 0));
+    ASSERT_TRUE(
+        frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600), nullptr, 0));
     host = zc::MakeObject<tdtest::FakeHost>();
-    for (Journal** j : {&service.journal, &host->journal, &hostWorkspace.journal, &tabs.journal, &sources.journal,
-                        &build.journal})
+    for (Journal** j :
+         {&service.journal, &host->journal, &hostWorkspace.journal, &tabs.journal, &sources.journal, &build.journal})
       *j = &journal;
     svc = std::make_unique<treedesk::CPrjSvc>();
     svc->project = &service;
@@ -66,7 +66,9 @@ class WorkspaceTest : public zt::SandboxTest {
     for (const auto& entry : journal) all += "\n  " + entry;
     return ::testing::AssertionFailure() << "missing \"" << wanted[at] << "\" in:" << all;
   }
-  size_t Count(const std::string& entry) { return static_cast<size_t>(std::count(journal.begin(), journal.end(), entry)); }
+  size_t Count(const std::string& entry) {
+    return static_cast<size_t>(std::count(journal.begin(), journal.end(), entry));
+  }
 
   Journal journal;
   std::unique_ptr<CWnd> frame;
@@ -84,8 +86,8 @@ class WorkspaceTest : public zt::SandboxTest {
 
 TEST_F(WorkspaceTest, OpenMakesItsCallsInOrderAndReusesTheView) {
   ASSERT_TRUE(svc->OpenWorkspace("C:\\W\\work.zws"));
-  EXPECT_TRUE(InOrder({"OpenWorkspace", "AddTab 3 Files 28002", "DrawFileViewEx", "GetMenuStatus",
-                       "get_ProjectData 5", "get_ProjectData 1016", "ActivateTab Files", "get_ProjectData 58",
+  EXPECT_TRUE(InOrder({"OpenWorkspace", "AddTab 3 Files 28002", "DrawFileViewEx", "GetMenuStatus", "get_ProjectData 5",
+                       "get_ProjectData 1016", "ActivateTab Files", "get_ProjectData 58",
                        "LoadFrameState Builder C:\\W\\work.zbl", "GetProjectsAndConfigurations", "ProjectCommand 2",
                        "CallNotify 12800"}));
   EXPECT_EQ(svc->notify.watched, watched);

@@ -21,9 +21,9 @@ BOOL SetRegInt(const char* name, DWORD value);
 // filter, find text and history ("String", "String0" ...), folder and
 // history ("Folder", "Folder0" ...).  Empty history entries are skipped on
 // both sides.
-BOOL GetFindFileStringData(CString& findText, CStringArray& findHistory, CString& folder,
-                           CStringArray& folderHistory, CString& filter, DWORD* word, DWORD* largeSmall,
-                           DWORD* subFolder, DWORD* inProject, DWORD* regExp);
+BOOL GetFindFileStringData(CString& findText, CStringArray& findHistory, CString& folder, CStringArray& folderHistory,
+                           CString& filter, DWORD* word, DWORD* largeSmall, DWORD* subFolder, DWORD* inProject,
+                           DWORD* regExp);
 BOOL SetFindFileStringData(const CString& findText, const CStringArray& findHistory, const CString& folder,
                            const CStringArray& folderHistory, const CString& filter, DWORD word, DWORD largeSmall,
                            DWORD subFolder, DWORD inProject, DWORD regExp);

@@ -16,9 +16,9 @@ namespace {
 constexpr std::uint32_t kExecutionRecords = 65536;
 
 const char* const kQuorACoprocessor[][2] = {
-    {"BadVAddr", "8"}, {"Count", "8"},  {"Compare", "8"}, {"Status", "8"},  {"Cause", "8"},   {"EPC", "8"},
-    {"PRId", "8"},     {"Config", "8"}, {"Debug", "8"},   {"DEPC", "8"},    {"ErrorEPC", "8"}, {"DESAVE", "8"},
-    {"Config1", "9"},  {"Config2", "10"}, {"Config3", "11"}, {"SSCR", "14"}, {"IER", "15"},   {"R22", "8"},
+    {"BadVAddr", "8"}, {"Count", "8"},    {"Compare", "8"},  {"Status", "8"},   {"Cause", "8"},    {"EPC", "8"},
+    {"PRId", "8"},     {"Config", "8"},   {"Debug", "8"},    {"DEPC", "8"},     {"ErrorEPC", "8"}, {"DESAVE", "8"},
+    {"Config1", "9"},  {"Config2", "10"}, {"Config3", "11"}, {"SSCR", "14"},    {"IER", "15"},     {"R22", "8"},
     {"IOBASE0", "9"},  {"IOMASK0", "10"}, {"IOBASE1", "11"}, {"IOMASK1", "12"}, {"TagLO", "8"},
 };
 }  // namespace
@@ -102,8 +102,7 @@ InstanceInfo* FactoryCommon::createInstance() {
   try {
     in->family = family_;
     in->cpuType = getCpuType();
-    if (createCommonPart() != 0 || createSeriesCommonPart() != 0 || createDerivedPart() != 0 || !in->memoryMap)
-      throw 0;
+    if (createCommonPart() != 0 || createSeriesCommonPart() != 0 || createDerivedPart() != 0 || !in->memoryMap) throw 0;
     in->memoryMap->setBigEndian(family_ == 2 && bigEndian_ != 0);
     in->memoryAccess = in->memoryMap;
     in->memoryAreaList = &in->memoryMap->areas();
@@ -363,11 +362,19 @@ std::string OwnFolder() {
 
 int FamilyOfType(int type) {
   switch (type) {
-    case 0: case 1: return 0;
-    case 3: case 4: case 5: return 2;
-    case 6: return 3;
-    case 7: return 4;
-    default: return -1;
+    case 0:
+    case 1:
+      return 0;
+    case 3:
+    case 4:
+    case 5:
+      return 2;
+    case 6:
+      return 3;
+    case 7:
+      return 4;
+    default:
+      return -1;
   }
 }
 

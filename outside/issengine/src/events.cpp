@@ -45,7 +45,8 @@ bool MatchCondition(const ConditionRecord& condition, std::uint32_t value) {
     case 3:
       return (condition.operation != 0 && Compare(condition.operation, v, b)) ||
              (condition.size != 0 && Compare(condition.size, v, c));
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -241,12 +242,12 @@ int TriggerActionManager::create(int id, int kind, CreateTriggerActionInfo* info
 }
 
 int TriggerActionManager::createUserTriggerAction(int id, int kind, CreateTriggerActionInfo* info,
-                                                   std::uint32_t* handle) {
+                                                  std::uint32_t* handle) {
   return create(id, kind, info, handle, false);
 }
 
 int TriggerActionManager::createSystemTriggerAction(int id, int kind, CreateTriggerActionInfo* info,
-                                                     std::uint32_t* handle) {
+                                                    std::uint32_t* handle) {
   return create(id, kind, info, handle, true);
 }
 
@@ -409,8 +410,10 @@ void TriggerActionManager::execute(int id, std::uint32_t cause, int origin) {
       if (auto* i = dynamic_cast<const CreateTriggerActionInterruptInfo*>(info)) source = i->source;
       if (auto* x = dynamic_cast<const CreateTriggerActionExceptionInfo*>(info)) source = x->source;
       if (ctl) {
-        if (action->getKind() == 11) ctl->clear(source);
-        else ctl->raise(source);
+        if (action->getKind() == 11)
+          ctl->clear(source);
+        else
+          ctl->raise(source);
       }
       message(action->getKind() == 11 ? 28 : 27, static_cast<std::uint32_t>(source), count);
       break;
@@ -444,9 +447,12 @@ void TriggerActionManager::execute(int id, std::uint32_t cause, int origin) {
     case 14:
       if (auto* control = dynamic_cast<const CreateTriggerActionControlInfo*>(info)) {
         int target = static_cast<int>(control->v2);
-        if (control->v1 == 0) stopTriggerAction(target);
-        else if (control->v1 == 1) restartTriggerAction(target);
-        else if (control->v1 == 2) resetTriggerAction(target);
+        if (control->v1 == 0)
+          stopTriggerAction(target);
+        else if (control->v1 == 1)
+          restartTriggerAction(target);
+        else if (control->v1 == 2)
+          resetTriggerAction(target);
       }
       break;
     case 101:

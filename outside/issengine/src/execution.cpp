@@ -66,8 +66,7 @@ class DefaultStepper : public IStepper {
     int size = family_ == 3 ? 2 : 4;
     std::uint8_t b[4] = {};
     in.memoryMap->readInstruction(vector, b, size);
-    pc_ = family_ == 3 ? static_cast<Address>(b[0] | b[1] << 8)
-                       : static_cast<Address>(b[0] | b[1] << 8 | b[2] << 16) ;
+    pc_ = family_ == 3 ? static_cast<Address>(b[0] | b[1] << 8) : static_cast<Address>(b[0] | b[1] << 8 | b[2] << 16);
     return true;
   }
 
@@ -101,13 +100,17 @@ Execution::~Execution() { join(); }
 
 void Execution::join() {
   if (thread_.joinable()) {
-    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
-    else thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id())
+      thread_.detach();
+    else
+      thread_.join();
   }
   for (Ended& e : ended_)
     if (e.thread.joinable()) {
-      if (e.thread.get_id() == std::this_thread::get_id()) e.thread.detach();
-      else e.thread.join();
+      if (e.thread.get_id() == std::this_thread::get_id())
+        e.thread.detach();
+      else
+        e.thread.join();
     }
   ended_.clear();
 }
@@ -127,8 +130,10 @@ bool Execution::begin() {
   ended_.erase(std::remove_if(ended_.begin(), ended_.end(), [](const Ended& e) { return !e.thread.joinable(); }),
                ended_.end());
   if (thread_.joinable()) {
-    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
-    else ended_.push_back(Ended{std::move(thread_), threadDone_});
+    if (thread_.get_id() == std::this_thread::get_id())
+      thread_.detach();
+    else
+      ended_.push_back(Ended{std::move(thread_), threadDone_});
   }
   stopRequest_.store(false);
   userStop_.store(false);
@@ -207,8 +212,10 @@ void Execution::run(std::uint64_t limit, bool step) {
       if (interrupts && interrupts->anyPending()) {
         InterruptController::Pending p;
         if (interrupts->take(p)) {
-          if (stepper_->acceptInterrupt(in, p.vector, p.level)) pc = stepper_->getPC();
-          else interrupts->raise(p.source);  // masked: stays pending
+          if (stepper_->acceptInterrupt(in, p.vector, p.level))
+            pc = stepper_->getPC();
+          else
+            interrupts->raise(p.source);  // masked: stays pending
         }
       }
       if (!stepper_->ready(in)) {
@@ -217,7 +224,8 @@ void Execution::run(std::uint64_t limit, bool step) {
       }
       std::uint32_t stamp = in.executeCycle->getExecuteCount();
       if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);
-      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) && in.traceManager->getFullBreak())
+      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) &&
+          in.traceManager->getFullBreak())
         requestBreak(StopReason::kTraceFull);
       std::uint32_t cycles = stepper_->step(in);
       in.executeCycle->add(cycles);

@@ -316,10 +316,19 @@ bool TraceManager::record(std::uint32_t type, Address address, std::uint32_t val
   if (!writing_ || frames_.empty() || (!overWrite_ && isFullTraceData())) return false;
   bool take = false;
   switch (type) {
-    case 128: take = mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7; break;
-    case 16: case 17: take = mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7; break;
-    case 64: case 65: take = mode_ >= 4; break;
-    default: break;
+    case 128:
+      take = mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7;
+      break;
+    case 16:
+    case 17:
+      take = mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7;
+      break;
+    case 64:
+    case 65:
+      take = mode_ >= 4;
+      break;
+    default:
+      break;
   }
   if (!take) return false;
   frames_[next_] = TraceInfo{type, address, value, stamp, pc, static_cast<std::uint8_t>(size), false};

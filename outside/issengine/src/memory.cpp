@@ -112,7 +112,8 @@ void MemoryMap::store(Address address, std::uint32_t value, int size) {
     if (storeObserver_) storeObserver_->onStore(address, size);
     return;
   }
-  for (int i = 0; i < size; ++i) SetByte(byteAt(address + i), static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i))));
+  for (int i = 0; i < size; ++i)
+    SetByte(byteAt(address + i), static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i))));
   if (storeObserver_) storeObserver_->onStore(address, size);
 }
 
@@ -120,8 +121,8 @@ int MemoryMap::access(Address address, std::uint32_t* value, int size, bool isWr
   return accessArea(findArea(address), address, value, size, isWrite, program, notify);
 }
 
-int MemoryMap::accessArea(MemoryArea* area, Address address, std::uint32_t* value, int size, bool isWrite,
-                          bool program, bool notify) {
+int MemoryMap::accessArea(MemoryArea* area, Address address, std::uint32_t* value, int size, bool isWrite, bool program,
+                          bool notify) {
   if (!checkSize(size)) {
     ErrorStatus::setErrorCode(kErrorState);
     return -1;
@@ -270,8 +271,8 @@ MemoryArea* MemoryMap::findArea(Address address) const {
 }
 
 MemoryArea* MemoryMap::findArea(Address address, Address& first, Address& last) const {
-  auto it = std::upper_bound(spans_.begin(), spans_.end(), address,
-                             [](Address a, const AreaSpan& s) { return a < s.first; });
+  auto it =
+      std::upper_bound(spans_.begin(), spans_.end(), address, [](Address a, const AreaSpan& s) { return a < s.first; });
   --it;  // the first span starts at 0
   first = it->first;
   last = it + 1 == spans_.end() ? 0xFFFFFFFFu : (it + 1)->first - 1;

@@ -39,13 +39,20 @@ void Configuration::applyValue(const char* name, std::uint32_t type, const std::
   std::int32_t v = 0;
   std::memcpy(&v, data, 4);
   std::string n(name);
-  if (n == "Message") message_ = v != 0;
-  else if (n == "Warn") warn_ = v != 0;
-  else if (n == "Error") error_ = v != 0;
-  else if (n == "InitialValue") initialValue_ = static_cast<std::uint8_t>(v);
-  else if (n == "TraceBufferSize") traceBufferSize_ = std::clamp(v, 0, 100);
-  else if (n == "Logger") logger_ = v != 0;
-  else if (n == "LowPriority") lowPriority_ = v != 0;
+  if (n == "Message")
+    message_ = v != 0;
+  else if (n == "Warn")
+    warn_ = v != 0;
+  else if (n == "Error")
+    error_ = v != 0;
+  else if (n == "InitialValue")
+    initialValue_ = static_cast<std::uint8_t>(v);
+  else if (n == "TraceBufferSize")
+    traceBufferSize_ = std::clamp(v, 0, 100);
+  else if (n == "Logger")
+    logger_ = v != 0;
+  else if (n == "LowPriority")
+    lowPriority_ = v != 0;
 }
 
 // ------------------------------------------------------------- registers
@@ -280,12 +287,23 @@ void DMAControllerVorn::transfer(const CreateDMAVornInfo& c, bool burst) {
     instance_->memoryMap->read(source & 0xFFFFFF, &v, unit);
     instance_->memoryMap->write(destination & 0xFFFFFF, v, unit, 1);
     switch (addressing) {
-      case 0: destination += step; break;
-      case 1: destination -= step; break;
-      case 2: source += step; break;
-      case 3: source -= step; break;
-      case 5: source += step, destination += step; break;
-      default: break;
+      case 0:
+        destination += step;
+        break;
+      case 1:
+        destination -= step;
+        break;
+      case 2:
+        source += step;
+        break;
+      case 3:
+        source -= step;
+        break;
+      case 5:
+        source += step, destination += step;
+        break;
+      default:
+        break;
     }
     --left;
   } while (burst && left);
@@ -464,7 +482,8 @@ void TimerControllerVorn::count(std::uint32_t cycles) {
 
 const std::vector<std::uint32_t>& TimerControllerVorn::listOf(const CreateTimerVornInfo& record) const {
   static const std::vector<std::uint32_t> kNone;
-  const auto* l = record.list ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(record.list)) : nullptr;
+  const auto* l =
+      record.list ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(record.list)) : nullptr;
   return l ? *l : kNone;
 }
 

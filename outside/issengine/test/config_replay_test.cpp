@@ -31,8 +31,8 @@ TEST(IssConfigReplay, ValueRules) {
       {"TraceBufferSize", 4, {0x2C, 0x01, 0, 0}, 0xCD, 100, 0},
       {"TraceBufferSize", 4, {0xFB, 0xFF, 0xFF, 0xFF}, 0xCD, 0, 0},
       {"InitialValue", 4, {0x34, 0x12, 0, 0}, 0x34, 1, 0},
-      {"InitialValue", 4, {0x34}, 0xCD, 1, 0},     // short: default
-      {"Logger", 1, {'1', 0, 0, 0}, 0xCD, 1, 0},   // a string: default
+      {"InitialValue", 4, {0x34}, 0xCD, 1, 0},    // short: default
+      {"Logger", 1, {'1', 0, 0, 0}, 0xCD, 1, 0},  // a string: default
       {"Logger", 4, {2, 0, 0, 0}, 0xCD, 1, 1},
       {"Unknown", 4, {1, 0, 0, 0}, 0xCD, 1, 0},
   };

@@ -135,7 +135,8 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   ASSERT_EQ(4u, dma->channels().size());
   const CreateDMAVornInfo& c3 = dma->channels()[3];
   EXPECT_EQ((std::vector<std::uint32_t>{3, 0x89, 0x8A, 55, 0xA6, 4}),
-            (std::vector<std::uint32_t>{c3.channel, c3.register1, c3.register2, c3.interruptIndex, c3.priorityRegister, c3.bit}));
+            (std::vector<std::uint32_t>{c3.channel, c3.register1, c3.register2, c3.interruptIndex, c3.priorityRegister,
+                                        c3.bit}));
   auto* cs = dynamic_cast<CSWaitControllerVorn*>(in->controllerMap->find("CSWaitController"));
   ASSERT_NE(nullptr, cs);
   EXPECT_EQ((std::vector<std::uint32_t>{0xC2, 0x40, 0x2000, 0xFDE000}), cs->area2Extra());
@@ -169,10 +170,10 @@ TEST_F(DeviceTest, DmaChannelsTransferOnRequest) {
     bool ended;
   };
   const Row rows[] = {
-      {5 << 2, 3, true, {1, 2, 3, 0xCD}, 0, true},       // both increment, burst: the whole count
-      {5 << 2, 3, false, {1, 0xCD, 0xCD, 0xCD}, 2, false},  // one unit a request
-      {(5 << 2) | 1, 2, true, {1, 2, 3, 4}, 0, true},     // words
-      {2 << 2, 3, true, {3, 0xCD, 0xCD, 0xCD}, 0, true},  // destination fixed: the last unit stays
+      {5 << 2, 3, true, {1, 2, 3, 0xCD}, 0, true},            // both increment, burst: the whole count
+      {5 << 2, 3, false, {1, 0xCD, 0xCD, 0xCD}, 2, false},    // one unit a request
+      {(5 << 2) | 1, 2, true, {1, 2, 3, 4}, 0, true},         // words
+      {2 << 2, 3, true, {3, 0xCD, 0xCD, 0xCD}, 0, true},      // destination fixed: the last unit stays
       {7 << 2, 3, true, {0xCD, 0xCD, 0xCD, 0xCD}, 3, false},  // no such addressing: nothing moves
   };
   for (const Row& row : rows) {
@@ -219,7 +220,7 @@ TEST_F(DeviceTest, InterruptTables) {
     int source;
     std::uint32_t reg, bit, kind, level;
   };
-  const Priority fixed[] = {{0, 0, 8, 2, 7},     {9, 0, 0, 2, 7},    {8, 0, 8, 0, 0},     {10, 0xF0, 0, 0, 0},
+  const Priority fixed[] = {{0, 0, 8, 2, 7},     {9, 0, 0, 2, 7},     {8, 0, 8, 0, 0},     {10, 0xF0, 0, 0, 0},
                             {11, 0xD0, 0, 0, 0}, {12, 0xD0, 4, 0, 0}, {22, 0xD4, 0, 0, 0}, {52, 0xF1, 0, 0, 0}};
   for (const Priority& p : fixed) {
     const InterruptInfo* info = ic->getInterruptInfo(p.source);
@@ -344,7 +345,8 @@ TEST_F(DeviceTest, KavelRegistersAndAliases) {
   Register* a1 = in->registerMap->getRegisterByName(1, "A");
   ASSERT_NE(nullptr, a1);
   EXPECT_EQ(48, a1->getOffset());
-  EXPECT_EQ(in->registerMap->getRegisterByName(0, "SP")->getOffset(), in->registerMap->getRegisterByName(1, "SP")->getOffset());
+  EXPECT_EQ(in->registerMap->getRegisterByName(0, "SP")->getOffset(),
+            in->registerMap->getRegisterByName(1, "SP")->getOffset());
   EXPECT_EQ(0x1FFA0u, FactoryInstructionKavel::getInstance()->getCallVectorAddress());
 
   in = connectSimulator("QuorD1", 0);
@@ -411,12 +413,10 @@ TEST_F(DeviceTest, KavelPswAndStandbyMonitors) {
   };
   const Row rows[] = {
       {"KavelD1", 0x3F, 0x01, 0xFE, 0xFF, false},  // bit 0 outside the mask keeps its value
-      {"KavelD1", 0x3F, 0x01, 0x00, 0x01, false},
-      {"KavelD3", 0x3F, 0x02, 0xF1, 0xF2, false},  // bits 0-1 kept
-      {"KavelD1", 0xFDD, 0x00, 0x81, 0x01, true},  // the standby bit stops and reads 0
+      {"KavelD1", 0x3F, 0x01, 0x00, 0x01, false},  {"KavelD3", 0x3F, 0x02, 0xF1, 0xF2, false},  // bits 0-1 kept
+      {"KavelD1", 0xFDD, 0x00, 0x81, 0x01, true},   // the standby bit stops and reads 0
       {"KavelD2", 0xFDD, 0x00, 0x80, 0x80, false},  // KavelD2's bit is 0x40
-      {"KavelD2", 0xFDD, 0x00, 0x40, 0x00, true},
-      {"KavelD3", 0x39, 0x00, 0x80, 0x00, true},
+      {"KavelD2", 0xFDD, 0x00, 0x40, 0x00, true},  {"KavelD3", 0x39, 0x00, 0x80, 0x00, true},
   };
   for (const Row& row : rows) {
     InstanceInfo* in = connectSimulator(row.part, 0);

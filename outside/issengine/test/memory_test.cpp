@@ -61,7 +61,8 @@ TEST_F(MemoryTest, AttributesAndMonitors) {
       {0xFE0000, 0, 0},   // the debugger's is not
       {0x1000, 1, 0},
   };
-  for (const Row& r : rows) EXPECT_EQ(r.want, in->memoryMap->write(r.address, 0x42, 1, r.fromProgram)) << std::hex << r.address;
+  for (const Row& r : rows)
+    EXPECT_EQ(r.want, in->memoryMap->write(r.address, 0x42, 1, r.fromProgram)) << std::hex << r.address;
 
   struct Recorder : IIOMemoryMonitor {
     std::vector<std::string>* log;
@@ -112,9 +113,14 @@ TEST_F(MemoryTest, FindAreaFollowsListOrderAndChanges) {
     Address first, last;
   };
   const Row rows[] = {
-      {0, 0, 0, 0xFFF},           {0xFFF, 0, 0, 0xFFF},       {0x1000, 1, 0x1000, 0x1FFF},
-      {0x1850, 1, 0x1000, 0x1FFF}, {0x1FFF, 1, 0x1000, 0x1FFF}, {0x2000, 0, 0x2000, 0xFFFFFEFFu},
-      {0xFFFFFF00u, 3, 0xFFFFFF00u, 0xFFFFFFFFu},             {0xFFFFFFFFu, 3, 0xFFFFFF00u, 0xFFFFFFFFu},
+      {0, 0, 0, 0xFFF},
+      {0xFFF, 0, 0, 0xFFF},
+      {0x1000, 1, 0x1000, 0x1FFF},
+      {0x1850, 1, 0x1000, 0x1FFF},
+      {0x1FFF, 1, 0x1000, 0x1FFF},
+      {0x2000, 0, 0x2000, 0xFFFFFEFFu},
+      {0xFFFFFF00u, 3, 0xFFFFFF00u, 0xFFFFFFFFu},
+      {0xFFFFFFFFu, 3, 0xFFFFFF00u, 0xFFFFFFFFu},
   };
   auto check = [&](const Row& row) {
     Address first = 1, last = 0;
@@ -129,7 +135,9 @@ TEST_F(MemoryTest, FindAreaFollowsListOrderAndChanges) {
   const std::uint32_t generation = map.areaGeneration();
   ASSERT_EQ(0, map.deleteMemoryArea(1));
   EXPECT_NE(generation, map.areaGeneration());
-  const Row after[] = {{0x1000, 0, 0, 0x17FF}, {0x1800, 2, 0x1800, 0x18FF}, {0x18FF, 2, 0x1800, 0x18FF},
+  const Row after[] = {{0x1000, 0, 0, 0x17FF},
+                       {0x1800, 2, 0x1800, 0x18FF},
+                       {0x18FF, 2, 0x1800, 0x18FF},
                        {0x1900, 0, 0x1900, 0xFFFFFEFFu}};
   for (const Row& row : after) check(row);
   // A program store into the program area that now answers is refused.
@@ -160,9 +168,9 @@ TEST_F(MemoryTest, AccessCountersInSharedMemory) {
   in->bus->read(start + 4, 4);
   in->bus->write(start + 6, 1, 2);
   EXPECT_EQ(0, view[0]);
-  EXPECT_EQ(1, view[1]);       // unit 0: byte read at offset 1
-  EXPECT_EQ(1, view[14 + 6]);  // unit 1: word read
-  EXPECT_EQ(1, view[14 + 12]); // unit 1: halfword write at offset 2
+  EXPECT_EQ(1, view[1]);        // unit 0: byte read at offset 1
+  EXPECT_EQ(1, view[14 + 6]);   // unit 1: word read
+  EXPECT_EQ(1, view[14 + 12]);  // unit 1: halfword write at offset 2
   UnmapViewOfFile(view);
   CloseHandle(h);
   EXPECT_EQ(0, in->memoryAccessCounter->deleteCounter(5));
@@ -180,14 +188,8 @@ TEST_F(MemoryTest, TraceModesAndTypes) {
     std::vector<std::uint32_t> types;  // after two instructions, a data store and an I/O load
   };
   const Row rows[] = {
-      {0, {}},
-      {1, {128, 128}},
-      {2, {17}},
-      {3, {128, 128, 17}},
-      {4, {64}},
-      {5, {128, 128, 64}},
-      {6, {17, 64}},
-      {7, {128, 128, 17, 64}},
+      {0, {}},   {1, {128, 128}},     {2, {17}},     {3, {128, 128, 17}},
+      {4, {64}}, {5, {128, 128, 64}}, {6, {17, 64}}, {7, {128, 128, 17, 64}},
   };
   for (const Row& r : rows) {
     trace.clearTraceData();
@@ -248,8 +250,8 @@ TEST_F(MemoryTest, CurrentNamesFollowTheBank) {
   struct Row {
     std::uint32_t sr, xwa, primed;
   };
-  const Row rows[] = {{0xF800, 0x11111111, 0x44444444}, {0xF900, 0x22222222, 0x11111111},
-                      {0xFB00, 0x44444444, 0x33333333}};
+  const Row rows[] = {
+      {0xF800, 0x11111111, 0x44444444}, {0xF900, 0x22222222, 0x11111111}, {0xFB00, 0x44444444, 0x33333333}};
   for (const Row& r : rows) {
     map.write(16, "SR", r.sr);
     EXPECT_EQ(r.xwa, map.read(0, "XWA")) << std::hex << r.sr;
@@ -278,12 +280,12 @@ TEST_F(MemoryTest, VornRowsResolve) {
       {{"IX", "IY", "IZ", "SP", "WA", "BC", "DE", "HL"}, 4},
       {{"XWA", "XBC", "XDE", "XHL"}, 0},
       {{"W", "A", "B", "C", "D", "E", "H", "L"}, 8},
-      {{"XWA'", "XBC'", "XDE'", "XHL'", "WA'", "BC'", "DE'", "HL'", "F'", "W'", "A'", "B'", "C'", "D'", "E'", "H'",
-        "L'", "QWA'", "QBC'", "QDE'", "QHL'", "QW'", "QA'", "QB'", "QC'", "QD'", "QE'", "QH'", "QL'"},
+      {{"XWA'", "XBC'", "XDE'", "XHL'", "WA'",  "BC'",  "DE'", "HL'", "F'",  "W'",  "A'",  "B'",  "C'",  "D'", "E'",
+        "H'",   "L'",   "QWA'", "QBC'", "QDE'", "QHL'", "QW'", "QA'", "QB'", "QC'", "QD'", "QE'", "QH'", "QL'"},
        16},
       {{"QWA0", "QBC0", "QDE0", "QHL0", "QIX", "QIY", "QIZ", "QSP"}, 13},
-      {{"QW0", "QA0", "QB0", "QC0", "QD0", "QE0", "QH0", "QL0", "IXH", "IXL", "IYH", "IYL", "IZH", "IZL", "SPH", "SPL",
-        "QIXH", "QIXL", "QIYH", "QIYL", "QIZH", "QIZL", "QSPH", "QSPL"},
+      {{"QW0", "QA0", "QB0", "QC0", "QD0",  "QE0",  "QH0",  "QL0",  "IXH",  "IXL",  "IYH",  "IYL",
+        "IZH", "IZL", "SPH", "SPL", "QIXH", "QIXL", "QIYH", "QIYL", "QIZH", "QIZL", "QSPH", "QSPL"},
        14},
   };
   for (int b = 0; b < 4; ++b) {

@@ -33,7 +33,7 @@ bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 // Where an operand lives once its address is computed.
 struct Loc {
   enum Kind : std::uint8_t { kNone, kReg, kMem, kImm, kControl } kind = kNone;
-  int offset = 0;      // register buffer or control file
+  int offset = 0;  // register buffer or control file
   Address address = 0;
   std::uint32_t value = 0;
   int size = 0;
@@ -85,18 +85,33 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t Reg(int off, int size) const {
     std::uint32_t v = 0;
     switch (size) {
-      case 1: return r_[off];
-      case 2: std::memcpy(&v, r_ + off, 2); return v;
-      case 4: std::memcpy(&v, r_ + off, 4); return v;
-      default: std::memcpy(&v, r_ + off, static_cast<std::size_t>(size)); return v;
+      case 1:
+        return r_[off];
+      case 2:
+        std::memcpy(&v, r_ + off, 2);
+        return v;
+      case 4:
+        std::memcpy(&v, r_ + off, 4);
+        return v;
+      default:
+        std::memcpy(&v, r_ + off, static_cast<std::size_t>(size));
+        return v;
     }
   }
   void SetReg(int off, int size, std::uint32_t v) {
     switch (size) {
-      case 1: r_[off] = static_cast<std::uint8_t>(v); return;
-      case 2: std::memcpy(r_ + off, &v, 2); return;
-      case 4: std::memcpy(r_ + off, &v, 4); return;
-      default: std::memcpy(r_ + off, &v, static_cast<std::size_t>(size)); return;
+      case 1:
+        r_[off] = static_cast<std::uint8_t>(v);
+        return;
+      case 2:
+        std::memcpy(r_ + off, &v, 2);
+        return;
+      case 4:
+        std::memcpy(r_ + off, &v, 4);
+        return;
+      default:
+        std::memcpy(r_ + off, &v, static_cast<std::size_t>(size));
+        return;
     }
   }
   std::uint8_t& F() { return r_[kOffSR]; }
@@ -106,7 +121,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   int IFF() const { return (r_[kOffSR + 1] >> 4) & 7; }
   void SetIFF(int v) { r_[kOffSR + 1] = static_cast<std::uint8_t>((r_[kOffSR + 1] & 0x8F) | ((v & 7) << 4)); }
   bool Flag(std::uint8_t f) const { return (r_[kOffSR] & f) != 0; }
-  void SetFlag(std::uint8_t f, bool on) { r_[kOffSR] = static_cast<std::uint8_t>(on ? r_[kOffSR] | f : r_[kOffSR] & ~f); }
+  void SetFlag(std::uint8_t f, bool on) {
+    r_[kOffSR] = static_cast<std::uint8_t>(on ? r_[kOffSR] | f : r_[kOffSR] & ~f);
+  }
 
   // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
   // name banks 0-3), the previous and current bank, XIX..XSP.
@@ -123,9 +140,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (size == 1) return 0xE0 + 4 * (r >> 1) + ((r & 1) ? 0 : 1);
     return r < 4 ? 0xE0 + 4 * r : 0xF0 + 4 * (r - 4);
   }
-  int RegOffset(const Operand& op, int size) const {
-    return OffsetOf(op.extended ? op.reg : ShortCode(size, op.reg));
-  }
+  int RegOffset(const Operand& op, int size) const { return OffsetOf(op.extended ? op.reg : ShortCode(size, op.reg)); }
   std::uint32_t Long(int shortCode) const { return Reg(OffsetOf(ShortCode(4, shortCode)), 4); }
   std::uint32_t BC() const { return Reg(OffsetOf(0xE4), 2); }
   void SetBC(std::uint32_t v) { SetReg(OffsetOf(0xE4), 2, v); }
@@ -174,7 +189,8 @@ class VornStepper final : public IStepper, public StoreObserver {
       in_.bus->writeDirect(a, v & SizeMask(size), size);
     else
       in_.bus->write(a, v & SizeMask(size), size, first);
-    if (kConsolePort - a < static_cast<Address>(size)) Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+    if (kConsolePort - a < static_cast<Address>(size))
+      Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
   }
   void Push(std::uint32_t v, int size) {
     std::uint32_t sp = Reg(kOffXSP, 4) - size;
@@ -330,8 +346,10 @@ CacheEntry& VornStepper::Slot(Address pc) {
   if (page != lastPage_ || !lastPagePtr_) {
     auto& slot = cache_[page];
     if (!slot) slot = std::make_unique<CachePage>();
-    if (page < kLowPages) codePages_[page >> 6] |= std::uint64_t(1) << (page & 63);
-    else highPages_ = true;
+    if (page < kLowPages)
+      codePages_[page >> 6] |= std::uint64_t(1) << (page & 63);
+    else
+      highPages_ = true;
     lastPage_ = page;
     lastPagePtr_ = slot.get();
   }
@@ -464,13 +482,23 @@ Address VornStepper::AddressSum(const Operand& op, int size) {
   (void)size;
   std::uint32_t a = 0;
   switch (op.mem) {
-    case MemKind::Reg: a = Long(op.base); break;
-    case MemKind::RegDisp8: a = Long(op.base) + static_cast<std::uint32_t>(op.disp); break;
+    case MemKind::Reg:
+      a = Long(op.base);
+      break;
+    case MemKind::RegDisp8:
+      a = Long(op.base) + static_cast<std::uint32_t>(op.disp);
+      break;
     case MemKind::Abs8:
     case MemKind::Abs16:
-    case MemKind::Abs24: a = op.value; break;
-    case MemKind::ExtReg: a = Reg(OffsetOf(op.base), 4); break;
-    case MemKind::ExtRegDisp16: a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(op.disp); break;
+    case MemKind::Abs24:
+      a = op.value;
+      break;
+    case MemKind::ExtReg:
+      a = Reg(OffsetOf(op.base), 4);
+      break;
+    case MemKind::ExtRegDisp16:
+      a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(op.disp);
+      break;
     case MemKind::ExtRegIndex8:
       a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(Signed(Reg(OffsetOf(op.index), 1), 1));
       break;
@@ -489,7 +517,8 @@ Address VornStepper::AddressSum(const Operand& op, int size) {
       SetReg(off, 4, a + (1u << op.step));
       break;
     }
-    case MemKind::None: break;
+    case MemKind::None:
+      break;
   }
   return a;
 }
@@ -546,10 +575,14 @@ Loc VornStepper::Resolve(const Operand& op, int size) {
       return RegisterLoc(RegOffset(op, regSize), regSize);
     }
     case 3:  // A (or WA for the word block compares)
-    case 7: return RegisterLoc(OffsetOf(0xE0), size);
-    case 4: return RegisterLoc(kOffSR, 1);       // F
-    case 5: return RegisterLoc(kOffFPrime, 1);   // F'
-    case 6: return RegisterLoc(kOffSR, 2);       // SR
+    case 7:
+      return RegisterLoc(OffsetOf(0xE0), size);
+    case 4:
+      return RegisterLoc(kOffSR, 1);  // F
+    case 5:
+      return RegisterLoc(kOffFPrime, 1);  // F'
+    case 6:
+      return RegisterLoc(kOffSR, 2);  // SR
     case 20:
     case 21:
       l.kind = Loc::kMem;
@@ -596,26 +629,37 @@ Loc VornStepper::Resolve(const Operand& op, int size) {
 
 std::uint32_t VornStepper::Read(const Loc& l) {
   switch (l.kind) {
-    case Loc::kReg: return Reg(l.offset, l.size);
-    case Loc::kMem: return Load(l.address, l.size);
-    case Loc::kImm: return l.value & SizeMask(l.size);
+    case Loc::kReg:
+      return Reg(l.offset, l.size);
+    case Loc::kMem:
+      return Load(l.address, l.size);
+    case Loc::kImm:
+      return l.value & SizeMask(l.size);
     case Loc::kControl: {
       std::uint32_t v = 0;
       std::memcpy(&v, control_.data() + l.offset, l.size);
       return v;
     }
-    case Loc::kNone: break;
+    case Loc::kNone:
+      break;
   }
   return 0;
 }
 
 void VornStepper::Write(const Loc& l, std::uint32_t v) {
   switch (l.kind) {
-    case Loc::kReg: SetReg(l.offset, l.size, v); break;
-    case Loc::kMem: Store(l.address, v, l.size); break;
-    case Loc::kControl: std::memcpy(control_.data() + l.offset, &v, l.size); break;
+    case Loc::kReg:
+      SetReg(l.offset, l.size, v);
+      break;
+    case Loc::kMem:
+      Store(l.address, v, l.size);
+      break;
+    case Loc::kControl:
+      std::memcpy(control_.data() + l.offset, &v, l.size);
+      break;
     case Loc::kImm:
-    case Loc::kNone: break;
+    case Loc::kNone:
+      break;
   }
 }
 
@@ -625,14 +669,30 @@ bool VornStepper::Condition(int cc) const {
   bool s = Flag(kFlagS), z = Flag(kFlagZ), v = Flag(kFlagV), c = Flag(kFlagC);
   bool r = false;
   switch (cc & 7) {
-    case 0: r = false; break;      // F
-    case 1: r = s != v; break;     // LT
-    case 2: r = z || s != v; break;  // LE
-    case 3: r = c || z; break;     // ULE
-    case 4: r = v; break;          // OV
-    case 5: r = s; break;          // MI
-    case 6: r = z; break;          // Z
-    case 7: r = c; break;          // C
+    case 0:
+      r = false;
+      break;  // F
+    case 1:
+      r = s != v;
+      break;  // LT
+    case 2:
+      r = z || s != v;
+      break;  // LE
+    case 3:
+      r = c || z;
+      break;  // ULE
+    case 4:
+      r = v;
+      break;  // OV
+    case 5:
+      r = s;
+      break;  // MI
+    case 6:
+      r = z;
+      break;  // Z
+    case 7:
+      r = c;
+      break;  // C
   }
   return (cc & 8) ? !r : r;
 }
@@ -678,14 +738,33 @@ void VornStepper::Arithmetic(const Instruction& ins) {
   Loc src = Resolve(ins.operands[1], size);
   std::uint32_t a = Read(dst), b = Read(src), r = 0;
   switch (ins.mnemonic) {
-    case 16: r = AddFlags(a, b, 0, size); break;
-    case 17: r = AddFlags(a, b, Flag(kFlagC), size); break;
-    case 18: r = SubFlags(a, b, 0, size); break;
-    case 19: r = SubFlags(a, b, Flag(kFlagC), size); break;
-    case 20: SubFlags(a, b, 0, size); return;
-    case 32: r = a & b; LogicFlags(r, size, true); break;
-    case 33: r = a | b; LogicFlags(r, size, false); break;
-    case 34: r = a ^ b; LogicFlags(r, size, false); break;
+    case 16:
+      r = AddFlags(a, b, 0, size);
+      break;
+    case 17:
+      r = AddFlags(a, b, Flag(kFlagC), size);
+      break;
+    case 18:
+      r = SubFlags(a, b, 0, size);
+      break;
+    case 19:
+      r = SubFlags(a, b, Flag(kFlagC), size);
+      break;
+    case 20:
+      SubFlags(a, b, 0, size);
+      return;
+    case 32:
+      r = a & b;
+      LogicFlags(r, size, true);
+      break;
+    case 33:
+      r = a | b;
+      LogicFlags(r, size, false);
+      break;
+    case 34:
+      r = a ^ b;
+      LogicFlags(r, size, false);
+      break;
   }
   Write(dst, r);
 }
@@ -702,8 +781,7 @@ void VornStepper::MulDiv(const Instruction& ins) {
   bool isSigned = ins.mnemonic == vorn::kMULS || ins.mnemonic == vorn::kDIVS;
   if (ins.mnemonic == vorn::kMUL || ins.mnemonic == vorn::kMULS) {
     std::uint32_t low = Reg(off, size);
-    std::uint32_t r = isSigned ? static_cast<std::uint32_t>(Signed(low, size) * Signed(divisor, size))
-                               : low * divisor;
+    std::uint32_t r = isSigned ? static_cast<std::uint32_t>(Signed(low, size) * Signed(divisor, size)) : low * divisor;
     SetReg(off, dsize, r);
     return;
   }
@@ -752,14 +830,35 @@ void VornStepper::Shift(const Instruction& ins) {
   for (int i = 0; i < count; ++i) {
     bool top = (v & sign) != 0, bottom = (v & 1) != 0;
     switch (ins.mnemonic) {
-      case 66: v = (v << 1) | (top ? 1 : 0); c = top; break;           // RLC
-      case 67: v = (v >> 1) | (bottom ? sign : 0); c = bottom; break;  // RRC
-      case 68: v = (v << 1) | (c ? 1 : 0); c = top; break;             // RL
-      case 69: v = (v >> 1) | (c ? sign : 0); c = bottom; break;       // RR
+      case 66:
+        v = (v << 1) | (top ? 1 : 0);
+        c = top;
+        break;  // RLC
+      case 67:
+        v = (v >> 1) | (bottom ? sign : 0);
+        c = bottom;
+        break;  // RRC
+      case 68:
+        v = (v << 1) | (c ? 1 : 0);
+        c = top;
+        break;  // RL
+      case 69:
+        v = (v >> 1) | (c ? sign : 0);
+        c = bottom;
+        break;  // RR
       case 70:
-      case 72: v <<= 1; c = top; break;                                // SLA, SLL
-      case 71: v = (v >> 1) | (v & sign); c = bottom; break;           // SRA
-      case 73: v >>= 1; c = bottom; break;                             // SRL
+      case 72:
+        v <<= 1;
+        c = top;
+        break;  // SLA, SLL
+      case 71:
+        v = (v >> 1) | (v & sign);
+        c = bottom;
+        break;  // SRA
+      case 73:
+        v >>= 1;
+        c = bottom;
+        break;  // SRL
     }
     v &= m;
   }
@@ -783,9 +882,12 @@ void VornStepper::BitOp(const Instruction& ins) {
     SetFlag(kFlagN, false);
     if (ins.mnemonic == 45) return;
   }
-  if (ins.mnemonic == 46) v &= ~mask;
-  else if (ins.mnemonic == 48) v ^= mask;
-  else v |= mask;
+  if (ins.mnemonic == 46)
+    v &= ~mask;
+  else if (ins.mnemonic == 48)
+    v ^= mask;
+  else
+    v |= mask;
   Write(target, v);
 }
 
@@ -804,11 +906,21 @@ void VornStepper::CarryBitOp(const Instruction& ins) {
   std::uint32_t v = Read(target), mask = 1u << bit;
   bool b = (v & mask) != 0, c = Flag(kFlagC);
   switch (ins.mnemonic) {
-    case 36: SetFlag(kFlagC, b); break;
-    case 37: Write(target, c ? v | mask : v & ~mask); break;
-    case 38: SetFlag(kFlagC, c && b); break;
-    case 39: SetFlag(kFlagC, c || b); break;
-    case 40: SetFlag(kFlagC, c != b); break;
+    case 36:
+      SetFlag(kFlagC, b);
+      break;
+    case 37:
+      Write(target, c ? v | mask : v & ~mask);
+      break;
+    case 38:
+      SetFlag(kFlagC, c && b);
+      break;
+    case 39:
+      SetFlag(kFlagC, c || b);
+      break;
+    case 40:
+      SetFlag(kFlagC, c != b);
+      break;
   }
 }
 
@@ -906,7 +1018,14 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
     case vorn::kCPDR:
       BlockCompare(ins);
       return;
-    case 16: case 17: case 18: case 19: case 20: case 32: case 33: case 34:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 32:
+    case 33:
+    case 34:
       Arithmetic(ins);
       return;
     case vorn::kINC:
@@ -967,7 +1086,11 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       SetFlag(kFlagN, true);
       return;
     }
-    case 36: case 37: case 38: case 39: case 40:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
       CarryBitOp(ins);
       return;
     case 41:  // RCF
@@ -989,7 +1112,11 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       SetFlag(kFlagC, !Flag(kFlagZ));
       SetFlag(kFlagN, false);
       return;
-    case 45: case 46: case 47: case 48: case 49:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
       BitOp(ins);
       return;
     case 50:
@@ -1039,16 +1166,29 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       Write(t, Pop(4));
       return;
     }
-    case 62: SetBank(static_cast<int>(o0.value)); return;  // LDF
-    case 63: SetBank(Bank() + 1); return;                   // INCF
-    case 64: SetBank(Bank() - 1); return;                   // DECF
-    case 65: {                                               // SCC cc,r
+    case 62:
+      SetBank(static_cast<int>(o0.value));
+      return;  // LDF
+    case 63:
+      SetBank(Bank() + 1);
+      return;  // INCF
+    case 64:
+      SetBank(Bank() - 1);
+      return;   // DECF
+    case 65: {  // SCC cc,r
       bool c = ConditionOf(ins);
       const Operand& reg = o0.form == 54 ? o1 : o0;
       Write(Resolve(reg, size), c ? 1 : 0);
       return;
     }
-    case 66: case 67: case 68: case 69: case 70: case 71: case 72: case 73:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
       Shift(ins);
       return;
     case 74:
@@ -1128,13 +1268,20 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       next_ = to;
       return;
     }
-    case 87: case 88: case 89: case 90: case 91: case 92: {  // MINCk, MDECk #num,r
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+    case 92: {  // MINCk, MDECk #num,r
       static const std::uint32_t kSteps[6] = {1, 2, 4, 1, 2, 4};
       std::uint32_t k = kSteps[ins.mnemonic - 87], num = o0.value;
       Loc t = Resolve(o1, size);
       std::uint32_t v = Read(t);
-      if (ins.mnemonic <= 89) v = (v % num == num - k) ? v - (num - k) : v + k;
-      else v = (v % num == 0) ? v + (num - k) : v - k;
+      if (ins.mnemonic <= 89)
+        v = (v % num == num - k) ? v - (num - k) : v + k;
+      else
+        v = (v % num == 0) ? v + (num - k) : v - k;
       Write(t, v);
       return;
     }

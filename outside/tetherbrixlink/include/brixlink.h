@@ -160,8 +160,7 @@ class BrixLinkManager {
   virtual int ResumeLink() = 0;
   virtual int SetSuspendState(int suspended, int resumed) = 0;
   virtual int ReadTimerEx(int a, int b, int count, std::uint32_t* words) = 0;
-  virtual int ControlFlash(int code, int low, int high, int reserved, TetherFlashProgress progress,
-                           void* argument) = 0;
+  virtual int ControlFlash(int code, int low, int high, int reserved, TetherFlashProgress progress, void* argument) = 0;
   virtual int SetTargetClock(int count, int* values) = 0;
   virtual int SetRamTrace(int count, const std::uint32_t* entries, const std::uint32_t* targets) = 0;
   virtual int ReadRamTrace(int count, const std::uint32_t* entries, int* got, std::uint32_t* addresses,

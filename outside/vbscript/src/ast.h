@@ -36,7 +36,21 @@ struct Expr {
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class StmtKind {
-  Dim, ReDim, Const, Assign, SetAssign, CallStmt, If, Select, For, ForEach, Do, While, Exit, With, OnErrorResume,
+  Dim,
+  ReDim,
+  Const,
+  Assign,
+  SetAssign,
+  CallStmt,
+  If,
+  Select,
+  For,
+  ForEach,
+  Do,
+  While,
+  Exit,
+  With,
+  OnErrorResume,
   OnErrorGoto0
 };
 
@@ -58,21 +72,21 @@ struct CaseClause {
 struct Stmt {
   StmtKind kind;
   Pos pos;
-  std::vector<DimItem> dims;        // Dim, ReDim, Const (bounds[0] = value)
-  bool preserve = false;            // ReDim Preserve
-  ExprPtr target;                   // Assign/SetAssign target, CallStmt callee, For/ForEach variable, With object
-  ExprPtr value;                    // Assign value, If/Do/While condition, Select subject, For start
-  ExprPtr limit, step;              // For
-  std::vector<ExprPtr> args;        // CallStmt arguments without parentheses (null = omitted)
-  bool hasArgs = false;             // CallStmt: arguments were given without parentheses
-  Block body;                       // If then-part, loop bodies, With body
+  std::vector<DimItem> dims;  // Dim, ReDim, Const (bounds[0] = value)
+  bool preserve = false;      // ReDim Preserve
+  ExprPtr target;             // Assign/SetAssign target, CallStmt callee, For/ForEach variable, With object
+  ExprPtr value;              // Assign value, If/Do/While condition, Select subject, For start
+  ExprPtr limit, step;        // For
+  std::vector<ExprPtr> args;  // CallStmt arguments without parentheses (null = omitted)
+  bool hasArgs = false;       // CallStmt: arguments were given without parentheses
+  Block body;                 // If then-part, loop bodies, With body
   std::vector<std::pair<ExprPtr, Block>> elseIfs;
   Block elseBody;
   bool hasElse = false;
-  std::vector<CaseClause> cases;    // Select
-  bool doUntil = false;             // Do: Until instead of While
-  bool condAtEnd = false;           // Do: condition after Loop
-  int exitKind = 0;                 // Exit: 1 Do, 2 For, 3 Sub, 4 Function
+  std::vector<CaseClause> cases;  // Select
+  bool doUntil = false;           // Do: Until instead of While
+  bool condAtEnd = false;         // Do: condition after Loop
+  int exitKind = 0;               // Exit: 1 Do, 2 For, 3 Sub, 4 Function
   explicit Stmt(StmtKind k, Pos p) : kind(k), pos(p) {}
 };
 

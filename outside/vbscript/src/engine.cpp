@@ -200,12 +200,12 @@ class CEngine : public zc::ComClass<CEngine, IActiveScript, IActiveScriptParse> 
     items_.clear();
     pending_.clear();
     interrupt_ = false;
-    interp_ = std::make_unique<Interpreter>(
-        [this](const Text& folded, IDispatch** out) { return LookupItem(folded, out); },
-        [this] {
-          zw::SuspendPoint();
-          return !interrupt_.load();
-        });
+    interp_ =
+        std::make_unique<Interpreter>([this](const Text& folded, IDispatch** out) { return LookupItem(folded, out); },
+                                      [this] {
+                                        zw::SuspendPoint();
+                                        return !interrupt_.load();
+                                      });
   }
 
   HRESULT LookupItem(const Text& folded, IDispatch** out) {
@@ -217,8 +217,10 @@ class CEngine : public zc::ComClass<CEngine, IActiveScript, IActiveScriptParse> 
         zc::ComPtr<IUnknown> unk;
         item.hr = site_ ? site_->GetItemInfo(item.name.c_str(), SCRIPTINFO_IUNKNOWN, &unk, nullptr) : E_UNEXPECTED;
         if (SUCCEEDED(item.hr)) {
-          if (!unk) item.hr = E_NOINTERFACE;
-          else item.hr = unk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&item.object));
+          if (!unk)
+            item.hr = E_NOINTERFACE;
+          else
+            item.hr = unk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&item.object));
         }
       }
       if (FAILED(item.hr)) return item.hr;

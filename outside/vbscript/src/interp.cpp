@@ -57,8 +57,8 @@ CComVariant Deref(const VARIANT& v) {
 }
 
 bool IsIntegral(VARTYPE vt) {
-  return vt == VT_EMPTY || vt == VT_BOOL || vt == VT_UI1 || vt == VT_I2 || vt == VT_I4 || vt == VT_I1 ||
-         vt == VT_UI2 || vt == VT_INT || vt == VT_UINT || vt == VT_UI4 || vt == VT_I8 || vt == VT_UI8;
+  return vt == VT_EMPTY || vt == VT_BOOL || vt == VT_UI1 || vt == VT_I2 || vt == VT_I4 || vt == VT_I1 || vt == VT_UI2 ||
+         vt == VT_INT || vt == VT_UINT || vt == VT_UI4 || vt == VT_I8 || vt == VT_UI8;
 }
 
 std::string Quote(const Text& s) { return "'" + Narrow(s.substr(0, 60)) + "'"; }
@@ -125,10 +125,14 @@ INT_PTR InputBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 Text Describe(const Expr* e) {
   if (!e) return u"";
   switch (e->kind) {
-    case ExprKind::Name: return e->name;
-    case ExprKind::Member: return (e->left ? Describe(e->left.get()) : Text()) + u"." + e->name;
-    case ExprKind::Call: return Describe(e->left.get());
-    default: return u"expression";
+    case ExprKind::Name:
+      return e->name;
+    case ExprKind::Member:
+      return (e->left ? Describe(e->left.get()) : Text()) + u"." + e->name;
+    case ExprKind::Call:
+      return Describe(e->left.get());
+    default:
+      return u"expression";
   }
 }
 
@@ -281,7 +285,8 @@ class Runner {
     if (!(arr->vt & VT_ARRAY) || !arr->parray) Throw(pos, "Type mismatch: " + Quote(name) + " is not an array");
     SAFEARRAY* sa = arr->parray;
     UINT dims = SafeArrayGetDim(sa);
-    if (args.size() != dims) Throw(pos, "Subscript out of range: " + Quote(name) + " has " + std::to_string(dims) + " dimensions");
+    if (args.size() != dims)
+      Throw(pos, "Subscript out of range: " + Quote(name) + " has " + std::to_string(dims) + " dimensions");
     std::vector<LONG> idx(dims);
     for (size_t i = 0; i < dims; ++i) {
       if (!args[i]) Throw(pos, "Subscript out of range: index omitted for " + Quote(name));
@@ -290,7 +295,8 @@ class Runner {
     void* p = nullptr;
     if (FAILED(SafeArrayPtrOfIndex(sa, idx.data(), &p)) || !p)
       Throw(pos, "Subscript out of range: " + Quote(name) + "(" + std::to_string(idx[0]) + ")", DISP_E_BADINDEX);
-    if ((arr->vt & VT_TYPEMASK) != VT_VARIANT) Throw(pos, "Type mismatch: array of " + Quote(name) + " is not of variants");
+    if ((arr->vt & VT_TYPEMASK) != VT_VARIANT)
+      Throw(pos, "Type mismatch: array of " + Quote(name) + " is not of variants");
     return static_cast<VARIANT*>(p);
   }
 
@@ -298,13 +304,15 @@ class Runner {
 
   static LONG ToLong(const CComVariant& v, Pos pos) {
     CComVariant r;
-    if (FAILED(VariantChangeType(&r, &v, 0, VT_I4))) Throw(pos, "Type mismatch: a number is needed", DISP_E_TYPEMISMATCH);
+    if (FAILED(VariantChangeType(&r, &v, 0, VT_I4)))
+      Throw(pos, "Type mismatch: a number is needed", DISP_E_TYPEMISMATCH);
     return r.lVal;
   }
   static double ToDouble(const CComVariant& v, Pos pos) {
     CComVariant r;
     if (v.vt == VT_NULL) Throw(pos, "Invalid use of Null");
-    if (FAILED(VariantChangeType(&r, &v, 0, VT_R8))) Throw(pos, "Type mismatch: a number is needed", DISP_E_TYPEMISMATCH);
+    if (FAILED(VariantChangeType(&r, &v, 0, VT_R8)))
+      Throw(pos, "Type mismatch: a number is needed", DISP_E_TYPEMISMATCH);
     return r.dblVal;
   }
   static bool ToBool(const CComVariant& v, Pos pos) {
@@ -342,7 +350,8 @@ class Runner {
 
   CComVariant Eval(Expr& e) {
     switch (e.kind) {
-      case ExprKind::Literal: return e.value;
+      case ExprKind::Literal:
+        return e.value;
       case ExprKind::Nothing: {
         CComVariant v;
         v.vt = VT_DISPATCH;
@@ -359,7 +368,8 @@ class Runner {
         if (IsIntegral(v.vt)) return FromInt(-ToInt64(v, e.pos), IsI2ish(v.vt));
         return CComVariant(-ToDouble(v, e.pos));
       }
-      case ExprKind::Binary: return EvalBinary(e);
+      case ExprKind::Binary:
+        return EvalBinary(e);
       case ExprKind::Name:
       case ExprKind::Member:
       case ExprKind::Call: {
@@ -394,7 +404,12 @@ class Runner {
     }
     if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
       int c = Compare(a, b, pos);
-      bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
+      bool r = op == u"="    ? c == 0
+               : op == u"<>" ? c != 0
+               : op == u"<"  ? c < 0
+               : op == u">"  ? c > 0
+               : op == u"<=" ? c <= 0
+                             : c >= 0;
       return CComVariant(r);
     }
     if (op == u"and" || op == u"or" || op == u"xor" || op == u"eqv" || op == u"imp") {
@@ -404,7 +419,11 @@ class Runner {
         return CComVariant(r);
       }
       long long x = ToInt64(a, pos), y = ToInt64(b, pos);
-      long long r = op == u"and" ? x & y : op == u"or" ? x | y : op == u"xor" ? x ^ y : op == u"eqv" ? ~(x ^ y) : (~x | y);
+      long long r = op == u"and"   ? x & y
+                    : op == u"or"  ? x | y
+                    : op == u"xor" ? x ^ y
+                    : op == u"eqv" ? ~(x ^ y)
+                                   : (~x | y);
       return FromInt(r, IsI2ish(a.vt) && IsI2ish(b.vt));
     }
     if (op == u"+" && a.vt == VT_BSTR && b.vt == VT_BSTR) {
@@ -431,13 +450,17 @@ class Runner {
     }
     double x = ToDouble(a, pos), y = ToDouble(b, pos);
     double r;
-    if (op == u"+") r = x + y;
-    else if (op == u"-") r = x - y;
-    else if (op == u"*") r = x * y;
+    if (op == u"+")
+      r = x + y;
+    else if (op == u"-")
+      r = x - y;
+    else if (op == u"*")
+      r = x * y;
     else if (op == u"/") {
       if (y == 0) Throw(pos, "Division by zero", 0x800A000B);
       r = x / y;
-    } else r = std::pow(x, y);
+    } else
+      r = std::pow(x, y);
     if (!std::isfinite(r)) Throw(pos, "Overflow", DISP_E_OVERFLOW);
     return CComVariant(r);
   }
@@ -541,7 +564,8 @@ class Runner {
     }
     if (!put && IsBuiltin(folded)) return CallBuiltin(folded, args, pos, e.name);
     // An undeclared name is a variable.
-    if (withArgs && !args.empty()) Throw(pos, "Type mismatch: " + Quote(e.name) + " is not a procedure or array", DISP_E_TYPEMISMATCH);
+    if (withArgs && !args.empty())
+      Throw(pos, "Type mismatch: " + Quote(e.name) + " is not a procedure or array", DISP_E_TYPEMISMATCH);
     Slot& slot = NewVar(folded);
     if (put) Assign(slot.get(), *put, setRef, pos, e.name);
     return CComVariant();
@@ -584,7 +608,8 @@ class Runner {
 
   CComVariant CallObjectDefault(const CComVariant& obj, std::vector<ExprPtr>& args, WORD flags, const CComVariant* put,
                                 bool setRef, Pos pos, const Text& name) {
-    if (obj.vt != VT_DISPATCH || !obj.pdispVal) Throw(pos, "Type mismatch: " + Quote(name) + " takes no arguments", DISP_E_TYPEMISMATCH);
+    if (obj.vt != VT_DISPATCH || !obj.pdispVal)
+      Throw(pos, "Type mismatch: " + Quote(name) + " takes no arguments", DISP_E_TYPEMISMATCH);
     std::vector<CComVariant> hold;
     std::vector<VARIANT> argv = BuildArgs(args, hold);
     CComVariant result;
@@ -593,7 +618,8 @@ class Runner {
   }
 
   CComVariant CallDispatchByName(IDispatch* d, const Text& member, WORD flags, std::vector<ExprPtr>& args,
-                                 const CComVariant* put, bool setRef, Pos pos, const Text& objName, CComVariant& result) {
+                                 const CComVariant* put, bool setRef, Pos pos, const Text& objName,
+                                 CComVariant& result) {
     DISPID id = DISPID_UNKNOWN;
     Text folded = Fold(member);
     auto key = Interpreter::DispIdKey{d, folded};
@@ -717,10 +743,14 @@ class Runner {
   CComVariant ErrMember(Expr& e, std::vector<ExprPtr>& args, Pos pos, const CComVariant* put) {
     Text m = Fold(e.name);
     if (put) {
-      if (m == u"number") in_.errNumber_ = ToLong(*put, pos);
-      else if (m == u"description") in_.errDescription_ = ToText(*put, pos);
-      else if (m == u"source") in_.errSource_ = ToText(*put, pos);
-      else Throw(pos, "Object doesn't support this property or method: " + Quote(u"Err." + e.name));
+      if (m == u"number")
+        in_.errNumber_ = ToLong(*put, pos);
+      else if (m == u"description")
+        in_.errDescription_ = ToText(*put, pos);
+      else if (m == u"source")
+        in_.errSource_ = ToText(*put, pos);
+      else
+        Throw(pos, "Object doesn't support this property or method: " + Quote(u"Err." + e.name));
       return CComVariant();
     }
     if (m == u"number") return CComVariant(LONG(in_.errNumber_));
@@ -739,7 +769,8 @@ class Runner {
       LONG n = ToLong(Eval(*args[0]), pos);
       r.code = n;
       r.source = args.size() > 1 && args[1] ? Narrow(ToText(Eval(*args[1]), pos)) : kRunSource;
-      r.description = args.size() > 2 && args[2] ? Narrow(ToText(Eval(*args[2]), pos)) : "Error " + std::to_string(n) + RunAt(pos);
+      r.description =
+          args.size() > 2 && args[2] ? Narrow(ToText(Eval(*args[2]), pos)) : "Error " + std::to_string(n) + RunAt(pos);
       throw Failure{r};
     }
     Throw(pos, "Object doesn't support this property or method: " + Quote(u"Err." + e.name));
@@ -747,7 +778,8 @@ class Runner {
 
   CComVariant CallProcedure(Procedure& proc, std::vector<ExprPtr>& args, Pos pos) {
     if (args.size() != proc.params.size())
-      Throw(pos, "Wrong number of arguments: " + Quote(proc.name) + " takes " + std::to_string(proc.params.size()), DISP_E_BADPARAMCOUNT);
+      Throw(pos, "Wrong number of arguments: " + Quote(proc.name) + " takes " + std::to_string(proc.params.size()),
+            DISP_E_BADPARAMCOUNT);
     if (depth_ >= kMaxCallDepth) Throw(pos, "Out of stack space: " + Quote(proc.name));
     Frame frame;
     frame.proc = &proc;
@@ -822,8 +854,9 @@ class Runner {
               SafeArrayGetUBound(old, k + 1, &hi[k]);
               if (k + 1 < dims && (lo[k] != 0 || hi[k] != ub[k])) {
                 SafeArrayDestroy(sa);
-                Throw(s.pos, "Subscript out of range: ReDim Preserve can change only the last dimension of " +
-                                 Quote(d.name), 0x800A0009);
+                Throw(s.pos,
+                      "Subscript out of range: ReDim Preserve can change only the last dimension of " + Quote(d.name),
+                      0x800A0009);
               }
             }
             hi[dims - 1] = std::min<LONG>(hi[dims - 1], ub[dims - 1]);
@@ -863,7 +896,8 @@ class Runner {
         bool set = s.kind == StmtKind::SetAssign;
         CComVariant value = Eval(*s.value);
         if (set && value.vt != VT_DISPATCH && value.vt != VT_UNKNOWN)
-          Throw(s.value->pos, "Object required: 'Set " + Narrow(Describe(s.target.get())) + "' needs an object", 0x800A01A8);
+          Throw(s.value->pos, "Object required: 'Set " + Narrow(Describe(s.target.get())) + "' needs an object",
+                0x800A01A8);
         Expr& t = *s.target;
         if (t.kind != ExprKind::Name && t.kind != ExprKind::Member && t.kind != ExprKind::Call)
           Throw(t.pos, "Illegal assignment");
@@ -891,8 +925,10 @@ class Runner {
         }
         return Flow::Normal;
       }
-      case StmtKind::For: return ExecFor(s);
-      case StmtKind::ForEach: return ExecForEach(s);
+      case StmtKind::For:
+        return ExecFor(s);
+      case StmtKind::ForEach:
+        return ExecForEach(s);
       case StmtKind::Do: {
         for (;;) {
           if (s.value && !s.condAtEnd && ToBool(Eval(*s.value), s.value->pos) == s.doUntil) break;
@@ -915,7 +951,8 @@ class Runner {
         return s.exitKind == 1 ? Flow::ExitDo : s.exitKind == 2 ? Flow::ExitFor : Flow::ExitProc;
       case StmtKind::With: {
         CComVariant obj = Eval(*s.target);
-        if (obj.vt != VT_DISPATCH || !obj.pdispVal) Throw(s.target->pos, "Object required: 'With' needs an object", 0x800A01A8);
+        if (obj.vt != VT_DISPATCH || !obj.pdispVal)
+          Throw(s.target->pos, "Object required: 'With' needs an object", 0x800A01A8);
         with_.push_back(obj);
         struct Pop {
           std::vector<CComVariant>& w;
@@ -978,7 +1015,8 @@ class Runner {
           SafeArrayGetUBound(sa, d, &hi);
           count *= ULONG(hi - lo + 1);
         }
-        if ((coll.vt & VT_TYPEMASK) == VT_VARIANT && SUCCEEDED(SafeArrayAccessData(sa, reinterpret_cast<void**>(&data)))) {
+        if ((coll.vt & VT_TYPEMASK) == VT_VARIANT &&
+            SUCCEEDED(SafeArrayAccessData(sa, reinterpret_cast<void**>(&data)))) {
           for (ULONG i = 0; i < count; ++i) items.push_back(Deref(data[i]));
           SafeArrayUnaccessData(sa);
         }
@@ -1018,10 +1056,10 @@ class Runner {
   // ---- built-in functions ----
 
   static bool IsBuiltin(const Text& f) {
-    static const std::set<Text> names = {u"cstr", u"cint",    u"clng",     u"cdbl",   u"cbool",  u"hex",   u"len",
-                                         u"left", u"right",   u"mid",      u"instr",  u"ucase",  u"lcase", u"trim",
-                                         u"replace", u"split", u"join",    u"ubound", u"lbound", u"isempty",
-                                         u"isnumeric", u"isobject", u"chr", u"asc",   u"now",    u"msgbox", u"inputbox"};
+    static const std::set<Text> names = {u"cstr",     u"cint",  u"clng", u"cdbl",   u"cbool",  u"hex",     u"len",
+                                         u"left",     u"right", u"mid",  u"instr",  u"ucase",  u"lcase",   u"trim",
+                                         u"replace",  u"split", u"join", u"ubound", u"lbound", u"isempty", u"isnumeric",
+                                         u"isobject", u"chr",   u"asc",  u"now",    u"msgbox", u"inputbox"};
     return names.count(f) != 0;
   }
 
@@ -1042,7 +1080,8 @@ class Runner {
     }
     auto given = [&](size_t i) { return i < a.size() && a[i].vt != VT_ERROR; };
     auto need = [&](size_t lo, size_t hi) {
-      if (a.size() < lo || a.size() > hi) Throw(pos, "Wrong number of arguments: " + Quote(written), DISP_E_BADPARAMCOUNT);
+      if (a.size() < lo || a.size() > hi)
+        Throw(pos, "Wrong number of arguments: " + Quote(written), DISP_E_BADPARAMCOUNT);
     };
     auto convert = [&](VARTYPE vt) {
       need(1, 1);
@@ -1061,7 +1100,8 @@ class Runner {
       need(1, 1);
       long long v = ToInt64(a[0], pos);
       char buf[24];
-      std::snprintf(buf, sizeof buf, "%X", unsigned(v >= -32768 && v < 0 && IsI2ish(a[0].vt) ? uint16_t(v) : uint32_t(v)));
+      std::snprintf(buf, sizeof buf, "%X",
+                    unsigned(v >= -32768 && v < 0 && IsI2ish(a[0].vt) ? uint16_t(v) : uint32_t(v)));
       std::string s = buf;
       return Str(Text(s.begin(), s.end()));
     }
@@ -1185,10 +1225,12 @@ class Runner {
     }
     if (f == u"ubound" || f == u"lbound") {
       need(1, 2);
-      if (!(a[0].vt & VT_ARRAY) || !a[0].parray) Throw(pos, "Type mismatch: " + Quote(written) + " needs an array", DISP_E_TYPEMISMATCH);
+      if (!(a[0].vt & VT_ARRAY) || !a[0].parray)
+        Throw(pos, "Type mismatch: " + Quote(written) + " needs an array", DISP_E_TYPEMISMATCH);
       LONG dim = a.size() > 1 ? ToLong(a[1], pos) : 1;
       LONG r = 0;
-      HRESULT hr = f == u"ubound" ? SafeArrayGetUBound(a[0].parray, UINT(dim), &r) : SafeArrayGetLBound(a[0].parray, UINT(dim), &r);
+      HRESULT hr = f == u"ubound" ? SafeArrayGetUBound(a[0].parray, UINT(dim), &r)
+                                  : SafeArrayGetLBound(a[0].parray, UINT(dim), &r);
       if (FAILED(hr)) Throw(pos, "Subscript out of range: " + Quote(written), DISP_E_BADINDEX);
       return CComVariant(r);
     }

@@ -142,7 +142,8 @@ void Lex(const Text& text, std::vector<Token>& out, std::vector<Text>& lines) {
         Text value;
         size_t j = i + 1;
         for (;;) {
-          if (j >= s.size()) Fail(pos, "Unterminated string constant: found '" + Narrow(s.substr(i, 20)) + "'" + At(pos));
+          if (j >= s.size())
+            Fail(pos, "Unterminated string constant: found '" + Narrow(s.substr(i, 20)) + "'" + At(pos));
           if (s[j] == u'"') {
             if (j + 1 < s.size() && s[j + 1] == u'"') {
               value += u'"';
@@ -187,12 +188,12 @@ void Lex(const Text& text, std::vector<Token>& out, std::vector<Text>& lines) {
 
 const std::set<Text>& Reserved() {
   static const std::set<Text> words = {
-      u"and",   u"byref", u"byval", u"call",     u"case",  u"class",  u"const", u"dim",    u"do",    u"each",
-      u"else",  u"elseif", u"empty", u"end",     u"eqv",   u"exit",   u"false", u"for",    u"function", u"get",
-      u"goto",  u"if",    u"imp",   u"in",       u"is",    u"let",    u"loop",  u"mod",    u"new",   u"next",
-      u"not",   u"nothing", u"null", u"on",      u"option", u"or",    u"preserve", u"private", u"property",
-      u"public", u"redim", u"resume", u"select", u"set",   u"step",   u"sub",   u"then",   u"to",    u"true",
-      u"until", u"wend",  u"while", u"with",     u"xor"};
+      u"and",      u"byref",   u"byval",    u"call",   u"case",    u"class",  u"const",  u"dim",    u"do",
+      u"each",     u"else",    u"elseif",   u"empty",  u"end",     u"eqv",    u"exit",   u"false",  u"for",
+      u"function", u"get",     u"goto",     u"if",     u"imp",     u"in",     u"is",     u"let",    u"loop",
+      u"mod",      u"new",     u"next",     u"not",    u"nothing", u"null",   u"on",     u"option", u"or",
+      u"preserve", u"private", u"property", u"public", u"redim",   u"resume", u"select", u"set",    u"step",
+      u"sub",      u"then",    u"to",       u"true",   u"until",   u"wend",   u"while",  u"with",   u"xor"};
   return words;
 }
 
@@ -252,10 +253,14 @@ class Parser {
 
   static std::string Shown(const Token& tok) {
     switch (tok.type) {
-      case TokType::Eol: return tok.text == u":" ? "':'" : "end of line";
-      case TokType::Eof: return "end of script";
-      case TokType::Str: return "'\"" + Narrow(tok.str.substr(0, 40)) + "\"'";
-      default: return "'" + Narrow(tok.text.substr(0, 40)) + "'";
+      case TokType::Eol:
+        return tok.text == u":" ? "':'" : "end of line";
+      case TokType::Eof:
+        return "end of script";
+      case TokType::Str:
+        return "'\"" + Narrow(tok.str.substr(0, 40)) + "\"'";
+      default:
+        return "'" + Narrow(tok.text.substr(0, 40)) + "'";
     }
   }
   [[noreturn]] void Expected(const std::string& what) {
@@ -314,7 +319,8 @@ class Parser {
 
   void ExpectEnd(const char16_t* word, const Token& opener) {
     if (Peek().type == TokType::Eof)
-      Fail(opener.pos, "Expected 'End " + Narrow(word) + "' for '" + Narrow(opener.text) + "' started" + At(opener.pos));
+      Fail(opener.pos,
+           "Expected 'End " + Narrow(word) + "' for '" + Narrow(opener.text) + "' started" + At(opener.pos));
     if (!IsWord(u"end")) Expected("'End " + Narrow(word) + "'");
     if (!(Peek(1).type == TokType::Ident && Fold(Peek(1).text) == Fold(word))) {
       Next();
@@ -365,8 +371,7 @@ class Parser {
     if (w == u"on") return ParseOnError();
     if (w == u"sub" || w == u"function")
       Fail(pos, "'" + Narrow(first.text) + "' is allowed only outside other blocks" + At(pos));
-    if (w == u"end" || w == u"next" || w == u"loop" || w == u"wend" || w == u"else" || w == u"elseif" ||
-        w == u"case")
+    if (w == u"end" || w == u"next" || w == u"loop" || w == u"wend" || w == u"else" || w == u"elseif" || w == u"case")
       Stray();
     if (!w.empty() && Reserved().count(w))
       Fail(pos, "Unsupported statement: found '" + Narrow(first.text) + "'" + At(pos));
@@ -573,8 +578,8 @@ class Parser {
   StmtPtr ParseInline() {
     const Token& first = Peek();
     Text w = first.type == TokType::Ident ? Fold(first.text) : Text();
-    if (w == u"if" || w == u"for" || w == u"do" || w == u"while" || w == u"select" || w == u"with" ||
-        w == u"dim" || w == u"redim" || w == u"const")
+    if (w == u"if" || w == u"for" || w == u"do" || w == u"while" || w == u"select" || w == u"with" || w == u"dim" ||
+        w == u"redim" || w == u"const")
       Fail(first.pos, "'" + Narrow(first.text) + "' is not allowed in a one-line If" + At(first.pos));
     // Parse a simple statement that ends before Else, ':' or the line end.
     size_t save = p_;
@@ -697,7 +702,8 @@ class Parser {
     if (Peek().type == TokType::Eof) Fail(opener.pos, "Expected 'Loop' for 'Do' started" + At(opener.pos));
     Next();
     if (IsWord(u"while") || IsWord(u"until")) {
-      if (s->value) Fail(Peek().pos, "Loop condition given twice: found '" + Narrow(Peek().text) + "'" + At(Peek().pos));
+      if (s->value)
+        Fail(Peek().pos, "Loop condition given twice: found '" + Narrow(Peek().text) + "'" + At(Peek().pos));
       s->doUntil = IsWord(u"until");
       s->condAtEnd = true;
       Next();
@@ -735,11 +741,16 @@ class Parser {
     const Token& opener = Next();
     auto s = std::make_unique<Stmt>(StmtKind::Exit, opener.pos);
     Text w = Peek().type == TokType::Ident ? Fold(Peek().text) : Text();
-    if (w == u"do" && loopDo_ > 0) s->exitKind = 1;
-    else if (w == u"for" && loopFor_ > 0) s->exitKind = 2;
-    else if (w == u"sub" && inProc_ && !inFunction_) s->exitKind = 3;
-    else if (w == u"function" && inFunction_) s->exitKind = 4;
-    else Fail(Peek().pos, "Invalid 'Exit' statement: found " + Shown(Peek()) + At(Peek().pos));
+    if (w == u"do" && loopDo_ > 0)
+      s->exitKind = 1;
+    else if (w == u"for" && loopFor_ > 0)
+      s->exitKind = 2;
+    else if (w == u"sub" && inProc_ && !inFunction_)
+      s->exitKind = 3;
+    else if (w == u"function" && inFunction_)
+      s->exitKind = 4;
+    else
+      Fail(Peek().pos, "Invalid 'Exit' statement: found " + Shown(Peek()) + At(Peek().pos));
     Next();
     return s;
   }
@@ -839,25 +850,45 @@ class Parser {
       const Token& tok = Peek();
       Text w = tok.type == TokType::Ident ? Fold(tok.text) : Text();
       switch (level) {
-        case 0: if (w == u"imp") op = w; break;
-        case 1: if (w == u"eqv") op = w; break;
-        case 2: if (w == u"xor") op = w; break;
-        case 3: if (w == u"or") op = w; break;
-        case 4: if (w == u"and") op = w; break;
+        case 0:
+          if (w == u"imp") op = w;
+          break;
+        case 1:
+          if (w == u"eqv") op = w;
+          break;
+        case 2:
+          if (w == u"xor") op = w;
+          break;
+        case 3:
+          if (w == u"or") op = w;
+          break;
+        case 4:
+          if (w == u"and") op = w;
+          break;
         case 6:
-          if (tok.type == TokType::Op &&
-              (tok.text == u"=" || tok.text == u"<>" || tok.text == u"<" || tok.text == u">" || tok.text == u"<=" ||
-               tok.text == u">="))
+          if (tok.type == TokType::Op && (tok.text == u"=" || tok.text == u"<>" || tok.text == u"<" ||
+                                          tok.text == u">" || tok.text == u"<=" || tok.text == u">="))
             op = tok.text;
           else if (w == u"is")
             op = w;
           break;
-        case 7: if (tok.type == TokType::Op && tok.text == u"&") op = tok.text; break;
-        case 8: if (tok.type == TokType::Op && (tok.text == u"+" || tok.text == u"-")) op = tok.text; break;
-        case 9: if (w == u"mod") op = w; break;
-        case 10: if (tok.type == TokType::Op && tok.text == u"\\") op = tok.text; break;
-        case 11: if (tok.type == TokType::Op && (tok.text == u"*" || tok.text == u"/")) op = tok.text; break;
-        default: break;
+        case 7:
+          if (tok.type == TokType::Op && tok.text == u"&") op = tok.text;
+          break;
+        case 8:
+          if (tok.type == TokType::Op && (tok.text == u"+" || tok.text == u"-")) op = tok.text;
+          break;
+        case 9:
+          if (w == u"mod") op = w;
+          break;
+        case 10:
+          if (tok.type == TokType::Op && tok.text == u"\\") op = tok.text;
+          break;
+        case 11:
+          if (tok.type == TokType::Op && (tok.text == u"*" || tok.text == u"/")) op = tok.text;
+          break;
+        default:
+          break;
       }
       if (op.empty()) return left;
       Next();
@@ -887,8 +918,10 @@ class Parser {
       Pos pos = Next().pos;
       DepthGuard guard(*this, pos);
       ExprPtr right;
-      if (IsOp(u"-") || IsOp(u"+")) right = ParseUnary();
-      else right = ParsePostfix();
+      if (IsOp(u"-") || IsOp(u"+"))
+        right = ParseUnary();
+      else
+        right = ParsePostfix();
       base = Binary(u"^", std::move(base), std::move(right), pos);
     }
     return base;
@@ -898,7 +931,8 @@ class Parser {
     auto e = std::make_unique<Expr>(ExprKind::Literal, tok.pos);
     const Text& s = tok.text;
     if (s[0] == u'&') {
-      if (s.size() > 10) Fail(tok.pos, "Hexadecimal constant too long: found '" + Narrow(s.substr(0, 20)) + "'" + At(tok.pos));
+      if (s.size() > 10)
+        Fail(tok.pos, "Hexadecimal constant too long: found '" + Narrow(s.substr(0, 20)) + "'" + At(tok.pos));
       uint32_t v = uint32_t(std::stoul(Narrow(s.substr(2)), nullptr, 16));
       if (s.size() <= 6) {
         SHORT i = SHORT(uint16_t(v));
@@ -915,9 +949,12 @@ class Parser {
     if (!std::isfinite(d)) Fail(tok.pos, "Overflow: found '" + Narrow(s.substr(0, 20)) + "'" + At(tok.pos));
     if (negative) d = -d;
     bool integral = s.find_first_of(u".eE") == Text::npos;
-    if (integral && d >= -32768 && d <= 32767) e->value = CComVariant(SHORT(d));
-    else if (integral && d >= -2147483648.0 && d <= 2147483647.0) e->value = CComVariant(LONG(d));
-    else e->value = CComVariant(d);
+    if (integral && d >= -32768 && d <= 32767)
+      e->value = CComVariant(SHORT(d));
+    else if (integral && d >= -2147483648.0 && d <= 2147483647.0)
+      e->value = CComVariant(LONG(d));
+    else
+      e->value = CComVariant(d);
     return e;
   }
 
@@ -971,7 +1008,9 @@ class Parser {
     const Token& tok = Peek();
     DepthGuard guard(*this, tok.pos);
     switch (tok.type) {
-      case TokType::Num: Next(); return NumberLiteral(tok, false);
+      case TokType::Num:
+        Next();
+        return NumberLiteral(tok, false);
       case TokType::Str: {
         Next();
         auto e = std::make_unique<Expr>(ExprKind::Literal, tok.pos);
@@ -1028,7 +1067,8 @@ class Parser {
           return m;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     Expected("expression");
   }

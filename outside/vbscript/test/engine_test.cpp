@@ -25,7 +25,8 @@ TEST_F(EngineTest, CreatedByProgIdAsTheObjectItselfAndItemsAskedOnceAtFirstUse) 
 
   ScriptRunner run;
   run.Object("Memory");
-  EXPECT_EQ(run.Run("Dim a\r\nmemory.Modify \"0x1000\", \"0x12\", 1\r\nMemory.Modify \"0x1001\", \"0x13\", 1\r\n"), S_OK);
+  EXPECT_EQ(run.Run("Dim a\r\nmemory.Modify \"0x1000\", \"0x12\", 1\r\nMemory.Modify \"0x1001\", \"0x13\", 1\r\n"),
+            S_OK);
   auto requests = run.site->ItemRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].first, "Memory");
@@ -50,7 +51,8 @@ TEST_F(EngineTest, LiteralsArriveWithTheirTypes) {
   auto calls = run.Calls();
   ASSERT_EQ(calls.size(), 1u);
   auto& c = calls[0];
-  ASSERT_EQ(c.types, (std::vector<VARTYPE>{VT_I2, VT_I2, VT_I4, VT_R8, VT_I4, VT_BOOL, VT_BOOL, VT_BSTR, VT_I2, VT_R8}));
+  ASSERT_EQ(c.types,
+            (std::vector<VARTYPE>{VT_I2, VT_I2, VT_I4, VT_R8, VT_I4, VT_BOOL, VT_BOOL, VT_BSTR, VT_I2, VT_R8}));
   EXPECT_EQ(c.values[0].iVal, 5);
   EXPECT_EQ(c.values[1].iVal, -5);
   EXPECT_EQ(c.values[2].lVal, 70000);
@@ -126,9 +128,9 @@ TEST_F(EngineTest, WithBlocksAndKeywordMembers) {
   ASSERT_EQ(run.Run("Dim MemoryMap0\nSet MemoryMap0=Target.MemoryMaps.Add\nWith MemoryMap0\n .Name = \"A\" \n"
                     " .Attribute = \"RW\" \n .StartAddress = \"0x0\" \n .Size = \"0x10\" \n  .Set\nEnd With\n"),
             S_OK);
-  EXPECT_EQ(run.Names(), (std::vector<std::string>{"Target.MemoryMaps", "MemoryMaps.Add", "MemoryMap.Name",
-                                                   "MemoryMap.Attribute", "MemoryMap.StartAddress", "MemoryMap.Size",
-                                                   "MemoryMap.Set"}));
+  EXPECT_EQ(run.Names(),
+            (std::vector<std::string>{"Target.MemoryMaps", "MemoryMaps.Add", "MemoryMap.Name", "MemoryMap.Attribute",
+                                      "MemoryMap.StartAddress", "MemoryMap.Size", "MemoryMap.Set"}));
 }
 
 TEST_F(EngineTest, SyntaxErrorStopsBeforeAnythingRuns) {

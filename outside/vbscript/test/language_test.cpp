@@ -19,8 +19,10 @@ std::vector<std::string> Outputs(const std::string& script, std::string* error =
   auto x = MakeScriptedObject("X", log);
   std::string description;
   HRESULT hr = vbs::RunText(Wide(script), {u"X"}, x.Get(), 100000, nullptr, &description);
-  if (error) *error = FAILED(hr) ? description : "";
-  else EXPECT_EQ(hr, S_OK) << script << ": " << description;
+  if (error)
+    *error = FAILED(hr) ? description : "";
+  else
+    EXPECT_EQ(hr, S_OK) << script << ": " << description;
   std::vector<std::string> out;
   for (auto& c : log->Calls()) {
     if (c.member != "Out") continue;
@@ -28,10 +30,12 @@ std::vector<std::string> Outputs(const std::string& script, std::string* error =
     for (size_t i = 0; i < c.values.size(); ++i) {
       CComVariant text;
       if (i) line += "|";
-      if (c.values[i].vt == VT_DISPATCH) line += "<object>";
+      if (c.values[i].vt == VT_DISPATCH)
+        line += "<object>";
       else if (SUCCEEDED(VariantChangeType(&text, &c.values[i], VARIANT_ALPHABOOL, VT_BSTR)))
         line += zo::AnsiFromBstr(text.bstrVal, 65001);
-      else line += "<" + std::to_string(c.values[i].vt) + ">";
+      else
+        line += "<" + std::to_string(c.values[i].vt) + ">";
     }
     out.push_back(line);
   }
@@ -45,21 +49,49 @@ TEST(VBScriptLanguage, Expressions) {
     const char* expr;
     const char* value;
   } cases[] = {
-      {"1 + 2 * 3", "7"},         {"(1 + 2) * 3", "9"},       {"2 ^ 3 ^ 2", "64"},
-      {"-2 ^ 2", "-4"},           {"7 \\ 2", "3"},            {"7 Mod 3", "1"},
-      {"7 / 2", "3.5"},           {"\"a\" & 1 & True", "a1True"}, {"\"a\" + \"b\"", "ab"},
-      {"1 < 2", "True"},          {"\"b\" > \"a\"", "True"},  {"1 = 1 And 2 <> 2", "False"},
-      {"Not True Or True", "True"}, {"True Xor True", "False"}, {"3 And 5", "1"},
-      {"32767 + 1", "32768"},     {"1 + 2 = 3", "True"},      {"&H10 + 1", "17"},
-      {"CStr(12) & \"\"", "12"},  {"CInt(\"42\") + 1", "43"}, {"CLng(3.5)", "4"},
-      {"CDbl(\"1.25\")", "1.25"}, {"CBool(1)", "True"},       {"Hex(255)", "FF"},
-      {"Len(\"abc\")", "3"},      {"Left(\"abcdef\", 2)", "ab"}, {"Right(\"abcdef\", 2)", "ef"},
-      {"Mid(\"abcdef\", 2, 3)", "bcd"}, {"Mid(\"abc\", 2)", "bc"}, {"InStr(\"abcabc\", \"ca\")", "3"},
-      {"InStr(4, \"abcabc\", \"b\")", "5"}, {"UCase(\"aB\") & LCase(\"aB\")", "ABab"}, {"Trim(\"  a b  \")", "a b"},
-      {"Replace(\"a.b.c\", \".\", \"::\")", "a::b::c"}, {"Join(Split(\"a,b,c\", \",\"), \"-\")", "a-b-c"},
-      {"UBound(Split(\"a b c\"))", "2"}, {"LBound(Split(\"a\"))", "0"}, {"IsEmpty(never)", "True"},
-      {"IsNumeric(\"12\") And Not IsNumeric(\"x\")", "True"}, {"IsObject(X)", "True"},
-      {"Chr(65) & Asc(\"a\")", "A97"}, {"Nothing Is Nothing", "True"}, {"X Is X", "True"},
+      {"1 + 2 * 3", "7"},
+      {"(1 + 2) * 3", "9"},
+      {"2 ^ 3 ^ 2", "64"},
+      {"-2 ^ 2", "-4"},
+      {"7 \\ 2", "3"},
+      {"7 Mod 3", "1"},
+      {"7 / 2", "3.5"},
+      {"\"a\" & 1 & True", "a1True"},
+      {"\"a\" + \"b\"", "ab"},
+      {"1 < 2", "True"},
+      {"\"b\" > \"a\"", "True"},
+      {"1 = 1 And 2 <> 2", "False"},
+      {"Not True Or True", "True"},
+      {"True Xor True", "False"},
+      {"3 And 5", "1"},
+      {"32767 + 1", "32768"},
+      {"1 + 2 = 3", "True"},
+      {"&H10 + 1", "17"},
+      {"CStr(12) & \"\"", "12"},
+      {"CInt(\"42\") + 1", "43"},
+      {"CLng(3.5)", "4"},
+      {"CDbl(\"1.25\")", "1.25"},
+      {"CBool(1)", "True"},
+      {"Hex(255)", "FF"},
+      {"Len(\"abc\")", "3"},
+      {"Left(\"abcdef\", 2)", "ab"},
+      {"Right(\"abcdef\", 2)", "ef"},
+      {"Mid(\"abcdef\", 2, 3)", "bcd"},
+      {"Mid(\"abc\", 2)", "bc"},
+      {"InStr(\"abcabc\", \"ca\")", "3"},
+      {"InStr(4, \"abcabc\", \"b\")", "5"},
+      {"UCase(\"aB\") & LCase(\"aB\")", "ABab"},
+      {"Trim(\"  a b  \")", "a b"},
+      {"Replace(\"a.b.c\", \".\", \"::\")", "a::b::c"},
+      {"Join(Split(\"a,b,c\", \",\"), \"-\")", "a-b-c"},
+      {"UBound(Split(\"a b c\"))", "2"},
+      {"LBound(Split(\"a\"))", "0"},
+      {"IsEmpty(never)", "True"},
+      {"IsNumeric(\"12\") And Not IsNumeric(\"x\")", "True"},
+      {"IsObject(X)", "True"},
+      {"Chr(65) & Asc(\"a\")", "A97"},
+      {"Nothing Is Nothing", "True"},
+      {"X Is X", "True"},
   };
   for (auto& c : cases) {
     auto out = Outputs(std::string("X.Out ") + c.expr + "\n");
@@ -113,8 +145,10 @@ TEST(VBScriptLanguage, LimitsHoldAgainstHostileScripts) {
               "Dim w(1000000), x1(1000000), y(1000000), z(1000000)\n",
           &error);
   EXPECT_NE(error.find("too much data"), std::string::npos) << error;
-  Outputs("s = \"ab\"\nFor i = 1 To 22\ns = s & s\nNext\n"
-          "a1 = s\na2 = s\na3 = s\na4 = s\na5 = s\na6 = s\na7 = s\na8 = s\na9 = s\n", &error);
+  Outputs(
+      "s = \"ab\"\nFor i = 1 To 22\ns = s & s\nNext\n"
+      "a1 = s\na2 = s\na3 = s\na4 = s\na5 = s\na6 = s\na7 = s\na8 = s\na9 = s\n",
+      &error);
   EXPECT_NE(error.find("too much data"), std::string::npos) << error;
   Outputs("Sub Fill\nDim big(1000000)\nEnd Sub\nFor i = 1 To 30\nFill\nNext\nX.Out \"done\"\n", &error);
   EXPECT_EQ(error, "") << "a procedure's locals leave the budget with it";
@@ -149,7 +183,7 @@ TEST(VBScriptLanguage, ReDimPreserveKeepsElementsAndChangesOnlyTheLastDimension)
     const char* script;
   } bad[] = {
       {"ReDim a(1, 2)\na(0, 0) = 1\nReDim Preserve a(2, 2)\nX.Out 1\n"},  // a leading bound changes
-      {"ReDim a(1)\nReDim Preserve a(1, 1)\nX.Out 1\n"},                 // the number of dimensions changes
+      {"ReDim a(1)\nReDim Preserve a(1, 1)\nX.Out 1\n"},                  // the number of dimensions changes
   };
   for (auto& b : bad) {
     std::string error;

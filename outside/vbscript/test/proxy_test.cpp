@@ -53,9 +53,10 @@ TEST_F(ProxyScriptTest, ObjectsOfTheUiThreadComeBackToItAsThemselves) {
   run.items.push_back("Events");
   run.Object("Probe");
   // The probe runs on this thread: it sees what the script's variables hold.
-  ASSERT_EQ(run.Run("Set E = Events.Add\nEvents.Delete E\nDim L(0)\nSet L(0) = E\nEvents.ConnectEvent L, \"t\", \"and\"\n"
-                    "Probe.Look L(0)\n"),
-            S_OK);
+  ASSERT_EQ(
+      run.Run("Set E = Events.Add\nEvents.Delete E\nDim L(0)\nSet L(0) = E\nEvents.ConnectEvent L, \"t\", \"and\"\n"
+              "Probe.Look L(0)\n"),
+      S_OK);
   for (auto& e : run.Errors()) ADD_FAILURE() << e.line << ": " << e.description;
   auto calls = run.Calls();
   ASSERT_EQ(calls.size(), 4u);

@@ -69,12 +69,32 @@ TEST_F(EngineTest, EventSequenceScriptCallsInOrder) {
   ASSERT_EQ(run.Run(ReadTestData("events_sequence.zis")), S_OK);
   auto calls = run.Calls();
   std::vector<std::string> names = run.Names();
-  std::vector<std::string> expected = {
-      "Events.DeleteAll", "Events.Add", "Event.AddressS", "Event.AddressCondition", "Event.Status", "Event.Trigger",
-      "Event.PassCount", "Event.TargetSet", "Events.Add", "Event.DataS", "Event.DataCondition", "Event.Trigger",
-      "Event.PassCount", "Event.Repeat", "Event.TargetSet", "Event.Enable", "Events.AddSequence", "Events.Add",
-      "Event.AddressS", "Event.AddressCondition", "Event.PassCount", "Event.TargetSet", "Events.SequenceClearEvent",
-      "Events.Add", "Event.PassCount", "Event.TargetSet"};
+  std::vector<std::string> expected = {"Events.DeleteAll",
+                                       "Events.Add",
+                                       "Event.AddressS",
+                                       "Event.AddressCondition",
+                                       "Event.Status",
+                                       "Event.Trigger",
+                                       "Event.PassCount",
+                                       "Event.TargetSet",
+                                       "Events.Add",
+                                       "Event.DataS",
+                                       "Event.DataCondition",
+                                       "Event.Trigger",
+                                       "Event.PassCount",
+                                       "Event.Repeat",
+                                       "Event.TargetSet",
+                                       "Event.Enable",
+                                       "Events.AddSequence",
+                                       "Events.Add",
+                                       "Event.AddressS",
+                                       "Event.AddressCondition",
+                                       "Event.PassCount",
+                                       "Event.TargetSet",
+                                       "Events.SequenceClearEvent",
+                                       "Events.Add",
+                                       "Event.PassCount",
+                                       "Event.TargetSet"};
   EXPECT_EQ(names, expected);
   for (auto& c : calls) {
     if (c.member == "DataS") {

@@ -68,17 +68,20 @@ HRESULT ScriptedObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
   return S_OK;
 }
 
-HRESULT ScriptedObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                               EXCEPINFO* ex, UINT*) {
+HRESULT ScriptedObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* ex,
+                               UINT*) {
   Call call;
   Answer answer;
   bool haveAnswer = false;
   UINT expected = UINT(-1);
   {
     std::lock_guard<std::mutex> g(m_);
-    if (id == DISPID_VALUE) call.member = "";
-    else if (id >= 1 && size_t(id) <= members_.size()) call.member = members_[size_t(id - 1)];
-    else return DISP_E_MEMBERNOTFOUND;
+    if (id == DISPID_VALUE)
+      call.member = "";
+    else if (id >= 1 && size_t(id) <= members_.size())
+      call.member = members_[size_t(id - 1)];
+    else
+      return DISP_E_MEMBERNOTFOUND;
     auto it = answers_.find(LowerAscii(call.member));
     if (it != answers_.end()) {
       answer = it->second;

@@ -103,8 +103,12 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, LPUNKNOWN pUnk, LPSTR
   IUnknown* object = nullptr;
   HRESULT hr = pUnk->QueryInterface(riid, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
-  ThreadRecord record{kThreadMagic, GetCurrentThreadId(), zc::detail::InSingleThreadedApartment() ? 1u : 0u, object,
-                      nullptr, zc::UsesFreeThreadedMarshaler(object) ? 1u : 0u};
+  ThreadRecord record{kThreadMagic,
+                      GetCurrentThreadId(),
+                      zc::detail::InSingleThreadedApartment() ? 1u : 0u,
+                      object,
+                      nullptr,
+                      zc::UsesFreeThreadedMarshaler(object) ? 1u : 0u};
   if (FAILED(object->QueryInterface(kMarshalDispatchIid, reinterpret_cast<void**>(&record.dispatch))))
     record.dispatch = nullptr;
   hr = zc::CreateMemoryStream(&record, sizeof record, stream);
@@ -128,8 +132,8 @@ HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM stream, REFIID riid, LPVOID* ppv
   if (FAILED(hr)) return hr;
   zc::ApartmentMarshaller* marshaller = zc::GetApartmentMarshaller();
   if (marshaller && record.singleThreaded && record.ownerThread != GetCurrentThreadId() && !record.freeThreaded)
-    hr = marshaller->UnmarshalPrepared(record.object, reinterpret_cast<IDispatch*>(record.dispatch),
-                                       record.ownerThread, riid, ppv);
+    hr = marshaller->UnmarshalPrepared(record.object, reinterpret_cast<IDispatch*>(record.dispatch), record.ownerThread,
+                                       riid, ppv);
   else
     hr = record.object->QueryInterface(riid, ppv);
   record.object->Release();

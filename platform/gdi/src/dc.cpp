@@ -101,23 +101,38 @@ DrawOp Op(DrawOp::Kind kind) {
 int Caps(Device device, int index) {
   bool printer = device == Device::Printer;
   switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case DRIVERVERSION:
+      return 0x4000;
+    case TECHNOLOGY:
+      return printer ? DT_RASPRINTER : DT_RASDISPLAY;
     case LOGPIXELSX:
-    case LOGPIXELSY: return printer ? 600 : 96;
-    case HORZRES: return printer ? 4800 : 1280;
-    case VERTRES: return printer ? 6300 : 1024;
-    case HORZSIZE: return printer ? 203 : MulDiv(1280, 254, 960);
-    case VERTSIZE: return printer ? 267 : MulDiv(1024, 254, 960);
-    case BITSPIXEL: return printer ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT;
-    case PHYSICALWIDTH: return printer ? 5100 : 0;
-    case PHYSICALHEIGHT: return printer ? 6600 : 0;
+    case LOGPIXELSY:
+      return printer ? 600 : 96;
+    case HORZRES:
+      return printer ? 4800 : 1280;
+    case VERTRES:
+      return printer ? 6300 : 1024;
+    case HORZSIZE:
+      return printer ? 203 : MulDiv(1280, 254, 960);
+    case VERTSIZE:
+      return printer ? 267 : MulDiv(1024, 254, 960);
+    case BITSPIXEL:
+      return printer ? 1 : 32;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return -1;
+    case RASTERCAPS:
+      return RC_BITBLT;
+    case PHYSICALWIDTH:
+      return printer ? 5100 : 0;
+    case PHYSICALHEIGHT:
+      return printer ? 6600 : 0;
     case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return printer ? 150 : 0;
-    default: return 0;
+    case PHYSICALOFFSETY:
+      return printer ? 150 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -337,15 +352,23 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   if (!d || !o) return HGDIOBJ();
   HGDIOBJ* slot = nullptr;
   switch (o->type) {
-    case OBJ_FONT: slot = &d->st.font; break;
-    case OBJ_BRUSH: slot = &d->st.brush; break;
-    case OBJ_PEN: slot = &d->st.pen; break;
+    case OBJ_FONT:
+      slot = &d->st.font;
+      break;
+    case OBJ_BRUSH:
+      slot = &d->st.brush;
+      break;
+    case OBJ_PEN:
+      slot = &d->st.pen;
+      break;
     case OBJ_BITMAP:
       if (d->type != OBJ_MEMDC) return HGDIOBJ();
       slot = &d->st.bitmap;
       break;
-    case OBJ_REGION: return HGDIOBJ(static_cast<std::uint32_t>(SelectClipRgn(dc, object)));
-    default: return HGDIOBJ();
+    case OBJ_REGION:
+      return HGDIOBJ(static_cast<std::uint32_t>(SelectClipRgn(dc, object)));
+    default:
+      return HGDIOBJ();
   }
   HGDIOBJ old = *slot;
   if (old == object) return old;
@@ -359,11 +382,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   auto d = GetDc(dc);
   if (!d) return HGDIOBJ();
   switch (type) {
-    case OBJ_FONT: return d->st.font;
-    case OBJ_BRUSH: return d->st.brush;
-    case OBJ_PEN: return d->st.pen;
-    case OBJ_BITMAP: return d->st.bitmap;
-    default: return HGDIOBJ();
+    case OBJ_FONT:
+      return d->st.font;
+    case OBJ_BRUSH:
+      return d->st.brush;
+    case OBJ_PEN:
+      return d->st.pen;
+    case OBJ_BITMAP:
+      return d->st.bitmap;
+    default:
+      return HGDIOBJ();
   }
 }
 
@@ -396,17 +424,17 @@ int GetDeviceCaps(HDC dc, int index) {
   return Caps(d ? d->device : Device::Screen, index);
 }
 
-#define ZGDI_STATE(Set, Get, Type, field, bad)    \
-  Type Set(HDC dc, Type value) {                  \
-    auto d = GetDc(dc);                           \
-    if (!d) return bad;                           \
-    Type old = d->st.field;                       \
-    d->st.field = value;                          \
-    return old;                                   \
-  }                                               \
-  Type Get(HDC dc) {                              \
-    auto d = GetDc(dc);                           \
-    return d ? d->st.field : bad;                 \
+#define ZGDI_STATE(Set, Get, Type, field, bad) \
+  Type Set(HDC dc, Type value) {               \
+    auto d = GetDc(dc);                        \
+    if (!d) return bad;                        \
+    Type old = d->st.field;                    \
+    d->st.field = value;                       \
+    return old;                                \
+  }                                            \
+  Type Get(HDC dc) {                           \
+    auto d = GetDc(dc);                        \
+    return d ? d->st.field : bad;              \
   }
 
 ZGDI_STATE(SetTextColor, GetTextColor, COLORREF, text, CLR_INVALID)
@@ -505,8 +533,8 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths) {
   for (UINT c = first; c <= last; ++c) {
     char ch = static_cast<char>(c);
     const int w = RasterOn() ? TextWidth(*f, std::string_view(&ch, 1))
-                  : c < 0x80  ? CharWidth(*f, std::string_view(&ch, 1))
-                              : f->tm.tmAveCharWidth;
+                  : c < 0x80 ? CharWidth(*f, std::string_view(&ch, 1))
+                             : f->tm.tmAveCharWidth;
     widths[c - first] = UnmapWidth(d->st, w);
   }
   return TRUE;
@@ -564,16 +592,22 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   }
   int y = r.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = r.top + (r.bottom - r.top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = r.bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = r.top + (r.bottom - r.top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = r.bottom - lineHeight;
   }
   for (std::string& l : lines) {
-    if (format & DT_END_ELLIPSIS) l = Ellipsis(*f, l, width, tabs);
-    else if (format & DT_PATH_ELLIPSIS) l = PathEllipsis(*f, l, width, tabs);
+    if (format & DT_END_ELLIPSIS)
+      l = Ellipsis(*f, l, width, tabs);
+    else if (format & DT_PATH_ELLIPSIS)
+      l = PathEllipsis(*f, l, width, tabs);
     int w = LineWidth(*f, l, tabs);
     int x = r.left;
-    if (format & DT_CENTER) x = r.left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = r.right - w;
+    if (format & DT_CENTER)
+      x = r.left + (width - w) / 2;
+    else if (format & DT_RIGHT)
+      x = r.right - w;
     DrawOp op = Op(DrawOp::Text);
     op.text = l;
     op.pt = ToLogical(st, POINT{x, y});
@@ -733,8 +767,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   return Blit(dest, x, y, width, height, src, srcX, srcY, SIZE{width, height}, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
   return Blit(dest, x, y, width, height, src, srcX, srcY, SIZE{srcWidth, srcHeight}, rop);
 }
 
@@ -814,8 +848,8 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   const POINT a = ToDevice(d->st, POINT{left, top}), b = ToDevice(d->st, POINT{right, bottom});
   RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   if (d->st.clipped) {
-    r = RECT{std::max(r.left, d->st.clip.left), std::max(r.top, d->st.clip.top),
-             std::min(r.right, d->st.clip.right), std::min(r.bottom, d->st.clip.bottom)};
+    r = RECT{std::max(r.left, d->st.clip.left), std::max(r.top, d->st.clip.top), std::min(r.right, d->st.clip.right),
+             std::min(r.bottom, d->st.clip.bottom)};
   }
   d->st.clipped = true;
   d->st.clip = r;
@@ -842,8 +876,10 @@ int EnumFontFamiliesExA(HDC, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM param, 
     // Without a face name each face is reported once per character set;
     // with one, a raster face is reported in each of its sizes.
     std::vector<int> heights;
-    if (!want.empty() && !face.cellHeights.empty()) heights = face.cellHeights;
-    else heights.push_back(face.cellHeights.empty() ? 13 : face.cellHeights.front());
+    if (!want.empty() && !face.cellHeights.empty())
+      heights = face.cellHeights;
+    else
+      heights.push_back(face.cellHeights.empty() ? 13 : face.cellHeights.front());
     for (int c : heights) {
       FontObject f;
       f.lf = LOGFONTA{};

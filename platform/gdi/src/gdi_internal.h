@@ -24,7 +24,7 @@ struct GdiObject : zw::HandleObject {
 struct FontObject : GdiObject {
   LOGFONTA lf{};
   const FontFaceInfo* face = nullptr;
-  TEXTMETRICA tm{};     // the fixed metrics
+  TEXTMETRICA tm{};  // the fixed metrics
   mutable bool realSet = false;
   mutable TEXTMETRICA realTm{};  // measured from the real font (raster mode), made on first use
   // The last font made by DeviceFont for this one, with its device size.
@@ -101,29 +101,29 @@ struct DcState {
 
 struct DcObject : GdiObject {
   HWND hwnd;
-  bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
+  bool windowDc = false;     // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
   bool wholeWindow = false;  // GetWindowDC: the frame too, not only the client area
   Device device = Device::Screen;
   DcState st;
   std::vector<DcState> saved;
   std::vector<DrawOp> ops;
   std::shared_ptr<PixelBuffer> page;  // a printer context's open page (PDF)
-  std::string output;  // a printer context's output file ("": none)
+  std::string output;                 // a printer context's output file ("": none)
 };
 
 // ---- raster back end (raster.cpp, text.cpp) ----
 
 // What a drawing call needs beyond its record.
 struct RasterArgs {
-  HBRUSH brush;                  // FillRect/FrameRect
+  HBRUSH brush;  // FillRect/FrameRect
   bool useBrush = false;
-  std::vector<POINT> points;     // Polygon/Polyline
-  std::shared_ptr<DcObject> src; // BitBlt/StretchBlt
-  SIZE srcSize{0, 0};            // StretchBlt
-  const INT* dx = nullptr;       // ExtTextOut advances
-  bool fromDrawText = false;     // a DrawText line: flags hold DT_*
-  int mnemonic = -1;             // DrawText: byte index of the underlined character
-  bool placed = false;           // DrawText under a mapping: the line's device place is devicePt
+  std::vector<POINT> points;      // Polygon/Polyline
+  std::shared_ptr<DcObject> src;  // BitBlt/StretchBlt
+  SIZE srcSize{0, 0};             // StretchBlt
+  const INT* dx = nullptr;        // ExtTextOut advances
+  bool fromDrawText = false;      // a DrawText line: flags hold DT_*
+  int mnemonic = -1;              // DrawText: byte index of the underlined character
+  bool placed = false;            // DrawText under a mapping: the line's device place is devicePt
   POINT devicePt{0, 0};
 };
 

@@ -16,7 +16,8 @@ int Scaled(int v, int num, int den) {
   if (den == 0) return v;
   const long long n = static_cast<long long>(v) * num;
   // Rounded to nearest, halves away from zero.
-  return static_cast<int>(n >= 0 ? (2 * n + std::llabs(den)) / (2LL * den) : -((-2 * n + std::llabs(den)) / (2LL * den)));
+  return static_cast<int>(n >= 0 ? (2 * n + std::llabs(den)) / (2LL * den)
+                                 : -((-2 * n + std::llabs(den)) / (2LL * den)));
 }
 
 // MM_ISOTROPIC: both axes take the smaller scale; extents keep their signs.
@@ -39,12 +40,23 @@ bool FixedExtents(HDC dc, int mode, SIZE& window, SIZE& viewport) {
   viewport = SIZE{GetDeviceCaps(dc, HORZRES), -GetDeviceCaps(dc, VERTRES)};
   switch (mode) {
     case MM_LOMETRIC:
-    case MM_ISOTROPIC: window = SIZE{mmX * 10, mmY * 10}; return true;
-    case MM_HIMETRIC: window = SIZE{mmX * 100, mmY * 100}; return true;
-    case MM_LOENGLISH: window = SIZE{MulDiv(mmX, 1000, 254), MulDiv(mmY, 1000, 254)}; return true;
-    case MM_HIENGLISH: window = SIZE{MulDiv(mmX, 10000, 254), MulDiv(mmY, 10000, 254)}; return true;
-    case MM_TWIPS: window = SIZE{MulDiv(mmX, 14400, 254), MulDiv(mmY, 14400, 254)}; return true;
-    default: return false;
+    case MM_ISOTROPIC:
+      window = SIZE{mmX * 10, mmY * 10};
+      return true;
+    case MM_HIMETRIC:
+      window = SIZE{mmX * 100, mmY * 100};
+      return true;
+    case MM_LOENGLISH:
+      window = SIZE{MulDiv(mmX, 1000, 254), MulDiv(mmY, 1000, 254)};
+      return true;
+    case MM_HIENGLISH:
+      window = SIZE{MulDiv(mmX, 10000, 254), MulDiv(mmY, 10000, 254)};
+      return true;
+    case MM_TWIPS:
+      window = SIZE{MulDiv(mmX, 14400, 254), MulDiv(mmY, 14400, 254)};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -208,7 +220,9 @@ int GetMapMode(HDC dc) {
   return d ? d->st.mapMode : 0;
 }
 
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return zgdi::SetOrigin(dc, &DcState::windowOrg, x, y, false, old); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
+  return zgdi::SetOrigin(dc, &DcState::windowOrg, x, y, false, old);
+}
 BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return zgdi::GetOrigin(dc, &DcState::windowOrg, origin); }
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
   return zgdi::SetOrigin(dc, &DcState::windowOrg, dx, dy, true, old);

@@ -184,28 +184,64 @@ std::shared_ptr<PenObject> MakePen(UINT style, int width, COLORREF color) {
 HGDIOBJ MakeStock(int index) {
   std::shared_ptr<GdiObject> o;
   switch (index) {
-    case WHITE_BRUSH: o = MakeBrush(BS_SOLID, RGB(255, 255, 255)); break;
-    case LTGRAY_BRUSH: o = MakeBrush(BS_SOLID, RGB(192, 192, 192)); break;
-    case GRAY_BRUSH: o = MakeBrush(BS_SOLID, RGB(128, 128, 128)); break;
-    case DKGRAY_BRUSH: o = MakeBrush(BS_SOLID, RGB(64, 64, 64)); break;
-    case BLACK_BRUSH: o = MakeBrush(BS_SOLID, RGB(0, 0, 0)); break;
-    case NULL_BRUSH: o = MakeBrush(BS_NULL, 0); break;
-    case DC_BRUSH: o = MakeBrush(BS_SOLID, RGB(255, 255, 255)); break;
-    case WHITE_PEN: o = MakePen(PS_SOLID, 0, RGB(255, 255, 255)); break;
-    case BLACK_PEN: o = MakePen(PS_SOLID, 0, RGB(0, 0, 0)); break;
-    case NULL_PEN: o = MakePen(PS_NULL, 0, 0); break;
-    case DC_PEN: o = MakePen(PS_SOLID, 0, RGB(0, 0, 0)); break;
-    case OEM_FIXED_FONT: o = MakeFont(FontOf("Terminal", 12, OEM_CHARSET, FIXED_PITCH | FF_MODERN)); break;
-    case ANSI_FIXED_FONT: o = MakeFont(FontOf("Courier", 13, ANSI_CHARSET, FIXED_PITCH | FF_MODERN)); break;
-    case ANSI_VAR_FONT: o = MakeFont(FontOf("MS Sans Serif", 13, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS)); break;
+    case WHITE_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(255, 255, 255));
+      break;
+    case LTGRAY_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(192, 192, 192));
+      break;
+    case GRAY_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(128, 128, 128));
+      break;
+    case DKGRAY_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(64, 64, 64));
+      break;
+    case BLACK_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(0, 0, 0));
+      break;
+    case NULL_BRUSH:
+      o = MakeBrush(BS_NULL, 0);
+      break;
+    case DC_BRUSH:
+      o = MakeBrush(BS_SOLID, RGB(255, 255, 255));
+      break;
+    case WHITE_PEN:
+      o = MakePen(PS_SOLID, 0, RGB(255, 255, 255));
+      break;
+    case BLACK_PEN:
+      o = MakePen(PS_SOLID, 0, RGB(0, 0, 0));
+      break;
+    case NULL_PEN:
+      o = MakePen(PS_NULL, 0, 0);
+      break;
+    case DC_PEN:
+      o = MakePen(PS_SOLID, 0, RGB(0, 0, 0));
+      break;
+    case OEM_FIXED_FONT:
+      o = MakeFont(FontOf("Terminal", 12, OEM_CHARSET, FIXED_PITCH | FF_MODERN));
+      break;
+    case ANSI_FIXED_FONT:
+      o = MakeFont(FontOf("Courier", 13, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+      break;
+    case ANSI_VAR_FONT:
+      o = MakeFont(FontOf("MS Sans Serif", 13, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+      break;
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
       o = MakeFont(FontOf("System", 16, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, FW_BOLD));
       break;
-    case SYSTEM_FIXED_FONT: o = MakeFont(FontOf("FixedSys", 15, ANSI_CHARSET, FIXED_PITCH | FF_MODERN)); break;
-    case DEFAULT_GUI_FONT: o = MakeFont(FontOf("MS Sans Serif", -11, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS)); break;
-    case DEFAULT_PALETTE: o = std::make_shared<GdiObject>(); o->type = OBJ_PAL; break;
-    default: return HGDIOBJ();
+    case SYSTEM_FIXED_FONT:
+      o = MakeFont(FontOf("FixedSys", 15, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+      break;
+    case DEFAULT_GUI_FONT:
+      o = MakeFont(FontOf("MS Sans Serif", -11, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+      break;
+    case DEFAULT_PALETTE:
+      o = std::make_shared<GdiObject>();
+      o->type = OBJ_PAL;
+      break;
+    default:
+      return HGDIOBJ();
   }
   o->stock = true;
   return AddObject(o);
@@ -333,9 +369,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   return AddObject(f);
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face) {
   LOGFONTA lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -392,7 +428,9 @@ HBRUSH GetSysColorBrush(int index) {
   return brushes[index];
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) { return AddObject(MakePen(static_cast<UINT>(style), width, color)); }
+HPEN CreatePen(int style, int width, COLORREF color) {
+  return AddObject(MakePen(static_cast<UINT>(style), width, color));
+}
 HPEN CreatePenIndirect(const LOGPEN* pen) {
   if (!pen) return HPEN();
   return AddObject(MakePen(pen->lopnStyle, pen->lopnWidth.x, pen->lopnColor));
@@ -511,8 +549,8 @@ HICON CreateIconIndirect(ICONINFO* info) {
   if (!info->hbmColor) s.cy /= 2;  // monochrome: AND rows over XOR rows
   HICON h = CreateIconOfSize(s.cx, s.cy);
   if (auto i = GetIcon(h)) {
-    i->pixels = zgdi::BitmapImage(info->hbmMask, &i->mask) &&
-                (!info->hbmColor || zgdi::BitmapImage(info->hbmColor, &i->color));
+    i->pixels =
+        zgdi::BitmapImage(info->hbmMask, &i->mask) && (!info->hbmColor || zgdi::BitmapImage(info->hbmColor, &i->color));
   }
   return h;
 }
@@ -526,8 +564,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
                      i->color.width ? zgdi::BitmapOfImage(i->color) : HBITMAP()};
     return TRUE;
   }
-  *info = ICONINFO{TRUE, static_cast<DWORD>(s.cx / 2), static_cast<DWORD>(s.cy / 2),
-                   NewBitmap(s.cx, s.cy, 1, 1), NewBitmap(s.cx, s.cy, 1, 32)};
+  *info = ICONINFO{TRUE, static_cast<DWORD>(s.cx / 2), static_cast<DWORD>(s.cy / 2), NewBitmap(s.cx, s.cy, 1, 1),
+                   NewBitmap(s.cx, s.cy, 1, 32)};
   return TRUE;
 }
 

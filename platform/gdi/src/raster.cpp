@@ -48,7 +48,9 @@ std::map<std::uint32_t, RECT>& ClientAreas() {
 std::uint32_t Px(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 double Ch(std::uint32_t v) { return static_cast<double>(v & 0xFF) / 255.0; }
 
-void SetColor(cairo_t* cr, COLORREF c) { cairo_set_source_rgb(cr, Ch(GetRValue(c)), Ch(GetGValue(c)), Ch(GetBValue(c))); }
+void SetColor(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, Ch(GetRValue(c)), Ch(GetGValue(c)), Ch(GetBValue(c)));
+}
 
 // A cairo context over a pixel buffer (the buffer outlives it), or the
 // page's own context (saved and restored) for a printed page.
@@ -111,22 +113,38 @@ struct Mask {
 
 std::uint32_t Rop2(int rop, std::uint32_t dst, std::uint32_t pen) {
   switch (rop) {
-    case 1: return 0;                                   // R2_BLACK
-    case 2: return ~(dst | pen) & 0xFFFFFF;             // R2_NOTMERGEPEN
-    case 3: return dst & ~pen & 0xFFFFFF;               // R2_MASKNOTPEN
-    case 4: return ~pen & 0xFFFFFF;                     // R2_NOTCOPYPEN
-    case 5: return pen & ~dst & 0xFFFFFF;               // R2_MASKPENNOT
-    case R2_NOT: return ~dst & 0xFFFFFF;
-    case R2_XORPEN: return dst ^ pen;
-    case 8: return ~(dst & pen) & 0xFFFFFF;             // R2_NOTMASKPEN
-    case 9: return dst & pen;                           // R2_MASKPEN
-    case 10: return ~(dst ^ pen) & 0xFFFFFF;            // R2_NOTXORPEN
-    case 11: return dst;                                // R2_NOP
-    case 12: return (dst | ~pen) & 0xFFFFFF;            // R2_MERGENOTPEN
-    case 14: return (pen | ~dst) & 0xFFFFFF;            // R2_MERGEPENNOT
-    case 15: return dst | pen;                          // R2_MERGEPEN
-    case 16: return 0xFFFFFF;                           // R2_WHITE
-    default: return pen;                                // R2_COPYPEN
+    case 1:
+      return 0;  // R2_BLACK
+    case 2:
+      return ~(dst | pen) & 0xFFFFFF;  // R2_NOTMERGEPEN
+    case 3:
+      return dst & ~pen & 0xFFFFFF;  // R2_MASKNOTPEN
+    case 4:
+      return ~pen & 0xFFFFFF;  // R2_NOTCOPYPEN
+    case 5:
+      return pen & ~dst & 0xFFFFFF;  // R2_MASKPENNOT
+    case R2_NOT:
+      return ~dst & 0xFFFFFF;
+    case R2_XORPEN:
+      return dst ^ pen;
+    case 8:
+      return ~(dst & pen) & 0xFFFFFF;  // R2_NOTMASKPEN
+    case 9:
+      return dst & pen;  // R2_MASKPEN
+    case 10:
+      return ~(dst ^ pen) & 0xFFFFFF;  // R2_NOTXORPEN
+    case 11:
+      return dst;  // R2_NOP
+    case 12:
+      return (dst | ~pen) & 0xFFFFFF;  // R2_MERGENOTPEN
+    case 14:
+      return (pen | ~dst) & 0xFFFFFF;  // R2_MERGEPENNOT
+    case 15:
+      return dst | pen;  // R2_MERGEPEN
+    case 16:
+      return 0xFFFFFF;  // R2_WHITE
+    default:
+      return pen;  // R2_COPYPEN
   }
 }
 
@@ -202,12 +220,24 @@ std::shared_ptr<PixelBuffer> HatchPattern(int hatch, COLORREF fg, COLORREF bg, s
     for (int x = 0; x < 8; ++x) {
       bool on = false;
       switch (hatch) {
-        case 0: on = y == 7; break;                          // HS_HORIZONTAL
-        case 1: on = x == 7; break;                          // HS_VERTICAL
-        case 2: on = x == y; break;                          // HS_FDIAGONAL
-        case 3: on = x == 7 - y; break;                      // HS_BDIAGONAL
-        case 4: on = x == 7 || y == 7; break;                // HS_CROSS
-        default: on = x == y || x == 7 - y; break;           // HS_DIAGCROSS
+        case 0:
+          on = y == 7;
+          break;  // HS_HORIZONTAL
+        case 1:
+          on = x == 7;
+          break;  // HS_VERTICAL
+        case 2:
+          on = x == y;
+          break;  // HS_FDIAGONAL
+        case 3:
+          on = x == 7 - y;
+          break;  // HS_BDIAGONAL
+        case 4:
+          on = x == 7 || y == 7;
+          break;  // HS_CROSS
+        default:
+          on = x == y || x == 7 - y;
+          break;  // HS_DIAGCROSS
       }
       if (on) {
         p->px[static_cast<size_t>(y * 8 + x)] = Px(fg);
@@ -235,7 +265,8 @@ Paint BrushPaint(const DcObject& d, HBRUSH brush) {
     return p;
   }
   switch (b->lb.lbStyle) {
-    case BS_NULL: return p;
+    case BS_NULL:
+      return p;
     case BS_HATCHED:
       p.none = false;
       p.color = b->lb.lbColor;
@@ -339,9 +370,9 @@ void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool strok
     Canvas c(b);
     ClipTo(c.cr, clip);
     if (p.pattern) {
-      cairo_surface_t* s = cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(p.pattern->px.data()), CAIRO_FORMAT_RGB24, p.pattern->width,
-          p.pattern->height, p.pattern->width * 4);
+      cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(p.pattern->px.data()),
+                                                               CAIRO_FORMAT_RGB24, p.pattern->width, p.pattern->height,
+                                                               p.pattern->width * 4);
       cairo_pattern_t* pat = cairo_pattern_create_for_surface(s);
       cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
       cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
@@ -363,11 +394,16 @@ void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool strok
 std::vector<double> DashesOf(UINT style, int width) {
   double u = std::max(1, width);
   switch (style) {
-    case PS_DASH: return {6 * u, 2 * u};
-    case PS_DOT: return {1 * u, 1 * u};
-    case PS_DASHDOT: return {6 * u, 2 * u, 1 * u, 2 * u};
-    case 4: return {6 * u, 2 * u, 1 * u, 2 * u, 1 * u, 2 * u};  // PS_DASHDOTDOT
-    default: return {};
+    case PS_DASH:
+      return {6 * u, 2 * u};
+    case PS_DOT:
+      return {1 * u, 1 * u};
+    case PS_DASHDOT:
+      return {6 * u, 2 * u, 1 * u, 2 * u};
+    case 4:
+      return {6 * u, 2 * u, 1 * u, 2 * u, 1 * u, 2 * u};  // PS_DASHDOTDOT
+    default:
+      return {};
   }
 }
 
@@ -429,8 +465,10 @@ void PolyPath(cairo_t* cr, const void* a) {
   auto* p = static_cast<const PolyArg*>(a);
   bool first = true;
   for (const POINT& pt : *p->pts) {
-    if (first) cairo_move_to(cr, pt.x + p->off, pt.y + p->off);
-    else cairo_line_to(cr, pt.x + p->off, pt.y + p->off);
+    if (first)
+      cairo_move_to(cr, pt.x + p->off, pt.y + p->off);
+    else
+      cairo_line_to(cr, pt.x + p->off, pt.y + p->off);
     first = false;
   }
   cairo_close_path(cr);
@@ -726,9 +764,8 @@ cairo_status_t TakeBytes(void* closure, unsigned char* data, unsigned int length
 bool WritePng(const Image& image, const std::string& nativePath) {
   if (image.width <= 0 || image.height <= 0) return false;
   std::vector<std::uint32_t> copy = image.pixels;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
-                                                           CAIRO_FORMAT_RGB24, image.width, image.height,
-                                                           image.width * 4);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_RGB24, image.width, image.height, image.width * 4);
   std::string bytes;
   cairo_status_t st = cairo_surface_write_to_png_stream(s, &AppendBytes, &bytes);
   cairo_surface_destroy(s);
@@ -952,10 +989,14 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   int width = LayoutWidth(layout);
   if (!fromDrawText && !(d.st.align & TA_UPDATECP)) {
     UINT h = d.st.align & (TA_CENTER | TA_RIGHT);
-    if (h == TA_CENTER) x -= width / 2;
-    else if (h == TA_RIGHT) x -= width;
-    if ((d.st.align & TA_BASELINE) == TA_BASELINE) y -= tm.tmAscent;
-    else if (d.st.align & TA_BOTTOM) y -= tm.tmHeight;
+    if (h == TA_CENTER)
+      x -= width / 2;
+    else if (h == TA_RIGHT)
+      x -= width;
+    if ((d.st.align & TA_BASELINE) == TA_BASELINE)
+      y -= tm.tmAscent;
+    else if (d.st.align & TA_BOTTOM)
+      y -= tm.tmHeight;
   }
   Canvas c(b);
   ClipTo(c.cr, clip);
@@ -1026,10 +1067,14 @@ void Edge(PixelBuffer& b, const RECT& clip, RECT r, UINT edge, UINT flags) {
     ring(edge & 0xC, COLOR_3DFACE, COLOR_3DFACE);
   } else {
     UINT outer = edge & 0x3, inner = edge & 0xC;
-    if (outer == BDR_RAISEDOUTER) ring(outer, soft ? COLOR_3DHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-    else if (outer == BDR_SUNKENOUTER) ring(outer, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
-    if (inner == BDR_RAISEDINNER) ring(inner, soft ? COLOR_3DLIGHT : COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
-    else if (inner == BDR_SUNKENINNER) ring(inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    if (outer == BDR_RAISEDOUTER)
+      ring(outer, soft ? COLOR_3DHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    else if (outer == BDR_SUNKENOUTER)
+      ring(outer, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
+    if (inner == BDR_RAISEDINNER)
+      ring(inner, soft ? COLOR_3DLIGHT : COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
+    else if (inner == BDR_SUNKENINNER)
+      ring(inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
   if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) {
     Paint p;
@@ -1042,22 +1087,38 @@ void Edge(PixelBuffer& b, const RECT& clip, RECT r, UINT edge, UINT flags) {
 
 std::uint32_t Rop3(DWORD rop, std::uint32_t dst, std::uint32_t src, std::uint32_t pat) {
   switch (rop) {
-    case SRCCOPY: return src;
-    case SRCPAINT: return dst | src;
-    case SRCAND: return dst & src;
-    case SRCINVERT: return dst ^ src;
-    case 0x00440328u: return src & ~dst & 0xFFFFFF;         // SRCERASE
-    case 0x00330008u: return ~src & 0xFFFFFF;               // NOTSRCCOPY
-    case 0x001100A6u: return ~(dst | src) & 0xFFFFFF;       // NOTSRCERASE
-    case 0x00C000CAu: return pat & src;                     // MERGECOPY
-    case 0x00BB0226u: return dst | (~src & 0xFFFFFF);       // MERGEPAINT
-    case PATCOPY: return pat;
-    case PATINVERT: return dst ^ pat;
-    case DSTINVERT: return ~dst & 0xFFFFFF;
-    case BLACKNESS: return 0;
-    case WHITENESS: return 0xFFFFFF;
-    case 0x00AA0029u: return dst;                           // NOP
-    default: return src;
+    case SRCCOPY:
+      return src;
+    case SRCPAINT:
+      return dst | src;
+    case SRCAND:
+      return dst & src;
+    case SRCINVERT:
+      return dst ^ src;
+    case 0x00440328u:
+      return src & ~dst & 0xFFFFFF;  // SRCERASE
+    case 0x00330008u:
+      return ~src & 0xFFFFFF;  // NOTSRCCOPY
+    case 0x001100A6u:
+      return ~(dst | src) & 0xFFFFFF;  // NOTSRCERASE
+    case 0x00C000CAu:
+      return pat & src;  // MERGECOPY
+    case 0x00BB0226u:
+      return dst | (~src & 0xFFFFFF);  // MERGEPAINT
+    case PATCOPY:
+      return pat;
+    case PATINVERT:
+      return dst ^ pat;
+    case DSTINVERT:
+      return ~dst & 0xFFFFFF;
+    case BLACKNESS:
+      return 0;
+    case WHITENESS:
+      return 0xFFFFFF;
+    case 0x00AA0029u:
+      return dst;  // NOP
+    default:
+      return src;
   }
 }
 
@@ -1072,8 +1133,8 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
     if (auto bm = std::dynamic_pointer_cast<BitmapObject>(GetObj(args.src->st.bitmap)))
       mono = args.src->type == OBJ_MEMDC && bm->bitsPixel == 1;
   }
-  bool usesSrc = op.rop != PATCOPY && op.rop != PATINVERT && op.rop != DSTINVERT && op.rop != BLACKNESS &&
-                 op.rop != WHITENESS;
+  bool usesSrc =
+      op.rop != PATCOPY && op.rop != PATINVERT && op.rop != DSTINVERT && op.rop != BLACKNESS && op.rop != WHITENESS;
   if (usesSrc && (!src || src->paper)) return;  // paper cannot be read back
   Paint pat = BrushPaint(d, d.st.brush);
   int w = op.rect.right - op.rect.left, h = op.rect.bottom - op.rect.top;
@@ -1087,8 +1148,10 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
   auto blend = [&](int x, int y, std::uint32_t& dst) {
     std::uint32_t s = 0;
     if (usesSrc) {
-      int sx = srcOrigin.x + op.pt2.x + (sw == w ? x - op.rect.left : static_cast<int>((long long)(x - op.rect.left) * sw / w));
-      int sy = srcOrigin.y + op.pt2.y + (sh == h ? y - op.rect.top : static_cast<int>((long long)(y - op.rect.top) * sh / h));
+      int sx = srcOrigin.x + op.pt2.x +
+               (sw == w ? x - op.rect.left : static_cast<int>((long long)(x - op.rect.left) * sw / w));
+      int sy = srcOrigin.y + op.pt2.y +
+               (sh == h ? y - op.rect.top : static_cast<int>((long long)(y - op.rect.top) * sh / h));
       if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height) return;
       s = from[static_cast<size_t>(sy) * src->width + sx] & 0xFFFFFF;
       if (mono) s = s ? bg : fg;
@@ -1111,7 +1174,8 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
   sheet.px.assign(static_cast<size_t>(aw) * static_cast<size_t>(ah), 0xFFFFFF);
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x)
-      blend(x, y, sheet.px[static_cast<size_t>(y - area.top) * static_cast<size_t>(aw) + static_cast<size_t>(x - area.left)]);
+      blend(x, y,
+            sheet.px[static_cast<size_t>(y - area.top) * static_cast<size_t>(aw) + static_cast<size_t>(x - area.left)]);
   Canvas c(b);
   ClipTo(c.cr, area);
   cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(sheet.px.data()),
@@ -1149,7 +1213,8 @@ void Rasterize(DcObject& d, const DrawOp& opIn, const RasterArgs& argsIn) {
     }
     if (opIn.kind == DrawOp::Polygon)
       for (POINT& p : movedArgs.points) p = POINT{p.x + dx, p.y + dy};
-    clip = Intersect(RECT{clip.left + dx, clip.top + dy, clip.right + dx, clip.bottom + dy}, Intersect(area, RECT{0, 0, b.width, b.height}));
+    clip = Intersect(RECT{clip.left + dx, clip.top + dy, clip.right + dx, clip.bottom + dy},
+                     Intersect(area, RECT{0, 0, b.width, b.height}));
     RasterizeAt(d, b, clip, moved, movedArgs);
     return;
   }
@@ -1208,8 +1273,9 @@ void RasterizeAt(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op
       RectArg outline{r.left + 0.5 + inset, r.top + 0.5 + inset, r.right - r.left - 1.0 - 2 * inset,
                       r.bottom - r.top - 1.0 - 2 * inset};
       if (op.kind == DrawOp::Rectangle) {
-        RectArg in = pen.none ? RectArg{double(r.left), double(r.top), r.right - r.left - 1.0, r.bottom - r.top - 1.0}
-                              : RectArg{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
+        RectArg in = pen.none
+                         ? RectArg{double(r.left), double(r.top), r.right - r.left - 1.0, r.bottom - r.top - 1.0}
+                         : RectArg{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
         Shape(b, clip, brush, rop2, false, 0, {}, &RectPath, &in);
         Shape(b, clip, pen, rop2, true, penWidth, DashesOf(penStyle, penWidth), &RectPath, &outline);
       } else if (op.kind == DrawOp::Ellipse) {
@@ -1306,9 +1372,9 @@ void RasterizeAt(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op
 struct PdfDocument {
   std::string bytes;
   cairo_surface_t* surface = nullptr;
-  int width = 0, height = 0;       // printable area, device units
-  int offsetX = 0, offsetY = 0;    // of the printable area on the sheet
-  double scale = 1;                // points per device unit
+  int width = 0, height = 0;     // printable area, device units
+  int offsetX = 0, offsetY = 0;  // of the printable area on the sheet
+  double scale = 1;              // points per device unit
   std::shared_ptr<PixelBuffer> page;
   ~PdfDocument() {
     if (page) EndPdfPage(*this);

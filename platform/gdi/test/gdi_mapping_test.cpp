@@ -123,7 +123,7 @@ TEST_F(GdiMapping, OriginsAndExtentsMapBothWays) {
 
 // What the text calls answer for one font on dc_.
 struct TextMeasures {
-  SIZE extent;                // "Hello world"
+  SIZE extent;  // "Hello world"
   int tmHeight, tmAveCharWidth;
   int widthOfW;               // GetCharWidth32
   int calcWidth, calcHeight;  // DT_CALCRECT of two lines, height downwards on the device
@@ -179,9 +179,7 @@ TEST_F(GdiMapping, TextIsMeasuredAtItsDeviceSizeAndAnsweredInLogicalUnits) {
 
     // Pixels a unit across and down (negative: y upwards); the font's
     // logical height is 24 device pixels.
-    const struct {
-      int across, down;
-    } scales[] = {{2, 2}, {2, 1}, {1, 2}, {1, -2}, {3, 3}};
+    const struct { int across, down; } scales[] = {{2, 2}, {2, 1}, {1, 2}, {1, -2}, {3, 3}};
     for (const auto& s : scales) {
       SetMapMode(dc_, MM_ANISOTROPIC);
       SetWindowExtEx(dc_, 1, 1, nullptr);

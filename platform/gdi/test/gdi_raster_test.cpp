@@ -106,16 +106,19 @@ TEST_F(GdiRaster, DrawingTwiceWithXorOrNotRestoresThePixels) {
   const Case cases[] = {
       {"rectangle R2_NOT", R2_NOT, [](HDC dc) { Rectangle(dc, 3, 4, 30, 20); }},
       {"rectangle R2_XORPEN", R2_XORPEN, [](HDC dc) { Rectangle(dc, 3, 4, 30, 20); }},
-      {"line R2_XORPEN", R2_XORPEN, [](HDC dc) {
+      {"line R2_XORPEN", R2_XORPEN,
+       [](HDC dc) {
          MoveToEx(dc, 0, 0, nullptr);
          LineTo(dc, 39, 29);
        }},
       {"ellipse R2_NOT", R2_NOT, [](HDC dc) { Ellipse(dc, 5, 5, 35, 25); }},
-      {"focus rectangle", R2_COPYPEN, [](HDC dc) {
+      {"focus rectangle", R2_COPYPEN,
+       [](HDC dc) {
          RECT r{2, 2, 37, 27};
          DrawFocusRect(dc, &r);
        }},
-      {"InvertRect", R2_COPYPEN, [](HDC dc) {
+      {"InvertRect", R2_COPYPEN,
+       [](HDC dc) {
          RECT r{1, 1, 20, 20};
          InvertRect(dc, &r);
        }},
@@ -395,9 +398,7 @@ TEST_F(GdiRaster, FontHeightsAndPenWidthsScaleWithTheMapping) {
     for (int y = 0; y < 60; ++y) rows += img.colorAt(30, y) != RGB(255, 255, 255);
     return rows;
   };
-  const struct {
-    int width, pixels;
-  } pens[] = {{0, 1}, {1, 2}, {2, 4}, {3, 6}};
+  const struct { int width, pixels; } pens[] = {{0, 1}, {1, 2}, {2, 4}, {3, 6}};
   for (const auto& p : pens) EXPECT_EQ(Thickness(p.width), p.pixels) << "pen width " << p.width;
 
   SetMapMode(dc_, MM_TEXT);

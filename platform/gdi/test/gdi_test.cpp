@@ -68,9 +68,8 @@ TEST(GdiFont, TextExtentsByPitchAndCharacter) {
     const char* text;
     LONG cx;
   } cases[] = {
-      {fixed, "", 0},      {fixed, "iiii", 32},  {fixed, "MMMM", 32},
-      {var, "iiii", 16},   {var, "MMMM", 48},    {var, "abc", 24},
-      {fixed, "a\xE3\x81\x82", 24},  // a multi-byte character is two cells
+      {fixed, "", 0},    {fixed, "iiii", 32}, {fixed, "MMMM", 32},          {var, "iiii", 16},
+      {var, "MMMM", 48}, {var, "abc", 24},    {fixed, "a\xE3\x81\x82", 24},  // a multi-byte character is two cells
   };
   for (const Case& c : cases) {
     SelectObject(dc, c.font);
@@ -199,8 +198,16 @@ TEST(GdiDc, DeviceCapsAndMulDiv) {
   struct Case {
     int a, b, c, r;
   } cases[] = {
-      {10, 96, 72, 13}, {9, 96, 72, 12},  {8, 96, 72, 11},   {11, 72, 96, 8},   {12, 72, 96, 9},
-      {-10, 96, 72, -13}, {5, 1, 2, 3},   {-5, 1, 2, -3},    {1, 1, 0, -1},     {0x7FFFFFFF, 2, 1, -1},
+      {10, 96, 72, 13},
+      {9, 96, 72, 12},
+      {8, 96, 72, 11},
+      {11, 72, 96, 8},
+      {12, 72, 96, 9},
+      {-10, 96, 72, -13},
+      {5, 1, 2, 3},
+      {-5, 1, 2, -3},
+      {1, 1, 0, -1},
+      {0x7FFFFFFF, 2, 1, -1},
       {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
   };
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
@@ -278,8 +285,8 @@ TEST(GdiWindow, PaintingIsRecordedPerWindow) {
   wc.lpfnWndProc = PaintProc;
   wc.lpszClassName = "GdiPaintTest";
   ASSERT_TRUE(RegisterClassA(&wc));
-  HWND hwnd = CreateWindowExA(0, "GdiPaintTest", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, HWND(),
-                              HMENU(), HINSTANCE(), nullptr);
+  HWND hwnd = CreateWindowExA(0, "GdiPaintTest", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
   ASSERT_TRUE(hwnd);
   UpdateWindow(hwnd);
   zt::PumpUntilIdle();

@@ -14,9 +14,9 @@
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
-  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
-  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 namespace zmfc {
@@ -154,8 +154,8 @@ HKEY CWinApp::GetAppRegistryKey() {
   path.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
   HKEY key;
   DWORD disposition = 0;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr,
-                      &key, &disposition) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr, &key,
+                      &disposition) != ERROR_SUCCESS)
     return HKEY();
   return key;
 }
@@ -370,8 +370,10 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
-  if (!m_pRecentFileList) pCmdUI->Enable(FALSE);
-  else m_pRecentFileList->UpdateMenu(pCmdUI);
+  if (!m_pRecentFileList)
+    pCmdUI->Enable(FALSE);
+  else
+    m_pRecentFileList->UpdateMenu(pCmdUI);
 }
 
 void CWinApp::HideApplication() {
@@ -449,8 +451,10 @@ CCommandLineInfo::CCommandLineInfo() = default;
 CCommandLineInfo::~CCommandLineInfo() = default;
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
-  if (bFlag) ParseParamFlag(pszParam);
-  else ParseParamNotFlag(pszParam);
+  if (bFlag)
+    ParseParamFlag(pszParam);
+  else
+    ParseParamNotFlag(pszParam);
   ParseLast(bLast);
 }
 
@@ -476,10 +480,14 @@ void CCommandLineInfo::ParseParamFlag(const char* pszParam) {
 }
 
 void CCommandLineInfo::ParseParamNotFlag(const char* pszParam) {
-  if (m_strFileName.IsEmpty()) m_strFileName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty()) m_strPrinterName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty()) m_strDriverName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty()) m_strPortName = pszParam;
+  if (m_strFileName.IsEmpty())
+    m_strFileName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty())
+    m_strPrinterName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty())
+    m_strDriverName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty())
+    m_strPortName = pszParam;
 }
 
 void CCommandLineInfo::ParseLast(BOOL bLast) {
@@ -490,8 +498,7 @@ void CCommandLineInfo::ParseLast(BOOL bLast) {
 
 // ------------------------------------------------------- recent files
 
-CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize,
-                                 int nMaxDispLen)
+CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize, int nMaxDispLen)
     : m_strSectionName(lpszSection),
       m_strEntryFormat(lpszEntryFormat),
       m_nStart(nStart),
@@ -524,7 +531,8 @@ void CRecentFileList::Add(LPCSTR lpszPathName) {
 
 void CRecentFileList::Remove(int nIndex) {
   if (nIndex < 0 || nIndex >= m_nSize) AfxThrowInvalidArgException();
-  for (int i = nIndex; i < m_nSize - 1; ++i) m_arrNames[static_cast<size_t>(i)] = m_arrNames[static_cast<size_t>(i + 1)];
+  for (int i = nIndex; i < m_nSize - 1; ++i)
+    m_arrNames[static_cast<size_t>(i)] = m_arrNames[static_cast<size_t>(i + 1)];
   m_arrNames[static_cast<size_t>(m_nSize - 1)].Empty();
 }
 
@@ -572,9 +580,12 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
     }
     int number = static_cast<int>((static_cast<UINT>(i) + m_nStart) % 16) + 1;
     CString prefix;
-    if (number > 10) prefix.Format("%d ", number);
-    else if (number == 10) prefix = "1&0 ";
-    else prefix.Format("&%d ", number);
+    if (number > 10)
+      prefix.Format("%d ", number);
+    else if (number == 10)
+      prefix = "1&0 ";
+    else
+      prefix.Format("&%d ", number);
     pCmdUI->m_pMenu->InsertMenu(pCmdUI->m_nIndex++, MF_STRING | MF_BYPOSITION, pCmdUI->m_nID++, prefix + shown);
   }
   pCmdUI->m_nIndex--;  // the last item added

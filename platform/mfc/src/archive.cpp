@@ -18,9 +18,7 @@ constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
 }  // namespace
 
 namespace zmfc {
-void ThrowArchiveEnd(CArchive& ar) {
-  AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-}
+void ThrowArchiveEnd(CArchive& ar) { AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName); }
 }  // namespace zmfc
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*) : m_pFile(pFile), m_nMode(nMode) {
@@ -292,8 +290,10 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
 }
 
 void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
-  if (IsStoring()) WriteClass(pClassRef);
-  else ReadClass(pClassRef);
+  if (IsStoring())
+    WriteClass(pClassRef);
+  else
+    ReadClass(pClassRef);
 }
 
 void CArchive::WriteObject(const CObject* pOb) {

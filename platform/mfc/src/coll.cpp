@@ -39,8 +39,7 @@ void SerializeRaw(A& a, CArchive& ar) {
 
 }  // namespace
 
-#define ZMFC_DTOR(name) \
-  name::~name() = default;
+#define ZMFC_DTOR(name) name::~name() = default;
 
 ZMFC_DTOR(CByteArray)
 ZMFC_DTOR(CWordArray)

@@ -22,8 +22,8 @@ HWND CCommonDialog::OwnerWindow() const {
 
 // ---- file dialogs ----
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
-                         LPCSTR lpszFilter, CWnd* pParentWnd, DWORD)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
+                         CWnd* pParentWnd, DWORD)
     : CCommonDialog(pParentWnd), m_ofn{}, m_bOpenFileDialog(bOpenFileDialog) {
   m_szFileName[0] = 0;
   m_szFileTitle[0] = 0;
@@ -158,8 +158,8 @@ POSITION CFileDialog::GetStartPosition() const {
 
 CString CFileDialog::GetNextPathName(POSITION& pos) const {
   size_t at = reinterpret_cast<std::uintptr_t>(pos) - 1;
-  bool multi = (m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 &&
-               m_szFileName[m_ofn.nFileOffset - 1] == 0;
+  bool multi =
+      (m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 && m_szFileName[m_ofn.nFileOffset - 1] == 0;
   if (!multi) {
     pos = nullptr;
     return CString(m_szFileName);
@@ -219,12 +219,13 @@ INT_PTR CFontDialog::DoModal() {
 
 // ---- print ----
 
-CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
-    : CCommonDialog(pParentWnd), m_pd{} {
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd), m_pd{} {
   m_pd.lStructSize = sizeof m_pd;
   m_pd.Flags = dwFlags | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK;
-  if (bPrintSetupOnly) m_pd.Flags |= PD_PRINTSETUP;
-  else m_pd.Flags |= PD_RETURNDC;
+  if (bPrintSetupOnly)
+    m_pd.Flags |= PD_PRINTSETUP;
+  else
+    m_pd.Flags |= PD_RETURNDC;
   m_pd.nFromPage = m_pd.nToPage = m_pd.nMinPage = m_pd.nMaxPage = 1;
   m_pd.nCopies = 1;
 }
@@ -278,8 +279,7 @@ CString CPrintDialog::GetPortName() const { return DevName(m_pd.hDevNames, 2); }
 
 HDC CPrintDialog::CreatePrinterDC() {
   if (!m_pd.hDevNames) return HDC();
-  m_pd.hDC = ::CreateDCA(GetDriverName().GetString(), GetDeviceName().GetString(), GetPortName().GetString(),
-                         nullptr);
+  m_pd.hDC = ::CreateDCA(GetDriverName().GetString(), GetDeviceName().GetString(), GetPortName().GetString(), nullptr);
   return m_pd.hDC;
 }
 

@@ -336,11 +336,21 @@ void CString::FormatMessageArgs(LPCSTR lpszFormat, ...) {
     char type = conv.empty() ? 's' : conv.back();
     bool wide64 = conv.find("I64") != std::string::npos || conv.find("ll") != std::string::npos;
     switch (type) {
-      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'x':
+      case 'X':
+      case 'o':
+      case 'c':
         values[static_cast<size_t>(n)] =
             wide64 ? zw::Format(one.c_str(), va_arg(ap, long long)) : zw::Format(one.c_str(), va_arg(ap, int));
         break;
-      case 'e': case 'E': case 'f': case 'g': case 'G':
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'g':
+      case 'G':
         values[static_cast<size_t>(n)] = zw::Format(one.c_str(), va_arg(ap, double));
         break;
       default:

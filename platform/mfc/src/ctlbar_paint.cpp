@@ -53,8 +53,10 @@ void ToolButton(HDC dc, const RECT& r, UINT style, const std::string& text, cons
   if (down) OffsetRect(&e, 1, 1), ++ix, ++iy;
   if (!text.empty()) ix = r.left + 3;
   if (images && index >= 0 && index < ImageList_GetImageCount(images)) {
-    if (disabled) EtchedImage(dc, images, index, ix, iy);
-    else ImageList_Draw(images, index, dc, ix, iy, ILD_TRANSPARENT);
+    if (disabled)
+      EtchedImage(dc, images, index, ix, iy);
+    else
+      ImageList_Draw(images, index, dc, ix, iy, ILD_TRANSPARENT);
   } else {
     RECT glyph{ix + 2, iy + 2, ix + image.cx - 2, iy + image.cy - 2};
     FrameRect(dc, &glyph, GetSysColorBrush(disabled ? COLOR_3DSHADOW : COLOR_BTNTEXT));
@@ -109,7 +111,8 @@ void CStatusBar::DoPaint(CDC* pDC) {
     GetItemRect(i, &rc);
     if (rc.IsRectEmpty()) continue;
     RECT e = rc;
-    if (!(p.nStyle & SBPS_NOBORDERS)) DrawEdge(dc, &e, (p.nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (!(p.nStyle & SBPS_NOBORDERS))
+      DrawEdge(dc, &e, (p.nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     DrawPaneText(pDC, i, CRect(rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2));
   }
   SelectObject(dc, oldFont);

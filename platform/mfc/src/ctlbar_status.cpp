@@ -58,9 +58,7 @@ CStatusBar::CStatusBar() {
 
 CStatusBar::~CStatusBar() = default;
 
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  return CreateEx(pParentWnd, 0, dwStyle, nID);
-}
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
 
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
@@ -108,8 +106,7 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = CRect(0, 0, 0, 0);
   if (nIndex < 0 || nIndex >= GetCount() || !m_hWnd) return;
-  const_cast<CStatusBar*>(this)->SendMessage(SB_GETRECT, static_cast<WPARAM>(nIndex),
-                                             reinterpret_cast<LPARAM>(lpRect));
+  const_cast<CStatusBar*>(this)->SendMessage(SB_GETRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {

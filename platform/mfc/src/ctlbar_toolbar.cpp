@@ -241,8 +241,7 @@ CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   LayoutButtons();
   int along = 0;
   for (const CRect& rc : m_rects) along += bHorz ? rc.Width() : rc.Height();
-  if (bHorz)
-    return CSize(m_cxLeftBorder + along + m_cxRightBorder, m_cyTopBorder + m_sizeButton.cy + m_cyBottomBorder);
+  if (bHorz) return CSize(m_cxLeftBorder + along + m_cxRightBorder, m_cyTopBorder + m_sizeButton.cy + m_cyBottomBorder);
   return CSize(m_cxLeftBorder + m_sizeButton.cx + m_cxRightBorder, m_cyTopBorder + along + m_cyBottomBorder);
 }
 
@@ -329,8 +328,10 @@ void CToolBar::ClickButton(int nIndex) {
   if ((b.nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP) {
     // One button of a run of group buttons is checked.
     int first = nIndex, last = nIndex;
-    while (first > 0 && (m_buttons[static_cast<size_t>(first) - 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP) --first;
-    while (last + 1 < GetCount() && (m_buttons[static_cast<size_t>(last) + 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP)
+    while (first > 0 && (m_buttons[static_cast<size_t>(first) - 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP)
+      --first;
+    while (last + 1 < GetCount() &&
+           (m_buttons[static_cast<size_t>(last) + 1].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP)
       ++last;
     for (int i = first; i <= last; ++i) m_buttons[static_cast<size_t>(i)].nStyle &= ~TBBS_CHECKED;
     b.nStyle |= TBBS_CHECKED;
@@ -429,8 +430,8 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
   }
-  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-      message == WM_MBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSELEAVE)
+  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+      message == WM_LBUTTONUP || message == WM_MOUSELEAVE)
     RelayToToolTip(message, wParam, lParam);
   if (message == WM_DESTROY && m_hWndToolTip && ::IsWindow(m_hWndToolTip)) {
     ::DestroyWindow(m_hWndToolTip);

@@ -17,17 +17,19 @@
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 namespace {
 zmfc::DocumentPrompts g_prompts;
 
 void Report(const CString& text) {
-  if (g_prompts.reportError) g_prompts.reportError(text);
-  else TRACE("%s\n", text);
+  if (g_prompts.reportError)
+    g_prompts.reportError(text);
+  else
+    TRACE("%s\n", text);
 }
 
 using zmfc::FullPath;
@@ -82,9 +84,7 @@ void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
   }
 }
 
-CView* CDocument::GetNextView(POSITION& rPosition) const {
-  return static_cast<CView*>(m_viewList.GetNext(rPosition));
-}
+CView* CDocument::GetNextView(POSITION& rPosition) const { return static_cast<CView*>(m_viewList.GetNext(rPosition)); }
 
 void CDocument::AddView(CView* pView) {
   if (!pView || pView->m_pDocument == this) return;
@@ -161,8 +161,10 @@ CFile* CDocument::GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* 
 }
 
 void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort) {
-  if (bAbort) pFile->Abort();
-  else pFile->Close();
+  if (bAbort)
+    pFile->Abort();
+  else
+    pFile->Close();
   delete pFile;
 }
 
@@ -202,8 +204,8 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
     {
       CFileException fe;
       CFile probe;
-      if (!probe.Open(lpszPathName, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate |
-                                        CFile::shareExclusive, &fe)) {
+      if (!probe.Open(lpszPathName,
+                      CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive, &fe)) {
         AfxThrowFileException(fe.m_cause, fe.m_lOsError, lpszPathName);
       }
       bool created = GetLastError() != ERROR_ALREADY_EXISTS && probe.GetLength() == 0;
@@ -234,8 +236,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
   char text[512] = {};
   if (!e || !e->GetErrorMessage(text, sizeof text)) {
     CString s;
-    s.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.",
-             lpszPathName ? lpszPathName : "");
+    s.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.", lpszPathName ? lpszPathName : "");
     Report(s);
     return;
   }
@@ -277,10 +278,14 @@ BOOL CDocument::SaveModified() {
   if (name.IsEmpty()) name = "Untitled";
   const int answer = g_prompts.askSaveChanges ? g_prompts.askSaveChanges(this, name) : zmfc::AskSaveChanges(name);
   switch (answer) {
-    case IDCANCEL: return FALSE;
-    case IDYES: return DoFileSave();
-    case IDNO: return TRUE;
-    default: return FALSE;
+    case IDCANCEL:
+      return FALSE;
+    case IDYES:
+      return DoFileSave();
+    case IDNO:
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 

@@ -33,8 +33,8 @@ std::vector<CString> Extensions(const CString& filterExt) {
 }
 
 bool SetRegText(LPCSTR key, LPCSTR value, LPCSTR valueName = nullptr) {
-  if (!valueName) return RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value, static_cast<DWORD>(std::strlen(value))) ==
-                         ERROR_SUCCESS;
+  if (!valueName)
+    return RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value, static_cast<DWORD>(std::strlen(value))) == ERROR_SUCCESS;
   HKEY h;
   if (RegCreateKeyA(HKEY_CLASSES_ROOT, key, &h) != ERROR_SUCCESS) return false;
   LONG r = RegSetValueExA(h, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),

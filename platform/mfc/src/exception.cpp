@@ -49,8 +49,10 @@ BOOL CSimpleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pn
 
 int CFileException::OsErrorToException(LONG lOsError) {
   switch (lOsError) {
-    case NO_ERROR: return none;
-    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case NO_ERROR:
+      return none;
+    case ERROR_FILE_NOT_FOUND:
+      return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
@@ -58,7 +60,8 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
       return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_CANNOT_MAKE:
@@ -69,26 +72,34 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case ERROR_INVALID_ACCESS:
     case ERROR_FILE_INVALID:
       return invalidFile;
-    case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
-    case ERROR_NEGATIVE_SEEK: return badSeek;
-    case ERROR_SHARING_VIOLATION: return sharingViolation;
-    case ERROR_LOCK_VIOLATION: return lockViolation;
+    case ERROR_CURRENT_DIRECTORY:
+      return removeCurrentDir;
+    case ERROR_NEGATIVE_SEEK:
+      return badSeek;
+    case ERROR_SHARING_VIOLATION:
+      return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+      return lockViolation;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return diskFull;
-    case ERROR_HANDLE_EOF: return endOfFile;
+    case ERROR_HANDLE_EOF:
+      return endOfFile;
     case ERROR_NOT_READY:
     case ERROR_CANTREAD:
     case ERROR_CANTWRITE:
       return hardIO;
-    default: return genericException;
+    default:
+      return genericException;
   }
 }
 
 int CFileException::ErrnoToException(int nErrno) {
   switch (nErrno) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
+    case 0:
+      return none;
+    case ENOENT:
+      return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
       return badPath;
@@ -100,10 +111,14 @@ int CFileException::ErrnoToException(int nErrno) {
     case EEXIST:
     case EROFS:
       return accessDenied;
-    case EBADF: return invalidFile;
-    case ENOSPC: return diskFull;
-    case EIO: return hardIO;
-    default: return genericException;
+    case EBADF:
+      return invalidFile;
+    case ENOSPC:
+      return diskFull;
+    case EIO:
+      return hardIO;
+    default:
+      return genericException;
   }
 }
 

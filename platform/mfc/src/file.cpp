@@ -92,17 +92,33 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
 
   DWORD access = 0;
   switch (nOpenFlags & 3) {
-    case modeRead: access = GENERIC_READ; break;
-    case modeWrite: access = GENERIC_WRITE; break;
-    case modeReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-    default: access = GENERIC_READ; break;
+    case modeRead:
+      access = GENERIC_READ;
+      break;
+    case modeWrite:
+      access = GENERIC_WRITE;
+      break;
+    case modeReadWrite:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      access = GENERIC_READ;
+      break;
   }
   DWORD share = 0;
   switch (nOpenFlags & 0x70) {
-    case shareDenyWrite: share = FILE_SHARE_READ; break;
-    case shareDenyRead: share = FILE_SHARE_WRITE; break;
-    case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: share = 0; break;  // shareExclusive, shareCompat
+    case shareDenyWrite:
+      share = FILE_SHARE_READ;
+      break;
+    case shareDenyRead:
+      share = FILE_SHARE_WRITE;
+      break;
+    case shareDenyNone:
+      share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+      break;
+    default:
+      share = 0;
+      break;  // shareExclusive, shareCompat
   }
   SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
   DWORD disposition = OPEN_EXISTING;
@@ -234,13 +250,14 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(m_hFile, &info)) return FALSE;
   WIN32_FILE_ATTRIBUTE_DATA d{info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
-                              info.ftLastWriteTime, info.nFileSizeHigh, info.nFileSizeLow};
+                              info.ftLastWriteTime,  info.nFileSizeHigh,  info.nFileSizeLow};
   FillStatus(d, rStatus);
   return TRUE;
 }
 
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
-  if (!MoveFileA(lpszOldName, lpszNewName)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
+  if (!MoveFileA(lpszOldName, lpszNewName))
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
 }
 
 void CFile::Remove(LPCSTR lpszFileName) {
@@ -449,9 +466,7 @@ void CStdioFile::Abort() {
   CFile::Abort();
 }
 
-CFile* CStdioFile::Duplicate() const {
-  AfxThrowNotSupportedException();
-}
+CFile* CStdioFile::Duplicate() const { AfxThrowNotSupportedException(); }
 
 // ------------------------------------------------------------- CMemFile
 
@@ -494,9 +509,10 @@ void CMemFile::Grow(size_t needed) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
-  LONGLONG base = nFrom == begin ? 0 : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
-                : nFrom == end    ? static_cast<LONGLONG>(m_nFileSize)
-                                  : -1;
+  LONGLONG base = nFrom == begin     ? 0
+                  : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
+                  : nFrom == end     ? static_cast<LONGLONG>(m_nFileSize)
+                                     : -1;
   if (base < 0) AfxThrowInvalidArgException();
   LONGLONG pos = base + lOff;
   if (pos < 0) AfxThrowFileException(CFileException::badSeek, ERROR_NEGATIVE_SEEK);

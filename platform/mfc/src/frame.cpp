@@ -12,17 +12,17 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
-  ON_WM_SIZE()
-  ON_WM_SETFOCUS()
-  ON_WM_INITMENUPOPUP()
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-  ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 namespace zmfc {
@@ -45,8 +45,8 @@ CFrameWnd::~CFrameWnd() {
   if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
 }
 
-BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
   HMENU hMenu;
   if (lpszMenuName) {
     CMenu menu;
@@ -229,8 +229,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
   if (nCmdShow == -1) {
-    if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
-    else if (IsIconic()) nCmdShow = SW_RESTORE;
+    if (!IsWindowVisible())
+      nCmdShow = SW_SHOWNORMAL;
+    else if (IsIconic())
+      nCmdShow = SW_RESTORE;
   }
   if (nCmdShow != -1) ShowWindow(nCmdShow);
   if (!(GetStyle() & WS_CHILD)) {
@@ -374,8 +376,10 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
   HWND bar;
-  if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID)) bar = pBar->m_hWnd;
-  else bar = ::GetDlgItem(m_hWnd, static_cast<int>(pCmdUI->m_nID));
+  if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID))
+    bar = pBar->m_hWnd;
+  else
+    bar = ::GetDlgItem(m_hWnd, static_cast<int>(pCmdUI->m_nID));
   if (!bar) {
     pCmdUI->ContinueRouting();
     return;
@@ -388,8 +392,7 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
 
 namespace {
 
-const UINT kDockBarIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
-                             AFX_IDW_DOCKBAR_RIGHT};
+const UINT kDockBarIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
 const DWORD kDockBarAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
 
 DWORD AlignOfDockBar(UINT nID) {

@@ -84,9 +84,7 @@ CGdiObject* CDC::SelectStockObject(int nIndex) {
 CPen* CDC::SelectObject(CPen* pPen) { return CPen::FromHandle(::SelectObject(m_hDC, pPen->m_hObject)); }
 CBrush* CDC::SelectObject(CBrush* pBrush) { return CBrush::FromHandle(::SelectObject(m_hDC, pBrush->m_hObject)); }
 CFont* CDC::SelectObject(CFont* pFont) { return CFont::FromHandle(::SelectObject(m_hDC, pFont->m_hObject)); }
-CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
-  return CBitmap::FromHandle(::SelectObject(m_hDC, pBitmap->m_hObject));
-}
+CBitmap* CDC::SelectObject(CBitmap* pBitmap) { return CBitmap::FromHandle(::SelectObject(m_hDC, pBitmap->m_hObject)); }
 int CDC::SelectObject(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, pRgn ? pRgn->m_hObject : HRGN()); }
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
   return CGdiObject::FromHandle(::SelectObject(m_hDC, pObject ? pObject->m_hObject : HGDIOBJ()));
@@ -273,16 +271,12 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) { return ::IntersectC
 int CDC::IntersectClipRect(LPCRECT r) { return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
 int CDC::GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : HWND()) {
-  m_hDC = m_hAttribDC = ::GetDC(m_hWnd);
-}
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : HWND()) { m_hDC = m_hAttribDC = ::GetDC(m_hWnd); }
 CClientDC::~CClientDC() {
   if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : HWND()) {
-  m_hDC = m_hAttribDC = ::GetWindowDC(m_hWnd);
-}
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : HWND()) { m_hDC = m_hAttribDC = ::GetWindowDC(m_hWnd); }
 CWindowDC::~CWindowDC() {
   if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
 }

@@ -151,8 +151,7 @@ CRgn* CRgn::FromHandle(HRGN hRgn) { return Temporary<CRgn>(hRgn, 5); }
 BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) { return Attach(::CreateRectRgnIndirect(lpRect)); }
 int CRgn::CombineRgn(CRgn* pRgn1, CRgn* pRgn2, int nCombineMode) {
-  return ::CombineRgn(m_hObject, pRgn1 ? pRgn1->m_hObject : HRGN(), pRgn2 ? pRgn2->m_hObject : HRGN(),
-                      nCombineMode);
+  return ::CombineRgn(m_hObject, pRgn1 ? pRgn1->m_hObject : HRGN(), pRgn2 ? pRgn2->m_hObject : HRGN(), nCombineMode);
 }
 BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(m_hObject, x, y); }
 int CRgn::GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox(m_hObject, lpRect); }

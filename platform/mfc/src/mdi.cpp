@@ -6,23 +6,23 @@ IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
-  ON_WM_DESTROY()
-  ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
-  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+ON_WM_DESTROY()
+ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
+ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_WM_CREATE()
-  ON_WM_MDIACTIVATE()
-  ON_WM_WINDOWPOSCHANGED()
+ON_WM_CREATE()
+ON_WM_MDIACTIVATE()
+ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------- CMDIFrameWnd
@@ -67,9 +67,9 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMen
   (void)lpCreateStruct;
   CRect client;
   GetClientRect(&client);
-  m_hWndMDIClient = ::CreateWindowExA(0, "MDIClient", nullptr, style, 0, 0, client.Width(), client.Height(), m_hWnd,
-                                      HMENU(static_cast<std::uint32_t>(AFX_IDW_PANE_FIRST)), AfxGetInstanceHandle(),
-                                      &ccs);
+  m_hWndMDIClient =
+      ::CreateWindowExA(0, "MDIClient", nullptr, style, 0, 0, client.Width(), client.Height(), m_hWnd,
+                        HMENU(static_cast<std::uint32_t>(AFX_IDW_PANE_FIRST)), AfxGetInstanceHandle(), &ccs);
   return m_hWndMDIClient ? TRUE : FALSE;
 }
 
@@ -82,8 +82,7 @@ void CMDIFrameWnd::RecalcLayout(BOOL) {
   CRect client;
   GetClientRect(&client);
   m_rectClientLayout = client;
-  if (m_hWndMDIClient)
-    ::MoveWindow(m_hWndMDIClient, client.left, client.top, client.Width(), client.Height(), TRUE);
+  if (m_hWndMDIClient) ::MoveWindow(m_hWndMDIClient, client.left, client.top, client.Width(), client.Height(), TRUE);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
@@ -131,9 +130,9 @@ void CMDIFrameWnd::MDITile(int nType) {
   ::SendMessageA(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0);
 }
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
-  HMENU old = HMENU(static_cast<std::uint32_t>(::SendMessageA(
-      m_hWndMDIClient, WM_MDISETMENU, pFrameMenu ? pFrameMenu->m_hMenu.v : 0u,
-      static_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu.v : 0u))));
+  HMENU old = HMENU(
+      static_cast<std::uint32_t>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, pFrameMenu ? pFrameMenu->m_hMenu.v : 0u,
+                                                static_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu.v : 0u))));
   return old ? CMenu::FromHandle(old) : nullptr;
 }
 
@@ -161,8 +160,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   // The active child sees the command through its window procedure first.
   CMDIChildWnd* pActiveChild = MDIGetActive();
-  if (pActiveChild && AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam) != 0)
-    return TRUE;
+  if (pActiveChild && AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam) != 0) return TRUE;
   if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
   if (lParam == 0 && (LOWORD(wParam) & 0xF000) == 0xF000) {
     // The window menu's child items and system commands.
@@ -202,11 +200,20 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
   switch (nID) {
-    case ID_WINDOW_ARRANGE: MDIIconArrange(); break;
-    case ID_WINDOW_CASCADE: MDICascade(); break;
-    case ID_WINDOW_TILE_HORZ: MDITile(MDITILE_HORIZONTAL); break;
-    case ID_WINDOW_TILE_VERT: MDITile(MDITILE_VERTICAL); break;
-    default: return FALSE;
+    case ID_WINDOW_ARRANGE:
+      MDIIconArrange();
+      break;
+    case ID_WINDOW_CASCADE:
+      MDICascade();
+      break;
+    case ID_WINDOW_TILE_HORZ:
+      MDITile(MDITILE_HORIZONTAL);
+      break;
+    case ID_WINDOW_TILE_VERT:
+      MDITile(MDITILE_VERTICAL);
+      break;
+    default:
+      return FALSE;
   }
   return TRUE;
 }
@@ -224,9 +231,7 @@ void CMDIFrameWnd::OnWindowNew() {
   pTemplate->InitialUpdateFrame(pFrame, pDocument);
 }
 
-void CMDIFrameWnd::OnDestroy() {
-  CFrameWnd::OnDestroy();
-}
+void CMDIFrameWnd::OnDestroy() { CFrameWnd::OnDestroy(); }
 
 // ---------------------------------------------------------- CMDIChildWnd
 
@@ -297,9 +302,12 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   if (!hWnd) return FALSE;
   if (style & WS_VISIBLE) {
     ::BringWindowToTop(hWnd);
-    if (style & WS_MINIMIZE) ShowWindow(SW_SHOWMINIMIZED);
-    else if (style & WS_MAXIMIZE) ShowWindow(SW_SHOWMAXIMIZED);
-    else ShowWindow(SW_SHOWNORMAL);
+    if (style & WS_MINIMIZE)
+      ShowWindow(SW_SHOWMINIMIZED);
+    else if (style & WS_MAXIMIZE)
+      ShowWindow(SW_SHOWMAXIMIZED);
+    else
+      ShowWindow(SW_SHOWNORMAL);
     pParentWnd->MDIActivate(this);
     ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
   }
@@ -363,8 +371,10 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
   BOOL maximized = FALSE;
   CMDIChildWnd* active = frame ? frame->MDIGetActive(&maximized) : nullptr;
   if (nCmdShow == -1) {
-    if (!visible) nCmdShow = (maximized && active != this) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    else if (IsIconic()) nCmdShow = SW_RESTORE;
+    if (!visible)
+      nCmdShow = (maximized && active != this) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    else if (IsIconic())
+      nCmdShow = SW_RESTORE;
   }
   if (nCmdShow != -1) ShowWindow(nCmdShow);
   if (frame) frame->MDIActivate(this);

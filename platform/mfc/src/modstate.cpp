@@ -14,9 +14,7 @@ AFX_MODULE_STATE* ProgramModuleState() {
 }
 }  // namespace
 
-AFX_MODULE_STATE* AfxGetModuleState() {
-  return g_currentModuleState ? g_currentModuleState : ProgramModuleState();
-}
+AFX_MODULE_STATE* AfxGetModuleState() { return g_currentModuleState ? g_currentModuleState : ProgramModuleState(); }
 
 AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state) {
   AFX_MODULE_STATE* previous = g_currentModuleState;

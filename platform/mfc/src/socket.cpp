@@ -25,13 +25,26 @@ LRESULT SocketWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   CAsyncSocket* s = it->second;
   int err = WSAGETSELECTERROR(lParam);
   switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_READ: s->OnReceive(err); break;
-    case FD_WRITE: s->OnSend(err); break;
-    case FD_OOB: s->OnOutOfBandData(err); break;
-    case FD_ACCEPT: s->OnAccept(err); break;
-    case FD_CONNECT: s->OnConnect(err); break;
-    case FD_CLOSE: s->OnClose(err); break;
-    default: break;
+    case FD_READ:
+      s->OnReceive(err);
+      break;
+    case FD_WRITE:
+      s->OnSend(err);
+      break;
+    case FD_OOB:
+      s->OnOutOfBandData(err);
+      break;
+    case FD_ACCEPT:
+      s->OnAccept(err);
+      break;
+    case FD_CONNECT:
+      s->OnConnect(err);
+      break;
+    case FD_CLOSE:
+      s->OnClose(err);
+      break;
+    default:
+      break;
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -24,8 +24,8 @@ BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE siz
   for (auto& r : m_rows) r.nMinSize = sizeMin.cy;
   for (auto& c : m_cols) c.nMinSize = sizeMin.cx;
   m_dwScrollStyle = dwStyle & (WS_HSCROLL | WS_VSCROLL);
-  if (!CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), 0, 0, 0, 0,
-                pParentWnd->m_hWnd, HMENU(nID), nullptr))
+  if (!CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), 0, 0, 0, 0, pParentWnd->m_hWnd,
+                HMENU(nID), nullptr))
     return FALSE;
   m_nRows = m_nCols = 1;
   if (!CreateView(0, 0, m_pDynamicViewClass, CSize(0, 0), pContext)) {
@@ -68,8 +68,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     }
     pContext = &context;
   }
-  return pWnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, sizeInit.cx, sizeInit.cy),
-                      this, static_cast<UINT>(IdFromRowCol(row, col)), pContext);
+  return pWnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, sizeInit.cx, sizeInit.cy), this,
+                      static_cast<UINT>(IdFromRowCol(row, col)), pContext);
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
@@ -142,7 +142,8 @@ void CSplitterWnd::RecalcLayout() {
     int x = 0;
     for (int c = 0; c < m_nCols; ++c) {
       m_cols[static_cast<size_t>(c)].nCurSize = w[static_cast<size_t>(c)];
-      if (CWnd* pane = GetPane(r, c)) pane->MoveWindow(x, y, w[static_cast<size_t>(c)], h[static_cast<size_t>(r)], FALSE);
+      if (CWnd* pane = GetPane(r, c))
+        pane->MoveWindow(x, y, w[static_cast<size_t>(c)], h[static_cast<size_t>(r)], FALSE);
       x += w[static_cast<size_t>(c)];
     }
     y += h[static_cast<size_t>(r)];
@@ -177,8 +178,10 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
   CWnd* pane = pWnd ? pWnd : GetPane(row, col);
   if (!pane) return;
   CFrameWnd* frame = GetParentFrame();
-  if (frame && pane->IsKindOf(RUNTIME_CLASS(CView))) frame->SetActiveView(static_cast<CView*>(pane));
-  else pane->SetFocus();
+  if (frame && pane->IsKindOf(RUNTIME_CLASS(CView)))
+    frame->SetActiveView(static_cast<CView*>(pane));
+  else
+    pane->SetFocus();
 }
 
 BOOL CSplitterWnd::SplitRow(int cyBefore) {

@@ -45,11 +45,21 @@ CString CTimeSpan::Format(LPCSTR pFormat) const {
     ++p;
     CString part;
     switch (*p) {
-      case 'D': part.Format("%I64d", static_cast<long long>(GetDays())); break;
-      case 'H': part.Format("%02d", GetHours()); break;
-      case 'M': part.Format("%02d", GetMinutes()); break;
-      case 'S': part.Format("%02d", GetSeconds()); break;
-      default: part = *p; break;
+      case 'D':
+        part.Format("%I64d", static_cast<long long>(GetDays()));
+        break;
+      case 'H':
+        part.Format("%02d", GetHours());
+        break;
+      case 'M':
+        part.Format("%02d", GetMinutes());
+        break;
+      case 'S':
+        part.Format("%02d", GetSeconds());
+        break;
+      default:
+        part = *p;
+        break;
     }
     out += part;
   }

@@ -54,8 +54,8 @@ BOOL AfxToolTipAt(CWnd* wnd, CPoint point, AfxToolTip& tip) {
     NMTTDISPINFOA info{};
     ToolTipState& state = TipState();
     if (!state.tip || !::IsWindow(state.tip))
-      state.tip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(),
-                                    nullptr);
+      state.tip =
+          ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(), nullptr);
     info.hdr.hwndFrom = state.tip;
     info.hdr.idFrom = ti.uId;
     info.hdr.code = TTN_NEEDTEXTA;

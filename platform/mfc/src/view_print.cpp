@@ -148,11 +148,11 @@ void CView::OnFilePrintPreview() {
 IMPLEMENT_DYNAMIC(CPrintPreviewWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CPrintPreviewWnd, CWnd)
-  ON_WM_PAINT()
-  ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
-  ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
-  ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
-  ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
+ON_WM_PAINT()
+ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
+ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
+ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
 END_MESSAGE_MAP()
 
 BOOL CPrintPreviewWnd::Create(CView* view, CPrintInfo* info, HDC printer) {
@@ -172,9 +172,7 @@ BOOL CPrintPreviewWnd::Create(CView* view, CPrintInfo* info, HDC printer) {
   return TRUE;
 }
 
-CPrintPreviewWnd::~CPrintPreviewWnd() {
-  EndJob();
-}
+CPrintPreviewWnd::~CPrintPreviewWnd() { EndJob(); }
 
 void CPrintPreviewWnd::EndJob() {
   if (m_pPrinter != nullptr) {

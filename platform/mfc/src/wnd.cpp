@@ -75,13 +75,12 @@ CWnd* NewTempWnd(HWND h) {
 
 // Never destroyed: objects with static lifetime may still use it at exit.
 zmfc::HandleMap& Map() {
-  static zmfc::HandleMap& map = *new zmfc::HandleMap(
-      [](std::uint32_t h) -> void* { return NewTempWnd(HWND(h)); },
-      [](void* p) {
-        CWnd* w = static_cast<CWnd*>(p);
-        w->m_hWnd = HWND();
-        delete w;
-      });
+  static zmfc::HandleMap& map = *new zmfc::HandleMap([](std::uint32_t h) -> void* { return NewTempWnd(HWND(h)); },
+                                                     [](void* p) {
+                                                       CWnd* w = static_cast<CWnd*>(p);
+                                                       w->m_hWnd = HWND();
+                                                       delete w;
+                                                     });
   return map;
 }
 
@@ -151,7 +150,8 @@ bool UnhookWindowCreate() {
 void AfxEnsureWndClasses() {
   std::lock_guard<std::mutex> lock(ClassMutex());
   RegisterIfMissing(AFX_WND_CLASS, CS_DBLCLKS, HICON());
-  RegisterIfMissing(AFX_WNDFRAMEORVIEW_CLASS, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, LoadIconA(HINSTANCE(), IDI_APPLICATION));
+  RegisterIfMissing(AFX_WNDFRAMEORVIEW_CLASS, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                    LoadIconA(HINSTANCE(), IDI_APPLICATION));
   RegisterIfMissing(AFX_WNDMDIFRAME_CLASS, CS_DBLCLKS, LoadIconA(HINSTANCE(), IDI_APPLICATION));
   RegisterIfMissing(AFX_WNDCONTROLBAR_CLASS, CS_DBLCLKS, HICON());
 }
@@ -228,9 +228,7 @@ CWnd::~CWnd() {
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
   using ThisClass = CWnd;
-  static const AFX_MSGMAP_ENTRY entries[] = {
-      ON_WM_NCDESTROY()
-      {0, 0, 0, 0, nullptr, nullptr, false}};
+  static const AFX_MSGMAP_ENTRY entries[] = {ON_WM_NCDESTROY(){0, 0, 0, 0, nullptr, nullptr, false}};
   static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, &entries[0]};
   return &map;
 }
@@ -469,7 +467,9 @@ BOOL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
 BOOL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   return ModifyStyleImpl(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags);
+}
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags);
 }
@@ -500,8 +500,10 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const {
 }
 void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
   CString s;
-  if (bSigned) s.Format("%d", static_cast<int>(nValue));
-  else s.Format("%u", nValue);
+  if (bSigned)
+    s.Format("%d", static_cast<int>(nValue));
+  else
+    s.Format("%u", nValue);
   SetDlgItemText(nID, s);
 }
 UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
@@ -560,7 +562,7 @@ void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   CRect area;
-  HWND center = pAlternateOwner ? pAlternateOwner->m_hWnd
+  HWND center = pAlternateOwner           ? pAlternateOwner->m_hWnd
                 : (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd)
                                           : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) {
@@ -627,8 +629,8 @@ CFrameWnd* CWnd::GetParentFrame() const {
 
 CFrameWnd* CWnd::GetTopLevelFrame() const {
   if (!m_hWnd) return nullptr;
-  CFrameWnd* frame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this))
-                                                          : GetParentFrame();
+  CFrameWnd* frame =
+      IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
   if (frame) {
     for (CFrameWnd* up; (up = frame->GetParentFrame());) frame = up;
   }

@@ -86,10 +86,12 @@ TEST(MfcArchive, NumbersAreLittleEndianBytes) {
   CMemFile f;
   {
     CArchive ar(&f, CArchive::store);
-    ar << BYTE(0x12) << WORD(0x3456) << UINT(0x789ABCDEu) << int(-2) << LONGLONG(0x0102030405060708LL)
-       << 1.5f << true;
+    ar << BYTE(0x12) << WORD(0x3456) << UINT(0x789ABCDEu) << int(-2) << LONGLONG(0x0102030405060708LL) << 1.5f << true;
   }
-  EXPECT_EQ(Hex(Bytes(f)), "125634DEBC9A78FEFFFFFF0807060504030201" "0000C03F" "01");
+  EXPECT_EQ(Hex(Bytes(f)),
+            "125634DEBC9A78FEFFFFFF0807060504030201"
+            "0000C03F"
+            "01");
   CArchive in(&f, CArchive::load);
   BYTE b;
   WORD w;
@@ -145,7 +147,9 @@ TEST(MfcArchive, StringLengthPrefixes) {
 
 TEST(MfcArchive, ReadsUtf16StringsIntoTheCodePage) {
   CMemFile f;
-  LoadFrom(f, std::string("\xFF\xFE\xFF\x03" "a\0b\0\xE9\0", 10));
+  LoadFrom(f, std::string("\xFF\xFE\xFF\x03"
+                          "a\0b\0\xE9\0",
+                          10));
   CArchive ar(&f, CArchive::load);
   CString s;
   ar >> s;
@@ -163,14 +167,21 @@ TEST(MfcArchive, ObjectGraphFormatAndBackReferences) {
     ar << static_cast<CObject*>(nullptr);
   }
   EXPECT_EQ(Hex(Bytes(f)),
-            "FFFF" "0100" "0500" "434E6F6465"  // new class CNode, schema 1 (index 1)
-            "0172" "07000000" "0000"           // root (index 2): "r", 7, parent NULL
-            "0100"                             // one child
-            "0180"                             // class index 1
-            "0163" "09000000" "0200"           // child (index 3): "c", 9, parent = object 2
-            "0000"                             // no children
-            "0300"                             // the child again
-            "0000");                           // NULL
+            "FFFF"
+            "0100"
+            "0500"
+            "434E6F6465"  // new class CNode, schema 1 (index 1)
+            "0172"
+            "07000000"
+            "0000"  // root (index 2): "r", 7, parent NULL
+            "0100"  // one child
+            "0180"  // class index 1
+            "0163"
+            "09000000"
+            "0200"    // child (index 3): "c", 9, parent = object 2
+            "0000"    // no children
+            "0300"    // the child again
+            "0000");  // NULL
 
   CArchive ar(&f, CArchive::load);
   CNode* r = nullptr;
@@ -222,7 +233,10 @@ TEST(MfcArchive, ManyObjectsUseBigIndexes) {
 TEST(MfcArchive, VersionableSchemaIsReported) {
   // Schema 1 of CVersioned held only a.
   CMemFile f;
-  LoadFrom(f, std::string("\xFF\xFF\x01\x00\x0A\x00" "CVersioned" "\x05\x00\x00\x00", 20));
+  LoadFrom(f, std::string("\xFF\xFF\x01\x00\x0A\x00"
+                          "CVersioned"
+                          "\x05\x00\x00\x00",
+                          20));
   CArchive ar(&f, CArchive::load);
   CObject* o = ar.ReadObject(RUNTIME_CLASS(CVersioned));
   auto* v = static_cast<CVersioned*>(o);
@@ -252,15 +266,29 @@ TEST(MfcArchive, DamagedArchivesThrow) {
     const CRuntimeClass* want;
     int cause;
   };
-  const std::string node("\xFF\xFF\x01\x00\x05\x00" "CNode", 11);
+  const std::string node(
+      "\xFF\xFF\x01\x00\x05\x00"
+      "CNode",
+      11);
   const std::vector<Case> cases = {
       {"", nullptr, CArchiveException::endOfFile},
       {node + "\x01", nullptr, CArchiveException::endOfFile},
-      {std::string("\xFF\xFF\x01\x00\x05\x00" "CNope", 11), nullptr, CArchiveException::badClass},
-      {std::string("\xFF\xFF\x07\x00\x05\x00" "CNode", 11), nullptr, CArchiveException::badSchema},
+      {std::string("\xFF\xFF\x01\x00\x05\x00"
+                   "CNope",
+                   11),
+       nullptr, CArchiveException::badClass},
+      {std::string("\xFF\xFF\x07\x00\x05\x00"
+                   "CNode",
+                   11),
+       nullptr, CArchiveException::badSchema},
       {std::string("\x05\x00", 2), nullptr, CArchiveException::badIndex},
       {std::string("\x01\x80", 2), nullptr, CArchiveException::badIndex},
-      {node + std::string("\x01" "a" "\0\0\0\0" "\x09\x00", 8), nullptr, CArchiveException::badIndex},
+      {node + std::string("\x01"
+                          "a"
+                          "\0\0\0\0"
+                          "\x09\x00",
+                          8),
+       nullptr, CArchiveException::badIndex},
       {node, RUNTIME_CLASS(CVersioned), CArchiveException::badClass},
       {std::string("\xFF\xFF\x01\x00\x40\x00", 6), nullptr, CArchiveException::badClass},
   };

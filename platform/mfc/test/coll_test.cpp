@@ -63,9 +63,15 @@ TEST(MfcCollArray, BadIndexesThrowInvalidArgument) {
   CPtrArray a;
   a.Add(nullptr);
   std::vector<std::function<void()>> bad = {
-      [&] { a.GetAt(1); },         [&] { a.GetAt(-1); },       [&] { a.SetAt(1, nullptr); },
-      [&] { a.RemoveAt(0, 2); },   [&] { a.RemoveAt(-1); },    [&] { a.InsertAt(-1, static_cast<void*>(nullptr)); },
-      [&] { a.InsertAt(0, static_cast<void*>(nullptr), 0); }, [&] { a.SetSize(-1); }, [&] { a.SetAtGrow(-1, nullptr); },
+      [&] { a.GetAt(1); },
+      [&] { a.GetAt(-1); },
+      [&] { a.SetAt(1, nullptr); },
+      [&] { a.RemoveAt(0, 2); },
+      [&] { a.RemoveAt(-1); },
+      [&] { a.InsertAt(-1, static_cast<void*>(nullptr)); },
+      [&] { a.InsertAt(0, static_cast<void*>(nullptr), 0); },
+      [&] { a.SetSize(-1); },
+      [&] { a.SetAtGrow(-1, nullptr); },
       [&] { a.ElementAt(5); },
   };
   for (size_t i = 0; i < bad.size(); ++i) {

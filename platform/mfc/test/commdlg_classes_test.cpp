@@ -174,9 +174,7 @@ TEST(MfcWaitCursor, ShowsTheHourglassWhileAlive) {
   {
     CWaitCursor wait;
     EXPECT_EQ(GetCursor(), LoadCursorA(HINSTANCE(), IDC_WAIT));
-    {
-      CWaitCursor inner;
-    }
+    { CWaitCursor inner; }
     EXPECT_EQ(GetCursor(), LoadCursorA(HINSTANCE(), IDC_WAIT));
   }
   EXPECT_EQ(GetCursor(), arrow);

@@ -42,10 +42,17 @@ struct FindCase {
 
 TEST_F(MfcCString, FindSubstringFromStart) {
   const std::vector<FindCase> cases = {
-      {"hello world", "o", 0, 4},      {"hello world", "o", 5, 7},    {"hello world", "world", 0, 6},
-      {"hello world", "xyz", 0, -1},   {"hello world", "", 3, 3},      {"hello", "o", 5, -1},
-      {"hello", "lo", 3, 3},           {"hello", "h", -1, -1},         {"hello", "", 6, -1},
-      {"", "", 0, 0},                  {"aaa", "aa", 1, 1},
+      {"hello world", "o", 0, 4},
+      {"hello world", "o", 5, 7},
+      {"hello world", "world", 0, 6},
+      {"hello world", "xyz", 0, -1},
+      {"hello world", "", 3, 3},
+      {"hello", "o", 5, -1},
+      {"hello", "lo", 3, 3},
+      {"hello", "h", -1, -1},
+      {"hello", "", 6, -1},
+      {"", "", 0, 0},
+      {"aaa", "aa", 1, 1},
   };
   for (const FindCase& c : cases) {
     CString s(c.text.c_str());
@@ -126,17 +133,14 @@ struct SliceCase {
 TEST_F(MfcCString, MidLeftRightClampTheirArguments) {
   const CString s("abcdef");
   const std::vector<SliceCase> cases = {
-      {"mid", 2, 3, "cde"}, {"mid", 4, 10, "ef"}, {"mid", -2, 2, "ab"}, {"mid", 6, 1, ""},  {"mid", 9, 1, ""},
-      {"mid", 1, -1, ""},   {"mid1", 3, 0, "def"}, {"mid1", -1, 0, "abcdef"}, {"mid1", 7, 0, ""},
-      {"left", 2, 0, "ab"}, {"left", 10, 0, "abcdef"}, {"left", -1, 0, ""},
+      {"mid", 2, 3, "cde"},  {"mid", 4, 10, "ef"},       {"mid", -2, 2, "ab"},      {"mid", 6, 1, ""},
+      {"mid", 9, 1, ""},     {"mid", 1, -1, ""},         {"mid1", 3, 0, "def"},     {"mid1", -1, 0, "abcdef"},
+      {"mid1", 7, 0, ""},    {"left", 2, 0, "ab"},       {"left", 10, 0, "abcdef"}, {"left", -1, 0, ""},
       {"right", 2, 0, "ef"}, {"right", 10, 0, "abcdef"}, {"right", -3, 0, ""},
   };
   for (const SliceCase& c : cases) {
     std::string op = c.op;
-    CString got = op == "mid"    ? s.Mid(c.a, c.b)
-                  : op == "mid1" ? s.Mid(c.a)
-                  : op == "left" ? s.Left(c.a)
-                                 : s.Right(c.a);
+    CString got = op == "mid" ? s.Mid(c.a, c.b) : op == "mid1" ? s.Mid(c.a) : op == "left" ? s.Left(c.a) : s.Right(c.a);
     EXPECT_EQ(got, CString(c.expected)) << op << " " << c.a << "," << c.b;
   }
   EXPECT_EQ(CString("  x y  ").SpanIncluding(" "), CString("  "));
@@ -152,7 +156,7 @@ TEST_F(MfcCString, CompareFamilies) {
     int signNoCase;
   };
   const std::vector<Cmp> cases = {
-      {"abc", "abc", 0, 0}, {"abc", "ABC", 1, 0}, {"abc", "abd", -1, -1}, {"ab", "abc", -1, -1},
+      {"abc", "abc", 0, 0}, {"abc", "ABC", 1, 0}, {"abc", "abd", -1, -1},  {"ab", "abc", -1, -1},
       {"", "", 0, 0},       {"a_", "aB", 1, -1},  {"Zed", "apple", -1, 1},
   };
   auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };

@@ -24,9 +24,8 @@ constexpr UINT ID_PANE_MISSING = 40011;
 constexpr UINT ID_BAR_COMBO = 40020;
 
 bool TestStrings(HINSTANCE, UINT id, std::string& text) {
-  static const std::map<UINT, std::string> strings = {{ID_INDICATOR_CAPS, "CAP"},
-                                                      {ID_INDICATOR_NUM, "NUM"},
-                                                      {ID_PANE_A, "Line 0000"}};
+  static const std::map<UINT, std::string> strings = {
+      {ID_INDICATOR_CAPS, "CAP"}, {ID_INDICATOR_NUM, "NUM"}, {ID_PANE_A, "Line 0000"}};
   auto it = strings.find(id);
   if (it == strings.end()) return false;
   text = it->second;
@@ -52,11 +51,11 @@ class CBarFrame : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
-  ON_COMMAND(ID_CMD_HANDLED, OnHandled)
-  ON_UPDATE_COMMAND_UI(ID_CMD_CHECKED, OnUpdateChecked)
-  ON_UPDATE_COMMAND_UI(ID_PANE_A, OnUpdatePaneA)
-  ON_CBN_SELCHANGE(ID_BAR_COMBO, OnComboChange)
-  ON_COMMAND(ID_CMD_CHECKED, OnChecked)
+ON_COMMAND(ID_CMD_HANDLED, OnHandled)
+ON_UPDATE_COMMAND_UI(ID_CMD_CHECKED, OnUpdateChecked)
+ON_UPDATE_COMMAND_UI(ID_PANE_A, OnUpdatePaneA)
+ON_CBN_SELCHANGE(ID_BAR_COMBO, OnComboChange)
+ON_COMMAND(ID_CMD_CHECKED, OnChecked)
 END_MESSAGE_MAP()
 
 class MfcCtlBar : public zt::SandboxTest {
@@ -156,11 +155,11 @@ TEST_F(MfcCtlBar, DockingPicksTheSideAndTheRow) {
     UINT expected;    // dock bar it lands in (0: none)
   };
   const Case cases[] = {
-      {CBRS_ALIGN_LEFT, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_LEFT},        // its own side first
-      {CBRS_ALIGN_BOTTOM, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_TOP},       // no bottom dock bar: first allowed
-      {CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, 0, AFX_IDW_DOCKBAR_LEFT},        // only the left side allowed
+      {CBRS_ALIGN_LEFT, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_LEFT},   // its own side first
+      {CBRS_ALIGN_BOTTOM, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_TOP},  // no bottom dock bar: first allowed
+      {CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, 0, AFX_IDW_DOCKBAR_LEFT},   // only the left side allowed
       {CBRS_ALIGN_TOP, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT},
-      {CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, 0, 0},                          // nowhere to go
+      {CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, 0, 0},  // nowhere to go
   };
   UINT id = 0xE820;
   for (const Case& c : cases) {
@@ -258,7 +257,7 @@ TEST_F(MfcCtlBar, ToolBarButtonsFollowTheirUpdateHandlers) {
   tools.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
   EXPECT_FALSE(tools.GetButtonStyle(0) & TBBS_DISABLED);  // a handler exists
   EXPECT_TRUE(tools.GetButtonStyle(2) & TBBS_CHECKED);
-  EXPECT_TRUE(tools.GetButtonStyle(3) & TBBS_DISABLED);   // no handler anywhere
+  EXPECT_TRUE(tools.GetButtonStyle(3) & TBBS_DISABLED);  // no handler anywhere
 
   // Rectangles follow the buttons; a separator is its width.
   CRect r0, r1, r2;

@@ -84,8 +84,7 @@ class MfcDoc : public zt::SandboxTest {
     frame->ShowWindow(SW_SHOW);
     frameHwnd = frame->m_hWnd;
     app->m_pMainWnd = frame;
-    tmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                 RUNTIME_CLASS(CNoteView));
+    tmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CNoteView));
     tmpl->SetDocStrings("\nNote\nNote\nNotes (*.note)\n.note\nDocTest.Note\nNote");
     app->AddDocTemplate(tmpl);
   }
@@ -136,7 +135,9 @@ TEST_F(MfcDoc, SaveAndOpenRoundTrip) {
   EXPECT_EQ(doc->GetPathName(), CString("C:\\a.note"));
   EXPECT_EQ(doc->GetTitle(), CString("a.note"));
   std::string bytes = sandbox().readFile("a.note");
-  EXPECT_EQ(bytes, std::string("\x04NOTE\x02\x00\x05" "first\x06second", 20));
+  EXPECT_EQ(bytes, std::string("\x04NOTE\x02\x00\x05"
+                               "first\x06second",
+                               20));
 
   // Opening the same path again activates the open document.
   EXPECT_EQ(app->OpenDocumentFile("c:\\A.NOTE"), doc);

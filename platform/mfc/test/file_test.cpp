@@ -194,8 +194,7 @@ TEST_F(MfcFile, FileFindWalksMatches) {
   ASSERT_TRUE(more);
   while (more) {
     more = ff.FindNextFile();
-    names.push_back(ff.GetFileName().str() + (ff.IsDirectory() ? "/" : "") + ":" +
-                    std::to_string(ff.GetLength()));
+    names.push_back(ff.GetFileName().str() + (ff.IsDirectory() ? "/" : "") + ":" + std::to_string(ff.GetLength()));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt:1", "B.TXT:2"}));
   EXPECT_EQ(ff.GetFilePath(), CString("C:\\dir\\B.TXT"));
@@ -206,8 +205,10 @@ TEST_F(MfcFile, FileFindWalksMatches) {
   int dots = 0, dirs = 0;
   for (BOOL m = TRUE; m;) {
     m = ff.FindNextFile();
-    if (ff.IsDots()) ++dots;
-    else if (ff.IsDirectory()) ++dirs;
+    if (ff.IsDots())
+      ++dots;
+    else if (ff.IsDirectory())
+      ++dirs;
   }
   EXPECT_EQ(dots, 2);
   EXPECT_EQ(dirs, 1);

@@ -31,7 +31,7 @@ class CPainted : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CPainted, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST(MfcGdi, PaintDcRecordsOnTheWindow) {
@@ -69,7 +69,7 @@ TEST(MfcGdi, ObjectsOwnTheirHandlesAndTemporariesDoNot) {
     CBrush* temp = CBrush::FromHandle(h);
     EXPECT_EQ(temp->m_hObject, h);
     EXPECT_EQ(CBrush::FromHandle(h), temp);  // one per handle and thread
-    CGdiObject::DeleteTempMap();              // as at idle time
+    CGdiObject::DeleteTempMap();             // as at idle time
     EXPECT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_BRUSH));
   }
   EXPECT_EQ(GetObjectType(h), 0u);  // deleted with its owner

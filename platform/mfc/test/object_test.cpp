@@ -60,9 +60,7 @@ class CCountedException : public CException {
 TEST(MfcExceptionMacros, CatchBlocksFreeTheirException) {
   g_live = 0;
   int caught = 0;
-  TRY {
-    throw new CCountedException;
-  }
+  TRY { throw new CCountedException; }
   CATCH(CFileException, e) {
     (void)e;
     caught = 1;
@@ -79,12 +77,8 @@ TEST(MfcExceptionMacros, CatchBlocksFreeTheirException) {
   // THROW_LAST passes the same object on, still alive.
   CException* outer = nullptr;
   try {
-    TRY {
-      throw new CCountedException;
-    }
-    CATCH_ALL(e) {
-      THROW_LAST();
-    }
+    TRY { throw new CCountedException; }
+    CATCH_ALL(e) { THROW_LAST(); }
     END_CATCH_ALL
   } catch (CException* e) {
     outer = e;

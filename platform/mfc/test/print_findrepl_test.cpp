@@ -157,7 +157,7 @@ class FindOwner : public CWnd {
 };
 const UINT g_findMessage = CFindReplaceDialog::GetFindReplaceMsg();
 BEGIN_MESSAGE_MAP(FindOwner, CWnd)
-  ON_REGISTERED_MESSAGE(g_findMessage, OnFind)
+ON_REGISTERED_MESSAGE(g_findMessage, OnFind)
 END_MESSAGE_MAP()
 
 class FindDialogTest : public zt::SandboxTest {};

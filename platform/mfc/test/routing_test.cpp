@@ -46,8 +46,8 @@ class CRoutingApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CRoutingApp, CWinApp)
-  ON_COMMAND(ID_SHARED, OnShared)
-  ON_COMMAND(ID_APP_ONLY, OnAppOnly)
+ON_COMMAND(ID_SHARED, OnShared)
+ON_COMMAND(ID_APP_ONLY, OnAppOnly)
 END_MESSAGE_MAP()
 
 class CRoutingDoc : public CDocument {
@@ -58,7 +58,7 @@ class CRoutingDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(CRoutingDoc, CDocument)
 BEGIN_MESSAGE_MAP(CRoutingDoc, CDocument)
-  ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
+ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
 END_MESSAGE_MAP()
 
 class CRoutingView : public CView {
@@ -81,13 +81,13 @@ class CRoutingView : public CView {
 };
 IMPLEMENT_DYNCREATE(CRoutingView, CView)
 BEGIN_MESSAGE_MAP(CRoutingView, CView)
-  ON_COMMAND(ID_SHARED, OnShared)
-  ON_COMMAND(ID_DISABLED, OnDisabled)
-  ON_UPDATE_COMMAND_UI(ID_DISABLED, OnUpdateDisabled)
-  ON_COMMAND(ID_CHECKED, OnChecked)
-  ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
-  ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
-  ON_COMMAND_EX(ID_EX_DECLINES, OnDeclines)
+ON_COMMAND(ID_SHARED, OnShared)
+ON_COMMAND(ID_DISABLED, OnDisabled)
+ON_UPDATE_COMMAND_UI(ID_DISABLED, OnUpdateDisabled)
+ON_COMMAND(ID_CHECKED, OnChecked)
+ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
+ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
+ON_COMMAND_EX(ID_EX_DECLINES, OnDeclines)
 END_MESSAGE_MAP()
 
 class CRoutingChild : public CMDIChildWnd {
@@ -105,9 +105,9 @@ class CRoutingMain : public CMDIFrameWnd {
 };
 IMPLEMENT_DYNCREATE(CRoutingMain, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CRoutingMain, CMDIFrameWnd)
-  ON_COMMAND(ID_SHARED, OnShared)
-  ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
-  ON_COMMAND(ID_EX_DECLINES, OnDeclined)
+ON_COMMAND(ID_SHARED, OnShared)
+ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
+ON_COMMAND(ID_EX_DECLINES, OnDeclined)
 END_MESSAGE_MAP()
 
 // A probe like the one the host uses: records Enable calls.
@@ -172,16 +172,16 @@ TEST_F(MfcRouting, CommandsReachTheFirstTargetThatHandlesThem) {
   EXPECT_EQ(child->GetActiveView(), view);
   EXPECT_EQ(child->GetActiveDocument(), doc);
 
-  Command(ID_SHARED);       // the active view has it: the frame and app never see it
-  Command(ID_DOC_ONLY);     // view -> document
-  Command(ID_FRAME_ONLY);   // view, document, child frame, MDI frame
-  Command(ID_APP_ONLY);     // ... then the application
+  Command(ID_SHARED);      // the active view has it: the frame and app never see it
+  Command(ID_DOC_ONLY);    // view -> document
+  Command(ID_FRAME_ONLY);  // view, document, child frame, MDI frame
+  Command(ID_APP_ONLY);    // ... then the application
   // The view's handler declines and routing goes on.  The active child
   // sees the command twice: through its own window first, then through
   // the MDI frame's routing.
   Command(ID_EX_DECLINES);
-  EXPECT_EQ(log, (std::vector<std::string>{"view:shared", "doc:only", "frame:only", "app:only",
-                                           "view:declines 1007", "view:declines 1007", "frame:declined"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"view:shared", "doc:only", "frame:only", "app:only", "view:declines 1007",
+                                           "view:declines 1007", "frame:declined"}));
 
   // Without an active child the frame comes first, then the application.
   log.clear();

@@ -59,16 +59,16 @@ class CProbeWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_TIMER()
-  ON_WM_COPYDATA()
-  ON_MESSAGE(WM_USER + 1, OnUser)
-  ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
-  ON_BN_CLICKED(77, OnClicked)
-  ON_NOTIFY(-2, 78, OnNotifyCode)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_TIMER()
+ON_WM_COPYDATA()
+ON_MESSAGE(WM_USER + 1, OnUser)
+ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+ON_BN_CLICKED(77, OnClicked)
+ON_NOTIFY(-2, 78, OnNotifyCode)
 END_MESSAGE_MAP()
 
 class MfcWnd : public zt::SandboxTest {
@@ -138,7 +138,7 @@ class CRefuse : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CRefuse, CWnd)
-  ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 TEST_F(MfcWnd, FailedCreationCallsPostNcDestroy) {
@@ -151,12 +151,11 @@ TEST_F(MfcWnd, FailedCreationCallsPostNcDestroy) {
   EXPECT_EQ(events.back(), "postncdestroy");
 }
 
-
 TEST_F(MfcWnd, ControlNotificationsAndCopyData) {
   CProbeWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU()));
-  HWND button = CreateWindowExA(0, "Button", "OK", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, HMENU(77u), HINSTANCE(),
-                                nullptr);
+  HWND button =
+      CreateWindowExA(0, "Button", "OK", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, HMENU(77u), HINSTANCE(), nullptr);
   ASSERT_TRUE(button);
   events.clear();
   parent.SendMessage(WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), static_cast<LPARAM>(button.v));
@@ -228,12 +227,18 @@ TEST_F(MfcWnd, TemporariesAreOfTheirControlClass) {
     CRuntimeClass* expected;
   };
   const Case cases[] = {
-      {"Button", RUNTIME_CLASS(CButton)},        {"edit", RUNTIME_CLASS(CEdit)},
-      {"Static", RUNTIME_CLASS(CStatic)},        {"ListBox", RUNTIME_CLASS(CListBox)},
-      {"ComboBox", RUNTIME_CLASS(CComboBox)},    {"ScrollBar", RUNTIME_CLASS(CScrollBar)},
-      {WC_LISTVIEWA, RUNTIME_CLASS(CListCtrl)},  {WC_TREEVIEWA, RUNTIME_CLASS(CTreeCtrl)},
-      {UPDOWN_CLASSA, RUNTIME_CLASS(CSpinButtonCtrl)}, {PROGRESS_CLASSA, RUNTIME_CLASS(CProgressCtrl)},
-      {WC_TABCONTROLA, RUNTIME_CLASS(CTabCtrl)}, {HOTKEY_CLASSA, RUNTIME_CLASS(CHotKeyCtrl)},
+      {"Button", RUNTIME_CLASS(CButton)},
+      {"edit", RUNTIME_CLASS(CEdit)},
+      {"Static", RUNTIME_CLASS(CStatic)},
+      {"ListBox", RUNTIME_CLASS(CListBox)},
+      {"ComboBox", RUNTIME_CLASS(CComboBox)},
+      {"ScrollBar", RUNTIME_CLASS(CScrollBar)},
+      {WC_LISTVIEWA, RUNTIME_CLASS(CListCtrl)},
+      {WC_TREEVIEWA, RUNTIME_CLASS(CTreeCtrl)},
+      {UPDOWN_CLASSA, RUNTIME_CLASS(CSpinButtonCtrl)},
+      {PROGRESS_CLASSA, RUNTIME_CLASS(CProgressCtrl)},
+      {WC_TABCONTROLA, RUNTIME_CLASS(CTabCtrl)},
+      {HOTKEY_CLASSA, RUNTIME_CLASS(CHotKeyCtrl)},
   };
   CWnd* host = CWnd::FromHandle(parent);
   int id = 100;

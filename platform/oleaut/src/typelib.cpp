@@ -111,7 +111,8 @@ bool ParseTypeLibraryManifest(std::string_view text, LibraryInfo& out, std::stri
         if (sawLibrary) return fail(lineNo, "second [Library] section");
         sawLibrary = true;
         section = Section::Library;
-      } else if (name.size() > 8 && zw::EqualNoCase(name.substr(0, 7), "Coclass") && (name[7] == ' ' || name[7] == '\t')) {
+      } else if (name.size() > 8 && zw::EqualNoCase(name.substr(0, 7), "Coclass") &&
+                 (name[7] == ' ' || name[7] == '\t')) {
         std::string className(Trim(name.substr(8)));
         for (const CoclassInfo& c : info.coclasses)
           if (zw::EqualNoCase(c.name, className)) return fail(lineNo, "coclass \"" + className + "\" named twice");

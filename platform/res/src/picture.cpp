@@ -94,7 +94,8 @@ bool DecodeDib(std::string_view dib, size_t bitsAt, bool icon, Picture& out, std
         const unsigned index = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
         p = index < palette.size() ? palette[index] : 0xFF000000u;
       } else if (bpp == 24) {
-        p = 0xFF000000u | U16(dib, line + ux * 3) | static_cast<std::uint32_t>(static_cast<unsigned char>(dib[line + ux * 3 + 2])) << 16;
+        p = 0xFF000000u | U16(dib, line + ux * 3) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(dib[line + ux * 3 + 2])) << 16;
       } else {
         const std::uint32_t v = bpp == 16 ? U16(dib, line + ux * 2) : U32(dib, line + ux * 4);
         p = Channel(v, masks[0]) << 16 | Channel(v, masks[1]) << 8 | Channel(v, masks[2]);
@@ -115,7 +116,8 @@ bool DecodeDib(std::string_view dib, size_t bitsAt, bool icon, Picture& out, std
     const std::int32_t y = height - 1 - row;
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t& p = out.argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-      const unsigned byte = static_cast<unsigned char>(dib[maskAt + maskStride * static_cast<size_t>(row) + static_cast<size_t>(x) / 8]);
+      const unsigned byte =
+          static_cast<unsigned char>(dib[maskAt + maskStride * static_cast<size_t>(row) + static_cast<size_t>(x) / 8]);
       const bool transparent = (byte >> (7 - x % 8)) & 1u;
       if (!anyAlpha) p = transparent ? (p & 0xFFFFFFu) : (p | 0xFF000000u);
     }
@@ -135,7 +137,8 @@ bool DecodeBmp(std::string_view bytes, Picture& out, std::string& error) {
 bool DecodeIco(std::string_view bytes, std::int32_t width, std::int32_t height, Picture& out, std::string& error) {
   if (bytes.size() < 6 || U16(bytes, 0) != 0 || U16(bytes, 2) != 1) return error = "not an icon file", false;
   const std::uint32_t count = U16(bytes, 4);
-  if (count == 0 || bytes.size() < 6 + 16 * static_cast<size_t>(count)) return error = "truncated icon directory", false;
+  if (count == 0 || bytes.size() < 6 + 16 * static_cast<size_t>(count))
+    return error = "truncated icon directory", false;
   int best = -1;
   std::uint32_t bestDepth = 0;
   for (std::uint32_t i = 0; i < count; ++i) {

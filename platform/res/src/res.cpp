@@ -99,10 +99,14 @@ const Resource* Find(const Loaded& l, Kind kind, const Name& name, LANGID langua
   for (const Resource& r : l.module.resources) {
     if (r.kind != kind || !fmt::SameName(r.name, name)) continue;
     int rank = 4;
-    if (r.language == language) rank = 0;
-    else if ((r.language & 0x3FF) == (language & 0x3FF)) rank = 1;
-    else if (r.language == 0) rank = 2;
-    else if (r.language == 0x0409) rank = 3;
+    if (r.language == language)
+      rank = 0;
+    else if ((r.language & 0x3FF) == (language & 0x3FF))
+      rank = 1;
+    else if (r.language == 0)
+      rank = 2;
+    else if (r.language == 0x0409)
+      rank = 3;
     if (rank < bestRank) {
       best = &r;
       bestRank = rank;
@@ -292,8 +296,7 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
   if (!name) return HMENU();
   auto l = zres::ModuleOf(module);
   if (!l) return HMENU();
-  const zres::fmt::Resource* r =
-      zres::Find(*l, zres::fmt::Kind::Menu, zres::NameFrom(name), zres::ResourceLanguage());
+  const zres::fmt::Resource* r = zres::Find(*l, zres::fmt::Kind::Menu, zres::NameFrom(name), zres::ResourceLanguage());
   if (!r) return HMENU();
   HMENU menu = CreateMenu();
   zres::AddMenuItems(menu, r->menu);

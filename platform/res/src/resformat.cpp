@@ -13,35 +13,86 @@ namespace {
 // Window and control style names the sources may use (Win32 values).
 const std::map<std::string, std::uint32_t>& StyleNames() {
   static const std::map<std::string, std::uint32_t> names = {
-      {"WS_OVERLAPPED", 0x00000000u}, {"WS_POPUP", 0x80000000u},  {"WS_CHILD", 0x40000000u},
-      {"WS_MINIMIZE", 0x20000000u},   {"WS_VISIBLE", 0x10000000u}, {"WS_DISABLED", 0x08000000u},
-      {"WS_CLIPSIBLINGS", 0x04000000u}, {"WS_CLIPCHILDREN", 0x02000000u}, {"WS_MAXIMIZE", 0x01000000u},
-      {"WS_CAPTION", 0x00C00000u},    {"WS_BORDER", 0x00800000u},  {"WS_DLGFRAME", 0x00400000u},
-      {"WS_VSCROLL", 0x00200000u},    {"WS_HSCROLL", 0x00100000u}, {"WS_SYSMENU", 0x00080000u},
-      {"WS_THICKFRAME", 0x00040000u}, {"WS_GROUP", 0x00020000u},   {"WS_TABSTOP", 0x00010000u},
-      {"WS_MINIMIZEBOX", 0x00020000u}, {"WS_MAXIMIZEBOX", 0x00010000u},
-      {"WS_EX_DLGMODALFRAME", 0x00000001u}, {"WS_EX_TOPMOST", 0x00000008u}, {"WS_EX_ACCEPTFILES", 0x00000010u},
-      {"WS_EX_TOOLWINDOW", 0x00000080u}, {"WS_EX_CLIENTEDGE", 0x00000200u}, {"WS_EX_STATICEDGE", 0x00020000u},
-      {"DS_SETFONT", 0x40u},          {"DS_MODALFRAME", 0x80u},    {"DS_CENTER", 0x0800u},
-      {"DS_CONTROL", 0x0400u},        {"DS_3DLOOK", 0x0004u},      {"DS_SETFOREGROUND", 0x0200u},
-      {"ES_LEFT", 0x0000u},           {"ES_CENTER", 0x0001u},      {"ES_RIGHT", 0x0002u},
-      {"ES_MULTILINE", 0x0004u},      {"ES_UPPERCASE", 0x0008u},   {"ES_LOWERCASE", 0x0010u},
-      {"ES_PASSWORD", 0x0020u},       {"ES_AUTOVSCROLL", 0x0040u}, {"ES_AUTOHSCROLL", 0x0080u},
-      {"ES_NOHIDESEL", 0x0100u},      {"ES_READONLY", 0x0800u},    {"ES_WANTRETURN", 0x1000u},
+      {"WS_OVERLAPPED", 0x00000000u},
+      {"WS_POPUP", 0x80000000u},
+      {"WS_CHILD", 0x40000000u},
+      {"WS_MINIMIZE", 0x20000000u},
+      {"WS_VISIBLE", 0x10000000u},
+      {"WS_DISABLED", 0x08000000u},
+      {"WS_CLIPSIBLINGS", 0x04000000u},
+      {"WS_CLIPCHILDREN", 0x02000000u},
+      {"WS_MAXIMIZE", 0x01000000u},
+      {"WS_CAPTION", 0x00C00000u},
+      {"WS_BORDER", 0x00800000u},
+      {"WS_DLGFRAME", 0x00400000u},
+      {"WS_VSCROLL", 0x00200000u},
+      {"WS_HSCROLL", 0x00100000u},
+      {"WS_SYSMENU", 0x00080000u},
+      {"WS_THICKFRAME", 0x00040000u},
+      {"WS_GROUP", 0x00020000u},
+      {"WS_TABSTOP", 0x00010000u},
+      {"WS_MINIMIZEBOX", 0x00020000u},
+      {"WS_MAXIMIZEBOX", 0x00010000u},
+      {"WS_EX_DLGMODALFRAME", 0x00000001u},
+      {"WS_EX_TOPMOST", 0x00000008u},
+      {"WS_EX_ACCEPTFILES", 0x00000010u},
+      {"WS_EX_TOOLWINDOW", 0x00000080u},
+      {"WS_EX_CLIENTEDGE", 0x00000200u},
+      {"WS_EX_STATICEDGE", 0x00020000u},
+      {"DS_SETFONT", 0x40u},
+      {"DS_MODALFRAME", 0x80u},
+      {"DS_CENTER", 0x0800u},
+      {"DS_CONTROL", 0x0400u},
+      {"DS_3DLOOK", 0x0004u},
+      {"DS_SETFOREGROUND", 0x0200u},
+      {"ES_LEFT", 0x0000u},
+      {"ES_CENTER", 0x0001u},
+      {"ES_RIGHT", 0x0002u},
+      {"ES_MULTILINE", 0x0004u},
+      {"ES_UPPERCASE", 0x0008u},
+      {"ES_LOWERCASE", 0x0010u},
+      {"ES_PASSWORD", 0x0020u},
+      {"ES_AUTOVSCROLL", 0x0040u},
+      {"ES_AUTOHSCROLL", 0x0080u},
+      {"ES_NOHIDESEL", 0x0100u},
+      {"ES_READONLY", 0x0800u},
+      {"ES_WANTRETURN", 0x1000u},
       {"ES_NUMBER", 0x2000u},
-      {"BS_PUSHBUTTON", 0x0000u},     {"BS_DEFPUSHBUTTON", 0x0001u}, {"BS_CHECKBOX", 0x0002u},
-      {"BS_AUTOCHECKBOX", 0x0003u},   {"BS_RADIOBUTTON", 0x0004u}, {"BS_3STATE", 0x0005u},
-      {"BS_AUTO3STATE", 0x0006u},     {"BS_GROUPBOX", 0x0007u},    {"BS_AUTORADIOBUTTON", 0x0009u},
-      {"BS_OWNERDRAW", 0x000Bu},      {"BS_LEFTTEXT", 0x0020u},
-      {"SS_LEFT", 0x0000u},           {"SS_CENTER", 0x0001u},      {"SS_RIGHT", 0x0002u},
-      {"SS_ICON", 0x0003u},           {"SS_BLACKFRAME", 0x0007u},  {"SS_ETCHEDHORZ", 0x0010u},
-      {"SS_BITMAP", 0x000Eu},         {"SS_NOPREFIX", 0x0080u},    {"SS_NOTIFY", 0x0100u},
+      {"BS_PUSHBUTTON", 0x0000u},
+      {"BS_DEFPUSHBUTTON", 0x0001u},
+      {"BS_CHECKBOX", 0x0002u},
+      {"BS_AUTOCHECKBOX", 0x0003u},
+      {"BS_RADIOBUTTON", 0x0004u},
+      {"BS_3STATE", 0x0005u},
+      {"BS_AUTO3STATE", 0x0006u},
+      {"BS_GROUPBOX", 0x0007u},
+      {"BS_AUTORADIOBUTTON", 0x0009u},
+      {"BS_OWNERDRAW", 0x000Bu},
+      {"BS_LEFTTEXT", 0x0020u},
+      {"SS_LEFT", 0x0000u},
+      {"SS_CENTER", 0x0001u},
+      {"SS_RIGHT", 0x0002u},
+      {"SS_ICON", 0x0003u},
+      {"SS_BLACKFRAME", 0x0007u},
+      {"SS_ETCHEDHORZ", 0x0010u},
+      {"SS_BITMAP", 0x000Eu},
+      {"SS_NOPREFIX", 0x0080u},
+      {"SS_NOTIFY", 0x0100u},
       {"SS_SUNKEN", 0x1000u},
-      {"LBS_NOTIFY", 0x0001u},        {"LBS_SORT", 0x0002u},       {"LBS_MULTIPLESEL", 0x0008u},
-      {"LBS_OWNERDRAWFIXED", 0x0010u}, {"LBS_HASSTRINGS", 0x0040u}, {"LBS_USETABSTOPS", 0x0080u},
-      {"LBS_NOINTEGRALHEIGHT", 0x0100u}, {"LBS_EXTENDEDSEL", 0x0800u},
-      {"CBS_SIMPLE", 0x0001u},        {"CBS_DROPDOWN", 0x0002u},   {"CBS_DROPDOWNLIST", 0x0003u},
-      {"CBS_OWNERDRAWFIXED", 0x0010u}, {"CBS_AUTOHSCROLL", 0x0040u}, {"CBS_SORT", 0x0100u},
+      {"LBS_NOTIFY", 0x0001u},
+      {"LBS_SORT", 0x0002u},
+      {"LBS_MULTIPLESEL", 0x0008u},
+      {"LBS_OWNERDRAWFIXED", 0x0010u},
+      {"LBS_HASSTRINGS", 0x0040u},
+      {"LBS_USETABSTOPS", 0x0080u},
+      {"LBS_NOINTEGRALHEIGHT", 0x0100u},
+      {"LBS_EXTENDEDSEL", 0x0800u},
+      {"CBS_SIMPLE", 0x0001u},
+      {"CBS_DROPDOWN", 0x0002u},
+      {"CBS_DROPDOWNLIST", 0x0003u},
+      {"CBS_OWNERDRAWFIXED", 0x0010u},
+      {"CBS_AUTOHSCROLL", 0x0040u},
+      {"CBS_SORT", 0x0100u},
       {"CBS_HASSTRINGS", 0x0200u},
   };
   return names;
@@ -50,13 +101,12 @@ const std::map<std::string, std::uint32_t>& StyleNames() {
 const std::map<std::string, std::uint16_t>& KeyNames() {
   static const std::map<std::string, std::uint16_t> names = [] {
     std::map<std::string, std::uint16_t> m = {
-        {"VK_BACK", 0x08},   {"VK_TAB", 0x09},      {"VK_RETURN", 0x0D},   {"VK_SHIFT", 0x10},
-        {"VK_CONTROL", 0x11}, {"VK_MENU", 0x12},    {"VK_PAUSE", 0x13},    {"VK_CANCEL", 0x03},
-        {"VK_ESCAPE", 0x1B}, {"VK_SPACE", 0x20},    {"VK_PRIOR", 0x21},    {"VK_NEXT", 0x22},
-        {"VK_END", 0x23},    {"VK_HOME", 0x24},     {"VK_LEFT", 0x25},     {"VK_UP", 0x26},
-        {"VK_RIGHT", 0x27},  {"VK_DOWN", 0x28},     {"VK_INSERT", 0x2D},   {"VK_DELETE", 0x2E},
-        {"VK_HELP", 0x2F},   {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B},      {"VK_SUBTRACT", 0x6D},
-        {"VK_DECIMAL", 0x6E}, {"VK_DIVIDE", 0x6F},  {"VK_APPS", 0x5D},
+        {"VK_BACK", 0x08},   {"VK_TAB", 0x09},      {"VK_RETURN", 0x0D}, {"VK_SHIFT", 0x10},    {"VK_CONTROL", 0x11},
+        {"VK_MENU", 0x12},   {"VK_PAUSE", 0x13},    {"VK_CANCEL", 0x03}, {"VK_ESCAPE", 0x1B},   {"VK_SPACE", 0x20},
+        {"VK_PRIOR", 0x21},  {"VK_NEXT", 0x22},     {"VK_END", 0x23},    {"VK_HOME", 0x24},     {"VK_LEFT", 0x25},
+        {"VK_UP", 0x26},     {"VK_RIGHT", 0x27},    {"VK_DOWN", 0x28},   {"VK_INSERT", 0x2D},   {"VK_DELETE", 0x2E},
+        {"VK_HELP", 0x2F},   {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B},    {"VK_SUBTRACT", 0x6D}, {"VK_DECIMAL", 0x6E},
+        {"VK_DIVIDE", 0x6F}, {"VK_APPS", 0x5D},
     };
     for (int i = 1; i <= 24; ++i) m["VK_F" + std::to_string(i)] = static_cast<std::uint16_t>(0x6F + i);
     for (int i = 0; i <= 9; ++i) m["VK_NUMPAD" + std::to_string(i)] = static_cast<std::uint16_t>(0x60 + i);
@@ -144,13 +194,27 @@ class Lexer {
           }
           char e = line[i++];
           switch (e) {
-            case 'n': s += '\n'; break;
-            case 't': s += '\t'; break;
-            case 'r': s += '\r'; break;
-            case 'a': s += '\a'; break;
-            case '0': s += '\0'; break;
-            case '\\': s += '\\'; break;
-            case '"': s += '"'; break;
+            case 'n':
+              s += '\n';
+              break;
+            case 't':
+              s += '\t';
+              break;
+            case 'r':
+              s += '\r';
+              break;
+            case 'a':
+              s += '\a';
+              break;
+            case '0':
+              s += '\0';
+              break;
+            case '\\':
+              s += '\\';
+              break;
+            case '"':
+              s += '"';
+              break;
             case 'x': {
               int v = 0, n = 0;
               while (n < 2 && i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
@@ -213,9 +277,12 @@ bool ParseNumber(const std::string& s, std::int64_t& v) {
   for (; i < s.size(); ++i) {
     char c = s[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) d = std::tolower(c) - 'a' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+      d = std::tolower(c) - 'a' + 10;
+    else
+      return false;
     r = r * base + d;
     if (r > 0xFFFFFFFFLL) return false;
   }
@@ -264,8 +331,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 class Parser {
  public:
-  Parser(std::string_view text, Module& out, std::string& error, const IncludeReader* include = nullptr,
-         int depth = 0, std::uint16_t language = 0)
+  Parser(std::string_view text, Module& out, std::string& error, const IncludeReader* include = nullptr, int depth = 0,
+         std::uint16_t language = 0)
       : lex_(text), out_(out), error_(error), include_(include), depth_(depth), language_(language) {}
 
   bool Run() {
@@ -282,16 +349,26 @@ class Parser {
         return true;
       }
       bool ok;
-      if (kw == "LANGUAGE") ok = Language(t);
-      else if (kw == "STRINGTABLE") ok = StringTable(t);
-      else if (kw == "MENU") ok = Menu(t);
-      else if (kw == "ACCELERATORS") ok = Accelerators(t);
-      else if (kw == "DIALOG") ok = DialogRes(t);
-      else if (kw == "BITMAP" || kw == "ICON") ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
-      else if (kw == "CURSOR") ok = Picture(t, Kind::Cursor);
-      else if (kw == "VERSIONINFO") ok = Version(t);
-      else if (kw == "INCLUDE") ok = Include(t);
-      else ok = Fail("unknown statement '" + t[0].text + "'");
+      if (kw == "LANGUAGE")
+        ok = Language(t);
+      else if (kw == "STRINGTABLE")
+        ok = StringTable(t);
+      else if (kw == "MENU")
+        ok = Menu(t);
+      else if (kw == "ACCELERATORS")
+        ok = Accelerators(t);
+      else if (kw == "DIALOG")
+        ok = DialogRes(t);
+      else if (kw == "BITMAP" || kw == "ICON")
+        ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
+      else if (kw == "CURSOR")
+        ok = Picture(t, Kind::Cursor);
+      else if (kw == "VERSIONINFO")
+        ok = Version(t);
+      else if (kw == "INCLUDE")
+        ok = Include(t);
+      else
+        ok = Fail("unknown statement '" + t[0].text + "'");
       if (!ok) return false;
     }
     return !lex_.failed;
@@ -310,7 +387,9 @@ class Parser {
     lex_.failed = true;
     return false;
   }
-  bool IsEnd(const std::vector<Token>& t) { return t.size() == 1 && t[0].type == Token::Word && Upper(t[0].text) == "END"; }
+  bool IsEnd(const std::vector<Token>& t) {
+    return t.size() == 1 && t[0].type == Token::Word && Upper(t[0].text) == "END";
+  }
   bool Number(const Token& tok, std::int64_t lo, std::int64_t hi, std::int64_t& v, const char* what) {
     if (tok.type != Token::Word || !ParseNumber(tok.text, v) || v < lo || v > hi)
       return Fail(std::string("bad ") + what + " '" + tok.text + "'");
@@ -444,10 +523,14 @@ class Parser {
       bool virtKey = false;
       for (size_t i = 2; i < t.size(); ++i) {
         std::string f = Upper(t[i].text);
-        if (f == "VIRTKEY") virtKey = true;
-        else if (f == "ASCII") virtKey = false;
-        else if (std::uint32_t flag = FlagOf(kAccelFlagNames, f)) a.fVirt |= static_cast<decltype(a.fVirt)>(flag);
-        else return Fail("unknown accelerator flag '" + t[i].text + "'");
+        if (f == "VIRTKEY")
+          virtKey = true;
+        else if (f == "ASCII")
+          virtKey = false;
+        else if (std::uint32_t flag = FlagOf(kAccelFlagNames, f))
+          a.fVirt |= static_cast<decltype(a.fVirt)>(flag);
+        else
+          return Fail("unknown accelerator flag '" + t[i].text + "'");
       }
       if (virtKey) a.fVirt |= 0x01;
       std::int64_t v;
@@ -629,16 +712,18 @@ class Parser {
     const std::string& v = t[1].text;
     int parts = 1;
     for (char c : v) {
-      if (c == '.') ++parts;
-      else if (!std::isdigit(static_cast<unsigned char>(c))) return Fail("bad version '" + v + "'");
+      if (c == '.')
+        ++parts;
+      else if (!std::isdigit(static_cast<unsigned char>(c)))
+        return Fail("bad version '" + v + "'");
     }
     if (parts > 4 || v.empty() || v.front() == '.' || v.back() == '.') return Fail("bad version '" + v + "'");
     if (!Number(t[2], 0, 0xFFFF, lang, "language") || !Number(t[3], 0, 0xFFFF, cp, "code page")) return false;
     char tr[32];
     std::snprintf(tr, sizeof tr, "%04X %04X", static_cast<unsigned>(lang), static_cast<unsigned>(cp));
     out_.version = "ZELT-VERSION 1\nFILEVERSION " + v + "\nPRODUCTVERSION " + v +
-                   "\nFILEFLAGSMASK 0x3F\nFILEFLAGS 0\nFILEOS 0x40004\nFILETYPE 2\nFILESUBTYPE 0\nTRANSLATION " +
-                   tr + "\nEND\n";
+                   "\nFILEFLAGSMASK 0x3F\nFILEFLAGS 0\nFILEOS 0x40004\nFILETYPE 2\nFILESUBTYPE 0\nTRANSLATION " + tr +
+                   "\nEND\n";
     return true;
   }
 
@@ -655,11 +740,21 @@ std::string Quote(const std::string& s) {
   for (char c : s) {
     unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '\n': o += "\\n"; break;
-      case '\t': o += "\\t"; break;
-      case '\r': o += "\\r"; break;
-      case '\\': o += "\\\\"; break;
-      case '"': o += "\\\""; break;
+      case '\n':
+        o += "\\n";
+        break;
+      case '\t':
+        o += "\\t";
+        break;
+      case '\r':
+        o += "\\r";
+        break;
+      case '\\':
+        o += "\\\\";
+        break;
+      case '"':
+        o += "\\\"";
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           char b[8];
@@ -763,9 +858,10 @@ std::string Write(const Module& module) {
       case Kind::Bitmap:
       case Kind::Icon:
       case Kind::Cursor:
-        o += std::string(r.kind == Kind::Bitmap ? "BITMAP " : r.kind == Kind::Icon ? "ICON " : "CURSOR ") +
-             NameText(r.name) + " " +
-             std::to_string(r.width) + " " + std::to_string(r.height);
+        o += std::string(r.kind == Kind::Bitmap ? "BITMAP "
+                         : r.kind == Kind::Icon ? "ICON "
+                                                : "CURSOR ") +
+             NameText(r.name) + " " + std::to_string(r.width) + " " + std::to_string(r.height);
         if (!r.monoBits.empty()) {
           o += " MONO ";
           for (std::uint8_t b : r.monoBits) {

@@ -36,7 +36,10 @@ TEST_F(ResIcon, LoadIconFindsModuleIconsByNumberOrName) {
     LPCSTR name;
     LONG size;
   } cases[] = {
-      {MAKEINTRESOURCEA(1), 32}, {"#1", 32}, {"Tool", 16}, {"tOOL", 16},
+      {MAKEINTRESOURCEA(1), 32},
+      {"#1", 32},
+      {"Tool", 16},
+      {"tOOL", 16},
   };
   for (const Case& c : cases) {
     HICON icon = LoadIconA(res, c.name);
@@ -108,7 +111,10 @@ TEST_F(ResIcon, LoadBitmapAndLoadIconGiveTheFilesPixels) {
   std::string rows;
   for (int y = 0; y < 4; ++y, rows += '|')
     for (int x = 0; x < 4; ++x)
-      rows += mask.at(x, y) == 0xFFFFFFu ? '.' : colour.at(x, y) == 0xFF0000u ? 'r' : colour.at(x, y) == 0x0000FFu ? 'b' : '?';
+      rows += mask.at(x, y) == 0xFFFFFFu     ? '.'
+              : colour.at(x, y) == 0xFF0000u ? 'r'
+              : colour.at(x, y) == 0x0000FFu ? 'b'
+                                             : '?';
   EXPECT_EQ(rows, ".rb.|rrbb|bbrr|.br.|");
 }
 

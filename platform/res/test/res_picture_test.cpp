@@ -108,9 +108,18 @@ TEST(ResPicture, BitmapFilesOfEveryDepthGiveTheirPixels) {
       {"1 bit", BmpOf(2, 2, 1, 0, {0x000000FFu, 0x00FFFFFFu}, std::string("\x40\0\0\0\x00\0\0\0", 8))},
       {"4 bits", BmpOf(2, 2, 4, 0, pal, std::string("\x23\0\0\0\x01\0\0\0", 8))},
       {"8 bits", BmpOf(2, 2, 8, 0, pal, std::string("\x02\x03\0\0\x00\x01\0\0", 8))},
-      {"24 bits", BmpOf(2, 2, 24, 0, {}, std::string("\xFF\0\0\xFF\xFF\xFF\0\0" "\0\0\xFF\0\xFF\0\0\0", 16))},
-      {"32 bits", BmpOf(2, 2, 32, 0, {}, std::string("\xFF\0\0\0\xFF\xFF\xFF\0" "\0\0\xFF\0\0\xFF\0\0", 16))},
-      {"top-down", BmpOf(2, -2, 24, 0, {}, std::string("\0\0\xFF\0\xFF\0\0\0" "\xFF\0\0\xFF\xFF\xFF\0\0", 16))},
+      {"24 bits", BmpOf(2, 2, 24, 0, {},
+                        std::string("\xFF\0\0\xFF\xFF\xFF\0\0"
+                                    "\0\0\xFF\0\xFF\0\0\0",
+                                    16))},
+      {"32 bits", BmpOf(2, 2, 32, 0, {},
+                        std::string("\xFF\0\0\0\xFF\xFF\xFF\0"
+                                    "\0\0\xFF\0\0\xFF\0\0",
+                                    16))},
+      {"top-down", BmpOf(2, -2, 24, 0, {},
+                         std::string("\0\0\xFF\0\xFF\0\0\0"
+                                     "\xFF\0\0\xFF\xFF\xFF\0\0",
+                                     16))},
       {"16 bits 5-6-5", BmpOf(2, 2, 16, 3, {}, std::string("\x1F\0\xFF\xFF\0\xF8\xE0\x07", 8), bitfields)},
   };
   for (const Case& c : cases) {
@@ -142,14 +151,10 @@ TEST(ResPicture, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
     std::string file;
     const char* error;
   } cases[] = {
-      {"", "not a bitmap file"},
-      {"PK" + good.substr(2), "not a bitmap file"},
-      {truncated, "truncated pixels"},
-      {rle, "compressed bitmaps are not supported"},
-      {huge, "bad bitmap size"},
-      {depth, "unsupported bit count 7"},
-      {badOffset, "bad pixel offset"},
-      {shortFields, "truncated bit fields"},
+      {"", "not a bitmap file"},       {"PK" + good.substr(2), "not a bitmap file"},
+      {truncated, "truncated pixels"}, {rle, "compressed bitmaps are not supported"},
+      {huge, "bad bitmap size"},       {depth, "unsupported bit count 7"},
+      {badOffset, "bad pixel offset"}, {shortFields, "truncated bit fields"},
   };
   for (const Case& c : cases) {
     zres::fmt::Picture p;
@@ -161,12 +166,20 @@ TEST(ResPicture, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
 
 TEST(ResPicture, IconsTakeTheImageOfTheirSizeAndItsMask) {
   // 2 x 2, 24 bits: red, green / blue, white; the AND mask clears the top right.
-  const std::string colour("\xFF\0\0\xFF\xFF\xFF\0\0" "\0\0\xFF\0\xFF\0\0\0", 16);
-  const std::string mask("\0\0\0\0" "\x40\0\0\0", 8);
+  const std::string colour(
+      "\xFF\0\0\xFF\xFF\xFF\0\0"
+      "\0\0\xFF\0\xFF\0\0\0",
+      16);
+  const std::string mask(
+      "\0\0\0\0"
+      "\x40\0\0\0",
+      8);
   const std::string small = Dib(2, 4, 24, 0, {}, colour + mask);
   // 32 bits with alpha: the mask is ignored, the alpha kept.
   const std::string alpha = Dib(2, 4, 32, 0, {},
-                                std::string("\xFF\0\0\x80\xFF\xFF\xFF\xFF" "\0\0\xFF\xFF\0\xFF\0\0", 16) +
+                                std::string("\xFF\0\0\x80\xFF\xFF\xFF\xFF"
+                                            "\0\0\xFF\xFF\0\xFF\0\0",
+                                            16) +
                                     std::string(8, '\xFF'));
   const std::string four = Dib(4, 8, 24, 0, {}, std::string(4 * 12, '\0') + std::string(16, '\0'));
   const std::string file = Ico({{4, four}, {2, small}, {2, alpha}});
@@ -182,8 +195,8 @@ TEST(ResPicture, IconsTakeTheImageOfTheirSizeAndItsMask) {
 
   EXPECT_FALSE(zres::fmt::DecodeIco(file, 16, 16, p, error));
   EXPECT_EQ(error, "no 16 x 16 image in the icon");
-  EXPECT_FALSE(zres::fmt::DecodeIco(Ico({{2, std::string("\x89PNG\r\n\x1A\n", 8) + std::string(40, '\0')}}), 2, 2, p,
-                                    error));
+  EXPECT_FALSE(
+      zres::fmt::DecodeIco(Ico({{2, std::string("\x89PNG\r\n\x1A\n", 8) + std::string(40, '\0')}}), 2, 2, p, error));
   EXPECT_EQ(error, "PNG icon images are not supported");
   EXPECT_FALSE(zres::fmt::DecodeIco(file.substr(0, file.size() - 3), 2, 2, p, error));
   EXPECT_EQ(error, "truncated icon image");

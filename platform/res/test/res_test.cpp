@@ -63,12 +63,7 @@ TEST_F(ResModule, StringsByNumber) {
     UINT id;
     const char* text;
   } cases[] = {
-      {1, "One"},
-      {2, "Tab\there \"quoted\""},
-      {100, "Hello, resources."},
-      {200, "English only"},
-      {3, ""},
-      {65535, ""},
+      {1, "One"}, {2, "Tab\there \"quoted\""}, {100, "Hello, resources."}, {200, "English only"}, {3, ""}, {65535, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.id), c.text) << c.id;
   EXPECT_EQ(zres::StringIds(res), (std::vector<UINT>{1, 2, 100, 200}));
@@ -112,7 +107,9 @@ TEST_F(ResModule, DamagedModuleGivesTheDefaults) {
   // A module that is not in the format (or cut short) loads as data and
   // answers nothing; it never stops the caller.
   sandbox().writeFile("Bad/CutRES.res", "ZELT-RES 1\nSTRINGTABLE\n  1 \"x\"\n");
-  sandbox().writeFile("Bad/JunkRES.res", std::string("\x7f" "ELF\0\1\2 garbage", 16));
+  sandbox().writeFile("Bad/JunkRES.res", std::string("\x7f"
+                                                     "ELF\0\1\2 garbage",
+                                                     16));
   for (const char* name : {"C:\\Bad\\CutRES.DLL", "C:\\Bad\\JunkRES.DLL"}) {
     HINSTANCE h = LoadLibraryA(name);
     ASSERT_TRUE(h) << name;
@@ -131,11 +128,9 @@ TEST_F(ResModule, LanguagesFallBackToEnglish) {
     UINT id;
     const char* text;
   } cases[] = {
-      {0x0411, 100, "こんにちは"},
-      {0x0411, 200, "English only"},  // no Japanese text
-      {0x0409, 100, "Hello, resources."},
-      {0x0809, 100, "Hello, resources."},  // same primary language
-      {0x0407, 100, "Hello, resources."},  // no German: English
+      {0x0411, 100, "こんにちは"},        {0x0411, 200, "English only"},       // no Japanese text
+      {0x0409, 100, "Hello, resources."}, {0x0809, 100, "Hello, resources."},  // same primary language
+      {0x0407, 100, "Hello, resources."},                                      // no German: English
   };
   for (const Case& c : cases) {
     std::string text;
@@ -340,8 +335,8 @@ TEST(ResFormat, IncludeTakesInASourceInTheIncludersLanguage) {
   zres::fmt::Module m;
   std::string error;
   // The included LANGUAGE holds inside it only: string 3 is English again.
-  ASSERT_TRUE(zres::fmt::Parse("LANGUAGE 0x0409\nINCLUDE \"common.rsrc\"\nSTRINGTABLE\n 3 \"three\"\nEND\n", m,
-                               error, reader))
+  ASSERT_TRUE(
+      zres::fmt::Parse("LANGUAGE 0x0409\nINCLUDE \"common.rsrc\"\nSTRINGTABLE\n 3 \"three\"\nEND\n", m, error, reader))
       << error;
   ASSERT_EQ(m.resources.size(), 3u);
   EXPECT_EQ(m.resources[0].language, 0x0409);
@@ -374,8 +369,8 @@ TEST(ResCompiler, BadSourceLeavesTheOutputAlone) {
   zt::Sandbox box;
   box.writeFile("bad.rsrc", "STRINGTABLE\n 1 \"x\"\n");
   box.writeFile("out.res", "previous");
-  std::string cmd = std::string(ZRES_RESCOMP) + " " + box.native("bad.rsrc") + " " + box.native("out.res") +
-                    " 2>" + box.native("err.txt");
+  std::string cmd = std::string(ZRES_RESCOMP) + " " + box.native("bad.rsrc") + " " + box.native("out.res") + " 2>" +
+                    box.native("err.txt");
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_EQ(box.readFile("out.res"), "previous");
   EXPECT_EQ(box.readFile("err.txt"), box.native("bad.rsrc") + ":2: STRINGTABLE without END\n");

@@ -23,8 +23,8 @@ struct Clipboard {
   DWORD openThread = 0;
   HWND owner;
   std::vector<std::pair<UINT, HGLOBAL>> formats;
-  IDataObject* ole = nullptr;  // held while it is the clipboard's
-  std::vector<HGLOBAL> rendered;  // copies handed out for the OLE object's formats
+  IDataObject* ole = nullptr;         // held while it is the clipboard's
+  std::vector<HGLOBAL> rendered;      // copies handed out for the OLE object's formats
   std::map<std::string, UINT> names;  // upper-cased name -> number
   std::vector<std::string> nameOf;    // number - 0xC000 -> name as first registered
   bool changed = false;               // emptied or set while open: offered to the display at closing

@@ -21,14 +21,14 @@ constexpr int kBasicCount = 48;
 constexpr int kCustomCount = 16;
 
 const COLORREF kBasic[kBasicCount] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),  RGB(128, 255, 255),
-    RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255), RGB(255, 0, 0),    RGB(255, 255, 0),
-    RGB(128, 255, 0),   RGB(0, 255, 64),    RGB(0, 255, 255),   RGB(0, 128, 192),  RGB(128, 128, 192),
-    RGB(255, 0, 255),   RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),    RGB(0, 128, 128),
-    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),  RGB(128, 0, 0),
-    RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),    RGB(0, 0, 255),    RGB(0, 0, 160),
-    RGB(128, 0, 128),   RGB(128, 0, 255),   RGB(64, 0, 0),      RGB(128, 64, 0),   RGB(0, 64, 0),
-    RGB(0, 64, 64),     RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),    RGB(64, 0, 128),
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),   RGB(128, 255, 255),
+    RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255), RGB(255, 0, 0),     RGB(255, 255, 0),
+    RGB(128, 255, 0),   RGB(0, 255, 64),    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192),
+    RGB(255, 0, 255),   RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
+    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),   RGB(128, 0, 0),
+    RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),    RGB(0, 0, 255),     RGB(0, 0, 160),
+    RGB(128, 0, 128),   RGB(128, 0, 255),   RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),
+    RGB(0, 64, 64),     RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
     RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128), RGB(64, 128, 128),
     RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
@@ -55,9 +55,12 @@ Hls ToHls(COLORREF c) {
   const int rd = ((mx - r) * (kHlsMax / 6) + d / 2) / d;
   const int gd = ((mx - g) * (kHlsMax / 6) + d / 2) / d;
   const int bd = ((mx - b) * (kHlsMax / 6) + d / 2) / d;
-  if (r == mx) o.h = bd - gd;
-  else if (g == mx) o.h = kHlsMax / 3 + rd - bd;
-  else o.h = 2 * kHlsMax / 3 + gd - rd;
+  if (r == mx)
+    o.h = bd - gd;
+  else if (g == mx)
+    o.h = kHlsMax / 3 + rd - bd;
+  else
+    o.h = 2 * kHlsMax / 3 + gd - rd;
   if (o.h < 0) o.h += kHlsMax;
   if (o.h > kHlsMax) o.h -= kHlsMax;
   return o;
@@ -85,8 +88,8 @@ COLORREF FromHls(const Hls& c) {
 }
 
 // The controls of the part that defines custom colours.
-constexpr int kMixIds[] = {COLOR_CURRENT, stc5, stc6, stc7, stc8, stc9, stc10, COLOR_HUE, COLOR_SAT,
-                           COLOR_LUM,     COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_ADD};
+constexpr int kMixIds[] = {COLOR_CURRENT, stc5,      stc6,      stc7,      stc8,        stc9,       stc10,
+                           COLOR_HUE,     COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_ADD};
 constexpr int kEditIds[] = {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE};
 
 class ColorWindow {
@@ -159,8 +162,10 @@ class ColorWindow {
     // Half the dialog until the person asks to define colours.
     const bool full = (cc_->Flags & CC_FULLOPEN) && !(cc_->Flags & CC_PREVENTFULLOPEN);
     if (cc_->Flags & CC_PREVENTFULLOPEN) dlg::EnableItem(hwnd, COLOR_MIX, false);
-    if (!full) Fold(true);
-    else dlg::EnableItem(hwnd, COLOR_MIX, false);
+    if (!full)
+      Fold(true);
+    else
+      dlg::EnableItem(hwnd, COLOR_MIX, false);
     ShowValues(-1);
   }
 
@@ -194,7 +199,8 @@ class ColorWindow {
         Repaint();
         return TRUE;
       default:
-        if (code == EN_CHANGE && !showing_ && std::find(std::begin(kEditIds), std::end(kEditIds), id) != std::end(kEditIds))
+        if (code == EN_CHANGE && !showing_ &&
+            std::find(std::begin(kEditIds), std::end(kEditIds), id) != std::end(kEditIds))
           Typed(id);
         return FALSE;
     }
@@ -292,11 +298,20 @@ class ColorWindow {
     } else if (what == WM_KEYDOWN) {
       const int from = selected < 0 ? 0 : selected;
       switch (lParam) {
-        case VK_LEFT: at = from - 1; break;
-        case VK_RIGHT: at = from + 1; break;
-        case VK_UP: at = from - kColumns; break;
-        case VK_DOWN: at = from + kColumns; break;
-        default: return;
+        case VK_LEFT:
+          at = from - 1;
+          break;
+        case VK_RIGHT:
+          at = from + 1;
+          break;
+        case VK_UP:
+          at = from - kColumns;
+          break;
+        case VK_DOWN:
+          at = from + kColumns;
+          break;
+        default:
+          return;
       }
       if (selected < 0) at = 0;
     }

@@ -94,8 +94,8 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   const Source source = Answer(g_files, a, std::move(r));
   if (source == Source::kWindow) return zsh::dlg::RunFileWindow(ofn, save, title);
   if (source == Source::kNone) return FALSE;
-  const bool child = (ofn->Flags & OFN_ENABLEHOOK) && (ofn->Flags & OFN_ENABLETEMPLATE) && ofn->lpfnHook &&
-                     ofn->lpTemplateName;
+  const bool child =
+      (ofn->Flags & OFN_ENABLEHOOK) && (ofn->Flags & OFN_ENABLETEMPLATE) && ofn->lpfnHook && ofn->lpTemplateName;
   if (!child) return a.ok && zsh::dlg::FillFileAnswer(ofn, a, defExt);
   // Without its window there is no dialog frame to hold the child: it
   // stands on its own, shown, owned by the dialog's owner.
@@ -105,8 +105,8 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   if (found) {
     zui::DLGDEF own = *found;
     own.style = (own.style & ~static_cast<DWORD>(WS_CHILD)) | WS_POPUP | WS_VISIBLE;
-    dialog = CreateDialogIndirectParamA(ofn->hInstance, &own, ofn->hwndOwner,
-                                        reinterpret_cast<DLGPROC>(ofn->lpfnHook), reinterpret_cast<LPARAM>(ofn));
+    dialog = CreateDialogIndirectParamA(ofn->hInstance, &own, ofn->hwndOwner, reinterpret_cast<DLGPROC>(ofn->lpfnHook),
+                                        reinterpret_cast<LPARAM>(ofn));
   }
   if (!dialog) {
     t_error = CDERR_INITIALIZATION;
@@ -353,8 +353,10 @@ BOOL FillFileAnswer(OPENFILENAMEA* ofn, const FileDialogAnswer& a, const std::st
     result = files[0];
     offset = static_cast<WORD>(NameStart(result));
     size_t dot = result.rfind('.');
-    if (dot != std::string::npos && dot >= offset) extension = static_cast<WORD>(dot + 1);
-    else extension = static_cast<WORD>(result.size());
+    if (dot != std::string::npos && dot >= offset)
+      extension = static_cast<WORD>(dot + 1);
+    else
+      extension = static_cast<WORD>(result.size());
   }
   if (!ofn->lpstrFile || result.size() + 1 > ofn->nMaxFile) {
     // Too small: the first two bytes tell the size needed.
@@ -375,12 +377,16 @@ BOOL FillFileAnswer(OPENFILENAMEA* ofn, const FileDialogAnswer& a, const std::st
     if (ofn->nMaxFileTitle) Copy(title, ofn->lpstrFileTitle, ofn->nMaxFileTitle);
   }
   if (a.filterIndex) ofn->nFilterIndex = a.filterIndex;
-  if (a.readOnly) ofn->Flags |= OFN_READONLY;
-  else ofn->Flags &= ~static_cast<DWORD>(OFN_READONLY);
+  if (a.readOnly)
+    ofn->Flags |= OFN_READONLY;
+  else
+    ofn->Flags &= ~static_cast<DWORD>(OFN_READONLY);
   if (!defExt.empty() && !multi) {
     std::string ext = files[0].substr(extension);
-    if (lstrcmpiA(ext.c_str(), defExt.c_str()) != 0) ofn->Flags |= OFN_EXTENSIONDIFFERENT;
-    else ofn->Flags &= ~static_cast<DWORD>(OFN_EXTENSIONDIFFERENT);
+    if (lstrcmpiA(ext.c_str(), defExt.c_str()) != 0)
+      ofn->Flags |= OFN_EXTENSIONDIFFERENT;
+    else
+      ofn->Flags &= ~static_cast<DWORD>(OFN_EXTENSIONDIFFERENT);
   }
   return TRUE;
 }
@@ -402,12 +408,13 @@ void FillFontAnswer(CHOOSEFONTA* cf, const FontAnswer& a) {
   }
   lf.lfCharSet = a.charSet;
   for (const zgdi::FontFaceInfo& f : zgdi::FontCatalogue())
-    if (lstrcmpiA(f.face.c_str(), a.face.c_str()) == 0 && f.charSet == a.charSet) lf.lfPitchAndFamily = f.pitchAndFamily;
+    if (lstrcmpiA(f.face.c_str(), a.face.c_str()) == 0 && f.charSet == a.charSet)
+      lf.lfPitchAndFamily = f.pitchAndFamily;
   std::strncpy(lf.lfFaceName, a.face.c_str(), LF_FACESIZE - 1);
   cf->iPointSize = points * 10;
-  cf->nFontType = static_cast<WORD>(SCREEN_FONTTYPE | (a.weight >= FW_BOLD ? BOLD_FONTTYPE : 0) |
-                                    (a.italic ? ITALIC_FONTTYPE : 0) |
-                                    (a.weight < FW_BOLD && !a.italic ? REGULAR_FONTTYPE : 0));
+  cf->nFontType =
+      static_cast<WORD>(SCREEN_FONTTYPE | (a.weight >= FW_BOLD ? BOLD_FONTTYPE : 0) | (a.italic ? ITALIC_FONTTYPE : 0) |
+                        (a.weight < FW_BOLD && !a.italic ? REGULAR_FONTTYPE : 0));
 }
 
 void FillPrintAnswer(PRINTDLGA* pd, const PrintAnswer& a) {
@@ -428,9 +435,15 @@ POINT PaperSize(DWORD flags, short paper, short orientation) {
   const bool mm = flags & PSD_INHUNDREDTHSOFMILLIMETERS;
   POINT p;
   switch (paper) {
-    case DMPAPER_A4: p = mm ? POINT{21000, 29700} : POINT{8268, 11693}; break;
-    case DMPAPER_LEGAL: p = mm ? POINT{21590, 35560} : POINT{8500, 14000}; break;
-    default: p = mm ? POINT{21590, 27940} : POINT{8500, 11000}; break;
+    case DMPAPER_A4:
+      p = mm ? POINT{21000, 29700} : POINT{8268, 11693};
+      break;
+    case DMPAPER_LEGAL:
+      p = mm ? POINT{21590, 35560} : POINT{8500, 14000};
+      break;
+    default:
+      p = mm ? POINT{21590, 27940} : POINT{8500, 11000};
+      break;
   }
   if (orientation == DMORIENT_LANDSCAPE) std::swap(p.x, p.y);
   return p;

@@ -271,8 +271,7 @@ class FileWindow {
     GetClientRect(hwnd, &client);
     GetWindowRect(child_, &inner);
     const int cw = inner.right - inner.left, ch = inner.bottom - inner.top;
-    SetWindowPos(child_, HWND(), 0, client.bottom, std::max<int>(cw, client.right), ch,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child_, HWND(), 0, client.bottom, std::max<int>(cw, client.right), ch, SWP_NOZORDER | SWP_NOACTIVATE);
     if (ch > 0 || cw > client.right) {
       RECT frame, wanted{0, 0, std::max<LONG>(client.right, cw), client.bottom + ch};
       GetWindowRect(hwnd, &frame);

@@ -136,7 +136,8 @@ void Notify(HWND dialog, FINDREPLACEA* fr, DWORD what) {
     CopyItemText(dialog, kFindEdit, fr->lpstrFindWhat, fr->wFindWhatLen);
     CopyItemText(dialog, kReplaceEdit, fr->lpstrReplaceWith, fr->wReplaceWithLen);
   }
-  if (fr->hwndOwner) SendMessageA(fr->hwndOwner, RegisterWindowMessageA(FINDMSGSTRINGA), 0, reinterpret_cast<LPARAM>(fr));
+  if (fr->hwndOwner)
+    SendMessageA(fr->hwndOwner, RegisterWindowMessageA(FINDMSGSTRINGA), 0, reinterpret_cast<LPARAM>(fr));
 }
 
 INT_PTR FindReplaceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -200,8 +201,7 @@ HWND Open(LPFINDREPLACEA fr, bool replace) {
       return HWND();
     }
   }
-  return CreateDialogIndirectParamA(fr->hInstance, tmpl, fr->hwndOwner, &FindReplaceProc,
-                                    reinterpret_cast<LPARAM>(fr));
+  return CreateDialogIndirectParamA(fr->hInstance, tmpl, fr->hwndOwner, &FindReplaceProc, reinterpret_cast<LPARAM>(fr));
 }
 
 }  // namespace

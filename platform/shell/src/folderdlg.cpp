@@ -54,8 +54,8 @@ class FolderWindow {
         dlg::Item("Static", IDC_BROWSE_TITLE, title_.c_str(), SS_LEFT, 7, 6, 206, 18),
         dlg::Item("Static", IDC_BROWSE_STATUS, "", SS_LEFT, 7, 26, 206, 8),
         dlg::Item(WC_TREEVIEWA, IDC_BROWSE_TREE, "",
-                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
-                  36, 206, edit ? 146 : 162),
+                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 36,
+                  206, edit ? 146 : 162),
         dlg::Item("Static", stc1, "&Folder:", SS_LEFT, 7, 188, 30, 8),
         dlg::Item("Edit", IDC_BROWSE_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 186, 173, 12),
         dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 105, 205, 50, 14),
@@ -130,8 +130,8 @@ class FolderWindow {
     ins.item.pszText = const_cast<LPSTR>(text.c_str());
     ins.item.cChildren = 1;  // known when opened
     ins.item.lParam = static_cast<LPARAM>(nodes_.size());
-    const HTREEITEM item(static_cast<std::uint32_t>(
-        SendMessageA(Tree(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
+    const HTREEITEM item(
+        static_cast<std::uint32_t>(SendMessageA(Tree(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
     nodes_.push_back(Node{path, item, false});
     return item;
   }

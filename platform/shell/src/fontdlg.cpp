@@ -60,7 +60,8 @@ std::vector<Face> Faces(DWORD flags) {
     for (int h : f.cellHeights) face.points.push_back(MulDiv(h, 72, 96));
     out.push_back(face);
   }
-  std::sort(out.begin(), out.end(), [](const Face& a, const Face& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; });
+  std::sort(out.begin(), out.end(),
+            [](const Face& a, const Face& b) { return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0; });
   return out;
 }
 
@@ -191,12 +192,12 @@ class FontWindow {
 
   void FillSizes() {
     const Face* face = FaceNamed(answer_.face);
-    std::vector<int> sizes = face && face->raster ? face->points
-                                                  : std::vector<int>(std::begin(kTrueTypeSizes), std::end(kTrueTypeSizes));
+    std::vector<int> sizes =
+        face && face->raster ? face->points : std::vector<int>(std::begin(kTrueTypeSizes), std::end(kTrueTypeSizes));
     if ((cf_->Flags & CF_LIMITSIZE) && cf_->nSizeMax >= cf_->nSizeMin)
-      sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
-                                 [&](int s) { return s < cf_->nSizeMin || s > cf_->nSizeMax; }),
-                  sizes.end());
+      sizes.erase(
+          std::remove_if(sizes.begin(), sizes.end(), [&](int s) { return s < cf_->nSizeMin || s > cf_->nSizeMax; }),
+          sizes.end());
     sizes_ = sizes;
     HWND list = GetDlgItem(hwnd, lst3);
     quiet_ = true;

@@ -102,8 +102,8 @@ class PrintWindow {
     setup_ = (pd->Flags & PD_PRINTSETUP) != 0;
     short copies;
     ReadDevMode(pd->hDevMode, &answer_.orientation, &answer_.paper, &copies);
-    answer_.copies = (pd->Flags & PD_USEDEVMODECOPIES) && pd->hDevMode ? static_cast<WORD>(copies)
-                                                                     : std::max<WORD>(1, pd->nCopies);
+    answer_.copies =
+        (pd->Flags & PD_USEDEVMODECOPIES) && pd->hDevMode ? static_cast<WORD>(copies) : std::max<WORD>(1, pd->nCopies);
     output_ = dlg::DeviceOutput(pd->hDevNames);
     if (output_.empty()) output_ = LastOutput();
   }
@@ -113,34 +113,37 @@ class PrintWindow {
     zui::DLGDEF t = dlg::Frame(title_, 280, setup_ ? 140 : 162);
     AddPrinter(t, flags);
     if (setup_) {
-      t.items.insert(t.items.end(), {
-          dlg::Item("Button", grp2, "Paper", BS_GROUPBOX, 7, 70, 150, 44),
-          dlg::Item("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 26, 8),
-          dlg::Item("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 42, 84, 108, 80),
-          dlg::Item("Button", grp1, "Orientation", BS_GROUPBOX, 163, 70, 110, 44),
-          dlg::Item("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 170, 82, 80, 10),
-          dlg::Item("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 170, 96, 80, 10),
-          dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 163, 120, 52, 14),
-          dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 120, 52, 14),
-      });
+      t.items.insert(
+          t.items.end(),
+          {
+              dlg::Item("Button", grp2, "Paper", BS_GROUPBOX, 7, 70, 150, 44),
+              dlg::Item("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 26, 8),
+              dlg::Item("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 42, 84, 108, 80),
+              dlg::Item("Button", grp1, "Orientation", BS_GROUPBOX, 163, 70, 110, 44),
+              dlg::Item("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 170, 82, 80, 10),
+              dlg::Item("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 170, 96, 80, 10),
+              dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 163, 120, 52, 14),
+              dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 120, 52, 14),
+          });
     } else {
-      t.items.insert(t.items.end(), {
-          dlg::Item("Button", grp1, "Print range", BS_GROUPBOX, 7, 70, 130, 62),
-          dlg::Item("Button", rad1, "&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 82, 100, 10),
-          dlg::Item("Button", rad2, "Pa&ges", BS_AUTORADIOBUTTON, 14, 96, 34, 10),
-          dlg::Item("Button", rad3, "&Selection", BS_AUTORADIOBUTTON, 14, 110, 100, 10),
-          dlg::Item("Static", stc2, "&from:", SS_LEFT, 50, 97, 18, 8),
-          dlg::Item("Edit", edt1, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_NUMBER, 70, 95, 24, 12),
-          dlg::Item("Static", stc3, "&to:", SS_LEFT, 98, 97, 12, 8),
-          dlg::Item("Edit", edt2, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 110, 95, 24, 12),
-          dlg::Item("Button", grp2, "Copies", BS_GROUPBOX, 143, 70, 130, 62),
-          dlg::Item("Static", stc5, "Number of &copies:", SS_LEFT, 150, 84, 72, 8),
-          dlg::Item("Edit", edt3, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 224, 82, 32, 12),
-          dlg::Item("Button", chx2, "C&ollate", BS_AUTOCHECKBOX | WS_TABSTOP, 150, 100, 60, 10),
-          dlg::Item("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 7, 142, 52, 14),
-          dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 163, 142, 52, 14),
-          dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 142, 52, 14),
-      });
+      t.items.insert(t.items.end(),
+                     {
+                         dlg::Item("Button", grp1, "Print range", BS_GROUPBOX, 7, 70, 130, 62),
+                         dlg::Item("Button", rad1, "&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 82, 100, 10),
+                         dlg::Item("Button", rad2, "Pa&ges", BS_AUTORADIOBUTTON, 14, 96, 34, 10),
+                         dlg::Item("Button", rad3, "&Selection", BS_AUTORADIOBUTTON, 14, 110, 100, 10),
+                         dlg::Item("Static", stc2, "&from:", SS_LEFT, 50, 97, 18, 8),
+                         dlg::Item("Edit", edt1, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_NUMBER, 70, 95, 24, 12),
+                         dlg::Item("Static", stc3, "&to:", SS_LEFT, 98, 97, 12, 8),
+                         dlg::Item("Edit", edt2, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 110, 95, 24, 12),
+                         dlg::Item("Button", grp2, "Copies", BS_GROUPBOX, 143, 70, 130, 62),
+                         dlg::Item("Static", stc5, "Number of &copies:", SS_LEFT, 150, 84, 72, 8),
+                         dlg::Item("Edit", edt3, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 224, 82, 32, 12),
+                         dlg::Item("Button", chx2, "C&ollate", BS_AUTOCHECKBOX | WS_TABSTOP, 150, 100, 60, 10),
+                         dlg::Item("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 7, 142, 52, 14),
+                         dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 163, 142, 52, 14),
+                         dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 142, 52, 14),
+                     });
       for (zui::DLGITEMDEF& item : t.items)
         if (item.id == pshHelp && !(flags & PD_SHOWHELP)) item.style &= ~static_cast<DWORD>(WS_VISIBLE);
     }

@@ -202,7 +202,8 @@ std::vector<std::string> DropList(HDROP drop, POINT* pt, BOOL* nc) {
     while (i + 1 < size) {
       std::u16string name;
       while (i + 1 < size) {
-        char16_t c = static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8));
+        char16_t c =
+            static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8));
         i += 2;
         if (!c) break;
         name += c;

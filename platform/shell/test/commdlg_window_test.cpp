@@ -90,7 +90,8 @@ void Type(HWND dialog, int id, const std::string& text) { zui::SimulateUserType(
 
 void Choose(HWND dialog, int id, const std::string& item) {
   HWND combo = GetDlgItem(dialog, id);
-  const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+  const LRESULT at =
+      SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
   ASSERT_GE(at, 0) << item;
   zui::SimulateUserSelect(combo, static_cast<int>(at));
 }
@@ -224,9 +225,9 @@ TEST_F(CommonDialogWindows, WithoutAFolderItOpensWhereTheFilesAreOrInTheHomeFold
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\Work"));
   std::vector<std::string> shown;
   Drive({[&](HWND d) {
-          shown.push_back(ItemText(d, cmb2));
-          zui::PressDialogButton(d, IDCANCEL);
-        },
+           shown.push_back(ItemText(d, cmb2));
+           zui::PressDialogButton(d, IDCANCEL);
+         },
          [&](HWND d) {
            shown.push_back(ItemText(d, cmb2));
            zui::PressDialogButton(d, IDCANCEL);
@@ -367,8 +368,8 @@ TEST_F(CommonDialogWindows, TheChildTemplateLiesInsideAndHearsTheNotices) {
   EXPECT_EQ(ofn.nFilterIndex, 3u);
   EXPECT_NE(parent, HWND());
   EXPECT_GE(check.top, list.bottom) << "the child's controls lie below the dialog's own";
-  EXPECT_EQ(log.notices, (std::vector<UINT>{CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_TYPECHANGE,
-                                             CDN_FILEOK, CDN_SELCHANGE, CDN_FILEOK}));
+  EXPECT_EQ(log.notices, (std::vector<UINT>{CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_TYPECHANGE, CDN_FILEOK,
+                                            CDN_SELCHANGE, CDN_FILEOK}));
   EXPECT_EQ(log.offered, (std::vector<std::string>{"C:\\Work\\a.c", "C:\\Work\\b.h"}));
   EXPECT_FALSE(IsWindow(log.child));
   shelltest::g_childLog = nullptr;
@@ -532,14 +533,14 @@ TEST_F(CommonDialogWindows, FontFromTheListsWithEffects) {
 TEST_F(CommonDialogWindows, PrintWritesThePdfFileChosenInTheDialog) {
   std::string where;
   Drive({[&](HWND d) {
-          EXPECT_EQ(ItemText(d, cmb4), zsh::kPrinterName);
-          Click(d, psh4);  // Browse: the file-name chooser
-          where = ItemText(d, edt4);
-          Type(d, edt1, "2");
-          Type(d, edt2, "3");
-          Type(d, edt3, "2");
-          zui::PressDialogButton(d, IDOK);
-        },
+           EXPECT_EQ(ItemText(d, cmb4), zsh::kPrinterName);
+           Click(d, psh4);  // Browse: the file-name chooser
+           where = ItemText(d, edt4);
+           Type(d, edt1, "2");
+           Type(d, edt2, "3");
+           Type(d, edt3, "2");
+           zui::PressDialogButton(d, IDOK);
+         },
          [&](HWND save) {
            EXPECT_EQ(Text(save), "Print to PDF File");
            Type(save, edt1, "C:\\Work\\listing");

@@ -37,8 +37,8 @@ std::string Text(HGLOBAL h) {
 }
 
 HWND MakeWindow(HWND parent = HWND()) {
-  return CreateWindowExA(0, "Static", "", parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, parent, HMENU(),
-                         HINSTANCE(), nullptr);
+  return CreateWindowExA(0, "Static", "", parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, parent, HMENU(), HINSTANCE(),
+                         nullptr);
 }
 
 // Failures reported through the test-failure callback.
@@ -284,8 +284,7 @@ TEST_F(ShellDragDrop, RegisteredFormatReachesTheTargetIntact) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(target->calls, (std::vector<std::string>{"enter 20", "over", "drop 21"}));
   EXPECT_EQ(target->dropped, bytes);
-  EXPECT_EQ(source->feedback,
-            (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_MOVE, DROPEFFECT_MOVE}));
+  EXPECT_EQ(source->feedback, (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_MOVE, DROPEFFECT_MOVE}));
   // The stream of the data object was not moved by the target's reading.
   FORMATETC fe{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
   STGMEDIUM m{};

@@ -127,8 +127,9 @@ void SECCommandList::LoadMenuLevel(HMENU hMenu, const CString& prefix) {
 }
 
 void SECCommandList::Complete() {
-  m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.strName.IsEmpty(); }),
-                  m_entries.end());
+  m_entries.erase(
+      std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.strName.IsEmpty(); }),
+      m_entries.end());
   std::stable_sort(m_entries.begin(), m_entries.end(),
                    [](const Entry& a, const Entry& b) { return a.strName.CompareNoCase(b.strName) < 0; });
 }
@@ -269,14 +270,38 @@ CString SECShortcutTable::HotKeyToText(DWORD dwHotKey) {
   static const struct {
     UINT vk;
     const char* name;
-  } names[] = {{VK_BACK, "Backspace"}, {VK_TAB, "Tab"},       {VK_RETURN, "Enter"},   {VK_ESCAPE, "Esc"},
-               {VK_SPACE, "Space"},    {VK_PRIOR, "PgUp"},    {VK_NEXT, "PgDn"},      {VK_END, "End"},
-               {VK_HOME, "Home"},      {VK_LEFT, "Left"},     {VK_UP, "Up"},          {VK_RIGHT, "Right"},
-               {VK_DOWN, "Down"},      {VK_INSERT, "Ins"},    {VK_DELETE, "Del"},     {VK_MULTIPLY, "Num *"},
-               {VK_ADD, "Num +"},      {VK_SUBTRACT, "Num -"}, {VK_DECIMAL, "Num Del"}, {VK_DIVIDE, "Num /"},
-               {0xBA, ";"},            {0xBB, "="},           {0xBC, ","},            {0xBD, "-"},
-               {0xBE, "."},            {0xBF, "/"},           {0xC0, "`"},            {0xDB, "["},
-               {0xDC, "\\"},           {0xDD, "]"},           {0xDE, "'"},            {VK_PAUSE, "Pause"}};
+  } names[] = {{VK_BACK, "Backspace"},
+               {VK_TAB, "Tab"},
+               {VK_RETURN, "Enter"},
+               {VK_ESCAPE, "Esc"},
+               {VK_SPACE, "Space"},
+               {VK_PRIOR, "PgUp"},
+               {VK_NEXT, "PgDn"},
+               {VK_END, "End"},
+               {VK_HOME, "Home"},
+               {VK_LEFT, "Left"},
+               {VK_UP, "Up"},
+               {VK_RIGHT, "Right"},
+               {VK_DOWN, "Down"},
+               {VK_INSERT, "Ins"},
+               {VK_DELETE, "Del"},
+               {VK_MULTIPLY, "Num *"},
+               {VK_ADD, "Num +"},
+               {VK_SUBTRACT, "Num -"},
+               {VK_DECIMAL, "Num Del"},
+               {VK_DIVIDE, "Num /"},
+               {0xBA, ";"},
+               {0xBB, "="},
+               {0xBC, ","},
+               {0xBD, "-"},
+               {0xBE, "."},
+               {0xBF, "/"},
+               {0xC0, "`"},
+               {0xDB, "["},
+               {0xDC, "\\"},
+               {0xDD, "]"},
+               {0xDE, "'"},
+               {VK_PAUSE, "Pause"}};
   const char* name = nullptr;
   for (const auto& n : names)
     if (n.vk == vk) name = n.name;

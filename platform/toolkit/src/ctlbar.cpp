@@ -37,8 +37,8 @@ BOOL SECControlBar::Create(CWnd* pParentWnd, LPCSTR lpszWindowName, DWORD dwStyl
                            CCreateContext*) {
   m_dwStyle = dwStyle & CBRS_ALL;
   m_dwExStyle = dwExStyle;
-  return CWnd::Create(nullptr, lpszWindowName, dwStyle & ~static_cast<DWORD>(CBRS_ALL), CRect(0, 0, 0, 0),
-                      pParentWnd, nID);
+  return CWnd::Create(nullptr, lpszWindowName, dwStyle & ~static_cast<DWORD>(CBRS_ALL), CRect(0, 0, 0, 0), pParentWnd,
+                      nID);
 }
 
 void SECControlBar::SetExBarStyle(DWORD dwExStyle, BOOL bUpdate) {
@@ -53,11 +53,20 @@ SECControlBarMDIChildWnd* SECControlBar::GetMDIChildFrame() const { return m_pMD
 void SECControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
   if (IsFloating() || IsMDIChild()) return;
   switch (GetDockSide()) {
-    case CBRS_ALIGN_TOP: rect.bottom -= kSizerSize; break;
-    case CBRS_ALIGN_BOTTOM: rect.top += kSizerSize; break;
-    case CBRS_ALIGN_LEFT: rect.right -= kSizerSize; break;
-    case CBRS_ALIGN_RIGHT: rect.left += kSizerSize; break;
-    default: break;
+    case CBRS_ALIGN_TOP:
+      rect.bottom -= kSizerSize;
+      break;
+    case CBRS_ALIGN_BOTTOM:
+      rect.top += kSizerSize;
+      break;
+    case CBRS_ALIGN_LEFT:
+      rect.right -= kSizerSize;
+      break;
+    case CBRS_ALIGN_RIGHT:
+      rect.left += kSizerSize;
+      break;
+    default:
+      break;
   }
   rect.left += m_cxLeftBorder;
   rect.top += m_cyTopBorder;
@@ -102,11 +111,20 @@ CRect SECControlBar::GetSizerRect() const {
   if (!m_hWnd) return rc;
   GetClientRect(&rc);
   switch (GetDockSide()) {
-    case CBRS_ALIGN_TOP: rc.top = std::max(rc.top, rc.bottom - kSizerSize); break;
-    case CBRS_ALIGN_BOTTOM: rc.bottom = std::min(rc.bottom, rc.top + kSizerSize); break;
-    case CBRS_ALIGN_LEFT: rc.left = std::max(rc.left, rc.right - kSizerSize); break;
-    case CBRS_ALIGN_RIGHT: rc.right = std::min(rc.right, rc.left + kSizerSize); break;
-    default: return CRect(0, 0, 0, 0);
+    case CBRS_ALIGN_TOP:
+      rc.top = std::max(rc.top, rc.bottom - kSizerSize);
+      break;
+    case CBRS_ALIGN_BOTTOM:
+      rc.bottom = std::min(rc.bottom, rc.top + kSizerSize);
+      break;
+    case CBRS_ALIGN_LEFT:
+      rc.left = std::max(rc.left, rc.right - kSizerSize);
+      break;
+    case CBRS_ALIGN_RIGHT:
+      rc.right = std::min(rc.right, rc.left + kSizerSize);
+      break;
+    default:
+      return CRect(0, 0, 0, 0);
   }
   return rc;
 }
@@ -134,11 +152,20 @@ void SECControlBar::TrackSizer(CPoint screen) {
   const int dx = screen.x - m_ptSizeStart.x, dy = screen.y - m_ptSizeStart.y;
   int depth = m_nDepthStart;
   switch (GetDockSide()) {
-    case CBRS_ALIGN_TOP: depth += dy; break;
-    case CBRS_ALIGN_BOTTOM: depth -= dy; break;
-    case CBRS_ALIGN_LEFT: depth += dx; break;
-    case CBRS_ALIGN_RIGHT: depth -= dx; break;
-    default: return;
+    case CBRS_ALIGN_TOP:
+      depth += dy;
+      break;
+    case CBRS_ALIGN_BOTTOM:
+      depth -= dy;
+      break;
+    case CBRS_ALIGN_LEFT:
+      depth += dx;
+      break;
+    case CBRS_ALIGN_RIGHT:
+      depth -= dx;
+      break;
+    default:
+      return;
   }
   depth = std::clamp(depth, static_cast<int>(kMinDepth), std::max(static_cast<int>(kMinDepth), m_nDepthMax));
   if (depth != GetDockDepth()) SetDockDepth(depth);
@@ -240,18 +267,15 @@ SECComboBtn::~SECComboBtn() {
   if (m_wnd.m_hWnd && ::IsWindow(m_wnd.m_hWnd)) m_wnd.DestroyWindow();
 }
 
-int SECComboBtn::GetWidth(BOOL bHorz) const {
-  return bHorz ? LOWORD(m_entry.m_dwWidth) : HIWORD(m_entry.m_dwWidth);
-}
+int SECComboBtn::GetWidth(BOOL bHorz) const { return bHorz ? LOWORD(m_entry.m_dwWidth) : HIWORD(m_entry.m_dwWidth); }
 
 BOOL SECComboBtn::Create(SECCustomToolBar* pBar, int nIndex, const SECBtnMapEntry& entry) {
   m_entry = entry;
   CRect slot;
   pBar->GetItemRect(nIndex, &slot);
   DWORD style = WS_CHILD | WS_VISIBLE | entry.m_dwCtrlStyle;
-  if (!m_wnd.CreateEx(0, "ComboBox", "", style, slot.left, slot.top, slot.Width(),
-                      slot.Height() + entry.m_nListHeight, pBar->m_hWnd,
-                      HMENU(static_cast<std::uint32_t>(entry.m_nCtrlID)), nullptr))
+  if (!m_wnd.CreateEx(0, "ComboBox", "", style, slot.left, slot.top, slot.Width(), slot.Height() + entry.m_nListHeight,
+                      pBar->m_hWnd, HMENU(static_cast<std::uint32_t>(entry.m_nCtrlID)), nullptr))
     return FALSE;
   CFrameWnd* pFrame = pBar->m_pDockSite;
   if (!pFrame && pBar->m_pManager) pFrame = pBar->m_pManager->GetFrameWnd();
@@ -267,7 +291,7 @@ BOOL SECComboBtn::Create(SECCustomToolBar* pBar, int nIndex, const SECBtnMapEntr
 IMPLEMENT_DYNCREATE(SECCustomToolBar, SECToolBar)
 
 BEGIN_MESSAGE_MAP(SECCustomToolBar, SECToolBar)
-  ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 SECCustomToolBar::SECCustomToolBar() = default;

@@ -33,8 +33,8 @@ constexpr int kBorder = 2;
 // SECListBoxEdit
 
 BEGIN_MESSAGE_MAP(SECListBoxEdit, CEdit)
-  ON_WM_KEYDOWN()
-  ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 void SECListBoxEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
@@ -51,10 +51,10 @@ UINT SECListBoxEdit::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
 // SECListBoxEditor
 
 BEGIN_MESSAGE_MAP(SECListBoxEditor, CListBox)
-  ON_WM_KEYDOWN()
-  ON_WM_SYSKEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_SYSKEYDOWN()
+ON_WM_CHAR()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 SECListBoxEditor::SECListBoxEditor() = default;
@@ -323,7 +323,8 @@ void SECListBoxEditor::OnLButtonDblClk(UINT nFlags, CPoint point) {
 // Folder chooser and folder-list editor
 
 SECDirSelectDlg::SECDirSelectDlg(LPCSTR lpszTitle, CWnd* pParent, LPCSTR lpszInitialDir)
-    : m_strTitle(lpszTitle ? lpszTitle : ""), m_strInitialDir(lpszInitialDir ? lpszInitialDir : ""),
+    : m_strTitle(lpszTitle ? lpszTitle : ""),
+      m_strInitialDir(lpszInitialDir ? lpszInitialDir : ""),
       m_pParent(pParent) {}
 
 namespace {
@@ -428,8 +429,7 @@ INT_PTR SECDirSelectDlg::DoModalDialog() {
   const zui::DLGDEF tmpl = DirSelectTemplate(m_strTitle);
   m_strCurrentDir = m_strInitialDir;
   HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : HWND();
-  return ::DialogBoxIndirectParamA(nullptr, &tmpl, owner, &SECDirSelectDlg::DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  return ::DialogBoxIndirectParamA(nullptr, &tmpl, owner, &SECDirSelectDlg::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK SECDirSelectDlg::DialogProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {

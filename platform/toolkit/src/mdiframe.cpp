@@ -21,8 +21,8 @@ SECMiniDockFrameWnd::SECMiniDockFrameWnd() = default;
 // SECControlBarMDIChildWnd
 
 BEGIN_MESSAGE_MAP(SECControlBarMDIChildWnd, SECMDIChildWnd)
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 SECControlBarMDIChildWnd::SECControlBarMDIChildWnd() = default;
@@ -55,8 +55,8 @@ void SECControlBarMDIChildWnd::OnDestroy() {
 // SECMDIFrameWnd
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 SECMDIFrameWnd::SECMDIFrameWnd() = default;
@@ -147,8 +147,8 @@ void SECMDIFrameWnd::ReDockControlBar(CControlBar* pBar, UINT nDockBarID) {
   DockControlBar(pBar, nDockBarID);  // the bar leaves its child frame first
 }
 
-SECWorkspaceManagerEx* SECMDIFrameWnd::InitWorkspaceMgrEx(LPCSTR lpszRegBase, CRuntimeClass* pClass,
-                                                          BOOL bRegistryMode, UINT) {
+SECWorkspaceManagerEx* SECMDIFrameWnd::InitWorkspaceMgrEx(LPCSTR lpszRegBase, CRuntimeClass* pClass, BOOL bRegistryMode,
+                                                          UINT) {
   if (!pClass) pClass = RUNTIME_CLASS(SECWorkspaceManagerEx);
   CObject* obj = pClass->CreateObject();
   if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECWorkspaceManagerEx))) {

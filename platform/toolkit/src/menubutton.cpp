@@ -7,8 +7,8 @@
 
 IMPLEMENT_DYNAMIC(CUiMenuButton, CButton)
 
-BOOL CUiMenuButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                           HMENU hMenu, int, int) {
+BOOL CUiMenuButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, HMENU hMenu,
+                           int, int) {
   m_hMenu = hMenu;
   return CButton::Create(lpszCaption, (dwStyle & ~0xFu) | BS_PUSHBUTTON, rect, pParentWnd, nID);
 }

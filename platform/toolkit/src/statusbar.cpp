@@ -8,7 +8,7 @@
 IMPLEMENT_DYNAMIC(SECStatusBar, CStatusBar)
 
 BEGIN_MESSAGE_MAP(SECStatusBar, CStatusBar)
-  ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 namespace {

@@ -25,8 +25,7 @@ SEC2DTabWnd::~SEC2DTabWnd() {
 
 BOOL SEC2DTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, const RECT& rect) {
   m_dwTabStyle = dwStyle & (TWS_TAB_HSCROLL | TWS_TAB_VSCROLL);
-  return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS), "", (dwStyle & ~m_dwTabStyle) | WS_CHILD, rect, pParentWnd,
-                      nID);
+  return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS), "", (dwStyle & ~m_dwTabStyle) | WS_CHILD, rect, pParentWnd, nID);
 }
 
 int SEC2DTabWnd::OnCreate(LPCREATESTRUCT cs) {
@@ -174,18 +173,18 @@ void SEC2DTabWnd::ClickTab(int nIndex) {
   if (nIndex >= 0 && nIndex < GetTabCount()) SendMessage(WM_TABSELECT, static_cast<WPARAM>(nIndex), 0);
 }
 
-LRESULT SEC2DTabWnd::OnTabSelect(WPARAM wParam, LPARAM) {
-  return ActivateTab(static_cast<int>(wParam));
-}
+LRESULT SEC2DTabWnd::OnTabSelect(WPARAM wParam, LPARAM) { return ActivateTab(static_cast<int>(wParam)); }
 
 void SEC2DTabWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   if (CWnd* pane = GetActiveView())
-    pane->SendMessage(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos), pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
+    pane->SendMessage(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos),
+                      pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
 }
 
 void SEC2DTabWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   if (CWnd* pane = GetActiveView())
-    pane->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
+    pane->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos),
+                      pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
 }
 
 void SEC2DTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {

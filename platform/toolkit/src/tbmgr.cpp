@@ -137,8 +137,7 @@ BOOL SECToolBarManager::AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const 
   for (int i = 0; lpIDArray && i < used; ++i) {
     const UINT id = lpIDArray[i];
     if (id && !largeImages.count(id) &&
-        !AddStretchedImage(m_hButtonImages, m_listImages[id], m_hLargeButtonImages, m_largeListImages, m_sizeLarge,
-                           id))
+        !AddStretchedImage(m_hButtonImages, m_listImages[id], m_hLargeButtonImages, m_largeListImages, m_sizeLarge, id))
       m_largeListImages.erase(id);
   }
   for (SECCustomToolBar* bar : m_toolBars)

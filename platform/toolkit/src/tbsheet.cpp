@@ -11,7 +11,8 @@ IMPLEMENT_DYNAMIC(SECToolBarCmdPage, CPropertyPage)
 
 namespace {
 
-zui::DLGITEMDEF Item(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy, const char* text = "") {
+zui::DLGITEMDEF Item(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy,
+                     const char* text = "") {
   zui::DLGITEMDEF d;
   d.className = cls;
   d.id = id;
@@ -40,7 +41,9 @@ constexpr const char* kMark = "[x] ";
 // List-box calls on a control of a page (the pages keep no control objects).
 int LbCount(const CDialog* page, int id) { return static_cast<int>(page->SendDlgItemMessage(id, LB_GETCOUNT)); }
 int LbCurSel(const CDialog* page, int id) { return static_cast<int>(page->SendDlgItemMessage(id, LB_GETCURSEL)); }
-void LbSetCurSel(const CDialog* page, int id, int i) { page->SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(i)); }
+void LbSetCurSel(const CDialog* page, int id, int i) {
+  page->SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(i));
+}
 void LbReset(const CDialog* page, int id) { page->SendDlgItemMessage(id, LB_RESETCONTENT); }
 void LbAdd(const CDialog* page, int id, LPCSTR text) {
   page->SendDlgItemMessage(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -60,7 +63,7 @@ SECToolBarSheet::SECToolBarSheet(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSele
 // Toolbars page
 
 BEGIN_MESSAGE_MAP(SECToolBarsPage, CPropertyPage)
-  ON_CONTROL(LBN_SELCHANGE, IDC_TBPAGE_LIST, OnSelChange)
+ON_CONTROL(LBN_SELCHANGE, IDC_TBPAGE_LIST, OnSelChange)
 END_MESSAGE_MAP()
 
 SECToolBarsPage::SECToolBarsPage() : m_template(PageTemplate("Toolbars")) {
@@ -147,7 +150,7 @@ BOOL SECToolBarsPage::OnApply() {
 // Commands page
 
 BEGIN_MESSAGE_MAP(SECToolBarCmdPage, CPropertyPage)
-  ON_CONTROL(LBN_SELCHANGE, IDC_CMDPAGE_CATEGORIES, OnSelChange)
+ON_CONTROL(LBN_SELCHANGE, IDC_CMDPAGE_CATEGORIES, OnSelChange)
 END_MESSAGE_MAP()
 
 SECToolBarCmdPage::SECToolBarCmdPage() : m_template(PageTemplate("Commands")) {

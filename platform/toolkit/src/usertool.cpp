@@ -44,9 +44,10 @@ void SECUserTool::Serialize(CArchive& ar) {
 
 BOOL SECUserTool::Execute(CWnd* pOwner) const {
   if (m_strCommand.IsEmpty()) return FALSE;
-  HINSTANCE h = ::ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : HWND(), "open", m_strCommand,
-                                m_strArgs.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strArgs),
-                                m_strDirectory.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDirectory), SW_SHOWNORMAL);
+  HINSTANCE h =
+      ::ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : HWND(), "open", m_strCommand,
+                      m_strArgs.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strArgs),
+                      m_strDirectory.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDirectory), SW_SHOWNORMAL);
   if (static_cast<std::uint32_t>(h) > 32) return TRUE;
   return StartProgramFile();
 }

@@ -18,9 +18,9 @@
 IMPLEMENT_DYNCREATE(SECWorkspaceManagerEx, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(SECWorkspaceManagerEx, CCmdTarget)
-  ON_COMMAND(ID_WORKSPACE_OPEN, OnOpenWorkspace)
-  ON_COMMAND_RANGE(ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, OnWorkspaceMRU)
-  ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, OnUpdateWorkspaceMRU)
+ON_COMMAND(ID_WORKSPACE_OPEN, OnOpenWorkspace)
+ON_COMMAND_RANGE(ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, OnWorkspaceMRU)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, OnUpdateWorkspaceMRU)
 END_MESSAGE_MAP()
 
 namespace {
@@ -292,8 +292,7 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
       CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id));
       if (!bar) continue;
       int depth = 0;
-      if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar)) && node->GetIntValue(("Depth" + s).c_str(), depth) &&
-          depth > 0) {
+      if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar)) && node->GetIntValue(("Depth" + s).c_str(), depth) && depth > 0) {
         auto* sec = static_cast<SECControlBar*>(bar);
         depth = std::max(depth, static_cast<int>(SECControlBar::kMinDepth));
         if (barId == AFX_IDW_DOCKBAR_LEFT || barId == AFX_IDW_DOCKBAR_RIGHT)
@@ -318,7 +317,8 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
         std::vector<CControlBar*> others;
         for (CControlBar* b : r) {
           bool restored = false;
-          for (const auto& [n, list] : rows) restored = restored || std::find(list.begin(), list.end(), b) != list.end();
+          for (const auto& [n, list] : rows)
+            restored = restored || std::find(list.begin(), list.end(), b) != list.end();
           if (!restored) others.push_back(b);
         }
         if (!others.empty()) kept.push_back(others);
@@ -366,8 +366,7 @@ void SECWorkspaceManagerEx::WriteChildFrames(SECPersistentTreeNode* pRoot) {
   int index = 0;
   for (HWND h = ::GetWindow(mdi->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
     CWnd* w = CWnd::FromHandlePermanent(h);
-    if (!w || !w->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || w->IsKindOf(RUNTIME_CLASS(SECControlBarMDIChildWnd)))
-      continue;
+    if (!w || !w->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || w->IsKindOf(RUNTIME_CLASS(SECControlBarMDIChildWnd))) continue;
     auto* frame = static_cast<CFrameWnd*>(w);
     if (!AcceptChildFrame(frame)) continue;
     SaveChildFrame(frame->GetActiveDocument(), frame, active, frames, index++);

@@ -25,8 +25,12 @@ TEST(ToolkitCommandList, MenuTextIsCleaned) {
     const char* out;
   };
   const Case cases[] = {
-      {"&Open...\tCtrl+O", "Open"},  {"Save &As...", "Save As"}, {"Fish && Chips", "Fish & Chips"},
-      {"  &Tile  \tShift+F4", "Tile"}, {"", ""},                  {"Go &To ... ", "Go To"},
+      {"&Open...\tCtrl+O", "Open"},
+      {"Save &As...", "Save As"},
+      {"Fish && Chips", "Fish & Chips"},
+      {"  &Tile  \tShift+F4", "Tile"},
+      {"", ""},
+      {"Go &To ... ", "Go To"},
       {"&&&x", "&x"},
   };
   for (const Case& c : cases) EXPECT_EQ(SECCommandList::CleanMenuText(c.in), c.out) << c.in;

@@ -72,8 +72,7 @@ class ToolkitFrame : public zt::SandboxTest {
   void DefineHostBars() {
     static const SECBtnMapEntry map[] = {
         COMBO_BUTTON(ID_PROJECT_LIST, ID_PROJECT_COMBO, SECBTN_WND_STYLE, kDropDownList | WS_VSCROLL, 100, 70, 80),
-        COMBO_BUTTON(ID_FIND, ID_FIND_COMBO, SECBTN_WND_STYLE, kDropDown | kAutoHScroll | WS_VSCROLL, 180, 70,
-                     120),
+        COMBO_BUTTON(ID_FIND, ID_FIND_COMBO, SECBTN_WND_STYLE, kDropDown | kAutoHScroll | WS_VSCROLL, 180, 70, 120),
         BUTTON_MAP_END};
     manager->SetButtonMap(map);
     const UINT standard[] = {57600, 57601, 0, ID_PROJECT_LIST, 0, ID_FIND, 57667};
@@ -371,8 +370,8 @@ TEST_F(ToolkitFrame, DockControlBarExPutsTheBarInTheRowAsked) {
     bars.push_back(bar);
   }
   frame->DockControlBarEx(bars[0], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 100);
-  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_BOTTOM, 0, 5, 1.0f, 50);   // past the end: last
-  frame->DockControlBarEx(bars[2], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 30);   // first row
+  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_BOTTOM, 0, 5, 1.0f, 50);  // past the end: last
+  frame->DockControlBarEx(bars[2], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 30);  // first row
   CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
   ASSERT_EQ(bottom->m_rows.size(), 3u);
   EXPECT_EQ(bottom->m_rows[0][0], bars[2]);
@@ -530,8 +529,10 @@ TEST_F(ToolkitFrame, LargeButtonsDrawTheLargeStrip) {
   for (int y = button.top + 2; y < button.bottom - 2; ++y)
     for (int x = button.left + 2; x < button.right - 2; ++x) {
       const COLORREF c = bar.colorAt(x, y);
-      if (c == RGB(255, 0, 0)) red |= CRect(x, y, x + 1, y + 1);
-      else if (c != GetSysColor(COLOR_3DFACE)) ++others;
+      if (c == RGB(255, 0, 0))
+        red |= CRect(x, y, x + 1, y + 1);
+      else if (c != GetSysColor(COLOR_3DFACE))
+        ++others;
     }
   EXPECT_EQ(others, 0) << "only the face and the picture";
   EXPECT_EQ(red.Width(), 15);

@@ -91,8 +91,7 @@ TEST_F(ToolkitListEditor, LinesAreAddedMovedAndDeleted) {
   EXPECT_FALSE(editor.MoveItemUp());
   Key(list, VK_DELETE);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"c", "locked"}));
-  EXPECT_EQ(editor.log, (std::vector<std::string>{"add 0 a", "add 1 locked", "add 2 c", "move 2>1 c",
-                                                  "delete 0 a"}));
+  EXPECT_EQ(editor.log, (std::vector<std::string>{"add 0 a", "add 1 locked", "add 2 c", "move 2>1 c", "delete 0 a"}));
 }
 
 TEST_F(ToolkitListEditor, LinesAreEditedInPlace) {
@@ -233,7 +232,6 @@ class CHookedEditor : public SECListBoxEditor {
   std::vector<std::string> starts;
   int stops = 0;
 };
-
 
 TEST_F(ToolkitListEditor, TheStartHookAndTheEndMessagesOfADerivedEdit) {
   CHookedEditor hooked;

@@ -41,8 +41,8 @@ TEST_F(MenuButton, PressingDropsTheMenuAndSendsThePickedCommand) {
   ::AppendMenuA(menu, MF_STRING, 32772, "Intermediate folder");
   ::AppendMenuA(menu, MF_STRING, 32773, "Input folder");
   CUiMenuButton button;
-  ASSERT_TRUE(button.Create("Folders", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 200, 90, 224), frame, 32785,
-                            menu, 0, 0));
+  ASSERT_TRUE(
+      button.Create("Folders", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 200, 90, 224), frame, 32785, menu, 0, 0));
   EXPECT_EQ(button.GetDlgCtrlID(), 32785);
   EXPECT_EQ(button.GetDropMenu(), menu);
   CString caption;

@@ -59,7 +59,9 @@ class ToolkitStatusBar : public zt::SandboxTest {
     return tip;
   }
   int Parts() { return static_cast<int>(bar.SendMessage(SB_GETPARTS, 0, 0)); }
-  const SECStatusBar::PaneInfo& Pane(int set, int index) { return bar.GetSet(set)->panes.at(static_cast<size_t>(index)); }
+  const SECStatusBar::PaneInfo& Pane(int set, int index) {
+    return bar.GetSet(set)->panes.at(static_cast<size_t>(index));
+  }
 
   CFrameWnd* frame = nullptr;
   HWND hwnd;

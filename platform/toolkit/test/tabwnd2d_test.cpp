@@ -32,8 +32,8 @@ class TabWnd2D : public zt::SandboxTest {
   void SetUp() override {
     zt::SandboxTest::SetUp();
     parent.reset(new CWnd);
-    ASSERT_TRUE(parent->CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 300), nullptr,
-                                 0));
+    ASSERT_TRUE(
+        parent->CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 300), nullptr, 0));
     ASSERT_TRUE(tabs.Create(parent.get(), WS_VISIBLE | TWS_TABS_ON_BOTTOM | TWS_TAB_HSCROLL | TWS_TAB_VSCROLL, 0xE900,
                             CRect(0, 0, 600, 300)));
   }

@@ -92,8 +92,8 @@ TEST_F(ToolkitCustomize, ToolbarsPageShowsAndAppliesTheSettings) {
     zui::PressDialogButton(::GetParent(page), IDOK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"[x] Standard", "[x] Window", "Window", "Empty", "Creates a file",
-                                            "57603"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"[x] Standard", "[x] Window", "Window", "Empty", "Creates a file", "57603"}));
   EXPECT_FALSE(manager->FindToolBar(0xE800)->IsVisible());
   EXPECT_TRUE(manager->FindToolBar(0xE805)->IsVisible());
   CString title;

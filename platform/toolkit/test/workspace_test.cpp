@@ -59,7 +59,7 @@ TEST_F(ToolkitTree, TreeRoundTripsThroughAProfileFile) {
   ASSERT_TRUE(v0->GetBinaryValue("WindowPlacement", data));
   EXPECT_EQ(data, std::vector<BYTE>(blob, blob + sizeof blob));
   ASSERT_TRUE(f->GetChildAt(1)->GetStringValue("DocPathName", path));
-  EXPECT_EQ(path, "a=b.c");  // the first "=" splits
+  EXPECT_EQ(path, "a=b.c");                              // the first "=" splits
   EXPECT_FALSE(v0->GetIntValue("DocPathName", active));  // not a number
   EXPECT_FALSE(f->GetChildAt(1)->GetBinaryValue("DocPathName", data));
 
@@ -115,7 +115,8 @@ class ToolkitWorkspace : public zt::SandboxTest {
 TEST_F(ToolkitWorkspace, RecentListKeepsMostRecentFirstInTheRegistry) {
   EXPECT_EQ(mgr->GetRecentListKey(), CString(kBase) + "\\Workspace List");
   mgr->SetRecentListSize(3);
-  for (const char* name : {"a.zws", "b.zws", "c.zws", "d.zws"}) ASSERT_TRUE(mgr->OpenWorkspace(Workspace(name).c_str()));
+  for (const char* name : {"a.zws", "b.zws", "c.zws", "d.zws"})
+    ASSERT_TRUE(mgr->OpenWorkspace(Workspace(name).c_str()));
   ASSERT_EQ(mgr->m_recentList.size(), 3u);
   EXPECT_EQ(mgr->m_recentList[0], "C:\\d.zws");
   EXPECT_EQ(mgr->m_recentList[2], "C:\\b.zws");
@@ -128,8 +129,7 @@ TEST_F(ToolkitWorkspace, RecentListKeepsMostRecentFirstInTheRegistry) {
   ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, mgr->GetRecentListKey(), 0, KEY_READ, &key), ERROR_SUCCESS);
   char value[260] = {};
   DWORD size = sizeof value;
-  ASSERT_EQ(::RegQueryValueExA(key, "File2", nullptr, nullptr, reinterpret_cast<LPBYTE>(value), &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(::RegQueryValueExA(key, "File2", nullptr, nullptr, reinterpret_cast<LPBYTE>(value), &size), ERROR_SUCCESS);
   EXPECT_STREQ(value, "C:\\d.zws");
   EXPECT_NE(::RegQueryValueExA(key, "File4", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
   ::RegCloseKey(key);

@@ -77,8 +77,8 @@ class DispatchProxy final : public IDispatch {
     HRESULT run = RunOn(owner_, [&] { hr = disp_->GetIDsOfNames(riid, names, count, lcid, ids); });
     return FAILED(run) ? run : hr;
   }
-  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* excep, UINT* argErr) override {
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                 UINT* argErr) override {
     if (!disp_) return E_NOTIMPL;
     HRESULT hr = E_FAIL;
     IErrorInfo* error = nullptr;
@@ -131,12 +131,16 @@ class DispatchProxy final : public IDispatch {
     if (SUCCEEDED(hr) && result && owner_ != GetCurrentThreadId()) {
       if (result->vt == VT_DISPATCH && result->pdispVal) {
         void* p = nullptr;
-        if (SUCCEEDED(Wrap(result->pdispVal, owner_, IID_IDispatch, &p))) result->pdispVal = static_cast<IDispatch*>(p);
-        else result->pdispVal = nullptr;
+        if (SUCCEEDED(Wrap(result->pdispVal, owner_, IID_IDispatch, &p)))
+          result->pdispVal = static_cast<IDispatch*>(p);
+        else
+          result->pdispVal = nullptr;
       } else if (result->vt == VT_UNKNOWN && result->punkVal) {
         void* p = nullptr;
-        if (SUCCEEDED(Wrap(result->punkVal, owner_, IID_IUnknown, &p))) result->punkVal = static_cast<IUnknown*>(p);
-        else result->punkVal = nullptr;
+        if (SUCCEEDED(Wrap(result->punkVal, owner_, IID_IUnknown, &p)))
+          result->punkVal = static_cast<IUnknown*>(p);
+        else
+          result->punkVal = nullptr;
       }
     }
     return hr;
@@ -270,7 +274,8 @@ class Marshaller final : public zc::ApartmentMarshaller {
     if (!owner) return factory->CreateInstance(outer, riid, ppv);
     IUnknown* object = nullptr;
     HRESULT hr = E_FAIL;
-    HRESULT run = RunOn(owner, [&] { hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)); });
+    HRESULT run =
+        RunOn(owner, [&] { hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)); });
     if (FAILED(run)) return run;
     if (FAILED(hr)) return hr;
     return Wrap(object, owner, riid, ppv);

@@ -114,8 +114,8 @@ using namespace zui::detail;
 namespace {
 
 ATOM Register(const WNDCLASSEXA& wc) {
-  if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !*wc.lpszClassName) || IS_INTRESOURCE(wc.lpszClassName) ||
-      wc.cbClsExtra < 0 || wc.cbWndExtra < 0) {
+  if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !*wc.lpszClassName) ||
+      IS_INTRESOURCE(wc.lpszClassName) || wc.cbClsExtra < 0 || wc.cbWndExtra < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -164,8 +164,9 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, HICON()};
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, HICON()};
   return Register(ex);
 }
 
@@ -229,8 +230,8 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
   ex.cbSize = sizeof ex;
   BOOL r = GetClassInfoExA(instance, className, &ex);
   if (!r) return FALSE;
-  *wc = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
-                  ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *wc = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                  ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return r;
 }
 
@@ -257,18 +258,41 @@ bool ClassValue(const WndClass& c, int index, ULONG_PTR* out) {
     return true;
   }
   switch (index) {
-    case GCLP_MENUNAME: *out = reinterpret_cast<ULONG_PTR>(c.menuNameInt ? c.menuNameInt : c.menuName.c_str()); return true;
-    case GCLP_HBRBACKGROUND: *out = static_cast<ULONG_PTR>(c.background); return true;
-    case GCLP_HCURSOR: *out = static_cast<ULONG_PTR>(c.cursor); return true;
-    case GCLP_HICON: *out = static_cast<ULONG_PTR>(c.icon); return true;
-    case GCLP_HICONSM: *out = static_cast<ULONG_PTR>(c.iconSm); return true;
-    case GCLP_HMODULE: *out = static_cast<ULONG_PTR>(c.inst); return true;
-    case GCL_CBWNDEXTRA: *out = static_cast<ULONG_PTR>(c.wndExtra); return true;
-    case GCL_CBCLSEXTRA: *out = static_cast<ULONG_PTR>(c.clsExtra); return true;
-    case GCLP_WNDPROC: *out = reinterpret_cast<ULONG_PTR>(c.proc); return true;
-    case GCL_STYLE: *out = c.style; return true;
-    case GCW_ATOM: *out = c.atom; return true;
-    default: return false;
+    case GCLP_MENUNAME:
+      *out = reinterpret_cast<ULONG_PTR>(c.menuNameInt ? c.menuNameInt : c.menuName.c_str());
+      return true;
+    case GCLP_HBRBACKGROUND:
+      *out = static_cast<ULONG_PTR>(c.background);
+      return true;
+    case GCLP_HCURSOR:
+      *out = static_cast<ULONG_PTR>(c.cursor);
+      return true;
+    case GCLP_HICON:
+      *out = static_cast<ULONG_PTR>(c.icon);
+      return true;
+    case GCLP_HICONSM:
+      *out = static_cast<ULONG_PTR>(c.iconSm);
+      return true;
+    case GCLP_HMODULE:
+      *out = static_cast<ULONG_PTR>(c.inst);
+      return true;
+    case GCL_CBWNDEXTRA:
+      *out = static_cast<ULONG_PTR>(c.wndExtra);
+      return true;
+    case GCL_CBCLSEXTRA:
+      *out = static_cast<ULONG_PTR>(c.clsExtra);
+      return true;
+    case GCLP_WNDPROC:
+      *out = reinterpret_cast<ULONG_PTR>(c.proc);
+      return true;
+    case GCL_STYLE:
+      *out = c.style;
+      return true;
+    case GCW_ATOM:
+      *out = c.atom;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -279,13 +303,26 @@ bool SetClassValue(WndClass& c, int index, ULONG_PTR v, ULONG_PTR* old) {
     return true;
   }
   switch (index) {
-    case GCLP_HBRBACKGROUND: c.background = HBRUSH(static_cast<std::uint32_t>(v)); return true;
-    case GCLP_HCURSOR: c.cursor = HCURSOR(static_cast<std::uint32_t>(v)); return true;
-    case GCLP_HICON: c.icon = HICON(static_cast<std::uint32_t>(v)); return true;
-    case GCLP_HICONSM: c.iconSm = HICON(static_cast<std::uint32_t>(v)); return true;
-    case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(v); return true;
-    case GCL_STYLE: c.style = static_cast<UINT>(v); return true;
-    default: return false;  // read-only
+    case GCLP_HBRBACKGROUND:
+      c.background = HBRUSH(static_cast<std::uint32_t>(v));
+      return true;
+    case GCLP_HCURSOR:
+      c.cursor = HCURSOR(static_cast<std::uint32_t>(v));
+      return true;
+    case GCLP_HICON:
+      c.icon = HICON(static_cast<std::uint32_t>(v));
+      return true;
+    case GCLP_HICONSM:
+      c.iconSm = HICON(static_cast<std::uint32_t>(v));
+      return true;
+    case GCLP_WNDPROC:
+      c.proc = reinterpret_cast<WNDPROC>(v);
+      return true;
+    case GCL_STYLE:
+      c.style = static_cast<UINT>(v);
+      return true;
+    default:
+      return false;  // read-only
   }
 }
 

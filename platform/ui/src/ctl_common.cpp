@@ -93,15 +93,30 @@ void TypeAhead::reset(HWND h, UINT_PTR timer) {
 bool ScrollCodeTarget(WPARAM wParam, long long pos, long long line, long long page, long long thumb, long long end,
                       long long& to) {
   switch (LOWORD(wParam)) {
-    case SB_LINEUP: to = pos - line; return true;  // SB_LINELEFT
-    case SB_LINEDOWN: to = pos + line; return true;
-    case SB_PAGEUP: to = pos - page; return true;
-    case SB_PAGEDOWN: to = pos + page; return true;
+    case SB_LINEUP:
+      to = pos - line;
+      return true;  // SB_LINELEFT
+    case SB_LINEDOWN:
+      to = pos + line;
+      return true;
+    case SB_PAGEUP:
+      to = pos - page;
+      return true;
+    case SB_PAGEDOWN:
+      to = pos + page;
+      return true;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: to = thumb; return true;
-    case SB_TOP: to = 0; return true;  // SB_LEFT
-    case SB_BOTTOM: to = end; return true;
-    default: return false;
+    case SB_THUMBPOSITION:
+      to = thumb;
+      return true;
+    case SB_TOP:
+      to = 0;
+      return true;  // SB_LEFT
+    case SB_BOTTOM:
+      to = end;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -162,18 +177,68 @@ namespace {
 // idle updates set the same checks and texts again and again).
 bool MayChangeLook(UINT msg) {
   switch (msg) {
-    case WM_SETTEXT: case WM_CHAR: case WM_KEYDOWN: case WM_SETFONT: case WM_SETFOCUS: case WM_KILLFOCUS:
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_CUT: case WM_PASTE: case WM_CLEAR:
-    case WM_UNDO: case EM_SETSEL: case EM_REPLACESEL: case EM_UNDO: case EM_SETREADONLY: case EM_SETPASSWORDCHAR:
-    case BM_SETCHECK: case BM_SETSTATE: case BM_SETSTYLE: case BM_CLICK: case CB_SETCURSEL: case CB_ADDSTRING:
-    case CB_INSERTSTRING: case CB_DELETESTRING: case CB_RESETCONTENT: case CB_SELECTSTRING: case CB_SETEDITSEL:
-    case LB_SETCURSEL: case LB_ADDSTRING: case LB_INSERTSTRING: case LB_DELETESTRING: case LB_RESETCONTENT:
-    case LB_SETSEL: case LB_SELECTSTRING: case LB_SETTOPINDEX: case LB_SELITEMRANGE: case LB_SELITEMRANGEEX:
-    case LB_SETCARETINDEX: case LVM_SETBKCOLOR: case LVM_SETIMAGELIST: case LVM_SETITEMA: case LVM_INSERTITEMA:
-    case LVM_DELETEITEM: case LVM_DELETEALLITEMS: case LVM_ENSUREVISIBLE: case LVM_SCROLL: case LVM_REDRAWITEMS:
-    case LVM_SETCOLUMNA: case LVM_INSERTCOLUMNA: case LVM_DELETECOLUMN: case LVM_SETCOLUMNWIDTH:
-    case LVM_SETTEXTCOLOR: case LVM_SETTEXTBKCOLOR: case LVM_UPDATE: case LVM_SETITEMSTATE: case LVM_SETITEMTEXTA:
-    case LVM_SETITEMCOUNT: case LVM_SORTITEMS: case LVM_SORTITEMSEX: case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case WM_SETTEXT:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_SETFONT:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_UNDO:
+    case EM_SETREADONLY:
+    case EM_SETPASSWORDCHAR:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_CLICK:
+    case CB_SETCURSEL:
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_SELECTSTRING:
+    case CB_SETEDITSEL:
+    case LB_SETCURSEL:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETSEL:
+    case LB_SELECTSTRING:
+    case LB_SETTOPINDEX:
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX:
+    case LB_SETCARETINDEX:
+    case LVM_SETBKCOLOR:
+    case LVM_SETIMAGELIST:
+    case LVM_SETITEMA:
+    case LVM_INSERTITEMA:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_ENSUREVISIBLE:
+    case LVM_SCROLL:
+    case LVM_REDRAWITEMS:
+    case LVM_SETCOLUMNA:
+    case LVM_INSERTCOLUMNA:
+    case LVM_DELETECOLUMN:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_SETTEXTCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+    case LVM_UPDATE:
+    case LVM_SETITEMSTATE:
+    case LVM_SETITEMTEXTA:
+    case LVM_SETITEMCOUNT:
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
     case LVM_SETCOLUMNORDERARRAY:
       return true;
     default:
@@ -183,11 +248,17 @@ bool MayChangeLook(UINT msg) {
 
 std::string LookOf(HWND h, UINT msg) {
   switch (msg) {
-    case WM_SETTEXT: return ctl::WindowText(h);
-    case BM_SETCHECK: case BM_SETSTATE: return std::to_string(SendMessageA(h, BM_GETSTATE, 0, 0));
-    case CB_SETCURSEL: return std::to_string(SendMessageA(h, CB_GETCURSEL, 0, 0));
-    case LB_SETCURSEL: return std::to_string(SendMessageA(h, LB_GETCURSEL, 0, 0));
-    default: return {};
+    case WM_SETTEXT:
+      return ctl::WindowText(h);
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+      return std::to_string(SendMessageA(h, BM_GETSTATE, 0, 0));
+    case CB_SETCURSEL:
+      return std::to_string(SendMessageA(h, CB_GETCURSEL, 0, 0));
+    case LB_SETCURSEL:
+      return std::to_string(SendMessageA(h, LB_GETCURSEL, 0, 0));
+    default:
+      return {};
   }
 }
 

@@ -105,12 +105,15 @@ int KeyTarget(HWND h, const EditState* s, WPARAM vk) {
     }
     case VK_RIGHT: {
       if (at >= static_cast<int>(t.size())) return at;
-      if (t[static_cast<std::size_t>(at)] == '\r' && at + 1 < static_cast<int>(t.size()) && t[static_cast<std::size_t>(at) + 1] == '\n')
+      if (t[static_cast<std::size_t>(at)] == '\r' && at + 1 < static_cast<int>(t.size()) &&
+          t[static_cast<std::size_t>(at) + 1] == '\n')
         return at + 2;
       return static_cast<int>(CharNextA(t.c_str() + at) - t.c_str());
     }
-    case VK_HOME: return lineStart;
-    case VK_END: return lineEnd;
+    case VK_HOME:
+      return lineStart;
+    case VK_END:
+      return lineEnd;
     case VK_UP:
     case VK_DOWN: {
       if (!(StyleOf(h) & ES_MULTILINE)) return vk == VK_UP ? KeyTarget(h, s, VK_LEFT) : KeyTarget(h, s, VK_RIGHT);
@@ -120,7 +123,8 @@ int KeyTarget(HWND h, const EditState* s, WPARAM vk) {
       const int length = static_cast<int>(Lines(t)[static_cast<std::size_t>(next)].size());
       return start + std::min(at - lineStart, length);
     }
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
@@ -169,8 +173,10 @@ int CharFromPoint(HWND h, const EditState* s, POINT pt) {
 
 // The word at a character: the run of non-blank characters around it.
 void WordAround(const std::string& t, int at, int* start, int* end) {
-  auto blank = [&](int i) { return t[static_cast<std::size_t>(i)] == ' ' || t[static_cast<std::size_t>(i)] == '\t' ||
-                                   t[static_cast<std::size_t>(i)] == '\r' || t[static_cast<std::size_t>(i)] == '\n'; };
+  auto blank = [&](int i) {
+    return t[static_cast<std::size_t>(i)] == ' ' || t[static_cast<std::size_t>(i)] == '\t' ||
+           t[static_cast<std::size_t>(i)] == '\r' || t[static_cast<std::size_t>(i)] == '\n';
+  };
   int a = std::clamp(at, 0, static_cast<int>(t.size())), b = a;
   while (a > 0 && !blank(a - 1)) --a;
   while (b < static_cast<int>(t.size()) && !blank(b)) ++b;
@@ -426,7 +432,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (s && s->dragging && (wParam & MK_LBUTTON)) {
-        const int at = CharFromPoint(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        const int at =
+            CharFromPoint(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         if (at != s->selEnd) {
           s->selEnd = at;
           InvalidateRect(h, nullptr, TRUE);
@@ -443,8 +450,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (s && Painting()) {
         DWORD style = StyleOf(h);
-        PaintEdit(h, s->selStart, s->selEnd, s->firstLine, s->leftMargin, (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0,
-                  (style & ES_MULTILINE) != 0);
+        PaintEdit(h, s->selStart, s->selEnd, s->firstLine, s->leftMargin,
+                  (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0, (style & ES_MULTILINE) != 0);
         return 0;
       }
       break;

@@ -71,13 +71,26 @@ bool MoveByKey(HWND h, ListModel& l, UINT key) {
   const int from = l.valid(l.cur) ? l.cur : -1;
   int to = from;
   switch (key) {
-    case VK_UP: to = from < 0 ? 0 : from - 1; break;
-    case VK_DOWN: to = from + 1; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = l.count() - 1; break;
-    case VK_PRIOR: to = from < 0 ? 0 : from - (page > 1 ? page - 1 : 1); break;
-    case VK_NEXT: to = (from < 0 ? 0 : from) + (page > 1 ? page - 1 : 1); break;
-    default: break;
+    case VK_UP:
+      to = from < 0 ? 0 : from - 1;
+      break;
+    case VK_DOWN:
+      to = from + 1;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = l.count() - 1;
+      break;
+    case VK_PRIOR:
+      to = from < 0 ? 0 : from - (page > 1 ? page - 1 : 1);
+      break;
+    case VK_NEXT:
+      to = (from < 0 ? 0 : from) + (page > 1 ? page - 1 : 1);
+      break;
+    default:
+      break;
   }
   to = std::clamp(to, 0, l.count() - 1);
   if (to == from) return true;
@@ -319,7 +332,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (s->tracking && (wParam & MK_LBUTTON)) {
-        const int row = ListRowAt(h, s->list, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        const int row =
+            ListRowAt(h, s->list, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         if (row >= 0 && row != s->list.cur) ClickRow(h, s, row, 0);
         return 0;
       }
@@ -332,8 +346,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_MOUSEWHEEL: {
       const int page = VisibleRows(h, s->list);
-      const int top = std::clamp(s->list.top - WheelNotches(s->wheel, wParam) * 3, 0,
-                                 std::max(0, s->list.count() - page));
+      const int top =
+          std::clamp(s->list.top - WheelNotches(s->wheel, wParam) * 3, 0, std::max(0, s->list.count() - page));
       if (top != s->list.top) {
         s->list.top = top;
         InvalidateRect(h, nullptr, TRUE);
@@ -349,8 +363,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (Painting()) {
         // The bar shows only while the items do not fit (or with LBS_DISABLENOSCROLL).
-        SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, s->list.count() - 1),
-                      static_cast<UINT>(VisibleRows(h, s->list)), s->list.top, 0};
+        SCROLLINFO si{
+            sizeof si,   SIF_ALL, 0, std::max(0, s->list.count() - 1), static_cast<UINT>(VisibleRows(h, s->list)),
+            s->list.top, 0};
         detail::SetControlScrollState(h, SB_VERT, si);
         PaintListBox(h, s->list, (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0);
         return 0;
@@ -380,10 +395,10 @@ namespace {
 struct ComboState {
   ListModel list;
   bool dropped = false;
-  HWND dropList;          // the "ComboLBox" pop-up while dropped
-  int hot = -1;           // the item the pointer or the keys are on in it
-  int listTop = 0;        // its first row
-  int wheel = 0;          // a wheel turn not yet a whole notch
+  HWND dropList;              // the "ComboLBox" pop-up while dropped
+  int hot = -1;               // the item the pointer or the keys are on in it
+  int listTop = 0;            // its first row
+  int wheel = 0;              // a wheel turn not yet a whole notch
   bool openingPress = false;  // the press that dropped the list is still held
   bool extendedUI = false;
   int droppedWidth = 0;
@@ -511,17 +526,31 @@ RECT DropButtonRect(HWND h, const ComboState* s) {
 // field shows the new item and the parent hears CBN_SELCHANGE.
 bool MoveSelection(HWND h, ComboState* s, WPARAM key) {
   const int n = s->list.count();
-  if (n == 0) return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+  if (n == 0)
+    return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
   const int from = s->dropped ? s->hot : s->list.cur, page = std::max(1, ListRows(h, s) - 1);
   int to;
   switch (key) {
-    case VK_UP: to = from < 0 ? 0 : from - 1; break;
-    case VK_DOWN: to = from + 1; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
-    case VK_PRIOR: to = from - page; break;
-    case VK_NEXT: to = (from < 0 ? 0 : from) + page; break;
-    default: return false;
+    case VK_UP:
+      to = from < 0 ? 0 : from - 1;
+      break;
+    case VK_DOWN:
+      to = from + 1;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = n - 1;
+      break;
+    case VK_PRIOR:
+      to = from - page;
+      break;
+    case VK_NEXT:
+      to = (from < 0 ? 0 : from) + page;
+      break;
+    default:
+      return false;
   }
   to = std::clamp(to, 0, n - 1);
   if (s->dropped) {
@@ -586,10 +615,18 @@ bool EditPartKey(HWND h, ComboState* s, WPARAM key) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   int to;
   switch (key) {
-    case VK_LEFT: to = at > 0 ? static_cast<int>(CharPrevA(t.c_str(), t.c_str() + at) - t.c_str()) : 0; break;
-    case VK_RIGHT: to = at < static_cast<int>(t.size()) ? static_cast<int>(CharNextA(t.c_str() + at) - t.c_str()) : at; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = static_cast<int>(t.size()); break;
+    case VK_LEFT:
+      to = at > 0 ? static_cast<int>(CharPrevA(t.c_str(), t.c_str() + at) - t.c_str()) : 0;
+      break;
+    case VK_RIGHT:
+      to = at < static_cast<int>(t.size()) ? static_cast<int>(CharNextA(t.c_str() + at) - t.c_str()) : at;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = static_cast<int>(t.size());
+      break;
     case VK_DELETE:
       if (s->selStart == s->selEnd) {
         if (at >= static_cast<int>(t.size())) return true;
@@ -597,7 +634,8 @@ bool EditPartKey(HWND h, ComboState* s, WPARAM key) {
       }
       TypeIntoCombo(h, s, std::string());
       return true;
-    default: return false;
+    default:
+      return false;
   }
   SetComboSelection(h, s, shift ? s->selStart : to, to);
   return true;
@@ -776,7 +814,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: {
       // An open list takes Enter and Escape too.
       const MSG* m = reinterpret_cast<const MSG*>(lParam);
-      const bool listKey = s->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      const bool listKey =
+          s->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
       return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0) |
              (listKey ? DLGC_WANTMESSAGE : 0);
     }
@@ -879,7 +918,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         // Back over the selection or the character before the caret.
         if (s->selStart == s->selEnd && s->selEnd > 0) {
           const std::string t = WindowText(h);
-          s->selStart = static_cast<int>(CharPrevA(t.c_str(), t.c_str() + std::min<int>(s->selEnd, static_cast<int>(t.size()))) - t.c_str());
+          s->selStart = static_cast<int>(
+              CharPrevA(t.c_str(), t.c_str() + std::min<int>(s->selEnd, static_cast<int>(t.size()))) - t.c_str());
         }
         TypeIntoCombo(h, s, std::string());
         return 0;

@@ -314,8 +314,8 @@ void SetScroll(HWND h, ListState* s, long long top, int hPos) {
     s->hPos = hPos;
     InvalidateRect(h, nullptr, TRUE);
   }
-  SCROLLINFO v{sizeof v, SIF_ALL, 0, scrolls ? std::max(0, Count(s) - 1) : 0,
-               static_cast<UINT>(scrolls ? count : 1), s->top, 0};
+  SCROLLINFO v{sizeof v, SIF_ALL, 0, scrolls ? std::max(0, Count(s) - 1) : 0, static_cast<UINT>(scrolls ? count : 1),
+               s->top,   0};
   detail::SetControlScrollState(h, SB_VERT, v);
   SCROLLINFO hs{sizeof hs, SIF_ALL, 0, std::max(0, content - 1), static_cast<UINT>(page), s->hPos, 0};
   detail::SetControlScrollState(h, SB_HORZ, hs);
@@ -327,8 +327,10 @@ void UpdateScroll(HWND h, ListState* s) { SetScroll(h, s, s->top, s->hPos); }
 void EnsureRowVisible(HWND h, ListState* s, int i) {
   const int count = std::max(1, PageCount(h, s));
   long long top = s->top;
-  if (i < s->top) top = i;
-  else if (i >= s->top + count) top = static_cast<long long>(i) - count + 1;
+  if (i < s->top)
+    top = i;
+  else if (i >= s->top + count)
+    top = static_cast<long long>(i) - count + 1;
   SetScroll(h, s, top, s->hPos);
 }
 
@@ -482,8 +484,10 @@ void PaintList(HWND h, ListState* s) {
       }
       RECT tr{cell.left + (first ? 2 : 6), cell.top, cell.right - 6, cell.bottom};
       UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
-      if (report && (cols[k]->fmt & 3) == LVCFMT_RIGHT) fmt |= DT_RIGHT;
-      else if (report && (cols[k]->fmt & 3) == LVCFMT_CENTER) fmt |= DT_CENTER;
+      if (report && (cols[k]->fmt & 3) == LVCFMT_RIGHT)
+        fmt |= DT_RIGHT;
+      else if (report && (cols[k]->fmt & 3) == LVCFMT_CENTER)
+        fmt |= DT_CENTER;
       SetTextColor(dc, fg);
       DrawTextA(dc, text.c_str(), -1, &tr, fmt);
       if (s->exStyle & LVS_EX_GRIDLINES) {
@@ -1026,8 +1030,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RightPress(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_RBUTTONUP:
-      if (RightRelease(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}))
-        return 0;
+      if (RightRelease(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))})) return 0;
       break;  // the context menu
     default:
       break;

@@ -525,9 +525,9 @@ std::string HotKeyText(WORD vk, WORD mods) {
   if (mods & HOTKEYF_ALT) t += "Alt + ";
   if (vk == 0) return t.empty() ? std::string("None") : t.substr(0, t.size() - 3);
   static const std::pair<WORD, const char*> kNames[] = {
-      {VK_SPACE, "Space"}, {VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_BACK, "Backspace"},
-      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_HOME, "Home"}, {VK_END, "End"}, {VK_PRIOR, "Page Up"},
-      {VK_NEXT, "Page Down"}, {VK_LEFT, "Left"}, {VK_RIGHT, "Right"}, {VK_UP, "Up"}, {VK_DOWN, "Down"}};
+      {VK_SPACE, "Space"},    {VK_TAB, "Tab"},       {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_BACK, "Backspace"},
+      {VK_INSERT, "Insert"},  {VK_DELETE, "Delete"}, {VK_HOME, "Home"},    {VK_END, "End"},    {VK_PRIOR, "Page Up"},
+      {VK_NEXT, "Page Down"}, {VK_LEFT, "Left"},     {VK_RIGHT, "Right"},  {VK_UP, "Up"},      {VK_DOWN, "Down"}};
   for (const auto& [key, name] : kNames)
     if (key == vk) return t + name;
   if (vk >= VK_F1 && vk <= VK_F1 + 23) return t + "F" + std::to_string(vk - VK_F1 + 1);
@@ -677,7 +677,8 @@ LRESULT RelayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (HWND tip : tips)
       if (IsWindow(tip)) SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
   }
-  const LRESULT r = previous ? CallWindowProcA(previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+  const LRESULT r =
+      previous ? CallWindowProcA(previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     std::lock_guard<std::mutex> lk(g_relayMutex);
     Relays().erase(static_cast<std::uint32_t>(hwnd));
@@ -693,7 +694,8 @@ void StartRelay(HWND tip, const Tool& t) {
   std::lock_guard<std::mutex> lk(g_relayMutex);
   auto [it, fresh] = Relays().try_emplace(static_cast<std::uint32_t>(w));
   if (fresh)
-    it->second.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc)));
+    it->second.previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc)));
   if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
     it->second.tips.push_back(tip);
 }
@@ -772,8 +774,7 @@ void ShowTip(HWND h, ToolTipState* s, int i, int x, int y) {
   s->shownText = text;
   NMHDR nm{h, t.id, static_cast<UINT>(TTN_SHOW)};
   SendMessageA(t.hwnd ? t.hwnd : GetParent(h), WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
-  SetWindowPos(h, HWND_TOPMOST, x, y, r.right - r.left + 8, r.bottom - r.top + 6,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(h, HWND_TOPMOST, x, y, r.right - r.left + 8, r.bottom - r.top + 6, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(h, nullptr, TRUE);
   if (!s->tracking) SetTimer(h, kTipAutopopTimer, static_cast<UINT>(std::max(1, s->autopop)), nullptr);
 }

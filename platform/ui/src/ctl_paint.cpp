@@ -62,8 +62,10 @@ int FrameInset(HWND h) {
 
 RECT ControlFrame(HDC dc, HWND h, RECT r) {
   const int inset = FrameInset(h);
-  if (inset == 2) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-  else if (inset == 1) FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+  if (inset == 2)
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+  else if (inset == 1)
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
   InflateRect(&r, -inset, -inset);
   return r;
 }
@@ -82,10 +84,22 @@ void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
       // Rows of the triangle from its tip.
       const int half = i;
       switch (direction) {
-        case 0: MoveToEx(dc, cx - half + dx, cy - size / 2 + i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy - size / 2 + i + dy); break;
-        case 1: MoveToEx(dc, cx - half + dx, cy + size / 2 - i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy + size / 2 - i + dy); break;
-        case 2: MoveToEx(dc, cx - size / 2 + i + dx, cy - half + dy, nullptr); LineTo(dc, cx - size / 2 + i + dx, cy + half + 1 + dy); break;
-        default: MoveToEx(dc, cx + size / 2 - i + dx, cy - half + dy, nullptr); LineTo(dc, cx + size / 2 - i + dx, cy + half + 1 + dy); break;
+        case 0:
+          MoveToEx(dc, cx - half + dx, cy - size / 2 + i + dy, nullptr);
+          LineTo(dc, cx + half + 1 + dx, cy - size / 2 + i + dy);
+          break;
+        case 1:
+          MoveToEx(dc, cx - half + dx, cy + size / 2 - i + dy, nullptr);
+          LineTo(dc, cx + half + 1 + dx, cy + size / 2 - i + dy);
+          break;
+        case 2:
+          MoveToEx(dc, cx - size / 2 + i + dx, cy - half + dy, nullptr);
+          LineTo(dc, cx - size / 2 + i + dx, cy + half + 1 + dy);
+          break;
+        default:
+          MoveToEx(dc, cx + size / 2 - i + dx, cy - half + dy, nullptr);
+          LineTo(dc, cx + size / 2 - i + dx, cy + half + 1 + dy);
+          break;
       }
     }
     SelectObject(dc, old);
@@ -108,8 +122,10 @@ ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::Scro
   const UINT range = static_cast<UINT>(std::max<long long>(0, static_cast<long long>(s.max) - s.min + 1));
   l.scrolls = enabled && range > 0 && s.max > s.min && (s.page == 0 || s.page < range);
   l.first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
-  l.last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
-  l.track = vertical ? RECT{r.left, l.first.bottom, r.right, l.last.top} : RECT{l.first.right, r.top, l.last.left, r.bottom};
+  l.last =
+      vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
+  l.track =
+      vertical ? RECT{r.left, l.first.bottom, r.right, l.last.top} : RECT{l.first.right, r.top, l.last.left, r.bottom};
   if (!l.scrolls || l.track.right <= l.track.left || l.track.bottom <= l.track.top) return l;
   // The thumb: as long as the page is of the range (at least 8 pixels), placed by the position.
   const int trackLength = vertical ? l.track.bottom - l.track.top : l.track.right - l.track.left;
@@ -320,12 +336,24 @@ void PaintStatic(HWND h) {
   DWORD style = StyleOf(h);
   UINT type = style & 0x1F;
   switch (type) {
-    case 0x04: FillSys(dc, rc, COLOR_3DDKSHADOW); return;   // SS_BLACKRECT
-    case 0x05: FillSys(dc, rc, COLOR_3DSHADOW); return;     // SS_GRAYRECT
-    case 0x06: FillSys(dc, rc, COLOR_3DHIGHLIGHT); return;  // SS_WHITERECT
-    case 0x07: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DDKSHADOW)); return;
-    case 0x08: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW)); return;
-    case 0x09: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT)); return;
+    case 0x04:
+      FillSys(dc, rc, COLOR_3DDKSHADOW);
+      return;  // SS_BLACKRECT
+    case 0x05:
+      FillSys(dc, rc, COLOR_3DSHADOW);
+      return;  // SS_GRAYRECT
+    case 0x06:
+      FillSys(dc, rc, COLOR_3DHIGHLIGHT);
+      return;  // SS_WHITERECT
+    case 0x07:
+      FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DDKSHADOW));
+      return;
+    case 0x08:
+      FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
+      return;
+    case 0x09:
+      FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT));
+      return;
     case 0x10: {  // SS_ETCHEDHORZ
       RECT e{rc.left, rc.top, rc.right, rc.top + 2};
       DrawEdge(dc, &e, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
@@ -336,9 +364,14 @@ void PaintStatic(HWND h) {
       DrawEdge(dc, &e, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
       return;
     }
-    case 0x12: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;  // SS_ETCHEDFRAME
-    case 0x03: case 0x0E: return;  // icons and bitmaps have no pixels here
-    default: break;
+    case 0x12:
+      DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
+      return;  // SS_ETCHEDFRAME
+    case 0x03:
+    case 0x0E:
+      return;  // icons and bitmaps have no pixels here
+    default:
+      break;
   }
   FillSys(dc, rc, COLOR_3DFACE);
   if (style & SS_SUNKEN) {
@@ -347,15 +380,22 @@ void PaintStatic(HWND h) {
     InflateRect(&rc, -1, -1);
   }
   UINT fmt = DT_WORDBREAK | DT_EXPANDTABS;
-  if (type == SS_CENTER) fmt |= DT_CENTER;
-  else if (type == SS_RIGHT) fmt |= DT_RIGHT;
-  else if (type == 0x0B) fmt = DT_SINGLELINE;  // SS_SIMPLE
-  else if (type == 0x0C) fmt = DT_SINGLELINE;  // SS_LEFTNOWORDWRAP
+  if (type == SS_CENTER)
+    fmt |= DT_CENTER;
+  else if (type == SS_RIGHT)
+    fmt |= DT_RIGHT;
+  else if (type == 0x0B)
+    fmt = DT_SINGLELINE;  // SS_SIMPLE
+  else if (type == 0x0C)
+    fmt = DT_SINGLELINE;  // SS_LEFTNOWORDWRAP
   if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-  if ((style & 0xC000) == 0xC000) fmt |= DT_END_ELLIPSIS;  // SS_WORDELLIPSIS
-  else if (style & 0x4000) fmt |= DT_END_ELLIPSIS;         // SS_ENDELLIPSIS
-  else if (style & 0x8000) fmt |= DT_PATH_ELLIPSIS;        // SS_PATHELLIPSIS
+  if ((style & 0xC000) == 0xC000)
+    fmt |= DT_END_ELLIPSIS;  // SS_WORDELLIPSIS
+  else if (style & 0x4000)
+    fmt |= DT_END_ELLIPSIS;  // SS_ENDELLIPSIS
+  else if (style & 0x8000)
+    fmt |= DT_PATH_ELLIPSIS;  // SS_PATHELLIPSIS
   std::string text = WindowText(h);
   Label(dc, rc, text, fmt, IsWindowEnabled(h) != FALSE);
 }
@@ -452,7 +492,8 @@ void PaintProgress(HWND h, int lo, int hi, int pos) {
   DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
   RECT in{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
   if (hi <= lo || in.right <= in.left) return;
-  int filled = static_cast<int>(static_cast<long long>(std::clamp(pos, lo, hi) - lo) * (in.right - in.left) / (hi - lo));
+  int filled =
+      static_cast<int>(static_cast<long long>(std::clamp(pos, lo, hi) - lo) * (in.right - in.left) / (hi - lo));
   // Blocks of the classic bar.
   int block = std::max<LONG>(2, (in.bottom - in.top) * 2 / 3);
   for (int x = in.left; x < in.left + filled; x += block + 2) {
@@ -540,14 +581,16 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
     FillSys(dc, sel, COLOR_HIGHLIGHT);
     SetTextColor(dc, fg);
     RECT head{tr.left, tr.top, x0, tr.bottom};
-    DrawTextA(dc, text.substr(0, static_cast<std::size_t>(a)).c_str(), -1, &head, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextA(dc, text.substr(0, static_cast<std::size_t>(a)).c_str(), -1, &head,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     RECT mid{x0, tr.top, tr.right, tr.bottom};
     DrawTextA(dc, text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)).c_str(), -1, &mid,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SetTextColor(dc, fg);
     RECT tail{x1, tr.top, tr.right, tr.bottom};
-    DrawTextA(dc, text.substr(static_cast<std::size_t>(b)).c_str(), -1, &tail, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextA(dc, text.substr(static_cast<std::size_t>(b)).c_str(), -1, &tail,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     return;
   }
   SetTextColor(dc, fg);
@@ -561,8 +604,10 @@ void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt) {
   DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
   RECT tr{r.left + 6, r.top, r.right - 6, r.bottom};
   UINT f = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
-  if ((fmt & 3) == 1) f |= DT_RIGHT;
-  else if ((fmt & 3) == 2) f |= DT_CENTER;
+  if ((fmt & 3) == 1)
+    f |= DT_RIGHT;
+  else if ((fmt & 3) == 2)
+    f |= DT_CENTER;
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   DrawTextA(dc, text.c_str(), -1, &tr, f);
 }

@@ -161,8 +161,7 @@ Node* Insert(HWND h, TreeState* s, const TVINSERTSTRUCTA& ins) {
   return n;
 }
 
-LRESULT NotifyResult(HWND h, UINT code, UINT action, const Node* oldNode, const Node* newNode,
-                     POINT drag = POINT{}) {
+LRESULT NotifyResult(HWND h, UINT code, UINT action, const Node* oldNode, const Node* newNode, POINT drag = POINT{}) {
   NMTREEVIEWA nm{};
   nm.action = action;
   nm.ptDrag = drag;
@@ -196,8 +195,8 @@ void Delete(HWND h, TreeState* s, Node* n) {
     // The top row goes to a neighbour, else to the parent.
     const int i = IndexIn(n);
     const Node* near = i + 1 < static_cast<int>(sib.size()) ? sib[static_cast<std::size_t>(i) + 1]
-                       : i > 0                                ? sib[static_cast<std::size_t>(i) - 1]
-                                                              : n->parent;
+                       : i > 0                              ? sib[static_cast<std::size_t>(i) - 1]
+                                                            : n->parent;
     s->firstVisible = near == &s->root ? HTREEITEM() : near->h;
   }
   sib.erase(std::find(sib.begin(), sib.end(), n));
@@ -456,8 +455,13 @@ void SetTopRow(HWND h, TreeState* s, const std::vector<const Node*>& rows, long 
     InvalidateRect(h, nullptr, TRUE);
   }
   const bool bar = !(StyleOf(h) & TVS_NOSCROLL);
-  SCROLLINFO si{sizeof si, SIF_ALL, 0, bar ? std::max(0, static_cast<int>(total) - 1) : 0,
-                static_cast<UINT>(bar ? count : 1), bar ? static_cast<int>(top) : 0, 0};
+  SCROLLINFO si{sizeof si,
+                SIF_ALL,
+                0,
+                bar ? std::max(0, static_cast<int>(total) - 1) : 0,
+                static_cast<UINT>(bar ? count : 1),
+                bar ? static_cast<int>(top) : 0,
+                0};
   detail::SetControlScrollState(h, SB_VERT, si);
 }
 
@@ -502,8 +506,10 @@ bool EnsureVisible(HWND h, TreeState* s, HTREEITEM item) {
   const long long first = static_cast<long long>(FirstRow(s, rows));
   const long long count = std::max(1, VisibleCount(h, s));
   long long top = first;
-  if (row < first) top = row;
-  else if (row >= first + count) top = row - count + 1;
+  if (row < first)
+    top = row;
+  else if (row >= first + count)
+    top = row - count + 1;
   SetTopRow(h, s, rows, top);
   return shown == Shown::kAlready && static_cast<long long>(FirstRow(s, rows)) != first;
 }
@@ -525,7 +531,8 @@ void VertScroll(HWND h, TreeState* s, WPARAM wParam) {
 // rest waits for the next turn the same way.
 void Wheel(HWND h, TreeState* s, WPARAM wParam) {
   if (StyleOf(h) & TVS_NOSCROLL) return;
-  if (const int notches = WheelNotches(s->wheel, wParam)) ScrollRows(h, s, -static_cast<long long>(notches) * kWheelLines);
+  if (const int notches = WheelNotches(s->wheel, wParam))
+    ScrollRows(h, s, -static_cast<long long>(notches) * kWheelLines);
 }
 
 // The visible rows from the first visible item, with lines, buttons and
@@ -761,10 +768,18 @@ void KeyDown(HWND h, TreeState* s, WPARAM key) {
     case VK_DOWN:
       SelectByKey(h, s, !shown ? rows.front() : row < last ? rows[row + 1] : nullptr);
       break;
-    case VK_HOME: SelectByKey(h, s, rows.front()); break;
-    case VK_END: SelectByKey(h, s, rows.back()); break;
-    case VK_PRIOR: SelectByKey(h, s, rows[shown && row > page ? row - page : 0]); break;
-    case VK_NEXT: SelectByKey(h, s, rows[shown ? std::min(last, row + page) : 0]); break;
+    case VK_HOME:
+      SelectByKey(h, s, rows.front());
+      break;
+    case VK_END:
+      SelectByKey(h, s, rows.back());
+      break;
+    case VK_PRIOR:
+      SelectByKey(h, s, rows[shown && row > page ? row - page : 0]);
+      break;
+    case VK_NEXT:
+      SelectByKey(h, s, rows[shown ? std::min(last, row + page) : 0]);
+      break;
     case VK_LEFT:
       if (!cur) break;
       if (Expanded(cur) && HasChildren(cur))
@@ -1026,8 +1041,10 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Over the label when it shows, else at the top.
       RECT at{0, 0, 100, s->itemHeight};
       *reinterpret_cast<HTREEITEM*>(&at) = n->h;
-      if (SendMessageA(h, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&at))) at.right = std::max(at.right, at.left + 100);
-      else at = RECT{0, 0, 100, s->itemHeight};
+      if (SendMessageA(h, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&at)))
+        at.right = std::max(at.right, at.left + 100);
+      else
+        at = RECT{0, 0, 100, s->itemHeight};
       s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, at.left, at.top,
                                 at.right - at.left, at.bottom - at.top, h, HMENU(), HINSTANCE(), nullptr);
       s->editing = n->h;

@@ -63,10 +63,10 @@ struct DisplayState {
   std::atomic<bool> stop{false};
   Atom wmDelete = 0;
   Atom wmProtocols = 0;
-  Atom hwndAtom = 0;   // _ZELT_HWND: the window each X window shows
+  Atom hwndAtom = 0;  // _ZELT_HWND: the window each X window shows
   Atom netWmName = 0;
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
-  std::mutex mutex;                     // guards xwinOf
+  std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
   std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
   std::map<int, Cursor> cursors;          // display thread: font cursors made
@@ -82,8 +82,8 @@ struct DisplayState {
   Atom capsLock = 0, numLock = 0, scrollLock = 0;
   bool readWanted = false, readStarted = false;
   std::chrono::steady_clock::time_point readSince;
-  HANDLE readDone;      // an event set when a read ends
-  HANDLE ended;         // set when the display thread is done
+  HANDLE readDone;  // an event set when a read ends
+  HANDLE ended;     // set when the display thread is done
   bool readOk = false;
   std::string readText;  // UTF-8
 };
@@ -168,9 +168,9 @@ void Put(DisplayState& s, Shown& w, int top = 0, int bottom = -1) {
   if (bottom < 0 || bottom > w.image.height) bottom = w.image.height;
   if (top >= bottom) return;
   int screen = DefaultScreen(s.dpy);
-  XImage* img = XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0,
-                             reinterpret_cast<char*>(w.image.pixels.data()), static_cast<unsigned>(w.image.width),
-                             static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
+  XImage* img =
+      XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0, reinterpret_cast<char*>(w.image.pixels.data()),
+                   static_cast<unsigned>(w.image.width), static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
   if (!img) return;
   XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, top, 0, top, static_cast<unsigned>(w.image.width),
             static_cast<unsigned>(bottom - top));
@@ -304,40 +304,92 @@ int VirtualKey(KeySym sym) {
   if (sym >= XK_F1 && sym <= XK_F24) return static_cast<int>(VK_F1 + (sym - XK_F1));
   if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<int>(VK_NUMPAD0 + (sym - XK_KP_0));
   switch (sym) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_BackSpace: return VK_BACK;
-    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
-    case XK_space: return VK_SPACE;
-    case XK_Left: return VK_LEFT;
-    case XK_Right: return VK_RIGHT;
-    case XK_Up: return VK_UP;
-    case XK_Down: return VK_DOWN;
-    case XK_Home: return VK_HOME;
-    case XK_End: return VK_END;
-    case XK_Prior: return VK_PRIOR;
-    case XK_Next: return VK_NEXT;
-    case XK_Insert: return VK_INSERT;
-    case XK_Delete: return VK_DELETE;
-    case XK_Menu: return VK_APPS;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
-    case XK_Caps_Lock: return VK_CAPITAL;
-    case XK_Num_Lock: return VK_NUMLOCK;
-    case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_semicolon: case XK_colon: return VK_OEM_1;
-    case XK_equal: case XK_plus: return VK_OEM_PLUS;
-    case XK_comma: case XK_less: return VK_OEM_COMMA;
-    case XK_minus: case XK_underscore: return VK_OEM_MINUS;
-    case XK_period: case XK_greater: return VK_OEM_PERIOD;
-    case XK_slash: case XK_question: return VK_OEM_2;
-    case XK_grave: case XK_asciitilde: return VK_OEM_3;
-    case XK_bracketleft: case XK_braceleft: return VK_OEM_4;
-    case XK_backslash: case XK_bar: return VK_OEM_5;
-    case XK_bracketright: case XK_braceright: return VK_OEM_6;
-    case XK_apostrophe: case XK_quotedbl: return VK_OEM_7;
-    default: return 0;
+    case XK_Return:
+    case XK_KP_Enter:
+      return VK_RETURN;
+    case XK_Escape:
+      return VK_ESCAPE;
+    case XK_BackSpace:
+      return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return VK_TAB;
+    case XK_space:
+      return VK_SPACE;
+    case XK_Left:
+      return VK_LEFT;
+    case XK_Right:
+      return VK_RIGHT;
+    case XK_Up:
+      return VK_UP;
+    case XK_Down:
+      return VK_DOWN;
+    case XK_Home:
+      return VK_HOME;
+    case XK_End:
+      return VK_END;
+    case XK_Prior:
+      return VK_PRIOR;
+    case XK_Next:
+      return VK_NEXT;
+    case XK_Insert:
+      return VK_INSERT;
+    case XK_Delete:
+      return VK_DELETE;
+    case XK_Menu:
+      return VK_APPS;
+    case XK_Shift_L:
+    case XK_Shift_R:
+      return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+      return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+      return VK_MENU;
+    case XK_Caps_Lock:
+      return VK_CAPITAL;
+    case XK_Num_Lock:
+      return VK_NUMLOCK;
+    case XK_Scroll_Lock:
+      return VK_SCROLL;
+    case XK_semicolon:
+    case XK_colon:
+      return VK_OEM_1;
+    case XK_equal:
+    case XK_plus:
+      return VK_OEM_PLUS;
+    case XK_comma:
+    case XK_less:
+      return VK_OEM_COMMA;
+    case XK_minus:
+    case XK_underscore:
+      return VK_OEM_MINUS;
+    case XK_period:
+    case XK_greater:
+      return VK_OEM_PERIOD;
+    case XK_slash:
+    case XK_question:
+      return VK_OEM_2;
+    case XK_grave:
+    case XK_asciitilde:
+      return VK_OEM_3;
+    case XK_bracketleft:
+    case XK_braceleft:
+      return VK_OEM_4;
+    case XK_backslash:
+    case XK_bar:
+      return VK_OEM_5;
+    case XK_bracketright:
+    case XK_braceright:
+      return VK_OEM_6;
+    case XK_apostrophe:
+    case XK_quotedbl:
+      return VK_OEM_7;
+    default:
+      return 0;
   }
 }
 
@@ -435,25 +487,49 @@ WPARAM MouseKeys(unsigned int state) {
 // The X font cursor for a cursor the program set, or for a frame part.
 int ShapeOf(ULONG_PTR id, LRESULT hit) {
   switch (id) {
-    case 32513: return XC_xterm;
-    case 32514: case 32650: return XC_watch;
-    case 32515: return XC_crosshair;
-    case 32516: return XC_center_ptr;
-    case 32642: case 32643: return XC_sizing;
-    case 32644: return XC_sb_h_double_arrow;
-    case 32645: return XC_sb_v_double_arrow;
-    case 32646: return XC_fleur;
-    case 32648: return XC_X_cursor;
-    case 32649: return XC_hand2;
-    case 32651: return XC_question_arrow;
-    case 32512: return XC_left_ptr;
-    default: break;
+    case 32513:
+      return XC_xterm;
+    case 32514:
+    case 32650:
+      return XC_watch;
+    case 32515:
+      return XC_crosshair;
+    case 32516:
+      return XC_center_ptr;
+    case 32642:
+    case 32643:
+      return XC_sizing;
+    case 32644:
+      return XC_sb_h_double_arrow;
+    case 32645:
+      return XC_sb_v_double_arrow;
+    case 32646:
+      return XC_fleur;
+    case 32648:
+      return XC_X_cursor;
+    case 32649:
+      return XC_hand2;
+    case 32651:
+      return XC_question_arrow;
+    case 32512:
+      return XC_left_ptr;
+    default:
+      break;
   }
   switch (hit) {
-    case HTLEFT: case HTRIGHT: return XC_sb_h_double_arrow;
-    case HTTOP: case HTBOTTOM: return XC_sb_v_double_arrow;
-    case HTTOPLEFT: case HTBOTTOMRIGHT: case HTTOPRIGHT: case HTBOTTOMLEFT: return XC_sizing;
-    default: return XC_left_ptr;
+    case HTLEFT:
+    case HTRIGHT:
+      return XC_sb_h_double_arrow;
+    case HTTOP:
+    case HTBOTTOM:
+      return XC_sb_v_double_arrow;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+      return XC_sizing;
+    default:
+      return XC_left_ptr;
   }
 }
 
@@ -484,7 +560,8 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
             detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
         // The window under the pointer set the cursor; an unhandled one shows the arrow
         // (or the sizing arrows on a frame's edge).
-        if (msg == WM_MOUSEMOVE && o.askedCursor) shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
+        if (msg == WM_MOUSEMOVE && o.askedCursor)
+          shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
       },
       2000);
   if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
@@ -493,7 +570,8 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   if (e.button == 4 || e.button == 5) {
     if (down)
-      OnMouse(s, e.window, e.x_root, e.y_root, e.state, WM_MOUSEWHEEL, e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA, e.time);
+      OnMouse(s, e.window, e.x_root, e.y_root, e.state, WM_MOUSEWHEEL, e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA,
+              e.time);
     return;
   }
   if (e.button > 3) return;
@@ -519,8 +597,7 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
     w->x = rx;
     w->y = ry;
     CallOnThread(
-        s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
-        2000);
+        s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, 2000);
   }
   if (e.width == w->width && e.height == w->height) return;
   int cx = e.width, cy = e.height;
@@ -614,8 +691,8 @@ void OnSelectionNotify(DisplayState& s, XSelectionEvent& n) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string text;
-  if (XGetWindowProperty(s.dpy, s.selWin, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(s.dpy, s.selWin, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
       data && format == 8)
     text.assign(reinterpret_cast<const char*>(data), count);
   if (data) XFree(data);
@@ -624,8 +701,12 @@ void OnSelectionNotify(DisplayState& s, XSelectionEvent& n) {
 
 void Handle(DisplayState& s, XEvent& e) {
   switch (e.type) {
-    case SelectionRequest: OnSelectionRequest(s, e.xselectionrequest); break;
-    case SelectionNotify: OnSelectionNotify(s, e.xselection); break;
+    case SelectionRequest:
+      OnSelectionRequest(s, e.xselectionrequest);
+      break;
+    case SelectionNotify:
+      OnSelectionNotify(s, e.xselection);
+      break;
     case SelectionClear: {
       std::lock_guard<std::mutex> lk(s.mutex);
       if (e.xselectionclear.selection == s.clipboard) s.owner = false;
@@ -637,8 +718,12 @@ void Handle(DisplayState& s, XEvent& e) {
         if (Shown* w = ShownOf(s, e.xexpose.window)) Put(s, *w);
       }
       break;
-    case KeyPress: OnKey(s, e.xkey, true); break;
-    case KeyRelease: OnKey(s, e.xkey, false); break;
+    case KeyPress:
+      OnKey(s, e.xkey, true);
+      break;
+    case KeyRelease:
+      OnKey(s, e.xkey, false);
+      break;
     case ButtonPress:
     case ButtonRelease:
       // GetCursorPos: where the pointer is on the screen.
@@ -647,14 +732,20 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case MotionNotify:
       SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
-      OnMouse(s, e.xmotion.window, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, WM_MOUSEMOVE, 0, e.xmotion.time);
+      OnMouse(s, e.xmotion.window, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, WM_MOUSEMOVE, 0,
+              e.xmotion.time);
       break;
-    case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
-    case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); break;
+    case ConfigureNotify:
+      OnConfigure(s, e.xconfigure);
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&e.xmapping);
+      break;
     case FocusIn:
       if (Shown* w = ShownOf(s, e.xfocus.window)) {
         HWND h = w->hwnd;
-        CallOnThread(s.uiThread, [&] { SetActiveWindow(h); }, 2000);
+        CallOnThread(
+            s.uiThread, [&] { SetActiveWindow(h); }, 2000);
       }
       break;
     case ClientMessage:
@@ -792,7 +883,8 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   State() = s;
   // The windows live on the X screen now: the ones outside its work area come inside.
   UseXScreen(dpy);
-  CallOnThread(uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
+  CallOnThread(
+      uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
   g_changes.fetch_add(1);
   detail::SetScreenChangeHook(&NoteChange);
   zgdi::SetSurfaceChangeHook(&NoteChange);

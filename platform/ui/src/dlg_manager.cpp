@@ -682,7 +682,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         HWND next = GetNextDlgGroupItem(GetParent(focus), focus, back ? TRUE : FALSE);
         if (next && next != focus) {
           FocusControl(dialog, next);
-          if ((DlgCode(next) & DLGC_RADIOBUTTON) && (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+          if ((DlgCode(next) & DLGC_RADIOBUTTON) &&
+              (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
             SendMessageA(next, BM_CLICK, 0, 0);
         }
         return TRUE;

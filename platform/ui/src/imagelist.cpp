@@ -27,8 +27,8 @@ struct Image {
   HBITMAP bitmap;
   HBITMAP mask;
   HICON icon;
-  int x = 0;                 // the image's column in bitmap (and mask)
-  COLORREF key = CLR_NONE;   // ImageList_AddMasked: the colour that is transparent
+  int x = 0;                // the image's column in bitmap (and mask)
+  COLORREF key = CLR_NONE;  // ImageList_AddMasked: the colour that is transparent
   std::shared_ptr<const OwnBitmap> ownBitmap = nullptr, ownMask = nullptr;  // set when bitmap / mask is the list's copy
 };
 
@@ -255,8 +255,8 @@ bool ImagePixels(const ImageList& il, const Image& im, zgdi::Image* color, std::
     return false;  // a bitmap without a picture shows nothing
   }
   const bool masked = im.icon || (il.flags & ILC_MASK);
-  const std::uint32_t key = im.key == CLR_NONE ? 0xFF000000u
-                                               : (GetRValue(im.key) << 16) | (GetGValue(im.key) << 8) | GetBValue(im.key);
+  const std::uint32_t key =
+      im.key == CLR_NONE ? 0xFF000000u : (GetRValue(im.key) << 16) | (GetGValue(im.key) << 8) | GetBValue(im.key);
   for (int y = 0; y < il.cy; ++y)
     for (int x = 0; x < il.cx; ++x) {
       const int sx = left + x;
@@ -267,7 +267,8 @@ bool ImagePixels(const ImageList& il, const Image& im, zgdi::Image* color, std::
         clear = sx < mask.width && y < mask.height && (mask.at(sx, y) & 0xFFFFFF) != 0;
       else if (masked)
         clear = c == key;
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(il.cx) + static_cast<std::size_t>(x);
+      const std::size_t at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(il.cx) + static_cast<std::size_t>(x);
       color->pixels[at] = c;
       (*shows)[at] = !clear;
     }

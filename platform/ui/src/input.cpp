@@ -301,11 +301,14 @@ namespace {
 
 ScrollState* Bar(Wnd& w, int bar) {
   switch (bar) {
-    case SB_HORZ: return &w.hs;
-    case SB_VERT: return &w.vs;
+    case SB_HORZ:
+      return &w.hs;
+    case SB_VERT:
+      return &w.vs;
     case SB_CTL:
       return w.cls && zw::EqualNoCase(w.cls->name, "ScrollBar") ? &w.ctl : nullptr;
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -541,7 +544,8 @@ BYTE KeyByte(const KeyTable& keys, int vk) {
   if (vk < 0 || vk > 255) return 0;
   BYTE b = keys[static_cast<std::size_t>(vk)].load();
   auto pair = [&](int l, int r) {
-    b |= static_cast<BYTE>((keys[static_cast<std::size_t>(l)].load() | keys[static_cast<std::size_t>(r)].load()) & 0x80);
+    b |=
+        static_cast<BYTE>((keys[static_cast<std::size_t>(l)].load() | keys[static_cast<std::size_t>(r)].load()) & 0x80);
   };
   if (vk == VK_SHIFT) pair(VK_LSHIFT, VK_RSHIFT);
   if (vk == VK_CONTROL) pair(VK_LCONTROL, VK_RCONTROL);

@@ -41,11 +41,21 @@ void Quoted(std::string& out, const std::string& s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char hex[8];
@@ -231,7 +241,8 @@ bool ServeOne(Server* s) {
   if (client < 0) return true;
   std::string text;
   // A UI thread busy for long answers nothing this time; the client asks again.
-  if (!CallOnThread(s->uiThread, [&] { text = DescribeWindows(s->uiThread); }, 10000))
+  if (!CallOnThread(
+          s->uiThread, [&] { text = DescribeWindows(s->uiThread); }, 10000))
     text = "zelt-inspect 1\nbusy\n";
   WriteAll(client, text);
   close(client);

@@ -315,7 +315,8 @@ LRESULT DefFrameProcA(HWND hwnd, HWND mdiClient, UINT msg, WPARAM wParam, LPARAM
       if (mdiClient) SetFocus(mdiClient);
       return 0;
     case WM_NCACTIVATE: {
-      HWND active = mdiClient ? HWND(static_cast<std::uint32_t>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0))) : HWND();
+      HWND active =
+          mdiClient ? HWND(static_cast<std::uint32_t>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0))) : HWND();
       if (active) SendMessageA(active, WM_NCACTIVATE, wParam, lParam);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -337,10 +338,17 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
-        case SC_NEXTWINDOW: if (client) SendMessageA(client, WM_MDINEXT, 0, 0); return 0;
-        case SC_PREVWINDOW: if (client) SendMessageA(client, WM_MDINEXT, 0, 1); return 0;
-        default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case SC_CLOSE:
+          SendMessageA(hwnd, WM_CLOSE, 0, 0);
+          return 0;
+        case SC_NEXTWINDOW:
+          if (client) SendMessageA(client, WM_MDINEXT, 0, 0);
+          return 0;
+        case SC_PREVWINDOW:
+          if (client) SendMessageA(client, WM_MDINEXT, 0, 1);
+          return 0;
+        default:
+          return DefWindowProcA(hwnd, msg, wParam, lParam);
       }
     default:
       return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -368,7 +376,7 @@ BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg) {
 
 HWND CreateMDIWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                       HWND parent, HINSTANCE instance, LPARAM param) {
-  MDICREATESTRUCTA mcs{className, windowName, HANDLE(static_cast<std::uint32_t>(instance)), x, y, width, height, style,
-                       param};
+  MDICREATESTRUCTA mcs{className, windowName, HANDLE(static_cast<std::uint32_t>(instance)), x, y, width, height,
+                       style,     param};
   return HWND(static_cast<std::uint32_t>(SendMessageA(parent, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
 }

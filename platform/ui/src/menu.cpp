@@ -664,7 +664,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
         int count = GetMenuItemCount(menu);
         for (int i = 0; i < count; ++i)
           if (GetSubMenu(menu, i) == holder) index = i;
-        SendMessageA(hwnd, WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<std::uint32_t>(holder)), MAKELPARAM(index, 0));
+        SendMessageA(hwnd, WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<std::uint32_t>(holder)),
+                     MAKELPARAM(index, 0));
       }
     }
     if (MenuItemDisabled(menu, cmd, nullptr)) return 1;

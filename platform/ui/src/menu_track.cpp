@@ -24,8 +24,8 @@ namespace zui::detail {
 
 namespace {
 
-constexpr int kFrame = 3;       // the raised border
-constexpr int kColumn = 18;     // check-mark column and sub-menu arrow column
+constexpr int kFrame = 3;    // the raised border
+constexpr int kColumn = 18;  // check-mark column and sub-menu arrow column
 constexpr int kItemHeight = 19;
 constexpr int kSeparatorHeight = 9;
 
@@ -142,7 +142,8 @@ void PaintMenuWindow(HWND hwnd) {
         RECT t = text;
         OffsetRect(&t, dx, dx);
         DrawTextA(dc, item.text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        if (!item.accel.empty()) DrawTextA(dc, item.accel.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        if (!item.accel.empty())
+          DrawTextA(dc, item.accel.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
         if (item.state & MF_CHECKED) Check(dc, r.left + 4 + dx, (r.top + r.bottom) / 2 - 4 + dx, color);
         if (item.popup()) Arrow(dc, r.right - kColumn / 2 - 2 + dx, (r.top + r.bottom) / 2 + dx, color);
       };
@@ -343,11 +344,24 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
     }
     // Keys the menu acts on type nothing; others may give a mnemonic.
     switch (m.wParam) {
-      case VK_UP: SetHot(window, *v, Step(*v, v->hot, -1)); break;
-      case VK_DOWN: SetHot(window, *v, Step(*v, v->hot, 1)); break;
-      case VK_RETURN: choose(v->hot); break;
-      case VK_ESCAPE: result = nested ? kMenuBack : kMenuCancel; done = true; break;
-      case VK_MENU: case VK_F10: result = kMenuCancel; done = true; break;
+      case VK_UP:
+        SetHot(window, *v, Step(*v, v->hot, -1));
+        break;
+      case VK_DOWN:
+        SetHot(window, *v, Step(*v, v->hot, 1));
+        break;
+      case VK_RETURN:
+        choose(v->hot);
+        break;
+      case VK_ESCAPE:
+        result = nested ? kMenuBack : kMenuCancel;
+        done = true;
+        break;
+      case VK_MENU:
+      case VK_F10:
+        result = kMenuCancel;
+        done = true;
+        break;
       case VK_LEFT:
         if (nested || fromBar) {
           result = nested ? kMenuBack : kMenuLeft;
@@ -362,7 +376,9 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
           done = true;
         }
         break;
-      default: TranslateMessage(&m); break;
+      default:
+        TranslateMessage(&m);
+        break;
     }
     return true;
   };

@@ -22,15 +22,15 @@ HWND WindowAtPoint(HWND top, POINT screen, LRESULT* hit);
 struct PointerEvent {
   HWND top;
   POINT screen{0, 0};
-  UINT msg = 0;        // WM_MOUSEMOVE, WM_?BUTTONDOWN, WM_?BUTTONUP or WM_MOUSEWHEEL
-  WPARAM keys = 0;     // MK_* as they are after the event
-  short wheel = 0;     // WM_MOUSEWHEEL's turn
-  DWORD time = 0;      // the device's milliseconds, for double clicks
+  UINT msg = 0;     // WM_MOUSEMOVE, WM_?BUTTONDOWN, WM_?BUTTONUP or WM_MOUSEWHEEL
+  WPARAM keys = 0;  // MK_* as they are after the event
+  short wheel = 0;  // WM_MOUSEWHEEL's turn
+  DWORD time = 0;   // the device's milliseconds, for double clicks
 };
 
 // What became of an event.
 struct PointerOutcome {
-  HWND target;          // the window that got it (null: none)
+  HWND target;  // the window that got it (null: none)
   LRESULT hit = HTNOWHERE;
   bool askedCursor = false;  // WM_SETCURSOR went to the target
   bool cursorSet = false;    // and the window set a cursor

@@ -34,13 +34,27 @@ struct BoxButton {
 std::vector<BoxButton> ButtonsOf(UINT style) {
   std::vector<BoxButton> b;
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: b = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: b = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}; break;
-    case MB_YESNOCANCEL: b = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_YESNO: b = {{IDYES, "&Yes"}, {IDNO, "&No"}}; break;
-    case MB_RETRYCANCEL: b = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_CANCELTRYCONTINUE: b = {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}}; break;
-    default: b = {{IDOK, "OK"}}; break;
+    case MB_OKCANCEL:
+      b = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      b = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+      break;
+    case MB_YESNOCANCEL:
+      b = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+      break;
+    case MB_YESNO:
+      b = {{IDYES, "&Yes"}, {IDNO, "&No"}};
+      break;
+    case MB_RETRYCANCEL:
+      b = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+      break;
+    case MB_CANCELTRYCONTINUE:
+      b = {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}};
+      break;
+    default:
+      b = {{IDOK, "OK"}};
+      break;
   }
   if (style & MB_HELP) b.push_back({IDHELP, "Help"});
   return b;
@@ -201,7 +215,8 @@ void LayOut(HWND dlg, Box& box) {
   HWND defButton;
   for (std::size_t i = 0; i < box.buttons.size(); ++i) {
     const bool isDef = static_cast<int>(i) == defIndex;
-    DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (isDef ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    DWORD bs =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (isDef ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND b = CreateWindowExA(0, "Button", box.buttons[i].text, bs, x, buttonsTop, widths[i], kButtonHeight, dlg,
                              HMENU(static_cast<std::uint32_t>(box.buttons[i].id)), HINSTANCE(), nullptr);
     if (b && font) SendMessageA(b, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), FALSE);
@@ -249,8 +264,9 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(dlg, &ps);
       if (box->icon == MB_USERICON) {
-        if (box->userIcon) DrawIconEx(dc, box->iconRect.left, box->iconRect.top, box->userIcon, kIconSize, kIconSize, 0,
-                                      HBRUSH(), DI_NORMAL);
+        if (box->userIcon)
+          DrawIconEx(dc, box->iconRect.left, box->iconRect.top, box->userIcon, kIconSize, kIconSize, 0, HBRUSH(),
+                     DI_NORMAL);
       } else {
         DrawBoxIcon(dc, box->iconRect, box->icon);
       }

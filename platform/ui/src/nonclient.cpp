@@ -453,7 +453,7 @@ void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si) {
   const bool always =
       bar == SB_VERT && w->cls && zw::EqualNoCase(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
   s.disabled = always && static_cast<long long>(s.max) - s.min + 1 <= static_cast<long long>(s.page) ? ESB_DISABLE_BOTH
-                                                                                                       : ESB_ENABLE_BOTH;
+                                                                                                     : ESB_ENABLE_BOTH;
 }
 
 LRESULT NonClientHit(HWND hwnd, POINT screen) {
@@ -594,7 +594,8 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
   // Without a held button (a click the program was sent) one step is all;
   // a release still waiting in the queue comes after the pointer's moves.
   MSG waiting;
-  const bool held = GetKeyState(VK_LBUTTON) < 0 || PeekMessageA(&waiting, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+  const bool held = GetKeyState(VK_LBUTTON) < 0 ||
+                    PeekMessageA(&waiting, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
                     PeekMessageA(&waiting, HWND(), WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_NOREMOVE);
   int grab = 0, pos = b.state.pos;
   if (part == SB_THUMBTRACK) {

@@ -12,9 +12,9 @@ namespace zui::detail {
 
 // Widths in pixels of the parts around a client area.
 struct NonClient {
-  int frame = 0;    // sizing frame 4, dialog frame 3, border 1
+  int frame = 0;  // sizing frame 4, dialog frame 3, border 1
   bool thinBorder = false;
-  int edge = 0;     // client edge 2, static edge 1
+  int edge = 0;  // client edge 2, static edge 1
   bool staticEdge = false;
   int caption = 0;  // caption bar with the line under it
   int menu = 0;     // menu bar of a top-level window

@@ -25,7 +25,8 @@ std::map<DWORD, std::shared_ptr<Queue>>& Queues() {  // guarded by WaitMutex
 
 std::uint64_t RealMs() {
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 std::uint64_t ClockMs() { return zw::Clock().monotonicMs(); }
@@ -53,7 +54,7 @@ struct Holder {
 thread_local Holder t_holder;
 
 constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
-constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;    // a posted key's window: the focus when taken
+constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;     // a posted key's window: the focus when taken
 
 bool InRange(UINT msg, UINT mn, UINT mx) {
   if (mn == 0 && mx == 0) return true;
@@ -70,10 +71,23 @@ bool HwndPasses(HWND msgHwnd, HWND filter) {
 // Messages whose parameters point into the sender's memory.
 bool PointerMessage(UINT msg) {
   switch (msg) {
-    case WM_COPYDATA: case WM_SETTEXT: case WM_GETTEXT: case WM_CREATE: case WM_NCCREATE:
-    case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_GETMINMAXINFO: case WM_STYLECHANGING:
-    case WM_STYLECHANGED: case WM_NCCALCSIZE: case WM_MDICREATE: case WM_DRAWITEM: case WM_MEASUREITEM:
-    case WM_DELETEITEM: case WM_COMPAREITEM: case WM_HELP:
+    case WM_COPYDATA:
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_CREATE:
+    case WM_NCCREATE:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_GETMINMAXINFO:
+    case WM_STYLECHANGING:
+    case WM_STYLECHANGED:
+    case WM_NCCALCSIZE:
+    case WM_MDICREATE:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_HELP:
       return true;
     default:
       return false;
@@ -276,7 +290,8 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   q.messageTime = m.time;
   q.messagePos = m.pt;
   if (remove) TakeKeyInput(q, m);
-  if (HasHooks(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
+  if (HasHooks(WH_GETMESSAGE))
+    CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
   *out = m;
   return true;
 }
@@ -345,7 +360,8 @@ bool Queue::signaled(DWORD) const {
     if ((QsOf(m.message) & waitMask) && passes(m)) return true;
   if (quit && (waitMask & QS_POSTMESSAGE)) return true;
   if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
-  if ((waitMask & QS_TIMER) && TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered, filterMin, filterMax))
+  if ((waitMask & QS_TIMER) &&
+      TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered, filterMin, filterMax))
     return true;
   return false;
 }
@@ -529,8 +545,12 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> tops;
-    EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::vector<HWND>*>(p)->push_back(h); return TRUE; },
-                reinterpret_cast<LPARAM>(&tops));
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
     for (HWND h : tops) PostMessageA(h, msg, wParam, lParam);
     return TRUE;
   }
@@ -563,8 +583,12 @@ namespace {
 
 std::vector<HWND> TopLevels() {
   std::vector<HWND> tops;
-  EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::vector<HWND>*>(p)->push_back(h); return TRUE; },
-              reinterpret_cast<LPARAM>(&tops));
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
   return tops;
 }
 
@@ -788,24 +812,36 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
   }
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return ctrl ? 0 : static_cast<int>('0' + (vk - VK_NUMPAD0));
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return ctrl ? '\n' : '\r';
-    case VK_BACK: return ctrl ? 0x7F : 0x08;
-    case VK_TAB: return ctrl ? 0 : '\t';
-    case VK_ESCAPE: return 0x1B;
-    case VK_CANCEL: return ctrl ? 0x03 : 0;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    default: break;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return ctrl ? '\n' : '\r';
+    case VK_BACK:
+      return ctrl ? 0x7F : 0x08;
+    case VK_TAB:
+      return ctrl ? 0 : '\t';
+    case VK_ESCAPE:
+      return 0x1B;
+    case VK_CANCEL:
+      return ctrl ? 0x03 : 0;
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    default:
+      break;
   }
   struct Oem {
     UINT vk;
     char plain, shifted, control;
   };
-  static const Oem oem[] = {{VK_OEM_1, ';', ':', 0},    {VK_OEM_PLUS, '=', '+', 0},  {VK_OEM_COMMA, ',', '<', 0},
+  static const Oem oem[] = {{VK_OEM_1, ';', ':', 0},     {VK_OEM_PLUS, '=', '+', 0},   {VK_OEM_COMMA, ',', '<', 0},
                             {VK_OEM_MINUS, '-', '_', 0}, {VK_OEM_PERIOD, '.', '>', 0}, {VK_OEM_2, '/', '?', 0},
                             {VK_OEM_3, '`', '~', 0},     {VK_OEM_4, '[', '{', 0x1B},   {VK_OEM_5, '\\', '|', 0x1C},
                             {VK_OEM_6, ']', '}', 0x1D},  {VK_OEM_7, '\'', '"', 0}};
@@ -847,9 +883,7 @@ std::map<DWORD, ThreadInput>& Inputs() {
   return *t;
 }
 
-std::uint64_t InputSeq(LPARAM lParam) {
-  return (static_cast<std::uint64_t>(lParam) >> kInputShift) & kInputMask;
-}
+std::uint64_t InputSeq(LPARAM lParam) { return (static_cast<std::uint64_t>(lParam) >> kInputShift) & kInputMask; }
 
 bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
 
@@ -970,7 +1004,8 @@ BOOL TranslateMessage(const MSG* msg) {
 LONG GetMessageTime() { return static_cast<LONG>(CurrentQueue()->messageTime); }
 DWORD GetMessagePos() {
   const POINT p = CurrentQueue()->messagePos;
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
+  return static_cast<DWORD>(
+      MAKELONG(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y))));
 }
 LPARAM GetMessageExtraInfo() { return 0; }
 
@@ -994,8 +1029,7 @@ BOOL GetInputState() { return (GetQueueStatus(QS_INPUT) & 0xFFFF) ? TRUE : FALSE
 
 // ---- waits ----
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD flags) {
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD flags) {
   if (count > MAXIMUM_WAIT_OBJECTS - 1 || (count && !handles)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
@@ -1037,8 +1071,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   }
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
   return MsgWaitForMultipleObjectsEx(count, handles, milliseconds, wakeMask, waitAll ? MWMO_WAITALL : 0);
 }
 

@@ -65,7 +65,8 @@ bool ComposeWindow(HWND hwnd, zgdi::Image* out) {
     zgdi::Image image;
   };
   static std::map<std::uint32_t, Picture> pictures;  // the UI thread's, by window
-  for (auto it = pictures.begin(); it != pictures.end();) it = IsWindow(HWND(it->first)) ? std::next(it) : pictures.erase(it);
+  for (auto it = pictures.begin(); it != pictures.end();)
+    it = IsWindow(HWND(it->first)) ? std::next(it) : pictures.erase(it);
   Picture& p = pictures[static_cast<std::uint32_t>(hwnd)];
   const unsigned long long stamp = detail::ChangesBesideCarets();
   if (p.stamp == stamp && p.image.width == width && p.image.height == height) {

@@ -107,18 +107,18 @@ struct Wnd : zw::HandleObject {
 // exact: only the instance's own, global and system classes.
 std::shared_ptr<WndClass> FindClass(LPCSTR name, HINSTANCE inst, bool exact);
 
-std::shared_ptr<Wnd> GetWnd(HWND hwnd);            // live or being destroyed
-std::shared_ptr<Wnd> GetWndOrError(HWND hwnd);     // sets ERROR_INVALID_WINDOW_HANDLE
+std::shared_ptr<Wnd> GetWnd(HWND hwnd);         // live or being destroyed
+std::shared_ptr<Wnd> GetWndOrError(HWND hwnd);  // sets ERROR_INVALID_WINDOW_HANDLE
 HWND DesktopHwnd();
 HWND MessageRootHwnd();
-bool IsTopLevel(const Wnd& w);                     // parent is the desktop or the message root
-HWND RootOf(HWND hwnd);                            // the top-level ancestor
-bool IsDescendant(HWND ancestor, HWND hwnd);       // hwnd == ancestor or below it
-std::vector<HWND> Subtree(HWND hwnd);              // hwnd and descendants, pre-order
-RECT ScreenRect(const Wnd& w);                     // under UiMutex
-void SetNeedsPaint(Wnd& w, bool on, bool erase);   // under UiMutex
-std::vector<HWND> ThreadWindows(DWORD thread);     // top-level windows of a thread
-void FreeThreadWindows(DWORD thread);              // at thread end, without messages
+bool IsTopLevel(const Wnd& w);                            // parent is the desktop or the message root
+HWND RootOf(HWND hwnd);                                   // the top-level ancestor
+bool IsDescendant(HWND ancestor, HWND hwnd);              // hwnd == ancestor or below it
+std::vector<HWND> Subtree(HWND hwnd);                     // hwnd and descendants, pre-order
+RECT ScreenRect(const Wnd& w);                            // under UiMutex
+void SetNeedsPaint(Wnd& w, bool on, bool erase);          // under UiMutex
+std::vector<HWND> ThreadWindows(DWORD thread);            // top-level windows of a thread
+void FreeThreadWindows(DWORD thread);                     // at thread end, without messages
 void SetStateDeleter(HWND hwnd, void (*deleter)(void*));  // see Wnd::stateDeleter
 int ClampScreenW();
 int ClampScreenH();
@@ -144,7 +144,7 @@ struct SentItem {
   bool started = false;
   bool done = false;
   bool cancelled = false;
-  bool aborted = false;        // the receiving thread ended
+  bool aborted = false;  // the receiving thread ended
   bool replied = false;
   LRESULT result = 0;
   std::exception_ptr error;
@@ -198,9 +198,9 @@ class Queue : public zw::Waitable {
   HWND capture;
   Caret caret;
   DWORD messageTime = 0;
-  POINT messagePos{0, 0};  // the cursor when the last message read was posted
-  int lastKeyDown = 0;  // the last key pressed, as taken from the queue (0 after a click)
-  std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
+  POINT messagePos{0, 0};                         // the cursor when the last message read was posted
+  int lastKeyDown = 0;                            // the last key pressed, as taken from the queue (0 after a click)
+  std::uint64_t lastRead = 0;                     // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
 };
 

@@ -111,7 +111,8 @@ std::vector<HWND> Subtree(HWND hwnd) {
 
 RECT ScreenRect(const Wnd& w) {
   RECT r = w.rect;
-  for (auto p = GetWnd(w.parent); p && p->hwnd != DesktopHwnd() && p->hwnd != MessageRootHwnd(); p = GetWnd(p->parent)) {
+  for (auto p = GetWnd(w.parent); p && p->hwnd != DesktopHwnd() && p->hwnd != MessageRootHwnd();
+       p = GetWnd(p->parent)) {
     // Children lie in their parent's client area.
     const RECT client = ClientInWindow(*p);
     r.left += p->rect.left + client.left;
@@ -397,8 +398,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
       p->children.insert(it, w->hwnd);
     }
-    cs = CREATESTRUCTA{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                       className, exStyle};
+    cs = CREATESTRUCTA{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                       windowName, className, exStyle};
   }
   HWND hwnd = w->hwnd;
   auto fail = [&]() {
@@ -841,16 +842,22 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   auto w = GetWndOrError(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return static_cast<LONG_PTR>(static_cast<std::uint32_t>(w->inst));
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return static_cast<LONG_PTR>(static_cast<std::uint32_t>(w->inst));
     case GWLP_HWNDPARENT: {
       HWND p = (w->style & WS_CHILD) ? w->parent : w->owner;
       return static_cast<LONG_PTR>(static_cast<std::uint32_t>(p));
     }
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA: return w->userData;
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_ID:
+      return static_cast<LONG_PTR>(w->id);
+    case GWLP_USERDATA:
+      return w->userData;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
     default:
       if (Extra(*w, index, sizeof(LONG_PTR))) {
         LONG_PTR v;
@@ -1097,8 +1104,14 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID pv, UINT) {
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: case SM_CXMAXTRACK: return ScreenWidth();
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: case SM_CYMAXTRACK: return ScreenHeight();
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CXMAXTRACK:
+      return ScreenWidth();
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+    case SM_CYMAXTRACK:
+      return ScreenHeight();
     // A full-screen window's client area and a maximised window's size: the
     // work area, without the caption and with the sizing frame outside it.
     case SM_CXFULLSCREEN: {
@@ -1117,28 +1130,71 @@ int GetSystemMetrics(int index) {
       const RECT work = WorkArea();
       return work.bottom - work.top + 2 * GetSystemMetrics(SM_CYFRAME);
     }
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 20;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CYMENU: case SM_CYMENUSIZE: case SM_CXMENUSIZE: return 19;
-    case SM_CYSMCAPTION: return 15;
-    case SM_CXSIZE: case SM_CYSIZE: return 18;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    case SM_CXDRAG: case SM_CYDRAG: return 4;
-    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_CMONITORS: return 1;
-    case SM_CMOUSEBUTTONS: return 3;
-    case SM_DBCSENABLED: return zw::ActiveCodePage() == 932 ? 1 : 0;
-    default: return 0;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+      return 17;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+      return 17;
+    case SM_CYCAPTION:
+      return 20;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING:
+      return 75;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return 16;
+    case SM_CYMENU:
+    case SM_CYMENUSIZE:
+    case SM_CXMENUSIZE:
+      return 19;
+    case SM_CYSMCAPTION:
+      return 15;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+      return 18;
+    case SM_CXMIN:
+      return 112;
+    case SM_CYMIN:
+      return 27;
+    case SM_CXMINTRACK:
+      return 112;
+    case SM_CYMINTRACK:
+      return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return 4;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+      return 4;
+    case SM_MOUSEPRESENT:
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS:
+      return 1;
+    case SM_CMOUSEBUTTONS:
+      return 3;
+    case SM_DBCSENABLED:
+      return zw::ActiveCodePage() == 932 ? 1 : 0;
+    default:
+      return 0;
   }
 }

@@ -434,7 +434,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     if (focus && IsDescendant(hwnd, focus)) SetFocus(topLevel ? HWND() : GetParent(hwnd));
   }
-  if (cmd == SW_MINIMIZE && topLevel && ownThread && GetActiveWindow() == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
+  if (cmd == SW_MINIMIZE && topLevel && ownThread && GetActiveWindow() == hwnd)
+    SetActiveWindow(GetWindow(hwnd, GW_OWNER));
   return wasVisible;
 }
 
@@ -499,7 +500,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
   if (!w || !p) return FALSE;
   p->length = sizeof(WINDOWPLACEMENT);
   p->flags = (w->style & WS_MINIMIZE) && w->restoreToMax ? WPF_RESTORETOMAXIMIZED : 0;
-  p->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  p->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+               : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                          : SW_SHOWNORMAL;
   p->ptMinPosition = w->minPos;
   p->ptMaxPosition = w->maxPos;
   p->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normal : w->rect;
@@ -690,8 +693,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A frame change can change the client size (raster mode gives windows frames).
       if (!(wp->flags & SWP_NOSIZE) || ((wp->flags & SWP_FRAMECHANGED) && zgdi::RasterEnabled())) {
         WPARAM kind = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        LPARAM size =
-            (style & WS_MINIMIZE) ? 0 : MAKELPARAM(client.right - client.left, client.bottom - client.top);
+        LPARAM size = (style & WS_MINIMIZE) ? 0 : MAKELPARAM(client.right - client.left, client.bottom - client.top);
         SendMessageA(hwnd, WM_SIZE, kind, size);
       }
       if (!(wp->flags & SWP_NOMOVE)) SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
@@ -728,10 +730,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_CLOSE:
+          SendMessageA(hwnd, WM_CLOSE, 0, 0);
+          return 0;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          return 0;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_MAXIMIZE);
+          return 0;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          return 0;
         // With the mouse (the low bits say where it took hold): the move or size loop.
         case SC_MOVE:
         case SC_SIZE:
@@ -741,8 +751,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             MoveSizeLoop(hwnd, sizing ? static_cast<int>(wParam & 0x0F) : 0, sizing, at);
           }
           return 0;
-        case SC_KEYMENU: OpenMenuBarByKey(hwnd, static_cast<char>(lParam)); return 0;
-        default: return 0;
+        case SC_KEYMENU:
+          OpenMenuBarByKey(hwnd, static_cast<char>(lParam));
+          return 0;
+        default:
+          return 0;
       }
     case WM_CONTEXTMENU:
     case WM_HELP: {
@@ -758,8 +771,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: {
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ClientToScreen(hwnd, &at);
-      SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)),
-                   MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
+      SendMessageA(
+          hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)),
+          MAKELPARAM(static_cast<WORD>(static_cast<short>(at.x)), static_cast<WORD>(static_cast<short>(at.y))));
       return 0;
     }
     case WM_MOUSEWHEEL: {
@@ -792,7 +806,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
       // A quick second click on a scroll bar scrolls again.
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
-        NonClientClick(hwnd, static_cast<int>(wParam), POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        NonClientClick(hwnd, static_cast<int>(wParam),
+                       POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -852,7 +867,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return -1;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      if (wParam == VK_F10 && InteractiveMenus())
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSKEYUP:
       // Alt pressed and let go alone opens the menu bar: no other key (one an

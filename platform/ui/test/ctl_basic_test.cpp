@@ -320,8 +320,8 @@ TEST_F(CtlListBox, ArrowHomeEndAndPageKeysMoveTheSelection) {
   const Case cases[] = {
       {VK_DOWN, 0, true},  // nothing selected: the first row
       {VK_UP, 0, false},   // already at the top
-      {VK_DOWN, 1, true},  {VK_NEXT, 6, true},  {VK_NEXT, 11, true}, {VK_END, 19, true},
-      {VK_DOWN, 19, false}, {VK_PRIOR, 14, true}, {VK_UP, 13, true},  {VK_HOME, 0, true},
+      {VK_DOWN, 1, true},   {VK_NEXT, 6, true},   {VK_NEXT, 11, true}, {VK_END, 19, true},
+      {VK_DOWN, 19, false}, {VK_PRIOR, 14, true}, {VK_UP, 13, true},   {VK_HOME, 0, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key(c.vk), c.selection) << c.vk;
@@ -387,7 +387,9 @@ TEST_F(CtlListBox, ClicksSelectRowsAsTheStyleSays) {
       {"extended: alone", LBS_EXTENDEDSEL, {{0, 1}, {0, 3}}, {3}},
       {"extended: Ctrl adds", LBS_EXTENDEDSEL, {{0, 1}, {MK_CONTROL, 3}}, {1, 3}},
       {"extended: Shift spans from the anchor", LBS_EXTENDEDSEL, {{0, 2}, {MK_SHIFT, 4}}, {2, 3, 4}},
-      {"extended: Ctrl+Shift adds a span", LBS_EXTENDEDSEL, {{0, 0}, {MK_CONTROL, 3}, {MK_CONTROL | MK_SHIFT, 5}},
+      {"extended: Ctrl+Shift adds a span",
+       LBS_EXTENDEDSEL,
+       {{0, 0}, {MK_CONTROL, 3}, {MK_CONTROL | MK_SHIFT, 5}},
        {0, 3, 4, 5}},
   };
   int id = 40;

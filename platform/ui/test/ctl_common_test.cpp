@@ -115,8 +115,8 @@ TEST_F(CtlCommon, ClicksChooseTabsAndTurnUpDowns) {
   parent.onNotify = nullptr;
 
   HWND edit = make("Edit", 0, 65);
-  HWND ud = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT, 0, 0, 16,
-                            30, parent.hwnd, HMENU(66), HINSTANCE(), nullptr);
+  HWND ud = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT, 0, 0, 16, 30,
+                            parent.hwnd, HMENU(66), HINSTANCE(), nullptr);
   SendMessageA(ud, UDM_SETRANGE32, 0, 10);
   SendMessageA(ud, UDM_SETPOS32, 0, 5);
   SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 3));

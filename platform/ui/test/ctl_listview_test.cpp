@@ -671,7 +671,8 @@ TEST_F(CtlListViewScroll, ARightClickPicksTheRowAndAsksForTheContextMenu) {
   parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == static_cast<UINT>(NM_RCLICK); };
   rightClick(2);
   parent.onNotify = nullptr;
-  EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(), [](const ctltest::Note& n) { return n.msg == WM_CONTEXTMENU; }),
+  EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(),
+                          [](const ctltest::Note& n) { return n.msg == WM_CONTEXTMENU; }),
             0);
 }
 

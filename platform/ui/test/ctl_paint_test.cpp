@@ -42,13 +42,13 @@ class UiPaint : public zt::SandboxTest {
     zt::SandboxTest::TearDown();
   }
   HWND Host(int w, int h) {
-    host_ = CreateWindowExA(0, "PaintHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+    host_ = CreateWindowExA(0, "PaintHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
     return host_;
   }
   HWND Child(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
-    HWND c = CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host_, HMENU(), HINSTANCE(),
-                             nullptr);
+    HWND c =
+        CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host_, HMENU(), HINSTANCE(), nullptr);
     SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT).v), 0);
     return c;
   }
@@ -117,8 +117,8 @@ TEST_F(UiPaint, MultiLineEditShowsItsSelection) {
 
 TEST_F(UiPaint, TreeViewWithExpandedNodes) {
   Host(200, 140);
-  HWND t = Child(WC_TREEVIEWA, "", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 4, 4, 192,
-                 132, WS_EX_CLIENTEDGE);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 4, 4, 192, 132,
+                 WS_EX_CLIENTEDGE);
   auto add = [&](HTREEITEM parent, const char* text) {
     TVINSERTSTRUCTA ins{};
     ins.hParent = parent;
@@ -398,7 +398,8 @@ TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
   HWND progress = Child(PROGRESS_CLASSA, "", 0, 4, 70, 140, 16);
   SendMessageA(progress, PBM_SETPOS, 40, 0);
   HWND list = Child("ListBox", "", WS_BORDER | LBS_NOTIFY, 150, 70, 146, 76);
-  for (const char* t : {"main.c", "util.c", "startup.s"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  for (const char* t : {"main.c", "util.c", "startup.s"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendMessageA(list, LB_SETCURSEL, 1, 0);
   HWND combo = Child("ComboBox", "", CBS_DROPDOWNLIST, 4, 94, 140, 100);
   SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Release"));
@@ -409,8 +410,8 @@ TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
 TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) {
   Host(100, 60);
   HWND s = Child("Static", "", SS_BLACKRECT, 80, 40, 50, 50);  // runs past the host's edge
-  HWND hidden = CreateWindowExA(0, "Static", "", WS_CHILD | SS_BLACKRECT, 0, 0, 20, 20, host_, HMENU(),
-                                HINSTANCE(), nullptr);
+  HWND hidden =
+      CreateWindowExA(0, "Static", "", WS_CHILD | SS_BLACKRECT, 0, 0, 20, 20, host_, HMENU(), HINSTANCE(), nullptr);
   zgdi::Image img = Snap(host_);
   ASSERT_EQ(img.width, 100);
   ASSERT_EQ(img.height, 60);
@@ -426,8 +427,8 @@ TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) 
 TEST_F(UiPaint, ScrollWindowExMovesThePixelsAndInvalidatesWhatTheyUncover) {
   struct Case {
     int dx, dy;
-    RECT scroll;  // empty: the whole client area
-    RECT clip;    // empty: none
+    RECT scroll;       // empty: the whole client area
+    RECT clip;         // empty: none
     const char* rows;  // the first column's bands after scrolling: R, G, B of 10 rows each
     RECT update;
     int region;
@@ -435,8 +436,8 @@ TEST_F(UiPaint, ScrollWindowExMovesThePixelsAndInvalidatesWhatTheyUncover) {
       {0, -10, {}, {}, "GBB", {0, 20, 40, 30}, SIMPLEREGION},
       {0, 10, {}, {}, "RRG", {0, 0, 40, 10}, SIMPLEREGION},
       {0, -10, {0, 0, 40, 20}, {}, "GGB", {0, 10, 40, 20}, SIMPLEREGION},  // only the scroll rectangle
-      {0, 10, {}, {0, 0, 40, 20}, "RRB", {0, 0, 40, 10}, SIMPLEREGION},     // pixels land inside the clip only
-      {0, 40, {}, {}, "RGB", {0, 0, 40, 30}, SIMPLEREGION},                 // nothing stays: all to draw
+      {0, 10, {}, {0, 0, 40, 20}, "RRB", {0, 0, 40, 10}, SIMPLEREGION},    // pixels land inside the clip only
+      {0, 40, {}, {}, "RGB", {0, 0, 40, 30}, SIMPLEREGION},                // nothing stays: all to draw
   };
   Host(40, 30);
   Snap(host_);
@@ -466,8 +467,8 @@ TEST_F(UiPaint, ScrollWindowExMovesThePixelsAndInvalidatesWhatTheyUncover) {
       rows += p == bands[0] ? 'R' : p == bands[1] ? 'G' : p == bands[2] ? 'B' : '?';
     }
     EXPECT_EQ(rows, c.rows) << c.dx << "," << c.dy;
-    EXPECT_TRUE(SameRect(update, c.update)) << update.left << "," << update.top << "," << update.right << ","
-                                               << update.bottom;
+    EXPECT_TRUE(SameRect(update, c.update))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
     auto log = zui::InvalidationLog(host_);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(SameRect(log[0].rect, c.update));
@@ -498,8 +499,8 @@ TEST_F(UiPaint, FramesTakeTheirRoomAroundTheClientArea) {
     GetClientRect(h, &client);
     POINT corner{0, 0};
     ClientToScreen(h, &corner);
-    EXPECT_TRUE(SameRect(RECT{corner.x - 10, corner.y - 20, corner.x - 10 + client.right, corner.y - 20 + client.bottom},
-                         c.client))
+    EXPECT_TRUE(SameRect(
+        RECT{corner.x - 10, corner.y - 20, corner.x - 10 + client.right, corner.y - 20 + client.bottom}, c.client))
         << c.style;
     POINT back = corner;
     ScreenToClient(h, &back);
@@ -517,8 +518,8 @@ TEST_F(UiPaint, FramesTakeTheirRoomAroundTheClientArea) {
   DestroyMenu(menu);
   // Headless, the client area is the whole window.
   zgdi::SetRasterEnabled(false);
-  HWND h = CreateWindowExA(0, "PaintHost", "T", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, HWND(), HMENU(), HINSTANCE(),
-                           nullptr);
+  HWND h =
+      CreateWindowExA(0, "PaintHost", "T", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, HWND(), HMENU(), HINSTANCE(), nullptr);
   RECT client;
   GetClientRect(h, &client);
   EXPECT_TRUE(SameRect(client, RECT{0, 0, 200, 150}));
@@ -673,8 +674,8 @@ class UiMenuTrack : public UiPaint {
 };
 
 TEST_F(UiMenuTrack, APopUpMenuIsDrawnAndAnswersTheKeys) {
-  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
+  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                          nullptr);
   struct Case {
     std::vector<std::pair<UINT, WPARAM>> input;
     UINT chosen;
@@ -820,7 +821,8 @@ TEST_F(UiPaint, ImageListsDrawThroughTheirMasks) {
   EXPECT_EQ(info.rcImage.left, 0);
   ASSERT_TRUE(ImageList_SetOverlayImage(list, 2, 1));
   const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
-  const std::uint32_t redWithHighlight = (((255 + GetRValue(hl)) / 2) << 16) | ((GetGValue(hl) / 2) << 8) | (GetBValue(hl) / 2);
+  const std::uint32_t redWithHighlight =
+      (((255 + GetRValue(hl)) / 2) << 16) | ((GetGValue(hl) / 2) << 8) | (GetBValue(hl) / 2);
 
   const struct {
     const char* what;
@@ -1014,16 +1016,16 @@ TEST_F(UiPaint, TreeViewDrawsItsNodesImages) {
     ins.item.pszText = const_cast<LPSTR>(text);
     SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins));
   }
-  const auto second = static_cast<LPARAM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                       SendMessageA(t, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  const auto second =
+      static_cast<LPARAM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_NEXT, SendMessageA(t, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
   SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, second);
   const zgdi::Image img = Snap(host_);
   RECT row{};
   *reinterpret_cast<HTREEITEM*>(&row) = HTREEITEM(static_cast<std::uint32_t>(second));
   ASSERT_TRUE(SendMessageA(t, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
   const int rowHeight = row.bottom - row.top;
-  EXPECT_EQ(img.at(8, rowHeight / 2), 0xFF0000u);              // the first node's image
-  EXPECT_EQ(img.at(8, row.top + rowHeight / 2), 0x00FF00u);    // the selected node's selected image
+  EXPECT_EQ(img.at(8, rowHeight / 2), 0xFF0000u);            // the first node's image
+  EXPECT_EQ(img.at(8, row.top + rowHeight / 2), 0x00FF00u);  // the selected node's selected image
   // The label's rectangle starts after the image: the selection fills it.
   RECT label{};
   *reinterpret_cast<HTREEITEM*>(&label) = HTREEITEM(static_cast<std::uint32_t>(second));

@@ -15,8 +15,8 @@ class UiControlRepaint : public ::testing::Test {
  protected:
   void SetUp() override {
     zgdi::SetRasterEnabled(true);
-    parent_ = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
-                              nullptr);
+    parent_ =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(), nullptr);
   }
   void TearDown() override {
     DestroyWindow(parent_);

@@ -53,8 +53,8 @@ class CtlTree : public ctltest::ControlTest {
   HTREEITEM hit(POINT pt, UINT& flags) {
     TVHITTESTINFO hi{};
     hi.pt = pt;
-    HTREEITEM h = HTREEITEM(
-        static_cast<std::uint32_t>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi))));
+    HTREEITEM h =
+        HTREEITEM(static_cast<std::uint32_t>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi))));
     EXPECT_EQ(h, hi.hItem);
     flags = hi.flags;
     return h;
@@ -65,7 +65,9 @@ class CtlTree : public ctltest::ControlTest {
     mouse(WM_LBUTTONUP, pt);
   }
   HTREEITEM caret() { return next(HTREEITEM(), TVGN_CARET); }
-  bool expanded(HTREEITEM h) { return SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h.v), TVIS_EXPANDED) != 0; }
+  bool expanded(HTREEITEM h) {
+    return SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h.v), TVIS_EXPANDED) != 0;
+  }
   std::vector<int> notifies() { return parent.codes(WM_NOTIFY); }
   void key(WPARAM vk) { SendMessageA(tree, WM_KEYDOWN, vk, 0); }
   void type(const char* text) {
@@ -305,8 +307,8 @@ TEST_F(CtlTree, ALeftClickSelectsByMouseTakesTheFocusAndCanBeRefused) {
   click(labelPoint(a));
   EXPECT_EQ(caret(), a);
   EXPECT_EQ(GetFocus(), tree);
-  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS), Code(NM_CLICK), Code(TVN_SELCHANGINGA),
-                                          Code(TVN_SELCHANGEDA)}));
+  EXPECT_EQ(notifies(),
+            (std::vector<int>{Code(NM_SETFOCUS), Code(NM_CLICK), Code(TVN_SELCHANGINGA), Code(TVN_SELCHANGEDA)}));
   EXPECT_EQ(actions, (std::vector<UINT>{TVC_BYMOUSE, TVC_BYMOUSE}));
   EXPECT_EQ(GetCapture(), HWND()) << "the control takes no capture";
 
@@ -574,8 +576,8 @@ TEST_F(CtlTree, HorizontalScrollingShiftsTheRowsWithinTheWidestRow) {
   SendMessageA(tree, WM_PAINT, 0, 0);
   EXPECT_EQ(rectOf(root, true).left, unshifted.left);
   SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL;
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
   GetScrollInfo(tree, SB_HORZ, &si);
   EXPECT_EQ(si.nPos, 0);
   EXPECT_LE(si.nMax - si.nMin + 1, static_cast<int>(si.nPage));
@@ -810,7 +812,8 @@ TEST_F(CtlTreeScroll, VerticalScrollCodesMoveTheFirstVisibleRow) {
       {"end scroll changes nothing", 5, SB_ENDSCROLL, 5},
   };
   for (const Case& c : cases) {
-    SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[static_cast<std::size_t>(c.start)].v));
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
+                 static_cast<LPARAM>(items[static_cast<std::size_t>(c.start)].v));
     ASSERT_EQ(top(), c.start) << c.what;
     SendMessageA(tree, WM_VSCROLL, c.code, 0);
     EXPECT_EQ(top(), c.expected) << c.what;
@@ -846,7 +849,8 @@ TEST_F(CtlTreeScroll, VerticalScrollCodesMoveTheFirstVisibleRow) {
   // A first visible item near the end shows as many rows as fit.
   EXPECT_TRUE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, static_cast<LPARAM>(items[18].v)));
   EXPECT_EQ(top(), maxTop);
-  EXPECT_EQ(SendMessageA(tree, TVM_SETSCROLLTIME, 250, 0), SendMessageA(tree, TVM_GETSCROLLTIME, 0, 0) == 250 ? 250 : 0);
+  EXPECT_EQ(SendMessageA(tree, TVM_SETSCROLLTIME, 250, 0),
+            SendMessageA(tree, TVM_GETSCROLLTIME, 0, 0) == 250 ? 250 : 0);
   EXPECT_EQ(SendMessageA(tree, TVM_GETSCROLLTIME, 0, 0), 250);
 }
 

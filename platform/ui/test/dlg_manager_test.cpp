@@ -304,10 +304,10 @@ TEST_F(DlgManager, MnemonicsArrowsAndEnterGoWhereThePersonMeans) {
     int focusAfter;
     std::vector<UINT> commands;
   } cases[] = {
-      {kEdit, WM_SYSCHAR, 'r', kCheck, {kCheck}},    // Alt+R ticks "&Reopen", the first after the focus
-      {kEdit, WM_CHAR, 'r', kEdit, {}},              // an edit takes the bare letter
-      {IDOK, WM_CHAR, 'h', IDOK, {kHelpButton}},     // a button does not: "&Help" is pressed
-      {IDOK, WM_SYSCHAR, 'c', kEdit, {}},            // a label hands the focus to its control
+      {kEdit, WM_SYSCHAR, 'r', kCheck, {kCheck}},      // Alt+R ticks "&Reopen", the first after the focus
+      {kEdit, WM_CHAR, 'r', kEdit, {}},                // an edit takes the bare letter
+      {IDOK, WM_CHAR, 'h', IDOK, {kHelpButton}},       // a button does not: "&Help" is pressed
+      {IDOK, WM_SYSCHAR, 'c', kEdit, {}},              // a label hands the focus to its control
       {kLeft, WM_KEYDOWN, VK_DOWN, kRight, {kRight}},  // the next in the group, chosen
       {kRight, WM_KEYDOWN, VK_DOWN, kLeft, {kLeft}},   // round the group
       // Enter presses the push button with the focus, else the default (ending the dialog: 0, the focus left it).
@@ -348,8 +348,8 @@ TEST_F(DlgManager, ADialogGetsItsFocusBackWhenItIsActivatedAgain) {
   ASSERT_TRUE(dlg);
   HWND check = GetDlgItem(dlg, kCheck);
   SetFocus(check);
-  HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(),
-                               HINSTANCE(), nullptr);
+  HWND other =
+      CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(), nullptr);
   SetActiveWindow(other);
   EXPECT_FALSE(IsChild(dlg, GetFocus()));
   SetActiveWindow(dlg);

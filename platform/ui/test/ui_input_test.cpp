@@ -129,8 +129,8 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   HMENU windowMenu = CreatePopupMenu();
   AppendMenuA(windowMenu, MF_STRING, 500, "&Cascade");
   CLIENTCREATESTRUCT ccs{HANDLE(static_cast<std::uint32_t>(windowMenu)), 0xFF00};
-  HWND client = CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, HMENU(), HINSTANCE(),
-                                &ccs);
+  HWND client =
+      CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, HMENU(), HINSTANCE(), &ccs);
   ASSERT_TRUE(client);
   // A child class whose procedure records its messages.
   WNDCLASSA wc{};
@@ -144,8 +144,9 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   HWND two = CreateMDIWindowA("UiMdiChild", "two.c", 0, 0, 0, 200, 100, client, HINSTANCE(), 0);
   ASSERT_TRUE(two);
   BOOL maximised = TRUE;
-  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)))),
-            two);
+  EXPECT_EQ(
+      HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)))),
+      two);
   EXPECT_FALSE(maximised);
   auto act = childRec.of(WM_MDIACTIVATE);
   ASSERT_EQ(act.size(), 1u);  // one lost the activation to two

@@ -23,8 +23,8 @@ TEST_F(UiInspectRows, RowsInSightWithTextAndSelection) {
   ui.run([&] {
     top = rec.create("Rows", WS_POPUP | WS_VISIBLE);
     SetWindowPos(top, HWND(), 100, 50, 300, 200, SWP_NOZORDER);
-    list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 10, 10,
-                           200, 100, top, HMENU(7), HINSTANCE(), nullptr);
+    list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 10, 10, 200,
+                           100, top, HMENU(7), HINSTANCE(), nullptr);
     LVCOLUMNA c{};
     c.mask = LVCF_WIDTH;
     c.cx = 150;

@@ -62,8 +62,9 @@ TEST_F(UiInspect, ClientsReadTheWindowTreeWithoutAMessageToAnyWindow) {
   const std::string dump = zt::ReadUnixSocket(socketPath());
   EXPECT_EQ(0u, dump.rfind("zelt-inspect 1\n", 0)) << dump;
   EXPECT_NE(std::string::npos, dump.find("\nend\n")) << dump;
-  EXPECT_NE(std::string::npos,
-            LineOf(dump, top).find(" parent=0 owner=0 class=\"ZtMessageRecorder\" text=\"Settings \\\"A\\\"\\tB\" id=0 "))
+  EXPECT_NE(
+      std::string::npos,
+      LineOf(dump, top).find(" parent=0 owner=0 class=\"ZtMessageRecorder\" text=\"Settings \\\"A\\\"\\tB\" id=0 "))
       << dump;
   EXPECT_NE(std::string::npos, LineOf(dump, top).find(" rect=100,50,400,250 "));
   EXPECT_NE(std::string::npos, LineOf(dump, top).find(" visible=1 enabled=1 focused=1 active=1")) << LineOf(dump, top);
@@ -113,7 +114,8 @@ TEST_F(UiInspect, MenuBarItemsComeWithTheirScreenRectangles) {
   EXPECT_NE(std::string::npos, items[1].find(" state=0x1 ")) << items[1];
   // The bar lies below the caption, inside the frame: 4 + 19 pixels down.
   int left = 0, top = 0, right = 0, bottom = 0;
-  ASSERT_EQ(4, std::sscanf(items[0].c_str() + items[0].find("rect="), "rect=%d,%d,%d,%d", &left, &top, &right, &bottom));
+  ASSERT_EQ(4,
+            std::sscanf(items[0].c_str() + items[0].find("rect="), "rect=%d,%d,%d,%d", &left, &top, &right, &bottom));
   EXPECT_EQ(24, left);
   EXPECT_EQ(30 + 4 + 19, top);
   EXPECT_EQ(top + 19, bottom);

@@ -80,8 +80,10 @@ TEST(UiKeyInput, AKeyForTheFocusGoesWhereTheFocusIsWhenTaken) {
   wc.lpfnWndProc = KeyRecorder;
   wc.lpszClassName = "KeyInputRecorder";
   ASSERT_TRUE(RegisterClassA(&wc));
-  HWND first = CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
-  HWND second = CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND first =
+      CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND second =
+      CreateWindowExA(0, "KeyInputRecorder", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
   ASSERT_TRUE(first && second);
   SetFocus(first);
   ASSERT_TRUE(zui::PostKeyInputToFocus(GetCurrentThreadId(), WM_KEYDOWN, 'W', 1, "w"));

@@ -91,8 +91,8 @@ TEST_F(UiMenu, ItemsAreCheckedGreyedRenamedInsertedAndDeleted) {
   // RemoveMenu keeps the sub-menu, DeleteMenu destroys it.
   EXPECT_TRUE(RemoveMenu(m.file, 3, MF_BYPOSITION));
   EXPECT_TRUE(IsMenu(m.recent));
-  EXPECT_TRUE(InsertMenuA(m.file, 0, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(m.recent)),
-                          "Recent"));
+  EXPECT_TRUE(InsertMenuA(m.file, 0, MF_BYPOSITION | MF_POPUP,
+                          static_cast<UINT_PTR>(static_cast<std::uint32_t>(m.recent)), "Recent"));
   EXPECT_TRUE(DeleteMenu(m.file, 0, MF_BYPOSITION));
   EXPECT_FALSE(IsMenu(m.recent));
   // ModifyMenu that drops a pop-up destroys it too.

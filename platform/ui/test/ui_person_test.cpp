@@ -69,7 +69,8 @@ class Person {
   bool until(const std::function<bool()>& cond) {
     return zt::WaitUntil([&] {
       bool yes = false;
-      zui::CallOnThread(ui_, [&] { yes = cond(); }, 2000);
+      zui::CallOnThread(
+          ui_, [&] { yes = cond(); }, 2000);
       return yes;
     });
   }
@@ -113,7 +114,8 @@ class Person {
   // A click in the middle of a window.
   void click(HWND h) {
     RECT r{};
-    zui::CallOnThread(ui_, [&] { GetWindowRect(h, &r); }, 2000);
+    zui::CallOnThread(
+        ui_, [&] { GetWindowRect(h, &r); }, 2000);
     XTestFakeMotionEvent(dpy_, -1, (r.left + r.right) / 2, (r.top + r.bottom) / 2, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
@@ -428,8 +430,8 @@ TEST_F(PersonAtTheDisplay, KeysKeepTheirModifiersAndAltOrF10OpenTheMenuBar) {
   AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(edit)), "&Edit");
   HWND frame = CreateWindowExA(0, "KeyFrame", "Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, HWND(), bar,
                                HINSTANCE(), nullptr);
-  HWND editor = CreateWindowExA(0, "KeyEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame, HMENU(),
-                                HINSTANCE(), nullptr);
+  HWND editor =
+      CreateWindowExA(0, "KeyEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame, HMENU(), HINSTANCE(), nullptr);
   ASSERT_TRUE(frame && editor);
   SetFocus(editor);
   ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'Z', 100}, {FVIRTKEY | FALT, VK_BACK, 101}};

@@ -66,7 +66,7 @@ class UiPointer : public zt::SandboxTest {
 
 TEST_F(UiPointer, PointsReachTheWindowThatTakesThem) {
   // Siblings in z-order, the first created on top.
-  HWND hidden = child("ZtMessageRecorder", 0, 0, 0, 300, 200);             // covers all, not shown
+  HWND hidden = child("ZtMessageRecorder", 0, 0, 0, 300, 200);  // covers all, not shown
   HWND disabled = child("ZtMessageRecorder", WS_VISIBLE | WS_DISABLED, 0, 0, 50, 50);
   HWND group = child("Button", WS_VISIBLE | BS_GROUPBOX, 60, 0, 100, 100);  // over the two below
   HWND inGroup = child("Button", WS_VISIBLE | BS_PUSHBUTTON, 70, 20, 40, 20);

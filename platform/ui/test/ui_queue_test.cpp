@@ -254,11 +254,21 @@ TEST_F(UiQueue, TranslateMessageTypesCharacters) {
     int expected;  // 0: no WM_CHAR
   };
   const Case cases[] = {
-      {'A', {}, false, 'a'},          {'A', {VK_SHIFT}, false, 'A'},      {'A', {}, true, 'A'},
-      {'A', {VK_LSHIFT}, true, 'a'},  {'A', {VK_CONTROL}, false, 1},      {'1', {}, false, '1'},
-      {'1', {VK_SHIFT}, false, '!'},  {VK_OEM_1, {VK_SHIFT}, false, ':'}, {VK_SPACE, {}, false, ' '},
-      {VK_RETURN, {}, false, '\r'},   {VK_BACK, {}, false, 8},            {VK_LEFT, {}, false, 0},
-      {VK_F5, {}, false, 0},          {VK_NUMPAD7, {}, false, '7'},       {'A', {VK_CONTROL, VK_MENU}, false, 0},
+      {'A', {}, false, 'a'},
+      {'A', {VK_SHIFT}, false, 'A'},
+      {'A', {}, true, 'A'},
+      {'A', {VK_LSHIFT}, true, 'a'},
+      {'A', {VK_CONTROL}, false, 1},
+      {'1', {}, false, '1'},
+      {'1', {VK_SHIFT}, false, '!'},
+      {VK_OEM_1, {VK_SHIFT}, false, ':'},
+      {VK_SPACE, {}, false, ' '},
+      {VK_RETURN, {}, false, '\r'},
+      {VK_BACK, {}, false, 8},
+      {VK_LEFT, {}, false, 0},
+      {VK_F5, {}, false, 0},
+      {VK_NUMPAD7, {}, false, '7'},
+      {'A', {VK_CONTROL, VK_MENU}, false, 0},
   };
   zt::MessageRecorder rec;
   HWND h = rec.create("keys");

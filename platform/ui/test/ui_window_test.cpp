@@ -109,8 +109,10 @@ TEST_F(UiWindow, FailedCreationLeavesNoWindow) {
   ASSERT_TRUE(RegisterClassA(&wc));
   GetDesktopWindow();
   std::size_t before = zw::HandleTable::instance().size();
-  EXPECT_FALSE(CreateWindowExA(0, "UiFailing", "x", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr));
-  EXPECT_FALSE(CreateWindowExA(0, "UiFailing", "nc", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr));
+  EXPECT_FALSE(
+      CreateWindowExA(0, "UiFailing", "x", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr));
+  EXPECT_FALSE(
+      CreateWindowExA(0, "UiFailing", "nc", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr));
   EXPECT_EQ(zw::HandleTable::instance().size(), before);
   EXPECT_FALSE(FindWindowA("UiFailing", nullptr));
   // The class has no windows left, so it can go.
@@ -241,8 +243,8 @@ TEST_F(UiWindow, TextGoesThroughMessagesAndNeverSplitsACharacter) {
 
 TEST_F(UiWindow, GeometryMovesAndSizesWithMessages) {
   RegisterLogging();
-  HWND top = CreateWindowExA(0, "UiTestLogging", "", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, HWND(), HMENU(), HINSTANCE(),
-                             nullptr);
+  HWND top = CreateWindowExA(0, "UiTestLogging", "", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, HWND(), HMENU(),
+                             HINSTANCE(), nullptr);
   HWND child = CreateWindowExA(0, "UiTestLogging", "", WS_CHILD, 10, 20, 100, 80, top, HMENU(), HINSTANCE(), nullptr);
   HWND inner = CreateWindowExA(0, "UiTestLogging", "", WS_CHILD, 5, 5, 10, 10, child, HMENU(), HINSTANCE(), nullptr);
   RECT r;
@@ -279,8 +281,8 @@ TEST_F(UiWindow, GeometryMovesAndSizesWithMessages) {
 
 TEST_F(UiWindow, MaximiseAndRestoreKeepTheNormalPlacement) {
   RegisterLogging();
-  HWND top = CreateWindowExA(0, "UiTestLogging", "", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, HWND(), HMENU(), HINSTANCE(),
-                             nullptr);
+  HWND top = CreateWindowExA(0, "UiTestLogging", "", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, HWND(), HMENU(),
+                             HINSTANCE(), nullptr);
   zt::MessageRecorder rec;
   rec.attach(top);
   EXPECT_FALSE(ShowWindow(top, SW_SHOWMAXIMIZED));

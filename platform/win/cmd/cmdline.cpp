@@ -149,8 +149,8 @@ DWORD doCopy(const std::string& text, HANDLE out, HANDLE err) {
     return 1;
   }
   DWORD a = GetFileAttributesA(dst.c_str());
-  bool toFolder = (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) || dst.back() == '\\' ||
-                  dst.back() == '/';
+  bool toFolder =
+      (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) || dst.back() == '\\' || dst.back() == '/';
   int copied = 0;
   DWORD rc = 0;
   for (const std::string& f : files) {
@@ -581,8 +581,9 @@ DWORD Shell::RunProgram(const std::string& text, HANDLE in, HANDLE out, HANDLE e
   PROCESS_INFORMATION pi{};
   std::string program = findProgram(argv[0]);
   if (program.empty() || !zw::CreateProcessArgv(program, argv, nullptr, "", stdio, &pi)) {
-    put(err, "'" + argv[0] + "' is not recognized as an internal or external command,\r\n"
-                             "operable program or batch file.\r\n");
+    put(err, "'" + argv[0] +
+                 "' is not recognized as an internal or external command,\r\n"
+                 "operable program or batch file.\r\n");
     return 9009;
   }
   CloseHandle(pi.hThread);

@@ -99,7 +99,8 @@ bool ReadRegularFile(const std::string& nativePath, std::string& bytes, std::siz
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     if (!ReadAllFromFd(fd, bytes)) e = errno;
     // A file that grew while it was read stays bounded.
-    else if (bytes.size() > maxBytes) e = EFBIG;
+    else if (bytes.size() > maxBytes)
+      e = EFBIG;
   }
   ::close(fd);
   if (e != 0) {

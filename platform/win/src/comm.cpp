@@ -68,21 +68,36 @@ std::shared_ptr<SerialPort> PortOf(HANDLE h) {
 
 speed_t SpeedOf(DWORD baud) {
   switch (baud) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B0;
+    case 110:
+      return B110;
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    case 230400:
+      return B230400;
+    case 460800:
+      return B460800;
+    case 921600:
+      return B921600;
+    default:
+      return B0;
   }
 }
 
@@ -145,7 +160,8 @@ BOOL SerialPort::read(void* buffer, DWORD toRead, DWORD* got) {
   }
   *got = 0;
   if (toRead == 0) return TRUE;
-  const bool immediate = t.ReadIntervalTimeout == 0xFFFFFFFFu && !t.ReadTotalTimeoutMultiplier && !t.ReadTotalTimeoutConstant;
+  const bool immediate =
+      t.ReadIntervalTimeout == 0xFFFFFFFFu && !t.ReadTotalTimeoutMultiplier && !t.ReadTotalTimeoutConstant;
   const DWORD total = t.ReadTotalTimeoutMultiplier * toRead + t.ReadTotalTimeoutConstant;
   const long long deadline = total ? NowMs() + total : 0;
   long long intervalEnd = 0;
@@ -226,7 +242,11 @@ BOOL BuildCommDCBA(LPCSTR definition, LPDCB dcb) {
       dcb->BaudRate = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (key == "parity") {
       const char c = static_cast<char>(toupper(static_cast<unsigned char>(value.empty() ? 'N' : value[0])));
-      dcb->Parity = c == 'O' ? ODDPARITY : c == 'E' ? EVENPARITY : c == 'M' ? MARKPARITY : c == 'S' ? SPACEPARITY : NOPARITY;
+      dcb->Parity = c == 'O'   ? ODDPARITY
+                    : c == 'E' ? EVENPARITY
+                    : c == 'M' ? MARKPARITY
+                    : c == 'S' ? SPACEPARITY
+                               : NOPARITY;
       dcb->fParity = dcb->Parity != NOPARITY;
     } else if (key == "data") {
       dcb->ByteSize = static_cast<BYTE>(std::atoi(value.c_str()));
@@ -263,14 +283,22 @@ BOOL GetCommState(HANDLE h, LPDCB dcb) {
   dcb->BaudRate = zw::BaudOf(cfgetospeed(&t));
   dcb->fBinary = 1;
   dcb->fParity = (t.c_iflag & INPCK) != 0;
-  dcb->Parity = !(t.c_cflag & PARENB) ? NOPARITY
+  dcb->Parity = !(t.c_cflag & PARENB)  ? NOPARITY
                 : (t.c_cflag & CMSPAR) ? ((t.c_cflag & PARODD) ? MARKPARITY : SPACEPARITY)
                                        : ((t.c_cflag & PARODD) ? ODDPARITY : EVENPARITY);
   switch (t.c_cflag & CSIZE) {
-    case CS5: dcb->ByteSize = 5; break;
-    case CS6: dcb->ByteSize = 6; break;
-    case CS7: dcb->ByteSize = 7; break;
-    default: dcb->ByteSize = 8; break;
+    case CS5:
+      dcb->ByteSize = 5;
+      break;
+    case CS6:
+      dcb->ByteSize = 6;
+      break;
+    case CS7:
+      dcb->ByteSize = 7;
+      break;
+    default:
+      dcb->ByteSize = 8;
+      break;
   }
   dcb->StopBits = (t.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
   dcb->fOutxCtsFlow = (t.c_cflag & CRTSCTS) != 0;

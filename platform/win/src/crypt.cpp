@@ -150,13 +150,12 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, vo
   blob.resize(cipherAt + in->cbData + kTagSize);
   Cipher c(EVP_CIPHER_CTX_new());
   int len = 0, tail = 0;
-  const bool ok = c && EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
-                  EVP_EncryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
-                  EVP_EncryptUpdate(c.get(), blob.data() + cipherAt, &len, in->pbData,
-                                    static_cast<int>(in->cbData)) == 1 &&
-                  EVP_EncryptFinal_ex(c.get(), blob.data() + cipherAt + len, &tail) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
-                                      blob.data() + cipherAt + in->cbData) == 1;
+  const bool ok =
+      c && EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
+      EVP_EncryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+      EVP_EncryptUpdate(c.get(), blob.data() + cipherAt, &len, in->pbData, static_cast<int>(in->cbData)) == 1 &&
+      EVP_EncryptFinal_ex(c.get(), blob.data() + cipherAt + len, &tail) == 1 &&
+      EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, blob.data() + cipherAt + in->cbData) == 1;
   OPENSSL_cleanse(key, sizeof key);
   if (!ok) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

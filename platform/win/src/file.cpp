@@ -37,7 +37,6 @@ std::string upperAscii(std::string_view s) {
   return r;
 }
 
-
 // "\\.\name" gives "name"; a reserved DOS name as the last component (its
 // part before the first dot, trailing spaces ignored) gives that name.
 bool deviceName(std::string_view name, std::string& dev) {
@@ -74,8 +73,8 @@ HANDLE openFd(int fd, DWORD access, bool inherit) {
   return zw::NewHandle(obj, zw::Kind::File);
 }
 
-HANDLE openDevice(const std::string& dev, DWORD access, DWORD share, DWORD disposition, DWORD flags,
-                  bool inherit, int oflags) {
+HANDLE openDevice(const std::string& dev, DWORD access, DWORD share, DWORD disposition, DWORD flags, bool inherit,
+                  int oflags) {
   std::string up = upperAscii(dev);
   DWORD sacc = ShareAccess(access);
   DWORD gen = ((sacc & kRead) ? GENERIC_READ : 0) | ((sacc & kWrite) ? GENERIC_WRITE : 0);
@@ -113,7 +112,6 @@ HANDLE openDevice(const std::string& dev, DWORD access, DWORD share, DWORD dispo
   }
   return opener(dev, access, share, disposition, flags, inherit);
 }
-
 
 std::shared_ptr<zw::FdObject> fdOf(HANDLE h) {
   auto obj = zw::ObjectFromHandle<zw::FdObject>(h);
@@ -270,8 +268,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
           SetErrorForName(native, errno);
           return INVALID_HANDLE_VALUE;
         }
-        if (disposition == CREATE_ALWAYS && (flags & FILE_ATTRIBUTE_READONLY))
-          ::fchmod(fd, now.mode & 07777 & ~0222);
+        if (disposition == CREATE_ALWAYS && (flags & FILE_ATTRIBUTE_READONLY)) ::fchmod(fd, now.mode & 07777 & ~0222);
       }
       lastError = (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
     } else {
@@ -429,14 +426,20 @@ namespace {
 long long seekTo(int fd, long long distance, DWORD method) {
   long long base;
   switch (method) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = ::lseek(fd, 0, SEEK_CUR); break;
+    case FILE_BEGIN:
+      base = 0;
+      break;
+    case FILE_CURRENT:
+      base = ::lseek(fd, 0, SEEK_CUR);
+      break;
     case FILE_END: {
       struct stat st;
       base = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
       break;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return -1;
   }
   if (base < 0) {
     setIoError(errno);

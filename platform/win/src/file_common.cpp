@@ -97,7 +97,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-
 std::size_t lastStart(std::string_view s) {
   std::size_t start = s.find_last_of("\\/");
   start = start == std::string_view::npos ? 0 : start + 1;
@@ -206,16 +205,14 @@ void DropLocks(const FileKey& key, const void* owner) {
 bool StatPath(const std::string& native, FileStat& st, bool follow) {
   struct statx x;
   int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
-  if (::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
-    return false;
+  if (::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
   fromStatx(x, st);
   return true;
 }
 
 bool StatFd(int fd, FileStat& st) {
   struct statx x;
-  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
-    return false;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
   fromStatx(x, st);
   return true;
 }
@@ -247,8 +244,8 @@ timespec TimespecOf(const FILETIME& ft) {
 
 FILETIME CreationTimeOf(const FileStat& st) {
   if (st.hasBirth) return FileTimeOf(st.btime);
-  bool mFirst = st.mtime.tv_sec < st.ctime.tv_sec ||
-                (st.mtime.tv_sec == st.ctime.tv_sec && st.mtime.tv_nsec <= st.ctime.tv_nsec);
+  bool mFirst =
+      st.mtime.tv_sec < st.ctime.tv_sec || (st.mtime.tv_sec == st.ctime.tv_sec && st.mtime.tv_nsec <= st.ctime.tv_nsec);
   return FileTimeOf(mFirst ? st.mtime : st.ctime);
 }
 

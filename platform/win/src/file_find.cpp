@@ -38,9 +38,7 @@ std::vector<int> translate(const std::string& p) {
   return t;
 }
 
-bool sameChar(int p, char n) {
-  return std::tolower(p) == std::tolower(static_cast<unsigned char>(n));
-}
+bool sameChar(int p, char n) { return std::tolower(p) == std::tolower(static_cast<unsigned char>(n)); }
 
 bool matchTokens(const std::vector<int>& t, const std::string& name) {
   const std::size_t m = t.size(), n = name.size();
@@ -53,13 +51,21 @@ bool matchTokens(const std::vector<int>& t, const std::string& name) {
       bool ok = false;
       bool more = j < n;
       switch (t[i]) {
-        case kStar: ok = can[i + 1][j] || (more && can[i][j + 1]); break;
-        case kDosStar: ok = can[i + 1][j] || (more && j != lastDot && can[i][j + 1]); break;
+        case kStar:
+          ok = can[i + 1][j] || (more && can[i][j + 1]);
+          break;
+        case kDosStar:
+          ok = can[i + 1][j] || (more && j != lastDot && can[i][j + 1]);
+          break;
         case kDosQm:
           ok = (more && name[j] != '.') ? can[i + 1][j + 1] : can[i + 1][j];
           break;
-        case kDosDot: ok = more ? (name[j] == '.' && can[i + 1][j + 1]) : can[i + 1][j]; break;
-        default: ok = more && sameChar(t[i], name[j]) && can[i + 1][j + 1]; break;
+        case kDosDot:
+          ok = more ? (name[j] == '.' && can[i + 1][j + 1]) : can[i + 1][j];
+          break;
+        default:
+          ok = more && sameChar(t[i], name[j]) && can[i + 1][j + 1];
+          break;
       }
       can[i][j] = ok;
     }
@@ -105,7 +111,6 @@ bool before(const Found& a, const Found& b) {
   if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
   return a.name < b.name;
 }
-
 
 bool statEntry(const std::string& path, FileStat& st) {
   return StatPath(path, st) || StatPath(path, st, false);  // a dangling link shows as itself

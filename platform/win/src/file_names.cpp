@@ -159,8 +159,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     }
     if (!replace) return fail(ERROR_ALREADY_EXISTS);
     if (IsDir(dst0) || IsDir(sst) || IsReadOnly(dst0)) return fail(ERROR_ACCESS_DENIED);
-    if (DWORD e = ShareCheck(dst0.key, kDelete, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
-      return fail(e);
+    if (DWORD e = ShareCheck(dst0.key, kDelete, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return fail(e);
   }
   int r = replace ? ::rename(src.c_str(), dst.c_str())
                   : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);

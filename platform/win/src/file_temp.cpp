@@ -21,10 +21,10 @@ using namespace zw::file;
 
 namespace {
 
-
 std::uint32_t randomWord() {
   std::uint32_t v = 0;
-  if (getrandom(&v, sizeof v, 0) != sizeof v) v = static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(std::rand());
+  if (getrandom(&v, sizeof v, 0) != sizeof v)
+    v = static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(std::rand());
   return v;
 }
 
@@ -177,8 +177,8 @@ bool createUnique(const std::string& dir, const std::string& prefix, const std::
 
 }  // namespace
 
-bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
-                      std::string* nameOut, HANDLE* handleOut) {
+bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                      HANDLE* handleOut) {
   return createUnique(dir, prefix, ext, nameOut, handleOut, 0666);
 }
 
@@ -186,8 +186,8 @@ namespace {
 constexpr char kWorkMark[] = "user.zelt.workfile";
 }  // namespace
 
-bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
-                    std::string* nameOut, HANDLE* handleOut) {
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                    HANDLE* handleOut) {
   if (!handleOut) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;

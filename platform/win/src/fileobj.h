@@ -32,9 +32,7 @@ DWORD ShareAccess(DWORD desiredAccess);
 struct FileKey {
   dev_t dev = 0;
   ino_t ino = 0;
-  friend bool operator<(const FileKey& a, const FileKey& b) {
-    return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
-  }
+  friend bool operator<(const FileKey& a, const FileKey& b) { return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino; }
   friend bool operator==(const FileKey& a, const FileKey& b) { return a.dev == b.dev && a.ino == b.ino; }
 };
 

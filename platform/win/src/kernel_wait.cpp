@@ -44,7 +44,9 @@ struct WaitEntry {
   std::uint32_t since = 0;
 };
 
-bool Signaled(const WaitEntry& e, DWORD tid) { return e.event ? e.event->signaledSince(e.since) : e.obj->signaled(tid); }
+bool Signaled(const WaitEntry& e, DWORD tid) {
+  return e.event ? e.event->signaledSince(e.since) : e.obj->signaled(tid);
+}
 
 void Acquire(WaitEntry& e, DWORD tid) {
   if (e.event)

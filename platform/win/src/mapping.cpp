@@ -457,8 +457,10 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
   }
   char* address = static_cast<char*>(base) + (offset - start);
   std::lock_guard<std::mutex> lock(mappingState().mu);
-  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] =
-      View{base, mapLength, obj->section, write ? DWORD{PAGE_READWRITE} : copy ? DWORD{PAGE_WRITECOPY} : DWORD{PAGE_READONLY}};
+  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] = View{base, mapLength, obj->section,
+                                                                         write  ? DWORD{PAGE_READWRITE}
+                                                                         : copy ? DWORD{PAGE_WRITECOPY}
+                                                                                : DWORD{PAGE_READONLY}};
   return address;
 }
 

@@ -42,17 +42,17 @@ constexpr bool kKeepFreedMapped = false;
 #endif
 
 struct Module : zw::HandleObject {
-  std::string path;         // native, symbolic links resolved
-  void* dl = nullptr;       // our dlopen reference while refs > 0
-  int refs = 0;             // LoadLibrary references; 0 for modules loaded by others
-  bool data = false;        // no code: an explicit data-file load or a ".res" module
+  std::string path;    // native, symbolic links resolved
+  void* dl = nullptr;  // our dlopen reference while refs > 0
+  int refs = 0;        // LoadLibrary references; 0 for modules loaded by others
+  bool data = false;   // no code: an explicit data-file load or a ".res" module
   bool program = false;
-  Entry entry = nullptr;    // DllMain, when the load brought the library in
+  Entry entry = nullptr;  // DllMain, when the load brought the library in
   std::uint32_t token = 0;
 };
 
 struct Registry {
-  std::recursive_mutex mu;  // the loader lock: held while entry points run
+  std::recursive_mutex mu;                                  // the loader lock: held while entry points run
   std::map<std::string, std::shared_ptr<Module>> byPath;    // listed modules
   std::map<std::string, std::shared_ptr<Module>> dataOnly;  // LOAD_LIBRARY_AS_DATAFILE loads
   std::shared_ptr<Module> program;

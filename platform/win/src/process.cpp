@@ -469,8 +469,7 @@ bool ProcessAlive(DWORD processId) {
 
 BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>& argv,
                        const std::vector<std::string>* environment, std::string_view currentDirectory,
-                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles,
-                       bool endWithParent) {
+                       const ChildStdio& stdio, PROCESS_INFORMATION* info, bool inheritHandles, bool endWithParent) {
   return start(program, true, argv, environment, currentDirectory, stdio, inheritHandles, info, endWithParent);
 }
 

@@ -90,8 +90,8 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
   put(ext, r.ext, _MAX_EXT);
 }
 
-errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize,
-                     char* fname, std::size_t fnameSize, char* ext, std::size_t extSize) {
+errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize, char* fname,
+                     std::size_t fnameSize, char* ext, std::size_t extSize) {
   auto clear = [&] {
     if (drive && driveSize) *drive = '\0';
     if (dir && dirSize) *dir = '\0';

@@ -129,8 +129,10 @@ std::string FormatV(const char* format, va_list args) {
       case 'd':
       case 'i': {
         long long v;
-        if (size == Size::L64) v = va_arg(ap, long long);
-        else if (size == Size::Ptr) v = static_cast<long long>(va_arg(ap, std::intptr_t));
+        if (size == Size::L64)
+          v = va_arg(ap, long long);
+        else if (size == Size::Ptr)
+          v = static_cast<long long>(va_arg(ap, std::intptr_t));
         else {
           int x = va_arg(ap, int);
           v = size == Size::H ? static_cast<short>(x) : size == Size::HH ? static_cast<signed char>(x) : x;
@@ -143,8 +145,10 @@ std::string FormatV(const char* format, va_list args) {
       case 'x':
       case 'X': {
         unsigned long long v;
-        if (size == Size::L64) v = va_arg(ap, unsigned long long);
-        else if (size == Size::Ptr) v = static_cast<unsigned long long>(va_arg(ap, std::uintptr_t));
+        if (size == Size::L64)
+          v = va_arg(ap, unsigned long long);
+        else if (size == Size::Ptr)
+          v = static_cast<unsigned long long>(va_arg(ap, std::uintptr_t));
         else {
           unsigned x = va_arg(ap, unsigned);
           v = size == Size::H ? static_cast<unsigned short>(x) : size == Size::HH ? static_cast<unsigned char>(x) : x;

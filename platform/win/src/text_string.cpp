@@ -91,8 +91,7 @@ LPSTR CharNextA(LPCSTR p) { return CharNextExA(CP_ACP, p, 0); }
 
 LPSTR CharPrevExA(WORD cp, LPCSTR start, LPCSTR current, DWORD) {
   if (!start || !current || current <= start) return const_cast<LPSTR>(start);
-  return const_cast<LPSTR>(
-      reinterpret_cast<const char*>(prevChar(zw::ResolveCodePage(cp), u(start), u(current))));
+  return const_cast<LPSTR>(reinterpret_cast<const char*>(prevChar(zw::ResolveCodePage(cp), u(start), u(current))));
 }
 
 LPSTR CharPrevA(LPCSTR start, LPCSTR current) { return CharPrevExA(CP_ACP, start, current, 0); }

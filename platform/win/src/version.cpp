@@ -197,7 +197,8 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* len) {
       std::string_view name = next(p);
       if (name.empty()) break;
       std::string_view value = next(p);
-      if (match && zw::PathEqualNoCase(name, parts[2])) return answer(value.data(), static_cast<UINT>(value.size() + 1));
+      if (match && zw::PathEqualNoCase(name, parts[2]))
+        return answer(value.data(), static_cast<UINT>(value.size() + 1));
     }
   }
   return FALSE;

@@ -145,8 +145,9 @@ TEST_F(CmdBatchTest, ConditionalSeparatorsAndExitCodes) {
     EXPECT_EQ(out_, c.out) << c.line;
   }
   Batch("nosuchprogram\n");
-  EXPECT_EQ(err_, "'nosuchprogram' is not recognized as an internal or external command,\r\n"
-                  "operable program or batch file.\r\n");
+  EXPECT_EQ(err_,
+            "'nosuchprogram' is not recognized as an internal or external command,\r\n"
+            "operable program or batch file.\r\n");
 }
 
 TEST_F(CmdBatchTest, FileBuiltIns) {

@@ -81,8 +81,8 @@ TEST_F(Crypt, ProtectedTextCarriesNoPlainBytesAndRefusesAlteredText) {
   EXPECT_EQ(back, plain);
   std::string flipped = text;
   flipped.back() = flipped.back() == '0' ? '1' : '0';
-  for (const std::string& bad : {flipped, text.substr(0, text.size() - 1), std::string("ZDP-DPAPI:zz"),
-                                 std::string("pass"), std::string()}) {
+  for (const std::string& bad :
+       {flipped, text.substr(0, text.size() - 1), std::string("ZDP-DPAPI:zz"), std::string("pass"), std::string()}) {
     back = "kept";
     EXPECT_FALSE(zw::UnprotectFromText(bad, back)) << bad;
     EXPECT_TRUE(back.empty());

@@ -326,8 +326,8 @@ TEST_F(FileIo, PointerMovesAndAnswersAsWindows) {
     DWORD method;
     DWORD expect;
   } cases[] = {
-      {0, FILE_BEGIN, 0}, {6, FILE_BEGIN, 6}, {-5, FILE_END, 6}, {2, FILE_CURRENT, 8}, {-8, FILE_CURRENT, 0},
-      {20, FILE_END, 31},  // past the end is allowed
+      {0, FILE_BEGIN, 0},   {6, FILE_BEGIN, 6},    {-5, FILE_END, 6},
+      {2, FILE_CURRENT, 8}, {-8, FILE_CURRENT, 0}, {20, FILE_END, 31},  // past the end is allowed
   };
   for (const auto& c : cases) EXPECT_EQ(SetFilePointer(h, c.distance, nullptr, c.method), c.expect) << c.distance;
 

@@ -297,19 +297,25 @@ TEST_F(FileFind, PatternsFollowTheDosRules) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*", "Makefile", true},     {"*", ".", true},            {"*.*", "Makefile", true},
-      {"*.*", "a.b", true},        {"*.c", "main.c", true},     {"*.c", "MAIN.C", true},
-      {"*.c", "main.cpp", false},  {"*.c", "c", false},         {"*.c", "x.tar.c", true},
-      {"*.", "Makefile", true},    {"*.", "a.c", false},        {"a?.txt", "a.txt", true},
-      {"a?.txt", "ab.txt", true},  {"a?.txt", "abc.txt", false}, {"???", "ab", true},
-      {"???", "abcd", false},      {"a?c", "ac", false},        {"a?c", "a.c", false},
-      {"A*.TXT", "abc.txt", true}, {"*.tar.gz", "x.tar.gz", true}, {"*.txt", "a.txt.bak", false},
-      {"a*.*", "abc", true},       {"a*.*", "bcd", false},      {"*a*", "cab", true},
-      {"x*y", "xy", true},         {"x*y", "x.y", true},        {"file.c", "FILE.C", true},
-      {"*.c*", "a.cpp", true},     {"*.?", "a.c", true},        {"*.?", "a.cc", false},
+      {"*", "Makefile", true},       {"*", ".", true},
+      {"*.*", "Makefile", true},     {"*.*", "a.b", true},
+      {"*.c", "main.c", true},       {"*.c", "MAIN.C", true},
+      {"*.c", "main.cpp", false},    {"*.c", "c", false},
+      {"*.c", "x.tar.c", true},      {"*.", "Makefile", true},
+      {"*.", "a.c", false},          {"a?.txt", "a.txt", true},
+      {"a?.txt", "ab.txt", true},    {"a?.txt", "abc.txt", false},
+      {"???", "ab", true},           {"???", "abcd", false},
+      {"a?c", "ac", false},          {"a?c", "a.c", false},
+      {"A*.TXT", "abc.txt", true},   {"*.tar.gz", "x.tar.gz", true},
+      {"*.txt", "a.txt.bak", false}, {"a*.*", "abc", true},
+      {"a*.*", "bcd", false},        {"*a*", "cab", true},
+      {"x*y", "xy", true},           {"x*y", "x.y", true},
+      {"file.c", "FILE.C", true},    {"*.c*", "a.cpp", true},
+      {"*.?", "a.c", true},          {"*.?", "a.cc", false},
       {"*.?", "abc", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(zw::MatchFilePattern(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(zw::MatchFilePattern(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
 TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
@@ -323,8 +329,7 @@ TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
   } cases[] = {
       {"C:\\w\\*.c", V{"a.c", "b.C"}},
       {"C:\\W\\*.*",
-       V{".", "..", "a.c", "a.cpp", "a.txt", "ab.txt", "abc.txt", "b.C", "Makefile", "readme.TXT", "Sub",
-         "x.tar.gz"}},
+       V{".", "..", "a.c", "a.cpp", "a.txt", "ab.txt", "abc.txt", "b.C", "Makefile", "readme.TXT", "Sub", "x.tar.gz"}},
       {"c:/w/*.", V{".", "..", "Makefile", "Sub"}},
       {"C:\\w\\a?.txt", V{"a.txt", "ab.txt"}},
       {"C:\\w\\*.gz", V{"x.tar.gz"}},
@@ -382,12 +387,9 @@ TEST_F(FileFind, EntriesCarryAttributesSizeAndErrors) {
     const char* pattern;
     DWORD error;
   } errors[] = {
-      {"C:\\w\\*.none", ERROR_FILE_NOT_FOUND},
-      {"C:\\w\\none.txt", ERROR_FILE_NOT_FOUND},
-      {"C:\\nodir\\*.*", ERROR_PATH_NOT_FOUND},
-      {"C:\\w\\data.bin\\*", ERROR_PATH_NOT_FOUND},
-      {"C:\\w\\", ERROR_FILE_NOT_FOUND},
-      {"Q:\\*", ERROR_PATH_NOT_FOUND},
+      {"C:\\w\\*.none", ERROR_FILE_NOT_FOUND},  {"C:\\w\\none.txt", ERROR_FILE_NOT_FOUND},
+      {"C:\\nodir\\*.*", ERROR_PATH_NOT_FOUND}, {"C:\\w\\data.bin\\*", ERROR_PATH_NOT_FOUND},
+      {"C:\\w\\", ERROR_FILE_NOT_FOUND},        {"Q:\\*", ERROR_PATH_NOT_FOUND},
   };
   for (const auto& c : errors) {
     SetLastError(kSentinel);
@@ -461,7 +463,8 @@ TEST_F(FilePath, CurrentFolderIsKeptPerDrive) {
   struct Case {
     const char* path;
     DWORD error;
-  } errors[] = {{"C:\\missing", ERROR_FILE_NOT_FOUND}, {"C:\\file.txt", ERROR_DIRECTORY}, {"Q:\\", ERROR_PATH_NOT_FOUND}};
+  } errors[] = {
+      {"C:\\missing", ERROR_FILE_NOT_FOUND}, {"C:\\file.txt", ERROR_DIRECTORY}, {"Q:\\", ERROR_PATH_NOT_FOUND}};
   for (const auto& c : errors) {
     EXPECT_FALSE(SetCurrentDirectoryA(c.path)) << c.path;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.path;

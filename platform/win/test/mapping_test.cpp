@@ -263,8 +263,8 @@ TEST_F(Mapping, AccessAndSizeRules) {
 
 TEST_F(Mapping, VirtualQueryGivesTheRestOfAView) {
   const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
-  HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(page + 100),
-                                nullptr);
+  HANDLE h =
+      CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(page + 100), nullptr);
   ASSERT_NE(h, nullptr);
   char* v = static_cast<char*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
   ASSERT_NE(v, nullptr);

@@ -31,13 +31,26 @@ TEST(NumText, NumbersInCNotationAndHexadecimal) {
     NumberNotation notation;
     std::optional<std::uint64_t> value;
   } cases[] = {
-      {"0x1F", NumberNotation::kC, 31},      {"0X1f", NumberNotation::kC, 31},   {"017", NumberNotation::kC, 15},
-      {"0", NumberNotation::kC, 0},          {"42", NumberNotation::kC, 42},     {" \t42\r\n", NumberNotation::kC, 42},
-      {"09", NumberNotation::kC, {}},        {"1a", NumberNotation::kC, {}},     {"0x", NumberNotation::kC, {}},
-      {"", NumberNotation::kC, {}},          {"-1", NumberNotation::kC, {}},     {"4 2", NumberNotation::kC, {}},
-      {"0xFFFFFFFF", NumberNotation::kC, 0xFFFFFFFFu},                           {"0x100000000", NumberNotation::kC, {}},
-      {"1F", NumberNotation::kHex, 31},      {"0x1F", NumberNotation::kHex, 31}, {"017", NumberNotation::kHex, 0x17},
-      {"0x", NumberNotation::kHex, {}},      {"x1", NumberNotation::kHex, {}},   {"0x 1", NumberNotation::kHex, {}},
+      {"0x1F", NumberNotation::kC, 31},
+      {"0X1f", NumberNotation::kC, 31},
+      {"017", NumberNotation::kC, 15},
+      {"0", NumberNotation::kC, 0},
+      {"42", NumberNotation::kC, 42},
+      {" \t42\r\n", NumberNotation::kC, 42},
+      {"09", NumberNotation::kC, {}},
+      {"1a", NumberNotation::kC, {}},
+      {"0x", NumberNotation::kC, {}},
+      {"", NumberNotation::kC, {}},
+      {"-1", NumberNotation::kC, {}},
+      {"4 2", NumberNotation::kC, {}},
+      {"0xFFFFFFFF", NumberNotation::kC, 0xFFFFFFFFu},
+      {"0x100000000", NumberNotation::kC, {}},
+      {"1F", NumberNotation::kHex, 31},
+      {"0x1F", NumberNotation::kHex, 31},
+      {"017", NumberNotation::kHex, 0x17},
+      {"0x", NumberNotation::kHex, {}},
+      {"x1", NumberNotation::kHex, {}},
+      {"0x 1", NumberNotation::kHex, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(zw::ReadNumber(c.text, c.notation), c.value) << '"' << c.text << '"';
   EXPECT_EQ(zw::ReadNumber("0x100000000", zw::NumberNotation::kC, UINT64_MAX), 0x100000000u) << "a larger maximum";

@@ -59,7 +59,7 @@ TEST_F(PathMap, FileNameAndFolderOfAPath) {
     const char* name;
   } cases[] = {
       {"C:\\work\\a.zdp", "C:\\work\\", "a.zdp"}, {"dir/sub/x.c", "dir/sub/", "x.c"},
-      {"mixed\\dir/x", "mixed\\dir/", "x"},         {"plain.txt", "", "plain.txt"},
+      {"mixed\\dir/x", "mixed\\dir/", "x"},       {"plain.txt", "", "plain.txt"},
       {"C:\\work\\", "C:\\work\\", ""},           {"", "", ""},
   };
   for (const auto& c : cases) {

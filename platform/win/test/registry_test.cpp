@@ -349,7 +349,7 @@ TEST_F(Registry, SeesChangesMadeToTheFileUnderneath) {
   // A same-size rewrite in place, at once: size and maybe mtime unchanged.
   for (char v : {'2', '3', '4'}) {
     sandbox().rewriteKeepingMtime("registry.txt",
-                      std::string("[HKEY_CURRENT_USER\\Software\\Ext]\n\"n\"=dword:0000000") + v + "\n");
+                                  std::string("[HKEY_CURRENT_USER\\Software\\Ext]\n\"n\"=dword:0000000") + v + "\n");
     EXPECT_EQ(query(k, "n").second, bytes("", 0) + static_cast<char>(v - '0') + bytes("\0\0\0", 3));
   }
   sandbox().writeFile("registry.txt", "");

@@ -76,7 +76,8 @@ TEST(SplitPath, NullOutputsAreSkippedAndLongPartsCut) {
 
 TEST(SplitPath, SecureFormChecksSizes) {
   char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[4], ext[_MAX_EXT];
-  EXPECT_EQ(_splitpath_s("c:\\d\\abc.x", drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext), 0);
+  EXPECT_EQ(_splitpath_s("c:\\d\\abc.x", drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext),
+            0);
   EXPECT_STREQ(fname, "abc");
   EXPECT_EQ(_splitpath_s("c:\\d\\abcd.x", drive, sizeof drive, dir, sizeof dir, fname, sizeof fname, ext, sizeof ext),
             ERANGE);
@@ -171,9 +172,9 @@ TEST_F(CrtPath, FullPathAndAccess) {
     int result;
     int err;
   } cases[] = {
-      {"F.TXT", 0, 0, 0},           {"f.txt", 6, 0, 0},          {"ro.txt", 4, 0, 0},
-      {"ro.txt", 2, -1, EACCES},    {"ro.txt", 6, -1, EACCES},   {"missing", 0, -1, ENOENT},
-      {"C:\\work", 2, 0, 0},        {"f.txt", 1, -1, EINVAL},    {"Q:\\x", 0, -1, ENOENT},
+      {"F.TXT", 0, 0, 0},        {"f.txt", 6, 0, 0},        {"ro.txt", 4, 0, 0},
+      {"ro.txt", 2, -1, EACCES}, {"ro.txt", 6, -1, EACCES}, {"missing", 0, -1, ENOENT},
+      {"C:\\work", 2, 0, 0},     {"f.txt", 1, -1, EINVAL},  {"Q:\\x", 0, -1, ENOENT},
   };
   for (const auto& c : cases) {
     errno = 0;

@@ -48,7 +48,7 @@ TEST_F(Text, ConversionsRoundTripInEveryCodePage) {
       {CP_UTF8, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", u"日本語"},
       {CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},  // a surrogate pair
       {932, "\x93\xFA\x96\x7B\x8C\xEA", u"日本語"},
-      {932, "\x95\x5C\\", u"表\\"},  // trail byte 0x5C, then a real backslash
+      {932, "\x95\x5C\\", u"表\\"},        // trail byte 0x5C, then a real backslash
       {932, "\xB1\xB2", u"\uFF71\uFF72"},  // half-width katakana
       {932, "\x81\x60", u"\uFF5E"},        // wave dash as Windows maps it
       {1252, "\x80\x9F\xE9", u"\u20AC\u0178\u00E9"},
@@ -102,13 +102,13 @@ TEST_F(Text, InvalidInputIsReplacedOrRefused) {
     std::string mb;
     std::u16string lenient;
   } cases[] = {
-      {CP_UTF8, "a\xC3(", u"a\uFFFD("},          // lead without continuation
-      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong form
-      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-      {CP_UTF8, "\xE6\x97", u"\uFFFD"},          // cut short
+      {CP_UTF8, "a\xC3(", u"a\uFFFD("},                            // lead without continuation
+      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong form
+      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+      {CP_UTF8, "\xE6\x97", u"\uFFFD"},                            // cut short
       {CP_UTF8, "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-      {932, "\x85\x40", u"\u30FB"},              // unassigned double-byte code
-      {932, "a\x95", u"a\u30FB"},                // lead byte at the end
+      {932, "\x85\x40", u"\u30FB"},                                // unassigned double-byte code
+      {932, "a\x95", u"a\u30FB"},                                  // lead byte at the end
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MbToWide(c.cp, c.mb), c.lenient) << c.cp << " " << c.mb;
@@ -127,11 +127,9 @@ TEST_F(Text, UnmappableCharactersUseTheDefaultChar) {
     const char* def;
     std::string mb;
   } cases[] = {
-      {1252, u"a日b", nullptr, "a?b"},
-      {1252, u"a日b", "*", "a*b"},
-      {932, u"\u00E9x", nullptr, "?x"},
-      {932, u"\U0001F600", nullptr, "?"},  // one default for the whole pair
-      {932, u"\u00E9", "\x81\x45", "\x81\x45"},  // a double-byte default char
+      {1252, u"a日b", nullptr, "a?b"},          {1252, u"a日b", "*", "a*b"},
+      {932, u"\u00E9x", nullptr, "?x"},         {932, u"\U0001F600", nullptr, "?"},  // one default for the whole pair
+      {932, u"\u00E9", "\x81\x45", "\x81\x45"},                                      // a double-byte default char
   };
   for (const auto& c : cases) {
     BOOL used = FALSE;
@@ -143,7 +141,9 @@ TEST_F(Text, UnmappableCharactersUseTheDefaultChar) {
   EXPECT_FALSE(used);
 
   // UTF-8: a lone surrogate becomes U+FFFD, or fails when asked to.
-  EXPECT_EQ(WideToMb(CP_UTF8, std::u16string(1, char16_t(0xD800)) + u"a", &used), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(WideToMb(CP_UTF8, std::u16string(1, char16_t(0xD800)) + u"a", &used),
+            "\xEF\xBF\xBD"
+            "a");
   char mb[8];
   const char16_t lone[] = {0xDC00, 0};
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, -1, mb, 8, nullptr, nullptr), 0);
@@ -185,10 +185,18 @@ std::string Types(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     switch (_mbsbtype(s.c_str(), i)) {
-      case _MBC_SINGLE: out += 'S'; break;
-      case _MBC_LEAD: out += 'L'; break;
-      case _MBC_TRAIL: out += 'T'; break;
-      default: out += 'I'; break;
+      case _MBC_SINGLE:
+        out += 'S';
+        break;
+      case _MBC_LEAD:
+        out += 'L';
+        break;
+      case _MBC_TRAIL:
+        out += 'T';
+        break;
+      default:
+        out += 'I';
+        break;
     }
   }
   return out;
@@ -214,12 +222,32 @@ TEST_F(Text, BoundariesNeverSplitACharacter) {
   } cases[] = {
       // "表\x" : the trail byte of 表 is 0x5C, the byte of '\'.
       {932, "\x95\x5C\\x", {2, 3, 4}, "LTSS"},
-      {932, "a\x83\x61" "b", {1, 3, 4}, "SLTS"},
+      {932,
+       "a\x83\x61"
+       "b",
+       {1, 3, 4},
+       "SLTS"},
       {932, "\x81\x20", {2}, "LI"},  // lead with a byte that is no trail byte
-      {932, "\xB1" "A", {1, 2}, "SS"},
-      {CP_UTF8, "\xE6\x97\xA5" "a\xC3\xA9", {3, 4, 6}, "LTTSLT"},
-      {CP_UTF8, "\x80" "a", {1, 2}, "IS"},  // a stray continuation byte
-      {CP_UTF8, "\xE6" "a", {1, 2}, "IS"},  // a lead byte without its sequence
+      {932,
+       "\xB1"
+       "A",
+       {1, 2},
+       "SS"},
+      {CP_UTF8,
+       "\xE6\x97\xA5"
+       "a\xC3\xA9",
+       {3, 4, 6},
+       "LTTSLT"},
+      {CP_UTF8,
+       "\x80"
+       "a",
+       {1, 2},
+       "IS"},  // a stray continuation byte
+      {CP_UTF8,
+       "\xE6"
+       "a",
+       {1, 2},
+       "IS"},  // a lead byte without its sequence
       {1252, "\x95\x5C", {1, 2}, "SS"},
   };
   for (const auto& c : cases) {
@@ -294,16 +322,32 @@ TEST_F(Text, SafeTruncateKeepsWholeCharacters) {
 TEST_F(Text, CaseConversionLeavesDoubleByteCharactersAlone) {
   Use(932);
   // 0x83 0x61 is a katakana whose trail byte is 'a'; 0x95 0x5C is 表.
-  char s[] = "a\x83\x61z\x95\x5C" "b";
+  char s[] =
+      "a\x83\x61z\x95\x5C"
+      "b";
   EXPECT_EQ(CharUpperA(s), s);
-  EXPECT_STREQ(s, "A\x83\x61Z\x95\x5C" "B");
-  EXPECT_STREQ(CharLowerA(s), "a\x83\x61z\x95\x5C" "b");
-  char t[] = "\x83\x61\x83\x61" "abc";
+  EXPECT_STREQ(s,
+               "A\x83\x61Z\x95\x5C"
+               "B");
+  EXPECT_STREQ(CharLowerA(s),
+               "a\x83\x61z\x95\x5C"
+               "b");
+  char t[] =
+      "\x83\x61\x83\x61"
+      "abc";
   EXPECT_EQ(CharUpperBuffA(t, 5), 5u);
-  EXPECT_STREQ(t, "\x83\x61\x83\x61" "Abc");
-  EXPECT_STREQ(_strupr(t), "\x83\x61\x83\x61" "ABC");
-  EXPECT_STREQ(_strlwr(t), "\x83\x61\x83\x61" "abc");
-  EXPECT_STREQ(_mbsupr(t), "\x83\x61\x83\x61" "ABC");
+  EXPECT_STREQ(t,
+               "\x83\x61\x83\x61"
+               "Abc");
+  EXPECT_STREQ(_strupr(t),
+               "\x83\x61\x83\x61"
+               "ABC");
+  EXPECT_STREQ(_strlwr(t),
+               "\x83\x61\x83\x61"
+               "abc");
+  EXPECT_STREQ(_mbsupr(t),
+               "\x83\x61\x83\x61"
+               "ABC");
   // A character in the low word instead of a pointer.
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t('q')))),
             std::uintptr_t('Q'));
@@ -325,7 +369,7 @@ TEST_F(Text, CaseInsensitiveCompares) {
       {"abc", "abd", -1},
       {"ab", "abc", -1},
       {"b", "A", 1},
-      {"a_", "AZ", -1},  // letters fold to lower case: '_' sorts before them
+      {"a_", "AZ", -1},              // letters fold to lower case: '_' sorts before them
       {"\x82\x50", "\x82\x70", -1},  // two different full-width characters
       {"\x83\x61", "\x83\x41", 1},   // trail bytes are not folded
       {"\x95\x5Cx", "\x95\x5CX", 0},
@@ -359,7 +403,7 @@ TEST_F(Text, EqualNoCaseFoldsAsciiLettersOnly) {
       {"", "", true},
       {"ab", "abc", false},
       {"a_", "A_", true},
-      {"[", "{", false},            // only letters fold
+      {"[", "{", false},                // only letters fold
       {"\x83\x61", "\x83\x41", false},  // a trail byte in the letters' range is not folded
       {"\x95\x5Cx", "\x95\x5CX", true},
       {std::string_view("a\0B", 3), std::string_view("A\0b", 3), true},

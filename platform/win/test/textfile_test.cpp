@@ -32,7 +32,7 @@ TEST(TextLines, SplitAcceptsCrLfAndBareLf) {
       {"a\n\nb\n", {"a", "", "b"}},
       {"\n", {""}},
       {"\r\n\r\n", {"", ""}},
-      {"a\rb\r\n", {"a\rb"}},    // a lone CR stays
+      {"a\rb\r\n", {"a\rb"}},  // a lone CR stays
       {"a\r\r\nb", {"a\r", "b"}},
       {"last\r", {"last\r"}},
   };

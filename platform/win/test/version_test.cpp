@@ -94,8 +94,9 @@ TEST_F(Version, StringValuesPerLanguageBlock) {
       {"\\StringFileInfo\\040904B0\\FileDescription", "Test library\twith \"quotes\", a back\\slash"},
       {"\\StringFileInfo\\040904B0\\LegalCopyright", "Copyright (C) 2024"},
       {"\\StringFileInfo\\040904B0\\Comments", ""},  // present but empty
-      {"\\StringFileInfo\\041103A4\\ProductName", "\xE3\x83\xA2\xE3\x82\xB8\xE3\x83\xA5\xE3\x83\xBC\xE3\x83\xAB"
-                                                 "\xE8\xA9\xA6\xE9\xA8\x93"},
+      {"\\StringFileInfo\\041103A4\\ProductName",
+       "\xE3\x83\xA2\xE3\x82\xB8\xE3\x83\xA5\xE3\x83\xBC\xE3\x83\xAB"
+       "\xE8\xA9\xA6\xE9\xA8\x93"},
       {"\\StringFileInfo\\041103A4\\FileVersion", "1.2.3.4"},
       {"\\StringFileInfo\\041103A4\\CompanyName", std::nullopt},  // only in the other block
       {"\\StringFileInfo\\04090000\\FileVersion", std::nullopt},
@@ -141,7 +142,9 @@ TEST_F(Version, RecordOfAProgram) {
 
 TEST_F(Version, FilesWithoutARecord) {
   sandbox().writeFile("plain.txt", "no record here\n");
-  sandbox().writeFile("elf.bin", std::string("\x7F" "ELF", 4));
+  sandbox().writeFile("elf.bin", std::string("\x7F"
+                                             "ELF",
+                                             4));
   // A library cut short: its section headers lie beyond the end.
   {
     std::ifstream in(zt::TestBinDir() + "/ModTest.so", std::ios::binary);

@@ -14,12 +14,12 @@ namespace projhub {
 class COneProjectData;
 
 // Error codes of the script interface's commands (reported with 0x4004).
-constexpr DWORD kCmdErrorNoWorkspace = 0x1000;   // text 5031
-constexpr DWORD kCmdErrorBadFolder = 0x1113;     // text 5055
-constexpr DWORD kCmdErrorBadName = 0x1140;       // text 5089
-constexpr DWORD kCmdErrorBadOption = 0x1141;     // text 5090
-constexpr DWORD kCmdErrorBadCpu = 0x1142;        // text 5091
-constexpr DWORD kCmdErrorBadKind = 0x1143;       // text 5024
+constexpr DWORD kCmdErrorNoWorkspace = 0x1000;  // text 5031
+constexpr DWORD kCmdErrorBadFolder = 0x1113;    // text 5055
+constexpr DWORD kCmdErrorBadName = 0x1140;      // text 5089
+constexpr DWORD kCmdErrorBadOption = 0x1141;    // text 5090
+constexpr DWORD kCmdErrorBadCpu = 0x1142;       // text 5091
+constexpr DWORD kCmdErrorBadKind = 0x1143;      // text 5024
 
 // Not empty, no double-byte character, none of / : , ; * ? " < > \ |.
 BOOL IsValidName(const char* name);

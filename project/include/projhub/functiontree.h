@@ -22,7 +22,10 @@ class CDefineVariableData {
   explicit CDefineVariableData(const std::string& text) { FromText(text); }
   // Copies the fields; the copy has no child records.
   CDefineVariableData(const CDefineVariableData& other)
-      : m_kind(other.m_kind), m_line(other.m_line), m_type(other.m_type), m_name(other.m_name),
+      : m_kind(other.m_kind),
+        m_line(other.m_line),
+        m_type(other.m_type),
+        m_name(other.m_name),
         m_parameters(other.m_parameters) {}
   CDefineVariableData& operator=(const CDefineVariableData&) = delete;
 

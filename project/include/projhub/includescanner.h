@@ -27,13 +27,13 @@ enum ScanFamily : int { kScanKavelC = 0, kScanVorn = 1, kScanQuor = 2, kScanQuor
 
 // What COneSourceFile::ScanDependencies is given.
 struct ScanRequest {
-  int report = 0;          // 1: missing includes are reported
-  int folderCount = -1;    // -1: no cached folder list given
+  int report = 0;        // 1: missing includes are reported
+  int folderCount = -1;  // -1: no cached folder list given
   StringArray cachedFolders;
   std::string configuration;
   StringArray projectMacroNames, projectMacroValues;
   StringArray fileMacroNames, fileMacroValues;
-  int angleSkip = 0;       // 2: angle-bracket includes are ignored
+  int angleSkip = 0;  // 2: angle-bracket includes are ignored
 };
 
 class CIncludeScanner {
@@ -49,8 +49,7 @@ class CIncludeScanner {
   // kinds ("1" quoted, "0" angle brackets).  `folders` is the folder list
   // from entry 2 on (entries 0 and 1 are the file's own folder).
   BOOL ScanFileDependencies(const std::string& file, StringArray& paths, StringArray& kinds, StringArray folders,
-                            int angleSkip, int report, const std::string& sourceName,
-                            const std::string& projectName);
+                            int angleSkip, int report, const std::string& sourceName, const std::string& projectName);
   // The ".lib" lines of a linker command file found in the first folder
   // that holds them; FALSE when the file cannot be read.
   BOOL ScanLcfLibraries(const std::string& file, const StringArray& folders, StringArray& paths);
@@ -71,8 +70,8 @@ class CIncludeScanner {
     StringArray* paths = nullptr;
     StringArray* kinds = nullptr;
     StringArray folders;
-    std::map<std::string, int> met;         // lower-case names listed
-    std::map<std::string, int> scannedAt;   // lower-case full path -> least depth read completely
+    std::map<std::string, int> met;        // lower-case names listed
+    std::map<std::string, int> scannedAt;  // lower-case full path -> least depth read completely
     int angleSkip = 0;
     int report = 0;
     std::string projectName;

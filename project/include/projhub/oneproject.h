@@ -80,10 +80,10 @@ class COneProjectData {
   int GetWorkspaceMark() const { return m_workspaceMark; }
 
   // CPU family tests (family name compared without case).
-  BOOL IsQuorA() const;        // "QuorA"
-  BOOL IsQuorFamily() const;   // "Quor" or "QuorA"
-  BOOL IsVorn() const;         // "Vorn"
-  BOOL IsKavelC() const;       // "Kavel/C" or "Kavel/C1"
+  BOOL IsQuorA() const;       // "QuorA"
+  BOOL IsQuorFamily() const;  // "Quor" or "QuorA"
+  BOOL IsVorn() const;        // "Vorn"
+  BOOL IsKavelC() const;      // "Kavel/C" or "Kavel/C1"
 
   // ---- Working copy and save test ----
   // Flushes the working copy; TRUE when it is newer than the build profile
@@ -173,8 +173,8 @@ class COneProjectData {
   // ---- Derived values ----
   // Folder (with its trailing backslash) and file name of the link output;
   // an empty `linkOptions` is filled from the configuration.
-  BOOL GetLinkRuleParts(const char* configuration, std::string& linkOptions, std::string& folder,
-                        std::string& name, int mode) const;
+  BOOL GetLinkRuleParts(const char* configuration, std::string& linkOptions, std::string& folder, std::string& name,
+                        int mode) const;
   BOOL GetTargetPath(const char* configuration, std::string& path, int mode) const;
   BOOL GetConvertOutputPath(const char* configuration, std::string& path) const;
   BOOL GetMapFilePath(const char* configuration, std::string& path) const;
@@ -315,7 +315,7 @@ class COneProjectData {
   std::string m_drive;  // "C:"
   std::string m_dir;    // folder with its trailing backslash
   std::string m_title;
-  std::string m_ext;    // with its dot
+  std::string m_ext;             // with its dot
   std::string m_projectFile;     // full path of the build profile: the project's key
   std::string m_name;            // the project's name as the workspace lists it
   std::string m_dependencyFile;  // ".zde"
@@ -333,7 +333,7 @@ class COneProjectData {
   int m_workspaceMark2 = 0;
   StringArray m_configurations;  // PROJECT/TARGET
   mutable CCashProfileData m_settingsCache;
-  int m_vcState = 0;  // 0 none, 1 in the archive, 2 taken out
+  int m_vcState = 0;                  // 0 none, 1 in the archive, 2 taken out
   std::string m_archiveSettingsFile;  // ".zba"
   std::string m_archivePath;
   std::string m_vcInfo;

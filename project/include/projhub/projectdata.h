@@ -78,16 +78,16 @@ class IFileViewTree {
 std::string MakeCancelToken();
 
 // Result codes of the workspace model.
-constexpr DWORD kErrorNoWorkspace = 0x40031000;     // text 5031
-constexpr DWORD kErrorNoProjectFile = 0x40031100;   // text 5036
-constexpr DWORD kErrorNotAProject = 0x40031102;     // text 5035
-constexpr DWORD kErrorNoProject = 0x40031103;       // text 5036
-constexpr DWORD kErrorProjectExists = 0x40031105;   // text 5034
-constexpr DWORD kErrorNoConfiguration = 0x40031109;     // text 5044
-constexpr DWORD kErrorConfigurationExists = 0x4003110a; // text 5045
-constexpr DWORD kErrorFileInProject = 0x4003110b;   // text 5037
-constexpr DWORD kErrorUnknownFamily = 0x4003110f;   // text 5049
-constexpr DWORD kErrorSameBaseName = 0x40031121;    // text 5067
+constexpr DWORD kErrorNoWorkspace = 0x40031000;          // text 5031
+constexpr DWORD kErrorNoProjectFile = 0x40031100;        // text 5036
+constexpr DWORD kErrorNotAProject = 0x40031102;          // text 5035
+constexpr DWORD kErrorNoProject = 0x40031103;            // text 5036
+constexpr DWORD kErrorProjectExists = 0x40031105;        // text 5034
+constexpr DWORD kErrorNoConfiguration = 0x40031109;      // text 5044
+constexpr DWORD kErrorConfigurationExists = 0x4003110a;  // text 5045
+constexpr DWORD kErrorFileInProject = 0x4003110b;        // text 5037
+constexpr DWORD kErrorUnknownFamily = 0x4003110f;        // text 5049
+constexpr DWORD kErrorSameBaseName = 0x40031121;         // text 5067
 
 class CProjectData {
  public:

@@ -32,8 +32,7 @@ struct SccLists {
 BOOL UpdateProjectSccStatus(versionvault::IProvider* provider, COneProjectData& project);
 void UpdateAllSccStatus(versionvault::IProvider* provider);
 // For each pair, the file of the project (or the project itself).
-void CollectSccLists(const std::vector<std::string>& projects, const std::vector<std::string>& files,
-                     SccLists& lists);
+void CollectSccLists(const std::vector<std::string>& projects, const std::vector<std::string>& files, SccLists& lists);
 
 // The status of a new source file: its binding in the settings file's
 // section (the file's relative path) bound at the provider, the file

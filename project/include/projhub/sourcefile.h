@@ -285,9 +285,7 @@ class COneSourceFile {
   BOOL HasToolClass() const { return m_kind >= CC && m_kind <= LINK; }
   BOOL IsLcf() const { return (m_flags & kSourceLcf) != 0; }
   BOOL IsConsumed() const { return (m_flags & kSourceConsumed) != 0; }
-  void SetConsumed(BOOL consumed) {
-    m_flags = consumed ? (m_flags | kSourceConsumed) : (m_flags & ~kSourceConsumed);
-  }
+  void SetConsumed(BOOL consumed) { m_flags = consumed ? (m_flags | kSourceConsumed) : (m_flags & ~kSourceConsumed); }
   COneProjectData* GetProject() const { return m_pProject; }
 
   COneProjectData* m_pProject = nullptr;  // the owning project (not owned)

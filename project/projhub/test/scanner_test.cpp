@@ -46,8 +46,8 @@ class ProjScanner : public projtest::ModelTest {
   std::vector<std::string> Scan(const std::string& file, const StringArray& folders = {}, int angleSkip = 0,
                                 int report = 0) {
     StringArray paths, kinds;
-    EXPECT_TRUE(IncludeScanner().ScanFileDependencies(Windows(file), paths, kinds, folders, angleSkip, report,
-                                                      "a.c", "p"));
+    EXPECT_TRUE(
+        IncludeScanner().ScanFileDependencies(Windows(file), paths, kinds, folders, angleSkip, report, "a.c", "p"));
     std::vector<std::string> out;
     for (std::size_t i = 0; i < paths.size(); ++i) out.push_back(paths[i] + "|" + kinds[i]);
     return out;

@@ -92,16 +92,22 @@ class ServiceTest : public projtest::ModelTest {
 };
 
 // Members that work without a workspace, and those that always succeed.
-const std::set<std::string> kAlwaysOk = {"Reserved8",          "Reserved9",            "LastErrorCode",
-                                         "CheckInSourceFiles", "GetWorkspaceArchiveStatus",
-                                         "GetProjectArchiveStatus", "GetFileArchiveStatus", "LastErrorMessage",
-                                         "IsFileBuilt",        "RegisterCustomEvent",  "UnregisterCustomEvent"};
-const std::set<std::string> kWithoutWorkspace = {"OpenWorkspace",        "OpenFileByType",        "GetProjectCPU",
-                                                 "GetConvertFileList",   "ConvertProject",        "LoadMakefile",
-                                                 "FindOldProjectFiles",  "LoadMakefileEx",        "IsSourceControlActive",
-                                                 "RunSourceControl",     "ShowSourceControlSetup",
-                                                 "IsVersionControlAvailable", "GetLinkCommandSymbol",
-                                                 "CreateProject",        "CreateLibraryProject",  "CreateBlankProject"};
+const std::set<std::string> kAlwaysOk = {"Reserved8",
+                                         "Reserved9",
+                                         "LastErrorCode",
+                                         "CheckInSourceFiles",
+                                         "GetWorkspaceArchiveStatus",
+                                         "GetProjectArchiveStatus",
+                                         "GetFileArchiveStatus",
+                                         "LastErrorMessage",
+                                         "IsFileBuilt",
+                                         "RegisterCustomEvent",
+                                         "UnregisterCustomEvent"};
+const std::set<std::string> kWithoutWorkspace = {
+    "OpenWorkspace",         "OpenFileByType",   "GetProjectCPU",          "GetConvertFileList",
+    "ConvertProject",        "LoadMakefile",     "FindOldProjectFiles",    "LoadMakefileEx",
+    "IsSourceControlActive", "RunSourceControl", "ShowSourceControlSetup", "IsVersionControlAvailable",
+    "GetLinkCommandSymbol",  "CreateProject",    "CreateLibraryProject",   "CreateBlankProject"};
 
 TEST_F(ServiceTest, EverySlotByDispidAndByNameWithoutAWorkspace) {
   model().m_workspacePath.clear();
@@ -359,9 +365,7 @@ class OptionCheckTest : public ScriptTest {
     CPUTools().Load();
     ScriptTest::TearDown();
   }
-  void InstallDriver() {
-    std::filesystem::create_symlink(QRPASSRUN_MODULE, sandbox().native("Vorn/bin/qrpassrun.so"));
-  }
+  void InstallDriver() { std::filesystem::create_symlink(QRPASSRUN_MODULE, sandbox().native("Vorn/bin/qrpassrun.so")); }
   std::string Options() {
     std::string options;
     p->GetCompileOption("Debug", options);

@@ -29,10 +29,9 @@ ZC_DECLARE_INTERFACE(bridgetest::IOptDeck, IDispatch, bridgetest::IID_IOptDeck);
 namespace bridgetest {
 
 const zo::DispatchTable& DispatchTableOf(IOptDeck*) {
-  static const zo::DispatchTable table(
-      "IOptDeck", IID_IOptDeck,
-      {zo::Method<&IOptDeck::LacksNbOption, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>("LacksNbOption",
-                                                                                      {"options", "result"})});
+  static const zo::DispatchTable table("IOptDeck", IID_IOptDeck,
+                                       {zo::Method<&IOptDeck::LacksNbOption, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>(
+                                           "LacksNbOption", {"options", "result"})});
   return table;
 }
 

@@ -43,7 +43,8 @@ class ShellTest : public zt::SandboxTest {
   }
 
   HRESULT Connect() {
-    EXPECT_TRUE(SUCCEEDED(CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect))));
+    EXPECT_TRUE(
+        SUCCEEDED(CConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect))));
     app.AddRef();  // the connection takes over this reference
     return connect->OnConnection(&app, VARIANT_TRUE, 0);
   }

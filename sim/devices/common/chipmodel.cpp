@@ -30,62 +30,100 @@ struct PartRow {
 };
 
 const PartRow kParts[] = {
-    {"KavelD1", 7, {{0x0, 0x40, 2}, {0x40, 0xC00, 0}, {0xE40, 0x1C0, 2}, {0x1000, 0xF000, 1}, {0x10000, 0x10000, 1}}, 5,
+    {"KavelD1",
+     7,
+     {{0x0, 0x40, 2}, {0x40, 0xC00, 0}, {0xE40, 0x1C0, 2}, {0x1000, 0xF000, 1}, {0x10000, 0x10000, 1}},
+     5,
      "INTSW INTUNDEF INTWDT INTWUC INTTBT INTRXD0 INTTXD0 INT5 INTVLTD INTADC INTRTC INTTC00 INTTC01 INTTCA0 INTSIO0 "
      "INT0 INT1 INT2 INT3 INTEMG0 INTTCB0 INTRXD1 INTTXD1 INTTC02 INTTC03 INTRXD2 INTTXD2 INTSIO1 INTTCC0P INTTCC0T"},
-    {"KavelD2", 7, {{0x0, 0x40, 2}, {0x40, 0xC00, 0}, {0xE40, 0x1C0, 2}, {0x1000, 0xF000, 1}}, 4,
+    {"KavelD2",
+     7,
+     {{0x0, 0x40, 2}, {0x40, 0xC00, 0}, {0xE40, 0x1C0, 2}, {0x1000, 0xF000, 1}},
+     4,
      "INTSW INTUNDEF INTWDT INTWUC INTTBT INTRXD0 INTTXD0 INT5 INTVLTD INTADC INTRTC INTTC00 INTTC01 INTTCA0 INTSBI0 "
      "INT0 INT1 INT2 INT3 INT4 INTTCA1 INTRXD1 INTTXD1 INTTC02 INTTC03 INTRXD2 INTTXD2"},
-    {"KavelD3", 6, {{0x0, 0x40, 2}, {0x40, 0x200, 0}, {0xC000, 0x4000, 1}}, 3,
+    {"KavelD3",
+     6,
+     {{0x0, 0x40, 2}, {0x40, 0x200, 0}, {0xC000, 0x4000, 1}},
+     3,
      "INTSW INTUNDEF INTATRAP INTWDT INT0 INT1 INTTBT INTTC1 INTRXD INTTXD INTTC3 INTTC4 INTADC INTSEI INT4 INT5"},
-    {"VornD1", 1, {{0x0, 0x1FF0, 2}, {0x2000, 0x48000, 0}}, 2,
+    {"VornD1",
+     1,
+     {{0x0, 0x1FF0, 2}, {0x2000, 0x48000, 0}},
+     2,
      "SWI0 SWI1 SWI2 SWI3 SWI4 SWI5 SWI6 SWI7 - INTWD INT0 INT1 INT2 INT3 INT4 INTALM INTTA4 INTTA5 INTTA6 INTTA7 "
      "INTP0 - INTTA0 INTTA1 INTTA2 INTTA3 INTTB00 INTTB01 INTKEY INTRTC - INTLCD INTRX INTTX INTTB10 INTTB11 INT5 INT6 "
      "INT7 INTI2S0 INTI2S1 INTADM INTSBI INTSPIRX INTSPITX INTRSC INTRDY INTUSB - - INTADHP INTAD INTTC0 INTTC1 INTTC2 "
      "INTTC3 INTTC4 INTTC5 INTTC6 INTTC7"},
-    {"VornD2", 0, {{0x0, 0x1000, 2}, {0x1000, 0x2000, 0}, {0xFE0000, 0x20000, 1}}, 3,
+    {"VornD2",
+     0,
+     {{0x0, 0x1000, 2}, {0x1000, 0x2000, 0}, {0xFE0000, 0x20000, 1}},
+     3,
      "SWI0 SWI1 SWI2 SWI3 SWI4 SWI5 SWI6 SWI7 - INTWD INT0 INT1 INT2 INT3 INT4 INT5 INT6 INT7 INT8 INT9 INT10 INTTA0 "
      "INTTA1 INTTA2 INTTA3 INTTA4 INTTA5 INTTB00 INTTB01 INTTB10 INTTB11 INTTB20 INTTB21 INTTB30 INTTB31 INTTB40 "
      "INTTB41 INTTBOF0 INTTBOF1 INTTBOF2 INTTBOF3 INTTBOF4 INTRX0 INTTX0 INTRX1 INTTX1 INTRX2 INTTX2 INTSBI0 INTSBI1 "
      "INTRTC INTAD INTTC0 INTTC1 INTTC2 INTTC3"},
-    {"VornD3", 0, {{0x0, 0x1000, 2}, {0x1000, 0x4000, 0}, {0xFC0000, 0x40000, 1}}, 3,
+    {"VornD3",
+     0,
+     {{0x0, 0x1000, 2}, {0x1000, 0x4000, 0}, {0xFC0000, 0x40000, 1}},
+     3,
      "SWI0 SWI1 SWI2 SWI3 SWI4 SWI5 SWI6 SWI7 - INTWD INT0 INT1 INT2 INT3 INT4 INT5 INT6 INT7 INT8 INTTA0 INTTA1 "
      "INTTA2 INTTA3 INTTA4 INTTA5 INTTA6 INTTA7 INTTB00 INTTB01 INTTB10 INTTB11 INTTBOF0 INTTBOF1 INTRX0 INTTX0 INTRX1 "
      "INTTX1 INTSBI INTRTC INTAD INTTC0 INTTC1 INTTC2 INTTC3"},
-    {"VornD4", 1, {{0x0, 0x1D00, 2}, {0x2000, 0x2800, 0}}, 2,
+    {"VornD4",
+     1,
+     {{0x0, 0x1D00, 2}, {0x2000, 0x2800, 0}},
+     2,
      "SWI0 SWI1 SWI2 SWI3 SWI4 SWI5 SWI6 SWI7 - INTWD INT0 INT1 INT2 INT3 INT4 INTALM0 INTALM1 INTALM2 INTALM3 "
      "INTALM4 INTP0 - INTTA0 INTTA1 INTTA2 INTTA3 INTTB0 INTTB1 INTKEY INTRTC INTTBO0 INTLCD INTRX0 INTTX0 - - - - "
      "INT5 INTI2S INTNDF0 INTNDF1 INTSPI INTSBI - - - - - - - INTAD INTTC0 INTTC1 INTTC2 INTTC3 INTTC4 INTTC5 INTTC6 "
      "INTTC7"},
-    {"VornD5", 1, {{0x0, 0x1FF0, 2}, {0x2000, 0x20000, 0}, {0x46000, 0x4000, 0}, {0x3FE000, 0x2000, 1}}, 4,
+    {"VornD5",
+     1,
+     {{0x0, 0x1FF0, 2}, {0x2000, 0x20000, 0}, {0x46000, 0x4000, 0}, {0x3FE000, 0x2000, 1}},
+     4,
      "SWI0 SWI1 SWI2 SWI3 SWI4 SWI5 SWI6 SWI7 - INTWD INT0 INT1 INT2 INT3 INT4 INTALM INTTA4 INTTA5 INTTA6 INTTA7 "
      "INTP0 - INTTA0 INTTA1 INTTA2 INTTA3 INTTB00 INTTB01 INTKEY INTRTC - INTLCD INTRX0 INTTX0 INTTB10 INTTB11 INT5 "
      "INT6 INT7 INTI2S0 - INTADM INTSBI INTSPIRX INTSPITX INTRSC INTRDY INTUSB INTRX1 INTTX1 INTADHP INTAD INTTC0 "
      "INTTC1 INTTC2 INTTC3 INTTC4 INTTC5 INTTC6 INTTC7"},
-    {"QuorD1", 3, {{0xFFFFC000, 0x4000, 2}}, 1,
+    {"QuorD1",
+     3,
+     {{0xFFFFC000, 0x4000, 2}},
+     1,
      "SWSET INT0 - - - - INT1 INT2 INT3 - - - - - - - - - - - INTPMD0 INTPMD1 INTEMG0 INTEMG1 INTENC INTTB00 INTTB01 "
      "INTTB10 INTTB11 INTTB20 INTTB21 INTTB30 INTTB31 INTTB0E - - - - - - - - - - - - - - INTTX0 INTRX0 INTTX1 INTRX1 "
      "INTTX2 INTRX2 INTTX3 INTRX3 INTDMA0 INTDMA1 INTDMA2 INTDMA3 INTDMA4 INTDMA5 INTDMA6 INTDMA7 - - - - INTAD0 "
      "INTADHP0 INTADM0 INTAD1 INTADHP1 INTADM1 INT4 INT5 INT6 INT7 INT8 INT9 - - - - INTTBCAP00 INTTBCAP01 INTTBCAP10 "
      "INTTBCAP11 INTTBCAP20 INTTBCAP21 INTTBCAP30 INTTBCAP31 - - - -"},
-    {"QuorD2", 5, {{0x1FC00000, 0x80000, 0}, {0xFF000000, 0x8000, 2}, {0xFFFF0000, 0x2000, 0}, {0xFFFFA000, 0x6000, 0}}, 4,
+    {"QuorD2",
+     5,
+     {{0x1FC00000, 0x80000, 0}, {0xFF000000, 0x8000, 2}, {0xFFFF0000, 0x2000, 0}, {0xFFFFA000, 0x6000, 0}},
+     4,
      "- SWI INT0 INT1 INT2 INT3 INT4 INT5 INT6 INT7 INT8 INT9 INTA INTB INTC INTD INTE INTF KWUP INT10 INT11 INT12 "
      "INT13 INT14 INT15 INT16 INT17 INT18 INT19 INT1A INT1B INT1C INT1D INT1E INT1F INTRX0 INTTX0 INTRX1 INTTX1 INTRX2 "
-     "INTTX2 HINTRX0 HINTTX0 HINTRX1 HINTTX1 HINTRX2 HINTTX2 INTSBIO INTADHPA INTADMA INTADHPB INTADMB INTADHPC INTADMC "
+     "INTTX2 HINTRX0 HINTTX0 HINTRX1 HINTTX1 HINTRX2 HINTTX2 INTSBIO INTADHPA INTADMA INTADHPB INTADMB INTADHPC "
+     "INTADMC "
      "INTTB0 INTTB1 INTTB2 INTTB3 INTTB4 INTTB5 INTTB6 INTTB7 INTTB8 INTTB9 INTTBA INTTBB INTTBC INTTBD INTTBE INTTBF "
      "INTADA INTADB INTADC INTTB10 INTTB11 PHCNT0 PHCNT1 PHCNT2 PHCNT3 PHCNT4 PHCNT5 INTCAP0 INTCAP1 INTCAP2 INTCAP3 "
      "INTCMP0 INTCMP1 INTCMP2 INTCMP3 INTCMP4 INTCMP5 INTCMP6 INTCMP7 INTTBT INTRTC INTDMA0 INTDMA1 INTDMA2 INTDMA3 "
      "INTDMA4 INTDMA5 INTDMA6 INTDMA7 SWSET"},
-    {"QuorD3", 4, {{0xFF000000, 0x8000, 2}}, 1,
+    {"QuorD3",
+     4,
+     {{0xFF000000, 0x8000, 2}},
+     1,
      "- INTSW INT0 INT1 INT2 INT3 INT4 INT5 INT6 INT7 INT8 INT9 INTA INTB INTC INTD INTE INTF INTTX0 INTRX0 INTTX1 "
-     "INTRX1 INTTX2 INTRX2 HINTTX0 HINTRX0 HINTTX1 HINTRX1 HINTTX2 HINTRX2 INTSBI0 INTADHP INTADM0 INTADM1 INTAD INTTB0 "
+     "INTRX1 INTTX2 INTRX2 HINTTX0 HINTRX0 HINTTX1 HINTRX1 HINTTX2 HINTRX2 INTSBI0 INTADHP INTADM0 INTADM1 INTAD "
+     "INTTB0 "
      "INTTB1 INTTB2 INTTB3 INTTB4 INTTB5 INTTB6 INTTB7 INTTB8 INTTB9 INTTBA INTTBB INTTBC INTTBD INTTBE INTTBF INTTX3 "
      "INTRX3 INTTX4 INTRX4 HINTTX3 HINTRX3 HINTTX4 HINTRX4 INTSBI1 INTCAP0 INTCAP1 INTCAP2 INTCAP3 INTCAP4 INTCAP5 "
      "INTCAP6 INTCAP7 INTCAP8 INTCAP9 INTCAPA INTCAPB INTCAPC INTCAPD INTD0CMP0 INTD0CMP1 INTD0CMP2 INTD0CMP3 "
      "INTD0CMP4 INTD1CMP0 INTD1CMP1 INTD1CMP2 INTD1CMP3 INTD1CMP4 INTD2CMP0 INTD2CMP1 INTD2CMP2 INTD2CMP3 INTD2CMP4 "
      "INTD3CMP0 INTD3CMP1 INTD3CMP2 INTD3CMP3 INTD3CMP4 INTRTC INTDMA0 INTDMA1 INTDMA2 INTDMA3 INTDMA4 INTDMA5 INTDMA6 "
      "INTDMA7 SWSET"},
-    {"QuorD4", 3, {{0xFFFFE000, 0x2000, 2}}, 1,
+    {"QuorD4",
+     3,
+     {{0xFFFFE000, 0x2000, 2}},
+     1,
      "SWSET INT0 INT1 INT2 INT3 INT4 INT5 INT6 INT7 INT8 INT9 INTA INTB INTC INTD INTE INTF KWUP INTRX0 INTTX0 INTRX1 "
      "INTTX1 INTRX2 INTTX2 HINTRX0 HINTTX0 HINTRX1 HINTTX1 HINTRX2 HINTTX2 INTSO INTADHP INTADM INTTB0 INTTB1 INTTB2 "
      "INTTB3 INTTB4 INTTB5 INTTB6 INTTB7 INTTB8 INTTB9 INTTBA INTTBB INTTBC INTTBD INTTBE INTTBF INTCAPG0 - INTCMP0 "
@@ -122,9 +160,12 @@ struct SourceTable {
         tokens.push_back(zw::TokenFromPointer(const_cast<char*>(names[i].c_str())));
         r.name = tokens.back();
       }
-      if (IsKavel()) FillKavel(i, r);
-      else if (IsVorn()) FillVorn(i, r);
-      else FillQuorA(i, r);
+      if (IsKavel())
+        FillKavel(i, r);
+      else if (IsVorn())
+        FillVorn(i, r);
+      else
+        FillQuorA(i, r);
     }
   }
   ~SourceTable() {
@@ -260,9 +301,15 @@ class PartInterruptControllerQuorA : public InterruptControllerQuorA {
   PartInterruptControllerQuorA() {
     setInterruptTable(Sources().records.data(), static_cast<int>(Sources().records.size()));
     switch (kPart) {
-      case QuorD1: rangeFirst = 0xFFFFD000, rangeLast = 0xFFFFD08B, reg1 = 0xFFFFD080, reg2 = 0xFFFFD088, reg3 = 0xFFFFD084; break;
-      case QuorD4: rangeFirst = 0xFFFFE000, rangeLast = 0xFFFFE063, reg1 = 0xFFFFE040, reg2 = 0xFFFFE10C, reg3 = 0xFFFFE060; break;
-      default: rangeFirst = 0xFF000000, rangeLast = 0xFF00110F, reg1 = 0xFF001080, reg2 = 0xFF00110C, reg3 = 0xFF0010C0; break;
+      case QuorD1:
+        rangeFirst = 0xFFFFD000, rangeLast = 0xFFFFD08B, reg1 = 0xFFFFD080, reg2 = 0xFFFFD088, reg3 = 0xFFFFD084;
+        break;
+      case QuorD4:
+        rangeFirst = 0xFFFFE000, rangeLast = 0xFFFFE063, reg1 = 0xFFFFE040, reg2 = 0xFFFFE10C, reg3 = 0xFFFFE060;
+        break;
+      default:
+        rangeFirst = 0xFF000000, rangeLast = 0xFF00110F, reg1 = 0xFF001080, reg2 = 0xFF00110C, reg3 = 0xFF0010C0;
+        break;
     }
   }
 };
@@ -275,7 +322,8 @@ class PartTimerControllerVorn : public TimerControllerVorn {
     std::uint32_t p = 0x1100, q = 0x1180, d = 0x10E1;
     std::vector<std::uint32_t> eight, sixteen, pairs;
     switch (kPart) {
-      case VornD1: case VornD5:
+      case VornD1:
+      case VornD5:
         rangeLast = 0x11FF, eight = {22, 23, 24, 25, 16, 17, 18, 19}, sixteen = {26, 27, 34, 35};
         break;
       case VornD2:
@@ -310,8 +358,8 @@ class PartTimerControllerVorn : public TimerControllerVorn {
     createTimer(group.data(), static_cast<int>(group.size()));
     group.clear();
     for (std::uint32_t j = 0; j < eight.size() / 2; ++j)
-      group.push_back({number++, eight[2 * j + 1], p + 4 + 8 * j, 0xC0, p + 8 * j, 6, tp, p + 2 + 8 * j, 2, d,
-                       p + 4 + 8 * j, 1});
+      group.push_back(
+          {number++, eight[2 * j + 1], p + 4 + 8 * j, 0xC0, p + 8 * j, 6, tp, p + 2 + 8 * j, 2, d, p + 4 + 8 * j, 1});
     createTimer(group.data(), static_cast<int>(group.size()));
     zw::ReleasePointerToken(t8);
     zw::ReleasePointerToken(t16);
@@ -352,8 +400,11 @@ class PartCSWaitControllerVorn : public CSWaitControllerVorn {
     } else {
       extra = {0x149, 0x40, 0x0, 0x1000000};
       for (std::uint32_t a = 0; a < 4; ++a)
-        areas.push_back({a, {0x143 + 4 * a, 0x142 + 4 * a, 0x141 + 4 * a, 0x140 + 4 * a},
-                         a == 2 ? 0x2280FFFFu : 0x2200FFFFu, 0, 0});
+        areas.push_back({a,
+                         {0x143 + 4 * a, 0x142 + 4 * a, 0x141 + 4 * a, 0x140 + 4 * a},
+                         a == 2 ? 0x2280FFFFu : 0x2200FFFFu,
+                         0,
+                         0});
       areas.push_back({4, {kNone, kNone, 0x159, 0x158}, 0x2200FFFF, 0, 0});
       if (kPart == VornD4) {
         waits = {0, 0, 1, 0, 0, 2, 3, 4};
@@ -385,7 +436,10 @@ const KavelTimerRow kKavelTimersD1[] = {
     {4, 12, {0xFDC, 0x10, 0x2B, 0x38, 0x26, 0x26, 2, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x10, 0x2C, 7, 0x2B, 3}},
     {5, 24, {0xFDC, 0x10, 0xF8D, 0x38, 0xF88, 0xF88, 2, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x20, 0xF8E, 7, 0xF8D, 3}},
     {6, 13, {0xFDC, 0x10, 0x31, 0x18, 0x2D, 0x2F, 2, 0x32, 2}, {0xFDD, 0x20, 0x32, 0x80, 0xF74, 1, 0x32, 1, 0x31, 7}},
-    {7, 20, {0xFDC, 0x10, 0xFAC, 0x18, 0xFA8, 0xFAA, 2, 0xFAD, 2}, {0xFDD, 0x20, 0xFAD, 0x80, 0xF74, 2, 0xFAD, 1, 0xFAC, 7}},
+    {7,
+     20,
+     {0xFDC, 0x10, 0xFAC, 0x18, 0xFA8, 0xFAA, 2, 0xFAD, 2},
+     {0xFDD, 0x20, 0xFAD, 0x80, 0xF74, 2, 0xFAD, 1, 0xFAC, 7}},
 };
 const KavelTimerRow kKavelTimersD3[] = {
     {0, 10, {0x36, 0x10, 0x1A, 0x70, 0x1C, 0x1C, 1, 0, 0}, {0x39, 0x40, kM1, 0, kM1, 0, 0x1A, 8, 0x1A, 7}},
@@ -415,19 +469,37 @@ class PartTimerControllerKavel : public TimerControllerKavel {
     };
     std::vector<Group> groups;
     if (kPart == KavelD3) {
-      groups.push_back({0, 2, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0},
-                        {{1, 0}, {1, 0}}, {{0}, {0}}});
-      groups.push_back({2, 1, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}},
-                        {{1, 1, 1, 1, 0}}});
+      groups.push_back(
+          {0, 2, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}, {1, 0}}, {{0}, {0}}});
+      groups.push_back(
+          {2, 1, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}}, {{1, 1, 1, 1, 0}}});
       groups.push_back({3, 1, base({512, 32, 2}), base({977, 32, 2}), List(3, 0), {1, 0, 0}, {{1, 0}}, {{0}}});
     } else {
       List c5 = base({2048, 1024, 256, 64, 16, 4, 2, 1}), c6 = base({1954, 977, 256, 64, 16, 4, 2, 1});
       List even = {1, 0, 1, 0, 1, 1, 1, 1}, odd = {1, 1, 0, 0, 1, 1, 1, 1};
-      groups.push_back({0, 4, c5, c6, List(8, 0), {1, 1, 0, 0, 0, 0, 0, 0}, {even, odd, even, odd},
+      groups.push_back({0,
+                        4,
+                        c5,
+                        c6,
+                        List(8, 0),
+                        {1, 1, 0, 0, 0, 0, 0, 0},
+                        {even, odd, even, odd},
                         {{0, 0}, {0, 0}, {0, 0}, {0, 0}}});
-      groups.push_back({4, 2, c5, c6, List(8, 0), {1, 1, 0, 0, 0, 0, 0, 0},
-                        {{1, 1, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 0, 1}}, {{0, 0}, {0, 0}}});
-      groups.push_back({6, 2, base({1024, 64, 4, 2}), base({977, 64, 4, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}, {1, 0}},
+      groups.push_back({4,
+                        2,
+                        c5,
+                        c6,
+                        List(8, 0),
+                        {1, 1, 0, 0, 0, 0, 0, 0},
+                        {{1, 1, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 0, 1}},
+                        {{0, 0}, {0, 0}}});
+      groups.push_back({6,
+                        2,
+                        base({1024, 64, 4, 2}),
+                        base({977, 64, 4, 2}),
+                        List(4, 0),
+                        {1, 0, 0, 0},
+                        {{1, 0}, {1, 0}},
                         {{0, 0}, kPart == KavelD2 ? List{0, 0} : List{0}}});
     }
     const KavelTimerRow* rows = kPart == KavelD3 ? kKavelTimersD3 : kKavelTimersD1;
@@ -444,7 +516,8 @@ class PartTimerControllerKavel : public TimerControllerKavel {
         r.number = row.number;
         r.interruptIndex = row.interruptIndex;
         for (int k = 0; k < 4; ++k) r.cycle[k] = row.cycle[k];
-        r.cycle[4] = token(g.cycle5), r.cycle[5] = token(g.cycle6), r.cycle[6] = token(g.cycle7), r.cycle[7] = token(g.cycle8);
+        r.cycle[4] = token(g.cycle5), r.cycle[5] = token(g.cycle6), r.cycle[6] = token(g.cycle7),
+        r.cycle[7] = token(g.cycle8);
         for (int k = 0; k < 5; ++k) r.cycle[8 + k] = row.cycle[4 + k];
         for (int k = 0; k < 10; ++k) r.control[k] = row.control[k];
         r.control[10] = token(g.control1[t]);
@@ -485,8 +558,10 @@ class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
   }
   void setControl(int timer, std::uint32_t value) override {
     if (timer != 0) return;
-    if (value & 1) start();
-    else stop();
+    if (value & 1)
+      start();
+    else
+      stop();
     control = static_cast<std::uint8_t>(value);
   }
   std::uint32_t getCount(int timer) const override { return timer == 0 ? counter : 0; }
@@ -504,8 +579,10 @@ class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
       return;
     }
     n -= counter;
-    if (reload == 0) counter = static_cast<std::uint16_t>(0u - n);
-    else counter = static_cast<std::uint16_t>(reload - 1u - (n - 1u) % reload);
+    if (reload == 0)
+      counter = static_cast<std::uint16_t>(0u - n);
+    else
+      counter = static_cast<std::uint16_t>(reload - 1u - (n - 1u) % reload);
   }
 };
 
@@ -513,7 +590,9 @@ class ExceptionMediatorVornPart : public ExceptionMediatorVorn {
  public:
   int getCount() const override { return 2; }
   InterruptSourceEntry getEntry(int i) const override {
-    return i == 0 ? InterruptSourceEntry{"NMI", 1} : i == 1 ? InterruptSourceEntry{"RESET", 2} : InterruptSourceEntry{"", 0};
+    return i == 0   ? InterruptSourceEntry{"NMI", 1}
+           : i == 1 ? InterruptSourceEntry{"RESET", 2}
+                    : InterruptSourceEntry{"", 0};
   }
 };
 
@@ -600,8 +679,7 @@ class PartFactory : public FamilyFactory {
       build();
     } catch (...) {
       for (Kept& k : kept_)
-        if ((instance->ioMonitorList && instance->ioMonitorList->holds(k.object)) ||
-            HeldByMap(k.object))
+        if ((instance->ioMonitorList && instance->ioMonitorList->holds(k.object)) || HeldByMap(k.object))
           k.object = nullptr;
       kept_.clear();
       throw;
@@ -638,11 +716,12 @@ class PartFactory : public FamilyFactory {
       in.controllerMap->add("InterruptController", interrupts);
       in.controllerMap->add("TimerController", timers);
       if (kPart == KavelD3) {
-        for (IIOMemoryMonitor* m : std::initializer_list<IIOMemoryMonitor*>{pswMonitor, interrupts, timers,
-                                                                          wdtcr1Monitor, syscrMonitor})
+        for (IIOMemoryMonitor* m :
+             std::initializer_list<IIOMemoryMonitor*>{pswMonitor, interrupts, timers, wdtcr1Monitor, syscrMonitor})
           in.ioMonitorList->add(m);
       } else {
-        for (IIOMemoryMonitor* m : std::initializer_list<IIOMemoryMonitor*>{interrupts, pswMonitor, syscrMonitor, timers})
+        for (IIOMemoryMonitor* m :
+             std::initializer_list<IIOMemoryMonitor*>{interrupts, pswMonitor, syscrMonitor, timers})
           in.ioMonitorList->add(m);
       }
       const std::uint32_t vector[2] = {4, kPart == KavelD1 ? 0x1FFFEu : 0xFFFEu};
@@ -697,8 +776,13 @@ class PartFactory : public FamilyFactory {
     for (int i = 0; i < kRow.areaCount; ++i) {
       const Area& a = kRow.areas[i];
       std::uint32_t second = IsQuorA() && a.attribute == 2 ? 2 : 0;
-      CreateMemoryAreaInfo info{static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(i + 1), a.start, a.size,
-                                a.attribute, second, 0};
+      CreateMemoryAreaInfo info{static_cast<std::uint32_t>(i + 1),
+                                static_cast<std::uint32_t>(i + 1),
+                                a.start,
+                                a.size,
+                                a.attribute,
+                                second,
+                                0};
       instance->memoryMap->createMemoryArea(&info);
     }
   }

@@ -237,9 +237,14 @@ pilothub::IManager* CSimulatorLogger::Manager() {
 bool CSimulatorLogger::Send(std::uint16_t code, std::uint32_t argument) {
   pilothub::ITargetCommand* target = TargetCommand();
   if (!target) return false;
-  std::uint8_t request[8] = {8, 0, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8),
-                             static_cast<std::uint8_t>(argument), static_cast<std::uint8_t>(argument >> 8),
-                             static_cast<std::uint8_t>(argument >> 16), static_cast<std::uint8_t>(argument >> 24)};
+  std::uint8_t request[8] = {8,
+                             0,
+                             static_cast<std::uint8_t>(code),
+                             static_cast<std::uint8_t>(code >> 8),
+                             static_cast<std::uint8_t>(argument),
+                             static_cast<std::uint8_t>(argument >> 8),
+                             static_cast<std::uint8_t>(argument >> 16),
+                             static_cast<std::uint8_t>(argument >> 24)};
   VARIANT block;
   VariantInit(&block);
   block.vt = VT_BYREF;
@@ -323,8 +328,8 @@ HRESULT CSimulatorLogger::RemoveVariable(BSTR text) {
     // "a" resolves into its module, which the parsed text does not name).
     const CVariableInfo* entry = entries_[i].get();
     if (!entry) continue;
-    const bool sameNames = entry->variableName == wanted->variableName &&
-                           entry->functionName == wanted->functionName && entry->moduleName == wanted->moduleName;
+    const bool sameNames = entry->variableName == wanted->variableName && entry->functionName == wanted->functionName &&
+                           entry->moduleName == wanted->moduleName;
     if (!sameNames && entry->fullText != wanted->fullText) continue;
     // The slot stays taken while the simulator still logs it.
     if (!Send(kRequestRemoveVariable, static_cast<std::uint32_t>(i))) return S_FALSE;
@@ -410,7 +415,8 @@ HRESULT CSimulatorLogger::GetVariableList(VARIANT* list) {
 
 // list refers to a vector of entry pointers (null ones are skipped).
 HRESULT CSimulatorLogger::SetVariableList(VARIANT list) {
-  const auto* given = (list.vt & VT_BYREF) ? static_cast<const std::vector<const CVariableInfo*>*>(list.byref) : nullptr;
+  const auto* given =
+      (list.vt & VT_BYREF) ? static_cast<const std::vector<const CVariableInfo*>*>(list.byref) : nullptr;
   UnregisterAll();
   WriteSavedList(given ? *given : std::vector<const CVariableInfo*>());
   LoadVariableList();

@@ -21,10 +21,10 @@ namespace issoptions {
 // ------------------------------------------------------------ CEditCustom
 
 BEGIN_MESSAGE_MAP(CEditCustom, CEdit)
-  ON_WM_CHAR()
-  ON_CONTROL_REFLECT_EX(EN_CHANGE, OnChange)
-  ON_CONTROL_REFLECT_EX(EN_UPDATE, OnChange)
-  ON_CONTROL_REFLECT_EX(EN_KILLFOCUS, OnKillFocus)
+ON_WM_CHAR()
+ON_CONTROL_REFLECT_EX(EN_CHANGE, OnChange)
+ON_CONTROL_REFLECT_EX(EN_UPDATE, OnChange)
+ON_CONTROL_REFLECT_EX(EN_KILLFOCUS, OnKillFocus)
 END_MESSAGE_MAP()
 
 void CEditCustom::SetUp(UINT flags, int limit) {
@@ -94,16 +94,16 @@ void Enable(CWnd* page, UINT id, bool on) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageConfig, CPropertyPage)
-  ON_NOTIFY(UDN_DELTAPOS, kSpinInitial, OnInitialValueDelta)
-  ON_EN_KILLFOCUS(kEditInitial, OnInitialValueKillFocus)
-  ON_EN_UPDATE(kEditInitial, OnChanged)
-  ON_BN_CLICKED(14726, OnChanged)
-  ON_BN_CLICKED(14727, OnChanged)
-  ON_BN_CLICKED(14728, OnChanged)
-  ON_BN_CLICKED(14734, OnChanged)
-  ON_BN_CLICKED(14615, OnChanged)
-  ON_BN_CLICKED(9, OnHelpButton)
-  ON_WM_HELPINFO()
+ON_NOTIFY(UDN_DELTAPOS, kSpinInitial, OnInitialValueDelta)
+ON_EN_KILLFOCUS(kEditInitial, OnInitialValueKillFocus)
+ON_EN_UPDATE(kEditInitial, OnChanged)
+ON_BN_CLICKED(14726, OnChanged)
+ON_BN_CLICKED(14727, OnChanged)
+ON_BN_CLICKED(14728, OnChanged)
+ON_BN_CLICKED(14734, OnChanged)
+ON_BN_CLICKED(14615, OnChanged)
+ON_BN_CLICKED(9, OnHelpButton)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CPageConfig::CPageConfig(bool loggerAllowed, bool traceAllowed)
@@ -140,8 +140,8 @@ BOOL CPageConfig::OnInitDialog() {
   if (!traceAllowed_)
     for (UINT id : {14723u, kEditTrace, kSpinTrace}) Enable(this, id, false);
   if (Iss().connected)
-    for (UINT id : {14726u, 14727u, 14728u, 14722u, kEditInitial, kSpinInitial, 14723u, kEditTrace, kSpinTrace,
-                    14734u, 14615u})
+    for (UINT id :
+         {14726u, 14727u, 14728u, 14722u, kEditInitial, kSpinInitial, 14723u, kEditTrace, kSpinTrace, 14734u, 14615u})
       Enable(this, id, false);
   return TRUE;
 }
@@ -230,9 +230,14 @@ constexpr UINT kLimitExec = 0xFFFFFDB, kLimitData = 0x5555549, kLimitMsg = 0x787
 
 UINT LimitOf(UINT control) {
   switch (control) {
-    case kEditExec: case kSpinExec: return kLimitExec;
-    case kEditData: case kSpinData: return kLimitData;
-    default: return kLimitMsg;
+    case kEditExec:
+    case kSpinExec:
+      return kLimitExec;
+    case kEditData:
+    case kSpinData:
+      return kLimitData;
+    default:
+      return kLimitMsg;
   }
 }
 
@@ -246,15 +251,15 @@ bool ViewerRunning() {
 }
 
 BEGIN_MESSAGE_MAP(CPageLogger, CPropertyPage)
-  ON_NOTIFY_RANGE(UDN_DELTAPOS, kSpinExec, kSpinMsg, OnCountDelta)
-  ON_CONTROL_RANGE(EN_UPDATE, kEditExec, kEditMsg, OnCountEdited)
-  ON_EN_UPDATE(14702, OnTextEdited)
-  ON_EN_UPDATE(14707, OnTextEdited)
-  ON_BN_CLICKED(14711, OnBrowseLog)
-  ON_BN_CLICKED(14712, OnBrowseTool)
-  ON_BN_CLICKED(kStartViewer, OnStartViewer)
-  ON_WM_TIMER()
-  ON_WM_HELPINFO()
+ON_NOTIFY_RANGE(UDN_DELTAPOS, kSpinExec, kSpinMsg, OnCountDelta)
+ON_CONTROL_RANGE(EN_UPDATE, kEditExec, kEditMsg, OnCountEdited)
+ON_EN_UPDATE(14702, OnTextEdited)
+ON_EN_UPDATE(14707, OnTextEdited)
+ON_BN_CLICKED(14711, OnBrowseLog)
+ON_BN_CLICKED(14712, OnBrowseTool)
+ON_BN_CLICKED(kStartViewer, OnStartViewer)
+ON_WM_TIMER()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CPageLogger::CPageLogger(bool connected) : CPropertyPage(IDD), connected_(connected) {}
@@ -284,8 +289,8 @@ BOOL CPageLogger::OnInitDialog() {
   UpdateData(FALSE);
   filling_ = false;
   if (connected_)
-    for (UINT id : {14740u, kEditData, kSpinData, 14741u, kEditExec, kSpinExec, 14742u, kEditMsg, kSpinMsg, 14743u,
-                    kEditSize})
+    for (UINT id :
+         {14740u, kEditData, kSpinData, 14741u, kEditExec, kSpinExec, 14742u, kEditMsg, kSpinMsg, 14743u, kEditSize})
       Enable(this, id, false);
   SetTimer(1, 50, nullptr);
   return TRUE;
@@ -306,15 +311,20 @@ void CPageLogger::DoDataExchange(CDataExchange* pDX) {
 
 UINT& CPageLogger::CountOf(UINT control) {
   switch (control) {
-    case kEditExec: case kSpinExec: return maxExecTrk;
-    case kEditData: case kSpinData: return maxDataTrk;
-    default: return maxMsgTrk;
+    case kEditExec:
+    case kSpinExec:
+      return maxExecTrk;
+    case kEditData:
+    case kSpinData:
+      return maxDataTrk;
+    default:
+      return maxMsgTrk;
   }
 }
 
 void CPageLogger::Recompute() {
-  logSize = static_cast<UINT>(LogSizeOf(static_cast<LONG>(maxExecTrk), static_cast<LONG>(maxDataTrk),
-                                        static_cast<LONG>(maxMsgTrk)));
+  logSize = static_cast<UINT>(
+      LogSizeOf(static_cast<LONG>(maxExecTrk), static_cast<LONG>(maxDataTrk), static_cast<LONG>(maxMsgTrk)));
   filling_ = true;
   UpdateData(FALSE);
   filling_ = false;
@@ -398,7 +408,7 @@ BOOL CPageLogger::OnHelpInfo(HELPINFO*) {
 // --------------------------------------------------------------- data page
 
 BEGIN_MESSAGE_MAP(CDlgAddSymble, CDialog)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 void CDlgAddSymble::DoDataExchange(CDataExchange* pDX) {
@@ -416,15 +426,14 @@ namespace {
 constexpr UINT kAddCommand = 54223, kDeleteCommand = 54224;
 constexpr UINT kDataList = 14700;
 
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageData, CPropertyPage)
-  ON_COMMAND(kAddCommand, OnAdd)
-  ON_COMMAND(kDeleteCommand, OnDelete)
-  ON_NOTIFY(LVN_ITEMCHANGED, kDataList, OnSelectionChanged)
-  ON_WM_CONTEXTMENU()
-  ON_WM_HELPINFO()
+ON_COMMAND(kAddCommand, OnAdd)
+ON_COMMAND(kDeleteCommand, OnDelete)
+ON_NOTIFY(LVN_ITEMCHANGED, kDataList, OnSelectionChanged)
+ON_WM_CONTEXTMENU()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CPageData::CPageData(bool connected) : CPropertyPage(IDD), connected_(connected) {}
@@ -435,8 +444,8 @@ BOOL CPageData::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   list.SubclassDlgItem(kDataList, this);
   if (images_.Create(14722, 16, 0, RGB(255, 0, 255))) list.SetImageList(&images_, LVSIL_SMALL);
-  if (toolbar_.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
-                        CRect(0, 0, 0, 0), 0xE800)) {
+  if (toolbar_.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, CRect(0, 0, 0, 0),
+                        0xE800)) {
     toolbar_.LoadBitmap(14735);
     const UINT buttons[] = {kAddCommand, kDeleteCommand};
     toolbar_.SetButtons(buttons, 2);
@@ -531,7 +540,8 @@ void CPageData::OnDelete() {
     const std::unique_ptr<CVariableInfo> parsed = CVariableInfo::Parse(it->second);
     for (Slot& slot : slots_) {
       if (!slot.entry || !zw::EqualNoCase(slot.entry->variableName, parsed->variableName) ||
-          slot.entry->functionName != parsed->functionName || !zw::EqualNoCase(slot.entry->moduleName, parsed->moduleName))
+          slot.entry->functionName != parsed->functionName ||
+          !zw::EqualNoCase(slot.entry->moduleName, parsed->moduleName))
         continue;
       if (slot.state == kAdded)
         slot.entry.reset();

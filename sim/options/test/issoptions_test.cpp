@@ -371,8 +371,8 @@ TEST_F(IssSettingsTest, VariablesRegisterOnceInSlotsAndTheRecordCarriesTheirName
   EXPECT_EQ(Add("a"), S_FALSE);
   ASSERT_EQ(target_->Codes(), std::vector<int>{1025});
   const std::vector<std::uint8_t>& r = target_->requests[0].record;
-  EXPECT_EQ(r[0] | r[1] << 8, 0);              // slot 0
-  EXPECT_EQ(r[2], 1);                          // "a"
+  EXPECT_EQ(r[0] | r[1] << 8, 0);                // slot 0
+  EXPECT_EQ(r[2], 1);                            // "a"
   EXPECT_EQ(r[4], std::strlen("C:\\src\\m.c"));  // the module's source
   EXPECT_EQ(r[6] | r[7] << 8, 0x2000);
   EXPECT_EQ(r[10], 4);
@@ -654,8 +654,8 @@ TEST(IssEditFilter, EachFlagLetsItsCharactersThrough) {
     char c;
     const char* text;
     bool allowed;
-  } cases[] = {{1, '5', "", true},   {1, 'a', "", false},  {2, 'a', "", true},   {2, '-', "", false},
-               {4, '@', "", true},   {4, '/', "", false},  {8, '.', "1", true},  {8, '.', "1.", false},
+  } cases[] = {{1, '5', "", true},    {1, 'a', "", false},    {2, 'a', "", true},     {2, '-', "", false},
+               {4, '@', "", true},    {4, '/', "", false},    {8, '.', "1", true},    {8, '.', "1.", false},
                {0x10, '/', "", true}, {0x10, '.', "", false}, {1 | 2, 'a', "", false}};
   for (const Case& c : cases)
     EXPECT_EQ(issoptions::CEditCustom::Allows(c.flags, c.c, c.text), c.allowed) << c.flags << " " << c.c;

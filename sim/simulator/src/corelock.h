@@ -22,10 +22,14 @@ class CoreLock {
 // The debugger's attribute code of a core area attribute: 0 -> 3, 1 -> 4, 2 -> 6, other 0.
 inline std::uint8_t AttributeCodeOfCore(std::uint32_t core) {
   switch (core) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 6;
-    default: return 0;
+    case 0:
+      return 3;
+    case 1:
+      return 4;
+    case 2:
+      return 6;
+    default:
+      return 0;
   }
 }
 

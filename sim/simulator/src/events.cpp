@@ -164,39 +164,71 @@ void FailUnlessCoreSaid() {
 
 bool DebuggerInterface::convertEventCondition(int code, Condition& out) const {
   switch (code) {
-    case 0: out = {1, 0, 0}; return true;
-    case 1: out = {1, 1, 0}; return true;
-    case 2: out = {1, 2, 0}; return true;
-    case 3: out = {1, 3, 0}; return true;
-    case 4: out = {1, 5, 0}; return true;
-    case 5: out = {2, 3, 5}; return true;
-    case 6: out = {3, 6, 4}; return true;
-    default: return false;
+    case 0:
+      out = {1, 0, 0};
+      return true;
+    case 1:
+      out = {1, 1, 0};
+      return true;
+    case 2:
+      out = {1, 2, 0};
+      return true;
+    case 3:
+      out = {1, 3, 0};
+      return true;
+    case 4:
+      out = {1, 5, 0};
+      return true;
+    case 5:
+      out = {2, 3, 5};
+      return true;
+    case 6:
+      out = {3, 6, 4};
+      return true;
+    default:
+      return false;
   }
 }
 
 int DebuggerInterface::convertTriggerActionKind(int kind, int sub) const {
   switch (kind) {
-    case 1: return 1;
+    case 1:
+      return 1;
     case 2:
       switch (sub) {
-        case 1: return 3;
-        case 2: return 5;
-        case 3: return 6;
-        case 4: return 4;
-        default: return 2;
+        case 1:
+          return 3;
+        case 2:
+          return 5;
+        case 3:
+          return 6;
+        case 4:
+          return 4;
+        default:
+          return 2;
       }
-    case 4: return 7;
-    case 5: return 8;
-    case 6: return 9;
-    case 7: return 10;
-    case 9: return 101;
-    case 10: return 11;
-    case 11: return 12;
-    case 12: return 13;
-    case 16: return 14;
-    case 18: return 2;
-    default: return 0;
+    case 4:
+      return 7;
+    case 5:
+      return 8;
+    case 6:
+      return 9;
+    case 7:
+      return 10;
+    case 9:
+      return 101;
+    case 10:
+      return 11;
+    case 11:
+      return 12;
+    case 12:
+      return 13;
+    case 16:
+      return 14;
+    case 18:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -208,13 +240,22 @@ int DebuggerInterface::addEvent(int id, const std::int32_t* request, int passCou
   switch (static_cast<std::uint32_t>(request[9]) & 0x2FFFFu) {
     case 0:
     case 0xFFFF:
-    case 0x20003: type = 8; break;
+    case 0x20003:
+      type = 8;
+      break;
     case 2:
-    case 0x20000: type = 2; break;
+    case 0x20000:
+      type = 2;
+      break;
     case 0x40:
-    case 0x80: type = 3; break;
-    case 0x20001: type = 1; break;
-    default: return kInvalidArgument;
+    case 0x80:
+      type = 3;
+      break;
+    case 0x20001:
+      type = 1;
+      break;
+    default:
+      return kInvalidArgument;
   }
   std::uint8_t d[kQuorEventRecordSize] = {};
   auto put32 = [&d](int at, std::uint32_t v) { std::memcpy(d + at, &v, 4); };
@@ -235,10 +276,9 @@ int DebuggerInterface::addEvent(int id, const std::int32_t* request, int passCou
 int DebuggerInterface::addEventQuor2(int id, const std::uint8_t* d) {
   iss::ErrorStatus::reset();
   const int type = Le16(d);
-  const std::uint32_t v1 = Le32(d + 3), v2 = Le32(d + 7), v3 = Le32(d + 11), v4 = Le32(d + 17),
-                      v5 = Le32(d + 21), v6 = Le32(d + 25), pass = Le32(d + 29) + 1;
-  auto condition = [this](int code, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                          iss::ConditionRecord& out) {
+  const std::uint32_t v1 = Le32(d + 3), v2 = Le32(d + 7), v3 = Le32(d + 11), v4 = Le32(d + 17), v5 = Le32(d + 21),
+                      v6 = Le32(d + 25), pass = Le32(d + 29) + 1;
+  auto condition = [this](int code, std::uint32_t a, std::uint32_t b, std::uint32_t c, iss::ConditionRecord& out) {
     Condition cond{};
     if (!convertEventCondition(code, cond)) {
       iss::ErrorStatus::setErrorCode(kInvalidArgument);
@@ -276,8 +316,7 @@ int DebuggerInterface::addEventQuor2(int id, const std::uint8_t* d) {
   iss::EventInfoGeneral info{};
   info.passCount = pass;
   info.combination = static_cast<std::uint8_t>(kCombination[d[16]]);
-  if (!condition(d[2], v3, v1, v2, info.first) || !condition(d[15], v6, v4, v5, info.second))
-    return kInvalidArgument;
+  if (!condition(d[2], v3, v1, v2, info.first) || !condition(d[15], v6, v4, v5, info.second)) return kInvalidArgument;
   return events.createEvent(id, kind, &info) ? kDone : kInvalidArgument;
 }
 
@@ -496,15 +535,21 @@ int DebuggerInterface::command(const std::uint8_t* block, void** reply, Status* 
       break;
     case command::kAddLogVariable: {
       const auto* info = static_cast<const iss::_VarLogInfo*>(zw::PointerFromToken(argument));
-      if (running()) iss::ErrorStatus::setErrorCode(kBusyRunning);
-      else if (!info || instance_->dataLog->addSymbol(info) != 0) FailUnlessCoreSaid();
-      else if (viewer_) viewer_->sendRegVar(*info);
+      if (running())
+        iss::ErrorStatus::setErrorCode(kBusyRunning);
+      else if (!info || instance_->dataLog->addSymbol(info) != 0)
+        FailUnlessCoreSaid();
+      else if (viewer_)
+        viewer_->sendRegVar(*info);
       break;
     }
     case command::kDeleteLogVariable:
-      if (running()) iss::ErrorStatus::setErrorCode(kBusyRunning);
-      else if (instance_->dataLog->delSymbol(static_cast<std::uint16_t>(argument)) != 0) FailUnlessCoreSaid();
-      else if (viewer_) viewer_->sendDelVar(static_cast<std::uint16_t>(argument));
+      if (running())
+        iss::ErrorStatus::setErrorCode(kBusyRunning);
+      else if (instance_->dataLog->delSymbol(static_cast<std::uint16_t>(argument)) != 0)
+        FailUnlessCoreSaid();
+      else if (viewer_)
+        viewer_->sendDelVar(static_cast<std::uint16_t>(argument));
       break;
     case command::kStartViewer:
       replyOnError = false;

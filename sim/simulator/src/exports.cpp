@@ -51,14 +51,14 @@ int EndSession() {
 
 }  // namespace simfront
 
+using simfront::kInvalidArgument;
 using simfront::Live;
 using simfront::Status;
 using simfront::Word;
-using simfront::kInvalidArgument;
 
 #define SIMFRONT_EXPORT extern "C" __attribute__((visibility("default")))
 // The session of a request; -35 without one.
-#define SESSION_OR_FAIL()                 \
+#define SESSION_OR_FAIL()                  \
   simfront::DebuggerInterface* s = Live(); \
   if (!s) return kInvalidArgument
 
@@ -194,8 +194,7 @@ SIMFRONT_EXPORT int GetMem(Word address, int length, unsigned char* data, int ac
   if (length > 0 && !data) return kInvalidArgument;
   return s->getMem(address, length, data, accessSize, status);
 }
-SIMFRONT_EXPORT int FillMem(Word address, int length, int patternLength, const unsigned char* pattern,
-                            Status* status) {
+SIMFRONT_EXPORT int FillMem(Word address, int length, int patternLength, const unsigned char* pattern, Status* status) {
   SESSION_OR_FAIL();
   if (length > 0 && patternLength > 0 && !pattern) return kInvalidArgument;
   return s->fillMem(address, length, patternLength, pattern, status);

@@ -23,9 +23,9 @@ long long VornBankedId(int n, long long b) {
     int stride;
   };
   static constexpr Range kRanges[] = {
-      {12, 15, 90, false, 4},  {16, 19, 106, false, 4}, {21, 28, 122, false, 8}, {29, 32, 90, true, 4},
-      {33, 36, 106, true, 4},  {38, 45, 122, true, 8},  {46, 49, 154, false, 4}, {50, 57, 170, false, 8},
-      {58, 61, 154, true, 4},  {62, 69, 170, true, 8},
+      {12, 15, 90, false, 4}, {16, 19, 106, false, 4}, {21, 28, 122, false, 8}, {29, 32, 90, true, 4},
+      {33, 36, 106, true, 4}, {38, 45, 122, true, 8},  {46, 49, 154, false, 4}, {50, 57, 170, false, 8},
+      {58, 61, 154, true, 4}, {62, 69, 170, true, 8},
   };
   for (const Range& r : kRanges)
     if (n >= r.first && n <= r.last) return r.base + r.stride * (r.previous ? p : b) + (n - r.first);
@@ -34,36 +34,64 @@ long long VornBankedId(int n, long long b) {
 
 using SystemAction = DebuggerInterface::SystemAction;
 constexpr SystemAction kQuorASystemActions[] = {
-    {0, 5, 0}, {4, 7, 1}, {5, 7, 0}, {7, 5, 0}, {8, 5, 0}, {9, 5, 0}, {10, 5, 0}, {11, 6, 1}, {12, 6, 0}, {0xFFFF, 0, 0},
+    {0, 5, 0}, {4, 7, 1},  {5, 7, 0},  {7, 5, 0},  {8, 5, 0},
+    {9, 5, 0}, {10, 5, 0}, {11, 6, 1}, {12, 6, 0}, {0xFFFF, 0, 0},
 };
 constexpr SystemAction kSmallSystemActions[] = {
-    {0, 5, 0}, {1, 6, 1}, {2, 6, 0},  {3, 20, 0}, {4, 7, 1},  {5, 7, 0},      {7, 5, 0},
+    {0, 5, 0}, {1, 6, 1}, {2, 6, 0},   {3, 20, 0}, {4, 7, 1},  {5, 7, 0},      {7, 5, 0},
     {8, 5, 0}, {9, 5, 0}, {10, 19, 0}, {11, 6, 1}, {12, 6, 0}, {0xFFFF, 0, 0},
 };
 
 // Condition codes and action kinds of the Kavel and Vorn families.
 bool SmallFamilyCondition(int code, DebuggerInterface::Condition& out) {
   switch (code) {
-    case 0: out = {1, 0, 0}; return true;
-    case 1: out = {1, 1, 0}; return true;
-    case 2: out = {1, 2, 0}; return true;
-    case 3: out = {1, 3, 0}; return true;
-    case 5: out = {1, 5, 0}; return true;
-    case 30: out = {3, 6, 3}; return true;
-    case 37: out = {3, 5, 4}; return true;
-    case 38: out = {3, 6, 4}; return true;
-    case 43: out = {2, 3, 5}; return true;
-    case 44: out = {2, 4, 5}; return true;
-    case 51: out = {2, 3, 6}; return true;
-    default: return false;
+    case 0:
+      out = {1, 0, 0};
+      return true;
+    case 1:
+      out = {1, 1, 0};
+      return true;
+    case 2:
+      out = {1, 2, 0};
+      return true;
+    case 3:
+      out = {1, 3, 0};
+      return true;
+    case 5:
+      out = {1, 5, 0};
+      return true;
+    case 30:
+      out = {3, 6, 3};
+      return true;
+    case 37:
+      out = {3, 5, 4};
+      return true;
+    case 38:
+      out = {3, 6, 4};
+      return true;
+    case 43:
+      out = {2, 3, 5};
+      return true;
+    case 44:
+      out = {2, 4, 5};
+      return true;
+    case 51:
+      out = {2, 3, 6};
+      return true;
+    default:
+      return false;
   }
 }
 int SmallFamilyKind(int kind, int baseKind) {
   switch (kind) {
-    case 6: return 15;
-    case 19: return 16;
-    case 20: return 17;
-    default: return baseKind;
+    case 6:
+      return 15;
+    case 19:
+      return 16;
+    case 20:
+      return 17;
+    default:
+      return baseKind;
   }
 }
 
@@ -138,10 +166,14 @@ class DebuggerInterfaceQuorA : public DebuggerInterface {
   }
   std::optional<InfoVariant> createSimulatorInformation(int cpuType) const override {
     switch (cpuType) {
-      case 3: return InfoVariant::QuorA;
-      case 4: return InfoVariant::QuorAH;
-      case 5: return InfoVariant::QuorAH_FPU;
-      default: return {};
+      case 3:
+        return InfoVariant::QuorA;
+      case 4:
+        return InfoVariant::QuorAH;
+      case 5:
+        return InfoVariant::QuorAH_FPU;
+      default:
+        return {};
     }
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::QuorA; }
@@ -235,12 +267,17 @@ class DebuggerInterfaceKavel : public DebuggerInterface {
 
 std::unique_ptr<DebuggerInterface> MakeDebuggerInterface(int family) {
   switch (family) {
-    case 0: return std::make_unique<DebuggerInterfaceVorn>();
-    case 1: return std::make_unique<DebuggerInterfaceQuor>();
-    case 2: return std::make_unique<DebuggerInterfaceQuorA>();
+    case 0:
+      return std::make_unique<DebuggerInterfaceVorn>();
+    case 1:
+      return std::make_unique<DebuggerInterfaceQuor>();
+    case 2:
+      return std::make_unique<DebuggerInterfaceQuorA>();
     case 3:
-    case 4: return std::make_unique<DebuggerInterfaceKavel>();
-    default: return std::make_unique<DebuggerInterface>();
+    case 4:
+      return std::make_unique<DebuggerInterfaceKavel>();
+    default:
+      return std::make_unique<DebuggerInterface>();
   }
 }
 

@@ -4,8 +4,7 @@ namespace simfront {
 namespace {
 
 bool IsQuorFamily(InfoVariant v) {
-  return v == InfoVariant::Quor || v == InfoVariant::QuorA || v == InfoVariant::QuorAH ||
-         v == InfoVariant::QuorAH_FPU;
+  return v == InfoVariant::Quor || v == InfoVariant::QuorA || v == InfoVariant::QuorAH || v == InfoVariant::QuorAH_FPU;
 }
 bool IsQuorA(InfoVariant v) {
   return v == InfoVariant::QuorA || v == InfoVariant::QuorAH || v == InfoVariant::QuorAH_FPU;
@@ -16,17 +15,28 @@ bool IsSmallFamily(InfoVariant v) { return v != InfoVariant::Base && !IsQuorFami
 
 std::uint16_t Value7(InfoVariant v) {
   switch (v) {
-    case InfoVariant::Base: return 0x0020;
-    case InfoVariant::Quor: return 0x0010;
-    case InfoVariant::QuorA: return 0x0040;
-    case InfoVariant::QuorAH: return 0xA040;
-    case InfoVariant::QuorAH_FPU: return 0xE040;
-    case InfoVariant::Kavel: return 0x0000;
-    case InfoVariant::KavelC: return 0x8006;
-    case InfoVariant::KavelC1: return 0x9006;
-    case InfoVariant::Vorn: return 0x4002;
-    case InfoVariant::VornH1: return 0x0007;
-    case InfoVariant::VornL1: return 0xA002;
+    case InfoVariant::Base:
+      return 0x0020;
+    case InfoVariant::Quor:
+      return 0x0010;
+    case InfoVariant::QuorA:
+      return 0x0040;
+    case InfoVariant::QuorAH:
+      return 0xA040;
+    case InfoVariant::QuorAH_FPU:
+      return 0xE040;
+    case InfoVariant::Kavel:
+      return 0x0000;
+    case InfoVariant::KavelC:
+      return 0x8006;
+    case InfoVariant::KavelC1:
+      return 0x9006;
+    case InfoVariant::Vorn:
+      return 0x4002;
+    case InfoVariant::VornH1:
+      return 0x0007;
+    case InfoVariant::VornL1:
+      return 0xA002;
   }
   return 0;
 }
@@ -36,20 +46,37 @@ std::uint16_t Value7(InfoVariant v) {
 std::uint32_t InformationValue(InfoVariant v, int n) {
   const bool small = IsSmallFamily(v);
   switch (n) {
-    case 2: return 0x0100007F;
-    case 4: return 3;
-    case 5: return small ? 1 : 2;
-    case 6: return small ? 1 : IsQuorA(v) ? 0x20 : 0x11;
-    case 7: return Value7(v);
-    case 9: return small ? 0x39AA : 0x0992;
-    case 10: return 0x23;
-    case 12: return 0x00400000;
-    case 13: return small ? 0x39AA : v == InfoVariant::Quor ? 0x00D8 : 0x00DC;
-    case 14: return 4;
-    case 16: return small ? 0 : 0xFFFF0000;
-    case 20: case 22: case 28: return 0x20;
-    case 21: case 24: return 4;
-    default: return 0;  // 1, 3, 8, 11, 15, 17-19, 23, 25-27
+    case 2:
+      return 0x0100007F;
+    case 4:
+      return 3;
+    case 5:
+      return small ? 1 : 2;
+    case 6:
+      return small ? 1 : IsQuorA(v) ? 0x20 : 0x11;
+    case 7:
+      return Value7(v);
+    case 9:
+      return small ? 0x39AA : 0x0992;
+    case 10:
+      return 0x23;
+    case 12:
+      return 0x00400000;
+    case 13:
+      return small ? 0x39AA : v == InfoVariant::Quor ? 0x00D8 : 0x00DC;
+    case 14:
+      return 4;
+    case 16:
+      return small ? 0 : 0xFFFF0000;
+    case 20:
+    case 22:
+    case 28:
+      return 0x20;
+    case 21:
+    case 24:
+      return 4;
+    default:
+      return 0;  // 1, 3, 8, 11, 15, 17-19, 23, 25-27
   }
 }
 

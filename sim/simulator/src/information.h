@@ -9,7 +9,17 @@
 namespace simfront {
 
 enum class InfoVariant {
-  Base, Quor, QuorA, QuorAH, QuorAH_FPU, Kavel, KavelC, KavelC1, Vorn, VornH1, VornL1,
+  Base,
+  Quor,
+  QuorA,
+  QuorAH,
+  QuorAH_FPU,
+  Kavel,
+  KavelC,
+  KavelC1,
+  Vorn,
+  VornH1,
+  VornL1,
 };
 
 // Value n (1..28) of the variant; 0 for numbers outside.  Value 11 is the

@@ -69,8 +69,7 @@ std::uint32_t RecordLensFile::getMemAccessCounterLogSize() const {
   const iss::MemoryAccessCounter& counters = *instance_->memoryAccessCounter;
   if (counters.getCounterList().empty()) return 0;
   std::uint32_t size = 4;
-  for (const iss::MACData* c : MasterAreas(counters))
-    size += 12 + (c->getLog() ? c->getAccessCountLogSize() : 0);
+  for (const iss::MACData* c : MasterAreas(counters)) size += 12 + (c->getLog() ? c->getAccessCountLogSize() : 0);
   return size;
 }
 

@@ -21,17 +21,20 @@ Rows BuildQuorA(int cpuType) {
   for (int s = 0; s < 8; ++s)
     for (int r = 0; r < 32; ++r)
       AddRow(rows, "R" + std::to_string(r) + "S" + std::to_string(s), "R" + std::to_string(r), s);
-  struct Cp { const char* name; const char* core; int group; };
+  struct Cp {
+    const char* name;
+    const char* core;
+    int group;
+  };
   static const Cp kCp0[] = {
-      {"CP0R8S0", "BadVAddr", 8}, {"CP0R9S0", "Count", 8},    {"CP0R11S0", "Compare", 8},
-      {"CP0R12S0", "Status", 8},  {"CP0R13S0", "Cause", 8},   {"CP0R14S0", "EPC", 8},
-      {"CP0R15S0", "PRId", 8},    {"CP0R16S0", "Config", 8},  {"CP0R23S0", "Debug", 8},
-      {"CP0R24S0", "DEPC", 8},    {"CP0R30S0", "ErrorEPC", 8}, {"CP0R31S0", "DESAVE", 8},
-      {"CP0R16S1", "Config1", 9}, {"CP0R16S2", "Config2", 10}, {"CP0R16S3", "Config3", 11},
-      {"CP0R9S6", "SSCR", 14},    {"CP0R9S7", "IER", 15},     {"CP0R22S0", "R22", 8},
+      {"CP0R8S0", "BadVAddr", 8}, {"CP0R9S0", "Count", 8},     {"CP0R11S0", "Compare", 8},  {"CP0R12S0", "Status", 8},
+      {"CP0R13S0", "Cause", 8},   {"CP0R14S0", "EPC", 8},      {"CP0R15S0", "PRId", 8},     {"CP0R16S0", "Config", 8},
+      {"CP0R23S0", "Debug", 8},   {"CP0R24S0", "DEPC", 8},     {"CP0R30S0", "ErrorEPC", 8}, {"CP0R31S0", "DESAVE", 8},
+      {"CP0R16S1", "Config1", 9}, {"CP0R16S2", "Config2", 10}, {"CP0R16S3", "Config3", 11}, {"CP0R9S6", "SSCR", 14},
+      {"CP0R9S7", "IER", 15},     {"CP0R22S0", "R22", 8},
   };
   static const Cp kH[] = {
-      {"CP0R22S1", "IOBASE0", 9}, {"CP0R22S2", "IOMASK0", 10}, {"CP0R22S3", "IOBASE1", 11},
+      {"CP0R22S1", "IOBASE0", 9},  {"CP0R22S2", "IOMASK0", 10}, {"CP0R22S3", "IOBASE1", 11},
       {"CP0R22S4", "IOMASK1", 12}, {"CP0R28S0", "TagLO", 8},
   };
   for (const Cp& c : kCp0) AddRow(rows, c.name, c.core, c.group);
@@ -61,8 +64,10 @@ Rows BuildVorn(int channels) {
   AddSame(rows, {"WA", "BC", "DE", "HL"}, 4);
   AddSame(rows, {"F"}, 16);
   AddSame(rows, {"W", "A", "B", "C", "D", "E", "H", "L"}, 8);
-  AddSame(rows, {"XWA'", "XBC'", "XDE'", "XHL'", "WA'", "BC'", "DE'", "HL'", "F'", "W'", "A'", "B'", "C'", "D'",
-                 "E'", "H'", "L'"}, 16);
+  AddSame(rows,
+          {"XWA'", "XBC'", "XDE'", "XHL'", "WA'", "BC'", "DE'", "HL'", "F'", "W'", "A'", "B'", "C'", "D'", "E'", "H'",
+           "L'"},
+          16);
   for (const char* n : {"QWA", "QBC", "QDE", "QHL"}) AddRow(rows, n, std::string(n) + "0", 13);
   for (const char* n : {"QW", "QA", "QB", "QC", "QD", "QE", "QH", "QL"}) AddRow(rows, n, std::string(n) + "0", 14);
   AddSame(rows, {"QWA'", "QBC'", "QDE'", "QHL'", "QW'", "QA'", "QB'", "QC'", "QD'", "QE'", "QH'", "QL'"}, 16);
@@ -91,19 +96,18 @@ Rows BuildVorn(int channels) {
 
 std::map<std::string, int> BuildVornOffsets() {
   std::map<std::string, int> m = {
-      {"PC", 0},    {"XIX", 4},   {"XIY", 8},   {"XIZ", 12},  {"XNSP", 16}, {"INTNEST", 22}, {"XSP", 24},
-      {"SR", 30},   {"IX", 6},    {"IY", 10},   {"IZ", 14},   {"SP", 26},   {"XWA", 32},     {"XBC", 36},
-      {"XDE", 40},  {"XHL", 44},  {"WA", 34},   {"BC", 38},   {"DE", 42},   {"HL", 46},      {"F", 30},
-      {"W", 34},    {"A", 35},    {"B", 38},    {"C", 39},    {"D", 42},    {"E", 43},       {"H", 46},
-      {"L", 47},    {"XWA'", 48}, {"XBC'", 52}, {"XDE'", 56}, {"XHL'", 60}, {"WA'", 50},     {"BC'", 54},
-      {"DE'", 58},  {"HL'", 62},  {"F'", 64},   {"W'", 50},   {"A'", 51},   {"B'", 54},      {"C'", 55},
-      {"D'", 58},   {"E'", 59},   {"H'", 62},   {"L'", 63},   {"QWA", 32},  {"QBC", 36},     {"QDE", 40},
-      {"QHL", 44},  {"QW", 32},   {"QA", 33},   {"QB", 36},   {"QC", 37},   {"QD", 40},      {"QE", 41},
-      {"QH", 44},   {"QL", 45},   {"QWA'", 48}, {"QBC'", 52}, {"QDE'", 56}, {"QHL'", 60},    {"QW'", 48},
-      {"QA'", 49},  {"QB'", 52},  {"QC'", 53},  {"QD'", 56},  {"QE'", 57},  {"QH'", 60},     {"QL'", 61},
-      {"IXH", 6},   {"IXL", 7},   {"IYH", 10},  {"IYL", 11},  {"IZH", 14},  {"IZL", 15},     {"SPH", 26},
-      {"SPL", 27},  {"QIX", 4},   {"QIY", 8},   {"QIZ", 12},  {"QSP", 24},  {"QIXH", 4},     {"QIXL", 5},
-      {"QIYH", 8},  {"QIYL", 9},  {"QIZH", 12}, {"QIZL", 13}, {"QSPH", 24}, {"QSPL", 25},
+      {"PC", 0},    {"XIX", 4},   {"XIY", 8},   {"XIZ", 12},  {"XNSP", 16}, {"INTNEST", 22}, {"XSP", 24},  {"SR", 30},
+      {"IX", 6},    {"IY", 10},   {"IZ", 14},   {"SP", 26},   {"XWA", 32},  {"XBC", 36},     {"XDE", 40},  {"XHL", 44},
+      {"WA", 34},   {"BC", 38},   {"DE", 42},   {"HL", 46},   {"F", 30},    {"W", 34},       {"A", 35},    {"B", 38},
+      {"C", 39},    {"D", 42},    {"E", 43},    {"H", 46},    {"L", 47},    {"XWA'", 48},    {"XBC'", 52}, {"XDE'", 56},
+      {"XHL'", 60}, {"WA'", 50},  {"BC'", 54},  {"DE'", 58},  {"HL'", 62},  {"F'", 64},      {"W'", 50},   {"A'", 51},
+      {"B'", 54},   {"C'", 55},   {"D'", 58},   {"E'", 59},   {"H'", 62},   {"L'", 63},      {"QWA", 32},  {"QBC", 36},
+      {"QDE", 40},  {"QHL", 44},  {"QW", 32},   {"QA", 33},   {"QB", 36},   {"QC", 37},      {"QD", 40},   {"QE", 41},
+      {"QH", 44},   {"QL", 45},   {"QWA'", 48}, {"QBC'", 52}, {"QDE'", 56}, {"QHL'", 60},    {"QW'", 48},  {"QA'", 49},
+      {"QB'", 52},  {"QC'", 53},  {"QD'", 56},  {"QE'", 57},  {"QH'", 60},  {"QL'", 61},     {"IXH", 6},   {"IXL", 7},
+      {"IYH", 10},  {"IYL", 11},  {"IZH", 14},  {"IZL", 15},  {"SPH", 26},  {"SPL", 27},     {"QIX", 4},   {"QIY", 8},
+      {"QIZ", 12},  {"QSP", 24},  {"QIXH", 4},  {"QIXL", 5},  {"QIYH", 8},  {"QIYL", 9},     {"QIZH", 12}, {"QIZL", 13},
+      {"QSPH", 24}, {"QSPL", 25},
   };
   const char* x[] = {"WA", "BC", "DE", "HL"};
   const char* hi[] = {"W", "B", "D", "H"};
@@ -142,9 +146,12 @@ const std::vector<RegisterRow>& RegisterTable(RegisterFamily family, int cpuType
   switch (family) {
     case RegisterFamily::QuorA:
       return cpuType == 3 ? kQuorA3 : cpuType == 4 ? kQuorA4 : cpuType == 5 ? kQuorA5 : kNone;
-    case RegisterFamily::Kavel: return kKavel;
-    case RegisterFamily::Vorn: return cpuType == 0 ? kVorn0 : cpuType == 1 ? kVorn1 : kNone;
-    default: return kNone;
+    case RegisterFamily::Kavel:
+      return kKavel;
+    case RegisterFamily::Vorn:
+      return cpuType == 0 ? kVorn0 : cpuType == 1 ? kVorn1 : kNone;
+    default:
+      return kNone;
   }
 }
 
@@ -156,7 +163,7 @@ int VornRegisterOffset(const std::string& name) {
 
 int KavelRegisterOffset(const std::string& name) {
   static const std::map<std::string, int> kOffsets = {
-      {"W", 0},  {"A", 1},  {"B", 2},  {"C", 3},  {"D", 4},   {"E", 5},   {"H", 6},  {"L", 7},  {"WA", 0},
+      {"W", 0},  {"A", 1},  {"B", 2},  {"C", 3},  {"D", 4},   {"E", 5},   {"H", 6},   {"L", 7},    {"WA", 0},
       {"BC", 2}, {"DE", 4}, {"HL", 6}, {"IX", 8}, {"IY", 10}, {"SP", 12}, {"PC", 16}, {"PSW", 80},
   };
   const auto it = kOffsets.find(name);

@@ -17,19 +17,33 @@ constexpr int kMaxBreakNumber = 255;
 // Bytes of an access size code; 0 for an unknown code.
 int UnitOfSizeCode(int code) {
   switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 std::uint32_t CoreAttributeOf(int code) {
   switch (code) {
-    case 1: case 3: case 7: case 9: return 0;
-    case 2: case 4: case 8: return 1;
-    case 6: case 25: return 2;
-    default: return 4;
+    case 1:
+    case 3:
+    case 7:
+    case 9:
+      return 0;
+    case 2:
+    case 4:
+    case 8:
+      return 1;
+    case 6:
+    case 25:
+      return 2;
+    default:
+      return 4;
   }
 }
 
@@ -74,9 +88,10 @@ int DebuggerInterface::connect(void** block, int byteOrder) {
   logFile_->setRelation(instance_);
 
   extraInterrupts_.clear();
-  auto* controller = instance_->controllerMap
-                         ? dynamic_cast<iss::InterruptController*>(instance_->controllerMap->find("InterruptController"))
-                         : nullptr;
+  auto* controller =
+      instance_->controllerMap
+          ? dynamic_cast<iss::InterruptController*>(instance_->controllerMap->find("InterruptController"))
+          : nullptr;
   if (iss::ExceptionMediator* sources = instance_->exceptionMediator) {
     const int first = controller ? controller->getInterruptInfoCount() : 0;
     for (int i = 0; i < sources->getCount(); ++i) {
@@ -194,9 +209,10 @@ int DebuggerInterface::getRegInfo(void** block) {
 
 int DebuggerInterface::getIntrInfo(void** block) {
   std::vector<std::string> sources;
-  auto* controller = instance_->controllerMap
-                         ? dynamic_cast<iss::InterruptController*>(instance_->controllerMap->find("InterruptController"))
-                         : nullptr;
+  auto* controller =
+      instance_->controllerMap
+          ? dynamic_cast<iss::InterruptController*>(instance_->controllerMap->find("InterruptController"))
+          : nullptr;
   for (int i = 0; controller && i < controller->getInterruptInfoCount(); ++i) {
     const iss::InterruptInfo* info = controller->getInterruptInfo(i);
     const char* name = info ? iss::InterruptSourceName(*info) : nullptr;
@@ -207,8 +223,10 @@ int DebuggerInterface::getIntrInfo(void** block) {
   std::vector<std::uint8_t> bytes = InterruptInfoBlock(sources, extras);
   auto* out = new unsigned char[bytes.size()];
   std::memcpy(out, bytes.data(), bytes.size());
-  if (block) *block = out;
-  else delete[] out;
+  if (block)
+    *block = out;
+  else
+    delete[] out;
   return kDone;
 }
 
@@ -218,8 +236,9 @@ int DebuggerInterface::setMap(int number, Word start, Word size, int attribute, 
   if (running()) return kBusyRunning;
   iss::ErrorStatus::reset();
   if (number < 1 || number > 256) return kInvalidArgument;
-  iss::CreateMemoryAreaInfo info{static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(number), start, size,
-                                 CoreAttributeOf(attribute), static_cast<std::uint32_t>(counterSize), 0};
+  iss::CreateMemoryAreaInfo info{
+      static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(number),      start, size,
+      CoreAttributeOf(attribute),         static_cast<std::uint32_t>(counterSize), 0};
   return instance_->memoryMap->createMemoryArea(&info) != 0 ? kInvalidArgument : kDone;
 }
 
@@ -486,8 +505,7 @@ int DebuggerInterface::setBreak(int number, Word address) {
   if (static_cast<unsigned>(number) > kMaxBreakNumber) return kInvalidArgument;
   CoreLock hold(instance_);
   if (instance_->breakPointList->find(number)) return kInvalidArgument;
-  return instance_->breakPointList->addBreakPoint(new iss::BreakPoint(number, address)) != 0 ? kInvalidArgument
-                                                                                              : kDone;
+  return instance_->breakPointList->addBreakPoint(new iss::BreakPoint(number, address)) != 0 ? kInvalidArgument : kDone;
 }
 
 int DebuggerInterface::getBreak(int number, Word* address) {
@@ -511,8 +529,10 @@ int DebuggerInterface::clearFirmware(int flags) {
   const bool breaks = (flags & 0x8) || (flags & 0x8000);
   int result = kDone;
   if (maps) {
-    if (running() || instance_->memoryMap->deleteAllMemoryArea() != 0) result = kInvalidArgument;
-    else instance_->memoryAccessCounter->deleteCounterAll();
+    if (running() || instance_->memoryMap->deleteAllMemoryArea() != 0)
+      result = kInvalidArgument;
+    else
+      instance_->memoryAccessCounter->deleteCounterAll();
   }
   if (breaks) {
     CoreLock hold(instance_);

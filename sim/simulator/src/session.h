@@ -149,14 +149,23 @@ class DebuggerInterface {
 
  protected:
   virtual void go(Status* status);
-  virtual const std::vector<RegisterRow>* getRegisterTable(int cpuType) const { (void)cpuType; return nullptr; }
-  virtual std::optional<InfoVariant> createSimulatorInformation(int cpuType) const { (void)cpuType; return {}; }
+  virtual const std::vector<RegisterRow>* getRegisterTable(int cpuType) const {
+    (void)cpuType;
+    return nullptr;
+  }
+  virtual std::optional<InfoVariant> createSimulatorInformation(int cpuType) const {
+    (void)cpuType;
+    return {};
+  }
   virtual RegisterFamily registerFamily() const { return RegisterFamily::Other; }
   // Condition code to {class, operation, size}; false for an invalid code.
   virtual bool convertEventCondition(int code, Condition& out) const;
   virtual int convertTriggerActionKind(int kind, int sub) const;
   // The CPU type's system trigger actions, ended by id 0xFFFF.
-  virtual const SystemAction* getSystemTriggerActionTable(int cpuType) const { (void)cpuType; return nullptr; }
+  virtual const SystemAction* getSystemTriggerActionTable(int cpuType) const {
+    (void)cpuType;
+    return nullptr;
+  }
   virtual int setRegisters(int bank, const int* ids, const int* values, int count, Status* status);
   virtual int getRegisters(int bank, const int* ids, int* values, int count, Status* status);
   // The core register of table row id; null when the id or the register is missing.

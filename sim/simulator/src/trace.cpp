@@ -10,14 +10,29 @@ namespace {
 std::uint32_t StatusCodeOf(const iss::TraceInfo& t) {
   std::uint32_t code = 0;
   switch (t.type) {
-    case 16: code = 0x23401; break;
-    case 17: code = 0x23402; break;
-    case 48: code = 0x23801; break;
-    case 49: code = 0x23802; break;
-    case 64: code = 0x23011; break;
-    case 65: code = 0x23012; break;
-    case 128: code = 0x100C0; break;
-    default: break;
+    case 16:
+      code = 0x23401;
+      break;
+    case 17:
+      code = 0x23402;
+      break;
+    case 48:
+      code = 0x23801;
+      break;
+    case 49:
+      code = 0x23802;
+      break;
+    case 64:
+      code = 0x23011;
+      break;
+    case 65:
+      code = 0x23012;
+      break;
+    case 128:
+      code = 0x100C0;
+      break;
+    default:
+      break;
   }
   if (t.accessSize == 2) code += 0x4000;
   if (t.accessSize == 4) code += 0x8000;
@@ -26,20 +41,37 @@ std::uint32_t StatusCodeOf(const iss::TraceInfo& t) {
 
 std::uint16_t AccessCodeOf(const iss::TraceInfo& t) {
   switch (t.type) {
-    case 16: case 64: return 65;
-    case 17: case 65: return 66;
-    case 48: return 33;
-    case 49: return 34;
-    default: return 0;
+    case 16:
+    case 64:
+      return 65;
+    case 17:
+    case 65:
+      return 66;
+    case 48:
+      return 33;
+    case 49:
+      return 34;
+    default:
+      return 0;
   }
 }
 
 std::uint32_t AttributeOf(const iss::TraceInfo& t) {
   std::uint32_t a = 0;
   switch (t.type) {
-    case 16: case 17: case 48: case 49: case 64: case 65: a = 0x30000800; break;
-    case 128: a = 0x80000800; break;
-    default: break;
+    case 16:
+    case 17:
+    case 48:
+    case 49:
+    case 64:
+    case 65:
+      a = 0x30000800;
+      break;
+    case 128:
+      a = 0x80000800;
+      break;
+    default:
+      break;
   }
   return t.trigger ? a + 0x02000000 : a;
 }
@@ -58,10 +90,14 @@ int DebuggerInterface::setTraceMode(int mode) {
   iss::ErrorStatus::reset();
   iss::TraceManager& trace = *instance_->traceManager;
   const int h = (mode >> 8) & 0xFF, l = mode & 0xFF;
-  if (h == 1) trace.setMode(0);
-  else if (h == 2 && l >= 1 && l <= 4) trace.setMode(l);
-  else if (h == 3 && l >= 1 && l <= 3) trace.setMode(4 + l);
-  else if (h > 3) iss::ErrorStatus::setErrorCode(kNotSupported);
+  if (h == 1)
+    trace.setMode(0);
+  else if (h == 2 && l >= 1 && l <= 4)
+    trace.setMode(l);
+  else if (h == 3 && l >= 1 && l <= 3)
+    trace.setMode(4 + l);
+  else if (h > 3)
+    iss::ErrorStatus::setErrorCode(kNotSupported);
   return iss::ErrorStatus::getErrorCode();
 }
 
@@ -69,10 +105,14 @@ int DebuggerInterface::getTraceMode(int* mode) {
   iss::ErrorStatus::reset();
   const int m = instance_->traceManager->getMode();
   int out = 0;
-  if (m == 0) out = 0x0100;
-  else if (m >= 1 && m <= 4) out = 0x0200 + m;
-  else if (m >= 5 && m <= 7) out = 0x0300 + (m - 4);
-  else iss::ErrorStatus::setErrorCode(kNotSupported);
+  if (m == 0)
+    out = 0x0100;
+  else if (m >= 1 && m <= 4)
+    out = 0x0200 + m;
+  else if (m >= 5 && m <= 7)
+    out = 0x0300 + (m - 4);
+  else
+    iss::ErrorStatus::setErrorCode(kNotSupported);
   if (mode) *mode = out;
   return iss::ErrorStatus::getErrorCode();
 }
@@ -103,10 +143,18 @@ int DebuggerInterface::controlTrace(int operation) {
   iss::ErrorStatus::reset();
   iss::TraceManager& trace = *instance_->traceManager;
   switch (operation) {
-    case 0: trace.setTraceWriteMode(0); break;
-    case 1: trace.setTraceWriteMode(1); break;
-    case 2: trace.clearTraceData(); break;
-    default: iss::ErrorStatus::setErrorCode(kInvalidArgument); break;
+    case 0:
+      trace.setTraceWriteMode(0);
+      break;
+    case 1:
+      trace.setTraceWriteMode(1);
+      break;
+    case 2:
+      trace.clearTraceData();
+      break;
+    default:
+      iss::ErrorStatus::setErrorCode(kInvalidArgument);
+      break;
   }
   return iss::ErrorStatus::getErrorCode();
 }

@@ -57,9 +57,9 @@ rllink::Variable VariableOf(const iss::LogSymbol& s) {
 void SendMapInfo(RecordLens::Shared& s) {
   for (const iss::MACData* c : s.instance->memoryAccessCounter->getCounterList()) {
     if (!c || !c->isMasterArea()) continue;
-    s.write(rllink::EncodeSetMapInfo({static_cast<std::uint16_t>(c->getNumber()), AttributeCodeOfCore(static_cast<std::uint32_t>(c->getAttribute())),
-                                      static_cast<std::uint8_t>(c->getCounterSizeType() * 16), c->getStartAddress(),
-                                      c->getSize()}));
+    s.write(rllink::EncodeSetMapInfo(
+        {static_cast<std::uint16_t>(c->getNumber()), AttributeCodeOfCore(static_cast<std::uint32_t>(c->getAttribute())),
+         static_cast<std::uint8_t>(c->getCounterSizeType() * 16), c->getStartAddress(), c->getSize()}));
   }
 }
 
@@ -173,8 +173,8 @@ bool RecordLens::createProcess(const std::string& program) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                      &process);
+  const BOOL started =
+      CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   // The viewer's ends are its own now: without them here, each side sees
   // the end of its pipe when the other goes.
   CloseHandle(commandRead);

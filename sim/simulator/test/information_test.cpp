@@ -8,19 +8,45 @@ namespace simfront {
 namespace {
 
 TEST(SimInformation, ValuesByVariant) {
-  struct Row { InfoVariant variant; int n; std::uint32_t value; };
+  struct Row {
+    InfoVariant variant;
+    int n;
+    std::uint32_t value;
+  };
   const Row rows[] = {
-      {InfoVariant::Base, 5, 2},          {InfoVariant::Quor, 5, 2},         {InfoVariant::Kavel, 5, 1},
-      {InfoVariant::VornL1, 5, 1},        {InfoVariant::Base, 6, 0x11},      {InfoVariant::Quor, 6, 0x11},
-      {InfoVariant::QuorAH, 6, 0x20},     {InfoVariant::VornH1, 6, 1},       {InfoVariant::Base, 7, 0x0020},
-      {InfoVariant::Quor, 7, 0x0010},     {InfoVariant::QuorA, 7, 0x0040},   {InfoVariant::QuorAH, 7, 0xA040},
-      {InfoVariant::QuorAH_FPU, 7, 0xE040}, {InfoVariant::Kavel, 7, 0},      {InfoVariant::KavelC, 7, 0x8006},
-      {InfoVariant::KavelC1, 7, 0x9006},  {InfoVariant::Vorn, 7, 0x4002},    {InfoVariant::VornH1, 7, 0x0007},
-      {InfoVariant::VornL1, 7, 0xA002},   {InfoVariant::QuorA, 9, 0x0992},   {InfoVariant::KavelC, 9, 0x39AA},
-      {InfoVariant::Base, 13, 0x00DC},    {InfoVariant::Quor, 13, 0x00D8},   {InfoVariant::QuorAH_FPU, 13, 0x00DC},
-      {InfoVariant::Vorn, 13, 0x39AA},    {InfoVariant::Quor, 16, 0xFFFF0000}, {InfoVariant::VornL1, 16, 0},
-      {InfoVariant::Vorn, 20, 0x20},      {InfoVariant::Vorn, 21, 4},        {InfoVariant::Vorn, 24, 4},
-      {InfoVariant::Vorn, 28, 0x20},      {InfoVariant::Vorn, 23, 0},        {InfoVariant::Vorn, 0, 0},
+      {InfoVariant::Base, 5, 2},
+      {InfoVariant::Quor, 5, 2},
+      {InfoVariant::Kavel, 5, 1},
+      {InfoVariant::VornL1, 5, 1},
+      {InfoVariant::Base, 6, 0x11},
+      {InfoVariant::Quor, 6, 0x11},
+      {InfoVariant::QuorAH, 6, 0x20},
+      {InfoVariant::VornH1, 6, 1},
+      {InfoVariant::Base, 7, 0x0020},
+      {InfoVariant::Quor, 7, 0x0010},
+      {InfoVariant::QuorA, 7, 0x0040},
+      {InfoVariant::QuorAH, 7, 0xA040},
+      {InfoVariant::QuorAH_FPU, 7, 0xE040},
+      {InfoVariant::Kavel, 7, 0},
+      {InfoVariant::KavelC, 7, 0x8006},
+      {InfoVariant::KavelC1, 7, 0x9006},
+      {InfoVariant::Vorn, 7, 0x4002},
+      {InfoVariant::VornH1, 7, 0x0007},
+      {InfoVariant::VornL1, 7, 0xA002},
+      {InfoVariant::QuorA, 9, 0x0992},
+      {InfoVariant::KavelC, 9, 0x39AA},
+      {InfoVariant::Base, 13, 0x00DC},
+      {InfoVariant::Quor, 13, 0x00D8},
+      {InfoVariant::QuorAH_FPU, 13, 0x00DC},
+      {InfoVariant::Vorn, 13, 0x39AA},
+      {InfoVariant::Quor, 16, 0xFFFF0000},
+      {InfoVariant::VornL1, 16, 0},
+      {InfoVariant::Vorn, 20, 0x20},
+      {InfoVariant::Vorn, 21, 4},
+      {InfoVariant::Vorn, 24, 4},
+      {InfoVariant::Vorn, 28, 0x20},
+      {InfoVariant::Vorn, 23, 0},
+      {InfoVariant::Vorn, 0, 0},
       {InfoVariant::Vorn, 29, 0},
   };
   for (const Row& r : rows)

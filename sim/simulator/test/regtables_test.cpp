@@ -8,7 +8,15 @@ namespace simfront {
 namespace {
 
 TEST(SimRegisterTables, CountsAndRowsByFamily) {
-  struct Row { RegisterFamily family; int type; std::size_t count; int probe; const char* name; const char* core; int group; };
+  struct Row {
+    RegisterFamily family;
+    int type;
+    std::size_t count;
+    int probe;
+    const char* name;
+    const char* core;
+    int group;
+  };
   const Row rows[] = {
       {RegisterFamily::Vorn, 0, 218, 0, "PC", "PC", 16},
       {RegisterFamily::Vorn, 0, 218, 12, "XWA", "XWA", 0},
@@ -50,12 +58,14 @@ TEST(SimRegisterTables, CountsAndRowsByFamily) {
 }
 
 TEST(SimRegisterTables, ImageOffsets) {
-  struct Row { const char* name; int offset; };
+  struct Row {
+    const char* name;
+    int offset;
+  };
   const Row vorn[] = {
-      {"PC", 0},     {"XWA", 32},   {"F'", 64},    {"QL'", 61},   {"SPL", 27},   {"XWA0", 32},
-      {"XHL0", 44},  {"XWA1", 109}, {"XBC2", 129}, {"XHL3", 153}, {"RWA1", 111}, {"RL3", 156},
-      {"RA2", 128},  {"QC1", 114},  {"QHL3", 153}, {"XDMAS3", 77}, {"XDMAD0", 81}, {"XDMAM2", 101},
-      {"XDMAC3", 108}, {"XDMAS4", 0}, {"nosuch", 0},
+      {"PC", 0},     {"XWA", 32},    {"F'", 64},     {"QL'", 61},     {"SPL", 27},     {"XWA0", 32},  {"XHL0", 44},
+      {"XWA1", 109}, {"XBC2", 129},  {"XHL3", 153},  {"RWA1", 111},   {"RL3", 156},    {"RA2", 128},  {"QC1", 114},
+      {"QHL3", 153}, {"XDMAS3", 77}, {"XDMAD0", 81}, {"XDMAM2", 101}, {"XDMAC3", 108}, {"XDMAS4", 0}, {"nosuch", 0},
   };
   for (const Row& r : vorn) EXPECT_EQ(VornRegisterOffset(r.name), r.offset) << r.name;
   EXPECT_EQ(KavelRegisterOffset("PSW"), 80);

@@ -5,7 +5,7 @@
 namespace objread {
 
 namespace {
-constexpr const char* kKavelCRegisters[] = {"W", "A", "B", "C", "D", "E", "H", "L",
+constexpr const char* kKavelCRegisters[] = {"W",  "A",  "B",  "C",  "D",  "E",  "H", "L",
                                             "WA", "BC", "DE", "HL", "IX", "IY", "SP"};
 }  // namespace
 
@@ -21,8 +21,6 @@ int OMcuTKavelC::FormatRegisterArgument(int argumentNumber, OTyp*, void*, CStrin
   return SmallCoreRegisterArgument(argumentNumber, text);
 }
 
-int OmfIEEE695TKavelC::IsVersionKey(const char* name) {
-  return name && std::strcmp(name, "_CKavelC_VERSION") == 0;
-}
+int OmfIEEE695TKavelC::IsVersionKey(const char* name) { return name && std::strcmp(name, "_CKavelC_VERSION") == 0; }
 
 }  // namespace objread

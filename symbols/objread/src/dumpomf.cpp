@@ -19,10 +19,10 @@ namespace objread {
 
 namespace {
 constexpr const char* kMaskNames[CDumpOmf::kMasks] = {
-    "OmfIEEE695",   "OIMod",   "OIHed",   "OITyp",   "OILif",   "OIReg",    "OISym",          "OIDlt",
-    "OIFun",        "OISec",   "OISrc",   "OIStm",   "OIEnmMmb", "OIRecMmb", "OIArgMmb",      "OITypN",
-    "OITypP",       "OITyph",  "OITypT",  "OITypZ",  "OITypg",  "OITypn",   "OITypj",         "OITypi",
-    "CSymStorePage", "CSymStoreArea", "OIDed", "OITypx",
+    "OmfIEEE695", "OIMod",  "OIHed",  "OITyp",         "OILif",         "OIReg",    "OISym",
+    "OIDlt",      "OIFun",  "OISec",  "OISrc",         "OIStm",         "OIEnmMmb", "OIRecMmb",
+    "OIArgMmb",   "OITypN", "OITypP", "OITyph",        "OITypT",        "OITypZ",   "OITypg",
+    "OITypn",     "OITypj", "OITypi", "CSymStorePage", "CSymStoreArea", "OIDed",    "OITypx",
 };
 
 const char* Quoted(const char* text) { return text ? text : "(NULL)"; }
@@ -120,8 +120,7 @@ void CDumpOmf::ReadRegistryMasks() {
   for (int i = 0; i < kMasks; ++i) {
     const std::string name = std::string("SymStoreDebugMmbOutput") + kMaskNames[i];
     DWORD type = 0, value = 0, size = sizeof value;
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
         type == REG_DWORD)
       m_masks[i] = value;
   }
@@ -188,8 +187,8 @@ void CDumpOmf::DumpHeader(const OIHed& h) {
   Count("OIHed", sizeof(OIHed));
   static const char* kStatus[] = {"unknown", "success", "warning", "error", "fatal"};
   static const char* kHost[] = {"unknown", "VAX/VMS", "MS-DOS", "UNIX", "HP-UX"};
-  const std::string start = h.startAddress == -1 ? std::string("<none>")
-                                                 : zw::Format("%08lX", static_cast<unsigned long>(h.startAddress));
+  const std::string start =
+      h.startAddress == -1 ? std::string("<none>") : zw::Format("%08lX", static_cast<unsigned long>(h.startAddress));
   Print(2, 0x1, "<<Header:>>\n");
   Print(2, 0x1, "processor nam: %s.\n", Quoted(h.processor.Get()));
   Print(2, 0x2, "module nam:    %s.\n", Quoted(h.moduleName.Get()));
@@ -203,7 +202,8 @@ void CDumpOmf::DumpHeader(const OIHed& h) {
   Print(2, 0x200, "OMF type:      %s.\n", h.moduleType == 1 ? "absolute" : "<illegal type>");
   Print(2, 0x400, "OMF character: %s.\n", h.nameCase == 1 ? "all" : "case");
   Print(2, 0x800, "OMF create:    %d/%d/%d %02d:%02d:%02d.\n", h.year, h.month, h.day, h.hour, h.minute, h.second);
-  Print(2, 0x1000, "create status: %s.\n", kStatus[h.creationStatus >= 1 && h.creationStatus <= 4 ? h.creationStatus : 0]);
+  Print(2, 0x1000, "create status: %s.\n",
+        kStatus[h.creationStatus >= 1 && h.creationStatus <= 4 ? h.creationStatus : 0]);
   Print(2, 0x2000, "create host:   %s.\n", kHost[h.creationHost >= 1 && h.creationHost <= 4 ? h.creationHost : 0]);
   Print(2, 0x4000, "tool:          %d, %d/%d/%c.\n", h.toolNumber, h.toolVersion, h.toolRevision,
         h.toolRevisionLetter ? h.toolRevisionLetter : ' ');
@@ -336,7 +336,8 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
           Quoted(f->Name()), static_cast<unsigned long>(f->m_start), FunctionAttributeText(f->m_attribute), f->m_size,
           f->m_typeIndex, static_cast<long>(f->m_frameSize), static_cast<long>(f->m_pushedBytes),
           f->m_spFrame ? "SP" : "FP");
-    Print(8, 1, "Return tix: T%X, push mask: 0x%08lx\n", f->m_returnTypeIndex, static_cast<unsigned long>(f->m_pushMask));
+    Print(8, 1, "Return tix: T%X, push mask: 0x%08lx\n", f->m_returnTypeIndex,
+          static_cast<unsigned long>(f->m_pushMask));
     Print(8, 1, "Encode-name: %s\n", Quoted(f->m_linkName.Get()));
     Print(8, 1, "Internal-name: %s\n", Quoted(f->m_typingName.Get()));
     Print(8, 1, "Prototype-name: %s", Quoted(f->m_decodedName.Get()));
@@ -382,9 +383,11 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
     Name(s->Name());
     Print(10, 1, "nam(path):%s\n", Quoted(s->m_path.Get()));
     Print(10, 1, "nam(tail):%s\n", Quoted(s->m_fileName.Get()));
-    Print(10, 1, "attribute source:%s\n", s->m_kind == 1 ? "main" : s->m_kind == 2 ? "include(no instruction)"
-                                                                 : s->m_kind == 3 ? "include(an instruction)"
-                                                                                  : "unknown");
+    Print(10, 1, "attribute source:%s\n",
+          s->m_kind == 1   ? "main"
+          : s->m_kind == 2 ? "include(no instruction)"
+          : s->m_kind == 3 ? "include(an instruction)"
+                           : "unknown");
     Print(10, 1, "attribute source type:%s\n",
           s->m_language >= 1 && s->m_language <= 7 ? kTypes[s->m_language - 1] : "unknown");
     Print(10, 1, "parent module name:%s\n", Quoted(s->m_module ? s->m_module->Name() : nullptr));
@@ -397,8 +400,12 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
       static const struct {
         DWORD bit;
         const char* text;
-      } kFlags[] = {{0x1, "normal "}, {0x2, "normal(multi) "}, {0x4, "inline_call(same file) "},
-                    {0x8, "inline_call(other file) "}, {0x10, "include_call "}, {0x8000, " [multi define]"}};
+      } kFlags[] = {{0x1, "normal "},
+                    {0x2, "normal(multi) "},
+                    {0x4, "inline_call(same file) "},
+                    {0x8, "inline_call(other file) "},
+                    {0x10, "include_call "},
+                    {0x8000, " [multi define]"}};
       for (const auto& fl : kFlags)
         if (st->m_flags & fl.bit) flags += fl.text;
       if (flags.empty()) flags = "Unknown statement";
@@ -441,7 +448,8 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
         Print(18, 1, "typedef: T%X\n", t->GetBaseTypeIndex());
         break;
       case 'Z':
-        if (auto* z = dynamic_cast<OITypZ*>(t->m_record)) Print(19, 1, "array: T%X, bound: %d\n", z->m_element, z->m_upper);
+        if (auto* z = dynamic_cast<OITypZ*>(t->m_record))
+          Print(19, 1, "array: T%X, bound: %d\n", z->m_element, z->m_upper);
         break;
       case 'g':
         if (auto* g = dynamic_cast<OITypg*>(t->m_record))
@@ -451,7 +459,9 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
       case 'h':
         if (OITyph* h = t->Record()) {
           Print(17, 1, "record(class/struct/union): size: %d, attribute: %s\n", h->m_size,
-                h->m_recordKind == 99 ? "class" : h->m_recordKind == 117 ? "union" : "struct");
+                h->m_recordKind == 99    ? "class"
+                : h->m_recordKind == 117 ? "union"
+                                         : "struct");
           const std::int32_t members = h->m_members ? h->m_members->GetCount() : 0;
           Print(13, 1, "<<RECORD MEMBER: %d>>\n", members);
           for (std::int32_t k = 0; k < members; ++k) {
@@ -472,14 +482,15 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
         break;
       case 'x':
         if (auto* x = dynamic_cast<OITypx*>(t->m_record)) {
-          static const char* kAttributes[] = {"cdecl",  "Near",  "Far", "Re-entrant", "ROMable", "Pascal nested",
-                                              "No push mask available", "Interrupt", "adecl", "ring"};
+          static const char* kAttributes[] = {
+              "cdecl",     "Near",  "Far", "Re-entrant", "ROMable", "Pascal nested", "No push mask available",
+              "Interrupt", "adecl", "ring"};
           std::string attributes;
           for (int b = 0; b < 10; ++b)
             if (x->m_attributes & (1u << b)) attributes += std::string(kAttributes[b]) + " ";
           const std::int32_t args = x->m_arguments ? x->m_arguments->GetCount() : 0;
-          Print(27, 1, "procedure: frame: %d, level: %d, mask: %X, atr: %s, argment: %s\n", x->m_frameType,
-                x->m_level, x->m_pushMask, attributes.c_str(), x->m_open ? "Undefined" : "Defined");
+          Print(27, 1, "procedure: frame: %d, level: %d, mask: %X, atr: %s, argment: %s\n", x->m_frameType, x->m_level,
+                x->m_pushMask, attributes.c_str(), x->m_open ? "Undefined" : "Defined");
           Print(14, 1, "<<ARGUMENT MEMBER: %d>>\n", args);
           for (std::int32_t k = 0; k < args; ++k) {
             Count("OIArgMmb", sizeof(OIArgMmb));

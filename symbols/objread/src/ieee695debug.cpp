@@ -110,8 +110,8 @@ void OmfIEEE695::ReadBB() {
           OIFun* outermost = m_functionStack.front();
           OIFun* parent = m_functionStack.back();
           if (!outermost || !parent) FormatError();
-          const bool sameName = SameText(name.c_str(), outermost->Name()) ||
-                                SameText(name.c_str(), outermost->m_linkName.Get());
+          const bool sameName =
+              SameText(name.c_str(), outermost->Name()) || SameText(name.c_str(), outermost->m_linkName.Get());
           const bool block = SameText(name.c_str(), outermost->Name());
           if (sameName) {
             char buffer[32];
@@ -341,8 +341,8 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       const std::string encoded = Name();
       if (!m_module || (!name && encoded.empty()) || Peek() != tc::ieee::kAS) return;
       const std::uint32_t address = ReadASN();
-      OIFun* f = m_module->m_functions && !encoded.empty() ? m_module->m_functions->FindByName(encoded.c_str())
-                                                             : nullptr;
+      OIFun* f =
+          m_module->m_functions && !encoded.empty() ? m_module->m_functions->FindByName(encoded.c_str()) : nullptr;
       if (f) {
         f->m_typeIndex = typeIndex;
         f->m_start = address;

@@ -30,8 +30,7 @@ RecordReader::RecordReader(OmfIEEE695& owner) : ByteReader(nullptr), m_owner(own
 
 void RecordReader::fail(tc::ieee::ReadFailure) { m_owner.FormatError(); }
 
-OmfIEEE695::OmfIEEE695(int posting, OMcu* mcu)
-    : OmfCore(posting, mcu), m_mcu(mcu), m_source(*this), m_in(*this) {
+OmfIEEE695::OmfIEEE695(int posting, OMcu* mcu) : OmfCore(posting, mcu), m_mcu(mcu), m_source(*this), m_in(*this) {
   m_in.setSource(&m_source);
   m_parts[0].offset = 0;
 }
@@ -293,13 +292,16 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   using R = OmfIEEE695;
   namespace ie = tc::ieee;
   static const PartRecord kRecords[] = {
-      {1, ie::kNN, &R::ReadNN}, {1, ie::kAT, &R::ReadATN}, {2, ie::kNN, &R::ReadNN},
-      {2, ie::kAT, &R::ReadATN}, {3, ie::kAS, &R::ReadAS}, {3, ie::kST, &R::ReadST},
-      {4, ie::kAS, &R::ReadAS},  {4, ie::kNI, &R::ReadNI}, {4, ie::kNX, &R::ReadNX},
-      {4, ie::kAT, &R::ReadExternalAttribute},             {5, ie::kAS, &R::ReadAS},
-      {5, ie::kNN, &R::ReadNN},  {5, ie::kAT, &R::ReadATN}, {5, ie::kTY, &R::ReadTY},
-      {5, ie::kBB, &R::ReadBB},  {5, ie::kBE, &R::ReadBE}, {6, ie::kAS, &R::ReadAS},
-      {6, ie::kSB, &R::ReadSB},  {6, ie::kLD, &R::ReadLD}, {6, ie::kRE, &R::ReadRE},
+      {1, ie::kNN, &R::ReadNN},  {1, ie::kAT, &R::ReadATN},
+      {2, ie::kNN, &R::ReadNN},  {2, ie::kAT, &R::ReadATN},
+      {3, ie::kAS, &R::ReadAS},  {3, ie::kST, &R::ReadST},
+      {4, ie::kAS, &R::ReadAS},  {4, ie::kNI, &R::ReadNI},
+      {4, ie::kNX, &R::ReadNX},  {4, ie::kAT, &R::ReadExternalAttribute},
+      {5, ie::kAS, &R::ReadAS},  {5, ie::kNN, &R::ReadNN},
+      {5, ie::kAT, &R::ReadATN}, {5, ie::kTY, &R::ReadTY},
+      {5, ie::kBB, &R::ReadBB},  {5, ie::kBE, &R::ReadBE},
+      {6, ie::kAS, &R::ReadAS},  {6, ie::kSB, &R::ReadSB},
+      {6, ie::kLD, &R::ReadLD},  {6, ie::kRE, &R::ReadRE},
       {7, ie::kAS, &R::ReadAS},  {8, ie::kME, &R::ReadME},
   };
   const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;

@@ -263,9 +263,8 @@ void OmfIEEE695::ReadClassContents(int typeIndex) {
         const int nestedType = static_cast<int>(value());
         const std::int32_t access = MemberAccess(value());
         OINstTyp* found = nullptr;
-        for (std::int32_t i = 0; cls->m_extension && cls->m_extension->m_nested &&
-                                 i < cls->m_extension->m_nested->GetCount();
-             ++i)
+        for (std::int32_t i = 0;
+             cls->m_extension && cls->m_extension->m_nested && i < cls->m_extension->m_nested->GetCount(); ++i)
           if (cls->m_extension->m_nested->GetAt(i)->m_typeIndex == nestedType)
             found = cls->m_extension->m_nested->GetAt(i);
         if (!found) {
@@ -287,9 +286,8 @@ void OmfIEEE695::ReadClassContents(int typeIndex) {
       case 'i': {
         const int friendType = static_cast<int>(value());
         bool present = false;
-        for (std::int32_t i = 0; cls->m_extension && cls->m_extension->m_friends &&
-                                 i < cls->m_extension->m_friends->GetCount();
-             ++i)
+        for (std::int32_t i = 0;
+             cls->m_extension && cls->m_extension->m_friends && i < cls->m_extension->m_friends->GetCount(); ++i)
           present = present || cls->m_extension->m_friends->GetAt(i)->m_typeIndex == friendType;
         if (!present) cls->AddFriend(new OIFrdCls(friendType));
         break;

@@ -53,8 +53,7 @@ std::uint32_t ModulusFor(std::int32_t lists) {
   }
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // ---- modules and sources ----
 

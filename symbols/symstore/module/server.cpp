@@ -48,8 +48,8 @@ const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),
 };
-const zc::ServerInfo kServer = zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses,
-                                                  "SymStore 1.0 Type Library");
+const zc::ServerInfo kServer =
+    zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses, "SymStore 1.0 Type Library");
 }  // namespace
 
 ZC_SERVER_MODULE(kServer)

@@ -159,8 +159,8 @@ int CCheckSumCalculator::FetchImage(DWORD address, int count) {
     LONG got = 0;
     VARIANT bytes;
     VariantInit(&bytes);
-    const HRESULT hr = omf ? omf->GetMemoryImageBytes(m_image, static_cast<LONG>(at), wanted, 0, &start, &got, &bytes)
-                           : E_FAIL;
+    const HRESULT hr =
+        omf ? omf->GetMemoryImageBytes(m_image, static_cast<LONG>(at), wanted, 0, &start, &got, &bytes) : E_FAIL;
     if (hr != S_OK || got <= 0 || static_cast<DWORD>(start) < at ||
         static_cast<DWORD>(start) - at >= static_cast<DWORD>(wanted)) {
       VariantClear(&bytes);
@@ -172,7 +172,8 @@ int CCheckSumCalculator::FetchImage(DWORD address, int count) {
     produced += gap;
     const int take = std::min(static_cast<int>(got), count - produced);
     BYTE* data = nullptr;
-    if (bytes.vt == (VT_ARRAY | VT_UI1) && SUCCEEDED(SafeArrayAccessData(bytes.parray, reinterpret_cast<void**>(&data)))) {
+    if (bytes.vt == (VT_ARRAY | VT_UI1) &&
+        SUCCEEDED(SafeArrayAccessData(bytes.parray, reinterpret_cast<void**>(&data)))) {
       std::memcpy(m_readBuffer + produced, data, static_cast<std::size_t>(take));
       SafeArrayUnaccessData(bytes.parray);
     } else {
@@ -288,13 +289,26 @@ int CCheckSumCalculator::CalculateOnUiThread() {
 
 void ReportCheckSumError(const CCheckSumCalculator& c) {
   switch (c.m_errorCode) {
-    case 0: return;
-    case 1: ReportMessage(0x8200, 0x60, c.m_errorText, nullptr, kOutputWindow); return;
-    case 2: ReportMessage(0x8200, 0xA1, c.m_errorText, nullptr, kOutputWindow); return;
-    case 3: ReportMessage(0x8200, 0xAD, c.m_errorText, nullptr, kOutputWindow); return;
-    case 4: ReportMessage(0x0F00, 0, nullptr, nullptr, kOutputWindow); return;
-    case 5: ReportMessage(0x8200, 0xA4, c.m_errorText, nullptr, kOutputWindow); return;
-    default: ReportMessage(0x8200, 0, nullptr, nullptr, kOutputWindow); return;
+    case 0:
+      return;
+    case 1:
+      ReportMessage(0x8200, 0x60, c.m_errorText, nullptr, kOutputWindow);
+      return;
+    case 2:
+      ReportMessage(0x8200, 0xA1, c.m_errorText, nullptr, kOutputWindow);
+      return;
+    case 3:
+      ReportMessage(0x8200, 0xAD, c.m_errorText, nullptr, kOutputWindow);
+      return;
+    case 4:
+      ReportMessage(0x0F00, 0, nullptr, nullptr, kOutputWindow);
+      return;
+    case 5:
+      ReportMessage(0x8200, 0xA4, c.m_errorText, nullptr, kOutputWindow);
+      return;
+    default:
+      ReportMessage(0x8200, 0, nullptr, nullptr, kOutputWindow);
+      return;
   }
 }
 
@@ -352,12 +366,24 @@ HRESULT CCheckSum::PutFileName(BSTR name) {
 HRESULT CCheckSum::PutBlankValue(VARIANT value) {
   std::uint32_t low = 0;
   switch (value.vt) {
-    case VT_I1: low = static_cast<std::uint8_t>(value.cVal); break;
-    case VT_UI1: low = value.bVal; break;
-    case VT_I2: low = static_cast<std::uint16_t>(value.iVal); break;
-    case VT_UI2: low = value.uiVal; break;
-    case VT_I4: low = static_cast<std::uint32_t>(value.lVal); break;
-    case VT_UI4: low = value.ulVal; break;
+    case VT_I1:
+      low = static_cast<std::uint8_t>(value.cVal);
+      break;
+    case VT_UI1:
+      low = value.bVal;
+      break;
+    case VT_I2:
+      low = static_cast<std::uint16_t>(value.iVal);
+      break;
+    case VT_UI2:
+      low = value.uiVal;
+      break;
+    case VT_I4:
+      low = static_cast<std::uint32_t>(value.lVal);
+      break;
+    case VT_UI4:
+      low = value.ulVal;
+      break;
     case VT_BSTR: {
       EvalResultPtr r = MakeEvalResult();
       if (!r || r->EvaluateValue(value.bstrVal) != S_OK) return E_FAIL;

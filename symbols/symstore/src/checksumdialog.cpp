@@ -424,7 +424,8 @@ LRESULT CCheckSumDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       app->get_HelpFilePath(&file);
       const std::string help = zo::AnsiFromBstr(file);
       SysFreeString(file);
-      if (!help.empty()) HtmlHelpA(GetSafeHwnd(), (help + "::/html\\FRM_DLG_CheckSum.htm").c_str(), HH_DISPLAY_TOPIC, 0);
+      if (!help.empty())
+        HtmlHelpA(GetSafeHwnd(), (help + "::/html\\FRM_DLG_CheckSum.htm").c_str(), HH_DISPLAY_TOPIC, 0);
     }
     return TRUE;
   }

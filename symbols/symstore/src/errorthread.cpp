@@ -87,8 +87,8 @@ void ErrorInfo::OnReport(WPARAM ask, LPARAM lParam) {
   bool output = true;
   if ((flags & kAskUser) && !(flags & kMessageBox)) {
     if (kind == 1) {
-      if (ask && MessageBoxA(nullptr, LoadResourceText(13437), "SymStore", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) ==
-                     IDNO) {
+      if (ask && MessageBoxA(nullptr, LoadResourceText(13437), "SymStore",
+                             MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) == IDNO) {
         if (Omf* reader = CurrentReader()) reader->m_abort = 1;
       }
     } else if (kind == 2 || kind == 3 || kind == 7) {

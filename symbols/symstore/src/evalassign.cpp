@@ -28,7 +28,8 @@ bool Failed(DWORD code, DWORD first, int n) {
 
 std::int32_t Truncate(double x) {
   const double d = std::trunc(x);
-  return std::isfinite(d) ? static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(d, 4294967296.0))))
+  return std::isfinite(d) ? static_cast<std::int32_t>(
+                                static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(d, 4294967296.0))))
                           : 0;
 }
 
@@ -81,7 +82,8 @@ int StoreFloating(DWORD a, OTyp* t, OMod* module, double x) {
 
 int WriteRegisterInteger(int r, OTyp* t, std::int32_t v) {
   if (!IsIntegerKind(t) && !IsPointerKind(t) && !IsBooleanKind(t)) return SetEvalError(150, nullptr);
-  if (const DWORD code = TargetWriteRegister(r, -1, v)) return SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", r);
+  if (const DWORD code = TargetWriteRegister(r, -1, v))
+    return SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", r);
   return 1;
 }
 
@@ -91,7 +93,8 @@ int WriteRegisterFloat(int r, OTyp* t, double x) {
   std::int32_t bits = 0;
   static_assert(sizeof bits == sizeof f);
   std::memcpy(&bits, &f, sizeof f);
-  if (const DWORD code = TargetWriteRegister(r, -1, bits)) return SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", r);
+  if (const DWORD code = TargetWriteRegister(r, -1, bits))
+    return SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", r);
   return 1;
 }
 

@@ -127,9 +127,7 @@ void PopEvalContext() {
   }
 }
 
-EvalContext* CurrentEvalContext() {
-  return tlsContexts && !tlsContexts->empty() ? tlsContexts->back().get() : nullptr;
-}
+EvalContext* CurrentEvalContext() { return tlsContexts && !tlsContexts->empty() ? tlsContexts->back().get() : nullptr; }
 
 int SetEvalError(std::int32_t code, const char* text) {
   EvalContext* c = CurrentEvalContext();

@@ -56,7 +56,8 @@ int FormatSigned(std::uint32_t v, int code, OTyp* type, CString& text) {
       const int k = RealKind(type);
       const bool extend = k == 176 || k == 178 || k == 181 || k == 182 || k == 183 || k == 184 || k == 194 ||
                           (k == 78 && IsSignedKind(type));
-      if (extend && n >= 1 && n <= 3 && ((v >> (8 * n - 1)) & 1u)) s = static_cast<std::int32_t>(v | ~((1u << (8 * n)) - 1u));
+      if (extend && n >= 1 && n <= 3 && ((v >> (8 * n - 1)) & 1u))
+        s = static_cast<std::int32_t>(v | ~((1u << (8 * n)) - 1u));
       text = zw::Format("%ld", s).c_str();
       return 1;
     }
@@ -66,15 +67,23 @@ int FormatSigned(std::uint32_t v, int code, OTyp* type, CString& text) {
 int FormatRegisterWidth(std::uint32_t v, int code, int width, CString& text) {
   if (code == 1) code = 5;
   switch (code) {
-    case 2: text = "0y" + BinaryDigits(v, width); break;
-    case 3: text = zw::Format("0%lo", v).c_str(); break;
-    case 4: text = zw::Format("%lu", v).c_str(); break;
+    case 2:
+      text = "0y" + BinaryDigits(v, width);
+      break;
+    case 3:
+      text = zw::Format("0%lo", v).c_str();
+      break;
+    case 4:
+      text = zw::Format("%lu", v).c_str();
+      break;
     case 5: {
       const std::string format = zw::Format("0x%%0%dlx", (width + 3) / 4);
       text = zw::Format(format.c_str(), v).c_str();
       break;
     }
-    default: text = zw::Format("%08lx", v).c_str(); break;
+    default:
+      text = zw::Format("%08lx", v).c_str();
+      break;
   }
   return 1;
 }
@@ -88,10 +97,23 @@ int FormatRegisterValue(const EvalValue& value, int code, CString& text) {
   if (width <= 0) width = 32;
   const std::uint32_t v = static_cast<std::uint32_t>(value.Data.i);
   switch (RealKind(value.Type)) {
-    case 176: case 179: case 181: case 182: case 183: case 184: case 185:
+    case 176:
+    case 179:
+    case 181:
+    case 182:
+    case 183:
+    case 184:
+    case 185:
       if (code == 1 || code == 2 || code == 5) return FormatRegisterWidth(v, code, width, text);
       return FormatSigned(v, code, value.Type, text);
-    case 177: case 180: case 201: case 205: case 225: case 226: case 227: case 228:
+    case 177:
+    case 180:
+    case 201:
+    case 205:
+    case 225:
+    case 226:
+    case 227:
+    case 228:
       return FormatRegisterWidth(v, code, width, text);
     default:
       return SetEvalError(148, nullptr);
@@ -173,11 +195,15 @@ int FormatSymbol(const EvalValue& value, int code, CString& text) {
     }
   }
   switch (storage) {
-    case 1: case 3: case 8: case 10: {
+    case 1:
+    case 3:
+    case 8:
+    case 10: {
       const DWORD a = static_cast<DWORD>(value.Data.i);
       OTyp* t = value.Type;
       if (IsBooleanKind(t)) return SetEvalError(148, nullptr);
-      if (IsIntegerKind(t) || IsPointerKind(t) || IsFloatingKind(t)) return FormatLoaded(a, t, value.Module, code, text);
+      if (IsIntegerKind(t) || IsPointerKind(t) || IsFloatingKind(t))
+        return FormatLoaded(a, t, value.Module, code, text);
       switch (RealKind(t)) {
         case 90:
           return FormatPointer(a, code, TypePointerTo(TargetTypeOf(t, value.Module)), value.Module, text);
@@ -195,7 +221,8 @@ int FormatSymbol(const EvalValue& value, int code, CString& text) {
     case 17:
       return FormatInteger(SymGetConstantValue(symbol), Builtin(20), nullptr, code, text);
     case 19:
-      return FormatPointer(IsLive() ? symbol->GetAddress() : kNoAddress, code, TypePointerTo(Builtin(0)), nullptr, text);
+      return FormatPointer(IsLive() ? symbol->GetAddress() : kNoAddress, code, TypePointerTo(Builtin(0)), nullptr,
+                           text);
     default:
       return SetEvalError(148, nullptr);
   }
@@ -239,11 +266,16 @@ double ExtendedToDouble(const BYTE* b, bool bigEndian) {
 
 int FormatCodeOfRadix(int radix) {
   switch (radix) {
-    case 2: return 2;
-    case 8: return 3;
-    case 10: return 4;
-    case 16: return 5;
-    default: return 1;
+    case 2:
+      return 2;
+    case 8:
+      return 3;
+    case 10:
+      return 4;
+    case 16:
+      return 5;
+    default:
+      return 1;
   }
 }
 
@@ -251,10 +283,18 @@ int FormatUnsigned(std::uint32_t v, int code, OTyp* type, CString& text) {
   const int n = TypeSize(type);
   v = CutToSize(v, n);
   switch (code == 1 ? 5 : code) {
-    case 2: text = "0y" + BinaryDigits(v, 8 * n); break;
-    case 3: text = zw::Format("0%lo", v).c_str(); break;
-    case 5: text = HexBySize(v, n); break;
-    default: text = zw::Format("%lu", v).c_str(); break;
+    case 2:
+      text = "0y" + BinaryDigits(v, 8 * n);
+      break;
+    case 3:
+      text = zw::Format("0%lo", v).c_str();
+      break;
+    case 5:
+      text = HexBySize(v, n);
+      break;
+    default:
+      text = zw::Format("%lu", v).c_str();
+      break;
   }
   return 1;
 }

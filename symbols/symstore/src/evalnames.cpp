@@ -92,7 +92,8 @@ void ImplicitThisMember(const char* name) {
 void LookupInModule(OMod* module, const char* name, const char* moduleText) {
   if (OSym* s = ModFindVariable(module, name)) return PushValue(SymbolValue(s));
   if (OSym* s = ModFindConstant(module, name)) return PushValue(SymbolValue(s));
-  if (OFun* f = FindFunctionInModuleScope(name, module)) return PushValue(FunctionValue(PickFunction(f, moduleText, name)));
+  if (OFun* f = FindFunctionInModuleScope(name, module))
+    return PushValue(FunctionValue(PickFunction(f, moduleText, name)));
   SetEvalError(135, name);
 }
 
@@ -113,7 +114,8 @@ void ResolveOnePart(const char* name) {
   if (FindClassInModule(name, c.currentAddress)) return ImplicitThisMember(name);
   if (OSym* s = FindSymbolInScope(name, c.currentAddress)) return PushValue(SymbolValue(s));
   if (OSym* s = ModuleConstant(c.currentModule, name)) return PushValue(SymbolValue(s));
-  if (OFun* f = FindFunctionInScope(name, c.currentModule)) return PushValue(FunctionValue(PickFunction(f, nullptr, name)));
+  if (OFun* f = FindFunctionInScope(name, c.currentModule))
+    return PushValue(FunctionValue(PickFunction(f, nullptr, name)));
   if (ReaderFindSymbolInAllSymbols(name)) {
     PushValue(OutOfScope());
     SetEvalError(37, nullptr);
@@ -133,7 +135,8 @@ void ReadRegisterByName(EvalValue& v) {
   v.Location = -1;
   v.Data.text = nullptr;
   if (Ctx().ReadTarget) {
-    const DWORD code = index >= 0 ? TargetReadRegister(index, set, &contents) : TargetReadRegisterByName(name, set, &contents);
+    const DWORD code =
+        index >= 0 ? TargetReadRegister(index, set, &contents) : TargetReadRegisterByName(name, set, &contents);
     if (code) {
       if (index < 0) {
         SetEvalError(131, name);
@@ -316,7 +319,15 @@ int EnumSigned(OTyp* type) {
 
 int IsSignedKind(OTyp* type) {
   switch (RealKind(type)) {
-    case 176: case 178: case 179: case 181: case 182: case 183: case 184: case 185: case 194:
+    case 176:
+    case 178:
+    case 179:
+    case 181:
+    case 182:
+    case 183:
+    case 184:
+    case 185:
+    case 194:
       return 1;
     case 78:
       return EnumSigned(type);
@@ -327,7 +338,16 @@ int IsSignedKind(OTyp* type) {
 
 int IsUnsignedKind(OTyp* type) {
   switch (RealKind(type)) {
-    case 177: case 180: case 195: case 201: case 205: case 225: case 226: case 227: case 228: case 232:
+    case 177:
+    case 180:
+    case 195:
+    case 201:
+    case 205:
+    case 225:
+    case 226:
+    case 227:
+    case 228:
+    case 232:
       return 1;
     case 78:
       return EnumSigned(type) ? 0 : 1;
@@ -352,7 +372,15 @@ int IsBooleanKind(OTyp* type) { return RealKind(type) == 231 ? 1 : 0; }
 
 int IsUnsignedForArithmetic(OTyp* type) {
   switch (RealKind(type)) {
-    case 177: case 180: case 195: case 201: case 205: case 225: case 226: case 227: case 228:
+    case 177:
+    case 180:
+    case 195:
+    case 201:
+    case 205:
+    case 225:
+    case 226:
+    case 227:
+    case 228:
       return 1;
     default:
       return 0;
@@ -539,7 +567,8 @@ EvalValue ReadRegisterVariable(int number, OTyp* type) {
   EvalValue v;
   v.Type = type;
   std::int32_t contents = 0;
-  if (const DWORD code = TargetReadRegister(number, -1, &contents)) SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", number);
+  if (const DWORD code = TargetReadRegister(number, -1, &contents))
+    SetEvalErrorFormat(static_cast<std::int32_t>(code), "%02d", number);
   if (IsIntegerKind(type)) {
     v.Kind = kEvalInteger;
     v.Data.i = ExtendToType(contents, type);
@@ -651,7 +680,8 @@ void PushDotName() {
   EvalValue v;
   v.Kind = kEvalName;
   v.Type = Builtin(0);
-  v.Data.text = TextPoolConcat(Ctx().pool, ".", reinterpret_cast<const char*>(NextOperand()), static_cast<const char*>(nullptr));
+  v.Data.text =
+      TextPoolConcat(Ctx().pool, ".", reinterpret_cast<const char*>(NextOperand()), static_cast<const char*>(nullptr));
   PushValue(v);
 }
 
@@ -799,7 +829,11 @@ void FinishValue() {
   if (!Ctx().LoadValue) return PushValue(v);
   OTyp* before = nullptr;
   switch (v.Kind) {
-    case kEvalObject: case kEvalSymbol: case kEvalLine: case kEvalRegister: case kEvalFunction:
+    case kEvalObject:
+    case kEvalSymbol:
+    case kEvalLine:
+    case kEvalRegister:
+    case kEvalFunction:
       before = v.Type;
       break;
     default:
@@ -867,7 +901,8 @@ void OpSubscript() {
   v.Kind = kEvalObject;
   v.Type = RealType(element);
   v.Module = base.Module;
-  v.Data.i = static_cast<std::int32_t>(address + static_cast<DWORD>(index.Data.i) * static_cast<DWORD>(TypeSize(element)));
+  v.Data.i =
+      static_cast<std::int32_t>(address + static_cast<DWORD>(index.Data.i) * static_cast<DWORD>(TypeSize(element)));
   PushValue(v);
 }
 

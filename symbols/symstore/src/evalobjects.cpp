@@ -72,9 +72,7 @@ CEvalResult::CEvalResult() : m_evaluator(std::make_unique<OEvaluate>()) {}
 
 CEvalResult::~CEvalResult() = default;
 
-bool CEvalResult::Valid() {
-  return m_evaluator && m_evaluator->Value().Kind != kEvalNone && CurrentStamp() == m_stamp;
-}
+bool CEvalResult::Valid() { return m_evaluator && m_evaluator->Value().Kind != kEvalNone && CurrentStamp() == m_stamp; }
 
 bool CEvalResult::ValidWithoutError() { return Valid() && (m_errorId & 0xFF) == 0; }
 
@@ -349,8 +347,8 @@ HRESULT CEvalResult::FromBytes(VARIANT bytes, IDispatch* type) {
   HRESULT result;
   {
     ReaderHold hold;
-    result = FromBytesOfType(data, upper >= lower ? static_cast<int>(upper - lower + 1) : 0,
-                             own ? own->Bound() : nullptr);
+    result =
+        FromBytesOfType(data, upper >= lower ? static_cast<int>(upper - lower + 1) : 0, own ? own->Bound() : nullptr);
   }
   SafeArrayUnaccessData(bytes.parray);
   typeObject->Release();
@@ -427,7 +425,12 @@ HRESULT CEvalResult::GetSize(LONG* size) {
   if (!ValidWithoutError()) return E_FAIL;
   const EvalValue& v = m_evaluator->Value();
   switch (v.Kind) {
-    case kEvalInteger: case kEvalBoolean: case kEvalFloating: case kEvalAddress: case kEvalObject: case kEvalSymbol:
+    case kEvalInteger:
+    case kEvalBoolean:
+    case kEvalFloating:
+    case kEvalAddress:
+    case kEvalObject:
+    case kEvalSymbol:
       break;
     default:
       return E_FAIL;
@@ -502,8 +505,12 @@ HRESULT CEvaluate::TextOf(BSTR text, const EvalOptions& options, LONG format, BS
   return hr;
 }
 
-HRESULT CEvaluate::GetValueText(BSTR text, LONG format, BSTR* value) { return TextOf(text, kValueOptions, format, value); }
-HRESULT CEvaluate::GetValueTextRaw(BSTR text, LONG format, BSTR* value) { return TextOf(text, kRawOptions, format, value); }
+HRESULT CEvaluate::GetValueText(BSTR text, LONG format, BSTR* value) {
+  return TextOf(text, kValueOptions, format, value);
+}
+HRESULT CEvaluate::GetValueTextRaw(BSTR text, LONG format, BSTR* value) {
+  return TextOf(text, kRawOptions, format, value);
+}
 HRESULT CEvaluate::GetOverloadedText(BSTR text, LONG format, BSTR* value) {
   return TextOf(text, kOverloadedOptions, format, value);
 }
@@ -615,17 +622,40 @@ HRESULT CEvaluation::Assign(BSTR target, VARIANT value) {
   if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   CString text;
   switch (v->vt) {
-    case VT_I1: text.Format("%d", static_cast<int>(v->cVal)); break;
-    case VT_I2: text.Format("%d", static_cast<int>(v->iVal)); break;
-    case VT_I4: case VT_INT: text.Format("%d", static_cast<int>(v->lVal)); break;
-    case VT_UI1: text.Format("%u", static_cast<unsigned>(v->bVal)); break;
-    case VT_UI2: text.Format("%u", static_cast<unsigned>(v->uiVal)); break;
-    case VT_UI4: case VT_UINT: text.Format("%u", static_cast<unsigned>(v->ulVal)); break;
-    case VT_R4: text.Format("%f", static_cast<double>(v->fltVal)); break;
-    case VT_R8: text.Format("%g", v->dblVal); break;
-    case VT_BOOL: text.Format("%d", v->boolVal == VARIANT_TRUE ? 1 : 0); break;
-    case VT_BSTR: BstrToText(v->bstrVal, text); break;
-    default: return E_FAIL;
+    case VT_I1:
+      text.Format("%d", static_cast<int>(v->cVal));
+      break;
+    case VT_I2:
+      text.Format("%d", static_cast<int>(v->iVal));
+      break;
+    case VT_I4:
+    case VT_INT:
+      text.Format("%d", static_cast<int>(v->lVal));
+      break;
+    case VT_UI1:
+      text.Format("%u", static_cast<unsigned>(v->bVal));
+      break;
+    case VT_UI2:
+      text.Format("%u", static_cast<unsigned>(v->uiVal));
+      break;
+    case VT_UI4:
+    case VT_UINT:
+      text.Format("%u", static_cast<unsigned>(v->ulVal));
+      break;
+    case VT_R4:
+      text.Format("%f", static_cast<double>(v->fltVal));
+      break;
+    case VT_R8:
+      text.Format("%g", v->dblVal);
+      break;
+    case VT_BOOL:
+      text.Format("%d", v->boolVal == VARIANT_TRUE ? 1 : 0);
+      break;
+    case VT_BSTR:
+      BstrToText(v->bstrVal, text);
+      break;
+    default:
+      return E_FAIL;
   }
   EvalResultPtr r = MakeEvalResult();
   if (!r) return E_FAIL;
@@ -673,7 +703,7 @@ HRESULT CEvaluation::ShowArray(BSTR expression, VARIANT first, VARIANT last, VAR
   if (hr == S_OK) hr = r->EvaluateValue(expression);
   if (hr != S_OK) {
     hr = FailFrom(r.Get());
-      return hr;
+    return hr;
   }
   std::int32_t high = 4;
   ShortOf(last, high);
@@ -729,7 +759,7 @@ const zo::DispatchTable& DispatchTableOf(IEvalResult*) {
           zo::Method<&I::GetAddress, kOutI4>("GetAddress", {"value"}),
           zo::Method<&I::Assign, VT_BSTR, VT_BSTR>("Assign", {"target", "value"}),
           zo::Method<&I::ClassifyAtLine, VT_BSTR, VT_BSTR, VT_I4, kOutI4>("ClassifyAtLine",
-                                                                           {"expression", "source", "line", "kind"}),
+                                                                          {"expression", "source", "line", "kind"}),
           zo::Method<&I::FromBytes, VT_VARIANT, VT_DISPATCH>("FromBytes", {"bytes", "type"}),
           zo::Method<&I::EvaluateValue, VT_BSTR>("EvaluateValue", {"text"}),
           zo::Method<&I::EvaluateRaw, VT_BSTR>("EvaluateRaw", {"text"}),
@@ -767,16 +797,16 @@ const zo::DispatchTable& DispatchTableOf(IEvaluate*) {
           zo::Method<&I::GetValueTextRaw, VT_BSTR, VT_I4, kOutBstr>("GetValueTextRaw", {"text", "format", "value"}),
           zo::Method<&I::FromBytes, VT_VARIANT, VT_DISPATCH, kOutDispatch>("FromBytes", {"bytes", "type", "result"}),
           zo::Method<&I::ClassifyAtLine, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("ClassifyAtLine",
-                                                                                     {"text", "source", "line", "kind"}),
+                                                                                    {"text", "source", "line", "kind"}),
           zo::Method<&I::Assign, VT_BSTR, VT_BSTR>("Assign", {"target", "value"}),
           zo::Method<&I::EvaluateOverloaded, VT_BSTR, kOutDispatch>("EvaluateOverloaded", {"text", "result"}),
           zo::Method<&I::EvaluateOverloadedRaw, VT_BSTR, kOutDispatch>("EvaluateOverloadedRaw", {"text", "result"}),
           zo::Method<&I::GetOverloadedText, VT_BSTR, VT_I4, kOutBstr>("GetOverloadedText", {"text", "format", "value"}),
           zo::Method<&I::GetOverloadedTextRaw, VT_BSTR, VT_I4, kOutBstr>("GetOverloadedTextRaw",
-                                                                          {"text", "format", "value"}),
+                                                                         {"text", "format", "value"}),
           zo::Method<&I::EvaluateNoRead, VT_BSTR, kOutDispatch>("EvaluateNoRead", {"text", "result"}),
           zo::Method<&I::EvaluateOverloadedNoRead, VT_BSTR, kOutDispatch>("EvaluateOverloadedNoRead",
-                                                                           {"text", "result"}),
+                                                                          {"text", "result"}),
           zo::Method<&I::FloatFromBits, VT_VARIANT, kOutDispatch>("FloatFromBits", {"bits", "result"}),
           zo::Method<&I::FloatBitsText, VT_VARIANT, kOutBstr>("FloatBitsText", {"bits", "text"}),
           zo::Method<&I::GetFloatFormat, VT_I4 | VT_BYREF>("GetFloatFormat", {"format"}),
@@ -790,7 +820,7 @@ const zo::DispatchTable& DispatchTableOf(IEvaluate*) {
           zo::Method<&I::EvaluateOverloaded, VT_BSTR, kOutDispatch>("EvaluateAddress", {"text", "result"}),
           zo::Method<&I::GetValueText, VT_BSTR, VT_I4, kOutBstr>("EvaluateValueInScope", {"text", "format", "value"}),
           zo::Method<&I::ClassifyAtLine, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("EvaluateList",
-                                                                                     {"text", "source", "line", "kind"}),
+                                                                                    {"text", "source", "line", "kind"}),
       });
   return table;
 }
@@ -803,8 +833,8 @@ const zo::DispatchTable& DispatchTableOf(IEvaluation*) {
           zo::Method<&I::Evaluate, VT_BSTR, VT_VARIANT | VT_BYREF>("Evaluate", {"expression", "value"}),
           zo::Method<&I::Assign, VT_BSTR, VT_VARIANT>("Assign", {"target", "value"}),
           zo::Method<&I::Show, VT_BSTR, VT_VARIANT>("Show", {"expression", "radix"}),
-          zo::Method<&I::ShowArray, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT>("ShowArray",
-                                                                                {"expression", "first", "last", "radix"}),
+          zo::Method<&I::ShowArray, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT>(
+              "ShowArray", {"expression", "first", "last", "radix"}),
       });
   return table;
 }

@@ -96,13 +96,31 @@ OTyp* ArithmeticType(const EvalValue& a, const EvalValue& b) {
 
 int ComparisonIndex(int kind) {
   switch (kind) {
-    case 205: case 228: return 7;
-    case 179: case 185: return 20;
-    case 177: case 180: case 201: case 226: case 232: return 18;
-    case 176: case 181: case 183: return 16;
-    case 195: case 225: return 3;
-    case 178: case 182: case 194: return 19;
-    default: return -1;
+    case 205:
+    case 228:
+      return 7;
+    case 179:
+    case 185:
+      return 20;
+    case 177:
+    case 180:
+    case 201:
+    case 226:
+    case 232:
+      return 18;
+    case 176:
+    case 181:
+    case 183:
+      return 16;
+    case 195:
+    case 225:
+      return 3;
+    case 178:
+    case 182:
+    case 194:
+      return 19;
+    default:
+      return -1;
   }
 }
 
@@ -169,12 +187,18 @@ enum class Cmp { kLess, kGreater, kLessEqual, kGreaterEqual, kEqual, kNotEqual }
 template <class T>
 bool Compare(T a, T b, Cmp op) {
   switch (op) {
-    case Cmp::kLess: return a < b;
-    case Cmp::kGreater: return a > b;
-    case Cmp::kLessEqual: return a <= b;
-    case Cmp::kGreaterEqual: return a >= b;
-    case Cmp::kEqual: return a == b;
-    default: return a != b;
+    case Cmp::kLess:
+      return a < b;
+    case Cmp::kGreater:
+      return a > b;
+    case Cmp::kLessEqual:
+      return a <= b;
+    case Cmp::kGreaterEqual:
+      return a >= b;
+    case Cmp::kEqual:
+      return a == b;
+    default:
+      return a != b;
   }
 }
 
@@ -242,7 +266,8 @@ bool PopUnary(EvalValue& v) {
 }
 
 bool IntegralOrBoolean(const EvalValue& v) {
-  return (v.Kind == kEvalInteger || v.Kind == kEvalBoolean) && (IsIntegerKind(v.Type) || IsBooleanKind(v.Type) || v.Kind == kEvalBoolean);
+  return (v.Kind == kEvalInteger || v.Kind == kEvalBoolean) &&
+         (IsIntegerKind(v.Type) || IsBooleanKind(v.Type) || v.Kind == kEvalBoolean);
 }
 
 }  // namespace
@@ -250,8 +275,10 @@ bool IntegralOrBoolean(const EvalValue& v) {
 void OpMultiply() {
   Operands o = Pop2(true, true);
   if (!o.ok) return;
-  if (IsInt(o.left) && IsInt(o.right)) return PushValue(Integer(S(U(o.left) * U(o.right)), ArithmeticType(o.left, o.right)));
-  if (IsFloat(o.left) && IsFloat(o.right)) return PushValue(Floating(o.left.Data.d * o.right.Data.d, ArithmeticType(o.left, o.right)));
+  if (IsInt(o.left) && IsInt(o.right))
+    return PushValue(Integer(S(U(o.left) * U(o.right)), ArithmeticType(o.left, o.right)));
+  if (IsFloat(o.left) && IsFloat(o.right))
+    return PushValue(Floating(o.left.Data.d * o.right.Data.d, ArithmeticType(o.left, o.right)));
   SetEvalError(116, nullptr);
 }
 
@@ -287,7 +314,8 @@ void OpRemainder() {
     SetEvalError(126, nullptr);
     return;
   }
-  PushValue(Integer(Divide(o.left.Data.i, o.right.Data.i, BothSigned(o.left, o.right), true), ArithmeticType(o.left, o.right)));
+  PushValue(Integer(Divide(o.left.Data.i, o.right.Data.i, BothSigned(o.left, o.right), true),
+                    ArithmeticType(o.left, o.right)));
 }
 
 void OpAdd() {
@@ -468,8 +496,7 @@ void OpCast() {
     } else if (k == kEvalFloating) {
       const double d = std::trunc(value.Data.d);
       // Out-of-range values wrap like the low 32 bits of the integer part.
-      x = std::isfinite(d) ? S(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(d, 4294967296.0))))
-                           : 0;
+      x = std::isfinite(d) ? S(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(d, 4294967296.0)))) : 0;
     } else {
       SetEvalError(147, nullptr);
       return;
@@ -513,7 +540,12 @@ void OpCast() {
 void OpSizeOf() {
   EvalValue v = PopValue();
   switch (v.Kind) {
-    case kEvalInteger: case kEvalFloating: case kEvalAddress: case kEvalObject: case kEvalSymbol: case kEvalType:
+    case kEvalInteger:
+    case kEvalFloating:
+    case kEvalAddress:
+    case kEvalObject:
+    case kEvalSymbol:
+    case kEvalType:
       break;
     default:
       SetEvalError(125, nullptr);

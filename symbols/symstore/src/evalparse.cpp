@@ -105,18 +105,18 @@ struct Keyword {
 };
 
 const Keyword kKeywords[] = {
-    {"sizeof", kSizeof}, {"fmtmem", kFmtMem}, {"fmtrdx", kFmtRdx}, {"enum", kEnum},     {"struct", kStruct},
-    {"union", kUnion},   {"void", kVoid},     {"char", kChar},     {"short", kShort},   {"int", kInt},
-    {"long", kLong},     {"long24", kLong24}, {"long32", kLong32}, {"float", kFloat},   {"double", kDouble},
+    {"sizeof", kSizeof}, {"fmtmem", kFmtMem},     {"fmtrdx", kFmtRdx}, {"enum", kEnum},   {"struct", kStruct},
+    {"union", kUnion},   {"void", kVoid},         {"char", kChar},     {"short", kShort}, {"int", kInt},
+    {"long", kLong},     {"long24", kLong24},     {"long32", kLong32}, {"float", kFloat}, {"double", kDouble},
     {"signed", kSigned}, {"unsigned", kUnsigned},
 };
 
 const Keyword kOperators[] = {
-    {"::", kCRCR}, {"->", kStrRef}, {"<<", kLsh}, {">>", kRsh},  {"<=", kLe},   {">=", kGe},   {"==", kEqEq},
-    {"!=", kNotEq}, {"&&", kAndAnd}, {"||", kOrOr}, {"[", kLL},   {"]", kLR},    {"(", kSL},    {")", kSR},
-    {":", kCR},    {";", kSC},      {",", kCM},   {".", kDot},   {"!", kNot},   {"~", kCmpl},  {"@", kAmk},
-    {"*", kMul},   {"/", kDiv},     {"%", kMod},  {"+", kPlus},  {"-", kMinus}, {"<", kLt},    {">", kGt},
-    {"&", kAnd},   {"^", kXor},     {"|", kOr},   {"=", kAs},
+    {"::", kCRCR},  {"->", kStrRef}, {"<<", kLsh},  {">>", kRsh}, {"<=", kLe},   {">=", kGe},  {"==", kEqEq},
+    {"!=", kNotEq}, {"&&", kAndAnd}, {"||", kOrOr}, {"[", kLL},   {"]", kLR},    {"(", kSL},   {")", kSR},
+    {":", kCR},     {";", kSC},      {",", kCM},    {".", kDot},  {"!", kNot},   {"~", kCmpl}, {"@", kAmk},
+    {"*", kMul},    {"/", kDiv},     {"%", kMod},   {"+", kPlus}, {"-", kMinus}, {"<", kLt},   {">", kGt},
+    {"&", kAnd},    {"^", kXor},     {"|", kOr},    {"=", kAs},
 };
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
@@ -216,15 +216,33 @@ class Parser {
       static const char escapes[] = "\"'0?\\abfnrtv";
       if (!s[2] || !std::strchr(escapes, s[2]) || s[3] != '\'') return Unknown();
       switch (s[2]) {
-        case 'a': value = 7; break;
-        case 'b': value = 8; break;
-        case 'f': value = 12; break;
-        case 'n': value = 10; break;
-        case 'r': value = 13; break;
-        case 't': value = 9; break;
-        case 'v': value = 11; break;
-        case '0': value = 0; break;
-        default: value = s[2]; break;
+        case 'a':
+          value = 7;
+          break;
+        case 'b':
+          value = 8;
+          break;
+        case 'f':
+          value = 12;
+          break;
+        case 'n':
+          value = 10;
+          break;
+        case 'r':
+          value = 13;
+          break;
+        case 't':
+          value = 9;
+          break;
+        case 'v':
+          value = 11;
+          break;
+        case '0':
+          value = 0;
+          break;
+        default:
+          value = s[2];
+          break;
       }
       n = 4;
     } else {
@@ -484,40 +502,77 @@ class Parser {
 
   static int Precedence(int token) {
     switch (token) {
-      case kOrOr: return 1;
-      case kAndAnd: return 2;
-      case kOr: return 3;
-      case kXor: return 4;
-      case kAnd: return 5;
-      case kEqEq: case kNotEq: return 6;
-      case kLt: case kGt: case kLe: case kGe: return 7;
-      case kLsh: case kRsh: return 8;
-      case kPlus: case kMinus: return 9;
-      case kMul: case kDiv: case kMod: return 10;
-      default: return 0;
+      case kOrOr:
+        return 1;
+      case kAndAnd:
+        return 2;
+      case kOr:
+        return 3;
+      case kXor:
+        return 4;
+      case kAnd:
+        return 5;
+      case kEqEq:
+      case kNotEq:
+        return 6;
+      case kLt:
+      case kGt:
+      case kLe:
+      case kGe:
+        return 7;
+      case kLsh:
+      case kRsh:
+        return 8;
+      case kPlus:
+      case kMinus:
+        return 9;
+      case kMul:
+      case kDiv:
+      case kMod:
+        return 10;
+      default:
+        return 0;
     }
   }
 
   static EvalHandler BinaryHandler(int token) {
     switch (token) {
-      case kMul: return OpMultiply;
-      case kDiv: return OpDivide;
-      case kMod: return OpRemainder;
-      case kPlus: return OpAdd;
-      case kMinus: return OpSubtract;
-      case kLsh: return OpShiftLeft;
-      case kRsh: return OpShiftRight;
-      case kLt: return OpLess;
-      case kGt: return OpGreater;
-      case kLe: return OpLessEqual;
-      case kGe: return OpGreaterEqual;
-      case kEqEq: return OpEqual;
-      case kNotEq: return OpNotEqual;
-      case kAnd: return OpBitAnd;
-      case kXor: return OpBitXor;
-      case kOr: return OpBitOr;
-      case kAndAnd: return OpLogicalAnd;
-      default: return OpLogicalOr;
+      case kMul:
+        return OpMultiply;
+      case kDiv:
+        return OpDivide;
+      case kMod:
+        return OpRemainder;
+      case kPlus:
+        return OpAdd;
+      case kMinus:
+        return OpSubtract;
+      case kLsh:
+        return OpShiftLeft;
+      case kRsh:
+        return OpShiftRight;
+      case kLt:
+        return OpLess;
+      case kGt:
+        return OpGreater;
+      case kLe:
+        return OpLessEqual;
+      case kGe:
+        return OpGreaterEqual;
+      case kEqEq:
+        return OpEqual;
+      case kNotEq:
+        return OpNotEqual;
+      case kAnd:
+        return OpBitAnd;
+      case kXor:
+        return OpBitXor;
+      case kOr:
+        return OpBitOr;
+      case kAndAnd:
+        return OpLogicalAnd;
+      default:
+        return OpLogicalOr;
     }
   }
 
@@ -561,8 +616,20 @@ class Parser {
   // ":" and a type name that does not continue with "::").
   bool StartsTypeSpecifier(bool allowScoped) {
     switch (Peek().token) {
-      case kSigned: case kUnsigned: case kVoid: case kChar: case kShort: case kInt: case kLong:
-      case kLong24: case kLong32: case kFloat: case kDouble: case kEnum: case kStruct: case kUnion:
+      case kSigned:
+      case kUnsigned:
+      case kVoid:
+      case kChar:
+      case kShort:
+      case kInt:
+      case kLong:
+      case kLong24:
+      case kLong32:
+      case kFloat:
+      case kDouble:
+      case kEnum:
+      case kStruct:
+      case kUnion:
         return true;
       case kTypeName:
         return Peek(1).token != kCRCR;
@@ -616,15 +683,20 @@ class Parser {
         Op(token == kFmtMem ? OpFormatMemory : OpFormatRadix);
         return 1;
       }
-      case kAnd: case kMul: case kPlus: case kMinus: case kCmpl: case kNot: {
+      case kAnd:
+      case kMul:
+      case kPlus:
+      case kMinus:
+      case kCmpl:
+      case kNot: {
         Take();
         if (!ParseCast()) return 0;
-        Op(token == kAnd ? OpAddressOf
-           : token == kMul ? OpDereference
-           : token == kPlus ? OpUnaryPlus
+        Op(token == kAnd     ? OpAddressOf
+           : token == kMul   ? OpDereference
+           : token == kPlus  ? OpUnaryPlus
            : token == kMinus ? OpNegate
-           : token == kCmpl ? OpComplement
-                            : OpLogicalNot);
+           : token == kCmpl  ? OpComplement
+                             : OpLogicalNot);
         return 1;
       }
       case kAmk: {
@@ -683,10 +755,16 @@ class Parser {
   int ParsePrimary() {
     const Lexeme& l = Peek();
     switch (l.token) {
-      case kUBin: case kUOct: case kUDec: case kUHex:
+      case kUBin:
+      case kUOct:
+      case kUDec:
+      case kUHex:
         Op(PushInteger, 7, Take().number);
         return 1;
-      case kLBin: case kLOct: case kLDec: case kLHex:
+      case kLBin:
+      case kLOct:
+      case kLDec:
+      case kLHex:
         Op(PushInteger, 20, Take().number);
         return 1;
       case kDFloat:
@@ -812,13 +890,20 @@ class Parser {
         break;
       case 76:
         switch (rest) {
-          case 16: return 18;
-          case 19: return 3;
-          case 20: return 7;
-          case 23: return 22;
-          case 66: return 70;
-          case 67: return 71;
-          default: break;
+          case 16:
+            return 18;
+          case 19:
+            return 3;
+          case 20:
+            return 7;
+          case 23:
+            return 22;
+          case 66:
+            return 70;
+          case 67:
+            return 71;
+          default:
+            break;
         }
         break;
       default:
@@ -847,17 +932,50 @@ class Parser {
   int ParseSpecifier(int& value) {
     value = 0;
     switch (Peek().token) {
-      case kVoid: Take(); value = 1; return 1;
-      case kChar: Take(); value = 19; return 1;
-      case kShort: Take(); value = 23; return 1;
-      case kInt: Take(); value = 16; return 1;
-      case kLong: Take(); value = 20; return 1;
-      case kLong24: Take(); value = 66; return 1;
-      case kLong32: Take(); value = 67; return 1;
-      case kFloat: Take(); value = 10; return 1;
-      case kDouble: Take(); value = 11; return 1;
-      case kSigned: Take(); value = 75; return 1;
-      case kUnsigned: Take(); value = 76; return 1;
+      case kVoid:
+        Take();
+        value = 1;
+        return 1;
+      case kChar:
+        Take();
+        value = 19;
+        return 1;
+      case kShort:
+        Take();
+        value = 23;
+        return 1;
+      case kInt:
+        Take();
+        value = 16;
+        return 1;
+      case kLong:
+        Take();
+        value = 20;
+        return 1;
+      case kLong24:
+        Take();
+        value = 66;
+        return 1;
+      case kLong32:
+        Take();
+        value = 67;
+        return 1;
+      case kFloat:
+        Take();
+        value = 10;
+        return 1;
+      case kDouble:
+        Take();
+        value = 11;
+        return 1;
+      case kSigned:
+        Take();
+        value = 75;
+        return 1;
+      case kUnsigned:
+        Take();
+        value = 76;
+        return 1;
       case kStruct:
       case kUnion:
       case kEnum: {

@@ -77,9 +77,7 @@ void AssignDynString(DynString* string, const char* text) {
   string->length = static_cast<std::int32_t>(n);
 }
 
-void AppendDynString(DynString* string, const char* text) {
-  SpliceDynString(string, string->length, 0, text);
-}
+void AppendDynString(DynString* string, const char* text) { SpliceDynString(string, string->length, 0, text); }
 
 void SpliceDynString(DynString* string, int offset, int count, const char* text) {
   if (!text) text = "";
@@ -95,7 +93,8 @@ void SpliceDynString(DynString* string, int offset, int count, const char* text)
   std::memcpy(copy, text, static_cast<std::size_t>(n) + 1);
   const int length = old + n - count;
   Reserve(string, static_cast<std::uint32_t>(length));
-  std::memmove(string->text + offset + n, string->text + offset + count, static_cast<std::size_t>(old - offset - count + 1));
+  std::memmove(string->text + offset + n, string->text + offset + count,
+               static_cast<std::size_t>(old - offset - count + 1));
   std::memcpy(string->text + offset, copy, static_cast<std::size_t>(n));
   std::free(copy);
   string->length = length;

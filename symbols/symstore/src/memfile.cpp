@@ -45,12 +45,17 @@ bool HexBytes(const char* text, int count, std::vector<BYTE>& out) {
 std::uint64_t FormatLimit(int code) {
   switch (code) {
     case kFormatH16:
-    case kFormatS16: return 0xFFFF;
-    case kFormatH20: return 0xFFFFF;
-    case kFormatS24: return 0xFFFFFF;
+    case kFormatS16:
+      return 0xFFFF;
+    case kFormatH20:
+      return 0xFFFFF;
+    case kFormatS24:
+      return 0xFFFFFF;
     case kFormatS32:
-    case kFormatH32: return 0xFFFFFFFF;
-    default: return 0;
+    case kFormatH32:
+      return 0xFFFFFFFF;
+    default:
+      return 0;
   }
 }
 
@@ -230,8 +235,8 @@ int Mem::ReadIntel(int code) {
     std::uint32_t count, field, type, checksum;
     if (!HexValue(t + 1, 2, count)) return FormatError(n, 0x99);
     if (line.size() < 11 + 2 * count) return FormatError(n, 0x99);
-    if (!HexValue(t + 3, 4, field) || !HexValue(t + 7, 2, type) ||
-        !HexBytes(t + 9, static_cast<int>(count), data) || !HexValue(t + 9 + 2 * count, 2, checksum))
+    if (!HexValue(t + 3, 4, field) || !HexValue(t + 7, 2, type) || !HexBytes(t + 9, static_cast<int>(count), data) ||
+        !HexValue(t + 9 + 2 * count, 2, checksum))
       return FormatError(n, 0x99);
     const std::string body(t + 1, 8 + 2 * count);
     if (RecordChecksum(body.c_str(), code) != checksum) return FormatError(n, 0x9A);
@@ -260,12 +265,19 @@ int Mem::ReadSRecords(int code) {
     int addressDigits;
     switch (type) {
       case 1:
-      case 9: addressDigits = 4; break;
+      case 9:
+        addressDigits = 4;
+        break;
       case 2:
-      case 8: addressDigits = 6; break;
+      case 8:
+        addressDigits = 6;
+        break;
       case 3:
-      case 7: addressDigits = 8; break;
-      default: return FormatError(n, 0x99);
+      case 7:
+        addressDigits = 8;
+        break;
+      default:
+        return FormatError(n, 0x99);
     }
     const char* t = line.c_str();
     std::uint32_t count;
@@ -277,7 +289,8 @@ int Mem::ReadSRecords(int code) {
     if (!HexValue(t + 4, addressDigits, address) || !HexBytes(t + 4 + addressDigits, dataLength, data) ||
         !HexValue(t + 4 + addressDigits + 2 * dataLength, 2, checksum))
       return FormatError(n, 0x99);
-    const std::string body(t + 2, 2 + static_cast<std::size_t>(addressDigits) + 2 * static_cast<std::size_t>(dataLength));
+    const std::string body(t + 2,
+                           2 + static_cast<std::size_t>(addressDigits) + 2 * static_cast<std::size_t>(dataLength));
     if (RecordChecksum(body.c_str(), code) != checksum) return FormatError(n, 0x9A);
     if (type >= 7) continue;
     const int length = CutToLimit(code, address, dataLength);

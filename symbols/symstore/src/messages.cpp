@@ -173,8 +173,8 @@ int OutputMessage(DWORD identifier, const char* text, int flags) {
     if (script) WriteOutputWindow(LoadResourceText(13423), kind, identifier, text);
   }
   if ((flags & kMessageBox) && !script) {
-    UINT icon = identifier < 0x20000000u ? MB_ICONINFORMATION
-                                         : ((identifier >> 29) == 1 ? MB_ICONWARNING : MB_ICONERROR);
+    UINT icon =
+        identifier < 0x20000000u ? MB_ICONINFORMATION : ((identifier >> 29) == 1 ? MB_ICONWARNING : MB_ICONERROR);
     MessageBoxA(nullptr, text, "SymStore", MB_OK | MB_SYSTEMMODAL | icon);
   }
   if ((flags & kMessageLog) && !script && !logged) WriteLogLine(identifier, text);

@@ -152,9 +152,8 @@ void TermModule() {
     State().omf = nullptr;
     omf->Release();
   }
-  for (IDispatch** shared :
-       {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate, &State().evaluation,
-        &State().checkSum}) {
+  for (IDispatch** shared : {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate,
+                             &State().evaluation, &State().checkSum}) {
     if (IDispatch* object = *shared) {
       *shared = nullptr;
       object->Release();

@@ -17,7 +17,6 @@ constexpr int kModuleFunction = 3;
 constexpr int kNestedBlock = 70;
 constexpr int kNestedFunction = 71;
 
-
 // A plain name: no "." or "?" and not both parentheses after its first
 // character.  Only such a name can stand for several overloads.
 bool IsPlainFunctionName(const CString& name) {
@@ -172,11 +171,20 @@ HRESULT COmfFunction::GetAttributes(LONG* attributes) {
   OFun* function = Usable();
   if (!function) return S_FALSE;
   switch (function->GetAttributes()) {
-    case kModuleFunction: *attributes = 2; break;
-    case kGlobalFunction: *attributes = 1; break;
-    case kNestedBlock: *attributes = 7; break;
-    case kNestedFunction: *attributes = 8; break;
-    default: break;
+    case kModuleFunction:
+      *attributes = 2;
+      break;
+    case kGlobalFunction:
+      *attributes = 1;
+      break;
+    case kNestedBlock:
+      *attributes = 7;
+      break;
+    case kNestedFunction:
+      *attributes = 8;
+      break;
+    default:
+      break;
   }
   return S_OK;
 }
@@ -479,8 +487,8 @@ HRESULT COmfFunction::GetCallText(LONG radix, BSTR* text) {
   CString address;
   FormatAddressInRadix(start, radix, address);
   CString call;
-  call.Format("%s %s( %s ) = %s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(name),
-              static_cast<LPCSTR>(arguments), static_cast<LPCSTR>(address));
+  call.Format("%s %s( %s ) = %s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(name), static_cast<LPCSTR>(arguments),
+              static_cast<LPCSTR>(address));
   return ModelTextOut(text, call);
 }
 

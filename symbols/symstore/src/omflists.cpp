@@ -112,9 +112,8 @@ HRESULT COmf::GetOtherSectionNames(VARIANT* value) {
   return UncachedList(value, [](Omf& r, CStringArray& n) { return r.GetOtherSectionNames(n); });
 }
 HRESULT COmf::GetSymbolNamesAtAddress(LONG address, VARIANT* value) {
-  return UncachedList(value, [address](Omf& r, CStringArray& n) {
-    return r.GetSymbolNamesAtAddress(static_cast<DWORD>(address), n);
-  });
+  return UncachedList(
+      value, [address](Omf& r, CStringArray& n) { return r.GetSymbolNamesAtAddress(static_cast<DWORD>(address), n); });
 }
 
 HRESULT COmf::GetSectionIndexes(VARIANT* value) {

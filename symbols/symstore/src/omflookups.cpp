@@ -31,8 +31,6 @@ HRESULT HandOut(const Ptr& model, HRESULT attached, IDispatch** object) {
   return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
 }
 
-
-
 template <class Member>
 HRESULT ModuleListAt(LONG address, VARIANT* value, Member member) {
   if (!value) return E_POINTER;
@@ -156,7 +154,8 @@ HRESULT COmf::GetSymbolAddress(BSTR name, LONG* address) {
   *address = -1;
   if (!name) return S_FALSE;
   HRESULT hr = S_OK;
-  auto symbol = AttachedModelObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
+  auto symbol =
+      AttachedModelObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
   if (hr != S_OK) return S_FALSE;
   VARIANT location;
   VariantInit(&location);
@@ -175,7 +174,8 @@ HRESULT COmf::GetNameAddress(BSTR name, LONG scope, LONG* address) {
   if (!address) return E_POINTER;
   *address = -1;
   HRESULT hr = S_OK;
-  auto symbol = AttachedModelObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+  auto symbol =
+      AttachedModelObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
   if (hr == S_OK) return symbol->GetAddress(address);
   auto function =
       AttachedModelObject<COmfFunction>(hr, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });

@@ -44,7 +44,6 @@ DWORD FirstSectionStart(OMod* module) {
   return 0xFFFFFFFF;
 }
 
-
 }  // namespace
 
 std::uint32_t ModelRecordToken(const void* record, ModelRecordKind kind) {
@@ -257,8 +256,7 @@ HRESULT COmfModule::GetFunctionInModule(BSTR name, IDispatch** function) {
     if (function) *function = nullptr;
     return S_FALSE;
   }
-  return HandOutAttached<COmfFunction>(function,
-                                        [&](COmfFunction& f) { return f.AttachByQualifiedName(name, start); });
+  return HandOutAttached<COmfFunction>(function, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, start); });
 }
 
 const zo::DispatchTable& DispatchTableOf(IOmfModule*) {
@@ -284,7 +282,7 @@ const zo::DispatchTable& DispatchTableOf(IOmfModule*) {
           zo::Method<&I::GetFunction, VT_I4, VT_DISPATCH | VT_BYREF>("GetFunction", {"address", "function"}),
           zo::Method<&I::GetSymbolByName, VT_BSTR, VT_DISPATCH | VT_BYREF>("GetSymbolByName", {"name", "symbol"}),
           zo::Method<&I::GetFunctionInModule, VT_BSTR, VT_DISPATCH | VT_BYREF>("GetFunctionInModule",
-                                                                                {"name", "function"}),
+                                                                               {"name", "function"}),
           zo::Method<&I::SetHandle, VT_I4>("SetHandle", {"handle"}),
           zo::Method<&I::GetSectionIndexes, VT_VARIANT | VT_BYREF>("GetSectionIndexes", {"indexes"}),
           zo::Method<&I::GetStartAddress, VT_I4 | VT_BYREF>("GetStartAddress", {"address"}),

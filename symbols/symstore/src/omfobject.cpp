@@ -62,8 +62,9 @@ DWORD RegistryDword(const char* name, bool* present) {
       ERROR_SUCCESS)
     return 0;
   DWORD type = 0, value = 0, size = sizeof value;
-  const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-                  type == REG_DWORD;
+  const bool ok =
+      RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+      type == REG_DWORD;
   RegCloseKey(key);
   *present = ok;
   return ok ? value : 0;
@@ -522,8 +523,7 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
   if (!area) {
     for (INT_PTR i = 0; i < m->m_areas.GetSize() && !area; ++i) {
       CSymStoreArea* candidate = m->m_areas.GetAt(i);
-      if (candidate && candidate->m_inUse && candidate->m_start > a &&
-          std::uint64_t{a} + n - 1 >= candidate->m_start)
+      if (candidate && candidate->m_inUse && candidate->m_start > a && std::uint64_t{a} + n - 1 >= candidate->m_start)
         area = candidate;
     }
   }

@@ -11,7 +11,6 @@
 namespace symstore {
 namespace {
 
-
 // The kind of an address no section holds: 1 when the symbol at the start
 // of the function there begins with ".", 2 for another function, -1 when
 // no function holds it.
@@ -23,7 +22,6 @@ int AddressKindOf(Omf& reader, DWORD address) {
   if (!name) return -1;
   return name[0] == '.' ? 1 : 2;
 }
-
 
 }  // namespace
 

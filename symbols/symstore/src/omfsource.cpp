@@ -14,7 +14,6 @@ namespace {
 
 using SourcePtr = zc::ComPtr<zc::ComObject<COmfSource>>;
 
-
 // The file-name part of a path.
 const char* FileNamePart(const char* path) {
   if (!path) return nullptr;
@@ -38,7 +37,6 @@ LONG StatementKindOf(DWORD flags) {
     if (flags & bit) return static_cast<LONG>(bit);
   return 1;
 }
-
 
 }  // namespace
 
@@ -346,9 +344,9 @@ OStm* EndStatement(OSrc* source, bool byLine, bool last) {
   OStm* statement = source->FindStatementByLine(1, 0, 1);
   if (!byLine) statement = source->FindStatementByAddress(0, 1, 0);
   for (int guard = 0; statement && guard < 1000000; ++guard) {
-    OStm* step = byLine ? (last ? source->NextStatementByLine(statement) : source->PrevStatementByLine(statement))
-                        : (last ? source->NextStatementByAddress(statement)
-                                : source->PrevStatementByAddress(statement));
+    OStm* step = byLine
+                     ? (last ? source->NextStatementByLine(statement) : source->PrevStatementByLine(statement))
+                     : (last ? source->NextStatementByAddress(statement) : source->PrevStatementByAddress(statement));
     if (!step) break;
     statement = step;
   }
@@ -487,8 +485,7 @@ const zo::DispatchTable& DispatchTableOf(IOmfSource*) {
           zo::Method<&I::GetLineOfAddress, VT_I4, L, D>("GetLineOfAddress", {"address", "line", "other"}),
           zo::Method<&I::GetStatementLengthAt, VT_I4, L, D>("GetStatementLengthAt", {"address", "length", "other"}),
           zo::Method<&I::GetNextStatementAddress, VT_I4, L>("GetNextStatementAddress", {"address", "next"}),
-          zo::Method<&I::GetPreviousStatementAddress, VT_I4, L>("GetPreviousStatementAddress",
-                                                                 {"address", "previous"}),
+          zo::Method<&I::GetPreviousStatementAddress, VT_I4, L>("GetPreviousStatementAddress", {"address", "previous"}),
           zo::Method<&I::GetFunctionNameOfAddress, VT_I4, S>("GetFunctionNameOfAddress", {"address", "name"}),
           zo::Method<&I::GetFunctionOfAddress, VT_I4, D>("GetFunctionOfAddress", {"address", "function"}),
           zo::Method<&I::GetStatementKind, VT_I4, L>("GetStatementKind", {"line", "kind"}),

@@ -13,17 +13,23 @@ namespace {
 // The codes GetKind answers for the model's symbol kinds.
 int SymbolKindCode(int kind) {
   switch (kind) {
-    case 8: return 1;
-    case 3: return 2;
-    case 1: return 3;
-    case 2: return 4;
-    case 10: return 5;
+    case 8:
+      return 1;
+    case 3:
+      return 2;
+    case 1:
+      return 3;
+    case 2:
+      return 4;
+    case 10:
+      return 5;
     case 16:
-    case 17: return 6;
-    default: return -1;
+    case 17:
+      return 6;
+    default:
+      return -1;
   }
 }
-
 
 // The address of a symbol: frame base plus offset for frame variables,
 // the record's address for statics and globals, else -1.
@@ -35,8 +41,10 @@ DWORD SymbolValueAddress(OSym* symbol) {
       return base == 0xFFFFFFFF ? 0xFFFFFFFF : base + symbol->GetFrameOffset();
     }
     case 3:
-    case 8: return symbol->GetAddress();
-    default: return 0xFFFFFFFF;
+    case 8:
+      return symbol->GetAddress();
+    default:
+      return 0xFFFFFFFF;
   }
 }
 

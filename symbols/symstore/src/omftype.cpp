@@ -14,18 +14,30 @@ using TypePtr = zc::ComPtr<zc::ComObject<COmfType>>;
 // The codes GetKind answers for the type letters.
 int KindCode(int letter) {
   switch (letter) {
-    case 'N': return 1;
-    case 'O': return 2;
-    case 'P': return 3;
-    case 'Z': return 4;
-    case 'g': return 7;
-    case 'x': return 8;
-    case 'T': return 9;
-    case 'n': return 10;
-    case 'h': return 11;
-    case 'i': return 12;
-    case 'j': return 13;
-    default: return 0;
+    case 'N':
+      return 1;
+    case 'O':
+      return 2;
+    case 'P':
+      return 3;
+    case 'Z':
+      return 4;
+    case 'g':
+      return 7;
+    case 'x':
+      return 8;
+    case 'T':
+      return 9;
+    case 'n':
+      return 10;
+    case 'h':
+      return 11;
+    case 'i':
+      return 12;
+    case 'j':
+      return 13;
+    default:
+      return 0;
   }
 }
 
@@ -50,7 +62,6 @@ OTyp* ResolvedType(OTyp* type) {
   OTyp* real = TypeReal(type);
   return real ? real : type;
 }
-
 
 HRESULT BindTypeOf(OTyp* type, IDispatch** out) {
   TypePtr object = zc::MakeObject<COmfType>();
@@ -361,8 +372,8 @@ HRESULT MemberInfoOut(ORecMmb* member, OTyp* owner, LONG* offset, IDispatch** ty
 
 }  // namespace
 
-HRESULT COmfType::GetBitFieldMemberInfo(BSTR name, LONG* offset, LONG* width, VARIANT_BOOL* isSigned,
-                                        IDispatch** type, BSTR* text) {
+HRESULT COmfType::GetBitFieldMemberInfo(BSTR name, LONG* offset, LONG* width, VARIANT_BOOL* isSigned, IDispatch** type,
+                                        BSTR* text) {
   if (offset) *offset = 0;
   if (width) *width = 0;
   if (isSigned) *isSigned = VARIANT_FALSE;
@@ -655,7 +666,7 @@ const zo::DispatchTable& DispatchTableOf(IOmfType*) {
           zo::Method<&I::GetBitFieldMemberInfo, VT_BSTR, L, L, VT_BOOL | VT_BYREF, D, S>(
               "GetBitFieldMemberInfo", {"name", "offset", "width", "signed", "type", "text"}),
           zo::Method<&I::GetPlainMemberInfo, VT_BSTR, L, D, S>("GetPlainMemberInfo",
-                                                                {"name", "offset", "type", "text"}),
+                                                               {"name", "offset", "type", "text"}),
           zo::Method<&I::GetTypedefBaseIndex, L>("GetTypedefBaseIndex", {"index"}),
           zo::Method<&I::GetArrayElementTypeIndex, L>("GetArrayElementTypeIndex", {"index"}),
           zo::Method<&I::GetArrayUpperBound, L>("GetArrayUpperBound", {"bound"}),

@@ -140,7 +140,8 @@ BOOL CLoadObjectFileConfigDialog::OnInitDialog() {
 
 BOOL CLoadObjectFileConfigDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
-  if (HIWORD(wParam) == BN_CLICKED && (id == kModeFirst || id == 13404 || id == kModeLast)) EnableAddresses(id != kModeFirst);
+  if (HIWORD(wParam) == BN_CLICKED && (id == kModeFirst || id == 13404 || id == kModeLast))
+    EnableAddresses(id != kModeFirst);
   return CDialog::OnCommand(wParam, lParam);
 }
 

@@ -118,8 +118,8 @@ LRESULT CSelectFunctionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lP
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
-bool ChooseOverloadInDialog(const char* moduleName, const CStringArray& scopes, const char* name,
-                            const CStringArray&, CString& chosen) {
+bool ChooseOverloadInDialog(const char* moduleName, const CStringArray& scopes, const char* name, const CStringArray&,
+                            CString& chosen) {
   CSelectFunctionDialog dialog;
   dialog.m_module = moduleName ? moduleName : "";
   for (INT_PTR i = 0; i < scopes.GetSize(); ++i) dialog.m_scopes.Add(scopes[i]);

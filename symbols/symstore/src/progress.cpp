@@ -88,7 +88,8 @@ class CProgressDialog : public CDialog {
         Join();
         EndDialog(static_cast<int>(wParam));
         return 0;
-      default: break;
+      default:
+        break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
   }

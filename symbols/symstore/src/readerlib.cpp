@@ -17,9 +17,9 @@ namespace {
 // The object readers' tags, and the tags our linker writes (its output is
 // what the readers must read).
 const ReaderRow kReaderRows[] = {
-    {1, 0x02, "DKavelC", "ObjReadKavelC.dll"}, {1, 0x20, "DVorn", "ObjReadVorn.dll"},
-    {1, 0x40, "DQuorI", "ObjReadQuor.dll"},    {1, 0x41, "DQuorIP", "ObjReadQuor.dll"},
-    {1, 0x42, "QuorA", "ObjReadQuor.dll"},     {1, 0x03, "DKavel", "ObjReadKavelC.dll"},
+    {1, 0x02, "DKavelC", "ObjReadKavelC.dll"},  {1, 0x20, "DVorn", "ObjReadVorn.dll"},
+    {1, 0x40, "DQuorI", "ObjReadQuor.dll"},     {1, 0x41, "DQuorIP", "ObjReadQuor.dll"},
+    {1, 0x42, "QuorA", "ObjReadQuor.dll"},      {1, 0x03, "DKavel", "ObjReadKavelC.dll"},
     {1, 0x04, "DKavelEX", "ObjReadKavelC.dll"}, {1, 0x43, "Quor1", "ObjReadQuor.dll"},
     {1, 0x44, "Quor2", "ObjReadQuor.dll"},
 };

@@ -232,7 +232,8 @@ int ReaderRelocatePicRegister(std::int32_t difference, int keep) {
   return r ? r->RelocatePicRegister(difference, keep) : 0;
 }
 
-int ReaderGetOverloadSignatures(const char* moduleName, CStringArray& scopes, const char* functionName, CStringArray& signatures) {
+int ReaderGetOverloadSignatures(const char* moduleName, CStringArray& scopes, const char* functionName,
+                                CStringArray& signatures) {
   Omf* r = LiveReader();
   return r ? r->GetOverloadSignatures(moduleName, scopes, functionName, signatures) : 0;
 }
@@ -251,6 +252,5 @@ int ReaderGetTypeSize(int index) {
   Omf* r = LiveReader();
   return r ? r->GetTypeSize(index, nullptr) : 0;
 }
-
 
 }  // namespace symstore

@@ -58,8 +58,10 @@ DWORD SymbolAddress(OSym* symbol) {
       return base + symbol->GetFrameOffset();
     }
     case 3:
-    case 8: return symbol->GetAddress();
-    default: return kNoAddress;
+    case 8:
+      return symbol->GetAddress();
+    default:
+      return kNoAddress;
   }
 }
 
@@ -92,7 +94,9 @@ const char* NameOfModule(OMod* m) { return m ? m->GetName() : nullptr; }
 }  // namespace
 
 const char* ModuleNameOf(OSrc* source) { return source && IsLive() ? NameOfModule(source->GetModule(0)) : nullptr; }
-const char* ModuleNameOf(OFun* function) { return function && IsLive() ? NameOfModule(function->GetModule()) : nullptr; }
+const char* ModuleNameOf(OFun* function) {
+  return function && IsLive() ? NameOfModule(function->GetModule()) : nullptr;
+}
 const char* ModuleNameOf(OSym* symbol) { return symbol && IsLive() ? NameOfModule(symbol->GetModule()) : nullptr; }
 const char* ModuleNameOf(OTyp* type) { return type && IsLive() ? NameOfModule(type->GetModule()) : nullptr; }
 const char* ModuleNameOf(OSec* section) { return section && IsLive() ? NameOfModule(section->GetModule()) : nullptr; }
@@ -247,7 +251,8 @@ int ResolveScopedName(const char* text, DWORD address, OMod** module, OFun** fun
       f = FindFunctionInModuleScope(parts[1], m);
       s = FunctionLocal(f, parts[2]);
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   if (module) *module = m;
   if (function) *function = f;

@@ -118,7 +118,8 @@ HRESULT CObjectFile::GetPicPid(IDispatch** object) {
   return S_OK;
 }
 HRESULT CObjectFile::GetAccessWidth(short* width) {
-  return ForwardShortRead(width, IID_IObjectFile, kObjectFileSource, [](IOmf* o, LONG& value) { return o->GetAccessWidth(&value); });
+  return ForwardShortRead(width, IID_IObjectFile, kObjectFileSource,
+                          [](IOmf* o, LONG& value) { return o->GetAccessWidth(&value); });
 }
 HRESULT CObjectFile::PutAccessWidth(short width) {
   return ForwardProperty(IID_IObjectFile, kObjectFileSource, [&](IOmf* o) { return o->PutAccessWidth(width); });
@@ -185,7 +186,8 @@ HRESULT CMemoryFile::PutSaveOutputAddress(VARIANT value) {
   return ForwardProperty(IID_IMemoryFile, kMemoryFileSource, [&](IOmf* o) { return o->PutSaveOutputAddress(value); });
 }
 HRESULT CMemoryFile::GetAccessWidth(short* width) {
-  return ForwardShortRead(width, IID_IMemoryFile, kMemoryFileSource, [](IOmf* o, LONG& value) { return o->GetAccessWidth(&value); });
+  return ForwardShortRead(width, IID_IMemoryFile, kMemoryFileSource,
+                          [](IOmf* o, LONG& value) { return o->GetAccessWidth(&value); });
 }
 HRESULT CMemoryFile::PutAccessWidth(short width) {
   return ForwardProperty(IID_IMemoryFile, kMemoryFileSource, [&](IOmf* o) { return o->PutAccessWidth(width); });
@@ -219,7 +221,7 @@ const zo::DispatchTable& DispatchTableOf(IMemoryFile*) {
           zo::Method<&I::PutFileName, VT_BSTR>("PutFileName", {"path"}),
           zo::Method<&I::Load>("Load"),
           zo::Method<&I::Save, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT>("Save",
-                                                                             {"path", "start", "size", "outputAddress"}),
+                                                                            {"path", "start", "size", "outputAddress"}),
           zo::Method<&I::GetEndAddress, VT_VARIANT | VT_BYREF>("GetEndAddress", {"value"}),
           zo::Method<&I::PutEndAddress, VT_VARIANT>("PutEndAddress", {"value"}),
           zo::Method<&I::GetStartAddress, VT_VARIANT | VT_BYREF>("GetStartAddress", {"value"}),

@@ -64,7 +64,9 @@ DWORD FrameValue(const char* member) {
 
 }  // namespace
 
-HRESULT GetDebuggerManager(IDispatch** out) { return Lookup(pilothub::kManagerObjectName, pilothub::IID_IManager, out); }
+HRESULT GetDebuggerManager(IDispatch** out) {
+  return Lookup(pilothub::kManagerObjectName, pilothub::IID_IManager, out);
+}
 HRESULT GetExecutionCommand(IDispatch** out) {
   return Lookup(pilothub::kManagerObjectName, pilothub::IID_IExecutionCommand, out);
 }
@@ -78,9 +80,7 @@ HRESULT GetTargetCommand(IDispatch** out) {
   return Lookup(pilothub::kManagerObjectName, pilothub::IID_ITargetCommand, out);
 }
 HRESULT GetCueService(IDispatch** out) { return Lookup(cuehost::kServiceObjectName, cuehost::IID_IService, out); }
-HRESULT GetOutputService(IDispatch** out) {
-  return Lookup(logpane::kServiceObjectName, logpane::IID_IService, out);
-}
+HRESULT GetOutputService(IDispatch** out) { return Lookup(logpane::kServiceObjectName, logpane::IID_IService, out); }
 
 int RaiseHostNotification(long id, const VARIANT* first, const VARIANT* second, long flag) {
   IDispatch* host = HostApplication();
@@ -89,9 +89,8 @@ int RaiseHostNotification(long id, const VARIANT* first, const VARIANT* second, 
   if (first) a = *first;
   if (second) b = *second;
   CComVariant result;
-  if (FAILED(zo::Invoke(host, kDispIdCallNotify, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(id)), a, b,
-                                                                   CComVariant(static_cast<LONG>(flag))},
-                        &result)))
+  if (FAILED(zo::Invoke(host, kDispIdCallNotify, DISPATCH_METHOD,
+                        {CComVariant(static_cast<LONG>(id)), a, b, CComVariant(static_cast<LONG>(flag))}, &result)))
     return 0;
   LONG answer = 1;
   if (result.vt == VT_I4) answer = result.lVal;
@@ -142,9 +141,14 @@ int FormatAddressInRadix(DWORD value, int format, CString& text) {
       }
       break;
     }
-    case 3: text.Format("0%lo", static_cast<unsigned long>(value)); break;
-    case 4: text.Format("%lu", static_cast<unsigned long>(value)); break;
-    default: return FormatTargetAddress(value, text);
+    case 3:
+      text.Format("0%lo", static_cast<unsigned long>(value));
+      break;
+    case 4:
+      text.Format("%lu", static_cast<unsigned long>(value));
+      break;
+    default:
+      return FormatTargetAddress(value, text);
   }
   return text.IsEmpty() ? 0 : 1;
 }
@@ -291,7 +295,8 @@ HRESULT ScriptAddMessage(const GUID& interfaceId, const char* source, const char
   guid.vt = VT_BYREF | VT_UI1;
   guid.pbVal = reinterpret_cast<BYTE*>(&id);
   CComVariant textArg;
-  if (text) textArg = CComVariant(text);
+  if (text)
+    textArg = CComVariant(text);
   else {
     textArg.vt = VT_BSTR;
     textArg.bstrVal = nullptr;

@@ -51,9 +51,9 @@ DWORD TargetReadInteger(DWORD address, int size, std::int32_t* value) {
   if (!m) return kReadDefault;
   LONG v = 0;
   *value = 0;
-  const HRESULT hr = Call(m.get(), "ReadMemoryBlock",
-                          {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}),
-                           CComVariant(static_cast<LONG>(size)), Ref(&v)});
+  const HRESULT hr = Call(
+      m.get(), "ReadMemoryBlock",
+      {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}), CComVariant(static_cast<LONG>(size)), Ref(&v)});
   *value = v;
   return Number(hr, kReadDefault);
 }
@@ -63,9 +63,9 @@ DWORD TargetReadFloat(DWORD address, int size, double* value) {
   if (!m) return kReadDefault;
   double v = 0;
   *value = 0;
-  const HRESULT hr = Call(m.get(), "ReadMemoryValue",
-                          {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}),
-                           CComVariant(static_cast<LONG>(size)), Ref(&v)});
+  const HRESULT hr = Call(
+      m.get(), "ReadMemoryValue",
+      {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}), CComVariant(static_cast<LONG>(size)), Ref(&v)});
   *value = v;
   return Number(hr, kReadDefault);
 }
@@ -129,10 +129,10 @@ DWORD TargetRead(DWORD address, int length, BYTE* out, int width) {
   const int skip = static_cast<int>(address % static_cast<DWORD>(width));
   const int elements = (length + skip + width - 1) / width;
   CComVariant result;
-  const HRESULT hr = Call(m.get(), "ReadMemoryArrayEx",
-                          {CComVariant(static_cast<LONG>(address - static_cast<DWORD>(skip))),
-                           CComVariant(static_cast<LONG>(elements)), CComVariant(LONG{width == 1 ? 0 : 2}),
-                           Ref(&result)});
+  const HRESULT hr =
+      Call(m.get(), "ReadMemoryArrayEx",
+           {CComVariant(static_cast<LONG>(address - static_cast<DWORD>(skip))),
+            CComVariant(static_cast<LONG>(elements)), CComVariant(LONG{width == 1 ? 0 : 2}), Ref(&result)});
   const DWORD number = Number(hr, kReadDefault);
   if (number != 0) return number;
   const VARTYPE want = VT_ARRAY | (width == 1 ? VT_UI1 : VT_UI4);
@@ -332,8 +332,8 @@ int TargetReadRegisterValue(int index) {
   list.vt = VT_ARRAY | VT_BSTR;
   list.parray = names;
   CComVariant result;
-  const HRESULT hr = Call(r.get(), "GetRegisterValues",
-                          {CComVariant(LONG{0}), CComVariant(LONG{-1}), list, Ref(&result)});
+  const HRESULT hr =
+      Call(r.get(), "GetRegisterValues", {CComVariant(LONG{0}), CComVariant(LONG{-1}), list, Ref(&result)});
   SafeArrayDestroy(names);
   if (FAILED(hr) || result.vt != (VT_ARRAY | VT_UI4) || !result.parray) return -1;
   ULONG first = 0;

@@ -34,7 +34,7 @@ TEST_F(EvalReader, ValuesOverTheReadersTypes) {
     int kind;
     std::int32_t value;
   } rows[] = {
-      {"1 + 2", 1, 3}, {"-7 / 2", 1, -3}, {"(char)321", 1, 65}, {"1 < 2", 2, 1},
+      {"1 + 2", 1, 3},      {"-7 / 2", 1, -3},      {"(char)321", 1, 65},        {"1 < 2", 2, 1},
       {"_main", 5, 0x1000}, {"sizeof(long)", 1, 4}, {"\"main.c\":2", 5, 0x1004},
   };
   debugger->framePc = 0x1000;

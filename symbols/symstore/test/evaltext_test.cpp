@@ -18,12 +18,9 @@ TEST(EvalText, SpliceGrowsByWhatItNeeds) {
     const char* result;
     unsigned capacity;
   } rows[] = {
-      {"abcdef", 2, 2, "XYZ", "abXYZef", 8},
-      {"abcdef", 0, 0, "--", "--abcdef", 9},
-      {"abcdef", 1, 4, "", "af", 7},
-      {"abcdef", 6, 0, "gh", "abcdefgh", 9},
-      {"abcdef", 2, 99, "Z", "abZ", 7},
-      {"abcdef", 3, 1, nullptr, "abcef", 7},
+      {"abcdef", 2, 2, "XYZ", "abXYZef", 8}, {"abcdef", 0, 0, "--", "--abcdef", 9},
+      {"abcdef", 1, 4, "", "af", 7},         {"abcdef", 6, 0, "gh", "abcdefgh", 9},
+      {"abcdef", 2, 99, "Z", "abZ", 7},      {"abcdef", 3, 1, nullptr, "abcef", 7},
   };
   for (const auto& r : rows) {
     DynString* s = NewDynString(r.start);

@@ -12,7 +12,7 @@ namespace {
 TEST(SymStoreFuzzReplay, MemoryFiles) {
   const std::string inputs[] = {
       std::string("\x00", 1) + ":10FFF800000102030405060708090A0B0C0D0E0F80\n",  // past the end of .h16
-      std::string("\x05", 1) + "S3FFFFFFFFFE00\n",                                // count beyond the line
+      std::string("\x05", 1) + "S3FFFFFFFFFE00\n",                               // count beyond the line
       std::string("\x03", 1) + "S107FFFE0102030407\nS9030000FC\n",
       std::string("\x04", 1) + "S206FFFFFF0102FF\n",
       std::string("\x02", 1) + ":02000004FFFFFC\n:10FFF8000102030405060708090A0B0C0D0E0F1079\n",

@@ -145,7 +145,11 @@ TEST_F(MemoryFiles, BadLinesAreReportedWithTheirNumber) {
 }
 
 TEST_F(MemoryFiles, SRecords) {
-  EXPECT_EQ(1, Read("a.s16", "S00600004844521B\n" + Record("S1", "06010001020" "3") + "\nS9030000FC\n"));
+  EXPECT_EQ(1, Read("a.s16", "S00600004844521B\n" +
+                                 Record("S1",
+                                        "06010001020"
+                                        "3") +
+                                 "\nS9030000FC\n"));
   EXPECT_EQ((Image{{0x100, 1}, {0x101, 2}, {0x102, 3}}), ImageOf(mem.m_areas));
   EXPECT_EQ(1, Read("b.s24", Record("S2", "06123456AABB") + "\r\n"));
   EXPECT_EQ((Image{{0x123456, 0xAA}, {0x123457, 0xBB}}), ImageOf(mem.m_areas));
@@ -186,10 +190,14 @@ TEST_F(MemoryFiles, SaveFormats) {
   const std::string s16 = Save("a.s16", 0x100, 3, 0x200);
   EXPECT_EQ(Record("S1", "060200303132") + "\r\nS9030000FC\r\n", s16);
   const std::string s32 = Save("a.s32", 0x100, 2, 0x12345678);
-  EXPECT_EQ(Record("S3", "071234567830" "31") + "\r\nS70500000000FA\r\n", s32);
+  EXPECT_EQ(Record("S3",
+                   "071234567830"
+                   "31") +
+                "\r\nS70500000000FA\r\n",
+            s32);
   const std::string h32 = Save("a.h32", 0x100, 2, 0x0001FFFF);
-  EXPECT_EQ(":020000040001F9\r\n" + Intel(1, 0xFFFF, 0, {0x30}) + "\r\n:020000040002F8\r\n" +
-                Intel(1, 0, 0, {0x31}) + "\r\n:00000001FF\r\n",
+  EXPECT_EQ(":020000040001F9\r\n" + Intel(1, 0xFFFF, 0, {0x30}) + "\r\n:020000040002F8\r\n" + Intel(1, 0, 0, {0x31}) +
+                "\r\n:00000001FF\r\n",
             h32);
 }
 
@@ -267,9 +275,12 @@ TEST_F(MemoryFiles, AgreesWithSrecCat) {
     const char* options;
     std::uint32_t at;
   } rows[] = {
-      {".h16", "-Intel --address-length=2", 0xFE00},     {".h20", "-Intel --address-length=3", 0x7FF00},
-      {".h32", "-Intel", 0x1FFF0},                        {".s16", "-Motorola --address-length=2", 0x1000},
-      {".s24", "-Motorola --address-length=3", 0xFFF00}, {".s32", "-Motorola --address-length=4", 0x12345678},
+      {".h16", "-Intel --address-length=2", 0xFE00},
+      {".h20", "-Intel --address-length=3", 0x7FF00},
+      {".h32", "-Intel", 0x1FFF0},
+      {".s16", "-Motorola --address-length=2", 0x1000},
+      {".s24", "-Motorola --address-length=3", 0xFFF00},
+      {".s32", "-Motorola --address-length=4", 0x12345678},
   };
   for (const auto& r : rows) {
     char offset[16];
@@ -289,8 +300,8 @@ TEST_F(MemoryFiles, AgreesWithSrecCat) {
     Save(std::string("ours") + r.ext, r.at, payload.size(), r.at);
     const std::string back = sandbox().native(std::string("back") + r.ext + ".bin");
     const char* input = r.ext[1] == 'h' ? "-Intel" : "-Motorola";
-    ASSERT_EQ(0, Run("srec_cat " + sandbox().native(std::string("ours") + r.ext) + " " + input + " -offset -" +
-                     offset + " -o " + back + " -binary"))
+    ASSERT_EQ(0, Run("srec_cat " + sandbox().native(std::string("ours") + r.ext) + " " + input + " -offset -" + offset +
+                     " -o " + back + " -binary"))
         << r.ext;
     EXPECT_EQ(std::string(payload.begin(), payload.end()), sandbox().readFile(std::string("back") + r.ext + ".bin"))
         << r.ext;

@@ -62,8 +62,8 @@ TEST_F(Messages, ComposeJoinsBothTexts) {
 }
 
 TEST_F(Messages, ReportGoesToTheOutputWindowAndTheLog) {
-  EXPECT_EQ(1, symstore::ReportMessage(0x6100, 0x99, "C:\\m.h16", "12", symstore::kOutputWindow |
-                                                                             symstore::kMessageLog));
+  EXPECT_EQ(1,
+            symstore::ReportMessage(0x6100, 0x99, "C:\\m.h16", "12", symstore::kOutputWindow | symstore::kMessageLog));
   ASSERT_EQ(1u, logpane->lines.size());
   EXPECT_EQ("Debug", logpane->lines[0].tab);
   EXPECT_EQ(2, logpane->lines[0].kind);
@@ -210,8 +210,8 @@ TEST_F(Messages, StopWaitsBoundedForAStuckThread) {
   r->group = 0x6000;
   r->number = 0x70;
   r->flags = 1;
-  ASSERT_TRUE(PostThreadMessageA(symstore::GetErrorThreadId(), symstore::kReportMessage, 1,
-                                 reinterpret_cast<LPARAM>(r)));
+  ASSERT_TRUE(
+      PostThreadMessageA(symstore::GetErrorThreadId(), symstore::kReportMessage, 1, reinterpret_cast<LPARAM>(r)));
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inside, 10000));
   // Held so the stuck thread can be waited for before the fixture's
   // doubles go away.

@@ -32,7 +32,6 @@ namespace {
 using namespace loadtest;
 using Bytes = std::vector<std::uint8_t>;
 
-
 Bytes MinImage() {
   const std::string s = loadtest::Bytes(127, 0) + loadtest::Bytes(46, 127) + B({0xAA, 0xBB, 0xAA, 0xBB, 0xAA, 0xBB});
   return Bytes(s.begin(), s.end());
@@ -261,7 +260,6 @@ TEST_F(OmfObject, ProgressPercent) {
   for (const auto& r : rows) EXPECT_EQ(r.percent, symstore::ProgressPercent(r.done, r.total)) << r.done;
 }
 
-
 TEST_F(OmfObject, ProgramWithoutDebugInformation) {
   ModuleParts p = MinParts();
   p.debug.clear();
@@ -307,7 +305,6 @@ TEST_F(OmfObject, SharedInstanceAndReset) {
   EXPECT_TRUE(symstore::LoadedReaderLibrary().IsEmpty());
 }
 
-
 TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
   OMod* m = nullptr;
@@ -333,7 +330,6 @@ TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
   EXPECT_EQ(0x1000u, symstore::ModuleFirstAddress(symstore::FindModuleByName("main")));
 }
 
-
 TEST_F(OmfObject, CompositeQueries) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
   OSrc* source = symstore::SourceOfAddress(0x1004, 0);
@@ -358,7 +354,6 @@ TEST_F(OmfObject, CompositeQueries) {
   EXPECT_EQ(nullptr, symstore::ModuleConstant(nullptr, "none"));
 }
 
-
 TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
   CStringArray names;
@@ -370,7 +365,6 @@ TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
   symstore::ReaderGetPublicSymbolNames(names);
   EXPECT_EQ(1, names.GetSize());
 }
-
 
 TEST_F(OmfObject, ModelQueries) {
   EXPECT_EQ(-1, symstore::SrcGetLanguage(nullptr));
@@ -395,7 +389,6 @@ TEST_F(OmfObject, ModelQueries) {
   EXPECT_EQ(1, symstore::FunGetLocalNames(main, locals) > 0 ? locals.GetSize() : 0);
 }
 
-
 TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
   {
@@ -406,7 +399,6 @@ TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
   omf = nullptr;
   EXPECT_EQ(nullptr, symstore::CurrentReader()) << "the loading instance takes it away";
 }
-
 
 TEST_F(OmfObject, ScriptsCallByName) {
   IDispatch* d = static_cast<zo::DispatchImpl<symstore::IOmf>*>(omf.Get());
@@ -516,7 +508,6 @@ TEST_F(OmfObject, ChooseOverloadOfASingleDefinition) {
   EXPECT_EQ(S_FALSE, omf->ChooseOverload(CComBSTR("").m_str, &choice));
   EXPECT_EQ(nullptr, choice);
 }
-
 
 TEST_F(OmfObject, ModuleLookups) {
   BSTR name = nullptr;

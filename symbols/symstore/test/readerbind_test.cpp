@@ -49,10 +49,18 @@ TEST_F(ReaderBinding, ProcessorTagsChooseTheirReader) {
     std::string tag;
     std::string library;
   } rows[] = {
-      {"DVorn", "ObjReadVorn.dll"},     {"DKavelC", "ObjReadKavelC.dll"}, {"DQuorI", "ObjReadQuor.dll"},
-      {"DQuorIP", "ObjReadQuor.dll"},   {"QuorA", "ObjReadQuor.dll"},     {"Quor1", "ObjReadQuor.dll"},
-      {"Quor2", "ObjReadQuor.dll"},     {"DKavel", "ObjReadKavelC.dll"},  {"DKavelEX", "ObjReadKavelC.dll"},
-      {"dvorn", "-"},                   {"DSkarn", "-"},                  {"DVORN", "-"},
+      {"DVorn", "ObjReadVorn.dll"},
+      {"DKavelC", "ObjReadKavelC.dll"},
+      {"DQuorI", "ObjReadQuor.dll"},
+      {"DQuorIP", "ObjReadQuor.dll"},
+      {"QuorA", "ObjReadQuor.dll"},
+      {"Quor1", "ObjReadQuor.dll"},
+      {"Quor2", "ObjReadQuor.dll"},
+      {"DKavel", "ObjReadKavelC.dll"},
+      {"DKavelEX", "ObjReadKavelC.dll"},
+      {"dvorn", "-"},
+      {"DSkarn", "-"},
+      {"DVORN", "-"},
       {"DVor", "-"},
   };
   for (const auto& row : rows) EXPECT_EQ(row.library, LibraryFor(Tag(row.tag))) << row.tag;
@@ -108,8 +116,8 @@ TEST_F(ReaderBinding, VersionTest) {
   };
   for (const auto& row : rows) {
     WriteVersioned("Lib/ObjReadVorn.dll", row.ms, row.ls);
-    EXPECT_EQ(row.pass, symstore::CheckReaderVersion("C:\\Lib\\ObjReadVorn.dll", 0x10001, 1)) << std::hex << row.ms
-                                                                                             << "." << row.ls;
+    EXPECT_EQ(row.pass, symstore::CheckReaderVersion("C:\\Lib\\ObjReadVorn.dll", 0x10001, 1))
+        << std::hex << row.ms << "." << row.ls;
   }
   sandbox().writeFile("Lib/plain.dll", "no record");
   EXPECT_EQ(0, symstore::CheckReaderVersion("C:\\Lib\\plain.dll", 0x10001, 1));

@@ -30,8 +30,7 @@ inline RunTreeProgram BuildRunTreeProgramFrom(const zt::Sandbox& box, const std:
   const fs::path work = fs::path(box.root()) / folder;
   const fs::path tmp = work / "tmp";
   fs::create_directories(tmp);
-  fs::copy_file(fs::path(sources) / (name + ".c"), work / (name + ".c"),
-                fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(sources) / (name + ".c"), work / (name + ".c"), fs::copy_options::overwrite_existing);
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMP=" + tmp.string(), "TEMP=" + tmp.string(), "TZ=UTC",
                                   "SOURCE_DATE_EPOCH=1059458845"};
   if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);

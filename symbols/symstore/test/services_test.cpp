@@ -99,8 +99,8 @@ TEST_F(Services, ManagerQueries) {
     DWORD start, length;
     int inside;
   } rows[] = {
-      {-1, 0, 0x10, 1},         {-1, 0xFFFFFFF0, 0x10, 1}, {-1, 0xFFFFFFF0, 0x11, 0}, {0xFFFF, 0xFFFF, 0, 1},
-      {0xFFFF, 0xFFFF, 2, 0},   {0xFFFF, 0x10000, 1, 0},    {0xFFFF, 0, 0x10000, 1},
+      {-1, 0, 0x10, 1},       {-1, 0xFFFFFFF0, 0x10, 1}, {-1, 0xFFFFFFF0, 0x11, 0}, {0xFFFF, 0xFFFF, 0, 1},
+      {0xFFFF, 0xFFFF, 2, 0}, {0xFFFF, 0x10000, 1, 0},   {0xFFFF, 0, 0x10000, 1},
   };
   for (const auto& r : rows) {
     debugger->maxAddress = r.max;
@@ -127,8 +127,8 @@ TEST_F(Services, ManagerQueries) {
   const struct {
     short code;
     int a, b, c;
-  } groups[] = {{0x200, 1, 0, 0}, {0x2C0, 1, 0, 0}, {0x2C10, 0, 1, 0}, {0x700, 1, 0, 0}, {0x1005, 0, 1, 0},
-                {0x4000, 0, 1, 0}, {0x650, 0, 0, 1}, {0x300, 0, 0, 0}};
+  } groups[] = {{0x200, 1, 0, 0},  {0x2C0, 1, 0, 0},  {0x2C10, 0, 1, 0}, {0x700, 1, 0, 0},
+                {0x1005, 0, 1, 0}, {0x4000, 0, 1, 0}, {0x650, 0, 0, 1},  {0x300, 0, 0, 0}};
   for (const auto& g : groups) {
     debugger->targetCode = g.code;
     EXPECT_EQ(g.a, symstore::IsTargetGroupA()) << g.code;
@@ -159,8 +159,8 @@ TEST_F(Services, AddressesInARadix) {
   const struct {
     int code;
     const char* text;
-  } rows[] = {{2, "0y00000000 00000000 00010010 00110100"}, {3, "011064"}, {4, "4660"}, {5, "0x00001234"},
-              {1, "0x00001234"}};
+  } rows[] = {
+      {2, "0y00000000 00000000 00010010 00110100"}, {3, "011064"}, {4, "4660"}, {5, "0x00001234"}, {1, "0x00001234"}};
   for (const auto& r : rows) {
     CString text;
     EXPECT_EQ(1, symstore::FormatAddressInRadix(0x1234, r.code, text));

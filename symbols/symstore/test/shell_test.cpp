@@ -53,8 +53,8 @@ class RecordingHost : public dbgfake::FakeHost {
     return S_OK;
   }
   HRESULT InsertMenu(BSTR menu, LONG position, LONG flags, LONG id, LONG unused, LONG cookie, LONG* result) override {
-    Record("InsertMenu " + zo::AnsiFromBstr(menu) + " " + std::to_string(position) + " " + std::to_string(flags) +
-           " " + std::to_string(id) + " " + std::to_string(unused) + " " + std::to_string(cookie));
+    Record("InsertMenu " + zo::AnsiFromBstr(menu) + " " + std::to_string(position) + " " + std::to_string(flags) + " " +
+           std::to_string(id) + " " + std::to_string(unused) + " " + std::to_string(cookie));
     *result = TRUE;
     return S_OK;
   }
@@ -280,12 +280,9 @@ TEST_F(Shell, SaveByTypePreparesThenSaves) {
     UINT type;
     const char* saved;
   } cases[] = {
-      {"C:\\w\\img", 13424, "C:\\w\\img.h32"},
-      {"C:\\w\\img", 13416, "C:\\w\\img.h16"},
-      {"C:\\w\\img", 13420, "C:\\w\\img.s32"},
-      {"C:\\w\\img", 13400, ""},
-      {"C:\\w\\img.abs", 13416, ""},
-      {"C:\\w\\img.h20", 13416, "C:\\w\\img.h20"},
+      {"C:\\w\\img", 13424, "C:\\w\\img.h32"}, {"C:\\w\\img", 13416, "C:\\w\\img.h16"},
+      {"C:\\w\\img", 13420, "C:\\w\\img.s32"}, {"C:\\w\\img", 13400, ""},
+      {"C:\\w\\img.abs", 13416, ""},           {"C:\\w\\img.h20", 13416, "C:\\w\\img.h20"},
   };
   for (const auto& c : cases) {
     Omf().m_saveFile = "";

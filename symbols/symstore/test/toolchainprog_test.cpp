@@ -500,7 +500,7 @@ TEST_F(FullProgram, AddressExpressionsGiveAKindOrFail) {
   };
   const LONG main = NameAddress("main"), bump = NameAddress("bump"), total = SymbolAddress("total");
   const Case cases[] = {
-      {"EvaluateAddress", "main", S_OK, 5, main},    {"EvaluateAddress", "bump+2", S_OK, 5, bump + 2},
+      {"EvaluateAddress", "main", S_OK, 5, main},     {"EvaluateAddress", "bump+2", S_OK, 5, bump + 2},
       {"EvaluateAddress", "0x1010", S_OK, 1, 0x1010}, {"EvaluateAddress", "&total", S_OK, 5, total},
       {"EvaluateRaw", "total", S_OK, 5, total},       {"EvaluateRaw", "0x1010", E_FAIL, 0, 0},
       {"EvaluateRaw", "main", E_FAIL, 0, 0},

@@ -22,8 +22,7 @@ T* Drop(T* p, T*& held) {
 using namespace relay;
 
 extern "C" {
-__attribute__((visibility("default"))) RelayMan* RelayNew(TetherMan* man, PRCpuinf* cpu, PREmuinf* emu,
-                                                          PRReginf* reg) {
+__attribute__((visibility("default"))) RelayMan* RelayNew(TetherMan* man, PRCpuinf* cpu, PREmuinf* emu, PRReginf* reg) {
   if (!g_relay && man && cpu) g_relay = new Relay(man, cpu, emu, reg);
   return g_relay;
 }

@@ -197,8 +197,9 @@ TEST_F(CompanionTest, TraceUploadFromTheEndAndAroundTheMark) {
     script(0x110, std::string("00000000 000003e7 0000 ") + c.mark + " 00");
     for (size_t i = 0; i < c.blocks.size(); ++i) script(0x64, block);
     trace->Dispatch(1, 1);
-    ASSERT_TRUE(WaitFor([&] { return Requests(pod_, "0064").size() == c.blocks.size() && Rec().count(0x2301, 0) >= 2; }))
-        << c.mark;
+    ASSERT_TRUE(WaitFor([&] {
+      return Requests(pod_, "0064").size() == c.blocks.size() && Rec().count(0x2301, 0) >= 2;
+    })) << c.mark;
     ASSERT_TRUE(WaitFor([] { return Rec().count(0x2301, 0) >= 2; }));
     std::vector<std::string> asked;
     for (auto& r : Requests(pod_, "0064")) asked.push_back(r.substr(4, 16));

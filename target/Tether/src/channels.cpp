@@ -20,11 +20,20 @@ bool ComThreadWakeUp(const UPChannel* channel, Recycler*& pool, ThreadGrip& grip
   if (!channel) return false;
   tether::CComThread* t = nullptr;
   switch (channel->kind) {
-    case kChannelTcp: t = tether::MakeInetThread(*channel); break;
-    case kChannelSerial: t = tether::MakeSerialThread(*channel); break;
-    case kChannelLocal: t = new tether::CLocalThread; break;
-    case kChannelUsb: t = tether::MakeUsbThread(*channel); break;
-    default: return false;
+    case kChannelTcp:
+      t = tether::MakeInetThread(*channel);
+      break;
+    case kChannelSerial:
+      t = tether::MakeSerialThread(*channel);
+      break;
+    case kChannelLocal:
+      t = new tether::CLocalThread;
+      break;
+    case kChannelUsb:
+      t = tether::MakeUsbThread(*channel);
+      break;
+    default:
+      return false;
   }
   if (!t) return false;
   t->setNotify(channel->notify);

@@ -366,6 +366,4 @@ int TetherMan::controlEmulation(int value) {
   return c.send();
 }
 
-int TetherMan::setTraceMode(int mode, int value) {
-  return tab_->trace ? tab_->trace->SetTraceMode(mode, value) : -1;
-}
+int TetherMan::setTraceMode(int mode, int value) { return tab_->trace ? tab_->trace->SetTraceMode(mode, value) : -1; }

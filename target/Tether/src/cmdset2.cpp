@@ -284,12 +284,8 @@ int TetherMan::getDisable(int& flags) { return dummy_ ? 0 : ReadWord(this, 0xD3,
 int TetherMan::releaseMode(int mode) { return dummy_ ? 0 : SendWords(this, 0xD1, 10, {mode}); }
 int TetherMan::setSystemClock(int clock) { return dummy_ ? 0 : SendWords(this, 0x120, 10, {clock}); }
 int TetherMan::getSystemClock(int& clock) { return dummy_ ? 0 : ReadWord(this, 0x121, 8, {}, clock); }
-int TetherMan::setPortSetting(int port, int value) {
-  return dummy_ ? 0 : SendWords(this, 0x122, 12, {port, value});
-}
-int TetherMan::getPortSetting(int port, int& value) {
-  return dummy_ ? 0 : ReadWord(this, 0x123, 10, {port}, value);
-}
+int TetherMan::setPortSetting(int port, int value) { return dummy_ ? 0 : SendWords(this, 0x122, 12, {port, value}); }
+int TetherMan::getPortSetting(int port, int& value) { return dummy_ ? 0 : ReadWord(this, 0x123, 10, {port}, value); }
 int TetherMan::setOpeMode(int mode) { return dummy_ ? 0 : SendWords(this, 0x124, 10, {mode}); }
 int TetherMan::getOpeMode(int& mode) { return dummy_ ? 0 : ReadWord(this, 0x125, 8, {}, mode); }
 

@@ -28,8 +28,8 @@ int SendOneByte(TetherMan* man, int id, int value) {
 }
 
 // The RAM trace reads: D32 count (at most n), values, bytes and k bitmaps.
-int ReadRamtraceRows(TetherMan* man, int id, long n, const long* list, long& count, long* values,
-                     unsigned char* bytes, std::initializer_list<unsigned char*> bitmaps) {
+int ReadRamtraceRows(TetherMan* man, int id, long n, const long* list, long& count, long* values, unsigned char* bytes,
+                     std::initializer_list<unsigned char*> bitmaps) {
   if (n < 0 || n > 0xFFFF || (n > 0 && !list)) return -1;
   CardHold c(man, id, 12 + 4u * static_cast<unsigned>(n));
   if (!c) return -1;
@@ -220,8 +220,8 @@ int TetherMan::getRamtraceMap(int number, unsigned long* start, long* size) {
   return dummy_ ? 0 : readArea(0x321, number, start, size);
 }
 
-int TetherMan::readRammonitor(unsigned long* address, int length, int* count, unsigned char* data,
-                              unsigned char* bits1, unsigned char* bits2, unsigned char* bits3) {
+int TetherMan::readRammonitor(unsigned long* address, int length, int* count, unsigned char* data, unsigned char* bits1,
+                              unsigned char* bits2, unsigned char* bits3) {
   if (dummy_) return 0;
   if (!address || length < 0 || length > 0xFFFF) return -1;
   CardHold c(this, 0x322, 10 + static_cast<unsigned>(cpuinf_[5]));

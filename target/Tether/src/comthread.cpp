@@ -209,16 +209,36 @@ void CComThread::RunThreadCommand(Postcard* card) {
     card->chargeRecvbuf(b, 4);
   };
   switch (card->commandid()) {
-    case 1: answer(g_timeouts[0]); break;
-    case 3: answer(g_timeouts[1]); break;
-    case 5: answer(g_timeouts[2]); break;
-    case 2: g_timeouts[0] = static_cast<DWORD>(card->dword2long_comRecv()); break;
-    case 4: g_timeouts[1] = static_cast<DWORD>(card->dword2long_comRecv()); break;
-    case 6: g_timeouts[2] = static_cast<DWORD>(card->dword2long_comRecv()); break;
-    case 17: answer(static_cast<std::uint32_t>(traceReceiveSize_)); break;
-    case 18: traceReceiveSize_ = card->dword2long_comRecv(); break;
-    case 19: SetRecvBufferSize(card->dword2long_comRecv()); break;
-    case 32: SetPollingPeriod(static_cast<DWORD>(card->dword2long_comRecv())); break;
+    case 1:
+      answer(g_timeouts[0]);
+      break;
+    case 3:
+      answer(g_timeouts[1]);
+      break;
+    case 5:
+      answer(g_timeouts[2]);
+      break;
+    case 2:
+      g_timeouts[0] = static_cast<DWORD>(card->dword2long_comRecv());
+      break;
+    case 4:
+      g_timeouts[1] = static_cast<DWORD>(card->dword2long_comRecv());
+      break;
+    case 6:
+      g_timeouts[2] = static_cast<DWORD>(card->dword2long_comRecv());
+      break;
+    case 17:
+      answer(static_cast<std::uint32_t>(traceReceiveSize_));
+      break;
+    case 18:
+      traceReceiveSize_ = card->dword2long_comRecv();
+      break;
+    case 19:
+      SetRecvBufferSize(card->dword2long_comRecv());
+      break;
+    case 32:
+      SetPollingPeriod(static_cast<DWORD>(card->dword2long_comRecv()));
+      break;
     case 33: {
       std::lock_guard<std::recursive_mutex> g(lock_);
       recoverInterval_ = static_cast<DWORD>(card->dword2long_comRecv());
@@ -228,14 +248,17 @@ void CComThread::RunThreadCommand(Postcard* card) {
       auto code = static_cast<std::uint32_t>(card->dword2long_comRecv());
       int n = card->word2int_comRecv() & 0xFFFF;
       std::string text(static_cast<size_t>(n), '\0');
-      if (n > 0 && card->sendbufSize() - 10 >= n) card->buf2data_comRecv(text.data(), n);
-      else text.clear();
+      if (n > 0 && card->sendbufSize() - 10 >= n)
+        card->buf2data_comRecv(text.data(), n);
+      else
+        text.clear();
       BeginSecurity(code, text);
       std::fill(text.begin(), text.end(), '\0');
       card->wipe();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -555,8 +578,7 @@ bool StartComThread(CComThread* thread, Recycler*& pool, ThreadGrip& grip) {
   }
   thread->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
   HANDLE self{};
-  DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &self, 0, FALSE,
-                  DUPLICATE_SAME_ACCESS);
+  DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &self, 0, FALSE, DUPLICATE_SAME_ACCESS);
   const DWORD id = thread->m_nThreadID;
   HANDLE release = thread->releaseEvent_;
   thread->ResumeThread();
@@ -587,9 +609,7 @@ bool ComThreadKill(ThreadGrip& grip) {
   return true;
 }
 
-void EnablePollingCheck(bool on, ThreadGrip& grip) {
-  PostThreadMessageA(grip.id, tether::kMsgControl, 2, on ? 1 : 0);
-}
+void EnablePollingCheck(bool on, ThreadGrip& grip) { PostThreadMessageA(grip.id, tether::kMsgControl, 2, on ? 1 : 0); }
 
 void TellBuddyTab(const BuddyTab& tab, ThreadGrip& grip) {
   // Each message carries its own copy, which the thread takes over.

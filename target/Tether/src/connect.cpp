@@ -5,8 +5,7 @@
 #include "win/kernel.h"
 
 namespace {
-const std::int32_t kDummyFminf[18] = {0, 3, 2, 0x10, 0x200, 0x4C0911, 0x34, 1024, 0x4C09,
-                                      3, 1, 512, 3, 4, 1, 0, 1, 1};
+const std::int32_t kDummyFminf[18] = {0, 3, 2, 0x10, 0x200, 0x4C0911, 0x34, 1024, 0x4C09, 3, 1, 512, 3, 4, 1, 0, 1, 1};
 }  // namespace
 
 void TetherMan::readFminf(Postcard* c) {
@@ -54,8 +53,7 @@ int TetherMan::connectWith(int id, int* a, long* b, PRFminf* info) {
   }
   Postcard* card = get(id, 8);
   if (!card) return -1;
-  if (id == 0x301)
-    card->long2dword_send(static_cast<std::int32_t>(static_cast<std::uint32_t>(mainWindow_)));
+  if (id == 0x301) card->long2dword_send(static_cast<std::int32_t>(static_cast<std::uint32_t>(mainWindow_)));
   int r = sendrecv(card);
   if (r >= 0) {
     int va = card->byte2int_recv();

@@ -54,8 +54,8 @@ std::string ReplaceText(const CString& list, const std::string& text) {
 namespace {
 
 void SendFile(DownloadJob& job) {
-  HANDLE f = CreateFileA(job.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, HANDLE());
+  HANDLE f = CreateFileA(job.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         HANDLE());
   if (f == INVALID_HANDLE_VALUE) {
     // A file that cannot be opened is an error, not a completed download.
     job.error = -1;

@@ -26,8 +26,7 @@ class CTimeOutSocket : public CSocket {
  protected:
   BOOL OnMessagePending() override {
     MSG msg{};
-    if (timer_ && PeekMessageA(&msg, HWND(), WM_TIMER, WM_TIMER, PM_NOREMOVE) && !msg.hwnd &&
-        msg.wParam == timer_) {
+    if (timer_ && PeekMessageA(&msg, HWND(), WM_TIMER, WM_TIMER, PM_NOREMOVE) && !msg.hwnd && msg.wParam == timer_) {
       PeekMessageA(&msg, HWND(), WM_TIMER, WM_TIMER, PM_REMOVE);
       StopTimeOut();
       CancelBlockingCall();

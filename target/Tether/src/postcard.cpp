@@ -310,8 +310,7 @@ void Postcard::sendEvent(int bytes, const unsigned char* scratch) {
   if (room(bytes)) ::data2buf_send(scratch, send_, bytes, writePos_);
 }
 
-bool Postcard::widthsFit(
-    std::initializer_list<void (TetherMan::*)(const unsigned char*, std::uint32_t&, int&)> fns) {
+bool Postcard::widthsFit(std::initializer_list<void (TetherMan::*)(const unsigned char*, std::uint32_t&, int&)> fns) {
   for (auto fn : fns) {
     unsigned char zeros[16] = {};
     int pos = 0;
@@ -331,8 +330,7 @@ void Postcard::event2buf_send(const PRevent& e) {
   sendEvent(pos, s);
 }
 void Postcard::eventex2buf_send(const PReventex& e) {
-  if (!owner_ || e.count < 0 || e.count > 1000 || !widthsFit({&TetherMan::buf2bank_recv}))
-    return void(refused_ = true);
+  if (!owner_ || e.count < 0 || e.count > 1000 || !widthsFit({&TetherMan::buf2bank_recv})) return void(refused_ = true);
   std::vector<unsigned char> s(static_cast<size_t>(8 + e.count * 8));
   int pos = 0;
   owner_->eventex2buf_send(e, s.data(), pos);

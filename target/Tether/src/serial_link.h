@@ -12,10 +12,10 @@ namespace tether {
 struct SerialSettings {
   bool plain = true;  // plain mode; else handshake mode (checksummed replies)
   int dataBits = 8;
-  int parity = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  int parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
   int stopBits = 0;  // 0 one, 1 one and a half, 2 two
-  int flow = 0;  // 0 none, 1 hardware, 2 XON/XOFF
-  int xon = 0;  // 0: the port's default
+  int flow = 0;      // 0 none, 1 hardware, 2 XON/XOFF
+  int xon = 0;       // 0: the port's default
   int xoff = 0;
 };
 

@@ -168,17 +168,33 @@ namespace {
 int FieldWidth(std::int32_t w) { return w >= 0 && w <= 4 ? w : 5; }
 }  // namespace
 
-void TetherMan::addr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[5])); }
-void TetherMan::buf2addr_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[5])); }
-void TetherMan::bank2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[2])); }
-void TetherMan::buf2bank_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[2])); }
-void TetherMan::regdata2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[8])); }
+void TetherMan::addr2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[5]));
+}
+void TetherMan::buf2addr_recv(const unsigned char* b, std::uint32_t& v, int& p) {
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[5]));
+}
+void TetherMan::bank2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[2]));
+}
+void TetherMan::buf2bank_recv(const unsigned char* b, std::uint32_t& v, int& p) {
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[2]));
+}
+void TetherMan::regdata2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[8]));
+}
 void TetherMan::buf2regdata_recv(const unsigned char* b, std::uint32_t& v, int& p) {
   buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[8]));
 }
-void TetherMan::io2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[11])); }
-void TetherMan::buf2io_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[11])); }
-void TetherMan::databus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[14])); }
+void TetherMan::io2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[11]));
+}
+void TetherMan::buf2io_recv(const unsigned char* b, std::uint32_t& v, int& p) {
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[11]));
+}
+void TetherMan::databus2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[14]));
+}
 void TetherMan::buf2databus_recv(const unsigned char* b, std::uint32_t& v, int& p) {
   buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[14]));
 }
@@ -194,12 +210,18 @@ void TetherMan::buf2ude_status_recv(const unsigned char* b, std::uint32_t& v, in
 void TetherMan::buf2execpc_recv(const unsigned char* b, std::uint32_t& v, int& p) {
   buf2ulong_recv(b, v, p, FieldWidth(emuinf_[8]));
 }
-void TetherMan::extbus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(emuinf_[20])); }
+void TetherMan::extbus2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(emuinf_[20]));
+}
 void TetherMan::buf2extbus_recv(const unsigned char* b, std::uint32_t& v, int& p) {
   buf2ulong_recv(b, v, p, FieldWidth(emuinf_[20]));
 }
-void TetherMan::buf2other_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(emuinf_[7])); }
-void TetherMan::fmaddr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(fminf_[9])); }
+void TetherMan::buf2other_recv(const unsigned char* b, std::uint32_t& v, int& p) {
+  buf2ulong_recv(b, v, p, FieldWidth(emuinf_[7]));
+}
+void TetherMan::fmaddr2buf_send(std::uint32_t v, unsigned char* b, int& p) {
+  ulong2buf_send(v, b, p, FieldWidth(fminf_[9]));
+}
 
 // Event records.
 

@@ -60,7 +60,8 @@ TEST_F(RowsTest, DerivedWidthsOfTheInformationRecords) {
     EXPECT_EQ(man_.cpuinf()[14], c.bytes) << c.bits;
   }
   // Emulator information: external-bus bits 24 give 3 bytes.
-  script(0x11, "00000001 18 00020003000400050006 04 04 01020304 0000000d 00000400 05 00000010 00000011 00000012 00000013");
+  script(0x11,
+         "00000001 18 00020003000400050006 04 04 01020304 0000000d 00000400 05 00000010 00000011 00000012 00000013");
   PREmuinf e{};
   ASSERT_EQ(man_.getEmuInf(&e), 0);
   EXPECT_EQ(e[20], 3);

@@ -86,8 +86,9 @@ TEST_F(SetThreeTest, MapAreasAndResults) {
   int value = 0;
   unsigned long first = 0, second = 0;
   PRpfmdat result{};
-  script(0x10c, "02 07 00000001 00000002 00000003000000040000000500000006000000070000000800000009"
-                "0000000a0000000b0000000c");
+  script(0x10c,
+         "02 07 00000001 00000002 00000003000000040000000500000006000000070000000800000009"
+         "0000000a0000000b0000000c");
   EXPECT_EQ(man_.readPall(2, value, first, second, result), 0);
   EXPECT_EQ(second, 2u);
   EXPECT_EQ(result.m[9], 12u);

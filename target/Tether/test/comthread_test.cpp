@@ -31,7 +31,8 @@ class ScriptedThread : public tether::CComThread {
   }
   void SendCard(Postcard* c) override {
     std::lock_guard<std::mutex> g(shared_->m);
-    shared_->sent.push_back({c->commandid(), std::vector<unsigned char>(c->sendbuf() + 4, c->sendbuf() + c->sendbufSize())});
+    shared_->sent.push_back(
+        {c->commandid(), std::vector<unsigned char>(c->sendbuf() + 4, c->sendbuf() + c->sendbufSize())});
     shared_->cv.notify_all();
   }
 
@@ -68,8 +69,14 @@ class ComThreadTest : public zt::SandboxTest {
   void reply(int id, std::vector<unsigned char> data, int flag = 0, int number = 0, unsigned cpu = 0) {
     std::vector<unsigned char> b = {static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
     b.insert(b.end(), data.begin(), data.end());
-    unsigned char trailer[8] = {static_cast<unsigned char>(flag), static_cast<unsigned char>(number),
-                                static_cast<unsigned char>(cpu >> 8), static_cast<unsigned char>(cpu), 0, 0, 0, 0};
+    unsigned char trailer[8] = {static_cast<unsigned char>(flag),
+                                static_cast<unsigned char>(number),
+                                static_cast<unsigned char>(cpu >> 8),
+                                static_cast<unsigned char>(cpu),
+                                0,
+                                0,
+                                0,
+                                0};
     b.insert(b.end(), trailer, trailer + 8);
     auto* body = new unsigned char[b.size()];
     std::memcpy(body, b.data(), b.size());
@@ -95,9 +102,7 @@ class ComThreadTest : public zt::SandboxTest {
     return f.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
   }
   // Lets the thread see the clock: its timer is looked at every 10 ms.
-  void advance(DWORD ms) {
-    sandbox().clock().advance(ms);
-  }
+  void advance(DWORD ms) { sandbox().clock().advance(ms); }
 
   std::shared_ptr<ScriptedThread::Shared> shared_;
   ScriptedThread* thread_ = nullptr;
@@ -390,8 +395,8 @@ TEST_F(ComThreadTest, TraceRepliesGoToTheTraceCompanion) {
     ASSERT_TRUE(trace.wait(n)) << id;
     std::lock_guard<std::mutex> g(trace.m);
     EXPECT_EQ(trace.got.back().first, 3u) << id;
-    EXPECT_EQ(trace.got.back().second, (std::vector<unsigned char>{static_cast<unsigned char>(id >> 8),
-                                                                   static_cast<unsigned char>(id)}))
+    EXPECT_EQ(trace.got.back().second,
+              (std::vector<unsigned char>{static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)}))
         << id;
   }
   // A posted card of another command hands nothing to the companion.

@@ -89,7 +89,8 @@ class PodEmu {
       if (n <= 0) return all;
       all.append(buf, static_cast<size_t>(n));
       if (!last && all.find('\n') != std::string::npos) break;
-      if (last && all.size() >= std::strlen(last) + 1 && all.rfind(std::string(last) + "\n") == all.size() - std::strlen(last) - 1)
+      if (last && all.size() >= std::strlen(last) + 1 &&
+          all.rfind(std::string(last) + "\n") == all.size() - std::strlen(last) - 1)
         break;
     }
     all.pop_back();

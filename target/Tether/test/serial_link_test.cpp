@@ -18,7 +18,7 @@ TEST(TetherSerialSettings, Texts) {
       {"8:0:0:2:11:13", false, 8, 0, 0, 2, 0x11, 0x13},
       {"8:0:0:1:11:13", false, 8, 0, 0, 1, 0, 0},  // x and y only with XON/XOFF
       {"", true, 8, 0, 0, 0, 0, 0},
-      {"7::1", false, 7, 1, 0, 0, 0, 0},  // consecutive separators count as one
+      {"7::1", false, 7, 1, 0, 0, 0, 0},     // consecutive separators count as one
       {"8:1:x:2", false, 8, 1, 0, 0, 0, 0},  // stops at the first missing field
       {"8:0:0:9", false, 8, 0, 0, 0, 0, 0},
   };

@@ -60,7 +60,9 @@ class SerialTest : public zt::SandboxTest {
     }
     return out;
   }
-  void podWrite(const std::vector<unsigned char>& b) { ASSERT_EQ(write(master_, b.data(), b.size()), ssize_t(b.size())); }
+  void podWrite(const std::vector<unsigned char>& b) {
+    ASSERT_EQ(write(master_, b.data(), b.size()), ssize_t(b.size()));
+  }
   std::future<int> start(int id, std::vector<unsigned char> data) {
     return std::async(std::launch::async, [this, id, data] {
       Postcard* c = man_.get(id, static_cast<unsigned>(data.size()) + 8);
@@ -72,8 +74,18 @@ class SerialTest : public zt::SandboxTest {
     });
   }
   static std::vector<unsigned char> Reply(int id, bool checksum, int flag = 0, int number = 0) {
-    std::vector<unsigned char> b = {0, static_cast<unsigned char>(checksum ? 13 : 12), 0, static_cast<unsigned char>(id),
-                                    static_cast<unsigned char>(flag), static_cast<unsigned char>(number), 0, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> b = {0,
+                                    static_cast<unsigned char>(checksum ? 13 : 12),
+                                    0,
+                                    static_cast<unsigned char>(id),
+                                    static_cast<unsigned char>(flag),
+                                    static_cast<unsigned char>(number),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
     if (checksum) {
       unsigned sum = 0;
       for (auto c : b) sum += c;

@@ -67,8 +67,8 @@ class TcpTest : public zt::SandboxTest {
 
 }  // namespace tcptest
 
-using tcptest::TcpTest;
 using tcptest::TcpChannel;
+using tcptest::TcpTest;
 
 TEST_F(TcpTest, RequestAndReplyOnTheWire) {
   auto r = exchange(0x41, {1, 2, 3});
@@ -124,9 +124,7 @@ TEST_F(TcpTest, ReplyFaultsEndOnlyTheirOwnCard) {
     }
     return false;
   };
-  const struct {
-    const char* fault;
-  } cases[] = {{"drop"}, {"wrongid"}};
+  const struct { const char* fault; } cases[] = {{"drop"}, {"wrongid"}};
   std::size_t requests = 0;
   for (const auto& c : cases) {
     EXPECT_EQ(pod_.cmd(c.fault), "ok");
@@ -329,7 +327,8 @@ TEST_F(TcpTest, ConnectRefusesAFlashAddressWiderThanFourBytes) {
     int result;
   } cases[] = {{"05", "00000400", -160}, {"ff", "00000400", -160}, {"04", "80000000", -160}, {"04", "00000800", 0}};
   for (const Case& c : cases) {
-    std::string data = std::string("0100000002000302100200004C0911000000003400000400") + "4C09" + c.width + "01" + "00000200";
+    std::string data =
+        std::string("0100000002000302100200004C0911000000003400000400") + "4C09" + c.width + "01" + "00000200";
     data.replace(40, 8, c.bufsiz);
     pod_.cmd("reply 08 " + data);
     PRFminf info{};

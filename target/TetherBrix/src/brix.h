@@ -167,8 +167,8 @@ class CTetherBrix : public CTetherObject,
   int ClearTimer(int timer, int mode, int kind) override;
   int ReadTimer(int timer, int mode, ULONG values[2]) override;
   int GetTimerProperty(int kind) override;
-  int ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2], ULONG pair2[2], ULONG pair3[2],
-                  ULONG pair4[2], ULONG pair5[2]) override;
+  int ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2], ULONG pair2[2], ULONG pair3[2], ULONG pair4[2],
+                  ULONG pair5[2]) override;
 
   // CTetherRamTrace
   int SetRamTrace(CWordArray& addresses, CPtrArray& values, int mode) override;

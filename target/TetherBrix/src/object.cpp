@@ -119,8 +119,8 @@ void CTetherBrix::DownloadRecovery() {
   if (notify_) notify_(0x2304, 0x1020300, reinterpret_cast<long>(path.c_str()));
   std::snprintf(key, sizeof key, "DownloadAddress%lx", static_cast<unsigned long>(processorCode_));
   std::string address = ProfileString("Firmware", key);
-  manager_->DownloadFile(path.c_str(), address.empty() ? 0x80000000u : static_cast<std::uint32_t>(ParseUnsigned(address)),
-                         1);
+  manager_->DownloadFile(path.c_str(),
+                         address.empty() ? 0x80000000u : static_cast<std::uint32_t>(ParseUnsigned(address)), 1);
 }
 
 int CTetherBrix::Connect(TargetConnectInfo* info) {
@@ -137,7 +137,8 @@ int CTetherBrix::Connect(TargetConnectInfo* info) {
   if (kind == 0) {
     std::size_t colon = text.find(':');
     std::string host = text.substr(0, colon);
-    std::uint16_t port = colon == std::string::npos ? 8000 : static_cast<std::uint16_t>(ParseUnsigned(text.substr(colon + 1)));
+    std::uint16_t port =
+        colon == std::string::npos ? 8000 : static_cast<std::uint16_t>(ParseUnsigned(text.substr(colon + 1)));
     if (host.size() >= 120) return -1;
     std::memcpy(record.bytes + 4, &port, 2);
     std::memcpy(record.bytes + 6, host.c_str(), host.size() + 1);
@@ -147,8 +148,8 @@ int CTetherBrix::Connect(TargetConnectInfo* info) {
     std::memcpy(record.bytes + 4, &speed, 4);
     std::memcpy(record.bytes + 8, text.c_str(), text.size() + 1);
     unsigned word = static_cast<unsigned>(info->serialSettings);
-    std::snprintf(reinterpret_cast<char*>(record.bytes + 128), 128, "%d:%d:%d:%d",
-                  static_cast<signed char>(word >> 24), (word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
+    std::snprintf(reinterpret_cast<char*>(record.bytes + 128), 128, "%d:%d:%d:%d", static_cast<signed char>(word >> 24),
+                  (word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
   } else if (kind == 3) {
     std::int32_t device = info->podIndex;
     std::memcpy(record.bytes + 4, &device, 4);
@@ -233,8 +234,8 @@ int CTetherBrix::Connect(TargetConnectInfo* info) {
   mode_ = (podWord & 0x8000) ? 1 : (podWord >> 8) & 0xFF;
   podId_ = podWord & 0xFFF;
   mcuId_ = target.w[7];
-  firmwareIdent_ = ((static_cast<std::uint32_t>(target.w[6]) << 16 | (target.w[7] & 0xFFFF)) << 8) |
-                   (target.w[8] & 0xFF);
+  firmwareIdent_ =
+      ((static_cast<std::uint32_t>(target.w[6]) << 16 | (target.w[7] & 0xFFFF)) << 8) | (target.w[8] & 0xFF);
   podWord_ = podWord;
   fpgaHigh_ = (target.w[5] >> 4) & 0xF;
   fpgaLow_ = target.w[5] & 0xF;
@@ -568,12 +569,24 @@ int CTetherBrix::DownloadFirmware(int fpga, int tag) {
 int CTetherBrix::GetCpuInfo(int kind, ULONG* value) {
   if (!value) return 0;
   switch (kind) {
-    case 1: *value = static_cast<ULONG>(mcuId_); break;
-    case 2: *value = static_cast<ULONG>(info_[0]) & 0xFFFF; break;
-    case 3: *value = static_cast<ULONG>(info_[0]) >> 16; break;
-    case 8: *value = static_cast<ULONG>(info_[1]); break;
-    case 9: *value = static_cast<ULONG>(info_[2]); break;
-    case 10: *value = static_cast<ULONG>(info_[4]); break;
+    case 1:
+      *value = static_cast<ULONG>(mcuId_);
+      break;
+    case 2:
+      *value = static_cast<ULONG>(info_[0]) & 0xFFFF;
+      break;
+    case 3:
+      *value = static_cast<ULONG>(info_[0]) >> 16;
+      break;
+    case 8:
+      *value = static_cast<ULONG>(info_[1]);
+      break;
+    case 9:
+      *value = static_cast<ULONG>(info_[2]);
+      break;
+    case 10:
+      *value = static_cast<ULONG>(info_[4]);
+      break;
     case 11: {
       ULONG address = 80;
       int count = 1;
@@ -597,7 +610,8 @@ int CTetherBrix::GetCpuInfo(int kind, ULONG* value) {
       }
       *value = static_cast<ULONG>(cachedByte_);
       break;
-    default: break;
+    default:
+      break;
   }
   return 0;
 }
@@ -605,15 +619,32 @@ int CTetherBrix::GetCpuInfo(int kind, ULONG* value) {
 void CTetherBrix::GetInfoValue(int kind, int* value) {
   if (!value) return;
   switch (kind) {
-    case 0: *value = mode_; break;
-    case 1: *value = podId_; break;
-    case 2: *value = podWord_; break;
-    case 4: *value = fpgaHigh_; break;
-    case 5: *value = fpgaLow_; break;
-    case 6: *value = static_cast<int>(firmwareIdent_); break;
-    case 7: *value = static_cast<int>(fpgaIdent_); break;
-    case 8: *value = usb_ && (SecondGeneration() || mcuId_ >= 0x4000) ? 1 : 0; break;
-    default: break;
+    case 0:
+      *value = mode_;
+      break;
+    case 1:
+      *value = podId_;
+      break;
+    case 2:
+      *value = podWord_;
+      break;
+    case 4:
+      *value = fpgaHigh_;
+      break;
+    case 5:
+      *value = fpgaLow_;
+      break;
+    case 6:
+      *value = static_cast<int>(firmwareIdent_);
+      break;
+    case 7:
+      *value = static_cast<int>(fpgaIdent_);
+      break;
+    case 8:
+      *value = usb_ && (SecondGeneration() || mcuId_ >= 0x4000) ? 1 : 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -650,12 +681,18 @@ int CTetherBrix::GetStatus(int kind) {
   }
   std::lock_guard<std::mutex> g(lock_);
   switch (kind) {
-    case 0: return status_[0];
-    case 1: return (status_[1] & 0x20) ? 8 : status_[1] & 7;
-    case 2: return status_[1];
-    case 3: return status_[2];
-    case 5: return status_[2] & 8;
-    default: return 0;
+    case 0:
+      return status_[0];
+    case 1:
+      return (status_[1] & 0x20) ? 8 : status_[1] & 7;
+    case 2:
+      return status_[1];
+    case 3:
+      return status_[2];
+    case 5:
+      return status_[2] & 8;
+    default:
+      return 0;
   }
 }
 

@@ -95,9 +95,8 @@ int CTetherBrix::ClearMap(CMapObject* map) {
 
 int CTetherBrix::CanUseMapAttribute(CString* name) {
   if (!name) return 1;
-  return name->CompareNoCase("urom") == 0 || name->CompareNoCase("ifrom") == 0 || name->CompareNoCase("ufrom") == 0
-             ? 0
-             : 1;
+  return name->CompareNoCase("urom") == 0 || name->CompareNoCase("ifrom") == 0 || name->CompareNoCase("ufrom") == 0 ? 0
+                                                                                                                    : 1;
 }
 
 // ---- memory
@@ -667,7 +666,8 @@ int CTetherBrix::SetTraceCondition(int type, int value) {
       traceWaiting_ = value != 1;
       break;
     }
-    case 3: return 0;
+    case 3:
+      return 0;
     case 4:
       if (processorCode_ == 0x654C) return 0;
       return Remap(last_ = manager_->ControlTimer(2, 1, value == 0 ? 0x10 : value == 1 ? 0x14 : 0x12));
@@ -693,7 +693,8 @@ int CTetherBrix::SetTraceCondition(int type, int value) {
       break;
     case 12:
       return Remap(last_ = manager_->SetOption(0x108, 0, nullptr));
-    default: break;
+    default:
+      break;
   }
   s.w[0] |= 1;
   return SendTraceSetting(s);
@@ -762,7 +763,8 @@ int CTetherBrix::TraceReserved2(int value, int address, int shift, int width) {
     int r = BitFieldRead(static_cast<ULONG>(address), 0, 32, current);
     if (r < 0) return r;
     std::uint32_t mask = (width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1)) << (shift & 31);
-    result = (static_cast<std::uint32_t>(current) & ~mask) | ((static_cast<std::uint32_t>(value) << (shift & 31)) & mask);
+    result =
+        (static_cast<std::uint32_t>(current) & ~mask) | ((static_cast<std::uint32_t>(value) << (shift & 31)) & mask);
   }
   ULONG at = static_cast<ULONG>(address);
   CDWordArray values;
@@ -859,7 +861,8 @@ int CTetherBrix::ReadRamTrace(CWordArray& addresses, CByteArray results[4]) {
 int CTetherBrix::SetRamMonitorMap(CTetherRamMonitorMap* area) {
   if (!area) return Remap(-1);
   // Never more entries than both lists hold.
-  int n = static_cast<int>(std::min({static_cast<INT_PTR>(area->count), area->starts.GetSize(), area->lengths.GetSize()}));
+  int n =
+      static_cast<int>(std::min({static_cast<INT_PTR>(area->count), area->starts.GetSize(), area->lengths.GetSize()}));
   if (n < 0) n = 0;
   std::vector<std::uint32_t> starts(static_cast<std::size_t>(n > 0 ? n : 1)), lengths(starts.size());
   for (int i = 0; i < n; ++i) {
@@ -958,12 +961,23 @@ int CTetherBrix::SystemCheck(int a, int b, int c, int d) { return Remap(last_ = 
 int CTetherBrix::SetStealClock(int kind, int v) {
   if (SecondGeneration()) return 0;
   switch (kind) {
-    case 0: stealClock_ = 4; break;
-    case 1: stealClock_ = v; break;
-    case 2: stealClock_ = (stealClock_ & ~6) | (v & 2) | ((v & 1) << 2); break;
-    case 3: stealClock_ = (stealClock_ & ~1) | (v != 0 ? 1 : 0); break;
-    case 4: stealClock_ = v != 0 ? 7 : 0; break;
-    default: break;
+    case 0:
+      stealClock_ = 4;
+      break;
+    case 1:
+      stealClock_ = v;
+      break;
+    case 2:
+      stealClock_ = (stealClock_ & ~6) | (v & 2) | ((v & 1) << 2);
+      break;
+    case 3:
+      stealClock_ = (stealClock_ & ~1) | (v != 0 ? 1 : 0);
+      break;
+    case 4:
+      stealClock_ = v != 0 ? 7 : 0;
+      break;
+    default:
+      break;
   }
   last_ = manager_->SetStealClock(stealClock_);
   return 0;
@@ -1122,7 +1136,8 @@ int CTetherBrix::WriteValues(ULONG* address, CDWordArray& values, int width, int
   int count = static_cast<int>(values.GetSize());
   std::vector<unsigned char> data(static_cast<std::size_t>(count * width > 0 ? count * width : 1));
   for (int i = 0; i < count; ++i)
-    for (int k = 0; k < width; ++k) data[i * width + k] = static_cast<unsigned char>(values[i] >> (8 * (width - 1 - k)));
+    for (int k = 0; k < width; ++k)
+      data[i * width + k] = static_cast<unsigned char>(values[i] >> (8 * (width - 1 - k)));
   return Remap(last_ = pair_.control->WriteBlock(*address, count, WidthCode(width), space, data.data()));
 }
 

@@ -383,9 +383,10 @@ TEST_F(BrixTest, FirmwareVersionAgainstTheDefinition) {
   std::string image(256, '\0');
   image[64] = 0x21;
   sandbox().writeFile("fw/unit.bin", image);
-  sandbox().writeFile("fw/unit.def", "fidef,2\ncontroller, C, K, 0x20500;\npod, P, 0x205, M, 0, 0\n"
-                                     "firmware, 0x20500, 0x205, unit.bin, 0x14100, 0x40;\n"
-                                     "fpga, 0x20500, 0x205, unit.fpg, 0x14100, 0x80\n");
+  sandbox().writeFile("fw/unit.def",
+                      "fidef,2\ncontroller, C, K, 0x20500;\npod, P, 0x205, M, 0, 0\n"
+                      "firmware, 0x20500, 0x205, unit.bin, 0x14100, 0x40;\n"
+                      "fpga, 0x20500, 0x205, unit.fpg, 0x14100, 0x80\n");
   std::unique_ptr<CTargetProgramDefine> def(GetTargetProgramDefine());
   def->OpenFirmwareDefine(0xFFFFFFFF, 0xFFFFFFFF, "C:\\fw\\unit.def", 1);
   unit_->target.w[1] = 0x0205;  // mode 2, pod id 5

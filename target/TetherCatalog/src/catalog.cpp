@@ -259,9 +259,7 @@ CString CTargetProgramDefine::CheckMapAttribute(const CString& attribute, unsign
 
 namespace {
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool IsDataBlank(char c) { return c == ' ' || c == '\t'; }
 

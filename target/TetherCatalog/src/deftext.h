@@ -25,10 +25,8 @@ std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 using zw::EqualNoCase;
 template <typename T>
-  requires std::is_same_v<T, CString>
-bool EqualNoCase(const T& a, std::string_view b) {
-  return EqualNoCase(std::string_view(a.str()), b);
-}
+requires std::is_same_v<T, CString>
+bool EqualNoCase(const T& a, std::string_view b) { return EqualNoCase(std::string_view(a.str()), b); }
 std::string Lower(std::string_view text);
 // A C integer literal (0x hex, leading 0 octal, else decimal) after
 // leading blanks, read up to the first character that cannot continue it;

@@ -93,7 +93,7 @@ int CTargetProgramDefine::DoGetInitialStatusRegister(ULONG& value) {
 }
 
 CString CTargetProgramDefine::DoGetFirmwareName(unsigned podId, unsigned podOrFirmwareId, unsigned controllerLow,
-                                              unsigned controllerHigh, int byFirmwareId, int withFolder) {
+                                                unsigned controllerHigh, int byFirmwareId, int withFolder) {
   CString name;
   bool found = false;
   if (byFirmwareId) {
@@ -212,7 +212,7 @@ int CTargetProgramDefine::DoGetMappingNumber(const CString& name) {
 }
 
 int CTargetProgramDefine::DoGetDefaultMap(const CString& processor, unsigned podId, CDWordArray& starts,
-                                        CDWordArray& sizes, CStringArray& attributes) {
+                                          CDWordArray& sizes, CStringArray& attributes) {
   CDefaultMapInfo* map = FindDefMapInfo(processor);
   if (!map) return 0;
   starts.RemoveAll();
@@ -296,8 +296,7 @@ void CTargetProgramDefine::DoGetProcNameArray(const char* podName, const char* p
   for (const auto& pod : pods_) {
     bool match = false;
     if (pName.IsEmpty()) {
-      for (INT_PTR i = 0; i < pod->processors.GetSize() && !match; ++i)
-        match = SameProcessor(pod->processors[i], proc);
+      for (INT_PTR i = 0; i < pod->processors.GetSize() && !match; ++i) match = SameProcessor(pod->processors[i], proc);
     } else {
       match = pod->name == pName;
     }
@@ -346,7 +345,8 @@ int CTargetProgramDefine::DoGetEnableProcessorNameMask(unsigned podId, CStringAr
   return 1;
 }
 
-int CTargetProgramDefine::DoGetFlashMemoryArea(const CString& processor, CDWordArray& starts, CDWordArray& sizes) const {
+int CTargetProgramDefine::DoGetFlashMemoryArea(const CString& processor, CDWordArray& starts,
+                                               CDWordArray& sizes) const {
   CDefaultMapInfo* map = FindDefMapInfo(processor);
   if (!map) return 0;
   for (INT_PTR i = 0; i < map->starts.GetSize(); ++i) {
@@ -358,7 +358,7 @@ int CTargetProgramDefine::DoGetFlashMemoryArea(const CString& processor, CDWordA
 }
 
 int CTargetProgramDefine::DoGetRomInfo(const CString& processor, short high, short low, short& kind,
-                                     ULONG& value) const {
+                                       ULONG& value) const {
   for (const auto& rom : roms_) {
     if (!SameProcessor(rom->processor, processor)) continue;
     kind = static_cast<short>(rom->key == ProcessorKey(high, low) ? rom->kind : 2);
@@ -396,7 +396,7 @@ int CTargetProgramDefine::DoGetIntializeIOAddress(const CString& processor, ULON
 }
 
 int CTargetProgramDefine::DoGetKavelCEvaMappingAttribute(const CString& processor, const CString& name,
-                                                       int& value) const {
+                                                         int& value) const {
   std::string lower = tcat::Lower(name.str());
   for (const auto& rec : mapAttrs_) {
     if (!SameProcessor(rec->processor, processor)) continue;
@@ -428,7 +428,7 @@ int CTargetProgramDefine::DoFindFPU(const CString& processor) const {
 }
 
 int CTargetProgramDefine::DoGetCbusFileData(const CString& processor, short high, short low, CDWordArray& addresses,
-                                          CDWordArray& values, int& extra) const {
+                                            CDWordArray& values, int& extra) const {
   DWORD key = ProcessorKey(high, low);
   for (const auto& rec : cbusData_) {
     if (!SameProcessor(rec->processor, processor) || (rec->id >> 8) != key) continue;

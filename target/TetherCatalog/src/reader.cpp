@@ -16,9 +16,7 @@ namespace {
 
 constexpr unsigned kNoFilter = 0xFFFFFFFFu;
 
-bool Begins(const std::string& line, std::string_view keyword) {
-  return line.compare(0, keyword.size(), keyword) == 0;
-}
+bool Begins(const std::string& line, std::string_view keyword) { return line.compare(0, keyword.size(), keyword) == 0; }
 
 bool IsComment(const std::string& line) { return line.empty() || line[0] == '#'; }
 
@@ -337,8 +335,8 @@ void CatalogReader::MaskProcessorPass() {
     std::string_view rest;
     if (!SplitFields(line, 5, fields, rest)) continue;
     std::uint32_t podId = 0, a = 0, b = 0, c = 0, dd = 0;
-    if (!Numeric(fields[0], podId) || !Numeric(fields[1], a) || !Numeric(fields[2], b) ||
-        !Numeric(fields[4], c) || !Numeric(rest, dd))
+    if (!Numeric(fields[0], podId) || !Numeric(fields[1], a) || !Numeric(fields[2], b) || !Numeric(fields[4], c) ||
+        !Numeric(rest, dd))
       continue;
     if (!PodWanted(podId)) continue;
     CPodInfo* pod = d_.FindPodInfo(podId);

@@ -195,9 +195,10 @@ TEST_F(CatalogTest, FormatVersionsAndTheKavelMcuRule) {
   Read("fidef,3\n" + body);
   EXPECT_EQ(def_->GetEnableProcessorNameMask(0x2100, list), 0);
   // The MCU table kept what came before 0x690: a later file's pod finds it.
-  Read("fidef,2\npod, Q, 0x2200, VornD3, 0, 0\npod, R, 0x2300, KavelC1, 0, 0\n"
-       "controller, C, K, 0x100;\nfirmware, 0x100, 0x2200, a.bin;\nfirmware, 0x100, 0x2300, b.bin;\n",
-       1, "b.def");
+  Read(
+      "fidef,2\npod, Q, 0x2200, VornD3, 0, 0\npod, R, 0x2300, KavelC1, 0, 0\n"
+      "controller, C, K, 0x100;\nfirmware, 0x100, 0x2200, a.bin;\nfirmware, 0x100, 0x2300, b.bin;\n",
+      1, "b.def");
   unsigned mcu = 0;
   ASSERT_EQ(def_->SyncTarget(0x2200, 1, 0), 1);
   EXPECT_TRUE(def_->GetMcuID(mcu));
@@ -300,16 +301,17 @@ TEST_F(CatalogTest, PodIdEqualityAndSyncRules) {
 }
 
 TEST_F(CatalogTest, MapAttributesChooseWhatThePodMaps) {
-  Read("fidef,4\npod, A, 0xE120, M, 0, 0\npod, B, 0xE200, M, 0, 0\npod, C, 0xE300, M, 0, 0\n"
-       "attribute, 0xE120, ifromc;\nattribute, 0xE200, xram;\nattribute, 0xE300, ifromc;\n"
-       "priority, 0xE300, other;\npriority, 0xE300, iromc;\n");
+  Read(
+      "fidef,4\npod, A, 0xE120, M, 0, 0\npod, B, 0xE200, M, 0, 0\npod, C, 0xE300, M, 0, 0\n"
+      "attribute, 0xE120, ifromc;\nattribute, 0xE200, xram;\nattribute, 0xE300, ifromc;\n"
+      "priority, 0xE300, other;\npriority, 0xE300, iromc;\n");
   struct {
     const char* attribute;
     unsigned pod;
     const char* chosen;
   } cases[] = {
-      {"iromc,ifromc", 0xE120, "ifromc"}, {"iromc,ifromc", 0xE200, ""},  {"iromc,ifromc", 0xE300, "iromc"},
-      {"RESERVED", 0xE200, "RESERVED"},   {"ifromc", 0xE120, "ifromc"},  {"ifromc", 0x9999, ""},
+      {"iromc,ifromc", 0xE120, "ifromc"}, {"iromc,ifromc", 0xE200, ""}, {"iromc,ifromc", 0xE300, "iromc"},
+      {"RESERVED", 0xE200, "RESERVED"},   {"ifromc", 0xE120, "ifromc"}, {"ifromc", 0x9999, ""},
       {"xram,", 0xE200, "xram"},          {"iromc,", 0xE200, ""},
   };
   for (const auto& c : cases) {
@@ -373,8 +375,9 @@ TEST_F(CatalogTest, PerProcessorRecords) {
 }
 
 TEST_F(CatalogTest, TokenRecordsSplitAtCommasAndSemicolons) {
-  Read("fidef,2\ncbus, P, 0x10, 1 ; note, 5\ncbus, P\ncbus, Q, 0x20\nmapattr, P, a\nmapattr, Q\n"
-       "memaddr, P, 0x1\nmemaddr, Q, 0x2, x, y\n#cbus, R, 0x30\n");
+  Read(
+      "fidef,2\ncbus, P, 0x10, 1 ; note, 5\ncbus, P\ncbus, Q, 0x20\nmapattr, P, a\nmapattr, Q\n"
+      "memaddr, P, 0x1\nmemaddr, Q, 0x2, x, y\n#cbus, R, 0x30\n");
   CByteArray bytes;
   ASSERT_TRUE(def_->GetCbusData("P", 0x10, bytes));
   ASSERT_EQ(bytes.GetSize(), 2);
@@ -420,8 +423,9 @@ TEST_F(CatalogTest, CbusDataFiles) {
   // The lookup tries the next matching record when a file is bad.
   sandbox().writeFile("defs/bad.txt", "@10 5\nnot data\n");
   sandbox().writeFile("defs/good.txt", "@FF10 80 // port mode\n@10 5 //x\n");
-  Read("fidef,2\ncbusdata, P, 0x100, bad.txt, 1\ncbusdata, P, 0x100, missing.txt, 2\n"
-       "cbusdata, P, 0x100, good.txt, 3\n");
+  Read(
+      "fidef,2\ncbusdata, P, 0x100, bad.txt, 1\ncbusdata, P, 0x100, missing.txt, 2\n"
+      "cbusdata, P, 0x100, good.txt, 3\n");
   int extra = 0;
   ASSERT_TRUE(def_->GetCbusFileData("p", 0, 1, addresses, values, extra));
   EXPECT_EQ(extra, 3);
@@ -443,9 +447,10 @@ TEST_F(CatalogTest, ImageVersions) {
   fpga[64] = 0x05;
   fpga[256 + 64] = 0x06;
   sandbox().writeFile("defs/fp.fpg", fpga);
-  Read("fidef,2\ncontroller, C, K, 0x100;\ncontroller, D, L, 0x200;\npod, P, 0xE120, M, 0, 0\n"
-       "firmware, 0x100, 0xE120, fw.bin;\nfirmware, 0x200, 0xE120, short.bin;\n"
-       "fpga, 0x100, 0xE120, fp.fpg, 0x100, 0\n");
+  Read(
+      "fidef,2\ncontroller, C, K, 0x100;\ncontroller, D, L, 0x200;\npod, P, 0xE120, M, 0, 0\n"
+      "firmware, 0x100, 0xE120, fw.bin;\nfirmware, 0x200, 0xE120, short.bin;\n"
+      "fpga, 0x100, 0xE120, fp.fpg, 0x100, 0\n");
   unsigned version = 0;
   ASSERT_EQ(def_->SyncTarget(0xE120, 1, 0), 1);
   EXPECT_TRUE(def_->GetFirmwareVersion(version));
@@ -462,8 +467,9 @@ TEST_F(CatalogTest, ImageVersions) {
 }
 
 TEST_F(CatalogTest, APathWithoutFolderGivesBareNames) {
-  sandbox().writeFile("plain.def", "fidef,2\ncontroller, C, K, 0x100;\npod, P, 0xE120, M, 0, 0\n"
-                                   "firmware, 0x100, 0xE120, fw.bin;\nfpga, 0x100, 0xE120, f.fpg, 0x300, 0\n");
+  sandbox().writeFile("plain.def",
+                      "fidef,2\ncontroller, C, K, 0x100;\npod, P, 0xE120, M, 0, 0\n"
+                      "firmware, 0x100, 0xE120, fw.bin;\nfpga, 0x100, 0xE120, f.fpg, 0x300, 0\n");
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
   def_->OpenFirmwareDefine(kAll, kAll, "plain.def", 0);
   ASSERT_EQ(def_->SyncTarget(0xE120, 1, 0), 1);

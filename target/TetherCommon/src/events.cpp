@@ -21,8 +21,16 @@ std::uint32_t SwapHalves(std::uint32_t v) { return (v >> 16) | (v << 16); }
 
 bool IsVornOrKavelCode(int code) {
   switch (code) {
-    case 0x200: case 0x280: case 0x2A0: case 0x2C0: case 0x700: case 0x680: case 0x690: return true;
-    default: return false;
+    case 0x200:
+    case 0x280:
+    case 0x2A0:
+    case 0x2C0:
+    case 0x700:
+    case 0x680:
+    case 0x690:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -98,17 +106,28 @@ TriggerSetting EventService::Trigger(const CTetherEventTrigger& trigger) const {
 
 int EventService::TriggerKind(int code) {
   switch (code) {
-    case 0: return 0;
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 2;
-    case 4: return 6;
-    case 5: return 7;
-    case 6: return 5;
-    case 7: return 8;
-    case 10: return 1;
-    case 14: return 8;
-    default: return code;
+    case 0:
+      return 0;
+    case 1:
+      return 3;
+    case 2:
+      return 4;
+    case 3:
+      return 2;
+    case 4:
+      return 6;
+    case 5:
+      return 7;
+    case 6:
+      return 5;
+    case 7:
+      return 8;
+    case 10:
+      return 1;
+    case 14:
+      return 8;
+    default:
+      return code;
   }
 }
 
@@ -176,11 +195,23 @@ PRevent EventService::ClassicEvent(const CTetherEventObject& e, bool kavelC) con
   std::uint32_t value = 0;
   bool named = true;
   switch (status) {
-    case 0: break;
-    case 1: value = 0x20001; break;
-    case 2: case 4: value = 2; break;
-    case 3: value = 0x20003; break;
-    case 0x40: case 0x80: case 0x200: value = static_cast<std::uint32_t>(status); break;
+    case 0:
+      break;
+    case 1:
+      value = 0x20001;
+      break;
+    case 2:
+    case 4:
+      value = 2;
+      break;
+    case 3:
+      value = 0x20003;
+      break;
+    case 0x40:
+    case 0x80:
+    case 0x200:
+      value = static_cast<std::uint32_t>(status);
+      break;
     default:
       if (kavelC && status == 0x40000)
         value = 0x40002;
@@ -311,9 +342,14 @@ int EventService::KavelCSet(CTetherEventObject& e) {
 
 int EventService::QuorData1(const CTetherEventObject& e, PReventtx_t& q) {
   switch (e.addressCondition) {
-    case 0: q.m[1] = 0; break;
-    case 1: q.m[1] = 1, q.m[2] = static_cast<std::int32_t>(e.address); break;
-    default: return -1;
+    case 0:
+      q.m[1] = 0;
+      break;
+    case 1:
+      q.m[1] = 1, q.m[2] = static_cast<std::int32_t>(e.address);
+      break;
+    default:
+      return -1;
   }
   if (e.dataCondition == 0) {
     q.m[5] = 0;
@@ -484,8 +520,7 @@ int EventService::SetTriggerGroup(CTetherEventGroup* g) {
   int n = g->number;
   if (Classic() || v_.local) {
     if (a.empty() || b.empty()) return last() = -1;
-    return last() = man().setSequenceClr(n, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
-                                         b.data());
+    return last() = man().setSequenceClr(n, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data());
   }
   std::vector<int> set;
   for (int eb : b) {
@@ -517,8 +552,8 @@ int EventService::ClassicClearTrigger(CTetherEventRequest& r) {
 int EventService::QuorClearTrigger(CTetherEventRequest& r) {
   last() = 0;
   if (r.type == 2) return 0;
-  const CTetherEventTrigger& t = r.type == 0 ? static_cast<CTetherEventObject&>(r).trigger
-                                             : static_cast<CTetherEventConnect&>(r).trigger;
+  const CTetherEventTrigger& t =
+      r.type == 0 ? static_cast<CTetherEventObject&>(r).trigger : static_cast<CTetherEventConnect&>(r).trigger;
   if (TriggerKind(Trigger(t).code) == -1) return 0;
   int n = r.number;
   if (r.type == 0) return last() = v_.controller() == 1 ? man().clearTrigger(n) : man().clearTriggerTX(n);

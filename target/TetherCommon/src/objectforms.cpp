@@ -14,7 +14,8 @@ namespace tethercommon {
 
 int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* value) {
   switch (kind) {
-    case 0: return man.getCpuInf(&cpu);
+    case 0:
+      return man.getCpuInf(&cpu);
     case 1:
       if (value) *value = static_cast<ULONG>(product);
       return 0;
@@ -23,7 +24,8 @@ int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* va
     case 10:
       if (value) *value = static_cast<ULONG>(cpu[kind == 8 ? 0 : kind == 9 ? 4 : 6]);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -22,11 +22,21 @@ int TraceModeCode(int kind, int value) {
   if (kind != 1 && kind != 2) return 0x100;
   int low;
   switch (value) {
-    case 0: low = 1; break;
-    case 1: low = 2; break;
-    case 2: low = 3; break;
-    case 3: low = kind == 1 ? 2 : 4; break;
-    default: low = kind; break;
+    case 0:
+      low = 1;
+      break;
+    case 1:
+      low = 2;
+      break;
+    case 2:
+      low = 3;
+      break;
+    case 3:
+      low = kind == 1 ? 2 : 4;
+      break;
+    default:
+      low = kind;
+      break;
   }
   return (kind == 1 ? 0x300 : 0x200) | low;
 }
@@ -74,7 +84,8 @@ int SetClassicTraceCondition(TraceMan& trace, int kind, int value, int product, 
       range[kind == 9 ? 1 : 2] = value == 1 ? 1 : 0;
       return trace.SetTraceRange(1, range);
     }
-    default: return last;
+    default:
+      return last;
   }
   if (wait) Sleep(100);
   int answer = 0;

@@ -22,8 +22,8 @@ class EventServiceTest : public zt::SandboxTest {
   EventService Service(int product, int controller, bool local = false) {
     fminf_[4] = product;
     fminf_[1] = controller;
-    return EventService(tethercommon::TargetView{&man_, &fminf_, &cpuinf_, &emuinf_, &last_, &settings_,
-                                                 &callback_, local});
+    return EventService(
+        tethercommon::TargetView{&man_, &fminf_, &cpuinf_, &emuinf_, &last_, &settings_, &callback_, local});
   }
   static void Init(CTetherEventObject& e, int number, int kind, int status = 0) {
     e.number = number;
@@ -55,7 +55,7 @@ TEST_F(EventServiceTest, ClassicEventRecord) {
   } rows[] = {{0, 1}, {1, 0}, {0x40, 1}};
   for (const Row& row : rows) {
     CTetherEventObject e;
-  Init(e, 2, 2, row.status);
+    Init(e, 2, 2, row.status);
     e.address = 0x1001;
     e.addressMask = 0;
     e.externalMask = 0xFFFF;
@@ -83,8 +83,11 @@ TEST_F(EventServiceTest, TriggerSettings) {
     int value;
     bool valid;
     int code, extra;
-  } rows[] = {{"range", 0, true, 5, 3}, {"plain", 0, true, 5, 1}, {"missing", 0, false, -1, 1},
-              {"", 0x305, true, 5, 3},  {"", -1, false, -1, 1}};
+  } rows[] = {{"range", 0, true, 5, 3},
+              {"plain", 0, true, 5, 1},
+              {"missing", 0, false, -1, 1},
+              {"", 0x305, true, 5, 3},
+              {"", -1, false, -1, 1}};
   for (const Row& row : rows) {
     CTetherEventTrigger t(row.value, row.name);
     tethercommon::TriggerSetting got = s.Trigger(t);
@@ -111,7 +114,7 @@ TEST_F(EventServiceTest, QuorDialectOneAccess) {
   } rows[] = {{3, 8}, {2, 2}, {1, 1}};
   for (const Row& row : rows) {
     CTetherEventObject e;
-  Init(e, 4, 2, row.status);
+    Init(e, 4, 2, row.status);
     EXPECT_EQ(0, s.SetEvent(&e));
     EXPECT_EQ(row.access, man_.lastTx.m[0]);
   }

@@ -176,8 +176,7 @@ class CTetherHere : public CTetherObject,
   virt::RelayMan* relay() { return static_cast<virt::RelayMan*>(tab_.relay); }
   virt::TraceMan* trace() { return static_cast<virt::TraceMan*>(tab_.trace); }
   bool Unaligned(ULONG address, int access) const;
-  int Pieces(ULONG address, int length, int access, unsigned char* buffer, const unsigned char* data,
-             int* received);
+  int Pieces(ULONG address, int length, int access, unsigned char* buffer, const unsigned char* data, int* received);
   void Shutdown();
 
   HMODULE virt_;

@@ -29,8 +29,7 @@ constexpr DISPID kWorkfolderPath = 6;
 std::string HostText(IDispatch* app, DISPID id) {
   if (!app) return "";
   CComVariant value;
-  if (FAILED(zo::Invoke(app, id, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal)
-    return "";
+  if (FAILED(zo::Invoke(app, id, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal) return "";
   return zo::AnsiFromBstr(value.bstrVal);
 }
 
@@ -209,14 +208,17 @@ int CTetherHere::GetStatus(int kind) {
   if (!tab_.status) return 0;
   switch (kind) {
     case 0:
-    case 2: return GetCpuStatus();
+    case 2:
+      return GetCpuStatus();
     case 1: {
       int code = productCode();
       bool vorn = code == 0x200 || code == 0x280 || code == 0x2A0 || code == 0x2C0 || code == 0x700;
       return vorn ? 0 : static_cast<int>(tab_.status->GetStandby());
     }
-    case 3: return static_cast<int>(tab_.status->GetEmuStatus());
-    default: return 0;
+    case 3:
+      return static_cast<int>(tab_.status->GetEmuStatus());
+    default:
+      return 0;
   }
 }
 

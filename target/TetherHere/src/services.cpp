@@ -192,8 +192,16 @@ int CTetherHere::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 
 bool CTetherHere::TraceCodes() const {
   switch (productCode()) {
-    case 0x200: case 0x280: case 0x2A0: case 0x2C0: case 0x680: case 0x690: case 0x700: return true;
-    default: return false;
+    case 0x200:
+    case 0x280:
+    case 0x2A0:
+    case 0x2C0:
+    case 0x680:
+    case 0x690:
+    case 0x700:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -51,7 +51,7 @@ TEST_F(MakerTest, TargetLibraryByKindsAndItsRelease) {
     int target, channel;
     const char* library;  // "" for none
   } cases[] = {
-      {0, 2, "TetherHere"}, {7, 2, "TetherHere"}, {1, 0, "TetherBrix"},
+      {0, 2, "TetherHere"},  {7, 2, "TetherHere"},  {1, 0, "TetherBrix"},
       {0, 0, "TetherMirra"}, {0, 3, "TetherMirra"}, {5, 0, ""},
   };
   for (const auto& c : cases) {

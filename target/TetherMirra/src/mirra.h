@@ -205,8 +205,8 @@ class CTetherMirra : public CTetherObject,
   int ClearTimer(int timer, int mode, int kind) override;
   int ReadTimer(int timer, int mode, ULONG values[2]) override;
   int GetTimerProperty(int kind) override;
-  int ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2], ULONG pair2[2], ULONG pair3[2],
-                  ULONG pair4[2], ULONG pair5[2]) override;
+  int ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2], ULONG pair2[2], ULONG pair3[2], ULONG pair4[2],
+                  ULONG pair5[2]) override;
 
   // CTetherRamTrace
   int SetRamTrace(CWordArray& addresses, CPtrArray& values, int mode) override;
@@ -224,8 +224,7 @@ class CTetherMirra : public CTetherObject,
   int WriteFlash(int start, int total, const unsigned char* data) override;
   int GetFlashStatus(int value, int* status) override;
   int GetFlashStatusEx(int value, int which, int* done) override;
-  int ControlFlash(int operation, ULONG address, CString area, TetherFlashProgress progress,
-                   void* argument) override;
+  int ControlFlash(int operation, ULONG address, CString area, TetherFlashProgress progress, void* argument) override;
   int FlashReserved(int, int) override { return 0; }
   int SetExtFlashInfo(LONG* a, LONG b, LONG* c, LONG d, short e) override;
 

@@ -29,15 +29,32 @@ int CTetherMirra::GetCpuInfo(int kind, ULONG* value) {
 void CTetherMirra::GetInfoValue(int kind, int* value) {
   if (!value) return;
   switch (kind) {
-    case 0: *value = controllerKind(); break;
-    case 1: *value = controllerNumber(); break;
-    case 2: *value = static_cast<int>(podId()); break;
-    case 3: *value = fminf_[10]; break;
-    case 4: *value = fminf_[14]; break;
-    case 5: *value = fminf_[15]; break;
-    case 6: *value = serverStarted_ ? static_cast<int>(podId() << 8) : fminf_[5]; break;
-    case 7: *value = fpga_.version; break;
-    default: break;
+    case 0:
+      *value = controllerKind();
+      break;
+    case 1:
+      *value = controllerNumber();
+      break;
+    case 2:
+      *value = static_cast<int>(podId());
+      break;
+    case 3:
+      *value = fminf_[10];
+      break;
+    case 4:
+      *value = fminf_[14];
+      break;
+    case 5:
+      *value = fminf_[15];
+      break;
+    case 6:
+      *value = serverStarted_ ? static_cast<int>(podId() << 8) : fminf_[5];
+      break;
+    case 7:
+      *value = fpga_.version;
+      break;
+    default:
+      break;
   }
 }
 
@@ -61,10 +78,14 @@ int CTetherMirra::GetStatus(int kind) {
   if (!tab_.status) return 0;
   switch (kind) {
     case 0:
-    case 2: return GetCpuStatus();
-    case 1: return mirra::IsVorn(productCode()) ? 0 : static_cast<int>(tab_.status->GetStandby());
-    case 3: return static_cast<int>(tab_.status->GetEmuStatus());
-    default: return 0;
+    case 2:
+      return GetCpuStatus();
+    case 1:
+      return mirra::IsVorn(productCode()) ? 0 : static_cast<int>(tab_.status->GetStandby());
+    case 3:
+      return static_cast<int>(tab_.status->GetEmuStatus());
+    default:
+      return 0;
   }
 }
 
@@ -275,9 +296,7 @@ int CTetherMirra::SetWaitBreak(int mode) {
   return last_ = man_->setWaitBreak(kSent[mode]);
 }
 
-int CTetherMirra::SetExecutionFlag(int flag) {
-  return last_ = tab_.relay ? tab_.relay->SetExecutionFlag(flag) : -1;
-}
+int CTetherMirra::SetExecutionFlag(int flag) { return last_ = tab_.relay ? tab_.relay->SetExecutionFlag(flag) : -1; }
 
 // ---- break map
 

@@ -67,13 +67,18 @@ int CTetherMirra::SetTraceMode(int kind, int value) {
   int block[16] = {};
   int flags = kind;
   switch (kind) {
-    case 0: flags = 4, block[2] = 0; break;
-    case 1: flags = 4, block[2] = 2; break;
+    case 0:
+      flags = 4, block[2] = 0;
+      break;
+    case 1:
+      flags = 4, block[2] = 2;
+      break;
     case 2:
       flags = 0x16, block[1] = 1, block[2] = 1;
       block[4] = value == 0 ? 1 : value == 1 ? 0x8000 : value == 2 ? 0xFFFF : 0;
       break;
-    default: break;
+    default:
+      break;
   }
   return last_ = tab_.trace->SetTraceOptions(flags, block);
 }
@@ -86,12 +91,21 @@ int CTetherMirra::SetTraceCondition(int kind, int value) {
   int block[16] = {};
   int flags = value;
   switch (kind) {
-    case 1: flags = 0x14, block[2] = 2, block[4] = value / 2 - 1; break;
-    case 2: flags = 2, block[1] = value != 1 ? 1 : 0; break;
-    case 3: return 0;
-    case 4: return last_ = man_->controlTimer(2, 1, value ? 6 : 5);
-    case 5: flags = 8, block[3] = value == 1 ? 2 : value == 2 ? 0 : 1; break;
-    default: break;
+    case 1:
+      flags = 0x14, block[2] = 2, block[4] = value / 2 - 1;
+      break;
+    case 2:
+      flags = 2, block[1] = value != 1 ? 1 : 0;
+      break;
+    case 3:
+      return 0;
+    case 4:
+      return last_ = man_->controlTimer(2, 1, value ? 6 : 5);
+    case 5:
+      flags = 8, block[3] = value == 1 ? 2 : value == 2 ? 0 : 1;
+      break;
+    default:
+      break;
   }
   return last_ = tab_.trace->SetTraceOptions(flags, block);
 }
@@ -271,15 +285,24 @@ int CTetherMirra::SetStealClock(int kind, int value) {
   unsigned bits = static_cast<unsigned>(stealClock_);
   auto setOrClear = [&](unsigned bit, bool on) { bits = on ? (bits | bit) : (bits & (~bit & 0xFF)); };
   switch (kind) {
-    case 0: bits = 4; break;
-    case 1: bits = static_cast<unsigned>(value); break;
+    case 0:
+      bits = 4;
+      break;
+    case 1:
+      bits = static_cast<unsigned>(value);
+      break;
     case 2:
       setOrClear(2, value & 1);
       setOrClear(4, value & 2);
       break;
-    case 3: setOrClear(1, value != 0); break;
-    case 4: bits = 7; break;
-    default: break;
+    case 3:
+      setOrClear(1, value != 0);
+      break;
+    case 4:
+      bits = 7;
+      break;
+    default:
+      break;
   }
   last_ = man_->setStlClock(static_cast<int>(bits));
   if (last_ >= 0) stealClock_ = static_cast<int>(bits);

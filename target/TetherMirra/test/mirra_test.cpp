@@ -166,7 +166,8 @@ TEST_F(MirraTest, TcpPortFromTheTextAndThePodIndex) {
   EXPECT_EQ(object_->ExtendedCommand("NoSuchCommand", 0, nullptr, nullptr), 0);
   // Every kind of the emulator's column; the debug unit's own and unused
   // kinds give nothing.
-  const std::set<int> offered = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 30};
+  const std::set<int> offered = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 30};
   for (int kind = -1; kind <= 32; ++kind)
     EXPECT_EQ(object_->GetInterface(kind) != nullptr, offered.count(kind) == 1) << kind;
   object_.reset();
@@ -277,8 +278,7 @@ TEST_F(MirraTest, DirectUsbSendsTheTopDownBlockAndDownloadsOnMinusFive) {
   object_.reset();
 
   // No firmware on the pod: the settings file names what to download.
-  sandbox().writeFile("settings/TetherMirra.ini",
-                      "[Firmware]\r\n0x0e01=boot.bin\r\nDownloadAddress0e01=0x1234\r\n");
+  sandbox().writeFile("settings/TetherMirra.ini", "[Firmware]\r\n0x0e01=boot.bin\r\nDownloadAddress0e01=0x1234\r\n");
   sandbox().writeFile("settings/boot.bin", "ABC");
   pod_->cmd("clear");
   pod_->cmd("reply c " + Fminf().hex() + "000207 1 5");
@@ -363,9 +363,9 @@ TEST_F(MirraTest, MemoryTravelsInPieces) {
   length = 12;
   const unsigned char pattern[] = {'A', 'B', 'C'};
   EXPECT_EQ(memory()->FillMemory(&address, &length, 3, pattern), 0);
-  EXPECT_EQ(sent("0042"), (std::vector<std::string>{"00001000000000050003" + Hex("ABC"),
-                                                    "00001005000000050003" + Hex("CAB"),
-                                                    "0000100a000000020003" + Hex("BCA")}));
+  EXPECT_EQ(sent("0042"),
+            (std::vector<std::string>{"00001000000000050003" + Hex("ABC"), "00001005000000050003" + Hex("CAB"),
+                                      "0000100a000000020003" + Hex("BCA")}));
   EXPECT_EQ(memory()->FillMemory(&address, &length, 0, pattern), -1);
 
   // A piece never outgrows the pod's buffer (0x2000 bytes here).
@@ -374,7 +374,12 @@ TEST_F(MirraTest, MemoryTravelsInPieces) {
   length = 10000;
   EXPECT_EQ(memory()->ReadMemory(&address, &length, 0, buffer.data(), &received), 0);
   EXPECT_EQ(received, 10000);
-  EXPECT_EQ(sent("0041"), (std::vector<std::string>{"00001000" "1fec" "00", "00002fec" "0724" "00"}));
+  EXPECT_EQ(sent("0041"), (std::vector<std::string>{"00001000"
+                                                    "1fec"
+                                                    "00",
+                                                    "00002fec"
+                                                    "0724"
+                                                    "00"}));
 }
 
 TEST_F(MirraTest, BreakMapAndSubMapByPodAndGeneration) {
@@ -390,9 +395,10 @@ TEST_F(MirraTest, BreakMapAndSubMapByPodAndGeneration) {
   EXPECT_EQ(breaks->SetBreakMap(0, &start, &size, 1), 0);
   for (const std::string& line : pod_->log()) EXPECT_EQ(line.substr(0, 4), "00f1");
 
-  sandbox().writeFile("fw/map.def", "fidef,2\ndefattribute,5,iram;\ncontroller, Main, MAIN, 0x30200;\n"
-                                    "pod, Pod, 0x4C09, X, 0, 0\nfirmware, 0x30200, 0x4C09, fw.bin;\n"
-                                    "processor, 0x4C09, P;\nmapattr, P, iram, 4\n");
+  sandbox().writeFile("fw/map.def",
+                      "fidef,2\ndefattribute,5,iram;\ncontroller, Main, MAIN, 0x30200;\n"
+                      "pod, Pod, 0x4C09, X, 0, 0\nfirmware, 0x30200, 0x4C09, fw.bin;\n"
+                      "processor, 0x4C09, P;\nmapattr, P, iram, 4\n");
   std::unique_ptr<CTargetProgramDefine> def(GetTargetProgramDefine());
   def->OpenFirmwareDefine(0xFFFFFFFF, 0xFFFFFFFF, "C:\\fw\\map.def", 1);
   Fminf recent;

@@ -13,17 +13,78 @@ namespace {
 
 // One kept address per operation that calls the simulator.
 enum Op {
-  kOpGetProcessorName, kOpSetProcessorName, kOpConnect, kOpConnectEx, kOpDisConnect, kOpGetCpuInfo,
-  kOpGetEmuInfo, kOpReset, kOpGetIntrInfo, kOpControlInterrupt, kOpSetMap, kOpGetMap, kOpClearMap,
-  kOpSetBreakMap, kOpGetBreakMap, kOpClearBreakMap, kOpGetMapAll, kOpSetReg, kOpGetReg, kOpSetMem, kOpGetMem,
-  kOpFillMem, kOpCopyMem, kOpVerifyMem, kOpGetTimer, kOpSetTraceMode, kOpGetTraceMode, kOpGetTraceEx,
-  kOpGetTraceStatus, kOpSetTraceCollectionMode, kOpGetTraceCollectionMode, kOpControlTrace, kOpAddEvent,
-  kOpGetEvent, kOpDeleteEvent, kOpSetSeq, kOpClearSeq, kOpSetTrigger, kOpClearTrigger, kOpRun, kOpStop,
-  kOpRunAddress, kOpStepAddress, kOpSetStopCondition, kOpSetBreak, kOpGetBreak, kOpClearBreak, kOpSetCoverage,
-  kOpGetRegInfo, kOpControlTimer, kOpClearFirmware, kOpSetPerformanceMode, kOpSetRamTrace, kOpGetRamTrace,
-  kOpGetRamTraceEx, kOpGetRamTraceEx2, kOpSetSeqClr, kOpClearSeqClr, kOpSetEventTX, kOpGetEventTX,
-  kOpAddEventTX2, kOpGetEventTX2, kOpDeleteEventTX, kOpSetSeqTX, kOpClearSeqTX, kOpSetTriggerTX,
-  kOpGetTriggerTX, kOpClearTriggerTX, kOpSetEmergency, kOpCommand, kOpGetSimulatorVersion, kOpSetCurrentPath,
+  kOpGetProcessorName,
+  kOpSetProcessorName,
+  kOpConnect,
+  kOpConnectEx,
+  kOpDisConnect,
+  kOpGetCpuInfo,
+  kOpGetEmuInfo,
+  kOpReset,
+  kOpGetIntrInfo,
+  kOpControlInterrupt,
+  kOpSetMap,
+  kOpGetMap,
+  kOpClearMap,
+  kOpSetBreakMap,
+  kOpGetBreakMap,
+  kOpClearBreakMap,
+  kOpGetMapAll,
+  kOpSetReg,
+  kOpGetReg,
+  kOpSetMem,
+  kOpGetMem,
+  kOpFillMem,
+  kOpCopyMem,
+  kOpVerifyMem,
+  kOpGetTimer,
+  kOpSetTraceMode,
+  kOpGetTraceMode,
+  kOpGetTraceEx,
+  kOpGetTraceStatus,
+  kOpSetTraceCollectionMode,
+  kOpGetTraceCollectionMode,
+  kOpControlTrace,
+  kOpAddEvent,
+  kOpGetEvent,
+  kOpDeleteEvent,
+  kOpSetSeq,
+  kOpClearSeq,
+  kOpSetTrigger,
+  kOpClearTrigger,
+  kOpRun,
+  kOpStop,
+  kOpRunAddress,
+  kOpStepAddress,
+  kOpSetStopCondition,
+  kOpSetBreak,
+  kOpGetBreak,
+  kOpClearBreak,
+  kOpSetCoverage,
+  kOpGetRegInfo,
+  kOpControlTimer,
+  kOpClearFirmware,
+  kOpSetPerformanceMode,
+  kOpSetRamTrace,
+  kOpGetRamTrace,
+  kOpGetRamTraceEx,
+  kOpGetRamTraceEx2,
+  kOpSetSeqClr,
+  kOpClearSeqClr,
+  kOpSetEventTX,
+  kOpGetEventTX,
+  kOpAddEventTX2,
+  kOpGetEventTX2,
+  kOpDeleteEventTX,
+  kOpSetSeqTX,
+  kOpClearSeqTX,
+  kOpSetTriggerTX,
+  kOpGetTriggerTX,
+  kOpClearTriggerTX,
+  kOpSetEmergency,
+  kOpCommand,
+  kOpGetSimulatorVersion,
+  kOpSetCurrentPath,
   kOpCount
 };
 
@@ -36,23 +97,23 @@ constexpr REGSAM kWriteAccess = 0x20006;
 }  // namespace
 
 // The id operations: the kept address, else the table's; 1 when unbound.
-#define SIM_BY_ID(op, id, Fn, ...)                                   \
-  void*& cell = g_cells[op];                                         \
-  if (!cell) {                                                       \
-    void* found = Bound(id);                                         \
-    if (!found) return 1;                                            \
-    cell = found;                                                    \
-  }                                                                  \
+#define SIM_BY_ID(op, id, Fn, ...) \
+  void*& cell = g_cells[op];       \
+  if (!cell) {                     \
+    void* found = Bound(id);       \
+    if (!found) return 1;          \
+    cell = found;                  \
+  }                                \
   return reinterpret_cast<simfront::Fn>(cell)(__VA_ARGS__)
 
 // The name operations: the kept address, else the library's export.
-#define SIM_BY_NAME(op, name, Fn, missing, ...)                      \
-  void*& cell = g_cells[op];                                         \
-  if (!cell) {                                                       \
-    void* found = Export(name);                                      \
-    if (!found) return missing;                                      \
-    cell = found;                                                    \
-  }                                                                  \
+#define SIM_BY_NAME(op, name, Fn, missing, ...) \
+  void*& cell = g_cells[op];                    \
+  if (!cell) {                                  \
+    void* found = Export(name);                 \
+    if (!found) return missing;                 \
+    cell = found;                               \
+  }                                             \
   return reinterpret_cast<simfront::Fn>(cell)(__VA_ARGS__)
 
 Broker::Broker(const char* processor) : Broker(processor, FirstTable()) {}
@@ -69,8 +130,8 @@ LONG Broker::SetRegistryString(const char* key, const char* value, const char* t
   HKEY h{};
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, kWriteAccess, &h) != ERROR_SUCCESS) {
     char emptyClass[1] = "";
-    LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, emptyClass, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr,
-                             &h, nullptr);
+    LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, emptyClass, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr, &h,
+                             nullptr);
     if (r != ERROR_SUCCESS) return r;
   }
   const char* t = text ? text : "";
@@ -148,9 +209,7 @@ int Broker::GetCpuInfo(void** block, Status* status) { SIM_BY_ID(kOpGetCpuInfo, 
 int Broker::GetEmuInfo(void** block, Status* status) { SIM_BY_ID(kOpGetEmuInfo, 0x11, BlockFn, block, status); }
 int Broker::Reset(int mode, Status* status) { SIM_BY_ID(kOpReset, 0x14, IntFn, mode, status); }
 int Broker::GetIntrInfo(void** block, Status* status) { SIM_BY_ID(kOpGetIntrInfo, 0x18, BlockFn, block, status); }
-int Broker::ControlInterrupt(int value, Status* status) {
-  SIM_BY_ID(kOpControlInterrupt, 0x15, IntFn, value, status);
-}
+int Broker::ControlInterrupt(int value, Status* status) { SIM_BY_ID(kOpControlInterrupt, 0x15, IntFn, value, status); }
 int Broker::SetMap(int area, Word start, Word size, int attribute, int options, Status* status) {
   SIM_BY_ID(kOpSetMap, 0x20, SetMapFn, area, start, size, attribute, options, status);
 }
@@ -200,8 +259,8 @@ int Broker::GetTraceMode(int flags, int* mode, Status* status) {
 int Broker::GetTraceEx(int flags, int frame, int count, int a, int b, int c, void* record, Status* status) {
   SIM_BY_ID(kOpGetTraceEx, 0x64, GetTraceExFn, flags, frame, count, a, b, c, record, status);
 }
-int Broker::GetTraceStatus(int flags, std::int32_t* first, std::int32_t* last, std::int32_t* full,
-                           std::int32_t* mark, Status* status) {
+int Broker::GetTraceStatus(int flags, std::int32_t* first, std::int32_t* last, std::int32_t* full, std::int32_t* mark,
+                           Status* status) {
   SIM_BY_ID(kOpGetTraceStatus, 0x61, GetTraceStatusFn, flags, first, last, full, mark, status);
 }
 int Broker::SetTraceCollectionMode(int flags, std::int32_t* record, Status* status) {
@@ -238,9 +297,7 @@ int Broker::RunAddress(Word address, int ignored, Status* status) {
 int Broker::StepAddress(int count, Word address, Status* status) {
   SIM_BY_ID(kOpStepAddress, 0x85, StepAddressFn, count, address, status);
 }
-int Broker::SetStopCondition(int value, Status* status) {
-  SIM_BY_ID(kOpSetStopCondition, 0x84, IntFn, value, status);
-}
+int Broker::SetStopCondition(int value, Status* status) { SIM_BY_ID(kOpSetStopCondition, 0x84, IntFn, value, status); }
 int Broker::SetBreak(int number, Word address, Status* status) {
   SIM_BY_ID(kOpSetBreak, 0x90, SetBreakFn, number, address, status);
 }
@@ -271,10 +328,10 @@ int Broker::GetRamTraceEx(int count, const std::int32_t* ids, std::int32_t* deli
   SIM_BY_ID(kOpGetRamTraceEx, 0x113, GetRamTraceExFn, count, ids, delivered, idsOut, values, valid, changed, status);
 }
 int Broker::GetRamTraceEx2(int count, const std::int32_t* ids, std::int32_t* delivered, std::int32_t* idsOut,
-                           unsigned char* values, unsigned char* valid, unsigned char* changed,
-                           unsigned char* cleared, Status* status) {
-  SIM_BY_ID(kOpGetRamTraceEx2, 0x10f, GetRamTraceEx2Fn, count, ids, delivered, idsOut, values, valid, changed,
-            cleared, status);
+                           unsigned char* values, unsigned char* valid, unsigned char* changed, unsigned char* cleared,
+                           Status* status) {
+  SIM_BY_ID(kOpGetRamTraceEx2, 0x10f, GetRamTraceEx2Fn, count, ids, delivered, idsOut, values, valid, changed, cleared,
+            status);
 }
 int Broker::SetSeqClr(int number, int count, const int* events, int count2, const int* events2, Status* status) {
   SIM_BY_ID(kOpSetSeqClr, 0x118, SetSeqClrFn, number, count, events, count2, events2, status);
@@ -287,9 +344,7 @@ int Broker::GetEventTX2(Status* status) { SIM_BY_ID(kOpGetEventTX2, 0x349, DisCo
 int Broker::AddEventTX2(int number, const void* record, Status* status) {
   SIM_BY_ID(kOpAddEventTX2, 0x348, AddEventTX2Fn, number, record, status);
 }
-int Broker::DeleteEventTX(int number, Status* status) {
-  SIM_BY_ID(kOpDeleteEventTX, 0x312, IntFn, number, status);
-}
+int Broker::DeleteEventTX(int number, Status* status) { SIM_BY_ID(kOpDeleteEventTX, 0x312, IntFn, number, status); }
 int Broker::SetSeqTX(int number, int count, const int* events, Status* status) {
   SIM_BY_ID(kOpSetSeqTX, 0x313, SetSeqFn, number, count, events, status);
 }
@@ -300,9 +355,7 @@ int Broker::SetTriggerTX(int number, int value1, int flag, int value2, Status* s
 int Broker::GetTriggerTX(int number, int* value1, int* flag, int* value2, Status* status) {
   SIM_BY_ID(kOpGetTriggerTX, 0x317, GetTriggerTXFn, number, value1, flag, value2, status);
 }
-int Broker::ClearTriggerTX(int number, Status* status) {
-  SIM_BY_ID(kOpClearTriggerTX, 0x318, IntFn, number, status);
-}
+int Broker::ClearTriggerTX(int number, Status* status) { SIM_BY_ID(kOpClearTriggerTX, 0x318, IntFn, number, status); }
 
 #undef SIM_BY_ID
 #undef SIM_BY_NAME

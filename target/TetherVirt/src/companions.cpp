@@ -195,7 +195,7 @@ int RelayMan::DoClearMap(int area) {
 }
 
 int RelayMan::DoGetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
-                        int*& options) {
+                          int*& options) {
   delete[] areas;
   delete[] starts;
   delete[] sizes;

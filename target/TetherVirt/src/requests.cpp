@@ -50,7 +50,9 @@ int TetherManSim::DogetTrap(int number, unsigned long& address) {
   return r;
 }
 
-int TetherManSim::DoclearTarget(unsigned int mask) { SIM_REQUEST(ClearFirmware(static_cast<int>(mask), &StatusWord())); }
+int TetherManSim::DoclearTarget(unsigned int mask) {
+  SIM_REQUEST(ClearFirmware(static_cast<int>(mask), &StatusWord()));
+}
 
 int TetherManSim::DocontrolEmulation(int value) { SIM_REQUEST(SetStopCondition(value, &StatusWord())); }
 
@@ -96,7 +98,9 @@ int TetherManSim::DosetTrigger(int number, int value1, int flag, int n, int* eve
 
 int TetherManSim::DoclearTrigger(int number) { SIM_REQUEST(ClearTrigger(number, &StatusWord())); }
 
-int TetherManSim::DosetSequence(int number, int n, int* events) { SIM_REQUEST(SetSeq(number, n, events, &StatusWord())); }
+int TetherManSim::DosetSequence(int number, int n, int* events) {
+  SIM_REQUEST(SetSeq(number, n, events, &StatusWord()));
+}
 
 int TetherManSim::DoclearSequence(int number) { SIM_REQUEST(ClearSeq(number, &StatusWord())); }
 
@@ -154,7 +158,7 @@ int TetherManSim::DosetRamtrace(long count, const long* areas, const unsigned lo
 }
 
 int TetherManSim::DoreadRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
-                               unsigned char* valid) {
+                                 unsigned char* valid) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   ClearBits(valid, n);
@@ -167,7 +171,7 @@ int TetherManSim::DoreadRamtrace(long n, const long* list, long& count, long* va
 }
 
 int TetherManSim::DoreadRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
-                                 unsigned char* a, unsigned char* bb, unsigned char* c) {
+                                   unsigned char* a, unsigned char* bb, unsigned char* c) {
   virt::Broker* b = CurrentBroker();
   if (!b) return -1;
   ClearBits(a, n);

@@ -126,8 +126,8 @@ bool TetherManSim::Dokill(ManTab& tab) {
 int TetherManSim::GetCpuFamily(CString& family) {
   if (!application_) throw HostCallError("no host application");
   CComVariant object;
-  HRESULT hr = zo::Invoke(application_, kObjectDispid, DISPATCH_PROPERTYGET, {CComVariant("TreeDesk.Service")},
-                          &object);
+  HRESULT hr =
+      zo::Invoke(application_, kObjectDispid, DISPATCH_PROPERTYGET, {CComVariant("TreeDesk.Service")}, &object);
   if (FAILED(hr) || object.vt != VT_DISPATCH || !object.pdispVal) throw HostCallError("no file view service");
   treedesk::IService* service = nullptr;
   hr = object.pdispVal->QueryInterface(treedesk::IID_IService, reinterpret_cast<void**>(&service));
@@ -190,8 +190,7 @@ int TetherManSim::Doconnectex(int* startValue, char* processor, long* value, PRF
   return connectBroker(processor ? processor : "", false, startValue, value, info);
 }
 
-int TetherManSim::connectBroker(const char* processor, bool clearLowBits, int* startValue, long* value,
-                                PRFminf* info) {
+int TetherManSim::connectBroker(const char* processor, bool clearLowBits, int* startValue, long* value, PRFminf* info) {
   if (g_broker->CheckLoad() != 0 || g_broker->Load(0) != 0) return 1;
   connected_ = 1;
   void* blockPointer = nullptr;

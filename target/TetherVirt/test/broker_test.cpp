@@ -42,15 +42,24 @@ TEST(SimBindingTables, IdsAndNames) {
     const char* name;
   } rows[] = {
       // The trace functions sit under their own ids in every table.
-      {t1, 173, 0x65, "SetTraceMode"},       {t1, 173, 0x60, "SetTraceCollectionMode"},
-      {t2, 162, 0x65, "SetTraceMode"},       {t2, 162, 0x60, "SetTraceCollectionMode"},
-      {t1, 173, 0x66, ""},                   {t2, 162, 0x66, "GetTraceMode"},
-      {t1, 173, 0x1a, "ControlInterrupt"},   {t1, 173, 0x15, ""},
-      {t2, 162, 0x15, "ControlInterrupt"},   {t2, 162, 0x1a, ""},
-      {t1, 173, 0x10a, "SetPerformanceMode"}, {t2, 162, 0x10d, "SetPerformanceMode"},
-      {t1, 173, 0x317, ""},                  {t2, 162, 0x317, "(no entry)"},
-      {t1, 173, 0x348, "AddEventTX2"},       {t1, 173, 0x313, "SetSeq"},
-      {t2, 162, 0x76, "SetSeq"},             {t1, 173, 0x400, "ConnectEx"},
+      {t1, 173, 0x65, "SetTraceMode"},
+      {t1, 173, 0x60, "SetTraceCollectionMode"},
+      {t2, 162, 0x65, "SetTraceMode"},
+      {t2, 162, 0x60, "SetTraceCollectionMode"},
+      {t1, 173, 0x66, ""},
+      {t2, 162, 0x66, "GetTraceMode"},
+      {t1, 173, 0x1a, "ControlInterrupt"},
+      {t1, 173, 0x15, ""},
+      {t2, 162, 0x15, "ControlInterrupt"},
+      {t2, 162, 0x1a, ""},
+      {t1, 173, 0x10a, "SetPerformanceMode"},
+      {t2, 162, 0x10d, "SetPerformanceMode"},
+      {t1, 173, 0x317, ""},
+      {t2, 162, 0x317, "(no entry)"},
+      {t1, 173, 0x348, "AddEventTX2"},
+      {t1, 173, 0x313, "SetSeq"},
+      {t2, 162, 0x76, "SetSeq"},
+      {t1, 173, 0x400, "ConnectEx"},
   };
   for (const Row& r : rows) EXPECT_EQ(r.name, NameOf(r.table, r.count, r.id)) << std::hex << r.id;
 }

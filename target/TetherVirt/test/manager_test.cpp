@@ -197,8 +197,7 @@ TEST_F(SimManagerTest, InformationRecords) {
   EXPECT_EQ(0x4000, e[14]);
   EXPECT_EQ(0x78, e[19]);
   EXPECT_EQ(2, e[20]);
-  front_->regBlock = {0, 2, 0, 7, 'P', 'C', 0, 0, 0, 0, 0, 0, 0, 1, 4, 0, 2,
-                      'S', 'P', 0, 0, 0, 0, 0, 0, 1, 2, 2, 0, 8};
+  front_->regBlock = {0, 2, 0, 7, 'P', 'C', 0, 0, 0, 0, 0, 0, 0, 1, 4, 0, 2, 'S', 'P', 0, 0, 0, 0, 0, 0, 1, 2, 2, 0, 8};
   PRReginf r{};
   ASSERT_EQ(0, man_->getRegInf(&r));
   ASSERT_EQ(2, r.count);

@@ -27,12 +27,18 @@ class FakeTarget : public CTetherObject,
  public:
   CTetherCommand* GetInterface(int kind) override {
     switch (kind) {
-      case kTetherProgram: return static_cast<Present<0>*>(this);
-      case kTetherInfo: return static_cast<Present<1>*>(this);
-      case kTetherStatus: return static_cast<Present<2>*>(this);
-      case kTetherMapping: return static_cast<CTetherMapping*>(this);
-      case kTetherMemory: return static_cast<CTetherMemory*>(this);
-      default: break;
+      case kTetherProgram:
+        return static_cast<Present<0>*>(this);
+      case kTetherInfo:
+        return static_cast<Present<1>*>(this);
+      case kTetherStatus:
+        return static_cast<Present<2>*>(this);
+      case kTetherMapping:
+        return static_cast<CTetherMapping*>(this);
+      case kTetherMemory:
+        return static_cast<CTetherMemory*>(this);
+      default:
+        break;
     }
     // The rest of the emulator column answers with one shared stand-in.
     static const int emulatorKinds[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 30};
@@ -77,6 +83,4 @@ class FakeTarget : public CTetherObject,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) CTetherObject* CreateTetherObject(void*) {
-  return new FakeTarget;
-}
+extern "C" __attribute__((visibility("default"))) CTetherObject* CreateTetherObject(void*) { return new FakeTarget; }

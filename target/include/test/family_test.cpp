@@ -56,8 +56,8 @@ TEST(TargetFamily, InterfacesFollowTheEmulatorColumnAndReachTheirOperations) {
   ASSERT_NE(create, nullptr);
   CTetherObject* target = create(nullptr);
 
-  const std::set<int> emulator = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19,
-                                  22, 23, 24, 25, 26, 27, 30};
+  const std::set<int> emulator = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                  14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 30};
   for (int kind = -1; kind <= 40; ++kind)
     EXPECT_EQ(target->GetInterface(kind) != nullptr, emulator.count(kind) == 1) << "kind " << kind;
 

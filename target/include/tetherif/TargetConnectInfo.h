@@ -42,6 +42,6 @@ struct ZELT_TETHERIF_API TargetConnectInfo {
   int commTimeout = 0;  // seconds
   CString processorName;
   int byteOrder = 0;
-  int targetVoltage = -1;  // -1: none
+  int targetVoltage = -1;     // -1: none
   ULONG recoverInterval = 0;  // milliseconds
 };

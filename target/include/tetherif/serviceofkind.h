@@ -54,35 +54,64 @@ template <class Object>
 CTetherCommand* ServiceOfKind(Object* object, int kind) {
   using detail::ServiceAs;
   switch (kind) {
-    case kTetherProgram: return ServiceAs<CTetherProgram>(object);
-    case kTetherInfo: return ServiceAs<CTetherInfo>(object);
-    case kTetherStatus: return ServiceAs<CTetherStatus>(object);
-    case kTetherMapping: return ServiceAs<CTetherMapping>(object);
-    case kTetherMemory: return ServiceAs<CTetherMemory>(object);
-    case kTetherRegister: return ServiceAs<CTetherRegister>(object);
-    case kTetherExecution: return ServiceAs<CTetherExecution>(object);
-    case kTetherBreakMap: return ServiceAs<CTetherBreakMap>(object);
-    case kTetherEvent: return ServiceAs<CTetherEvent>(object);
-    case kTetherTrace: return ServiceAs<CTetherTrace>(object);
-    case kTetherTimer: return ServiceAs<CTetherTimer>(object);
-    case kTetherRamTrace: return ServiceAs<CTetherRamTrace>(object);
-    case kTetherFlashROM: return ServiceAs<CTetherFlashROM>(object);
-    case kTetherSystemCheck: return ServiceAs<CTetherSystemCheck>(object);
-    case kTetherStealClock: return ServiceAs<CTetherStealClock>(object);
-    case kTetherDebugComm: return ServiceAs<CTetherDebugComm>(object);
-    case kTetherPerformance: return ServiceAs<CTetherPerformance>(object);
-    case kTetherCoverage: return ServiceAs<CTetherCoverage>(object);
-    case kTetherTuning: return ServiceAs<CTetherTuning>(object);
-    case kTetherOption: return ServiceAs<CTetherOption>(object);
-    case kTetherKavelCommand: return ServiceAs<CTetherKavelCommand>(object);
-    case kTetherKavelCCommand: return ServiceAs<CTetherKavelCCommand>(object);
-    case kTetherKavelC1Command: return ServiceAs<CTetherKavelC1Command>(object);
-    case kTetherKavelC1BrixCommand: return ServiceAs<CTetherKavelC1BrixCommand>(object);
-    case kTetherKavelC1ICECommand: return ServiceAs<CTetherKavelC1ICECommand>(object);
-    case kTetherUsbCommand: return ServiceAs<CTetherUsbCommand>(object);
-    case kTetherCommonTetherCommand: return ServiceAs<CTetherCommonTetherCommand>(object);
-    case kTetherSecurity: return ServiceAs<CTetherSecurity>(object);
-    default: return nullptr;
+    case kTetherProgram:
+      return ServiceAs<CTetherProgram>(object);
+    case kTetherInfo:
+      return ServiceAs<CTetherInfo>(object);
+    case kTetherStatus:
+      return ServiceAs<CTetherStatus>(object);
+    case kTetherMapping:
+      return ServiceAs<CTetherMapping>(object);
+    case kTetherMemory:
+      return ServiceAs<CTetherMemory>(object);
+    case kTetherRegister:
+      return ServiceAs<CTetherRegister>(object);
+    case kTetherExecution:
+      return ServiceAs<CTetherExecution>(object);
+    case kTetherBreakMap:
+      return ServiceAs<CTetherBreakMap>(object);
+    case kTetherEvent:
+      return ServiceAs<CTetherEvent>(object);
+    case kTetherTrace:
+      return ServiceAs<CTetherTrace>(object);
+    case kTetherTimer:
+      return ServiceAs<CTetherTimer>(object);
+    case kTetherRamTrace:
+      return ServiceAs<CTetherRamTrace>(object);
+    case kTetherFlashROM:
+      return ServiceAs<CTetherFlashROM>(object);
+    case kTetherSystemCheck:
+      return ServiceAs<CTetherSystemCheck>(object);
+    case kTetherStealClock:
+      return ServiceAs<CTetherStealClock>(object);
+    case kTetherDebugComm:
+      return ServiceAs<CTetherDebugComm>(object);
+    case kTetherPerformance:
+      return ServiceAs<CTetherPerformance>(object);
+    case kTetherCoverage:
+      return ServiceAs<CTetherCoverage>(object);
+    case kTetherTuning:
+      return ServiceAs<CTetherTuning>(object);
+    case kTetherOption:
+      return ServiceAs<CTetherOption>(object);
+    case kTetherKavelCommand:
+      return ServiceAs<CTetherKavelCommand>(object);
+    case kTetherKavelCCommand:
+      return ServiceAs<CTetherKavelCCommand>(object);
+    case kTetherKavelC1Command:
+      return ServiceAs<CTetherKavelC1Command>(object);
+    case kTetherKavelC1BrixCommand:
+      return ServiceAs<CTetherKavelC1BrixCommand>(object);
+    case kTetherKavelC1ICECommand:
+      return ServiceAs<CTetherKavelC1ICECommand>(object);
+    case kTetherUsbCommand:
+      return ServiceAs<CTetherUsbCommand>(object);
+    case kTetherCommonTetherCommand:
+      return ServiceAs<CTetherCommonTetherCommand>(object);
+    case kTetherSecurity:
+      return ServiceAs<CTetherSecurity>(object);
+    default:
+      return nullptr;
   }
 }
 

@@ -28,33 +28,38 @@ std::string RoadScript(unsigned long counter) {
          "Show \"mode.before\", Debugger.DebugMode\n"
          "Debugger.Connect\n"
          "Show \"mode.connected\", Debugger.DebugMode\n"
-         "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ", \"main.c\")\n"
+         "Set b = BreakPoints.AddAtLine(" +
+         std::to_string(kLineB) +
+         ", \"main.c\")\n"
          "Show \"breaks\", BreakPoints.Count\n" +
-         go() +
-         "Show \"go.pc\", Register.Value(\"PC\")\n" + read +
+         go() + "Show \"go.pc\", Register.Value(\"PC\")\n" + read +
          "Show \"go.counter\", v\n"
          "BreakPoints.DeleteAll\n"
-         "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ", \"main.c\")\n" +
-         go() + go() + go() +
+         "Set b = BreakPoints.AddAtLine(" +
+         std::to_string(kLineAdd) + ", \"main.c\")\n" + go() + go() + go() +
          "Show \"add3.pc\", Register.Value(\"PC\")\n"
-         "Show \"add3.sp\", Register.Value(\"XSP\")\n" + read +
+         "Show \"add3.sp\", Register.Value(\"XSP\")\n" +
+         read +
          "Show \"add3.counter\", v\n"
          "BreakPoints.DeleteAll\n"
          "Show \"stepi.before\", Register.Value(\"PC\")\n"
          "Debugger.Stepi\n"
          "Show \"stepi.after\", Register.Value(\"PC\")\n"
          "Debugger.Step\n"
-         "Show \"step.pc\", Register.Value(\"PC\")\n" + read +
+         "Show \"step.pc\", Register.Value(\"PC\")\n" +
+         read +
          "Show \"step.counter\", v\n"
          "Debugger.Next\n"
-         "Show \"next.pc\", Register.Value(\"PC\")\n" + read +
+         "Show \"next.pc\", Register.Value(\"PC\")\n" +
+         read +
          "Show \"next.counter\", v\n"
          "Debugger.Go\n"
          "Cue.Wait 300\n"
-         "Debugger.Stop\n" + read +
+         "Debugger.Stop\n" +
+         read +
          "Show \"stop.counter\", v\n"
-         "Set b = BreakPoints.AddAtLine(" + std::to_string(kLineSpin) + ", \"main.c\")\n" +
-         go() +
+         "Set b = BreakPoints.AddAtLine(" +
+         std::to_string(kLineSpin) + ", \"main.c\")\n" + go() +
          "Show \"last.pc\", Register.Value(\"PC\")\n"
          "Register.Value(\"XWA\") = &H1234\n"
          "Show \"last.xwa\", Register.Value(\"XWA\")\n"

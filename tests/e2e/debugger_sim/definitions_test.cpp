@@ -34,8 +34,8 @@ std::string ProfileText(const std::string& file, const char* section, const char
 
 std::vector<std::string> ProfileKeys(const std::string& file, const char* section) {
   std::vector<char> buffer(16384, 0);
-  const DWORD n = GetPrivateProfileStringA(section, nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                           file.c_str());
+  const DWORD n =
+      GetPrivateProfileStringA(section, nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
   std::vector<std::string> keys;
   for (DWORD i = 0; i < n;) {
     const std::string key(&buffer[i]);
@@ -165,7 +165,8 @@ TEST_F(VornDefinitions, TheSimulatorConnectionIsEnabledForTheFamily) {
   ASSERT_FALSE(ids.empty());
   for (const std::string& id : SplitAny(ids, ":")) {
     bool listed = false;
-    for (const std::string& e : enabled) listed |= std::strtol(e.c_str(), nullptr, 0) == std::strtol(id.c_str(), nullptr, 16);
+    for (const std::string& e : enabled)
+      listed |= std::strtol(e.c_str(), nullptr, 0) == std::strtol(id.c_str(), nullptr, 16);
     EXPECT_TRUE(listed) << id;
   }
 }

@@ -101,8 +101,13 @@ class Road {
   fs::path Root() const { return fs::path(box_.root()) / "inst"; }
 
   std::vector<std::string> Env() const {
-    return {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + box_.root(), "ZELT_REGISTRY=" + box_.registryFile(),
-            "TMP=" + box_.tempDir(), "TEMP=" + box_.tempDir(), "HOME=" + box_.root(), "TZ=UTC",
+    return {"PATH=/usr/bin:/bin",
+            "ZELT_DRIVES=C=" + box_.root(),
+            "ZELT_REGISTRY=" + box_.registryFile(),
+            "TMP=" + box_.tempDir(),
+            "TEMP=" + box_.tempDir(),
+            "HOME=" + box_.root(),
+            "TZ=UTC",
             "SOURCE_DATE_EPOCH=1059458845"};
   }
 
@@ -116,8 +121,9 @@ class Road {
   void BuildWorkspace(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& sources) {
     fs::remove_all(fs::path(box_.root()) / folder);
     box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
-    box_.writeFile(folder + "/p/P.zpr",
-                   "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
+    box_.writeFile(
+        folder + "/p/P.zpr",
+        "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
     std::string project =
         "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=" +
         std::to_string(sources.size()) + "\r\n";
@@ -244,10 +250,10 @@ class Road {
       fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
     // As an installer does: the debugger side's COM servers registered (in
     // the private registry) by the run tree's own tool.
-    registered = e2e::RunProgram((Root() / "bin" / "regserver").string(),
-                                 {"regserver", (Root() / "System" / "Lib").string()}, Env(), Root(),
-                                 fs::path(box_.root()) / "regserver.log")
-                     .text;
+    registered =
+        e2e::RunProgram((Root() / "bin" / "regserver").string(), {"regserver", (Root() / "System" / "Lib").string()},
+                        Env(), Root(), fs::path(box_.root()) / "regserver.log")
+            .text;
   }
 
   zt::Sandbox box_;

@@ -144,8 +144,9 @@ TEST_F(DebuggerOnSimulator, TheKeysAnsweredByTheirDefaultsAreListed) {
   std::printf("Processor definition keys answered by their defaults on this road:\n%s", listed.c_str());
   EXPECT_FALSE(keys.empty());
   // What the road needs from the definition is there.
-  for (const char* needed : {"[Register] RegPC0", "[Assemble] Library", "[Assemble] Devtype", "[BreakPoint] SoftBreakNum",
-                             "[Address] MaxAddress", "[Address] AddressMask", "[ConnectTarget] Simulator.Vorn"})
+  for (const char* needed :
+       {"[Register] RegPC0", "[Assemble] Library", "[Assemble] Devtype", "[BreakPoint] SoftBreakNum",
+        "[Address] MaxAddress", "[Address] AddressMask", "[ConnectTarget] Simulator.Vorn"})
     for (const std::string& key : keys) EXPECT_NE(key.rfind(needed, 0), 0u) << key;
 }
 
@@ -645,10 +646,10 @@ std::vector<std::string> UnnumberedLines(const std::string& text) {
 // writes the bytes the window showed back into the target.
 TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   const unsigned long main = road_->Symbol("_main");
-  const Transcript t =
-      Run("scripts", "w", {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main),
-                           "ZELT_E2E_CODEEND=" + Hex(road_->Symbol("_startup") + road_->CodeLength()),
-                           "ZELT_E2E_SCRATCH=0x2800", "ZELT_E2E_EXTRALINE=" + std::to_string(kLineB + 1)});
+  const Transcript t = Run("scripts", "w",
+                           {"ZELT_E2E_ADD=" + Hex(road_->Symbol("_add")), "ZELT_E2E_MAIN=" + Hex(main),
+                            "ZELT_E2E_CODEEND=" + Hex(road_->Symbol("_startup") + road_->CodeLength()),
+                            "ZELT_E2E_SCRATCH=0x2800", "ZELT_E2E_EXTRALINE=" + std::to_string(kLineB + 1)});
   ASSERT_EQ(t["end"], "1") << context_;
   // Lines B and 6 (disabled) and main's address, saved: the disabled first.
   EXPECT_EQ(t["scripts.bp.add"], "0x0 0x0 0x0 0x0") << context_;
@@ -659,10 +660,15 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   std::snprintf(address, sizeof address, "0x%06lX", main);
   EXPECT_EQ(road_->box().readFile("bp.zis"),
             "BreakPoints.DeleteAll\r\n"
-            "Dim Break1\r\nset Break1 = BreakPoints.AddAtLine(" + std::to_string(kLineAdd) + ",\"main.c\",1)\r\n"
-            "Break1.Enable = false\r\n"
-            "Dim Break0\r\nset Break0 = BreakPoints.AddAtLine(" + std::to_string(kLineB) + ",\"main.c\",1)\r\n"
-            "Dim Break2\r\nset Break2 = BreakPoints.AddAtAddress(\"" + address + "\",1)\r\n");
+            "Dim Break1\r\nset Break1 = BreakPoints.AddAtLine(" +
+                std::to_string(kLineAdd) +
+                ",\"main.c\",1)\r\n"
+                "Break1.Enable = false\r\n"
+                "Dim Break0\r\nset Break0 = BreakPoints.AddAtLine(" +
+                std::to_string(kLineB) +
+                ",\"main.c\",1)\r\n"
+                "Dim Break2\r\nset Break2 = BreakPoints.AddAtAddress(\"" +
+                address + "\",1)\r\n");
   // A fourth at the line after B, then the script: its BreakPoints.DeleteAll
   // removes all four, and it adds the saved three again in the same states
   // (numbered in the order the script added them); the run stops at main's
@@ -707,9 +713,9 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
   char counter[16], spin[16];
   std::snprintf(counter, sizeof counter, "0x%lX", road_->Symbol("_counter"));
   std::snprintf(spin, sizeof spin, "0x%lX", road_->Symbol("_spin"));
-  for (const std::string& text : {std::string("\"PUSHW   L(") + counter + ")\"\r\n",
-                                  std::string("\"LDW     L(") + counter + "),HL\"\r\n",
-                                  std::string("\"INCW    0x1,L(") + spin + ")\"\r\n"})
+  for (const std::string& text :
+       {std::string("\"PUSHW   L(") + counter + ")\"\r\n", std::string("\"LDW     L(") + counter + "),HL\"\r\n",
+        std::string("\"INCW    0x1,L(") + spin + ")\"\r\n"})
     EXPECT_NE(mainScript.find(text), std::string::npos) << text << mainScript.substr(0, 800);
   EXPECT_NE(t["scripts.mixmain.overwritten"], t["scripts.mixmain.before"]) << context_;
   EXPECT_EQ(t["scripts.mixmain.run"], "0x0 1") << context_;

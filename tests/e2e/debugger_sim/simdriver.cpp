@@ -153,8 +153,7 @@ IDispatch* HostObject(const char* name) {
 }
 
 // A member called by name; result (may be NULL) receives its value.
-HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result,
-             WORD flags) {
+HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result, WORD flags) {
   IDispatch* o = HostObject(object);
   if (!o) return E_NOINTERFACE;
   const HRESULT hr = zo::Invoke(o, member, flags, args, result);
@@ -415,8 +414,7 @@ void StepBreak(const std::string& key, LONG line, LONG addLine) {
   Line("%s: %s", Key(k, "counter").c_str(), Evaluate("counter").c_str());
   const char* counter = std::getenv("ZELT_E2E_COUNTER");
   if (counter)
-    Line("%s: %s", Key(k, "memory").c_str(),
-         MemoryHex(static_cast<LONG>(std::strtol(counter, nullptr, 0)), 2).c_str());
+    Line("%s: %s", Key(k, "memory").c_str(), MemoryHex(static_cast<LONG>(std::strtol(counter, nullptr, 0)), 2).c_str());
 }
 
 void StepRegisters(const std::string& key) {
@@ -440,7 +438,8 @@ CComVariant CodeBytes(LONG address) {
   VariantInit(&ref);
   ref.vt = VT_BYREF | VT_VARIANT;
   ref.pvarVal = &data;
-  Call("PilotHubLib.MemoryCommand", "ReadMemoryArray", {CComVariant(address), CComVariant(LONG{8}), CComVariant(LONG{0}), ref});
+  Call("PilotHubLib.MemoryCommand", "ReadMemoryArray",
+       {CComVariant(address), CComVariant(LONG{8}), CComVariant(LONG{0}), ref});
   return data;
 }
 
@@ -452,7 +451,8 @@ std::string LastDebugLine() {
 void StepStepi(const std::string& key) {
   const LONG before = Pc();
   SHORT length = 0;
-  Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
+  Call("PilotHubLib.MemoryCommand", "GetInstructionLength",
+       {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
   TakeNotes();
   SendCommand(39005);
   const bool stopped = WaitForStop();
@@ -498,7 +498,8 @@ void StepRunAndStop(const std::string& key) {
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
   Line("%s: %s", Key(key, "counter").c_str(), Evaluate("counter").c_str());
   const HRESULT changed = Call("PilotHubLib.MemoryCommand", "CompareCachedValue",
-                               {CComVariant(static_cast<LONG>(std::strtol(std::getenv("ZELT_E2E_SPIN") ? std::getenv("ZELT_E2E_SPIN") : "0", nullptr, 0))),
+                               {CComVariant(static_cast<LONG>(std::strtol(
+                                    std::getenv("ZELT_E2E_SPIN") ? std::getenv("ZELT_E2E_SPIN") : "0", nullptr, 0))),
                                 CComVariant(LONG{1})});
   Line("%s: %s", Key(key, "spinchanged").c_str(), Hex(changed).c_str());
 }

@@ -405,7 +405,8 @@ void RunSourceWindow() {
   VARIANT eventRef;
   eventRef.vt = VT_BYREF | VT_UI4;
   eventRef.pulVal = &event;
-  HRESULT hr = Call("PilotHubLib.EventCommand", "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), eventRef});
+  HRESULT hr =
+      Call("PilotHubLib.EventCommand", "FindBreakAtLine", {CComVariant("main.c"), CComVariant(line), eventRef});
   Line("break.event: %s %lu", Hex(hr).c_str(), event);
   const std::string path = RoadSource();
   SECEditView* view = OpenRoadSource();

@@ -260,7 +260,8 @@ void DumpCallStack(const std::string& key) {
       SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
       text += (column ? "|" : "") + std::string(buffer);
     }
-    const UINT state = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_OVERLAYMASK));
+    const UINT state =
+        static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_OVERLAYMASK));
     Line("%s.row: %s%s", key.c_str(), text.c_str(), (state & LVIS_OVERLAYMASK) ? " (current)" : "");
   }
 }
@@ -272,7 +273,6 @@ std::string CurrentFunction() {
   SysFreeString(name);
   return text;
 }
-
 
 // The lines of a file a window saved.
 std::vector<std::string> SavedLines(const char* file) {
@@ -312,7 +312,6 @@ void SymbolWindowLocals(const std::string& key) {
     Line("%s.%s: %s %s", key.c_str(), cells[0].c_str(), Hex(address).c_str(), MemoryHex(address, 2).c_str());
   }
 }
-
 
 // The assemble window listing from an address, saved as text.
 void AssembleListing(const std::string& key, LONG address, const char* file) {
@@ -472,7 +471,8 @@ void RunMemoryWindow() {
   HWND codeView = NewMemoryView(before);
   Line("memory.code.address: %s", MemoryAddressText(0).c_str());
   const std::string saved = std::getenv("ZELT_E2E_SAVE") ? std::getenv("ZELT_E2E_SAVE") : "";
-  Line("memory.code.save: %s", Hex(Call("DumpView.Memory", "SaveData", {CComVariant(saved.c_str()), CComVariant(LONG{0})})).c_str());
+  Line("memory.code.save: %s",
+       Hex(Call("DumpView.Memory", "SaveData", {CComVariant(saved.c_str()), CComVariant(LONG{0})})).c_str());
   AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
   GoToBreak("break1");
   Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
@@ -495,7 +495,8 @@ void RunMemoryWindow() {
   POINT at{};
   const std::string original = MemoryHex(counter, 1);
   std::string tip;
-  if (MemoryCell(dataView, static_cast<DWORD>(EnvNumber("ZELT_E2E_SPIN")), at, &tip)) Line("memory.tip: %s", tip.c_str());
+  if (MemoryCell(dataView, static_cast<DWORD>(EnvNumber("ZELT_E2E_SPIN")), at, &tip))
+    Line("memory.tip: %s", tip.c_str());
   if (MemoryCell(dataView, static_cast<DWORD>(counter), at)) {
     SendMessageA(dataView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageA(dataView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
@@ -511,9 +512,13 @@ void RunMemoryWindow() {
   Line("memory.edit.undone: %s", MemoryHex(counter, 1).c_str());
   // Fill and copy in RAM, read back through the memory command.
   const LONG scratch = EnvNumber("ZELT_E2E_SCRATCH");
-  Line("memory.fill.hr: %s", Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{8}), CComVariant(LONG{0x5A})})).c_str());
+  Line("memory.fill.hr: %s",
+       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{8}), CComVariant(LONG{0x5A})}))
+           .c_str());
   Line("memory.fill: %s", MemoryHex(scratch, 8).c_str());
-  Line("memory.copy.hr: %s", Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)})).c_str());
+  Line("memory.copy.hr: %s",
+       Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)}))
+           .c_str());
   Line("memory.copy: %s %s", MemoryHex(scratch + 16, 8).c_str(), MemoryHex(code, 8).c_str());
   // Stopped again, the data window's address box is enabled.
   HWND box = FindBelow(GetParent(dataView), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
@@ -609,13 +614,13 @@ void RunMemoryWindows() {
   // A write-protected byte: the protection message instead of the editor.
   char text[16];
   std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(scratch));
-  Line("memory2.protect.hr: %s",
-       Hex(Call("PilotHubLib.MemoryCommand", "AddMemoryProtect", {CComVariant(text), CComVariant("1"), CComVariant(LONG{2})}))
-           .c_str());
+  Line("memory2.protect.hr: %s", Hex(Call("PilotHubLib.MemoryCommand", "AddMemoryProtect",
+                                          {CComVariant(text), CComVariant("1"), CComVariant(LONG{2})}))
+                                     .c_str());
   TypeAddress("memory2.protect.address", second, 1, text);
-  Line("memory2.protect.check: %s",
-       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
-           .c_str());
+  Line("memory2.protect.check: %s", Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess",
+                                             {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+                                        .c_str());
   const std::string unprotected = MemoryHex(scratch, 1);
   g_dialogText.clear();
   zui::SetModalHook(&CloseDialogWithOk);
@@ -633,12 +638,14 @@ void RunMemoryWindows() {
   Call("DumpView.Memory", "Fill", {CComVariant(area + 8), CComVariant(LONG{8}), CComVariant(LONG{0x34})});
   PumpFor(200);
   const std::string shown = MemoryHex(area, 16);
-  Line("memory2.script.save: %s",
-       Hex(Call("DumpView.Memory", "SaveScript", {CComVariant("C:\\memory_script.zis"), CComVariant(LONG{0})})).c_str());
+  Line(
+      "memory2.script.save: %s",
+      Hex(Call("DumpView.Memory", "SaveScript", {CComVariant("C:\\memory_script.zis"), CComVariant(LONG{0})})).c_str());
   Call("DumpView.Memory", "Fill", {CComVariant(area), CComVariant(LONG{16}), CComVariant(LONG{0x77})});
   Line("memory2.script.filled: %s", MemoryHex(area, 16).c_str());
   TakeNotes();
-  Line("memory2.script.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
+  Line("memory2.script.run: %s",
+       Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant("C:\\memory_script.zis")})).c_str());
   const bool ended = PumpWhileNotified([] {
     CComVariant state;
     Call("CueHost.Service", "ScriptState", {}, &state, DISPATCH_PROPERTYGET);
@@ -744,10 +751,12 @@ LONG BreakCount() {
 // script, and rebuilt by the script host running the script over them.
 void BreakpointScript(LONG address) {
   CComVariant b, a, c;
-  const HRESULT lineB = Call("TextDesk.BreakPoints", "AddAtLine",
-                             {CComVariant(EnvNumber("ZELT_E2E_LINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &b);
-  const HRESULT lineAdd = Call("TextDesk.BreakPoints", "AddAtLine",
-                               {CComVariant(EnvNumber("ZELT_E2E_ADDLINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &a);
+  const HRESULT lineB =
+      Call("TextDesk.BreakPoints", "AddAtLine",
+           {CComVariant(EnvNumber("ZELT_E2E_LINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &b);
+  const HRESULT lineAdd =
+      Call("TextDesk.BreakPoints", "AddAtLine",
+           {CComVariant(EnvNumber("ZELT_E2E_ADDLINE")), CComVariant("main.c"), CComVariant(LONG{1})}, &a);
   VARIANT off;
   off.vt = VT_BOOL;
   off.boolVal = VARIANT_FALSE;
@@ -763,8 +772,9 @@ void BreakpointScript(LONG address) {
   Line("scripts.bp.save: %s", Hex(Call("TextDesk.BreakPoints", "SaveScript", {CComVariant("C:\\bp.zis")})).c_str());
   // One more, which the script does not hold: its first line removes it
   // with the others.
-  const HRESULT extra = Call("TextDesk.BreakPoints", "AddAtLine",
-                             {CComVariant(EnvNumber("ZELT_E2E_EXTRALINE")), CComVariant("main.c"), CComVariant(LONG{1})});
+  const HRESULT extra =
+      Call("TextDesk.BreakPoints", "AddAtLine",
+           {CComVariant(EnvNumber("ZELT_E2E_EXTRALINE")), CComVariant("main.c"), CComVariant(LONG{1})});
   Line("scripts.bp.extra: %s %ld", Hex(extra).c_str(), static_cast<long>(BreakCount()));
   RunCueFile("scripts.bp", "C:\\bp.zis");
   Line("scripts.bp.rebuilt: %ld", static_cast<long>(BreakCount()));
@@ -791,7 +801,8 @@ void MixedScript(const std::string& key, LONG code, LONG length, LONG scratch) {
   const std::string script = "C:\\" + key + ".zis", again = "C:\\" + key + "_again.zis";
   const std::string k = "scripts." + key;
   Line("%s.fill: %s", k.c_str(),
-       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{0x100}), CComVariant(LONG{0})})).c_str());
+       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{0x100}), CComVariant(LONG{0})}))
+           .c_str());
   Line("%s.copy: %s", k.c_str(),
        Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(length), CComVariant(scratch)})).c_str());
   CComVariant mix;
@@ -812,7 +823,8 @@ void MixedScript(const std::string& key, LONG code, LONG length, LONG scratch) {
   const LONG span = last - scratch + 8;
   Line("%s.before: %s", k.c_str(), MemoryHex(scratch, span).c_str());
   Line("%s.overwrite: %s", k.c_str(),
-       Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(last - scratch + 1), CComVariant(LONG{0xFF})}))
+       Hex(Call("DumpView.Memory", "Fill",
+                {CComVariant(scratch), CComVariant(last - scratch + 1), CComVariant(LONG{0xFF})}))
            .c_str());
   Line("%s.overwritten: %s", k.c_str(), MemoryHex(scratch, span).c_str());
   RunCueFile(k.c_str(), script.c_str());
@@ -922,8 +934,8 @@ void AddRangeAndOk(HWND dialog) {
     SetDlgItemTextA(dialog, 10004, g_range.substr(0, a).c_str());
     SetDlgItemTextA(dialog, 10003, g_range.substr(a + 1, b - a - 1).c_str());
     HWND kind = GetDlgItem(dialog, 10047);
-    const LRESULT at =
-        SendMessageA(kind, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(g_range.c_str() + b + 1));
+    const LRESULT at = SendMessageA(kind, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(g_range.c_str() + b + 1));
     SendMessageA(kind, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     g_sheet.dialogs += "entry ";
     zui::PressDialogButton(dialog, IDOK);
@@ -974,16 +986,16 @@ void RunOptionSheet() {
   char start[16];
   std::snprintf(start, sizeof start, "0x%lX", static_cast<unsigned long>(scratch));
   g_range = std::string(start) + ",1,Write";
-  Line("sheet.protect.before: %s",
-       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
-           .c_str());
+  Line("sheet.protect.before: %s", Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess",
+                                            {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+                                       .c_str());
   zui::SetModalHook(&AddRangeAndOk);
   SendCommand(39415);
   zui::SetModalHook(nullptr);
   SheetLines("sheet.apply");
-  Line("sheet.protect.after: %s",
-       Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess", {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
-           .c_str());
+  Line("sheet.protect.after: %s", Hex(Call("PilotHubLib.MemoryCommand", "CheckMemoryAccess",
+                                           {CComVariant(scratch), CComVariant(LONG{1}), CComVariant(LONG{2})}))
+                                      .c_str());
 
   // The memory window on the range: typing over the byte shows the
   // protection message, no editor, and keeps the value.

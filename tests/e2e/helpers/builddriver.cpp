@@ -108,8 +108,12 @@ void Create() {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   const std::string name = Env("ZELT_E2E_NAME"), base = folder + name;
   Call("Zelt.Workspace", "CreateWorkspaceFile", {CComVariant(base.c_str())});
-  CComVariant values[6] = {CComVariant(folder.c_str()), CComVariant(name.c_str()), CComVariant("Vorn"),
-                           CComVariant(""),             CComVariant(""),           CComVariant("")};
+  CComVariant values[6] = {CComVariant(folder.c_str()),
+                           CComVariant(name.c_str()),
+                           CComVariant("Vorn"),
+                           CComVariant(""),
+                           CComVariant(""),
+                           CComVariant("")};
   VARIANT refs[6];
   for (int i = 0; i < 6; ++i) {
     VariantInit(&refs[i]);
@@ -118,7 +122,8 @@ void Create() {
   }
   Call("ProjHub.Service", "CreateBlankProject", {refs[0], refs[1], refs[2], refs[3], refs[4], refs[5]});
   Call("Zelt.Workspace", "AddProject", {CComVariant(base.c_str()), CComVariant(base.c_str())});
-  Call("Zelt.Workspace", "AddProfile", {CComVariant(base.c_str()), CComVariant((base + ".zbp").c_str()), CComVariant(false)});
+  Call("Zelt.Workspace", "AddProfile",
+       {CComVariant(base.c_str()), CComVariant((base + ".zbp").c_str()), CComVariant(false)});
   Call("Zelt.Workspace", "OpenWorkspace", {CComVariant(base.c_str())});
   SaveWorkspace();
 }

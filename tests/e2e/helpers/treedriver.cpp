@@ -16,7 +16,6 @@
 namespace treedriver {
 namespace {
 
-
 // A host object by name; NULL when the host has none.
 IDispatch* HostObject(const char* name) {
   zaddin::IApplication* app = zaddin::State().app;
@@ -71,7 +70,8 @@ void Dump(const std::string& workspace) {
   std::string text;
   text += "2=" + Query(2, "") + "\n";
   for (const char* project : {"a.abs", "b.abs"})
-    for (LONG code : {6, 7, 12}) text += std::string(project) + " " + std::to_string(code) + "=" + Query(code, project) + "\n";
+    for (LONG code : {6, 7, 12})
+      text += std::string(project) + " " + std::to_string(code) + "=" + Query(code, project) + "\n";
   if (FILE* out = std::fopen(path, "wb")) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);

@@ -87,7 +87,8 @@ bool LoadBlocks(const Options& options, Result& result, std::vector<Block>& bloc
     while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r')) messages.pop_back();
     for (char& c : messages)
       if (c == '\n') c = ' ';
-    result.line = "load: \"" + options.module + "\" is not an absolute module" + (messages.empty() ? "" : ": " + messages);
+    result.line =
+        "load: \"" + options.module + "\" is not an absolute module" + (messages.empty() ? "" : ": " + messages);
     return false;
   }
   return true;
@@ -108,7 +109,8 @@ Result Run(const Options& options) {
   for (const Block& b : blocks) {
     bool inside = !b.bytes.empty() && in->memoryMap->findArea(b.address) &&
                   in->memoryMap->findArea(b.address + static_cast<std::uint32_t>(b.bytes.size()) - 1);
-    if (!inside || in->memoryMap->writeNoRestriction(b.address, b.bytes.data(), static_cast<int>(b.bytes.size())) != 0) {
+    if (!inside ||
+        in->memoryMap->writeNoRestriction(b.address, b.bytes.data(), static_cast<int>(b.bytes.size())) != 0) {
       result.line = "load: \"" + options.module + "\" holds bytes at " + Hex6(b.address) + ", outside the memory of " +
                     options.part;
       disconnectSimulator();

@@ -144,8 +144,6 @@ long MemFiles::size(int handle) const {
   return slots_[handle].lastByte + 1;
 }
 
-std::size_t MemFiles::chunkCount(int slot) const {
-  return slot >= 0 && slot < kSlots ? slots_[slot].chunks.size() : 0;
-}
+std::size_t MemFiles::chunkCount(int slot) const { return slot >= 0 && slot < kSlots ? slots_[slot].chunks.size() : 0; }
 
 }  // namespace tc

@@ -30,7 +30,12 @@ bool has_illegal_file_chars(const char* name) {
     unsigned char c = *p;
     if (c < 0x20 || c > 0x7E) return true;
     switch (c) {
-      case '+': case ',': case ';': case '=': case '[': case ']':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case '[':
+      case ']':
         return true;
       default:
         break;
@@ -41,7 +46,8 @@ bool has_illegal_file_chars(const char* name) {
 
 unsigned name_hash(const char* name) {
   std::uint32_t h = 0;
-  for (const char* p = name; *p; ++p) h = 4u * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+  for (const char* p = name; *p; ++p)
+    h = 4u * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
   return h % 1000u;
 }
 

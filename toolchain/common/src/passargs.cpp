@@ -28,10 +28,10 @@ PassArgs ReadPassArgs(int argc, const char* const* argv, const char* const* envp
   return out;
 }
 
-std::vector<std::string> MakePassBlock(const std::string& familyHome, const std::string& home,
-                                       const std::string& tmp, const std::vector<std::string>& args) {
-  std::vector<std::string> block = {" ", " ", " ", " ", blankIfEmpty(familyHome), blankIfEmpty(home),
-                                    blankIfEmpty(tmp)};
+std::vector<std::string> MakePassBlock(const std::string& familyHome, const std::string& home, const std::string& tmp,
+                                       const std::vector<std::string>& args) {
+  std::vector<std::string> block = {
+      " ", " ", " ", " ", blankIfEmpty(familyHome), blankIfEmpty(home), blankIfEmpty(tmp)};
   for (const auto& a : args) block.push_back(a.empty() ? std::string(" ") : a);
   return block;
 }

@@ -48,7 +48,8 @@ TEST_F(TcCrashCleanup, ASignalRemovesTheTemporariesAndStillEndsTheProgram) {
     EXPECT_EXIT(WriteAndDie(folder, signal), ::testing::KilledBySignal(signal), "");
     EXPECT_EQ(TemporaryFiles(folder), 0) << signal;
     int work = 0;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) work += e.path().filename().string().rfind("TW", 0) == 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      work += e.path().filename().string().rfind("TW", 0) == 0;
     EXPECT_EQ(work, 0) << signal;
     EXPECT_EQ(sandbox().readFile("done.bin"), "whole");
     EXPECT_FALSE(sandbox().exists("open.bin"));

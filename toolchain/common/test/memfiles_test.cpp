@@ -29,8 +29,8 @@ TEST(MemFiles, ReadsAtAndPastTheEnd) {
   ASSERT_EQ(files.write(h, "abcdef", 6), 6);
   char buf[16] = {};
   EXPECT_EQ(files.read(h, buf, 4), 0);  // at the end
-  EXPECT_EQ(files.seek(h, 6, 0), 6);     // to the size: allowed
-  EXPECT_EQ(files.seek(h, 7, 0), -1);    // one further: refused, position kept
+  EXPECT_EQ(files.seek(h, 6, 0), 6);    // to the size: allowed
+  EXPECT_EQ(files.seek(h, 7, 0), -1);   // one further: refused, position kept
   EXPECT_EQ(files.seek(h, -1, 1), 5);
   EXPECT_EQ(files.seek(h, -6, 1), -1);
   EXPECT_EQ(files.seek(h, 2, 0), 2);

@@ -11,9 +11,18 @@ TEST(ToolchainNames, IllegalFileChars) {
     const char* name;
     bool illegal;
   } cases[] = {
-      {"C:\\work\\prog.asm", false}, {"a b~c", false}, {"", false},   {"a+b", true},
-      {"x;y", true},                 {"[1]", true},     {"a\xE9", true}, {"a\tb", true},
-      {"a=b", true},                 {"a,b", true},     {"a\x7F", true}, {"/x/y:z.", false},
+      {"C:\\work\\prog.asm", false},
+      {"a b~c", false},
+      {"", false},
+      {"a+b", true},
+      {"x;y", true},
+      {"[1]", true},
+      {"a\xE9", true},
+      {"a\tb", true},
+      {"a=b", true},
+      {"a,b", true},
+      {"a\x7F", true},
+      {"/x/y:z.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tc::has_illegal_file_chars(c.name), c.illegal) << c.name;
 }
@@ -45,8 +54,9 @@ TEST(ToolchainNames, BaseName) {
     const char* base;
     const char* rest;  // what the answered pointer points at
   } cases[] = {
-      {"dir\\prog.asm", "prog", ".asm"}, {"dir/sub.d/prog", "prog", ""}, {"prog.rev.asm", "prog.rev", ".asm"},
-      {".asm", ".asm", ""},              {"\\prog.asm", "\\prog", ".asm"},
+      {"dir\\prog.asm", "prog", ".asm"},    {"dir/sub.d/prog", "prog", ""},
+      {"prog.rev.asm", "prog.rev", ".asm"}, {".asm", ".asm", ""},
+      {"\\prog.asm", "\\prog", ".asm"},
   };
   for (const auto& c : cases) {
     char out[64];

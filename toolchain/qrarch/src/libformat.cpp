@@ -132,9 +132,9 @@ std::string collectNames(const std::string& b, std::size_t pos) {
 }  // namespace
 
 int processorGroup(const std::string& tag) {
-  static const std::pair<const char*, int> kGroups[] = {
-      {"Quor1", 1},   {"Quor2", 2},   {"DSkarn", 3},   {"DVorn", 5},    {"DTesk", 6},  {"DKavelEX", 7},
-      {"DKavel", 8},  {"DKavelC", 9}, {"DQuorI", 10}, {"DQuorIP", 11}, {"QuorA", 12}};
+  static const std::pair<const char*, int> kGroups[] = {{"Quor1", 1},   {"Quor2", 2},    {"DSkarn", 3}, {"DVorn", 5},
+                                                        {"DTesk", 6},   {"DKavelEX", 7}, {"DKavel", 8}, {"DKavelC", 9},
+                                                        {"DQuorI", 10}, {"DQuorIP", 11}, {"QuorA", 12}};
   for (const auto& [t, g] : kGroups)
     if (tag == t) return g;
   return 0;
@@ -219,9 +219,12 @@ Library readLibrary(const std::string& bytes, const std::string& fileName) {
       if (r == 0xE2 && c.peek() == 0xD7) {
         c.byte();
         std::uint32_t n = c.number();
-        if (n == 0) c.byte();
-        else if (n == 1) history = c.number();
-        else entries.push_back(c.number());
+        if (n == 0)
+          c.byte();
+        else if (n == 1)
+          history = c.number();
+        else
+          entries.push_back(c.number());
       } else if (r == 0xEC) {
         c.byte();
         c.byte();

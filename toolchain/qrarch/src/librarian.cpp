@@ -19,42 +19,72 @@ namespace {
 
 const char* fatalText(int n) {
   switch (n) {
-    case 20: return "Can't open : '%s'";
-    case 22: return "Can't read : '%s'";
-    case 23: return "Can't write : '%s'";
-    case 24: return "Can't seek : '%s'";
-    case 25: return "Can't creat : '%s'";
-    case 26: return "Can't creat temp file";
-    case 27: return "Can't open command file : '%s'";
-    case 28: return "\"%s\" is not reading permited";
-    case 101: return "Illegal file specification";
-    case 110: return "Unrecognized option : '%s'";
-    case 115: return "usage: qrarch -[drtl][vuc] files..";
-    case 116: return "One of [drtl] must be specified";
-    case 117: return "Only one of [drtl] allowed";
-    case 118: return "Cannot use option in commandfile";
-    case 119: return "Target processer is different";
-    case 125: return "Option '-r' is libraryfile or objectfile ";
-    case 126: return "\"%s\" not in library format";
-    case 127: return "\"%s\" internal header generation error";
-    case 135: return "Dynamic storage allocation failure";
-    case 136: return "Time of \"%s\" is broken";
+    case 20:
+      return "Can't open : '%s'";
+    case 22:
+      return "Can't read : '%s'";
+    case 23:
+      return "Can't write : '%s'";
+    case 24:
+      return "Can't seek : '%s'";
+    case 25:
+      return "Can't creat : '%s'";
+    case 26:
+      return "Can't creat temp file";
+    case 27:
+      return "Can't open command file : '%s'";
+    case 28:
+      return "\"%s\" is not reading permited";
+    case 101:
+      return "Illegal file specification";
+    case 110:
+      return "Unrecognized option : '%s'";
+    case 115:
+      return "usage: qrarch -[drtl][vuc] files..";
+    case 116:
+      return "One of [drtl] must be specified";
+    case 117:
+      return "Only one of [drtl] allowed";
+    case 118:
+      return "Cannot use option in commandfile";
+    case 119:
+      return "Target processer is different";
+    case 125:
+      return "Option '-r' is libraryfile or objectfile ";
+    case 126:
+      return "\"%s\" not in library format";
+    case 127:
+      return "\"%s\" internal header generation error";
+    case 135:
+      return "Dynamic storage allocation failure";
+    case 136:
+      return "Time of \"%s\" is broken";
   }
   return "";
 }
 
 const char* errorText(int n) {
   switch (n) {
-    case 240: return "Cannot open \"%s\"";
-    case 241: return "\"%s\" not found";
-    case 243: return "Status of objectfile is ERROR";
-    case 244: return "Status of objectfile is WARNING";
-    case 245: return "\"%s\" does not exist in library file";
-    case 246: return "\"%s\" is not reading permited";
-    case 247: return "\"%s\" is not writing permited";
-    case 248: return "Cannot make library file without module";
-    case 250: return "\"%s\" is not an object file";
-    case 516: return "Ignored option '%s'";
+    case 240:
+      return "Cannot open \"%s\"";
+    case 241:
+      return "\"%s\" not found";
+    case 243:
+      return "Status of objectfile is ERROR";
+    case 244:
+      return "Status of objectfile is WARNING";
+    case 245:
+      return "\"%s\" does not exist in library file";
+    case 246:
+      return "\"%s\" is not reading permited";
+    case 247:
+      return "\"%s\" is not writing permited";
+    case 248:
+      return "Cannot make library file without module";
+    case 250:
+      return "\"%s\" is not an object file";
+    case 516:
+      return "Ignored option '%s'";
   }
   return "";
 }
@@ -82,9 +112,14 @@ Date now() {
     localtime_r(&t, &tm);
   }
   int year = tm.tm_year + 1900;
-  return Date{0x82, static_cast<std::uint8_t>(year >> 8), static_cast<std::uint8_t>(year), static_cast<std::uint8_t>(tm.tm_mon + 1),
-              static_cast<std::uint8_t>(tm.tm_mday), static_cast<std::uint8_t>(tm.tm_hour),
-              static_cast<std::uint8_t>(tm.tm_min), static_cast<std::uint8_t>(tm.tm_sec)};
+  return Date{0x82,
+              static_cast<std::uint8_t>(year >> 8),
+              static_cast<std::uint8_t>(year),
+              static_cast<std::uint8_t>(tm.tm_mon + 1),
+              static_cast<std::uint8_t>(tm.tm_mday),
+              static_cast<std::uint8_t>(tm.tm_hour),
+              static_cast<std::uint8_t>(tm.tm_min),
+              static_cast<std::uint8_t>(tm.tm_sec)};
 }
 
 // Command-file text: lines end at CR LF or at a lone LF; other control
@@ -123,8 +158,9 @@ std::vector<std::string> commandTokens(const std::string& text) {
 
 // Processor options: the part after "-X" compared without regard to case.
 bool isProcessorOption(const std::string& a) {
-  static const char* const kOptions[] = {"-Quor1",  "-Quor2", "-DSkarn16", "-DSkarn32", "-DVorn",  "-DTesk",   "-DKavelX",
-                                         "-DKavel", "-DSkarn", "-DKav",    "-DKavelC",  "-DQuorI", "-DQuorIP", "-DQuorA"};
+  static const char* const kOptions[] = {"-Quor1",   "-Quor2",   "-DSkarn16", "-DSkarn32", "-DVorn",
+                                         "-DTesk",   "-DKavelX", "-DKavel",   "-DSkarn",   "-DKav",
+                                         "-DKavelC", "-DQuorI",  "-DQuorIP",  "-DQuorA"};
   if (a.size() < 3) return false;
   for (const char* o : kOptions)
     if (a.compare(0, 2, o, 2) == 0 && tc::equal_nocase(a.substr(2), o + 2)) return true;
@@ -174,11 +210,15 @@ class Librarian {
 void Librarian::modifiers(const std::string& option) {
   for (std::size_t i = 2; i < option.size(); ++i) {
     char m = option[i];
-    if (m == 'v') v_ = true;
-    else if (m == 'c') c_ = true;
+    if (m == 'v')
+      v_ = true;
+    else if (m == 'c')
+      c_ = true;
     else if (m == 'u' || m == 'w') {
-      if ((m == 'u' && w_) || (m == 'w' && u_)) error(516, option.substr(i));
-      else (m == 'u' ? u_ : w_) = true;
+      if ((m == 'u' && w_) || (m == 'w' && u_))
+        error(516, option.substr(i));
+      else
+        (m == 'u' ? u_ : w_) = true;
     } else {
       fatal(110, option);
     }
@@ -230,7 +270,8 @@ void Librarian::parse(const std::vector<std::string>& args, bool inFile) {
       continue;
     }
     switch (expect_) {
-      case Expect::Nothing: fatal(115);
+      case Expect::Nothing:
+        fatal(115);
       case Expect::Files:
         if (tc::has_illegal_file_chars(a.c_str())) fatal(101);
         files_.push_back(a);
@@ -271,8 +312,10 @@ Library Librarian::openLibrary(bool mayCreate) {
   Library lib = readLibrary(*bytes, files_[0]);
   for (const Member& m : lib.members) {
     if (!fitsGroup(group_, processorGroup(m.tag))) fatal(119);
-    if (m.status == 1) error(244);
-    else if (m.status != 0) error(243);
+    if (m.status == 1)
+      error(244);
+    else if (m.status != 0)
+      error(243);
   }
   return lib;
 }
@@ -400,7 +443,8 @@ void Librarian::listing() {
         std::fprintf(out_, "%s\n", name.c_str());
         name.clear();
       }
-      std::fprintf(out_, setB ? "%-18s %8ld %-11s %3s %02d %02d:%02d %4d\n" : "%-30s  %8ld  %-11s  %3s %02d %02d:%02d %4d\n",
+      std::fprintf(out_,
+                   setB ? "%-18s %8ld %-11s %3s %02d %02d:%02d %4d\n" : "%-30s  %8ld  %-11s  %3s %02d %02d:%02d %4d\n",
                    name.c_str(), static_cast<long>(m->body.size()), type(m), kMonths[d[3] - 1], d[4], d[5], d[6],
                    (d[1] << 8) | d[2]);
     }
@@ -416,8 +460,8 @@ void Librarian::listing() {
       std::fprintf(out_, "%s\n", name.c_str());
       name.clear();
     }
-    std::fprintf(out_, setB ? "%-32s   %8ld   %s\n" : "%-32s    %8ld   %s\n", name.c_str(), static_cast<long>(m->body.size()),
-                 type(m));
+    std::fprintf(out_, setB ? "%-32s   %8ld   %s\n" : "%-32s    %8ld   %s\n", name.c_str(),
+                 static_cast<long>(m->body.size()), type(m));
   }
   std::string separator = setB ? std::string(80, '-') : std::string(60, '-');
   separator[setB ? 37 : 30] = '|';
@@ -436,7 +480,8 @@ void Librarian::listing() {
           std::uint8_t lb = static_cast<std::uint8_t>(r.at(p++));
           std::size_t len = lb < 0x80 ? lb : lb == 0xDE ? static_cast<std::uint8_t>(r.at(p++)) : 0;
           if (lb == 0xDF) {
-            len = (static_cast<std::size_t>(static_cast<std::uint8_t>(r.at(p))) << 8) | static_cast<std::uint8_t>(r.at(p + 1));
+            len = (static_cast<std::size_t>(static_cast<std::uint8_t>(r.at(p))) << 8) |
+                  static_cast<std::uint8_t>(r.at(p + 1));
             p += 2;
           }
           if (code == kind) names.push_back(r.substr(p, len));
@@ -477,9 +522,12 @@ int Librarian::run(const std::vector<std::string>& args) {
     if (expect_ == Expect::CommandFile || expect_ == Expect::ErrorFile || waitingFirstFile_) fatal(115);
     if ((command_ == 'd' || command_ == 'r') && files_.size() < 2) fatal(115);
     if (files_.empty()) fatal(115);
-    if (command_ == 'r') commandR();
-    else if (command_ == 'd') commandD();
-    else listing();
+    if (command_ == 'r')
+      commandR();
+    else if (command_ == 'd')
+      commandD();
+    else
+      listing();
   } catch (const Fatal& f) {
     std::fflush(out_);
     std::fprintf(err_, "%s\n", format("qrarch-Fatal-", f.number, fatalText(f.number), f.arg).c_str());

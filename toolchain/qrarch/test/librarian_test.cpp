@@ -38,11 +38,9 @@ class Librarian : public zt::SandboxTest {
   zt::ProgramRun run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"qrarch"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return zt::RunInProcess(
-        [](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out, std::FILE* err) {
-          return qrarch::RunLibrarian(argc, av, out, err);
-        },
-        argv, {kFixedDate});
+    return zt::RunInProcess([](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out,
+                               std::FILE* err) { return qrarch::RunLibrarian(argc, av, out, err); },
+                            argv, {kFixedDate});
   }
   std::string file(const std::string& name) { return sandbox().readFile("work/" + name); }
   std::vector<std::string> memberNames(const std::string& lib) {
@@ -102,7 +100,8 @@ TEST_F(Librarian, ArgumentsThatAreNotModules) {
   sandbox().writeFile("work/prog.abs", testdata("golden/dvorn_summary/prog.abs"));
   zt::ProgramRun r = run({"-$", "-r", "new.lib", "prog.abs", "a.rel", "nosuch.rel", "b.rel"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err, "qrarch-Error-250: \"prog.abs\" is not an object file.\nqrarch-Error-241: \"nosuch.rel\" not found.\n");
+  EXPECT_EQ(r.err,
+            "qrarch-Error-250: \"prog.abs\" is not an object file.\nqrarch-Error-241: \"nosuch.rel\" not found.\n");
   EXPECT_EQ(memberNames("new.lib"), (std::vector<std::string>{"a", "b"}));
 
   zt::ProgramRun uw = run({"-$", "-ruw", "new.lib", "a.rel"});

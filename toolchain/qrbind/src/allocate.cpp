@@ -108,9 +108,7 @@ class Allocator {
   }
   std::uint32_t value(const ExprNode* e) { return evaluateNode(run_, e).value; }
 
-  bool memoryConfigured() const {
-    return layout_.areas && std::strcmp(layout_.areas->baseName, kDefaultAreaName) != 0;
-  }
+  bool memoryConfigured() const { return layout_.areas && std::strcmp(layout_.areas->baseName, kDefaultAreaName) != 0; }
 
   std::string addressText(std::uint32_t a) const {
     char buf[16];
@@ -520,7 +518,8 @@ class Allocator {
     SectionStatement** at = &list.first;
     while (*at) {
       const OutputSection* x = (*at)->section;
-      if (x->orgAddress > o->orgAddress || (x->orgAddress == o->orgAddress && std::uint64_t(x->orgAddress) + x->size > end))
+      if (x->orgAddress > o->orgAddress ||
+          (x->orgAddress == o->orgAddress && std::uint64_t(x->orgAddress) + x->size > end))
         break;
       at = &(*at)->next;
     }

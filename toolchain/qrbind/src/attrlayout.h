@@ -8,8 +8,8 @@ namespace qrbind {
 
 struct AttributeLayout {
   bool known;
-  std::uint8_t numbers;   // required numbers
-  std::uint8_t optional;  // optional numbers after them (a list ends at the first one absent)
+  std::uint8_t numbers;    // required numbers
+  std::uint8_t optional;   // optional numbers after them (a list ends at the first one absent)
   bool nameAfterOptional;  // a name follows when every optional number was there
   bool toRecord;           // numbers and single bytes up to the next record
   bool dropOptional;       // the copy leaves the optional numbers out

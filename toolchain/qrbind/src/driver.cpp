@@ -184,8 +184,7 @@ void runLinkPasses(LinkRun& run) {
   // 9-10. Resolution with the library search; the unresolved report.
   run.searchLibraries = [&run](const char* name) { return searchLibraries(run, name); };
   const int unresolvedPasses = resolveAllReferences(run);
-  if (unresolvedPasses != 0 && !run.settings.relocatable && countUnresolved(run) != 0)
-    reportUnresolvedByModule(run);
+  if (unresolvedPasses != 0 && !run.settings.relocatable && countUnresolved(run) != 0) reportUnresolvedByModule(run);
   // 11-13.
   allocateCommons(run);
   bindInputSections(run);

@@ -118,8 +118,7 @@ bool isSectionRelocatable(const LinkRun& run, const InputSection* s) {
 
 void emitPublicReference(LinkRun& run, const PublicSymbol* s) {
   const PublicSymbol* t = s;
-  if (s->previousDefinition && (s->previousDefinition->module || !run.settings.relocatable))
-    t = s->previousDefinition;
+  if (s->previousDefinition && (s->previousDefinition->module || !run.settings.relocatable)) t = s->previousDefinition;
   const InputSection* base = t->base.section();
   if (keepsSymbols(run, base)) {
     putByte(run, 0xC9);

@@ -171,7 +171,7 @@ void loadLibraryIndex(LinkRun& run, LibraryFileScope& file, LibraryIndex& index)
     // A member that the file does not hold whole: the library is cut short.
     const std::uint32_t memberSize = r.readNumber();
     if (std::uint64_t{row.memberOffset} + memberSize > fileSize) badLibrary(run);
-    r.readOptionalCountedString();    // a module name of the entry
+    r.readOptionalCountedString();  // a module name of the entry
     std::string name;
     for (;;) {
       const std::uint8_t code = r.readByte();
@@ -210,8 +210,7 @@ void readMember(LinkRun& run, InputFile& library, LibraryIndex& index, LibraryMe
 
 unsigned libraryNameHash(const char* name) {
   std::uint16_t h = 0;
-  for (const char* c = name; *c; ++c)
-    h = static_cast<std::uint16_t>(h * 4 + static_cast<signed char>(*c));
+  for (const char* c = name; *c; ++c) h = static_cast<std::uint16_t>(h * 4 + static_cast<signed char>(*c));
   return h % kLibraryBuckets;
 }
 
@@ -225,8 +224,7 @@ LibraryIndex& loadLibrary(LinkRun& run, InputFile& library) {
     auto* index = run.pools.arenaRecord<LibraryIndex>();
     index->memberCount = static_cast<std::uint32_t>(h.entryOffsets.size());
     if (index->memberCount) {
-      index->members =
-          static_cast<LibraryMember*>(run.pools.take(sizeof(LibraryMember) * index->memberCount));
+      index->members = static_cast<LibraryMember*>(run.pools.take(sizeof(LibraryMember) * index->memberCount));
       for (std::uint32_t i = 0; i < index->memberCount; ++i) index->members[i].entryOffset = h.entryOffsets[i];
       // H4-H6.
       loadLibraryIndex(run, file, *index);

@@ -205,8 +205,8 @@ class MapWriter {
     return padded(value, width);
   }
 
-  void tableLine(const std::string& memory, const std::string& section, const std::string& kind,
-                 std::uint32_t start, std::uint32_t length, const std::string& input, const std::string& info) {
+  void tableLine(const std::string& memory, const std::string& section, const std::string& kind, std::uint32_t start,
+                 std::uint32_t length, const std::string& input, const std::string& info) {
     std::string l = "    " + column(memory, 10, 14) + " " + column(section, 10, 25) + " " + padded(kind, 7) + " " +
                     "  " + hex8(start) + "   " + hex8(length) + " " + column(input, 22, 78) + " " + info + "\r\n";
     text(l);
@@ -262,8 +262,7 @@ class MapWriter {
     for (const AllocationPiece* p = s.pieces; p; p = p->nextInSection) {
       if (const InputSection* in = p->inputSection) {
         if (p->start != in->address)
-          tableLine(ownerOf(s), name, kind, p->start, in->address - p->start, std::string(22, ' '),
-                    "*** Gap ***");
+          tableLine(ownerOf(s), name, kind, p->start, in->address - p->start, std::string(22, ' '), "*** Gap ***");
         const char* file = in->module && in->module->inputFile ? in->module->inputFile->name.c_str() : "";
         tableLine(set_.relocatable ? kNoOwner : ownerOf(s), name, kind, in->address, in->size,
                   padded(in->name ? in->name : "", 8) + "(" + file + ")", information(s));

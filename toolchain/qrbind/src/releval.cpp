@@ -158,7 +158,14 @@ std::uint32_t evaluateExpression(LinkRun& run, int mode, std::uint32_t locationA
       case 0xA4:
         st.push(~st.pop());
         break;
-      case 0xA5: case 0xA6: case 0xA7: case 0xA8: case 0xAB: case 0xB0: case 0xB1: case 0xB2: {
+      case 0xA5:
+      case 0xA6:
+      case 0xA7:
+      case 0xA8:
+      case 0xAB:
+      case 0xB0:
+      case 0xB1:
+      case 0xB2: {
         const std::uint32_t b = st.pop();
         const std::uint32_t a = st.pop();
         std::uint32_t r = 0;
@@ -168,11 +175,21 @@ std::uint32_t evaluateExpression(LinkRun& run, int mode, std::uint32_t locationA
             ev.addLeft = a;
             ev.addRight = b;
             break;
-          case 0xA6: r = a - b; break;
-          case 0xA8: r = a * b; break;
-          case 0xB0: r = a & b; break;
-          case 0xB1: r = a | b; break;
-          case 0xB2: r = a ^ b; break;
+          case 0xA6:
+            r = a - b;
+            break;
+          case 0xA8:
+            r = a * b;
+            break;
+          case 0xB0:
+            r = a & b;
+            break;
+          case 0xB1:
+            r = a | b;
+            break;
+          case 0xB2:
+            r = a ^ b;
+            break;
           default:  // / and @MOD
             if (b == 0) {
               run.reporter.report(kError, 233, ev.sectionName, messageAddress(run, locationAddress).c_str());

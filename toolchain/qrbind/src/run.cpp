@@ -65,7 +65,8 @@ void closeAll(LinkRun& run, bool removeOutput) {
   run.temps.closeAndRemove(run.temps.carry);
   // Only an output this run made is ever removed; -zr keeps what a failing
   // run wrote under the output's name.
-  if (removeOutput) settleOutput(run, run.settings.keepOutput);
+  if (removeOutput)
+    settleOutput(run, run.settings.keepOutput);
   else if (run.outputFile) {
     std::fclose(run.outputFile);
     run.outputFile = nullptr;

@@ -27,9 +27,7 @@ namespace {
 
 constexpr std::uint16_t kWriterDataPart = 6;
 
-const char* inputFileName(const LinkModule* m) {
-  return m && m->inputFile ? m->inputFile->name.c_str() : "";
-}
+const char* inputFileName(const LinkModule* m) { return m && m->inputFile ? m->inputFile->name.c_str() : ""; }
 
 std::string folderOf(const std::string& nativePath) {
   std::size_t cut = nativePath.rfind('/');
@@ -77,8 +75,7 @@ class ModuleWriter {
     if (out_.targetNative.empty()) run_.reporter.fatal(20, set_.outputName.c_str());
     // An output that could not be opened for writing is not replaced either.
     const DWORD attributes = GetFileAttributesA(set_.outputName.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       run_.reporter.fatal(20, set_.outputName.c_str());
     tc::InterruptHold hold;  // made and registered without a gap between
     std::string made;
@@ -541,8 +538,7 @@ class ModuleWriter {
           if (t.count == 1 && t.tokens[0].code == kTokenNumber) {
             out_.currentAddress = (in.typeFlags & kTypeA) ? t.tokens[0].value : out_.pieceStart + t.tokens[0].value;
           } else {
-            const std::uint32_t v =
-                evaluateExpression(run_, 0, out_.currentAddress, t.tokens, t.count, in.module);
+            const std::uint32_t v = evaluateExpression(run_, 0, out_.currentAddress, t.tokens, t.count, in.module);
             if (!(in.typeFlags & (kTypeM | kTypeE))) out_.currentAddress = v;
           }
           flush();

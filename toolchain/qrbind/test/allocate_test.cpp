@@ -297,8 +297,8 @@ TEST_F(SectionAllocation, AddrAndOrgClauseWarnings) {
   };
   for (const Case& c : cases) {
     write("work/a.rel", sectionModule("a", {{".s", c.section, 0x10}}));
-    write("work/s.lcf", std::string("MEMORY {\n    ") + c.memory + "\n}\nSECTIONS {\n  .s " + c.clause +
-                            " : { a.rel(.s) }\n}\n");
+    write("work/s.lcf",
+          std::string("MEMORY {\n    ") + c.memory + "\n}\nSECTIONS {\n  .s " + c.clause + " : { a.rel(.s) }\n}\n");
     Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
     ASSERT_FALSE(o.ended()) << c.memory << " " << c.clause << o.err();
     EXPECT_EQ(o.err(), c.warning) << c.memory << " " << c.section << " " << c.clause;

@@ -227,8 +227,8 @@ TEST_F(BlockFixUp, TopLevelAndNestedBlocks) {
 
 TEST_F(BlockFixUp, StrayByteBetweenBlocksIsFatal) {
   std::string after;
-  const std::string err = fixUp(module(hexBytes("F8 01 84 00 00 00 00 01 61 F9 00 F8 01 84 00 00 00 00 01 62 F9"), true),
-                                after);
+  const std::string err =
+      fixUp(module(hexBytes("F8 01 84 00 00 00 00 01 61 F9 00 F8 01 84 00 00 00 00 01 62 F9"), true), after);
   EXPECT_EQ(err.find("qrbind-Fatal-120: Bad object format in \"x.abs\""), 0u) << err;
 }
 

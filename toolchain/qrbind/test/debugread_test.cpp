@@ -13,7 +13,6 @@ namespace {
 
 namespace ieee = tc::ieee;
 
-
 // The parts before the debug part: a code section .text of index 1.
 RelBuilder& header(RelBuilder& b) {
   b.adExtension().environment().part(2).st(1, "CP", ".text").ass(1, 8);

@@ -51,7 +51,9 @@ TEST(LibraryLayout, CommittedLibraryIsTheBuildersBytes) {
   const std::size_t firstEntry = history + 45 + 30;
   EXPECT_EQ(lib.substr(firstEntry, 2), "\xF8\x14");
   EXPECT_EQ(lib.substr(lib.size() - b.size()), b);
-  EXPECT_EQ(memberNameRecords(a), std::string("\xE8\x20\x05" "alpha\xE9\x01\x04" "beta"));
+  EXPECT_EQ(memberNameRecords(a), std::string("\xE8\x20\x05"
+                                              "alpha\xE9\x01\x04"
+                                              "beta"));
 }
 
 TEST(LibraryLayout, NameHash) {
@@ -103,8 +105,7 @@ TEST_F(LibrarySearch, FirstNamedLibraryWinsAndTheSecondIsNeverRead) {
   write("work/main.rel", memberModule("main", {"main"}, {"nowhere"}));
   Outcome bad = resolve({"main.rel", "one.lib", "bad.lib"});
   EXPECT_EQ(bad.p->ended, -1);
-  EXPECT_NE(bad.p->err().find("qrbind-Fatal-120: Bad object format in \"bad.lib\""), std::string::npos)
-      << bad.p->err();
+  EXPECT_NE(bad.p->err().find("qrbind-Fatal-120: Bad object format in \"bad.lib\""), std::string::npos) << bad.p->err();
 }
 
 TEST_F(LibrarySearch, LaterMemberOfTheIndexWins) {

@@ -78,9 +78,14 @@ TEST_F(LinkMap, NoFormFeedWithDollarAndVerdicts) {
 }
 
 TEST_F(LinkMap, ErrorRunKeepsItsMap) {
-  write("work/a.rel", dataModule({"a", "DVorn", {{"near_pid_area", "CD", std::string(0x6000, '\0')},
-                                                 {"near_pid_data", "CD", std::string(0x3000, '\0')}},
-                                  {}, {}, true, {}}));
+  write("work/a.rel", dataModule({"a",
+                                  "DVorn",
+                                  {{"near_pid_area", "CD", std::string(0x6000, '\0')},
+                                   {"near_pid_data", "CD", std::string(0x3000, '\0')}},
+                                  {},
+                                  {},
+                                  true,
+                                  {}}));
   std::vector<std::string> args = {"-l", "-picVorn", "a.rel"};
   LinkResult r = link(args);
   EXPECT_EQ(r.status, -1);
@@ -91,12 +96,11 @@ TEST_F(LinkMap, ErrorRunKeepsItsMap) {
 
 TEST_F(LinkMap, SectionsGapsAndSymbols) {
   const std::string m = map({"-lmg"});
-  const std::string gap = "    ----------" + std::string(22, ' ') + "       0" + "   " + "    1000" +
-                          std::string(24, ' ') + "*** Gap ***";
+  const std::string gap =
+      "    ----------" + std::string(22, ' ') + "       0" + "   " + "    1000" + std::string(24, ' ') + "*** Gap ***";
   EXPECT_EQ(lineWith(m, "       0       1000"), gap);
-  EXPECT_EQ(lineWith(m, ".text   (a.rel)"),
-            "    ---------- .text      CODE      " + std::string("    1000") + "   " + "     300" + " " +
-                ".text   (a.rel)        NORMAL");
+  EXPECT_EQ(lineWith(m, ".text   (a.rel)"), "    ---------- .text      CODE      " + std::string("    1000") + "   " +
+                                                "     300" + " " + ".text   (a.rel)        NORMAL");
   EXPECT_EQ(lineWith(m, "    1300"), "    ----------" + std::string(22, ' ') + "    1300" + "   " + "FFFFED00" +
                                          std::string(24, ' ') + "*** Gap ***");
   EXPECT_NE(m.find("\r\n  Symbol table for a.abs\r\n      Symbol       Address  In-sec   Cross-reference\r\n"),
@@ -119,8 +123,8 @@ TEST_F(LinkMap, MultiplyDefinedAndPadding) {
   EXPECT_NE(m.find("\r\n  Multiply defined symbols\r\n    abcdefghijkl : b.rel    \r\n"), std::string::npos) << m;
   // The second module's line shows the first definition's value.
   EXPECT_NE(m.find("    Input module : second\r\n      abcdefghijkl     1000 .text    \r\n"), std::string::npos);
-  EXPECT_EQ(lineWith(m, "Padding"), "    ---------- .text      CODE          1304         1C" + std::string(24, ' ') +
-                                        "*** Padding ***");
+  EXPECT_EQ(lineWith(m, "Padding"),
+            "    ---------- .text      CODE          1304         1C" + std::string(24, ' ') + "*** Padding ***");
 }
 
 TEST_F(LinkMap, BlockAndModuleScopeLocals) {
@@ -155,7 +159,8 @@ TEST_F(LinkMap, BlockAndModuleScopeLocals) {
   const std::string m = map({"-llb"});
   EXPECT_NE(m.find("    Input module : prog\r\n"
                    "      fstatic          1008 .text    \r\n"
-                   "      entry(func:lvar)\r\n" + std::string(19, ' ') + "    1010 .text    \r\n"),
+                   "      entry(func:lvar)\r\n" +
+                   std::string(19, ' ') + "    1010 .text    \r\n"),
             std::string::npos)
       << m;
   EXPECT_EQ(m.find("hidden"), std::string::npos) << "only names of attribute 3";

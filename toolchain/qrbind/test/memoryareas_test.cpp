@@ -48,8 +48,9 @@ TEST_F(MemoryAreasRead, EveryFixtureGivesTheLinkersOwnAreas) {
   // attribute list has 0x7F, with one its letters (R 1, W 2, X 4) plus
   // 0x70; an area-kind area the kind's low nibble and its size class.
   const std::map<std::string, std::string> expected = {
-      {"kinds.lcf", "CODE.S 0-7fff k4 a10; DATA.M 8000-8fff k1 a20; ROMDATA.L 10000-100ff k2 a40; "
-                    "ROMDATA.S 20000-201ff k2 a10"},
+      {"kinds.lcf",
+       "CODE.S 0-7fff k4 a10; DATA.M 8000-8fff k1 a20; ROMDATA.L 10000-100ff k2 a40; "
+       "ROMDATA.S 20000-201ff k2 a10"},
       {"next_line.lcf", "rom 0-7fff k0 a75; ram 8000-8fff k0 a73"},
       {"plain.lcf", "rom 0-7fff k0 a7f"},
       {"two_a_line.lcf", "rom 0-7fff k0 a7f; ram 8000-8fff k0 a7f; stack a000-a7ff k0 a72"},
@@ -75,7 +76,8 @@ TEST_F(MemoryAreasRead, EveryFixtureGivesTheLinkersOwnAreas) {
 TEST_F(MemoryAreasRead, NamesTextsAndKinds) {
   const CommandFileMemory m = read(
       "MEMORY {\n rom (RX) : ORIGIN = 0x0000, LENGTH = 0y1000000000000000\n"
-      " ram : ORG = 0100000 LEN = 4096 top : ORIGIN = -16 LENGTH = 16\n ROMDATA.S : ORIGIN = 0x20000, LENGTH = 0x200\n}\n");
+      " ram : ORG = 0100000 LEN = 4096 top : ORIGIN = -16 LENGTH = 16\n ROMDATA.S : ORIGIN = 0x20000, LENGTH = "
+      "0x200\n}\n");
   ASSERT_EQ(m.areas.size(), 4u) << m.messages;
   EXPECT_EQ(m.areas[0].originText, "0x0000");
   EXPECT_EQ(m.areas[0].lengthText, "0y1000000000000000");

@@ -16,7 +16,6 @@ namespace {
 
 namespace ieee = tc::ieee;
 
-
 std::string fatal120(const std::string& name, std::size_t offset) {
   char buf[32];
   std::snprintf(buf, sizeof buf, " ( 0x%08lx )\n", static_cast<unsigned long>(offset));

@@ -35,9 +35,9 @@ struct DataModuleSpec {
   // Publics at (section 1, offset).
   std::vector<std::pair<std::string, std::uint32_t>> publics;
   std::vector<std::string> externals;
-  bool orderL = true;                         // AD byte order L (else none: M)
-  std::function<void(RelBuilder&)> debug;     // debug-part records (part 4)
-  std::string start = {};                     // start-address expression bytes (ASG), if any
+  bool orderL = true;                      // AD byte order L (else none: M)
+  std::function<void(RelBuilder&)> debug;  // debug-part records (part 4)
+  std::string start = {};                  // start-address expression bytes (ASG), if any
 };
 
 std::string dataModule(const DataModuleSpec& spec);

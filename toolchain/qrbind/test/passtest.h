@@ -25,8 +25,7 @@ struct SectionSpec {
 // (indexes from 1) and, for each public, a definition at the start of the
 // first section.
 std::string sectionModule(const std::string& name, const std::vector<SectionSpec>& sections,
-                          const std::vector<std::string>& publics = {},
-                          const std::vector<std::string>& externals = {},
+                          const std::vector<std::string>& publics = {}, const std::vector<std::string>& externals = {},
                           const std::string& processor = "DVorn");
 
 class PassTest : public LinkerTest {

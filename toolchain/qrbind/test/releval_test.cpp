@@ -124,8 +124,8 @@ TEST_F(RelocationEvaluation, DSkarnInBlockTakesTheLastAddition) {
   };
   for (const Case& c : cases) {
     run().header.mausPerAddress = c.mausPerAddress;
-    Outcome o = eval({num(c.left), num(c.right), fn(0xA5), num(5), fn(0xA6), num(c.base), num(c.size),
-                      fn(kTokenInBlock)});
+    Outcome o =
+        eval({num(c.left), num(c.right), fn(0xA5), num(5), fn(0xA6), num(c.base), num(c.size), fn(kTokenInBlock)});
     EXPECT_FALSE(o.ended) << c.what;
     EXPECT_EQ(o.value, c.value) << c.what;
   }
@@ -252,10 +252,10 @@ TEST_F(RelocationEvaluation, FieldRange) {
     std::uint32_t result;
   };
   const Case cases[] = {
-      {0xBA, 0x7F, 1, true, 0x7F},          {0xBA, 0xFFFFFF80, 1, true, 0x80},
-      {0xBA, 0x80, 1, false, 0x80},         {0xBC, 0xFF, 1, true, 0xFF},
-      {0xBC, 0xFFFFFF00, 1, true, 0x00},    {0xBC, 0x100, 1, false, 0x100},
-      {0xBE, 0xFFFF8000, 2, true, 0x8000},  {0xBA, 0x8000, 2, false, 0x8000},
+      {0xBA, 0x7F, 1, true, 0x7F},           {0xBA, 0xFFFFFF80, 1, true, 0x80},
+      {0xBA, 0x80, 1, false, 0x80},          {0xBC, 0xFF, 1, true, 0xFF},
+      {0xBC, 0xFFFFFF00, 1, true, 0x00},     {0xBC, 0x100, 1, false, 0x100},
+      {0xBE, 0xFFFF8000, 2, true, 0x8000},   {0xBA, 0x8000, 2, false, 0x8000},
       {0xBA, 0xFF800000, 3, true, 0x800000}, {0xBB, 0, 1, false, 0},
   };
   std::uint32_t errors = 0;

@@ -103,8 +103,7 @@ TEST_F(ModuleOutput, GapThenTheSameAddressGivesOneAsp) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string m = read("work/a.abs");
   const std::uint32_t data = partPointers(m)[5];
-  EXPECT_EQ(m.substr(data),
-            hexBytes("E5 01 E2 D0 01 00 ED 03 00 01 02 E2 D0 01 10 ED 04 40 41 42 43 E1"))
+  EXPECT_EQ(m.substr(data), hexBytes("E5 01 E2 D0 01 00 ED 03 00 01 02 E2 D0 01 10 ED 04 40 41 42 43 E1"))
       << showHex(m.substr(data));
 }
 
@@ -215,8 +214,9 @@ TEST_F(ModuleOutput, ValueFitsAddress) {
     std::uint32_t value;
     bool fits;
   } cases[] = {
-      {kSkarn, 8, 3, 0x00FFFFFF, true}, {kSkarn, 8, 3, 0xFF800000, true}, {kSkarn, 8, 3, 0xFF7FFFFF, false},
-      {kSkarn, 8, 3, 0x01000000, false}, {kProcessorVorn, 8, 2, 0xFFFF, true}, {kProcessorVorn, 8, 2, 0x10000, false},
+      {kSkarn, 8, 3, 0x00FFFFFF, true},         {kSkarn, 8, 3, 0xFF800000, true},
+      {kSkarn, 8, 3, 0xFF7FFFFF, false},        {kSkarn, 8, 3, 0x01000000, false},
+      {kProcessorVorn, 8, 2, 0xFFFF, true},     {kProcessorVorn, 8, 2, 0x10000, false},
       {kProcessorVorn, 8, 4, 0xFFFFFFFF, true},
   };
   for (const auto& c : cases)
@@ -246,9 +246,14 @@ TEST_F(ModuleOutput, NoModuleStillGivesACompleteHeader) {
 
 TEST_F(ModuleOutput, ErrorsLeaveNoOutputEvenWithKeep) {
   // Near sections over 32k: error 350.
-  write("work/a.rel", dataModule({"a", "DVorn", {{"near_pid_area", "CD", std::string(0x6000, '\0')},
-                                                 {"near_pid_data", "CD", std::string(0x3000, '\0')}},
-                                                {}, {}, true, {}}));
+  write("work/a.rel", dataModule({"a",
+                                  "DVorn",
+                                  {{"near_pid_area", "CD", std::string(0x6000, '\0')},
+                                   {"near_pid_data", "CD", std::string(0x3000, '\0')}},
+                                  {},
+                                  {},
+                                  true,
+                                  {}}));
   write("work/a.abs", "old");
   LinkResult r = link({"-zr", "-picVorn", "a.rel"});
   EXPECT_EQ(r.status, -1);

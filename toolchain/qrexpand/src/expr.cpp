@@ -119,12 +119,25 @@ class Evaluator {
       char end = t.back();
       if (!tc::is_digit(end)) {
         switch (end) {
-          case 'B': radix = 2; --last; break;
-          case 'D': radix = 10; --last; break;
-          case 'H': radix = 16; --last; break;
+          case 'B':
+            radix = 2;
+            --last;
+            break;
+          case 'D':
+            radix = 10;
+            --last;
+            break;
+          case 'H':
+            radix = 16;
+            --last;
+            break;
           case 'O':
-          case 'Q': radix = 8; --last; break;
-          default: break;  // caught as a digit that is too large
+          case 'Q':
+            radix = 8;
+            --last;
+            break;
+          default:
+            break;  // caught as a digit that is too large
         }
       }
     } else {
@@ -204,17 +217,29 @@ class Evaluator {
       return true;
     };
     switch (c) {
-      case '(': return one(kOpen, 0);
-      case ')': close = true; return one(kOpen, 10);
-      case '|': return one(kOr, 1);
-      case '^': return one(kXor, 2);
-      case '&': return one(kAnd, 3);
-      case '~': return one(kNot, 9);
-      case '+': return one(kAdd, 7);
-      case '-': return one(kSub, 7);
-      case '*': return one(kMul, 8);
-      case '/': return one(kDiv, 8);
-      case '%': return one(kRem, 8);
+      case '(':
+        return one(kOpen, 0);
+      case ')':
+        close = true;
+        return one(kOpen, 10);
+      case '|':
+        return one(kOr, 1);
+      case '^':
+        return one(kXor, 2);
+      case '&':
+        return one(kAnd, 3);
+      case '~':
+        return one(kNot, 9);
+      case '+':
+        return one(kAdd, 7);
+      case '-':
+        return one(kSub, 7);
+      case '*':
+        return one(kMul, 8);
+      case '/':
+        return one(kDiv, 8);
+      case '%':
+        return one(kRem, 8);
       case '<':
         if (n == '<') return two(kShl, 6);
         if (n == '=') return two(kLe, 5);
@@ -229,7 +254,8 @@ class Evaluator {
       case '!':
         if (n == '=') return two(kNe, 4);
         return false;
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -241,13 +267,27 @@ class Evaluator {
     std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
     std::int32_t r = 0;
     switch (op) {
-      case kOr: r = a | b; break;
-      case kXor: r = a ^ b; break;
-      case kAnd: r = a & b; break;
-      case kNot: r = ~b; break;
-      case kAdd: r = static_cast<std::int32_t>(ua + ub); break;
-      case kSub: r = static_cast<std::int32_t>(ua - ub); break;
-      case kMul: r = static_cast<std::int32_t>(ua * ub); break;
+      case kOr:
+        r = a | b;
+        break;
+      case kXor:
+        r = a ^ b;
+        break;
+      case kAnd:
+        r = a & b;
+        break;
+      case kNot:
+        r = ~b;
+        break;
+      case kAdd:
+        r = static_cast<std::int32_t>(ua + ub);
+        break;
+      case kSub:
+        r = static_cast<std::int32_t>(ua - ub);
+        break;
+      case kMul:
+        r = static_cast<std::int32_t>(ua * ub);
+        break;
       case kDiv:
       case kRem:
         if (b == 0) return fail(203);
@@ -263,13 +303,26 @@ class Evaluator {
         r = op == kShl ? static_cast<std::int32_t>(ua << n) : (a >> n);
         break;
       }
-      case kEq: r = a == b ? -1 : 0; break;
-      case kNe: r = a != b ? -1 : 0; break;
-      case kLt: r = a < b ? -1 : 0; break;
-      case kLe: r = a <= b ? -1 : 0; break;
-      case kGt: r = a > b ? -1 : 0; break;
-      case kGe: r = a >= b ? -1 : 0; break;
-      default: return fail(203);
+      case kEq:
+        r = a == b ? -1 : 0;
+        break;
+      case kNe:
+        r = a != b ? -1 : 0;
+        break;
+      case kLt:
+        r = a < b ? -1 : 0;
+        break;
+      case kLe:
+        r = a <= b ? -1 : 0;
+        break;
+      case kGt:
+        r = a > b ? -1 : 0;
+        break;
+      case kGe:
+        r = a >= b ? -1 : 0;
+        break;
+      default:
+        return fail(203);
     }
     vals_[nvals_++] = r;
   }
@@ -297,15 +350,24 @@ std::string FormatNumber(std::int32_t value, bool suffixStyle) {
 unsigned char DecodeEscape(std::string_view s, std::size_t& pos) {
   unsigned char c = static_cast<unsigned char>(s[pos++]);
   switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    case '8': return 8;
-    case '9': return 9;
+    case 'a':
+      return 7;
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case 'v':
+      return 11;
+    case '8':
+      return 8;
+    case '9':
+      return 9;
     default:
       break;
   }

@@ -176,13 +176,26 @@ void Run::function(Line& line, const std::string& s, std::size_t& pos, std::stri
       int c = args[0].compare(args[1]);
       bool r = false;
       switch (which) {
-        case kEqs: r = c == 0; break;
-        case kNes: r = c != 0; break;
-        case kGts: r = c > 0; break;
-        case kGes: r = c >= 0; break;
-        case kLts: r = c < 0; break;
-        case kLes: r = c <= 0; break;
-        default: break;
+        case kEqs:
+          r = c == 0;
+          break;
+        case kNes:
+          r = c != 0;
+          break;
+        case kGts:
+          r = c > 0;
+          break;
+        case kGes:
+          r = c >= 0;
+          break;
+        case kLts:
+          r = c < 0;
+          break;
+        case kLes:
+          r = c <= 0;
+          break;
+        default:
+          break;
       }
       out += number(r ? -1 : 0);
       return;

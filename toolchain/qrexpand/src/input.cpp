@@ -138,8 +138,8 @@ std::optional<Line> Run::readHead(bool phase3) {
     std::string text = line.raw;
     std::size_t semi = text.find(';');
     if (semi != std::string::npos) text.resize(semi);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                             text.back() == ';' || text.back() == '\\'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == ';' ||
+                             text.back() == '\\'))
       text.pop_back();
     OptionScan scan;
     parseOptions(text, scan, phase3 ? &line : nullptr);

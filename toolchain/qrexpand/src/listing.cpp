@@ -40,7 +40,8 @@ void Run::readRecords(std::FILE* fp, const std::string& name, std::size_t size, 
   for (;;) {
     std::size_t n = std::fread(r.data(), 1, size, fp);
     if (n != size) throw FatalError{22, name};  // the end record never came
-    if (get32(reinterpret_cast<const unsigned char*>(r.data()) + 4) == kEndRecord) return;  // both kinds: line number at 4
+    if (get32(reinterpret_cast<const unsigned char*>(r.data()) + 4) == kEndRecord)
+      return;  // both kinds: line number at 4
     if (records.size() >= limit) {
       if (more) *more = true;
       records.push_back(r);  // the first one left out, for the warning
@@ -119,8 +120,12 @@ void Run::listing() {
         const Keyword* kw = FindKeyword(tc::lower_text(readWord(text, q)));
         if (kw && kw->kindClass() == 0xC0) {
           switch (kw->number()) {
-            case kDirList: listOn = true; break;
-            case kDirNolist: listOn = false; break;
+            case kDirList:
+              listOn = true;
+              break;
+            case kDirNolist:
+              listOn = false;
+              break;
             case kDirEject:
               if (pageLength > 0) counter = pageLength;
               break;
@@ -134,7 +139,8 @@ void Run::listing() {
                 }
               }
               break;
-            default: break;
+            default:
+              break;
           }
         }
       }

@@ -292,8 +292,7 @@ void Run::replay(const std::vector<std::string>& body) {
 
 // A reference to a symbol: values and strings are put into out; a macro
 // call (top level of a line only) takes the rest of the line.
-void Run::reference(Line& line, std::size_t& pos, std::string& out, const std::string& name,
-                    bool top) {
+void Run::reference(Line& line, std::size_t& pos, std::string& out, const std::string& name, bool top) {
   Symbol* sym = &lookupRef(name);
   if (sym->undefined && recording_ == 0 && !maclibs_.empty() && searchMaclibs(line, name)) sym = findSymbol(name);
   if (sym->undefined) {

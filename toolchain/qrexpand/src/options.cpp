@@ -39,8 +39,8 @@ std::int32_t optionNumber(const std::string& t, std::size_t& i, const std::strin
   if (i == start) throw FatalError{106, option};
   if (i < t.size()) {
     char c = tc::upper_char(t[i]);
-    if ((i == start + 1 && t[start] == '0' && (c == 'X' || c == 'Y')) || c == 'B' || c == 'D' || c == 'H' ||
-        c == 'O' || c == 'Q')
+    if ((i == start + 1 && t[start] == '0' && (c == 'X' || c == 'Y')) || c == 'B' || c == 'D' || c == 'H' || c == 'O' ||
+        c == 'Q')
       throw FatalError{105, option};
   }
   return static_cast<std::int32_t>(v);

@@ -18,41 +18,76 @@ void put32(unsigned char* p, std::uint32_t v) {
 
 const char* Run::messageText(int number) {
   switch (number) {
-    case 20: return "Can't open";
-    case 21: return "Can't close";
-    case 22: return "Can't read";
-    case 23: return "Can't write";
-    case 100: return "No source file found in invocation";
-    case 101: return "Illegal file specification";
-    case 104: return "files are the same";
-    case 105: return "Bad parameter syntax";
-    case 106: return "Parameter missing";
-    case 111: return "Illigal character";
-    case 112: return "QRHOME not specified";
-    case 113: return "Unrecognized option";
-    case 120: return "Out of memory";
-    case 201: return "Syntax error";
-    case 202: return "Illegal character";
-    case 203: return "Illegal expression";
-    case 204: return "Too complex expression";
-    case 205: return "Undefined symbol";
-    case 206: return "Symbol already defined";
-    case 207: return "Missing list item";
-    case 208: return "Missing balanced string";
-    case 209: return "Illegal IF macro";
-    case 210: return "Illegal MACLIB call";
-    case 211: return "Text too long";
-    case 212: return "Macro nest overflow";
-    case 213: return "Table overflow";
-    case 214: return "Premature EOF";
-    case 215: return "Too many MACLIB files";
-    case 216: return "Illegal INCLUDE";
-    case 500: return "Option already specified";
-    case 501: return "Source file specified more than once";
-    case 502: return "Too many include path";
-    case 503: return "Not allowed in source";
-    case 504: return "Not allowed at this position";
-    default: return "";
+    case 20:
+      return "Can't open";
+    case 21:
+      return "Can't close";
+    case 22:
+      return "Can't read";
+    case 23:
+      return "Can't write";
+    case 100:
+      return "No source file found in invocation";
+    case 101:
+      return "Illegal file specification";
+    case 104:
+      return "files are the same";
+    case 105:
+      return "Bad parameter syntax";
+    case 106:
+      return "Parameter missing";
+    case 111:
+      return "Illigal character";
+    case 112:
+      return "QRHOME not specified";
+    case 113:
+      return "Unrecognized option";
+    case 120:
+      return "Out of memory";
+    case 201:
+      return "Syntax error";
+    case 202:
+      return "Illegal character";
+    case 203:
+      return "Illegal expression";
+    case 204:
+      return "Too complex expression";
+    case 205:
+      return "Undefined symbol";
+    case 206:
+      return "Symbol already defined";
+    case 207:
+      return "Missing list item";
+    case 208:
+      return "Missing balanced string";
+    case 209:
+      return "Illegal IF macro";
+    case 210:
+      return "Illegal MACLIB call";
+    case 211:
+      return "Text too long";
+    case 212:
+      return "Macro nest overflow";
+    case 213:
+      return "Table overflow";
+    case 214:
+      return "Premature EOF";
+    case 215:
+      return "Too many MACLIB files";
+    case 216:
+      return "Illegal INCLUDE";
+    case 500:
+      return "Option already specified";
+    case 501:
+      return "Source file specified more than once";
+    case 502:
+      return "Too many include path";
+    case 503:
+      return "Not allowed in source";
+    case 504:
+      return "Not allowed at this position";
+    default:
+      return "";
   }
 }
 

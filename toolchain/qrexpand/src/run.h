@@ -22,9 +22,9 @@ constexpr int kMaxMaclibs = 8;
 constexpr int kMaxIncludeDirs = 50;
 constexpr std::size_t kMaxLine = 1024;
 constexpr int kMaxNameLength = 32;
-constexpr int kStringBudget = 127;     // string text substituted per line and call level
-constexpr int kExpansionStack = 20480; // bytes of argument slots
-constexpr int kSlotBytes = 40;         // link, flag byte, 35-byte text field
+constexpr int kStringBudget = 127;      // string text substituted per line and call level
+constexpr int kExpansionStack = 20480;  // bytes of argument slots
+constexpr int kSlotBytes = 40;          // link, flag byte, 35-byte text field
 constexpr int kHeaderBytes = 12;
 
 constexpr int kEchoGen = 0x11;
@@ -246,8 +246,7 @@ class Run {
   void stmtDefine(Line& line, std::size_t& pos);
   bool recordBody(std::vector<std::string>& body);
   void replay(const std::vector<std::string>& body);
-  void reference(Line& line, std::size_t& pos, std::string& out, const std::string& name,
-                 bool top);
+  void reference(Line& line, std::size_t& pos, std::string& out, const std::string& name, bool top);
   void callMacro(Line& line, std::size_t& pos, Symbol& sym);
   bool searchMaclibs(Line& line, const std::string& name);
   void expandString(Line& line, const std::string& text, std::string& out);
@@ -267,7 +266,8 @@ class Run {
   // listing.cpp
   void listing();
   std::string listingTitle(const std::string& text) const;
-  void readRecords(std::FILE* fp, const std::string& name, std::size_t size, std::vector<std::string>& records, std::size_t limit, bool* more);
+  void readRecords(std::FILE* fp, const std::string& name, std::size_t size, std::vector<std::string>& records,
+                   std::size_t limit, bool* more);
 
   // streams
   std::FILE* out_;

@@ -278,17 +278,39 @@ void Run::statement(Line& line, std::size_t& pos, int number) {
     return;
   }
   switch (number) {
-    case kDefine: stmtDefine(line, pos); break;
-    case kWhile: stmtWhileRepeat(line, pos, true); break;
-    case kRepeat: stmtWhileRepeat(line, pos, false); break;
-    case kIf: stmtIf(line, pos); break;
-    case kSet: stmtSet(line, pos); break;
-    case kAssign: stmtAssign(line, pos); break;
-    case kExit: stmtExit(line, pos); break;
-    case kTrigger: stmtTrigger(line, pos); break;
-    case kMaclib: stmtMaclib(line, pos); break;
-    case kOut: stmtOut(line, pos); break;
-    default: report(line, 201); break;
+    case kDefine:
+      stmtDefine(line, pos);
+      break;
+    case kWhile:
+      stmtWhileRepeat(line, pos, true);
+      break;
+    case kRepeat:
+      stmtWhileRepeat(line, pos, false);
+      break;
+    case kIf:
+      stmtIf(line, pos);
+      break;
+    case kSet:
+      stmtSet(line, pos);
+      break;
+    case kAssign:
+      stmtAssign(line, pos);
+      break;
+    case kExit:
+      stmtExit(line, pos);
+      break;
+    case kTrigger:
+      stmtTrigger(line, pos);
+      break;
+    case kMaclib:
+      stmtMaclib(line, pos);
+      break;
+    case kOut:
+      stmtOut(line, pos);
+      break;
+    default:
+      report(line, 201);
+      break;
   }
 }
 
@@ -330,8 +352,11 @@ void Run::directive(Line& line, std::size_t& pos, int number, bool first) {
       }
       break;
     }
-    case kDirInclude: stmtInclude(line, pos); break;
-    default: break;
+    case kDirInclude:
+      stmtInclude(line, pos);
+      break;
+    default:
+      break;
   }
 }
 

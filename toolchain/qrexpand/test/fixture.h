@@ -56,11 +56,10 @@ class QrexpandTest : public zt::SandboxTest {
   Result runRaw(int argc, const char* const* argv, const char* const* envp, const std::string& input) {
     std::vector<std::string> args(argv, argv + argc), environment;
     for (const char* const* e = envp; e && *e; ++e) environment.push_back(*e);
-    zt::ProgramRun run = zt::RunInProcess(
-        [](int n, const char* const* av, const char* const* ev, std::FILE* in, std::FILE* out, std::FILE* err) {
-          return qrexpand_main(n, av, ev, out, err, in);
-        },
-        args, environment, input);
+    zt::ProgramRun run =
+        zt::RunInProcess([](int n, const char* const* av, const char* const* ev, std::FILE* in, std::FILE* out,
+                            std::FILE* err) { return qrexpand_main(n, av, ev, out, err, in); },
+                         args, environment, input);
     Result r;
     r.rc = run.status;
     r.out = std::move(run.out);

@@ -22,8 +22,8 @@ TEST(QrexpandKeywords, WordsKindsAndNumbers) {
   struct {
     const char* word;
     unsigned value;
-  } cases[] = {{"assign", 0x06B1}, {"~", 0x05D9},   {"define", 0x01B0}, {"genonly", 0x12C0}, {"go", 0x12C0},
-               {"in", 0x0EB2},     {"then", 0x20B3}, {")", 0x16DA},     {"|", 0x02D1},       {"include", 0x18C0}};
+  } cases[] = {{"assign", 0x06B1}, {"~", 0x05D9},    {"define", 0x01B0}, {"genonly", 0x12C0}, {"go", 0x12C0},
+               {"in", 0x0EB2},     {"then", 0x20B3}, {")", 0x16DA},      {"|", 0x02D1},       {"include", 0x18C0}};
   for (const auto& c : cases) {
     const qrexpand::Keyword* k = qrexpand::FindKeyword(c.word);
     ASSERT_NE(k, nullptr) << c.word;

@@ -43,17 +43,15 @@ TEST_F(QrexpandLanguage, KeywordsIgnoreCaseSymbolsDoNot) {
   EXPECT_EQ(expand("?DEFINE(X) (one)\n?Define(x) (two)\n db ?X,?x\n"), " db one,two\n");
   // Function names too: "?LEN" is len, and "?IN" reads the console.
   EXPECT_EQ(expand(" db ?LEN(abc)\n"), " db 0x3\n");
-  EXPECT_EQ(expand("?defines\n", {"-zr"}),
-            ";+?defines\n;+c:\\prog.mac 1 : QREXPAND-Error-205: Undefined symbol\n");
+  EXPECT_EQ(expand("?defines\n", {"-zr"}), ";+?defines\n;+c:\\prog.mac 1 : QREXPAND-Error-205: Undefined symbol\n");
 }
 
 TEST_F(QrexpandLanguage, BadItemsAreReported) {
   struct {
     const char* line;
     int error;
-  } cases[] = {{" db ?)", 201}, {" db ?,", 201}, {" db ?#", 202}, {" db ?", 202}, {"?then", 201},
-               {"?fi", 201},    {"?local", 201}, {"?set N", 207}, {"?eval", 207}, {"?set(N)", 207},
-               {"?set(N,)", 207}};
+  } cases[] = {{" db ?)", 201}, {" db ?,", 201}, {" db ?#", 202}, {" db ?", 202},   {"?then", 201},   {"?fi", 201},
+               {"?local", 201}, {"?set N", 207}, {"?eval", 207},  {"?set(N)", 207}, {"?set(N,)", 207}};
   for (const auto& c : cases) {
     expand(std::string(c.line) + "\n");
     EXPECT_EQ(last.rc, -1) << c.line;
@@ -137,8 +135,7 @@ TEST_F(QrexpandLanguage, LocalNamesAreNotReplacedInsideALoopBody) {
   const char* src =
       "?define(M(A)) local L (\n?L: db ?A\n?repeat(1) (\n db ?A,?L\n)\n)\n"
       " ?M(3)\n";
-  EXPECT_EQ(expand(src, {"-zr"}),
-            "L000: db 3\n;+ db 3,?L\n;+c:\\prog.mac 7 : QREXPAND-Error-205: Undefined symbol\n");
+  EXPECT_EQ(expand(src, {"-zr"}), "L000: db 3\n;+ db 3,?L\n;+c:\\prog.mac 7 : QREXPAND-Error-205: Undefined symbol\n");
 }
 
 TEST_F(QrexpandLanguage, RedefinitionRules) {
@@ -205,8 +202,9 @@ TEST_F(QrexpandLanguage, Loops) {
   EXPECT_EQ(expand("?repeat(257) (\n db 1\n)\n"), " db 1\n") << "count modulo 256";
   EXPECT_EQ(expand("?repeat(3) (\n db 1\n?exit(1)\n db 2\n)\n"), " db 1\n");
   EXPECT_EQ(expand("?repeat(2) (\n db 1\n?exit(0)\n db 2\n)\n"), " db 1\n db 2\n db 1\n db 2\n");
-  EXPECT_EQ(expand("?set(I, 0)\n?repeat(2) (\n?set(J, 0)\n?repeat(2) (\n db ?I?J\n?set(J, ?J+1)\n)\n?set(I, ?I+1)\n)\n"),
-            " db 0x00x0\n db 0x00x1\n db 0x10x0\n db 0x10x1\n");
+  EXPECT_EQ(
+      expand("?set(I, 0)\n?repeat(2) (\n?set(J, 0)\n?repeat(2) (\n db ?I?J\n?set(J, ?J+1)\n)\n?set(I, ?I+1)\n)\n"),
+      " db 0x00x0\n db 0x00x1\n db 0x10x0\n db 0x10x1\n");
   // An exit in a macro leaves the macro, not the loop around the call.
   EXPECT_EQ(expand("?define(M) (\n db 1\n?exit\n db 2\n)\n?repeat(2) (\n ?M\n db 3\n)\n"),
             " db 1\n db 3\n db 1\n db 3\n");
@@ -318,7 +316,7 @@ TEST_F(QrexpandLanguage, BuiltInFunctions) {
   struct {
     const char* ref;
     int error;
-  } errors[] = {{"?substr(, 1, 2)", 207}, {"?substr(abc, 1)", 207}, {"?eqs(a)", 207},  {"?eqs(a,b", 207},
+  } errors[] = {{"?substr(, 1, 2)", 207}, {"?substr(abc, 1)", 207}, {"?eqs(a)", 207},    {"?eqs(a,b", 207},
                 {"?eval()", 203},         {"?len(a,b)", 201},       {"?eval(1,2)", 201}, {"?len", 207}};
   for (const auto& c : errors) {
     expand(std::string(" db ") + c.ref + "\n");
@@ -367,7 +365,8 @@ TEST_F(QrexpandLanguage, IncludeLimits) {
   EXPECT_EQ(std::count(last.err.begin(), last.err.end(), '\n'), 2) << last.err;
   EXPECT_NE(last.err.find("QREXPAND-Error-216: Illegal INCLUDE"), std::string::npos);
   for (int i = 1; i <= 9; ++i)
-    sandbox().writeFile("i" + std::to_string(i) + ".inc", i < 9 ? "?include \"i" + std::to_string(i + 1) + ".inc\"\n" : " deepest\n");
+    sandbox().writeFile("i" + std::to_string(i) + ".inc",
+                        i < 9 ? "?include \"i" + std::to_string(i + 1) + ".inc\"\n" : " deepest\n");
   expand("?include \"i2.inc\"\n");
   EXPECT_EQ(last.rc, 0) << "eight levels" << last.err;
   expand("?include \"i1.inc\"\n");

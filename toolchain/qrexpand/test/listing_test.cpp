@@ -78,7 +78,8 @@ TEST_F(QrexpandListing, WholeListing) {
 }
 
 TEST_F(QrexpandListing, SymbolTableForms) {
-  std::string src = "?set(V, -2)\n?define(S) (s)\n?define(AVeryLongSymbolName20) (x)\n db ?V ?S ?AVeryLongSymbolName20\n";
+  std::string src =
+      "?set(V, -2)\n?define(S) (s)\n?define(AVeryLongSymbolName20) (x)\n db ?V ?S ?AVeryLongSymbolName20\n";
   std::string text = listing(src, {"-l"});
   EXPECT_NE(text.find("S                STR            \n"), std::string::npos) << "-l: no references";
   EXPECT_NE(text.find("V                VAL 0xfffffffe \n"), std::string::npos) << text;
@@ -87,7 +88,8 @@ TEST_F(QrexpandListing, SymbolTableForms) {
   text = listing(src, {"-lx", "-H"});
   EXPECT_NE(text.find("V                VAL  FFFFFFFEH     1#     4  \n"), std::string::npos) << text;
   text = listing(src, {"-zx"});
-  EXPECT_NE(text.find("V                VAL 0xfffffffe     1#     4  \n"), std::string::npos) << "-z with letters is -l";
+  EXPECT_NE(text.find("V                VAL 0xfffffffe     1#     4  \n"), std::string::npos)
+      << "-z with letters is -l";
   text = listing(src, {"-ls"});
   EXPECT_EQ(text.find("Symbol table"), std::string::npos);
   text = listing(src, {"-lx", "-ls"});
@@ -121,9 +123,10 @@ TEST_F(QrexpandListing, Pages) {
   EXPECT_EQ(lines(p[0]), 40u);
   EXPECT_EQ(lines(p[1]), 40u);
   EXPECT_EQ(p[0].substr(0, 2), "\fC");
-  EXPECT_EQ(p[1].substr(0, p[1].find(" db 33\n") + 7),
-            "\f\nVantori Unified Macro processor (32) V1.0o     [Page     2] prog.med\n\n     Line       Source Statement\n\n"
-            "       34        db 33\n");
+  EXPECT_EQ(
+      p[1].substr(0, p[1].find(" db 33\n") + 7),
+      "\f\nVantori Unified Macro processor (32) V1.0o     [Page     2] prog.med\n\n     Line       Source Statement\n\n"
+      "       34        db 33\n");
   EXPECT_NE(p[0].find("       33        db 32\n"), std::string::npos) << "33 lines under the first header";
   EXPECT_NE(p[2].find("[Page     3]"), std::string::npos);
   // Page lengths below 33 are raised.
@@ -150,8 +153,8 @@ TEST_F(QrexpandListing, FoldingAndTabs) {
   std::string src = "\tdb\t1\n db " + std::string(150, 'x') + "\n";
   std::string text = listing(src, {"-lw72"});
   EXPECT_NE(text.find("        1               db      1\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("        2        db " + std::string(52, 'x') + "\n" + std::string(16, ' ') + std::string(56, 'x') +
-                      "\n" + std::string(16, ' ') + std::string(42, 'x') + "\n"),
+  EXPECT_NE(text.find("        2        db " + std::string(52, 'x') + "\n" + std::string(16, ' ') +
+                      std::string(56, 'x') + "\n" + std::string(16, ' ') + std::string(42, 'x') + "\n"),
             std::string::npos)
       << text;
   // Widths are clamped to 72..256.
@@ -175,9 +178,7 @@ TEST_F(QrexpandListing, FoldingNeverSplitsATwoByteCharacter) {
 TEST_F(QrexpandListing, ListAndNolist) {
   const char* src = " one\n?nolist\n two\n?x\n?list\n three\n";
   std::string text = listing(src, {"-ln", "-zr"});
-  EXPECT_NE(text.find("        1        one\n        4       ;+?x\nc:\\prog.mac 4 : "),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find("        1        one\n        4       ;+?x\nc:\\prog.mac 4 : "), std::string::npos) << text;
   EXPECT_EQ(text.find(" two"), std::string::npos);
   EXPECT_NE(text.find("        5       ;+?list\n        6        three\n"), std::string::npos);
   // In genonly mode the directives are not written, so they do nothing here.

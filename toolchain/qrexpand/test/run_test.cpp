@@ -288,8 +288,8 @@ TEST_F(QrexpandRun, ArgumentsFromTheEnvironmentBlock) {
   sandbox().writeFile("fam/include/defs.inc", " db 1\n");
   std::string fam = sandbox().root() + "/fam";
   const char* argv[] = {"qrexpand", "-z@", nullptr};
-  std::vector<std::string> block = {" ", " ", " ", " ", fam, " ", sandbox().tempDir(), "-H", "-TVorn", "-$",
-                                    "prog.mac"};
+  std::vector<std::string> block = {" ",  " ",      " ",  " ",       fam, " ", sandbox().tempDir(),
+                                    "-H", "-TVorn", "-$", "prog.mac"};
   std::vector<const char*> envp;
   for (const auto& b : block) envp.push_back(b.c_str());
   envp.push_back(nullptr);

@@ -108,8 +108,12 @@ bool AliasTable::build(Gen& g, const Block* b) {
         case kMinus:
         case kAdd:
         case kAddAssign:
-        case kAliasOpSubAssign: PointerArith(*this, r, c, n); break;
-        default: MakeWild(r); break;
+        case kAliasOpSubAssign:
+          PointerArith(*this, r, c, n);
+          break;
+        default:
+          MakeWild(r);
+          break;
       }
       continue;
     }
@@ -192,10 +196,14 @@ int TypeCodeBytes(int typeCode) {
   int t = typeCode & 0x0F;
   if (IsFloatCode(t)) return 8;
   switch (t & 3) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 3:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -15,16 +15,15 @@ struct Gen;
 struct Block;
 
 // AliasRec::flags.
-constexpr std::uint8_t kAliasTarget = 0x01, kAliasOpen = 0x02, kAliasKnown = 0x04, kAliasCopy = 0x08,
-                       kAliasWild = 0x80;
+constexpr std::uint8_t kAliasTarget = 0x01, kAliasOpen = 0x02, kAliasKnown = 0x04, kAliasCopy = 0x08, kAliasWild = 0x80;
 
 struct AliasRec {
-  Sym* target = nullptr;      // with kAliasTarget
-  Sym* source = nullptr;      // with kAliasCopy: the pointer this one copies
-  std::int32_t offset = 0;    // with kAliasKnown: bytes from the target's start
+  Sym* target = nullptr;    // with kAliasTarget
+  Sym* source = nullptr;    // with kAliasCopy: the pointer this one copies
+  std::int32_t offset = 0;  // with kAliasKnown: bytes from the target's start
   const Code* offsetCode = nullptr;
   std::uint8_t flags = 0;
-  bool plain = false;         // some definition points at offset 0 (ADDR) or copies
+  bool plain = false;  // some definition points at offset 0 (ADDR) or copies
 };
 
 // The records of one pass.  Pointer variables keep theirs by variable, a

@@ -48,8 +48,7 @@ bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
   int half = (type & 3) - 1;
   if (half < 1 || !IsPlainTemp(c->re) || !IsPlainTemp(c->a2)) return false;
   Code* z = c->next;
-  if (!z || OpNum(z->op) != kConv || !IsVarLeaf(z->a1) || z->a1.sym != c->re.sym ||
-      (GetLeafSize(g, z->re) & 3) != half)
+  if (!z || OpNum(z->op) != kConv || !IsVarLeaf(z->a1) || z->a1.sym != c->re.sym || (GetLeafSize(g, z->re) & 3) != half)
     return false;
   Code* dy = c->a2.sym->def;
   if (!dy || dy == c || OpNum(dy->op) != kConv || (GetLeafSize(g, dy->a1) & 3) != half) return false;
@@ -229,8 +228,7 @@ void MakeAriMDR(Gen& g) {
       if (far(c->a2)) MakeUtempCode(g, 0x21, nullptr);
     } else if (op == kAricall && (c->fop == 0 || c->fop == 3) && IsPlainTemp(c->a1) && IsPlainTemp(c->a2)) {
       MakeSquareMDR(g, c, GetLeafSize(g, c->re) & 0xFF);
-    } else if (op == kAricall && c->fop != 0 && c->fop != 3 && c->fop < 6 && IsPlainTemp(c->re) &&
-               IsPlainTemp(c->a2)) {
+    } else if (op == kAricall && c->fop != 0 && c->fop != 3 && c->fop < 6 && IsPlainTemp(c->re) && IsPlainTemp(c->a2)) {
       MakeDivMDR(g, c, GetLeafSize(g, c->re) & 0xFF, c->fop == 2 || c->fop == 5);
     }
   }

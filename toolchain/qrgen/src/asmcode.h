@@ -9,14 +9,14 @@ namespace qrgen {
 struct Pos;
 
 struct AsmOperand {
-  std::uint16_t kind;   // low 5 bits the form; 0x80 memory
-  std::uint8_t size;    // 1 byte, 2 word, 3 long
+  std::uint16_t kind;  // low 5 bits the form; 0x80 memory
+  std::uint8_t size;   // 1 byte, 2 word, 3 long
   std::uint16_t flags;
   std::int32_t value;   // number or register code
   const char* name;     // names and texts
   std::int32_t second;  // step of post-increment and pre-decrement forms; high half of a floating immediate
   double fvalue;
-  std::uint8_t reg2;    // second register of forms 17 and 18
+  std::uint8_t reg2;  // second register of forms 17 and 18
   std::uint8_t scale;
   std::uint16_t var = 0xFFFF;  // registers: the variable that lives there
   std::uint16_t reloc = 0;     // pic/pid marks of symbol operands
@@ -41,8 +41,8 @@ struct AsmCode {
   Pos* pos;
   std::uint16_t code;  // mnemonic number in the low 7 bits
   std::uint16_t label;
-  int refs;            // labels: references
-  AsmCode* target;     // jumps: the label instruction linked to
+  int refs;         // labels: references
+  AsmCode* target;  // jumps: the label instruction linked to
   AsmOperand op1, op2;
 };
 

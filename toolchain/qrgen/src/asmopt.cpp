@@ -68,14 +68,23 @@ class AsmOptimiser {
   void remove(AsmCode* a) {
     // Source positions move on to the instruction that takes its place.
     if (a->pos && a->next && !a->next->pos) a->next->pos = a->pos;
-    if (a->prev) a->prev->next = a->next; else g_.asmHead = a->next;
-    if (a->next) a->next->prev = a->prev; else g_.asmTail = a->prev;
+    if (a->prev)
+      a->prev->next = a->next;
+    else
+      g_.asmHead = a->next;
+    if (a->next)
+      a->next->prev = a->prev;
+    else
+      g_.asmTail = a->prev;
   }
 
   void insertAfter(AsmCode* at, AsmCode* a) {
     a->prev = at;
     a->next = at->next;
-    if (at->next) at->next->prev = a; else g_.asmTail = a;
+    if (at->next)
+      at->next->prev = a;
+    else
+      g_.asmTail = a;
     at->next = a;
   }
 
@@ -177,7 +186,7 @@ class AsmOptimiser {
     if (SameOperand(a->op1, a->op2)) {
       victim = a;
     } else if (AsmCode* b = a->next; b && b->code == kCdLd && a->op1.kind == kOkReg && a->op2.kind == kOkReg &&
-                                       SameOperand(b->op1, a->op2) && SameOperand(b->op2, a->op1)) {
+                                     SameOperand(b->op1, a->op2) && SameOperand(b->op2, a->op1)) {
       victim = b;
     }
     if (!victim) return false;
@@ -255,7 +264,7 @@ class AsmOptimiser {
 
   static bool testsZero(const AsmCode* n) {
     int mn = Mn(n);
-    if (mn >= 95 && mn <= 98) return true;                   // j z/nz/eq/ne
+    if (mn >= 95 && mn <= 98) return true;                      // j z/nz/eq/ne
     if (mn >= kMnCondRet && mn <= kMnCondRet + 3) return true;  // ret z/nz/eq/ne
     if (n->code == kCdCondCall) return n->op2.value >= 0 && n->op2.value <= 3;
     if (mn == kMnScc) return n->op2.value == 4 || n->op2.value == 5 || n->op2.value == 10 || n->op2.value == 11;
@@ -312,8 +321,8 @@ class AsmOptimiser {
     for (AsmCode* a = g_.asmHead; a;) {
       AsmCode* next = a->next;
       AsmCode* before = a->prev;
-      if (a->code == kCdCp && a->op2.kind == kOkNum && a->op2.value == 0 && next && Mn(next) >= 95 &&
-          Mn(next) <= 98 && before && setsZeroOf(before, a->op1)) {
+      if (a->code == kCdCp && a->op2.kind == kOkNum && a->op2.value == 0 && next && Mn(next) >= 95 && Mn(next) <= 98 &&
+          before && setsZeroOf(before, a->op1)) {
         title("optCmp : Delete cp");
         show(before);
         show(a);
@@ -332,12 +341,15 @@ class AsmOptimiser {
       case 10:
       case 20:
       case 21:
-      case 22: return SameOperand(a->op1, o);
+      case 22:
+        return SameOperand(a->op1, o);
       case 16:
       case 17:
       case 18:
-      case 19: return SameOperand(a->op2, o);
-      default: return false;
+      case 19:
+        return SameOperand(a->op2, o);
+      default:
+        return false;
     }
   }
 

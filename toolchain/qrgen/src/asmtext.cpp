@@ -9,25 +9,24 @@ namespace qrgen {
 namespace {
 
 constexpr const char* kMnemonics[] = {
-    "ld",   "ldc",  "lda",  "ldar", "ldi",  "ldir", "ldd",  "lddr", "add",  "adc",  "sub",  "sbc",
-    "muls", "mul",  "divs", "div",  "sla",  "sll",  "sra",  "srl",  "and",  "or",   "xor",  "set",
-    "res",  "ldcf", "andcf", "orcf", "xorcf", "chg", "stcf", "bit", "cp",   "ex",   "inc",  "dec",
-    "ldf",  "push", "pop",  "neg",  "cpl",  "exts", "extz", "scc",
+    "ld",   "ldc", "lda", "ldar", "ldi", "ldir", "ldd", "lddr", "add", "adc", "sub",  "sbc",   "muls", "mul",   "divs",
+    "div",  "sla", "sll", "sra",  "srl", "and",  "or",  "xor",  "set", "res", "ldcf", "andcf", "orcf", "xorcf", "chg",
+    "stcf", "bit", "cp",  "ex",   "inc", "dec",  "ldf", "push", "pop", "neg", "cpl",  "exts",  "extz", "scc",
 };
-constexpr const char* kConditions18[] = {"z",  "nz",  "eq",  "ne", "lt", "ge", "le", "gt", "ult",
-                                         "uge", "ule", "ugt", "c", "nc", "p",  "m",  "ov", "nov"};
+constexpr const char* kConditions18[] = {"z",   "nz",  "eq",  "ne", "lt", "ge", "le", "gt", "ult",
+                                         "uge", "ule", "ugt", "c",  "nc", "p",  "m",  "ov", "nov"};
 constexpr const char* kScc43[] = {"le", "lt", "ge", "gt", "eq", "ne", "ule", "ult", "uge", "ugt", "eq", "ne"};
 
 constexpr const char* kRegNames[] = {
-    "W",    "A",    "QW",   "QA",   "B",    "C",    "QB",   "QC",   "D",    "E",    "QD",   "QE",
-    "H",    "L",    "QH",   "QL",   "IXH",  "IXL",  "QIXH", "QIXL", "IYH",  "IYL",  "QIYH", "QIYL",
-    "IZH",  "IZL",  "QIZH", "QIZL", "SPH",  "SPL",  "QSPH", "QSPL", "WA",   "QWA",  "BC",   "QBC",
-    "DE",   "QDE",  "HL",   "QHL",  "IX",   "QIX",  "IY",   "QIY",  "IZ",   "QIZ",  "SP",   "QSP",
-    "XWA",  "XBC",  "XDE",  "XHL",  "XIX",  "XIY",  "XIZ",  "XSP",  "F",    "",     "",     "",
-    "",     "",     "",     "",     "DMAS0", "DMAS1", "DMAS2", "DMAS3", "DMAD0", "DMAD1", "DMAD2", "DMAD3",
-    "DMAC0", "DMAC1", "DMAC2", "DMAC3", "DMAM0", "DMAM1", "DMAM2", "DMAM3", "NSP", "XNSP", "INTNEST",
-    "DMAS4", "DMAS5", "DMAS6", "DMAS7", "DMAD4", "DMAD5", "DMAD6", "DMAD7", "DMAC4", "DMAC5", "DMAC6",
-    "DMAC7", "DMAM4", "DMAM5", "DMAM6", "DMAM7",
+    "W",     "A",     "QW",    "QA",    "B",     "C",       "QB",    "QC",    "D",     "E",     "QD",
+    "QE",    "H",     "L",     "QH",    "QL",    "IXH",     "IXL",   "QIXH",  "QIXL",  "IYH",   "IYL",
+    "QIYH",  "QIYL",  "IZH",   "IZL",   "QIZH",  "QIZL",    "SPH",   "SPL",   "QSPH",  "QSPL",  "WA",
+    "QWA",   "BC",    "QBC",   "DE",    "QDE",   "HL",      "QHL",   "IX",    "QIX",   "IY",    "QIY",
+    "IZ",    "QIZ",   "SP",    "QSP",   "XWA",   "XBC",     "XDE",   "XHL",   "XIX",   "XIY",   "XIZ",
+    "XSP",   "F",     "",      "",      "",      "",        "",      "",      "",      "DMAS0", "DMAS1",
+    "DMAS2", "DMAS3", "DMAD0", "DMAD1", "DMAD2", "DMAD3",   "DMAC0", "DMAC1", "DMAC2", "DMAC3", "DMAM0",
+    "DMAM1", "DMAM2", "DMAM3", "NSP",   "XNSP",  "INTNEST", "DMAS4", "DMAS5", "DMAS6", "DMAS7", "DMAD4",
+    "DMAD5", "DMAD6", "DMAD7", "DMAC4", "DMAC5", "DMAC6",   "DMAC7", "DMAM4", "DMAM5", "DMAM6", "DMAM7",
 };
 
 std::string Hex(unsigned long v) {
@@ -67,81 +66,141 @@ class InstrWriter {
     std::string t;
     char b[96];
     switch (form) {
-      case 0: return "(nil)";
+      case 0:
+        return "(nil)";
       case 1:
       case 2: {
         int sub = (o.kind >> 8) & 0x3F;
         const char* n = o.name ? o.name : "";
         switch (sub) {
-          case 8: t = Hex(o.kind == kOpndImm ? (static_cast<std::uint32_t>(o.value) & MaskOf(size))
-                                             : static_cast<std::uint32_t>(o.value)); break;
-          case 16: t = n; break;
-          case 17: t = std::string(n) + " & 0xffff"; break;
-          case 18: t = std::string(n) + " >> 16"; break;
-          case 24: t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second)); break;
-          case 25: t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second)) + "  &  0xffff"; break;
-          case 26: t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second)) + "  >> 16"; break;
-          case 32: t = "S" + std::to_string(static_cast<unsigned>(o.value)); break;
-          case 33: t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " & 0xffff"; break;
-          case 34: t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " >> 16"; break;
-          case 40:
-            t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " + " + Hex(static_cast<std::uint32_t>(o.second));
+          case 8:
+            t = Hex(o.kind == kOpndImm ? (static_cast<std::uint32_t>(o.value) & MaskOf(size))
+                                       : static_cast<std::uint32_t>(o.value));
             break;
-          default: std::fprintf(g_.err, "oprand output Error.Type %x\n", o.kind); return "";
+          case 16:
+            t = n;
+            break;
+          case 17:
+            t = std::string(n) + " & 0xffff";
+            break;
+          case 18:
+            t = std::string(n) + " >> 16";
+            break;
+          case 24:
+            t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second));
+            break;
+          case 25:
+            t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second)) + "  &  0xffff";
+            break;
+          case 26:
+            t = std::string(n) + " + " + Hex(static_cast<std::uint32_t>(o.second)) + "  >> 16";
+            break;
+          case 32:
+            t = "S" + std::to_string(static_cast<unsigned>(o.value));
+            break;
+          case 33:
+            t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " & 0xffff";
+            break;
+          case 34:
+            t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " >> 16";
+            break;
+          case 40:
+            t = "S" + std::to_string(static_cast<unsigned>(o.value)) + " + " +
+                Hex(static_cast<std::uint32_t>(o.second));
+            break;
+          default:
+            std::fprintf(g_.err, "oprand output Error.Type %x\n", o.kind);
+            return "";
         }
         break;
       }
       case 3:
-      case 4: std::snprintf(b, sizeof b, "fims(%1.9g)", o.fvalue); t = b; break;
+      case 4:
+        std::snprintf(b, sizeof b, "fims(%1.9g)", o.fvalue);
+        t = b;
+        break;
       case 5:
-        if (o.kind & 0x100) std::snprintf(b, sizeof b, "fimdl(%1.18g)", o.fvalue);
-        else if (o.kind & 0x200) std::snprintf(b, sizeof b, "fimdh(%1.18g)", o.fvalue);
-        else g_.msg.put(754, "operandOut(unknown type)");
+        if (o.kind & 0x100)
+          std::snprintf(b, sizeof b, "fimdl(%1.18g)", o.fvalue);
+        else if (o.kind & 0x200)
+          std::snprintf(b, sizeof b, "fimdh(%1.18g)", o.fvalue);
+        else
+          g_.msg.put(754, "operandOut(unknown type)");
         t = b;
         break;
       case 6:
-        if (o.kind & 0x100) std::snprintf(b, sizeof b, "fimxl(%1.18g)", o.fvalue);
-        else if (o.kind & 0x400) std::snprintf(b, sizeof b, "fimxm(%1.18g)", o.fvalue);
-        else if (o.kind & 0x200) std::snprintf(b, sizeof b, "fimxh(%1.18g)", o.fvalue);
-        else g_.msg.put(754, "operandOut(unknown type)");
+        if (o.kind & 0x100)
+          std::snprintf(b, sizeof b, "fimxl(%1.18g)", o.fvalue);
+        else if (o.kind & 0x400)
+          std::snprintf(b, sizeof b, "fimxm(%1.18g)", o.fvalue);
+        else if (o.kind & 0x200)
+          std::snprintf(b, sizeof b, "fimxh(%1.18g)", o.fvalue);
+        else
+          g_.msg.put(754, "operandOut(unknown type)");
         t = b;
         break;
       case 7: {
         t = regName(o.value);
         std::uint16_t k = o.kind | 0x80;
-        if (k == 0x0887) t += SignedHex(o.second);
-        else if (k == 0x1087) t += std::string("+") + (o.name ? o.name : "");
-        else if (k == 0x1887) t += std::string("+") + (o.name ? o.name : "") + SignedHex(o.second);
-        else if (k == 0x2087) t += "+S" + std::to_string(static_cast<long>(o.number));
-        else if (k == 0x2887) t += "+S" + std::to_string(static_cast<long>(o.number)) + SignedHex(o.second);
-        else g_.msg.put(754, "operandOut(unknown type)");
+        if (k == 0x0887)
+          t += SignedHex(o.second);
+        else if (k == 0x1087)
+          t += std::string("+") + (o.name ? o.name : "");
+        else if (k == 0x1887)
+          t += std::string("+") + (o.name ? o.name : "") + SignedHex(o.second);
+        else if (k == 0x2087)
+          t += "+S" + std::to_string(static_cast<long>(o.number));
+        else if (k == 0x2887)
+          t += "+S" + std::to_string(static_cast<long>(o.number)) + SignedHex(o.second);
+        else
+          g_.msg.put(754, "operandOut(unknown type)");
         break;
       }
-      case 8: t = "XIZ" + SignedHex(o.value); break;
-      case 9: t = "XSP" + SignedHex(o.value); break;
+      case 8:
+        t = "XIZ" + SignedHex(o.value);
+        break;
+      case 9:
+        t = "XSP" + SignedHex(o.value);
+        break;
       case 10:
-      case 12: t = regName(o.value); break;
-      case 15: t = regName(o.value) + "+" + (o.second ? ":" + std::to_string(o.second) : ""); break;
-      case 16: t = "-" + regName(o.value) + (o.second ? ":" + std::to_string(o.second) : ""); break;
-      case 29: t = regName(o.value) + "-" + (o.second ? ":" + std::to_string(o.second) : ""); break;
-      case 17: t = regName(o.value) + "+" + regName(o.reg2); break;
+      case 12:
+        t = regName(o.value);
+        break;
+      case 15:
+        t = regName(o.value) + "+" + (o.second ? ":" + std::to_string(o.second) : "");
+        break;
+      case 16:
+        t = "-" + regName(o.value) + (o.second ? ":" + std::to_string(o.second) : "");
+        break;
+      case 29:
+        t = regName(o.value) + "-" + (o.second ? ":" + std::to_string(o.second) : "");
+        break;
+      case 17:
+        t = regName(o.value) + "+" + regName(o.reg2);
+        break;
       case 18:
         t = regName(o.value) + "+" + regName(o.reg2);
         if (o.scale > 1) t += "*" + std::to_string(o.scale);
         if (o.second) t += "+" + std::to_string(static_cast<long>(o.second));
         break;
-      case 20: t = "L" + std::to_string(static_cast<unsigned>(o.value)); break;
-      case 21: t = o.name ? o.name : ""; break;
+      case 20:
+        t = "L" + std::to_string(static_cast<unsigned>(o.value));
+        break;
+      case 21:
+        t = o.name ? o.name : "";
+        break;
       case 25: {
-        static const char* const kPrefix[] = {"._fld_", "._fcmp_", "._fcmp_z", "._fneg_",
-                                              "._fadd_", "._fsub_", "._fmul_", "._fdiv_"};
+        static const char* const kPrefix[] = {"._fld_",  "._fcmp_", "._fcmp_z", "._fneg_",
+                                              "._fadd_", "._fsub_", "._fmul_",  "._fdiv_"};
         static const char* const kFormats[] = {"", "l", "ul", "f", "d", "x"};
         int op = o.value & 7;
         int f1 = (o.second >> 8) & 7, f2 = o.second & 7;
         t = std::string(kPrefix[op]) + kFormats[f1 <= 5 ? f1 : 0] + kFormats[f2 <= 5 ? f2 : 0];
         break;
       }
-      default: std::fprintf(g_.err, "oprand output Error.Type %x\n", o.kind); return "";
+      default:
+        std::fprintf(g_.err, "oprand output Error.Type %x\n", o.kind);
+        return "";
     }
     int mn = a_.code & 0x7F;
     bool address = a_.code == 0x0202 || a_.code == 0x0203;
@@ -183,10 +242,15 @@ class InstrWriter {
 
   std::string suffix(int size) {
     switch (size & 7) {
-      case 1: return "b";
-      case 2: return "w";
-      case 3: return "l";
-      default: g_.msg.put(754, "outSize"); return "";
+      case 1:
+        return "b";
+      case 2:
+        return "w";
+      case 3:
+        return "l";
+      default:
+        g_.msg.put(754, "outSize");
+        return "";
     }
   }
 

@@ -118,8 +118,7 @@ class LocalAvail {
       if (!(c->op & kWritesRe) || !IsVarLeaf(c->re) || (c->re.kind & (kIndirect | kAddressOf))) continue;
       Sym* s = c->re.sym;
       copyOf.erase(s);
-      for (auto it = copyOf.begin(); it != copyOf.end();)
-        it = it->second == s ? copyOf.erase(it) : std::next(it);
+      for (auto it = copyOf.begin(); it != copyOf.end();) it = it->second == s ? copyOf.erase(it) : std::next(it);
       if (n == kAssign && Private(s) && !utemps_.count(s) && IsPlainVarLeaf(c->a1) && utemps_.count(c->a1.sym))
         copyOf[s] = c->a1.sym;
     }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kOpLddr = 15;
 
-
 // A local only direct assignments change.
 bool PlainOperand(const Leaf& l) {
   if (IsIntConstLeaf(l)) return true;

@@ -69,8 +69,12 @@ void MakeBaseAddr(Gen& g, Code* c, int pos) {
         c->re.sym->type = nullptr;
       }
       break;
-    case kCargAddr: c->op = OpWord(kCarg); break;
-    case kAargAddr: c->op = OpWord(kAarg); break;
+    case kCargAddr:
+      c->op = OpWord(kCarg);
+      break;
+    case kAargAddr:
+      c->op = OpWord(kAarg);
+      break;
     case kCcall:
     case kAcall:
       c->op = OpWord(op == kCcall ? kCcalp : kAcalp);
@@ -90,7 +94,8 @@ void MakeBaseAddr(Gen& g, Code* c, int pos) {
         c->re.sym->type = nullptr;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -70,7 +70,8 @@ void BlockOut(Gen& g, int mode) {
     if (b->gen) t += "Gen:" + Members(b->gen, 0, defBits) + "\n";
     if (b->kill) t += "Kill:" + Members(b->kill, 0, defBits) + "\n";
     if (b->dIn) t += "d_in:" + Members(b->dIn, 0, defBits) + "\n";
-    if (b->dOut) t += "d_out:" + (equal(b->dOut, b->dIn) ? std::string(" same d_in") : Members(b->dOut, 0, defBits)) + "\n";
+    if (b->dOut)
+      t += "d_out:" + (equal(b->dOut, b->dIn) ? std::string(" same d_in") : Members(b->dOut, 0, defBits)) + "\n";
     if (mode == 2) {
       if (b->liveIn)
         t += "liveIn:" + (equal(b->liveIn, b->dIn) ? std::string(" same d_in") : Members(b->liveIn, 0, defBits)) + "\n";

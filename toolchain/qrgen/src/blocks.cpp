@@ -78,8 +78,10 @@ std::vector<Block*> CutBlocks(Gen& g, bool mergeCalls) {
       b->varNum = c->varNum;
       TakeCode(b, c);
       c = c->next;
-      if (!stop(c) && (IsCallCode(c) || IsAsmLine(c))) run = true;
-      else if (stop(c) || OpNum(c->op) == kLab) continue;
+      if (!stop(c) && (IsCallCode(c) || IsAsmLine(c)))
+        run = true;
+      else if (stop(c) || OpNum(c->op) == kLab)
+        continue;
     } else if (IsCallCode(c) || IsAsmLine(c)) {
       if (IsCallCode(c) && c->re.kind) {
         b->flag |= kBlkCall;
@@ -284,8 +286,14 @@ void MakeBlock(Gen& g, bool mergeCalls) {
       if (g.opt.optLevel && b->codeCount && !HoldsAsm(b)) {
         Code* before = b->codeStart->prev;
         Code* after = b->codeLast->next;
-        if (before) before->next = after; else g.codeHead = after;
-        if (after) after->prev = before; else g.codeTail = before;
+        if (before)
+          before->next = after;
+        else
+          g.codeHead = after;
+        if (after)
+          after->prev = before;
+        else
+          g.codeTail = before;
         cut = true;
       } else {
         f.dfn[f.dfnCount++] = b;
@@ -344,12 +352,18 @@ void LinkNextTo(Gen& g, Code* c, Code* at, bool before) {
   if (before) {
     c->next = at;
     c->prev = at->prev;
-    if (at->prev) at->prev->next = c; else g.codeHead = c;
+    if (at->prev)
+      at->prev->next = c;
+    else
+      g.codeHead = c;
     at->prev = c;
   } else {
     c->prev = at;
     c->next = at->next;
-    if (at->next) at->next->prev = c; else g.codeTail = c;
+    if (at->next)
+      at->next->prev = c;
+    else
+      g.codeTail = c;
     at->next = c;
   }
   if (!c->scope) c->scope = at->scope;
@@ -379,19 +393,34 @@ void InsCodeAfter(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, false); }
 void MoveCodes(Gen& g, Code* first, Code* last, Code* before) {
   Code* p = first->prev;
   Code* q = last->next;
-  if (p) p->next = q; else g.codeHead = q;
-  if (q) q->prev = p; else g.codeTail = p;
+  if (p)
+    p->next = q;
+  else
+    g.codeHead = q;
+  if (q)
+    q->prev = p;
+  else
+    g.codeTail = p;
   Code* at = before->prev;
   first->prev = at;
-  if (at) at->next = first; else g.codeHead = first;
+  if (at)
+    at->next = first;
+  else
+    g.codeHead = first;
   last->next = before;
   before->prev = last;
 }
 
 void DelCode(Gen& g, Code* c) {
   c->unlinked = true;
-  if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
-  if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    g.codeHead = c->next;
+  if (c->next)
+    c->next->prev = c->prev;
+  else
+    g.codeTail = c->prev;
   Block* b = HaveBlocks(g) ? BlockOf(c) : nullptr;
   if (b && b->codeCount) {
     if (--b->codeCount == 0) {
@@ -407,8 +436,14 @@ void DelCode(Gen& g, Code* c) {
 void ChgCode(Gen& g, Code* c, Code* old) {
   c->prev = old->prev;
   c->next = old->next;
-  if (old->prev) old->prev->next = c; else g.codeHead = c;
-  if (old->next) old->next->prev = c; else g.codeTail = c;
+  if (old->prev)
+    old->prev->next = c;
+  else
+    g.codeHead = c;
+  if (old->next)
+    old->next->prev = c;
+  else
+    g.codeTail = c;
   c->scope = old->scope;
   c->unlinked = false;
   old->unlinked = true;

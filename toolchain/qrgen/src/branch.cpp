@@ -13,11 +13,16 @@ constexpr std::uint16_t kFlagReads[] = {0x0136, 0x0137, 0x013A, 0x013B, 0x012C, 
 
 int FlagIndex(int code) {
   switch (code) {
-    case 0x60: return 0;
-    case 0x62: return 1;
-    case 0x66: return 2;
-    case 0x97: return 3;
-    default: return -1;
+    case 0x60:
+      return 0;
+    case 0x62:
+      return 1;
+    case 0x66:
+      return 2;
+    case 0x97:
+      return 3;
+    default:
+      return -1;
   }
 }
 

@@ -38,7 +38,9 @@ void MakeWordPush(Gen& g, Seq& s, int op, const AsmOperand& o) {
   bool addressArg = op == kCargAddr || op == kAargAddr;
   bool symbolOk = op == kCarg || addressArg;
   switch (o.kind) {
-    case kOkReg: s.add(kCdPush, o); return;
+    case kOkReg:
+      s.add(kCdPush, o);
+      return;
     case kOkRegInd:
       if (o.value == kRegXIZ || o.value == kRegXSP) {
         AsmOperand hi = Sized(FrameOp(g, 2, 2), 2);
@@ -68,7 +70,8 @@ void MakeWordPush(Gen& g, Seq& s, int op, const AsmOperand& o) {
         return;
       }
       MakeError(g, "makeWordPush");
-    default: break;
+    default:
+      break;
   }
   g.out.printf("; PushWord Unrecoginize Type=%X\n", static_cast<unsigned>(o.kind));
   MakeError(g, "makeWordPush");
@@ -76,8 +79,7 @@ void MakeWordPush(Gen& g, Seq& s, int op, const AsmOperand& o) {
 
 // The address of a slot into a register.
 void MakeLda(Seq& s, AsmOperand slotOp, int reg) {
-  if (!(slotOp.kind == kOkSpDisp && (slotOp.value < -0x8000 || slotOp.value > 0x7FFF)) &&
-      slotOp.kind != kOkRegDisp) {
+  if (!(slotOp.kind == kOkSpDisp && (slotOp.value < -0x8000 || slotOp.value > 0x7FFF)) && slotOp.kind != kOkRegDisp) {
     s.add(kCdLda, RegOp(reg), slotOp);
     return;
   }
@@ -122,8 +124,10 @@ void MakeLdir(Gen& g, int op, std::int32_t a) {
     AsmOperand from = g.slot[kRe];
     if (from.kind == kOkSpDisp || from.kind == kOkRegInd) {
       // The stack has moved by the room for the copy.
-      if (from.kind == kOkSpDisp) from.value += a;
-      else if (from.value == kRegXSP && a) from = FrameOp(g, a, from.size), from.kind = kOkSpDisp;
+      if (from.kind == kOkSpDisp)
+        from.value += a;
+      else if (from.value == kRegXSP && a)
+        from = FrameOp(g, a, from.size), from.kind = kOkSpDisp;
     }
     MakeLda(s, from, src);
     s.add(kCdLd, RegOp(dest), RegOp(kRegXSP));

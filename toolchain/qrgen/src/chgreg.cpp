@@ -84,12 +84,23 @@ void TraceRegChange(Gen& g, int op, bool sameSize, const char* operand, int from
   if (!g.opt.traceMode) return;
   const char* label = nullptr;
   switch (op) {
-    case kAssign: label = sameSize ? "ASS    " : "CONV   "; break;
-    case kConv: label = sameSize ? "ASS    " : "CONV   "; break;
-    case 7: label = "LOW    "; break;
-    case 8: label = "FORCE  "; break;
-    case kAricall: label = "ARICALL"; break;
-    default: MakeError(g, "DEB_chgReg(no support)");
+    case kAssign:
+      label = sameSize ? "ASS    " : "CONV   ";
+      break;
+    case kConv:
+      label = sameSize ? "ASS    " : "CONV   ";
+      break;
+    case 7:
+      label = "LOW    ";
+      break;
+    case 8:
+      label = "FORCE  ";
+      break;
+    case kAricall:
+      label = "ARICALL";
+      break;
+    default:
+      MakeError(g, "DEB_chgReg(no support)");
   }
   char buf[96];
   std::snprintf(buf, sizeof buf, ";IM_%s\t: %s(%3s -> %3s)\t", label, operand, AllocRegName(from), AllocRegName(to));
@@ -187,9 +198,15 @@ class RegChanger {
         else
           resize(c, op, r, s, mayChangeRe);
         break;
-      case kChgLow: lowHalf(c, r, s, mayChangeRe); break;
-      case kChgForce: force(c, r, s, mayChangeRe); break;
-      default: aricall(c, s); break;
+      case kChgLow:
+        lowHalf(c, r, s, mayChangeRe);
+        break;
+      case kChgForce:
+        force(c, r, s, mayChangeRe);
+        break;
+      default:
+        aricall(c, s);
+        break;
     }
   }
 
@@ -204,8 +221,7 @@ class RegChanger {
   // The source takes register t when it fits its size and map and is no
   // extend register unless the source's is one.
   void toSource(Code* c, int op, Side& s, int t) {
-    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && FreeIn(t, s.forbidden) &&
-        (s.extend || !IsExtendReg(t)))
+    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && FreeIn(t, s.forbidden) && (s.extend || !IsExtendReg(t)))
       change(s, t, "A1", op, false, c);
   }
 

@@ -251,7 +251,8 @@ void PrepareColouring(AllocState& st) {
 
 bool Coloring2(Gen& g, AllocState& st) {
   int n = st.candidates;
-  GraphNode** stack = static_cast<GraphNode**>(g.arenas.alloc(kArenaScratch5, sizeof(GraphNode*) * static_cast<std::size_t>(n + 1)));
+  GraphNode** stack =
+      static_cast<GraphNode**>(g.arenas.alloc(kArenaScratch5, sizeof(GraphNode*) * static_cast<std::size_t>(n + 1)));
   for (int pushed = 0; pushed < n; ++pushed) {
     GraphNode* chosen = nullptr;
     for (int i = 0; i < n && !chosen; ++i) {

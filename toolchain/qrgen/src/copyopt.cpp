@@ -25,11 +25,16 @@ void CopyTrace(Gen& g, const char* tag, const Code* c) {
 // The value of a constant as a use of this type code sees it.
 std::int32_t Narrowed(std::int32_t v, int typeCode) {
   switch (typeCode) {
-    case 1: return static_cast<std::int8_t>(v & 0xFF);
-    case 5: return v & 0xFF;
-    case 2: return static_cast<std::int16_t>(v & 0xFFFF);
-    case 6: return v & 0xFFFF;
-    default: return v;
+    case 1:
+      return static_cast<std::int8_t>(v & 0xFF);
+    case 5:
+      return v & 0xFF;
+    case 2:
+      return static_cast<std::int16_t>(v & 0xFFFF);
+    case 6:
+      return v & 0xFFFF;
+    default:
+      return v;
   }
 }
 
@@ -286,19 +291,40 @@ class CopyPropagator {
     }
     int mirror = 0;
     switch (n) {
-      case kLe: mirror = kGe; break;
-      case kLt: mirror = kGt; break;
-      case kGe: mirror = kLe; break;
-      case kGt: mirror = kLt; break;
+      case kLe:
+        mirror = kGe;
+        break;
+      case kLt:
+        mirror = kGt;
+        break;
+      case kGe:
+        mirror = kLe;
+        break;
+      case kGt:
+        mirror = kLt;
+        break;
       case kEq:
-      case kNe: mirror = n; break;
-      case kBle: mirror = kBge; break;
-      case kBlt: mirror = kBgt; break;
-      case kBge: mirror = kBle; break;
-      case kBgt: mirror = kBlt; break;
+      case kNe:
+        mirror = n;
+        break;
+      case kBle:
+        mirror = kBge;
+        break;
+      case kBlt:
+        mirror = kBgt;
+        break;
+      case kBge:
+        mirror = kBle;
+        break;
+      case kBgt:
+        mirror = kBlt;
+        break;
       case kBeq:
-      case kBne: mirror = n; break;
-      default: return;
+      case kBne:
+        mirror = n;
+        break;
+      default:
+        return;
     }
     std::swap(c->a1, c->a2);
     c->op = static_cast<std::uint16_t>(OpWord(mirror) | (c->op & kSpecialMark));

@@ -31,9 +31,7 @@ class CopyUtemp {
  private:
   void code(Code* c, int depth);
   bool resultInMem(const Leaf& l) const;
-  bool sourceInMem(const Leaf& l) const {
-    return !(l.kind & kAddressOf) && resultInMem(l);
-  }
+  bool sourceInMem(const Leaf& l) const { return !(l.kind & kAddressOf) && resultInMem(l); }
   bool regNotBasic(const Leaf& l) const {
     return pass_ == 1 && IsLocalVar(l) && HoldsReg(l.sym) && !IsBasicReg(l.sym->allocReg);
   }
@@ -135,37 +133,80 @@ int CopyUtemp::copyClass(const Code* c, int pos) const {
     if (pos == 1) return 5;
   }
   switch (op) {
-    case kAssign: case 16: case 17: case 23: case 24: case kXorAssign: return 4;
-    case kFass: return 12;
-    case kFlag: case 18: case 19: case 20: return pos == 0 ? 0x600 : kFlagNone;
-    case kConv: return 6;
-    case 6: case 7: case 8: return 3;
-    case 9: return 10;
-    case 10: case 11: return pos == 1 ? 17 : kFlagNone;
-    case kBfins: return pos == 1 ? 0xE00 : kFlagNone;
-    case kBfext: return pos == 0 ? 14 : kFlagNone;
-    case 21: case 22: return 8;
-    case kAdd: return 2;
-    case kUminus: case 39: return 11;
-    case kAddr: return pos == 0 ? 0x600 : pos == 1 ? 16 : kFlagNone;
-    case 43: case 44: return 9;
-    case kCcalp: case kAcalp: return pos == 1 ? 0x600 : kFlagNone;
-    case kAricall: return pos == 0 ? kFlagReg : pos == 1 ? 15 : kFlagNone;
-    case 41: case 42: return kFlagReg;
-    case kFcall1: case kFcall2: return pos == 0 ? 20 : kFlagNone;
-    case kCarg: case kCargAddr: case kAarg: case kAargAddr: return 7;
-    case kCfarg: case kAfarg: return 13;
+    case kAssign:
+    case 16:
+    case 17:
+    case 23:
+    case 24:
+    case kXorAssign:
+      return 4;
+    case kFass:
+      return 12;
+    case kFlag:
+    case 18:
+    case 19:
+    case 20:
+      return pos == 0 ? 0x600 : kFlagNone;
+    case kConv:
+      return 6;
+    case 6:
+    case 7:
+    case 8:
+      return 3;
+    case 9:
+      return 10;
+    case 10:
+    case 11:
+      return pos == 1 ? 17 : kFlagNone;
+    case kBfins:
+      return pos == 1 ? 0xE00 : kFlagNone;
+    case kBfext:
+      return pos == 0 ? 14 : kFlagNone;
+    case 21:
+    case 22:
+      return 8;
+    case kAdd:
+      return 2;
+    case kUminus:
+    case 39:
+      return 11;
+    case kAddr:
+      return pos == 0 ? 0x600 : pos == 1 ? 16 : kFlagNone;
+    case 43:
+    case 44:
+      return 9;
+    case kCcalp:
+    case kAcalp:
+      return pos == 1 ? 0x600 : kFlagNone;
+    case kAricall:
+      return pos == 0 ? kFlagReg : pos == 1 ? 15 : kFlagNone;
+    case 41:
+    case 42:
+      return kFlagReg;
+    case kFcall1:
+    case kFcall2:
+      return pos == 0 ? 20 : kFlagNone;
+    case kCarg:
+    case kCargAddr:
+    case kAarg:
+    case kAargAddr:
+      return 7;
+    case kCfarg:
+    case kAfarg:
+      return 13;
     case kSwitch:
       if (pos != 0) return kFlagNone;
       if (LeafClass(g_, c->re) == 1) return 18;
       if (IsVarLeaf(c->re) && c->re.sym->def) return 0x600;
       return 21;
-    case kSwconst: case kConst:
+    case kSwconst:
+    case kConst:
       if (pass_ == 0) return 19;
       if (pos == 0) return 0x600;
       if (pos == 1) return LeafClass(g_, c->a1) == 1 ? 19 : kFlagReg;
       return kFlagNone;
-    default: return kFlagNone;
+    default:
+      return kFlagNone;
   }
 }
 
@@ -346,7 +387,9 @@ void CopyUtemp::twoAddress(Code* c, int depth) {
 void CopyUtemp::add(Code* c) {
   if (resultInMem(c->re)) copySized(c, 0x00, GetLeafSize(g_, c->re) & 0xFF, 0);
   Leaf r = c->re, x = c->a1, y = c->a2;
-  auto same = [](const Leaf& a, const Leaf& b) { return IsVarLeaf(a) && IsVarLeaf(b) && a.sym == b.sym && a.kind == b.kind; };
+  auto same = [](const Leaf& a, const Leaf& b) {
+    return IsVarLeaf(a) && IsVarLeaf(b) && a.sym == b.sym && a.kind == b.kind;
+  };
   Leaf operand;
   if (same(r, x)) {
     operand = y;
@@ -717,8 +760,8 @@ void CopyUtemp::code(Code* c, int depth) {
       return;
     }
     int code = GetLeafSize(g_, c->re) & 0x0F;
-    if (op == kAssign && (code == 9 || code == 10) && (GetLeafSize(g_, c->a1) & 0x0F) == code &&
-        resultInMem(c->re) && sourceInMem(c->a1)) {
+    if (op == kAssign && (code == 9 || code == 10) && (GetLeafSize(g_, c->a1) & 0x0F) == code && resultInMem(c->re) &&
+        sourceInMem(c->a1)) {
       c->op = OpWord(kLdir);
       c->bytes = code == 9 ? 8 : 10;
       rewrote_ = true;
@@ -737,14 +780,30 @@ void CopyUtemp::code(Code* c, int depth) {
       cls = k;
   }
   switch (cls) {
-    case 1: twoAddress(c, depth); return;
-    case 2: add(c); break;
-    case 3: halves(c); break;
-    case 4: assign(c, depth); break;
-    case 5: compare(c); break;
-    case 6: conv(c, depth); break;
-    case 7: argument(c, depth); break;
-    case 8: shift(c); break;
+    case 1:
+      twoAddress(c, depth);
+      return;
+    case 2:
+      add(c);
+      break;
+    case 3:
+      halves(c);
+      break;
+    case 4:
+      assign(c, depth);
+      break;
+    case 5:
+      compare(c);
+      break;
+    case 6:
+      conv(c, depth);
+      break;
+    case 7:
+      argument(c, depth);
+      break;
+    case 8:
+      shift(c);
+      break;
     case 9:
       if (pass_ == 1 && LeafClass(g_, c->re) == 3 && resultInMem(c->re) && IsIntConstLeaf(c->a1)) {
         copySized(c, 0x11, 7, 0);
@@ -825,7 +884,8 @@ void CopyUtemp::code(Code* c, int depth) {
       copy(c, 0x01);
       rewrote_ = true;
       break;
-    default: break;
+    default:
+      break;
   }
   // Follow-ups.
   op = OpNum(c->op);

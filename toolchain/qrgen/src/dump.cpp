@@ -7,10 +7,10 @@ namespace qrgen {
 
 namespace {
 
-constexpr const char* kBasicTypeNames[13] = {"",      "VOID", "SCHAR", "UCHAR",  "SSHORT", "USHORT", "SINT",
-                                             "UINT",  "SLONG", "ULONG", "FLOAT", "DOUBLE", "LDOUBLE"};
-constexpr const char* kFloatOps[8] = {"._fld_", "._fcmp_", "._fcmp_z", "._fneg_",
-                                      "._fadd_", "._fsub_", "._fmul_", "._fdiv_"};
+constexpr const char* kBasicTypeNames[13] = {"",     "VOID",  "SCHAR", "UCHAR", "SSHORT", "USHORT", "SINT",
+                                             "UINT", "SLONG", "ULONG", "FLOAT", "DOUBLE", "LDOUBLE"};
+constexpr const char* kFloatOps[8] = {"._fld_",  "._fcmp_", "._fcmp_z", "._fneg_",
+                                      "._fadd_", "._fsub_", "._fmul_",  "._fdiv_"};
 constexpr const char* kFloatFormats[6] = {"", "l", "ul", "f", "d", "x"};
 
 std::string Format(const char* f, long v) {
@@ -26,19 +26,31 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
   if (!v) return t + "SP(nil)";
   int kn = KindNum(k);
   switch (kn) {
-    case 1: t += "@" + std::string(v->name ? v->name : ""); break;
-    case 2: t += "S" + std::to_string(v->sNumber); break;
-    case 3: t += "I" + std::to_string(v->number); break;
-    case 4: t += "P" + std::to_string(v->index); break;
+    case 1:
+      t += "@" + std::string(v->name ? v->name : "");
+      break;
+    case 2:
+      t += "S" + std::to_string(v->sNumber);
+      break;
+    case 3:
+      t += "I" + std::to_string(v->number);
+      break;
+    case 4:
+      t += "P" + std::to_string(v->index);
+      break;
     case 5: {
       // Numbered temporaries print their place in the section.
       int n = v->number >= g.tempBase && g.tempBase > 0 ? v->number - g.tempBase : v->number;
       t += "T" + std::to_string(n);
       break;
     }
-    case 6: t += "U" + std::to_string(v->number); break;
-    case 7: return t + "A";
-    default: break;
+    case 6:
+      t += "U" + std::to_string(v->number);
+      break;
+    case 7:
+      return t + "A";
+    default:
+      break;
   }
   if (kn >= 1 && kn <= 6) {
     int n = v->type ? v->type->number : 0;
@@ -55,9 +67,12 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
   static const char* const kPic[] = {"", "<NearPic>", "<NearPid>", "<FarPic>", "<FarPid>"};
   if (v->pic >= 1 && v->pic <= 4) t += kPic[v->pic];
   if (k & (kTempClass | kLocal)) {
-    if (v->marks & 0x01) t += "{MO}";
-    else if (v->marks & 0x02) t += "{MM}";
-    else if (v->marks & 0x04) t += "{MK}";
+    if (v->marks & 0x01)
+      t += "{MO}";
+    else if (v->marks & 0x02)
+      t += "{MM}";
+    else if (v->marks & 0x04)
+      t += "{MK}";
     if (v->marks & 0x1000) t += "{CHG}";
   }
   return t;
@@ -145,8 +160,7 @@ std::string CodeText(Gen& g, bool defs, const Code* c) {
     t += std::string(name) + " " + LeafText(g, defs, c->re);
     if (n == kCarg || n == kCargAddr || n == kCfarg) t += Format(" #%ld", c->argSize);
     if (n == kCargLdir) t += Format(" #%ld", c->bytes);
-    if (n == kAarg || n == kAargAddr || n == kAfarg)
-      t += Format(" #%ld", c->argSize) + Format(",%ld", c->regSlot);
+    if (n == kAarg || n == kAargAddr || n == kAfarg) t += Format(" #%ld", c->argSize) + Format(",%ld", c->regSlot);
     if (n == kAargLdir) t += Format(" #%ld", c->bytes) + Format(",%ld", c->regSlot);
   } else if (n >= kBle && n <= kJrbs) {
     t += Format("L%lu ", static_cast<std::uint16_t>(c->re.value)) + name + " " + LeafText(g, defs, c->a1) + "," +

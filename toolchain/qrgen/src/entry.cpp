@@ -101,9 +101,7 @@ std::uint32_t PushedBytes(std::uint32_t mask) {
   return bytes;
 }
 
-std::uint32_t MinimumMask(const Gen& g, std::uint32_t mask) {
-  return g.opt.minimumMode() ? mask & 0xFFFF3333u : mask;
-}
+std::uint32_t MinimumMask(const Gen& g, std::uint32_t mask) { return g.opt.minimumMode() ? mask & 0xFFFF3333u : mask; }
 
 // The exit without its return instructions, or with them.
 void ExitBody(Gen& g, Seq& s, bool returns) {
@@ -373,8 +371,9 @@ void CalcFrameLayout(Gen& g) {
     if ((s->allocMarks & 0x06) != 0x06) continue;
     local -= even(TypeStorageSize(s->type));
     s->frameOffset = local;
-    if (trace) g.out.printf(";I%u %s:@(%ld,fp)\n", static_cast<unsigned>(s->number), s->name ? s->name : "",
-                            static_cast<long>(local));
+    if (trace)
+      g.out.printf(";I%u %s:@(%ld,fp)\n", static_cast<unsigned>(s->number), s->name ? s->name : "",
+                   static_cast<long>(local));
   }
   for (Sym* s : g.tempArr) {
     if (!s) continue;
@@ -397,8 +396,9 @@ void CalcFrameLayout(Gen& g) {
     if (!s || !(s->allocMarks & 0x02)) continue;
     if (!(s->allocMarks & 0x04)) {
       s->frameOffset += local;
-      if (trace) g.out.printf(";I%u %s:@(%ld,fp)\n", static_cast<unsigned>(s->number), s->name ? s->name : "",
-                              static_cast<long>(s->frameOffset));
+      if (trace)
+        g.out.printf(";I%u %s:@(%ld,fp)\n", static_cast<unsigned>(s->number), s->name ? s->name : "",
+                     static_cast<long>(s->frameOffset));
     }
     s->allocMarks = 0x02 | (s->allocMarks & ~0x07);
   }

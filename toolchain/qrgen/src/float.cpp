@@ -6,7 +6,6 @@ namespace qrgen {
 
 namespace {
 
-
 int FloatPointer(const Gen& g) { return (g.opt.codeModel >= 12 || g.picUsage) ? kRegXDE : kRegXIX; }
 
 void RuntimeCall(Gen& g, Seq& s, AsmOperand target) {

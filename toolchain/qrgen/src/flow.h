@@ -13,9 +13,8 @@ namespace qrgen {
 struct Gen;
 
 // Block::flag bits.
-constexpr std::uint16_t kBlkCall = 0x0001, kBlkEnd = 0x0004, kBlkJump = 0x0008, kBlkBranch = 0x0010,
-                        kBlkLabel = 0x0020, kBlkUnsafe = 0x0040, kBlkMark = 0x1000, kBlkMerged = 0x2000,
-                        kBlkCopyUse = 0x4000;
+constexpr std::uint16_t kBlkCall = 0x0001, kBlkEnd = 0x0004, kBlkJump = 0x0008, kBlkBranch = 0x0010, kBlkLabel = 0x0020,
+                        kBlkUnsafe = 0x0040, kBlkMark = 0x1000, kBlkMerged = 0x2000, kBlkCopyUse = 0x4000;
 
 // A bit set: element i is bit (i & 7) of byte i / 8.
 using BitSet = std::uint8_t*;
@@ -23,15 +22,15 @@ using BitSet = std::uint8_t*;
 struct Block {
   std::uint16_t flag;
   std::uint16_t number;
-  int codeCount;  // a straight run may pass 65535 codes
+  int codeCount;         // a straight run may pass 65535 codes
   std::uint16_t varNum;  // live register candidates on entry
   Code* codeStart;
   Code* codeLast;
-  Block* successor;   // fall-through
-  Block* successor2;  // jump target
-  BitSet predecessor, dominator;        // block sets
-  BitSet use, def, liveIn, liveOut;     // variable sets
-  BitSet gen, kill, dIn, dOut;          // definition sets
+  Block* successor;                  // fall-through
+  Block* successor2;                 // jump target
+  BitSet predecessor, dominator;     // block sets
+  BitSet use, def, liveIn, liveOut;  // variable sets
+  BitSet gen, kill, dIn, dOut;       // definition sets
 };
 
 // One numbered definition (a code writing a plain variable).
@@ -61,7 +60,7 @@ struct FlowState {
   int blockCount = 0;
   Block** dfn = nullptr;  // depth-first order, unreachable blocks appended
   std::uint16_t dfnCount = 0;
-  int setBytes = 0;       // the current set size
+  int setBytes = 0;  // the current set size
   DefRec** defTable = nullptr;
   int defCount = 0;
   std::uint32_t defGeneration = ~0u;  // arena 5's generation the definition records belong to

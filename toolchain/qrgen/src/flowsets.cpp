@@ -386,8 +386,7 @@ void MakeCopyKill(Gen& g) {
     for (int k = 0; k < f.defCount; ++k) {
       const Sym* s = f.defTable[k] ? f.defTable[k]->variable : nullptr;
       if (!s) continue;
-      if (s->kind == SymKind::kStatic || s->kind == SymKind::kOutside || LivesInMemory(s))
-        SetTestSet(b->kill, k);
+      if (s->kind == SymKind::kStatic || s->kind == SymKind::kOutside || LivesInMemory(s)) SetTestSet(b->kill, k);
     }
   }
   for (int k = 0; k < f.defCount; ++k) {

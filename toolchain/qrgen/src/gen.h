@@ -20,8 +20,8 @@
 namespace qrgen {
 
 // Arena numbers.
-constexpr int kArenaGlobal = 0, kArenaFunc = 1, kArenaUnit = 2, kArenaFuncText = 3, kArenaCodes = 4,
-              kArenaScratch5 = 5, kArenaScratch6 = 6;
+constexpr int kArenaGlobal = 0, kArenaFunc = 1, kArenaUnit = 2, kArenaFuncText = 3, kArenaCodes = 4, kArenaScratch5 = 5,
+              kArenaScratch6 = 6;
 
 constexpr char kVersion[] = "1.8n.05.45";
 constexpr char kPackageVersion[] = "4.70";
@@ -103,7 +103,7 @@ struct Gen {
   std::unordered_map<std::uint16_t, Ty*> unitTypes;
   Sym* outsideHash[16] = {};
   std::unordered_map<std::string, Sym*> outsideByName;  // the same symbols, found without walking a chain
-  std::vector<Sym*> outsideDecl;  // declaration order
+  std::vector<Sym*> outsideDecl;                        // declaration order
   // The outside symbols the current function uses or declares again: the only ones its tables touch.
   std::vector<Sym*> outsideTouched;
   SectionName* sectionNames = nullptr;
@@ -150,23 +150,24 @@ struct Gen {
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
   AsmCode* asmTail = nullptr;
-  AsmOperand slot[3];         // Re, A1, A2 of the code being selected
+  AsmOperand slot[3];  // Re, A1, A2 of the code being selected
   Code* curCode = nullptr;
-  Pos* pending = nullptr;     // position entries for the next instruction made
-  std::int32_t curOffset = 0; // argument bytes pushed below the frame
+  Pos* pending = nullptr;      // position entries for the next instruction made
+  std::int32_t curOffset = 0;  // argument bytes pushed below the frame
   std::uint16_t exitFlags = 0;
-  std::uint32_t saveMask = 0;     // the mask the entry and exit save and restore
-  std::uint16_t lastLabel = 0;    // the highest label number of the unit so far
+  std::uint32_t saveMask = 0;   // the mask the entry and exit save and restore
+  std::uint16_t lastLabel = 0;  // the highest label number of the unit so far
   bool checkStackDeclared = false;
 
   // Frame facts (register allocation and frame layout).
   std::int32_t frameSize = 0;
-  std::int32_t sharedSize = 0;    // the area of memory variables that share slots
-  std::int32_t argPopBytes = 0;   // stack-parameter bytes a kind-0x81 function removes
+  std::int32_t sharedSize = 0;   // the area of memory variables that share slots
+  std::int32_t argPopBytes = 0;  // stack-parameter bytes a kind-0x81 function removes
   int regBank = -1;
   bool regAllocDone = false;
-  std::uint8_t picUsage = 0;      // position-independent symbols the function uses      // register allocation has placed every variable               // register bank of a kind-0x84 function
-  std::uint32_t usedRegMap = 0;   // every register byte the function's code touches
+  std::uint8_t picUsage = 0;  // position-independent symbols the function uses      // register allocation has placed
+                              // every variable               // register bank of a kind-0x84 function
+  std::uint32_t usedRegMap = 0;  // every register byte the function's code touches
   // Blocks and data-flow state of the flow optimiser (flow.h).
   std::shared_ptr<FlowState> flow;
 

@@ -214,8 +214,7 @@ void GraphBuilder::table() {
       int c = SizeClass(s);
       n->regMap |= c == 1 ? ~0x2u : c == 2 ? ~0x3u : ~0xFu;
     }
-    if (g.opt.traceMode && (s->allocMarks & kAwCallLive))
-      g.out.printf("; CALL Sym : %s\n", VarName(g, n).c_str());
+    if (g.opt.traceMode && (s->allocMarks & kAwCallLive)) g.out.printf("; CALL Sym : %s\n", VarName(g, n).c_str());
   }
   if (st_.memStart < st_.candidates) g.msg.put(759, "makeGraphTable");
   if (g.opt.traceMode) g.out.printf(";   skipped variable                    : %d\n", st_.skipped);
@@ -346,11 +345,16 @@ void GraphBuilder::code(Block* b, Code* c) {
   }
 
   switch (op) {
-    case 18: case 19: case 20:
+    case 18:
+    case 19:
+    case 20:
       if (SizeClass(c->re.sym ? c->re.sym : st_.answer) == 2 && IsLocalLeaf(c->re) && !(c->a1.kind & kIntConst))
         forbid(c->re, 0x03330000u);
       break;
-    case kLdir: case 15: case kCargLdir: case kAargLdir:
+    case kLdir:
+    case 15:
+    case kCargLdir:
+    case kAargLdir:
       dRe = xhl ? 0xFF30u : 0xFF0030u;
       forbid(c->re, xhl ? 0x33u : 0xF00000u);
       if ((c->a1.kind & kIndirect) && IsLocalLeaf(c->a1)) SetAgreeReg(g, st_, c->a1.sym, xhl ? kRegXHL : kRegXIY);
@@ -364,7 +368,10 @@ void GraphBuilder::code(Block* b, Code* c) {
     case kCfarg:
       dRe = dA1 = xhl ? 0xFF30u : 0xFF0030u;
       break;
-    case kSwitch: case kFass: case kSwconst: case kConst:
+    case kSwitch:
+    case kFass:
+    case kSwconst:
+    case kConst:
       dRe = dA1 = xhl ? 0xF000u : 0xF0000u;
       forbid(op == kSwitch ? c->re : c->a1, dRe);
       break;
@@ -373,7 +380,8 @@ void GraphBuilder::code(Block* b, Code* c) {
           !(c->re.kind & kIndirect) && SizeClass(c->re.sym) == 1)
         forbid(c->a1, 0x0FFF0000u);
       break;
-    case 21: case 22:
+    case 21:
+    case 22:
       if (IsLocalLeaf(c->a1) && NodeOf(c->a1.sym)) dRe = dA1 = 0xF;
       break;
     case kAricall:
@@ -437,14 +445,16 @@ void GraphBuilder::code(Block* b, Code* c) {
     case kCarg:
       if (IsLocalLeaf(c->re) && !(c->re.kind & kIndirect) && SizeClass(c->re.sym) == 1) forbid(c->re, 0x0FFFCCCCu);
       break;
-    case kAarg: case kAargAddr:
+    case kAarg:
+    case kAargAddr:
       if (c->regSlot >= 1 && c->regSlot <= 3) {
         int t = c->regSlot;
         dRe = 15u << (4 * t - 4);
         wish(c->re, max ? t + 47 : 2 * t + 30);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (op >= kCcall && op <= kAcalp) wish(c->re, max ? kRegXHL : kRegXIX);
   if ((op == kCcalp || op == kAcalp) && IsPlainLocal(c->a1) && !live(c->a1.sym->number)) {

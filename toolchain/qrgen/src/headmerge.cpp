@@ -297,7 +297,8 @@ class Merger {
   // Operands that may differ: variables of one type read as they are or
   // through a pointer of one type (the pointer is passed), neither volatile.
   static bool Passable(const Leaf& a, const Leaf& m) {
-    if (!IsVarLeaf(a) || !IsVarLeaf(m) || a.kind != m.kind || (a.kind & (kAddressOf | kMemForm | kRegister))) return false;
+    if (!IsVarLeaf(a) || !IsVarLeaf(m) || a.kind != m.kind || (a.kind & (kAddressOf | kMemForm | kRegister)))
+      return false;
     if (OptVolatile(a.sym) || OptVolatile(m.sym)) return false;
     return a.sym->word == m.sym->word;
   }

@@ -21,12 +21,18 @@ bool UnsignedCode(int tc) { return (tc & 4) != 0; }
 
 std::int64_t Narrow(std::int64_t v, int tc) {
   switch (tc & 7) {
-    case 1: return static_cast<std::int8_t>(v & 0xFF);
-    case 5: return v & 0xFF;
-    case 2: return static_cast<std::int16_t>(v & 0xFFFF);
-    case 6: return v & 0xFFFF;
-    case 3: return static_cast<std::int32_t>(v & 0xFFFFFFFF);
-    default: return v & 0xFFFFFFFF;
+    case 1:
+      return static_cast<std::int8_t>(v & 0xFF);
+    case 5:
+      return v & 0xFF;
+    case 2:
+      return static_cast<std::int16_t>(v & 0xFFFF);
+    case 6:
+      return v & 0xFFFF;
+    case 3:
+      return static_cast<std::int32_t>(v & 0xFFFFFFFF);
+    default:
+      return v & 0xFFFFFFFF;
   }
 }
 
@@ -117,9 +123,8 @@ class Induction {
     family_.clear();
     familyVars_.assign(1, v_);
     collect();
-    if (family_.empty() ||
-        (family_.size() == 1 && OpNum(family_[0].code->op) == kAssign && family_[0].factor == 1 &&
-         family_[0].offset == 0 && family_[0].terms.empty()))
+    if (family_.empty() || (family_.size() == 1 && OpNum(family_[0].code->op) == kAssign && family_[0].factor == 1 &&
+                            family_[0].offset == 0 && family_[0].terms.empty()))
       return true;
     stepTemps();
     if (wrap_ || !test || test->unlinked || !vOnlyCounts(test)) return true;
@@ -201,9 +206,12 @@ class Induction {
     bool sawD = false, sawS = false;
     for (Code* c : {codes[4], codes[5]}) {
       if (OpNum(c->op) != want || !IsVarLeaf(c->re) || !IsIntConstLeaf(c->a1) || c->a1.value != size) return false;
-      if (c->re.sym == *ud && !sawD) sawD = true;
-      else if (c->re.sym == *us && !sawS) sawS = true;
-      else return false;
+      if (c->re.sym == *ud && !sawD)
+        sawD = true;
+      else if (c->re.sym == *us && !sawS)
+        sawS = true;
+      else
+        return false;
     }
     return true;
   }
@@ -380,9 +388,12 @@ class Induction {
     for (Block* m : l_.members) {
       if (!l_.always[m->number]) continue;
       bool afterStep;
-      if (m == ib || SetHas(ib->dominator, m->number)) afterStep = false;
-      else if (SetHas(m->dominator, ib->number)) afterStep = true;
-      else continue;
+      if (m == ib || SetHas(ib->dominator, m->number))
+        afterStep = false;
+      else if (SetHas(m->dominator, ib->number))
+        afterStep = true;
+      else
+        continue;
       Code* c = m == l_.header ? l_.body() : m->codeStart;
       for (; c && BlockOf(c) == m; c = c->next) {
         if (c == inc_) {
@@ -395,8 +406,7 @@ class Induction {
         if (!ops || !IsPlainVarLeaf(c->re) || OptVolatile(c->re.sym)) continue;
         auto it = l_.defs->find(c->re.sym);
         if (it == l_.defs->end() || it->second != 1) continue;
-        if (wrap_ && n == kConv &&
-            (TypeCode(c->re.sym->word) & 3) != (TypeCode(c->a1.sym ? c->a1.sym->word : 0) & 3))
+        if (wrap_ && n == kConv && (TypeCode(c->re.sym->word) & 3) != (TypeCode(c->a1.sym ? c->a1.sym->word : 0) & 3))
           continue;
         familyCode(c, afterStep);
         if (c == m->codeLast) break;
@@ -425,11 +435,16 @@ class Induction {
     } else if (fam(c->a1) && HasA2(c) && IsIntConstLeaf(c->a2)) {
       source = &c->a1;
       std::int64_t k = c->a2.value;
-      if (n == kPlus || n == kAdd) m.offset = k;
-      else if (n == kMinus) m.offset = -k;
-      else if (n == kMul) m.factor = k;
-      else if (n == kIndOpShl && k >= 0 && k < 28) m.factor = std::int64_t{1} << k;
-      else return;
+      if (n == kPlus || n == kAdd)
+        m.offset = k;
+      else if (n == kMinus)
+        m.offset = -k;
+      else if (n == kMul)
+        m.factor = k;
+      else if (n == kIndOpShl && k >= 0 && k < 28)
+        m.factor = std::int64_t{1} << k;
+      else
+        return;
     } else if (n == kPlus && fam(c->a1) && invariantVar(c->a2)) {
       source = &c->a1;
       m.terms.push_back({1, c->a2});
@@ -442,8 +457,10 @@ class Induction {
     } else if (n == kMinus && fam(c->a2) && (IsIntConstLeaf(c->a1) || invariantVar(c->a1))) {
       source = &c->a2;
       m.factor = -1;
-      if (IsIntConstLeaf(c->a1)) m.offset = c->a1.value;
-      else m.terms.push_back({1, c->a1});
+      if (IsIntConstLeaf(c->a1))
+        m.offset = c->a1.value;
+      else
+        m.terms.push_back({1, c->a1});
     } else {
       return;
     }
@@ -571,7 +588,8 @@ class Induction {
       }
       DelCode(g_, c);
       std::int64_t by = m.factor * step_;
-      InsertNewCode(g_, inc_, false, by > 0 ? kAddAssign : kIndOpSub, u, ConstOf(by > 0 ? by : -by, TypeCode(m.var->word)));
+      InsertNewCode(g_, inc_, false, by > 0 ? kAddAssign : kIndOpSub, u,
+                    ConstOf(by > 0 ? by : -by, TypeCode(m.var->word)));
       Leaf init = hasInit_ ? valueAt(m, init_, at) : valueFromV(m, at);
       InsertNewCode(g_, at, true, IsIntConstLeaf(init) || init.sym->word == m.temp->word ? kAssign : kConv, u, init);
     }
@@ -582,10 +600,11 @@ class Induction {
   Code* storeThrough(const FamilyMember& m) const {
     Code* c = m.code;
     Code* next = c->next;
-    if (m.temp->word != m.var->word || m.var->uses != 2 || !next || next->unlinked || BlockOf(next) != BlockOf(c)) return nullptr;
+    if (m.temp->word != m.var->word || m.var->uses != 2 || !next || next->unlinked || BlockOf(next) != BlockOf(c))
+      return nullptr;
     int n = OpNum(next->op);
-    if ((n != kAssign && n != kConv) || !IsVarLeaf(next->re) || !(next->re.kind & kIndirect) ||
-        next->re.sym != m.var || (next->re.kind & kAddressOf))
+    if ((n != kAssign && n != kConv) || !IsVarLeaf(next->re) || !(next->re.kind & kIndirect) || next->re.sym != m.var ||
+        (next->re.kind & kAddressOf))
       return nullptr;
     for (const Leaf* l : {&next->a1, &next->a2})
       if (IsVarLeaf(*l) && l->sym == m.var) return nullptr;
@@ -643,12 +662,23 @@ class Induction {
     std::int64_t y = m.offset + x * m.factor;
     int tc = TypeCode(m.temp->word);
     switch (tc & 7) {
-      case 1: if (y < -128 || y > 127) return false; break;
-      case 2: if (y < -32768 || y > 32767) return false; break;
-      case 5: if (y < 0 || y > 255) return false; break;
-      case 6: if (y < 0 || y > 65535) return false; break;
-      case 3: case 7: break;
-      default: return false;
+      case 1:
+        if (y < -128 || y > 127) return false;
+        break;
+      case 2:
+        if (y < -32768 || y > 32767) return false;
+        break;
+      case 5:
+        if (y < 0 || y > 255) return false;
+        break;
+      case 6:
+        if (y < 0 || y > 65535) return false;
+        break;
+      case 3:
+      case 7:
+        break;
+      default:
+        return false;
     }
     if (!UnsignedCode(tc) && ((x > 0 && y < 0) || (x < 0 && y > 0))) return false;
     return true;
@@ -656,11 +686,16 @@ class Induction {
 
   static int Swapped(int n) {
     switch (n) {
-      case kBle: return kBge;
-      case kBge: return kBle;
-      case kBlt: return kBgt;
-      case kBgt: return kBlt;
-      default: return n;
+      case kBle:
+        return kBge;
+      case kBge:
+        return kBle;
+      case kBlt:
+        return kBgt;
+      case kBgt:
+        return kBlt;
+      default:
+        return n;
     }
   }
 

@@ -10,15 +10,76 @@ namespace qrgen {
 
 // Operator numbers (low 7 bits of Code::op).
 enum Op : std::uint8_t {
-  kAssign = 0, kFass = 1, kFlag = 4, kConv = 5, kBfins = 12, kBfext = 13, kLdir = 14,
-  kAddAssign = 16, kXorAssign = 25, kPlus = 26, kMinus = 27, kMul = 28, kDiv = 29, kXor = 35, kAdd = 36,
-  kUplus = 37, kUminus = 38, kAddr = 40, kLe = 45, kLt = 46, kGe = 47, kGt = 48, kEq = 49, kNe = 50,
-  kCcall = 51, kCcalp = 52, kAcall = 53, kAcalp = 54, kAricall = 55, kFcall1 = 56, kFcall2 = 57, kFcallCmp = 58,
-  kCarg = 59, kCargAddr = 60, kCargLdir = 61, kCfarg = 62, kAarg = 63, kAargAddr = 64, kAargLdir = 65,
-  kAfarg = 66, kBle = 67, kBlt = 68, kBge = 69, kBgt = 70, kBeq = 71, kBne = 72, kJrbc = 73, kJrbs = 74,
-  kFalse = 75, kTrue = 76, kSwitch = 77, kSwconst = 78, kConst = 79, kJmp = 80, kLab = 81, kLine = 82,
-  kOpen = 83, kClose = 84, kFile = 85, kAsmLower = 86, kAsmUpper = 87, kBegin = 88, kEnd = 89, kSection = 90,
-  kStack = 91, kLoop = 92, kDefine = 93, kDisint = 94, kFuncStart = 97, kFuncEnd = 98,
+  kAssign = 0,
+  kFass = 1,
+  kFlag = 4,
+  kConv = 5,
+  kBfins = 12,
+  kBfext = 13,
+  kLdir = 14,
+  kAddAssign = 16,
+  kXorAssign = 25,
+  kPlus = 26,
+  kMinus = 27,
+  kMul = 28,
+  kDiv = 29,
+  kXor = 35,
+  kAdd = 36,
+  kUplus = 37,
+  kUminus = 38,
+  kAddr = 40,
+  kLe = 45,
+  kLt = 46,
+  kGe = 47,
+  kGt = 48,
+  kEq = 49,
+  kNe = 50,
+  kCcall = 51,
+  kCcalp = 52,
+  kAcall = 53,
+  kAcalp = 54,
+  kAricall = 55,
+  kFcall1 = 56,
+  kFcall2 = 57,
+  kFcallCmp = 58,
+  kCarg = 59,
+  kCargAddr = 60,
+  kCargLdir = 61,
+  kCfarg = 62,
+  kAarg = 63,
+  kAargAddr = 64,
+  kAargLdir = 65,
+  kAfarg = 66,
+  kBle = 67,
+  kBlt = 68,
+  kBge = 69,
+  kBgt = 70,
+  kBeq = 71,
+  kBne = 72,
+  kJrbc = 73,
+  kJrbs = 74,
+  kFalse = 75,
+  kTrue = 76,
+  kSwitch = 77,
+  kSwconst = 78,
+  kConst = 79,
+  kJmp = 80,
+  kLab = 81,
+  kLine = 82,
+  kOpen = 83,
+  kClose = 84,
+  kFile = 85,
+  kAsmLower = 86,
+  kAsmUpper = 87,
+  kBegin = 88,
+  kEnd = 89,
+  kSection = 90,
+  kStack = 91,
+  kLoop = 92,
+  kDefine = 93,
+  kDisint = 94,
+  kFuncStart = 97,
+  kFuncEnd = 98,
 };
 constexpr int kOpCount = 99;
 
@@ -30,8 +91,8 @@ int FindKeyword(const char* keyword);
 
 // Code::op bits.
 constexpr std::uint16_t kSpecialMark = 0x80;
-constexpr std::uint16_t kWritesRe = 0x8000, kReadsRe = 0x4000, kHasA2 = 0x2000, kHasA1 = 0x1000,
-                        kCompare = 0x0800, kCommutative = 0x0400, kCall = 0x0200, kJumps = 0x0100;
+constexpr std::uint16_t kWritesRe = 0x8000, kReadsRe = 0x4000, kHasA2 = 0x2000, kHasA1 = 0x1000, kCompare = 0x0800,
+                        kCommutative = 0x0400, kCall = 0x0200, kJumps = 0x0100;
 inline int OpNum(std::uint16_t op) { return op & 0x7F; }
 
 // Leaf kinds.
@@ -51,8 +112,7 @@ struct FileRec;
 struct Pack;
 
 // Memory-form leaf kinds (the value is a pack).
-constexpr std::uint16_t kLeafPostInc = 0x2017, kLeafPreDec = 0x2018, kLeafBaseDisp = 0x2019,
-                        kLeafBaseIndex = 0x201A;
+constexpr std::uint16_t kLeafPostInc = 0x2017, kLeafPreDec = 0x2018, kLeafBaseDisp = 0x2019, kLeafBaseIndex = 0x201A;
 
 struct Leaf {
   std::uint16_t kind = 0;
@@ -117,17 +177,17 @@ struct Pos {
 
 // Switch dispatch: case ranges in chain order, each with its cases.
 struct SwitchCase {
-  std::uint16_t label;  // target
-  std::int32_t value;   // case value (SWCONST, CONST: the table value)
-  std::uint16_t number; // scratch: the distinct-target number
-  const char* symbol;   // SWCONST, CONST: a symbol value, or null
+  std::uint16_t label;   // target
+  std::int32_t value;    // case value (SWCONST, CONST: the table value)
+  std::uint16_t number;  // scratch: the distinct-target number
+  const char* symbol;    // SWCONST, CONST: a symbol value, or null
   std::uint16_t staticNumber;
 };
 
 struct SwitchRange {
   SwitchRange* next;
   int count;
-  std::int32_t bound;   // low bound: the distance to the next range
+  std::int32_t bound;  // low bound: the distance to the next range
   SwitchCase* cases;
 };
 
@@ -142,23 +202,23 @@ struct Code {
   void* def;
   Leaf re, a1, a2;
   // Operator extras.
-  std::int32_t bytes;       // CCALL: argument bytes; ACALL: stack bytes; LDIR and LDIR arguments: block size
-  std::uint16_t callId;     // ACALL and AARG
-  std::uint8_t argCount;    // ACALL
-  std::uint8_t argSize;     // CARG, AARG
-  std::uint8_t regSlot;     // AARG
-  std::uint8_t argReg;      // AARG after binding
+  std::int32_t bytes;                  // CCALL: argument bytes; ACALL: stack bytes; LDIR and LDIR arguments: block size
+  std::uint16_t callId;                // ACALL and AARG
+  std::uint8_t argCount;               // ACALL
+  std::uint8_t argSize;                // CARG, AARG
+  std::uint8_t regSlot;                // AARG
+  std::uint8_t argReg;                 // AARG after binding
   std::uint8_t fop, fsrc, fdst, fcmp;  // FCALL
   std::uint8_t bfWidth, bfOffset, bfContainer, bfUnsigned;
-  const char* text;         // asm, ASM, FILE, BEGIN, END
-  std::int32_t depth;       // argument bytes on the stack in front of the code (frame layout)
+  const char* text;    // asm, ASM, FILE, BEGIN, END
+  std::int32_t depth;  // argument bytes on the stack in front of the code (frame layout)
   // SWITCH, SWCONST, CONST.
   SwitchRange* ranges;
   int caseCount;
   std::uint16_t defaultLabel;
-  std::int32_t defaultValue; // CONST
-  std::uint16_t varNum;      // LAB: the live register candidates of its block
-  bool unlinked;             // taken out of the list; its links still lead on
+  std::int32_t defaultValue;  // CONST
+  std::uint16_t varNum;       // LAB: the live register candidates of its block
+  bool unlinked;              // taken out of the list; its links still lead on
 };
 
 // Type records.
@@ -166,10 +226,10 @@ struct Ty {
   std::uint16_t number;
   std::uint16_t word;  // low byte attributes (type code, 0x10 const, 0x20 volatile, 0x40 bit-field, 0x80 aggregate)
   std::uint8_t cls;
-  std::uint8_t size;   // bytes; functions: parameter count
+  std::uint8_t size;  // bytes; functions: parameter count
   Ty* base;
-  std::uint32_t bigSize;  // arrays, structures, unions
-  std::uint32_t address;  // I/O types
+  std::uint32_t bigSize;       // arrays, structures, unions
+  std::uint32_t address;       // I/O types
   std::uint8_t width, offset;  // bit-fields
   std::int32_t kindNumber;     // function kind 0x84
   const char* name;            // structures, unions, enumerations, typedefs, functions (as written, quoted)
@@ -202,17 +262,17 @@ struct Sym {
     };
   };
   std::int32_t frameOffset;
-  std::uint8_t allocReg;   // register allocation: the register of a variable with allocMarks 0x01
+  std::uint8_t allocReg;  // register allocation: the register of a variable with allocMarks 0x01
   SymKind kind;
   Sym* link;
-  const char* name;       // autos, parameters, statics (quoted), outside symbols (with prefix)
+  const char* name;  // autos, parameters, statics (quoted), outside symbols (with prefix)
   std::uint16_t scopeLevel;
   std::uint8_t storage;
   // parameters
   std::uint8_t index;
-  std::uint8_t passing;    // 0x01 passed in a register, 0x02 on the stack
-  std::uint8_t reg;        // the passing register
-  std::int32_t homeOffset; // the incoming offset of a stack-passed parameter
+  std::uint8_t passing;     // 0x01 passed in a register, 0x02 on the stack
+  std::uint8_t reg;         // the passing register
+  std::int32_t homeOffset;  // the incoming offset of a stack-passed parameter
   // statics
   std::uint16_t sNumber;
   std::uint8_t section;
@@ -226,7 +286,7 @@ struct Sym {
   std::uint32_t declOrder;  // place in the declaration order, not cut to 16 bits
   Ty* declType;
   std::uint16_t declWord;
-  const char* display;    // outside symbols: the C name as written
+  const char* display;  // outside symbols: the C name as written
   const char* declFile;
   std::uint16_t declLine;
   bool usedInFunction;
@@ -237,7 +297,7 @@ struct Sym {
   void* node;                 // the graph node of the last allocation attempt
   std::uint32_t savedRegMap;  // the node's forbidden map before colouring
   std::uint32_t confMap;      // working map of the register change passes
-  void* list;  // the flow optimiser's list head (definitions, and passes' own records)
+  void* list;                 // the flow optimiser's list head (definitions, and passes' own records)
 };
 
 // Type codes.

@@ -29,15 +29,24 @@ bool IsOp(const Code* c, int n) { return c && OpNum(c->op) == n; }
 
 int InverseOf(int n) {
   switch (n) {
-    case kBle: return kBgt;
-    case kBgt: return kBle;
-    case kBlt: return kBge;
-    case kBge: return kBlt;
-    case kBeq: return kBne;
-    case kBne: return kBeq;
-    case kJrbc: return kJrbs;
-    case kJrbs: return kJrbc;
-    default: return n;
+    case kBle:
+      return kBgt;
+    case kBgt:
+      return kBle;
+    case kBlt:
+      return kBge;
+    case kBge:
+      return kBlt;
+    case kBeq:
+      return kBne;
+    case kBne:
+      return kBeq;
+    case kJrbc:
+      return kJrbs;
+    case kJrbs:
+      return kJrbc;
+    default:
+      return n;
   }
 }
 
@@ -417,8 +426,7 @@ bool JumpOpt::crossTestToJump(Code* b) {
   Code* m = b->next;
   Code* l = labelCode(JumpLabel(b), "labChange");
   Code* t = l->prev;
-  if (!t || t == b || OpNum(t->op) != InverseOf(OpNum(b->op)) || !EqualLeaf(t->a1, b->a1) ||
-      !EqualLeaf(t->a2, b->a2))
+  if (!t || t == b || OpNum(t->op) != InverseOf(OpNum(b->op)) || !EqualLeaf(t->a1, b->a1) || !EqualLeaf(t->a2, b->a2))
     return false;
   bool toM = false;
   for (Code* x = m; IsLab(x); x = x->next)
@@ -464,7 +472,7 @@ void JumpOpt::constJump(Code* a) {
   bool vConst = IsIntConstLeaf(v);
   if (!vConst && !IsPlainVarLeaf(v)) return;
   bool labelAfter = IsLab(a->next);
-  Code* made = nullptr;       // the jump after a
+  Code* made = nullptr;        // the jump after a
   Code* lastTarget = nullptr;  // the branch last used, never twice in a row
   int hops = 0;
   FlowState& f = Flow(g_);
@@ -704,9 +712,8 @@ bool JumpOpt::makeSwitch(Code* a) {
   // One case list: the densest range; the tests of the others stay as
   // branches in front of the switch.
   if (ranges.size() > 1) {
-    auto widest = std::max_element(ranges.begin(), ranges.end(), [](const Range& l, const Range& r) {
-      return l.to - l.from < r.to - r.from;
-    });
+    auto widest = std::max_element(ranges.begin(), ranges.end(),
+                                   [](const Range& l, const Range& r) { return l.to - l.from < r.to - r.from; });
     Range keep = *widest;
     ranges.assign(1, keep);
   }
@@ -906,8 +913,8 @@ void JumpOpt::tailRecursionSearch() {
     if (k == kLab) continue;
     if (k == kAssign || k == kPlus || k == kMul) {
       if (answer || c->re.kind != kLeafReturn || !call->re.kind) return;
-      bool fromCall = k == kAssign ? EqualLeaf(c->a1, call->re)
-                                   : (EqualLeaf(c->a1, call->re) || EqualLeaf(c->a2, call->re));
+      bool fromCall =
+          k == kAssign ? EqualLeaf(c->a1, call->re) : (EqualLeaf(c->a1, call->re) || EqualLeaf(c->a2, call->re));
       if (!fromCall) return;
       answer = c;
       continue;
@@ -1026,7 +1033,8 @@ bool JumpOpt::tailRecursion(Code* call, Code* answer) {
     answer->a2 = Leaf();
     answer->op = OpWord(k == kPlus ? kAddAssign : 18);
     Code* before = firstAssign ? firstAssign : call;
-    while (before->prev && OpNum(before->prev->op) == kAssign && before->prev->re.kind == kLeafParam) before = before->prev;
+    while (before->prev && OpNum(before->prev->op) == kAssign && before->prev->re.kind == kLeafParam)
+      before = before->prev;
     if (before != answer) MoveCodes(g_, answer, answer, before);
     // Every other definition of the answer combines with T.
     for (Code* x = g_.codeHead; x; x = x->next) {

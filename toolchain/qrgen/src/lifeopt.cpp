@@ -17,8 +17,12 @@ bool KeptInMemory(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->a
 class LifeDeleter {
  public:
   LifeDeleter(Gen& g, bool global)
-      : g_(g), global_(global), bytes_(VarSetBytes(g)), localBits_(LocalSetBytes(g) * 8),
-        live_(static_cast<std::size_t>(bytes_)), storedLater_(static_cast<std::size_t>(bytes_)) {}
+      : g_(g),
+        global_(global),
+        bytes_(VarSetBytes(g)),
+        localBits_(LocalSetBytes(g) * 8),
+        live_(static_cast<std::size_t>(bytes_)),
+        storedLater_(static_cast<std::size_t>(bytes_)) {}
 
   void run() {
     FlowState& f = Flow(g_);
@@ -51,7 +55,9 @@ class LifeDeleter {
     int bit = bitOf(s);
     if (bit >= 0) live_[static_cast<std::size_t>(bit >> 3)] |= static_cast<std::uint8_t>(1u << (bit & 7));
   }
-  void clearLive(int bit) { live_[static_cast<std::size_t>(bit >> 3)] &= static_cast<std::uint8_t>(~(1u << (bit & 7))); }
+  void clearLive(int bit) {
+    live_[static_cast<std::size_t>(bit >> 3)] &= static_cast<std::uint8_t>(~(1u << (bit & 7)));
+  }
 
   // An operand read: its variable, or the pointer variables of a memory
   // form.  A memory form whose variables are not known keeps everything.
@@ -88,8 +94,7 @@ class LifeDeleter {
       if (IsLocalSym(s)) {
         dead = !isLive && !(c->op & kCall) && !VolatileWord(s) && !KeptInMemory(s);
       } else {
-        dead = global_ && quiet_ && SetHas(storedLater_.data(), bit) && !isLive && !VolatileWord(s) &&
-               !(c->op & kCall);
+        dead = global_ && quiet_ && SetHas(storedLater_.data(), bit) && !isLive && !VolatileWord(s) && !(c->op & kCall);
       }
       if (dead && !(HasA1(c) && Untouchable(c->a1)) && !(HasA2(c) && Untouchable(c->a2))) {
         if (g_.opt.traceMode) g_.out.write(";Life-Del " + CodeText(g_, false, c) + "\n");
@@ -97,7 +102,8 @@ class LifeDeleter {
         return;
       }
       clearLive(bit);
-      if (!IsLocalSym(s)) storedLater_[static_cast<std::size_t>(bit >> 3)] |= static_cast<std::uint8_t>(1u << (bit & 7));
+      if (!IsLocalSym(s))
+        storedLater_[static_cast<std::size_t>(bit >> 3)] |= static_cast<std::uint8_t>(1u << (bit & 7));
     } else if (HasRe(c)) {
       if ((c->op & kReadsRe) || (re.kind & (kIndirect | kMemForm))) read(re);
       if ((c->op & kWritesRe) && (re.kind & (kIndirect | kMemForm))) quiet_ = false;

@@ -22,7 +22,6 @@ constexpr int kMaxMembers = 15, kMaxLoopRounds = 64;
 constexpr int kLoopOpLddr = 15, kLoopOpMod = 30, kLoopOpDivAssign = 19, kLoopOpModAssign = 20, kLoopOpSub = 17;
 constexpr std::uint16_t kWordToConst = 0x1000, kWordConst = 0x0010, kWordAggregate = 0x0080;
 
-
 struct Loop {
   Block* header = nullptr;
   Code* label = nullptr;        // the header's label
@@ -70,8 +69,7 @@ class LoopPass {
     std::vector<Loop> out;
     for (int i = 0; i < n; ++i) {
       Block* h = f_.blocks[i];
-      if (!(h->flag & kBlkLabel) || (h->flag & kBlkCall) || !h->codeStart || OpNum(h->codeStart->op) != kLab)
-        continue;
+      if (!(h->flag & kBlkLabel) || (h->flag & kBlkCall) || !h->codeStart || OpNum(h->codeStart->op) != kLab) continue;
       Loop l;
       l.header = h;
       l.label = h->codeStart;

@@ -14,12 +14,12 @@ struct Block;
 
 struct LoopView {
   Block* header = nullptr;
-  std::function<Code*()> body;        // the first code of the loop body in the header, now
-  std::vector<Block*> members;        // header first
-  std::vector<char> member, always;   // by block number
+  std::function<Code*()> body;                          // the first code of the loop body in the header, now
+  std::vector<Block*> members;                          // header first
+  std::vector<char> member, always;                     // by block number
   std::unordered_map<const Sym*, int>* defs = nullptr;  // definitions in the loop
-  std::function<Code*()> place;       // where codes that run once per entry go
-  int* count = nullptr;               // the rewrite counter
+  std::function<Code*()> place;                         // where codes that run once per entry go
+  int* count = nullptr;                                 // the rewrite counter
 };
 
 // Induction variables of one loop: a closing test false on the first pass

@@ -62,7 +62,8 @@ void DoMem2(Gen& g, AllocState& st) {
     for (int k = st.memStart; k < st.tableSize; ++k) {
       GraphNode* o = st.table[k];
       if (o && o != q && SetHas(o->conflict, q->varNo))
-        for (int b = 0; b < len; ++b) o->busy[b] = static_cast<std::uint8_t>(o->busy[b] | mask[static_cast<std::size_t>(b)]);
+        for (int b = 0; b < len; ++b)
+          o->busy[b] = static_cast<std::uint8_t>(o->busy[b] | mask[static_cast<std::size_t>(b)]);
     }
     q->offset = static_cast<std::int16_t>(j);
     if (g.opt.traceMode && size == 0) g.out.write(";gp->Link.Mem.MemSize is 0\n");

@@ -22,8 +22,8 @@ constexpr std::uint16_t kGlobalUntracked = 0x6828;
 struct PlaceUse {
   int reads[3] = {0, 0, 0};  // leaf positions read (0 result, 1, 2)
   int readCount = 0;
-  int write = 0;              // 2 write, 3 read-modify-write
-  bool kills = false;         // may change the place some other way
+  int write = 0;       // 2 write, 3 read-modify-write
+  bool kills = false;  // may change the place some other way
 };
 
 struct PlaceInfo {
@@ -134,8 +134,10 @@ class GlobalMemory {
     if (tracked(re, p)) {
       if (writes) {
         bool rmw = (c->op & kReadsRe) != 0;
-        if (rmw && g_.opt.sizeOptLevel) u.kills = true;
-        else u.write = rmw ? 3 : 2;
+        if (rmw && g_.opt.sizeOptLevel)
+          u.kills = true;
+        else
+          u.write = rmw ? 3 : 2;
       } else if ((c->op & kReadsRe) && n != kCargAddr && n != kAargAddr) {
         u.reads[u.readCount++] = 0;
       }

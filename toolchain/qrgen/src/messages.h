@@ -33,9 +33,9 @@ class Messages {
   unsigned warningCount() const { return warnings_; }
 
   int warningLevel = 1;
-  std::uint16_t line = 0;        // the source line warnings name
-  std::string sourceName;        // the current FILE
-  std::string messageName;       // -GN
+  std::uint16_t line = 0;   // the source line warnings name
+  std::string sourceName;   // the current FILE
+  std::string messageName;  // -GN
   bool hasMessageName = false;
   // Set when the message that stops the run asks for a run with -XP.
   bool askRerun = false;

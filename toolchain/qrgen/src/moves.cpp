@@ -76,13 +76,26 @@ void MakeAss(Gen& g) {
 void MakeOpType1(Gen& g, int op) {
   std::uint16_t code;
   switch (op) {
-    case kAddAssign: code = kCdAdd; break;
-    case 17: code = kCdSub; break;
-    case 23: code = kCdAnd; break;
-    case 24: code = kCdOr; break;
-    case kXorAssign: code = kCdXor; break;
-    case kEq: code = kCdCp; break;
-    default: MakeError(g, "makeOpType1(unknown operation)");
+    case kAddAssign:
+      code = kCdAdd;
+      break;
+    case 17:
+      code = kCdSub;
+      break;
+    case 23:
+      code = kCdAnd;
+      break;
+    case 24:
+      code = kCdOr;
+      break;
+    case kXorAssign:
+      code = kCdXor;
+      break;
+    case kEq:
+      code = kCdCp;
+      break;
+    default:
+      MakeError(g, "makeOpType1(unknown operation)");
   }
   AsmOperand& re = Re(g);
   AsmOperand& a1 = A1(g);
@@ -135,8 +148,7 @@ void AsmAri(Gen& g, int op) {
     std::int32_t n = a1.value;
     if (n >= 1 && n <= 8) {
       const Code* next = NextCode(c);
-      bool flagsNeeded =
-          next && (next->op & kCompare) && SameLeaf(next->a1, c->re) && (re.size & 3) != 1;
+      bool flagsNeeded = next && (next->op & kCompare) && SameLeaf(next->a1, c->re) && (re.size & 3) != 1;
       if ((IsRegOp(re) || !IsLongSize(re.size)) && !flagsNeeded) {
         AsmOperand amount = NumOp(n == 8 ? 0 : n, 3);
         Emit(g, op == kAddAssign ? kCdInc : kCdDec, &amount, &re);

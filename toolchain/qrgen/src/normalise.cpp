@@ -19,14 +19,23 @@ bool IsDirectTemp(const Leaf& l) { return l.kind == kLeafTemp; }
 bool IsVar(const Leaf& l) { return (l.kind & kVariable) != 0; }
 
 void Unlink(Gen& g, Code* c) {
-  if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
-  if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    g.codeHead = c->next;
+  if (c->next)
+    c->next->prev = c->prev;
+  else
+    g.codeTail = c->prev;
 }
 
 void InsertAfter(Gen& g, Code* at, Code* c) {
   c->prev = at;
   c->next = at->next;
-  if (at->next) at->next->prev = c; else g.codeTail = c;
+  if (at->next)
+    at->next->prev = c;
+  else
+    g.codeTail = c;
   at->next = c;
   c->scope = at->scope;
 }
@@ -34,7 +43,10 @@ void InsertAfter(Gen& g, Code* at, Code* c) {
 void InsertBefore(Gen& g, Code* at, Code* c) {
   c->next = at;
   c->prev = at->prev;
-  if (at->prev) at->prev->next = c; else g.codeHead = c;
+  if (at->prev)
+    at->prev->next = c;
+  else
+    g.codeHead = c;
   at->prev = c;
   c->scope = at->scope;
 }
@@ -57,8 +69,10 @@ Ty* ValueType(const Leaf& l) {
   if (!(l.kind & kIndirect)) return t;
   for (int guard = 0; t && guard < 16; ++guard) {
     if (t->cls == 17 || t->cls == 18) return t->base;
-    if (t->cls == 2 || t->cls == 3 || t->cls == 5) t = t->base;
-    else return nullptr;
+    if (t->cls == 2 || t->cls == 3 || t->cls == 5)
+      t = t->base;
+    else
+      return nullptr;
   }
   return nullptr;
 }
@@ -208,12 +222,18 @@ long double ConstValue(const Leaf& l) {
 bool Compare(int rel, long double a, long double b) {
   if (std::isnan(a) || std::isnan(b)) return rel == 5;
   switch (rel) {
-    case 0: return a <= b;
-    case 1: return a < b;
-    case 2: return a >= b;
-    case 3: return a > b;
-    case 4: return a == b;
-    default: return a != b;
+    case 0:
+      return a <= b;
+    case 1:
+      return a < b;
+    case 2:
+      return a >= b;
+    case 3:
+      return a > b;
+    case 4:
+      return a == b;
+    default:
+      return a != b;
   }
 }
 
@@ -273,8 +293,10 @@ void ChgIvalType(Gen& g, Code* c, int mode) {
   auto byteSized = [](int t) { return !IsFloatCode(t) && (t & 3) == 1; };
   if ((mode == 2 && t2 == 2 && byteSized(t1)) || (mode == 1 && t1 == 2 && byteSized(t2))) {
     if (byteSized(LeafCode(g, c->re))) {
-      if (mode == 2) RetypeConst(g, c->a2, t1);
-      else RetypeConst(g, c->a1, t2);
+      if (mode == 2)
+        RetypeConst(g, c->a2, t1);
+      else
+        RetypeConst(g, c->a1, t2);
       return;
     }
   }
@@ -561,8 +583,7 @@ class TempSharing {
     for (Code* n = c->next; n; n = n->next) {
       int op = OpNum(n->op);
       if (op == kLab || op == kEnd || (n->op & kJumps)) return false;
-      bool floatCall = op == kFass || op == kFcall1 || op == kFcall2 || op == kFcallCmp || op == kCfarg ||
-                       op == kAfarg;
+      bool floatCall = op == kFass || op == kFcall1 || op == kFcall2 || op == kFcallCmp || op == kCfarg || op == kAfarg;
       if (floatCall && (n->re.sym == t || n->a1.sym == t || n->a2.sym == t)) return true;
     }
     return false;

@@ -50,10 +50,14 @@ int GetHighReg(Gen& g, int r) {
 
 int GetTypeSize(Gen& g, int size) {
   switch (size & 3) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    default: MakeError(g, "getTypeSize(Unkown type)");
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 3:
+      return 4;
+    default:
+      MakeError(g, "getTypeSize(Unkown type)");
   }
 }
 
@@ -81,11 +85,16 @@ int SizeCodeOfType(int t) {
 
 std::uint16_t RelocOf(const Sym* s) {
   switch (s ? s->pic : 0) {
-    case 1: return 0x0111;
-    case 2: return 0x0212;
-    case 3: return 0x0120;
-    case 4: return 0x0220;
-    default: return 0;
+    case 1:
+      return 0x0111;
+    case 2:
+      return 0x0212;
+    case 3:
+      return 0x0120;
+    case 4:
+      return 0x0220;
+    default:
+      return 0;
   }
 }
 
@@ -306,7 +315,8 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
       if (!l.pack) MakeError(g, "makeLeaf");
       RegPack(g, o, *l.pack);
       return;
-    default: MakeError(g, "makeLeaf");
+    default:
+      MakeError(g, "makeLeaf");
   }
 }
 
@@ -321,14 +331,24 @@ void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
       return;
     case kOkAbs:
     case kOkIzDisp:
-    case kOkSpDisp: o.value += delta; return;
+    case kOkSpDisp:
+      o.value += delta;
+      return;
     case kOkRegDisp:
     case kOkSymOff:
     case kOkStatOff:
     case 0x1887:
-    case 0x2887: o.second += delta; return;  // operands are copied whole: no record is shared
-    case kOkSym: o.kind = kOkSymOff; o.second = delta; return;
-    case kOkStat: o.kind = kOkStatOff; o.second = delta; return;
+    case 0x2887:
+      o.second += delta;
+      return;  // operands are copied whole: no record is shared
+    case kOkSym:
+      o.kind = kOkSymOff;
+      o.second = delta;
+      return;
+    case kOkStat:
+      o.kind = kOkStatOff;
+      o.second = delta;
+      return;
     default:
       std::fprintf(g.err, "Can't covert type = $%lX\n", static_cast<unsigned long>(o.kind));
       MakeError(g, "incOffset");
@@ -366,17 +386,22 @@ std::uint32_t GetOperandRegs(const AsmOperand& o) {
     case kOkReg:
     case kOkRegInd:
     case kOkPostInc:
-    case kOkPreDec: return mask(o.value);
+    case kOkPreDec:
+      return mask(o.value);
     case kOkRegReg:
     case kOkRegRegAddr:
-    case kOkIndexed: return mask(o.value) | mask(o.reg2);
+    case kOkIndexed:
+      return mask(o.value) | mask(o.reg2);
     case kOkRegDisp:
     case 0x1087:
     case 0x2087:
     case 0x1887:
-    case 0x2887: return mask(o.value);
-    case kOkSpDisp: return 0xF0000000u;
-    default: return 0;
+    case 0x2887:
+      return mask(o.value);
+    case kOkSpDisp:
+      return 0xF0000000u;
+    default:
+      return 0;
   }
 }
 

@@ -7,17 +7,16 @@ namespace qrgen {
 namespace {
 
 constexpr const char* kOpNames[kOpCount] = {
-    "=",        "FASS",     "DUMMY",   "PIN",       "FLAG",      "CONV",     "HIGH",   "LOW",     "FORCE",
-    "EX",       "BSET",     "BCLR",    "BFINS",     "BFEXT",     "LDIR",     "LDDR",   "+=",      "-=",
-    "*=",       "/=",       "%=",      "<<=",       ">>=",       "&=",       "|=",     "^=",      "+",
-    "-",        "*",        "/",       "%",         "<<",        ">>",       "&",      "|",       "^",
-    "ADD",      "UPLUS",    "UMINUS",  "~",         "ADDR",      "NEG",      "NOT",    "++",      "--",
-    "<=",       "<",        ">=",      ">",         "==",        "!=",       "CCALL",  "CCALP",   "ACALL",
-    "ACALP",    "ARICALL",  "FCALL",   "FCALL",     "FCALL",     "CARG",     "CARG &", "CARG LDIR", "CFARG",
-    "AARG",     "AARG &",   "AARG LDIR", "AFARG",   "BLE",       "BLT",      "BGE",    "BGT",     "BEQ",
-    "BNE",      "JRBC",     "JRBS",    "FALSE",     "TRUE",      "SWITCH",   "SWCONST", "CONST",  "JMP",
-    "LAB",      "LINE",     "{",       "}",         "FILE",      "asm",      "ASM",    "BEGIN",   "END",
-    "SECTION",  "STACK",    "LOOP",    "DEFINE",    "DISINT",    "BASEPUSH", "BASEPOP", "FUNC_START", "FUNC_END",
+    "=",       "FASS",      "DUMMY", "PIN",    "FLAG",   "CONV",      "HIGH",    "LOW",        "FORCE",    "EX",
+    "BSET",    "BCLR",      "BFINS", "BFEXT",  "LDIR",   "LDDR",      "+=",      "-=",         "*=",       "/=",
+    "%=",      "<<=",       ">>=",   "&=",     "|=",     "^=",        "+",       "-",          "*",        "/",
+    "%",       "<<",        ">>",    "&",      "|",      "^",         "ADD",     "UPLUS",      "UMINUS",   "~",
+    "ADDR",    "NEG",       "NOT",   "++",     "--",     "<=",        "<",       ">=",         ">",        "==",
+    "!=",      "CCALL",     "CCALP", "ACALL",  "ACALP",  "ARICALL",   "FCALL",   "FCALL",      "FCALL",    "CARG",
+    "CARG &",  "CARG LDIR", "CFARG", "AARG",   "AARG &", "AARG LDIR", "AFARG",   "BLE",        "BLT",      "BGE",
+    "BGT",     "BEQ",       "BNE",   "JRBC",   "JRBS",   "FALSE",     "TRUE",    "SWITCH",     "SWCONST",  "CONST",
+    "JMP",     "LAB",       "LINE",  "{",      "}",      "FILE",      "asm",     "ASM",        "BEGIN",    "END",
+    "SECTION", "STACK",     "LOOP",  "DEFINE", "DISINT", "BASEPUSH",  "BASEPOP", "FUNC_START", "FUNC_END",
 };
 
 std::uint16_t ClassBits(int n) {
@@ -63,13 +62,20 @@ int ConstTypeCode(std::uint16_t kind) {
 
 std::uint16_t IntConstKind(int typeCode) {
   switch (typeCode) {
-    case 1: return 0x004C;
-    case 2: return 0x004E;
-    case 3: return 0x0050;
-    case 5: return 0x004D;
-    case 6: return 0x004F;
-    case 7: return 0x0051;
-    default: return 0;
+    case 1:
+      return 0x004C;
+    case 2:
+      return 0x004E;
+    case 3:
+      return 0x0050;
+    case 5:
+      return 0x004D;
+    case 6:
+      return 0x004F;
+    case 7:
+      return 0x0051;
+    default:
+      return 0;
   }
 }
 

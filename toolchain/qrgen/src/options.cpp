@@ -17,17 +17,17 @@ struct OptionPattern {
 
 // In matching order; the first that matches wins.
 constexpr OptionPattern kOptionPatterns[] = {
-    {"e", Mark::kNext},     {"GF", Mark::kExact},    {"g", Mark::kText},      {"O", Mark::kNumber},
-    {"O", Mark::kExact},    {"V", Mark::kExact},     {"w", Mark::kNumber},    {"w", Mark::kExact},
-    {"Xa", Mark::kExact},   {"XA", Mark::kNumber},   {"XC", Mark::kNumber},   {"XD", Mark::kNumber},
-    {"Xe", Mark::kExact},   {"XM", Mark::kExact},    {"XO", Mark::kExact},    {"XP", Mark::kExact},
-    {"Xr", Mark::kExact},   {"Xs", Mark::kExact},    {"XS", Mark::kNumber},   {"XS", Mark::kExact},
-    {"ZC", Mark::kNext},    {"ZT", Mark::kNext},     {"Xec", Mark::kExact},   {"GN", Mark::kNext},
-    {"Xaa", Mark::kExact},  {"Xac", Mark::kExact},   {"Xad", Mark::kExact},   {"ml", Mark::kExact},
-    {"ms", Mark::kExact},   {"Nb0", Mark::kExact},   {"Nb1", Mark::kExact},   {"Nb2", Mark::kExact},
-    {"Nb3", Mark::kExact},  {"zperf", Mark::kNumber}, {"zperf", Mark::kExact}, {"Xsc", Mark::kExact},
-    {"Xns", Mark::kExact},  {"Xsw", Mark::kExact},   {"zl", Mark::kExact},    {"zim", Mark::kExact},
-    {"zio", Mark::kExact},  {"zh", Mark::kExact},    {"X", Mark::kRest},      {"Z", Mark::kNext},
+    {"e", Mark::kNext},    {"GF", Mark::kExact},     {"g", Mark::kText},      {"O", Mark::kNumber},
+    {"O", Mark::kExact},   {"V", Mark::kExact},      {"w", Mark::kNumber},    {"w", Mark::kExact},
+    {"Xa", Mark::kExact},  {"XA", Mark::kNumber},    {"XC", Mark::kNumber},   {"XD", Mark::kNumber},
+    {"Xe", Mark::kExact},  {"XM", Mark::kExact},     {"XO", Mark::kExact},    {"XP", Mark::kExact},
+    {"Xr", Mark::kExact},  {"Xs", Mark::kExact},     {"XS", Mark::kNumber},   {"XS", Mark::kExact},
+    {"ZC", Mark::kNext},   {"ZT", Mark::kNext},      {"Xec", Mark::kExact},   {"GN", Mark::kNext},
+    {"Xaa", Mark::kExact}, {"Xac", Mark::kExact},    {"Xad", Mark::kExact},   {"ml", Mark::kExact},
+    {"ms", Mark::kExact},  {"Nb0", Mark::kExact},    {"Nb1", Mark::kExact},   {"Nb2", Mark::kExact},
+    {"Nb3", Mark::kExact}, {"zperf", Mark::kNumber}, {"zperf", Mark::kExact}, {"Xsc", Mark::kExact},
+    {"Xns", Mark::kExact}, {"Xsw", Mark::kExact},    {"zl", Mark::kExact},    {"zim", Mark::kExact},
+    {"zio", Mark::kExact}, {"zh", Mark::kExact},     {"X", Mark::kRest},      {"Z", Mark::kNext},
     {"z", Mark::kRest},
 };
 
@@ -84,11 +84,19 @@ void ParseOptions(int argc, const char* const* argv, Options& o, Messages& m,
       const char* after = word + n;
       bool ok = false;
       switch (p.mark) {
-        case Mark::kExact: ok = *after == '\0'; break;
+        case Mark::kExact:
+          ok = *after == '\0';
+          break;
         case Mark::kText:
-        case Mark::kRest: ok = true; break;
-        case Mark::kNumber: ok = *after != '\0'; break;
-        case Mark::kNext: ok = i + 1 < argc && argv[i + 1]; break;
+        case Mark::kRest:
+          ok = true;
+          break;
+        case Mark::kNumber:
+          ok = *after != '\0';
+          break;
+        case Mark::kNext:
+          ok = i + 1 < argc && argv[i + 1];
+          break;
       }
       if (!ok) continue;
       match = &p;
@@ -119,7 +127,12 @@ void ParseOptions(int argc, const char* const* argv, Options& o, Messages& m,
     } else if (letters == "g") {
       if (*rest == '\0') o.debugFlags = 0x07;
       for (const char* c = rest; *c; ++c) {
-        std::uint8_t bit = *c == 'l' ? 0x01 : *c == 't' ? 0x02 : *c == 'd' ? 0x04 : *c == 'f' ? 0x10 : *c == 'b' ? 0x20 : 0;
+        std::uint8_t bit = *c == 'l'   ? 0x01
+                           : *c == 't' ? 0x02
+                           : *c == 'd' ? 0x04
+                           : *c == 'f' ? 0x10
+                           : *c == 'b' ? 0x20
+                                       : 0;
         if (!bit) {
           m.put(501, arg);
           break;

@@ -41,8 +41,10 @@ bool Output::commit() {
 }
 
 void Output::discard() {
-  if (named_) file_.discard();
-  else std::fflush(std_);
+  if (named_)
+    file_.discard();
+  else
+    std::fflush(std_);
 }
 
 }  // namespace qrgen

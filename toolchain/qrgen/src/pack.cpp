@@ -49,7 +49,7 @@ class PackPass {
   bool unchanged(const Sym* v, const Code* d) const;
   Code* defOf(const Leaf& l) const {
     return IsTempLeaf(l) && !(l.kind & (kIndirect | kAddressOf)) && l.sym->def && !l.sym->def->unlinked ? l.sym->def
-                                                                                                     : nullptr;
+                                                                                                        : nullptr;
   }
   void erase(Code* d);
   void put(int pos, Pack* p, const Leaf& pointer);
@@ -400,15 +400,24 @@ bool PackPass::farAddressInto(Code* d, Code* ds, const Leaf& other) {
 // The comparison that holds with its operands exchanged.
 int SwappedCompare(int n) {
   switch (n) {
-    case kLe: return kGe;
-    case kGe: return kLe;
-    case kLt: return kGt;
-    case kGt: return kLt;
-    case kBle: return kBge;
-    case kBge: return kBle;
-    case kBlt: return kBgt;
-    case kBgt: return kBlt;
-    default: return n;
+    case kLe:
+      return kGe;
+    case kGe:
+      return kLe;
+    case kLt:
+      return kGt;
+    case kGt:
+      return kLt;
+    case kBle:
+      return kBge;
+    case kBge:
+      return kBle;
+    case kBlt:
+      return kBgt;
+    case kBgt:
+      return kBlt;
+    default:
+      return n;
   }
 }
 
@@ -508,8 +517,7 @@ bool PackPass::postIncrement(Code* c) {
   // 'q = p; p += e' with q as wide as the step: q takes p's address and p
   // steps ('q = ADDR (p+)').
   if (IsVarLeaf(a1) && !(a1.kind & (kIndirect | kAddressOf)) && a1.sym == v && IsVarLeaf(re) &&
-      !(re.kind & (kIndirect | kAddressOf)) && re.sym != v && !badBase(re.kind, re.sym) &&
-      SizeClass(v) == 3) {
+      !(re.kind & (kIndirect | kAddressOf)) && re.sym != v && !badBase(re.kind, re.sym) && SizeClass(v) == 3) {
     std::uint16_t kind = a1.kind;
     if (stepLeaf(a1, re.sym->word & 0x0F, kind)) {
       --v->uses;
@@ -606,7 +614,8 @@ bool PackPass::autoAddr(Code* c) {
 bool PackPass::tempStep(Code* c) {
   Code* n = c->next;
   if (!n || !IsStep(OpNum(n->op)) || !IsTempLeaf(c->re) || (c->re.kind & (kIndirect | kAddressOf))) return false;
-  if (!PackPlainLocal(c->a1) || !PackPlainLocal(n->re) || n->re.sym != c->re.sym || !IsIntConstLeaf(n->a1)) return false;
+  if (!PackPlainLocal(c->a1) || !PackPlainLocal(n->re) || n->re.sym != c->re.sym || !IsIntConstLeaf(n->a1))
+    return false;
   if (badBase(c->re.kind, c->re.sym)) return false;
   int nop = OpNum(n->op);
   std::int32_t k = (nop == 17 || nop == 44) ? -n->a1.value : n->a1.value;

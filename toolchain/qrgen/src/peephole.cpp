@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kOpMulAssign = 18, kOpDivAssign = 19, kOpModAssign = 20, kOpShlAssign = 21, kOpShrAssign = 22,
               kOpAndAssign = 23, kOpOrAssign = 24, kOpSubAssign = 17;
-constexpr int kOpMod = 30, kOpShl = 31, kOpShr = 32, kOpAnd = 33, kOpOr = 34, kOpNot = 39, kOpInc = 43,
-              kOpDec = 44, kOpBset = 10, kOpBclr = 11, kOpBfins = 12, kOpBfext = 13;
+constexpr int kOpMod = 30, kOpShl = 31, kOpShr = 32, kOpAnd = 33, kOpOr = 34, kOpNot = 39, kOpInc = 43, kOpDec = 44,
+              kOpBset = 10, kOpBclr = 11, kOpBfins = 12, kOpBfext = 13;
 
 std::uint16_t ConstKindOf(int typeCode) {
   int t = typeCode & 0x0F;
@@ -62,9 +62,7 @@ bool IsOpAssign(int n) { return n >= kAddAssign && n <= kXorAssign; }
 bool IsTwoOperand(int n) { return n >= kPlus && n <= kXor; }
 bool IsCompareBranch(int n) { return n >= kBle && n <= kBne; }
 
-void SetOp(Code* c, int n) {
-  c->op = static_cast<std::uint16_t>(OpWord(n) | (c->op & kSpecialMark));
-}
+void SetOp(Code* c, int n) { c->op = static_cast<std::uint16_t>(OpWord(n) | (c->op & kSpecialMark)); }
 
 bool Volatile(Gen& g, const Leaf& l) {
   if (!IsVarLeaf(l)) return (GetLeafSize(g, l) & 0x20) != 0;
@@ -120,13 +118,22 @@ bool CalcIntNum(Gen& g, int op, Leaf* result, const Leaf& left, const Leaf* righ
   bool compare = false;
   int bits = wide ? 32 : 16;
   switch (op) {
-    case kAddAssign: case kPlus: v = static_cast<std::int64_t>(ul + ur); break;
-    case kOpSubAssign: case kMinus: v = static_cast<std::int64_t>(ul - ur); break;
-    case kOpMulAssign: case kMul:
+    case kAddAssign:
+    case kPlus:
+      v = static_cast<std::int64_t>(ul + ur);
+      break;
+    case kOpSubAssign:
+    case kMinus:
+      v = static_cast<std::int64_t>(ul - ur);
+      break;
+    case kOpMulAssign:
+    case kMul:
       v = uns ? static_cast<std::int64_t>(ul * ur) : static_cast<std::int64_t>(static_cast<std::int32_t>(ul * ur));
       break;
-    case kOpDivAssign: case kDiv:
-    case kOpModAssign: case kOpMod: {
+    case kOpDivAssign:
+    case kDiv:
+    case kOpModAssign:
+    case kOpMod: {
       bool div = op == kOpDivAssign || op == kDiv;
       if (r == 0) g.msg.put(div ? 160 : 161, g.funcName.c_str());
       if (uns)
@@ -137,7 +144,8 @@ bool CalcIntNum(Gen& g, int op, Leaf* result, const Leaf& left, const Leaf* righ
         v = div ? l / r : l % r;
       break;
     }
-    case kOpShlAssign: case kOpShl: {
+    case kOpShlAssign:
+    case kOpShl: {
       std::uint32_t n = ur & static_cast<std::uint32_t>(bits - 1);
       if (g.opt.shiftOutAll && ur >= static_cast<std::uint32_t>(bits))
         v = 0;
@@ -145,7 +153,8 @@ bool CalcIntNum(Gen& g, int op, Leaf* result, const Leaf& left, const Leaf* righ
         v = static_cast<std::int64_t>(static_cast<std::uint32_t>(ul << n));
       break;
     }
-    case kOpShrAssign: case kOpShr: {
+    case kOpShrAssign:
+    case kOpShr: {
       std::uint32_t n = ur & static_cast<std::uint32_t>(bits - 1);
       if (g.opt.shiftOutAll && ur >= static_cast<std::uint32_t>(bits))
         v = uns ? 0 : (l < 0 ? -1 : 0);
@@ -153,19 +162,62 @@ bool CalcIntNum(Gen& g, int op, Leaf* result, const Leaf& left, const Leaf* righ
         v = uns ? static_cast<std::int64_t>(ul >> n) : static_cast<std::int64_t>(l >> n);
       break;
     }
-    case kOpAndAssign: case kOpAnd: v = static_cast<std::int64_t>(ul & ur); break;
-    case kOpOrAssign: case kOpOr: v = static_cast<std::int64_t>(ul | ur); break;
-    case kXorAssign: case kXor: v = static_cast<std::int64_t>(ul ^ ur); break;
-    case kUminus: v = static_cast<std::int64_t>(0u - ul); break;
-    case kOpNot: v = static_cast<std::int64_t>(~ul); break;
-    case kLe: case kBle: compare = true; v = uns ? ul <= ur : l <= r; break;
-    case kLt: case kBlt: compare = true; v = uns ? ul < ur : l < r; break;
-    case kGe: case kBge: compare = true; v = uns ? ul >= ur : l >= r; break;
-    case kGt: case kBgt: compare = true; v = uns ? ul > ur : l > r; break;
-    case kEq: case kBeq: compare = true; v = ul == ur; break;
-    case kNe: case kBne: compare = true; v = ul != ur; break;
-    case kJrbc: compare = true; v = !((ul >> (ur & 31)) & 1); break;
-    case kJrbs: compare = true; v = (ul >> (ur & 31)) & 1; break;
+    case kOpAndAssign:
+    case kOpAnd:
+      v = static_cast<std::int64_t>(ul & ur);
+      break;
+    case kOpOrAssign:
+    case kOpOr:
+      v = static_cast<std::int64_t>(ul | ur);
+      break;
+    case kXorAssign:
+    case kXor:
+      v = static_cast<std::int64_t>(ul ^ ur);
+      break;
+    case kUminus:
+      v = static_cast<std::int64_t>(0u - ul);
+      break;
+    case kOpNot:
+      v = static_cast<std::int64_t>(~ul);
+      break;
+    case kLe:
+    case kBle:
+      compare = true;
+      v = uns ? ul <= ur : l <= r;
+      break;
+    case kLt:
+    case kBlt:
+      compare = true;
+      v = uns ? ul < ur : l < r;
+      break;
+    case kGe:
+    case kBge:
+      compare = true;
+      v = uns ? ul >= ur : l >= r;
+      break;
+    case kGt:
+    case kBgt:
+      compare = true;
+      v = uns ? ul > ur : l > r;
+      break;
+    case kEq:
+    case kBeq:
+      compare = true;
+      v = ul == ur;
+      break;
+    case kNe:
+    case kBne:
+      compare = true;
+      v = ul != ur;
+      break;
+    case kJrbc:
+      compare = true;
+      v = !((ul >> (ur & 31)) & 1);
+      break;
+    case kJrbs:
+      compare = true;
+      v = (ul >> (ur & 31)) & 1;
+      break;
     default:
       g.msg.put(758, "calcIntNum");
       v = l;
@@ -184,19 +236,34 @@ void CalcConv(Gen& g, Code* c) {
   Leaf k = c->a1;
   int op = kAssign;
   switch (t) {
-    case 1: k = IntLeaf(static_cast<std::int8_t>(v), 1); break;
-    case 2: k = IntLeaf(static_cast<std::int16_t>(v), 2); break;
-    case 3: k = IntLeaf(v, 3); break;
-    case 5: k = IntLeaf(v & 0xFF, 5); break;
-    case 6: k = IntLeaf(v & 0xFFFF, 6); break;
-    case 7: k = IntLeaf(v, 7); break;
-    case 8: case 9: case 10:
+    case 1:
+      k = IntLeaf(static_cast<std::int8_t>(v), 1);
+      break;
+    case 2:
+      k = IntLeaf(static_cast<std::int16_t>(v), 2);
+      break;
+    case 3:
+      k = IntLeaf(v, 3);
+      break;
+    case 5:
+      k = IntLeaf(v & 0xFF, 5);
+      break;
+    case 6:
+      k = IntLeaf(v & 0xFFFF, 6);
+      break;
+    case 7:
+      k = IntLeaf(v, 7);
+      break;
+    case 8:
+    case 9:
+    case 10:
       op = kFass;
       k = Leaf();
       k.kind = static_cast<std::uint16_t>(kFloatConst | (t == 8 ? 19 : 20));
       k.fvalue = static_cast<double>(v);
       break;
-    default: break;
+    default:
+      break;
   }
   SetOp(c, op);
   SetA1(c, k);
@@ -496,17 +563,28 @@ int CalcSameCmp(Gen& g, Code* c) {
   if (!EqualLeaf(c->a1, c->a2) || !(c->a1.kind & kVariable)) return -1;
   int op = OpNum(c->op);
   switch (op) {
-    case kLe: case kGe: case kEq:
+    case kLe:
+    case kGe:
+    case kEq:
       DropA2(c);
       BecomeConst(g, c, 1);
       return 1;
-    case kLt: case kGt: case kNe:
+    case kLt:
+    case kGt:
+    case kNe:
       DropA2(c);
       BecomeConst(g, c, 0);
       return 0;
-    case kBle: case kBge: case kBeq: return 1;
-    case kBlt: case kBgt: case kBne: return 0;
-    default: return -1;
+    case kBle:
+    case kBge:
+    case kBeq:
+      return 1;
+    case kBlt:
+    case kBgt:
+    case kBne:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -544,8 +622,8 @@ int MakeAssOp(Gen& g, Code* c) {
       return 1;
     }
   Code* next = c->next;
-  if (c->re.kind == kLeafTemp && c->re.sym->def && next && OpNum(next->op) == kAssign &&
-      EqualLeaf(next->a1, c->re) && EqualLeaf(next->re, c->a1)) {
+  if (c->re.kind == kLeafTemp && c->re.sym->def && next && OpNum(next->op) == kAssign && EqualLeaf(next->a1, c->re) &&
+      EqualLeaf(next->re, c->a1)) {
     Leaf x = next->re;
     Remove(g, next);
     Recount(c->re, x);
@@ -599,9 +677,7 @@ bool NextComparesWithZero(const Code* c) {
 // x = M right after P: reuse what P loaded from or stored into M.
 bool OptAssMem(Gen& g, Code* c, Code* p) {
   if (!p || OpNum(p->op) != kAssign || Volatile(g, c->a1) || IsMemFormLeaf(c->a1)) return false;
-  auto registerLike = [](const Leaf& l) {
-    return IsPlainLocal(l) && !(l.sym->allocClass & kAwMemory);
-  };
+  auto registerLike = [](const Leaf& l) { return IsPlainLocal(l) && !(l.sym->allocClass & kAwMemory); };
   if (EqualLeaf(p->a1, c->a1) && registerLike(p->re)) {
     SetA1(c, p->re);
     return true;
@@ -658,8 +734,7 @@ bool FoldBfins(Gen& g, Code* c) {
 bool FoldBfext(Gen& g, Code* c) {
   Code* b = c->next;
   if (!b || (OpNum(b->op) != kBeq && OpNum(b->op) != kBne) || !IsIntConstLeaf(b->a2)) return false;
-  if (!IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp || c->re.sym->uses != 2 ||
-      !EqualLeaf(b->a1, c->re))
+  if (!IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp || c->re.sym->uses != 2 || !EqualLeaf(b->a1, c->re))
     return false;
   int w = c->bfWidth, off = c->bfOffset, cw = c->bfContainer;
   bool beq = OpNum(b->op) == kBeq;
@@ -748,7 +823,10 @@ bool OptSwapAss(Gen& g, Code* n) {
       pin->next->prev = pin->prev;
       pin->next = first;
       pin->prev = first->prev;
-      if (first->prev) first->prev->next = pin; else g.codeHead = pin;
+      if (first->prev)
+        first->prev->next = pin;
+      else
+        g.codeHead = pin;
       first->prev = pin;
     }
     return true;
@@ -805,8 +883,7 @@ void BraMemAss(Gen& g, Code* n) {
     Leaf v;
     if (EqualLeaf(p->a1, n->a1) && candidate(p->re)) {
       v = p->re;
-    } else if (EqualLeaf(p->re, n->a1) &&
-               (candidate(p->a1) || IsIntConstLeaf(p->a1) || p->a1.kind == kLeafUtemp)) {
+    } else if (EqualLeaf(p->re, n->a1) && (candidate(p->a1) || IsIntConstLeaf(p->a1) || p->a1.kind == kLeafUtemp)) {
       v = p->a1;
     } else {
       continue;
@@ -911,8 +988,8 @@ void PeepOpt(Gen& g, int phase) {
       // A store the next code overwrites.
       // The next code must not read memory: it might read this store.
       if (g.opt.optLevel && (c->re.kind & (kIndirect | kMemForm | kStaticStorage)) && next &&
-          OpNum(next->op) == kAssign && EqualLeaf(next->re, c->re) && !Volatile(g, c->re) &&
-          !(c->re.kind & kMemForm) && !IsMemoryLeaf(next->a1)) {
+          OpNum(next->op) == kAssign && EqualLeaf(next->re, c->re) && !Volatile(g, c->re) && !(c->re.kind & kMemForm) &&
+          !IsMemoryLeaf(next->a1)) {
         Remove(g, c);
         c = LiveFrom(next);
         continue;
@@ -970,8 +1047,10 @@ void PeepOpt(Gen& g, int phase) {
     }
     if (op == kAdd) {
       const Leaf* other = nullptr;
-      if (IsIntConstLeaf(c->a2) && c->a2.value == 0) other = &c->a1;
-      else if (IsIntConstLeaf(c->a1) && c->a1.value == 0) other = &c->a2;
+      if (IsIntConstLeaf(c->a2) && c->a2.value == 0)
+        other = &c->a1;
+      else if (IsIntConstLeaf(c->a1) && c->a1.value == 0)
+        other = &c->a2;
       if (other) {
         Leaf keep = *other;
         bool same = (GetLeafSize(g, c->re) & 0x0F) == (GetLeafSize(g, keep) & 0x0F);
@@ -1011,9 +1090,8 @@ void PeepOpt(Gen& g, int phase) {
     } else if (op == kOpBfext) {
       if (!FoldBfext(g, c)) FoldLowBfext(c);
     }
-    if (op == kLdir && c->prev && IsPlainVarLeaf(c->a1) && c->a1.sym->kind == SymKind::kTemp &&
-        c->a1.sym->uses == 2 && (OpNum(c->prev->op) == kLdir || OpNum(c->prev->op) == kConv) &&
-        EqualLeaf(c->prev->re, c->a1)) {
+    if (op == kLdir && c->prev && IsPlainVarLeaf(c->a1) && c->a1.sym->kind == SymKind::kTemp && c->a1.sym->uses == 2 &&
+        (OpNum(c->prev->op) == kLdir || OpNum(c->prev->op) == kConv) && EqualLeaf(c->prev->re, c->a1)) {
       Code* d = c->prev;
       SetA1(c, d->a1);
       Remove(g, d);

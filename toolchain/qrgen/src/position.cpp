@@ -156,15 +156,24 @@ void PutPosition(Gen& g, const AsmCode* a) {
   std::vector<const Scope*> begins, ends;
   for (const Pos* p = a->pos; p && !src; p = p->link) {
     switch (p->kind) {
-      case kPosSource: src = p; break;
+      case kPosSource:
+        src = p;
+        break;
       case kPosRegSet:
         if (!regSet) regSet = p;
         break;
       // Later entries in the chain stand later in program order.
-      case kPosStack: stack = p; break;
-      case kPosScopeBegin: begins.push_back(p->scope); break;
-      case kPosScopeEnd: ends.push_back(p->scope); break;
-      default: break;
+      case kPosStack:
+        stack = p;
+        break;
+      case kPosScopeBegin:
+        begins.push_back(p->scope);
+        break;
+      case kPosScopeEnd:
+        ends.push_back(p->scope);
+        break;
+      default:
+        break;
     }
   }
   if (stack && stack->value != g.stackNote) {
@@ -175,8 +184,7 @@ void PutPosition(Gen& g, const AsmCode* a) {
     std::string name;
     // Inner scopes end first; outer scopes begin first.
     std::stable_sort(ends.begin(), ends.end(), [](const Scope* x, const Scope* y) { return x->depth > y->depth; });
-    std::stable_sort(begins.begin(), begins.end(),
-                     [](const Scope* x, const Scope* y) { return x->depth < y->depth; });
+    std::stable_sort(begins.begin(), begins.end(), [](const Scope* x, const Scope* y) { return x->depth < y->depth; });
     for (const Scope* s : ends) {
       const char* n = ScopeName(g, s, name);
       OutBlockDir(g, n, s->name ? 8 : 4, s->endLine, s->level);

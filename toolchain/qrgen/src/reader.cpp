@@ -18,12 +18,18 @@ bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || 
 // The branch that a comparison becomes under FALSE and TRUE.
 int BranchOf(int cmp, bool onTrue) {
   switch (cmp) {
-    case kLe: return onTrue ? kBle : kBgt;
-    case kLt: return onTrue ? kBlt : kBge;
-    case kGe: return onTrue ? kBge : kBlt;
-    case kGt: return onTrue ? kBgt : kBle;
-    case kEq: return onTrue ? kBeq : kBne;
-    default: return onTrue ? kBne : kBeq;
+    case kLe:
+      return onTrue ? kBle : kBgt;
+    case kLt:
+      return onTrue ? kBlt : kBge;
+    case kGe:
+      return onTrue ? kBge : kBlt;
+    case kGt:
+      return onTrue ? kBgt : kBle;
+    case kEq:
+      return onTrue ? kBeq : kBne;
+    default:
+      return onTrue ? kBne : kBeq;
   }
 }
 
@@ -82,11 +88,16 @@ void TokenReg(Gen& g, Leaf& s, const std::string& t) {
   } else if (c == 'F') {
     s.kind = kLeafFlag;
     char f = t.size() > 1 ? t[1] : 0;
-    if (f == 'C') s.reg = 96;
-    else if (f == 'S') s.reg = 151;
-    else if (f == 'V') s.reg = 98;
-    else if (f == 'Z') s.reg = 102;
-    else SyntaxError(g, "tokenReg");
+    if (f == 'C')
+      s.reg = 96;
+    else if (f == 'S')
+      s.reg = 151;
+    else if (f == 'V')
+      s.reg = 98;
+    else if (f == 'Z')
+      s.reg = 102;
+    else
+      SyntaxError(g, "tokenReg");
   } else {
     // No register form: refused rather than taken for a constant later.
     SyntaxError(g, "unknown token");
@@ -153,7 +164,9 @@ void GetToken(Gen& g, int i) {
       s.kind = kLeafOutside;
       s.sym = SymbolSch(g, rest);
       break;
-    case 'G': TokenReg(g, s, rest); break;
+    case 'G':
+      TokenReg(g, s, rest);
+      break;
     case 'I':
       s.kind = kLeafAuto;
       s.sym = SymAutoSch(g, static_cast<int>(ParseNumber(g, rest, "getNum") & 0xFFFF));
@@ -219,9 +232,9 @@ bool LeafMake(Gen& g, int i, Leaf& dst) {
       dst.regSize = r < 32 ? 5 : r < 48 ? 6 : 7;
     else if ((s.kind & 0x1F) == 10)
       dst.regSize = (r >= 64 && r <= 71) || r == 81 || (r >= 83 && r <= 90) ? 7
-                    : (r >= 72 && r <= 75)                                 ? 6
-                    : (r >= 76 && r <= 79) || (r >= 95 && r <= 98)         ? 5
-                                                                           : 6;
+                    : (r >= 72 && r <= 75)                                  ? 6
+                    : (r >= 76 && r <= 79) || (r >= 95 && r <= 98)          ? 5
+                                                                            : 6;
     else
       dst.regSize = 6;
     return false;
@@ -356,15 +369,13 @@ void LineRecord(Gen& g) {
   g.curLine = static_cast<std::uint16_t>(line);
   if (hasColumn) g.curColumn = static_cast<std::uint16_t>(column);
   g.msg.line = g.curLine;
-  if (((g.opt.debugFlags & 0x03) || g.opt.lineInfoOnly) && g.inFunction)
-    PushPos(g, g.innerScope, true);
+  if (((g.opt.debugFlags & 0x03) || g.opt.lineInfoOnly) && g.inFunction) PushPos(g, g.innerScope, true);
 }
 
 void TrueFalse(Gen& g, bool onTrue) {
   Code* prev = g.codeTail;
   const Leaf& first = g.slots[1];
-  if (!prev || (prev->re.kind & ~kIndirect) != kLeafTemp || prev->re.kind != first.kind ||
-      prev->re.sym != first.sym)
+  if (!prev || (prev->re.kind & ~kIndirect) != kLeafTemp || prev->re.kind != first.kind || prev->re.sym != first.sym)
     SyntaxError(g, "Condition Jump Error");
   std::uint16_t mark = prev->op & kSpecialMark;
   if (prev->op & kCompare) {
@@ -457,7 +468,9 @@ bool CodeLine(Gen& g) {
     return false;
   }
   switch (n) {
-    case kLine: LineRecord(g); break;
+    case kLine:
+      LineRecord(g);
+      break;
     case kOpen:
     case kClose: {
       bool wasInside = g.inFunction;
@@ -468,7 +481,9 @@ bool CodeLine(Gen& g) {
       }
       break;
     }
-    case kFile: FileLine(g); return false;
+    case kFile:
+      FileLine(g);
+      return false;
     case kAsmLower:
     case kAsmUpper: {
       Code* c = NewCode(g, n);
@@ -495,7 +510,9 @@ bool CodeLine(Gen& g) {
       break;
     }
     case kSection:
-    case kLoop: ReadField(g, 1025); break;
+    case kLoop:
+      ReadField(g, 1025);
+      break;
     case kStack: {
       std::string f = ReadField(g, 1025);
       g.opt.stackCheck = static_cast<std::uint8_t>(f.empty() ? 0 : f[0] - '0');
@@ -508,8 +525,11 @@ bool CodeLine(Gen& g) {
       ++g.macroNumber;
       return false;
     }
-    case kDisint: g.disint = static_cast<std::uint8_t>(ReadNumberField(g, "getNum") + 1); break;
-    default: break;  // operators the text does not carry
+    case kDisint:
+      g.disint = static_cast<std::uint8_t>(ReadNumberField(g, "getNum") + 1);
+      break;
+    default:
+      break;  // operators the text does not carry
   }
   if (g.terminator != '\n') SkipLine(g);
   return false;

@@ -5,10 +5,10 @@ namespace qrgen {
 namespace {
 
 constexpr const char* kNames[] = {
-    "W",   "A",   "QW",  "QA",  "B",    "C",    "QB",   "QC",   "D",    "E",    "QD",  "QE",  "H",   "L",   "QH",
-    "QL",  "IXH", "IXL", "QIXH", "QIXL", "IYH", "IYL",  "QIYH", "QIYL", "IZH",  "IZL", "QIZH", "QIZL", "SPH", "SPL",
-    "QSPH", "QSPL", "WA", "QWA", "BC",  "QBC",  "DE",   "QDE",  "HL",   "QHL",  "IX",  "QIX", "IY",  "QIY", "IZ",
-    "QIZ", "SP",  "QSP", "XWA", "XBC", "XDE",  "XHL",  "XIX",  "XIY",  "XIZ",  "XSP", "F",
+    "W",    "A",    "QW",  "QA",   "B",    "C",   "QB",  "QC",   "D",    "E",   "QD",  "QE",   "H",    "L",   "QH",
+    "QL",   "IXH",  "IXL", "QIXH", "QIXL", "IYH", "IYL", "QIYH", "QIYL", "IZH", "IZL", "QIZH", "QIZL", "SPH", "SPL",
+    "QSPH", "QSPL", "WA",  "QWA",  "BC",   "QBC", "DE",  "QDE",  "HL",   "QHL", "IX",  "QIX",  "IY",   "QIY", "IZ",
+    "QIZ",  "SP",   "QSP", "XWA",  "XBC",  "XDE", "XHL", "XIX",  "XIY",  "XIZ", "XSP", "F",
 };
 
 // Byte order of a variable that does not live across a call.
@@ -90,15 +90,11 @@ int ContainingReg(int code) { return code < 48 ? code / 2 + 32 : code; }
 
 int RegProperty(int code) {
   int p = 0;
-  if (code >= 48 || (code >= 32 && !(code & 1) && code != 46) ||
-      (code < 16 && (code & 2) == 0))
-    p |= 1;
+  if (code >= 48 || (code >= 32 && !(code & 1) && code != 46) || (code < 16 && (code & 2) == 0)) p |= 1;
   if (code == 1 || code == 32 || code == 48) p |= 2;
   return p;
 }
 
-const char* AllocRegName(int code) {
-  return code >= 0 && code <= 56 ? kNames[code] : "?";
-}
+const char* AllocRegName(int code) { return code >= 0 && code <= 56 ? kNames[code] : "?"; }
 
 }  // namespace qrgen

@@ -14,7 +14,7 @@ constexpr std::uint32_t kMapBasicWords = 0xFCCCCCCCu;  // forbidden but WA BC DE
 constexpr std::uint32_t kMapHighWords = 0xCCCCu;       // QWA QBC QDE QHL
 constexpr std::uint32_t kMapXiz = 0x0F000000u;
 constexpr std::uint32_t kMapXsp = 0xF0000000u;
-constexpr std::uint32_t kMapIndex = 0x0FFF0000u;       // XIX XIY XIZ
+constexpr std::uint32_t kMapIndex = 0x0FFF0000u;  // XIX XIY XIZ
 constexpr std::uint32_t kMapNotXwa = ~0xFu;
 
 // Allocation-word bits besides those the flow side keeps (flow.h).

@@ -156,7 +156,8 @@ bool ChkSameLd(Gen& g, const AsmCode* a) {
     case kOkRegDisp:
       if (d.value != s.value || d.second != s.second) return true;
       break;
-    default: return true;
+    default:
+      return true;
   }
   if (IsRegOp(d)) PendVar(g, d.var);
   return false;
@@ -196,7 +197,8 @@ bool AddrOpt(Gen& g, AsmCode* a) {
       return true;
     case 15:
     case 16:
-    case 17: return true;
+    case 17:
+      return true;
     default:
       g.out.write(InstrText(g, *a) + "\n");
       MakeError(g, "addrOpt");
@@ -319,66 +321,156 @@ void AsmAsm(Gen& g) {
 
 void Dispatch(Gen& g, int op) {
   switch (op) {
-    case kAssign: AsmAss(g); break;
+    case kAssign:
+      AsmAss(g);
+      break;
     case 2:
-    case 3: AsmPin(g, op); break;
-    case kFlag: AsmFlag(g); break;
-    case kConv: AsmConv(g); break;
-    case 9: AsmEx(g); break;
-    case 16: case 17: case 18: case 19: case 20: AsmAri(g, op); break;
-    case 23: case 24: case 25: AsmLogic(g, op); break;
-    case kAddr: AsmAddr(g); break;
+    case 3:
+      AsmPin(g, op);
+      break;
+    case kFlag:
+      AsmFlag(g);
+      break;
+    case kConv:
+      AsmConv(g);
+      break;
+    case 9:
+      AsmEx(g);
+      break;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+      AsmAri(g, op);
+      break;
+    case 23:
+    case 24:
+    case 25:
+      AsmLogic(g, op);
+      break;
+    case kAddr:
+      AsmAddr(g);
+      break;
     case 41:
-    case 42: AsmUop(g, op); break;
+    case 42:
+      AsmUop(g, op);
+      break;
     case 43:
-    case 44: AsmIncDec(g, op); break;
-    case kLe: case kLt: case kGe: case kGt: case kEq: case kNe: AsmBool(g, op); break;
-    case kBle: case kBlt: case kBge: case kBgt: case kBeq: case kBne: AsmBra(g, op); break;
+    case 44:
+      AsmIncDec(g, op);
+      break;
+    case kLe:
+    case kLt:
+    case kGe:
+    case kGt:
+    case kEq:
+    case kNe:
+      AsmBool(g, op);
+      break;
+    case kBle:
+    case kBlt:
+    case kBge:
+    case kBgt:
+    case kBeq:
+    case kBne:
+      AsmBra(g, op);
+      break;
     case kJrbc:
-    case kJrbs: AsmJrb(g, op); break;
-    case kJmp: AsmJmp(g); break;
+    case kJrbs:
+      AsmJrb(g, op);
+      break;
+    case kJmp:
+      AsmJmp(g);
+      break;
     case 21:
-    case 22: AsmShift(g, op); break;
+    case 22:
+      AsmShift(g, op);
+      break;
     case 10:
-    case 11: AsmBit(g, op); break;
-    case kBfins: AsmBfins(g); break;
-    case kBfext: AsmBfext(g); break;
+    case 11:
+      AsmBit(g, op);
+      break;
+    case kBfins:
+      AsmBfins(g);
+      break;
+    case kBfext:
+      AsmBfext(g);
+      break;
     case 6:
-    case 7: AsmHigh(g, op); break;
-    case 8: AsmForce(g); break;
-    case kFass: AsmFass(g); break;
-    case kAricall: AsmAricall(g); break;
+    case 7:
+      AsmHigh(g, op);
+      break;
+    case 8:
+      AsmForce(g);
+      break;
+    case kFass:
+      AsmFass(g);
+      break;
+    case kAricall:
+      AsmAricall(g);
+      break;
     case kFcall1:
     case kFcall2:
-    case kFcallCmp: AsmFcall(g, op); break;
+    case kFcallCmp:
+      AsmFcall(g, op);
+      break;
     case kCfarg:
-    case kAfarg: AsmFcarg(g); break;
+    case kAfarg:
+      AsmFcarg(g);
+      break;
     case kSwitch:
     case kSwconst:
-    case kConst: AsmSwitch(g, op); break;
+    case kConst:
+      AsmSwitch(g, op);
+      break;
     case kLdir:
     case kCargLdir:
-    case kAargLdir: AsmLdir(g, op); break;
-    case 15: AsmLddr(g); break;
+    case kAargLdir:
+      AsmLdir(g, op);
+      break;
+    case 15:
+      AsmLddr(g);
+      break;
     case kCcall:
-    case kCcalp: AsmCcall(g, op); break;
+    case kCcalp:
+      AsmCcall(g, op);
+      break;
     case kAcall:
-    case kAcalp: AsmAcall(g, op); break;
+    case kAcalp:
+      AsmAcall(g, op);
+      break;
     case kCarg:
-    case kCargAddr: AsmCarg(g, op); break;
+    case kCargAddr:
+      AsmCarg(g, op);
+      break;
     case kAarg:
-    case kAargAddr: AsmAarg(g, op); break;
-    case kLab: AsmLab(g); break;
+    case kAargAddr:
+      AsmAarg(g, op);
+      break;
+    case kLab:
+      AsmLab(g);
+      break;
     case kOpen:
     case kClose:
     case kFuncStart:
-    case kFuncEnd: MakeDebug(g, op); break;
+    case kFuncEnd:
+      MakeDebug(g, op);
+      break;
     case kAsmLower:
-    case kAsmUpper: AsmAsm(g); break;
-    case kBegin: AsmBegin(g); break;
-    case kEnd: AsmEnd(g); break;
+    case kAsmUpper:
+      AsmAsm(g);
+      break;
+    case kBegin:
+      AsmBegin(g);
+      break;
+    case kEnd:
+      AsmEnd(g);
+      break;
     case 95:
-    case 96: AsmBase(g, op); break;
+    case 96:
+      AsmBase(g, op);
+      break;
     default:
       if ((op >= 26 && op <= 39) || op == kFalse || op == kTrue || op == kLine || op == kFile ||
           (op >= kSection && op <= kDisint))
@@ -466,8 +558,7 @@ void AsmCodeSwitch(Gen& g) {
       SetCurOffset(g);
       MakeLeaf(g, kA1, c);
     } else {
-      if (c->op == 0x0150 || c->op == 0x0059 || (op >= kCarg && op <= kAfarg) || op == 95 || op == 96)
-        SetCurOffset(g);
+      if (c->op == 0x0150 || c->op == 0x0059 || (op >= kCarg && op <= kAfarg) || op == 95 || op == 96) SetCurOffset(g);
       if (c->op & (kWritesRe | kReadsRe)) MakeLeaf(g, kRe, c);
       if (c->op & kHasA1) MakeLeaf(g, kA1, c);
       if ((c->op & kHasA1) && (c->op & kHasA2)) MakeLeaf(g, kA2, c);

@@ -29,19 +29,18 @@ constexpr std::uint16_t kCdLd = 0x0200, kCdLdc = 0x0201, kCdLdaPlain = 0x0002, k
                         kCdDi = 0x003F, kCdPush = 0x0925, kCdPop = 0x0526, kCdLink = 0x2A40, kCdUnlk = 0x2541,
                         kCdRet = 0x2442, kCdRetd = 0x2555, kCdReti = 0x2456, kCdCal = 0x115A, kCdCall = 0x115B,
                         kCdJ = 0x2159, kCdJeq = 0x4161, kCdJne = 0x4162, kCdLabel = 0x0071, kCdText = 0x0072,
-                        kCdEntry = 0x0073, kCdBegin = 0x0074, kCdEnd = 0x0075, kCdJp = 0x2158,
-                        kCdJz = 0x415F, kCdJlt = 0x4163, kCdJult = 0x4167, kCdJm = 0x416E, kCdJgt = 0x4166,
-                        kCdJle = 0x4165, kCdJugt = 0x41EA, kCdJule = 0x41E9, kCdSla = 0x0210, kCdSra = 0x0212,
-                        kCdSll = 0x0291, kCdSrl = 0x0293, kCdSet = 0x0217, kCdRes = 0x0218, kCdLdcf = 0x0219,
-                        kCdStcf = 0x021E, kCdBit = 0x021F, kCdSccC = 0x0136, kCdChg = 0x021D;
+                        kCdEntry = 0x0073, kCdBegin = 0x0074, kCdEnd = 0x0075, kCdJp = 0x2158, kCdJz = 0x415F,
+                        kCdJlt = 0x4163, kCdJult = 0x4167, kCdJm = 0x416E, kCdJgt = 0x4166, kCdJle = 0x4165,
+                        kCdJugt = 0x41EA, kCdJule = 0x41E9, kCdSla = 0x0210, kCdSra = 0x0212, kCdSll = 0x0291,
+                        kCdSrl = 0x0293, kCdSet = 0x0217, kCdRes = 0x0218, kCdLdcf = 0x0219, kCdStcf = 0x021E,
+                        kCdBit = 0x021F, kCdSccC = 0x0136, kCdChg = 0x021D;
 
 // Operand kinds.
 constexpr std::uint16_t kOkReg = 10, kOkRegInd = 138, kOkFlag = 11, kOkCtrl = 12, kOkLabel = 20, kOkText = 21,
-                        kOkSpecial = 22, kOkNum = 0x0821, kOkSymAddr = 0x1021, kOkSym = 0x1082,
-                        kOkStatAddr = 0x2021, kOkStat = 0x2082, kOkAbs = 0x0882, kOkSymOff = 0x1882,
-                        kOkStatOff = 0x2882, kOkRegDisp = 0x0887, kOkIzDisp = 0x0888, kOkSpDisp = 0x0889,
-                        kOkPostInc = 143, kOkPreDec = 144, kOkRegReg = 145, kOkIndexed = 146, kOkFimm = 67,
-                        kOkFimmSingle = 68;
+                        kOkSpecial = 22, kOkNum = 0x0821, kOkSymAddr = 0x1021, kOkSym = 0x1082, kOkStatAddr = 0x2021,
+                        kOkStat = 0x2082, kOkAbs = 0x0882, kOkSymOff = 0x1882, kOkStatOff = 0x2882, kOkRegDisp = 0x0887,
+                        kOkIzDisp = 0x0888, kOkSpDisp = 0x0889, kOkPostInc = 143, kOkPreDec = 144, kOkRegReg = 145,
+                        kOkIndexed = 146, kOkFimm = 67, kOkFimmSingle = 68;
 // Register plus register written as an address (a jump's target).
 constexpr std::uint16_t kOkRegRegAddr = 17;
 

@@ -235,15 +235,13 @@ bool BitCopy(Gen& g) {
   if (op == kBitOpTilde && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr)) {
     extracted = prev->a1.sym;
     flip = LeavesNaming(prev, v) == 2 && LeavesNaming(prev->prev, extracted) == 2;
-  } else if (PlainVar(prev->re, v) &&
-             (op == kBitOpNot ||
-              ((op == kBitOpInc || op == kBitOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1)))) {
+  } else if (PlainVar(prev->re, v) && (op == kBitOpNot || ((op == kBitOpInc || op == kBitOpDec) &&
+                                                           (prev->a1.kind & kIntConst) && (prev->a1.value & 1)))) {
     extracted = v;
     flip = LeavesNaming(prev->prev, v) == 3;
   }
   Code* e = prev->prev;
-  if (!flip || !OneBitByteExtract(e, extracted) || e->bfOffset != c->bfOffset || !SameLeaf(e->a1, c->re))
-    return false;
+  if (!flip || !OneBitByteExtract(e, extracted) || e->bfOffset != c->bfOffset || !SameLeaf(e->a1, c->re)) return false;
   Seq s(g);
   s.add(kCdChg, bit, re);
   DropCode(g, prev);

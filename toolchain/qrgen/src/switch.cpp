@@ -111,8 +111,10 @@ void AsmSwitch(Gen& g, int op) {
     std::int32_t gap = last ? r->bound : r->bound - r->next->count - r->next->bound;
     bool onlyDE = last && r->bound == 0 && isUnsigned;
     if (!onlyDE) {
-      if (gap > 0 && gap <= 8) s.add(kCdDec, NumOp(gap, 3), value);
-      else if (gap) s.add(kCdSub, value, NumOp(gap, size));
+      if (gap > 0 && gap <= 8)
+        s.add(kCdDec, NumOp(gap, 3), value);
+      else if (gap)
+        s.add(kCdSub, value, NumOp(gap, size));
       if (!last || riRest == 0 || (r->bound == 0 && !jumpBefore)) s.add(kCdCp, value, NumOp(riRest, size));
       std::uint16_t j = (last && r->bound == 0 && !jumpBefore) ? kCdJm : isUnsigned ? kCdJult : kCdJlt;
       s.add(j, LabelOp(D));
@@ -138,8 +140,8 @@ void AsmSwitch(Gen& g, int op) {
     if (t == targets.size()) targets.push_back(sc->label);
     numbers.push_back(static_cast<int>(t) + 1);
   }
-  bool twoLevel = isSwitch && c->caseCount > 8 && targets.size() < 256 &&
-                  static_cast<int>(targets.size()) * 2 + 6 < c->caseCount;
+  bool twoLevel =
+      isSwitch && c->caseCount > 8 && targets.size() < 256 && static_cast<int>(targets.size()) * 2 + 6 < c->caseCount;
   int entry = isSwitch ? (wide ? 4 : 2) : GetTypeSize(g, result.size);
   int W = isSwitch ? (wide ? B : V) : result.value;
   if (size == 3) W = GetLowReg(g, W);
@@ -155,8 +157,10 @@ void AsmSwitch(Gen& g, int op) {
     s.add(kCdLd, RegOp(W), RegPlusReg(B, V, 2));
   } else {
     if (entry == 2) {
-      if (!IsExtendReg(V)) s.add(kCdAdd, value, value);
-      else s.add(kCdSll, NumOp(1, 1), value);
+      if (!IsExtendReg(V))
+        s.add(kCdAdd, value, value);
+      else
+        s.add(kCdSll, NumOp(1, 1), value);
     } else if (entry == 4) {
       s.add(kCdSll, NumOp(2, 1), value);
     }

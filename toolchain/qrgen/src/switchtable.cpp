@@ -36,9 +36,12 @@ std::int64_t ConstValue(const Leaf& l) {
   int tc = ConstTypeCode(l.kind);
   if ((tc & 4) && !IsFloatCode(tc)) {
     switch (tc & 3) {
-      case 1: return l.value & 0xFF;
-      case 2: return l.value & 0xFFFF;
-      default: return static_cast<std::uint32_t>(l.value);
+      case 1:
+        return l.value & 0xFF;
+      case 2:
+        return l.value & 0xFFFF;
+      default:
+        return static_cast<std::uint32_t>(l.value);
     }
   }
   return l.value;
@@ -88,9 +91,12 @@ class Table {
     int an = OpNum(after->op);
     std::uint16_t exit = 0;
     bool toEnd = an == kEnd;
-    if (an == kLab) exit = after->label;
-    else if (an == kJmp) exit = JumpLabel(after);
-    else if (!toEnd) return false;
+    if (an == kLab)
+      exit = after->label;
+    else if (an == kJmp)
+      exit = JumpLabel(after);
+    else if (!toEnd)
+      return false;
     for (const CaseCode& t : targets) {
       int n = OpNum(t.after->op);
       if (toEnd ? n != kEnd : !((n == kLab || n == kJmp) && (n == kLab ? t.after->label : JumpLabel(t.after)) == exit))
@@ -122,8 +128,7 @@ class Table {
       high = std::max(high, v);
     }
     int element = ElementType(low, high);
-    if (g_.opt.sizeOptLevel && (element & 3) == 3 && s_->caseCount > 2 * static_cast<int>(targets.size()))
-      return false;
+    if (g_.opt.sizeOptLevel && (element & 3) == 3 && s_->caseCount > 2 * static_cast<int>(targets.size())) return false;
     rewrite(targets, pos, element, withDefault, toEnd, exit);
     return true;
   }

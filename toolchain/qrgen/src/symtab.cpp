@@ -14,7 +14,7 @@ namespace qrgen {
 namespace {
 
 constexpr const char* kBasicNames[12] = {"VOID", "SCHAR", "UCHAR", "SSHORT", "USHORT", "SINT",
-                                         "UINT", "SLONG", "ULONG", "FLOAT", "DOUBLE", "LDOUBLE"};
+                                         "UINT", "SLONG", "ULONG", "FLOAT",  "DOUBLE", "LDOUBLE"};
 constexpr std::uint8_t kBasicCodes[12] = {0, 1, 5, 2, 6, 2, 6, 3, 7, 8, 9, 10};
 constexpr std::uint8_t kBasicSizes[12] = {0, 1, 1, 2, 2, 2, 2, 4, 4, 4, 8, 10};
 
@@ -321,7 +321,8 @@ void TypeLine(Gen& g, long number) {
       d += params;
       break;
     }
-    default: SyntaxError(g, "unknown type");
+    default:
+      SyntaxError(g, "unknown type");
   }
   if (g.terminator != '\n') SkipLine(g);
   if (directive) g.out.write(d + "\n");
@@ -584,22 +585,29 @@ bool OutsideLine(Gen& g) {
 
 const char* ClassWord(int kind) {
   switch (kind) {
-    case kSecCode: return "code";
+    case kSecCode:
+      return "code";
     case kSecConst:
-    case kSecConstAlign1: return "romdata";
-    default: return "data";
+    case kSecConstAlign1:
+      return "romdata";
+    default:
+      return "data";
   }
 }
 
 const char* ModelWord(int index) {
   switch (index) {
-    case 0: return "small";
-    case 1: return "medium";
+    case 0:
+      return "small";
+    case 1:
+      return "medium";
     case 2:
     case 3:
     case 12:
-    case 13: return "large";
-    default: return "";
+    case 13:
+      return "large";
+    default:
+      return "";
   }
 }
 
@@ -694,16 +702,23 @@ void InputSym(Gen& g) {
       return;
     }
     switch (c) {
-      case 'I': AutoLine(g); return;
-      case 'T': TempLine(g); return;
+      case 'I':
+        AutoLine(g);
+        return;
+      case 'T':
+        TempLine(g);
+        return;
       case 'S':
         if (StaticLine(g)) continue;
         return;
-      case 'N': SectionLine(g); return;
+      case 'N':
+        SectionLine(g);
+        return;
       case '@':
         if (OutsideLine(g)) continue;
         return;
-      default: SyntaxError(g, "inputSym");
+      default:
+        SyntaxError(g, "inputSym");
     }
   }
 }
@@ -758,8 +773,7 @@ Sym* SymTempSch(Gen& g, int n) {
 }
 
 Ty* FindType(Gen& g, long n) {
-  if ((n >= 1 && n <= 12) || n == 16 || (n >= 17 && n <= 28) || (n >= 33 && n <= 44))
-    return &g.predefined[n];
+  if ((n >= 1 && n <= 12) || n == 16 || (n >= 17 && n <= 28) || (n >= 33 && n <= 44)) return &g.predefined[n];
   if (n >= 64 && n <= 0xFFFF) {
     auto& table = n < 40000 ? g.unitTypes : g.funcTypes;
     auto it = table.find(static_cast<std::uint16_t>(n));
@@ -860,9 +874,12 @@ int SetArgSize(Gen& g, const Code* c) {
   if (code == 0) SyntaxError(g, "setArgSize");
   if (IsFloatCode(code)) return (code & 3) == 0 ? 4 : (code & 3) == 1 ? 8 : 10;
   switch (code & 3) {
-    case 1: return 1;
-    case 2: return 2;
-    default: return 4;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    default:
+      return 4;
   }
 }
 

@@ -105,8 +105,14 @@ void CountVarUse(Gen& g, bool memForms) {
     if (blocks) {
       DelCode(g, c);
     } else {
-      if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
-      if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
+      if (c->prev)
+        c->prev->next = c->next;
+      else
+        g.codeHead = c->next;
+      if (c->next)
+        c->next->prev = c->prev;
+      else
+        g.codeTail = c->prev;
     }
   };
   for (bool again = true; again;) {
@@ -129,8 +135,7 @@ void CountVarUse(Gen& g, bool memForms) {
         if (--refs[label->label] == 0) next = label->next;
         remove(c, again);
         if (next != label) remove(label, again);
-      } else if (n == kLab && refs[c->label] == 1 && c->prev && IsBareJump(c->prev) &&
-                 JumpLabel(c->prev) == c->label) {
+      } else if (n == kLab && refs[c->label] == 1 && c->prev && IsBareJump(c->prev) && JumpLabel(c->prev) == c->label) {
         Code* jump = c->prev;
         refs[c->label] = 0;
         remove(c, again);
@@ -174,8 +179,14 @@ void SetVarNumber(Gen& g, int beforeAllocation) {
         if (HaveBlocks(g)) {
           DelCode(g, c);
         } else {
-          if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
-          if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
+          if (c->prev)
+            c->prev->next = c->next;
+          else
+            g.codeHead = c->next;
+          if (c->next)
+            c->next->prev = c->prev;
+          else
+            g.codeTail = c->prev;
         }
         break;
       }
@@ -245,10 +256,9 @@ void SetVarNumber(Gen& g, int beforeAllocation) {
   g.outsideBase = g.staticBase + RoundUp8(static_cast<int>(g.staticArr.size()));
   section(g.outsideArr, g.outsideBase);
   if (shrank && g.opt.traceMode)
-    g.out.printf(";<Use Variable>\n; Auto:%u Para:%u Temp:%u Stat:%u Sym:%u\n",
-                 static_cast<unsigned>(g.autoArr.size()), static_cast<unsigned>(g.paramCount),
-                 static_cast<unsigned>(g.tempArr.size()), static_cast<unsigned>(g.staticArr.size()),
-                 static_cast<unsigned>(g.outsideArr.size()));
+    g.out.printf(";<Use Variable>\n; Auto:%u Para:%u Temp:%u Stat:%u Sym:%u\n", static_cast<unsigned>(g.autoArr.size()),
+                 static_cast<unsigned>(g.paramCount), static_cast<unsigned>(g.tempArr.size()),
+                 static_cast<unsigned>(g.staticArr.size()), static_cast<unsigned>(g.outsideArr.size()));
 }
 
 Sym* MakeUtempTp(Gen& g, Ty* t) {
@@ -332,9 +342,15 @@ Leaf ThroughBase(Sym* base) {
   Leaf l;
   l.sym = base;
   switch (base->kind) {
-    case SymKind::kAuto: l.kind = kLeafAuto; break;
-    case SymKind::kParam: l.kind = kLeafParam; break;
-    default: l.kind = kLeafTemp; break;
+    case SymKind::kAuto:
+      l.kind = kLeafAuto;
+      break;
+    case SymKind::kParam:
+      l.kind = kLeafParam;
+      break;
+    default:
+      l.kind = kLeafTemp;
+      break;
   }
   l.kind |= kIndirect;
   return l;
@@ -365,8 +381,10 @@ Sym* MakeUtempCode(Gen& g, int mode, Sym* utemp) {
       if (IsMemFormLeaf(c->re) && (kn == 23 || kn == 24)) {
         Sym* vars[2] = {nullptr, nullptr};
         if (MemFormVars(c->re, vars, false) > 0 && vars[0]) {
-          if (kn == 24) store = ThroughBase(vars[0]);
-          else load = ThroughBase(vars[0]);
+          if (kn == 24)
+            store = ThroughBase(vars[0]);
+          else
+            load = ThroughBase(vars[0]);
         }
       }
       InsCodeBefore(g, Move(g, ul, load), c);
@@ -394,8 +412,7 @@ void JoinUtemp(Gen& g, bool convert) {
   std::size_t needed = static_cast<std::size_t>(used) + f.utemps.size();
   if (g.tempCapacity < needed) {
     if (g.opt.traceMode)
-      g.out.printf(";JoinUtemp Now:%u New:%u\n", static_cast<unsigned>(g.tempCapacity),
-                   static_cast<unsigned>(needed));
+      g.out.printf(";JoinUtemp Now:%u New:%u\n", static_cast<unsigned>(g.tempCapacity), static_cast<unsigned>(needed));
     g.tempCapacity = needed;
   }
   std::vector<Sym*> table;

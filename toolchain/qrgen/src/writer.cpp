@@ -70,8 +70,10 @@ bool DataItem(Gen& g) {
       if (g.terminator != ',') SkipLine(g);
       return g.terminator == ',';
     }
-    case -1: SyntaxError(g, "outDataData");
-    default: SyntaxError(g, "outDataSub");
+    case -1:
+      SyntaxError(g, "outDataData");
+    default:
+      SyntaxError(g, "outDataSub");
   }
 }
 

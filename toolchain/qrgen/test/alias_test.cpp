@@ -84,9 +84,9 @@ TEST(QrgenAlias, OffsetsConflictWhenTheirBytesMeet) {
   EXPECT_FALSE(qrgen::CmpAliasOffset(at2, 2, at4, 2));  // [2,4) and [4,6)
   EXPECT_FALSE(qrgen::CmpAliasOffset(at0, 2, at4, 2));  // no offset counts as 0
   EXPECT_TRUE(qrgen::CmpAliasOffset(at0, 4, at2, 1));
-  EXPECT_TRUE(qrgen::CmpAliasOffset(at0, 2, at0, 2));   // neither known
+  EXPECT_TRUE(qrgen::CmpAliasOffset(at0, 2, at0, 2));  // neither known
   EXPECT_TRUE(qrgen::CmpAliasOffset(open, 1, at4, 1));
-  EXPECT_TRUE(qrgen::CmpAliasOffset(at2, 0, at4, 2));   // unknown width
+  EXPECT_TRUE(qrgen::CmpAliasOffset(at2, 0, at4, 2));  // unknown width
   qrgen::AliasRec below = rec(qrgen::kAliasKnown, -2);
   EXPECT_FALSE(qrgen::CmpAliasOffset(below, 2, at0, 2));
   EXPECT_TRUE(qrgen::CmpAliasOffset(below, 4, at0, 2));
@@ -97,8 +97,8 @@ namespace {
 // x = *r, a code in between, y = *r; answers the codes from the first
 // read on, without the final return.
 L ReadTwice(const std::string& setup, const std::string& between, std::string* trace = nullptr) {
-  L codes = RunOnBlocks(kAliasVars + "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n" + setup + "=,I2,*I7\n" +
-                            between + "=,I3,*I7\n+,I2,I3,A\n",
+  L codes = RunOnBlocks(kAliasVars + "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n" + setup + "=,I2,*I7\n" + between +
+                            "=,I3,*I7\n+,I2,I3,A\n",
                         qrgen::AvailOptLocal, trace);
   std::size_t skip = std::count(setup.begin(), setup.end(), '\n');
   return L(codes.begin() + static_cast<std::ptrdiff_t>(skip), codes.end() - 1);
@@ -136,8 +136,9 @@ TEST(QrgenAvailLocal, ReadsThroughMemoryAreReusedUnlessAStoreMayReachThem) {
 }
 
 TEST(QrgenAvailLocal, StaticsReadTwiceAreLoadedOnce) {
-  FlowUnit u(kAliasVars + "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\nADDR,I8,,I9\n=,I2,@_g\n=,*I9,P1\n"
-                          "=,I3,@_g\n=,@_h,P2\n=,*I7,P1\n=,I2,@_g\n+,I2,I3,A\n",
+  FlowUnit u(kAliasVars +
+                 "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\nADDR,I8,,I9\n=,I2,@_g\n=,*I9,P1\n"
+                 "=,I3,@_g\n=,@_h,P2\n=,*I7,P1\n=,I2,@_g\n+,I2,I3,A\n",
              {"-zim"});
   ASSERT_EQ(u.status(), 0) << u.messages();
   qrgen::MakeBlock(u.gen(), false);

@@ -45,13 +45,20 @@ L Selection::select() {
   selected_ = true;
   for (qrgen::AsmCode* a = g.asmHead; a; a = a->next) {
     switch (a->code) {
-      case qrgen::kCdBegin: lines.push_back("<begin>"); continue;
-      case qrgen::kCdEntry: lines.push_back("<entry>"); continue;
-      case qrgen::kCdEnd: lines.push_back("<end>"); continue;
+      case qrgen::kCdBegin:
+        lines.push_back("<begin>");
+        continue;
+      case qrgen::kCdEntry:
+        lines.push_back("<entry>");
+        continue;
+      case qrgen::kCdEnd:
+        lines.push_back("<end>");
+        continue;
       case qrgen::kCdLabel:
         lines.push_back("L" + std::to_string(a->label) + ": ;" + std::to_string(a->refs));
         continue;
-      default: break;
+      default:
+        break;
     }
     lines.push_back(InstrLine(g, *a));
   }
@@ -101,11 +108,21 @@ void Selection::use(qrgen::Sym* s) {
 qrgen::Leaf Selection::var(qrgen::Sym* s) {
   qrgen::Leaf l;
   switch (s->kind) {
-    case qrgen::SymKind::kAuto: l.kind = qrgen::kLeafAuto; break;
-    case qrgen::SymKind::kParam: l.kind = qrgen::kLeafParam; break;
-    case qrgen::SymKind::kTemp: l.kind = qrgen::kLeafTemp; break;
-    case qrgen::SymKind::kStatic: l.kind = qrgen::kLeafStatic; break;
-    default: l.kind = qrgen::kLeafOutside; break;
+    case qrgen::SymKind::kAuto:
+      l.kind = qrgen::kLeafAuto;
+      break;
+    case qrgen::SymKind::kParam:
+      l.kind = qrgen::kLeafParam;
+      break;
+    case qrgen::SymKind::kTemp:
+      l.kind = qrgen::kLeafTemp;
+      break;
+    case qrgen::SymKind::kStatic:
+      l.kind = qrgen::kLeafStatic;
+      break;
+    default:
+      l.kind = qrgen::kLeafOutside;
+      break;
   }
   l.sym = s;
   return l;

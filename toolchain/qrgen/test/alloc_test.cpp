@@ -20,7 +20,8 @@ L AfterCopies(const std::string& body) {
     qrgen::MakeBlock(g, false);
     qrgen::SetVarNumber(g, 1);
     qrgen::CopyUtempPass(g, 0);
-  }), 0);
+  }),
+            0);
   return u.codes();
 }
 
@@ -30,7 +31,8 @@ L AfterWidening(const std::string& body) {
   EXPECT_EQ(u.guard([&] {
     qrgen::MakeBlock(g, false);
     qrgen::MakeAriMDR(g);
-  }), 0);
+  }),
+            0);
   return u.codes();
 }
 
@@ -84,7 +86,8 @@ TEST(QrgenCopyUtemp, OperandsThatMustBeRegistersWantThemBeforeAllocation) {
     qrgen::MakeBlock(g, false);
     qrgen::SetVarNumber(g, 1);
     qrgen::CopyUtempPass(g, 0);
-  }), 0);
+  }),
+            0);
   EXPECT_TRUE(u.var("I2")->allocMarks & 0x1000);
 }
 
@@ -110,7 +113,8 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
   ASSERT_EQ(u.guard([&] {
     qrgen::MakeBlock(g, false);
     qrgen::MakeAriMDR(g);
-  }), 0);
+  }),
+            0);
   EXPECT_EQ(g.tempArr.back()->word & 3, 3);
 }
 
@@ -122,7 +126,8 @@ TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
   ASSERT_EQ(u.guard([&] {
     qrgen::MakeBlock(g, false);
     qrgen::MakeAriMDR(g);
-  }), 0);
+  }),
+            0);
   EXPECT_EQ(u.codes(), (L{"T2(0) = I5(SLONG)", "T2(0) /= I2(SINT)", "I3(SINT) LOW T2(0)", "A = I3(SINT)"}));
   // Without the option the quotient is made from the long operands.
   L plain = AfterWidening(body);
@@ -145,7 +150,8 @@ TEST(QrgenAriMDR, PointerStepMovesNextToTheAccess) {
     step->a1.value = 2;
     qrgen::InsCodeBefore(g, step, minus);
     qrgen::MakeAriMDR(g);
-  }), 0);
+  }),
+            0);
   L codes = u.codes();
   ASSERT_GE(codes.size(), 3u);
   EXPECT_EQ(codes[0], "I1(SINT) = *I5(SINT F*)");
@@ -159,7 +165,8 @@ TEST(QrgenAriMDR, StackParameterUsedOnceStaysInItsSlot) {
   ASSERT_EQ(u.guard([&] {
     qrgen::MakeBlock(g, false);
     qrgen::MakeAriMDR(g);
-  }), 0);
+  }),
+            0);
   EXPECT_EQ(u.var("P1")->allocMarks & 0x02, 0x02);
   EXPECT_EQ(u.var("P2")->allocMarks & 0x02, 0);
   EXPECT_EQ(u.var("P1")->passing, 0x02);
@@ -194,7 +201,8 @@ TEST_F(QrgenAllocRun, SymbolRecordsOfTheSavedRegistersAndRegisterVariables) {
 
 TEST_F(QrgenAllocRun, ARegisterTakingASecondVariableIsFreedFirst) {
   // x and y never live at once and share one register.
-  std::string text = kHead + "\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n"
+  std::string text = kHead +
+                     "\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n"
                      "\t@_f,\"f\",64,4,1,3,0\n\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n"
                      "=,I1,@_g\n+=,I1,#1\n=,@_g,I1\n=,I2,@_g\n+=,I2,#2\n=,@_g,I2\nEND,f\nLINE,5,1\n},1\n";
   Result r = run({"-g"}, text);
@@ -208,7 +216,8 @@ TEST_F(QrgenAllocRun, ARegisterTakingASecondVariableIsFreedFirst) {
 }
 
 TEST_F(QrgenAllocRun, FloatAssignedToTheAnswerTravelsAsALong) {
-  std::string text = kHead + "\t@_fv,\"fv\",10,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,10,0\n"
+  std::string text = kHead +
+                     "\t@_fv,\"fv\",10,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,10,0\n"
                      "\t@_f,\"f\",64,4,1,3,0\nFASS,A,@_fv\nEND,f\nLINE,5,1\n},1\n";
   Result r = run({"-zim"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -220,8 +229,10 @@ TEST_F(QrgenAllocRun, FloatAssignedToTheAnswerTravelsAsALong) {
 
 TEST_F(QrgenAllocRun, InterruptFunctionThatCallsSavesEveryRegister) {
   auto unit = [](const std::string& body) {
-    return kHead + "\t@_g,\"g\",6,4,0,3,1\n\t,s0\n\t65,x,\"h\",c,1,0\n\t@_h,\"h\",65,6,0,3,0\nLINE,3,1\n{,1\n"
-                   "BEGIN,f\n\t64,x,\"f\",i,1,0\n\t@_f,\"f\",64,4,1,3,0\n" + body + "END,f\nLINE,5,1\n},1\n";
+    return kHead +
+           "\t@_g,\"g\",6,4,0,3,1\n\t,s0\n\t65,x,\"h\",c,1,0\n\t@_h,\"h\",65,6,0,3,0\nLINE,3,1\n{,1\n"
+           "BEGIN,f\n\t64,x,\"f\",i,1,0\n\t@_f,\"f\",64,4,1,3,0\n" +
+           body + "END,f\nLINE,5,1\n},1\n";
   };
   Result calls = run({}, unit("CCALL,@_h,#0\n"));
   ASSERT_EQ(calls.status, 0) << calls.err;
@@ -239,8 +250,9 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
     int section;  // section index + 1 of the static: 14 far PID, 13 near PID
     std::vector<std::string> dump;
   } cases[] = {
-      {14, {";   :   |T0(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T0(0)<FarPid> += G53",
-            ";   :   |I0(SINT) = *T0(0)<FarPid>"}},
+      {14,
+       {";   :   |T0(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T0(0)<FarPid> += G53",
+        ";   :   |I0(SINT) = *T0(0)<FarPid>"}},
       {13, {";   :   |I0(SINT) = S1(SINT)<NearPid>"}},
   };
   for (const auto& c : cases) {
@@ -256,7 +268,8 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
 }
 
 TEST_F(QrgenAllocRun, DirectCallOfAFarPositionIndependentFunctionGoesThroughItsAddress) {
-  std::string text = kHead + "\t64,x,\"h\",c,1,-1\n\t@_h,\"h\",64,6,0,14,0\nLINE,3,1\n{,1\nBEGIN,f\n"
+  std::string text = kHead +
+                     "\t64,x,\"h\",c,1,-1\n\t@_h,\"h\",64,6,0,14,0\nLINE,3,1\n{,1\nBEGIN,f\n"
                      "\t65,x,\"f\",c,1,0\n\t@_f,\"f\",65,4,1,3,0\nCCALL,@_h,#0\nEND,f\nLINE,5,1\n},1\n";
   Result r = run({"-zim"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -270,15 +283,16 @@ TEST_F(QrgenAllocRun, CallsOfAFunctionWithReservedBaseRegistersKeepThem) {
   // An argument, a call taking it and a call without arguments in one call
   // block: one BASEPUSH in front of the argument, one BASEPOP behind the
   // second call.
-  std::string text = kHead + "\tS1,\"k\",6,5,0,14,1\n\t,s3\n\t@_g,\"g\",6,4,0,3,1\n\t,s0\n"
+  std::string text = kHead +
+                     "\tS1,\"k\",6,5,0,14,1\n\t,s3\n\t@_g,\"g\",6,4,0,3,1\n\t,s0\n"
                      "\t64,x,\"h\",c,1,-1\n\t@_h,\"h\",64,6,0,3,0\nLINE,3,1\n{,1\nBEGIN,f\n\t65,x,\"f\",c,1,0\n"
                      "\t@_f,\"f\",65,4,1,3,0\n\tI1,\"y\",6,1,1\n=,I1,S1\nCARG,I1\nCCALL,@_h,#2\nCCALL,@_h,#0\n"
                      "=,@_g,I1\nEND,f\nLINE,5,1\n},1\n";
   Result r = run({}, text);
   ASSERT_EQ(r.status, 0) << r.err;
   L lines = Lines(r.out);
-  const L around = {"\tpush\tXIX", "\tpush\tXIY", "\tpush\tIZ", "\tcal\t_h", "\tcal\t_h",
-                    "\tinc\t0x2,XSP", "\tpop\tXIY", "\tpop\tXIX"};
+  const L around = {"\tpush\tXIX", "\tpush\tXIY",    "\tpush\tIZ", "\tcal\t_h",
+                    "\tcal\t_h",   "\tinc\t0x2,XSP", "\tpop\tXIY", "\tpop\tXIX"};
   EXPECT_NE(std::search(lines.begin(), lines.end(), around.begin(), around.end()), lines.end()) << r.out;
   EXPECT_EQ(Count(r.out, "push\tXIX"), 1);
 }
@@ -312,10 +326,10 @@ TEST(QrgenRegAllo, AnswerRegisterBySize) {
     std::vector<std::string> options;
     int reg;
   } cases[] = {
-      {2, {}, 13},          // char: L
-      {6, {}, 38},          // int: HL
-      {8, {}, 51},          // long: XHL
-      {8, {"-ms"}, 52},     // long in the minimum mode: XIX
+      {2, {}, 13},       // char: L
+      {6, {}, 38},       // int: HL
+      {8, {}, 51},       // long: XHL
+      {8, {"-ms"}, 52},  // long in the minimum mode: XIX
   };
   for (const auto& c : cases) {
     std::string body = "\t@_h,\"h\",6,4,0,3,1\n\t,s0\n=,A,@_h\n";
@@ -373,8 +387,9 @@ TEST(QrgenRegAllo, PressureAboveTheRegistersSpillsToTheSharedArea) {
 }
 
 TEST(QrgenRegAllo, LongLivingAcrossACallTakesXizOrMemory) {
-  FlowUnit u("\t@_k,\"k\",8,4,0,3,1\n\t,s0\n\tI1,\"v\",8,1,1\n\tI2,\"w\",8,1,1\n=,I1,#L1\n=,I2,#L2\n"
-             "CCALL,@_f,#0\n+=,I1,I2\n=,@_k,I1\n");
+  FlowUnit u(
+      "\t@_k,\"k\",8,4,0,3,1\n\t,s0\n\tI1,\"v\",8,1,1\n\tI2,\"w\",8,1,1\n=,I1,#L1\n=,I2,#L2\n"
+      "CCALL,@_f,#0\n+=,I1,I2\n=,@_k,I1\n");
   ASSERT_EQ(u.status(), 0);
   ASSERT_EQ(Allocate(u), 0) << u.output();
   qrgen::Sym* v = u.var("I1");

@@ -76,7 +76,10 @@ class AsmList {
     Gen& g = d_.gen();
     a->prev = g.asmTail;
     a->next = nullptr;
-    if (g.asmTail) g.asmTail->next = a; else g.asmHead = a;
+    if (g.asmTail)
+      g.asmTail->next = a;
+    else
+      g.asmHead = a;
     g.asmTail = a;
   }
   Direct d_;
@@ -101,12 +104,15 @@ void AoRun(const std::vector<AoCase>& cases, const std::function<void(Gen&)>& se
 
 TEST(QrgenAsmOpt, FirstSweepAndMasks) {
   AoRun({
-      {"word pushes of both halves", [](AsmList& l) { l.op(kCdPush, RegOp(kAoQWA)).op(kCdPush, RegOp(kRegWA)); },
+      {"word pushes of both halves",
+       [](AsmList& l) { l.op(kCdPush, RegOp(kAoQWA)).op(kCdPush, RegOp(kRegWA)); },
        {"push XWA"}},
       {"pushes in the other order stay",
-       [](AsmList& l) { l.op(kCdPush, RegOp(kRegWA)).op(kCdPush, RegOp(kAoQWA)); }, {"push WA", "push QWA"}},
+       [](AsmList& l) { l.op(kCdPush, RegOp(kRegWA)).op(kCdPush, RegOp(kAoQWA)); },
+       {"push WA", "push QWA"}},
       {"jump to the next label",
-       [](AsmList& l) { l.op(kCdJ, LabelOp(1)).label(2).label(1).op(kCdRet); }, {"L2: ;0", "L1: ;0", "ret"}},
+       [](AsmList& l) { l.op(kCdJ, LabelOp(1)).label(2).label(1).op(kCdRet); },
+       {"L2: ;0", "L1: ;0", "ret"}},
       {"conditional jump over a jump",
        [](AsmList& l) {
          l.op(kCdJz, LabelOp(1)).op(kCdJ, LabelOp(2)).label(1).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).label(2);
@@ -114,7 +120,9 @@ TEST(QrgenAsmOpt, FirstSweepAndMasks) {
        {"j nz,L2", "L1: ;0", "inc 0x1,A", "L2: ;1"}},
       {"moves to itself and back",
        [](AsmList& l) {
-         l.op(kCdLd, RegOp(kAoA), RegOp(kAoA)).op(kCdLd, RegOp(kRegWA), RegOp(kAoBC)).op(kCdLd, RegOp(kAoBC), RegOp(kRegWA));
+         l.op(kCdLd, RegOp(kAoA), RegOp(kAoA))
+             .op(kCdLd, RegOp(kRegWA), RegOp(kAoBC))
+             .op(kCdLd, RegOp(kAoBC), RegOp(kRegWA));
        },
        {"ld WA,BC"}},
       {"and with one clear bit", [](AsmList& l) { l.op(kCdAnd, RegOp(kAoA), NumOp(0xFE, 1)); }, {"res 0x0,A"}},
@@ -122,8 +130,10 @@ TEST(QrgenAsmOpt, FirstSweepAndMasks) {
        [](AsmList& l) { l.op(kCdAnd, RegOp(kAoA), NumOp(0xFE, 1)).op(kCdJz, LabelOp(1)).label(1); },
        {"and A,0xfe", "j z,L1", "L1: ;1"}},
       {"or of a high bit goes to the high word",
-       [](AsmList& l) { l.op(kCdOr, RegOp(kRegXWA), NumOp(0x10000, 3)); }, {"set 0x0,QWA"}},
-      {"or of a low bit goes to the low word", [](AsmList& l) { l.op(kCdOr, RegOp(kRegXWA), NumOp(8, 3)); },
+       [](AsmList& l) { l.op(kCdOr, RegOp(kRegXWA), NumOp(0x10000, 3)); },
+       {"set 0x0,QWA"}},
+      {"or of a low bit goes to the low word",
+       [](AsmList& l) { l.op(kCdOr, RegOp(kRegXWA), NumOp(8, 3)); },
        {"set 0x3,WA"}},
       {"two bits stay", [](AsmList& l) { l.op(kCdOr, RegOp(kRegWA), NumOp(3, 2)); }, {"or WA,0x3"}},
       {"long compare with 0 before a zero test",
@@ -133,9 +143,11 @@ TEST(QrgenAsmOpt, FirstSweepAndMasks) {
        [](AsmList& l) { l.op(kCdCp, RegOp(kRegXBC), NumOp(0, 3)).op(kCdJlt, LabelOp(1)).label(1); },
        {"cp XBC,0x0", "j lt,L1", "L1: ;1"}},
       {"address of a register plus its own low word",
-       [](AsmList& l) { l.op(kCdLda, RegOp(kRegXWA), AoPair(kRegXBC, kRegWA)); }, {"exts XWA", "add XWA,XBC"}},
+       [](AsmList& l) { l.op(kCdLda, RegOp(kRegXWA), AoPair(kRegXBC, kRegWA)); },
+       {"exts XWA", "add XWA,XBC"}},
       {"the destination as the base keeps lda",
-       [](AsmList& l) { l.op(kCdLda, RegOp(kRegXWA), AoPair(kRegXWA, kRegWA)); }, {"lda XWA,XWA+WA"}},
+       [](AsmList& l) { l.op(kCdLda, RegOp(kRegXWA), AoPair(kRegXWA, kRegWA)); },
+       {"lda XWA,XWA+WA"}},
       {"compare after an add of the same register",
        [](AsmList& l) {
          l.op(kCdAdd, RegOp(kRegWA), RegOp(kAoBC)).op(kCdCp, RegOp(kRegWA), NumOp(0, 2)).op(kCdJz, LabelOp(1)).label(1);
@@ -156,12 +168,16 @@ TEST(QrgenAsmOpt, StepsFoldIntoMemoryAccesses) {
        {"ld (XHL+:1),A"}},
       {"over an instruction that leaves the register alone",
        [](AsmList& l) {
-         l.op(kCdLd, RegOp(kRegWA), AoMem(kRegXHL, 2)).op(kCdAdd, RegOp(kRegWA), RegOp(kAoBC))
+         l.op(kCdLd, RegOp(kRegWA), AoMem(kRegXHL, 2))
+             .op(kCdAdd, RegOp(kRegWA), RegOp(kAoBC))
              .op(kCdInc, NumOp(2, 1), RegOp(kRegXHL));
        },
        {"ld WA,(XHL+:2)", "add WA,BC"}},
-      {"a label between", [](AsmList& l) {
-         l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA)).label(1).op(kCdInc, NumOp(1, 1), RegOp(kRegXHL))
+      {"a label between",
+       [](AsmList& l) {
+         l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA))
+             .label(1)
+             .op(kCdInc, NumOp(1, 1), RegOp(kRegXHL))
              .op(kCdJ, LabelOp(1));
        },
        {"ld (XHL),A", "L1: ;1", "inc 0x1,XHL", "j L1"}},
@@ -170,7 +186,8 @@ TEST(QrgenAsmOpt, StepsFoldIntoMemoryAccesses) {
        {"ld (XSP),A", "inc 0x1,XSP"}},
       {"the register used on the way",
        [](AsmList& l) {
-         l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA)).op(kCdLd, RegOp(kAoHL), RegOp(kAoBC))
+         l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA))
+             .op(kCdLd, RegOp(kAoHL), RegOp(kAoBC))
              .op(kCdInc, NumOp(1, 1), RegOp(kRegXHL));
        },
        {"ld (XHL),A", "ld HL,BC", "inc 0x1,XHL"}},
@@ -180,52 +197,69 @@ TEST(QrgenAsmOpt, StepsFoldIntoMemoryAccesses) {
       {"decrement before a store",
        [](AsmList& l) { l.op(kCdDec, NumOp(2, 1), RegOp(kRegXDE)).op(kCdLd, AoMem(kRegXDE, 2), RegOp(kRegWA)); },
        {"ld (-XDE:2),WA"}},
-      {"a step of 3", [](AsmList& l) {
-         l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA)).op(kCdInc, NumOp(3, 1), RegOp(kRegXHL));
-       },
+      {"a step of 3",
+       [](AsmList& l) { l.op(kCdLd, AoMem(kRegXHL, 1), RegOp(kAoA)).op(kCdInc, NumOp(3, 1), RegOp(kRegXHL)); },
        {"ld (XHL),A", "inc 0x3,XHL"}},
   });
 }
 
 TEST(QrgenAsmOpt, BranchesAroundReturnsJumpsAndCalls) {
   AoRun({
-      {"jump on z over ret", [](AsmList& l) {
-         l.op(kCdJz, LabelOp(1)).op(kCdRet).label(1).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdRet);
-       },
+      {"jump on z over ret",
+       [](AsmList& l) { l.op(kCdJz, LabelOp(1)).op(kCdRet).label(1).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdRet); },
        {"ret nz", "L1: ;0", "inc 0x1,A", "ret"}},
-      {"jump on z over a call", [](AsmList& l) {
+      {"jump on z over a call",
+       [](AsmList& l) {
          l.op(kCdJz, LabelOp(1)).op(kCdCal, TextOp("_g")).label(1).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdRet);
        },
        {"cal nz,_g", "L1: ;0", "inc 0x1,A", "ret"}},
-      {"jumps to a return", [](AsmList& l) {
-         l.op(kCdJz, LabelOp(1)).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdJlt, LabelOp(1))
-             .op(kCdInc, NumOp(1, 1), RegOp(kAoA)).label(1).op(kCdRet);
+      {"jumps to a return",
+       [](AsmList& l) {
+         l.op(kCdJz, LabelOp(1))
+             .op(kCdInc, NumOp(1, 1), RegOp(kAoA))
+             .op(kCdJlt, LabelOp(1))
+             .op(kCdInc, NumOp(1, 1), RegOp(kAoA))
+             .label(1)
+             .op(kCdRet);
        },
        {"ret z", "inc 0x1,A", "ret lt", "inc 0x1,A", "L1: ;0", "ret"}},
-      {"call before the return", [](AsmList& l) {
+      {"call before the return",
+       [](AsmList& l) {
          l.op(kCdJz, LabelOp(1)).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdCal, TextOp("_g")).label(1).op(kCdRet);
        },
        {"ret z", "inc 0x1,A", "j _g", "L1: ;0"}},
-      {"arguments pushed for the call", [](AsmList& l) {
+      {"arguments pushed for the call",
+       [](AsmList& l) {
          l.op(kCdPush, RegOp(kRegWA)).op(kCdCal, TextOp("_g")).label(1).op(kCdRet).op(kCdJ, LabelOp(1));
        },
        {"push WA", "cal _g", "L1: ;1", "ret", "j L1"}},
-      {"run-time routine before the return", [](AsmList& l) {
+      {"run-time routine before the return",
+       [](AsmList& l) {
          l.op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdCal, TextOp(".fadd")).label(1).op(kCdRet).op(kCdJ, LabelOp(1));
        },
        {"inc 0x1,A", "cal .fadd", "L1: ;1", "ret", "j L1"}},
-      {"a label reached once by a jump to a jump", [](AsmList& l) {
-         l.op(kCdJz, LabelOp(1)).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdRet).label(1).op(kCdJ, LabelOp(2))
-             .label(3).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdRet).label(2).op(kCdInc, NumOp(1, 1), RegOp(kRegWA));
+      {"a label reached once by a jump to a jump",
+       [](AsmList& l) {
+         l.op(kCdJz, LabelOp(1))
+             .op(kCdInc, NumOp(1, 1), RegOp(kAoA))
+             .op(kCdRet)
+             .label(1)
+             .op(kCdJ, LabelOp(2))
+             .label(3)
+             .op(kCdInc, NumOp(1, 1), RegOp(kAoA))
+             .op(kCdRet)
+             .label(2)
+             .op(kCdInc, NumOp(1, 1), RegOp(kRegWA));
        },
        {"j z,L2", "inc 0x1,A", "ret", "L1: ;0", "L3: ;0", "inc 0x1,A", "ret", "L2: ;1", "inc 0x1,WA"}},
   });
 }
 
 TEST(QrgenAsmOpt, PerformanceModeKeepsBranches) {
-  AoRun({{"jump on z over ret", [](AsmList& l) { l.op(kCdJz, LabelOp(1)).op(kCdRet).label(1).op(kCdRet); },
-             {"j z,L1", "ret", "L1: ;1", "ret"}}},
-           [](Gen& g) { g.opt.mirraFlag = true; });
+  AoRun({{"jump on z over ret",
+          [](AsmList& l) { l.op(kCdJz, LabelOp(1)).op(kCdRet).label(1).op(kCdRet); },
+          {"j z,L1", "ret", "L1: ;1", "ret"}}},
+        [](Gen& g) { g.opt.mirraFlag = true; });
 }
 
 TEST(QrgenAsmOpt, TracesOnlyWithoutDebugInformation) {

@@ -8,8 +8,9 @@ namespace {
 
 // Autos a (I1), b (I2), x (I3) and y (I4) of int, x and y from the
 // parameters; c (I5) int.
-const std::string kGlobalAutos = "\tI1,\"a\",6,1,1\n\tI2,\"b\",6,1,1\n\tI3,\"x\",6,1,1\n\tI4,\"y\",6,1,1\n"
-                                 "\tI5,\"c\",6,1,1\n\tT1,6\n=,I3,P1\n=,I4,P2\n";
+const std::string kGlobalAutos =
+    "\tI1,\"a\",6,1,1\n\tI2,\"b\",6,1,1\n\tI3,\"x\",6,1,1\n\tI4,\"y\",6,1,1\n"
+    "\tI5,\"c\",6,1,1\n\tT1,6\n=,I3,P1\n=,I4,P2\n";
 
 L Global(const std::string& body, std::string* trace = nullptr) {
   L codes = RunOnBlocks(kGlobalAutos + body + "+,I1,I2,A\n", qrgen::AvailOptGlobal, trace);
@@ -50,9 +51,9 @@ TEST(QrgenAvailGlobal, BothArmsOfABranchComputeTheValueOnceBeforeIt) {
 TEST(QrgenAvailGlobal, AValueAvailableOnEveryPathIsReused) {
   // Computed before the branch and again after the join.
   L codes = Global(IfElse("=,I1,#1\n", "=,I2,#2\n", "+,I3,I4,I1\n") + "+,I3,I4,I2\n");
-  EXPECT_EQ(codes, (L{"I5(SINT) = P1(SINT)", "T1(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T1(SINT)",
-                      "L1 BLT I5(SINT),# 0", "I1(SINT) = # 1", "JMP,L2", "LAB,L1", "I2(SINT) = # 2", "LAB,L2",
-                      "I2(SINT) = T1(SINT)"}));
+  EXPECT_EQ(codes,
+            (L{"I5(SINT) = P1(SINT)", "T1(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T1(SINT)", "L1 BLT I5(SINT),# 0",
+               "I1(SINT) = # 1", "JMP,L2", "LAB,L1", "I2(SINT) = # 2", "LAB,L2", "I2(SINT) = T1(SINT)"}));
   // An arm that sets an operand kills the value on its path.
   codes = Global(IfElse("=,I3,#1\n", "=,I2,#2\n", "+,I3,I4,I1\n") + "+,I3,I4,I2\n");
   EXPECT_EQ(codes.back(), "I2(SINT) + I3(SINT),I4(SINT)");
@@ -106,7 +107,9 @@ TEST(QrgenAvailGlobal, RewritesFromOtherBlocksAreCounted) {
   ASSERT_EQ(u.guard([&] {
     qrgen::MakeBlock(u.gen(), false);
     qrgen::AvailOptGlobal(u.gen());
-  }), 0) << u.messages();
+  }),
+            0)
+      << u.messages();
   // The first computation fills the utemp, the one after the join reads it.
   EXPECT_EQ(u.flow().availRewrites, 2);
 }

@@ -31,11 +31,21 @@ TEST(QrgenAvailLocal, RecomputationsTakeTheFirstValue) {
     std::string body;
     L codes;
   } cases[] = {
-      {"the same sum twice", "+,I3,I4,I1\n+,I3,I4,I2\n", {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
-      {"operands the other way round", "+,I3,I4,I1\n+,I4,I3,I2\n", {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
-      {"a difference the other way round", "-,I3,I4,I1\n-,I4,I3,I2\n", {"I1(SINT) - I3(SINT),I4(SINT)", "I2(SINT) - I4(SINT),I3(SINT)"}},
-      {"an operand set in between", "+,I3,I4,I1\n=,I3,#1\n+,I3,I4,I2\n", {"I1(SINT) + I3(SINT),I4(SINT)", "I3(SINT) = # 1", "I2(SINT) + I3(SINT),I4(SINT)"}},
-      {"the first result is an operand", "+,I3,I4,I3\n+,I3,I4,I2\n=,I1,I3\n", {"I3(SINT) + I3(SINT),I4(SINT)", "I2(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = I3(SINT)"}},
+      {"the same sum twice",
+       "+,I3,I4,I1\n+,I3,I4,I2\n",
+       {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
+      {"operands the other way round",
+       "+,I3,I4,I1\n+,I4,I3,I2\n",
+       {"T0(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
+      {"a difference the other way round",
+       "-,I3,I4,I1\n-,I4,I3,I2\n",
+       {"I1(SINT) - I3(SINT),I4(SINT)", "I2(SINT) - I4(SINT),I3(SINT)"}},
+      {"an operand set in between",
+       "+,I3,I4,I1\n=,I3,#1\n+,I3,I4,I2\n",
+       {"I1(SINT) + I3(SINT),I4(SINT)", "I3(SINT) = # 1", "I2(SINT) + I3(SINT),I4(SINT)"}},
+      {"the first result is an operand",
+       "+,I3,I4,I3\n+,I3,I4,I2\n=,I1,I3\n",
+       {"I3(SINT) + I3(SINT),I4(SINT)", "I2(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = I3(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Avail(c.body), c.codes) << c.what;
   std::string trace;

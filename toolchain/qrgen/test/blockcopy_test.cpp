@@ -12,14 +12,17 @@ TEST(QrgenBlockCopy, DownwardCopyStartsAtTheLastWord) {
     L want;
   } cases[] = {
       // Two bytes: s at (XSP), d at (XSP+0x2); each word starts one lower.
-      {2, {"<begin>", "dec 0x4,XSP", "<entry>", "lda XIY,XSP-0x1", "lda XIX,XSP+0x1", "ld BC,0x3",
-           "lddrw (XIX-),(XIY-)", "inc 0x4,XSP", "ret", "<end>"}},
+      {2,
+       {"<begin>", "dec 0x4,XSP", "<entry>", "lda XIY,XSP-0x1", "lda XIX,XSP+0x1", "ld BC,0x3", "lddrw (XIX-),(XIY-)",
+        "inc 0x4,XSP", "ret", "<end>"}},
       // Two words: the operands' own places.
-      {6, {"<begin>", "dec 0x4,XSP", "<entry>", "ld XIY,XSP", "lda XIX,XSP+0x2", "ld BC,0x3",
-           "lddrw (XIX-),(XIY-)", "inc 0x4,XSP", "ret", "<end>"}},
+      {6,
+       {"<begin>", "dec 0x4,XSP", "<entry>", "ld XIY,XSP", "lda XIX,XSP+0x2", "ld BC,0x3", "lddrw (XIX-),(XIY-)",
+        "inc 0x4,XSP", "ret", "<end>"}},
       // Two longs: s at (XSP), d at (XSP+0x4); each last word two higher.
-      {8, {"<begin>", "dec 0x8,XSP", "<entry>", "lda XIY,XSP+0x2", "lda XIX,XSP+0x6", "ld BC,0x3",
-           "lddrw (XIX-),(XIY-)", "inc 0x8,XSP", "ret", "<end>"}},
+      {8,
+       {"<begin>", "dec 0x8,XSP", "<entry>", "lda XIY,XSP+0x2", "lda XIX,XSP+0x6", "ld BC,0x3", "lddrw (XIX-),(XIY-)",
+        "inc 0x8,XSP", "ret", "<end>"}},
   };
   for (const auto& c : cases) {
     const std::string t = std::to_string(c.type);

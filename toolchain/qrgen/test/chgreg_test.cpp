@@ -18,7 +18,7 @@ constexpr int kRegC = 5, kRegL = 13, kRegA8 = 1, kRegWA16 = 32, kRegBC = 34, kRe
 
 struct Given {
   const char* var;
-  int reg;         // -1: spilled to memory
+  int reg;             // -1: spilled to memory
   bool utemp = false;  // made by a spill-in pass
 };
 
@@ -87,32 +87,56 @@ TEST(QrgenChgRegSizes, MovesBetweenSizesTakeTheMatchingPart) {
     const char* what;
     std::string body;
     std::vector<Given> given;
-    const char* code;   // the move as the dump shows it
-    const char* change; // its first change, or null for none
+    const char* code;    // the move as the dump shows it
+    const char* change;  // its first change, or null for none
   } cases[] = {
       // w = c: the word moves to the register whose low byte c is in.
-      {"widening renames the result", "=,I2,P1\n=,I1,I2\n+,I1,P2,T1\n=,A,T1\n", {{"I2", kRegC}, {"I1", kRegHL}},
-       "I0(SINT) CONV I1(SCHAR)", ";IM_CONV   \t: Re( HL ->  BC)\t"},
+      {"widening renames the result",
+       "=,I2,P1\n=,I1,I2\n+,I1,P2,T1\n=,A,T1\n",
+       {{"I2", kRegC}, {"I1", kRegHL}},
+       "I0(SINT) CONV I1(SCHAR)",
+       ";IM_CONV   \t: Re( HL ->  BC)\t"},
       // c = w: the byte takes w's low byte.
-      {"narrowing renames the result", "=,I1,P1\n=,I2,I1\n+,I2,#1,T1\n=,A,T1\n", {{"I1", kRegBC}, {"I2", kRegA8}},
-       "I1(SCHAR) CONV I0(SINT)", ";IM_CONV   \t: Re(  A ->   C)\t"},
+      {"narrowing renames the result",
+       "=,I1,P1\n=,I2,I1\n+,I2,#1,T1\n=,A,T1\n",
+       {{"I1", kRegBC}, {"I2", kRegA8}},
+       "I1(SCHAR) CONV I0(SINT)",
+       ";IM_CONV   \t: Re(  A ->   C)\t"},
       // l = c: twice wider.
-      {"byte to long", "=,I2,P1\n=,I3,I2\n+,I3,#L1,I4\n=,A,I4\n", {{"I2", kRegL}, {"I3", kRegXBC}},
-       "I1(SLONG) CONV I0(SCHAR)", ";IM_CONV   \t: Re(XBC -> XHL)\t"},
+      {"byte to long",
+       "=,I2,P1\n=,I3,I2\n+,I3,#L1,I4\n=,A,I4\n",
+       {{"I2", kRegL}, {"I3", kRegXBC}},
+       "I1(SLONG) CONV I0(SCHAR)",
+       ";IM_CONV   \t: Re(XBC -> XHL)\t"},
       // w = l: the word takes l's low word.
-      {"long to word", "=,I3,#L5\n=,I1,I3\n+,I1,P2,T1\n=,A,T1\n", {{"I3", kRegXDE}, {"I1", kRegWA16}},
-       "I0(SINT) CONV I1(SLONG)", ";IM_CONV   \t: Re( WA ->  DE)\t"},
+      {"long to word",
+       "=,I3,#L5\n=,I1,I3\n+,I1,P2,T1\n=,A,T1\n",
+       {{"I3", kRegXDE}, {"I1", kRegWA16}},
+       "I0(SINT) CONV I1(SLONG)",
+       ";IM_CONV   \t: Re( WA ->  DE)\t"},
       // No renaming between the index group and the others.
-      {"index group", "=,I2,P1\n=,I1,I2\n+,I1,P2,T1\n=,A,T1\n", {{"I2", kRegC}, {"I1", kRegIX}},
-       "I0(SINT) CONV I1(SCHAR)", nullptr},
+      {"index group",
+       "=,I2,P1\n=,I1,I2\n+,I1,P2,T1\n=,A,T1\n",
+       {{"I2", kRegC}, {"I1", kRegIX}},
+       "I0(SINT) CONV I1(SCHAR)",
+       nullptr},
       // The answer keeps its register: the source takes its low byte.
       {"answer", "=,I2,P1\n=,A,I2\n", {{"I2", kRegC}}, "A CONV I0(SCHAR)", ";IM_CONV   \t: A1(  C ->   L)\t"},
-      {"low half", "=,I3,#L5\nLOW,I1,I3\n+,I1,P2,T1\n=,A,T1\n", {{"I3", kRegXDE}, {"I1", kRegWA16}},
-       "I0(SINT) LOW I1(SLONG)", ";IM_LOW    \t: Re( WA ->  DE)\t"},
-      {"low half into the answer", "=,I3,#L5\nLOW,A,I3\n", {{"I3", kRegXDE}}, "A LOW I0(SLONG)",
+      {"low half",
+       "=,I3,#L5\nLOW,I1,I3\n+,I1,P2,T1\n=,A,T1\n",
+       {{"I3", kRegXDE}, {"I1", kRegWA16}},
+       "I0(SINT) LOW I1(SLONG)",
+       ";IM_LOW    \t: Re( WA ->  DE)\t"},
+      {"low half into the answer",
+       "=,I3,#L5\nLOW,A,I3\n",
+       {{"I3", kRegXDE}},
+       "A LOW I0(SLONG)",
        ";IM_LOW    \t: A1(XDE -> XHL)\t"},
-      {"forced low half", "=,I1,P1\nFORCE,I3,I1\n+,I3,#L1,I4\n=,A,I4\n", {{"I1", kRegBC}, {"I3", kRegXHL}},
-       "I1(SLONG) FORCE I0(SINT)", ";IM_FORCE  \t: Re(XHL -> XBC)\t"},
+      {"forced low half",
+       "=,I1,P1\nFORCE,I3,I1\n+,I3,#L1,I4\n=,A,I4\n",
+       {{"I1", kRegBC}, {"I3", kRegXHL}},
+       "I1(SLONG) FORCE I0(SINT)",
+       ";IM_FORCE  \t: Re(XHL -> XBC)\t"},
   };
   for (const auto& c : cases) {
     Changed r = ChangeGiven(c.body, c.given);

@@ -16,9 +16,9 @@ TEST(QrgenCompare, ConvertedValueIsComparedInItsSourceRegister) {
     L want;
   } cases[] = {
       {false, false, {"<begin>", "<entry>", "cp C,0x5", "j lt,L7", "L7: ;1", "ret", "<end>"}},
-      {false, true,
-       {"<begin>", "<entry>", "ld A,C", "cp A,0x5", "j lt,L7", "ld E,A", "L7: ;1", "ret", "<end>"}},
-      {true, false,
+      {false, true, {"<begin>", "<entry>", "ld A,C", "cp A,0x5", "j lt,L7", "ld E,A", "L7: ;1", "ret", "<end>"}},
+      {true,
+       false,
        {"<begin>", "dec 0x4,XSP", "<entry>", "ld A,(XSP)", "cp A,0x5", "j lt,L7", "L7: ;1", "inc 0x4,XSP", "ret",
         "<end>"}},
   };

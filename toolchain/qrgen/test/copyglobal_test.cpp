@@ -45,7 +45,8 @@ TEST(QrgenCopyGlobal, AConstantReachesTheBlocksItAloneReaches) {
   } cases[] = {
       {"a dividend after a branch", g + AfterBranch("=,I1,#5\n", "/,I1,I3,I2\n"), "I2(SINT) / # 5,I3(SINT)"},
       {"zero never into a divisor", g + AfterBranch("=,I1,#0\n", "/,I3,I1,I2\n"), "I2(SINT) / I3(SINT),I1(SINT)"},
-      {"a char narrowed, in its copy too", g + AfterBranch("=,I4,#300\n", "+,I3,I4,I2\n"), "I2(SINT) ADD P2(SINT),#C44"},
+      {"a char narrowed, in its copy too", g + AfterBranch("=,I4,#300\n", "+,I3,I4,I2\n"),
+       "I2(SINT) ADD P2(SINT),#C44"},
       {"set again on one path", g + "=,I1,#5\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,P1\nLAB,L1\n/,I1,I3,I2\n=,A,I2\n",
        "I2(SINT) / I1(SINT),I3(SINT)"},
       {"set on one path only (a parameter keeps what it came with)",
@@ -74,7 +75,8 @@ TEST(QrgenCopyGlobal, AVariableCopyReachesTheBlocksWhereItIsAvailable) {
        "I0(SINT) + I1(SINT),P2(SINT)"},
       {"the copy set on one path", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I3,#1\nLAB,L1\n+,I3,P1,I2\n=,A,I2\n",
        "I0(SINT) + I1(SINT),P1(SINT)"},
-      {"the source set before the use", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,#1\nLAB,L1\n=,P2,I1\n+,I3,P2,I2\n=,A,I2\n",
+      {"the source set before the use",
+       "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,#1\nLAB,L1\n=,P2,I1\n+,I3,P2,I2\n=,A,I2\n",
        "I1(SINT) + I2(SINT),I0(SINT)"},
   };
   for (const auto& c : cases) {
@@ -94,15 +96,17 @@ TEST(QrgenCopyGlobal, AVariableCopyReachesTheBlocksWhereItIsAvailable) {
 TEST(QrgenCopyGlobal, ABranchOnAKnownValueIsDecided) {
   // The test of x in a later block: taken becomes a jump, not taken goes.
   std::string trace;
-  L codes = CopiedAcross("=,I1,#3\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I2,#1\nLAB,L1\n==,I1,#3,T1\nTRUE,T1,,L2\n=,I2,#7\n"
-                         "LAB,L2\n=,A,I2\n",
-                         &trace);
+  L codes = CopiedAcross(
+      "=,I1,#3\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I2,#1\nLAB,L1\n==,I1,#3,T1\nTRUE,T1,,L2\n=,I2,#7\n"
+      "LAB,L2\n=,A,I2\n",
+      &trace);
   EXPECT_TRUE(Contains(trace, ";Copy-ConstJMP ")) << trace;
   EXPECT_EQ(codes, (L{"I3(SINT) = P2(SINT)", "I1(SINT) = # 3", "L2 BEQ P1(SINT),# 0", "I2(SINT) = # 1", "LAB,L2",
                       "A = I2(SINT)"}));
-  codes = CopiedAcross("=,I1,#3\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I2,#1\nLAB,L1\n==,I1,#4,T1\nTRUE,T1,,L2\n=,I2,#7\n"
-                       "LAB,L2\n=,A,I2\n",
-                       &trace);
+  codes = CopiedAcross(
+      "=,I1,#3\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I2,#1\nLAB,L1\n==,I1,#4,T1\nTRUE,T1,,L2\n=,I2,#7\n"
+      "LAB,L2\n=,A,I2\n",
+      &trace);
   EXPECT_TRUE(Contains(trace, ";Copy-ConstDEL ")) << trace;
   EXPECT_EQ(codes, (L{"I3(SINT) = P2(SINT)", "I1(SINT) = # 3", "L1 BEQ P1(SINT),# 0", "I2(SINT) = # 1", "LAB,L1",
                       "I2(SINT) = # 7", "A = I2(SINT)"}));
@@ -114,16 +118,16 @@ class QrgenCopySwitch : public QrgenTest {};
 // value; with k = 9 the default's.
 TEST_F(QrgenCopySwitch, ASwitchOnAKnownValueJumpsToItsCase) {
   for (int k : {2, 9}) {
-    std::string t = kHead + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,0\n\t@_f,\"f\",64,4,1,3,0\n\t@_g,\"g\",6,4,0,3,2\n"
-                            "\tI1,\"k\",6,1,1\n\tI2,\"r\",6,1,1\n\tT1,6\n\tT2,16\n=,I1,#" +
+    std::string t = kHead +
+                    "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,0\n\t@_f,\"f\",64,4,1,3,0\n\t@_g,\"g\",6,4,0,3,2\n"
+                    "\tI1,\"k\",6,1,1\n\tI2,\"r\",6,1,1\n\tT1,6\n\tT2,16\n=,I1,#" +
                     std::to_string(k) + "\n=,T1,I1\nJMP,L20\n";
     const int values[] = {5, 9, 7, 1, 3};
     for (int i = 0; i < 5; ++i)
       t += "LAB,L" + std::to_string(i + 1) + "\n=,I2,#" + std::to_string(values[i]) + "\n+=,@_g,#" +
            std::to_string(i + 1) + "\nJMP,L21\n";
     t += "LAB,L9\n=,I2,#0\nJMP,L21\nLAB,L20\n";
-    for (int i = 4; i >= 0; --i)
-      t += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
+    for (int i = 4; i >= 0; --i) t += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
     t += "JMP,L9\nLAB,L21\n=,A,I2\nEND,f\nLINE,9,1\n},1\n";
     for (const char* level : {"-O1", "-O2"}) {
       Result r = run({level}, t);
@@ -131,9 +135,12 @@ TEST_F(QrgenCopySwitch, ASwitchOnAKnownValueJumpsToItsCase) {
       L body;
       bool in = false;
       for (const std::string& line : Lines(r.out)) {
-        if (line == "_f:") in = true;
-        else if (in && line.rfind("\tret", 0) == 0) break;
-        else if (in && line[0] == '\t' && line.rfind("\tline", 0) != 0) body.push_back(line);
+        if (line == "_f:")
+          in = true;
+        else if (in && line.rfind("\tret", 0) == 0)
+          break;
+        else if (in && line[0] == '\t' && line.rfind("\tline", 0) != 0)
+          body.push_back(line);
       }
       L want = k == 2 ? L{"\tincw\t0x3,(_g)", "\tld\tHL,0x7"} : L{"\tld\tHL,0x0"};
       std::sort(body.begin(), body.end());

@@ -31,16 +31,30 @@ TEST(QrgenCopyOpt, ConstantsAndCopiesReachTheirUses) {
     std::string body;
     L codes;
   } cases[] = {
-      {"a constant into a dividend", CopyAutos(6) + "=,I1,#5\n/,I1,I3,I2\n=,A,I2\n", {"I1(SINT) = # 5", "I2(SINT) / # 5,I3(SINT)", "A = I2(SINT)"}},
-      {"zero never into a divisor", CopyAutos(6) + "=,I1,#0\n/,I3,I1,I2\n%,I3,I1,I3\n=,A,I2\n", {"I1(SINT) = # 0", "I2(SINT) / I3(SINT),I1(SINT)", "I3(SINT) % I3(SINT),I1(SINT)", "A = I2(SINT)"}},
-      {"zero never into a divide-assign", CopyAutos(6) + "=,I1,#0\n/=,I2,I1\n=,A,I2\n", {"I1(SINT) = # 0", "I2(SINT) /= I1(SINT)", "A = I2(SINT)"}},
-      {"a char constant narrowed, in its assignment too, and put second", CopyAutos(2) + "=,I1,#300\n+,I1,I3,I2\n=,A,I2\n", {"I1(SCHAR) = #C44", "I2(SCHAR) + I3(SCHAR),#C44", "A CONV I2(SCHAR)"}},
-      {"a copy of a variable", CopyAutos(6) + "=,I1,P1\n+,I1,I3,I2\n=,A,I2\n", {"I1(SINT) = P1(SINT)", "I2(SINT) + P1(SINT),I3(SINT)", "A = I2(SINT)"}},
-      {"the source changed in between", CopyAutos(6) + "=,I1,P1\n=,P1,#3\n+,I1,I3,I2\n=,A,I2\n", {"I1(SINT) = P1(SINT)", "P1(SINT) = # 3", "I2(SINT) + I1(SINT),I3(SINT)", "A = I2(SINT)"}},
-      {"a constant first in a compare swaps it", CopyAutos(6) + "\tT1,6\n=,I1,#5\n<,I1,I3,T1\nTRUE,T1,,L1\n=,A,I3\nLAB,L1\n",
+      {"a constant into a dividend",
+       CopyAutos(6) + "=,I1,#5\n/,I1,I3,I2\n=,A,I2\n",
+       {"I1(SINT) = # 5", "I2(SINT) / # 5,I3(SINT)", "A = I2(SINT)"}},
+      {"zero never into a divisor",
+       CopyAutos(6) + "=,I1,#0\n/,I3,I1,I2\n%,I3,I1,I3\n=,A,I2\n",
+       {"I1(SINT) = # 0", "I2(SINT) / I3(SINT),I1(SINT)", "I3(SINT) % I3(SINT),I1(SINT)", "A = I2(SINT)"}},
+      {"zero never into a divide-assign",
+       CopyAutos(6) + "=,I1,#0\n/=,I2,I1\n=,A,I2\n",
+       {"I1(SINT) = # 0", "I2(SINT) /= I1(SINT)", "A = I2(SINT)"}},
+      {"a char constant narrowed, in its assignment too, and put second",
+       CopyAutos(2) + "=,I1,#300\n+,I1,I3,I2\n=,A,I2\n",
+       {"I1(SCHAR) = #C44", "I2(SCHAR) + I3(SCHAR),#C44", "A CONV I2(SCHAR)"}},
+      {"a copy of a variable",
+       CopyAutos(6) + "=,I1,P1\n+,I1,I3,I2\n=,A,I2\n",
+       {"I1(SINT) = P1(SINT)", "I2(SINT) + P1(SINT),I3(SINT)", "A = I2(SINT)"}},
+      {"the source changed in between",
+       CopyAutos(6) + "=,I1,P1\n=,P1,#3\n+,I1,I3,I2\n=,A,I2\n",
+       {"I1(SINT) = P1(SINT)", "P1(SINT) = # 3", "I2(SINT) + I1(SINT),I3(SINT)", "A = I2(SINT)"}},
+      {"a constant first in a compare swaps it",
+       CopyAutos(6) + "\tT1,6\n=,I1,#5\n<,I1,I3,T1\nTRUE,T1,,L1\n=,A,I3\nLAB,L1\n",
        {"I1(SINT) = # 5", "L1 BGT I3(SINT),# 5", "A = I3(SINT)", "LAB,L1"}},
       {"a store through a pointer before a use of an address-taken auto",
-       CopyAutos(6) + "\tI5,\"r\",38,1,1\n\tT1,2\nADDR,I1,,T1\n=,I1,#5\n=,*I5,#3\n=,A,I1\n", {"I1(SINT) = # 5", "*I5(SINT N*) = # 3", "A = I1(SINT)"}},
+       CopyAutos(6) + "\tI5,\"r\",38,1,1\n\tT1,2\nADDR,I1,,T1\n=,I1,#5\n=,*I5,#3\n=,A,I1\n",
+       {"I1(SINT) = # 5", "*I5(SINT N*) = # 3", "A = I1(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Copies(c.body), c.codes) << c.what;
 }

@@ -96,18 +96,17 @@ TEST_F(QrgenDebug, FunctionMarkersAndStaticsWithSymbols) {
                            "END,f\nLINE,8,1\n},1\n";
   Result r = run({"-g"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "\tsymbol_a \"1.8n\",54,411,4",
-                            "\tfile \"C:\\src\\prog.c\",0,0,0", "\tsymbol_a \"_CVorn_VERSION\",16,0,1",
-                            "\tsymbol_a \"470\",16,0,2", "\tsymbol_b \"f\",5,0,1", "\tsymbol_t 64,xc,\"f\",1,0",
-                            "\tsymbol_n \"f\",64,5,1", "f_code section code large align=1,1",
-                            "\tsymbol_a \"f\",4,0,0", "\tline \"\",3,1,0", "_f:", "\tsymbol_n \"k\",6,5,7",
-                            "f_data section data large align=2,2", "\tsymbol_a \"k\",3,0,7", "S2:", "\tdw 9",
-                            "\tsymbol_n \"i\",6,1,2", "\tsymbol_a \"f\",6,0,0", "\tsymbol_a \"f\",0,0,0",
-                            "\tsymbol_b \"f\",6,0,1", "f_code section code large align=1,1",
-                            "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0",
-                            // END follows the block's closing brace: its exit stands in the block.
-                            "\tline \"\",6,2,0", "\tsymbol_b \"f\",3,4,2", "\tret", "\tsymbol_b \"f\",4,6,2",
-                            "\tsymbol_b \"f\",2,8,1", "\tend"}));
+  EXPECT_EQ(Body(r.out),
+            (L{"\t$MAXIMUM", "\tmodule prog_c", "\tsymbol_a \"1.8n\",54,411,4", "\tfile \"C:\\src\\prog.c\",0,0,0",
+               "\tsymbol_a \"_CVorn_VERSION\",16,0,1", "\tsymbol_a \"470\",16,0,2", "\tsymbol_b \"f\",5,0,1",
+               "\tsymbol_t 64,xc,\"f\",1,0", "\tsymbol_n \"f\",64,5,1", "f_code section code large align=1,1",
+               "\tsymbol_a \"f\",4,0,0", "\tline \"\",3,1,0", "_f:", "\tsymbol_n \"k\",6,5,7",
+               "f_data section data large align=2,2", "\tsymbol_a \"k\",3,0,7", "S2:", "\tdw 9",
+               "\tsymbol_n \"i\",6,1,2", "\tsymbol_a \"f\",6,0,0", "\tsymbol_a \"f\",0,0,0", "\tsymbol_b \"f\",6,0,1",
+               "f_code section code large align=1,1", "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0",
+               // END follows the block's closing brace: its exit stands in the block.
+               "\tline \"\",6,2,0", "\tsymbol_b \"f\",3,4,2", "\tret", "\tsymbol_b \"f\",4,6,2",
+               "\tsymbol_b \"f\",2,8,1", "\tend"}));
 }
 
 }  // namespace qrgen_test

@@ -69,8 +69,8 @@ TEST(QrgenOptions, LevelsFlagsAndIllegalWords) {
 }
 
 TEST(QrgenOptions, ValuesModelsEchoAndFiles) {
-  Parsed p = Parse({"-XS9", "-ZC", "huge", "-ZT", "near", "-XD4", "-XA3", "-ms", "-zperf", "-Xr", "-zio", "-zh",
-                    "-Xec", "in.ir", "out.asm", "extra"});
+  Parsed p = Parse({"-XS9", "-ZC", "huge", "-ZT", "near", "-XD4", "-XA3", "-ms", "-zperf", "-Xr", "-zio", "-zh", "-Xec",
+                    "in.ir", "out.asm", "extra"});
   EXPECT_EQ(p.o.sizeOptLevel, 9);
   EXPECT_EQ(p.o.dataModel, 2) << "an unknown model word changes nothing";
   EXPECT_EQ(p.o.codeModel, 1);
@@ -87,8 +87,7 @@ TEST(QrgenOptions, ValuesModelsEchoAndFiles) {
   EXPECT_EQ(p.o.input, "in.ir");
   EXPECT_EQ(p.o.output, "out.asm");
   EXPECT_EQ(p.o.optionEcho, "-XS9 -ZC huge -ZT near -XD4 -XA3 -ms -zperf -Xr -zio -zh -Xec ");
-  EXPECT_EQ(p.messages,
-            "qrgen-Warning-501: Illegal option '-XS9'\nqrgen-Warning-501: Illegal option '-XA3'\n");
+  EXPECT_EQ(p.messages, "qrgen-Warning-501: Illegal option '-XS9'\nqrgen-Warning-501: Illegal option '-XA3'\n");
 
   Parsed lone = Parse({"-O", "-", "out.asm"});
   EXPECT_FALSE(lone.o.hasInput);
@@ -229,9 +228,7 @@ TEST_F(QrgenDriver, ExitStatusNeverWrapsAndNeverAsksForARerunByCount) {
     for (int i = 0; i < n; ++i) t += "\t@_x,\"x\",6,4,0,3,1\n\t,s1\n";
     return t;
   };
-  const struct {
-    int redeclared, status;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {256, 255}, {300, 255}};
+  const struct { int redeclared, status; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {256, 255}, {300, 255}};
   for (const auto& c : cases) {
     Result r = run({}, redeclarations(c.redeclared));
     EXPECT_EQ(r.status, c.status) << c.redeclared;

@@ -50,12 +50,24 @@ TEST_F(QrgenEndToEnd, FunctionBodiesAtEveryLevelAssembleCleanly) {
     const char* fixture;
     bool ours;
   } cases[] = {
-      {"body/fold.ir", false},     {"body/function.ir", false}, {"body/order.ir", false},
-      {"body/pointers.ir", false}, {"body/struct_return.ir", false}, {"call/adecl.ir", false},
-      {"call/cdecl.ir", false},    {"data/automatic.ir", false}, {"decl/local_types.ir", false},
-      {"inline/caller.ir", false}, {"inline/pragma_inline.ir", false}, {"stmt/goto.ir", false},
-      {"stmt/if_else.ir", false},  {"stmt/loops.ir", false},    {"stmt/switch.ir", false},
-      {"arith.ir", true},          {"units.ir", true},          {"opt.ir", true},
+      {"body/fold.ir", false},
+      {"body/function.ir", false},
+      {"body/order.ir", false},
+      {"body/pointers.ir", false},
+      {"body/struct_return.ir", false},
+      {"call/adecl.ir", false},
+      {"call/cdecl.ir", false},
+      {"data/automatic.ir", false},
+      {"decl/local_types.ir", false},
+      {"inline/caller.ir", false},
+      {"inline/pragma_inline.ir", false},
+      {"stmt/goto.ir", false},
+      {"stmt/if_else.ir", false},
+      {"stmt/loops.ir", false},
+      {"stmt/switch.ir", false},
+      {"arith.ir", true},
+      {"units.ir", true},
+      {"opt.ir", true},
   };
   for (const auto& c : cases)
     for (const char* level : {"-O1", "-O2", "-O3"}) {

@@ -88,11 +88,9 @@ void QrgenTest::ExpectGoldenAssembles(const std::vector<std::string>& options, c
 Result QrgenTest::assemble(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"qrtrans"};
   argv.insert(argv.end(), args.begin(), args.end());
-  zt::ProgramRun r = zt::RunInProcess(
-      [](int n, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
-        return qrtrans_main(n, av, ev, out, err);
-      },
-      argv, {"TMP=" + sandbox().tempDir()});
+  zt::ProgramRun r = zt::RunInProcess([](int n, const char* const* av, const char* const* ev, std::FILE*,
+                                         std::FILE* out, std::FILE* err) { return qrtrans_main(n, av, ev, out, err); },
+                                      argv, {"TMP=" + sandbox().tempDir()});
   return {r.status, std::move(r.out), std::move(r.err), {}};
 }
 

@@ -48,8 +48,8 @@ L FlowUnit::blocks() {
   for (int i = 0; i < f.blockCount; ++i) {
     const qrgen::Block* b = f.blocks[i];
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%d:%02X>%d,%d", b->number, b->flag & 0xFF,
-                  b->successor ? b->successor->number : -1, b->successor2 ? b->successor2->number : -1);
+    std::snprintf(buf, sizeof buf, "%d:%02X>%d,%d", b->number, b->flag & 0xFF, b->successor ? b->successor->number : -1,
+                  b->successor2 ? b->successor2->number : -1);
     out.push_back(buf);
   }
   return out;

@@ -8,9 +8,10 @@ namespace {
 // f(a, b): x = 3; if (x == 3) goto L1 (a constant jump), fillers of two
 // blocks each, and return f(a - 1, b) (a tail call).
 std::string Unit(int fillers) {
-  std::string t = kHead + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,2\n\t,\"a\",6,1\n\t,\"b\",6,1\n"
-                          "\t@_f,\"f\",64,4,1,3,0\n\t@_g,\"g\",6,4,2,3,0\n\tI1,\"x\",6,1,1\n\tT1,6\n\tT2,6\n\tT3,6\n"
-                          "=,I1,#3\n==,I1,#3,T1\nTRUE,T1,,L1\n=,@_g,#1\nLAB,L1\n=,@_g,I1\n";
+  std::string t = kHead +
+                  "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,2\n\t,\"a\",6,1\n\t,\"b\",6,1\n"
+                  "\t@_f,\"f\",64,4,1,3,0\n\t@_g,\"g\",6,4,2,3,0\n\tI1,\"x\",6,1,1\n\tT1,6\n\tT2,6\n\tT3,6\n"
+                  "=,I1,#3\n==,I1,#3,T1\nTRUE,T1,,L1\n=,@_g,#1\nLAB,L1\n=,@_g,I1\n";
   for (int i = 0; i < fillers; ++i) {
     std::string l = "L" + std::to_string(100 + i);
     t += "==,P1,#" + std::to_string(i) + ",T1\nTRUE,T1,," + l + "\n=,@_g,#" + std::to_string(i) + "\nLAB," + l + "\n";

@@ -7,8 +7,9 @@ namespace qrgen_test {
 namespace {
 
 // x (I1), y (I2) and c (I3) int; g a static.
-const std::string kMergeVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"c\",6,1,1\n\t@_g,\"g\",6,4,2,3,0\n"
-                               "\t@_h,\"h\",64,4,1,3,0\n\tT1,16\n=,I3,P1\n";
+const std::string kMergeVars =
+    "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"c\",6,1,1\n\t@_g,\"g\",6,4,2,3,0\n"
+    "\t@_h,\"h\",64,4,1,3,0\n\tT1,16\n=,I3,P1\n";
 
 L Merged(const std::string& body, std::string* trace = nullptr) {
   L codes = RunOnBlocks(kMergeVars + body + "=,A,I1\n", qrgen::HeadMerge, trace);
@@ -47,8 +48,7 @@ TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
   // Through a block that only branches on: every path from the first
   // branch still begins with x = 1.
   codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"), &trace);
-  EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BEQ I3(SINT),# 1", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1",
-                      "LAB,L2"}));
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BEQ I3(SINT),# 1", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1", "LAB,L2"}));
   // A target also entered from after the join.
   codes = Merged(IfElse("=,I1,#1\n", "=,I1,#1\n") + "==,I3,#5,T1\nTRUE,T1,,L1\n");
   EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
@@ -68,8 +68,9 @@ TEST(QrgenHeadMerge, TheSameLastCodesBeforeOneLabelStayOnce) {
 
 TEST(QrgenHeadMerge, TheSameLastCodesBeforeTwoReturnsStayOnce) {
   std::string trace;
-  L codes = RunOnBlocks(kMergeVars + "==,I3,#0,T1\nFALSE,T1,,L1\n=,@_g,#1\n=,A,I1\nEND,f\nLAB,L1\n=,@_g,#2\n"
-                                     "=,@_g,#1\n=,A,I1\n",
+  L codes = RunOnBlocks(kMergeVars +
+                            "==,I3,#0,T1\nFALSE,T1,,L1\n=,@_g,#1\n=,A,I1\nEND,f\nLAB,L1\n=,@_g,#2\n"
+                            "=,@_g,#1\n=,A,I1\n",
                         qrgen::HeadMerge, &trace);
   EXPECT_EQ(codes, (L{"I3(SINT) = P1(SINT)", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1", "@_g(SINT) = # 2", "LAB,L2",
                       "@_g(SINT) = # 1", "A = I1(SINT)"}));

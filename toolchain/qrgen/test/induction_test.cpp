@@ -11,15 +11,17 @@ namespace qrgen_test {
 namespace {
 
 // i (I1), s (I2) int, r (I5) points to int; g a static int.
-const std::string kIndVars = "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI5,\"r\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n"
-                             "\tT1,16\n\tT2,16\n\tT3,16\n\tT4,6\n\tT5,6\n\tT6,38\n";
+const std::string kIndVars =
+    "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI5,\"r\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n"
+    "\tT1,16\n\tT2,16\n\tT3,16\n\tT4,6\n\tT5,6\n\tT6,38\n";
 
 // for (i = 0; i < 10; i++) { head; if (a) s++; tail } with i dead after it.
 L IndLoop(const std::string& head, const std::string& tail, std::string* trace, const std::string& after = "") {
-  return RunOnBlocks(kIndVars + "=,I2,#0\n=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n" + head +
-                         "!=,P1,#0,T3\nFALSE,T3,,L3\n+,I2,#1,I2\nLAB,L3\n" + tail +
-                         "+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n" + after + "=,A,I2\n",
-                     [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, trace);
+  return RunOnBlocks(
+      kIndVars + "=,I2,#0\n=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n" + head +
+          "!=,P1,#0,T3\nFALSE,T3,,L3\n+,I2,#1,I2\nLAB,L3\n" + tail + "+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n" +
+          after + "=,A,I2\n",
+      [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, trace);
 }
 
 bool Has(const L& codes, const std::string& code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
@@ -51,9 +53,10 @@ TEST(QrgenInductionBlocks, WhatDoesNotRunOnEveryPassIsLeftAlone) {
   // The store only in the arm of the branch: no stepped pointer, and the
   // counter keeps its test.
   std::string trace;
-  L codes = RunOnBlocks(kIndVars + "=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n!=,P1,#0,T3\nFALSE,T3,,L3\n" +
-                            kStoreElement + "LAB,L3\n+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n",
-                        [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, &trace);
+  L codes = RunOnBlocks(
+      kIndVars + "=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n!=,P1,#0,T3\nFALSE,T3,,L3\n" + kStoreElement +
+          "LAB,L3\n+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n",
+      [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, &trace);
   EXPECT_FALSE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Has(codes, "I1(SINT) += # 1")) << testing::PrintToString(codes);
   EXPECT_TRUE(Has(codes, "L2 BLT I1(SINT),# 10")) << testing::PrintToString(codes);
@@ -72,9 +75,12 @@ class QrgenBlockMoveLoops : public QrgenTest {
     L out;
     bool in = false;
     for (const std::string& line : Lines(listing)) {
-      if (line == "_" + name + ":") in = true;
-      else if (in && (line.rfind("\tpublic ", 0) == 0 || line.rfind("f_area", 0) == 0)) break;
-      else if (in) out.push_back(line);
+      if (line == "_" + name + ":")
+        in = true;
+      else if (in && (line.rfind("\tpublic ", 0) == 0 || line.rfind("f_area", 0) == 0))
+        break;
+      else if (in)
+        out.push_back(line);
     }
     return out;
   }

@@ -85,8 +85,9 @@ TEST(QrgenJumps, AssignedConstantDecidesTheBranch) {
 
 TEST(QrgenJumps, ConstantJumpsRoundALoopEnd) {
   // Both tests hold while x is 3: each jumps to the other.
-  const std::string body = "\tI1,\"x\",6,1,1\n\tT1,6\n\tT2,6\n=,I1,#3\nLAB,L1\n==,I1,#3,T1\nTRUE,T1,,L2\n=,@_g,#1\n"
-                           "LAB,L2\n==,I1,#3,T2\nTRUE,T2,,L1\n=,A,I1\n";
+  const std::string body =
+      "\tI1,\"x\",6,1,1\n\tT1,6\n\tT2,6\n=,I1,#3\nLAB,L1\n==,I1,#3,T1\nTRUE,T1,,L2\n=,@_g,#1\n"
+      "LAB,L2\n==,I1,#3,T2\nTRUE,T2,,L1\n=,A,I1\n";
   std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2"}, 2));
   EXPECT_FALSE(u->codes().empty());
 }
@@ -149,8 +150,8 @@ TEST(QrgenJumps, TestBeforeAJumpBackIsReachedInsteadOfRepeatedWhenSmall) {
   const std::string body =
       "\tT1,6\n\tT2,6\n<,P1,P2,T1\nTRUE,T1,,L2\nLAB,L1\n+=,@_g,#1\n>=,P1,P2,T2\nTRUE,T2,,L1\nLAB,L2\n=,A,@_g\n";
   std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2", "-XS", "-zim"}, 2));
-  EXPECT_EQ(u->codes(), (L{"JMP,L3", "LAB,L1", "@_g(SINT) += # 1", "LAB,L3", "L1 BGE P1(SINT),P2(SINT)",
-                           "A = @_g(SINT)"}));
+  EXPECT_EQ(u->codes(),
+            (L{"JMP,L3", "LAB,L1", "@_g(SINT) += # 1", "LAB,L3", "L1 BGE P1(SINT),P2(SINT)", "A = @_g(SINT)"}));
   EXPECT_TRUE(Contains(u->output(), "; optCrossCbra CBRA->JMP ")) << u->output();
   // Without -XS the test stays where it is.
   std::unique_ptr<FlowUnit> fast(Jumped(body, {"-O2"}, 2));

@@ -9,12 +9,14 @@ namespace qrgen_test {
 namespace {
 
 // i (I1), s (I2) and x (I3) int, r (I5) points to int; g an int static.
-const std::string kLoopVars = "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI3,\"x\",6,1,1\n\tI5,\"r\",38,1,1\n"
-                              "\t@_g,\"g\",6,4,2,3,0\n\t@_c,\"c\",6,4,2,3,0\n\tT1,16\n\tT2,16\n\tT3,6\n\tT4,6\n";
+const std::string kLoopVars =
+    "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI3,\"x\",6,1,1\n\tI5,\"r\",38,1,1\n"
+    "\t@_g,\"g\",6,4,2,3,0\n\t@_c,\"c\",6,4,2,3,0\n\tT1,16\n\tT2,16\n\tT3,6\n\tT4,6\n";
 
 // for (i = 0; i < a; i = i + 1) { body }, tested at the top and the bottom.
 std::string ForLoop(const std::string& body) {
-  return "=,I2,#0\n=,I1,#0\n<,I1,P1,T1\nFALSE,T1,,L1\nLAB,L2\n" + body + "+,I1,#1,I1\n<,I1,P1,T2\nTRUE,T2,,L2\nLAB,L1\n";
+  return "=,I2,#0\n=,I1,#0\n<,I1,P1,T1\nFALSE,T1,,L1\nLAB,L2\n" + body +
+         "+,I1,#1,I1\n<,I1,P1,T2\nTRUE,T2,,L2\nLAB,L1\n";
 }
 
 L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr,
@@ -120,9 +122,8 @@ TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   // The pointer starts at r and the bound is r + 20, both before the loop;
   // the store goes through the stepped pointer itself.
   EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T3(SINT N*) = I5(SINT N*)",
-                      "T4(SINT N*) = T3(SINT N*)", "T2(SINT N*) + T4(SINT N*),# U20", "LAB,L2",
-                      "*T4(SINT N*) = # 0", "T4(SINT N*) += # U2", "L2 BLT T4(SINT N*),T2(SINT N*)", "LAB,L1",
-                      "A = I2(SINT)"}));
+                      "T4(SINT N*) = T3(SINT N*)", "T2(SINT N*) + T4(SINT N*),# U20", "LAB,L2", "*T4(SINT N*) = # 0",
+                      "T4(SINT N*) += # U2", "L2 BLT T4(SINT N*),T2(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
   // The index doubled as i + i (a member added to itself) steps the
@@ -141,14 +142,14 @@ TEST(QrgenInduction, TheCounterStaysWhereItIsNeededOrMayWrap) {
     std::string loop, after;
   } cases[] = {
       {"i read after the loop", ClearLoop("10"), "=,A,I1\n"},
-      {"a 16-bit counter up to 32767", ClearLoop("32767", "<="),
-       "=,A,I2\n"},
+      {"a 16-bit counter up to 32767", ClearLoop("32767", "<="), "=,A,I2\n"},
   };
   for (const auto& c : cases) {
     std::string trace;
     L codes = Counted(c.loop, c.after, &trace);
     EXPECT_TRUE(std::find(codes.begin(), codes.end(), "I1(SINT) += # 1") != codes.end())
-        << c.what << "\n" << testing::PrintToString(codes);
+        << c.what << "\n"
+        << testing::PrintToString(codes);
     EXPECT_FALSE(Contains(trace, ";Loop-Judge")) << c.what;
   }
 }
@@ -170,16 +171,15 @@ namespace qrgen_test {
 // if (a == 1 || x != 2) s += 5 in the loop: the two branches on values the
 // loop never changes are decided once before it into a flag.
 TEST(QrgenLoops, InvariantBranchChainsBecomeOneFlagTest) {
-  const std::string chain = "\tT5,16\n\tT6,16\n==,P1,#1,T5\nTRUE,T5,,L3\n!=,I3,#2,T6\nTRUE,T6,,L4\nLAB,L3\n"
-                            "+,I2,#5,I2\nLAB,L4\n";
+  const std::string chain =
+      "\tT5,16\n\tT6,16\n==,P1,#1,T5\nTRUE,T5,,L3\n!=,I3,#2,T6\nTRUE,T6,,L4\nLAB,L3\n"
+      "+,I2,#5,I2\nLAB,L4\n";
   std::string trace;
   L codes = Loop(chain, &trace);
   EXPECT_TRUE(Contains(trace, ";Loop-optBccConst ")) << trace;
   // Before the loop: the flag is 1, the branches, 0 where both fall
   // through or the first jumps; in the loop one test of the flag.
-  auto at = [&](const std::string& text) {
-    return std::find(codes.begin(), codes.end(), text) - codes.begin();
-  };
+  auto at = [&](const std::string& text) { return std::find(codes.begin(), codes.end(), text) - codes.begin(); };
   std::ptrdiff_t header = at("LAB,L2");
   ASSERT_LT(header, static_cast<std::ptrdiff_t>(codes.size())) << testing::PrintToString(codes);
   std::ptrdiff_t one = -1, zero = -1, test = -1;
@@ -217,8 +217,9 @@ namespace qrgen_test {
 // the body runs on every pass that goes round again, so the product moves
 // in front of the loop (not when optimising for size).
 TEST(QrgenLoops, TheBodyBeforeABottomTestCountsAsAlwaysRun) {
-  const std::string body = kLoopVars + "=,I2,#0\n=,I1,#0\nJMP,L2\nLAB,L3\n*,P1,P2,T3\n+,I2,T3,I2\n+,I1,#1,I1\n"
-                                       "LAB,L2\n<,I1,P1,T1\nTRUE,T1,,L3\n=,A,I2\n";
+  const std::string body = kLoopVars +
+                           "=,I2,#0\n=,I1,#0\nJMP,L2\nLAB,L3\n*,P1,P2,T3\n+,I2,T3,I2\n+,I1,#1,I1\n"
+                           "LAB,L2\n<,I1,P1,T1\nTRUE,T1,,L3\n=,A,I2\n";
   for (bool size : {false, true}) {
     std::vector<std::string> options = {"-zim"};
     if (size) options.push_back("-XS");
@@ -227,7 +228,9 @@ TEST(QrgenLoops, TheBodyBeforeABottomTestCountsAsAlwaysRun) {
     ASSERT_EQ(u.guard([&] {
       qrgen::MakeBlock(u.gen(), false);
       qrgen::MakeLoop(u.gen());
-    }), 0) << u.messages();
+    }),
+              0)
+        << u.messages();
     L codes = u.codes();
     auto product = std::find(codes.begin(), codes.end(), "T3(SINT) * P1(SINT),P2(SINT)");
     auto loop = std::find(codes.begin(), codes.end(), "LAB,L3");

@@ -8,11 +8,13 @@ namespace {
 
 // x (I1), y (I2), z (I3) and w (I4) int; r (I5) and s (I6) point to int;
 // g and h are int statics outside.
-const std::string kMemVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1,1\n\tI4,\"w\",6,1,1\n"
-                             "\tI5,\"r\",38,1,1\n\tI6,\"s\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n";
+const std::string kMemVars =
+    "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1,1\n\tI4,\"w\",6,1,1\n"
+    "\tI5,\"r\",38,1,1\n\tI6,\"s\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n";
 
 L MemLocal(const std::string& body, std::string* trace = nullptr) {
-  L codes = RunOnBlocks(kMemVars + body + "+,I1,I2,A\n", [](qrgen::Gen& g) { qrgen::MemOptLocal(g); }, trace);
+  L codes = RunOnBlocks(
+      kMemVars + body + "+,I1,I2,A\n", [](qrgen::Gen& g) { qrgen::MemOptLocal(g); }, trace);
   return L(codes.begin(), codes.end() - 1);
 }
 
@@ -24,20 +26,25 @@ TEST(QrgenMemLocal, ReadsOfOnePlaceInABlockComeFromAUtemp) {
     std::string body;
     L codes;
   } cases[] = {
-      {"three reads of a static", "=,I1,@_g\n=,I2,@_g\n=,I3,@_g\n",
+      {"three reads of a static",
+       "=,I1,@_g\n=,I2,@_g\n=,I3,@_g\n",
        {"T0(SINT) = @_g(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)", "I3(SINT) = T0(SINT)"}},
-      {"a store through a pointer between", "=,I1,@_g\n=,*I5,P1\n=,I2,@_g\n=,I3,@_g\n",
+      {"a store through a pointer between",
+       "=,I1,@_g\n=,*I5,P1\n=,I2,@_g\n=,I3,@_g\n",
        {"I1(SINT) = @_g(SINT)", "*I5(SINT N*) = P1(SINT)", "T0(SINT) = @_g(SINT)", "I2(SINT) = T0(SINT)",
         "I3(SINT) = T0(SINT)"}},
-      {"a store, then reads", "=,@_g,P1\n=,I1,@_g\n=,I2,@_g\n",
+      {"a store, then reads",
+       "=,@_g,P1\n=,I1,@_g\n=,I2,@_g\n",
        {"T0(SINT) = P1(SINT)", "@_g(SINT) = T0(SINT)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)"}},
-      {"reads through a pointer", "=,I1,*I5\n=,I2,*I5\n=,I3,*I5\n",
+      {"reads through a pointer",
+       "=,I1,*I5\n=,I2,*I5\n=,I3,*I5\n",
        {"T0(SINT) = *I5(SINT N*)", "I1(SINT) = T0(SINT)", "I2(SINT) = T0(SINT)", "I3(SINT) = T0(SINT)"}},
-      {"the pointer set again", "=,I1,*I5\n=,I5,I6\n=,I2,*I5\n",
+      {"the pointer set again",
+       "=,I1,*I5\n=,I5,I6\n=,I2,*I5\n",
        {"I1(SINT) = *I5(SINT N*)", "I5(SINT N*) = I6(SINT N*)", "I2(SINT) = *I5(SINT N*)"}},
-      {"a static referenced twice only", "=,I1,@_g\n=,I2,@_g\n",
-       {"I1(SINT) = @_g(SINT)", "I2(SINT) = @_g(SINT)"}},
-      {"a store to another static between", "=,I1,@_g\n=,@_h,P1\n=,I2,@_g\n=,I3,@_g\n",
+      {"a static referenced twice only", "=,I1,@_g\n=,I2,@_g\n", {"I1(SINT) = @_g(SINT)", "I2(SINT) = @_g(SINT)"}},
+      {"a store to another static between",
+       "=,I1,@_g\n=,@_h,P1\n=,I2,@_g\n=,I3,@_g\n",
        {"I1(SINT) = @_g(SINT)", "@_h(SINT) = P1(SINT)", "T0(SINT) = @_g(SINT)", "I2(SINT) = T0(SINT)",
         "I3(SINT) = T0(SINT)"}},
   };
@@ -62,16 +69,15 @@ namespace qrgen_test {
 namespace {
 
 L MemGlobal(const std::string& body, std::string* trace = nullptr) {
-  L codes = RunOnBlocks(kMemVars + "\tT1,6\n" + body + "+,I1,I2,A\n",
-                        [](qrgen::Gen& g) { qrgen::MemOptGlobal(g); }, trace);
+  L codes = RunOnBlocks(
+      kMemVars + "\tT1,6\n" + body + "+,I1,I2,A\n", [](qrgen::Gen& g) { qrgen::MemOptGlobal(g); }, trace);
   return L(codes.begin(), codes.end() - 1);
 }
 
 // if (x < 0) { first } else { second }, then after.
 std::string Branch(const std::string& before, const std::string& first, const std::string& second,
                    const std::string& after) {
-  return "=,I1,P2\n" + before + "<,I1,#0,T1\nTRUE,T1,,L1\n" + first + "JMP,L2\nLAB,L1\n" + second + "LAB,L2\n" +
-         after;
+  return "=,I1,P2\n" + before + "<,I1,#0,T1\nTRUE,T1,,L1\n" + first + "JMP,L2\nLAB,L1\n" + second + "LAB,L2\n" + after;
 }
 
 int Count(const L& codes, const std::string& text) {
@@ -108,10 +114,8 @@ TEST(QrgenMemGlobal, WhatMayChangeThePlaceOnOnePathKeepsTheReadAfterTheJoin) {
        "= @_g(SINT)"},
       {"a store through a pointer in one arm", Branch("=,@_g,P1\n", "=,I2,@_g\n=,*I6,P1\n", "=,I3,@_g\n", "=,I4,@_g\n"),
        "= @_g(SINT)"},
-      {"the pointer set in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,I5,I6\n", "=,I4,*I5\n"),
-       "= *I5"},
-      {"a static stored in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,@_h,P1\n", "=,I4,*I5\n"),
-       "= *I5"},
+      {"the pointer set in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,I5,I6\n", "=,I4,*I5\n"), "= *I5"},
+      {"a static stored in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,@_h,P1\n", "=,I4,*I5\n"), "= *I5"},
   };
   for (const auto& c : cases) {
     L codes = MemGlobal(c.body);
@@ -120,19 +124,22 @@ TEST(QrgenMemGlobal, WhatMayChangeThePlaceOnOnePathKeepsTheReadAfterTheJoin) {
     for (std::size_t i = 0; i < codes.size(); ++i)
       if (codes[i] == "LAB,L2") join = i;
     ASSERT_GT(join, 0u) << c.what;
-    EXPECT_EQ(Count(L(codes.begin() + join, codes.end()), c.read), 1) << c.what << "\n" << testing::PrintToString(codes);
+    EXPECT_EQ(Count(L(codes.begin() + join, codes.end()), c.read), 1) << c.what << "\n"
+                                                                      << testing::PrintToString(codes);
   }
 }
 
 TEST(QrgenMemGlobal, AStoreInALoopBodyEndsTheValueAtTheLoopHead) {
   // while (x < 0) { y = g; *s = 1; }: g is read from memory in the loop
   // and after it.
-  L codes = MemGlobal("=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,*I6,#1\n"
-                      "JMP,L1\nLAB,L2\n=,I3,@_g\n");
+  L codes = MemGlobal(
+      "=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,*I6,#1\n"
+      "JMP,L1\nLAB,L2\n=,I3,@_g\n");
   EXPECT_EQ(Count(codes, "= @_g(SINT)"), 2) << testing::PrintToString(codes);
   // Without the store the loop reads the utemp.
-  codes = MemGlobal("=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,I4,#1\n"
-                    "JMP,L1\nLAB,L2\n=,I3,@_g\n");
+  codes = MemGlobal(
+      "=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,I4,#1\n"
+      "JMP,L1\nLAB,L2\n=,I3,@_g\n");
   EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
 }
 

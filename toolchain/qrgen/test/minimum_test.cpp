@@ -15,8 +15,7 @@ TEST_F(QrgenMinimum, RefusedConversionLeavesNoSource) {
   write("unit.ir", text);
   Result r = run({"-ms", "unit.ir", "unit.asm"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Contains(r.err, "qrgen-Compiler Error-754: Makecode error (asmCONV(not support minimum mode))"))
-      << r.err;
+  EXPECT_TRUE(Contains(r.err, "qrgen-Compiler Error-754: Makecode error (asmCONV(not support minimum mode))")) << r.err;
   EXPECT_FALSE(exists("unit.asm"));
   // Without minimum mode the same text compiles.
   EXPECT_EQ(run({"unit.ir", "unit.asm"}).status, 0);

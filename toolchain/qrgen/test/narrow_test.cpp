@@ -152,9 +152,10 @@ TEST_F(QrgenNarrowArithmetic, CharSumsAndLogicStayInBytes) {
     // stored whole is needed wide.
     for (const char* wide : {"quo", "shr", "both"}) {
       L body = FunctionLines(r.out, wide);
-      EXPECT_TRUE(std::find_if(body.begin(), body.end(), [](const std::string& l) {
-                    return l.rfind("\texts\t", 0) == 0 || l.rfind("\textz\t", 0) == 0;
-                  }) != body.end())
+      EXPECT_TRUE(std::find_if(body.begin(), body.end(),
+                               [](const std::string& l) {
+                                 return l.rfind("\texts\t", 0) == 0 || l.rfind("\textz\t", 0) == 0;
+                               }) != body.end())
           << wide << " " << level;
     }
   }

@@ -140,23 +140,25 @@ TEST_F(QrgenNormalise, FloatingArgumentsAndOperationsBecomeCalls) {
   Normalised arg = of("CARG,#D1.5\nCARG,#F2.5\nCCALL,@_g,#12\n");
   EXPECT_EQ(arg.status, 0) << arg.err;
   EXPECT_EQ(arg.codes, (L{"CFARG S50000(DOUBLE) #8", "CFARG #F2.500000e+00 #4", " CCALL @_g(65) #12"}));
-  EXPECT_EQ(L(arg.before.end() - 4, arg.before.end()),
-            (L{"f_const section romdata large align=2,2", "\talign 2", "S50000:",
-               "\tfdatad\t1.50000000000000000000e+00 "}));
+  EXPECT_EQ(L(arg.before.end() - 4, arg.before.end()), (L{"f_const section romdata large align=2,2", "\talign 2",
+                                                          "S50000:", "\tfdatad\t1.50000000000000000000e+00 "}));
 
   Normalised sum = of("\tT1,11\n+,@_d,@_e,T1\n=,@_d,T1\n");
   EXPECT_EQ(sum.status, 0) << sum.err;
-  EXPECT_EQ(sum.codes, (L{"T0(DOUBLE F*) ADDR @_d(DOUBLE)", "T1(DOUBLE F*) ADDR @_d(DOUBLE)",
-                          "T2(DOUBLE F*) ADDR @_e(DOUBLE)", "T1(DOUBLE F*) FCALL T0(DOUBLE F*),T2(DOUBLE F*) ._fadd_d"}));
+  EXPECT_EQ(sum.codes,
+            (L{"T0(DOUBLE F*) ADDR @_d(DOUBLE)", "T1(DOUBLE F*) ADDR @_d(DOUBLE)", "T2(DOUBLE F*) ADDR @_e(DOUBLE)",
+               "T1(DOUBLE F*) FCALL T0(DOUBLE F*),T2(DOUBLE F*) ._fadd_d"}));
   EXPECT_EQ(L(sum.tail.end() - 3, sum.tail.end() - 1),
-            (L{"\textern large _x,_c,_d,_e,_g", "\textern large ._fneg_f,._fneg_d,._fneg_x,._fadd_f,._fadd_d,._fadd_x,"
-                                     "._fsub_f,._fsub_d,._fsub_x,._fmul_f,._fmul_d,._fmul_x,._fdiv_f,._fdiv_d,"
-                                     "._fdiv_x"}));
+            (L{"\textern large _x,_c,_d,_e,_g",
+               "\textern large ._fneg_f,._fneg_d,._fneg_x,._fadd_f,._fadd_d,._fadd_x,"
+               "._fsub_f,._fsub_d,._fsub_x,._fmul_f,._fmul_d,._fmul_x,._fdiv_f,._fdiv_d,"
+               "._fdiv_x"}));
 
   Normalised cmp = of("\tT1,6\n<,@_d,#D0.0,T1\nTRUE,T1,,L2\nCCALL,@_g,#0\nLAB,L2\n");
   EXPECT_EQ(cmp.status, 0) << cmp.err;
-  EXPECT_EQ(cmp.codes, (L{"T1(DOUBLE F*) ADDR @_d(DOUBLE)", "T0(SSHORT) FCALL T1(DOUBLE F*),#D0.000000e+00 ._fcmp_zd(<)",
-                          "L2 BNE T0(SSHORT),# 0", " CCALL @_g(65) #0", "LAB,L2"}));
+  EXPECT_EQ(cmp.codes,
+            (L{"T1(DOUBLE F*) ADDR @_d(DOUBLE)", "T0(SSHORT) FCALL T1(DOUBLE F*),#D0.000000e+00 ._fcmp_zd(<)",
+               "L2 BNE T0(SSHORT),# 0", " CCALL @_g(65) #0", "LAB,L2"}));
 }
 
 TEST_F(QrgenNormalise, RegisterArgumentsAreBoundToTheirCall) {

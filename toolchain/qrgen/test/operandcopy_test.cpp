@@ -15,7 +15,8 @@ class QrgenOperandCopy : public QrgenTest {
     L instructions;
   };
   Out compile(const std::string& head, const std::string& body) {
-    const std::string text = kHead + "LINE,2,1\n{,1\nBEGIN,f\n" + head + "\t@_f,\"f\",64,4,1,3,0\n" + body + "END,f\n},1\n";
+    const std::string text =
+        kHead + "LINE,2,1\n{,1\nBEGIN,f\n" + head + "\t@_f,\"f\",64,4,1,3,0\n" + body + "END,f\n},1\n";
     Result r = run({"-O0", "-zim"}, text);
     EXPECT_EQ(r.status, 0) << r.err;
     Out o;
@@ -40,8 +41,9 @@ TEST_F(QrgenOperandCopy, ExchangeWithMemoryGoesThroughAUtemp) {
   const std::string decls = "\t@_x,\"x\",6,6,0,3,1\n\tI1,\"i\",6,1,1\n";
   for (const char* pair : {"EX,@_x\nEX,I1\n", "EX,I1\nEX,@_x\n"}) {
     Out o = compile(head, decls + "=,I1,#5\n" + pair + "=,A,I1\n");
-    EXPECT_TRUE(Contains(o.codes, "|T0(0) = @_x(SINT)\r\n;   :   |I0(SINT) EX \r\n;   :   |T0(0) EX \r\n"
-                                  ";   :   |@_x(SINT) = T0(0)"))
+    EXPECT_TRUE(Contains(o.codes,
+                         "|T0(0) = @_x(SINT)\r\n;   :   |I0(SINT) EX \r\n;   :   |T0(0) EX \r\n"
+                         ";   :   |@_x(SINT) = T0(0)"))
         << pair << o.codes;
     EXPECT_EQ(o.instructions, (L{"\tld\tHL,0x5", "\tld\tWA,(_x)", "\tex\tHL,WA", "\tld\t(_x),WA", "\tret"}))
         << pair << Joined(o.instructions);
@@ -54,7 +56,8 @@ TEST_F(QrgenOperandCopy, ExchangeWithMemoryGoesThroughAUtemp) {
 TEST_F(QrgenOperandCopy, FloatingResultForTheAnswerIsWrittenToMemoryFirst) {
   Out o = compile("\t64,x,\"f\",c,10,2\n\t,\"a\",10,1\n\t,\"b\",10,1\n", "*,P1,P2,A\n");
   EXPECT_TRUE(Contains(o.codes, "|T2(0) ADDR T3(0){MM}")) << o.codes;
-  EXPECT_TRUE(Contains(o.codes, "|T2(0) FCALL T0(FLOAT F*),T1(FLOAT F*) ._fmul_f\r\n;   :   |A = T3(0){MM}")) << o.codes;
+  EXPECT_TRUE(Contains(o.codes, "|T2(0) FCALL T0(FLOAT F*),T1(FLOAT F*) ._fmul_f\r\n;   :   |A = T3(0){MM}"))
+      << o.codes;
   EXPECT_EQ(o.instructions, (L{"\tlda\tXBC,XSP+0x8", "\tlda\tXDE,XSP+0xc", "\tld\tXWA,XSP", "\tcal\t._fmul_f",
                                "\tld\tXHL,(XSP)", "\tinc\t0x4,XSP", "\tret"}))
       << Joined(o.instructions);

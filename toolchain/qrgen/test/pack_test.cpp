@@ -37,8 +37,7 @@ class QrgenPack : public QrgenTest {
 // address and a pointer plus a signed index: each load reads through one
 // operand and no address is computed apart.
 TEST_F(QrgenPack, AddressesFoldIntoTheOperand) {
-  const std::string statics =
-      "\t70,s,\"S\",4,2\n\t,\"a\",6,0\n\t,\"b\",6,2\n\t71,p,70,1\n\t@_s,\"s\",70,4,0,3,2\n";
+  const std::string statics = "\t70,s,\"S\",4,2\n\t,\"a\",6,0\n\t,\"b\",6,2\n\t71,p,70,1\n\t@_s,\"s\",70,4,0,3,2\n";
   const struct {
     std::vector<int> params;
     std::string decls, body;
@@ -53,8 +52,11 @@ TEST_F(QrgenPack, AddressesFoldIntoTheOperand) {
       // *(int *)0x1000
       {{}, "\tT1,22\n", "=,T1,#PU4096\n=,A,*T1\n", "(0x1000)", 6},
       // q[i] for a char pointer and an int index: base plus index register.
-      {{18, 6}, "\tI1,\"q\",18,1,1\n\tI2,\"i\",6,1,1\n\tT1,18\n", "=,I1,P1\n=,I2,P2\n+,I1,I2,T1\n=,A,*T1\n",
-       "(XBC+WA)", 2},
+      {{18, 6},
+       "\tI1,\"q\",18,1,1\n\tI2,\"i\",6,1,1\n\tT1,18\n",
+       "=,I1,P1\n=,I2,P2\n+,I1,I2,T1\n=,A,*T1\n",
+       "(XBC+WA)",
+       2},
   };
   for (const auto& c : cases) {
     L out = Instructions(c.params, c.decls, c.body, c.ret);
@@ -208,12 +210,15 @@ TEST(QrgenPackRules, APointerSumIntoALongRegisterIsOneAddress) {
     std::string body;
     L codes;
   } cases[] = {
-      {vars + "+,I1,#8,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+8)", "A CONV *I2(SLONG F*)"}},
-      {vars + "-,I1,#4,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)-4)", "A CONV *I2(SLONG F*)"}},
+      {vars + "+,I1,#8,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+8)", "A CONV *I2(SLONG F*)"}},
+      {vars + "-,I1,#4,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)-4)", "A CONV *I2(SLONG F*)"}},
       {vars + "=,I3,P2\n+,I1,I3,I2\n=,A,*I2\n",
        {"I1(SLONG F*) CONV P1(SINT)", "I3(SINT) = P2(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+I3(SINT))",
         "A CONV *I2(SLONG F*)"}},
-      {vars + "+,I4,#8,I4\n=,A,I4\n", {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) ADD I4(SLONG),# 8", "A CONV I4(SLONG)"}},
+      {vars + "+,I4,#8,I4\n=,A,I4\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) ADD I4(SLONG),# 8", "A CONV I4(SLONG)"}},
       {vars + "=,I4,P2\n-,I1,I4,I2\n=,A,*I2\n",
        {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) CONV P2(SINT)", "I2(SLONG F*) - I1(SLONG F*),I4(SLONG)",
         "A CONV *I2(SLONG F*)"}},
@@ -258,14 +263,14 @@ TEST(QrgenPackRules, AStoreThroughACopyStepsTheCopiedPointer) {
        {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I3(SCHAR F*)++(2)) = P2(SINT)",
         "A CONV *I3(SCHAR F*)"}},
       {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU2\n=,A,*I1\n",
-       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
-        "I2(SINT F*) += #LU2", "A = *I1(SINT F*)"}},
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)",
+        "*I1(SINT F*) = P2(SINT)", "I2(SINT F*) += #LU2", "A = *I1(SINT F*)"}},
       {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU4\n=,A,*I2\n",
-       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
-        "I2(SINT F*) += #LU4", "A = *I2(SINT F*)"}},
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)",
+        "*I1(SINT F*) = P2(SINT)", "I2(SINT F*) += #LU4", "A = *I2(SINT F*)"}},
       {vars + "=,I1,I3\n=,*I1,P2\n+=,I3,#LU1\n=,A,*I3\n",
-       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I3(SCHAR F*)", "*I1(SINT F*) = P2(SINT)",
-        "I3(SCHAR F*) += #LU1", "A CONV *I3(SCHAR F*)"}},
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I3(SCHAR F*)",
+        "*I1(SINT F*) = P2(SINT)", "I3(SCHAR F*) += #LU1", "A CONV *I3(SCHAR F*)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }

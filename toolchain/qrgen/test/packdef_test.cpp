@@ -62,20 +62,26 @@ TEST(QrgenPackDefLD, ACopyFoldsIntoItsDefinitionOrItsUse) {
     std::vector<Reg> regs;
     L codes;
   } cases[] = {
-      {"t = a + b; x = t", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
+      {"t = a + b; x = t",
+       "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
        {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kHL}},
        {"I1(SINT) + P1(SINT),P2(SINT)", "A = I1(SINT)"}},
       // x in b's register would be written before b is read.
-      {"x in an operand's register", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
+      {"x in an operand's register",
+       "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
        {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
        {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A = I1(SINT)"}},
-      {"t used once more", "+,P1,P2,T1\n=,I1,T1\n+,I1,T1,A\n",
+      {"t used once more",
+       "+,P1,P2,T1\n=,I1,T1\n+,I1,T1,A\n",
        {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
        {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A + I1(SINT),T1(SINT)"}},
-      {"t = y; x = t + 1 reads y", "=,T1,I2\n+,T1,#1,I1\n=,A,T1\n=,A,I1\n",
+      {"t = y; x = t + 1 reads y",
+       "=,T1,I2\n+,T1,#1,I1\n=,A,T1\n=,A,I1\n",
        {{"T1", kDE}, {"I2", kBC}, {"I1", kWA}},
        {"I1(SINT) + I2(SINT),# 1", "A = I1(SINT)"}},
-      {"a variable in memory", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n", {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", -1}},
+      {"a variable in memory",
+       "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
+       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", -1}},
        {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A = I1(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body, c.regs), c.codes) << c.what;
@@ -113,8 +119,8 @@ namespace {
 
 struct Placed {
   const char* var;
-  int reg;       // -1: spilled into memory
-  bool utemp;    // made by a spill-in pass
+  int reg;     // -1: spilled into memory
+  bool utemp;  // made by a spill-in pass
 };
 
 // The codes after a merge pass on registers given by hand.
@@ -134,7 +140,9 @@ L Merged(const std::string& body, const std::vector<Placed>& vars, void (*pass)(
   EXPECT_EQ(u.guard([&] {
     qrgen::MakeBlock(u.gen(), false);
     pass(u.gen());
-  }), 0) << u.messages();
+  }),
+            0)
+      << u.messages();
   return u.codes();
 }
 
@@ -142,8 +150,8 @@ L Merged(const std::string& body, const std::vector<Placed>& vars, void (*pass)(
 
 TEST(QrgenMergeLoads, ASecondLoadOfOneValueInOneRegisterBecomesAMove) {
   const std::string loads = "=,T1,I1\n+,T1,T1,I2\n=,T2,I1\n+,T2,T2,I3\n=,A,I3\n";
-  const std::vector<Placed> same = {{"I1", -1, false}, {"T1", kDE, true}, {"T2", kDE, true}, {"I2", kWA, false},
-                                    {"I3", kBC, false}};
+  const std::vector<Placed> same = {
+      {"I1", -1, false}, {"T1", kDE, true}, {"T2", kDE, true}, {"I2", kWA, false}, {"I3", kBC, false}};
   L codes = Merged(loads, same, qrgen::MergeSpillIn);
   EXPECT_EQ(codes[2], "T2(SINT){MK} = T1(SINT){MK}") << testing::PrintToString(codes);
   // A store to the spilled variable between keeps both loads.

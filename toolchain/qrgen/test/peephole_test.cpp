@@ -32,11 +32,9 @@ TEST(QrgenPeephole, StrengthReduction) {
       {Autos(6) + "*,I2,#0,I1\n", {"I1(SINT) = # 0"}},
       {Autos(6) + "*,I2,#-1,I1\n", {"I1(SINT) UMINUS I2(SINT)"}},
       // 32 bits, 10 = 8 + 2.
-      {Autos(8) + "*,I2,#L10,I1\n",
-       {"I1(SLONG) << I2(SLONG),# 2", "I1(SLONG) += I2(SLONG)", "I1(SLONG) <<= # 1"}},
+      {Autos(8) + "*,I2,#L10,I1\n", {"I1(SLONG) << I2(SLONG),# 2", "I1(SLONG) += I2(SLONG)", "I1(SLONG) <<= # 1"}},
       // 14 = 16 - 2.
-      {Autos(8) + "*,I2,#L14,I1\n",
-       {"I1(SLONG) << I2(SLONG),# 3", "I1(SLONG) -= I2(SLONG)", "I1(SLONG) <<= # 1"}},
+      {Autos(8) + "*,I2,#L14,I1\n", {"I1(SLONG) << I2(SLONG),# 3", "I1(SLONG) -= I2(SLONG)", "I1(SLONG) <<= # 1"}},
       {Autos(7) + "/,I2,#U4,I1\n", {"I1(UINT) >> I2(UINT),# 2"}},
       {Autos(7) + "%,I2,#U8,I1\n", {"I1(UINT) & I2(UINT),# U7"}},
       {Autos(6) + "+,I2,#-3,I1\n", {"I1(SINT) - I2(SINT),# 3"}},
@@ -54,8 +52,8 @@ TEST(QrgenPeephole, StrengthReduction) {
 }
 
 TEST(QrgenPeephole, SignedPowerOfTwoDivisionRoundsTowardZero) {
-  EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n", 1, {"-O1"}),
-            (L{"T1(0) = I2(SLONG)", "T0(0) >> T1(0),# 31", "T0(0) &= #L3", "T0(0) += T1(0)", "I1(SLONG) >> T0(0),# 2"}));
+  EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n", 1, {"-O1"}), (L{"T1(0) = I2(SLONG)", "T0(0) >> T1(0),# 31", "T0(0) &= #L3",
+                                                             "T0(0) += T1(0)", "I1(SLONG) >> T0(0),# 2"}));
   // Without optimisation it stays a division: a run-time call.
   EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n"), (L{"I1(SLONG) ARICALL I2(SLONG),#L4 CVH_divls"}));
 }
@@ -124,10 +122,13 @@ TEST_F(QrgenPeepholeRun, DivisionByConstantZeroStops) {
   const struct {
     const char* op;
     const char* err;
-  } cases[] = {{"/", "qrgen-Fatal-160: Division by zero in 'f'\n"}, {"%", "qrgen-Fatal-161: Remainder by zero in 'f'\n"}};
+  } cases[] = {{"/", "qrgen-Fatal-160: Division by zero in 'f'\n"},
+               {"%", "qrgen-Fatal-161: Remainder by zero in 'f'\n"}};
   for (const auto& c : cases) {
-    std::string text = kHead + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,1\n\t,\"a\",6,1\n\t@_f,\"f\",64,4,1,3,0\n"
-                       "\tT1,6\n" + std::string(c.op) + ",P1,#0,T1\n=,A,T1\nEND,f\n},1\n";
+    std::string text = kHead +
+                       "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,1\n\t,\"a\",6,1\n\t@_f,\"f\",64,4,1,3,0\n"
+                       "\tT1,6\n" +
+                       std::string(c.op) + ",P1,#0,T1\n=,A,T1\nEND,f\n},1\n";
     Result r = run({}, text);
     EXPECT_EQ(r.status, 1) << c.op;
     EXPECT_EQ(r.err, c.err);
@@ -135,7 +136,8 @@ TEST_F(QrgenPeepholeRun, DivisionByConstantZeroStops) {
 }
 
 TEST_F(QrgenPeepholeRun, LongUnsignedMultiplyCallsTheRunTimeRoutine) {
-  std::string text = kHead + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,9,2\n\t,\"a\",9,1\n\t,\"b\",9,1\n"
+  std::string text = kHead +
+                     "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,9,2\n\t,\"a\",9,1\n\t,\"b\",9,1\n"
                      "\t@_f,\"f\",64,4,1,3,0\n\tT1,9\n*,P1,P2,T1\n=,A,T1\nEND,f\n},1\n";
   Result r = run({"-zim"}, text);
   ASSERT_EQ(r.status, 0) << r.err;

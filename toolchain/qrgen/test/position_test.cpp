@@ -188,9 +188,9 @@ TEST_F(QrgenPositions, LinesFilesBlocksAndRegisterRecordsWithSymbols) {
   Result r = run({"-g"}, kScopesText);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(FunctionText(r.out),
-            (L{"\tsymbol_b \"f\",6,0,1", "\tsymbol_b \"f\",1,3,1",
-               "\tsymbol_a \"\",51,0,0", "\tline \"\",4,14,0", "\tsymbol_a \"\",9,1,38", "\tld\tHL,(XSP+0x4)",
-               "\tline \"\",6,18,0", "\tsymbol_b \"f\",3,5,2", "\tsymbol_a \"\",9,2,32", "\tld\tWA,(XSP+0x6)",
+            (L{"\tsymbol_b \"f\",6,0,1", "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0", "\tline \"\",4,14,0",
+               "\tsymbol_a \"\",9,1,38", "\tld\tHL,(XSP+0x4)", "\tline \"\",6,18,0", "\tsymbol_b \"f\",3,5,2",
+               "\tsymbol_a \"\",9,2,32", "\tld\tWA,(XSP+0x6)",
                // z takes WA from here, but its block is not open yet: y's record ends alone.
                "\tsymbol_a \"\",9,0,32", "\tline \"\",8,26,0", "\tsymbol_b \"f\",3,7,3", "\tsymbol_a \"\",9,3,32",
                "\tinc\t0x1,WA", "\tline \"\",9,18,0", "\tld\t(_g),WA", "\tline \"\",10,19,0", "\tadd\tHL,WA",
@@ -238,7 +238,9 @@ TEST_F(QrgenPositions, AssembledWithDebugInformation) {
   for (const char* record : {"07 04 0E E2 CE", "07 10 16 E2 CE", "07 01 0E E2 CE", "07 02 0A E2 CE", "07 14 0D E2 CE"})
     EXPECT_TRUE(Contains(hex, record)) << record << "\n" << hex;
   // body.h is a source of its own, opened inside prog.c.
-  std::size_t body = hex.find(HexOf("\x0D" "C:\\src\\body.h"));
+  std::size_t body =
+      hex.find(HexOf("\x0D"
+                     "C:\\src\\body.h"));
   ASSERT_NE(body, std::string::npos) << hex;
   EXPECT_LT(hex.rfind("F8 05 84 ", body), body);
 }
@@ -251,8 +253,8 @@ TEST_F(QrgenPositions, BlockStartsKeepOnlyLiveRegisterVariables) {
   L lines = Lines(r.out);
   auto at = std::find(lines.begin(), lines.end(), "\tj\tlt,L2");
   ASSERT_NE(at, lines.end()) << r.out;
-  EXPECT_EQ(L(at, at + 5), (L{"\tj\tlt,L2", "\tsymbol_a \"\",9,0,34", "\tsymbol_a \"\",9,0,32",
-                              "\tline \"\",6,13,0", "\tret"}))
+  EXPECT_EQ(L(at, at + 5),
+            (L{"\tj\tlt,L2", "\tsymbol_a \"\",9,0,34", "\tsymbol_a \"\",9,0,32", "\tline \"\",6,13,0", "\tret"}))
       << r.out;
   // s (number 1) keeps HL to the end.
   EXPECT_EQ(Count(r.out, "\tsymbol_a \"\",9,2,38"), 1) << r.out;

@@ -101,7 +101,8 @@ TEST_F(QrgenReader, CrLfAndBareLfReadAlike) {
 TEST_F(QrgenReader, LongAsmTextsAndDeepPathsAreRead) {
   std::string asmText(3000, 'x');
   std::string path = "C:\\" + std::string(600, 'd') + "\\prog.c";
-  Result r = run({"-zio", "-g"}, "FILE," + path + "\n" + TwoParamFunction("asm," + asmText + "\n").substr(kHead.size()));
+  Result r =
+      run({"-zio", "-g"}, "FILE," + path + "\n" + TwoParamFunction("asm," + asmText + "\n").substr(kHead.size()));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Contains(r.out, "\tfile \"" + path + "\",0,0,0\r\n"));
   EXPECT_TRUE(Contains(r.out, ";   :   |asm," + asmText + "\r\n"));

@@ -16,8 +16,8 @@ TEST(QrgenRegMap, MapsOfRegisters) {
   struct {
     int code;
     std::uint32_t map;
-  } cases[] = {{0, 0x1}, {1, 0x2}, {3, 0x8}, {13, 0x2000}, {33, 0xC}, {34, 0x30}, {40, 0x30000}, {44, 0x03000000},
-               {48, 0xF}, {54, 0x0F000000}, {55, 0xF0000000}};
+  } cases[] = {{0, 0x1},      {1, 0x2},         {3, 0x8},  {13, 0x2000},     {33, 0xC},       {34, 0x30},
+               {40, 0x30000}, {44, 0x03000000}, {48, 0xF}, {54, 0x0F000000}, {55, 0xF0000000}};
   for (const auto& c : cases) EXPECT_EQ(qrgen::RegMapOf(c.code), c.map) << c.code;
 }
 
@@ -37,20 +37,20 @@ TEST(QrgenRegMap, PickReg) {
     std::uint16_t flags;
     int reg;
   } cases[] = {
-      {0, 1, 0, 1},                          // A
-      {0, 2, 0, 32},                         // WA
-      {0, 3, 0, 48},                         // XWA
-      {0xF0000000, 3, 0x40, 54},             // across a call: XIZ
-      {0xFF000000, 3, 0x40, -1},             // ... or nothing
-      {0x3333, 1, 0x1000, 3},                // basic bytes taken: QA on the second try
+      {0, 1, 0, 1},               // A
+      {0, 2, 0, 32},              // WA
+      {0, 3, 0, 48},              // XWA
+      {0xF0000000, 3, 0x40, 54},  // across a call: XIZ
+      {0xFF000000, 3, 0x40, -1},  // ... or nothing
+      {0x3333, 1, 0x1000, 3},     // basic bytes taken: QA on the second try
       {0x3333, 1, 0x5000 & 0x1000, 3},
-      {0x0, 1, 0x40, 26},                    // a byte across a call: QIZH first
-      {0x33333333, 2, 0, 33},                // all low words taken: QWA
-      {0x3, 2, 0, 34},                       // BC
-      {0x2, 1, 0x2000, 0},                   // accumulator wish, A taken: W
-      {0xF, 1, 0x2000, 5},                   // XWA all taken: the wish goes, C
+      {0x0, 1, 0x40, 26},      // a byte across a call: QIZH first
+      {0x33333333, 2, 0, 33},  // all low words taken: QWA
+      {0x3, 2, 0, 34},         // BC
+      {0x2, 1, 0x2000, 0},     // accumulator wish, A taken: W
+      {0xF, 1, 0x2000, 5},     // XWA all taken: the wish goes, C
       {0xFFFFFFFF, 1, 0, -1},
-      {0x0FFFFFFF, 1, 0, -1},                // the bytes of XSP are never chosen
+      {0x0FFFFFFF, 1, 0, -1},  // the bytes of XSP are never chosen
   };
   for (const auto& c : cases)
     EXPECT_EQ(qrgen::PickReg(c.forbidden, c.size, c.flags), c.reg) << std::hex << c.forbidden << " " << c.size;

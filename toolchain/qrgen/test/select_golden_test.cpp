@@ -21,11 +21,17 @@ TEST(QrgenSelectGolden, Functions) {
     std::vector<std::string> options;
     std::function<void(Selection&)> allocate;
   } cases[] = {
-      {"select_exit.asm", FunctionUnit('c', {}, "\tI1,\"a\",6,1,1\n", "=,I1,#5\nEND,f\nLAB,L2\nEND,f\n"), {},
+      {"select_exit.asm",
+       FunctionUnit('c', {}, "\tI1,\"a\",6,1,1\n", "=,I1,#5\nEND,f\nLAB,L2\nEND,f\n"),
+       {},
        [](Selection& s) { s.mem(s.autoVar(1)); }},
-      {"select_link.asm", FunctionUnit('a', {2, 6, 8, 6}, "", "=,P4,P2\n"), {"-gf"},
+      {"select_link.asm",
+       FunctionUnit('a', {2, 6, 8, 6}, "", "=,P4,P2\n"),
+       {"-gf"},
        [](Selection& s) { s.reg(s.param(1), 38); }},
-      {"select_call.asm", FunctionUnit('c', {}, kCalled + "\tI1,\"c\",2,1,1\n\tI2,\"l\",8,1,1\n", ""), {},
+      {"select_call.asm",
+       FunctionUnit('c', {}, kCalled + "\tI1,\"c\",2,1,1\n\tI2,\"l\",8,1,1\n", ""),
+       {},
        [](Selection& s) {
          Gen& g = s.gen();
          Sym* callee = SymbolSch(g, "_g");

@@ -25,16 +25,15 @@ TEST(QrgenSelect, EmptyLeafFunctionReturnsWithoutExitLabel) {
 TEST(QrgenSelect, EarlyReturnsJumpToOneExit) {
   Selection s(FunctionUnit('c', {}, kAuto, "=,I1,#5\nEND,f\nLAB,L2\nEND,f\n"));
   s.mem(s.autoVar(1));
-  EXPECT_EQ(s.select(), (L{"<begin>", "dec 0x2,XSP", "<entry>", "ldw (XSP),0x5", "j L3", "L2: ;0", "j L3",
-                           "L3: ;2", "inc 0x2,XSP", "ret", "<end>"}));
+  EXPECT_EQ(s.select(), (L{"<begin>", "dec 0x2,XSP", "<entry>", "ldw (XSP),0x5", "j L3", "L2: ;0", "j L3", "L3: ;2",
+                           "inc 0x2,XSP", "ret", "<end>"}));
   EXPECT_EQ(s.status(), 0) << s.messages();
 }
 
 TEST(QrgenSelect, FramePointerLinksAndUnlinks) {
   Selection s(FunctionUnit('c', {}, kAuto, "=,I1,#5\n"), {"-gf"});
   s.mem(s.autoVar(1));
-  EXPECT_EQ(s.select(),
-            (L{"<begin>", "link XIZ,0xfffe", "<entry>", "ldw (XIZ-0x2),0x5", "unlk XIZ", "ret", "<end>"}));
+  EXPECT_EQ(s.select(), (L{"<begin>", "link XIZ,0xfffe", "<entry>", "ldw (XIZ-0x2),0x5", "unlk XIZ", "ret", "<end>"}));
 }
 
 TEST(QrgenSelect, RegisterArgumentFunctionPopsItsStackArguments) {
@@ -47,8 +46,8 @@ TEST(QrgenSelect, RegisterArgumentFunctionPopsItsStackArguments) {
   EXPECT_EQ(s.param(3)->passing, 0x02);
   s.reg(s.param(1), 38);  // HL
   L out = s.select();
-  EXPECT_EQ(out, (L{"<begin>", "link XIZ,0x0", "ld HL,BC", "<entry>", "ld (XIZ+0x8),HL", "unlk XIZ",
-                    "retd 0x2", "<end>"}))
+  EXPECT_EQ(out,
+            (L{"<begin>", "link XIZ,0x0", "ld HL,BC", "<entry>", "ld (XIZ+0x8),HL", "unlk XIZ", "retd 0x2", "<end>"}))
       << Joined(out);
   EXPECT_EQ(s.param(3)->frameOffset, 8);
 }
@@ -88,8 +87,8 @@ TEST(QrgenSelect, SavedRegistersAndFrameWithoutFramePointer) {
   L out = s.select();
   // Pushes of 6 bytes below a frame of 2 and the return address: the
   // parameter lies at 12.
-  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "push XDE", "push BC", "<entry>", "ld WA,(XSP+0xc)",
-                    "ld (XSP+0x6),WA", "pop BC", "pop XDE", "inc 0x2,XSP", "ret", "<end>"}))
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "push XDE", "push BC", "<entry>", "ld WA,(XSP+0xc)", "ld (XSP+0x6),WA",
+                    "pop BC", "pop XDE", "inc 0x2,XSP", "ret", "<end>"}))
       << Joined(out);
 }
 
@@ -166,8 +165,7 @@ TEST(QrgenSelect, MemoryToMemoryAssignmentIsRefused) {
   s.code(kAssign, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)));
   EXPECT_TRUE(s.select().empty());
   EXPECT_EQ(s.status(), 1);
-  EXPECT_TRUE(Contains(s.messages(), "qrgen-Compiler Error-754: Makecode error (makeASS(mem to mem))"))
-      << s.messages();
+  EXPECT_TRUE(Contains(s.messages(), "qrgen-Compiler Error-754: Makecode error (makeASS(mem to mem))")) << s.messages();
 }
 
 TEST(QrgenSelect, ComparesAndBranches) {
@@ -184,8 +182,8 @@ TEST(QrgenSelect, ComparesAndBranches) {
   s.code(kEq, Selection::var(l), Selection::var(a), Selection::num(2));
   s.code(kLab, Selection::label(7));
   L out = s.select();
-  EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp DE,BC", "j ult,L7", "cp BC,0x3", "j lt,L7", "cp BC,0x2",
-                    "scc eq,HL", "extz XHL", "L7: ;2", "ret", "<end>"}))
+  EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp DE,BC", "j ult,L7", "cp BC,0x3", "j lt,L7", "cp BC,0x2", "scc eq,HL",
+                    "extz XHL", "L7: ;2", "ret", "<end>"}))
       << Joined(out);
 }
 
@@ -244,10 +242,10 @@ TEST(QrgenSelect, AddressLoadsAndSameRegisterLoads) {
   xhlDisp.value = kRegXHL;
   AsmOperand xhl = RegOp(kRegXHL);
   AsmOperand xwa = RegOp(kRegXWA, 3);
-  Emit(g, kCdLda, &xhl, &xhl);       // dropped
-  Emit(g, kCdLda, &xhl, &xhlDisp);   // ld XHL,XHL stays
-  Emit(g, kCdLda, &xhl, &xix);       // ld XHL,XIX
-  Emit(g, kCdLd, &xwa, &xwa);        // dropped
+  Emit(g, kCdLda, &xhl, &xhl);      // dropped
+  Emit(g, kCdLda, &xhl, &xhlDisp);  // ld XHL,XHL stays
+  Emit(g, kCdLda, &xhl, &xix);      // ld XHL,XIX
+  Emit(g, kCdLd, &xwa, &xwa);       // dropped
   L texts;
   for (AsmCode* a = gp->asmHead; a; a = a->next) texts.push_back(InstrText(g, *a));
   EXPECT_EQ(texts, (L{"\tld\tXHL,XIX", "\tld\tXHL,XHL"}));
@@ -290,13 +288,10 @@ TEST(QrgenSelect, FarFrameSlotMovesTheStackPointer) {
   s.mem(s.autoVar(1));
   s.code(kAssign, Selection::var(s.autoVar(2)), Selection::num(1));
   // The slot of "a" lies 40000 above XSP.
-  EXPECT_EQ(Lines(s.written()), (L{"\tsub\tXSP,0x9c42               \t;\t40002",
-                                   "\tadd\tXSP,0x9c40\t;for adjust XSP",
-                                   "\tldw\t(XSP+0x0),0x1",
-                                   "\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP",
-                                   "\tlda\tXSP,XSP-0x1c40\t;for adjust XSP",
-                                   "\tadd\tXSP,0x9c42               \t;\t40002",
-                                   "\tret"}));
+  EXPECT_EQ(Lines(s.written()),
+            (L{"\tsub\tXSP,0x9c42               \t;\t40002", "\tadd\tXSP,0x9c40\t;for adjust XSP",
+               "\tldw\t(XSP+0x0),0x1", "\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP",
+               "\tlda\tXSP,XSP-0x1c40\t;for adjust XSP", "\tadd\tXSP,0x9c42               \t;\t40002", "\tret"}));
 }
 
 const std::string kCallee = "\t65,x,\"g\",c,6,-1\n\t@_g,\"g\",65,6,0,3,0\n";
@@ -312,9 +307,8 @@ TEST(QrgenSelect, StructureArgumentIsCopiedOntoTheStack) {
   call->depth = 7;
   L out = s.select();
   // The call's removal of 7 bytes joins the frame release of the exit.
-  EXPECT_EQ(out, (L{"<begin>", "dec 0x8,XSP", "<entry>", "dec 0x7,XSP", "lda XIY,XSP+0x7", "ld XIX,XSP",
-                    "ld BC,0x3", "ldirw (XIX+),(XIY+)", "ldib (XIX+),(XIY+)", "cal _g", "lda XSP,XSP+0xf", "ret",
-                    "<end>"}))
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x8,XSP", "<entry>", "dec 0x7,XSP", "lda XIY,XSP+0x7", "ld XIX,XSP", "ld BC,0x3",
+                    "ldirw (XIX+),(XIY+)", "ldib (XIX+),(XIY+)", "cal _g", "lda XSP,XSP+0xf", "ret", "<end>"}))
       << Joined(out) << s.messages();
 }
 
@@ -336,8 +330,8 @@ TEST(QrgenSelect, ArgumentPushes) {
   call->bytes = 8;
   call->depth = 8;
   L out = s.select();
-  EXPECT_EQ(out, (L{"<begin>", "<entry>", "pushw 0x1234", "pushw 0x5678", "ld C,B", "exts BC", "push BC",
-                    "extz BC", "push BC", "cal _g", "inc 0x8,XSP", "ret", "<end>"}))
+  EXPECT_EQ(out, (L{"<begin>", "<entry>", "pushw 0x1234", "pushw 0x5678", "ld C,B", "exts BC", "push BC", "extz BC",
+                    "push BC", "cal _g", "inc 0x8,XSP", "ret", "<end>"}))
       << Joined(out) << s.messages();
 }
 
@@ -392,9 +386,9 @@ TEST(QrgenSelect, ShiftsAndBits) {
   s.code(kJrbs, Selection::label(7), Selection::var(u), Selection::num(3));
   s.code(kLab, Selection::label(7));
   L out = s.select();
-  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "<entry>", "sra 0x4,XBC", "sra 0x0,XBC", "srl 0x3,DE",
-                    "slaw (XSP)", "set 0x1,QBC", "res 0x1,(XSP+0x1)", "bit 0x3,DE", "j ne,L7", "L7: ;1",
-                    "inc 0x2,XSP", "ret", "<end>"}))
+  EXPECT_EQ(out,
+            (L{"<begin>", "dec 0x2,XSP", "<entry>", "sra 0x4,XBC", "sra 0x0,XBC", "srl 0x3,DE", "slaw (XSP)",
+               "set 0x1,QBC", "res 0x1,(XSP+0x1)", "bit 0x3,DE", "j ne,L7", "L7: ;1", "inc 0x2,XSP", "ret", "<end>"}))
       << Joined(out);
 }
 
@@ -438,9 +432,10 @@ TEST(QrgenSelect, SwitchTables) {
     Selection s(FunctionUnit('c', {}, kAuto, ""));
     SwitchOf(s, 20);
     L out = s.select();
-    EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x13", "j gt,L4", "ld XIX,S50000",
-                      "ld A,(XIX+WA)", "extz WA", "sll 0x1,WA", "ld XIX,S50001", "ld WA,(XIX+WA)", "lda XIX,L5",
-                      "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
+    EXPECT_EQ(out, (L{"<begin>",       "<entry>",       "cp WA,0x0", "j m,L4",     "cp WA,0x13",    "j gt,L4",
+                      "ld XIX,S50000", "ld A,(XIX+WA)", "extz WA",   "sll 0x1,WA", "ld XIX,S50001", "ld WA,(XIX+WA)",
+                      "lda XIX,L5",    "j XIX+WA",      "L5: ;1",    "L1: ;0",     "L2: ;0",        "L3: ;0",
+                      "L4: ;2",        "ret",           "<end>"}))
         << Joined(out);
     std::string tables = NoCr(s.output());
     EXPECT_TRUE(Contains(tables, "S50000:\n\talign\t1\n\tdb\t0\n\talign\t1\n\tdb\t1\n\talign\t1\n\tdb\t2\n")) << tables;
@@ -450,11 +445,12 @@ TEST(QrgenSelect, SwitchTables) {
     Selection s(FunctionUnit('c', {}, kAuto, ""));
     SwitchOf(s, 10);
     L out = s.select();
-    EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x9", "j gt,L4", "add WA,WA",
-                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0",
-                      "L3: ;0", "L4: ;2", "ret", "<end>"}))
+    EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x9", "j gt,L4", "add WA,WA", "ld XIX,S50000",
+                      "ld WA,(XIX+WA)", "lda XIX,L5", "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2",
+                      "ret", "<end>"}))
         << Joined(out);
-    EXPECT_TRUE(Contains(NoCr(s.output()), "S50000:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n\tdw\tL1-L5\n")) << s.output();
+    EXPECT_TRUE(Contains(NoCr(s.output()), "S50000:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n\tdw\tL1-L5\n"))
+        << s.output();
   }
 }
 
@@ -470,14 +466,13 @@ TEST(QrgenSelect, FloatingConstantsAndRunTimeCalls) {
   zero.kind = 0x0094;
   zero.fvalue = 0.0;
   s.code(kFass, Selection::var(s.autoVar(1)), zero);
-  Code* mul = s.code(kAricall, Selection::var(s.autoVar(4)), Selection::var(s.autoVar(2)),
-                     Selection::var(s.autoVar(3)));
+  Code* mul =
+      s.code(kAricall, Selection::var(s.autoVar(4)), Selection::var(s.autoVar(2)), Selection::var(s.autoVar(3)));
   mul->fop = 0;
   L out = s.select();
   // 0.0 needs no second load: the pointer register still holds 0.
   EXPECT_EQ(out, (L{"<begin>", "dec 0x8,XSP", "<entry>", "ld XIX,fimdl(0)", "ld (XSP),XIX", "ld (XSP+0x4),XIX",
-                    "push XWA", "ld XWA,XBC", "pop XBC", "cal CVH_mulls", "ld XDE,XHL", "inc 0x8,XSP", "ret",
-                    "<end>"}))
+                    "push XWA", "ld XWA,XBC", "pop XBC", "cal CVH_mulls", "ld XDE,XHL", "inc 0x8,XSP", "ret", "<end>"}))
       << Joined(out);
   EXPECT_EQ(g.ariRoutines & 1, 1);
 }
@@ -493,8 +488,7 @@ TEST(QrgenSelect, FloatingCallsInMinimumMode) {
   s.reg(s.autoVar(1), kRegXIX);
   s.reg(s.autoVar(2), kRegXIY);
   s.mem(s.autoVar(3));
-  Code* add = s.code(kFcall2, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)),
-                     Selection::var(s.autoVar(3)));
+  Code* add = s.code(kFcall2, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)), Selection::var(s.autoVar(3)));
   add->fop = 4;
   add->fsrc = add->fdst = 3;
   Code* cmp = s.code(kFcallCmp, {}, Selection::var(s.autoVar(3)), Selection::var(s.autoVar(1)));
@@ -504,8 +498,8 @@ TEST(QrgenSelect, FloatingCallsInMinimumMode) {
   cmp->fcmp = 5;
   L out = s.select();
   EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "ld XIX,_f", "cal _checkStack", "<entry>", "ld DE,(XSP)", "ld BC,IY",
-                    "ld WA,IX", "cal ._fadd_ff", "ld WA,(XSP)", "ld BC,IX", "ld DE,0x5", "cal ._fcmp_ff",
-                    "inc 0x2,XSP", "ret", "<end>"}))
+                    "ld WA,IX", "cal ._fadd_ff", "ld WA,(XSP)", "ld BC,IX", "ld DE,0x5", "cal ._fcmp_ff", "inc 0x2,XSP",
+                    "ret", "<end>"}))
       << Joined(out);
   std::string unit = NoCr(s.unit());
   EXPECT_TRUE(Contains(unit, "\textern\tmedium _checkStack\n")) << unit;
@@ -518,12 +512,12 @@ TEST(QrgenSelect, RunTimeCallsInPositionIndependentCode) {
   g.opt.codeModel = 12;
   s.reg(s.autoVar(1), kRegXWA);
   s.reg(s.autoVar(2), kRegXBC);
-  Code* div = s.code(kAricall, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(1)),
-                     Selection::var(s.autoVar(2)));
+  Code* div =
+      s.code(kAricall, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)));
   div->fop = 4;
   L out = s.select();
-  EXPECT_EQ(out, (L{"<begin>", "<entry>", "lda XHL,CVH_divlu", "add XHL,XIX", "call XHL", "ld XWA,XHL", "ret",
-                    "<end>"}))
+  EXPECT_EQ(out,
+            (L{"<begin>", "<entry>", "lda XHL,CVH_divlu", "add XHL,XIX", "call XHL", "ld XWA,XHL", "ret", "<end>"}))
       << Joined(out);
 }
 
@@ -566,8 +560,8 @@ TEST(QrgenSelect, BaseRegistersStackCheckAndEndlessLoop) {
     s.code(kLab, Selection::label(5));
     s.code(kJmp, Selection::label(5));
     L out = s.select();
-    EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "<entry>", "inc 0x2,XSP", "L5: ;1", "j L5", "inc 0x2,XSP", "ret",
-                      "<end>"}))
+    EXPECT_EQ(out,
+              (L{"<begin>", "dec 0x2,XSP", "<entry>", "inc 0x2,XSP", "L5: ;1", "j L5", "inc 0x2,XSP", "ret", "<end>"}))
         << Joined(out);
   }
 }
@@ -627,8 +621,11 @@ TEST(QrgenSelect, BitFieldStores) {
     L lines;  // empty: refused
   } cases[] = {
       // A unit in memory is cleared a word at a time, the higher word first.
-      {true, false, 4, 8, {"and XBC,0xff", "sla 0x4,XBC", "sla 0x0,XBC", "andw (XSP+0x2),0xf00f", "andw (XSP),0xffff",
-                           "or (XSP),XBC"}},
+      {true,
+       false,
+       4,
+       8,
+       {"and XBC,0xff", "sla 0x4,XBC", "sla 0x0,XBC", "andw (XSP+0x2),0xf00f", "andw (XSP),0xffff", "or (XSP),XBC"}},
       {false, false, 28, 4, {"and XBC,0xf", "and XWA,0xfffffff0", "or XWA,XBC"}},
       {false, true, 0, 4, {"and XWA,0xfffffff", "or XWA,0xf0000000"}},
       {true, true, 0, 4, {}},
@@ -678,8 +675,9 @@ Leaf PackLeaf(std::uint16_t kind, qrgen::Pack* p) {
 // address or an auto kept in memory, absolute addresses, and base plus index
 // registers; a base that holds no register is refused.
 TEST(QrgenSelect, MemoryFormOperands) {
-  const std::string decls = "\t@_g,\"g\",6,4,0,3,1\n\tS1,\"s\",6,3,0,3,1\n\tI1,\"p\",18,1,1\n\tI2,\"v\",6,1,1\n"
-                            "\tI3,\"i\",2,1,1\n\tI4,\"m\",6,1,1\n\tI5,\"q\",18,1,1\n";
+  const std::string decls =
+      "\t@_g,\"g\",6,4,0,3,1\n\tS1,\"s\",6,3,0,3,1\n\tI1,\"p\",18,1,1\n\tI2,\"v\",6,1,1\n"
+      "\tI3,\"i\",2,1,1\n\tI4,\"m\",6,1,1\n\tI5,\"q\",18,1,1\n";
   const struct {
     std::uint16_t kind;
     std::uint16_t baseKind;

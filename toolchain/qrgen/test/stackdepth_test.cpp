@@ -22,8 +22,9 @@ std::pair<std::vector<int>, std::vector<int>> Pops(FlowUnit& u) {
 
 TEST(QrgenStackDepth, NeighbouringCallsShareOnePop) {
   const std::string twoInts = "CARG,P1\nCARG,P2\nCCALL,@_f,#4\nCARG,P1\nCARG,P2\nCCALL,@_f,#4\n";
-  const std::string doubles = "CARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\nCARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\n"
-                              "CARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\n";
+  const std::string doubles =
+      "CARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\nCARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\n"
+      "CARG,#D1.5\nCARG,#D2.5\nCCALL,@_f,#16\n";
   const struct {
     std::string body;
     std::vector<std::string> options;
@@ -54,7 +55,8 @@ TEST(QrgenStackDepth, UnbalancedStackAtTheEndIsAnInternalError) {
 }
 
 TEST(QrgenStackDepth, BlockDumpShowsTheSetsAndCodes) {
-  FlowUnit u("\tI1,\"i\",6,1,1\n\tT5,6\n=,I1,#0\nLAB,L1\n>=,I1,P1,T5\nTRUE,T5,,L2\n+,I1,#1,I1\nJMP,L1\nLAB,L2\n=,A,I1\n");
+  FlowUnit u(
+      "\tI1,\"i\",6,1,1\n\tT5,6\n=,I1,#0\nLAB,L1\n>=,I1,P1,T5\nTRUE,T5,,L2\n+,I1,#1,I1\nJMP,L1\nLAB,L2\n=,A,I1\n");
   qrgen::Gen& g = u.gen();
   qrgen::SetVarNumber(g, 1);
   qrgen::MakeBlock(g, false);
@@ -63,7 +65,7 @@ TEST(QrgenStackDepth, BlockDumpShowsTheSetsAndCodes) {
   L lines = Lines(u.output());
   const L expected = {"<blockOut>",      "Block DFN: 0 1 2 3", "Block:1 Flag:30", "Successor: 2 3",
                       "VarNum :2",       "Predecessor: 0 2",   "Use:I 0 P 0 ",    "Def:I P ",
-                      "liveIn:I 0 P 0 ", "liveOut:I 0 P 0 ",  ";   :   |LAB,L1"};
+                      "liveIn:I 0 P 0 ", "liveOut:I 0 P 0 ",   ";   :   |LAB,L1"};
   std::size_t at = 0;
   for (const std::string& l : lines)
     if (at < expected.size() && l == expected[at]) ++at;

@@ -21,8 +21,9 @@ void ReadTypes(qrgen::Gen& g, const std::string& lines) {
 TEST(QrgenTypes, SizesAndDereferencing) {
   Direct d;
   qrgen::Gen& g = d.gen();
-  ReadTypes(g, "\t64,s,\"S\",6,2\n\t,\"a\",6,0\n\t,\"b\",8,2\n\t65,p,64,1\n\t66,c,64\n\t67,a,64,2,3,4\n"
-               "\t68,a,2,1,-1\n\t69,b,7,0,3\n\t70,p,69,1\n\t71,t,\"T\",65\n\t72,p,65,2\n\t73,i,6,4096\n\t74,v,73\n");
+  ReadTypes(g,
+            "\t64,s,\"S\",6,2\n\t,\"a\",6,0\n\t,\"b\",8,2\n\t65,p,64,1\n\t66,c,64\n\t67,a,64,2,3,4\n"
+            "\t68,a,2,1,-1\n\t69,b,7,0,3\n\t70,p,69,1\n\t71,t,\"T\",65\n\t72,p,65,2\n\t73,i,6,4096\n\t74,v,73\n");
   EXPECT_EQ(d.messages(), "");
   EXPECT_EQ(qrgen::TypeStorageSize(qrgen::FindType(g, 64)), 6u);
   EXPECT_EQ(qrgen::TypeStorageSize(qrgen::FindType(g, 65)), 4u);

@@ -43,11 +43,13 @@ TEST(QrgenVarNum, DeadTemporariesGo) {
       // A call keeps its place without a result.
       {"\tT1,6\n\tT2,6\nCCALL,@_f,#0,T1\n+,T1,#1,T2\n=,@_g,T2\n", "@_g(SINT) + T1(SINT),# 1", {" CCALL @_f(64) #0"}},
       // The sum goes, and with it the product only it read.
-      {"\tT1,6\n\tT2,6\n\tT3,6\n*,P1,#3,T1\n+,T1,P2,T2\n*,T2,#2,T3\n=,@_g,T3\n=,A,P1\n", "@_g(SINT) * T2(SINT),# 2",
+      {"\tT1,6\n\tT2,6\n\tT3,6\n*,P1,#3,T1\n+,T1,P2,T2\n*,T2,#2,T3\n=,@_g,T3\n=,A,P1\n",
+       "@_g(SINT) * T2(SINT),# 2",
        {"A = P1(SINT)"}},
       // A branch to the label just after it goes with the label.
       {"\tT1,6\n\tT2,6\n*,P1,#3,T1\n<,P1,P2,T2\nTRUE,T2,,L1\nLAB,L1\n=,@_g,T1\n", "@_g(SINT) = T1(SINT)", {}},
-      {"\tT1,6\n\tT2,6\n*,P1,#3,T1\n<,P1,P2,T2\nTRUE,T2,,L1\nLAB,L1\n=,@_g,T1\nJMP,L1\n", "@_g(SINT) = T1(SINT)",
+      {"\tT1,6\n\tT2,6\n*,P1,#3,T1\n<,P1,P2,T2\nTRUE,T2,,L1\nLAB,L1\n=,@_g,T1\nJMP,L1\n",
+       "@_g(SINT) = T1(SINT)",
        {"LAB,L1", "JMP,L1"}},
   };
   for (const auto& c : cases) {
@@ -79,7 +81,8 @@ TEST(QrgenVarNum, UtempGetsItsPlaceWhenJoined) {
   // Read-modify-write through a utemp: load before, store after.
   u.flow().curCode = mul;
   qrgen::MakeUtempCode(g, 0x03, nullptr);
-  EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "T1(SINT) = T0(SINT)", "U0(SINT) = A", "U0(SINT) * T1(SINT),P2(SINT)", "A = U0(SINT)"}));
+  EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "T1(SINT) = T0(SINT)", "U0(SINT) = A",
+                          "U0(SINT) * T1(SINT),P2(SINT)", "A = U0(SINT)"}));
 }
 
 TEST(QrgenVarNum, UtempOfAnIndirectLeafHasThePointedToType) {

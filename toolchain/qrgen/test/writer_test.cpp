@@ -33,12 +33,12 @@ TEST_F(QrgenWriter, VersionEchoFileComesFirst) {
   env("TMP=C:\\tmp");
   Result r = run({"-g", "-O"}, kHead);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (L{"; Vorn C Compiler - Driver (32) Version 1.82", "; Option : -g",
-                             "; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45", "; Option: -g -O ",
-                             "; Vorn C Compiler - Package (32) Version 4.70", "; Copyright(C) Vantori Corporation",
-                             "\t$MAXIMUM", "\tmodule prog_c", "\tsymbol_a \"1.8n\",54,411,4",
-                             "\tfile \"C:\\src\\prog.c\",0,0,0", "\tsymbol_a \"_CVorn_VERSION\",16,0,1",
-                             "\tsymbol_a \"470\",16,0,2", "\tend"}));
+  EXPECT_EQ(Lines(r.out),
+            (L{"; Vorn C Compiler - Driver (32) Version 1.82", "; Option : -g",
+               "; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45", "; Option: -g -O ",
+               "; Vorn C Compiler - Package (32) Version 4.70", "; Copyright(C) Vantori Corporation", "\t$MAXIMUM",
+               "\tmodule prog_c", "\tsymbol_a \"1.8n\",54,411,4", "\tfile \"C:\\src\\prog.c\",0,0,0",
+               "\tsymbol_a \"_CVorn_VERSION\",16,0,1", "\tsymbol_a \"470\",16,0,2", "\tend"}));
   EXPECT_EQ(r.out.substr(0, 48), "; Vorn C Compiler - Driver (32) Version 1.82\r\n; ");
   EXPECT_TRUE(Contains(read("tmp/prog.ver"), "; Vorn C Compiler - Package (32) Version 4.70\r\n"));
 }
@@ -49,15 +49,19 @@ TEST_F(QrgenWriter, HeaderWithoutEchoFileAndModuleNames) {
     std::string path;
     L head;
   } cases[] = {
-      {{}, "C:\\src\\prog.c",
+      {{},
+       "C:\\src\\prog.c",
        {"; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45", "; Copyright(C) Vantori Corporation",
         "\t$MAXIMUM", "\tmodule prog_c"}},
-      {{"-ms"}, "C:\\src\\my-prog.c",
+      {{"-ms"},
+       "C:\\src\\my-prog.c",
        {"; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45", "; Copyright(C) Vantori Corporation",
         "\t$MINIMUM", "\tmodule my_prog_c"}},
       {{"-zh"}, "D:1st.c", {"\t$MAXIMUM", "\tmodule _1st_c"}},
-      {{}, "C:\\src\\noext", {"; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45",
-                              "; Copyright(C) Vantori Corporation", "\t$MAXIMUM", "\tmodule noext"}},
+      {{},
+       "C:\\src\\noext",
+       {"; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45", "; Copyright(C) Vantori Corporation",
+        "\t$MAXIMUM", "\tmodule noext"}},
   };
   for (const auto& c : cases) {
     Result r = run(c.options, "FILE," + c.path + "\n");
@@ -80,12 +84,12 @@ TEST_F(QrgenWriter, DataOfOutsideSymbolsAndStatics) {
        {"f_data section data large align=2,2", "S3:", "\talign 1", "\tdb 0", "\talign 1", "\tdfb 2,0", "\talign 1",
         "\tdb 1"}},
       {"\t@_d,\"d\",11,5,0,3,3\n\t,D1.5\n\t,F2.5\n\t,X3.5\n\t,l_x+2\n",
-       {"f_const section romdata large align=2,2", "_d:", "\tfdatad\t1.5 ", "\talign 1", "\tfdatas\t2.5F",
-        "\talign 1", "\tfdatax\t3.5L", "\talign 1", "\tdl _x+2"}},
+       {"f_const section romdata large align=2,2", "_d:", "\tfdatad\t1.5 ", "\talign 1", "\tfdatas\t2.5F", "\talign 1",
+        "\tfdatax\t3.5L", "\talign 1", "\tdl _x+2"}},
       {"\t@_e,\"e\",6,6,0,3,1\n", {"\textern large _e"}},
       {"\tS4,\"t\",6,5,0,2,1\n\t@_y,\"y\",2,4,0,3,1\n\t,c7\n",
-       {"n_data section data medium align=2,2", "S4:", "\tdsb 2", "f_data section data large align=2,2",
-        "\tpublic _y", "_y:", "\tdb 7"}},
+       {"n_data section data medium align=2,2", "S4:", "\tdsb 2", "f_data section data large align=2,2", "\tpublic _y",
+        "_y:", "\tdb 7"}},
   };
   for (const auto& c : cases) {
     Result r = run({}, kHead + "\t68,a,2,1,4\n" + c.table);
@@ -114,10 +118,10 @@ TEST_F(QrgenWriter, TraceModeWritesDumpsButNoInstructions) {
   std::string text = kHead + "\t@_x,\"x\",6,4,0,3,1\n\t,s5\n" + Defined("f", "\tT1,6\n=,T1,@_x\n=,@_x,T1\n");
   Result r = run({"-zio"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "f_data section data large align=2,2", "\tpublic _x",
-                            "_x:", "\tdw 5", "f_code section code large align=1,1", "\tpublic _f", "_f:",
-                            ";<intermediate-code output>", ";   :   |FUNC_START", ";   :   |BEGIN",
-                            ";   :   |END", ";   :   |FUNC_END", "\tend"}));
+  EXPECT_EQ(Body(r.out),
+            (L{"\t$MAXIMUM", "\tmodule prog_c", "f_data section data large align=2,2", "\tpublic _x", "_x:", "\tdw 5",
+               "f_code section code large align=1,1", "\tpublic _f", "_f:", ";<intermediate-code output>",
+               ";   :   |FUNC_START", ";   :   |BEGIN", ";   :   |END", ";   :   |FUNC_END", "\tend"}));
   // As written, the dump at the stop names the block of each code that has
   // one (the function's braces stand outside the blocks).
   EXPECT_TRUE(Contains(r.raw, ";   :   |FUNC_START") && Contains(r.raw, ";  0:   |BEGIN")) << r.raw;
@@ -201,9 +205,8 @@ TEST_F(QrgenWriter, SectionLines) {
        {"k section romdata small align=2,2", "\tpublic _a", "_a:", "\tdw 1"}},
       {"\tN,0,fast,n\n", {"fast section code medium align=1,1"}},
       {"\tN,1,mydata,f\n\t@_n,\"n\",6,4,0,3,mydata\n\t@_o,\"o\",6,4,0,3,mydata\n\t@_m,\"m\",6,4,0,3,2\n",
-       {"mydata section data large align=2,2", "mydata section data large align=2,2", "\tpublic _n", "_n:",
-        "\tdsb 2", "\tpublic _o", "_o:", "\tdsb 2", "f_area section data large align=2,2", "\tpublic _m", "_m:",
-        "\tdsb 2"}},
+       {"mydata section data large align=2,2", "mydata section data large align=2,2", "\tpublic _n", "_n:", "\tdsb 2",
+        "\tpublic _o", "_o:", "\tdsb 2", "f_area section data large align=2,2", "\tpublic _m", "_m:", "\tdsb 2"}},
   };
   for (const auto& c : cases) {
     Result r = run({}, kHead + c.table);
@@ -214,8 +217,9 @@ TEST_F(QrgenWriter, SectionLines) {
 }
 
 TEST_F(QrgenWriter, UnusedAutosAtWarningLevelThree) {
-  const std::string text = kHead + "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n"
-                                   "\tI1,\"used\",6,1,1\n\tI2,\"idle\",6,1,1\nLINE,4,2\n=,I1,#1\nEND,f\n},1\n";
+  const std::string text = kHead +
+                           "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n"
+                           "\tI1,\"used\",6,1,1\n\tI2,\"idle\",6,1,1\nLINE,4,2\n=,I1,#1\nEND,f\n},1\n";
   Result quiet = run({}, text);
   EXPECT_EQ(quiet.err, "");
   Result loud = run({"-w3"}, text);
@@ -230,7 +234,8 @@ TEST_F(QrgenWriter, UnusedAutosAtWarningLevelThree) {
 namespace qrgen_test {
 
 TEST_F(QrgenWriter, FunctionEndMarkCarriesTheNopsForMirra) {
-  const std::string text = kHead + "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\nEND,f\nLINE,4,1\n},1\n";
+  const std::string text =
+      kHead + "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\nEND,f\nLINE,4,1\n},1\n";
   Result r = run({"-zperf2"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
   L body = Body(r.out);
@@ -244,8 +249,9 @@ TEST_F(QrgenWriter, FunctionEndMarkCarriesTheNopsForMirra) {
 namespace qrgen_test {
 
 TEST_F(QrgenWriter, PositionIndependentFunctionsAndData) {
-  const std::string text = kHead + "\tS1,\"k\",6,5,0,13,1\n\t,s3\n" +
-                           "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,13,0\nEND,f\nLINE,4,1\n},1\n";
+  const std::string text =
+      kHead + "\tS1,\"k\",6,5,0,13,1\n\t,s3\n" +
+      "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,13,0\nEND,f\nLINE,4,1\n},1\n";
   Result r = run({}, text);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "near_pid_area section data large align=2,2",

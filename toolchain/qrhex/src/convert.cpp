@@ -18,8 +18,10 @@ std::uint32_t outputStart(std::uint32_t start, char mode, std::uint32_t offset) 
     case '-':
       if (offset > start) fatal(152);
       return start - offset;
-    case ' ': return offset;
-    default: return start;
+    case ' ':
+      return offset;
+    default:
+      return start;
   }
 }
 
@@ -39,10 +41,14 @@ std::uint32_t Converter::mapped(std::uint32_t a) const {
   std::uint32_t S = entry_->start;
   if (a < S) a = S;
   switch (entry_->mode) {
-    case 1: return a + entry_->offset;
-    case 2: return a - entry_->offset;
-    case 3: return entry_->outStart + (a - S);
-    default: return a;
+    case 1:
+      return a + entry_->offset;
+    case 2:
+      return a - entry_->offset;
+    case 3:
+      return entry_->outStart + (a - S);
+    default:
+      return a;
   }
 }
 
@@ -189,7 +195,8 @@ void Converter::pass(HexFile* file, const Entry* entry, const std::vector<Paddin
         }
         break;
       }
-      case 0xE4: fatal(150);
+      case 0xE4:
+        fatal(150);
       case 0xE5: {
         currentIndex = c.number();
         current = m_.section(currentIndex);
@@ -327,7 +334,8 @@ void Converter::prepare() {
       for (const Entry& e : entries)
         for (const PaddingRange& p : f.padding) {
           std::uint64_t lo = std::max<std::uint64_t>(e.outStart, p.start);
-          std::uint64_t hi = std::min<std::uint64_t>(std::uint64_t(e.outStart) + e.size, std::uint64_t(p.start) + p.size);
+          std::uint64_t hi =
+              std::min<std::uint64_t>(std::uint64_t(e.outStart) + e.size, std::uint64_t(p.start) + p.size);
           if (lo >= hi) continue;
           Entry piece = e;
           piece.start = e.start + static_cast<std::uint32_t>(lo - e.outStart);

@@ -43,7 +43,7 @@ struct PaddingRange {
 // One selected piece of the module, in the order it is written.
 struct Entry {
   std::uint32_t start = 0, size = 0, offset = 0;
-  int mode = 4;  // 1 add, 2 subtract, 3 new base, 4 keep
+  int mode = 4;        // 1 add, 2 subtract, 3 new base, 4 keep
   std::string filter;  // section name for a section selection
   std::uint32_t outStart = 0;
 };

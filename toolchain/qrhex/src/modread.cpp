@@ -41,18 +41,20 @@ std::uint8_t ModuleCursor::byte() {
   }
 }
 
-std::uint8_t ModuleCursor::peek() const {
-  return atEnd() ? 0 : static_cast<std::uint8_t>(impl_->bytes[impl_->pos()]);
-}
+std::uint8_t ModuleCursor::peek() const { return atEnd() ? 0 : static_cast<std::uint8_t>(impl_->bytes[impl_->pos()]); }
 
 std::uint32_t ModuleCursor::number() {
   std::uint8_t first = byte();
   if (first <= 0x7F) return first;
   int count = 0;
-  if (first >= 0x80 && first <= 0x84) count = first - 0x80;
-  else if (first == 0xDE) count = 1;
-  else if (first == 0xDF) count = 2;
-  else fatal(151);
+  if (first >= 0x80 && first <= 0x84)
+    count = first - 0x80;
+  else if (first == 0xDE)
+    count = 1;
+  else if (first == 0xDF)
+    count = 2;
+  else
+    fatal(151);
   std::uint32_t v = 0;
   for (int i = 0; i < count; ++i) v = (v << 8) | byte();
   return v;
@@ -76,9 +78,9 @@ struct Processor {
   const char* cpu;
 };
 constexpr Processor kProcessors[] = {
-    {"DVorn", "Vorn"},     {"DSkarn", "Skarn"},     {"Quor1", "Quor1"},   {"Quor2", "Quor2"},
-    {"DTesk", "Tesk"},     {"DKavel", "Kavel"},     {"DKavelEX", "Kavel/X"}, {"DKavelC", "KavelC"},
-    {"DQuorI", "Quor"},    {"DQuorIP", "Quor"},     {"DKavX", "DKavX"},   {"QuorA", "QuorA"},
+    {"DVorn", "Vorn"},  {"DSkarn", "Skarn"}, {"Quor1", "Quor1"},      {"Quor2", "Quor2"},
+    {"DTesk", "Tesk"},  {"DKavel", "Kavel"}, {"DKavelEX", "Kavel/X"}, {"DKavelC", "KavelC"},
+    {"DQuorI", "Quor"}, {"DQuorIP", "Quor"}, {"DKavX", "DKavX"},      {"QuorA", "QuorA"},
 };
 
 // Finds attribute `code` after F1 CE from pos; answers its value byte.
@@ -245,8 +247,8 @@ void Module::readSections() {
         number(order[i + 1]);
       }
     }
-    mainCount_ = static_cast<int>(std::count_if(sections_.begin(), sections_.end(),
-                                                [](const SectionEntry& e) { return !e.overlay; }));
+    mainCount_ = static_cast<int>(
+        std::count_if(sections_.begin(), sections_.end(), [](const SectionEntry& e) { return !e.overlay; }));
   } else {
     mainCount_ = 1;
   }

@@ -18,9 +18,9 @@ struct ToolHome {
   const char* option;
   const char* home;
 };
-const ToolHome kToolHomes[] = {{"-Quor2", "QRHOMEQuor2"},   {"-DSkarn", "QRHOMESkarn16"}, {"-DVorn", "QRHOMEVorn"},
-                               {"-DTesk", "QRHOMETesk"},     {"-DKavelX", "QRHOMEKavelX"}, {"-DKavelC", "QRHOMEKavelC"},
-                               {"-DQuorI", "QRHOMEQuorI"},   {"-DKavel", "QRHOMEKavel"},   {"-DQuorA", "QRHOMEQuorA"}};
+const ToolHome kToolHomes[] = {{"-Quor2", "QRHOMEQuor2"},  {"-DSkarn", "QRHOMESkarn16"}, {"-DVorn", "QRHOMEVorn"},
+                               {"-DTesk", "QRHOMETesk"},   {"-DKavelX", "QRHOMEKavelX"}, {"-DKavelC", "QRHOMEKavelC"},
+                               {"-DQuorI", "QRHOMEQuorI"}, {"-DKavel", "QRHOMEKavel"},   {"-DQuorA", "QRHOMEQuorA"}};
 
 }  // namespace
 bool isDeviceName(const std::string& name) {
@@ -41,8 +41,10 @@ void checkName(const std::string& name, std::size_t limit) {
 std::vector<std::string> splitFields(const std::string& v) {
   std::vector<std::string> out(1);
   for (char c : v) {
-    if (c == ',') out.emplace_back();
-    else out.back().push_back(c);
+    if (c == ',')
+      out.emplace_back();
+    else
+      out.back().push_back(c);
   }
   return out;
 }
@@ -275,14 +277,22 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       fatal(101);
     }
     auto value = [&](std::size_t skip) { return arg.substr(skip); };
-    if (arg == "-Fh16" || arg == "-Fh") setForm(Form::Intel16);
-    else if (arg == "-Fh20") setForm(Form::Intel20);
-    else if (arg == "-Fs16" || arg == "-Fs") setForm(Form::S16);
-    else if (arg == "-Fs24") setForm(Form::S24);
-    else if (arg == "-Fs32") setForm(Form::S32);
-    else if (arg == "-V") s_.showVersion = true;
-    else if (arg == "-$") s_.quiet = true;
-    else if (arg == "-H") s_.suffixNumbers = true;
+    if (arg == "-Fh16" || arg == "-Fh")
+      setForm(Form::Intel16);
+    else if (arg == "-Fh20")
+      setForm(Form::Intel20);
+    else if (arg == "-Fs16" || arg == "-Fs")
+      setForm(Form::S16);
+    else if (arg == "-Fs24")
+      setForm(Form::S24);
+    else if (arg == "-Fs32")
+      setForm(Form::S32);
+    else if (arg == "-V")
+      s_.showVersion = true;
+    else if (arg == "-$")
+      s_.quiet = true;
+    else if (arg == "-H")
+      s_.suffixNumbers = true;
     else if (arg.rfind("-cc", 0) == 0 || arg.rfind("-cf", 0) == 0) {
       if (arg.size() > 3) fatal(105);
       std::string v = nextValue(a, i, arg);
@@ -334,10 +344,14 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       for (const ToolHome& t : kToolHomes)
         if (tc::compare_nocase_n(arg.c_str(), t.option, 10) == 0) hit = &t;
       if (!hit) fatal(106, "-T");
-      if (!s_.toolHome.empty() && s_.toolHome != hit->home) m_.warning(515);
-      else s_.toolHome = hit->home;
-    } else if (arg.rfind("-P", 0) == 0) selection('P', value(2), a, i);
-    else if (arg == "-l") s_.report = true;
+      if (!s_.toolHome.empty() && s_.toolHome != hit->home)
+        m_.warning(515);
+      else
+        s_.toolHome = hit->home;
+    } else if (arg.rfind("-P", 0) == 0)
+      selection('P', value(2), a, i);
+    else if (arg == "-l")
+      s_.report = true;
     else if (arg.rfind("-lf", 0) == 0) {
       if (arg.size() > 3) fatal(105);
       std::string v = nextValue(a, i, arg);
@@ -378,9 +392,9 @@ std::uint32_t parseNumber(const std::string& t, bool suffix) {
     if (d.empty()) fatal(113);
     std::uint64_t v = 0;
     for (char c : d) {
-      int x = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+      int x = std::isdigit(static_cast<unsigned char>(c))    ? c - '0'
               : std::isxdigit(static_cast<unsigned char>(c)) ? (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10)
-                                                              : 99;
+                                                             : 99;
       if (x >= static_cast<int>(base)) fatal(113);
       v = v * base + static_cast<unsigned>(x);
       if (v > 0xFFFFFFFFu) fatal(113);

@@ -55,10 +55,14 @@ bool isIntel(Form f) { return f == Form::Intel16 || f == Form::Intel20; }
 std::uint32_t RecordWriter::highest() const {
   switch (form_) {
     case Form::Intel16:
-    case Form::S16: return 0xFFFF;
-    case Form::Intel20: return 0xFFFFF;
-    case Form::S24: return 0xFFFFFF;
-    case Form::S32: return 0xFFFFFFFF;
+    case Form::S16:
+      return 0xFFFF;
+    case Form::Intel20:
+      return 0xFFFFF;
+    case Form::S24:
+      return 0xFFFFFF;
+    case Form::S32:
+      return 0xFFFFFFFF;
   }
   return 0xFFFF;
 }
@@ -75,8 +79,10 @@ void RecordWriter::pageFor(HexFile& f, std::uint32_t address) {
 
 void RecordWriter::dataRecord(HexFile& f, std::uint32_t address, const std::uint8_t* data, int n) {
   pageFor(f, address);
-  if (isIntel(form_)) f.bytes += intelLine(0, address, data, n);
-  else f.bytes += sLine(dataType(form_), addressBytes(form_), address, data, n);
+  if (isIntel(form_))
+    f.bytes += intelLine(0, address, data, n);
+  else
+    f.bytes += sLine(dataType(form_), addressBytes(form_), address, data, n);
   ++f.records;
 }
 
@@ -117,7 +123,8 @@ std::uint32_t RecordWriter::writePadding(HexFile& f, std::uint32_t start, std::u
       if (start > 0xFFFFFF) fatal(152);
       if (end > 0x1000000) fatal(153);
       break;
-    case Form::S32: break;
+    case Form::S32:
+      break;
   }
   std::uint8_t data[16];
   for (std::uint8_t& d : data) d = fill;
@@ -195,7 +202,8 @@ void RecordWriter::writeComments(HexFile& f, const std::vector<Comment>& items,
       if (text.size() > 128) messages_.warning(501);
       for (std::size_t at = 0; at < text.size(); at += 128) {
         std::string block = text.substr(at, 128) + "\r\n";
-        f.bytes += sLine('0', 2, 0, reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<int>(block.size()));
+        f.bytes +=
+            sLine('0', 2, 0, reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<int>(block.size()));
       }
     }
   }

@@ -62,7 +62,8 @@ int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     return 0;
   }
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0].rfind("-D", 0) == 0 || args[0].rfind("-T", 0) == 0 || args[0].rfind("-Quor", 0) == 0)) {
+  if (args.size() == 1 &&
+      (args[0].rfind("-D", 0) == 0 || args[0].rfind("-T", 0) == 0 || args[0].rfind("-Quor", 0) == 0)) {
     std::fprintf(out, "%s\n", "usage: qrhex [ options ] file.");
     return 0;
   }
@@ -133,8 +134,9 @@ int ConvertInMemory(const std::string& module, const std::vector<std::string>& o
       prepareOutputName(s);
       std::string report;
       std::vector<HexFile> written;
-      convert(s, msg, module, s.report ? &report : nullptr,
-              [](const std::string&) { return std::optional<std::string>(); }, written);
+      convert(
+          s, msg, module, s.report ? &report : nullptr, [](const std::string&) { return std::optional<std::string>(); },
+          written);
       for (HexFile& f : written) files.push_back(ConvertedFile{f.name, std::move(f.bytes)});
       if (s.report) files.push_back(ConvertedFile{"(report)", report});
     } catch (const Fatal& f) {

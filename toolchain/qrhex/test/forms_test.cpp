@@ -55,7 +55,10 @@ TEST(Forms, ExactLines) {
   started.start = 0x100;
   std::vector<Case> cases = {
       {"intel16 one byte", oneBlock(0x100, "\x3F"), {"-Fh16"}, "module.h16", ":010100003FBF\r\n:00000001FF\r\n"},
-      {"s32 two bytes", oneBlock(0x12340, "\xAA\x55"), {"-Fs32"}, "module.s32",
+      {"s32 two bytes",
+       oneBlock(0x12340, "\xAA\x55"),
+       {"-Fs32"},
+       "module.s32",
        "S30700012340AA5595\r\nS70500000000FA\r\n"},
       {"s16 start", started, {"-Fs16"}, "module.s16", "S104010001F9\r\nS9030100FB\r\n"},
       {"s16 no start", oneBlock(0x100, "\x01"), {"-Fs"}, "module.s16", "S104010001F9\r\nS9030000FC\r\n"},
@@ -116,9 +119,8 @@ TEST(Forms, Comments) {
     Converted i = convert(oneBlock(0x100, "\x3F"), {"-Fh16", "-cc", c.comment});
     EXPECT_EQ(i.file("module.h16"), c.lines + ":010100003FBF\r\n:00000001FF\r\n") << c.comment;
     std::size_t warnings = 0;
-    for (std::size_t at = 0; (at = i.messages.find("qrhex-Warning-500 : Illegal character in Comment", at)) !=
-                             std::string::npos;
-         ++at)
+    for (std::size_t at = 0;
+         (at = i.messages.find("qrhex-Warning-500 : Illegal character in Comment", at)) != std::string::npos; ++at)
       ++warnings;
     EXPECT_EQ(warnings, c.warnings) << c.comment;
   }
@@ -217,9 +219,9 @@ TEST(Selection, Numbers) {
     bool suffix;
     std::int64_t value;  // -1: fatal 113
   };
-  const Case cases[] = {{"0x1F", false, 31}, {"0y101", false, 5},  {"017", false, 15}, {"0", false, 0},
+  const Case cases[] = {{"0x1F", false, 31}, {"0y101", false, 5}, {"017", false, 15}, {"0", false, 0},
                         {"19", false, 19},   {"0FFH", true, 255}, {"101B", true, 5},  {"FFH", true, -1},
-                        {"0x", false, -1},   {"08", false, -1},    {"12a", false, -1}, {"4294967296", false, -1}};
+                        {"0x", false, -1},   {"08", false, -1},   {"12a", false, -1}, {"4294967296", false, -1}};
   for (const Case& c : cases) {
     std::vector<std::string> options;
     if (c.suffix) options.push_back("-H");
@@ -267,8 +269,7 @@ TEST(Report, LinesOfSectionsPaddingAndOverlays) {
                 "\r\n");
 
   files.clear();
-  ASSERT_EQ(qrhex::ConvertInMemory(m.build(), {"-Fh16", "-l", "-ra", "0x11F0,0x20,+0x8000", "-P",
-                                               "0x91F0,0x20,0xFF"},
+  ASSERT_EQ(qrhex::ConvertInMemory(m.build(), {"-Fh16", "-l", "-ra", "0x11F0,0x20,+0x8000", "-P", "0x91F0,0x20,0xFF"},
                                    files, messages),
             0)
       << messages;

@@ -35,11 +35,9 @@ class Program : public zt::SandboxTest {
   zt::ProgramRun run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"qrhex"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return zt::RunInProcess(
-        [](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out, std::FILE* err) {
-          return qrhex::RunConverter(argc, av, out, err);
-        },
-        argv, {});
+    return zt::RunInProcess([](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out,
+                               std::FILE* err) { return qrhex::RunConverter(argc, av, out, err); },
+                            argv, {});
   }
   std::string work(const std::string& name) { return sandbox().native("work/" + name); }
   // srec_cmp's verdict on two files; empty when the tool is missing.
@@ -138,8 +136,8 @@ TEST_F(Program, IntelCommentsLeaveTheFileReadable) {
 
 TEST_F(Program, ReportAndNamedOutputs) {
   sandbox().writeFile("work/prog.abs", golden("dvorn_summary/prog.abs"));
-  zt::ProgramRun r = run({"-$", "-Fh16", "-lf", "rep.txt", "-ra", "0x1000,0x10,+0x8000,lo.h16", "-o", "x.h16",
-                          "prog.abs"});
+  zt::ProgramRun r =
+      run({"-$", "-Fh16", "-lf", "rep.txt", "-ra", "0x1000,0x10,+0x8000,lo.h16", "-o", "x.h16", "prog.abs"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "qrhex-Warning-516 : Ignored option \"-o\"\n\r\n");
   EXPECT_TRUE(sandbox().exists("work/LO.H16") || sandbox().exists("work/lo.h16"));

@@ -72,8 +72,7 @@ bool PageFile::create(const std::string& folder, bool disk) {
 bool PageFile::readAt(long pos, void* data, std::size_t n) {
   if (pos < 0 || pos + static_cast<long>(n) > size_) return false;
   if (fp_) return std::fseek(fp_, pos, SEEK_SET) == 0 && std::fread(data, 1, n, fp_) == n;
-  return handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos &&
-         layer_.read(handle_, data, n) == static_cast<long>(n);
+  return handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos && layer_.read(handle_, data, n) == static_cast<long>(n);
 }
 
 bool PageFile::writeAt(long pos, const void* data, std::size_t n) {
@@ -82,8 +81,7 @@ bool PageFile::writeAt(long pos, const void* data, std::size_t n) {
   if (fp_)
     ok = std::fseek(fp_, pos, SEEK_SET) == 0 && std::fwrite(data, 1, n, fp_) == n;
   else
-    ok = handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos &&
-         layer_.write(handle_, data, n) == static_cast<long>(n);
+    ok = handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos && layer_.write(handle_, data, n) == static_cast<long>(n);
   if (ok && pos + static_cast<long>(n) > size_) size_ = pos + static_cast<long>(n);
   return ok;
 }

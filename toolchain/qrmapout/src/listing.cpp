@@ -148,7 +148,8 @@ class Lister {
     char head[96];
     std::snprintf(head, sizeof head, "%sV%d.%d%s     [Page %5d]     ", kBanner, 1, 2, "p", ++page_);
     std::string t = head;
-    if (!s_.noTitleName) t += s_.lineWidth > 0 ? name_.substr(0, static_cast<std::size_t>(std::max(0L, s_.lineWidth - 69))) : name_;
+    if (!s_.noTitleName)
+      t += s_.lineWidth > 0 ? name_.substr(0, static_cast<std::size_t>(std::max(0L, s_.lineWidth - 69))) : name_;
     return t + "\n";
   }
   void firstHeader(bool columnHeading) {

@@ -41,10 +41,10 @@ struct FileAccess {
 struct Settings {
   std::string program;
   std::string runtimeOption;
-  std::string module;                 // capitals
-  std::vector<std::string> sources;   // full paths, capitals
+  std::string module;                // capitals
+  std::vector<std::string> sources;  // full paths, capitals
   long pageLength = 0, lineWidth = 0;
-  std::string pageText, widthText;    // first values given
+  std::string pageText, widthText;  // first values given
   bool noTitleName = false, noSymbols = false, listIncluded = false, asbBases = false, plain = false;
   bool banner = true, forceBanner = false, diskTemps = false;
   std::string errorFile;
@@ -286,8 +286,8 @@ class Module {
     std::uint32_t section, value;
   };
   std::vector<Local> locals_;
-  std::vector<int> blockStack_;        // block types open
-  std::vector<int> sourceStack_;       // source blocks open
+  std::vector<int> blockStack_;   // block types open
+  std::vector<int> sourceStack_;  // source blocks open
   std::string currentModule_;
   bool moduleNamePending_ = false;
   // Locals of a module block wait for the name of the module's first

@@ -10,31 +10,56 @@ namespace {
 
 const char* messageText(int number) {
   switch (number) {
-    case 1: return "Bad parameter syntax";
-    case 2: return "Unrecognized option \"%s\"";
-    case 3: return "Missing parameter \"%s\"";
-    case 4: return "Illegal sub option in \"-l\"";
-    case 5: return "Can't nest command file \"%s\"";
-    case 6: return "No object file found in invocation";
-    case 7: return "Illegal file specification";
-    case 10: return "Can't open command file \"%s\"";
-    case 12: return "Bad object format in \"%s\"";
-    case 13: return "Out of memory";
-    case 14: return "Illegal processor name in \"%s\"";
-    case 16: return "Can't create temp file";
-    case 17: return "\"%s\" is linked without \"-GF\" option";
-    case 19: return "\"%s\" is not linked";
-    case 20: return "Can't open \"%s\"";
-    case 21: return "Can't close \"%s\"";
-    case 22: return "Can't read \"%s\"";
-    case 23: return "Can't write \"%s\"";
-    case 24: return "Can't seek \"%s\"";
-    case 200: return "\"%s\" does not exist in \"%s\"";
-    case 500: return "Line number is out of range";
-    case 501: return "Column number is out of range";
-    case 502: return "Multiply defined option \"%s\"";
-    case 503: return "'-l' option type mismatch";
-    case 700: return "Can't recognize hexadecimal";
+    case 1:
+      return "Bad parameter syntax";
+    case 2:
+      return "Unrecognized option \"%s\"";
+    case 3:
+      return "Missing parameter \"%s\"";
+    case 4:
+      return "Illegal sub option in \"-l\"";
+    case 5:
+      return "Can't nest command file \"%s\"";
+    case 6:
+      return "No object file found in invocation";
+    case 7:
+      return "Illegal file specification";
+    case 10:
+      return "Can't open command file \"%s\"";
+    case 12:
+      return "Bad object format in \"%s\"";
+    case 13:
+      return "Out of memory";
+    case 14:
+      return "Illegal processor name in \"%s\"";
+    case 16:
+      return "Can't create temp file";
+    case 17:
+      return "\"%s\" is linked without \"-GF\" option";
+    case 19:
+      return "\"%s\" is not linked";
+    case 20:
+      return "Can't open \"%s\"";
+    case 21:
+      return "Can't close \"%s\"";
+    case 22:
+      return "Can't read \"%s\"";
+    case 23:
+      return "Can't write \"%s\"";
+    case 24:
+      return "Can't seek \"%s\"";
+    case 200:
+      return "\"%s\" does not exist in \"%s\"";
+    case 500:
+      return "Line number is out of range";
+    case 501:
+      return "Column number is out of range";
+    case 502:
+      return "Multiply defined option \"%s\"";
+    case 503:
+      return "'-l' option type mismatch";
+    case 700:
+      return "Can't recognize hexadecimal";
   }
   return "";
 }

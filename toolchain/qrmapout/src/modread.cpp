@@ -142,8 +142,8 @@ Value valueOf(const std::vector<Token>& t) {
 }
 
 bool attributeKnown(int n, const std::string& tag) {
-  if ((n >= 1 && n <= 5) || (n >= 7 && n <= 12) || n == 16 || n == 19 || (n >= 37 && n <= 39) ||
-      (n >= 50 && n <= 55) || (n >= 62 && n <= 65) || n == 98 || n == 100)
+  if ((n >= 1 && n <= 5) || (n >= 7 && n <= 12) || n == 16 || n == 19 || (n >= 37 && n <= 39) || (n >= 50 && n <= 55) ||
+      (n >= 62 && n <= 65) || n == 98 || n == 100)
     return true;
   return n == 61 && tag == "DQuorIP";
 }
@@ -188,7 +188,8 @@ void Module::readRecord(Cursor& c) {
       c.width = numberWidth_;
       return;
     }
-    case kME: return;
+    case kME:
+      return;
     case kAS: {
       const std::uint8_t letter = c.byte();
       if (letter == kASG) {
@@ -211,7 +212,10 @@ void Module::readRecord(Cursor& c) {
             p.value = v.value;
           }
           return;
-        case kASL: case kASS: case 0xC2 /* ASB */: case 0xCD /* ASM */: {
+        case kASL:
+        case kASS:
+        case 0xC2 /* ASB */:
+        case 0xCD /* ASM */: {
           if (index >= sections_.size() || !sections_[index].present) c.bad();
           Section& s = sections_[index];
           if (letter == kASL) s.asl = v.value;
@@ -223,14 +227,18 @@ void Module::readRecord(Cursor& c) {
           if (letter == 0xCD) s.memoryKind = static_cast<int>(v.value);
           return;
         }
-        case kASP: return;
+        case kASP:
+          return;
         case kASW:
           if (index == 4) debugPos_ = v.value;
           return;
-        default: c.bad();
+        default:
+          c.bad();
       }
     }
-    case 0xE3: c.expression(); return;
+    case 0xE3:
+      c.expression();
+      return;
     case kLR: {
       const std::uint8_t b = c.peek();
       if (b == 0xBA || b == 0xBC || b == 0xBE) {
@@ -275,10 +283,17 @@ void Module::readRecord(Cursor& c) {
       }
       if (kindAt >= letters.size()) c.bad();
       switch (letters[kindAt]) {
-        case 'D': s.type = 'D'; break;
-        case 'P': s.type = 'C'; break;
-        case 'R': s.type = 'R'; break;
-        default: c.bad();
+        case 'D':
+          s.type = 'D';
+          break;
+        case 'P':
+          s.type = 'C';
+          break;
+        case 'R':
+          s.type = 'R';
+          break;
+        default:
+          c.bad();
       }
       for (std::size_t i = kindAt + 1; i < letters.size(); ++i)
         if (letters[i] != 'D' && letters[i] != 'S') c.bad();
@@ -287,7 +302,10 @@ void Module::readRecord(Cursor& c) {
       sections_[static_cast<std::size_t>(index)] = s;
       return;
     }
-    case kSA: c.number(); c.number(); return;
+    case kSA:
+      c.number();
+      c.number();
+      return;
     case kNI: {
       const std::uint32_t index = c.number32();
       Public p;
@@ -302,7 +320,10 @@ void Module::readRecord(Cursor& c) {
       externals_.push_back({index, c.name(), -1});
       return;
     }
-    case 0xEA: c.number(); c.name(); return;  // comment
+    case 0xEA:
+      c.number();
+      c.name();
+      return;  // comment
     case kAD: {
       c.number();
       addressUnits_ = c.number32();
@@ -357,10 +378,17 @@ void Module::readRecord(Cursor& c) {
       c.number();
       while (c.nextIsNumber()) c.number();
       return;
-    case kRE: c.number(); return;
-    case kBB: openBlock(c); return;
-    case kBE: closeBlock(c); return;
-    default: c.bad();
+    case kRE:
+      c.number();
+      return;
+    case kBB:
+      openBlock(c);
+      return;
+    case kBE:
+      closeBlock(c);
+      return;
+    default:
+      c.bad();
   }
 }
 
@@ -441,7 +469,9 @@ void Module::openBlock(Cursor& c) {
   const int inner = blockStack_.empty() ? 0 : blockStack_.back();
   if (inner == 5 && type != 5) blocks_[static_cast<std::size_t>(sourceStack_.back())].strange = true;
   switch (type) {
-    case 1: case 2: case 3:
+    case 1:
+    case 2:
+    case 3:
       c.name();
       if (type == 1 && groupOpen_) {
         groupOpen_ = false;
@@ -449,7 +479,8 @@ void Module::openBlock(Cursor& c) {
       }
       if (type == 3) moduleNamePending_ = true;
       break;
-    case 4: case 6:
+    case 4:
+    case 6:
       c.name();
       c.number();
       c.number();
@@ -509,8 +540,11 @@ void Module::openBlock(Cursor& c) {
       c.number();
       c.expression();
       break;
-    case 20: c.skipItems(); break;
-    default: c.bad();
+    case 20:
+      c.skipItems();
+      break;
+    default:
+      c.bad();
   }
   blockStack_.push_back(type);
 }
@@ -584,8 +618,7 @@ void Module::buildSymbols() {
     }
     symbols_.push_back(y);
   }
-  std::stable_sort(symbols_.begin(), symbols_.end(),
-                   [](const Symbol& a, const Symbol& b) { return a.name < b.name; });
+  std::stable_sort(symbols_.begin(), symbols_.end(), [](const Symbol& a, const Symbol& b) { return a.name < b.name; });
 }
 
 std::optional<std::uint32_t> Module::lineBytes(std::uint32_t section, std::uint32_t offset) {
@@ -671,7 +704,8 @@ const std::vector<Module::LoadRun>* Module::loadData(std::uint32_t index) {
       break;
     }
   }
-  std::stable_sort(runs->begin(), runs->end(), [](const LoadRun& a, const LoadRun& b) { return a.address < b.address; });
+  std::stable_sort(runs->begin(), runs->end(),
+                   [](const LoadRun& a, const LoadRun& b) { return a.address < b.address; });
   data_[index] = std::move(runs);
   return data_[index].get();
 }

@@ -8,9 +8,9 @@ namespace qrmapout {
 
 namespace {
 
-constexpr std::array<const char*, 14> kProcessorOptions = {
-    "-Quor1", "-Quor2", "-DSkarn", "-DSkarn16", "-DSkarn32", "-DVorn", "-DTesk",
-    "-DKavelX", "-DKavel", "-DKav", "-DKavelC", "-DQuorI", "-DQuorIP", "-DQuorA"};
+constexpr std::array<const char*, 14> kProcessorOptions = {"-Quor1",   "-Quor2",  "-DSkarn",  "-DSkarn16", "-DSkarn32",
+                                                           "-DVorn",   "-DTesk",  "-DKavelX", "-DKavel",   "-DKav",
+                                                           "-DKavelC", "-DQuorI", "-DQuorIP", "-DQuorA"};
 
 enum class Expect { kNothing, kErrorFile, kCommandFile, kPageLength, kLineWidth };
 
@@ -137,9 +137,18 @@ class Parser {
     }
     for (std::size_t i = 2; i < a.size(); ++i) {
       switch (a[i]) {
-        case 's': ++s_.count[kCountLs]; s_.noSymbols = true; break;
-        case 'y': ++s_.count[kCountLy]; s_.listIncluded = true; break;
-        case 'z': ++s_.count[kCountLz]; s_.asbBases = true; break;
+        case 's':
+          ++s_.count[kCountLs];
+          s_.noSymbols = true;
+          break;
+        case 'y':
+          ++s_.count[kCountLy];
+          s_.listIncluded = true;
+          break;
+        case 'z':
+          ++s_.count[kCountLz];
+          s_.asbBases = true;
+          break;
         case 'p':
         case 'w': {
           const bool page = a[i] == 'p';
@@ -151,7 +160,8 @@ class Parser {
             number(rest, page);
           return;
         }
-        default: fatal(4);
+        default:
+          fatal(4);
       }
     }
   }
@@ -170,14 +180,21 @@ class Parser {
     const Expect e = expect_;
     expect_ = Expect::kNothing;
     switch (e) {
-      case Expect::kErrorFile: errorFile(a); return;
+      case Expect::kErrorFile:
+        errorFile(a);
+        return;
       case Expect::kCommandFile:
         if (inCommandFile) fatal(5, commandFile_);
         commandFile(a);
         return;
-      case Expect::kPageLength: number(a, true); return;
-      case Expect::kLineWidth: number(a, false); return;
-      case Expect::kNothing: break;
+      case Expect::kPageLength:
+        number(a, true);
+        return;
+      case Expect::kLineWidth:
+        number(a, false);
+        return;
+      case Expect::kNothing:
+        break;
     }
     const bool colon = a.find(':') != std::string::npos;
     if (a.size() >= (colon ? 261u : 259u) || tc::has_illegal_file_chars(a.c_str())) fatal(7);

@@ -61,10 +61,8 @@ TEST(Listing, ObjectBytesWrapAfterTenAndTheLastLineRunsToTheSectionEnd) {
   ASSERT_EQ(l.files.size(), 1u);
   EXPECT_EQ(l.files[0].name, "MODULE.FAL");
   const std::vector<std::string> expected = {
-      "00001000  00010203040506070809   +0    1      1 first",
-      "0000100A  0A0B0C0D               ",
-      "0000100E  0E0F1011121314151617   +0    2      2 second",
-      "00001018  18191A1B1C1D1E1F       ",
+      "00001000  00010203040506070809   +0    1      1 first",  "0000100A  0A0B0C0D               ",
+      "0000100E  0E0F1011121314151617   +0    2      2 second", "00001018  18191A1B1C1D1E1F       ",
       "                                 +0    3      3 third",
   };
   EXPECT_EQ(l.rows(), expected);
@@ -94,18 +92,14 @@ TEST(Listing, LinesMeetTheirRecordsInOrder) {
        {{1, 0}, {2, 0}, {3, 4}},
        {"                                 +0    1      1 line 1",
         "00001000  00010203               +0    2      2 line 2",
-        "00001004  0405060708090A0B0C0D   +0    3      3 line 3",
-        "0000100E  0E0F1011121314151617   ",
-        "00001018  18191A1B1C1D1E1F       ",
-        "                                 +0    4      4 line 4"}},
+        "00001004  0405060708090A0B0C0D   +0    3      3 line 3", "0000100E  0E0F1011121314151617   ",
+        "00001018  18191A1B1C1D1E1F       ", "                                 +0    4      4 line 4"}},
       {"a record for an earlier line after a later one puts its bytes on rows of their own",
        {{3, 0}, {2, 0x1C}},
        {"                                 +0    1      1 line 1",
         "                                 +0    2      2 line 2",
-        "00001000  00010203040506070809   +0    3      3 line 3",
-        "0000100A  0A0B0C0D0E0F10111213   ",
-        "00001014  1415161718191A1B       ",
-        "0000101C  1C1D1E1F               ",
+        "00001000  00010203040506070809   +0    3      3 line 3", "0000100A  0A0B0C0D0E0F10111213   ",
+        "00001014  1415161718191A1B       ", "0000101C  1C1D1E1F               ",
         "                                 +0    4      4 line 4"}},
   };
   for (const Case& c : cases) {

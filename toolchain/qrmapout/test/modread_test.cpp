@@ -30,17 +30,36 @@ TEST(ModuleReading, FormatChecks) {
     bool accepted;
   };
   const Case cases[] = {
-      {"a source date at 13:05", [](ModuleBuilder& b) { b.sourceBlock("p.c", 13); b.endBlock(); }, true},
-      {"a source date at hour 24", [](ModuleBuilder& b) { b.sourceBlock("p.c", 24); b.endBlock(); }, true},
-      {"a source date at hour 25", [](ModuleBuilder& b) { b.sourceBlock("p.c", 25); b.endBlock(); }, false},
-      {"a source date in month 13", [](ModuleBuilder& b) { b.sourceBlock("p.c", 6, 13); b.endBlock(); }, false},
+      {"a source date at 13:05",
+       [](ModuleBuilder& b) {
+         b.sourceBlock("p.c", 13);
+         b.endBlock();
+       },
+       true},
+      {"a source date at hour 24",
+       [](ModuleBuilder& b) {
+         b.sourceBlock("p.c", 24);
+         b.endBlock();
+       },
+       true},
+      {"a source date at hour 25",
+       [](ModuleBuilder& b) {
+         b.sourceBlock("p.c", 25);
+         b.endBlock();
+       },
+       false},
+      {"a source date in month 13",
+       [](ModuleBuilder& b) {
+         b.sourceBlock("p.c", 6, 13);
+         b.endBlock();
+       },
+       false},
       {"a block end before any block", [](ModuleBuilder& b) { b.rawDebug("\xF9"); }, false},
       {"a block left open", [](ModuleBuilder& b) { b.sourceBlock("p.c"); }, false},
       {"block type 7", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF8\x07\x00\x01x\xF9", 6)); }, false},
       {"block type 20", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF8\x14\x00\x01x\xF9", 6)); }, true},
       {"attribute 6", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF0\x20\x00\xF1\xCE\x20\x00\x06", 8)); }, false},
-      {"attribute 38 with 5", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF1\xCE\x20\x00\x26\x05", 6)); },
-       false},
+      {"attribute 38 with 5", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF1\xCE\x20\x00\x26\x05", 6)); }, false},
       {"attribute 61 outside DQuorIP", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF1\xCE\x20\x00\x3D", 5)); },
        false},
       {"a name character above 0x7E", [](ModuleBuilder& b) { b.rawDebug(std::string("\xF0\x20\x01\x80", 4)); }, false},

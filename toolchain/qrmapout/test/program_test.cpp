@@ -33,11 +33,9 @@ class Program : public zt::SandboxTest {
   zt::ProgramRun run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"qrmapout"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return zt::RunInProcess(
-        [](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out, std::FILE* err) {
-          return qrmapout::RunLister(argc, av, out, err);
-        },
-        argv, {});
+    return zt::RunInProcess([](int argc, const char* const* av, const char* const*, std::FILE*, std::FILE* out,
+                               std::FILE* err) { return qrmapout::RunLister(argc, av, out, err); },
+                            argv, {});
   }
   void write(const std::string& name, const std::string& bytes) { sandbox().writeFile("work/" + name, bytes); }
   std::string read(const std::string& name) { return sandbox().readFile("work/" + name); }
@@ -79,7 +77,10 @@ TEST_F(Program, CommandLineRefusals) {
       {{"-e"}, 255, "", "qrmapout-Fatal-1  : Bad parameter syntax.\n"},
       {{"-zx", "x.abf"}, 255, "", "qrmapout-Fatal-3  : Missing parameter \"-z\".\n"},
       {{"-$", "a+b.abf"}, 255, "", "qrmapout-Fatal-7  : Illegal file specification.\n"},
-      {{"-$", "..\\..\\..\\x.abf", "..\\..\\..\\..\\y.c"}, 255, "", "qrmapout-Fatal-7  : Illegal file specification.\n"},
+      {{"-$", "..\\..\\..\\x.abf", "..\\..\\..\\..\\y.c"},
+       255,
+       "",
+       "qrmapout-Fatal-7  : Illegal file specification.\n"},
       {{"-$", "nosuch.abf"}, 255, "", "qrmapout-Fatal-20 : Can't open \"NOSUCH.ABF\".\n"},
       {{"-$", "-fnone.cmd"}, 255, "", "qrmapout-Fatal-10 : Can't open command file \"none.cmd\".\n"},
   };
@@ -175,8 +176,9 @@ TEST_F(Program, NamedSourcesAndTheSettingsCheck) {
   // One listing per named source; util.c has no lines and gets its own too.
   EXPECT_FALSE(exists("A.FAL"));
   const std::string prog = read("PROG.FAL");
-  EXPECT_NE(prog.find("\n\n" + expected + "Vantori Unified Fixed Address Lister (32) V1.2p     [Page     1]     PROG.FAL\n"),
-            std::string::npos)
+  EXPECT_NE(
+      prog.find("\n\n" + expected + "Vantori Unified Fixed Address Lister (32) V1.2p     [Page     1]     PROG.FAL\n"),
+      std::string::npos)
       << prog;
   EXPECT_NE(prog.find("00001010  10111213               +0   12     12 /* 12 */\n"), std::string::npos);
   EXPECT_EQ(prog.find("symbol table"), std::string::npos);
@@ -186,7 +188,9 @@ TEST_F(Program, NamedSourcesAndTheSettingsCheck) {
 
 TEST_F(Program, CommandFilesAndBanner) {
   goldenLink();
-  write("ok.cmd", "-$ \"a.abf\"\r\nprog.c\x1A" "ignored");
+  write("ok.cmd",
+        "-$ \"a.abf\"\r\nprog.c\x1A"
+        "ignored");
   zt::ProgramRun r = run({"-fok.cmd"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");

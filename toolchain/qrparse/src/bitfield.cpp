@@ -138,16 +138,14 @@ void ExprCode::storeConstant(const Type* f, std::uint32_t value, Leaf* address, 
   f_.ir.writeRecord("=,*%s,%s,%s\n", a.c_str(), t3.c_str(), r.c_str());
 }
 
-void ExprCode::bitOperation(int op, std::uint32_t k, const Type* d, const Type* s, Leaf* src, Leaf* dst,
-                            Leaf* result) {
+void ExprCode::bitOperation(int op, std::uint32_t k, const Type* d, const Type* s, Leaf* src, Leaf* dst, Leaf* result) {
   std::uint32_t w = d->width;
   std::uint32_t ones = w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1;
   int sd = static_cast<int>(BfShift(d)), ss = static_cast<int>(BfShift(s));
   int diff = sd - ss;
   std::uint32_t ms = ones << ss;
   const Type* work = s->target;
-  if (work && (work->code & 0x08) && diff < 0)
-    work = standard(s->size == 1 ? kUChar : s->size == 2 ? kUShort : kULong);
+  if (work && (work->code & 0x08) && diff < 0) work = standard(s->size == 1 ? kUChar : s->size == 2 ? kUShort : kULong);
   std::uint32_t unitSize = s->size;
   auto k1 = [&unitSize](std::uint32_t c) {
     return unitSize == 1 ? IrFormat("#%u", c) : unitSize == 2 ? IrFormat("#U%u", c) : IrFormat("#LU%u", c);

@@ -55,8 +55,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   const Type* ft = nullptr;
   bool direct = false;
   const Type* t = fn->reop ? Stripped(fn->reop->type) : nullptr;
-  if (fn->code != kNodeReOp && OpOf(fn) == kClAddr && fn->left &&
-      (fn->left->kind & ~kFlagMem) == kLeafFunction) {
+  if (fn->code != kNodeReOp && OpOf(fn) == kClAddr && fn->left && (fn->left->kind & ~kFlagMem) == kLeafFunction) {
     operand = fn->left;
     direct = true;
     ft = Stripped(operand->type);
@@ -175,8 +174,10 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
         }
       }
     } else if (at && !(at->code & 0xFFC0)) {
-      if (at->size == 1 && (at->code & 0x18)) insConvNode(arg, standard(kInt), 1);
-      else if ((at->code & 0x27) == 0x25) insConvNode(arg, standard(kDouble), 1);
+      if (at->size == 1 && (at->code & 0x18))
+        insConvNode(arg, standard(kInt), 1);
+      else if ((at->code & 0x27) == 0x25)
+        insConvNode(arg, standard(kDouble), 1);
     } else if (at && ClStruct(at) && !at->name && f_.settings.warnLevel >= 3) {
       f_.reporter.report(522);
     }

@@ -876,7 +876,6 @@ void Declarations::closeFileScope() {
   if (anySymbol && !anyDefined && !f_.settings.builtinLibrary) f_.reporter.report(392);
 }
 
-
 void Declarations::openTag(int kind, const char* tag, std::uint16_t hash) {
   if (bodies_.size() >= 15 && kind != 3) f_.reporter.report(134);
   if (dec_.paramDepth > 0) {

@@ -34,7 +34,7 @@ enum DecKind : std::uint16_t {
 struct Dec {
   std::uint16_t code;
   Dec* next;
-  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute; parameter count
+  std::int32_t value;           // array count (-1 for "[]"), memory size, attribute; parameter count
   TypeParam* params = nullptr;  // function declarators with a prototype
 };
 

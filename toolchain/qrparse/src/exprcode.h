@@ -125,8 +125,7 @@ class ExprCode {
   bool narrowNode(Node* n, int slot, const Type* t);
   // Prepares a statement condition: mode 0 fresh labels, otherwise the
   // two labels given; negated on request; 543 when warn allows it.
-  Node* optCondition(Node* tree, int mode, bool negate, bool warn, std::uint16_t trueLabel,
-                     std::uint16_t falseLabel);
+  Node* optCondition(Node* tree, int mode, bool negate, bool warn, std::uint16_t trueLabel, std::uint16_t falseLabel);
   // The bound of the array type t that a constant index indexes, or -1.
   std::int32_t chkArrayIndex(const Type* t, const Node* n, std::int32_t index);
   // A label operand.

@@ -66,8 +66,9 @@ unsigned ExprCode::computeWeight(Node* n) {
     if (l != r)
       w = l > r ? l : r;
     else
-      w = (op == 50 || op == 52 || op == 51 || op == 63 || op == 64 || ((n->code & kNodeCondition) && op >= 46)) ? l
-                                                                                                              : l + 1;
+      w = (op == 50 || op == 52 || op == 51 || op == 63 || op == 64 || ((n->code & kNodeCondition) && op >= 46))
+              ? l
+              : l + 1;
   }
   if (w > 0x7FFF) w = 0x7FFF;
   if (n->reop) n->reop->weight = static_cast<std::uint16_t>(0x8000 | w);
@@ -207,8 +208,8 @@ void ExprCode::emitExpression(Node* n) {
       }
       emitTemporary(n->left);
       auto spell = [this](const Leaf* l) { return f_.ir.operandText(l); };
-      f_.ir.writeRecord("=,%s,%s%s,%s\n", spell(n->reop).c_str(), EmitMem(n->left) ? "*" : "",
-                        spell(n->left).c_str(), spell(n->reop).c_str());
+      f_.ir.writeRecord("=,%s,%s%s,%s\n", spell(n->reop).c_str(), EmitMem(n->left) ? "*" : "", spell(n->left).c_str(),
+                        spell(n->reop).c_str());
       Leaf* X = f_.arenas.make<Leaf>(7);
       X->kind = kLeafTemporary;
       X->type = n->reop->type;
@@ -256,8 +257,8 @@ void ExprCode::emitExpression(Node* n) {
       const Node* l = EmitTemporary(n->left) ? n->left->producer : nullptr;
       // A logical operator or comparison whose value nothing reads has
       // written its labels itself.
-      const bool ownLabels = l && !l->reop->consumer &&
-                             (OpOf(l) == kOpAndAnd || OpOf(l) == kOpOrOr || OpOf(l) == kOpCmLog);
+      const bool ownLabels =
+          l && !l->reop->consumer && (OpOf(l) == kOpAndAnd || OpOf(l) == kOpOrOr || OpOf(l) == kOpCmLog);
       if (l && IsLogical(l) && !ownLabels) {
         if (l->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->trueLabel});
         if (l->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->falseLabel});
@@ -471,8 +472,7 @@ void ExprCode::emitGeneral(Node* n) {
   const Leaf* R = n->reop;
   if (op == 2 || op == 3) {
     const Leaf* source = A1;
-    if (!EmitMem(A1) && R && R->type && (R->type->code & 0x18) && !(R->type->code & 0xFF00) &&
-        EmitProducedBy(A1, 1)) {
+    if (!EmitMem(A1) && R && R->type && (R->type->code & 0x18) && !(R->type->code & 0xFF00) && EmitProducedBy(A1, 1)) {
       const Node* as = A1->producer;
       const Leaf* v = as->right;
       const Type* tt = as->left && as->left->type ? TypeTable::strip(const_cast<Type*>(as->left->type)) : nullptr;

@@ -55,11 +55,11 @@ Leaf* ExprCode::convConstLeaf(Leaf* l, const Type* t, bool warn) {
       if (warn) f_.reporter.report(514);
       double v = l->fvalue;
       if (isSigned)
-        word = v >= 2147483647.0 ? 0x7FFFFFFFu
+        word = v >= 2147483647.0    ? 0x7FFFFFFFu
                : v <= -2147483648.0 ? 0x80000000u
                                     : static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
       else
-        word = v >= 4294967295.0 ? 0xFFFFFFFFu
+        word = v >= 4294967295.0   ? 0xFFFFFFFFu
                : v < -2147483648.0 ? 0u
                : v < 0             ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v))
                                    : static_cast<std::uint32_t>(v);
@@ -148,20 +148,28 @@ bool ExprCode::chkCmpMaxMin(Node* cmp, const Type* t) {
   switch (op) {
     case 40:  // <=
     case 43:  // >
-      if (v >= hi) result = op == 40;
-      else if (v < lo) result = op == 43;
-      else return false;
+      if (v >= hi)
+        result = op == 40;
+      else if (v < lo)
+        result = op == 43;
+      else
+        return false;
       break;
     case 41:  // <
     case 42:  // >=
-      if (v > hi) result = op == 41;
-      else if (v <= lo) result = op == 42;
-      else return false;
+      if (v > hi)
+        result = op == 41;
+      else if (v <= lo)
+        result = op == 42;
+      else
+        return false;
       break;
     case 44:
     case 45:
-      if (v < lo || v > hi) result = op == 45;
-      else return false;
+      if (v < lo || v > hi)
+        result = op == 45;
+      else
+        return false;
       break;
     default:
       return false;
@@ -179,13 +187,19 @@ bool ExprCode::isOutOfRange(std::uint16_t code, std::int32_t value) {
   if (!(code & 0x18)) return true;
   std::uint32_t u = static_cast<std::uint32_t>(value);
   switch (code & 0x1F) {
-    case 0x09: return value < -128 || value > 127;
-    case 0x0A: return value < -32768 || value > 32767;
-    case 0x11: return u > 255;
-    case 0x12: return u > 65535;
+    case 0x09:
+      return value < -128 || value > 127;
+    case 0x0A:
+      return value < -32768 || value > 32767;
+    case 0x11:
+      return u > 255;
+    case 0x12:
+      return u > 65535;
     case 0x0C:
-    case 0x14: return false;
-    default: return true;
+    case 0x14:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -231,15 +245,22 @@ void ExprCode::setConstValue(Leaf* l, const Type* t, double v) {
       if (v < -32768 || v > 32767) v = wrapIntValue(v, 2, true);
     }
   }
-  int rung = (code & 0xFF) == 0x09 ? 0 : (code & 0xFF) == 0x11 ? 1 : (code & 0xFF) == 0x0A ? 2
-           : (code & 0xFF) == 0x12 ? 3 : (code & 0xFF) == 0x0C ? 4 : 5;
+  int rung = (code & 0xFF) == 0x09   ? 0
+             : (code & 0xFF) == 0x11 ? 1
+             : (code & 0xFF) == 0x0A ? 2
+             : (code & 0xFF) == 0x12 ? 3
+             : (code & 0xFF) == 0x0C ? 4
+                                     : 5;
   static constexpr struct {
     double lo, hi;
     std::uint16_t kind;
     int index;
-  } kLadder[] = {{-128, 127, kLeafSChar, kChar},           {0, 255, kLeafUCharConst, kUChar},
-                 {-32768, 32767, kLeafIntConst, kInt},     {0, 65535, kLeafUIntConst, kUInt},
-                 {-2147483648.0, 2147483647.0, kLeafLongConst, kLong}, {0, 4294967295.0, kLeafULongConst, kULong}};
+  } kLadder[] = {{-128, 127, kLeafSChar, kChar},
+                 {0, 255, kLeafUCharConst, kUChar},
+                 {-32768, 32767, kLeafIntConst, kInt},
+                 {0, 65535, kLeafUIntConst, kUInt},
+                 {-2147483648.0, 2147483647.0, kLeafLongConst, kLong},
+                 {0, 4294967295.0, kLeafULongConst, kULong}};
   while (rung < 5 && (v < kLadder[rung].lo || v > kLadder[rung].hi)) ++rung;
   l->kind = kLadder[rung].kind;
   l->type = standard(kLadder[rung].index);
@@ -431,9 +452,8 @@ Node* ExprCode::optLOG(Node* n) {
 Leaf* ExprCode::chkConstExpr(Node* e) {
   if (e && e->code != kNodeReOp) e = optLOG(e);
   Leaf* l = e ? e->reop : nullptr;
-  bool ok = e && e->code == kNodeReOp && l &&
-            ((l->kind & kFlagInteger) || (l->kind & ~kFlagMem) == kLeafBool) && l->typeCode != 3 &&
-            (l->typeCode >> 8) == 0;
+  bool ok = e && e->code == kNodeReOp && l && ((l->kind & kFlagInteger) || (l->kind & ~kFlagMem) == kLeafBool) &&
+            l->typeCode != 3 && (l->typeCode >> 8) == 0;
   if (!ok) {
     f_.reporter.report(210);
     return nullptr;
@@ -504,8 +524,8 @@ Node* ExprCode::optGeneral(Node* n) {
 Node* ExprCode::optAssignIdentity(Node* n) {
   int op = OpOf(n);
   std::int32_t v = n->right->value;
-  bool identity = ((op == 5 || op == 6 || op == 10 || op == 11 || op == 13) && v == 0) ||
-                  ((op == 7 || op == 8) && v == 1);
+  bool identity =
+      ((op == 5 || op == 6 || op == 10 || op == 11 || op == 13) && v == 0) || ((op == 7 || op == 8) && v == 1);
   if (!identity) return n;
   Node* c = n;
   c->code = Operator(2).code;
@@ -667,8 +687,8 @@ Node* ExprCode::optConstNode(Node* n) {
     Node* owner = P;
     Node* walk = FoldTemporary(P->left) && !(P->left->kind & kFlagMem) ? P->left->producer : nullptr;
     if (OpOf(P) != 15 && OpOf(P) != 16) walk = nullptr;
-    while (walk && walk->code != kNodeReOp && (OpOf(walk) == 15 || OpOf(walk) == 16) && walk->reop &&
-           n->reop && walk->reop->typeCode == n->reop->typeCode) {
+    while (walk && walk->code != kNodeReOp && (OpOf(walk) == 15 || OpOf(walk) == 16) && walk->reop && n->reop &&
+           walk->reop->typeCode == n->reop->typeCode) {
       if (FoldInteger(walk->right)) {
         Leaf* c = optConstLeaf(OpOf(walk) == op ? 15 : 16, R, walk->right, t);
         if (!c) return nullptr;
@@ -776,8 +796,8 @@ Node* ExprCode::optAssign(Node* n) {
   // callee writes straight into the object.
   Leaf* v0 = n->right;
   Leaf* t0 = n->left;
-  if (!(n->reop && n->reop->consumer) && FoldTemporary(v0) && v0->producer && OpOf(v0->producer) == kOpHidden &&
-      t0 && (t0->kind & kFlagSymbol) && !(t0->kind & kFlagMem) && FoldTemporary(v0->producer->left)) {
+  if (!(n->reop && n->reop->consumer) && FoldTemporary(v0) && v0->producer && OpOf(v0->producer) == kOpHidden && t0 &&
+      (t0->kind & kFlagSymbol) && !(t0->kind & kFlagMem) && FoldTemporary(v0->producer->left)) {
     Node* callNode = v0->producer->left->producer;
     Node* last = callNode ? callNode->args : nullptr;
     while (last && last->args) last = last->args;

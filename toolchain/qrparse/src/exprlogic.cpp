@@ -36,21 +36,32 @@ bool LgBool(const Leaf* l) {
 bool LgComparison(int op) { return op >= 40 && op <= 45; }
 int LgMirror(int op) {
   switch (op) {
-    case 40: return 42;
-    case 41: return 43;
-    case 42: return 40;
-    case 43: return 41;
-    default: return op;
+    case 40:
+      return 42;
+    case 41:
+      return 43;
+    case 42:
+      return 40;
+    case 43:
+      return 41;
+    default:
+      return op;
   }
 }
 int LgInverse(int op) {
   switch (op) {
-    case 40: return 43;
-    case 41: return 42;
-    case 42: return 41;
-    case 43: return 40;
-    case 44: return 45;
-    default: return 44;
+    case 40:
+      return 43;
+    case 41:
+      return 42;
+    case 42:
+      return 41;
+    case 43:
+      return 40;
+    case 44:
+      return 45;
+    default:
+      return 44;
   }
 }
 bool LgVolatile(const Type* t) {
@@ -79,14 +90,30 @@ Leaf* ExprCode::intLeaf(std::int32_t value, int typeIndex) {
   l->typeCode = l->type->code;
   l->value = value;
   switch (typeIndex) {
-    case kUChar: l->kind = kLeafUCharConst; break;
-    case kChar: l->kind = kLeafSChar; break;
-    case kUShort: l->kind = kLeafUShortConst; break;
-    case kShort: l->kind = kLeafShortConst; break;
-    case kUInt: l->kind = kLeafUIntConst; break;
-    case kLong: l->kind = kLeafLongConst; break;
-    case kULong: l->kind = kLeafULongConst; break;
-    default: l->kind = kLeafIntConst; break;
+    case kUChar:
+      l->kind = kLeafUCharConst;
+      break;
+    case kChar:
+      l->kind = kLeafSChar;
+      break;
+    case kUShort:
+      l->kind = kLeafUShortConst;
+      break;
+    case kShort:
+      l->kind = kLeafShortConst;
+      break;
+    case kUInt:
+      l->kind = kLeafUIntConst;
+      break;
+    case kLong:
+      l->kind = kLeafLongConst;
+      break;
+    case kULong:
+      l->kind = kLeafULongConst;
+      break;
+    default:
+      l->kind = kLeafIntConst;
+      break;
   }
   return l;
 }
@@ -738,11 +765,15 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
       bool nl = false, nr = false;
       const Type* lt = operandType(X->left);
       const Type* rt = operandType(X->right);
-      if (TempLeaf(X->left) && lt && lt->size != 1) nl = narrowNode(X, 1, t);
-      else if (lt && lt->code == tc) nl = true;
+      if (TempLeaf(X->left) && lt && lt->size != 1)
+        nl = narrowNode(X, 1, t);
+      else if (lt && lt->code == tc)
+        nl = true;
       if (op != 20) {
-        if (TempLeaf(X->right) && rt && rt->size != 1) nr = narrowNode(X, 2, t);
-        else if (rt && rt->code == tc && !ConstLeaf(X->right)) nr = true;
+        if (TempLeaf(X->right) && rt && rt->size != 1)
+          nr = narrowNode(X, 2, t);
+        else if (rt && rt->code == tc && !ConstLeaf(X->right))
+          nr = true;
       }
       if (op == 20) {
         if (!nl) return false;
@@ -768,8 +799,10 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
       if (op != 21 && !fits(X->right)) return false;
       if (op != 21 && TempLeaf(X->right)) narrowNode(X, 2, t);
       if (op != 21 && IntLeaf(X->right)) X->right = convConstLeaf(X->right, t, false);
-      if (TempLeaf(X->left)) narrowNode(X, 1, t);
-      else if (IntLeaf(X->left)) X->left = convConstLeaf(X->left, t, false);
+      if (TempLeaf(X->left))
+        narrowNode(X, 1, t);
+      else if (IntLeaf(X->left))
+        X->left = convConstLeaf(X->left, t, false);
       retype(X);
       return true;
     default:
@@ -937,7 +970,8 @@ Node* ExprCode::optBitFieldTest(Node* n) {
   auto plain = [](const Node* cmp, const Type* f) {
     std::uint32_t k = static_cast<std::uint32_t>(cmp->right->value);
     const Type* base = f->target ? TypeTable::strip(f->target) : nullptr;
-    std::uint32_t ones = base && (base->code & 0x08) ? 0xFFFFFFFFu : (f->width >= 32 ? 0xFFFFFFFFu : (1u << f->width) - 1);
+    std::uint32_t ones =
+        base && (base->code & 0x08) ? 0xFFFFFFFFu : (f->width >= 32 ? 0xFFFFFFFFu : (1u << f->width) - 1);
     if (OpOf(cmp) == kLgNe) return k == 0;
     return k == ones || (base && (base->code & 0x08) && static_cast<std::int32_t>(k) == -1);
   };
@@ -953,8 +987,10 @@ void ExprCode::makeBitFieldMask(Node* cmp, Node* accessNode, const Type* field) 
   Leaf* m = andNode->right;
   cmp->left = andNode->reop;
   andNode->reop->consumer = cmp;
-  if (OpOf(cmp) == kLgEq) cmp->right = convConstLeaf(intLeaf(m->value, kULong), m->type, false);
-  else cmp->right = convConstLeaf(intLeaf(0, kULong), m->type, false);
+  if (OpOf(cmp) == kLgEq)
+    cmp->right = convConstLeaf(intLeaf(m->value, kULong), m->type, false);
+  else
+    cmp->right = convConstLeaf(intLeaf(0, kULong), m->type, false);
 }
 
 Node* ExprCode::makeOptBitCmp(Node* n, const Type* field) {
@@ -1038,8 +1074,8 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
   condFlag_ = false;
   if (r && warn && f_.settings.warnLevel >= 3) {
     bool constant = r->code == kNodeReOp && ConstLeaf(r->reop);
-    bool jumped = OpOf(r) == kOpCmLog && r->code != kNodeReOp && TempLeaf(r->right) &&
-                  OpOf(r->right->producer) == kLgJmp;
+    bool jumped =
+        OpOf(r) == kOpCmLog && r->code != kNodeReOp && TempLeaf(r->right) && OpOf(r->right->producer) == kLgJmp;
     if (constant || (jumped && !LgComparison(topOp))) f_.reporter.report(543);
   }
   condQuiet_ = false;

@@ -109,8 +109,10 @@ bool ExprCode::optPtrAdd(Node* n) {
           index = ac->left;
         }
       }
-      if (TempLeaf(index)) it = operandType(index->producer == ac ? ac->reop : index);
-      else it = operandType(index);
+      if (TempLeaf(index))
+        it = operandType(index->producer == ac ? ac->reop : index);
+      else
+        it = operandType(index);
     }
     Leaf* k = intLeaf(s, kInt);
     Node* mul = newNode(Operator(kPtMul).code, index, k, it);
@@ -145,15 +147,13 @@ bool ExprCode::optPtrAdd(Node* n) {
     Leaf* b = n->right;
     const Type* at = operandType(a);
     const Type* bt = operandType(b);
-    if ((IntLeaf(a) && bt && isOutOfRange(bt->code, a->value)) || (at && bt && at->size < bt->size))
-      std::swap(a, b);
+    if ((IntLeaf(a) && bt && isOutOfRange(bt->code, a->value)) || (at && bt && at->size < bt->size)) std::swap(a, b);
     at = operandType(a);
     bt = operandType(b);
     const Type* t = at && bt && !(at->code & 0xFFC0) && !(bt->code & 0xFFC0) ? arithType(at, bt) : n->reop->type;
     bool wide = t && t->size == 4;
     if (wide && !(IntLeaf(b) && static_cast<std::uint32_t>(b->value) >= 0x8000) &&
-        ((bound > 1 && static_cast<std::int64_t>(bound) * s < 0x8000) ||
-         (at && bt && at->size != 4 && bt->size != 4)))
+        ((bound > 1 && static_cast<std::int64_t>(bound) * s < 0x8000) || (at && bt && at->size != 4 && bt->size != 4)))
       t = standard(kInt);
     if (IntLeaf(b) && t && b->typeCode != t->code) b = convConstLeaf(b, t, false);
     Node* plus = newNode(Operator(kPtPlus).code, a, b, t);
@@ -186,8 +186,7 @@ Node* ExprCode::optPtrDiff(Node* n) {
     const Node* p = l->producer;
     if (OpOf(p) != kPtOffset || !IntLeaf(p->right) || !TempLeaf(p->left) || (p->left->kind & kFlagMem)) return false;
     const Node* a = p->left->producer;
-    if (OpOf(a) != kPtAddr || !a->left || !(a->left->kind & kFlagSymbol) || (a->left->kind & kFlagMem))
-      return false;
+    if (OpOf(a) != kPtAddr || !a->left || !(a->left->kind & kFlagSymbol) || (a->left->kind & kFlagMem)) return false;
     *sym = a->left->symbol;
     *v = p->right->value;
     return true;

@@ -60,9 +60,7 @@ bool ArithType(const Type* t) {
 }
 bool IntegralType(const Type* t) { return ArithType(t) && (t->code & 0x18); }
 bool FloatingType(const Type* t) { return ArithType(t) && (t->code & 0x20); }
-bool DerivedNonPointer(const Type* t) {
-  return t && (t->kind == kKindArray || IsStructOrUnion(t) || IsFunction(t));
-}
+bool DerivedNonPointer(const Type* t) { return t && (t->kind == kKindArray || IsStructOrUnion(t) || IsFunction(t)); }
 bool IsComparison(int op) { return op >= 40 && op <= 45; }
 bool IntegralOnly(int op) { return op == 19 || op == kIxShl || op == kIxShr || (op >= kIxAnd && op <= 24); }
 
@@ -73,9 +71,7 @@ bool SameTypeRecord(const Type* a, const Type* b) {
   return a && b && a->kind == kKindBasic && b->kind == kKindBasic && a->index == b->index;
 }
 
-const Type* ExprCode::standard(int index) const {
-  return decls ? decls->types.basic(index) : BasicType(index);
-}
+const Type* ExprCode::standard(int index) const { return decls ? decls->types.basic(index) : BasicType(index); }
 
 Type* ExprCode::table(const Type* t) const {
   if (!t) return nullptr;
@@ -95,21 +91,20 @@ const Type* ExprCode::arithType(const Type* a, const Type* b) {
   // to int, whatever its declared type.
   auto code = [](const Type* t) {
     if (!t) return 0;
-    if (t->kind == kKindBitField && t->width < 16 && (t->code & 0xFF) != 0x0C && (t->code & 0xFF) != 0x14)
-      return 0x0A;
+    if (t->kind == kKindBitField && t->width < 16 && (t->code & 0xFF) != 0x0C && (t->code & 0xFF) != 0x14) return 0x0A;
     return t->code & 0xFF;
   };
   int c1 = code(a), c2 = code(b);
   auto either = [&](int c) { return c1 == c || c2 == c; };
-  int index = either(0x27)   ? kLongDouble
-              : either(0x26) ? kDouble
-              : either(0x25) ? kFloat
-              : either(0x14) ? kULong
-              : either(0x0C) ? kLong
-              : either(0x12) ? kUInt
+  int index = either(0x27)                                 ? kLongDouble
+              : either(0x26)                               ? kDouble
+              : either(0x25)                               ? kFloat
+              : either(0x14)                               ? kULong
+              : either(0x0C)                               ? kLong
+              : either(0x12)                               ? kUInt
               : (!f_.settings.smallAsChar || either(0x0A)) ? kInt
-              : either(0x11) ? kUChar
-                             : kChar;
+              : either(0x11)                               ? kUChar
+                                                           : kChar;
   const Type* chosen = standard(index);
   for (const Type* t : {a, b})
     if (t && t->code == chosen->code && t->index != kBool && t->kind != kKindBitField) return t;
@@ -147,7 +142,9 @@ void ExprCode::stringLiteral(Node* n) {
     // The literal's static object: its line and its characters.
     f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
                       unsigned{s->number}, unsigned{a->index},
-                      f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
+                      f_.ir.collectingInline ? unsigned{decls->blockNumber()}
+                      : inFunction           ? 3u
+                                             : 5u,
                       f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
     for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
     decls->addMergedLiteral(pieces, s);
@@ -203,8 +200,8 @@ Node* ExprCode::ident(const NameRecord* name) {
   Node* n = trees_.makeLeafNode(l);
   const Type* t = Plain(l->type);
   if (t && (t->kind == kKindArray || IsFunction(t))) {
-    Type* target = t->kind == kKindArray ? qualifiedElement(t->target, LeadingQualifiers(l->type))
-                                         : const_cast<Type*>(t);
+    Type* target =
+        t->kind == kKindArray ? qualifiedElement(t->target, LeadingQualifiers(l->type)) : const_cast<Type*>(t);
     Type* p = decls->types.makePtrType(target, PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
@@ -401,8 +398,8 @@ Node* ExprCode::unaryOp(Node* e, int op) {
       double v = -(isSigned ? double(k->value) : double(static_cast<std::uint32_t>(k->value)));
       if (f_.settings.smallAsChar && (k->kind == kLeafSChar || k->kind == kLeafUCharConst)) {
         const Type* small = k->kind == kLeafSChar && v >= -128 && v <= 127 ? standard(kChar)
-                            : v >= 0 && v <= 255                          ? standard(kUChar)
-                                                                          : standard(kInt);
+                            : v >= 0 && v <= 255                           ? standard(kUChar)
+                                                                           : standard(kInt);
         k->value = static_cast<std::int32_t>(v);
         k->kind = kLeafLongConst;  // read as a signed word by the conversion
         e->reop = convConstLeaf(k, small, false);
@@ -448,9 +445,12 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
       bool constant = rl && (rl->kind & kFlagInteger);
       std::int32_t v = constant ? rl->value : -1;
       const Type* chosen = nullptr;
-      if (a->code == 0x09 && (b->code == 0x09 || (constant && v >= 0 && v <= 127))) chosen = a;
-      else if (op == kIxAnd && a->code == 0x09 && constant && v >= 0 && v <= 255) chosen = standard(kUChar);
-      else if (a->code == 0x11 && (b->code == 0x11 || (constant && v >= 0 && v <= 255))) chosen = a;
+      if (a->code == 0x09 && (b->code == 0x09 || (constant && v >= 0 && v <= 127)))
+        chosen = a;
+      else if (op == kIxAnd && a->code == 0x09 && constant && v >= 0 && v <= 255)
+        chosen = standard(kUChar);
+      else if (a->code == 0x11 && (b->code == 0x11 || (constant && v >= 0 && v <= 255)))
+        chosen = a;
       if (chosen) return binary(l, r, op, chosen);
     }
     const Type* t = arithType(a, b);
@@ -481,8 +481,7 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
 Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
   auto isComparisonNode = [](const Node* n) { return n && n->code != kNodeReOp && IsComparison(OpOf(n)); };
   auto constantLeaf = [](const Node* n) {
-    return n && n->code == kNodeReOp && n->reop && (n->reop->kind & (kFlagInteger | kFlagFloating)) ? n->reop
-                                                                                                     : nullptr;
+    return n && n->code == kNodeReOp && n->reop && (n->reop->kind & (kFlagInteger | kFlagFloating)) ? n->reop : nullptr;
   };
   Node* c1 = nullptr;
   Leaf* k = nullptr;
@@ -1063,9 +1062,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   // Qualifiers of the object reach its members.
   int qualifiers = 0;
   const Type* bt = TypeOfNode(base);
-  for (const Type* w = bt ? bt->target : nullptr; w && (w->kind == kKindTypedef || IsQualifier(w) ||
-                                                       IsAttribute(w) || w->kind == kKindIo);
-       w = w->target)
+  for (const Type* w = bt ? bt->target : nullptr;
+       w && (w->kind == kKindTypedef || IsQualifier(w) || IsAttribute(w) || w->kind == kKindIo); w = w->target)
     qualifiers |= w->kind == kKindConst ? 1 : (w->kind == kKindVolatile || w->kind == kKindIo) ? 2 : 0;
   Type* mt = m->type;
   auto has = [](const Type* x, int kind) {
@@ -1073,16 +1071,16 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
       if (x->kind == kind) return true;
     return false;
   };
-  if ((qualifiers & 1) && mt->kind != kKindBitField && !has(mt, kKindConst)) mt = decls->types.makeQualType(mt, kKindConst);
+  if ((qualifiers & 1) && mt->kind != kKindBitField && !has(mt, kKindConst))
+    mt = decls->types.makeQualType(mt, kKindConst);
   if ((qualifiers & 2) && mt->kind != kKindBitField && !has(mt, kKindVolatile))
     mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
   // A bit field's offset counts bits; the access addresses its unit.
   std::uint32_t unitBits = m->type ? m->type->size * 8 : 0;
-  std::uint32_t offset = m->type && m->type->kind == kKindBitField && unitBits
-                             ? m->offset / unitBits * m->type->size
-                             : m->offset;
+  std::uint32_t offset =
+      m->type && m->type->kind == kKindBitField && unitBits ? m->offset / unitBits * m->type->size : m->offset;
   off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
   off->type = ot;
   off->typeCode = ot->code;

@@ -24,9 +24,12 @@ constexpr int kMaxParameters = 31;
 
 char ConventionLetter(const Type* fn) {
   switch (fn->kind) {
-    case kKindFunctionA: return 'a';
-    case kKindFunctionI: return 'i';
-    default: return 'c';
+    case kKindFunctionA:
+      return 'a';
+    case kKindFunctionI:
+      return 'i';
+    default:
+      return 'c';
   }
 }
 
@@ -69,7 +72,8 @@ int ExplicitCount(const Type* fn) {
 std::vector<Declarations::ParamItem>& Declarations::paramList() {
   int depth = dec_.paramDepth;
   if (depth <= 1) return params_;
-  if (nestedParams_.size() <= static_cast<std::size_t>(depth)) nestedParams_.resize(static_cast<std::size_t>(depth) + 1);
+  if (nestedParams_.size() <= static_cast<std::size_t>(depth))
+    nestedParams_.resize(static_cast<std::size_t>(depth) + 1);
   return nestedParams_[static_cast<std::size_t>(depth)];
 }
 
@@ -125,8 +129,7 @@ TypeParam* Declarations::parameterList(const std::vector<ParamItem>& items, int&
     // Calls to an old-style definition promote a float argument.
     if (definition && p.promoted) t = types.basic(kDouble);
     Type* st = t ? TypeTable::strip(t) : nullptr;
-    if (!p.ellipsis && st && st->kind == kKindBasic && st->index == kVoid)
-      f_.reporter.report(definition ? 227 : 573);
+    if (!p.ellipsis && st && st->kind == kKindBasic && st->index == kVoid) f_.reporter.report(definition ? 227 : 573);
     if (p.oldStyle && !definition && p.named) f_.reporter.report(244, p.named->name);
     TypeParam* tp = f_.arenas.make<TypeParam>(2);
     tp->type = t;
@@ -240,14 +243,21 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   int kind = f_.settings.funcAttr == FuncAttr::Adecl ? kKindFunctionA : kKindFunctionC;
   int bank = 0;
   switch (attribute & 0xFF) {
-    case 1: kind = kKindFunctionA; break;
-    case 2: kind = kKindFunctionC; break;
-    case 3: kind = kKindFunctionI; break;
+    case 1:
+      kind = kKindFunctionA;
+      break;
+    case 2:
+      kind = kKindFunctionC;
+      break;
+    case 3:
+      kind = kKindFunctionI;
+      break;
     case 4:
       kind = kKindFunctionR;
       bank = (attribute >> 8) & 0xFF;
       break;
-    default: break;
+    default:
+      break;
   }
   Type* r = TypeTable::strip(result);
   bool voidResult = r->kind == kKindBasic && r->index == kVoid;
@@ -275,12 +285,14 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   // prototype of the function made its callers pass them as declared.
   {
     Symbol* prior = findObject(scopes_[hash & 31], hash, name);
-    const Type* pt = prior && prior->cls == kClassFunction ? TypeTable::skipTypedefs(const_cast<Type*>(prior->type)) : nullptr;
+    const Type* pt =
+        prior && prior->cls == kClassFunction ? TypeTable::skipTypedefs(const_cast<Type*>(prior->type)) : nullptr;
     while (pt && IsAttribute(pt)) pt = TypeTable::skipTypedefs(pt->target);
     const TypeParam* declared = pt && IsFunction(pt) && pt->count >= 0 ? pt->params : nullptr;
     for (ParamItem& p : items) {
       const Type* d = declared && declared->type ? TypeTable::strip(declared->type) : nullptr;
-      p.promoted = PromotedToDouble(p) && !(d && d->kind == kKindBasic && (d->index == kFloat || d->index == kLongDouble));
+      p.promoted =
+          PromotedToDouble(p) && !(d && d->kind == kKindBasic && (d->index == kFloat || d->index == kLongDouble));
       if (declared) declared = declared->next;
     }
   }
@@ -375,8 +387,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   }
   f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
   if (kind == kKindFunctionR)
-    f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,
-                      unsigned{result->index}, count);
+    f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank, unsigned{result->index},
+                      count);
   else
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%c,%u,%d\n", unsigned{fn->index}, 1023, s->name, ConventionLetter(fn),
                       unsigned{result->index}, count);
@@ -400,8 +412,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     const Type* t = p.promoted ? types.basic(kDouble) : ps->type;
     ps->number = f_.ir.newParam();
     if (!t) continue;
-    f_.ir.writeRecord("\t,\"%.*s\",%u,%u\n", 1023, ps->name, unsigned{t->index},
-                      (ps->flags & kSymDefined) ? 2u : 1u);
+    f_.ir.writeRecord("\t,\"%.*s\",%u,%u\n", 1023, ps->name, unsigned{t->index}, (ps->flags & kSymDefined) ? 2u : 1u);
   }
   f_.ir.writeRecord("\t@%.*s,\"%.*s\",%u,%u,1,%u,0\n", 1024, s->asmName, 1023, s->name, unsigned{fn->index},
                     isStatic ? 5u : 4u, unsigned{memory & 15u});

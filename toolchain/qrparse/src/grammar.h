@@ -47,14 +47,15 @@ struct SemValue {
   Expr* e = nullptr;
   const char* name = nullptr;  // the name a declarator declares
   std::uint16_t hash = 0;
-  bool plain = false;  // a declarator that is just a name
-  Dec* ops = nullptr;  // a declarator's derivations, base type first
+  bool plain = false;    // a declarator that is just a name
+  Dec* ops = nullptr;    // a declarator's derivations, base type first
   Type* type = nullptr;  // a type name
 };
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_), stmts_(f, code_, trees_), init_(f, code_, trees_) {}
+  explicit GrammarActions(Front& f)
+      : dec(f), f_(f), trees_(f), code_(f, trees_), stmts_(f, code_, trees_), init_(f, code_, trees_) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);

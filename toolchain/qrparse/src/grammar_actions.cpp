@@ -16,37 +16,68 @@ namespace {
 
 const char* OperatorText(int op) {
   switch (op) {
-    case LBRACK: return "[]";
-    case LPAREN: return "()";
-    case COMMA: return ",";
-    case QUEST: return "?";
-    case DOT: return ".";
-    case ASSIGN: return "=";
-    case STAR: return "*";
-    case PERCENT: return "%";
-    case SLASH: return "/";
-    case BAR: return "|";
-    case CARET: return "^";
-    case AMP: return "&";
-    case LT: return "<";
-    case GT: return ">";
-    case PLUS: return "+";
-    case MINUS: return "-";
-    case NOT: return "!";
-    case TILDE: return "~";
-    case OROR: return "||";
-    case ANDAND: return "&&";
-    case EQ: return "==";
-    case NE: return "!=";
-    case LE: return "<=";
-    case GE: return ">=";
-    case SHL: return "<<";
-    case SHR: return ">>";
-    case INC: return "++";
-    case DEC: return "--";
-    case ARROW: return "->";
-    case ASSIGNOP: return "op=";
-    default: return "?op";
+    case LBRACK:
+      return "[]";
+    case LPAREN:
+      return "()";
+    case COMMA:
+      return ",";
+    case QUEST:
+      return "?";
+    case DOT:
+      return ".";
+    case ASSIGN:
+      return "=";
+    case STAR:
+      return "*";
+    case PERCENT:
+      return "%";
+    case SLASH:
+      return "/";
+    case BAR:
+      return "|";
+    case CARET:
+      return "^";
+    case AMP:
+      return "&";
+    case LT:
+      return "<";
+    case GT:
+      return ">";
+    case PLUS:
+      return "+";
+    case MINUS:
+      return "-";
+    case NOT:
+      return "!";
+    case TILDE:
+      return "~";
+    case OROR:
+      return "||";
+    case ANDAND:
+      return "&&";
+    case EQ:
+      return "==";
+    case NE:
+      return "!=";
+    case LE:
+      return "<=";
+    case GE:
+      return ">=";
+    case SHL:
+      return "<<";
+    case SHR:
+      return ">>";
+    case INC:
+      return "++";
+    case DEC:
+      return "--";
+    case ARROW:
+      return "->";
+    case ASSIGNOP:
+      return "op=";
+    default:
+      return "?op";
   }
 }
 
@@ -60,13 +91,12 @@ std::string DumpExpr(const Expr* e) {
   if (!e) return "<error>";
   if (e->op == 0) {
     if (e->name && e->name->name) return e->name->name;
-    if (e->isConstant) return e->isUnsigned ? std::to_string(static_cast<std::uint32_t>(e->value)) + "u"
-                                            : std::to_string(e->value);
+    if (e->isConstant)
+      return e->isUnsigned ? std::to_string(static_cast<std::uint32_t>(e->value)) + "u" : std::to_string(e->value);
     return "<leaf>";
   }
   std::string op = OperatorText(e->op);
-  if (e->op == QUEST)
-    return "(" + DumpExpr(e->left) + " ? " + DumpExpr(e->right) + " : " + DumpExpr(e->third) + ")";
+  if (e->op == QUEST) return "(" + DumpExpr(e->left) + " ? " + DumpExpr(e->right) + " : " + DumpExpr(e->third) + ")";
   if (!e->right) {
     if (e->op == LPAREN) return "(" + DumpExpr(e->left) + "())";
     return e->postfix ? "(" + DumpExpr(e->left) + op + ")" : "(" + op + DumpExpr(e->left) + ")";
@@ -105,21 +135,36 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
   Node* r = e->right ? e->right->node : nullptr;
   auto arithIndex = [](int o) {
     switch (o) {
-      case STAR: return 17;
-      case SLASH: return 18;
-      case PERCENT: return 19;
-      case SHL: return 20;
-      case SHR: return 21;
-      case AMP: return 22;
-      case BAR: return 23;
-      case CARET: return 24;
-      case LE: return 40;
-      case LT: return 41;
-      case GE: return 42;
-      case GT: return 43;
-      case EQ: return 44;
-      case NE: return 45;
-      default: return 0;
+      case STAR:
+        return 17;
+      case SLASH:
+        return 18;
+      case PERCENT:
+        return 19;
+      case SHL:
+        return 20;
+      case SHR:
+        return 21;
+      case AMP:
+        return 22;
+      case BAR:
+        return 23;
+      case CARET:
+        return 24;
+      case LE:
+        return 40;
+      case LT:
+        return 41;
+      case GE:
+        return 42;
+      case GT:
+        return 43;
+      case EQ:
+        return 44;
+      case NE:
+        return 45;
+      default:
+        return 0;
     }
   };
   switch (op) {
@@ -157,11 +202,21 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
   }
   if (e->right) {
     switch (op) {
-      case PLUS: e->node = code_.add(l, r); return;
-      case MINUS: e->node = code_.sub(l, r); return;
-      case ANDAND: e->node = code_.logic(l, r, kOpAndAnd); return;
-      case OROR: e->node = code_.logic(l, r, kOpOrOr); return;
-      case COMMA: e->node = code_.comma(l, r); return;
+      case PLUS:
+        e->node = code_.add(l, r);
+        return;
+      case MINUS:
+        e->node = code_.sub(l, r);
+        return;
+      case ANDAND:
+        e->node = code_.logic(l, r, kOpAndAnd);
+        return;
+      case OROR:
+        e->node = code_.logic(l, r, kOpOrOr);
+        return;
+      case COMMA:
+        e->node = code_.comma(l, r);
+        return;
       default: {
         int ix = arithIndex(op);
         e->node = ix ? code_.arith(l, r, ix) : nullptr;
@@ -170,15 +225,33 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
     }
   }
   switch (op) {
-    case PLUS: e->node = code_.unaryOp(l, 33); break;
-    case MINUS: e->node = code_.unaryOp(l, 34); break;
-    case TILDE: e->node = code_.unaryOp(l, 35); break;
-    case NOT: e->node = code_.unaryOp(l, 36); break;
-    case AMP: e->node = code_.addr(l); break;
-    case STAR: e->node = code_.indir(l); break;
-    case INC: e->node = code_.incDec(l, 5, e->postfix); break;
-    case DEC: e->node = code_.incDec(l, 6, e->postfix); break;
-    default: e->node = nullptr; break;
+    case PLUS:
+      e->node = code_.unaryOp(l, 33);
+      break;
+    case MINUS:
+      e->node = code_.unaryOp(l, 34);
+      break;
+    case TILDE:
+      e->node = code_.unaryOp(l, 35);
+      break;
+    case NOT:
+      e->node = code_.unaryOp(l, 36);
+      break;
+    case AMP:
+      e->node = code_.addr(l);
+      break;
+    case STAR:
+      e->node = code_.indir(l);
+      break;
+    case INC:
+      e->node = code_.incDec(l, 5, e->postfix);
+      break;
+    case DEC:
+      e->node = code_.incDec(l, 6, e->postfix);
+      break;
+    default:
+      e->node = nullptr;
+      break;
   }
 }
 
@@ -374,8 +447,8 @@ Expr* GrammarActions::unary(int op, Expr* operand, bool postfix) {
   if (operand->isConstant && (op == PLUS || op == MINUS || op == TILDE || op == NOT)) {
     e->isConstant = true;
     e->isUnsigned = op != NOT && operand->isUnsigned;
-    std::int64_t v = operand->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint32_t>(operand->value))
-                                         : operand->value;
+    std::int64_t v =
+        operand->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint32_t>(operand->value)) : operand->value;
     e->value = op == PLUS ? operand->value : op == MINUS ? Wrap(-v) : op == TILDE ? Wrap(~v) : (v == 0);
   }
   buildNode(e, op, 0);
@@ -400,7 +473,9 @@ Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assi
   std::int64_t r = 0;
   bool resultUnsigned = u;
   switch (op) {
-    case STAR: r = x * y; break;
+    case STAR:
+      r = x * y;
+      break;
     case SLASH:
     case PERCENT:
       if (y == 0) {
@@ -409,8 +484,12 @@ Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assi
       }
       r = op == SLASH ? x / y : x % y;
       break;
-    case PLUS: r = x + y; break;
-    case MINUS: r = x - y; break;
+    case PLUS:
+      r = x + y;
+      break;
+    case MINUS:
+      r = x - y;
+      break;
     case SHL:
       resultUnsigned = left->isUnsigned;
       r = static_cast<std::int64_t>(static_cast<std::uint64_t>(widen(left)) << (y & 31));
@@ -418,20 +497,54 @@ Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assi
     case SHR:
       resultUnsigned = left->isUnsigned;
       r = (left->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint32_t>(left->value))
-                            : std::int64_t{left->value}) >> (y & 31);
+                            : std::int64_t{left->value}) >>
+          (y & 31);
       break;
-    case LT: r = x < y; resultUnsigned = false; break;
-    case GT: r = x > y; resultUnsigned = false; break;
-    case LE: r = x <= y; resultUnsigned = false; break;
-    case GE: r = x >= y; resultUnsigned = false; break;
-    case EQ: r = x == y; resultUnsigned = false; break;
-    case NE: r = x != y; resultUnsigned = false; break;
-    case AMP: r = x & y; break;
-    case CARET: r = x ^ y; break;
-    case BAR: r = x | y; break;
-    case ANDAND: r = x != 0 && y != 0; resultUnsigned = false; break;
-    case OROR: r = x != 0 || y != 0; resultUnsigned = false; break;
-    case COMMA: r = y; resultUnsigned = right->isUnsigned; break;
+    case LT:
+      r = x < y;
+      resultUnsigned = false;
+      break;
+    case GT:
+      r = x > y;
+      resultUnsigned = false;
+      break;
+    case LE:
+      r = x <= y;
+      resultUnsigned = false;
+      break;
+    case GE:
+      r = x >= y;
+      resultUnsigned = false;
+      break;
+    case EQ:
+      r = x == y;
+      resultUnsigned = false;
+      break;
+    case NE:
+      r = x != y;
+      resultUnsigned = false;
+      break;
+    case AMP:
+      r = x & y;
+      break;
+    case CARET:
+      r = x ^ y;
+      break;
+    case BAR:
+      r = x | y;
+      break;
+    case ANDAND:
+      r = x != 0 && y != 0;
+      resultUnsigned = false;
+      break;
+    case OROR:
+      r = x != 0 || y != 0;
+      resultUnsigned = false;
+      break;
+    case COMMA:
+      r = y;
+      resultUnsigned = right->isUnsigned;
+      break;
     default:  // assignments, calls, members: never constant
       buildNode(e, op, assignOp);
       return e;
@@ -721,7 +834,8 @@ void GrammarActions::recover() {
 void GrammarActions::functionBody(const SemValue& declarator) {
   if (!decls) return;
   // An inline function's body is recorded from its first record on.
-  if (f_.inlines && declarator.name) f_.inlines->functionStart(decls->fileScopeObject(declarator.name), declarator.name);
+  if (f_.inlines && declarator.name)
+    f_.inlines->functionStart(decls->fileScopeObject(declarator.name), declarator.name);
   decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
 }
 
@@ -742,13 +856,12 @@ void GrammarActions::member(const SemValue* declarator, Expr* width, bool bitFie
                 declarator ? declarator->ops : nullptr, w);
 }
 
-void GrammarActions::closeStruct() {
-  dec.setDecTypedef(decls ? decls->closeStruct() : nullptr);
-}
+void GrammarActions::closeStruct() { dec.setDecTypedef(decls ? decls->closeStruct() : nullptr); }
 
 void GrammarActions::tagReference(std::uint32_t kind, const TokenValue& tag) {
   Type* t = nullptr;
-  if (decls && tag.name && tag.name->name) t = decls->tagReference(static_cast<int>(kind), tag.name->name, tag.name->hash);
+  if (decls && tag.name && tag.name->name)
+    t = decls->tagReference(static_cast<int>(kind), tag.name->name, tag.name->hash);
   dec.setDecTypedef(t);
 }
 
@@ -763,9 +876,7 @@ void GrammarActions::enumerator(const TokenValue& name, Expr* value) {
   decls->enumerator(name.name->name, name.name->hash, value != nullptr, value ? value->value : 0);
 }
 
-void GrammarActions::closeEnum() {
-  dec.setDecTypedef(decls ? decls->closeEnum() : nullptr);
-}
+void GrammarActions::closeEnum() { dec.setDecTypedef(decls ? decls->closeEnum() : nullptr); }
 
 void GrammarActions::typeName(const TokenValue& t) {
   dec.setDecTypedef(t.symbol ? const_cast<Type*>(t.symbol->type) : nullptr);
@@ -790,8 +901,10 @@ Dec* GrammarActions::arrayBound(Expr* count) {
 }
 
 Dec* GrammarActions::pointerAttribute(int token, const TokenValue& t) {
-  if (token == MEMSIZE) return t.number == Lexer::kNotSupported ? nullptr : decNode(kDecMemSize, static_cast<std::int32_t>(t.number));
-  if (token == FUNCATTR) return t.number == Lexer::kNotSupported ? nullptr : decNode(kDecAttr, static_cast<std::int32_t>(t.number));
+  if (token == MEMSIZE)
+    return t.number == Lexer::kNotSupported ? nullptr : decNode(kDecMemSize, static_cast<std::int32_t>(t.number));
+  if (token == FUNCATTR)
+    return t.number == Lexer::kNotSupported ? nullptr : decNode(kDecAttr, static_cast<std::int32_t>(t.number));
   return nullptr;
 }
 

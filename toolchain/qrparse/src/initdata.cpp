@@ -276,8 +276,7 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
         }
       }
       const Member* next = named(m->next);
-      bool sameUnit = next && next->type->kind == kKindBitField &&
-                      next->offset / unitBits * bf->size == unitStart;
+      bool sameUnit = next && next->type->kind == kKindBitField && next->offset / unitBits * bf->size == unitStart;
       if (!sameUnit) {
         std::uint32_t size = bf->size;
         std::uint32_t word = size == 1 ? accumulator_ >> 24 : size == 2 ? accumulator_ >> 16 : accumulator_;
@@ -379,8 +378,7 @@ void Initializer::scalar(const Type* s, const Item* it) {
     }
     if (InString(n)) {
       const Type* to = Stripped(s->target);
-      if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to)))
-        f_.reporter.report(550, "initializing");
+      if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to))) f_.reporter.report(550, "initializing");
     }
     bool ok = false;
     std::string text = addressText(n, s, &ok);
@@ -502,7 +500,10 @@ void Initializer::writeStrings() {
     q.symbol->type = a;
     bool inFunction = decls->function.open;
     f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,%u,%u,%u,3\n" : "\tS%u,\"\",%u,%u,%u,%u,3\n",
-                      unsigned{q.symbol->number}, unsigned{a->index}, f_.ir.collectingInline ? 5u : inFunction ? 3u : 5u,
+                      unsigned{q.symbol->number}, unsigned{a->index},
+                      f_.ir.collectingInline ? 5u
+                      : inFunction           ? 3u
+                                             : 5u,
                       unsigned{decls->blockNumber()}, unsigned(f_.sections.inUse[kConst] + 1));
     for (const Leaf* p = q.pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
     decls->addMergedLiteral(q.pieces, q.symbol);

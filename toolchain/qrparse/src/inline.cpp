@@ -26,15 +26,15 @@ namespace qrparse {
 namespace {
 
 constexpr std::size_t kIndexName = 1023;
-constexpr std::size_t kHeaderBytes = 10;       // "%08lu" CR LF
-constexpr std::size_t kIndexBytes = 1035;      // name, " ,", "%08lu", CR LF
+constexpr std::size_t kHeaderBytes = 10;   // "%08lu" CR LF
+constexpr std::size_t kIndexBytes = 1035;  // name, " ,", "%08lu", CR LF
 
 // Keyword classes of recorded records.
 int IlClass(std::string_view k) {
   static const char* const kRenumbered[] = {
-      "=",     "+=",     "-=",   "*=", "/=", "%=", "&=", "|=", "^=",    ">>=",   "<<=",   "+",     "-",    "*",
-      "/",     "%",      "&",    "|",  "^",  "<<", ">>", "~",  "UPLUS", "UMINUS", "ADDR", "==",    "!=",   "<",
-      "<=",    ">",      ">=",   "JMP", "TRUE", "FALSE", "CCALL", "CCALP", "ACALL", "ACALP", "CARG", "AARG", "LAB"};
+      "=",  "+=", "-=", "*=",  "/=",   "%=",    "&=",    "|=",    "^=",    ">>=",    "<<=",  "+",    "-",  "*",
+      "/",  "%",  "&",  "|",   "^",    "<<",    ">>",    "~",     "UPLUS", "UMINUS", "ADDR", "==",   "!=", "<",
+      "<=", ">",  ">=", "JMP", "TRUE", "FALSE", "CCALL", "CCALP", "ACALL", "ACALP",  "CARG", "AARG", "LAB"};
   for (const char* w : kRenumbered)
     if (k == w) return 0;
   if (k == "asm" || k == "ASM" || k == "DISINT") return 1;
@@ -95,7 +95,8 @@ class IlExpansion {
   std::set<std::string>* undefined = nullptr;
 
  private:
-  std::uint16_t mapped(std::map<unsigned long, std::uint16_t>& m, unsigned long old, std::uint16_t (IlExpansion::*take)());
+  std::uint16_t mapped(std::map<unsigned long, std::uint16_t>& m, unsigned long old,
+                       std::uint16_t (IlExpansion::*take)());
   std::uint16_t takeLabel() { return f_.ir.newLabel(); }
   std::uint16_t takeTemp();
   std::uint16_t takeAuto() { return f_.ir.newAuto(); }
@@ -187,7 +188,8 @@ std::string IlExpansion::operand(const std::string& field) {
       }
       break;
     case 'S':
-      if (num && !(entry_.state & 2)) return star + IrFormat("S%u", unsigned{mapped(statics_, n, &IlExpansion::takeStatic)});
+      if (num && !(entry_.state & 2))
+        return star + IrFormat("S%u", unsigned{mapped(statics_, n, &IlExpansion::takeStatic)});
       break;
     case 'T':
       if (num) return star + IrFormat("T%u", unsigned{mapped(temps_, n, &IlExpansion::takeTemp)});
@@ -548,8 +550,10 @@ void InlineLibrary::readBuiltinFile(int search, const std::string& name) {
   // The header tells the line end the file was written with: CR LF, or a
   // plain LF; anything else is refused rather than misread.
   std::size_t lineEnd = 0;
-  if (bytes.size() >= 10 && bytes[8] == '\r' && bytes[9] == '\n') lineEnd = 2;
-  else if (bytes.size() >= 9 && bytes[8] == '\n') lineEnd = 1;
+  if (bytes.size() >= 10 && bytes[8] == '\r' && bytes[9] == '\n')
+    lineEnd = 2;
+  else if (bytes.size() >= 9 && bytes[8] == '\n')
+    lineEnd = 1;
   if (!lineEnd) {
     f_.reporter.report(124);
     return;

@@ -116,8 +116,7 @@ bool PragmaRun::number(std::uint32_t& value, char stop) {
     if (v > 0xFFFFFFFFull) big = true;
     ++p_;
   }
-  bool ends = p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\r' || t_[p_] == '\n' ||
-              t_[p_] == stop;
+  bool ends = p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\r' || t_[p_] == '\n' || t_[p_] == stop;
   if (p_ == digits && base != 8) ends = false;
   if (!ends) {
     std::size_t e = s;
@@ -497,8 +496,10 @@ void PragmaRun::warningOff(bool off) {
   int n = 0;
   bool digits = !w.empty();
   for (char c : w) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
-    else if (n < 100000) n = n * 10 + (c - '0');
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      digits = false;
+    else if (n < 100000)
+      n = n * 10 + (c - '0');
   }
   bool valid = digits && ((n >= 500 && n <= 654) || n == 700 || n == 701);
   if (!valid) {

@@ -12,7 +12,6 @@ namespace qrparse {
 
 namespace {
 
-
 bool EndsWithSeparator(const std::string& dir) { return !dir.empty() && (dir.back() == '\\' || dir.back() == '/'); }
 
 struct DirectiveEntry {

@@ -37,7 +37,6 @@ std::string CurrentDir() {
   return dir;
 }
 
-
 class Run {
  public:
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : f_(in, out, err, envp) {}

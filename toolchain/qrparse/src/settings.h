@@ -53,10 +53,10 @@ struct Settings {
   bool dumpWarnings = false;       // -zWW
 
   std::uint8_t debugBits = 0;
-  std::uint8_t memoryModel = 4;  // -ml 4, -ms 2
-  std::uint8_t packing = 2;      // -Xp, then #pragma pack
+  std::uint8_t memoryModel = 4;     // -ml 4, -ms 2
+  std::uint8_t packing = 2;         // -Xp, then #pragma pack
   std::uint8_t commandPacking = 2;  // -Xp
-  std::uint8_t regBank = 0;      // -Nb
+  std::uint8_t regBank = 0;         // -Nb
   FuncAttr funcAttr = FuncAttr::Cdecl;
 
   int defineCount = 0;

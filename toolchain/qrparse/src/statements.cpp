@@ -13,10 +13,7 @@
 
 namespace qrparse {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool& Statements::unreachable() { return decls->unreachable; }
 
@@ -212,8 +209,8 @@ void Statements::switchHead(Node* e) {
         temp->typeCode = temp->type ? temp->type->code : 0;
         keep(temp);
         const Leaf* v = p->reop;
-        f_.ir.writeRecord("=,%s,%s%s,%s\n", spell(temp).c_str(), (v->kind & kFlagMem) ? "*" : "",
-                          spell(v).c_str(), spell(temp).c_str());
+        f_.ir.writeRecord("=,%s,%s%s,%s\n", spell(temp).c_str(), (v->kind & kFlagMem) ? "*" : "", spell(v).c_str(),
+                          spell(temp).c_str());
       }
       ctx.switchTemp = temp;
     }
@@ -252,8 +249,8 @@ void Statements::caseLabel(bool isCase, const Leaf* value) {
   struct {
     int code;
     double lo, hi;
-  } const kRanges[] = {{0x0A, -32768, 32767}, {0x0C, -2147483648.0, 2147483647.0}, {0x12, 0, 65535},
-                       {0x14, 0, 4294967295.0}};
+  } const kRanges[] = {
+      {0x0A, -32768, 32767}, {0x0C, -2147483648.0, 2147483647.0}, {0x12, 0, 65535}, {0x14, 0, 4294967295.0}};
   for (const auto& r : kRanges)
     if (t && (t->code & 0x3F) == r.code && (v < r.lo || v > r.hi)) f_.reporter.report(541, v);
   Leaf* k = f_.arenas.make<Leaf>(7);

@@ -17,17 +17,17 @@ struct Type {
   std::uint16_t kind;
   std::uint16_t code;
   std::uint32_t size;
-  Type* derived = nullptr;  // first entry derived from this one
-  Type* sibling = nullptr;  // next entry derived from the same target
-  Type* target = nullptr;   // pointed-to, qualified, named, element, result, bit-field base
-  Type* ultimate = nullptr; // pointers: the first non-pointer type below
-  Type* users = nullptr;    // typedefs: typedefs defined from this one; structs: typedefs naming it
-  Type* scopeLink = nullptr;  // tags and typedefs of one scope; placeholder lists
-  Type* listLink = nullptr;   // array, function and bit-field lists; typedef users
-  Member* members = nullptr;  // structs and unions
-  const char* name = nullptr; // tags and typedef names
-  std::int32_t count = 0;     // arrays (-1 unknown), enums (constants), functions (parameters)
-  std::uint32_t address = 0;  // io entries
+  Type* derived = nullptr;     // first entry derived from this one
+  Type* sibling = nullptr;     // next entry derived from the same target
+  Type* target = nullptr;      // pointed-to, qualified, named, element, result, bit-field base
+  Type* ultimate = nullptr;    // pointers: the first non-pointer type below
+  Type* users = nullptr;       // typedefs: typedefs defined from this one; structs: typedefs naming it
+  Type* scopeLink = nullptr;   // tags and typedefs of one scope; placeholder lists
+  Type* listLink = nullptr;    // array, function and bit-field lists; typedef users
+  Member* members = nullptr;   // structs and unions
+  const char* name = nullptr;  // tags and typedef names
+  std::int32_t count = 0;      // arrays (-1 unknown), enums (constants), functions (parameters)
+  std::uint32_t address = 0;   // io entries
   std::uint16_t hash = 0;
   std::uint8_t withheld = 0;    // the line waits for an incomplete type below
   std::uint8_t incomplete = 0;  // structs, unions and enums without their body
@@ -150,7 +150,7 @@ struct Symbol {
   std::uint16_t hash = 0;
   std::uint8_t flags = 0;
   std::uint8_t memory = 0;
-  std::int32_t value = 0;  // enumerators
+  std::int32_t value = 0;          // enumerators
   bool warnedNoPrototype = false;  // functions: 582 was given
   std::uint8_t disinterrupt = 0;   // functions: #pragma disinterrupt level + 1
   bool inlineMarked = false;       // functions: #pragma inline

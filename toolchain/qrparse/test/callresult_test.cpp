@@ -49,8 +49,9 @@ TEST_F(QrparseCallResult, MemberOfASmallStructResult) {
 }
 
 TEST_F(QrparseCallResult, MembersOfTwoResultsInOneExpression) {
-  records("struct p { int x, y; };\nstruct p make(int a, int b);\n"
-          "int f(void) { return make(1, 2).x + make(3, 4).y; }\n");
+  records(
+      "struct p { int x, y; };\nstruct p make(int a, int b);\n"
+      "int f(void) { return make(1, 2).x + make(3, 4).y; }\n");
   EXPECT_EQ(last_.err, "");
   EXPECT_EQ(last_.status, 0);
 }

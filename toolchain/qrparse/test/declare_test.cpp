@@ -268,7 +268,8 @@ TEST_F(QrparseDeclare, MemorySizesPointersAndIo) {
       // 0x41, letter p) to their types under -ml.
       {"char __near c;\nconst char __tiny k = 1;\n",
        {},
-       {"\t64,p,2,1", "\t@_c,\"c\",2,4,0,2,2", "\t65,c,2", "\t66,p,65,1", "\t67,p,65,1", "\t@_k,\"k\",65,4,0,2,3", "\t,c1"}},
+       {"\t64,p,2,1", "\t@_c,\"c\",2,4,0,2,2", "\t65,c,2", "\t66,p,65,1", "\t67,p,65,1", "\t@_k,\"k\",65,4,0,2,3",
+        "\t,c1"}},
       {"char __near c;\n", {"-ms"}, {"\tN,0,n_code,n", "\t@_c,\"c\",2,4,0,2,2"}},
       // On a typedef the keyword is an attribute type of its own.
       {"typedef int __near NI;\nNI v;\n",

@@ -79,7 +79,7 @@ TEST_F(QrparseDirectives, OnlyRegularFilesAreRead) {
     compile("int a;\n#include \"" + c.include + "\"\nint b;\n");
     EXPECT_NE(last_.status, 0) << c.include;
     EXPECT_TRUE(Contains(last_.err, "QRPARSE-Fatal-121: Cannot open file \"" + c.named + "\"")) << c.include << "\n"
-                                                                                                  << last_.err;
+                                                                                                << last_.err;
   }
   run({"/dev/zero"});
   EXPECT_NE(last_.status, 0);

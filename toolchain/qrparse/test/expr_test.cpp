@@ -31,7 +31,8 @@ TEST_F(QrparseBody, GoldenFixtures) {
   } cases[] = {
       {"function", {}, ""},
       {"order", {}, ""},
-      {"fold", {"-w2"},
+      {"fold",
+       {"-w2"},
        "C:\\a.c 3: QRPARSE-Warning-516: Integral overflow\nC:\\a.c 3: QRPARSE-Warning-516: Integral overflow\n"
        "C:\\a.c 3: QRPARSE-Error-390: Division/remainder by zero\n"},
       {"struct_return", {}, ""},
@@ -63,7 +64,8 @@ TEST_F(QrparseBody, DefinitionRecords) {
 
   // "(void)" and "()" count no parameters; static definitions carry 5; a
   // register parameter 2.
-  EXPECT_EQ(body("static void f(void) { }\n"), (L{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,5,1,3,0", "END,f", "},1"}));
+  EXPECT_EQ(body("static void f(void) { }\n"),
+            (L{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,5,1,3,0", "END,f", "},1"}));
   EXPECT_EQ(body("void g() { }\n")[1], "\t64,x,\"g\",c,1,0");
   EXPECT_EQ(body("void h(register int r, char *s) { }\n")[2], "\t,\"r\",6,2");
   // A cdecl struct result comes back through a hidden first parameter,
@@ -188,8 +190,8 @@ TEST_F(QrparseBody, AValueReturnedFromAVoidFunction) {
 TEST_F(QrparseBody, AHiddenResultOfAnotherTypeIsConvertedBeforeTheStore) {
   // The callee writes a double: into the target only when it is one.
   const std::vector<std::string> r = records("double f(void);\nint i; double d;\nvoid g(void){ i = f(); d = f(); }\n");
-  const std::vector<std::string> expected = {"ADDR,T4,,T5",     "CARG,T5", "CCALL,@_f,#4,T3", "=,T2,T4,T2",
-                                             "=,@_i,T2,T1",     "ADDR,@_d,,T7", "CARG,T7", "CCALL,@_f,#4,T6"};
+  const std::vector<std::string> expected = {"ADDR,T4,,T5", "CARG,T5",      "CCALL,@_f,#4,T3", "=,T2,T4,T2",
+                                             "=,@_i,T2,T1", "ADDR,@_d,,T7", "CARG,T7",         "CCALL,@_f,#4,T6"};
   EXPECT_EQ(r, expected);
 }
 
@@ -200,9 +202,9 @@ TEST_F(QrparseBody, MembersOfAReturnedStruct) {
       "struct S { int x; int a[2]; };\nstruct S g(void);\nint i; int *p;\nvoid k(void){ i = g().x; p = g().a; }\n";
   const std::vector<std::string> r = records(source);
   EXPECT_EQ(last_.err, "");
-  const std::vector<std::string> expected = {"ADDR,T5,,T6",  "CARG,T6",      "CCALL,@_g,#4,T4", "ADDR,T5,,T3",
-                                             "+,T3,#LU0,T2", "=,@_i,*T2,T1", "ADDR,T11,,T12",   "CARG,T12",
-                                             "CCALL,@_g,#4,T10", "ADDR,T11,,T9", "+,T9,#LU2,T8", "=,@_p,T8,T7"};
+  const std::vector<std::string> expected = {"ADDR,T5,,T6",      "CARG,T6",      "CCALL,@_g,#4,T4", "ADDR,T5,,T3",
+                                             "+,T3,#LU0,T2",     "=,@_i,*T2,T1", "ADDR,T11,,T12",   "CARG,T12",
+                                             "CCALL,@_g,#4,T10", "ADDR,T11,,T9", "+,T9,#LU2,T8",    "=,@_p,T8,T7"};
   EXPECT_EQ(r, expected);
   compile(source, {"-Xa"});
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-352: Illegal lvalue")) << last_.err;
@@ -337,15 +339,24 @@ TEST_F(QrparseBody, ConversionAndPointerWarnings) {
       {"int i; long l;", "i = l;", {"-w2"}, ""},
       {"float fl; long l;", "fl = l;", {"-w2"}, "QRPARSE-Warning-514"},
       {"float fl; int i;", "fl = i;", {"-w2"}, ""},
-      {"int *p; const int *q;", "p = q;", {}, "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"},
+      {"int *p; const int *q;",
+       "p = q;",
+       {},
+       "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"},
       {"int *p; const int *q;", "q = p;", {}, ""},
       {"char *p; int *q;", "p = q;", {}, "QRPARSE-Warning-550: Illegal pointer operation '=', type mismatch"},
-      {"int **pp; int *p;", "pp = p;", {}, "QRPARSE-Warning-549: Illegal pointer operation '=', indirection level mismatch"},
+      {"int **pp; int *p;",
+       "pp = p;",
+       {},
+       "QRPARSE-Warning-549: Illegal pointer operation '=', indirection level mismatch"},
       {"void *v; int *p;", "p = v; v = p;", {}, ""},
       {"int *p; int i;", "p = i;", {}, "QRPARSE-Warning-549"},
       {"int *p;", "p = 0;", {}, ""},
       // A near (2-byte) pointer cannot hold a default (4-byte) one.
-      {"int __near *np; int *p;", "np = p;", {"-ms"}, "QRPARSE-Warning-653: Illegal pointer operation '=', pointer size mismatch"},
+      {"int __near *np; int *p;",
+       "np = p;",
+       {"-ms"},
+       "QRPARSE-Warning-653: Illegal pointer operation '=', pointer size mismatch"},
       {"int __near *np; int *p;", "p = np;", {"-ms"}, ""},
       {"int x;", "x;", {"-w3"}, "QRPARSE-Warning-552: Meaningless statement"},
       {"int x;", "x;", {"-w2"}, ""},
@@ -475,12 +486,11 @@ TEST_F(QrparseBody, BitFieldStores) {
       // 0 clears the field, all ones sets it, anything else is merged.
       {"v.a = 0;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "&=,*T2,#U8191,T1"}},
       {"v.a = 7;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "|=,*T2,#U57344,T1"}},
-      {"v.a = 5;",
-       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "&,T4,#U8191,T5", "|,T5,#U40960,T6", "=,*T2,T6,T1"}},
+      {"v.a = 5;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "&,T4,#U8191,T5", "|,T5,#U40960,T6", "=,*T2,T6,T1"}},
       // The stored value read back when it is used.
       {"x = (v.b = 2);",
-       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T5,*T3,T5", "&,T5,#U58367,T6", "|,T6,#U2048,T7", "=,*T3,T7,T2",
-        "=,T8,T3,T8", "=,T2,*T8,T2", "=,@_x,T2,T1"}},
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T5,*T3,T5", "&,T5,#U58367,T6", "|,T6,#U2048,T7", "=,*T3,T7,T2", "=,T8,T3,T8",
+        "=,T2,*T8,T2", "=,@_x,T2,T1"}},
       // A condition stores 1 or 0.
       {"v.a = x < 3;",
        {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "<,@_x,#3,T4", "FALSE,T4,,L2", "=,T5,*T2,T5", "&,T5,#U8191,T6",
@@ -501,8 +511,7 @@ TEST_F(QrparseBody, BitFieldStores) {
       // Steps, and operators whose result depends on the whole value, fetch
       // the field's value and store the result into the field.
       {"v.a++;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T1,*T2,T1", "+,T1,#1,T4", "=,*T2,T4,T5"}},
-      {"x = v.b--;",
-       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "-,T2,#1,T5", "=,*T3,T5,T6", "=,@_x,T2,T1"}},
+      {"x = v.b--;", {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "-,T2,#1,T5", "=,*T3,T5,T6", "=,@_x,T2,T1"}},
       {"v.b += x;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "+,T4,@_x,T5", "=,*T2,T5,T1"}},
       {"v.a *= 3;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "*,T4,#3,T5", "=,*T2,T5,T1"}},
       {"v.a <<= 1;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "<<,T4,#1,T5", "=,*T2,T5,T1"}},
@@ -519,8 +528,7 @@ TEST_F(QrparseBody, FieldValuesAreWorkedOnInTheirPromotedType) {
   // the store.
   std::vector<std::string> b = body("struct s { int a : 3; } v;\nvoid f(void) { v.a++; }\n");
   EXPECT_EQ(last_.err, "");
-  for (const char* t : {"\tT1,6", "\tT4,6", "\tT5,6"})
-    EXPECT_NE(std::find(b.begin(), b.end(), t), b.end()) << t;
+  for (const char* t : {"\tT1,6", "\tT4,6", "\tT5,6"}) EXPECT_NE(std::find(b.begin(), b.end(), t), b.end()) << t;
 }
 
 TEST_F(QrparseBody, AnOperationInAWiderTypeIsStoredIntoItsObject) {
@@ -568,9 +576,9 @@ TEST_F(QrparseBody, FloatConstantLimits) {
     bool accepted;
   } cases[] = {
       // The smallest normal and the largest float, and just beyond each.
-      {"1.17549435e-38F", true},  {"3.40282347e38F", true},   {"1.1754942e-38F", false},
-      {"3.4028236e38F", false},   {"0.0F", true},             {"2.2250738585072014e-308", true},
-      {"1.7976931348623157e308", true}, {"1e-310", false},    {"1e309", false},
+      {"1.17549435e-38F", true},        {"3.40282347e38F", true}, {"1.1754942e-38F", false},
+      {"3.4028236e38F", false},         {"0.0F", true},           {"2.2250738585072014e-308", true},
+      {"1.7976931348623157e308", true}, {"1e-310", false},        {"1e309", false},
   };
   for (const auto& c : cases) {
     compile(std::string("double d;\nvoid f(void) { d = ") + c.constant + "; }\n");

@@ -171,11 +171,10 @@ TEST_F(QrparseGrammar, IfExpressions) {
     const char* cond;
     bool value;
   } cases[] = {
-      {"1 + 2 * 3 == 7", true},   {"(1 + 2) * 3 == 7", false}, {"-1 < 0", true},
-      {"-1 < 0u", false},         {"0 ? 1 : 2 == 2", true},    {"1 ? 0 : 1", false},
-      {"~0 == -1", true},         {"!5", false},               {"7 % 4 == 3", true},
-      {"1 << 31 < 0", true},      {"0x80000000 > 0", true},    {"(2 || 0) + 1 == 2", true},
-      {"-7 / 2 == -3", true},     {"5 >> 1 == 2", true},       {"3 & 6 ^ 1 | 8", true},
+      {"1 + 2 * 3 == 7", true}, {"(1 + 2) * 3 == 7", false}, {"-1 < 0", true},         {"-1 < 0u", false},
+      {"0 ? 1 : 2 == 2", true}, {"1 ? 0 : 1", false},        {"~0 == -1", true},       {"!5", false},
+      {"7 % 4 == 3", true},     {"1 << 31 < 0", true},       {"0x80000000 > 0", true}, {"(2 || 0) + 1 == 2", true},
+      {"-7 / 2 == -3", true},   {"5 >> 1 == 2", true},       {"3 & 6 ^ 1 | 8", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pre(std::string("#if ") + c.cond + "\nT\n#else\nF\n#endif\n"), Text{c.value ? "T" : "F"}) << c.cond;
@@ -226,7 +225,8 @@ TEST_F(QrparseGrammar, IfNestingLimit) {
   over += "IN\n";
   for (int i = 0; i < 255; ++i) over += "#endif\n";
   pre(over);
-  EXPECT_TRUE(Contains(last_.err, "C:\\a.c 256: QRPARSE-Error-360: Compiler limit, too deep nesting of #if/#ifdef/#ifndef"));
+  EXPECT_TRUE(
+      Contains(last_.err, "C:\\a.c 256: QRPARSE-Error-360: Compiler limit, too deep nesting of #if/#ifdef/#ifndef"));
   pre("#if 1\n#else\n#else\n#endif\n");
   EXPECT_TRUE(Contains(last_.err, "C:\\a.c 3: QRPARSE-Error-325"));
 }

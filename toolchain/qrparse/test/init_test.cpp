@@ -43,7 +43,9 @@ TEST_F(QrparseInit, StaticDataLines) {
       {"int w[4]; int *p = &w[2];", "p", {"\t,l4+_w"}},
       {"char *p = 0;", "p", {"\t,l0"}},
       {"char *p = \"hi\";", "p", {"\t,lS1"}},
-      {"struct pt { char c; int i; } v[] = {{1, 2}, {3, 4}};", "v", {"\t,c1", "\t,r1", "\t,s2", "\t,c3", "\t,r1", "\t,s4"}},
+      {"struct pt { char c; int i; } v[] = {{1, 2}, {3, 4}};",
+       "v",
+       {"\t,c1", "\t,r1", "\t,s2", "\t,c3", "\t,r1", "\t,s4"}},
       // Braces may be left out inside an aggregate.
       {"int m[2][2] = {1, 2, 3};", "m", {"\t,s1,2,3", "\t,r2"}},
       {"int m[2][2] = {{1}, {3, 4}};", "m", {"\t,s1", "\t,r2", "\t,s3,4"}},

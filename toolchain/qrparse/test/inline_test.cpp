@@ -164,8 +164,7 @@ TEST_F(QrparseInline, InnerBlocksAreKeptUnderTheTypeDebugLetter) {
 
 TEST_F(QrparseInline, ResultsAndArguments) {
   // An int function without a return value gives 0.
-  std::string text =
-      compile("#pragma inline n\nint n(int a) { a = a + 1; }\nint x;\nvoid f(void) { x = n(2); }\n");
+  std::string text = compile("#pragma inline n\nint n(int a) { a = a + 1; }\nint x;\nvoid f(void) { x = n(2); }\n");
   EXPECT_TRUE(Contains(text, "=,T3,#0,T3\n=,T2,T3,T2\n")) << text;
   // Fewer arguments than parameters: 380, the parameter is not assigned.
   compile("#pragma inline n\nint n(int a, int b) { return a; }\nint x;\nvoid f(void) { x = n(2); }\n");
@@ -174,7 +173,8 @@ TEST_F(QrparseInline, ResultsAndArguments) {
   // Switched off: an ordinary call.
   text = compile(std::string(kSquare) + "#pragma builtin_off sq\nint x;\nvoid f(void) { x = sq(x); }\n");
   EXPECT_TRUE(Contains(text, "CCALL,@_sq,#2,")) << text;
-  text = compile(std::string(kSquare) + "#pragma builtin_off\n#pragma builtin_on sq\nint x;\nvoid f(void) { x = sq(x); }\n");
+  text = compile(std::string(kSquare) +
+                 "#pragma builtin_off\n#pragma builtin_on sq\nint x;\nvoid f(void) { x = sq(x); }\n");
   EXPECT_TRUE(Contains(text, "{,2,sq\n")) << text;
 }
 
@@ -187,8 +187,7 @@ TEST_F(QrparseInline, InlineNameOfAnotherKind) {
   compile("int v;\n#pragma inline v\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'v'\n");
   compile("int z;\nvoid __interrupt h(void);\n#pragma inline h\n");
-  EXPECT_EQ(last_.err,
-            "C:\\a.c 3: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'h'\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 3: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'h'\n");
 }
 
 TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
@@ -225,8 +224,8 @@ TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
 }
 
 TEST_F(QrparseInline, NamesOfALibraryBodyMustBeDeclaredByTheCaller) {
-  write("lib.blt", compile("int counter;\nint helper(int);\nint inc(int a) { counter += a; return helper(a); }\n",
-                           {"-Xb"}));
+  write("lib.blt",
+        compile("int counter;\nint helper(int);\nint inc(int a) { counter += a; return helper(a); }\n", {"-Xb"}));
   ASSERT_EQ(last_.err, "");
   // A local of the same name does not declare the object; each name is
   // reported once.
@@ -234,8 +233,8 @@ TEST_F(QrparseInline, NamesOfALibraryBodyMustBeDeclaredByTheCaller) {
   EXPECT_EQ(last_.err,
             "C:\\a.c 2: QRPARSE-Error-256: 'counter' undefined\nC:\\a.c 2: QRPARSE-Error-256: 'helper' undefined\n");
   EXPECT_NE(last_.status, 0);
-  std::string text = compile("int counter;\nvoid f(void) { extern int helper(int); int y; y = inc(y); }\n",
-                             {"-Zflib.blt"});
+  std::string text =
+      compile("int counter;\nvoid f(void) { extern int helper(int); int y; y = inc(y); }\n", {"-Zflib.blt"});
   EXPECT_EQ(last_.err, "");
   EXPECT_TRUE(Contains(text, "+=,@_counter,")) << text;
 }

@@ -130,12 +130,20 @@ TEST(QrparseNode, ComparisonsDecidedByTheOperandRange) {
     int decided;  // -1 not decided, else the result
   } cases[] = {
       // Equality is widened to what the bits hold in either signedness.
-      {kInt, 44, 70000, false, 0},    {kInt, 45, 70000, false, 1},    {kInt, 44, 40000, false, -1},
-      {kUChar, 41, 0, false, 0},      {kUChar, 40, 255, false, 1},    {kUChar, 44, -1, false, -1},
-      {kChar, 43, 127, false, 0},     {kChar, 42, -128, false, 1},    {kChar, 41, 100, false, -1},
+      {kInt, 44, 70000, false, 0},
+      {kInt, 45, 70000, false, 1},
+      {kInt, 44, 40000, false, -1},
+      {kUChar, 41, 0, false, 0},
+      {kUChar, 40, 255, false, 1},
+      {kUChar, 44, -1, false, -1},
+      {kChar, 43, 127, false, 0},
+      {kChar, 42, -128, false, 1},
+      {kChar, 41, 100, false, -1},
       // The float row uses the type's exact largest value.
-      {kFloat, 43, 3.5e38, true, 0},  {kFloat, 40, 3.4028234663852886e38, true, 1},
-      {kFloat, 43, 3.4e38, true, -1}, {kLongDouble, 43, 1e300, true, -1},
+      {kFloat, 43, 3.5e38, true, 0},
+      {kFloat, 40, 3.4028234663852886e38, true, 1},
+      {kFloat, 43, 3.4e38, true, -1},
+      {kLongDouble, 43, 1e300, true, -1},
   };
   for (const auto& c : cases) {
     Scratch s;

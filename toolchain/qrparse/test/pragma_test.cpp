@@ -10,7 +10,7 @@ TEST_F(QrparsePragma, RecordsAndMessages) {
   const struct {
     const char* source;
     std::vector<std::string> options;
-    const char* record;  // expected in the output, or null
+    const char* record;   // expected in the output, or null
     const char* message;  // the whole standard error
   } cases[] = {
       {"#pragma check_stack on\n", {}, "\nSTACK,1\n", ""},
@@ -26,17 +26,27 @@ TEST_F(QrparsePragma, RecordsAndMessages) {
       {"#pragma foo\n", {}, nullptr, "C:\\a.c 1: QRPARSE-Warning-618: Unknown #pragma\n"},
       {"#pragma\n", {}, nullptr, "C:\\a.c 1: QRPARSE-Warning-610: #pragma keyword expected, 'newline' found\n"},
       {"#pragma warningoff 200\n", {}, nullptr, "C:\\a.c 1: QRPARSE-Warning-615: Unexpected #pragma token '200'\n"},
-      {"#pragma check_stack on off\n", {}, "\nSTACK,1\n",
+      {"#pragma check_stack on off\n",
+       {},
+       "\nSTACK,1\n",
        "C:\\a.c 1: QRPARSE-Warning-615: Unexpected #pragma token 'off'\n"},
       {"#pragma define X 5\n", {"-gd"}, "\nDEFINE,X,5\n", ""},
-      {"#pragma near_pic_on\n#pragma near_pic_on\n", {}, nullptr,
+      {"#pragma near_pic_on\n#pragma near_pic_on\n",
+       {},
+       nullptr,
        "C:\\a.c 2: QRPARSE-Error-328: Unexpected #pragma near_pic_on\n"},
-      {"#pragma near_pic_on\n#pragma far_pic_off\n", {}, nullptr,
+      {"#pragma near_pic_on\n#pragma far_pic_off\n",
+       {},
+       nullptr,
        "C:\\a.c 2: QRPARSE-Error-328: Unexpected #pragma far_pic_off\n"},
       {"#pragma io P 0x1000000\n", {}, nullptr, "C:\\a.c 1: QRPARSE-Error-402: Illegal section size\n"},
-      {"void f(void) {\n#pragma io P 0x20\n}\n", {}, nullptr,
+      {"void f(void) {\n#pragma io P 0x20\n}\n",
+       {},
+       nullptr,
        "C:\\a.c 2: QRPARSE-Error-407: Cannot declare io variable in block-scoped\n"},
-      {"int x = {\n#pragma opt 1\n1};\n", {}, nullptr,
+      {"int x = {\n#pragma opt 1\n1};\n",
+       {},
+       nullptr,
        "C:\\a.c 2: QRPARSE-Warning-619: Cannot use #pragma in initializing\n"},
   };
   for (const auto& c : cases) {
@@ -55,8 +65,9 @@ TEST_F(QrparsePragma, DefineWritesNothingWithoutTheOptionAndDefinesNoMacro) {
 }
 
 TEST_F(QrparsePragma, WarningSuppression) {
-  const std::string body = "int i;\nvoid f(void) {\n#pragma warningoff 514\n i = 1.5;\n#pragma endwarningoff 514\n"
-                           " i = 2.5;\n}\n";
+  const std::string body =
+      "int i;\nvoid f(void) {\n#pragma warningoff 514\n i = 1.5;\n#pragma endwarningoff 514\n"
+      " i = 2.5;\n}\n";
   compile(body, {"-w2"});
   EXPECT_EQ(last_.err, "C:\\a.c 6: QRPARSE-Warning-514: Type conversion, possible loss of data\n");
   // Without a number the level drops to 0 and comes back to the -w level.
@@ -66,8 +77,9 @@ TEST_F(QrparsePragma, WarningSuppression) {
 
 TEST_F(QrparsePragma, PackingAndDefaultAttribute) {
   // pack(1) lays a struct out without holes; pack() returns to -Xp.
-  std::string text = compile("#pragma pack(1)\nstruct a { char c; int i; } x;\n#pragma pack()\n"
-                             "struct b { char c; int i; } y;\n");
+  std::string text = compile(
+      "#pragma pack(1)\nstruct a { char c; int i; } x;\n#pragma pack()\n"
+      "struct b { char c; int i; } y;\n");
   EXPECT_TRUE(Contains(text, "s,\"a\",3,2\n")) << text;
   EXPECT_TRUE(Contains(text, "s,\"b\",4,2\n")) << text;
   // adecl makes the functions after it adecl.

@@ -18,7 +18,6 @@
 #include "sections.h"
 #include "toolchain/interrupt.h"
 
-
 namespace qrparse_test {
 namespace {
 

@@ -20,8 +20,8 @@ TEST_F(QrparseFlow, GoldenFixtures) {
     const char* name;
     std::vector<std::string> options;
   } cases[] = {
-      {"stmt/if_else", {}}, {"stmt/loops", {}},     {"stmt/switch", {}},      {"stmt/goto", {}},
-      {"call/cdecl", {}},   {"call/adecl", {}},     {"data/statics", {}},     {"data/automatic", {}},
+      {"stmt/if_else", {}}, {"stmt/loops", {}}, {"stmt/switch", {}},  {"stmt/goto", {}},
+      {"call/cdecl", {}},   {"call/adecl", {}}, {"data/statics", {}}, {"data/automatic", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,22 +54,22 @@ TEST_F(QrparseFlow, StatementRecords) {
        {"<,@_i,@_n,T1", "FALSE,T1,,L1", "LAB,L2", "+=,@_i,#1,T2", ">=,@_i,@_n,T3", "FALSE,T3,,L2", "LAB,L1"}},
       // A heavier one at the bottom only, after a jump to the test.
       {"while (a + b < x * y) i += 1;",
-       {"JMP,L3", "LAB,L2", "+=,@_i,#1,T1", "LAB,L3", "*,@_x,@_y,T4", "+,@_a,@_b,T3", ">=,T3,T4,T2",
-        "FALSE,T2,,L2", "LAB,L1"}},
+       {"JMP,L3", "LAB,L2", "+=,@_i,#1,T1", "LAB,L3", "*,@_x,@_y,T4", "+,@_a,@_b,T3", ">=,T3,T4,T2", "FALSE,T2,,L2",
+        "LAB,L1"}},
       {"for (;;) { if (a) break; }",
        {"LAB,L2", "!=,@_a,#0,T1", "FALSE,T1,,L3", "JMP,L4", "LAB,L3", "JMP,L2", "LAB,L4"}},
       {"for (i = 0; i < 3; i += 1) { if (i == 1) continue; a += i; }",
-       {"=,@_i,#0,T1", "<,@_i,#3,T2", "FALSE,T2,,L1", "LAB,L2", "==,@_i,#1,T3", "FALSE,T3,,L3", "JMP,L4",
-        "LAB,L3", "+=,@_a,@_i,T4", "LAB,L4", "+=,@_i,#1,T5", ">=,@_i,#3,T6", "FALSE,T6,,L2", "LAB,L1"}},
+       {"=,@_i,#0,T1", "<,@_i,#3,T2", "FALSE,T2,,L1", "LAB,L2", "==,@_i,#1,T3", "FALSE,T3,,L3", "JMP,L4", "LAB,L3",
+        "+=,@_a,@_i,T4", "LAB,L4", "+=,@_i,#1,T5", ">=,@_i,#3,T6", "FALSE,T6,,L2", "LAB,L1"}},
       // do ... while (0) never jumps back; while (1) always does.
       {"do a = 1; while (0);", {"LAB,L1", "=,@_a,#1,T1", "LAB,L2"}},
       {"do a = 1; while (1);", {"LAB,L1", "=,@_a,#1,T1", "JMP,L1"}},
       {"do a = 1; while (a < b);", {"LAB,L1", "=,@_a,#1,T1", ">=,@_a,@_b,T2", "FALSE,T2,,L1", "LAB,L2"}},
       // The dispatch compares the cases last to first.
       {"switch (x) { case 1: a = 1; case 2: a = 2; break; case 3: a = 3; }",
-       {"=,T1,@_x,T1", "JMP,L1", "LAB,L2", "=,@_a,#1,T2", "LAB,L3", "=,@_a,#2,T3", "JMP,L4", "LAB,L5",
-        "=,@_a,#3,T4", "JMP,L4", "LAB,L1", "==,T1,#3,T5", "TRUE,T5,,L5", "==,T1,#2,T6", "TRUE,T6,,L3",
-        "==,T1,#1,T7", "TRUE,T7,,L2", "LAB,L4"}},
+       {"=,T1,@_x,T1", "JMP,L1", "LAB,L2", "=,@_a,#1,T2", "LAB,L3", "=,@_a,#2,T3", "JMP,L4", "LAB,L5", "=,@_a,#3,T4",
+        "JMP,L4", "LAB,L1", "==,T1,#3,T5", "TRUE,T5,,L5", "==,T1,#2,T6", "TRUE,T6,,L3", "==,T1,#1,T7", "TRUE,T7,,L2",
+        "LAB,L4"}},
       {"switch (x) { case 1: a = 1; break; default: a = 2; }",
        {"=,T1,@_x,T1", "JMP,L1", "LAB,L2", "=,@_a,#1,T2", "JMP,L3", "LAB,L4", "=,@_a,#2,T3", "JMP,L3", "LAB,L1",
         "==,T1,#1,T4", "TRUE,T4,,L2", "JMP,L4", "LAB,L3"}},
@@ -98,7 +98,8 @@ TEST_F(QrparseFlow, StatementMessages) {
   } cases[] = {
       {"switch (x) { case 1: case 1: a = 1; }", {}, "C:\\a.c 2: QRPARSE-Error-260: Duplicate case in switch '1'\n"},
       {"switch (x) { default: default: a = 1; }", {}, "C:\\a.c 2: QRPARSE-Error-261: Duplicate default in switch\n"},
-      {"switch (x) { case 70000: a = 1; }", {},
+      {"switch (x) { case 70000: a = 1; }",
+       {},
        "C:\\a.c 2: QRPARSE-Warning-541: Case constant '70000' too big for the type of switch expression\n"},
       {"switch (x) { a = 2; case 1: a = 1; }", {}, "C:\\a.c 2: QRPARSE-Warning-538: Statement not reached\n"},
       {"break;", {}, "C:\\a.c 2: QRPARSE-Error-211: Illegal break\n"},
@@ -113,7 +114,8 @@ TEST_F(QrparseFlow, StatementMessages) {
       {"if (uc < 300) a = 1;", {"-w3"}, "C:\\a.c 2: QRPARSE-Warning-543: Constant in conditional expression\n"},
       {"if (uc < 300) a = 1;", {"-w2"}, ""},
       {"if (a = b) c = 1;", {"-w3"}, "C:\\a.c 2: QRPARSE-Warning-540: Assignment in conditional expression\n"},
-      {"if (p == 1) a = 1;", {},
+      {"if (p == 1) a = 1;",
+       {},
        "C:\\a.c 2: QRPARSE-Warning-549: Illegal pointer operation '==', indirection level mismatch\n"},
       {"if (p == 0) a = 1;", {}, ""},
   };
@@ -160,8 +162,8 @@ TEST_F(QrparseFlow, LogicalOperators) {
        {"=,T3,@_x,T3", "&,T3,#7,T2", "==,T2,#0,T1", "FALSE,T1,,L1", "=,@_a,#1,T4", "LAB,L1"}},
       // A logical value is 1 or 0.
       {"x = a && b;",
-       {"=,T2,#0,T2", "!=,@_a,#0,T3", "FALSE,T3,,L5", "!=,@_b,#0,T4", "FALSE,T4,,L5", "LAB,L4", "=,T2,#1,T2",
-        "LAB,L5", "LAB,L3", "=,@_x,T2,T1"}},
+       {"=,T2,#0,T2", "!=,@_a,#0,T3", "FALSE,T3,,L5", "!=,@_b,#0,T4", "FALSE,T4,,L5", "LAB,L4", "=,T2,#1,T2", "LAB,L5",
+        "LAB,L3", "=,@_x,T2,T1"}},
       // A conditional value in the plain mode, and a comma.
       {"x = a < b ? y : c;",
        {"<,@_a,@_b,T3", "FALSE,T3,,L2", "=,T2,@_y,T2", "JMP,L1", "LAB,L2", "=,T2,@_c,T2", "LAB,L1", "=,@_x,T2,T1"}},
@@ -208,14 +210,16 @@ TEST_F(QrparseFlow, BitFieldTruthIsABitTestOfItsUnit) {
     Records records;
   } cases[] = {
       // The unit masked with the field's bits (bit positions count from the top).
-      {"if (v.a) x = 1;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U57344,T2", "!=,T2,#U0,T1",
-                           "FALSE,T1,,L1", "=,@_x,#1,T6", "LAB,L1"}},
+      {"if (v.a) x = 1;",
+       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U57344,T2", "!=,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#1,T6",
+        "LAB,L1"}},
       {"if (v.b && x) x = 2;",
-       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U6144,T2", "!=,T2,#U0,T1", "FALSE,T1,,L2",
-        "!=,@_x,#0,T6", "FALSE,T6,,L2", "LAB,L1", "=,@_x,#2,T7", "LAB,L2"}},
+       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U6144,T2", "!=,T2,#U0,T1", "FALSE,T1,,L2", "!=,@_x,#0,T6",
+        "FALSE,T6,,L2", "LAB,L1", "=,@_x,#2,T7", "LAB,L2"}},
       // Two fields of one unit: one test of both masks.
-      {"if (v.a || v.b) x = 4;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U63488,T2",
-                                  "!=,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#4,T6", "LAB,L1"}},
+      {"if (v.a || v.b) x = 4;",
+       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U63488,T2", "!=,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#4,T6",
+        "LAB,L1"}},
       // Under a plain "!" the field is read and compared with 0.
       {"if (!v.b) x = 3;",
        {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "==,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#3,T5", "LAB,L1"}},
@@ -241,8 +245,7 @@ TEST_F(QrparseFlow, PointerArithmetic) {
       {"p = p - i;", {}, {"=,T4,@_i,T4", "*,T4,#LU2,T3", "-,@_p,T3,T2", "=,@_p,T2,T1"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(records(std::string(kFlowNames) + "void f(void) { " + c.body + " }\n", c.options), c.records)
-        << c.body;
+    EXPECT_EQ(records(std::string(kFlowNames) + "void f(void) { " + c.body + " }\n", c.options), c.records) << c.body;
   }
   // A constant index beyond a 10-element array.
   for (const char* index : {"10", "-1", "9"}) {
@@ -280,8 +283,9 @@ TEST_F(QrparseFlow, Calls) {
   }
   // After the definition of a struct-returning function its parameters
   // are still counted (the hidden one apart).
-  std::string text = compile(decls + "struct s8 mk(long a, long b) { struct s8 r; r.a = a; return r; }\n"
-                                     "void f(void) { eight = mk(1L, 2L); }\n");
+  std::string text = compile(decls +
+                             "struct s8 mk(long a, long b) { struct s8 r; r.a = a; return r; }\n"
+                             "void f(void) { eight = mk(1L, 2L); }\n");
   EXPECT_TRUE(Contains(text, "CARG,#L2\nCARG,#L1\n")) << text;
   EXPECT_TRUE(Contains(text, "CCALL,@_mk,#12,")) << text;
   EXPECT_EQ(last_.err, "");
@@ -312,9 +316,9 @@ TEST_F(QrparseFlow, PrototypesInsideABodyConvertTheArguments) {
 
 TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
   std::vector<std::string> b = body("char *p;\nvoid f(void) { p = \"hi\"; }\n");
-  EXPECT_EQ(b, (Records{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0", "\t40000,c,2",
-                        "\t40001,p,40000,1", "\t40002,a,40000,1,3", "\t40003,p,40002,1", "\tS1,\"\",40002,3,1,3,3",
-                        "\t,Z\"hi\"", "\tT1,18", "\tT2,40001", "ADDR,S1,,T2", "=,@_p,T2,T1", "END,f", "},1"}));
+  EXPECT_EQ(b, (Records{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0", "\t40000,c,2", "\t40001,p,40000,1",
+                        "\t40002,a,40000,1,3", "\t40003,p,40002,1", "\tS1,\"\",40002,3,1,3,3", "\t,Z\"hi\"", "\tT1,18",
+                        "\tT2,40001", "ADDR,S1,,T2", "=,@_p,T2,T1", "END,f", "},1"}));
   // As an argument it is a pointer, as the prototype wants.
   compile("int puts(const char *);\nvoid f(void) { puts(\"x\"); }\n", {"-w3"});
   EXPECT_EQ(last_.err, "");

@@ -51,14 +51,14 @@ TEST_F(QrparseTypes, StructOffsetsAndSizes) {
 TEST_F(QrparseTypes, UnionsAndUntaggedStructs) {
   // A union is as large as its largest member, not rounded to the packing.
   EXPECT_EQ(typeLines("union U { char c; long l; short s; } u;\n"),
-            (std::vector<std::string>{"\t64,u,\"U\",4,3", "\t,\"c\",2,0", "\t,\"l\",8,0", "\t,\"s\",4,0",
-                                      "\t65,p,64,1", "\t@_u,\"u\",64,4,0,3,2"}));
+            (std::vector<std::string>{"\t64,u,\"U\",4,3", "\t,\"c\",2,0", "\t,\"l\",8,0", "\t,\"s\",4,0", "\t65,p,64,1",
+                                      "\t@_u,\"u\",64,4,0,3,2"}));
   EXPECT_EQ(typeLines("union V { char c; };\n", {"-Xp4"}),
             (std::vector<std::string>{"\t64,u,\"V\",1,1", "\t,\"c\",2,0", "\t65,p,64,1"}));
   // No tag; two members in one declaration; a struct's size is rounded up.
   EXPECT_EQ(typeLines("struct { long a; char b, c; } x;\n"),
-            (std::vector<std::string>{"\t64,s,\"\",6,3", "\t,\"a\",8,0", "\t,\"b\",2,4", "\t,\"c\",2,5",
-                                      "\t65,p,64,1", "\t@_x,\"x\",64,4,0,3,2"}));
+            (std::vector<std::string>{"\t64,s,\"\",6,3", "\t,\"a\",8,0", "\t,\"b\",2,4", "\t,\"c\",2,5", "\t65,p,64,1",
+                                      "\t@_x,\"x\",64,4,0,3,2"}));
 }
 
 TEST(QrparseLayout, AggregateMembersRoundToThePacking) {

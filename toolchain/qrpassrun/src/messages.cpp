@@ -40,7 +40,6 @@ const Entry kTable[] = {
     {kTooManyMs, false, "523 : Too many character for '-Ms'"},
 };
 
-
 // Replaces the first %s by a, the second by b.
 std::string fill(const char* format, const std::string& a, const std::string& b) {
   std::string out;

@@ -138,7 +138,6 @@ bool isIn(Opt code, std::initializer_list<Opt> set) {
   return false;
 }
 
-
 std::string stripDashes(const std::string& name) { return startsWith(name, "-- ") ? name.substr(3) : name; }
 
 // Digits of one base, at least one.

@@ -22,7 +22,6 @@ namespace qrpassrun {
 
 namespace {
 
-
 // Settings of the platform that every program honours: the block is a
 // pass's whole environment, so they travel in its placeholder entries
 // 0-3, which the passes do not read as arguments.

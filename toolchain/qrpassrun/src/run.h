@@ -143,7 +143,7 @@ enum Msg {
   kNeedsO = 523,
   kCannotExecute = 524,
   kCannotOpen = 525,
-  kPassSignal = 526,  // not in the original table: a pass ended by a signal
+  kPassSignal = 526,   // not in the original table: a pass ended by a signal
   kCannotWrite = 527,  // not in the original table: a temporary file that cannot be written (a full disk)
   kSuffixNotFit = 1025,
   kIgnored = 1026,

@@ -16,7 +16,6 @@ namespace {
 
 const char* const kPassNames[kPassCount] = {"qrparse", "qrgen", "cVorn1", "qrexpand", "qrprep", "qrtrans", "qrbind"};
 
-
 std::string baseOf(const std::string& path) {
   std::string out(path.size() + 1, '\0');
   tc::base_name(path.c_str(), out.data());
@@ -29,7 +28,6 @@ std::optional<std::string> envValue(const char* name) {
   if (!v || v->empty()) return std::nullopt;
   return v;
 }
-
 
 void append(std::vector<std::string>& to, std::initializer_list<std::string> words) {
   to.insert(to.end(), words.begin(), words.end());

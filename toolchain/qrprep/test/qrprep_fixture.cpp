@@ -18,11 +18,10 @@ void QrprepTest::TearDown() { zt::SandboxTest::TearDown(); }
 
 Result QrprepTest::runWithEnvironment(const std::vector<std::string>& argv,
                                       const std::vector<std::string>& environment) {
-  zt::ProgramRun run = zt::RunInProcess(
-      [](int argc, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
-        return qrprep_main(argc, av, ev, out, err);
-      },
-      argv, environment);
+  zt::ProgramRun run =
+      zt::RunInProcess([](int argc, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out,
+                          std::FILE* err) { return qrprep_main(argc, av, ev, out, err); },
+                       argv, environment);
   Result r;
   r.status = run.status;
   r.out = std::move(run.out);

@@ -89,23 +89,23 @@ struct AsmSettings {
   bool errorFileGiven = false;
   int debug = 0;  // 0 off, 1 on, 2 the alternative level
   bool debugSet = false;
-  bool suffixNumbers = false;  // -H
+  bool suffixNumbers = false;            // -H
   std::vector<std::string> includeDirs;  // entries 1 onward
   bool optimizeBranches = true;
   bool optimizeSet = false;
   bool bannerForced = false;  // -V
   bool warningsOff = false;
   bool warningsSet = false;
-  bool noObject = false;      // -Xt
-  bool bannerOff = false;     // -$
-  bool noEscapes = false;     // -XE
-  bool noTitlePage = false;   // -T
-  bool eightBit = false;      // -J
-  bool keepObject = false;    // -zr
-  std::string moduleFileName; // -GN
+  bool noObject = false;       // -Xt
+  bool bannerOff = false;      // -$
+  bool noEscapes = false;      // -XE
+  bool noTitlePage = false;    // -T
+  bool eightBit = false;       // -J
+  bool keepObject = false;     // -zr
+  std::string moduleFileName;  // -GN
   bool moduleFileNameGiven = false;
-  bool quietWarnings = false; // -zc
-  bool diskTemps = false;     // -zd
+  bool quietWarnings = false;  // -zc
+  bool diskTemps = false;      // -zd
   FillSettings fill;
   Core core = Core::A;
 };

@@ -9,10 +9,9 @@ namespace {
 
 namespace ieee = tc::ieee;
 
-constexpr int kFixedTypes[45] = {0,    1,    0x13, 3,    0x17, 0x16, 0x10, 0x12, 0x14, 7,    0x0A, 0x0B,
-                                 0x0C, 0x0D, 0x0E, 0x0F, 0x10, -1,   -1,   -1,   -1,   -1,   -1,   -1,
-                                 -1,   -1,   -1,   -1,   -1,   29,   30,   31,   32,   -1,   -1,   -1,
-                                 -1,   -1,   -1,   -1,   -1,   -1,   -1,   -1,   -1};
+constexpr int kFixedTypes[45] = {0,    1,    0x13, 3,  0x17, 0x16, 0x10, 0x12, 0x14, 7,  0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
+                                 0x0F, 0x10, -1,   -1, -1,   -1,   -1,   -1,   -1,   -1, -1,   -1,   -1,   -1,   29,
+                                 30,   31,   32,   -1, -1,   -1,   -1,   -1,   -1,   -1, -1,   -1,   -1,   -1,   -1};
 
 void appendNumber(std::string& out, std::int64_t v) { ieee::putNumber(out, static_cast<std::uint32_t>(v)); }
 
@@ -65,7 +64,8 @@ int DebugInfo::addDebugFile(const std::string& name) {
   for (std::size_t i = 0; i < files.size(); ++i)
     if (files[i].name == name) found = static_cast<int>(i);
   if (found >= 0) {
-    if (current_ >= 0 && files[static_cast<std::size_t>(current_)].sequence == files[static_cast<std::size_t>(found)].sequence + 1) {
+    if (current_ >= 0 &&
+        files[static_cast<std::size_t>(current_)].sequence == files[static_cast<std::size_t>(found)].sequence + 1) {
       files[static_cast<std::size_t>(current_)].sequence = -2;
       --sequence_;
     } else {
@@ -267,18 +267,24 @@ void DebugInfo::symbolTDirective(Statement& st) {
     std::size_t at = 1;
     std::uint32_t flags = 0;
     char c = at < kind.size() ? kind[at] : 0;
-    if (c == 'a') flags = 0x100, ++at;
-    else if (c == 'c') ++at;
-    else if (c == 'r') flags = 0x200, ++at;
-    else if (c == 'e' || c == 'i' || c == 'n') flags = 0x80, ++at;
+    if (c == 'a')
+      flags = 0x100, ++at;
+    else if (c == 'c')
+      ++at;
+    else if (c == 'r')
+      flags = 0x200, ++at;
+    else if (c == 'e' || c == 'i' || c == 'n')
+      flags = 0x80, ++at;
     else if (c >= '0' && c <= '9') {
       flags = 0x80;
       while (at < kind.size() && kind[at] >= '0' && kind[at] <= '9') ++at;
     } else {
       return syntax();
     }
-    if (at < kind.size() && kind[at] == 'f') flags += 4, ++at;
-    else if (at < kind.size() && kind[at] == 'n') flags += 2, ++at;
+    if (at < kind.size() && kind[at] == 'f')
+      flags += 4, ++at;
+    else if (at < kind.size() && kind[at] == 'n')
+      flags += 2, ++at;
     if (at != kind.size()) return syntax();
     e.kind = 1;
     e.flags = flags;
@@ -393,7 +399,8 @@ void DebugInfo::symbolNDirective(Statement& st) {
   int found = -1;
   if (v1 <= 3) found = findChild(name, v2, true);
   if (found < 0 && (v1 > 3 || v1 <= 0)) found = findModuleItem(name, 0x7FFFFFFF);
-  if (found >= 0 && (items[static_cast<std::size_t>(found)].cls < 1 || items[static_cast<std::size_t>(found)].cls > 6)) {
+  if (found >= 0 &&
+      (items[static_cast<std::size_t>(found)].cls < 1 || items[static_cast<std::size_t>(found)].cls > 6)) {
     DebugItem& it = items[static_cast<std::size_t>(found)];
     it.typeNumber = type;
     it.cls = v1;
@@ -483,7 +490,8 @@ void DebugInfo::symbolADirective(Statement& st) {
     case 16: {
       int found = -1;
       for (int i : moduleItems)
-        if (items[static_cast<std::size_t>(i)].cls == 16 && items[static_cast<std::size_t>(i)].values[1] == va) found = i;
+        if (items[static_cast<std::size_t>(i)].cls == 16 && items[static_cast<std::size_t>(i)].values[1] == va)
+          found = i;
       if (found < 0) {
         found = addItem(std::string(), 0, 16, 0);
         set(found, 16);
@@ -513,7 +521,8 @@ void DebugInfo::symbolADirective(Statement& st) {
         codeGeneratorValues[1] = vb;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -29,19 +29,33 @@ ExprValue integerValue(Assembler& a, const ExprNode* n) {
 
 bool inRange(std::int32_t v, int unit) {
   switch (unit) {
-    case 1: return v >= -128 && v <= 255;
-    case 2: return v >= -32768 && v <= 65535;
-    case 3: return v >= -8388608 && v <= 16777215;
-    default: return true;
+    case 1:
+      return v >= -128 && v <= 255;
+    case 2:
+      return v >= -32768 && v <= 65535;
+    case 3:
+      return v >= -8388608 && v <= 16777215;
+    default:
+      return true;
   }
 }
 
 int unitOf(int code) {
   switch (code) {
-    case kStmtDw: case kStmtDfw: case kStmtDsw: return 2;
-    case kStmtDp: case kStmtDfp: case kStmtDsp: return 3;
-    case kStmtDl: case kStmtDfl: case kStmtDsl: return 4;
-    default: return 1;
+    case kStmtDw:
+    case kStmtDfw:
+    case kStmtDsw:
+      return 2;
+    case kStmtDp:
+    case kStmtDfp:
+    case kStmtDsp:
+      return 3;
+    case kStmtDl:
+    case kStmtDfl:
+    case kStmtDsl:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -88,19 +102,55 @@ unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x4
 void Assembler::dispatchDirective(Statement& st) {
   statementCode = st.code;
   switch (st.code) {
-    case kStmtSection: sectionDirective(st); break;
-    case kStmtOrg: orgDirective(st); break;
-    case kStmtAlign: alignDirective(st); break;
-    case kStmtModule: moduleDirective(st); break;
-    case kStmtPublic: publicDirective(st); break;
-    case kStmtExtern: externDirective(st); break;
-    case kStmtEqu: equDirective(st); break;
-    case kStmtEnd: endDirective(st); break;
-    case kStmtDb: dataBytesDirective(st); break;
-    case kStmtDw: case kStmtDp: case kStmtDl: dataWordsDirective(st); break;
-    case kStmtDfb: case kStmtDfw: case kStmtDfp: case kStmtDfl: fillDirective(st); break;
-    case kStmtDsb: case kStmtDsw: case kStmtDsp: case kStmtDsl: storageDirective(st); break;
-    case kStmtFdatas: case kStmtFdatad: case kStmtFdatax: floatDataDirective(st); break;
+    case kStmtSection:
+      sectionDirective(st);
+      break;
+    case kStmtOrg:
+      orgDirective(st);
+      break;
+    case kStmtAlign:
+      alignDirective(st);
+      break;
+    case kStmtModule:
+      moduleDirective(st);
+      break;
+    case kStmtPublic:
+      publicDirective(st);
+      break;
+    case kStmtExtern:
+      externDirective(st);
+      break;
+    case kStmtEqu:
+      equDirective(st);
+      break;
+    case kStmtEnd:
+      endDirective(st);
+      break;
+    case kStmtDb:
+      dataBytesDirective(st);
+      break;
+    case kStmtDw:
+    case kStmtDp:
+    case kStmtDl:
+      dataWordsDirective(st);
+      break;
+    case kStmtDfb:
+    case kStmtDfw:
+    case kStmtDfp:
+    case kStmtDfl:
+      fillDirective(st);
+      break;
+    case kStmtDsb:
+    case kStmtDsw:
+    case kStmtDsp:
+    case kStmtDsl:
+      storageDirective(st);
+      break;
+    case kStmtFdatas:
+    case kStmtFdatad:
+    case kStmtFdatax:
+      floatDataDirective(st);
+      break;
     case kStmtFile:
     case kStmtLine:
     case kStmtSymbolT:
@@ -119,8 +169,11 @@ void Assembler::dispatchDirective(Statement& st) {
       if (st.code == kStmtSymbolN) debug->symbolNDirective(st);
       if (st.code == kStmtSymbolA) debug->symbolADirective(st);
       break;
-    case kStmtInclude: break;  // read by the pass-1 driver after the record
-    default: controlDirective(st); break;
+    case kStmtInclude:
+      break;  // read by the pass-1 driver after the record
+    default:
+      controlDirective(st);
+      break;
   }
 }
 
@@ -149,8 +202,12 @@ void Assembler::sectionDirective(Statement& st) {
     }
     if (SymbolEntry* sym = symbols.lookupSymbol(name)) {
       switch (sym->kind) {
-        case kSymPublicDeclared: case kSymPublicLabelColon: case kSymPublicLabel: case kSymReferenced:
-        case kSymPublicAfter: case kSymExtern:
+        case kSymPublicDeclared:
+        case kSymPublicLabelColon:
+        case kSymPublicLabel:
+        case kSymReferenced:
+        case kSymPublicAfter:
+        case kSymExtern:
           sym->kind = kSymDeleted;
           break;
         default:
@@ -397,7 +454,10 @@ void Assembler::publicDirective(Statement& st) {
         continue;
       }
       switch (s->kind) {
-        case kSymPublicDeclared: case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu:
+        case kSymPublicDeclared:
+        case kSymPublicLabelColon:
+        case kSymPublicLabel:
+        case kSymPublicEqu:
         case kSymPublicAfter:
           break;
         case kSymLabel:
@@ -428,13 +488,24 @@ void Assembler::publicDirective(Statement& st) {
     SymbolEntry* s = symbols.lookupSymbol(item.name);
     if (!s) continue;
     switch (s->kind) {
-      case kSymLabel: s->kind = kSymPublicAfter; break;
-      case kSymEqu: s->kind = kSymPublicEqu; break;
-      case kSymPublicDeclared: case kSymReferenced: case kSymExtern:
+      case kSymLabel:
+        s->kind = kSymPublicAfter;
+        break;
+      case kSymEqu:
+        s->kind = kSymPublicEqu;
+        break;
+      case kSymPublicDeclared:
+      case kSymReferenced:
+      case kSymExtern:
         if (!lineErrorFlag) reportError(221);
         break;
-      case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu: case kSymPublicAfter: break;
-      default: reportError(203, item.name);
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicEqu:
+      case kSymPublicAfter:
+        break;
+      default:
+        reportError(203, item.name);
     }
   }
 }
@@ -453,14 +524,21 @@ void Assembler::externDirective(Statement& st) {
       if (!s) continue;
       if (!made) {
         switch (s->kind) {
-          case kSymPublicDeclared: case kSymLabel: case kSymPublicLabelColon: case kSymPublicLabel:
-          case kSymPublicEqu: case kSymEqu: case kSymPublicAfter:
+          case kSymPublicDeclared:
+          case kSymLabel:
+          case kSymPublicLabelColon:
+          case kSymPublicLabel:
+          case kSymPublicEqu:
+          case kSymEqu:
+          case kSymPublicAfter:
             break;
           case kSymReferenced:
             s->kind = kSymExtern;
             setPosition(*this, s);
             break;
-          case kSymExtern: recordReference(s); break;
+          case kSymExtern:
+            recordReference(s);
+            break;
           default:
             item.marked = true;
             reportError(203, item.name);
@@ -479,13 +557,19 @@ void Assembler::externDirective(Statement& st) {
     SymbolEntry* s = symbols.lookupSymbol(item.name);
     if (!s) continue;
     switch (s->kind) {
-      case kSymPublicDeclared: case kSymReferenced:
+      case kSymPublicDeclared:
+      case kSymReferenced:
         s->kind = kSymExtern;
         s->sizeClass = item.sizeClass;
         break;
-      case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu: case kSymPublicAfter: case kSymExtern:
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicEqu:
+      case kSymPublicAfter:
+      case kSymExtern:
         break;
-      default: reportError(203, item.name);
+      default:
+        reportError(203, item.name);
     }
   }
 }
@@ -515,8 +599,14 @@ void Assembler::equDirective(Statement& st) {
     }
     if (s) {
       switch (s->kind) {
-        case kSymPublicDeclared: s->kind = kSymPublicEqu; break;
-        case kSymReferenced: case kSymPublicAfter: case kSymExtern: s->kind = kSymEqu; break;
+        case kSymPublicDeclared:
+          s->kind = kSymPublicEqu;
+          break;
+        case kSymReferenced:
+        case kSymPublicAfter:
+        case kSymExtern:
+          s->kind = kSymEqu;
+          break;
         case kSymPublicEqu:
         case kSymEqu:
           if (s->overallLine != 0 && s->file >= 0 && s->overallLine != overallLine) {
@@ -862,9 +952,16 @@ void Assembler::floatDataDirective(Statement& st) {
 
 void Assembler::controlDirective(Statement& st) {
   switch (st.code) {
-    case kStmtSystem: if (passNumber == 1) systemMode = true; break;
-    case kStmtNormal: if (passNumber == 1) systemMode = false; break;
-    case kStmtMaximum: case kStmtMinimum: if (passNumber == 1) cpuMode = st.code; break;
+    case kStmtSystem:
+      if (passNumber == 1) systemMode = true;
+      break;
+    case kStmtNormal:
+      if (passNumber == 1) systemMode = false;
+      break;
+    case kStmtMaximum:
+    case kStmtMinimum:
+      if (passNumber == 1) cpuMode = st.code;
+      break;
     case kStmtTitle:
       if (passNumber == 1 && !settings.listing) reportWarning(510);
       if (passNumber == 3 && settings.listing && !lineWarningFlag && !lineErrorFlag && !settings.noTitlePage) {
@@ -886,8 +983,12 @@ void Assembler::controlDirective(Statement& st) {
           ejectPending = true;
       }
       break;
-    case kStmtList: if (passNumber == 3) listingOn = true; break;
-    case kStmtNolist: if (passNumber == 3) listingOn = false; break;
+    case kStmtList:
+      if (passNumber == 3) listingOn = true;
+      break;
+    case kStmtNolist:
+      if (passNumber == 3) listingOn = false;
+      break;
     case kStmtSave:
       if (passNumber == 3) {
         if (listSaveStack.size() >= 8)
@@ -906,7 +1007,8 @@ void Assembler::controlDirective(Statement& st) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

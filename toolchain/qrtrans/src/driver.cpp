@@ -28,9 +28,9 @@ const char kVersion[] = "V2.2i";
 
 namespace {
 
-const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", "COM2",   "COM3",   "COM4",
-                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1",   "LPT2",   "LPT3",
-                                        "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",   "CLOCK$", "CONFIG$"};
+const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", "COM2", "COM3",   "COM4",
+                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
+                                        "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONFIG$"};
 
 // The file part of a path (after the last "\", "/" or drive colon).
 std::string filePart(const std::string& path) {

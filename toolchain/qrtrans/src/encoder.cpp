@@ -6,8 +6,8 @@ namespace qrtrans {
 
 namespace {
 
-constexpr int kByteOffsets[8] = {1, 0, 5, 4, 9, 8, 13, 12};        // W A B C D E H L
-constexpr int kQByteOffsets[8] = {3, 2, 7, 6, 11, 10, 15, 14};     // QW QA QB QC QD QE QH QL
+constexpr int kByteOffsets[8] = {1, 0, 5, 4, 9, 8, 13, 12};     // W A B C D E H L
+constexpr int kQByteOffsets[8] = {3, 2, 7, 6, 11, 10, 15, 14};  // QW QA QB QC QD QE QH QL
 constexpr int kIndexBytes[8] = {0xF1, 0xF0, 0xF5, 0xF4, 0xF9, 0xF8, 0xFD, 0xFC};
 constexpr int kQIndexBytes[8] = {0xF3, 0xF2, 0xF7, 0xF6, 0xFB, 0xFA, 0xFF, 0xFE};
 constexpr int kQuads[4] = {0, 4, 8, 12};
@@ -40,31 +40,50 @@ bool inRange(std::int64_t v, int width, int signMode) {
   auto between = [&](std::int64_t lo, std::int64_t hi) { return v >= lo && v <= hi; };
   if (signMode == 0) {
     switch (width) {
-      case 3: return between(0, 7);
-      case 4: return between(0, 15);
-      case 8: return between(-128, 127);
-      case 16: return between(-32768, 32767);
-      case 24: return between(-8388608, 8388607);
-      case 32: return true;
-      default: return v == width;
+      case 3:
+        return between(0, 7);
+      case 4:
+        return between(0, 15);
+      case 8:
+        return between(-128, 127);
+      case 16:
+        return between(-32768, 32767);
+      case 24:
+        return between(-8388608, 8388607);
+      case 32:
+        return true;
+      default:
+        return v == width;
     }
   }
   if (signMode == 2) {
     switch (width) {
-      case 8: return between(-256, 255);
-      case 16: return between(-65536, 65535);
-      case 32: return true;
-      default: return v == width;
+      case 8:
+        return between(-256, 255);
+      case 16:
+        return between(-65536, 65535);
+      case 32:
+        return true;
+      default:
+        return v == width;
     }
   }
   switch (width) {
-    case 1: case 32: return true;
-    case 3: return between(0, 7);
-    case 4: return between(0, 15);
-    case 8: return between(-256, 255);
-    case 16: return between(-65536, 65535);
-    case 24: return between(-16777216, 16777215);
-    default: return v == width;
+    case 1:
+    case 32:
+      return true;
+    case 3:
+      return between(0, 7);
+    case 4:
+      return between(0, 15);
+    case 8:
+      return between(-256, 255);
+    case 16:
+      return between(-65536, 65535);
+    case 24:
+      return between(-16777216, 16777215);
+    default:
+      return v == width;
   }
 }
 
@@ -107,22 +126,32 @@ int fullRegisterCode(int r) {
 
 int controlRegisterCode(int r, bool tableB) {
   int index = -1;
-  if (r >= 229 && r <= 232) index = r - 229;
-  else if (r >= 233 && r <= 236) index = tableB ? 8 + r - 233 : 4 + r - 233;
-  else if (r >= 196 && r <= 199) index = tableB ? 16 + r - 196 : 8 + r - 196;
-  else if (r >= 96 && r <= 99) index = tableB ? 24 + r - 96 : 12 + r - 96;
-  else if (r == 200 || r == 237 || r == 265) index = tableB ? 32 : 16;
-  else if (r >= 274 && r <= 277) index = tableB ? 4 + r - 274 : 0;
-  else if (r >= 278 && r <= 281) index = tableB ? 12 + r - 278 : 0;
-  else if (r >= 270 && r <= 273) index = tableB ? 20 + r - 270 : 0;
-  else if (r >= 266 && r <= 269) index = tableB ? 28 + r - 266 : 0;
+  if (r >= 229 && r <= 232)
+    index = r - 229;
+  else if (r >= 233 && r <= 236)
+    index = tableB ? 8 + r - 233 : 4 + r - 233;
+  else if (r >= 196 && r <= 199)
+    index = tableB ? 16 + r - 196 : 8 + r - 196;
+  else if (r >= 96 && r <= 99)
+    index = tableB ? 24 + r - 96 : 12 + r - 96;
+  else if (r == 200 || r == 237 || r == 265)
+    index = tableB ? 32 : 16;
+  else if (r >= 274 && r <= 277)
+    index = tableB ? 4 + r - 274 : 0;
+  else if (r >= 278 && r <= 281)
+    index = tableB ? 12 + r - 278 : 0;
+  else if (r >= 270 && r <= 273)
+    index = tableB ? 20 + r - 270 : 0;
+  else if (r >= 266 && r <= 269)
+    index = tableB ? 28 + r - 266 : 0;
   if (index < 0) return -1;
   return tableB ? kControlB[index] : kControlA[index];
 }
 
 int conditionCode(int condition) { return condition >= 0 && condition <= 15 ? condition : 8; }
 
-OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize) : a_(a), st_(st), operandSize_(operandSize) {
+OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
+    : a_(a), st_(st), operandSize_(operandSize) {
   values_.reserve(st_.operands.size());
   codeBytes.reserve(16);
   for (const Operand& o : st_.operands) {
@@ -144,10 +173,19 @@ bool OperandEncoder::relocatable(int n) const {
 
 bool OperandEncoder::relativeContext() const {
   switch (st_.mnemonic) {
-    case 1089: case 1090: case 1091: case 1092: case 1093: case 1097: return true;
-    case kMnemonicJ: return st_.branchForm != 1 && st_.branchForm != 3 && st_.branchForm != 6 && st_.branchForm != 7;
-    case kMnemonicCal: return st_.branchForm == 0 || st_.branchForm == 2;
-    default: return false;
+    case 1089:
+    case 1090:
+    case 1091:
+    case 1092:
+    case 1093:
+    case 1097:
+      return true;
+    case kMnemonicJ:
+      return st_.branchForm != 1 && st_.branchForm != 3 && st_.branchForm != 6 && st_.branchForm != 7;
+    case kMnemonicCal:
+      return st_.branchForm == 0 || st_.branchForm == 2;
+    default:
+      return false;
   }
 }
 
@@ -350,15 +388,36 @@ void OperandEncoder::wordLongField(int n, int plus) {
   int r = op(n).reg1;
   int code = -1;
   switch (r) {
-    case 184: case 259: code = 1; break;   // WA, XBC
-    case 185: case 261: code = 3; break;   // BC, XHL
-    case 186: case 226: code = 5; break;   // DE, XIY
-    case 187: case 228: code = 7; break;   // HL, XSP
-    case 225: code = 4; break;             // XIX
-    case 227: code = 6; break;             // XIZ
-    case 258: code = 0; break;             // XWA
-    case 260: code = 2; break;             // XDE
-    default: break;
+    case 184:
+    case 259:
+      code = 1;
+      break;  // WA, XBC
+    case 185:
+    case 261:
+      code = 3;
+      break;  // BC, XHL
+    case 186:
+    case 226:
+      code = 5;
+      break;  // DE, XIY
+    case 187:
+    case 228:
+      code = 7;
+      break;  // HL, XSP
+    case 225:
+      code = 4;
+      break;  // XIX
+    case 227:
+      code = 6;
+      break;  // XIZ
+    case 258:
+      code = 0;
+      break;  // XWA
+    case 260:
+      code = 2;
+      break;  // XDE
+    default:
+      break;
   }
   if (code >= 0) {
     codeBytes.push_back(static_cast<std::uint8_t>(code + plus));
@@ -413,27 +472,54 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
   int m = o.mode;
   if (addressContext) {
     // The direct writing stands for the same forms.
-    if (m == kModeRegister) m = kModeIndirect;
-    else if (m == kModeRegDisp) m = kModeIndexed;
-    else if (m == kModeRegPlusReg) m = kModeRegPair;
-    else if (m == kModeValue) m = kModeAddress;
-    else if (m == kModePostInc) m = kModePostIncMem;
-    else if (m == kModePreDec) m = kModePreDecMem;
+    if (m == kModeRegister)
+      m = kModeIndirect;
+    else if (m == kModeRegDisp)
+      m = kModeIndexed;
+    else if (m == kModeRegPlusReg)
+      m = kModeRegPair;
+    else if (m == kModeValue)
+      m = kModeAddress;
+    else if (m == kModePostInc)
+      m = kModePostIncMem;
+    else if (m == kModePreDec)
+      m = kModePreDecMem;
   }
   int r = o.reg1;
   switch (m) {
     case kModeIndirect: {
       int code = -1;
       switch (r) {
-        case 184: case 258: code = 0; break;
-        case 185: case 259: code = 1; break;
-        case 186: case 260: code = 2; break;
-        case 187: case 261: code = 3; break;
-        case 225: code = 4; break;
-        case 226: code = 5; break;
-        case 227: code = 6; break;
-        case 228: code = 7; break;
-        default: break;
+        case 184:
+        case 258:
+          code = 0;
+          break;
+        case 185:
+        case 259:
+          code = 1;
+          break;
+        case 186:
+        case 260:
+          code = 2;
+          break;
+        case 187:
+        case 261:
+          code = 3;
+          break;
+        case 225:
+          code = 4;
+          break;
+        case 226:
+          code = 5;
+          break;
+        case 227:
+          code = 6;
+          break;
+        case 228:
+          code = 7;
+          break;
+        default:
+          break;
       }
       if (code >= 0) {
         codeBytes.push_back(static_cast<std::uint8_t>(code));
@@ -517,17 +603,26 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
       codeBytes.push_back(static_cast<std::uint8_t>(fullRegisterCode(r) + step));
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
 void OperandEncoder::makeRelative(int n) {
   int length;
   switch (st_.mnemonic) {
-    case kMnemonicLdar: length = 4; break;
-    case kMnemonicJr: length = 2; break;
-    case kMnemonicJ: length = st_.branchForm == 0 || st_.branchForm == 4 ? 2 : 3; break;
-    default: length = 3; break;
+    case kMnemonicLdar:
+      length = 4;
+      break;
+    case kMnemonicJr:
+      length = 2;
+      break;
+    case kMnemonicJ:
+      length = st_.branchForm == 0 || st_.branchForm == 4 ? 2 : 3;
+      break;
+    default:
+      length = 3;
+      break;
   }
   if (st_.mnemonic == kMnemonicDjnz && djnzExtension) ++length;
   ExprValue& v = values_.at(static_cast<std::size_t>(n));
@@ -565,24 +660,48 @@ void OperandEncoder::encodeAddress(int n, int width) {
 
 bool OperandEncoder::encodeOperand(int n, int form) {
   switch (form) {
-    case 1: registerField(n, false); return true;
-    case 2: registerField(n, true); return true;
-    case 3: wordLongField(n, 8); return true;
-    case 4: wordLongField(n, 0); return true;
+    case 1:
+      registerField(n, false);
+      return true;
+    case 2:
+      registerField(n, true);
+      return true;
+    case 3:
+      wordLongField(n, 8);
+      return true;
+    case 4:
+      wordLongField(n, 0);
+      return true;
     case 5: {
       int m = st_.mnemonic;
       bool address = isAddressMnemonic(m) || m == kMnemonicJ || m == kMnemonicCal;
       encodeMemoryOperand(n, address);
       return true;
     }
-    case 6: encodeImmediate(n, 1); return false;
-    case 7: encodeImmediate(n, 3); return !(st_.mnemonic == 1025 || st_.mnemonic == 1004);  // LDF, EI
-    case 8: encodeImmediate(n, 4); return false;
-    case 9: encodeImmediate(n, 8); return false;
-    case 10: encodeImmediate(n, 16); return false;
-    case 11: encodeImmediate(n, 24); return false;
-    case 12: encodeAddress(n, 8); return false;
-    case 13: encodeAddress(n, 16); return false;
+    case 6:
+      encodeImmediate(n, 1);
+      return false;
+    case 7:
+      encodeImmediate(n, 3);
+      return !(st_.mnemonic == 1025 || st_.mnemonic == 1004);  // LDF, EI
+    case 8:
+      encodeImmediate(n, 4);
+      return false;
+    case 9:
+      encodeImmediate(n, 8);
+      return false;
+    case 10:
+      encodeImmediate(n, 16);
+      return false;
+    case 11:
+      encodeImmediate(n, 24);
+      return false;
+    case 12:
+      encodeAddress(n, 8);
+      return false;
+    case 13:
+      encodeAddress(n, 16);
+      return false;
     case 14: {
       const Operand& o = op(n);
       if (o.mode == kModeCondition) codeBytes.push_back(static_cast<std::uint8_t>(conditionCode(o.reg1)));
@@ -593,18 +712,24 @@ bool OperandEncoder::encodeOperand(int n, int form) {
       if (code >= 0) codeBytes.push_back(static_cast<std::uint8_t>(code));
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 int OperandEncoder::sizeField(int kind) const {
   int s = operandSize_ == 8 ? 0 : operandSize_ == 16 ? 1 : 2;
   switch (kind) {
-    case 1: return s == 2 ? 0x10 : 0;
-    case 2: return s == 1 ? 0x10 : 0;
-    case 3: return s == 0 ? 0 : s == 1 ? 0x10 : 0x20;
-    case 4: return 0x20 + 0x10 * s;
-    default: return 0;
+    case 1:
+      return s == 2 ? 0x10 : 0;
+    case 2:
+      return s == 1 ? 0x10 : 0;
+    case 3:
+      return s == 0 ? 0 : s == 1 ? 0x10 : 0x20;
+    case 4:
+      return 0x20 + 0x10 * s;
+    default:
+      return 0;
   }
 }
 

@@ -35,10 +35,18 @@ void undefinedError(Assembler& a, const SymbolEntry* s) {
 // Mnemonics whose label operand is a displacement from the location.
 bool relativeMnemonic(const Statement& st) {
   switch (st.mnemonic) {
-    case kMnemonicLdar: case kMnemonicJr: case kMnemonicJrl: case kMnemonicDjnz: case kMnemonicCalr: return true;
-    case kMnemonicJ: return st.branchForm != 1 && st.branchForm != 3 && st.branchForm != 6 && st.branchForm != 7;
-    case kMnemonicCal: return st.branchForm == 0 || st.branchForm == 2;
-    default: return false;
+    case kMnemonicLdar:
+    case kMnemonicJr:
+    case kMnemonicJrl:
+    case kMnemonicDjnz:
+    case kMnemonicCalr:
+      return true;
+    case kMnemonicJ:
+      return st.branchForm != 1 && st.branchForm != 3 && st.branchForm != 6 && st.branchForm != 7;
+    case kMnemonicCal:
+      return st.branchForm == 0 || st.branchForm == 2;
+    default:
+      return false;
   }
 }
 
@@ -206,8 +214,10 @@ ExprValue evalNode(Assembler& a, const ExprNode* n) {
         out.pair = floatArith(a, L.pair, R.pair, n->op == kOpAdd ? '+' : '-');
         out.floating = true;
       } else {
-        out.value = n->op == kOpAdd ? static_cast<std::int32_t>(static_cast<std::uint32_t>(L.value) + static_cast<std::uint32_t>(R.value))
-                                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(L.value) - static_cast<std::uint32_t>(R.value));
+        out.value =
+            n->op == kOpAdd
+                ? static_cast<std::int32_t>(static_cast<std::uint32_t>(L.value) + static_cast<std::uint32_t>(R.value))
+                : static_cast<std::int32_t>(static_cast<std::uint32_t>(L.value) - static_cast<std::uint32_t>(R.value));
       }
       if (out.kind == KIND_RELOC) noValue();
       break;
@@ -238,12 +248,24 @@ ExprValue evalNode(Assembler& a, const ExprNode* n) {
       std::int64_t l = L.value, r = R.value;
       std::int64_t res = 0;
       switch (n->op) {
-        case kOpMul: res = l * r; break;
-        case kOpDiv: res = l / r; break;
-        case kOpMod: res = l % r; break;
-        case kOpAnd: res = l & r; break;
-        case kOpOr: res = l | r; break;
-        default: res = l ^ r; break;
+        case kOpMul:
+          res = l * r;
+          break;
+        case kOpDiv:
+          res = l / r;
+          break;
+        case kOpMod:
+          res = l % r;
+          break;
+        case kOpAnd:
+          res = l & r;
+          break;
+        case kOpOr:
+          res = l | r;
+          break;
+        default:
+          res = l ^ r;
+          break;
       }
       out.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(res));
       break;
@@ -400,8 +422,7 @@ int evalAbsolute(Assembler& a, const ExprNode* n, std::int32_t& value) {
     return KIND_ABS;
   }
   if (n->tag == ExprNode::kSymbol) {
-    if (n->attribute == kAttrSizeof || n->attribute == kAttrStartof)
-      return a.lineErrorFlag ? KIND_ERROR : KIND_LOCAL;
+    if (n->attribute == kAttrSizeof || n->attribute == kAttrStartof) return a.lineErrorFlag ? KIND_ERROR : KIND_LOCAL;
     SymbolEntry* s = n->symbol;
     if (!s) {
       exprError(a, 226);
@@ -459,9 +480,15 @@ int evalAbsolute(Assembler& a, const ExprNode* n, std::int32_t& value) {
   if ((lk | rk) & KIND_ERROR) return KIND_ERROR;
   std::uint32_t ul = static_cast<std::uint32_t>(l), ur = static_cast<std::uint32_t>(r);
   switch (n->op) {
-    case kOpAdd: value = static_cast<std::int32_t>(ul + ur); break;
-    case kOpSub: value = static_cast<std::int32_t>(ul - ur); break;
-    case kOpMul: value = static_cast<std::int32_t>(ul * ur); break;
+    case kOpAdd:
+      value = static_cast<std::int32_t>(ul + ur);
+      break;
+    case kOpSub:
+      value = static_cast<std::int32_t>(ul - ur);
+      break;
+    case kOpMul:
+      value = static_cast<std::int32_t>(ul * ur);
+      break;
     case kOpDiv:
     case kOpMod:
       if (r == 0) {
@@ -472,12 +499,24 @@ int evalAbsolute(Assembler& a, const ExprNode* n, std::int32_t& value) {
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(q));
       }
       break;
-    case kOpAnd: value = l & r; break;
-    case kOpOr: value = l | r; break;
-    case kOpXor: value = l ^ r; break;
-    case kOpPlus: value = l; break;
-    case kOpNeg: value = static_cast<std::int32_t>(0u - ul); break;
-    case kOpNot: value = ~l; break;
+    case kOpAnd:
+      value = l & r;
+      break;
+    case kOpOr:
+      value = l | r;
+      break;
+    case kOpXor:
+      value = l ^ r;
+      break;
+    case kOpPlus:
+      value = l;
+      break;
+    case kOpNeg:
+      value = static_cast<std::int32_t>(0u - ul);
+      break;
+    case kOpNot:
+      value = ~l;
+      break;
     case kOpShr:
     case kOpShl:
       if (r >= 256 || r < -255)
@@ -485,7 +524,9 @@ int evalAbsolute(Assembler& a, const ExprNode* n, std::int32_t& value) {
       else
         value = n->op == kOpShr ? (l >> (r & 31)) : static_cast<std::int32_t>(ul << (r & 31));
       break;
-    default: value = 0; break;
+    default:
+      value = 0;
+      break;
   }
   return KIND_ABS;
 }

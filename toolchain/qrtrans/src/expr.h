@@ -17,8 +17,20 @@ struct SymbolEntry;
 
 // Operator codes.
 enum ExprOp : int {
-  kOpAdd = 1, kOpSub = 2, kOpMul = 3, kOpDiv = 4, kOpMod = 5, kOpAnd = 6, kOpOr = 7, kOpXor = 8,
-  kOpPlus = 9, kOpNeg = 10, kOpNot = 11, kOpShr = 12, kOpShl = 13, kOpField = 14,
+  kOpAdd = 1,
+  kOpSub = 2,
+  kOpMul = 3,
+  kOpDiv = 4,
+  kOpMod = 5,
+  kOpAnd = 6,
+  kOpOr = 7,
+  kOpXor = 8,
+  kOpPlus = 9,
+  kOpNeg = 10,
+  kOpNot = 11,
+  kOpShr = 12,
+  kOpShl = 13,
+  kOpField = 14,
 };
 
 // Value kinds (bit flags).

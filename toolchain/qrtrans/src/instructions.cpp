@@ -23,110 +23,187 @@ struct OpcodeEntry {
 
 const std::vector<OpcodeEntry>& opcodeTable() {
   static const std::vector<OpcodeEntry> table = {
-    {17, {{0x01, 0x00, 0, 0, 1}}},  // 1000
-    {17, {{0x04, 0x00, 0, 0, 1}}},  // 1001
-    {17, {{0x06, 0x07, 0, 0, 2}}},  // 1002
-    {17, {{0x05, 0x00, 0, 0, 1}}},  // 1003
-    {20, {{0x06, 0x00, 0, 0, 2}, {0x06, 0x00, 2, 0, 1}}},  // 1004
-    {21, {{0xC0, 0x2E, 9, 3, 2}, {0xC0, 0x2F, 6, 3, 2}}},  // 1005
-    {31, {{0x07, 0x00, 0, 0, 1}}},  // 1006
-    {1, {{0x02, 0x00, 0, 0, 1}}},  // 1007
-    {2, {{0x03, 0x00, 0, 0, 1}}},  // 1008
-    {17, {{0x0D, 0x00, 0, 0, 1}}},  // 1009
-    {17, {{0x0C, 0x00, 0, 0, 1}}},  // 1010
-    {17, {{0x00, 0x00, 0, 0, 1}}},  // 1011
-    {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1012
-    {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1013
-    {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1014
-    {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1015
-    {6, {{0xC0, 0x10, 2, 0, 2}}},  // 1016
-    {6, {{0xC0, 0x13, 3, 3, 2}}},  // 1017
-    {6, {{0xC0, 0x12, 3, 3, 2}}},  // 1018
-    {6, {{0xD0, 0x16, 2, 0, 2}}},  // 1019
-    {6, {{0xC0, 0x07, 3, 2, 2}}},  // 1020
-    {6, {{0xC0, 0x14, 3, 3, 2}}},  // 1021
-    {6, {{0xE0, 0x0D, 2, 0, 2}}},  // 1022
-    {13, {{0xD0, 0x19, 2, 0, 2}}},  // 1023
-    {20, {{0xFF, 0x00, 0, 0, 1}, {0xF8, 0x00, 2, 0, 1}}},  // 1024
-    {24, {{0x17, 0x00, 2, 0, 1}}},  // 1025
-    {31, {{0x0F, 0x00, 2, 0, 1}}},  // 1026
-    {2, {{0x19, 0x00, 0, 0, 1}, {0x15, 0x00, 0, 0, 1}, {0x48, 0x00, 3, 1, 1}, {0xC0, 0x05, 3, 3, 2}, {0xB0, 0x04, 4, 2, 2}}},  // 1027
-    {1, {{0x18, 0x00, 0, 0, 1}, {0x14, 0x00, 0, 0, 1}, {0x28, 0x00, 3, 1, 1}, {0xC0, 0x04, 3, 3, 2}, {0x09, 0x00, 3, 2, 1}, {0x80, 0x04, 3, 2, 2}}},  // 1028
-    {31, {{0x0E, 0x00, 0, 0, 1}, {0xB0, 0xF0, 2, 0, 2}}},  // 1029
-    {0, {{0xC0, 0x88, 9, 3, 2}, {0xC0, 0x98, 6, 3, 2}, {0xC0, 0xA8, 6, 3, 2}, {0x00, 0x00, 6, 4, 1}, {0xC0, 0x03, 6, 3, 2}, {0x80, 0x20, 9, 3, 2}, {0xB0, 0x40, 7, 3, 2}, {0x08, 0x00, 6, 2, 1}, {0xB0, 0x00, 7, 2, 2}, {0x80, 0x19, 9, 3, 2}, {0xB0, 0x14, 7, 2, 2}}},  // 1030
-    {3, {{0xB0, 0x20, 10, 1, 2}}},  // 1031
-    {5, {{0x16, 0x00, 0, 0, 1}, {0xC0, 0xB8, 9, 3, 2}, {0x80, 0x30, 6, 3, 2}}},  // 1032
-    {7, {{0x83, 0x12, 1, 2, 2}, {0x85, 0x12, 1, 2, 2}}},  // 1033
-    {7, {{0x83, 0x13, 1, 2, 2}, {0x85, 0x13, 1, 2, 2}}},  // 1034
-    {7, {{0x83, 0x10, 1, 2, 2}, {0x85, 0x10, 1, 2, 2}}},  // 1035
-    {7, {{0x83, 0x11, 1, 2, 2}, {0x85, 0x11, 1, 2, 2}}},  // 1036
-    {8, {{0x80, 0x16, 1, 2, 2}, {0x80, 0x16, 9, 2, 2}}},  // 1037
-    {8, {{0x80, 0x17, 1, 2, 2}, {0x80, 0x17, 9, 2, 2}}},  // 1038
-    {8, {{0x80, 0x14, 1, 2, 2}, {0x80, 0x14, 9, 2, 2}}},  // 1039
-    {8, {{0x80, 0x15, 1, 2, 2}, {0x80, 0x15, 9, 2, 2}}},  // 1040
-    {9, {{0xC0, 0x90, 9, 3, 2}, {0xC0, 0xC9, 6, 3, 2}, {0x80, 0x90, 9, 3, 2}, {0x80, 0x98, 6, 3, 2}, {0x80, 0x39, 6, 2, 2}}},  // 1041
-    {9, {{0xC0, 0x80, 9, 3, 2}, {0xC0, 0xC8, 6, 3, 2}, {0x80, 0x80, 9, 3, 2}, {0x80, 0x88, 6, 3, 2}, {0x80, 0x38, 6, 2, 2}}},  // 1042
-    {9, {{0xC0, 0xA0, 9, 3, 2}, {0xC0, 0xCA, 6, 3, 2}, {0x80, 0xA0, 9, 3, 2}, {0x80, 0xA8, 6, 3, 2}, {0x80, 0x3A, 6, 2, 2}}},  // 1043
-    {9, {{0xC0, 0xB0, 9, 3, 2}, {0xC0, 0xCB, 6, 3, 2}, {0x80, 0xB0, 9, 3, 2}, {0x80, 0xB8, 6, 3, 2}, {0x80, 0x3B, 6, 2, 2}}},  // 1044
-    {11, {{0xC0, 0x60, 9, 3, 2}, {0x80, 0x60, 9, 2, 2}}},  // 1045
-    {11, {{0xC0, 0x68, 9, 3, 2}, {0x80, 0x68, 9, 2, 2}}},  // 1046
-    {12, {{0xC0, 0x50, 9, 2, 2}, {0xC0, 0x0A, 6, 2, 2}, {0x80, 0x50, 9, 2, 2}}},  // 1047
-    {12, {{0xC0, 0x58, 9, 2, 2}, {0xC0, 0x0B, 6, 2, 2}, {0x80, 0x58, 9, 2, 2}}},  // 1048
-    {12, {{0xC0, 0x40, 9, 2, 2}, {0xC0, 0x08, 6, 2, 2}, {0x80, 0x40, 9, 2, 2}}},  // 1049
-    {12, {{0xC0, 0x48, 9, 2, 2}, {0xC0, 0x09, 6, 2, 2}, {0x80, 0x48, 9, 2, 2}}},  // 1050
-    {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1051
-    {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1052
-    {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1053
-    {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1054
-    {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1055
-    {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1056
-    {9, {{0xC0, 0xC0, 9, 3, 2}, {0xC0, 0xCC, 6, 3, 2}, {0x80, 0xC0, 9, 3, 2}, {0x80, 0xC8, 6, 3, 2}, {0x80, 0x3C, 6, 2, 2}}},  // 1057
-    {9, {{0xC0, 0xE0, 9, 3, 2}, {0xC0, 0xCE, 6, 3, 2}, {0x80, 0xE0, 9, 3, 2}, {0x80, 0xE8, 6, 3, 2}, {0x80, 0x3E, 6, 2, 2}}},  // 1058
-    {9, {{0xC0, 0xD0, 9, 3, 2}, {0xC0, 0xCD, 6, 3, 2}, {0x80, 0xD0, 9, 3, 2}, {0x80, 0xD8, 6, 3, 2}, {0x80, 0x3D, 6, 2, 2}}},  // 1059
-    {16, {{0xC0, 0x20, 9, 2, 2}, {0xC0, 0x28, 9, 2, 2}, {0xB0, 0x80, 8, 0, 2}, {0xB0, 0x28, 8, 0, 2}}},  // 1060
-    {16, {{0xC0, 0x23, 9, 2, 2}, {0xC0, 0x2B, 9, 2, 2}, {0xB0, 0x98, 8, 0, 2}, {0xB0, 0x2B, 8, 0, 2}}},  // 1061
-    {16, {{0xC0, 0x21, 9, 2, 2}, {0xC0, 0x29, 9, 2, 2}, {0xB0, 0x88, 8, 0, 2}, {0xB0, 0x29, 8, 0, 2}}},  // 1062
-    {16, {{0xC0, 0x24, 9, 2, 2}, {0xC0, 0x2C, 9, 2, 2}, {0xB0, 0xA0, 8, 0, 2}, {0xB0, 0x2C, 8, 0, 2}}},  // 1063
-    {16, {{0xC0, 0x22, 9, 2, 2}, {0xC0, 0x2A, 9, 2, 2}, {0xB0, 0x90, 8, 0, 2}, {0xB0, 0x2A, 8, 0, 2}}},  // 1064
-    {18, {{0xC0, 0x33, 9, 2, 2}, {0xB0, 0xC8, 8, 0, 2}}},  // 1065
-    {18, {{0xC0, 0x32, 9, 2, 2}, {0xB0, 0xC0, 8, 0, 2}}},  // 1066
-    {18, {{0xC0, 0x30, 9, 2, 2}, {0xB0, 0xB0, 8, 0, 2}}},  // 1067
-    {18, {{0xC0, 0x31, 9, 2, 2}, {0xB0, 0xB8, 8, 0, 2}}},  // 1068
-    {18, {{0xC0, 0x34, 9, 3, 2}, {0xB0, 0xA8, 9, 3, 2}}},  // 1069
-    {19, {{0xD0, 0x0E, 8, 0, 2}, {0xD0, 0x0F, 8, 0, 2}}},  // 1070
-    {19, {{0xD0, 0x0E, 8, 0, 2}, {0xD0, 0x0F, 8, 0, 2}}},  // 1071
-    {22, {{0xF7, 0x00, 5, 0, 2}}},  // 1072
-    {23, {{0xE0, 0x0C, 5, 0, 2}}},  // 1073
-    {25, {{0xC0, 0x70, 9, 2, 2}}},  // 1074
-    {26, {{0xC0, 0xEA, 9, 3, 2}, {0xC0, 0xFA, 9, 3, 2}, {0x80, 0x7A, 3, 2, 2}}},  // 1075
-    {26, {{0xC0, 0xE8, 9, 3, 2}, {0xC0, 0xF8, 9, 3, 2}, {0x80, 0x78, 3, 2, 2}}},  // 1076
-    {26, {{0xC0, 0xEB, 9, 3, 2}, {0xC0, 0xFB, 9, 3, 2}, {0x80, 0x7B, 3, 2, 2}}},  // 1077
-    {26, {{0xC0, 0xE9, 9, 3, 2}, {0xC0, 0xF9, 9, 3, 2}, {0x80, 0x79, 3, 3, 2}}},  // 1078
-    {26, {{0xC0, 0xEC, 9, 3, 2}, {0xC0, 0xFC, 9, 3, 2}, {0x80, 0x7C, 3, 2, 2}}},  // 1079
-    {26, {{0xC0, 0xED, 9, 3, 2}, {0xC0, 0xFD, 9, 3, 2}, {0x80, 0x7D, 3, 2, 2}}},  // 1080
-    {26, {{0xC0, 0xEE, 9, 3, 2}, {0xC0, 0xFE, 9, 3, 2}, {0x80, 0x7E, 3, 2, 2}}},  // 1081
-    {26, {{0xC0, 0xEF, 9, 3, 2}, {0xC0, 0xFF, 9, 3, 2}, {0x80, 0x7F, 3, 2, 2}}},  // 1082
-    {27, {{0x80, 0x06, 2, 0, 2}, {0x80, 0x06, 8, 0, 2}}},  // 1083
-    {27, {{0x80, 0x07, 2, 0, 2}, {0x80, 0x07, 8, 0, 2}}},  // 1084
-    {29, {{0x1C, 0x00, 2, 0, 1}, {0x1D, 0x00, 2, 0, 1}, {0xB0, 0xE8, 2, 0, 2}, {0xB0, 0xE0, 8, 0, 2}}},  // 1085
-    {28, {{0x1A, 0x00, 2, 0, 1}, {0x1B, 0x00, 2, 0, 1}, {0xB0, 0xD8, 2, 0, 2}, {0xB0, 0xD0, 8, 0, 2}}},  // 1086
-    {10, {{0xC0, 0xF0, 9, 3, 2}, {0xC0, 0xD8, 6, 2, 2}, {0xC0, 0xCF, 6, 3, 2}, {0x80, 0xF0, 9, 3, 2}, {0x80, 0xF8, 6, 3, 2}, {0x80, 0x3F, 6, 2, 2}}},  // 1087
-    {6, {{0xC0, 0x06, 3, 2, 2}}},  // 1088
-    {4, {{0xF3, 0x13, 10, 1, 3}}},  // 1089
-    {28, {{0x68, 0x00, 2, 0, 1}, {0x60, 0x00, 5, 0, 1}}},  // 1090
-    {28, {{0x78, 0x00, 2, 0, 1}, {0x70, 0x00, 5, 0, 1}}},  // 1091
-    {30, {{0xCA, 0x1C, 3, 2, 2}, {0xC0, 0x1C, 6, 2, 2}}},  // 1092
-    {29, {{0x1E, 0x00, 2, 0, 1}}},  // 1093
-    {33, {{0x68, 0x00, 2, 0, 1}, {0x1A, 0x00, 2, 0, 1}, {0x78, 0x00, 2, 0, 1}, {0x1B, 0x00, 2, 0, 1}, {0x60, 0x00, 5, 0, 1}, {0x70, 0x00, 5, 0, 1}, {0xB0, 0xD0, 8, 0, 2}, {0xB0, 0xD0, 8, 0, 2}}},  // 1094
-    {33, {{0x1E, 0x00, 2, 0, 1}, {0x1C, 0x00, 2, 0, 1}, {0x1E, 0x00, 2, 0, 1}, {0x1D, 0x00, 2, 0, 1}, {0xB0, 0xE0, 8, 0, 2}, {0xB0, 0xE0, 8, 0, 2}}},  // 1095
-    {17, {{0x04, 0x00, 0, 0, 1}}},  // 1096
-    {32, {}},  // 1097
+      {17, {{0x01, 0x00, 0, 0, 1}}},                                                                       // 1000
+      {17, {{0x04, 0x00, 0, 0, 1}}},                                                                       // 1001
+      {17, {{0x06, 0x07, 0, 0, 2}}},                                                                       // 1002
+      {17, {{0x05, 0x00, 0, 0, 1}}},                                                                       // 1003
+      {20, {{0x06, 0x00, 0, 0, 2}, {0x06, 0x00, 2, 0, 1}}},                                                // 1004
+      {21, {{0xC0, 0x2E, 9, 3, 2}, {0xC0, 0x2F, 6, 3, 2}}},                                                // 1005
+      {31, {{0x07, 0x00, 0, 0, 1}}},                                                                       // 1006
+      {1, {{0x02, 0x00, 0, 0, 1}}},                                                                        // 1007
+      {2, {{0x03, 0x00, 0, 0, 1}}},                                                                        // 1008
+      {17, {{0x0D, 0x00, 0, 0, 1}}},                                                                       // 1009
+      {17, {{0x0C, 0x00, 0, 0, 1}}},                                                                       // 1010
+      {17, {{0x00, 0x00, 0, 0, 1}}},                                                                       // 1011
+      {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1012
+      {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1013
+      {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1014
+      {17, {{0x10, 0x00, 0, 0, 1}, {0x11, 0x00, 0, 0, 1}, {0x12, 0x00, 0, 0, 1}, {0x13, 0x00, 0, 0, 1}}},  // 1015
+      {6, {{0xC0, 0x10, 2, 0, 2}}},                                                                        // 1016
+      {6, {{0xC0, 0x13, 3, 3, 2}}},                                                                        // 1017
+      {6, {{0xC0, 0x12, 3, 3, 2}}},                                                                        // 1018
+      {6, {{0xD0, 0x16, 2, 0, 2}}},                                                                        // 1019
+      {6, {{0xC0, 0x07, 3, 2, 2}}},                                                                        // 1020
+      {6, {{0xC0, 0x14, 3, 3, 2}}},                                                                        // 1021
+      {6, {{0xE0, 0x0D, 2, 0, 2}}},                                                                        // 1022
+      {13, {{0xD0, 0x19, 2, 0, 2}}},                                                                       // 1023
+      {20, {{0xFF, 0x00, 0, 0, 1}, {0xF8, 0x00, 2, 0, 1}}},                                                // 1024
+      {24, {{0x17, 0x00, 2, 0, 1}}},                                                                       // 1025
+      {31, {{0x0F, 0x00, 2, 0, 1}}},                                                                       // 1026
+      {2,
+       {{0x19, 0x00, 0, 0, 1},
+        {0x15, 0x00, 0, 0, 1},
+        {0x48, 0x00, 3, 1, 1},
+        {0xC0, 0x05, 3, 3, 2},
+        {0xB0, 0x04, 4, 2, 2}}},  // 1027
+      {1,
+       {{0x18, 0x00, 0, 0, 1},
+        {0x14, 0x00, 0, 0, 1},
+        {0x28, 0x00, 3, 1, 1},
+        {0xC0, 0x04, 3, 3, 2},
+        {0x09, 0x00, 3, 2, 1},
+        {0x80, 0x04, 3, 2, 2}}},                             // 1028
+      {31, {{0x0E, 0x00, 0, 0, 1}, {0xB0, 0xF0, 2, 0, 2}}},  // 1029
+      {0,
+       {{0xC0, 0x88, 9, 3, 2},
+        {0xC0, 0x98, 6, 3, 2},
+        {0xC0, 0xA8, 6, 3, 2},
+        {0x00, 0x00, 6, 4, 1},
+        {0xC0, 0x03, 6, 3, 2},
+        {0x80, 0x20, 9, 3, 2},
+        {0xB0, 0x40, 7, 3, 2},
+        {0x08, 0x00, 6, 2, 1},
+        {0xB0, 0x00, 7, 2, 2},
+        {0x80, 0x19, 9, 3, 2},
+        {0xB0, 0x14, 7, 2, 2}}},                                                   // 1030
+      {3, {{0xB0, 0x20, 10, 1, 2}}},                                               // 1031
+      {5, {{0x16, 0x00, 0, 0, 1}, {0xC0, 0xB8, 9, 3, 2}, {0x80, 0x30, 6, 3, 2}}},  // 1032
+      {7, {{0x83, 0x12, 1, 2, 2}, {0x85, 0x12, 1, 2, 2}}},                         // 1033
+      {7, {{0x83, 0x13, 1, 2, 2}, {0x85, 0x13, 1, 2, 2}}},                         // 1034
+      {7, {{0x83, 0x10, 1, 2, 2}, {0x85, 0x10, 1, 2, 2}}},                         // 1035
+      {7, {{0x83, 0x11, 1, 2, 2}, {0x85, 0x11, 1, 2, 2}}},                         // 1036
+      {8, {{0x80, 0x16, 1, 2, 2}, {0x80, 0x16, 9, 2, 2}}},                         // 1037
+      {8, {{0x80, 0x17, 1, 2, 2}, {0x80, 0x17, 9, 2, 2}}},                         // 1038
+      {8, {{0x80, 0x14, 1, 2, 2}, {0x80, 0x14, 9, 2, 2}}},                         // 1039
+      {8, {{0x80, 0x15, 1, 2, 2}, {0x80, 0x15, 9, 2, 2}}},                         // 1040
+      {9,
+       {{0xC0, 0x90, 9, 3, 2},
+        {0xC0, 0xC9, 6, 3, 2},
+        {0x80, 0x90, 9, 3, 2},
+        {0x80, 0x98, 6, 3, 2},
+        {0x80, 0x39, 6, 2, 2}}},  // 1041
+      {9,
+       {{0xC0, 0x80, 9, 3, 2},
+        {0xC0, 0xC8, 6, 3, 2},
+        {0x80, 0x80, 9, 3, 2},
+        {0x80, 0x88, 6, 3, 2},
+        {0x80, 0x38, 6, 2, 2}}},  // 1042
+      {9,
+       {{0xC0, 0xA0, 9, 3, 2},
+        {0xC0, 0xCA, 6, 3, 2},
+        {0x80, 0xA0, 9, 3, 2},
+        {0x80, 0xA8, 6, 3, 2},
+        {0x80, 0x3A, 6, 2, 2}}},  // 1043
+      {9,
+       {{0xC0, 0xB0, 9, 3, 2},
+        {0xC0, 0xCB, 6, 3, 2},
+        {0x80, 0xB0, 9, 3, 2},
+        {0x80, 0xB8, 6, 3, 2},
+        {0x80, 0x3B, 6, 2, 2}}},                                                    // 1044
+      {11, {{0xC0, 0x60, 9, 3, 2}, {0x80, 0x60, 9, 2, 2}}},                         // 1045
+      {11, {{0xC0, 0x68, 9, 3, 2}, {0x80, 0x68, 9, 2, 2}}},                         // 1046
+      {12, {{0xC0, 0x50, 9, 2, 2}, {0xC0, 0x0A, 6, 2, 2}, {0x80, 0x50, 9, 2, 2}}},  // 1047
+      {12, {{0xC0, 0x58, 9, 2, 2}, {0xC0, 0x0B, 6, 2, 2}, {0x80, 0x58, 9, 2, 2}}},  // 1048
+      {12, {{0xC0, 0x40, 9, 2, 2}, {0xC0, 0x08, 6, 2, 2}, {0x80, 0x40, 9, 2, 2}}},  // 1049
+      {12, {{0xC0, 0x48, 9, 2, 2}, {0xC0, 0x09, 6, 2, 2}, {0x80, 0x48, 9, 2, 2}}},  // 1050
+      {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1051
+      {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1052
+      {14, {{0xD0, 0x38, 8, 0, 2}, {0xD0, 0x39, 8, 0, 2}, {0xD0, 0x3A, 8, 0, 2}}},  // 1053
+      {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1054
+      {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1055
+      {15, {{0xD0, 0x3C, 8, 0, 2}, {0xD0, 0x3D, 8, 0, 2}, {0xD0, 0x3E, 8, 0, 2}}},  // 1056
+      {9,
+       {{0xC0, 0xC0, 9, 3, 2},
+        {0xC0, 0xCC, 6, 3, 2},
+        {0x80, 0xC0, 9, 3, 2},
+        {0x80, 0xC8, 6, 3, 2},
+        {0x80, 0x3C, 6, 2, 2}}},  // 1057
+      {9,
+       {{0xC0, 0xE0, 9, 3, 2},
+        {0xC0, 0xCE, 6, 3, 2},
+        {0x80, 0xE0, 9, 3, 2},
+        {0x80, 0xE8, 6, 3, 2},
+        {0x80, 0x3E, 6, 2, 2}}},  // 1058
+      {9,
+       {{0xC0, 0xD0, 9, 3, 2},
+        {0xC0, 0xCD, 6, 3, 2},
+        {0x80, 0xD0, 9, 3, 2},
+        {0x80, 0xD8, 6, 3, 2},
+        {0x80, 0x3D, 6, 2, 2}}},                                                                           // 1059
+      {16, {{0xC0, 0x20, 9, 2, 2}, {0xC0, 0x28, 9, 2, 2}, {0xB0, 0x80, 8, 0, 2}, {0xB0, 0x28, 8, 0, 2}}},  // 1060
+      {16, {{0xC0, 0x23, 9, 2, 2}, {0xC0, 0x2B, 9, 2, 2}, {0xB0, 0x98, 8, 0, 2}, {0xB0, 0x2B, 8, 0, 2}}},  // 1061
+      {16, {{0xC0, 0x21, 9, 2, 2}, {0xC0, 0x29, 9, 2, 2}, {0xB0, 0x88, 8, 0, 2}, {0xB0, 0x29, 8, 0, 2}}},  // 1062
+      {16, {{0xC0, 0x24, 9, 2, 2}, {0xC0, 0x2C, 9, 2, 2}, {0xB0, 0xA0, 8, 0, 2}, {0xB0, 0x2C, 8, 0, 2}}},  // 1063
+      {16, {{0xC0, 0x22, 9, 2, 2}, {0xC0, 0x2A, 9, 2, 2}, {0xB0, 0x90, 8, 0, 2}, {0xB0, 0x2A, 8, 0, 2}}},  // 1064
+      {18, {{0xC0, 0x33, 9, 2, 2}, {0xB0, 0xC8, 8, 0, 2}}},                                                // 1065
+      {18, {{0xC0, 0x32, 9, 2, 2}, {0xB0, 0xC0, 8, 0, 2}}},                                                // 1066
+      {18, {{0xC0, 0x30, 9, 2, 2}, {0xB0, 0xB0, 8, 0, 2}}},                                                // 1067
+      {18, {{0xC0, 0x31, 9, 2, 2}, {0xB0, 0xB8, 8, 0, 2}}},                                                // 1068
+      {18, {{0xC0, 0x34, 9, 3, 2}, {0xB0, 0xA8, 9, 3, 2}}},                                                // 1069
+      {19, {{0xD0, 0x0E, 8, 0, 2}, {0xD0, 0x0F, 8, 0, 2}}},                                                // 1070
+      {19, {{0xD0, 0x0E, 8, 0, 2}, {0xD0, 0x0F, 8, 0, 2}}},                                                // 1071
+      {22, {{0xF7, 0x00, 5, 0, 2}}},                                                                       // 1072
+      {23, {{0xE0, 0x0C, 5, 0, 2}}},                                                                       // 1073
+      {25, {{0xC0, 0x70, 9, 2, 2}}},                                                                       // 1074
+      {26, {{0xC0, 0xEA, 9, 3, 2}, {0xC0, 0xFA, 9, 3, 2}, {0x80, 0x7A, 3, 2, 2}}},                         // 1075
+      {26, {{0xC0, 0xE8, 9, 3, 2}, {0xC0, 0xF8, 9, 3, 2}, {0x80, 0x78, 3, 2, 2}}},                         // 1076
+      {26, {{0xC0, 0xEB, 9, 3, 2}, {0xC0, 0xFB, 9, 3, 2}, {0x80, 0x7B, 3, 2, 2}}},                         // 1077
+      {26, {{0xC0, 0xE9, 9, 3, 2}, {0xC0, 0xF9, 9, 3, 2}, {0x80, 0x79, 3, 3, 2}}},                         // 1078
+      {26, {{0xC0, 0xEC, 9, 3, 2}, {0xC0, 0xFC, 9, 3, 2}, {0x80, 0x7C, 3, 2, 2}}},                         // 1079
+      {26, {{0xC0, 0xED, 9, 3, 2}, {0xC0, 0xFD, 9, 3, 2}, {0x80, 0x7D, 3, 2, 2}}},                         // 1080
+      {26, {{0xC0, 0xEE, 9, 3, 2}, {0xC0, 0xFE, 9, 3, 2}, {0x80, 0x7E, 3, 2, 2}}},                         // 1081
+      {26, {{0xC0, 0xEF, 9, 3, 2}, {0xC0, 0xFF, 9, 3, 2}, {0x80, 0x7F, 3, 2, 2}}},                         // 1082
+      {27, {{0x80, 0x06, 2, 0, 2}, {0x80, 0x06, 8, 0, 2}}},                                                // 1083
+      {27, {{0x80, 0x07, 2, 0, 2}, {0x80, 0x07, 8, 0, 2}}},                                                // 1084
+      {29, {{0x1C, 0x00, 2, 0, 1}, {0x1D, 0x00, 2, 0, 1}, {0xB0, 0xE8, 2, 0, 2}, {0xB0, 0xE0, 8, 0, 2}}},  // 1085
+      {28, {{0x1A, 0x00, 2, 0, 1}, {0x1B, 0x00, 2, 0, 1}, {0xB0, 0xD8, 2, 0, 2}, {0xB0, 0xD0, 8, 0, 2}}},  // 1086
+      {10,
+       {{0xC0, 0xF0, 9, 3, 2},
+        {0xC0, 0xD8, 6, 2, 2},
+        {0xC0, 0xCF, 6, 3, 2},
+        {0x80, 0xF0, 9, 3, 2},
+        {0x80, 0xF8, 6, 3, 2},
+        {0x80, 0x3F, 6, 2, 2}}},                             // 1087
+      {6, {{0xC0, 0x06, 3, 2, 2}}},                          // 1088
+      {4, {{0xF3, 0x13, 10, 1, 3}}},                         // 1089
+      {28, {{0x68, 0x00, 2, 0, 1}, {0x60, 0x00, 5, 0, 1}}},  // 1090
+      {28, {{0x78, 0x00, 2, 0, 1}, {0x70, 0x00, 5, 0, 1}}},  // 1091
+      {30, {{0xCA, 0x1C, 3, 2, 2}, {0xC0, 0x1C, 6, 2, 2}}},  // 1092
+      {29, {{0x1E, 0x00, 2, 0, 1}}},                         // 1093
+      {33,
+       {{0x68, 0x00, 2, 0, 1},
+        {0x1A, 0x00, 2, 0, 1},
+        {0x78, 0x00, 2, 0, 1},
+        {0x1B, 0x00, 2, 0, 1},
+        {0x60, 0x00, 5, 0, 1},
+        {0x70, 0x00, 5, 0, 1},
+        {0xB0, 0xD0, 8, 0, 2},
+        {0xB0, 0xD0, 8, 0, 2}}},  // 1094
+      {33,
+       {{0x1E, 0x00, 2, 0, 1},
+        {0x1C, 0x00, 2, 0, 1},
+        {0x1E, 0x00, 2, 0, 1},
+        {0x1D, 0x00, 2, 0, 1},
+        {0xB0, 0xE0, 8, 0, 2},
+        {0xB0, 0xE0, 8, 0, 2}}},      // 1095
+      {17, {{0x04, 0x00, 0, 0, 1}}},  // 1096
+      {32, {}},                       // 1097
   };
   return table;
 }
 
-constexpr int kLd = 1030, kCp = 1087, kJp = 1086, kCall = 1085, kJpic = 1097, kCpl = 1088, kRet = 1029,
-              kRetd = 1026, kPush = 1028, kPop = 1027, kLda = 1031;
+constexpr int kLd = 1030, kCp = 1087, kJp = 1086, kCall = 1085, kJpic = 1097, kCpl = 1088, kRet = 1029, kRetd = 1026,
+              kPush = 1028, kPop = 1027, kLda = 1031;
 constexpr int kRegA = 73, kRegF = 262, kRegFp = 263, kRegSr = 264;
 
 int registerBits(int r) {
@@ -165,7 +242,9 @@ class Selector {
            !isControlRegister(op(k).reg1);
   }
   bool isGen1632(int k) const { return isGen(k) && registerBits(op(k).reg1) >= 16; }
-  bool isPair(int k) const { return isReg(k) && enc_.isIndexCapableRegister(k) && !(op(k).reg1 >= 188 && op(k).reg1 <= 191); }
+  bool isPair(int k) const {
+    return isReg(k) && enc_.isIndexCapableRegister(k) && !(op(k).reg1 >= 188 && op(k).reg1 <= 191);
+  }
   bool isRegister(int k, int r) const { return isReg(k) && op(k).reg1 == r; }
   bool isCond(int k) const { return has(k) && op(k).mode == kModeCondition; }
   bool isImm(int k) const { return has(k) && op(k).mode == kModeValue; }
@@ -285,8 +364,10 @@ void Selector::blockTransfer() {
   bool inc = op(0).mode == kModePostIncMem && op(1).mode == kModePostIncMem;
   bool dec = op(0).mode == kModePostDecMem && op(1).mode == kModePostDecMem;
   if (inc || dec) {
-    if (pairIs(260, 261) || (minimum && pairIs(186, 187))) kind = 1;
-    else if (pairIs(225, 226) || (minimum && pairIs(188, 189))) kind = 2;
+    if (pairIs(260, 261) || (minimum && pairIs(186, 187)))
+      kind = 1;
+    else if (pairIs(225, 226) || (minimum && pairIs(188, 189)))
+      kind = 2;
     if (kind && dec) kind += 2;
   }
   int code = st_.mnemonic;
@@ -379,8 +460,7 @@ void Selector::carryFlag() {
 void Selector::controlRegister() {
   if (!needCount(2)) return;
   auto channel = [](int r) {
-    if ((r >= 96 && r <= 99) || (r >= 196 && r <= 199) || (r >= 229 && r <= 236) || r == 200 || r == 237 ||
-        r == 265)
+    if ((r >= 96 && r <= 99) || (r >= 196 && r <= 199) || (r >= 229 && r <= 236) || r == 200 || r == 237 || r == 265)
       return 1;
     if (r >= 266 && r <= 281) return 2;
     return 0;
@@ -465,9 +545,12 @@ void Selector::run() {
   const OpcodeEntry& e = opcodeTable()[static_cast<std::size_t>(code - 1000)];
   int n = count();
   switch (e.group) {
-    case 0: return load();
-    case 1: return pushPop(true);
-    case 2: return pushPop(false);
+    case 0:
+      return load();
+    case 1:
+      return pushPop(true);
+    case 2:
+      return pushPop(false);
     case 3:
       if (!needCount(2)) return;
       return pickIf(size() != 8 && isShort(0) && isAddr(1), 0, 2, 5);
@@ -480,17 +563,23 @@ void Selector::run() {
       if (isShort(0) && isGen(1)) return pickIf(size() != 32, 1, 2, 1);
       if (isMem(0) && isShort(1)) return pickIf(size() != 32, 2, 5, 2);
       return mismatch();
-    case 6: return unary();
-    case 7: return blockTransfer();
-    case 8: return blockCompare();
-    case 9: return arithmetic();
-    case 10: return compare();
+    case 6:
+      return unary();
+    case 7:
+      return blockTransfer();
+    case 8:
+      return blockCompare();
+    case 9:
+      return arithmetic();
+    case 10:
+      return compare();
     case 11:
       if (!needCount(2)) return;
       if (isImm(0) && isGen(1)) return pick(0, 7, 1);
       if (isImm(0) && isMem(1)) return pickIf(size() != 32, 1, 7, 5);
       return mismatch();
-    case 12: return multiply();
+    case 12:
+      return multiply();
     case 13:
       if (!needCount(1)) return;
       return pickIf(size() == 16 && isGen1632(0) && registerBits(op(0).reg1) == 32, 0, 3);
@@ -504,7 +593,8 @@ void Selector::run() {
       if (ok && (enc_.value(0).kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL))) ok = false;
       return pickIf(ok, step, 6, 1);
     }
-    case 16: return carryFlag();
+    case 16:
+      return carryFlag();
     case 17:
       if (!needCount(0)) return;
       return pick(code >= 1013 && code <= 1015 ? code - 1012 : 0);
@@ -520,7 +610,8 @@ void Selector::run() {
       if (n == 0) return pick(0);
       if (n == 1) return pickIf(isImm(0), 1, 7);
       return wrongCount();
-    case 21: return controlRegister();
+    case 21:
+      return controlRegister();
     case 22:
       if (!needCount(2)) return;
       return pickIf(size() == 8 && isDir(0, 8) && isImm(1), 0, 9, 9);
@@ -534,15 +625,18 @@ void Selector::run() {
       if (size() == 32) return mismatch();
       if (!needCount(2)) return;
       return pickIf(isCond(0) && isGen(1), 0, 14, 1);
-    case 26: return shift();
+    case 26:
+      return shift();
     case 27:
       if (n == 0) return wrongCount();
       if (size() != 8) return mismatch();
       if (n == 1) return pickIf(isMem(0), 0, 5);
       if (n == 2) return pickIf(isRegister(0, kRegA) && isMem(1), 1, 16, 5);
       return wrongCount();
-    case 28: return branch();
-    case 29: return call();
+    case 28:
+      return branch();
+    case 29:
+      return call();
     case 30:
       if (size() == 32) return mismatch();
       if (n == 1) return pickIf(isRel(0), 0, 12);
@@ -558,7 +652,8 @@ void Selector::run() {
         if (code == kRetd) return pickIf(isRel(0), 0, 13);
       }
       return wrongCount();
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -637,7 +732,8 @@ class Emitter {
   void emit() {
     const OpcodeEntry& e = opcodeTable()[static_cast<std::size_t>(st_.mnemonic - 1000)];
     if (e.templates.empty()) return;
-    std::size_t vi = static_cast<std::size_t>(st_.variant) < e.templates.size() ? static_cast<std::size_t>(st_.variant) : 0;
+    std::size_t vi =
+        static_cast<std::size_t>(st_.variant) < e.templates.size() ? static_cast<std::size_t>(st_.variant) : 0;
     const InstrTemplate& t = e.templates[vi];
     int code = st_.mnemonic;
     int size = enc_.sizeField(t.sizeRule);
@@ -645,8 +741,14 @@ class Emitter {
     bool compareBlock = code >= 1037 && code <= 1040;
     auto b = [&](int x) { bytes.push_back(static_cast<std::uint8_t>(x)); };
     switch (t.emitter) {
-      case 0: b(t.b0); if (two) b(t.b1); break;
-      case 1: b(t.b0 | size | (compareBlock ? 3 : 0)); if (two) b(t.b1); break;
+      case 0:
+        b(t.b0);
+        if (two) b(t.b1);
+        break;
+      case 1:
+        b(t.b0 | size | (compareBlock ? 3 : 0));
+        if (two) b(t.b1);
+        break;
       case 2:
         b(t.b0);
         if (code == kRet && two) b(t.b1);
@@ -711,7 +813,8 @@ class Emitter {
         b((code == 1089 ? 0x20 : t.b1) | size | field);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -868,7 +971,8 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
       bool near = false;
       if (t < st.operands.size()) {
         const ExprValue& v = enc.value(static_cast<int>(t));
-        std::int64_t d = static_cast<std::int64_t>(v.value) - (static_cast<std::int64_t>(a.currentSection->location) + 2);
+        std::int64_t d =
+            static_cast<std::int64_t>(v.value) - (static_cast<std::int64_t>(a.currentSection->location) + 2);
         bool local = (v.kind & (KIND_LOC | KIND_LOCAL)) || (a.currentSection->absolute() && !(v.kind & KIND_RELOC));
         near = local && d >= -128 && d <= 127;
       }
@@ -885,8 +989,7 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
         std::size_t t = st.operands.size() == 2 ? 1 : 0;
         if (t < st.operands.size() && st.operands[t].mode == kModeValue) {
           const ExprValue& v = enc.value(static_cast<int>(t));
-          if (!(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) && v.value >= -256 && v.value <= 255)
-            a.reportError(230);
+          if (!(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) && v.value >= -256 && v.value <= 255) a.reportError(230);
         }
       }
     }
@@ -911,7 +1014,8 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
     for (int k = 0; k < 2; ++k) {
       const Fixup& f = em.fixups[k];
       if (f.position < 0) continue;
-      if (static_cast<std::size_t>(f.position) > i) w.writeConstantBytes(em.bytes.data() + i, static_cast<std::size_t>(f.position) - i);
+      if (static_cast<std::size_t>(f.position) > i)
+        w.writeConstantBytes(em.bytes.data() + i, static_cast<std::size_t>(f.position) - i);
       const Operand& o = st.operands[static_cast<std::size_t>(k)];
       if (f.fieldRange) {
         w.writeFieldItem(o.expr, em.bytes[static_cast<std::size_t>(f.position)], f.fieldRange);

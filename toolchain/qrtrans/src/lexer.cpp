@@ -54,7 +54,7 @@ void Lexer::scanOperands(bool beforeOperands) {
   if (a_.lineErrorFlag) return;
   int depth = 0;
   bool inString = false, inChar = false;
-  std::vector<std::size_t> opens;        // positions of open '(' by depth
+  std::vector<std::size_t> opens;  // positions of open '(' by depth
   std::size_t operandStart = pos_;
   auto finishOperand = [&](std::size_t end) {
     if (!beforeOperands) return;
@@ -75,11 +75,14 @@ void Lexer::scanOperands(bool beforeOperands) {
         if (c == '\'') chr = false;
         continue;
       }
-      if (c == '"') str = true;
+      if (c == '"')
+        str = true;
       else if (c == '\'' && !(i > b && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\''))
         chr = true;
-      else if (c == '(') ++d;
-      else if (c == ')' && --d == 0 && i != e - 1) return;
+      else if (c == '(')
+        ++d;
+      else if (c == ')' && --d == 0 && i != e - 1)
+        return;
     }
     line_[b] = '[';
     line_[e - 1] = ']';
@@ -88,13 +91,17 @@ void Lexer::scanOperands(bool beforeOperands) {
   for (; i < line_.size(); ++i) {
     char c = line_[i];
     if (inString) {
-      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size()) ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (inChar) {
-      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size()) ++i;
-      else if (c == '\'') inChar = false;
+      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
+        ++i;
+      else if (c == '\'')
+        inChar = false;
       continue;
     }
     if (c == ';') break;
@@ -163,8 +170,10 @@ Token Lexer::next() {
     t = includeName(c);
   } else if (nameStart(c)) {
     t = identifier(c);
-    if (first && (t.code == kTokMnemonic)) position_ = 2;
-    else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName) position_ = 3;
+    if (first && (t.code == kTokMnemonic))
+      position_ = 2;
+    else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
+      position_ = 3;
   } else if ((c >= '0' && c <= '9') || c == '\'') {
     CharCursor in(std::string_view(line_).substr(pos_));
     t.literal = scanNumber(a_, in, c, floatPrecisionContext);

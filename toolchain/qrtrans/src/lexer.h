@@ -14,9 +14,9 @@ class Assembler;
 struct Token {
   int code = kTokLineEnd;
   int value = 0;
-  int size = -1;      // mnemonics: the suffix's operation size
-  std::string text;   // identifiers, module names, strings, include names
-  NumLiteral literal; // numbers and character constants
+  int size = -1;       // mnemonics: the suffix's operation size
+  std::string text;    // identifiers, module names, strings, include names
+  NumLiteral literal;  // numbers and character constants
 };
 
 class Lexer {

@@ -23,18 +23,35 @@ bool isRepeat(int code) { return code == kStmtDfb || code == kStmtDfw || code ==
 
 bool showsLocationOnly(const Statement& st) {
   switch (st.code) {
-    case kStmtOrg: case kStmtAlign: case kStmtDsb: case kStmtDsw: case kStmtDsp: case kStmtDsl: return true;
-    default: return st.code == 0 && !st.instruction && st.label && !(st.flags & kRecError);
+    case kStmtOrg:
+    case kStmtAlign:
+    case kStmtDsb:
+    case kStmtDsw:
+    case kStmtDsp:
+    case kStmtDsl:
+      return true;
+    default:
+      return st.code == 0 && !st.instruction && st.label && !(st.flags & kRecError);
   }
 }
 
 bool showsBytes(const Statement& st) {
   if (st.instruction) return true;
   switch (st.code) {
-    case kStmtDb: case kStmtDw: case kStmtDp: case kStmtDl: case kStmtDfb: case kStmtDfw: case kStmtDfp:
-    case kStmtDfl: case kStmtFdatas: case kStmtFdatad: case kStmtFdatax:
+    case kStmtDb:
+    case kStmtDw:
+    case kStmtDp:
+    case kStmtDl:
+    case kStmtDfb:
+    case kStmtDfw:
+    case kStmtDfp:
+    case kStmtDfl:
+    case kStmtFdatas:
+    case kStmtFdatad:
+    case kStmtFdatax:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -182,8 +199,9 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
   }
   if (st.code == kStmtEqu) {
     const SymbolEntry* sym = a_.symbols.lookupSymbol(st.str);
-    head = (st.flags & kRecError) || !sym ? std::string(11, ' ')
-                                          : format("  %08lX ", static_cast<long>(static_cast<std::uint32_t>(sym->value)));
+    head = (st.flags & kRecError) || !sym
+               ? std::string(11, ' ')
+               : format("  %08lX ", static_cast<long>(static_cast<std::uint32_t>(sym->value)));
     head += std::string(20, ' ');
     shown.clear();
   } else if (showsLocationOnly(st) || showsBytes(st)) {
@@ -292,10 +310,9 @@ void Listing::symbolTable() {
   }
   entries.push_back({a_.moduleNameSet ? a_.moduleName : a_.defaultModuleName, nullptr, nullptr, true});
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-    return std::lexicographical_compare(x.name.begin(), x.name.end(), y.name.begin(), y.name.end(),
-                                        [](char p, char q) {
-                                          return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-                                        });
+    return std::lexicographical_compare(x.name.begin(), x.name.end(), y.name.begin(), y.name.end(), [](char p, char q) {
+      return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+    });
   });
   bool xref = a_.settings.xref;
   if (lineOnPage_ > 1) force_ = true;
@@ -355,7 +372,10 @@ void Listing::symbolTable() {
         line += "\r\n" + std::string(16, ' ');
       else
         line.resize(16, ' ');
-      line += (sec.attributes & kSecCode) ? " C " : (sec.attributes & kSecData) ? " D " : (sec.attributes & kSecRomdata) ? " R " : "   ";
+      line += (sec.attributes & kSecCode)      ? " C "
+              : (sec.attributes & kSecData)    ? " D "
+              : (sec.attributes & kSecRomdata) ? " R "
+                                               : "   ";
       line += sec.absolute() ? "  " : sec.sizeClass == 8 ? "S " : sec.sizeClass == 16 ? "M " : "L ";
       line += "    SEC      ";
       line += format("%08lX  ", static_cast<long>(sec.start));
@@ -384,7 +404,11 @@ void Listing::symbolTable() {
       line.resize(17, ' ');
     bool equ = s.kind == kSymEqu || s.kind == kSymPublicEqu;
     const SectionEntry* sec = equ || s.kind == kSymExtern ? nullptr : s.section;
-    line += !sec ? "  " : (sec->attributes & kSecCode) ? "C " : (sec->attributes & kSecData) ? "D " : (sec->attributes & kSecRomdata) ? "R " : "  ";
+    line += !sec                              ? "  "
+            : (sec->attributes & kSecCode)    ? "C "
+            : (sec->attributes & kSecData)    ? "D "
+            : (sec->attributes & kSecRomdata) ? "R "
+                                              : "  ";
     line += !sec || sec->absolute() ? "  " : sec->sizeClass == 8 ? "S " : sec->sizeClass == 16 ? "M " : "L ";
     line += "    ";
     std::string category = "   ";
@@ -412,7 +436,8 @@ void Listing::symbolTable() {
     if (sec && !sec->absolute()) line += sec->name;
     if (xref && wrap) {
       std::vector<long> lines = a_.readReferences(s.references);
-      for (std::size_t i = 0; i < lines.size(); ++i) addField(line, i == 0 ? tabStop(line) : "", format("%5ld", lines[i]));
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        addField(line, i == 0 ? tabStop(line) : "", format("%5ld", lines[i]));
       if (s.overallLine > 0 && s.kind != kSymExtern)
         addField(line, lines.empty() ? tabStop(line) : "   ", format("%5ld#", s.overallLine));
     } else if (xref) {

@@ -120,16 +120,29 @@ bool checkLiteralRange(NumLiteral& lit) {
 int readEscape(Assembler& a, CharCursor& in) {
   int c = in.get();
   switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    case '"': case '\'': case '?': case '\\': return c;
-    case '0': return 0;
-    default: break;
+    case 'a':
+      return 7;
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case 'v':
+      return 11;
+    case '"':
+    case '\'':
+    case '?':
+    case '\\':
+      return c;
+    case '0':
+      return 0;
+    default:
+      break;
   }
   if (c >= '1' && c <= '7') {
     int v = c - '0';
@@ -672,12 +685,18 @@ std::uint32_t fimValue(Assembler& a, FloatPair pair, FimCode code) {
     return v;
   };
   switch (code) {
-    case FimCode::S: return take(0, 4);
-    case FimCode::DH: return take(0, 4);
-    case FimCode::DL: return take(4, 4);
-    case FimCode::XH: return take(0, 2);
-    case FimCode::XM: return take(2, 4);
-    case FimCode::XL: return take(6, 4);
+    case FimCode::S:
+      return take(0, 4);
+    case FimCode::DH:
+      return take(0, 4);
+    case FimCode::DL:
+      return take(4, 4);
+    case FimCode::XH:
+      return take(0, 2);
+    case FimCode::XM:
+      return take(2, 4);
+    case FimCode::XL:
+      return take(6, 4);
   }
   return 0;
 }

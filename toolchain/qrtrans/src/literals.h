@@ -17,7 +17,7 @@ constexpr int kTokenFloating = 301;
 struct NumLiteral {
   std::string text;  // starts with the sign '+'
   int token = kTokenInteger;
-  int radix = 10;  // 2, 8, 10, 16; for floating literals the precision 32, 64 or 80
+  int radix = 10;          // 2, 8, 10, 16; for floating literals the precision 32, 64 or 80
   bool malformed = false;  // a character constant without its closing quote
 };
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr std::uint8_t kPlus = 0xA5, kMinus = 0xA6, kDivide = 0xA7, kTimes = 0xA8, kNot = 0xA4, kMod = 0xAB,
                        kAnd = 0xB0, kOr = 0xB1, kXor = 0xB2, kExt = 0xB3, kIns = 0xB4;
-constexpr std::uint8_t kVarI = 0xC9, kVarL = 0xCC, kVarN = 0xCE, kVarP = 0xD0, kVarR = 0xD2, kVarS = 0xD3,
-                       kVarX = 0xD8;
+constexpr std::uint8_t kVarI = 0xC9, kVarL = 0xCC, kVarN = 0xCE, kVarP = 0xD0, kVarR = 0xD2, kVarS = 0xD3, kVarX = 0xD8;
 
 bool isLabel(int kind) {
   return kind == kSymLabel || kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicAfter;
@@ -383,7 +382,8 @@ void ObjectWriter::writeLineBlocks() {
         out_.byte(kPlus);
         out_.flushRecord();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // Whatever is still open closes here.
@@ -464,7 +464,9 @@ void ObjectWriter::writeChild(DebugItem& it, std::uint32_t functionStart, bool h
         out_.byte(0x00);
       break;
     }
-    case 4: atn(itemName(it, it.name), type(), 0x04); break;
+    case 4:
+      atn(itemName(it, it.name), type(), 0x04);
+      break;
     case 9: {
       if (it.values[1] < 0) return;
       std::uint32_t nn;
@@ -486,7 +488,8 @@ void ObjectWriter::writeChild(DebugItem& it, std::uint32_t functionStart, bool h
       out_.number(static_cast<std::uint32_t>(it.values[2]));
       break;
     }
-    default: return;
+    default:
+      return;
   }
   out_.flushRecord();
   it.written = true;
@@ -550,7 +553,8 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
     if (it.values[0] == 3 || it.values[0] == 8 || it.values[0] == 10) {
       out_.bytes({ieee::kAS, ieee::kASN});
       out_.number(nn);
-      std::uint32_t v = it.values[0] == 10 ? static_cast<std::uint32_t>(it.values[2]) : static_cast<std::uint32_t>(sym->value);
+      std::uint32_t v =
+          it.values[0] == 10 ? static_cast<std::uint32_t>(it.values[2]) : static_cast<std::uint32_t>(sym->value);
       if (sym->section && sym->kind != kSymExtern)
         putAddress(sym->section, v);
       else
@@ -1062,8 +1066,9 @@ RelocClass ObjectWriter::buildNode(const ExprNode* n, std::string& out, std::int
   bool unary = n->op == kOpPlus || n->op == kOpNeg || n->op == kOpNot;
   if (unary) {
     if (lc == RelocClass::kAbsolute) {
-      value = n->op == kOpNeg ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(lv))
-              : n->op == kOpNot ? ~lv : lv;
+      value = n->op == kOpNeg   ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(lv))
+              : n->op == kOpNot ? ~lv
+                                : lv;
       return lc;
     }
     if (n->op == kOpNot) {
@@ -1129,15 +1134,32 @@ RelocClass ObjectWriter::buildNode(const ExprNode* n, std::string& out, std::int
   if (lc == RelocClass::kAbsolute && rc == RelocClass::kAbsolute) {
     std::uint32_t l = static_cast<std::uint32_t>(lv), r = static_cast<std::uint32_t>(rv);
     switch (n->op) {
-      case kOpAdd: value = static_cast<std::int32_t>(l + r); break;
-      case kOpSub: value = static_cast<std::int32_t>(l - r); break;
-      case kOpMul: value = static_cast<std::int32_t>(l * r); break;
-      case kOpDiv: value = rv == 0 ? 0 : lv / rv; break;
-      case kOpMod: value = rv == 0 ? 0 : lv % rv; break;
-      case kOpAnd: value = lv & rv; break;
-      case kOpOr: value = lv | rv; break;
-      case kOpXor: value = lv ^ rv; break;
-      default: value = 0;
+      case kOpAdd:
+        value = static_cast<std::int32_t>(l + r);
+        break;
+      case kOpSub:
+        value = static_cast<std::int32_t>(l - r);
+        break;
+      case kOpMul:
+        value = static_cast<std::int32_t>(l * r);
+        break;
+      case kOpDiv:
+        value = rv == 0 ? 0 : lv / rv;
+        break;
+      case kOpMod:
+        value = rv == 0 ? 0 : lv % rv;
+        break;
+      case kOpAnd:
+        value = lv & rv;
+        break;
+      case kOpOr:
+        value = lv | rv;
+        break;
+      case kOpXor:
+        value = lv ^ rv;
+        break;
+      default:
+        value = 0;
     }
     return RelocClass::kAbsolute;
   }

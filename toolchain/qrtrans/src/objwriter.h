@@ -127,7 +127,7 @@ class ObjectWriter {
   bool dataStarted_ = false;
   bool locationPending_ = false;
   std::vector<std::uint32_t> openBlocks_;  // offsets of the open BB records
-  std::vector<int> lineFiles_;            // name index of each open source-file block
+  std::vector<int> lineFiles_;             // name index of each open source-file block
   // Each block's head and the end of its closing record.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes_;
 };

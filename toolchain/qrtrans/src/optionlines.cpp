@@ -62,7 +62,9 @@ void Assembler::parseOptionLine(const std::string& line, long lineNo) {
       return;
     }
     std::string opt = word();
-    auto starts = [&](const char* prefix) { return opt.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; };
+    auto starts = [&](const char* prefix) {
+      return opt.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+    };
     if (opt == "-$") {
       settings.bannerOff = true;
     } else if (opt == "-H") {

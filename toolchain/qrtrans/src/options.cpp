@@ -14,10 +14,9 @@ namespace {
 
 // In matching order.
 const char* const kAsmOptionTable[] = {
-    "-e",   "-f",    "-g",    "-H",    "-I",    "-lsxf", "-lxsf", "-lsf", "-lsxp", "-lxsp", "-lsp",
-    "-lsxw", "-lxsw", "-lsw", "-lsx",  "-lxs",  "-ls",   "-lxf",  "-lxp", "-lxw",  "-lx",   "-lf",
-    "-lp",  "-lw",   "-l",    "-o",    "-O",    "-V",    "-w",    "-Xt",  "-$",    "-XE",   "-T",
-    "-J",   "-zr",   "-GN",   "-zc",   "-zd",   "-Fa",   "-Fc",   "-Fd",  "-Fr",
+    "-e",   "-f",   "-g",  "-H",   "-I",   "-lsxf", "-lxsf", "-lsf", "-lsxp", "-lxsp", "-lsp", "-lsxw", "-lxsw", "-lsw",
+    "-lsx", "-lxs", "-ls", "-lxf", "-lxp", "-lxw",  "-lx",   "-lf",  "-lp",   "-lw",   "-l",   "-o",    "-O",    "-V",
+    "-w",   "-Xt",  "-$",  "-XE",  "-T",   "-J",    "-zr",   "-GN",  "-zc",   "-zd",   "-Fa",  "-Fc",   "-Fd",   "-Fr",
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -214,9 +213,7 @@ std::vector<std::string> Assembler::readCommandFile(const std::string& path, std
   return args;
 }
 
-void Assembler::parseOptions(const std::vector<std::string>& args) {
-  parseOptionList(args, false);
-}
+void Assembler::parseOptions(const std::vector<std::string>& args) { parseOptionList(args, false); }
 
 void Assembler::parseOptionList(const std::vector<std::string>& args, bool nested) {
   for (std::size_t i = 0; i < args.size(); ++i) {

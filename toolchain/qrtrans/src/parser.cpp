@@ -101,28 +101,50 @@ class Grammar {
   // expr: precedence climbing over the binary operators, lowest first.
   static int binaryLevel(int c) {
     switch (c) {
-      case '|': return 1;
-      case '^': return 2;
-      case '&': return 3;
-      case kTokShl: case kTokShr: return 4;
-      case '+': case '-': return 5;
-      case '*': case '/': case '%': return 6;
-      default: return 0;
+      case '|':
+        return 1;
+      case '^':
+        return 2;
+      case '&':
+        return 3;
+      case kTokShl:
+      case kTokShr:
+        return 4;
+      case '+':
+      case '-':
+        return 5;
+      case '*':
+      case '/':
+      case '%':
+        return 6;
+      default:
+        return 0;
     }
   }
   static int opCode(int c) {
     switch (c) {
-      case '+': return kOpAdd;
-      case '-': return kOpSub;
-      case '*': return kOpMul;
-      case '/': return kOpDiv;
-      case '%': return kOpMod;
-      case '&': return kOpAnd;
-      case '|': return kOpOr;
-      case '^': return kOpXor;
-      case kTokShr: return kOpShr;
-      case kTokShl: return kOpShl;
-      default: return 0;
+      case '+':
+        return kOpAdd;
+      case '-':
+        return kOpSub;
+      case '*':
+        return kOpMul;
+      case '/':
+        return kOpDiv;
+      case '%':
+        return kOpMod;
+      case '&':
+        return kOpAnd;
+      case '|':
+        return kOpOr;
+      case '^':
+        return kOpXor;
+      case kTokShr:
+        return kOpShr;
+      case kTokShl:
+        return kOpShl;
+      default:
+        return 0;
     }
   }
 
@@ -186,8 +208,12 @@ class Grammar {
         expect(')');
         return n;
       }
-      case kTokBaseoff: take(); return baseoff(false);
-      case kTokBaseoff16: take(); return baseoff(true);
+      case kTokBaseoff:
+        take();
+        return baseoff(false);
+      case kTokBaseoff16:
+        take();
+        return baseoff(true);
       case kTokFim: {
         int which = take().value;
         expect('(');
@@ -197,12 +223,19 @@ class Grammar {
         FloatPair pair = v.floating ? v.pair : integerPair(a_, v.value);
         return makeIntConstNode(pool_, static_cast<std::int32_t>(fimValue(a_, pair, static_cast<FimCode>(which))));
       }
-      case kTokStartof: take(); return attr(kAttrStartof);
-      case kTokSizeof: take(); return attr(kAttrSizeof);
-      case kTokIdentifier: return makeSymbolNode(a_, pool_, take().text);
+      case kTokStartof:
+        take();
+        return attr(kAttrStartof);
+      case kTokSizeof:
+        take();
+        return attr(kAttrSizeof);
+      case kTokIdentifier:
+        return makeSymbolNode(a_, pool_, take().text);
       case kTInteger:
-      case kTFloat: return makeConstNode(a_, pool_, take().literal);
-      default: throw SyntaxError{};
+      case kTFloat:
+        return makeConstNode(a_, pool_, take().literal);
+      default:
+        throw SyntaxError{};
     }
   }
 
@@ -234,12 +267,19 @@ class Grammar {
         expect(')');
         return n;
       }
-      case kTokStartof: take(); return attr(kAttrStartof);
-      case kTokSizeof: take(); return attr(kAttrSizeof);
-      case kTokIdentifier: return makeSymbolNode(a_, pool_, take().text);
+      case kTokStartof:
+        take();
+        return attr(kAttrStartof);
+      case kTokSizeof:
+        take();
+        return attr(kAttrSizeof);
+      case kTokIdentifier:
+        return makeSymbolNode(a_, pool_, take().text);
       case kTInteger:
-      case kTFloat: return makeFloatConstNode(a_, pool_, take().literal);
-      default: throw SyntaxError{};
+      case kTFloat:
+        return makeFloatConstNode(a_, pool_, take().literal);
+      default:
+        throw SyntaxError{};
     }
   }
 
@@ -416,7 +456,8 @@ class Grammar {
         expect(',');
         st_.items.push_back(dbItem());
         break;
-      default: throw SyntaxError{};
+      default:
+        throw SyntaxError{};
     }
   }
 
@@ -481,7 +522,9 @@ class Grammar {
           st_.flag2 = st_.debugArgs[2].number;
         }
         return;
-      case kTokEnd: st_.code = kStmtEnd; return;
+      case kTokEnd:
+        st_.code = kStmtEnd;
+        return;
       case kTokModule:
         st_.code = kStmtModule;
         st_.str = expect(kTokModuleName).text;
@@ -490,15 +533,23 @@ class Grammar {
         st_.code = kStmtTitle;
         st_.str = expect(kTokString).text;
         return;
-      case kTRestore: case kTSave: case kTSystem: case kTNormal: case kTNolist: case kTList: case kTEject:
-      case kTMaximum: case kTMinimum:
+      case kTRestore:
+      case kTSave:
+      case kTSystem:
+      case kTNormal:
+      case kTNolist:
+      case kTList:
+      case kTEject:
+      case kTMaximum:
+      case kTMinimum:
         st_.code = t.code;
         return;
       case kTokInclude:
         st_.code = kStmtInclude;
         st_.str = expect(kTokString).text;
         return;
-      default: throw SyntaxError{};
+      default:
+        throw SyntaxError{};
     }
   }
 

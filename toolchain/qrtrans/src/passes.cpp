@@ -202,9 +202,14 @@ void Assembler::numberSymbols() {
         s->index = nameIndexCounter++;
         moduleHasLabels = true;
         break;
-      case kSymExtern: s->index = externIndexCounter++; break;
-      case kSymLabel: moduleHasLabels = true; break;
-      default: break;
+      case kSymExtern:
+        s->index = externIndexCounter++;
+        break;
+      case kSymLabel:
+        moduleHasLabels = true;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -292,8 +297,10 @@ void Assembler::replayPass(int pass) {
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
       if (pass == 3 && length > 0) {
-        std::uint64_t limit = currentSection->absolute() ? 0 : currentSection->sizeClass == 8 ? 256
-                              : currentSection->sizeClass == 16 ? 65536 : 0;
+        std::uint64_t limit = currentSection->absolute()        ? 0
+                              : currentSection->sizeClass == 8  ? 256
+                              : currentSection->sizeClass == 16 ? 65536
+                                                                : 0;
         if ((limit && next > currentSection->start + limit) || next > 16777216) {
           reportError(228);
           st.flags |= kRecError;

@@ -25,14 +25,13 @@ constexpr int kStmtFile = 312, kStmtLine = 313, kStmtSymbolA = 314, kStmtSymbolB
 constexpr int kStmtDb = 318, kStmtDw = 319, kStmtDp = 320, kStmtDl = 321;
 
 // Mnemonics whose operands the evaluator treats specially.
-constexpr int kMnemonicLdar = 1089, kMnemonicJr = 1090, kMnemonicJrl = 1091, kMnemonicDjnz = 1092,
-              kMnemonicCalr = 1093, kMnemonicJ = 1094, kMnemonicCal = 1095;
+constexpr int kMnemonicLdar = 1089, kMnemonicJr = 1090, kMnemonicJrl = 1091, kMnemonicDjnz = 1092, kMnemonicCalr = 1093,
+              kMnemonicJ = 1094, kMnemonicCal = 1095;
 
 // Operand addressing modes.
 constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPair = 8, kModePostIncMem = 32,
-              kModePreDecMem = 64, kModeAddress = 128, kModeRegDisp = 256, kModeRegPlusReg = 512,
-              kModePostInc = 1024, kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192,
-              kModeValue = 16;
+              kModePreDecMem = 64, kModeAddress = 128, kModeRegDisp = 256, kModeRegPlusReg = 512, kModePostInc = 1024,
+              kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192, kModeValue = 16;
 
 struct Operand {
   int mode = 0;
@@ -71,9 +70,9 @@ struct Statement {
   std::string text;
   int includeDepth = 0;
   std::uint32_t recordOffset = 0;  // of its token record
-  int lineEntry = -1;  // its line-number entry
-  int debugScope = -1;  // the scope entry it made
-  int debugItem = -1;   // the item whose address it renews
+  int lineEntry = -1;              // its line-number entry
+  int debugScope = -1;             // the scope entry it made
+  int debugItem = -1;              // the item whose address it renews
 
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;
@@ -86,7 +85,7 @@ struct Statement {
   bool backwardReference = false;
   std::vector<Operand> operands;
 
-  std::string labelName;         // the label written on the line
+  std::string labelName;  // the label written on the line
   bool labelColon = false;
   SymbolEntry* label = nullptr;  // the label record
   bool includeAngle = false;     // $INCLUDE <name>

@@ -75,9 +75,9 @@ struct SymbolEntry {
   bool referenced = false;
   int sizeClass = 24;
   int itemCount = 0;
-  int index = 0;          // public or external index in the object module
-  int nameIndex = 0;      // name index of its debug record
-  bool placed = false;    // given its location in the current replay
+  int index = 0;        // public or external index in the object module
+  int nameIndex = 0;    // name index of its debug record
+  bool placed = false;  // given its location in the current replay
   bool describedStatic = false;
   ReferenceList references;
   std::size_t order = 0;  // creation order

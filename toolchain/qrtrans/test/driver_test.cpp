@@ -100,8 +100,11 @@ TEST_F(QrtransRun, OutputNamesComeFromTheSourceFilePart) {
     const char* source;
     const char* object;
   };
-  const Row rows[] = {{"C:foo.asm", "foo.rel"}, {"C:\\work\\foo.asm", "foo.rel"}, {"/w/foo.asm", "foo.rel"},
-                      {"a.b.asm", "a.b.rel"},   {"noext", "noext.rel"}};
+  const Row rows[] = {{"C:foo.asm", "foo.rel"},
+                      {"C:\\work\\foo.asm", "foo.rel"},
+                      {"/w/foo.asm", "foo.rel"},
+                      {"a.b.asm", "a.b.rel"},
+                      {"noext", "noext.rel"}};
   for (const auto& row : rows) {
     Parts p;
     p.a.settings.sourceName = row.source;
@@ -132,8 +135,7 @@ TEST(QrtransPaths, FullPathNamesAndDevices) {
   EXPECT_EQ(*full, "Z:\\x\\y.asm");
   for (const char* d : {"con", "CON.inc", "dir\\nul.asm", "lpt1", "CLOCK$", "config$.x"})
     EXPECT_TRUE(Assembler::isReservedDeviceName(d)) << d;
-  for (const char* d : {"cons", "com10", "console.asm", "a.con"})
-    EXPECT_FALSE(Assembler::isReservedDeviceName(d)) << d;
+  for (const char* d : {"cons", "com10", "console.asm", "a.con"}) EXPECT_FALSE(Assembler::isReservedDeviceName(d)) << d;
 }
 
 }  // namespace

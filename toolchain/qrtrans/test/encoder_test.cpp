@@ -79,7 +79,7 @@ TEST_F(QrtransEncoder, IndexRegistersOfRegisterPlusRegister) {
     const char* line;
     bool memory;
   } rows[] = {
-      {" SUB A,(XIX+QWA)", true}, {" SUB A,(XIX+QHL)", true}, {" SUB A,(XIX+QA)", true},
+      {" SUB A,(XIX+QWA)", true}, {" SUB A,(XIX+QHL)", true},  {" SUB A,(XIX+QA)", true},
       {" SUB A,(XIX+BC)", true},  {" SUB A,(XIX+XWA)", false}, {" SUB A,(XIX+XIY)", false},
   };
   for (const auto& row : rows) {

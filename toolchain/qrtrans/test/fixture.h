@@ -34,11 +34,10 @@ class QrtransTest : public zt::SandboxTest {
   }
 
   Result runArgv(const std::vector<std::string>& argv) {
-    zt::ProgramRun run = zt::RunInProcess(
-        [](int n, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
-          return qrtrans_main(n, av, ev, out, err);
-        },
-        argv, env);
+    zt::ProgramRun run =
+        zt::RunInProcess([](int n, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out,
+                            std::FILE* err) { return qrtrans_main(n, av, ev, out, err); },
+                         argv, env);
     return Result{run.status, std::move(run.out), std::move(run.err)};
   }
 

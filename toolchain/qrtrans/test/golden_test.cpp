@@ -42,7 +42,7 @@ std::string Captured(std::FILE* f) {
 // What the linker's module reading made of a module.
 struct ModuleShape {
   std::set<std::string> sections, publics, externals;
-  std::string tree;  // block types, children in parentheses
+  std::string tree;            // block types, children in parentheses
   std::size_t fileBlocks = 0;  // source-file blocks (a FILE naming another file opens one)
   std::string messages;
 };
@@ -265,7 +265,8 @@ TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
 // With -g and no symbol directives the module block lists the public
 // labels by name records with their attributes; the linker reads them.
 TEST_F(QrtransGolden, LabelsOfTheModuleBlockLink) {
-  sandbox().writeFile("lab.asm", " MODULE lab\nboot SECTION CODE ABS=0x1000\n PUBLIC entry\nentry DB 0x10, 0x20\n END\n");
+  sandbox().writeFile("lab.asm",
+                      " MODULE lab\nboot SECTION CODE ABS=0x1000\n PUBLIC entry\nentry DB 0x10, 0x20\n END\n");
   Result r = run({"-g", "lab.asm"});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::FILE* out = std::tmpfile();

@@ -22,8 +22,8 @@ TEST_F(QrtransInclude, FilesAreFoundThroughTheSearchList) {
   sandbox().writeFile("inc/a.inc", " DB 1*-2\r\n");
   sandbox().writeFile("home/include/b.inc", " $LIST\n DB 1*-2\n");
   sandbox().writeFile("local.inc", " $LIST\r\n");
-  auto r = assemble("$INCLUDE \"a.inc\"\r\n$INCLUDE <b.inc>\r\n$INCLUDE \"local.inc\"\r\n $INCLUDE \"a.inc\"\r\n END\r\n",
-                    {"-Iinc"});
+  auto r = assemble(
+      "$INCLUDE \"a.inc\"\r\n$INCLUDE <b.inc>\r\n$INCLUDE \"local.inc\"\r\n $INCLUDE \"a.inc\"\r\n END\r\n", {"-Iinc"});
   // Not found without the folders.
   EXPECT_EQ(r.rc, 176);
   EXPECT_EQ(r.err, "qrtrans-Fatal-  20 : Can't open \"b.inc\"\r\nqrtrans  Terminated\n");

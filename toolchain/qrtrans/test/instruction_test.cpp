@@ -82,7 +82,8 @@ class Instructions : public QrtransTest {
 
 std::vector<std::uint8_t> Bytes(const std::string& hex) {
   std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -224,22 +225,44 @@ struct BranchRow {
 };
 
 TEST_F(Instructions, JumpAndCallTakeTheShortestFormThatReaches) {
-  Result res = assemble({"big SECTION CODE LARGE", " J a1", " DSB 98", "a1:", " J a2", " DSB 1000", "a2:",
-                         " J NZ,a1", " J med1", " J sml1", " J big2", " J XWA", " CAL a1", " CAL big2",
-                         "med SECTION CODE MEDIUM", " J m1", " DSB 1000", "m1:", "med1:", " NOP",
-                         "sml SECTION CODE SMALL", "sml1:", " NOP", "bigb SECTION CODE LARGE", "big2:", " NOP"});
+  Result res = assemble({"big SECTION CODE LARGE",
+                         " J a1",
+                         " DSB 98",
+                         "a1:",
+                         " J a2",
+                         " DSB 1000",
+                         "a2:",
+                         " J NZ,a1",
+                         " J med1",
+                         " J sml1",
+                         " J big2",
+                         " J XWA",
+                         " CAL a1",
+                         " CAL big2",
+                         "med SECTION CODE MEDIUM",
+                         " J m1",
+                         " DSB 1000",
+                         "m1:",
+                         "med1:",
+                         " NOP",
+                         "sml SECTION CODE SMALL",
+                         "sml1:",
+                         " NOP",
+                         "bigb SECTION CODE LARGE",
+                         "big2:",
+                         " NOP"});
   EXPECT_EQ(res.rc, 0) << res.err;
   const BranchRow rows[] = {
-      {" J a1", "6862"},         // 100 bytes ahead: JR
-      {" J a2", "78E803"},       // 1000 ahead in a LARGE section: JRL
-      {" J NZ,a1", "7E12FC"},    // conditional, back over 1000 bytes: JRL NZ
-      {" J med1", "1A0000"},     // another MEDIUM section: 16-bit JP
-      {" J sml1", "1A0000"},     // a SMALL section: 16-bit JP
-      {" J big2", "1B000000"},   // a LARGE section: 24-bit JP
-      {" J XWA", "B0D8"},        // a register target: JP
-      {" CAL a1", "1E03FC"},     // CALR back
-      {" CAL big2", "1D000000"}, // 24-bit CALL
-      {" J m1", "1A0000"},       // 1000 ahead in a MEDIUM section: 16-bit JP
+      {" J a1", "6862"},          // 100 bytes ahead: JR
+      {" J a2", "78E803"},        // 1000 ahead in a LARGE section: JRL
+      {" J NZ,a1", "7E12FC"},     // conditional, back over 1000 bytes: JRL NZ
+      {" J med1", "1A0000"},      // another MEDIUM section: 16-bit JP
+      {" J sml1", "1A0000"},      // a SMALL section: 16-bit JP
+      {" J big2", "1B000000"},    // a LARGE section: 24-bit JP
+      {" J XWA", "B0D8"},         // a register target: JP
+      {" CAL a1", "1E03FC"},      // CALR back
+      {" CAL big2", "1D000000"},  // 24-bit CALL
+      {" J m1", "1A0000"},        // 1000 ahead in a MEDIUM section: 16-bit JP
   };
   for (const auto& r : rows) EXPECT_EQ(listed(r.source).hex, r.hex) << r.source;
 
@@ -304,7 +327,8 @@ TEST_F(Instructions, RelocationItemsOfCallsAndRelativeBranches) {
   Result res = assemble({" EXTERN MEDIUM ext", " CALL ext", " JR ext"});
   EXPECT_EQ(res.rc, 0) << res.err;
   EXPECT_TRUE(relHolds({0xE4, 0x01, 0x1C, 0xE4, 0xBC, 0xD8, 0x0C, 0x02, 0xBD}));
-  EXPECT_TRUE(relHolds({0xE4, 0x01, 0x68, 0xE4, 0xBA, 0xD8, 0x0C, 0xD0, 0x00, 0x01, 0xA6, 0xA6, 0x02, 0xA6, 0x01, 0xBB}));
+  EXPECT_TRUE(
+      relHolds({0xE4, 0x01, 0x68, 0xE4, 0xBA, 0xD8, 0x0C, 0xD0, 0x00, 0x01, 0xA6, 0xA6, 0x02, 0xA6, 0x01, 0xBB}));
   // The listing marks the relocated lines in column 31.
   std::istringstream in(listing_);
   int marked = 0;
@@ -332,8 +356,8 @@ bool SameMnemonic(std::string written, std::string decoded) {
   auto root = [](const std::string& s) {
     return s.size() > 2 && (s.back() == 'B' || s.back() == 'W' || s.back() == 'L') ? s.substr(0, s.size() - 1) : s;
   };
-  return written == decoded || root(written) == decoded || written == root(decoded) ||
-         root(written) == root(decoded) || (written == "CPL" && root(decoded) == "CP");
+  return written == decoded || root(written) == decoded || written == root(decoded) || root(written) == root(decoded) ||
+         (written == "CPL" && root(decoded) == "CP");
 }
 
 TEST_F(Instructions, GroupSourcesDecodeLineByLine) {
@@ -356,8 +380,8 @@ TEST_F(Instructions, GroupSourcesDecodeLineByLine) {
       int length = 0;
       std::string decoded = Decoded(Bytes(l.hex), &length);
       EXPECT_EQ(length * 2, static_cast<int>(l.hex.size())) << name << ":" << line << " -> " << decoded;
-      std::string written = line.substr(1, line.find(' ', 1) == std::string::npos ? std::string::npos
-                                                                                   : line.find(' ', 1) - 1);
+      std::string written =
+          line.substr(1, line.find(' ', 1) == std::string::npos ? std::string::npos : line.find(' ', 1) - 1);
       std::string first = decoded.substr(0, decoded.find(' '));
       EXPECT_TRUE(SameMnemonic(written, first)) << name << ":" << line << " -> " << decoded;
     }
@@ -373,7 +397,8 @@ TEST_F(Instructions, ExternalInAnOpcodeFieldBecomesAnInblockItem) {
   EXPECT_EQ(res.rc, 0) << res.err;
   // base + INBLOCK(ext, 0, 8) in the second byte of INC; the count of RLC in its own byte.
   EXPECT_TRUE(relHolds({0xE4, 0x01, 0xC9, 0xE4, 0xBC, 0x60, 0xD8, 0x0C, 0x00, 0x08, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
-  EXPECT_TRUE(relHolds({0xE4, 0x02, 0xC9, 0xE8, 0xE4, 0xBC, 0x00, 0xD8, 0x0C, 0x00, 0x10, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
+  EXPECT_TRUE(
+      relHolds({0xE4, 0x02, 0xC9, 0xE8, 0xE4, 0xBC, 0x00, 0xD8, 0x0C, 0x00, 0x10, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
 }
 
 }  // namespace qrtrans_instruction_test

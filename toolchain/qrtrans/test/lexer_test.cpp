@@ -50,14 +50,14 @@ TEST(QrtransLexer, KeywordTable) {
     int size;
   };
   const Row rows[] = {
-      {"ld", qrtrans::kTokMnemonic, 1030, -1},  {"LDW", qrtrans::kTokMnemonic, 1030, 16},
-      {"xwa'", qrtrans::kTokRegister, 254, -1}, {"XWA", qrtrans::kTokRegister, 258, -1},
-      {"MIN", qrtrans::kTokMnemonic, 1096, -1}, {"max", qrtrans::kTokMnemonic, 1001, -1},
+      {"ld", qrtrans::kTokMnemonic, 1030, -1},     {"LDW", qrtrans::kTokMnemonic, 1030, 16},
+      {"xwa'", qrtrans::kTokRegister, 254, -1},    {"XWA", qrtrans::kTokRegister, 258, -1},
+      {"MIN", qrtrans::kTokMnemonic, 1096, -1},    {"max", qrtrans::kTokMnemonic, 1001, -1},
       {"NORMAL", qrtrans::kTokMnemonic, 1000, -1}, {"MINIMUM", qrtrans::kTokControlWord, 0, -1},
-      {"nz", qrtrans::kTokCondition, 14, -1},   {"$include", qrtrans::kTokInclude, 284, -1},
-      {"FIMXH", qrtrans::kTokFim, 3, -1},       {"LARGE", qrtrans::kTokSizeClass, 24, -1},
-      {"DSD", qrtrans::kTokStorage, 332, -1},   {"INTNEST", qrtrans::kTokRegister, 265, -1},
-      {"DMAD7", qrtrans::kTokRegister, 281, -1}, {"JPIC", qrtrans::kTokMnemonic, 1097, -1},
+      {"nz", qrtrans::kTokCondition, 14, -1},      {"$include", qrtrans::kTokInclude, 284, -1},
+      {"FIMXH", qrtrans::kTokFim, 3, -1},          {"LARGE", qrtrans::kTokSizeClass, 24, -1},
+      {"DSD", qrtrans::kTokStorage, 332, -1},      {"INTNEST", qrtrans::kTokRegister, 265, -1},
+      {"DMAD7", qrtrans::kTokRegister, 281, -1},   {"JPIC", qrtrans::kTokMnemonic, 1097, -1},
   };
   for (const auto& row : rows) {
     const qrtrans::Keyword* kw = k.find(row.name);

@@ -44,14 +44,26 @@ TEST(QrtransLiterals, IntegerForms) {
     const char* err;  // message number shown, "" for none
   };
   const Row rows[] = {
-      {"0x1F", false, 31, ""},   {"017", false, 15, ""},        {"018", false, 1, "202"},
-      {"0y101", false, 5, ""},   {"12H", false, 12, "202"},     {"0FFH", true, 255, ""},
-      {"101B", true, 5, ""},     {"17Q", true, 15, ""},         {"99D", true, 99, ""},
-      {"0", false, 0, ""},       {"4294967295", false, 0xFFFFFFFFu, ""},
-      {"4294967296", false, 0, "501"}, {"0x", false, 0, "202"}, {"12", true, 12, ""},
-      {"'ABCDE'", false, 0x42434445u, "500"}, {"'AB'", false, 0x4142, ""},
-      {"'\\x41\\n'", false, 0x410A, ""},      {"'\\q'", false, 0, "202"},
-      {"'\\x41'", true, 0x41, ""},            {"'\\\\'", false, 0x5C, ""},
+      {"0x1F", false, 31, ""},
+      {"017", false, 15, ""},
+      {"018", false, 1, "202"},
+      {"0y101", false, 5, ""},
+      {"12H", false, 12, "202"},
+      {"0FFH", true, 255, ""},
+      {"101B", true, 5, ""},
+      {"17Q", true, 15, ""},
+      {"99D", true, 99, ""},
+      {"0", false, 0, ""},
+      {"4294967295", false, 0xFFFFFFFFu, ""},
+      {"4294967296", false, 0, "501"},
+      {"0x", false, 0, "202"},
+      {"12", true, 12, ""},
+      {"'ABCDE'", false, 0x42434445u, "500"},
+      {"'AB'", false, 0x4142, ""},
+      {"'\\x41\\n'", false, 0x410A, ""},
+      {"'\\q'", false, 0, "202"},
+      {"'\\x41'", true, 0x41, ""},
+      {"'\\\\'", false, 0x5C, ""},
   };
   for (const auto& row : rows) {
     Scanned s = Scan(row.text, row.suffix);

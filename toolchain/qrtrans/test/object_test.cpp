@@ -335,15 +335,20 @@ TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
     std::uint32_t v;
     const char* hex;
   };
-  const Row rows[] = {{127, "7F"},          {128, "81 80"},          {255, "81 FF"},
-                      {256, "82 01 00"},    {65535, "82 FF FF"},     {65536, "83 01 00 00"},
+  const Row rows[] = {{127, "7F"},
+                      {128, "81 80"},
+                      {255, "81 FF"},
+                      {256, "82 01 00"},
+                      {65535, "82 FF FF"},
+                      {65536, "83 01 00 00"},
                       {16777216, "84 01 00 00 00"}};
   for (const auto& row : rows) {
     qrtrans::RecordBuffer b(false);
     b.number(row.v);
     EXPECT_EQ(Hex(b.record()), row.hex) << row.v;
   }
-  for (auto [n, head] : std::vector<std::pair<std::size_t, const char*>>{{127, "7F"}, {128, "DE 80"}, {256, "DF 01 00"}}) {
+  for (auto [n, head] :
+       std::vector<std::pair<std::size_t, const char*>>{{127, "7F"}, {128, "DE 80"}, {256, "DF 01 00"}}) {
     qrtrans::RecordBuffer b(false);
     b.name(std::string(n, 'n'));
     EXPECT_EQ(Hex(b.record().substr(0, n < 128 ? 1 : n < 256 ? 2 : 3)), head) << n;
@@ -402,8 +407,7 @@ TEST_F(QrtransListing, StatementLinesAndSummary) {
   EXPECT_NE(lst.find("\r\n00000070  00000000             R +0    6      6  DL ext\r\n"), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\nAssembly complete, No error\r\n"), std::string::npos);
   EXPECT_EQ(lst.find("not listed"), std::string::npos);
-  EXPECT_EQ(lst.find("Location  Object                     Ins   Line Source Statement\r\n\r\n"),
-            lst.find("Location"));
+  EXPECT_EQ(lst.find("Location  Object                     Ins   Line Source Statement\r\n\r\n"), lst.find("Location"));
 }
 
 TEST_F(QrtransListing, CrossReference) {
@@ -457,7 +461,7 @@ TEST_F(QrtransDebug, BlocksByDebugLevel) {
   std::string g = assemble(source, {"-g"});
   EXPECT_EQ(count(g, "F8 01 84"), 1u);
   EXPECT_EQ(count(g, "F8 03 84"), 1u);
-  EXPECT_EQ(count(g, "F8 05 84"), 1u);  // the source's own line records
+  EXPECT_EQ(count(g, "F8 05 84"), 1u);                 // the source's own line records
   EXPECT_EQ(count(g, "05 73 74 61 72 74 F1 CE"), 1u);  // start in BB3 only
 }
 
@@ -593,8 +597,10 @@ TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
   for (const char* where : {"-zr", "-zd"}) {
     Result r = run({"-$", "-lx", where, "x.asm"});
     std::string lst = sandbox().readFile("x.lst");
-    EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000000  R           prog" + expected), std::string::npos)
-        << where << "\n" << lst.substr(lst.find("Cross reference &"));
+    EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000000  R           prog" + expected),
+              std::string::npos)
+        << where << "\n"
+        << lst.substr(lst.find("Cross reference &"));
     EXPECT_TRUE(tempFiles().empty()) << where;
   }
 }
@@ -661,8 +667,7 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
   ASSERT_NE(bb6, std::string::npos) << hex;
   EXPECT_LT(bb4, bb6);
   // v described in a register (2) and then in the frame (1) keeps both forms.
-  EXPECT_NE(hex.find("01 76 F1 CE 24 16 01 84 FF FF FF FC F1 CE 24 16 0A 03 84 FF FF FF FC"), std::string::npos)
-      << hex;
+  EXPECT_NE(hex.find("01 76 F1 CE 24 16 01 84 FF FF FF FC F1 CE 24 16 0A 03 84 FF FF FF FC"), std::string::npos) << hex;
   // The block ends at its last byte (1), the function at its last byte (1).
   EXPECT_NE(hex.find("F9 D2 00 01 A5 F9 D2 00 01 A5"), std::string::npos) << hex;
 }
@@ -830,7 +835,8 @@ TEST_F(QrtransListingWidth, SymbolLinesWrapAtTheLineWidth) {
             std::string::npos)
       << lst.substr(lst.find("Cross reference &"));
   // No references: the definition goes to the next stop of 8 columns.
-  EXPECT_NE(lst.find("\r\nlone             C L     VAR      00000027  R           prog       41#\r\n"), std::string::npos)
+  EXPECT_NE(lst.find("\r\nlone             C L     VAR      00000027  R           prog       41#\r\n"),
+            std::string::npos)
       << lst.substr(lst.find("Cross reference &"));
   EXPECT_EQ(lst.find('\t', lst.find("Cross reference &")), std::string::npos);
 }
@@ -887,8 +893,7 @@ TEST_F(QrtransListingHead, OptionMessagesStandInTheFirstHeader) {
 class QrtransFill : public QrtransTest {};
 
 TEST_F(QrtransFill, GapsAreFilledAndListedWithTheFillOption) {
-  sandbox().writeFile("g.asm",
-                      "prog SECTION CODE ALIGN=,16\r\n DB 1\r\n ALIGN 4\r\n DB 2\r\nlab DB 3\r\n END\r\n");
+  sandbox().writeFile("g.asm", "prog SECTION CODE ALIGN=,16\r\n DB 1\r\n ALIGN 4\r\n DB 2\r\nlab DB 3\r\n END\r\n");
   Result r = run({"-$", "-Fc0x55", "-l", "g.asm"});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string hex = Hex(sandbox().readFile("g.rel"));

@@ -22,15 +22,11 @@ TEST_F(QrtransOptions, ListingForms) {
     bool symbols, xref;
   };
   const Row rows[] = {
-      {{"-lp60"}, 60, 256, true, false},
-      {{"-lp10"}, 33, 256, true, false},
-      {{"-lp99999999"}, 65535, 256, true, false},
-      {{"-lw10"}, 65535, 72, true, false},
-      {{"-lw300"}, 65535, 256, true, false},
-      {{"-lsx"}, 65535, 256, false, false},  // x refused after s
-      {{"-lxs"}, 65535, 256, true, true},    // s refused after x
-      {{"-lx1"}, 65535, 256, true, true},
-      {{"-lsp40"}, 40, 256, false, false},
+      {{"-lp60"}, 60, 256, true, false},          {{"-lp10"}, 33, 256, true, false},
+      {{"-lp99999999"}, 65535, 256, true, false}, {{"-lw10"}, 65535, 72, true, false},
+      {{"-lw300"}, 65535, 256, true, false},      {{"-lsx"}, 65535, 256, false, false},  // x refused after s
+      {{"-lxs"}, 65535, 256, true, true},                                                // s refused after x
+      {{"-lx1"}, 65535, 256, true, true},         {{"-lsp40"}, 40, 256, false, false},
       {{"-lp40", "-lp50"}, 40, 256, true, false},
   };
   for (const auto& row : rows) {
@@ -52,11 +48,10 @@ TEST_F(QrtransOptions, FatalForms) {
     int fatal;
   };
   const Row rows[] = {
-      {{"-lp"}, 107},        {{"-lpx"}, 109},         {{"-lx5"}, 105},      {{"-x5"}, 109},
-      {{"-Nb4"}, 110},       {{"-O2"}, 105},          {{"-w7"}, 105},       {{"-g3"}, 105},
-      {{"-o", "-x"}, 105},
-      {{"-Fa256"}, 105},     {{"-Fc0x"}, 105},        {{"-Fd09"}, 105},     {{"--"}, 101},
-      {{"-o", "a;b"}, 101},  {{"-lfx.lst"}, 109},     {{"-Fy"}, 109},       {{"-I", "a[b"}, 101},
+      {{"-lp"}, 107},   {{"-lpx"}, 109},      {{"-lx5"}, 105}, {{"-x5"}, 109},       {{"-Nb4"}, 110},
+      {{"-O2"}, 105},   {{"-w7"}, 105},       {{"-g3"}, 105},  {{"-o", "-x"}, 105},  {{"-Fa256"}, 105},
+      {{"-Fc0x"}, 105}, {{"-Fd09"}, 105},     {{"--"}, 101},   {{"-o", "a;b"}, 101}, {{"-lfx.lst"}, 109},
+      {{"-Fy"}, 109},   {{"-I", "a[b"}, 101},
   };
   for (const auto& row : rows) {
     Parts p;
@@ -65,9 +60,9 @@ TEST_F(QrtransOptions, FatalForms) {
     EXPECT_EQ(FatalOf(p.a, args), row.fatal) << row.args[0];
   }
   // A missing value: the source name is taken as the value.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"s.asm", "-o", "--"},
-                                              std::vector<std::string>{"s.asm", "-e"},
-                                              std::vector<std::string>{"s.asm", "-GN"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"s.asm", "-o", "--"}, std::vector<std::string>{"s.asm", "-e"},
+        std::vector<std::string>{"s.asm", "-GN"}}) {
     Parts p;
     EXPECT_EQ(FatalOf(p.a, args), 106) << args[1];
   }
@@ -80,8 +75,8 @@ TEST_F(QrtransOptions, FatalForms) {
 TEST_F(QrtransOptions, ValuesAndFirstWins) {
   Parts p;
   sandbox().writeFile("t.asm", "");
-  ASSERT_EQ(FatalOf(p.a, {"-o", "--", "-x.rel", "-o", "y.rel", "-O1", "-O0", "-g1", "-g", "-w", "-w1", "-Nb3",
-                          "-GN", "t.c", "-GN", "u.c", "-eerr.txt", "s.asm", "t.asm"}),
+  ASSERT_EQ(FatalOf(p.a, {"-o", "--", "-x.rel", "-o", "y.rel", "-O1", "-O0", "-g1", "-g", "-w", "-w1", "-Nb3", "-GN",
+                          "t.c", "-GN", "u.c", "-eerr.txt", "s.asm", "t.asm"}),
             0);
   const auto& s = p.a.settings;
   EXPECT_EQ(s.objectName, "-x.rel");
@@ -129,10 +124,10 @@ TEST(QrtransNumbers, OptionNumberReader) {
     long value;  // -1: fatal 105
   };
   const Row rows[] = {
-      {"", false, 0},      {"0", false, 0},      {"0x1F", false, 31}, {"017", false, 15},  {"018", false, -1},
-      {"0y101", false, 5}, {"0y", false, -1},    {"255", false, 255}, {"25a", false, -1}, {"a", false, -1},
-      {"0FFH", true, 255}, {"17o", true, 15},    {"17Q", true, 15},   {"101B", true, 5},  {"99d", true, 99},
-      {"12", true, 12},    {"1G", true, -1},     {"12Hx", true, -1},  {"0x", false, -1},
+      {"", false, 0},      {"0", false, 0},   {"0x1F", false, 31}, {"017", false, 15}, {"018", false, -1},
+      {"0y101", false, 5}, {"0y", false, -1}, {"255", false, 255}, {"25a", false, -1}, {"a", false, -1},
+      {"0FFH", true, 255}, {"17o", true, 15}, {"17Q", true, 15},   {"101B", true, 5},  {"99d", true, 99},
+      {"12", true, 12},    {"1G", true, -1},  {"12Hx", true, -1},  {"0x", false, -1},
   };
   for (const auto& row : rows) {
     Parts p;

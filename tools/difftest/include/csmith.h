@@ -12,63 +12,62 @@
 
 int putchar(int c);
 
-#define DT_SIGNED(T, MIN, MAX, BITS)                                                          \
-  static T safe_unary_minus_func_##T##_s(T a) { return a == MIN ? a : (T)-a; }               \
-  static T safe_add_func_##T##_s_s(T a, T b) {                                               \
-    if ((b > 0 && a > MAX - b) || (b < 0 && a < MIN - b)) return a;                          \
-    return (T)(a + b);                                                                       \
-  }                                                                                          \
-  static T safe_sub_func_##T##_s_s(T a, T b) {                                               \
-    if ((b < 0 && a > MAX + b) || (b > 0 && a < MIN + b)) return a;                          \
-    return (T)(a - b);                                                                       \
-  }                                                                                          \
-  static T safe_mul_func_##T##_s_s(T a, T b) {                                               \
-    if (a > 0 ? (b > 0 ? a > MAX / b : b < MIN / a) : (b > 0 ? a < MIN / b : a != 0 && b < MAX / a)) \
-      return a;                                                                              \
-    return (T)(a * b);                                                                       \
-  }                                                                                          \
-  static T safe_div_func_##T##_s_s(T a, T b) {                                               \
-    if (b == 0 || (a == MIN && b == -1)) return a;                                           \
-    return (T)(a / b);                                                                       \
-  }                                                                                          \
-  static T safe_mod_func_##T##_s_s(T a, T b) {                                               \
-    if (b == 0 || (a == MIN && b == -1)) return a;                                           \
-    return (T)(a % b);                                                                       \
-  }                                                                                          \
-  static T safe_lshift_func_##T##_s_s(T a, int b) {                                          \
-    if (a < 0 || b < 0 || b >= BITS || a > (MAX >> b)) return a;                             \
-    return (T)(a << b);                                                                      \
-  }                                                                                          \
-  static T safe_lshift_func_##T##_s_u(T a, unsigned int b) {                                 \
-    if (a < 0 || b >= BITS || a > (MAX >> b)) return a;                                      \
-    return (T)(a << b);                                                                      \
-  }                                                                                          \
-  static T safe_rshift_func_##T##_s_s(T a, int b) {                                          \
-    if (a < 0 || b < 0 || b >= BITS) return a;                                               \
-    return (T)(a >> b);                                                                      \
-  }                                                                                          \
-  static T safe_rshift_func_##T##_s_u(T a, unsigned int b) {                                 \
-    if (a < 0 || b >= BITS) return a;                                                        \
-    return (T)(a >> b);                                                                      \
+#define DT_SIGNED(T, MIN, MAX, BITS)                                                                           \
+  static T safe_unary_minus_func_##T##_s(T a) { return a == MIN ? a : (T)-a; }                                 \
+  static T safe_add_func_##T##_s_s(T a, T b) {                                                                 \
+    if ((b > 0 && a > MAX - b) || (b < 0 && a < MIN - b)) return a;                                            \
+    return (T)(a + b);                                                                                         \
+  }                                                                                                            \
+  static T safe_sub_func_##T##_s_s(T a, T b) {                                                                 \
+    if ((b < 0 && a > MAX + b) || (b > 0 && a < MIN + b)) return a;                                            \
+    return (T)(a - b);                                                                                         \
+  }                                                                                                            \
+  static T safe_mul_func_##T##_s_s(T a, T b) {                                                                 \
+    if (a > 0 ? (b > 0 ? a > MAX / b : b < MIN / a) : (b > 0 ? a < MIN / b : a != 0 && b < MAX / a)) return a; \
+    return (T)(a * b);                                                                                         \
+  }                                                                                                            \
+  static T safe_div_func_##T##_s_s(T a, T b) {                                                                 \
+    if (b == 0 || (a == MIN && b == -1)) return a;                                                             \
+    return (T)(a / b);                                                                                         \
+  }                                                                                                            \
+  static T safe_mod_func_##T##_s_s(T a, T b) {                                                                 \
+    if (b == 0 || (a == MIN && b == -1)) return a;                                                             \
+    return (T)(a % b);                                                                                         \
+  }                                                                                                            \
+  static T safe_lshift_func_##T##_s_s(T a, int b) {                                                            \
+    if (a < 0 || b < 0 || b >= BITS || a > (MAX >> b)) return a;                                               \
+    return (T)(a << b);                                                                                        \
+  }                                                                                                            \
+  static T safe_lshift_func_##T##_s_u(T a, unsigned int b) {                                                   \
+    if (a < 0 || b >= BITS || a > (MAX >> b)) return a;                                                        \
+    return (T)(a << b);                                                                                        \
+  }                                                                                                            \
+  static T safe_rshift_func_##T##_s_s(T a, int b) {                                                            \
+    if (a < 0 || b < 0 || b >= BITS) return a;                                                                 \
+    return (T)(a >> b);                                                                                        \
+  }                                                                                                            \
+  static T safe_rshift_func_##T##_s_u(T a, unsigned int b) {                                                   \
+    if (a < 0 || b >= BITS) return a;                                                                          \
+    return (T)(a >> b);                                                                                        \
   }
 
 /* Unsigned arithmetic goes through unsigned int at least, so that a
    promotion to a 16-bit int never overflows. */
-#define DT_UNSIGNED(T, MAX, BITS)                                                            \
-  static T safe_unary_minus_func_##T##_u(T a) { return (T)(0U - a); }                        \
-  static T safe_add_func_##T##_u_u(T a, T b) { return (T)(1U * a + b); }                    \
-  static T safe_sub_func_##T##_u_u(T a, T b) { return (T)(1U * a - b); }                    \
-  static T safe_mul_func_##T##_u_u(T a, T b) { return (T)(1U * a * b); }                    \
-  static T safe_div_func_##T##_u_u(T a, T b) { return b == 0 ? a : (T)(a / b); }            \
-  static T safe_mod_func_##T##_u_u(T a, T b) { return b == 0 ? a : (T)(a % b); }            \
-  static T safe_lshift_func_##T##_u_s(T a, int b) {                                          \
-    if (b < 0 || b >= BITS || a > (MAX >> b)) return a;                                      \
-    return (T)(1U * a << b);                                                                 \
-  }                                                                                          \
-  static T safe_lshift_func_##T##_u_u(T a, unsigned int b) {                                 \
-    if (b >= BITS || a > (MAX >> b)) return a;                                               \
-    return (T)(1U * a << b);                                                                 \
-  }                                                                                          \
+#define DT_UNSIGNED(T, MAX, BITS)                                                                  \
+  static T safe_unary_minus_func_##T##_u(T a) { return (T)(0U - a); }                              \
+  static T safe_add_func_##T##_u_u(T a, T b) { return (T)(1U * a + b); }                           \
+  static T safe_sub_func_##T##_u_u(T a, T b) { return (T)(1U * a - b); }                           \
+  static T safe_mul_func_##T##_u_u(T a, T b) { return (T)(1U * a * b); }                           \
+  static T safe_div_func_##T##_u_u(T a, T b) { return b == 0 ? a : (T)(a / b); }                   \
+  static T safe_mod_func_##T##_u_u(T a, T b) { return b == 0 ? a : (T)(a % b); }                   \
+  static T safe_lshift_func_##T##_u_s(T a, int b) {                                                \
+    if (b < 0 || b >= BITS || a > (MAX >> b)) return a;                                            \
+    return (T)(1U * a << b);                                                                       \
+  }                                                                                                \
+  static T safe_lshift_func_##T##_u_u(T a, unsigned int b) {                                       \
+    if (b >= BITS || a > (MAX >> b)) return a;                                                     \
+    return (T)(1U * a << b);                                                                       \
+  }                                                                                                \
   static T safe_rshift_func_##T##_u_s(T a, int b) { return b < 0 || b >= BITS ? a : (T)(a >> b); } \
   static T safe_rshift_func_##T##_u_u(T a, unsigned int b) { return b >= BITS ? a : (T)(a >> b); }
 

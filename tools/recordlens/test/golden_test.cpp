@@ -20,8 +20,8 @@ class GoldenLog : public RlTest {};
 // chooses the program in the file dialog.
 TEST_F(GoldenLog, ReadsWithTheProgramChosenInTheDialog) {
   sandbox().writeFile("chosen/prog.abs", "");
-  std::filesystem::copy_file(std::string(RECORDLENS_QRBIND_GOLDEN) + "/dvorn_ga/prog.abs", sandbox().native("chosen\\prog.abs"),
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::string(RECORDLENS_QRBIND_GOLDEN) + "/dvorn_ga/prog.abs",
+                             sandbox().native("chosen\\prog.abs"), std::filesystem::copy_options::overwrite_existing);
   zsh::ClearCommonDialogs();
   zt::AnswerMessageBoxes({IDOK});
   zt::AnswerFileDialog({"C:\\chosen\\prog.abs"});

@@ -29,8 +29,8 @@ void ReportServerError(pilothub::IManager* manager, HRESULT code, DWORD base, co
 
 void ShowSystemError(HRESULT code) {
   char text[261] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
-                 text, sizeof text - 1, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0, text,
+                 sizeof text - 1, nullptr);
   AfxMessageBox(text, MB_OK);
 }
 

@@ -50,7 +50,8 @@ void ScriptMessage(IUnknown* cueHost, const GUID& sourceClass, const char* sourc
   VariantInit(&iid);
   iid.vt = VT_UI1 | VT_BYREF;
   iid.pbVal = reinterpret_cast<BYTE*>(&identity);
-  CComVariant name(source), message(text.c_str()), help(""), context(static_cast<LONG>(0)), value(static_cast<LONG>(code));
+  CComVariant name(source), message(text.c_str()), help(""), context(static_cast<LONG>(0)),
+      value(static_cast<LONG>(code));
   VARIANT output;
   VariantInit(&output);
   output.vt = VT_I2;
@@ -69,8 +70,8 @@ HRESULT ScriptFailure(IUnknown* cueHost, const GUID& sourceClass, const char* so
   return E_FAIL;
 }
 
-void ScriptServerFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t base,
-                         HRESULT hr, const std::string& fallback) {
+void ScriptServerFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t base, HRESULT hr,
+                         const std::string& fallback) {
   std::string text = ScriptErrorText(cueHost, hr);
   if (text.empty()) text = fallback;
   ScriptMessage(cueHost, sourceClass, source, base | (static_cast<std::uint32_t>(hr) & 0xFFFFu), text);

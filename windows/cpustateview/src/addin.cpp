@@ -68,8 +68,7 @@ CCpuStateView* ViewAt(int n) {
 }
 
 bool WindowVisible(int n) {
-  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd &&
-         Addin().bars[n]->IsWindowVisible();
+  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd && Addin().bars[n]->IsWindowVisible();
 }
 
 CRegisterBar* GetRegisterWindow(int n, bool visibleOnly) {
@@ -174,11 +173,12 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     zaddin::OfferObject("Service", service);
   }
   {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{
-        "CpuStateView", 17376, &ColorItems(), [] {
-          for (int n = 0; n < kWindowCount; ++n)
-            if (CCpuStateView* view = ViewAt(n)) view->ApplyFontAndColours();
-        }});
+    auto fontColor =
+        zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"CpuStateView", 17376, &ColorItems(), [] {
+                                                                     for (int n = 0; n < kWindowCount; ++n)
+                                                                       if (CCpuStateView* view = ViewAt(n))
+                                                                         view->ApplyFontAndColours();
+                                                                   }});
     if (!fontColor) return S_FALSE;
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
     zaddin::OfferObject("FontColor", state.fontColor);

@@ -11,12 +11,12 @@
 #include "ui/window.h"
 
 BEGIN_MESSAGE_MAP(CRegisterProperty, CDialog)
-  ON_NOTIFY(UDN_DELTAPOS, CRegisterProperty::kCycleSpin, OnSpin)
-  ON_WM_HELPINFO()
+ON_NOTIFY(UDN_DELTAPOS, CRegisterProperty::kCycleSpin, OnSpin)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CRegisterBankDlg, CDialog)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 namespace {
@@ -52,7 +52,8 @@ BOOL CRegisterProperty::OnInitDialog() {
   ::CheckDlgButton(self, static_cast<int>(kKeepMarksCheck), m_bKeepMarks ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(self, static_cast<int>(kFloatCheck), m_bFloat ? BST_CHECKED : BST_UNCHECKED);
   if (!m_bPeriodicAllowed)
-    for (UINT id : {kCycleLabel, kCycleEdit, kCycleSpin}) ::EnableWindow(::GetDlgItem(self, static_cast<int>(id)), FALSE);
+    for (UINT id : {kCycleLabel, kCycleEdit, kCycleSpin})
+      ::EnableWindow(::GetDlgItem(self, static_cast<int>(id)), FALSE);
   if (!m_bFloatOption) {
     // The real-number option goes; what follows it moves up by its place.
     HWND check = ::GetDlgItem(self, static_cast<int>(kFloatCheck));
@@ -84,7 +85,8 @@ void CRegisterProperty::OnSpin(NMHDR* pNMHDR, LRESULT* pResult) {
 
 void CRegisterProperty::OnOK() {
   HWND self = GetSafeHwnd();
-  const int format = static_cast<int>(::SendMessageA(::GetDlgItem(self, static_cast<int>(kFormatBox)), CB_GETCURSEL, 0, 0));
+  const int format =
+      static_cast<int>(::SendMessageA(::GetDlgItem(self, static_cast<int>(kFormatBox)), CB_GETCURSEL, 0, 0));
   if (format >= 0) m_nFormat = format;
   m_strCycle = cpustateview::ClampCycle(std::strtod(ItemText(this, kCycleEdit).c_str(), nullptr));
   m_bKeepMarks = ::IsDlgButtonChecked(self, static_cast<int>(kKeepMarksCheck)) == BST_CHECKED;

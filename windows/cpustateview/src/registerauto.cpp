@@ -110,7 +110,8 @@ void SplitBankSuffix(std::string& name, SHORT& bank) {
 
 HRESULT SaveThrough(const char* member, BSTR file, const VARIANT& index, SHORT tableForm) {
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path)) return Message(kMsgFileRefused);
+  if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
+    return Message(kMsgFileRefused);
   CComBSTR full(path.c_str());
   const HRESULT hr = Addin().service ? Addin().service->SaveToFile(WindowIndex(index), tableForm, full) : E_FAIL;
   if (FAILED(hr)) Message(kMsgSaveFailed, 11362);
@@ -187,9 +188,9 @@ ZELT_CPUSTATE_FORWARD(put_Iconic, VARIANT_BOOL, put_Iconic)
 ZELT_CPUSTATE_FORWARD(get_Iconic, VARIANT_BOOL*, get_Iconic)
 #undef ZELT_CPUSTATE_FORWARD
 
-#define ZELT_CPUSTATE_FORWARD_V(member, type)                             \
-  HRESULT CRegisterAuto::member(VARIANT index, type value) {              \
-    return Service() ? Service()->member(index, value) : S_OK;            \
+#define ZELT_CPUSTATE_FORWARD_V(member, type)                  \
+  HRESULT CRegisterAuto::member(VARIANT index, type value) {   \
+    return Service() ? Service()->member(index, value) : S_OK; \
   }
 ZELT_CPUSTATE_FORWARD_V(put_Format, SHORT)
 ZELT_CPUSTATE_FORWARD_V(get_Format, SHORT*)
@@ -198,10 +199,10 @@ ZELT_CPUSTATE_FORWARD_V(get_ShowExtension, VARIANT_BOOL*)
 ZELT_CPUSTATE_FORWARD_V(get_ShowRegisters, VARIANT_BOOL*)
 #undef ZELT_CPUSTATE_FORWARD_V
 
-#define ZELT_CPUSTATE_RUNNING_ACCESS(member, type)                                          \
-  HRESULT CRegisterAuto::member(VARIANT index, type value) {                                \
-    if (!RunningAccess()) return Message(kMsgNeedsRunningAccess, 11419);                    \
-    return Service() ? Service()->member(index, value) : S_OK;                              \
+#define ZELT_CPUSTATE_RUNNING_ACCESS(member, type)                       \
+  HRESULT CRegisterAuto::member(VARIANT index, type value) {             \
+    if (!RunningAccess()) return Message(kMsgNeedsRunningAccess, 11419); \
+    return Service() ? Service()->member(index, value) : S_OK;           \
   }
 ZELT_CPUSTATE_RUNNING_ACCESS(put_AutoRefresh, VARIANT_BOOL)
 ZELT_CPUSTATE_RUNNING_ACCESS(get_AutoRefresh, VARIANT_BOOL*)

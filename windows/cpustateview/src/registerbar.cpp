@@ -16,8 +16,8 @@ using namespace cpustateview;
 IMPLEMENT_DYNAMIC(CRegisterBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CRegisterBar, CAddinBar)
-  ON_WM_HELPINFO()
-  ON_WM_SIZE()
+ON_WM_HELPINFO()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CRegisterBar::CRegisterBar(int number) : m_nNumber(number), m_pView(new CCpuStateView) {

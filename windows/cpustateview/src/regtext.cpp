@@ -83,8 +83,8 @@ std::string NormaliseValue(const std::string& text, int width, int format) {
 
 std::string FormatProperty(const RegisterWindowProperty& p) {
   char head[96];
-  std::snprintf(head, sizeof head, "%d,%d,%d,%d,%d,%d,", p.showRegisters, p.showExtension, p.bankIndex,
-                p.extBankIndex, p.keepMarks, p.format);
+  std::snprintf(head, sizeof head, "%d,%d,%d,%d,%d,%d,", p.showRegisters, p.showExtension, p.bankIndex, p.extBankIndex,
+                p.keepMarks, p.format);
   return head + p.refreshCycle + "," + std::to_string(p.floatDisplay);
 }
 

@@ -28,7 +28,6 @@ const zc::ClassEntry kCpuStateViewClasses[] = {
 };
 }  // namespace
 
-const zc::ServerInfo kCpuStateViewServer =
-    zc::MakeServerInfo("CpuStateView", LIBID_CpuStateView, kCpuStateViewClasses);
+const zc::ServerInfo kCpuStateViewServer = zc::MakeServerInfo("CpuStateView", LIBID_CpuStateView, kCpuStateViewClasses);
 
 }  // namespace cpustateview

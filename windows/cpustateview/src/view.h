@@ -140,8 +140,8 @@ class CCpuStateView : public CWnd {
   int m_nCharWidth = 8, m_nLineHeight = 16;
   int m_nColumns[2] = {1, 1};
   int m_nLines[2] = {0, 0};
-  int m_nTopLine = 0;      // vertical scroll, in lines
-  int m_nLeftColumn = 0;   // horizontal scroll, in characters
+  int m_nTopLine = 0;     // vertical scroll, in lines
+  int m_nLeftColumn = 0;  // horizontal scroll, in characters
 
   enum : UINT {
     kRefreshCommand = 54000,

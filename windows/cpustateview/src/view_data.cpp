@@ -50,7 +50,8 @@ std::vector<std::string> BstrArray(const VARIANT& v) {
 
 bool ContainsCurrent(const std::vector<std::string>& names) {
   for (std::string name : names) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (name.find("current") != std::string::npos) return true;
   }
   return false;
@@ -59,19 +60,24 @@ bool ContainsCurrent(const std::vector<std::string>& names) {
 // One element of an integer array answer (VT_UI1 .. VT_I4, VT_VARIANT).
 bool ArrayInteger(SAFEARRAY* array, VARTYPE vt, LONG i, LONG& out) {
   switch (vt) {
-    case VT_UI1: case VT_I1: {
+    case VT_UI1:
+    case VT_I1: {
       BYTE b = 0;
       if (FAILED(SafeArrayGetElement(array, &i, &b))) return false;
       out = b;
       return true;
     }
-    case VT_I2: case VT_UI2: {
+    case VT_I2:
+    case VT_UI2: {
       SHORT s = 0;
       if (FAILED(SafeArrayGetElement(array, &i, &s))) return false;
       out = static_cast<USHORT>(s);
       return true;
     }
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: {
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT: {
       LONG l = 0;
       if (FAILED(SafeArrayGetElement(array, &i, &l))) return false;
       out = l;
@@ -141,8 +147,8 @@ bool CCpuStateView::IsChanged(int group, int index, const std::string& name) {
   bool changed;
   if (!m_bAutoRefresh && !m_prop.keepMarks) {
     CComBSTR n(name.c_str());
-    changed = Addin().registerCommand &&
-              Addin().registerCommand->IsRegisterValueChanged(group, BankOf(group), n) == S_OK;
+    changed =
+        Addin().registerCommand && Addin().registerCommand->IsRegisterValueChanged(group, BankOf(group), n) == S_OK;
   } else {
     const int width = index < static_cast<int>(g.widths.size()) && g.widths[index] ? g.widths[index] : 32;
     const std::string before = index < static_cast<int>(g.snapshot.size()) ? g.snapshot[index] : std::string();
@@ -166,7 +172,8 @@ void CCpuStateView::FetchRegisters() {
     if (group.localCompare) group.snapshot = group.values;
   }
   if (m_bAutoRefresh || (running && m_bRunningAccess)) {
-    const HRESULT hr = command->LoadRegisters(static_cast<SHORT>(m_prop.bankIndex), static_cast<SHORT>(m_prop.extBankIndex));
+    const HRESULT hr =
+        command->LoadRegisters(static_cast<SHORT>(m_prop.bankIndex), static_cast<SHORT>(m_prop.extBankIndex));
     if (FAILED(hr)) {
       ReportError(hr);
       return;
@@ -327,7 +334,8 @@ void CCpuStateView::ClearMarks() {
   pilothub::IRegisterCommand* command = Addin().registerCommand;
   if (command) {
     zc::ComPtr<pilothub::IDebugCommon> common;
-    if (SUCCEEDED(command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) &&
+    if (SUCCEEDED(
+            command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) &&
         common) {
       CComBSTR name("ClearCache");
       LONG id = -1;

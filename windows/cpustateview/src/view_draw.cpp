@@ -14,63 +14,63 @@
 using namespace cpustateview;
 
 BEGIN_MESSAGE_MAP(CCpuStateView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
-  ON_WM_KEYDOWN()
-  ON_EN_KILLFOCUS(CRegisterEdit::kControlId, OnEditKillFocus)
-  ON_COMMAND(54000, OnRefresh)
-  ON_UPDATE_COMMAND_UI(54000, OnUpdateRefresh)
-  ON_COMMAND(39527, OnShowRegisters)
-  ON_UPDATE_COMMAND_UI(39527, OnUpdateShowRegisters)
-  ON_COMMAND(38935, OnShowExtension)
-  ON_UPDATE_COMMAND_UI(38935, OnUpdateShowExtension)
-  ON_COMMAND(39511, OnPeriodic)
-  ON_UPDATE_COMMAND_UI(39511, OnUpdatePeriodic)
-  ON_COMMAND(38951, OnClearMarks)
-  ON_COMMAND(39177, OnClearMarks)
-  ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
-  ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
-  ON_COMMAND(57643, OnUndo)
-  ON_UPDATE_COMMAND_UI(57643, OnUpdateUndo)
-  ON_COMMAND(57644, OnRedo)
-  ON_UPDATE_COMMAND_UI(57644, OnUpdateRedo)
-  ON_COMMAND(57607, OnPrint)
-  ON_COMMAND(57609, OnPreview)
-  ON_COMMAND(57604, OnSaveAs)
-  ON_COMMAND(39520, OnRedraw)
-  ON_UPDATE_COMMAND_UI(57607, OnAlways)
-  ON_UPDATE_COMMAND_UI(57609, OnAlways)
-  ON_UPDATE_COMMAND_UI(57604, OnAlways)
-  ON_UPDATE_COMMAND_UI(39520, OnAlways)
-  ON_COMMAND(54002, OnProperties)
-  ON_UPDATE_COMMAND_UI(54002, OnAlways)
-  ON_COMMAND(38937, OnBankDialog)
-  ON_UPDATE_COMMAND_UI(38937, OnUpdateBankDialog)
-  ON_COMMAND(38938, OnExtBankDialog)
-  ON_UPDATE_COMMAND_UI(38938, OnUpdateExtBankDialog)
-  ON_WM_CONTEXTMENU()
-  ON_COMMAND(57632, OnEditClear)
-  ON_COMMAND(57634, OnEditCopy)
-  ON_COMMAND(57635, OnEditCut)
-  ON_COMMAND(57637, OnEditPaste)
-  ON_COMMAND(57642, OnEditSelectAll)
-  ON_UPDATE_COMMAND_UI(57632, OnUpdateEditCommand)
-  ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCommand)
-  ON_UPDATE_COMMAND_UI(57635, OnUpdateEditCommand)
-  ON_UPDATE_COMMAND_UI(57637, OnUpdateEditCommand)
-  ON_UPDATE_COMMAND_UI(57642, OnUpdateEditCommand)
-  ON_CBN_SELENDOK(11012, OnBankSelected)
-  ON_CBN_SELENDOK(11013, OnExtBankSelected)
-  ON_COMMAND(39547, OnAddWatch)
-  ON_COMMAND(38932, OnShowMemory)
-  ON_UPDATE_COMMAND_UI(39547, OnUpdateHandOver)
-  ON_UPDATE_COMMAND_UI(38932, OnUpdateHandOver)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_KEYDOWN()
+ON_EN_KILLFOCUS(CRegisterEdit::kControlId, OnEditKillFocus)
+ON_COMMAND(54000, OnRefresh)
+ON_UPDATE_COMMAND_UI(54000, OnUpdateRefresh)
+ON_COMMAND(39527, OnShowRegisters)
+ON_UPDATE_COMMAND_UI(39527, OnUpdateShowRegisters)
+ON_COMMAND(38935, OnShowExtension)
+ON_UPDATE_COMMAND_UI(38935, OnUpdateShowExtension)
+ON_COMMAND(39511, OnPeriodic)
+ON_UPDATE_COMMAND_UI(39511, OnUpdatePeriodic)
+ON_COMMAND(38951, OnClearMarks)
+ON_COMMAND(39177, OnClearMarks)
+ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
+ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
+ON_COMMAND(57643, OnUndo)
+ON_UPDATE_COMMAND_UI(57643, OnUpdateUndo)
+ON_COMMAND(57644, OnRedo)
+ON_UPDATE_COMMAND_UI(57644, OnUpdateRedo)
+ON_COMMAND(57607, OnPrint)
+ON_COMMAND(57609, OnPreview)
+ON_COMMAND(57604, OnSaveAs)
+ON_COMMAND(39520, OnRedraw)
+ON_UPDATE_COMMAND_UI(57607, OnAlways)
+ON_UPDATE_COMMAND_UI(57609, OnAlways)
+ON_UPDATE_COMMAND_UI(57604, OnAlways)
+ON_UPDATE_COMMAND_UI(39520, OnAlways)
+ON_COMMAND(54002, OnProperties)
+ON_UPDATE_COMMAND_UI(54002, OnAlways)
+ON_COMMAND(38937, OnBankDialog)
+ON_UPDATE_COMMAND_UI(38937, OnUpdateBankDialog)
+ON_COMMAND(38938, OnExtBankDialog)
+ON_UPDATE_COMMAND_UI(38938, OnUpdateExtBankDialog)
+ON_WM_CONTEXTMENU()
+ON_COMMAND(57632, OnEditClear)
+ON_COMMAND(57634, OnEditCopy)
+ON_COMMAND(57635, OnEditCut)
+ON_COMMAND(57637, OnEditPaste)
+ON_COMMAND(57642, OnEditSelectAll)
+ON_UPDATE_COMMAND_UI(57632, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(57635, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(57637, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(57642, OnUpdateEditCommand)
+ON_CBN_SELENDOK(11012, OnBankSelected)
+ON_CBN_SELENDOK(11013, OnExtBankSelected)
+ON_COMMAND(39547, OnAddWatch)
+ON_COMMAND(38932, OnShowMemory)
+ON_UPDATE_COMMAND_UI(39547, OnUpdateHandOver)
+ON_UPDATE_COMMAND_UI(38932, OnUpdateHandOver)
 END_MESSAGE_MAP()
 
 namespace {
@@ -151,9 +151,7 @@ void CCpuStateView::ComputeMaxLengths() {
   }
 }
 
-int CCpuStateView::GroupColumnChars(int group) const {
-  return m_groups[group].maxName + m_groups[group].maxValue + 2;
-}
+int CCpuStateView::GroupColumnChars(int group) const { return m_groups[group].maxName + m_groups[group].maxValue + 2; }
 
 int CCpuStateView::TotalLines() const {
   int total = 0;
@@ -197,7 +195,8 @@ void CCpuStateView::RecalcLayout() {
     ShowScrollBar(SB_HORZ, FALSE);
   }
   if (vertical) {
-    const int visibleLines = std::max(1, (height - (horizontal ? ::GetSystemMetrics(SM_CYHSCROLL) : 0)) / m_nLineHeight);
+    const int visibleLines =
+        std::max(1, (height - (horizontal ? ::GetSystemMetrics(SM_CYHSCROLL) : 0)) / m_nLineHeight);
     m_nTopLine = std::clamp(m_nTopLine, 0, std::max(0, TotalLines() - visibleLines));
     SetScrollRange(SB_VERT, 0, TotalLines() * m_nLineHeight - visibleLines * m_nLineHeight, FALSE);
     SetScrollPos(SB_VERT, m_nTopLine * m_nLineHeight, TRUE);
@@ -291,15 +290,30 @@ void CCpuStateView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   const int page = std::max(1, client.Height() / m_nLineHeight);
   int top = m_nTopLine;
   switch (nSBCode) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
+    case SB_LINEUP:
+      --top;
+      break;
+    case SB_LINEDOWN:
+      ++top;
+      break;
+    case SB_PAGEUP:
+      top -= page;
+      break;
+    case SB_PAGEDOWN:
+      top += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = (static_cast<int>(nPos) + m_nLineHeight - 1) / m_nLineHeight; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = TotalLines(); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      top = (static_cast<int>(nPos) + m_nLineHeight - 1) / m_nLineHeight;
+      break;
+    case SB_TOP:
+      top = 0;
+      break;
+    case SB_BOTTOM:
+      top = TotalLines();
+      break;
+    default:
+      return;
   }
   m_nTopLine = std::clamp(top, 0, std::max(0, TotalLines() - page));
   SetScrollPos(SB_VERT, m_nTopLine * m_nLineHeight, TRUE);
@@ -311,13 +325,24 @@ void CCpuStateView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   GetScrollRange(SB_HORZ, &lo, &hi);
   int left = m_nLeftColumn;
   switch (nSBCode) {
-    case SB_LINELEFT: --left; break;
-    case SB_LINERIGHT: ++left; break;
-    case SB_PAGELEFT: left -= 8; break;
-    case SB_PAGERIGHT: left += 8; break;
+    case SB_LINELEFT:
+      --left;
+      break;
+    case SB_LINERIGHT:
+      ++left;
+      break;
+    case SB_PAGELEFT:
+      left -= 8;
+      break;
+    case SB_PAGERIGHT:
+      left += 8;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: left = static_cast<int>(nPos); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      left = static_cast<int>(nPos);
+      break;
+    default:
+      return;
   }
   m_nLeftColumn = std::clamp(left, 0, std::max(0, hi));
   SetScrollPos(SB_HORZ, m_nLeftColumn, TRUE);

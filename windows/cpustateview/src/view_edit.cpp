@@ -24,9 +24,9 @@
 using namespace cpustateview;
 
 BEGIN_MESSAGE_MAP(CRegisterEdit, CEdit)
-  ON_WM_CHAR()
-  ON_WM_KEYDOWN()
-  ON_WM_GETDLGCODE()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -107,8 +107,8 @@ void CCpuStateView::OpenEdit(int x, int y) {
   const RegisterGroup& regs = m_groups[group];
   const std::string& value = regs.values[index];
   CComBSTR name(regs.names[index].c_str());
-  const bool textKind = m_prop.floatDisplay && Addin().registerCommand &&
-                        Addin().registerCommand->IsFloatRegister(name) == S_OK;
+  const bool textKind =
+      m_prop.floatDisplay && Addin().registerCommand && Addin().registerCommand->IsFloatRegister(name) == S_OK;
   const int width = index < static_cast<int>(regs.widths.size()) && regs.widths[index] ? regs.widths[index] : 32;
   m_wndEdit.m_nChars = EditChars(width, m_prop.format, textKind, value.size());
   const int border = ::GetSystemMetrics(SM_CXBORDER), borderY = ::GetSystemMetrics(SM_CYBORDER);
@@ -220,9 +220,9 @@ zc::ComPtr<IDispatch> CCpuStateView::RegisterItem() const {
   const auto value = static_cast<LONG>(std::strtoul(regs.values[index].c_str(), nullptr, 0));
   // A bank is named only where the group has more than one to choose from.
   const auto bank = static_cast<SHORT>(BankCount(group) < 2 ? -1 : BankOf(group));
-  const HRESULT hr = dbgwin::CallItem(item.Get(), "SetRegisterData",
-                                      {CComVariant(regs.names[index].c_str()), CComVariant(bank), CComVariant(value),
-                                       CComVariant(Addin().cookie)});
+  const HRESULT hr = dbgwin::CallItem(
+      item.Get(), "SetRegisterData",
+      {CComVariant(regs.names[index].c_str()), CComVariant(bank), CComVariant(value), CComVariant(Addin().cookie)});
   return SUCCEEDED(hr) ? item : nullptr;
 }
 
@@ -390,12 +390,23 @@ void CCpuStateView::OnAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 void CCpuStateView::OnEditCommand(UINT nID) {
   if (!m_wndEdit.m_hWnd || !m_wndEdit.IsWindowVisible()) return;
   switch (nID) {
-    case 57632: m_wndEdit.Clear(); break;
-    case 57634: m_wndEdit.Copy(); break;
-    case 57635: m_wndEdit.Cut(); break;
-    case 57637: m_wndEdit.Paste(); break;
-    case 57642: m_wndEdit.SetSel(0, -1); break;
-    default: return;
+    case 57632:
+      m_wndEdit.Clear();
+      break;
+    case 57634:
+      m_wndEdit.Copy();
+      break;
+    case 57635:
+      m_wndEdit.Cut();
+      break;
+    case 57637:
+      m_wndEdit.Paste();
+      break;
+    case 57642:
+      m_wndEdit.SetSel(0, -1);
+      break;
+    default:
+      return;
   }
   if (nID != 57634 && nID != 57642) m_wndEdit.m_bModified = TRUE;
 }
@@ -406,8 +417,14 @@ void CCpuStateView::OnUpdateEditCommand(CCmdUI* pCmdUI) {
   if (shown) m_wndEdit.GetSel(start, end);
   switch (pCmdUI->m_nID) {
     case 57634:
-    case 57635: pCmdUI->Enable(shown && start != end); break;
-    case 57637: pCmdUI->Enable(shown && ::IsClipboardFormatAvailable(CF_TEXT)); break;
-    default: pCmdUI->Enable(shown); break;
+    case 57635:
+      pCmdUI->Enable(shown && start != end);
+      break;
+    case 57637:
+      pCmdUI->Enable(shown && ::IsClipboardFormatAvailable(CF_TEXT));
+      break;
+    default:
+      pCmdUI->Enable(shown);
+      break;
   }
 }

@@ -140,8 +140,8 @@ TEST_F(RegisterWindowAddin, ScriptCallsByNameMayLeaveOutTheBankAndTheIndex) {
   EXPECT_EQ(VT_I4, value.vt);
   EXPECT_EQ(5, value.lVal);
   // Register.Value("XWA , 2") = "0x00000007"
-  EXPECT_EQ(S_OK, zo::Invoke(script, "Value", DISPATCH_PROPERTYPUT,
-                             {CComVariant("XWA , 2"), CComVariant("0x00000007")}));
+  EXPECT_EQ(S_OK,
+            zo::Invoke(script, "Value", DISPATCH_PROPERTYPUT, {CComVariant("XWA , 2"), CComVariant("0x00000007")}));
   EXPECT_EQ(1, target_->Count("SetRegisterValue 0 2 XWA 0x00000007"));
   EXPECT_EQ(S_OK, zo::Invoke(script, "Open", DISPATCH_METHOD));
   EXPECT_NE(nullptr, Bar(0));

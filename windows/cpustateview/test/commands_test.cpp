@@ -108,7 +108,8 @@ TEST_F(RegisterWindowCommands, EditCommandsReachTheEditAndAltCFocusesTheBankBox)
     return probe.on;
   };
   EXPECT_FALSE(enabled(57642));
-  view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(view->m_groups[0].maxName * view->m_nCharWidth + 3 * view->m_nCharWidth, 2));
+  view->SendMessage(WM_LBUTTONDOWN, 0,
+                    MAKELPARAM(view->m_groups[0].maxName * view->m_nCharWidth + 3 * view->m_nCharWidth, 2));
   ASSERT_TRUE(view->m_wndEdit.IsWindowVisible());
   EXPECT_TRUE(enabled(57642));
   EXPECT_FALSE(enabled(57634));  // nothing selected

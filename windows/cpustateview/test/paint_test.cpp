@@ -22,8 +22,8 @@ class RegisterWindowPaint : public RegisterWindowTest {
 };
 
 TEST_F(RegisterWindowPaint, NamesValuesAndAChangedValue) {
-  target_->registerGroups[0] = {Reg("PC", 0x1234, 32), Reg("SP", 0xFF00, 16), Reg("SR", 0x2000, 16),
-                                Reg("XWA", 5, 32),     Reg("F", 0x80, 8)};
+  target_->registerGroups[0] = {Reg("PC", 0x1234, 32), Reg("SP", 0xFF00, 16), Reg("SR", 0x2000, 16), Reg("XWA", 5, 32),
+                                Reg("F", 0x80, 8)};
   target_->registerGroups[0][3].changed = true;
   ASSERT_EQ(S_OK, Connect());
   CCpuStateView* view = Open(0);

@@ -30,9 +30,8 @@ TEST(RegisterWindowText, ValuesCompareInTheRegistersWidthAndFormat) {
     int width, format;
     const char* expected;
   } cases[] = {
-      {"0xab", 12, 2, "0x0ab"}, {"0x0AB", 12, 2, "0x0ab"}, {"1", 1, 2, "0x1"},
-      {"65535", 16, 1, "-1"},   {"-1", 16, 0, "65535"},    {"0x1FF", 8, 0, "255"},
-      {"0xFFFFFFFF", 32, 1, "-1"},
+      {"0xab", 12, 2, "0x0ab"}, {"0x0AB", 12, 2, "0x0ab"}, {"1", 1, 2, "0x1"},          {"65535", 16, 1, "-1"},
+      {"-1", 16, 0, "65535"},   {"0x1FF", 8, 0, "255"},    {"0xFFFFFFFF", 32, 1, "-1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, cpustateview::NormaliseValue(c.text, c.width, c.format)) << c.text << " " << c.width;
@@ -73,8 +72,7 @@ TEST(RegisterWindowText, TableFormHasThreeRegistersALineAndScriptFormNamesTheBan
   EXPECT_EQ("R0:0x01 R1:0x02 R2:0x03\r\nR3:0x04 \r\n", cpustateview::TableText(regs));
   const std::vector<std::pair<std::string, std::string>> mixed = {{"PC", "0x10"}, {"XWA", "5"}};
   EXPECT_EQ("PC :0x10 XWA:5    \r\n", cpustateview::TableText(mixed));
-  EXPECT_EQ("Register.Value(\"XWA , 2\") = \"0x00000005\"\n",
-            cpustateview::ScriptText({{"XWA", "0x00000005"}}, 2));
+  EXPECT_EQ("Register.Value(\"XWA , 2\") = \"0x00000005\"\n", cpustateview::ScriptText({{"XWA", "0x00000005"}}, 2));
   EXPECT_EQ("Register.Value(\"XWA\") = \"5\"\n", cpustateview::ScriptText({{"XWA", "5"}}, -1));
 }
 

@@ -81,7 +81,8 @@ void MarkBootRom(bool stopped, const VARIANT& value1) {
   zc::ComPtr<IDispatch> object;
   if (FAILED(app->get_Object(name, object.GetAddressOf())) || !object) return;
   zc::ComPtr<pilothub::ITargetKavelCommand> kavel;
-  if (FAILED(object->QueryInterface(pilothub::IID_ITargetKavelCommand, reinterpret_cast<void**>(kavel.GetAddressOf()))) ||
+  if (FAILED(
+          object->QueryInterface(pilothub::IID_ITargetKavelCommand, reinterpret_cast<void**>(kavel.GetAddressOf()))) ||
       !kavel)
     return;
   if (stopped) {
@@ -232,8 +233,7 @@ CDumpView* ViewAt(int n) {
 }
 
 bool WindowVisible(int n) {
-  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd &&
-         Addin().bars[n]->IsWindowVisible();
+  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd && Addin().bars[n]->IsWindowVisible();
 }
 
 bool CanOpenWindow() {
@@ -417,11 +417,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     zaddin::OfferObject("Service", service2);
   }
   {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{
-        "DumpView", 17346, &ColorItems(), [] {
-          for (int n = 0; n < kWindowCount; ++n)
-            if (CDumpView* view = ViewAt(n)) view->UpdateView(-1, nullptr);
-        }});
+    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"DumpView", 17346, &ColorItems(), [] {
+                                                                                  for (int n = 0; n < kWindowCount; ++n)
+                                                                                    if (CDumpView* view = ViewAt(n))
+                                                                                      view->UpdateView(-1, nullptr);
+                                                                                }});
     if (!fontColor) return S_FALSE;
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
     zaddin::OfferObject("FontColor", state.fontColor);

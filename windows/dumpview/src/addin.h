@@ -142,7 +142,6 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
   void TakePendingShow(CMemoryBar* bar);
 
  private:
-
   DWORD markStart_ = 0xFFFFFFFF;
   DWORD markEnd_ = 0;
   dbgwin::PendingShowStates showStates_;

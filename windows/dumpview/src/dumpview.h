@@ -123,8 +123,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   HRESULT ReadUnits(DWORD start, int unitSize, DWORD count, DWORD* buffer, BOOL bRunningRead);
   // The print text of byteLength bytes from start: per line of 16 bytes the
   // address, " : ", the cells each followed by a blank, the ASCII column.
-  void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars,
-                     BOOL bAscii, BOOL bRunningRead);
+  void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars, BOOL bAscii,
+                     BOOL bRunningRead);
   void GetDumpText(CString& out, DWORD start, DWORD count, int unitSize);
   // The read result of the text's units.
   HRESULT GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);

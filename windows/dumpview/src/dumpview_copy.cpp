@@ -36,8 +36,7 @@ DWORD CopyUnitValue(const BYTE* p, int bytes, BOOL little) {
 
 }  // namespace
 
-void CDumpView::GetLinesText(BOOL bAddress, int firstLine, int endLine, int firstColumn, int lastColumn,
-                             CString& out) {
+void CDumpView::GetLinesText(BOOL bAddress, int firstLine, int endLine, int firstColumn, int lastColumn, CString& out) {
   if (m_nUnitsOnScreen == 0) return;
   const int bytes = m_nUnitBytes;
   const std::uint64_t lineBytes = static_cast<std::uint64_t>(m_nUnitsPerLine) * bytes;
@@ -125,8 +124,8 @@ void CDumpView::GetCaretLineText(CString& out) {
   const DWORD line = (m_nCaretAddress - m_nTopAddress) / lineBytes;
   const DWORD lines = (static_cast<DWORD>(m_nUnitsOnScreen) + m_nUnitsPerLine - 1) / std::max(m_nUnitsPerLine, 1);
   if (line >= lines) return;
-  GetLinesText(TRUE, static_cast<int>(line), static_cast<int>(line) + 1, 0,
-               m_nContentWidth / std::max(m_nCharWidth, 1), out);
+  GetLinesText(TRUE, static_cast<int>(line), static_cast<int>(line) + 1, 0, m_nContentWidth / std::max(m_nCharWidth, 1),
+               out);
 }
 
 void CDumpView::OnEditCopy() {
@@ -144,8 +143,7 @@ void CDumpView::OnEditCopy() {
     GlobalUnlock(block);
   }
   if (OpenClipboard(m_hWnd)) {
-    if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
-      block = nullptr;
+    if (EmptyClipboard() && SetClipboardData(CF_TEXT, block)) block = nullptr;
     CloseClipboard();
   }
   if (block) GlobalFree(block);

@@ -16,86 +16,89 @@
 using namespace dumpview;
 
 BEGIN_MESSAGE_MAP(CDumpView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_GETDLGCODE()
-  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMsg)
-  ON_WM_MOUSEWHEEL()
-  ON_WM_HSCROLL()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_VSCROLL()
-  ON_EN_KILLFOCUS(CMemoryEdit::kControlId, OnEditKillFocus)
-  ON_COMMAND(0xE12B, OnEditUndo)
-  ON_COMMAND(0xE12C, OnEditRedo)
-  ON_UPDATE_COMMAND_UI(0xE12B, OnUpdateEditUndo)
-  ON_UPDATE_COMMAND_UI(0xE12C, OnUpdateEditRedo)
-  ON_COMMAND(38919, OnCopyFill)
-  ON_COMMAND(39564, OnMemoryLock)
-  ON_COMMAND(39565, OnMemoryUnlock)
-  ON_COMMAND_RANGE(38916, 38918, OnUnit)
-  ON_UPDATE_COMMAND_UI_RANGE(38916, 38918, OnUpdateUnit)
-  ON_COMMAND(38920, OnAscii)
-  ON_UPDATE_COMMAND_UI(38920, OnUpdateAscii)
-  ON_COMMAND(39513, OnFreeze)
-  ON_UPDATE_COMMAND_UI(39513, OnUpdateFreeze)
-  ON_COMMAND(39514, OnNewWindow)
-  ON_UPDATE_COMMAND_UI(39514, OnUpdateNewWindow)
-  ON_COMMAND(39561, OnReadNow)
-  ON_UPDATE_COMMAND_UI(39561, OnUpdateReadNow)
-  ON_COMMAND(54000, OnRefresh)
-  ON_UPDATE_COMMAND_UI(54000, OnUpdateRefresh)
-  ON_COMMAND(38951, OnClearMarks)
-  ON_COMMAND(39177, OnClearMarks)
-  ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
-  ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
-  ON_UPDATE_COMMAND_UI(38919, OnUpdateCopyFill)
-  ON_UPDATE_COMMAND_UI(38921, OnUpdateStartAddress)
-  ON_UPDATE_COMMAND_UI(39176, OnUpdateStartAddress)
-  ON_COMMAND(39512, OnRunTimeDisplay)
-  ON_COMMAND(39582, OnTriggerMode)
-  ON_UPDATE_COMMAND_UI(39512, OnUpdateRunTimeDisplay)
-  ON_UPDATE_COMMAND_UI(39582, OnUpdateTriggerMode)
-  ON_COMMAND(54002, OnProperties)
-  ON_UPDATE_COMMAND_UI(54002, OnUpdateProperties)
-  ON_COMMAND(0xE122, OnEditCopy)
-  ON_COMMAND(0xE104, OnFileSaveAs)
-  ON_COMMAND(0xE107, OnFilePrint)
-  ON_COMMAND(0xE109, OnFilePrintPreview)
-  ON_UPDATE_COMMAND_UI(0xE122, OnUpdateCopy)
-  ON_UPDATE_COMMAND_UI(0xE104, OnUpdateAlways)
-  ON_UPDATE_COMMAND_UI(0xE107, OnUpdateAlways)
-  ON_UPDATE_COMMAND_UI(0xE109, OnUpdateAlways)
-  ON_COMMAND_RANGE(0xE123, 0xE123, OnEditorCommand)
-  ON_COMMAND_RANGE(0xE125, 0xE125, OnEditorCommand)
-  ON_COMMAND_RANGE(0xE120, 0xE120, OnEditorCommand)
-  ON_COMMAND_RANGE(0xE12A, 0xE12A, OnEditorCommand)
-  ON_UPDATE_COMMAND_UI(0xE123, OnUpdateEditorCommand)
-  ON_UPDATE_COMMAND_UI(0xE125, OnUpdateEditorCommand)
-  ON_UPDATE_COMMAND_UI(0xE120, OnUpdateEditorCommand)
-  ON_UPDATE_COMMAND_UI(0xE12A, OnUpdateEditorCommand)
-  ON_WM_CONTEXTMENU()
-  ON_COMMAND(38921, OnStartAddress)
-  ON_COMMAND(39176, OnStartAddress)
-  ON_COMMAND(IDOK, OnAddressBoxOK)
-  ON_CBN_DROPDOWN(10001, OnAddressDropDown)
-  ON_CBN_SELENDOK(10001, OnAddressSelected)
-  ON_MESSAGE(0x1C01, OnJumpRequest)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMsg)
+ON_WM_MOUSEWHEEL()
+ON_WM_HSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_VSCROLL()
+ON_EN_KILLFOCUS(CMemoryEdit::kControlId, OnEditKillFocus)
+ON_COMMAND(0xE12B, OnEditUndo)
+ON_COMMAND(0xE12C, OnEditRedo)
+ON_UPDATE_COMMAND_UI(0xE12B, OnUpdateEditUndo)
+ON_UPDATE_COMMAND_UI(0xE12C, OnUpdateEditRedo)
+ON_COMMAND(38919, OnCopyFill)
+ON_COMMAND(39564, OnMemoryLock)
+ON_COMMAND(39565, OnMemoryUnlock)
+ON_COMMAND_RANGE(38916, 38918, OnUnit)
+ON_UPDATE_COMMAND_UI_RANGE(38916, 38918, OnUpdateUnit)
+ON_COMMAND(38920, OnAscii)
+ON_UPDATE_COMMAND_UI(38920, OnUpdateAscii)
+ON_COMMAND(39513, OnFreeze)
+ON_UPDATE_COMMAND_UI(39513, OnUpdateFreeze)
+ON_COMMAND(39514, OnNewWindow)
+ON_UPDATE_COMMAND_UI(39514, OnUpdateNewWindow)
+ON_COMMAND(39561, OnReadNow)
+ON_UPDATE_COMMAND_UI(39561, OnUpdateReadNow)
+ON_COMMAND(54000, OnRefresh)
+ON_UPDATE_COMMAND_UI(54000, OnUpdateRefresh)
+ON_COMMAND(38951, OnClearMarks)
+ON_COMMAND(39177, OnClearMarks)
+ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
+ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
+ON_UPDATE_COMMAND_UI(38919, OnUpdateCopyFill)
+ON_UPDATE_COMMAND_UI(38921, OnUpdateStartAddress)
+ON_UPDATE_COMMAND_UI(39176, OnUpdateStartAddress)
+ON_COMMAND(39512, OnRunTimeDisplay)
+ON_COMMAND(39582, OnTriggerMode)
+ON_UPDATE_COMMAND_UI(39512, OnUpdateRunTimeDisplay)
+ON_UPDATE_COMMAND_UI(39582, OnUpdateTriggerMode)
+ON_COMMAND(54002, OnProperties)
+ON_UPDATE_COMMAND_UI(54002, OnUpdateProperties)
+ON_COMMAND(0xE122, OnEditCopy)
+ON_COMMAND(0xE104, OnFileSaveAs)
+ON_COMMAND(0xE107, OnFilePrint)
+ON_COMMAND(0xE109, OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(0xE122, OnUpdateCopy)
+ON_UPDATE_COMMAND_UI(0xE104, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(0xE107, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(0xE109, OnUpdateAlways)
+ON_COMMAND_RANGE(0xE123, 0xE123, OnEditorCommand)
+ON_COMMAND_RANGE(0xE125, 0xE125, OnEditorCommand)
+ON_COMMAND_RANGE(0xE120, 0xE120, OnEditorCommand)
+ON_COMMAND_RANGE(0xE12A, 0xE12A, OnEditorCommand)
+ON_UPDATE_COMMAND_UI(0xE123, OnUpdateEditorCommand)
+ON_UPDATE_COMMAND_UI(0xE125, OnUpdateEditorCommand)
+ON_UPDATE_COMMAND_UI(0xE120, OnUpdateEditorCommand)
+ON_UPDATE_COMMAND_UI(0xE12A, OnUpdateEditorCommand)
+ON_WM_CONTEXTMENU()
+ON_COMMAND(38921, OnStartAddress)
+ON_COMMAND(39176, OnStartAddress)
+ON_COMMAND(IDOK, OnAddressBoxOK)
+ON_CBN_DROPDOWN(10001, OnAddressDropDown)
+ON_CBN_SELENDOK(10001, OnAddressSelected)
+ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 int CDumpView::GetUnitBytes() const {
   switch (m_nUnitSize) {
-    case 1: return 2;
-    case 2: return 4;
-    default: return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -159,7 +162,8 @@ void CDumpView::RecalcLayout() {
   const DWORD L = Limit();
   const std::uint64_t screenBytes = static_cast<std::uint64_t>(m_nUnitsOnScreen) * ub;
   if (static_cast<std::uint64_t>(m_nTopAddress) + screenBytes - 1 > L) {
-    m_nUnitsOnScreen = m_nTopAddress > L ? 0 : static_cast<int>((static_cast<std::uint64_t>(L) - m_nTopAddress + 1) / ub);
+    m_nUnitsOnScreen =
+        m_nTopAddress > L ? 0 : static_cast<int>((static_cast<std::uint64_t>(L) - m_nTopAddress + 1) / ub);
     m_nUnitsOnPartialLine = m_nUnitsOnScreen - (m_nLinesOnScreen - 1) * m_nUnitsPerLine;
   }
   if (!m_bRamMonitor) {
@@ -432,10 +436,17 @@ void CDumpView::GetAccessColours(int attribute, COLORREF& fore, COLORREF& back) 
   int item = 0;
   if (attribute >= 0) {
     switch ((attribute >> 1) & 3) {
-      case 1: item = 3; break;
-      case 2: item = 2; break;
-      case 3: item = 4; break;
-      default: break;
+      case 1:
+        item = 3;
+        break;
+      case 2:
+        item = 2;
+        break;
+      case 3:
+        item = 4;
+        break;
+      default:
+        break;
     }
   }
   fore = m_crFore[item];
@@ -513,15 +524,13 @@ BOOL CDumpView::CanDropObject(IUnknown* object, CWnd*) {
   if (!dbgwin::ItemValue(item.Get(), "MultiSelect", probe)) return FALSE;  // not a debugger object
   if (ItemInt(item.Get(), "MultiSelect") != 0) return FALSE;
   if (ItemInt(item.Get(), "RegisterData") != 0) return TRUE;
-  if (ItemInt(item.Get(), "DataOk") != 0)
-    return static_cast<DWORD>(ItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
+  if (ItemInt(item.Get(), "DataOk") != 0) return static_cast<DWORD>(ItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
   return ItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
 }
 
 BOOL CDumpView::OnDropObject(IUnknown* object, CWnd*) {
   zc::ComPtr<IDispatch> item;
-  if (!object || FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()))) ||
-      !item)
+  if (!object || FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()))) || !item)
     return FALSE;
   LONG probe = 0;
   if (!dbgwin::ItemValue(item.Get(), "RegisterData", probe)) return FALSE;  // not a debugger object

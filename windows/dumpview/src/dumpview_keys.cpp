@@ -63,9 +63,8 @@ void CDumpView::KeyMove(UINT key) {
     const std::uint64_t next = static_cast<std::uint64_t>(old) + (key == VK_RIGHT ? cell : line);
     const std::uint64_t limit = static_cast<std::uint64_t>(m_nAddressMax) + 1 - u;
     m_nCaretAddress = next > 0xFFFFFFFFull || next > limit ? old : static_cast<DWORD>(next);
-    const std::uint64_t last =
-        static_cast<std::uint64_t>(m_nTopAddress) +
-        static_cast<std::uint64_t>(m_nUnitsOnScreen - m_nUnitsOnPartialLine) * u;
+    const std::uint64_t last = static_cast<std::uint64_t>(m_nTopAddress) +
+                               static_cast<std::uint64_t>(m_nUnitsOnScreen - m_nUnitsOnPartialLine) * u;
     if (m_nCaretAddress >= last && last > m_nTopAddress)
       scroll(SB_LINEDOWN);
     else if (key == VK_RIGHT)
@@ -202,13 +201,27 @@ void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   const DWORD pageBytes = lineBytes * static_cast<DWORD>(m_nLinesOnScreen > 0 ? m_nLinesOnScreen : 1);
   DWORD a = 0xFFFFFFFF;
   switch (nSBCode) {
-    case SB_LINEUP: a = ScrollUpAddress(lineBytes); break;
-    case SB_LINEDOWN: a = ScrollDownAddress(lineBytes); break;
-    case SB_PAGEUP: a = ScrollUpAddress(pageBytes); break;
-    case SB_PAGEDOWN: a = ScrollDownAddress(pageBytes); break;
-    case SB_THUMBTRACK: a = ScrollPosToAddress(static_cast<int>(nPos)); break;
-    case SB_TOP: SetScrollAddress(m_bRamMonitor ? m_nRangeStart : 0); break;
-    case SB_BOTTOM: SetScrollAddress(GetLastTopAddress()); break;
+    case SB_LINEUP:
+      a = ScrollUpAddress(lineBytes);
+      break;
+    case SB_LINEDOWN:
+      a = ScrollDownAddress(lineBytes);
+      break;
+    case SB_PAGEUP:
+      a = ScrollUpAddress(pageBytes);
+      break;
+    case SB_PAGEDOWN:
+      a = ScrollDownAddress(pageBytes);
+      break;
+    case SB_THUMBTRACK:
+      a = ScrollPosToAddress(static_cast<int>(nPos));
+      break;
+    case SB_TOP:
+      SetScrollAddress(m_bRamMonitor ? m_nRangeStart : 0);
+      break;
+    case SB_BOTTOM:
+      SetScrollAddress(GetLastTopAddress());
+      break;
     case SB_ENDSCROLL:
       m_nTopAddress = m_nScrollAddress;
       HideScrollTip();
@@ -219,7 +232,8 @@ void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
       else
         SetFrozen(FALSE);
       return;
-    default: break;
+    default:
+      break;
   }
   if (a != 0xFFFFFFFF) {
     SetScrollAddress(a);
@@ -301,8 +315,7 @@ namespace {
 template <class I>
 zc::ComPtr<I> MakeSymbolObject(REFCLSID clsid, REFIID iid) {
   zc::ComPtr<I> object;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&object))))
-    return {};
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&object)))) return {};
   return object;
 }
 

@@ -40,8 +40,10 @@ CComBSTR TargetProgramDefine(const char* name) {
   if (target) {
     CComBSTR key(name);
     BSTR text = nullptr;
-    if (SUCCEEDED(target->GetTargetProgramDefineValue(key, &text)) && text) value.Attach(text);
-    else SysFreeString(text);
+    if (SUCCEEDED(target->GetTargetProgramDefineValue(key, &text)) && text)
+      value.Attach(text);
+    else
+      SysFreeString(text);
   }
   return value;
 }

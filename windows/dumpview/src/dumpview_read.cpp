@@ -25,10 +25,13 @@ DWORD ArrayElement(SAFEARRAY* array, VARTYPE vt, const void* raw, LONG i) {
   (void)array;
   switch (vt) {
     case VT_UI1:
-    case VT_I1: return static_cast<const BYTE*>(raw)[i];
+    case VT_I1:
+      return static_cast<const BYTE*>(raw)[i];
     case VT_UI2:
-    case VT_I2: return static_cast<const std::uint16_t*>(raw)[i];
-    default: return static_cast<const std::uint32_t*>(raw)[i];
+    case VT_I2:
+      return static_cast<const std::uint16_t*>(raw)[i];
+    default:
+      return static_cast<const std::uint32_t*>(raw)[i];
   }
 }
 
@@ -295,8 +298,8 @@ void CDumpView::UpdateView(int hint, CObject* data) {
     const auto* h = static_cast<const CMemoryUpdateHint*>(data);
     const DWORD a = h->m_nAddress;
     const int fullLines = m_nUnitsOnPartialLine ? m_nLinesOnScreen - 1 : m_nLinesOnScreen;
-    const std::uint64_t lastShown =
-        static_cast<std::uint64_t>(m_nTopAddress) + static_cast<std::uint64_t>(fullLines) * m_nUnitsPerLine * m_nUnitBytes;
+    const std::uint64_t lastShown = static_cast<std::uint64_t>(m_nTopAddress) +
+                                    static_cast<std::uint64_t>(fullLines) * m_nUnitsPerLine * m_nUnitBytes;
     if (a < m_nTopAddress || a >= lastShown || !m_bReady) m_nTopAddress = m_nScrollAddress = a;
     m_bReady = TRUE;
     AlignTopToUnit();

@@ -230,15 +230,30 @@ void CDumpView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   GetScrollInfo(SB_HORZ, &si);
   int pos = si.nPos;
   switch (nSBCode) {
-    case SB_LINELEFT: pos -= 1; break;
-    case SB_LINERIGHT: pos += 1; break;
-    case SB_PAGELEFT: pos -= static_cast<int>(si.nPage); break;
-    case SB_PAGERIGHT: pos += static_cast<int>(si.nPage); break;
+    case SB_LINELEFT:
+      pos -= 1;
+      break;
+    case SB_LINERIGHT:
+      pos += 1;
+      break;
+    case SB_PAGELEFT:
+      pos -= static_cast<int>(si.nPage);
+      break;
+    case SB_PAGERIGHT:
+      pos += static_cast<int>(si.nPage);
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: pos = static_cast<int>(nPos); break;
-    case SB_LEFT: pos = si.nMin; break;
-    case SB_RIGHT: pos = si.nMax; break;
-    default: break;
+    case SB_THUMBTRACK:
+      pos = static_cast<int>(nPos);
+      break;
+    case SB_LEFT:
+      pos = si.nMin;
+      break;
+    case SB_RIGHT:
+      pos = si.nMax;
+      break;
+    default:
+      break;
   }
   SetScrollPos(SB_HORZ, pos, TRUE);
   Invalidate(TRUE);

@@ -36,10 +36,16 @@ void CopyArrayUnits(const VARIANT& data, DWORD* out, DWORD max) {
   for (std::int64_t i = 0; i < count; ++i) {
     switch (vt) {
       case VT_UI1:
-      case VT_I1: out[i] = static_cast<const BYTE*>(raw)[i]; break;
+      case VT_I1:
+        out[i] = static_cast<const BYTE*>(raw)[i];
+        break;
       case VT_UI2:
-      case VT_I2: out[i] = static_cast<const std::uint16_t*>(raw)[i]; break;
-      default: out[i] = static_cast<const std::uint32_t*>(raw)[i]; break;
+      case VT_I2:
+        out[i] = static_cast<const std::uint16_t*>(raw)[i];
+        break;
+      default:
+        out[i] = static_cast<const std::uint32_t*>(raw)[i];
+        break;
     }
   }
   SafeArrayUnaccessData(data.parray);
@@ -160,9 +166,8 @@ CString CDumpView::CompactBlanks(const CString& text) {
 
 CString CDumpView::GetFileText(char separator) {
   const DWORD n = std::max<DWORD>(static_cast<DWORD>(std::max(m_nUnitsOnScreen, 0)), 16);
-  const std::uint64_t lastTop = static_cast<std::uint64_t>(m_nAddressMax) + 1 >= n
-                                    ? static_cast<std::uint64_t>(m_nAddressMax) + 1 - n
-                                    : 0;
+  const std::uint64_t lastTop =
+      static_cast<std::uint64_t>(m_nAddressMax) + 1 >= n ? static_cast<std::uint64_t>(m_nAddressMax) + 1 - n : 0;
   const DWORD first = static_cast<DWORD>(std::min<std::uint64_t>(m_nTopAddress, lastTop));
   CString text;
   GetDumpText(text, first, n, m_nUnitSize);

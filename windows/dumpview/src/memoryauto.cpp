@@ -16,29 +16,37 @@ SHORT ScriptWindowIndex(const VARIANT& index) {
   if (v->vt == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
   const bool byRef = (v->vt & VT_BYREF) != 0;
   switch (v->vt & ~VT_BYREF) {
-    case VT_I1: return static_cast<SHORT>(byRef ? *reinterpret_cast<const signed char*>(v->pcVal) : v->cVal);
-    case VT_UI1: return static_cast<SHORT>(byRef ? *v->pbVal : v->bVal);
-    case VT_I2: return byRef ? *v->piVal : v->iVal;
-    case VT_UI2: return static_cast<SHORT>(byRef ? *v->puiVal : v->uiVal);
-    case VT_BOOL: return static_cast<SHORT>(byRef ? *v->pboolVal : v->boolVal);
+    case VT_I1:
+      return static_cast<SHORT>(byRef ? *reinterpret_cast<const signed char*>(v->pcVal) : v->cVal);
+    case VT_UI1:
+      return static_cast<SHORT>(byRef ? *v->pbVal : v->bVal);
+    case VT_I2:
+      return byRef ? *v->piVal : v->iVal;
+    case VT_UI2:
+      return static_cast<SHORT>(byRef ? *v->puiVal : v->uiVal);
+    case VT_BOOL:
+      return static_cast<SHORT>(byRef ? *v->pboolVal : v->boolVal);
     case VT_I4:
-    case VT_INT: return static_cast<SHORT>(byRef ? *v->plVal : v->lVal);
+    case VT_INT:
+      return static_cast<SHORT>(byRef ? *v->plVal : v->lVal);
     case VT_UI4:
-    case VT_UINT: return static_cast<SHORT>(byRef ? *v->pulVal : v->ulVal);
-    default: return 0;
+    case VT_UINT:
+      return static_cast<SHORT>(byRef ? *v->pulVal : v->ulVal);
+    default:
+      return 0;
   }
 }
 
-#define ZELT_DV_FORWARD_PUT(member, target, type)                      \
-  HRESULT CMemoryAuto::member(VARIANT index, type value) {              \
+#define ZELT_DV_FORWARD_PUT(member, target, type)                                  \
+  HRESULT CMemoryAuto::member(VARIANT index, type value) {                         \
     if (IService* s = WindowService()) s->target(ScriptWindowIndex(index), value); \
-    return S_OK;                                                        \
+    return S_OK;                                                                   \
   }
-#define ZELT_DV_FORWARD_GET(member, target, type)                      \
-  HRESULT CMemoryAuto::member(VARIANT index, type* value) {             \
-    if (!value) return E_POINTER;                                       \
-    IService* s = WindowService();                                      \
-    return s ? s->target(ScriptWindowIndex(index), value) : E_FAIL;     \
+#define ZELT_DV_FORWARD_GET(member, target, type)                   \
+  HRESULT CMemoryAuto::member(VARIANT index, type* value) {         \
+    if (!value) return E_POINTER;                                   \
+    IService* s = WindowService();                                  \
+    return s ? s->target(ScriptWindowIndex(index), value) : E_FAIL; \
   }
 
 ZELT_DV_FORWARD_PUT(put_Docking, put_Docking, VARIANT_BOOL)

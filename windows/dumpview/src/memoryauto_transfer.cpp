@@ -35,9 +35,7 @@ std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
   return zaddin::LoadAddinString(11363);
 }
 
-const VARIANT& Deref(const VARIANT& v) {
-  return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v;
-}
+const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v; }
 
 }  // namespace
 
@@ -56,9 +54,18 @@ bool MissingArg(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY;
 
 bool IsIntegerArg(const VARIANT& arg) {
   switch (Deref(arg).vt & ~VT_BYREF) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_BOOL:
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_BOOL:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -119,7 +126,8 @@ bool ValueList(const VARIANT& arg, std::vector<std::uint32_t>& out) {
 bool UnitAligned(DWORD address, int unitCode) {
   SHORT item1 = 0;
   zc::ComPtr<pilothub::IManager> manager = Manager();
-  if (!manager || FAILED(manager->GetTargetInfoItem1(&item1)) || static_cast<std::uint16_t>(item1) < 0x1000) return true;
+  if (!manager || FAILED(manager->GetTargetInfoItem1(&item1)) || static_cast<std::uint16_t>(item1) < 0x1000)
+    return true;
   if (unitCode == 1) return (address & 1) == 0;
   if (unitCode == 2) return (address & 3) == 0;
   return true;

@@ -18,16 +18,16 @@
 IMPLEMENT_DYNAMIC(CMemoryBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CMemoryBar, CAddinBar)
-  ON_WM_SIZE()
-  ON_WM_HELPINFO()
-  ON_MESSAGE(0x1C01, OnJumpRequest)
+ON_WM_SIZE()
+ON_WM_HELPINFO()
+ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 namespace {
 
 // The tool bar's buttons in order; 0 is a separator.
-constexpr UINT kMemoryBarButtons[] = {0,     0,     0,     38916, 38917, 38918, 0,     39513, 39514,
-                                      0,     38919, 39512, 39582, 0,     38951, 0,     39561};
+constexpr UINT kMemoryBarButtons[] = {0, 0,     0,     38916, 38917, 38918, 0, 39513, 39514,
+                                      0, 38919, 39512, 39582, 0,     38951, 0, 39561};
 constexpr UINT kMemoryToolBarId = 39170;
 
 }  // namespace
@@ -51,9 +51,8 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
       !m_pChildToolBar->SetButtons(kMemoryBarButtons, static_cast<int>(std::size(kMemoryBarButtons))))
     return FALSE;
   if (m_pChildToolBar->InsertLabel(0, "Address(&A) : ") < 0) return FALSE;
-  if (!m_pChildToolBar->InsertComboBox(1, kAddressBoxId,
-                                       WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 8, 5,
-                                       FALSE))
+  if (!m_pChildToolBar->InsertComboBox(
+          1, kAddressBoxId, WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 8, 5, FALSE))
     return FALSE;
   CRect rc;
   GetClientRect(&rc);
@@ -170,12 +169,23 @@ LRESULT CMemoryBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
 BOOL CAddinComboBox::OnEditCommand(HWND combo, HWND focus, UINT nID, int nCode, void* pExtra) {
   UINT message = 0;
   switch (nID) {
-    case 0xE123: message = WM_CUT; break;
-    case 0xE122: message = WM_COPY; break;
-    case 0xE125: message = WM_PASTE; break;
-    case 0xE120: message = WM_CLEAR; break;
-    case 0xE12B: message = EM_UNDO; break;
-    default: return FALSE;
+    case 0xE123:
+      message = WM_CUT;
+      break;
+    case 0xE122:
+      message = WM_COPY;
+      break;
+    case 0xE125:
+      message = WM_PASTE;
+      break;
+    case 0xE120:
+      message = WM_CLEAR;
+      break;
+    case 0xE12B:
+      message = EM_UNDO;
+      break;
+    default:
+      return FALSE;
   }
   const bool childFocus = focus && focus != combo && ::GetParent(focus) == combo;
   if (nCode == CN_UPDATE_COMMAND_UI) {

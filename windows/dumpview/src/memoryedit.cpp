@@ -8,10 +8,10 @@
 #include "ui/window.h"
 
 BEGIN_MESSAGE_MAP(CMemoryEdit, CEdit)
-  ON_WM_GETDLGCODE()
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 BOOL CMemoryEdit::CreateEdit(const RECT& rect, CWnd* pParent, UINT nID) {
@@ -105,7 +105,7 @@ BOOL CMemoryEdit::CanDoEditCommand(UINT id) const {
     case 0xE120:  // clear
     case 0xE12A:  // select all
       return TRUE;
-    case 0xE122:  // copy
+    case 0xE122:    // copy
     case 0xE123: {  // cut
       int start = 0, end = 0;
       GetSel(start, end);
@@ -120,12 +120,23 @@ BOOL CMemoryEdit::CanDoEditCommand(UINT id) const {
 
 void CMemoryEdit::DoEditCommand(UINT id) {
   switch (id) {
-    case 0xE120: SendMessage(WM_CLEAR); break;
-    case 0xE122: SendMessage(WM_COPY); break;
-    case 0xE123: SendMessage(WM_CUT); break;
-    case 0xE125: SendMessage(WM_PASTE); break;
-    case 0xE12A: SetEditCaret(-1); break;
-    default: break;
+    case 0xE120:
+      SendMessage(WM_CLEAR);
+      break;
+    case 0xE122:
+      SendMessage(WM_COPY);
+      break;
+    case 0xE123:
+      SendMessage(WM_CUT);
+      break;
+    case 0xE125:
+      SendMessage(WM_PASTE);
+      break;
+    case 0xE12A:
+      SetEditCaret(-1);
+      break;
+    default:
+      break;
   }
 }
 

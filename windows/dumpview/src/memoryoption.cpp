@@ -51,9 +51,7 @@ unsigned long long NumberOf(const CString& text) { return std::strtoull(text, nu
 
 // The end address of a range text's start and size (the whole space for
 // "0x100000000").
-std::uint64_t EndOf(const CString& start, const CString& size) {
-  return NumberOf(start) + NumberOf(size) - 1;
-}
+std::uint64_t EndOf(const CString& start, const CString& size) { return NumberOf(start) + NumberOf(size) - 1; }
 
 CString Trimmed(const CString& text) {
   CString t = text;
@@ -148,9 +146,9 @@ using namespace dumpview;
 // --- the entry dialog ---
 
 BEGIN_MESSAGE_MAP(CMappingEntry, CDialog)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusField)
-  ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10004, OnSetFocusField)
-  ON_WM_HELPINFO()
+ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusField)
+ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10004, OnSetFocusField)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMappingEntry::CMappingEntry(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -239,14 +237,14 @@ BOOL CMappingEntry::OnHelpInfo(HELPINFO*) {
 // --- the page ---
 
 BEGIN_MESSAGE_MAP(CMemoryOption, CPropertyPage)
-  ON_BN_CLICKED(10131, OnSetButton)
-  ON_BN_CLICKED(10132, OnDeleteButton)
-  ON_BN_CLICKED(10032, OnImportButton)
-  ON_NOTIFY(NM_DBLCLK, 10046, OnListDblClk)
-  ON_NOTIFY(LVN_KEYDOWN, 10046, OnListKeyDown)
-  ON_NOTIFY(LVN_COLUMNCLICK, 10046, OnListColumnClick)
-  ON_NOTIFY(LVN_ITEMCHANGED, 10046, OnListItemChanged)
-  ON_WM_HELPINFO()
+ON_BN_CLICKED(10131, OnSetButton)
+ON_BN_CLICKED(10132, OnDeleteButton)
+ON_BN_CLICKED(10032, OnImportButton)
+ON_NOTIFY(NM_DBLCLK, 10046, OnListDblClk)
+ON_NOTIFY(LVN_KEYDOWN, 10046, OnListKeyDown)
+ON_NOTIFY(LVN_COLUMNCLICK, 10046, OnListColumnClick)
+ON_NOTIFY(LVN_ITEMCHANGED, 10046, OnListItemChanged)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMemoryOption::CMemoryOption() : CPropertyPage(IDD) { m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP); }
@@ -304,8 +302,7 @@ void CMemoryOption::ReadProtectList() {
     info->get_Access(&access);
     char value[16];
     std::snprintf(value, sizeof value, "%d", access);
-    m_aEntries.push_back(CString(zo::AnsiFromBstr(start).c_str()) + "," + zo::AnsiFromBstr(size).c_str() + "," +
-                         value);
+    m_aEntries.push_back(CString(zo::AnsiFromBstr(start).c_str()) + "," + zo::AnsiFromBstr(size).c_str() + "," + value);
     SysFreeString(start);
     SysFreeString(size);
   }
@@ -344,10 +341,14 @@ int CMemoryOption::CompareRows(LPARAM a, LPARAM b, LPARAM context) {
     int access = 0;
     SplitProtectEntry(page->m_aEntries[entry], start, size, access);
     switch (page->m_nSortColumn) {
-      case 1: return FormatAddressText(static_cast<DWORD>(EndOf(start, size)));
-      case 2: return size;
-      case 3: return CString(ProtectKindName(access));
-      default: return start;
+      case 1:
+        return FormatAddressText(static_cast<DWORD>(EndOf(start, size)));
+      case 2:
+        return size;
+      case 3:
+        return CString(ProtectKindName(access));
+      default:
+        return start;
     }
   };
   const int order = CompareProtectColumn(text(x), text(y), page->m_nSortColumn);
@@ -368,9 +369,7 @@ void CMemoryOption::OnColumn(int column) {
   SortList();
 }
 
-int CMemoryOption::EntryOfRow(int row) const {
-  return row < 0 ? -1 : static_cast<int>(m_wndList.GetItemData(row));
-}
+int CMemoryOption::EntryOfRow(int row) const { return row < 0 ? -1 : static_cast<int>(m_wndList.GetItemData(row)); }
 
 void CMemoryOption::UpdateButtons() {
   if (!m_wndList.m_hWnd) return;

@@ -36,7 +36,7 @@ HWND Item(CWnd* dialog, UINT id) { return ::GetDlgItem(dialog->GetSafeHwnd(), st
 // --- the sheet ---
 
 BEGIN_MESSAGE_MAP(CMemoryPropertySheet, CPropertySheet)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMemoryPropertySheet::CMemoryPropertySheet(CWnd* pParent) {
@@ -61,11 +61,11 @@ BOOL CMemoryPropertySheet::OnHelpInfo(HELPINFO*) { return TRUE; }
 // --- the display page ---
 
 BEGIN_MESSAGE_MAP(CMemoryDisplayUpdatePage, CPropertyPage)
-  ON_BN_CLICKED(10470, OnManualRefresh)
-  ON_BN_CLICKED(10560, OnFixedWidth)
-  ON_NOTIFY(UDN_DELTAPOS, 10341, OnIntervalSpin)
-  ON_NOTIFY(UDN_DELTAPOS, 10562, OnBytesPerLineSpin)
-  ON_WM_HELPINFO()
+ON_BN_CLICKED(10470, OnManualRefresh)
+ON_BN_CLICKED(10560, OnFixedWidth)
+ON_NOTIFY(UDN_DELTAPOS, 10341, OnIntervalSpin)
+ON_NOTIFY(UDN_DELTAPOS, 10562, OnBytesPerLineSpin)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMemoryDisplayUpdatePage::CMemoryDisplayUpdatePage() : CPropertyPage(IDD) {
@@ -163,13 +163,13 @@ BOOL CMemoryDisplayUpdatePage::OnHelpInfo(HELPINFO*) {
 // --- the RAM-monitor page ---
 
 BEGIN_MESSAGE_MAP(CMemoryRammonitorPage, CPropertyPage)
-  ON_BN_CLICKED(10418, OnLayout)
-  ON_BN_CLICKED(10419, OnLayout)
-  ON_BN_CLICKED(10420, OnLayout)
-  ON_BN_CLICKED(10479, OnLayout)
-  ON_CBN_SELCHANGE(10480, OnStepChanged)
-  ON_NOTIFY(UDN_DELTAPOS, 10481, OnSizeSpin)
-  ON_WM_HELPINFO()
+ON_BN_CLICKED(10418, OnLayout)
+ON_BN_CLICKED(10419, OnLayout)
+ON_BN_CLICKED(10420, OnLayout)
+ON_BN_CLICKED(10479, OnLayout)
+ON_CBN_SELCHANGE(10480, OnStepChanged)
+ON_NOTIFY(UDN_DELTAPOS, 10481, OnSizeSpin)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMemoryRammonitorPage::CMemoryRammonitorPage() : CPropertyPage(IDD) {
@@ -216,7 +216,8 @@ BOOL CMemoryRammonitorPage::OnInitDialog() {
     radio = kHalf;
   else if (m_nStep == 4 && m_nSize == m_nTotalSize / 4 && (mask & 1))
     radio = kQuarter;
-  for (UINT id : {kQuarter, kHalf, kWhole, kCustom}) ::CheckDlgButton(GetSafeHwnd(), id, id == radio ? BST_CHECKED : BST_UNCHECKED);
+  for (UINT id : {kQuarter, kHalf, kWhole, kCustom})
+    ::CheckDlgButton(GetSafeHwnd(), id, id == radio ? BST_CHECKED : BST_UNCHECKED);
   UpdateData(FALSE);
   EnableCustom();
   return TRUE;
@@ -271,9 +272,12 @@ BOOL CMemoryRammonitorPage::OnApply() {
   UpdateData(TRUE);
   const HWND page = GetSafeHwnd();
   if (::IsDlgButtonChecked(page, kCustom) != BST_CHECKED) {
-    if (::IsDlgButtonChecked(page, kQuarter) == BST_CHECKED) m_nStep = 4;
-    else if (::IsDlgButtonChecked(page, kHalf) == BST_CHECKED) m_nStep = 2;
-    else if (::IsDlgButtonChecked(page, kWhole) == BST_CHECKED) m_nStep = 1;
+    if (::IsDlgButtonChecked(page, kQuarter) == BST_CHECKED)
+      m_nStep = 4;
+    else if (::IsDlgButtonChecked(page, kHalf) == BST_CHECKED)
+      m_nStep = 2;
+    else if (::IsDlgButtonChecked(page, kWhole) == BST_CHECKED)
+      m_nStep = 1;
     if (m_nStep != 0) m_nSize = m_nTotalSize / m_nStep;
   } else {
     const HWND list = Item(this, kStepList);
@@ -333,8 +337,8 @@ void CDumpView::OnProperties() {
     m_strRefreshCycle = display.m_strInterval;
     if (m_bRunTimeDisplay && m_nRefreshTimer != 0) StartRefreshTimer();
   }
-  if (m_nRamMonitorType > 0 && (static_cast<SHORT>(monitor.m_nSize) != size ||
-                                static_cast<SHORT>(monitor.m_nStep) != step)) {
+  if (m_nRamMonitorType > 0 &&
+      (static_cast<SHORT>(monitor.m_nSize) != size || static_cast<SHORT>(monitor.m_nStep) != step)) {
     const BOOL wasOn = m_bRamMonitor;
     StopAllRamMonitors(FALSE);
     if (ram) {

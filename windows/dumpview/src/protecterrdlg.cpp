@@ -6,7 +6,7 @@
 #include "ui/messages.h"
 
 BEGIN_MESSAGE_MAP(CMemoryProtectErrDlg, CDialog)
-  ON_BN_CLICKED(9, OnHelp)
+ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
 
 CMemoryProtectErrDlg::CMemoryProtectErrDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -19,7 +19,8 @@ INT_PTR CMemoryProtectErrDlg::DoModal() {
 BOOL CMemoryProtectErrDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_strMessage = zaddin::LoadAddinString(m_nKind == 1 ? kWriteText : kReadText).c_str();
-  if (CWnd* icon = GetDlgItem(kIconId)) icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIcon(HINSTANCE(), IDI_HAND).v), 0);
+  if (CWnd* icon = GetDlgItem(kIconId))
+    icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIcon(HINSTANCE(), IDI_HAND).v), 0);
   SetDlgItemText(kMessageId, m_strMessage);
   return TRUE;
 }

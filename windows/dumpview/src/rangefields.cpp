@@ -78,8 +78,7 @@ BOOL CheckRangeFields(RangeFields& f, int which, RangeNumberReader read, BOOL pa
   auto last = read(f.end, bad);
   auto size = read(f.size, bad);
   if (bad) return FALSE;
-  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !sizeFits(*size)))
-    return FALSE;
+  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !sizeFits(*size))) return FALSE;
   if (first && last && *last < *first) {
     if (which == 2)
       first.reset();

@@ -329,8 +329,8 @@ TEST_F(AddinTest, TheAddressBoxGoesToItsExpressionAndIgnoresWhatItCannotRead) {
     const char* text;
     DWORD top;
   };
-  const Case cases[] = {{"counter+4", 0x2004}, {"0x100", 0x100}, {"12ab", 0x100}, {"", 0x100},
-                        {"0x100001000", 0x100}, {"main", 0x400}, {"0x01000000", 0x400}};
+  const Case cases[] = {{"counter+4", 0x2004},  {"0x100", 0x100}, {"12ab", 0x100},      {"", 0x100},
+                        {"0x100001000", 0x100}, {"main", 0x400},  {"0x01000000", 0x400}};
   for (const Case& c : cases) {
     box->SetWindowText(c.text);
     view->SendMessage(WM_COMMAND, IDOK, 0);

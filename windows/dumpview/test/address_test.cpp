@@ -34,9 +34,9 @@ TEST_F(AddressTest, TheEvaluatorDecidesByKindAndRefusedTextsFallBackToCNumbers) 
     DWORD address;
   };
   const Case cases[] = {
-      {"0x1000", true, 4096},  {"4096", true, 4096},  {"010000", true, 4096}, {"12 ", true, 12},
-      {"12ab", false, 0},      {"", false, 0},        {"   ", false, 0},      {"0x100001000", false, 0},
-      {"counter+4", true, 0x2004}, {"main", true, 0x400}, {"1.5", false, 0},  {"-4", false, 0},
+      {"0x1000", true, 4096},      {"4096", true, 4096},  {"010000", true, 4096}, {"12 ", true, 12},
+      {"12ab", false, 0},          {"", false, 0},        {"   ", false, 0},      {"0x100001000", false, 0},
+      {"counter+4", true, 0x2004}, {"main", true, 0x400}, {"1.5", false, 0},      {"-4", false, 0},
   };
   for (const Case& c : cases) {
     DWORD address = 0;

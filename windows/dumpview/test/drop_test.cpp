@@ -45,7 +45,7 @@ class FakeDebugItem : public zt::FakeDispatch<IDispatch> {
   }
 
  private:
-  std::vector<std::string> order_{"MultiSelect", "RegisterData", "RegisterValue", "DataOk",
+  std::vector<std::string> order_{"MultiSelect", "RegisterData",     "RegisterValue",     "DataOk",
                                   "Address",     "OverloadFunction", "ShowFunctionDialog"};
 };
 

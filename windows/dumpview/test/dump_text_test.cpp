@@ -22,7 +22,9 @@ class DumpTextTest : public ViewTest {
     view_->SetTopAddress(top, FALSE);
     target_->ClearCalls();
   }
-  std::string File(const std::string& name) const { return const_cast<DumpTextTest*>(this)->sandbox().root() + "/" + name; }
+  std::string File(const std::string& name) const {
+    return const_cast<DumpTextTest*>(this)->sandbox().root() + "/" + name;
+  }
   std::string Contents(const std::string& path) const {
     std::string bytes;
     EXPECT_TRUE(zw::ReadWholeFile(path, bytes)) << path;
@@ -31,14 +33,15 @@ class DumpTextTest : public ViewTest {
 };
 
 TEST_F(DumpTextTest, TwentyBytesGiveAFullLineAndAPaddedShortOne) {
-  target_->Poke(0x1000, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
-                         'S', 'T'});
+  target_->Poke(0x1000,
+                {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T'});
   Place(0x1000);
   CString out;
   view_->BuildDumpText(out, 0x1000, 20, 0, 2, 2, TRUE, FALSE);
   const std::string expected =
       "00001000 : 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 ABCDEFGHIJKLMNOP\n"
-      "00001010 : 51 52 53 54 " + Blanks(12 * 3) + "QRST\n";
+      "00001010 : 51 52 53 54 " +
+      Blanks(12 * 3) + "QRST\n";
   EXPECT_EQ(expected, std::string(out));
 }
 

@@ -47,8 +47,8 @@ void ViewTest::SetUp() {
   target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
   service_ = zc::MakeObject<dumpview::CService>();
   host_ = zc::MakeObject<VetoHost>();
-  fontColor_ = zc::MakeObject<zaddin::CFontColor>(
-      zaddin::FontColorConfig{"DumpView", 17346, &dumpview::ColorItems(), [] {}});
+  fontColor_ =
+      zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"DumpView", 17346, &dumpview::ColorItems(), [] {}});
   dumpview::AddinState& state = dumpview::Addin();
   state = dumpview::AddinState();
   state.memoryCommand = target_.Get();
@@ -94,8 +94,7 @@ void ViewTest::SizeView(int columns, int lines) {
   // The horizontal bar may come or go with the new width: settle once more.
   view_->GetWindowRect(&window);
   const int extraY2 = window.Height() - client.Height();
-  if (extraY2 != extraY)
-    view_->MoveWindow(0, 0, window.Width(), lines * view_->m_nLineHeight + extraY2, TRUE);
+  if (extraY2 != extraY) view_->MoveWindow(0, 0, window.Width(), lines * view_->m_nLineHeight + extraY2, TRUE);
 }
 
 std::vector<zgdi::DrawOp> ViewTest::Paint() {

@@ -42,7 +42,7 @@ TEST_F(EditKeysTest, CellWidthsOfTheEditor) {
     int unitBytes, format, chars;
   };
   const Case cases[] = {{FALSE, 2, 2, 4}, {FALSE, 1, 1, 4}, {FALSE, 4, 0, 10}, {FALSE, 4, 1, 11},
-                        {FALSE, 2, 0, 5}, {FALSE, 1, 2, 2},  {TRUE, 4, 2, 1}};
+                        {FALSE, 2, 0, 5}, {FALSE, 1, 2, 2}, {TRUE, 4, 2, 1}};
   for (const Case& c : cases)
     EXPECT_EQ(c.chars, CMemoryEdit::CellCharsFor(c.ascii, c.unitBytes, c.format))
         << c.unitBytes << " bytes, format " << c.format;
@@ -124,13 +124,20 @@ TEST_F(EditKeysTest, EditTextsOutsideTheCellAreRefused) {
     DWORD value;
   };
   const Case cases[] = {
-      {"255", FALSE, 0, 1, true, 0xFF},          {"300", FALSE, 0, 1, false, 0},
-      {"-128", FALSE, 1, 1, true, 0xFFFFFF80},   {"-129", FALSE, 1, 1, false, 0},
-      {"300", FALSE, 1, 1, false, 0},            {"70000", FALSE, 0, 2, false, 0},
-      {"65535", FALSE, 0, 2, true, 0xFFFF},      {"4294967295", FALSE, 0, 4, true, 0xFFFFFFFF},
-      {"4294967296", FALSE, 0, 4, false, 0},     {"ffff", FALSE, 2, 2, true, 0xFFFF},
-      {"", FALSE, 2, 1, false, 0},               {"A", TRUE, 2, 4, true, 0x41},
-      {"-1", FALSE, 0, 1, false, 0},             {"12-", FALSE, 1, 1, true, 12},
+      {"255", FALSE, 0, 1, true, 0xFF},
+      {"300", FALSE, 0, 1, false, 0},
+      {"-128", FALSE, 1, 1, true, 0xFFFFFF80},
+      {"-129", FALSE, 1, 1, false, 0},
+      {"300", FALSE, 1, 1, false, 0},
+      {"70000", FALSE, 0, 2, false, 0},
+      {"65535", FALSE, 0, 2, true, 0xFFFF},
+      {"4294967295", FALSE, 0, 4, true, 0xFFFFFFFF},
+      {"4294967296", FALSE, 0, 4, false, 0},
+      {"ffff", FALSE, 2, 2, true, 0xFFFF},
+      {"", FALSE, 2, 1, false, 0},
+      {"A", TRUE, 2, 4, true, 0x41},
+      {"-1", FALSE, 0, 1, false, 0},
+      {"12-", FALSE, 1, 1, true, 12},
   };
   for (const Case& c : cases) {
     DWORD value = 0;
@@ -354,10 +361,12 @@ const zo::DispatchTable& DispatchTableOf(TipSource*) {
 
 TEST_F(TipTest, CodeShowsItsSourceLineAndFunction) {
   DWORD functions = 0, sources = 0;
-  ASSERT_EQ(S_OK, CoRegisterClassObject(symstore::CLSID_OmfFunction, zc::MakeObject<dbgfake::ObjectFactory<TipFunction>>().Get(),
+  ASSERT_EQ(S_OK, CoRegisterClassObject(symstore::CLSID_OmfFunction,
+                                        zc::MakeObject<dbgfake::ObjectFactory<TipFunction>>().Get(),
                                         CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &functions));
-  ASSERT_EQ(S_OK, CoRegisterClassObject(symstore::CLSID_OmfSource, zc::MakeObject<dbgfake::ObjectFactory<TipSource>>().Get(),
-                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &sources));
+  ASSERT_EQ(S_OK,
+            CoRegisterClassObject(symstore::CLSID_OmfSource, zc::MakeObject<dbgfake::ObjectFactory<TipSource>>().Get(),
+                                  CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &sources));
   target_->cache[0x3004] = 0x7E;
   Show(0x3000);
   EXPECT_STREQ("00003004:<src\\main.c-(main)Line:12> before:7e", view_->BuildToolTipText(0x3004));

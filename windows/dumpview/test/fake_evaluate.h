@@ -82,7 +82,7 @@ const zo::DispatchTable& DispatchTableOf(AddrEvaluate*);
 class AddrEvaluate : public zc::ComClass<AddrEvaluate, zo::DispatchImpl<symstore::IEvaluate, AddrEvaluate>> {
  public:
   std::map<std::string, std::pair<LONG, LONG>> known;  // text -> kind, value
-  std::vector<std::string> asked;                       // "address:text" or "value:text"
+  std::vector<std::string> asked;                      // "address:text" or "value:text"
   HRESULT GetValue(BSTR, VARIANT*) override { return E_NOTIMPL; }
   HRESULT EvaluateValue(BSTR text, IDispatch** result) override { return Evaluate("value:", text, result); }
   HRESULT EvaluateRaw(BSTR text, IDispatch** result) override { return Evaluate("raw:", text, result); }

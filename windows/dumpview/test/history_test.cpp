@@ -46,7 +46,8 @@ TEST_F(HistoryTest, TheHistoryOutlivesTheViewAndTheFillLimitsAreOnlyRead) {
   ASSERT_EQ(ERROR_SUCCESS,
             RegOpenKeyExA(HKEY_LOCAL_MACHINE, dumpview::SettingsKey("FillDataSize").c_str(), 0, KEY_READ, &k));
   DWORD type = 0, value = 0, bytes = sizeof value;
-  EXPECT_NE(ERROR_SUCCESS, RegQueryValueExA(k, "DivisionSize", nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes));
+  EXPECT_NE(ERROR_SUCCESS,
+            RegQueryValueExA(k, "DivisionSize", nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes));
   RegCloseKey(k);
 }
 

@@ -3,13 +3,11 @@
 
 #include "oleaut/dispatch.h"
 
-#define ZELT_DV_NO_DISPATCH                                                                                     \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                                \
-    if (n) *n = 0;                                                                                            \
-    return S_OK;                                                                                              \
-  }                                                                                                           \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                                 \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }                \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {             \
-    return E_NOTIMPL;                                                                                         \
-  }
+#define ZELT_DV_NO_DISPATCH                                                                    \
+  HRESULT GetTypeInfoCount(UINT* n) override {                                                 \
+    if (n) *n = 0;                                                                             \
+    return S_OK;                                                                               \
+  }                                                                                            \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                  \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; } \
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }

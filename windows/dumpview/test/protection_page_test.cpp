@@ -50,8 +50,7 @@ class FakeProtectInfo : public zc::ComClass<FakeProtectInfo, pilothub::IMemoryPr
 };
 
 // The memory command's protect list with the manager's address texts.
-class ProtectTarget
-    : public zc::ComClass<ProtectTarget, dbgfake::MemoryCommandDefaults, dbgfake::ManagerDefaults> {
+class ProtectTarget : public zc::ComClass<ProtectTarget, dbgfake::MemoryCommandDefaults, dbgfake::ManagerDefaults> {
  public:
   struct Range {
     std::string start, size;

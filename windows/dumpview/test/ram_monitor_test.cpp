@@ -234,8 +234,7 @@ TEST_F(MonitorTest, TheTimerCollectsOnlyWhileVisibleAndRunning) {
 
   ram_->log.clear();
   view_->OnTimer(timer);
-  EXPECT_EQ((std::vector<std::string>{"Trace 4", "Trace 3", "Update 0x1000", "Result 0x1000", "Trace 2"}),
-            ram_->log);
+  EXPECT_EQ((std::vector<std::string>{"Trace 4", "Trace 3", "Update 0x1000", "Result 0x1000", "Trace 2"}), ram_->log);
 
   // Another timer id, or a trace that is not ready, collects nothing.
   ram_->log.clear();
@@ -434,7 +433,6 @@ TEST_F(StopAllTest, StartingAMonitorAsksTheNamedWindowKindsFirst) {
   EXPECT_TRUE(first->m_bRamMonitor);
   EXPECT_EQ(1, ram_->Count("Setup"));
 }
-
 
 TEST_F(StopAllTest, NotificationsCollectAndRestartTheVisibleMonitors) {
   CDumpView* view = Window(0, 0x1000);

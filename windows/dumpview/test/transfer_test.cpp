@@ -58,9 +58,9 @@ TEST_F(TransferTest, FillsAreCutByTheDivisionSize) {
 TEST_F(TransferTest, APatternLongerThanTheDivisionStillAdvances) {
   std::vector<std::uint32_t> pattern(300, 0x5A);
   EXPECT_EQ(S_OK, dumpview::FillPattern(0x1000, 3, pattern));
-  EXPECT_EQ((std::vector<std::string>{"FillMemory 0x1000 1 0x5A", "FillMemory 0x112C 1 0x5A",
-                                      "FillMemory 0x1258 1 0x5A"}),
-            Calls("FillMemory"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"FillMemory 0x1000 1 0x5A", "FillMemory 0x112C 1 0x5A", "FillMemory 0x1258 1 0x5A"}),
+      Calls("FillMemory"));
 }
 
 TEST_F(TransferTest, AStoppedScriptEndsTheFillAfterTheRequestUnderWay) {

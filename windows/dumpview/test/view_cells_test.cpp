@@ -12,10 +12,11 @@ TEST(DumpViewFormat, UnitTextsFollowUnitFormatAndWidth) {
     int unit, format, width;
     const char* text;
   } cases[] = {
-      {0x00AB, 1, 2, 4, "00ab"},       {0x00AB, 1, 0, 5, "  171"},      {0xFFFF, 1, 1, 6, "    -1"},
-      {0x1FF, 0, 2, 2, "ff"},          {0x80, 0, 1, 4, "-128"},         {0xFF, 0, 0, 3, "255"},
-      {0xDEADBEEF, 2, 2, 8, "deadbeef"}, {0xFFFFFFFF, 2, 1, 11, "         -1"}, {0x7, 2, 0, 10, "         7"},
-      {0x12, 0, 7, 2, "  "},
+      {0x00AB, 1, 2, 4, "00ab"},         {0x00AB, 1, 0, 5, "  171"},
+      {0xFFFF, 1, 1, 6, "    -1"},       {0x1FF, 0, 2, 2, "ff"},
+      {0x80, 0, 1, 4, "-128"},           {0xFF, 0, 0, 3, "255"},
+      {0xDEADBEEF, 2, 2, 8, "deadbeef"}, {0xFFFFFFFF, 2, 1, 11, "         -1"},
+      {0x7, 2, 0, 10, "         7"},     {0x12, 0, 7, 2, "  "},
   };
   for (const Case& c : cases) {
     CString out;

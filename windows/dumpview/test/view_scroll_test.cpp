@@ -32,7 +32,7 @@ TEST_F(ScrollTest, ASmallAddressSpaceMovesOneAddressAStep) {
   EXPECT_GE(view_->m_nScrollShift, 0);
   view_->SetTopAddress(0x800, FALSE);
   EXPECT_EQ(0x800, view_->GetScrollPos(SB_VERT));
-  EXPECT_EQ(0x7F0u, view_->ScrollPosToAddress(0x7F5));  // aligned to its line
+  EXPECT_EQ(0x7F0u, view_->ScrollPosToAddress(0x7F5));   // aligned to its line
   EXPECT_EQ(0xFF0u, view_->ScrollPosToAddress(0x7FFF));  // never past the end
   SCROLLINFO si{};
   si.cbSize = sizeof si;

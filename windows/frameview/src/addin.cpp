@@ -36,7 +36,14 @@ bool CountArgument(const VARIANT& arg, LONG& count) {
     return true;
   }
   switch (v.vt & ~VT_BYREF) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT:
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
       break;
     default:
       return false;
@@ -53,7 +60,7 @@ bool CountArgument(const VARIANT& arg, LONG& count) {
 IMPLEMENT_DYNAMIC(CCallStackBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CCallStackBar, CAddinBar)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CCallStackBar::CCallStackBar() : m_pView(new CFrameView) { m_pChildWnd = m_pView; }
@@ -201,8 +208,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   }
   {
     auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"FrameView", 17372, &ColorItems(), [] {
-      if (CFrameView* view = View()) view->ApplyFontAndColours();
-    }});
+                                                                                  if (CFrameView* view = View())
+                                                                                    view->ApplyFontAndColours();
+                                                                                }});
     if (!fontColor) return S_FALSE;
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
     zaddin::OfferObject("FontColor", state.fontColor);
@@ -259,8 +267,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 namespace {
 
 const dbgwin::BarAccess& Bar() {
-  static const dbgwin::BarAccess access{[] { return GetCallStackBar(); },
-                                        []() -> CAddinBar* { return Addin().bar; }};
+  static const dbgwin::BarAccess access{[] { return GetCallStackBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
 
@@ -346,13 +353,21 @@ HRESULT CCallStackAuto::Bottom() { return Addin().execution ? Addin().execution-
 
 HRESULT CCallStackAuto::Current() { return Addin().execution ? Addin().execution->SelectTopFrame() : E_FAIL; }
 
-HRESULT CCallStackAuto::put_Docking(VARIANT_BOOL on) { return Addin().service ? Addin().service->put_Docking(on) : S_OK; }
+HRESULT CCallStackAuto::put_Docking(VARIANT_BOOL on) {
+  return Addin().service ? Addin().service->put_Docking(on) : S_OK;
+}
 
-HRESULT CCallStackAuto::get_Docking(VARIANT_BOOL* on) { return Addin().service ? Addin().service->get_Docking(on) : S_OK; }
+HRESULT CCallStackAuto::get_Docking(VARIANT_BOOL* on) {
+  return Addin().service ? Addin().service->get_Docking(on) : S_OK;
+}
 
-HRESULT CCallStackAuto::put_ToolBar(VARIANT_BOOL on) { return Addin().service ? Addin().service->put_ToolBar(on) : S_OK; }
+HRESULT CCallStackAuto::put_ToolBar(VARIANT_BOOL on) {
+  return Addin().service ? Addin().service->put_ToolBar(on) : S_OK;
+}
 
-HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) { return Addin().service ? Addin().service->get_ToolBar(on) : S_OK; }
+HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) {
+  return Addin().service ? Addin().service->get_ToolBar(on) : S_OK;
+}
 
 HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) {
   if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);

@@ -34,27 +34,27 @@
 using namespace frameview;
 
 BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_CONTEXTMENU()
-  ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
-  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
-  ON_COMMAND_EX_RANGE(38924, 39520, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
-  ON_COMMAND_EX_RANGE(54000, 54002, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(54000, 54002, OnUpdateCommandRange)
-  ON_COMMAND_EX_RANGE(57604, 57609, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
-  ON_COMMAND_EX_RANGE(57634, 57634, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(57634, 57634, OnUpdateCommandRange)
+ON_WM_DESTROY()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_CONTEXTMENU()
+ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
+ON_COMMAND_EX_RANGE(38924, 39520, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
+ON_COMMAND_EX_RANGE(54000, 54002, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(54000, 54002, OnUpdateCommandRange)
+ON_COMMAND_EX_RANGE(57604, 57609, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
+ON_COMMAND_EX_RANGE(57634, 57634, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(57634, 57634, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr const char* kWidthLabels[4] = {"function:", "line:", "pc:", "file:"};
-constexpr UINT kKnownCommands[] = {57634, 38924, 39181, 38944, 39180, 38932, 39179, 38930, 39175, 38933, 39182, 38926,
-                                   38927, 38928, 38929, 39173, 39174, 39516, 54000, 54002, 39405, 39520, 57604, 57607,
-                                   57609};
+constexpr UINT kKnownCommands[] = {57634, 38924, 39181, 38944, 39180, 38932, 39179, 38930, 39175,
+                                   38933, 39182, 38926, 38927, 38928, 38929, 39173, 39174, 39516,
+                                   54000, 54002, 39405, 39520, 57604, 57607, 57609};
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
@@ -92,8 +92,8 @@ CFrameView::~CFrameView() {
 }
 
 BOOL CFrameView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
-                      LVS_SHAREIMAGELISTS;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;
   if (!Create(style, rect, pParent, nID)) return FALSE;
   ApplyFontAndColours();
   std::string titles = zaddin::LoadAddinString(11009);
@@ -466,11 +466,20 @@ bool CFrameView::Enabled(UINT id) const {
   const FrameRecord* record = Record(row);
   const bool hasEvent = record && FindFrameEvent(*record, event);
   switch (id) {
-    case 57634: case 38924: case 39181:
+    case 57634:
+    case 38924:
+    case 39181:
       return hasRow;
-    case 38944: case 39180: case 38932: case 39179: case 38930: case 39175: case 39173:
+    case 38944:
+    case 39180:
+    case 38932:
+    case 39179:
+    case 38930:
+    case 39175:
+    case 39173:
       return stopped && hasRow;
-    case 38933: case 39182: {
+    case 38933:
+    case 39182: {
       CComBSTR name("ReachView.Service");
       zc::ComPtr<IDispatch> service;
       const bool reach = Addin().app && SUCCEEDED(Addin().app->get_Object(name, service.GetAddressOf())) && service;
@@ -478,7 +487,8 @@ bool CFrameView::Enabled(UINT id) const {
     }
     case 38926:
       return stopped && hasRow && !hasEvent;
-    case 38927: case 39174:
+    case 38927:
+    case 39174:
       return stopped && hasRow && hasEvent;
     case 38928:
       return stopped && hasRow && hasEvent && Addin().events->IsItemSet(event) == S_OK;
@@ -542,12 +552,14 @@ void CFrameView::Action(UINT id) {
   if (!record) return;
   const CComVariant file(record->sourceFile.c_str()), line(record->line), address(record->address);
   switch (id) {
-    case 38924: case 39181: {
+    case 38924:
+    case 39181: {
       CComVariant type(static_cast<SHORT>(5)), none("");
       CallWindow("TextDesk.SourceService", "OpenSource", {type, file, none, line, address});
       break;
     }
-    case 38944: case 39180:
+    case 38944:
+    case 39180:
       if (SUCCEEDED(CallWindow("InstrView.Service", "OpenWindow", {}))) {
         CComBSTR name("InstrView.Service");
         zc::ComPtr<IDispatch> service;
@@ -555,18 +567,21 @@ void CFrameView::Action(UINT id) {
           zo::Invoke(service.Get(), "DisplayAddress", DISPATCH_PROPERTYPUT, {address});
       }
       break;
-    case 38932: case 39179: {
+    case 38932:
+    case 39179: {
       CComVariant index(static_cast<SHORT>(-1));
       CallWindow("DumpView.Service", "OpenWindow", {address, index});
       break;
     }
-    case 38933: case 39182:
+    case 38933:
+    case 39182:
       if (record->line > 0)
         CallWindow("ReachView.Service", "CoverageOpenWithLine", {file, line});
       else
         CallWindow("ReachView.Service", "CoverageOpenWithAddress", {address});
       break;
-    case 38930: case 39175:
+    case 38930:
+    case 39175:
       if (record->line > 0)
         CallWindow("TriggerView.Service", "AddLineEvent", {file, line, line});
       else
@@ -647,15 +662,26 @@ HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
   ::DeleteMenu(popup, enabled ? 38929 : 38928, MF_BYCOMMAND);
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     switch (id) {
-      case 38924: return 39181;
-      case 38926: case 38927: return 39173;
-      case 38928: case 38929: return 39174;
-      case 38932: return 39179;
-      case 38930: return 39175;
-      case 38933: return 39182;
-      case 38944: return 39180;
-      case 39516: return 39171;
-      default: return id;
+      case 38924:
+        return 39181;
+      case 38926:
+      case 38927:
+        return 39173;
+      case 38928:
+      case 38929:
+        return 39174;
+      case 38932:
+        return 39179;
+      case 38930:
+        return 39175;
+      case 38933:
+        return 39182;
+      case 38944:
+        return 39180;
+      case 39516:
+        return 39171;
+      default:
+        return id;
     }
   });
   return menu;
@@ -665,11 +691,10 @@ zc::ComPtr<IDispatch> CFrameView::FrameItem(const FrameRecord& frame) const {
   zc::ComPtr<IDispatch> item = dbgwin::NewDebugItem();
   if (!item) return nullptr;
   const CComVariant cookie(Addin().cookie);
-  const HRESULT hr =
-      frame.line > 0
-          ? dbgwin::CallItem(item.Get(), "SetLineData",
-                             {CComVariant(frame.sourceFile.c_str()), CComVariant(frame.line), cookie})
-          : dbgwin::CallItem(item.Get(), "SetAddressData", {CComVariant(frame.address), cookie});
+  const HRESULT hr = frame.line > 0
+                         ? dbgwin::CallItem(item.Get(), "SetLineData",
+                                            {CComVariant(frame.sourceFile.c_str()), CComVariant(frame.line), cookie})
+                         : dbgwin::CallItem(item.Get(), "SetAddressData", {CComVariant(frame.address), cookie});
   return SUCCEEDED(hr) ? item : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "ui/window.h"
 
 BEGIN_MESSAGE_MAP(CCallStackProperty, CDialog)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CCallStackProperty::CCallStackProperty(CWnd* pParent) : CDialog(IDD, pParent) {}

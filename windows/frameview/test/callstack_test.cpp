@@ -52,9 +52,8 @@ class CallStackTest : public zt::SandboxTest {
     host_->SetObject("PilotHubLib.ExecutionCommand", static_cast<pilothub::IExecutionCommand*>(target_.Get()));
     host_->SetObject("PilotHubLib.EventCommand", static_cast<pilothub::IEventCommand*>(target_.Get()));
     host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
-    target_->frames = {{"", 12, 0x1200, "C:\\work\\src\\g.c"},
-                       {"f(1)", 30, 0x1100, "C:\\work\\src\\f.c"},
-                       {"main()", 0, 0x1000, ""}};
+    target_->frames = {
+        {"", 12, 0x1200, "C:\\work\\src\\g.c"}, {"f(1)", 30, 0x1100, "C:\\work\\src\\f.c"}, {"main()", 0, 0x1000, ""}};
     connect_ = zc::MakeObject<frameview::CConnect>();
     command_ = zc::MakeObject<frameview::CCommand>();
     IUnknown* unknown = static_cast<zaddin::IApplication*>(host_.Get());
@@ -163,7 +162,8 @@ TEST_F(CallStackTest, SavedWidthsAndTextOutputs) {
   ASSERT_EQ(S_OK, view->SaveText(path));
   std::string text;
   ASSERT_TRUE(zw::ReadTextFile(path, text));
-  EXPECT_EQ(std::string("<Unknown>") + std::string(31, ' ') + "12        00001200      g.c\n", text.substr(0, text.find('\n') + 1));
+  EXPECT_EQ(std::string("<Unknown>") + std::string(31, ' ') + "12        00001200      g.c\n",
+            text.substr(0, text.find('\n') + 1));
   view->LogToScript();
   ASSERT_EQ(4u, cue_->logLines.size());
   EXPECT_EQ(0u, cue_->logLines[0].find("Function"));
@@ -274,7 +274,7 @@ TEST_F(CallStackTest, SettingABreakpointHandsTheFramesLineOrAddressToADebugItem)
   view->SendMessage(WM_COMMAND, 38926, 0);
   EXPECT_EQ((std::vector<std::string>{"SetLineData C:\\work\\src\\g.c 12 3", "ExecCommand 39156"}), items.log);
   items.log.clear();
-  view->SelectRow(2);  // main: no line
+  view->SelectRow(2);   // main: no line
   view->Action(39173);  // no event there: set
   EXPECT_EQ((std::vector<std::string>{"SetAddressData 4096 3", "ExecCommand 39156"}), items.log);
   // Without the debug item nothing is set and nothing breaks.

@@ -152,10 +152,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
                                       {{39180, 17442}, {39426, 17443}, {39424, 17444}, {39425, 17445}}))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor({"InstrView", 17374, &ColorItems(), [] {
+  if (!dbgwin::MakeOfferedFontColor({"InstrView", 17374, &ColorItems(),
+                                     [] {
                                        if (CAssembleView* view = View()) view->ApplyFontAndColours();
                                      }},
-                                     state.fontColor))
+                                    state.fontColor))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CAssembleAuto>("Assemble", IID_IDispatch, state.assembleAuto)) return S_FALSE;
   state.version = zaddin::FindObject("Version");

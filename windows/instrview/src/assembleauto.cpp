@@ -44,8 +44,7 @@ bool Missing(const VARIANT& v) { return Deref(v).vt == VT_ERROR || Deref(v).vt =
 // The script host's conversion of a VARIANT into an address.
 bool ScriptAddress(const VARIANT& value, std::uint32_t& address) {
   IDispatch* host = nullptr;
-  if (Addin().cueService)
-    Addin().cueService->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&host));
+  if (Addin().cueService) Addin().cueService->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&host));
   LONG result = 0;
   HRESULT hr = E_FAIL;
   if (host) {
@@ -76,7 +75,15 @@ int IsaArgument(const VARIANT& isa) {
 bool IntegerCount(const VARIANT& value, LONG& count) {
   const VARIANT& v = Deref(value);
   switch (v.vt & ~VT_BYREF) {
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_INT: case VT_UINT:
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
       break;
     default:
       return false;
@@ -90,7 +97,8 @@ bool IntegerCount(const VARIANT& value, LONG& count) {
 
 HRESULT SaveThrough(const char* member, BSTR file, int form) {
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path)) return Message(kMsgBadArgument);
+  if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
+    return Message(kMsgBadArgument);
   CAssembleView* view = View();
   if (!view) return S_OK;
   if (FAILED(view->SaveList(path, form))) return Message(kMsgSaveFailed, 11362);

@@ -9,8 +9,8 @@
 IMPLEMENT_DYNAMIC(CAssembleBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CAssembleBar, CAddinBar)
-  ON_WM_HELPINFO()
-  ON_MESSAGE(0x1C01, OnJump)
+ON_WM_HELPINFO()
+ON_MESSAGE(0x1C01, OnJump)
 END_MESSAGE_MAP()
 
 CAssembleBar::CAssembleBar() : m_pView(new CAssembleView) {

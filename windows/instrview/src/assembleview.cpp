@@ -18,10 +18,10 @@
 using namespace instrview;
 
 BEGIN_MESSAGE_MAP(CAssembleEditBox, CEdit)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_GETDLGCODE()
-  ON_WM_KILLFOCUS()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_GETDLGCODE()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 UINT CAssembleEditBox::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
@@ -76,8 +76,7 @@ CAssembleUndo Snapshot(const CAssembleDoc& doc, int scroll) {
 
 bool CAssembleUndo::SameList(const CAssembleUndo& other) const {
   return rows == other.rows && topRow == other.topRow && startAddress == other.startAddress &&
-         maxTextLength == other.maxTextLength && maxCodeLength == other.maxCodeLength &&
-         currentRow == other.currentRow;
+         maxTextLength == other.maxTextLength && maxCodeLength == other.maxCodeLength && currentRow == other.currentRow;
 }
 
 void CAssembleUndoList::Record(CAssembleUndo record, bool listEmpty) {
@@ -120,13 +119,13 @@ bool RegisterWindowClass() {
 DWORD ReadDword(HKEY root, const char* sub, const char* name, DWORD fallback, bool writeMissing) {
   HKEY key = nullptr;
   DWORD value = fallback;
-  if (RegCreateKeyExA(root, sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) return fallback;
+  if (RegCreateKeyExA(root, sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return fallback;
   DWORD type = 0, size = sizeof value;
   if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
       type != REG_DWORD) {
     value = fallback;
-    if (writeMissing)
-      RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    if (writeMissing) RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   }
   RegCloseKey(key);
   return value;
@@ -187,7 +186,8 @@ void CAssembleView::LoadSettings() {
 
 void CAssembleView::StoreSettings() {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
     const DWORD show = static_cast<DWORD>(m_doc.showMachineCode);
     RegSetValueExA(key, "DisplayMachineCode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
     RegCloseKey(key);
@@ -251,7 +251,8 @@ std::uint32_t CAssembleView::AlignToInstruction(std::uint32_t address, int isaMo
   // beyond the end of the instruction.
   while (at < end) {
     int length = 1;
-    const int readable = static_cast<int>(std::min<std::uint64_t>(MaxInstructionLength(), std::uint64_t(highest) - at + 1));
+    const int readable =
+        static_cast<int>(std::min<std::uint64_t>(MaxInstructionLength(), std::uint64_t(highest) - at + 1));
     std::vector<std::uint8_t> bytes;
     if (at <= highest && memory && SUCCEEDED(ReadMemoryDisasm(at, readable, bytes))) {
       VARIANT data = ByteArray(bytes);
@@ -392,8 +393,9 @@ void CAssembleView::DisassembleIntoRow(int row) {
   BSTR text = nullptr;
   if (SUCCEEDED(hr)) {
     VARIANT data = ByteArray(bytes);
-    hr = Addin().memory ? Addin().memory->DisassembleMemory(m_isaMode, static_cast<LONG>(r.address), data, &length, &text)
-                        : E_FAIL;
+    hr = Addin().memory
+             ? Addin().memory->DisassembleMemory(m_isaMode, static_cast<LONG>(r.address), data, &length, &text)
+             : E_FAIL;
     VariantClear(&data);
   }
   if (FAILED(hr) || length <= 0) {
@@ -738,8 +740,7 @@ void CAssembleView::OnPaint() {
     dc.FillSolidRect(0, y, rc.right, m_lineHeight, back);
     std::string text = RowText(row);
     // The edit box covers the text cell of the row being typed.
-    if (row == m_doc.currentRow && Editing())
-      text.replace(static_cast<std::size_t>(AddressWidth()), 41, 41, ' ');
+    if (row == m_doc.currentRow && Editing()) text.replace(static_cast<std::size_t>(AddressWidth()), 41, 41, ' ');
     dc.TextOut(-m_hScroll * m_charWidth, y, text.c_str(), static_cast<int>(text.size()));
   }
   if (old) dc.SelectObject(old);
@@ -771,13 +772,24 @@ void CAssembleView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   const int limit = std::max(0, widest - page + 1);
   int pos = m_hScroll;
   switch (nSBCode) {
-    case SB_LINELEFT: --pos; break;
-    case SB_LINERIGHT: ++pos; break;
-    case SB_PAGELEFT: pos -= page; break;
-    case SB_PAGERIGHT: pos += page; break;
+    case SB_LINELEFT:
+      --pos;
+      break;
+    case SB_LINERIGHT:
+      ++pos;
+      break;
+    case SB_PAGELEFT:
+      pos -= page;
+      break;
+    case SB_PAGERIGHT:
+      pos += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = static_cast<int>(nPos); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      pos = static_cast<int>(nPos);
+      break;
+    default:
+      return;
   }
   m_hScroll = std::clamp(pos, 0, limit);
   SetScrollPos(SB_HORZ, m_hScroll, TRUE);
@@ -844,13 +856,24 @@ void CAssembleView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   if (count == 0) return;
   int top = m_doc.topRow;
   switch (nSBCode) {
-    case SB_LINEUP: top = std::max(0, top - 1); break;
-    case SB_LINEDOWN: top = std::min(count - 1, top + 1); break;
-    case SB_PAGEUP: top = std::max(0, top - RowsPerPage()); break;
-    case SB_PAGEDOWN: top = std::min(count - 1, top + RowsPerPage()); break;
+    case SB_LINEUP:
+      top = std::max(0, top - 1);
+      break;
+    case SB_LINEDOWN:
+      top = std::min(count - 1, top + 1);
+      break;
+    case SB_PAGEUP:
+      top = std::max(0, top - RowsPerPage());
+      break;
+    case SB_PAGEDOWN:
+      top = std::min(count - 1, top + RowsPerPage());
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = std::clamp(static_cast<int>(nPos) / std::max(1, m_lineHeight), 0, count - 1); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      top = std::clamp(static_cast<int>(nPos) / std::max(1, m_lineHeight), 0, count - 1);
+      break;
+    default:
+      return;
   }
   m_doc.topRow = top;
   if (Editing()) PlaceEdit();

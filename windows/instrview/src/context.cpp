@@ -51,8 +51,7 @@ zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().memo
 zc::ComPtr<pilothub::IExecutionCommand> Execution() {
   zc::ComPtr<pilothub::IExecutionCommand> execution;
   if (Addin().memory)
-    Addin().memory->QueryInterface(pilothub::IID_IExecutionCommand,
-                                   reinterpret_cast<void**>(execution.GetAddressOf()));
+    Addin().memory->QueryInterface(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(execution.GetAddressOf()));
   return execution;
 }
 
@@ -84,7 +83,8 @@ HRESULT ReadMemoryDisasm(std::uint32_t address, int length, std::vector<std::uin
   VariantInit(&data);
   CComVariant a(static_cast<LONG>(address)), n(static_cast<LONG>(length));
   EXCEPINFO excep{};
-  HRESULT hr = zo::Invoke(service.Get(), "ReadDisasmMemory", DISPATCH_METHOD, {a, n, zo::ByRef(&data)}, nullptr, &excep);
+  HRESULT hr =
+      zo::Invoke(service.Get(), "ReadDisasmMemory", DISPATCH_METHOD, {a, n, zo::ByRef(&data)}, nullptr, &excep);
   if (hr == DISP_E_EXCEPTION) hr = dbgwin::ExceptionCode(excep);
   zo::ClearExcepInfo(&excep);
   if (SUCCEEDED(hr)) bytes = ArrayBytes(data);
@@ -139,7 +139,8 @@ const CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-08009000017
 
 zc::ComPtr<IDispatch> OmfObjectAt(const CLSID& clsid, std::uint32_t address, const char* attach) {
   zc::ComPtr<IDispatch> object;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(object.GetAddressOf()))) ||
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch,
+                              reinterpret_cast<void**>(object.GetAddressOf()))) ||
       !object)
     return zc::ComPtr<IDispatch>();
   if (zo::Invoke(object.Get(), attach, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address))}) != S_OK)

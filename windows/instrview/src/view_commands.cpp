@@ -27,17 +27,17 @@
 using namespace instrview;
 
 BEGIN_MESSAGE_MAP(CAssembleView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_WM_KEYDOWN()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_VSCROLL()
-  ON_WM_CONTEXTMENU()
-  ON_WM_HSCROLL()
-  ON_MESSAGE(0x1C02, OnSizeDone)
-  ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipText)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_WM_KEYDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_VSCROLL()
+ON_WM_CONTEXTMENU()
+ON_WM_HSCROLL()
+ON_MESSAGE(0x1C02, OnSizeDone)
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -103,8 +103,8 @@ bool CAssembleView::CommandEnabled(UINT id) {
     case 57635:
       return CommandEnabled(57634) && CommandEnabled(39433);
     case 57637:
-      return (m_commandMask & 0x200) && !busy && !blocked && ReadFromTarget() && ::IsClipboardFormatAvailable(CF_TEXT) &&
-             CommandEnabled(39426);
+      return (m_commandMask & 0x200) && !busy && !blocked && ReadFromTarget() &&
+             ::IsClipboardFormatAvailable(CF_TEXT) && CommandEnabled(39426);
     case 57643:
       return CanUndo();
     case 57644:

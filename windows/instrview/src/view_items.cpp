@@ -41,16 +41,26 @@ const ItemCommand* FindItemCommand(UINT id) {
 // The context ids' shared ids, whose keys the menu shows.
 UINT SharedIdOf(UINT id) {
   switch (id) {
-    case 38921: return 39176;
-    case 38932: return 39179;
-    case 38933: return 39182;
-    case 38942: return 39175;
-    case 38943: return 39183;
-    case 38944: return 39180;
-    case 39311: return 39173;
-    case 39433: return 57632;
-    case 39434: return 54003;
-    default: return id;
+    case 38921:
+      return 39176;
+    case 38932:
+      return 39179;
+    case 38933:
+      return 39182;
+    case 38942:
+      return 39175;
+    case 38943:
+      return 39183;
+    case 38944:
+      return 39180;
+    case 39311:
+      return 39173;
+    case 39433:
+      return 57632;
+    case 39434:
+      return 54003;
+    default:
+      return id;
   }
 }
 
@@ -67,7 +77,8 @@ bool CAssembleView::ItemCommandEnabled(UINT id) {
     busy = IsTargetBusy(true);
   else if (c->command == 39156 || c->command == 39137)
     busy = IsTargetBusy();
-  if (busy && !((c->command == 39156 || c->command == 39137) && dbgwin::EventsSettableWhileRunning(Addin().app))) return false;
+  if (busy && !((c->command == 39156 || c->command == 39137) && dbgwin::EventsSettableWhileRunning(Addin().app)))
+    return false;
   auto item = dbgwin::AddressDebugItem(address, Addin().cookie, static_cast<SHORT>(m_isaMode));
   return dbgwin::ItemCommandReady(item.Get(), c->command);
 }
@@ -138,7 +149,8 @@ class CStartAddrDlg : public CDialog {
  public:
   enum { IDD = 9243 };
   enum : UINT { kAddressBox = 10001, kRadio32 = 10020, kRadio16 = 10021 };
-  CStartAddrDlg(CAssembleView* view, std::string current) : CDialog(IDD, view), text_(std::move(current)), view_(view) {}
+  CStartAddrDlg(CAssembleView* view, std::string current)
+      : CDialog(IDD, view), text_(std::move(current)), view_(view) {}
 
   INT_PTR DoModal() override {
     zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
@@ -200,7 +212,7 @@ class CStartAddrDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CStartAddrDlg, CDialog)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 class CAssembleProperty : public CPropertyPage {
@@ -228,7 +240,7 @@ class CAssembleProperty : public CPropertyPage {
 };
 
 BEGIN_MESSAGE_MAP(CAssembleProperty, CPropertyPage)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST_F(AssembleWindowScript, ScriptLinesRunThroughTheDispatchInterface) {
   ASSERT_EQ(S_OK, Connect());
   // As a saved script calls it: Assemble.Write &H1000&,"LD      XWA,5" then Assemble.Write ,"NOP".
   IDispatch* script = instrview::Addin().assembleAuto;
-  EXPECT_EQ(S_OK, zo::Invoke(script, "Write", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(0x1000)), CComVariant("LD      XWA,5")}));
+  EXPECT_EQ(S_OK, zo::Invoke(script, "Write", DISPATCH_METHOD,
+                             {CComVariant(static_cast<LONG>(0x1000)), CComVariant("LD      XWA,5")}));
   VARIANT missing = Missing();
   EXPECT_EQ(S_OK, zo::Invoke(script, "Write", DISPATCH_METHOD, {missing, CComVariant("NOP")}));
   ASSERT_EQ(2u, target_->writes.size());

@@ -22,8 +22,12 @@ TEST(AssembleWindowTexts, NormalisedTextsAndCodes) {
     const char* typed;
     const char* stored;
   } cases[] = {
-      {"  LD   XWA,5 ", "LD      XWA,5"}, {"nop", "nop"}, {"\tJP\t0x12345\n", "JP      0x12345"},
-      {"LDIRW  ", "LDIRW"},                {"", ""},       {"PUSHW   (XIX+4)", "PUSHW   (XIX+4)"},
+      {"  LD   XWA,5 ", "LD      XWA,5"},
+      {"nop", "nop"},
+      {"\tJP\t0x12345\n", "JP      0x12345"},
+      {"LDIRW  ", "LDIRW"},
+      {"", ""},
+      {"PUSHW   (XIX+4)", "PUSHW   (XIX+4)"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.stored, instrview::NormaliseText(c.typed)) << c.typed;
   EXPECT_EQ("e8 ad 00", instrview::FormatCode({0xE8, 0xAD, 0x00}));
@@ -38,7 +42,7 @@ TEST(AssembleWindowTexts, SaveNamesGetTheirFormsExtension) {
     bool script;
     const char* completed;  // null: refused
   } cases[] = {
-      {"list", false, "list.txt"}, {"x.", true, "x.zis"},   {"a.zis", false, nullptr},
+      {"list", false, "list.txt"}, {"x.", true, "x.zis"},    {"a.zis", false, nullptr},
       {"b.TXT", false, "b.TXT"},   {"c.txt", true, nullptr}, {"dir.v1\\list", false, "dir.v1\\list.txt"},
   };
   for (const auto& c : cases) {

@@ -57,8 +57,9 @@ TEST_F(AssembleWindowOutput, ADumpNamesTheLabelsAtEachAddress) {
 
 TEST_F(AssembleWindowOutput, TheHistoryAndTheCodeColumnLiveInTheRegistry) {
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView\\History",
-                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView\\History", 0, nullptr,
+                            0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
   const char* values[] = {"main", "0x2000", "", "lost"};
   for (int i = 0; i < 4; ++i) {
     const std::string name = "History" + std::to_string(i);
@@ -71,14 +72,16 @@ TEST_F(AssembleWindowOutput, TheHistoryAndTheCodeColumnLiveInTheRegistry) {
   view_->StartListAt(0x3000);
   connect_->OnDisconnection();  // the view goes and writes its settings
   connect_ = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView", 0,
-                                         KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView", 0, KEY_READ, &key));
   DWORD show = 7, type = 0, size = sizeof show;
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "DisplayMachineCode", nullptr, &type, reinterpret_cast<BYTE*>(&show), &size));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueExA(key, "DisplayMachineCode", nullptr, &type, reinterpret_cast<BYTE*>(&show), &size));
   EXPECT_EQ(0u, show);
   RegCloseKey(key);
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView\\History",
-                                         0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\InstrView\\History", 0, KEY_READ,
+                          &key));
   char text[64] = {};
   size = sizeof text;
   RegQueryValueExA(key, "History0", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);

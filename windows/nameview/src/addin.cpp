@@ -26,7 +26,8 @@ HRESULT ScriptMessage(std::uint32_t code, const std::string& text = std::string(
 }
 
 bool Flag(const VARIANT& v) {
-  return v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : ((v.vt == VT_I4 && v.lVal != 0) || (v.vt == VT_I2 && v.iVal != 0));
+  return v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE
+                         : ((v.vt == VT_I4 && v.lVal != 0) || (v.vt == VT_I2 && v.iVal != 0));
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ bool Flag(const VARIANT& v) {
 IMPLEMENT_DYNAMIC(CSymbolBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CSymbolBar, CAddinBar)
-  ON_WM_HELPINFO()
-  ON_WM_SHOWWINDOW()
-  ON_MESSAGE(0x1C01, OnJumpRequest)
+ON_WM_HELPINFO()
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 CSymbolBar::CSymbolBar() : m_pView(new CNameView) { m_pChildWnd = m_pView; }
@@ -193,10 +194,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!state.source) state.source = MakeSymStoreSource(app);
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
   if (!dbgwin::MakeOfferedFontColor({"NameView", 17608, &ColorItems(),
-                              [] {
-                                if (CNameView* view = View()) view->ApplyFontAndColours();
-                              }},
-                             state.fontColor))
+                                     [] {
+                                       if (CNameView* view = View()) view->ApplyFontAndColours();
+                                     }},
+                                    state.fontColor))
     return S_FALSE;
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
@@ -227,8 +228,7 @@ void CConnect::DisconnectAddin() {
 namespace {
 
 const dbgwin::BarAccess& Bar() {
-  static const dbgwin::BarAccess access{[] { return GetSymbolBar(); },
-                                        []() -> CAddinBar* { return Addin().bar; }};
+  static const dbgwin::BarAccess access{[] { return GetSymbolBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
 

@@ -24,15 +24,15 @@
 namespace nameview {
 
 BEGIN_MESSAGE_MAP(CNameView, CTabCtrl)
-  ON_WM_SIZE()
-  ON_WM_KEYDOWN()
-  ON_NOTIFY_REFLECT(TCN_SELCHANGING, OnSelChanging)
-  ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
-  ON_MESSAGE(0x1C01, OnJumpMessage)
-  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
-  ON_COMMAND_RANGE(39520, 39520, OnCommandRange)
-  ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
+ON_WM_SIZE()
+ON_WM_KEYDOWN()
+ON_NOTIFY_REFLECT(TCN_SELCHANGING, OnSelChanging)
+ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
+ON_MESSAGE(0x1C01, OnJumpMessage)
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
+ON_COMMAND_RANGE(39520, 39520, OnCommandRange)
+ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -255,21 +255,39 @@ void CNameView::FillMacros(LONG address) {
 
 void CNameView::FillGlobal(CSymbolPage& page) {
   switch (page.Index()) {
-    case kVariablePage: FillVariables(0, 0); break;
-    case kFunctionPage: FillFunctions(0, 0); break;
-    case kLabelPage: FillLabels(0, 0); break;
-    case kModulePage: FillModules(); break;
-    default: break;
+    case kVariablePage:
+      FillVariables(0, 0);
+      break;
+    case kFunctionPage:
+      FillFunctions(0, 0);
+      break;
+    case kLabelPage:
+      FillLabels(0, 0);
+      break;
+    case kModulePage:
+      FillModules();
+      break;
+    default:
+      break;
   }
 }
 
 void CNameView::FillScope(CSymbolPage& page, LONG address) {
   switch (page.Index()) {
-    case kVariablePage: FillVariables(1, address); break;
-    case kFunctionPage: FillFunctions(1, address); break;
-    case kLabelPage: FillLabels(1, address); break;
-    case kMacroPage: FillMacros(address); break;
-    default: break;
+    case kVariablePage:
+      FillVariables(1, address);
+      break;
+    case kFunctionPage:
+      FillFunctions(1, address);
+      break;
+    case kLabelPage:
+      FillLabels(1, address);
+      break;
+    case kMacroPage:
+      FillMacros(address);
+      break;
+    default:
+      break;
   }
 }
 
@@ -393,7 +411,8 @@ void CNameView::RestoreState() {
     const std::string text = dbgwin::ProfileString(manager, std::string("SymbolColumnWidth") + page->Key());
     if (text.empty()) break;
     std::vector<int> widths;
-    for (std::size_t c = 0; c < page->ColumnKeys().size(); ++c) widths.push_back(page->GetColumnWidth(static_cast<int>(c)));
+    for (std::size_t c = 0; c < page->ColumnKeys().size(); ++c)
+      widths.push_back(page->GetColumnWidth(static_cast<int>(c)));
     ParseWidths(text, page->ColumnKeys(), widths);
     for (std::size_t c = 0; c < widths.size(); ++c) page->SetColumnWidth(static_cast<int>(c), widths[c]);
   }
@@ -407,11 +426,19 @@ HRESULT CNameView::SaveText(const std::string& path, TextForm form) {
   if (!page) return E_FAIL;
   std::string separator;
   switch (form) {
-    case TextForm::kNone: return S_FALSE;
-    case TextForm::kComma: separator = ","; break;
-    case TextForm::kBlank: separator = " "; break;
-    case TextForm::kTab: separator = "\t"; break;
-    case TextForm::kFixed: break;
+    case TextForm::kNone:
+      return S_FALSE;
+    case TextForm::kComma:
+      separator = ",";
+      break;
+    case TextForm::kBlank:
+      separator = " ";
+      break;
+    case TextForm::kTab:
+      separator = "\t";
+      break;
+    case TextForm::kFixed:
+      break;
   }
   // Written whole through a temporary file: a failed save keeps the old one.
   if (zw::WriteTextFile(path, page->Text(separator), true)) return S_OK;

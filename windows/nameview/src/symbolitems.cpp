@@ -52,33 +52,55 @@ BOOL FillNamed(IDispatch* item, const char* member, const SymbolFacts& facts) {
 
 UINT ContextCommandOf(UINT id) {
   switch (id) {
-    case 39173: return 39559;
-    case 39175: return 38942;
-    case 39178: return 38940;
-    case 39179: return 38932;
-    case 39180: return 38944;
-    case 39181: return 38924;
-    case 39182: return 38933;
-    case 39183: return 38943;
-    case 39184: return 38941;
-    default: return id;
+    case 39173:
+      return 39559;
+    case 39175:
+      return 38942;
+    case 39178:
+      return 38940;
+    case 39179:
+      return 38932;
+    case 39180:
+      return 38944;
+    case 39181:
+      return 38924;
+    case 39182:
+      return 38933;
+    case 39183:
+      return 38943;
+    case 39184:
+      return 38941;
+    default:
+      return id;
   }
 }
 
 LONG DebugItemCommandOf(UINT contextId) {
   switch (contextId) {
-    case 39559: return 39156;
-    case 38940: return 39134;
-    case 38942: return 39137;
-    case 38941: return 39136;
-    case 39584: return 39167;
-    case 38932: return 39138;
-    case 38933: return 39139;
-    case 38943: return 39566;
-    case 38944: return 39141;
-    case 38924: return 39146;
-    case 39142: return 39142;
-    default: return 0;
+    case 39559:
+      return 39156;
+    case 38940:
+      return 39134;
+    case 38942:
+      return 39137;
+    case 38941:
+      return 39136;
+    case 39584:
+      return 39167;
+    case 38932:
+      return 39138;
+    case 38933:
+      return 39139;
+    case 38943:
+      return 39566;
+    case 38944:
+      return 39141;
+    case 38924:
+      return 39146;
+    case 39142:
+      return 39142;
+    default:
+      return 0;
   }
 }
 
@@ -101,11 +123,16 @@ const char* LabelSectionName(int index) {
 
 const char* SectionKindText(LONG kind) {
   switch (kind) {
-    case 1: return "code16";
-    case 2: return "code";
-    case 3: return "const";
-    case 4: return "data";
-    default: return "unknown";
+    case 1:
+      return "code16";
+    case 2:
+      return "code";
+    case 3:
+      return "const";
+    case 4:
+      return "data";
+    default:
+      return "unknown";
   }
 }
 
@@ -151,12 +178,18 @@ BOOL CSymbolItem::IsCommandEnabled(UINT command) {
 
 std::string CVariableSymbolItem::GetColumnText(int column) const {
   switch (column) {
-    case 0: return facts_.name;
-    case 1: return facts_.type;
-    case 2: return facts_.kind != kPublic ? "P" : "";
-    case 3: return FormatAddress(facts_.address);
-    case 4: return FormatAddress(facts_.size);
-    default: return std::string();
+    case 0:
+      return facts_.name;
+    case 1:
+      return facts_.type;
+    case 2:
+      return facts_.kind != kPublic ? "P" : "";
+    case 3:
+      return FormatAddress(facts_.address);
+    case 4:
+      return FormatAddress(facts_.size);
+    default:
+      return std::string();
   }
 }
 
@@ -191,8 +224,8 @@ std::string CLocalVariableSymbolItem::GetColumnText(int column) const {
     case kRegister:
       return reg.empty() ? regText : marker + reg;
     case kRegisterRelative:
-      return (facts_.addressKnown ? FormatAddress(facts_.address) : std::string("Uncertain")) + marker + " " +
-             regText + ")";
+      return (facts_.addressKnown ? FormatAddress(facts_.address) : std::string("Uncertain")) + marker + " " + regText +
+             ")";
     default:
       return FormatAddress(facts_.address);
   }
@@ -228,11 +261,16 @@ BOOL CFunctionSymbolItem::FillDebugItem(IDispatch* item) const { return FillName
 
 std::string CLabelSymbolItem::GetColumnText(int column) const {
   switch (column) {
-    case 0: return facts_.name;
-    case 1: return std::string(facts_.pic ? "__pic " : "") + LabelSectionName(facts_.sectionKind);
-    case 2: return facts_.kind != kPublic ? "P" : "";
-    case 3: return FormatAddress(facts_.address);
-    default: return std::string();
+    case 0:
+      return facts_.name;
+    case 1:
+      return std::string(facts_.pic ? "__pic " : "") + LabelSectionName(facts_.sectionKind);
+    case 2:
+      return facts_.kind != kPublic ? "P" : "";
+    case 3:
+      return FormatAddress(facts_.address);
+    default:
+      return std::string();
   }
 }
 
@@ -249,13 +287,17 @@ BOOL CLabelSymbolItem::FillDebugItem(IDispatch* item) const { return FillNamed(i
 
 std::string CModuleSymbolItem::GetColumnText(int column) const {
   switch (column) {
-    case 0: return facts_.name;
-    case 1: return std::string(facts_.pic ? "__pic " : "") + facts_.sectionText;
+    case 0:
+      return facts_.name;
+    case 1:
+      return std::string(facts_.pic ? "__pic " : "") + facts_.sectionText;
     case 2:
       return facts_.size == 0 ? FormatAddress(facts_.address)
                               : FormatAddress(facts_.address) + " - " + FormatAddress(facts_.end);
-    case 3: return FormatAddress(facts_.size);
-    default: return std::string();
+    case 3:
+      return FormatAddress(facts_.size);
+    default:
+      return std::string();
   }
 }
 
@@ -280,9 +322,12 @@ BOOL CModuleSymbolItem::FillDebugItem(IDispatch* item) const {
 
 std::string CMacroSymbolItem::GetColumnText(int column) const {
   switch (column) {
-    case 0: return facts_.name;
-    case 1: return facts_.value;
-    default: return std::string();
+    case 0:
+      return facts_.name;
+    case 1:
+      return facts_.value;
+    default:
+      return std::string();
   }
 }
 

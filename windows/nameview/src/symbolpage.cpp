@@ -27,17 +27,17 @@
 namespace nameview {
 
 BEGIN_MESSAGE_MAP(CSymbolPage, CListCtrl)
-  ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
-  ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
-  ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_KEYDOWN()
-  ON_WM_DESTROY()
-  ON_WM_CONTEXTMENU()
-  ON_COMMAND_EX_RANGE(38924, 39584, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(38924, 39584, OnUpdateCommandRange)
-  ON_COMMAND_EX_RANGE(57604, 57634, OnCommandRange)
-  ON_UPDATE_COMMAND_UI_RANGE(57604, 57634, OnUpdateCommandRange)
+ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
+ON_COMMAND_EX_RANGE(38924, 39584, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(38924, 39584, OnUpdateCommandRange)
+ON_COMMAND_EX_RANGE(57604, 57634, OnCommandRange)
+ON_UPDATE_COMMAND_UI_RANGE(57604, 57634, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,8 +150,7 @@ bool CSymbolPage::Matches(const CSymbolItem& item, const FindRequest& request) c
   for (std::size_t c = 0; c < columnKeys_.size(); ++c) {
     const std::string text = item.GetColumnText(static_cast<int>(c));
     if (request.wordOnly) {
-      if (request.matchCase ? text == request.text : strcasecmp(text.c_str(), request.text.c_str()) == 0)
-        return true;
+      if (request.matchCase ? text == request.text : strcasecmp(text.c_str(), request.text.c_str()) == 0) return true;
     } else if (request.matchCase ? text.find(request.text) != std::string::npos
                                  : Upper(text).find(Upper(request.text)) != std::string::npos) {
       return true;
@@ -196,8 +195,7 @@ std::string CSymbolPage::Text(const std::string& separator) const {
   std::vector<std::size_t> widths(static_cast<std::size_t>(columns), 0);
   if (separator.empty())
     for (int row = 0; row < rows; ++row)
-      for (int c = 0; c < columns; ++c)
-        widths[c] = std::max(widths[c], Item(row)->GetColumnText(c).size());
+      for (int c = 0; c < columns; ++c) widths[c] = std::max(widths[c], Item(row)->GetColumnText(c).size());
   std::string out;
   for (int row = 0; row < rows; ++row) {
     const CSymbolItem* item = Item(row);
@@ -304,8 +302,8 @@ void CSymbolPage::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* info = reinterpret_cast<NMLVDISPINFOA*>(pNMHDR);
   *pResult = 0;
   if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
-  const auto* item = reinterpret_cast<const CSymbolItem*>(info->item.lParam ? info->item.lParam
-                                                                             : GetItemData(info->item.iItem));
+  const auto* item =
+      reinterpret_cast<const CSymbolItem*>(info->item.lParam ? info->item.lParam : GetItemData(info->item.iItem));
   if (!item) return;
   const std::string text = item->GetColumnText(info->item.iSubItem);
   const std::size_t room = info->item.cchTextMax > 2 ? static_cast<std::size_t>(info->item.cchTextMax - 2) : 0;
@@ -346,16 +344,26 @@ void CSymbolPage::OnContextMenu(CWnd*, CPoint point) {
   }
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     switch (id) {
-      case 38924: return 39181;
-      case 38932: return 39179;
-      case 38933: return 39182;
-      case 38940: return 39178;
-      case 38941: return 39184;
-      case 38942: return 39175;
-      case 38943: return 39183;
-      case 38944: return 39180;
-      case 39559: return 39173;
-      default: return id;
+      case 38924:
+        return 39181;
+      case 38932:
+        return 39179;
+      case 38933:
+        return 39182;
+      case 38940:
+        return 39178;
+      case 38941:
+        return 39184;
+      case 38942:
+        return 39175;
+      case 38943:
+        return 39183;
+      case 38944:
+        return 39180;
+      case 39559:
+        return 39173;
+      default:
+        return id;
     }
   });
   dbgwin::TrackContextMenu(this, point, menu, popup);

@@ -60,11 +60,16 @@ zc::ComPtr<T> Make(const CLSID& clsid, const IID& iid) {
 
 int LabelKindIndex(LONG sectionKind) {
   switch (sectionKind) {
-    case 2: return 0;
-    case 1: return 1;
-    case 4: return 2;
-    case 3: return 4;
-    default: return 6;
+    case 2:
+      return 0;
+    case 1:
+      return 1;
+    case 4:
+      return 2;
+    case 3:
+      return 4;
+    default:
+      return 6;
   }
 }
 
@@ -158,8 +163,7 @@ class SymStoreSource : public SymbolSource {
     if (!omf) return false;
     VARIANT list;
     VariantInit(&list);
-    if (FAILED(scope == 0 ? omf->GetPublicSymbolNames(&list) : omf->GetModuleStaticNames(address, &list)))
-      return false;
+    if (FAILED(scope == 0 ? omf->GetPublicSymbolNames(&list) : omf->GetModuleStaticNames(address, &list))) return false;
     for (const std::string& name : Names(list)) {
       auto symbol = Symbol();
       CComBSTR bname(name.c_str());

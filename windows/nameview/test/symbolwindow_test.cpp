@@ -335,8 +335,8 @@ TEST_F(SymbolWindowTest, VariablePageShowsGlobalsModuleRowsAndLocals) {
   ASSERT_EQ(nameview::kVariablePage, page->Index());
   EXPECT_EQ((std::vector<std::string>{"total", "state", "hits", "p", "q", "r", "s"}), Column(page, 0));
   EXPECT_EQ((std::vector<std::string>{"", "", "P", "P", "P", "P", "P"}), Column(page, 2));
-  EXPECT_EQ((std::vector<std::string>{"00002000", "00002004", "00002008", "0000FF04", "uncertain<<Spoffset>>",
-                                      "@XWA", "uncertain<<Register>>"}),
+  EXPECT_EQ((std::vector<std::string>{"00002000", "00002004", "00002008", "0000FF04", "uncertain<<Spoffset>>", "@XWA",
+                                      "uncertain<<Register>>"}),
             Column(page, 3));
   EXPECT_EQ("00000001", page->Item(1)->GetColumnText(4));
   EXPECT_EQ("main", view->ScopeName());
@@ -362,8 +362,7 @@ TEST_F(SymbolWindowTest, AWindowOpenedWhileStoppedFillsItsPageWhenShown) {
   ASSERT_NE(nullptr, view);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  EXPECT_EQ((std::vector<std::string>{"total", "state", "hits", "p", "q", "r", "s"}),
-            Column(view->SelectedPage(), 0));
+  EXPECT_EQ((std::vector<std::string>{"total", "state", "hits", "p", "q", "r", "s"}), Column(view->SelectedPage(), 0));
 }
 
 TEST_F(SymbolWindowTest, AnUnknownFrameBaseLeavesStackLocalsUncertain) {
@@ -406,9 +405,8 @@ TEST_F(SymbolWindowTest, FindLooksForContainedTextOrAWholeColumn) {
       {{"ma", false, false, false}, -1},  // forward from the second row: nothing, no wrap
       {{"ma", true, false, false}, 0},    // backward finds MAIN_LOOP
       {{"ma", false, true, false}, -1},   // a whole column must equal it
-      {{"main_loop", false, true, false}, 0},
-      {{"main_loop", false, true, true}, -1},
-      {{"ma", false, false, true}, -1},   // case matters
+      {{"main_loop", false, true, false}, 0}, {{"main_loop", false, true, true}, -1},
+      {{"ma", false, false, true}, -1},  // case matters
   };
   for (const Case& c : cases) {
     page->SelectOnly(c.found == 0 && !c.request.prev ? -1 : 1);
@@ -498,12 +496,10 @@ TEST_F(SymbolWindowTest, SavesWriteTheFormOfTheExtensionAndKeepTheOldFileOnFailu
   view->SelectPage(nameview::kFunctionPage);
   const std::string csv = sandbox().tempDir() + "/symbols.csv";
   ASSERT_EQ(S_OK, view->SaveText(csv, nameview::FormOfPath(csv, false)));
-  EXPECT_EQ("main,int (),,00001000 - 0000103F,00000040\r\nbump,int (),,00001040 - 0000105F,00000020\r\n",
-            Bytes(csv));
+  EXPECT_EQ("main,int (),,00001000 - 0000103F,00000040\r\nbump,int (),,00001040 - 0000105F,00000020\r\n", Bytes(csv));
   const std::string fixed = sandbox().tempDir() + "/symbols.txt";
   ASSERT_EQ(S_OK, view->SaveText(fixed, nameview::FormOfPath(fixed, true)));
-  EXPECT_EQ("main int ()  00001000 - 0000103F 00000040\r\nbump int ()  00001040 - 0000105F 00000020\r\n",
-            Bytes(fixed));
+  EXPECT_EQ("main int ()  00001000 - 0000103F 00000040\r\nbump int ()  00001040 - 0000105F 00000020\r\n", Bytes(fixed));
   EXPECT_EQ(nameview::TextForm::kTab, nameview::FormOfPath("a.TXT", false));
   EXPECT_EQ(nameview::TextForm::kBlank, nameview::FormOfPath("a.prn", false));
   const std::string doc = sandbox().tempDir() + "/symbols.doc";

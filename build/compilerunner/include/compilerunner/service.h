@@ -10,13 +10,14 @@ namespace compilerunner {
 
 struct IService : public IDispatch {
   virtual HRESULT ExecuteMake(VARIANT project, VARIANT configuration, VARIANT command, VARIANT unused) = 0;  // 7
-  virtual HRESULT IsBuilding(LONG* busy) = 0;  // 8
-  virtual HRESULT ExecuteMakeCollect(VARIANT project, VARIANT unused, VARIANT makeArguments, VARIANT eventIds, VARIANT* files) = 0;  // 9
-  virtual HRESULT SetOutputMode(LONG mode) = 0;  // 10
-  virtual HRESULT ExecuteRequests(VARIANT requests) = 0;  // 11
-  virtual HRESULT CancelBuild() = 0;  // 12
-  virtual HRESULT ExecuteRequestsSync(VARIANT requests) = 0;  // 13
-  virtual HRESULT ReadMakefiles(VARIANT commandLines, VARIANT records) = 0;  // 14
+  virtual HRESULT IsBuilding(LONG* busy) = 0;                                                                // 8
+  virtual HRESULT ExecuteMakeCollect(VARIANT project, VARIANT unused, VARIANT makeArguments, VARIANT eventIds,
+                                     VARIANT* files) = 0;                           // 9
+  virtual HRESULT SetOutputMode(LONG mode) = 0;                                     // 10
+  virtual HRESULT ExecuteRequests(VARIANT requests) = 0;                            // 11
+  virtual HRESULT CancelBuild() = 0;                                                // 12
+  virtual HRESULT ExecuteRequestsSync(VARIANT requests) = 0;                        // 13
+  virtual HRESULT ReadMakefiles(VARIANT commandLines, VARIANT records) = 0;         // 14
   virtual HRESULT AddBuildMessage(BSTR file, LONG line, BSTR text, LONG type) = 0;  // 15
 
  protected:

@@ -11,19 +11,19 @@
 namespace versionvault {
 
 struct IProvider : public IDispatch {
-  virtual HRESULT get_IsActive(VARIANT_BOOL* active) = 0;  // 7
-  virtual HRESULT RunSourceControl() = 0;  // 8
-  virtual HRESULT OpenSourceControlProject(BSTR user, BSTR sccProject, BSTR localPath, BSTR auxPath) = 0;  // 9
-  virtual HRESULT BindSourceControlProject(BSTR user, BSTR sccProject, BSTR localPath, BSTR auxPath) = 0;  // 10
-  virtual HRESULT CloseSourceControlProject() = 0;  // 11
-  virtual HRESULT QueryFileStatus(BSTR file, LONG* status) = 0;  // 12
-  virtual HRESULT CheckOut(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;  // 13
-  virtual HRESULT CheckIn(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;  // 14
-  virtual HRESULT UndoCheckOut(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;  // 15
-  virtual HRESULT AddFiles(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;  // 16
+  virtual HRESULT get_IsActive(VARIANT_BOOL* active) = 0;                                                     // 7
+  virtual HRESULT RunSourceControl() = 0;                                                                     // 8
+  virtual HRESULT OpenSourceControlProject(BSTR user, BSTR sccProject, BSTR localPath, BSTR auxPath) = 0;     // 9
+  virtual HRESULT BindSourceControlProject(BSTR user, BSTR sccProject, BSTR localPath, BSTR auxPath) = 0;     // 10
+  virtual HRESULT CloseSourceControlProject() = 0;                                                            // 11
+  virtual HRESULT QueryFileStatus(BSTR file, LONG* status) = 0;                                               // 12
+  virtual HRESULT CheckOut(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;                            // 13
+  virtual HRESULT CheckIn(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;                             // 14
+  virtual HRESULT UndoCheckOut(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;                        // 15
+  virtual HRESULT AddFiles(VARIANT projects, VARIANT auxPaths, VARIANT files) = 0;                            // 16
   virtual HRESULT QueryFilesStatus(VARIANT projects, VARIANT auxPaths, VARIANT files, VARIANT statuses) = 0;  // 17
-  virtual HRESULT ShowSetup() = 0;  // 18
-  virtual HRESULT get_IsConfigured(VARIANT_BOOL* configured) = 0;  // 19
+  virtual HRESULT ShowSetup() = 0;                                                                            // 18
+  virtual HRESULT get_IsConfigured(VARIANT_BOOL* configured) = 0;                                             // 19
 
  protected:
   ~IProvider() = default;

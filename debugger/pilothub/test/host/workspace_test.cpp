@@ -132,8 +132,8 @@ TEST_F(ProfilesInHost, TheLayoutIsTheHostsFrameStateSavedToTheCopyAndBesideThePr
   manager().SaveWindowLayout();
   EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x200D});
   // The host wrote its frame state to the working copy, not yet beside the profile.
-  const std::string copy = sandbox().readFile(
-      fs::relative(zw::ToNative(a->TemporaryLayoutFile()), sandbox().root()).string());
+  const std::string copy =
+      sandbox().readFile(fs::relative(zw::ToNative(a->TemporaryLayoutFile()), sandbox().root()).string());
   EXPECT_NE(copy.find("[Format Version]"), std::string::npos) << copy;
   EXPECT_NE(copy.find("Version=2.0"), std::string::npos) << copy;
   // The companion beside the profile (there was none) holds it too.

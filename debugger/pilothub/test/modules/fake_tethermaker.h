@@ -11,19 +11,19 @@
 
 struct FakeMakerState {
   // Script.
-  bool makeObject = false;  // GetTetherObject answers an object
-  int errorCode = 0;        // written into the record when no object is made
-  bool debugComm = true;    // the object offers kind 15
-  bool security = false;    // the object offers kind 30
-  int securityAnswer = 0;   // what setting the code and the test answer
-  int securityQuery = 1;    // the security interface's first query
-  int infoKind = 2;         // target information item 0
-  int endian = 0;           // target information item 11
-  std::vector<int> deviceAnswers;  // GetUsbDeviceNumber's answers in order (then -1)
+  bool makeObject = false;                       // GetTetherObject answers an object
+  int errorCode = 0;                             // written into the record when no object is made
+  bool debugComm = true;                         // the object offers kind 15
+  bool security = false;                         // the object offers kind 30
+  int securityAnswer = 0;                        // what setting the code and the test answer
+  int securityQuery = 1;                         // the security interface's first query
+  int infoKind = 2;                              // target information item 0
+  int endian = 0;                                // target information item 11
+  std::vector<int> deviceAnswers;                // GetUsbDeviceNumber's answers in order (then -1)
   std::map<int, std::vector<std::string>> pods;  // unique names of attached pods by product id
   // Records.
   std::vector<std::string> podNames;  // the names GetUsbDeviceNumber was asked with
-  std::vector<std::string> calls;  // "GetTetherObject", "SetCommTimeout 20000", "DeleteTetherObject", ...
+  std::vector<std::string> calls;     // "GetTetherObject", "SetCommTimeout 20000", "DeleteTetherObject", ...
   int targetKind = -1;
   int channelKind = -1;
   std::string connection;

@@ -30,8 +30,8 @@ TEST_F(ConditionalAddinsOnSymStore, TheLoadedProgramsSymbolsChooseTheAddins) {
   // lines.c defines "counter" and no "total": K goes with its cookie, L comes.
   LoadCompiled("lines");
   ProgramLoaded();
-  EXPECT_EQ(addinHost_->calls, (std::vector<std::string>{"Disconnect 100",
-                                                         "Connect C:\\Zelt\\System\\Target_Dependent\\L.tlb 2"}));
+  EXPECT_EQ(addinHost_->calls,
+            (std::vector<std::string>{"Disconnect 100", "Connect C:\\Zelt\\System\\Target_Dependent\\L.tlb 2"}));
   EXPECT_EQ(ExtraEvents(), std::vector<LONG>{2});
   ASSERT_EQ(host_->NotificationIds(), (std::vector<long>{0x2005, 0x2004}));
   EXPECT_EQ(host_->Notifications()[0].firstType, VT_UI4);

@@ -57,8 +57,7 @@ class SymPerformance : public CTetherPerformance {
 // The memory command as the section asks it: "MemoryReadDisasm" hands the
 // address back in a byte array, and the instruction length is scripted by
 // address (2 otherwise).
-class SymMemoryCommand
-    : public zc::ComClass<SymMemoryCommand, dbgfake::MemoryCommandDefaults, pilothub::IDebugCommon> {
+class SymMemoryCommand : public zc::ComClass<SymMemoryCommand, dbgfake::MemoryCommandDefaults, pilothub::IDebugCommon> {
  public:
   std::map<ULONG, SHORT> lengths;
   std::vector<ULONG> measured;
@@ -164,7 +163,9 @@ class EventSymbols : public symstoretest::World {
   static zc::ComPtr<IEventInfo> NewEvent() {
     const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
     zc::ComPtr<IEventInfo> event;
-    if (c) { EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK); }
+    if (c) {
+      EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+    }
     return event;
   }
 
@@ -259,8 +260,8 @@ TEST_F(EventSymbols, SymbolsResolveToTheirRangeAndDefinition) {
 
   // Not found in the named function, or in a file that is not the
   // program's: the member fails and the event stays unresolved.
-  for (const Case& c : {Case{"nosuch", "", "bump", 0, ""}, Case{"calls", "", "nosuch", 0, ""},
-                        Case{"total", "other.c", "", 0, ""}}) {
+  for (const Case& c :
+       {Case{"nosuch", "", "bump", 0, ""}, Case{"calls", "", "nosuch", 0, ""}, Case{"total", "other.c", "", 0, ""}}) {
     SCOPED_TRACE(std::string(c.symbol) + " " + c.function);
     const Resolved r = Resolve(0, c.symbol, c.file, c.function, "");
     EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004FF00));
@@ -355,11 +356,11 @@ TEST_F(EventSymbols, ASectionsEndMovesBackToItsInstructionStart) {
     ULONG sent;
   };
   const Case cases[] = {
-      {first + 3, {}, first + 2},                         // 2-byte instructions: 0, 2 | 4
-      {first + 4, {}, first + 4},                         // exactly at an instruction start
-      {first + 4, {{first, 3}}, first + 3},               // 3, then 2: 0, 3 | 5
-      {first + 5, {{first, 0}}, first},                   // a length of 0 stops at once
-      {first + 5, {{first + 2, 100}}, first + 2},         // past the line's extent
+      {first + 3, {}, first + 2},                  // 2-byte instructions: 0, 2 | 4
+      {first + 4, {}, first + 4},                  // exactly at an instruction start
+      {first + 4, {{first, 3}}, first + 3},        // 3, then 2: 0, 3 | 5
+      {first + 5, {{first, 0}}, first},            // a length of 0 stops at once
+      {first + 5, {{first + 2, 100}}, first + 2},  // past the line's extent
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.end - first);
@@ -409,8 +410,8 @@ TEST_F(EventSymbols, SectionTextsTakeIntegersAndAddresses) {
     HRESULT hr;
     LONG start;
   };
-  for (const Case& k : {Case{"0x10", S_OK, 0x10}, Case{"&total", S_OK, total},
-                        Case{"1 == 1", static_cast<HRESULT>(0x8004FF00), -1}}) {
+  for (const Case& k :
+       {Case{"0x10", S_OK, 0x10}, Case{"&total", S_OK, total}, Case{"1 == 1", static_cast<HRESULT>(0x8004FF00), -1}}) {
     SCOPED_TRACE(k.text);
     zc::ComPtr<pilothub::IPerformanceInfo> section;
     ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
@@ -505,9 +506,9 @@ TEST_F(EventSymbols, ASectionOverSourceLines) {
     LONG end, lineEAfter;
   };
   const LONG line18 = LineAddress("lines.c", kLinesCallEnd), line19 = LineAddress("lines.c", kLinesSpin);
-  for (const Case& k : {Case{kLinesSpin, 0, S_OK, 1, line19, kLinesSpin},
-                        Case{kLinesCallHead, 1, S_OK, 1, line18, kLinesCallEnd},
-                        Case{kLinesCallHead, 0, static_cast<HRESULT>(0x8004FF00), -1, 0, 0}}) {
+  for (const Case& k :
+       {Case{kLinesSpin, 0, S_OK, 1, line19, kLinesSpin}, Case{kLinesCallHead, 1, S_OK, 1, line18, kLinesCallEnd},
+        Case{kLinesCallHead, 0, static_cast<HRESULT>(0x8004FF00), -1, 0, 0}}) {
     SCOPED_TRACE(std::to_string(k.lineE) + " flag " + std::to_string(k.flag));
     zc::ComPtr<pilothub::IPerformanceInfo> section;
     ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
@@ -580,8 +581,8 @@ TEST_F(EventSymbols, TuningPointsAndVariablesResolveOnTheProgram) {
     VARIANT_BOOL isSigned = VARIANT_FALSE;
     IDispatch* memberType = nullptr;
     BSTR text = nullptr;
-    ASSERT_EQ(S_OK, type->GetBitFieldMemberInfo(CComBSTR("mode").m_str, &offset, &width, &isSigned, &memberType,
-                                                &text));
+    ASSERT_EQ(S_OK,
+              type->GetBitFieldMemberInfo(CComBSTR("mode").m_str, &offset, &width, &isSigned, &memberType, &text));
     if (memberType) memberType->Release();
     SysFreeString(text);
     ASSERT_EQ(offset / 8, (offset + width - 1) / 8);

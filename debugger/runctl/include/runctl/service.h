@@ -21,7 +21,22 @@ inline constexpr LONG kTraceUpdatingMessage = static_cast<LONG>(0xE10BFF00);
 inline constexpr LONG kScriptBusyMessage = static_cast<LONG>(0xE10BFF00);
 inline constexpr LONG kScriptFailedMessage = static_cast<LONG>(0xE10B4100);
 
-enum class ExecCommand { Go, ResetGo, Step, Stepi, Next, Nexti, Finish, Skip, Skipi, MoveHere, RunHere, RunTo, Reset, Stop };
+enum class ExecCommand {
+  Go,
+  ResetGo,
+  Step,
+  Stepi,
+  Next,
+  Nexti,
+  Finish,
+  Skip,
+  Skipi,
+  MoveHere,
+  RunHere,
+  RunTo,
+  Reset,
+  Stop
+};
 
 // The object-file manager's load settings.
 enum class OmfValue { ObjectUpper, ObjectLower, ObjectLoadMode, MemoryStart, MemoryEnd, MemoryOffset, LoadStatus };

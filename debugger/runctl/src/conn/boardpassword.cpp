@@ -125,8 +125,8 @@ bool IsPasswordMatching(ConnHost& host, const ReadTargetBytes& read) {
   if (IsSecurityBlank(security, read)) return true;
   PasswordWords words;
   PasswordBytes remembered{};
-  const bool matches = ReadRememberedPassword(host, "", words) && ParsePasswordWords(words, remembered) &&
-                       remembered == security;
+  const bool matches =
+      ReadRememberedPassword(host, "", words) && ParsePasswordWords(words, remembered) && remembered == security;
   for (std::string& word : words) zw::SecureClear(word);
   zw::SecureZero(remembered.data(), remembered.size());
   zw::SecureZero(security.data(), security.size());

@@ -10,8 +10,8 @@ namespace runctl::conn {
 
 namespace {
 
-constexpr int kC1EntryIds[] = {IDC_PASS_CHARACTERS, IDC_PASS_HEX, IDC_PASS_FIRST, IDC_PASS_SECOND, IDC_PASS_CODE,
-                                IDC_PASS_REMEMBER};
+constexpr int kC1EntryIds[] = {IDC_PASS_CHARACTERS, IDC_PASS_HEX,  IDC_PASS_FIRST,
+                               IDC_PASS_SECOND,     IDC_PASS_CODE, IDC_PASS_REMEMBER};
 
 std::string C1ItemText(HWND dialog, int id) {
   char text[600] = {};
@@ -42,11 +42,16 @@ void ControlsToEntry(HWND dialog, FlashPasswordEntry& e) {
 
 std::string PasswordErrorTopic(UINT text) {
   switch (text) {
-    case IDS_PASSWORD_ILLEGAL: return "html\\DBG_DLG_ConnectionPasswordC1_Illegal.htm";
-    case IDS_PASSWORD_FAILED: return "html\\DBG_DLG_ConnectionPasswordC1_Fail.htm";
-    case IDS_PASSWORD_READ_PROTECT: return "html\\DBG_DLG_ConnectionPasswordC1_ReadProtect.htm";
-    case IDS_PASSWORD_ERASE_CONFIRM: return "html\\DBG_DLG_ConnectionPasswordC1_EraseConfirm.htm";
-    default: return "html\\DBG_DLG_ConnectionPasswordC1.htm";
+    case IDS_PASSWORD_ILLEGAL:
+      return "html\\DBG_DLG_ConnectionPasswordC1_Illegal.htm";
+    case IDS_PASSWORD_FAILED:
+      return "html\\DBG_DLG_ConnectionPasswordC1_Fail.htm";
+    case IDS_PASSWORD_READ_PROTECT:
+      return "html\\DBG_DLG_ConnectionPasswordC1_ReadProtect.htm";
+    case IDS_PASSWORD_ERASE_CONFIRM:
+      return "html\\DBG_DLG_ConnectionPasswordC1_EraseConfirm.htm";
+    default:
+      return "html\\DBG_DLG_ConnectionPasswordC1.htm";
   }
 }
 

@@ -106,8 +106,7 @@ std::string AbbreviatePath(const std::string& path, size_t width) {
   }
   if (rootEnd == std::string::npos || rootEnd >= slash) return file;
   const std::string begin = path.substr(0, rootEnd) + "\\...";
-  for (size_t at = path.find('\\', rootEnd + 1); at != std::string::npos && at <= slash;
-       at = path.find('\\', at + 1)) {
+  for (size_t at = path.find('\\', rootEnd + 1); at != std::string::npos && at <= slash; at = path.find('\\', at + 1)) {
     const std::string candidate = begin + path.substr(at);
     if (candidate.size() <= width) return candidate;
   }
@@ -136,8 +135,7 @@ bool CodeAreaStartCheck::FindCodeAndDataAreas(ULONG& code, ULONG& data) {
 HRESULT CodeAreaStartCheck::SetAreaRange(ULONG area, ULONG start, ULONG size) {
   const std::string startText = start == 0 ? host_.MapAreaText(area, AreaText::Start) : host_.FormatAddress(start);
   return host_.ModifyMapArea(area, host_.MapAreaText(area, AreaText::Name), startText, host_.FormatAddress(size),
-                             host_.MapAreaText(area, AreaText::Attribute),
-                             host_.MapAreaText(area, AreaText::Options));
+                             host_.MapAreaText(area, AreaText::Attribute), host_.MapAreaText(area, AreaText::Options));
 }
 
 int CodeAreaStartCheck::Run(bool force) {

@@ -57,8 +57,11 @@ BOOL ComDisorderReadyDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         DisorderState().autoConfirm = IsChecked(m_hWnd, IDC_COMMREADY_AUTO);
         EndDialog(IDOK);
         return TRUE;
-      case IDC_COMMREADY_CANCEL: EndDialog(IDCANCEL); return TRUE;
-      default: break;
+      case IDC_COMMREADY_CANCEL:
+        EndDialog(IDCANCEL);
+        return TRUE;
+      default:
+        break;
     }
   }
   return CTopicDialog::OnCommand(wParam, lParam);

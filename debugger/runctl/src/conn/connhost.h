@@ -20,12 +20,12 @@ class ConnHost {
   // ---- debugger manager: profiles
   virtual LONG GetProfileInt(const std::string& profile, const std::string& section, const std::string& key,
                              LONG fallback) = 0;
-  virtual std::string GetProfileString(const std::string& profile, const std::string& section,
-                                       const std::string& key, const std::string& fallback) = 0;
+  virtual std::string GetProfileString(const std::string& profile, const std::string& section, const std::string& key,
+                                       const std::string& fallback) = 0;
   virtual HRESULT WriteProfileInt(const std::string& profile, const std::string& section, const std::string& key,
                                   LONG value) = 0;
-  virtual HRESULT WriteProfileString(const std::string& profile, const std::string& section,
-                                     const std::string& key, const std::string& value) = 0;
+  virtual HRESULT WriteProfileString(const std::string& profile, const std::string& section, const std::string& key,
+                                     const std::string& value) = 0;
   // The active profile's file name.
   virtual std::string ProfileFileName() = 0;
   virtual void SetProfileModified(bool modified) = 0;
@@ -41,8 +41,7 @@ class ConnHost {
 
   // ---- debugger manager: processor definition
   virtual LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) = 0;
-  virtual std::string ConfigString(const std::string& section, const std::string& key,
-                                   const std::string& fallback) = 0;
+  virtual std::string ConfigString(const std::string& section, const std::string& key, const std::string& fallback) = 0;
   virtual std::vector<std::string> ConfigKeyNames(const std::string& section) = 0;
   virtual std::string FirmwareFolder() = 0;
   // IManager::GetUsbUniqNameArray for the target type.
@@ -78,9 +77,8 @@ class ConnHost {
   virtual LONG IsAddressInRange(ULONG start, ULONG size) = 0;
   virtual HRESULT AddMapArea(const std::string& name, const std::string& start, const std::string& size,
                              const std::string& attribute, const std::string& options) = 0;
-  virtual HRESULT ModifyMapArea(ULONG area, const std::string& name, const std::string& start,
-                                const std::string& size, const std::string& attribute,
-                                const std::string& options) = 0;
+  virtual HRESULT ModifyMapArea(ULONG area, const std::string& name, const std::string& start, const std::string& size,
+                                const std::string& attribute, const std::string& options) = 0;
   // The areas go as one list.
   virtual HRESULT DeleteMapAreas(const std::vector<ULONG>& areas) = 0;
   virtual HRESULT ClearMemoryMap() = 0;

@@ -58,8 +58,8 @@ int AddComboText(HWND dialog, int id, const std::string& text) {
 }
 
 int FindComboExact(HWND dialog, int id, const std::string& text) {
-  return static_cast<int>(
-      SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+  return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 bool ReadRegistryText(HKEY key, const std::string& name, std::string& text) {
@@ -166,7 +166,8 @@ void SaveLanIpList(const std::vector<std::string>& list, LONG maximum) {
     return;
   const DWORD max = static_cast<DWORD>(maximum);
   RegSetValueExA(key, "List", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&max), sizeof max);
-  for (size_t n = 0; n < list.size() && !list[n].empty(); ++n) WriteRegistryText(key, "Address" + std::to_string(n), list[n]);
+  for (size_t n = 0; n < list.size() && !list[n].empty(); ++n)
+    WriteRegistryText(key, "Address" + std::to_string(n), list[n]);
   RegCloseKey(key);
 }
 
@@ -271,8 +272,8 @@ void CSelectConnection::FillTargetKinds() {
   }
   int remembered = -1;
   for (const std::string& key : host_.ConfigKeyNames("ConnectTarget")) {
-    auto target = std::make_unique<CConnectTarget>(
-        CConnectTarget::Parse(key, host_.ConfigString("ConnectTarget", key, "")));
+    auto target =
+        std::make_unique<CConnectTarget>(CConnectTarget::Parse(key, host_.ConfigString("ConnectTarget", key, "")));
     if (!target->IsEnabled(host_)) continue;
     if (zw::EqualNoCase(key, m_targetText.str())) remembered = static_cast<int>(targets_.size());
     AddComboText(m_hWnd, IDC_CONN_TARGETKIND, target->ShownText());
@@ -529,7 +530,7 @@ BOOL CTimeoutSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == IDC_TIMEOUT_EDIT && code == EN_KILLFOCUS) {
     ::SetDlgItemInt(m_hWnd, IDC_TIMEOUT_EDIT, static_cast<UINT>(ClampTimeoutText(ItemText(m_hWnd, IDC_TIMEOUT_EDIT))),
-                  TRUE);
+                    TRUE);
     return TRUE;
   }
   if (id == IDHELP && code == BN_CLICKED) {

@@ -47,8 +47,7 @@ void Say(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); }
 
 zc::ComPtr<pilothub::IExternalFlashInfo> NewDevice(PagePartners& partners) {
   zc::ComPtr<pilothub::IExternalFlashInfo> device;
-  if (FAILED(partners.NewExternalFlashDevice(reinterpret_cast<pilothub::IExternalFlashInfo**>(&device))))
-    return {};
+  if (FAILED(partners.NewExternalFlashDevice(reinterpret_cast<pilothub::IExternalFlashInfo**>(&device)))) return {};
   return device;
 }
 
@@ -74,8 +73,7 @@ VARIANT Operand(IUnknown* object) {
   return v;
 }
 
-HRESULT Operate(PagePartners& partners, LONG operation, const VARIANT& first, const VARIANT& second,
-                VARIANT& result) {
+HRESULT Operate(PagePartners& partners, LONG operation, const VARIANT& first, const VARIANT& second, VARIANT& result) {
   VARIANT code;
   VariantInit(&code);
   code.vt = VT_I4;
@@ -95,15 +93,14 @@ HRESULT Operate(PagePartners& partners, LONG operation, IUnknown* first, IUnknow
 // The element's device interface, counted, or null.
 zc::ComPtr<pilothub::IExternalFlashInfo> DeviceOfElement(IUnknown* element) {
   zc::ComPtr<pilothub::IExternalFlashInfo> device;
-  if (!element ||
-      FAILED(element->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(&device))))
+  if (!element || FAILED(element->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(&device))))
     return {};
   return device;
 }
 
 // The dialog's ids that the file chooser disables while it is open.
-constexpr int kImportLockedIds[] = {IDC_EXTSET_ADD, IDC_EXTSET_DELETE, IDC_EXTSET_MODIFY, IDC_EXTSET_CLOSE,
-                                    IDC_EXTSET_IMPORT, IDC_EXTSET_DEVICE};
+constexpr int kImportLockedIds[] = {IDC_EXTSET_ADD,   IDC_EXTSET_DELETE, IDC_EXTSET_MODIFY,
+                                    IDC_EXTSET_CLOSE, IDC_EXTSET_IMPORT, IDC_EXTSET_DEVICE};
 
 std::string& ImportStartFolder() {
   static std::string folder;
@@ -149,8 +146,7 @@ void LoadExternalFlashList(ConnHost& host, PagePartners& partners) {
     } else if (element == VT_VARIANT) {
       VARIANT item;
       VariantInit(&item);
-      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &item)) &&
-          (item.vt == VT_UNKNOWN || item.vt == VT_DISPATCH))
+      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &item)) && (item.vt == VT_UNKNOWN || item.vt == VT_DISPATCH))
         device = DeviceOfElement(item.punkVal);
       VariantClear(&item);
     }
@@ -292,8 +288,7 @@ void CExternalFlashSettingDialog::OnImportFile() {
   }
   const std::string filter = ResourceText(IDS_IMPORT_FILTER_INI);
   CWnd* owner = AfxGetMainWnd();
-  CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(),
-                      owner ? owner : this);
+  CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(), owner ? owner : this);
   chooser.m_ofn.lpstrInitialDir = folder.c_str();
 
   bool enabled[std::size(kImportLockedIds)];
@@ -341,12 +336,23 @@ BOOL CExternalFlashSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_EXTSET_ADD: OnAddDevice(); return TRUE;
-      case IDC_EXTSET_MODIFY: OnModifyDevice(); return TRUE;
-      case IDC_EXTSET_DELETE: OnDeleteDevice(); return TRUE;
-      case IDC_EXTSET_IMPORT: OnImportFile(); return TRUE;
-      case IDC_EXTSET_CLOSE: EndDialog(IDOK); return TRUE;
-      default: break;
+      case IDC_EXTSET_ADD:
+        OnAddDevice();
+        return TRUE;
+      case IDC_EXTSET_MODIFY:
+        OnModifyDevice();
+        return TRUE;
+      case IDC_EXTSET_DELETE:
+        OnDeleteDevice();
+        return TRUE;
+      case IDC_EXTSET_IMPORT:
+        OnImportFile();
+        return TRUE;
+      case IDC_EXTSET_CLOSE:
+        EndDialog(IDOK);
+        return TRUE;
+      default:
+        break;
     }
   }
   return CTopicDialog::OnCommand(wParam, lParam);

@@ -77,8 +77,7 @@ void CSelectFile::UpdateLoadButton() {
   char text[MAX_PATH * 2] = {};
   GetDlgItemTextA(m_hWnd, IDC_FILE_LOADFILE, text, sizeof text);
   m_loadFile = text;
-  if (CWnd* button = GetDlgItem(IDC_FILE_LOADSETTINGS))
-    button->EnableWindow(GetLoadFileKind(m_loadFile.str()) != -1);
+  if (CWnd* button = GetDlgItem(IDC_FILE_LOADSETTINGS)) button->EnableWindow(GetLoadFileKind(m_loadFile.str()) != -1);
 }
 
 void CSelectFile::BrowseFile(int editId) {
@@ -144,12 +143,23 @@ BOOL CSelectFile::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_FILE_BROWSE: BrowseFile(IDC_FILE_LOADFILE); return TRUE;
-      case IDC_FILE_PREBROWSE: BrowseFile(IDC_FILE_PRESCRIPT); return TRUE;
-      case IDC_FILE_POSTBROWSE: BrowseFile(IDC_FILE_POSTSCRIPT); return TRUE;
-      case IDC_FILE_SYNCBUILDER: OnSyncBuilder(); return TRUE;
-      case IDC_FILE_LOADSETTINGS: OnLoadSettings(); return TRUE;
-      default: break;
+      case IDC_FILE_BROWSE:
+        BrowseFile(IDC_FILE_LOADFILE);
+        return TRUE;
+      case IDC_FILE_PREBROWSE:
+        BrowseFile(IDC_FILE_PRESCRIPT);
+        return TRUE;
+      case IDC_FILE_POSTBROWSE:
+        BrowseFile(IDC_FILE_POSTSCRIPT);
+        return TRUE;
+      case IDC_FILE_SYNCBUILDER:
+        OnSyncBuilder();
+        return TRUE;
+      case IDC_FILE_LOADSETTINGS:
+        OnLoadSettings();
+        return TRUE;
+      default:
+        break;
     }
   } else if (code == EN_CHANGE && id == IDC_FILE_LOADFILE && IsInitialised()) {
     UpdateLoadButton();

@@ -83,10 +83,14 @@ ULONG ModeFromText(const std::string& text) {
 
 std::string ModeText(ULONG mode) {
   switch (mode) {
-    case 1: return ResourceText(IDS_MODE1);
-    case 2: return ResourceText(IDS_MODE2);
-    case 4: return ResourceText(IDS_MODE4);
-    default: return {};
+    case 1:
+      return ResourceText(IDS_MODE1);
+    case 2:
+      return ResourceText(IDS_MODE2);
+    case 4:
+      return ResourceText(IDS_MODE4);
+    default:
+      return {};
   }
 }
 
@@ -171,9 +175,9 @@ void CSelectFlashROM::InitPage() {
 }
 
 void CSelectFlashROM::DisableFlashFields() {
-  Enable({IDC_FLASH_WRITE, IDC_FLASH_COMPARE, IDC_FLASH_ERASE, IDC_FLASH_USE_EXTERNAL, IDC_FLASH_AREA,
-          IDC_FLASH_DEVICE, IDC_FLASH_MODE, IDC_FLASH_OPTION1, IDC_FLASH_OPTION2, IDC_FLASH_OPTION3,
-          IDC_FLASH_SETTINGS, IDC_FLASH_AREA_LABEL, IDC_FLASH_DEVICE_LABEL, IDC_FLASH_MODE_LABEL},
+  Enable({IDC_FLASH_WRITE, IDC_FLASH_COMPARE, IDC_FLASH_ERASE, IDC_FLASH_USE_EXTERNAL, IDC_FLASH_AREA, IDC_FLASH_DEVICE,
+          IDC_FLASH_MODE, IDC_FLASH_OPTION1, IDC_FLASH_OPTION2, IDC_FLASH_OPTION3, IDC_FLASH_SETTINGS,
+          IDC_FLASH_AREA_LABEL, IDC_FLASH_DEVICE_LABEL, IDC_FLASH_MODE_LABEL},
          false);
 }
 
@@ -182,12 +186,13 @@ void CSelectFlashROM::ResetExternalFlashFields() {
   m_option1 = 0;
   m_option2 = 0;
   m_option3 = 1;
-  for (int id : {IDC_FLASH_AREA, IDC_FLASH_DEVICE, IDC_FLASH_MODE}) SendDlgItemMessageA(m_hWnd, id, CB_RESETCONTENT, 0, 0);
+  for (int id : {IDC_FLASH_AREA, IDC_FLASH_DEVICE, IDC_FLASH_MODE})
+    SendDlgItemMessageA(m_hWnd, id, CB_RESETCONTENT, 0, 0);
   UpdateData(FALSE);
-  Enable({IDC_FLASH_AREA, IDC_FLASH_DEVICE, IDC_FLASH_MODE, IDC_FLASH_OPTION1, IDC_FLASH_OPTION2, IDC_FLASH_OPTION3,
-          IDC_FLASH_SETTINGS, IDC_FLASH_USE_EXTERNAL, IDC_FLASH_AREA_LABEL, IDC_FLASH_DEVICE_LABEL,
-          IDC_FLASH_MODE_LABEL},
-         false);
+  Enable(
+      {IDC_FLASH_AREA, IDC_FLASH_DEVICE, IDC_FLASH_MODE, IDC_FLASH_OPTION1, IDC_FLASH_OPTION2, IDC_FLASH_OPTION3,
+       IDC_FLASH_SETTINGS, IDC_FLASH_USE_EXTERNAL, IDC_FLASH_AREA_LABEL, IDC_FLASH_DEVICE_LABEL, IDC_FLASH_MODE_LABEL},
+      false);
 }
 
 void CSelectFlashROM::InitFlashFields() {
@@ -215,10 +220,10 @@ void CSelectFlashROM::RefreshAreaList() {
   for (ULONG area : host_.MapAreas()) {
     const std::string attribute = host_.MapAreaText(area, AreaText::Attribute);
     if (!zw::EqualNoCase(attribute, "ufrom") || !host_.MapAreaEnabled(area)) continue;
-    areas_.push_back(MapList{area,
-                             FlashAreaText(host_.MapAreaText(area, AreaText::Start),
-                                           host_.MapAreaText(area, AreaText::Size), attribute),
-                             1});
+    areas_.push_back(MapList{
+        area,
+        FlashAreaText(host_.MapAreaText(area, AreaText::Start), host_.MapAreaText(area, AreaText::Size), attribute),
+        1});
   }
   for (const MapList& record : areas_)
     SendDlgItemMessageA(m_hWnd, IDC_FLASH_AREA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record.text.c_str()));
@@ -490,19 +495,35 @@ BOOL CSelectFlashROM::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (code == CBN_SELENDOK) {
     switch (id) {
-      case IDC_FLASH_AREA: OnSelectArea(); return TRUE;
-      case IDC_FLASH_DEVICE: OnSelectDevice(); return TRUE;
-      case IDC_FLASH_MODE: OnSelectMode(); return TRUE;
-      default: break;
+      case IDC_FLASH_AREA:
+        OnSelectArea();
+        return TRUE;
+      case IDC_FLASH_DEVICE:
+        OnSelectDevice();
+        return TRUE;
+      case IDC_FLASH_MODE:
+        OnSelectMode();
+        return TRUE;
+      default:
+        break;
     }
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_FLASH_WRITE: OnLoadFlashWrite(); return TRUE;
-      case IDC_FLASH_OPTION1: OnExternalOption1(); return TRUE;
-      case IDC_FLASH_USE_EXTERNAL: OnUseExternalFlash(); return TRUE;
-      case IDC_FLASH_SETTINGS: OnExternalFlashSettings(); return TRUE;
-      default: break;
+      case IDC_FLASH_WRITE:
+        OnLoadFlashWrite();
+        return TRUE;
+      case IDC_FLASH_OPTION1:
+        OnExternalOption1();
+        return TRUE;
+      case IDC_FLASH_USE_EXTERNAL:
+        OnUseExternalFlash();
+        return TRUE;
+      case IDC_FLASH_SETTINGS:
+        OnExternalFlashSettings();
+        return TRUE;
+      default:
+        break;
     }
   }
   return CConnectionPage::OnCommand(wParam, lParam);

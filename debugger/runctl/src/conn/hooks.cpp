@@ -26,8 +26,7 @@ conn::LiveObjects HostPartners::Objects() const {
 conn::ConnHost& HostPartners::ConnectionHost() {
   if (!conn_)
     conn_ = std::make_unique<conn::PartnersConnHost>(
-        app_, Objects(),
-        [this] { return service_ && service_->DebugMode(); },
+        app_, Objects(), [this] { return service_ && service_->DebugMode(); },
         [this] { return service_ && service_->targetBusy; });
   return *conn_;
 }
@@ -125,10 +124,14 @@ LONG HostPartners::TargetSettingState(LONG id) { return SettingCommands().Comman
 HRESULT HostPartners::ToggleTargetSetting(LONG id) {
   conn::TargetSettingCommands& commands = SettingCommands();
   switch (id) {
-    case ID_ROMCORRECTION: return commands.ToggleRomCorrection();
-    case ID_BOOTROMACCESS: return commands.ToggleBootRomAccess();
-    case ID_SECURITYPROGRAM: return commands.ToggleSecurityProgram();
-    default: return S_FALSE;
+    case ID_ROMCORRECTION:
+      return commands.ToggleRomCorrection();
+    case ID_BOOTROMACCESS:
+      return commands.ToggleBootRomAccess();
+    case ID_SECURITYPROGRAM:
+      return commands.ToggleSecurityProgram();
+    default:
+      return S_FALSE;
   }
 }
 
@@ -244,8 +247,8 @@ class LiveFlashPasswordUi : public conn::FlashPasswordUi {
     return dialog.DoModal() == IDOK;
   }
   bool ConfirmErase() override {
-    return AfxMessageBox(conn::ResourceText(conn::IDS_PASSWORD_ERASE_QUESTION).c_str(), MB_OKCANCEL | MB_ICONQUESTION) ==
-           IDOK;
+    return AfxMessageBox(conn::ResourceText(conn::IDS_PASSWORD_ERASE_QUESTION).c_str(),
+                         MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
   }
   INT_PTR RunPasswordDialog(conn::FlashPasswordSequence& sequence) override {
     conn::CSelectBrixKavelC1PassDlg dialog(host_, sequence);

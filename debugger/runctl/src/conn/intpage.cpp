@@ -11,8 +11,8 @@ namespace runctl::conn {
 namespace {
 
 constexpr UINT IDS_IFF_VALUE = 17342;
-constexpr int kLevelRows[] = {IDC_INT_BREAK, IDC_INT_LEVELLABEL, IDC_INT_LEVEL,
-                              IDC_INT_LEVELSPIN, IDC_INT_IFF, IDC_INT_LEVELNOTE};
+constexpr int kLevelRows[] = {IDC_INT_BREAK,     IDC_INT_LEVELLABEL, IDC_INT_LEVEL,
+                              IDC_INT_LEVELSPIN, IDC_INT_IFF,        IDC_INT_LEVELNOTE};
 constexpr int kLevelFields[] = {IDC_INT_LEVELLABEL, IDC_INT_LEVEL, IDC_INT_LEVELSPIN, IDC_INT_IFF};
 
 bool askBeforeDisabling = true;
@@ -157,8 +157,10 @@ void CSelectInterrupt::InitPage() {
 
   LONG reset = -1;
   if (!live || FAILED(partners_.GetTargetResetDisable(reset))) {
-    if (live) reset = -1;
-    else reset = host_.GetProfileInt(profile, "Execution", "TargetResetDisable", -1);
+    if (live)
+      reset = -1;
+    else
+      reset = host_.GetProfileInt(profile, "Execution", "TargetResetDisable", -1);
   }
   if (reset == -1) HideAndDisable(m_hWnd, IDC_INT_RESETDISABLE);
   m_resetDisable = reset == 1;
@@ -341,14 +343,21 @@ BOOL CSelectInterrupt::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_INT_INTERRUPT: OnInterruptClicked(); return TRUE;
-      case IDC_INT_STEPINTERRUPT: OnStepInterruptClicked(); return TRUE;
+      case IDC_INT_INTERRUPT:
+        OnInterruptClicked();
+        return TRUE;
+      case IDC_INT_STEPINTERRUPT:
+        OnStepInterruptClicked();
+        return TRUE;
       case IDC_INT_BREAK:
         SetModified(TRUE);
         EnableInterruptFields();
         return TRUE;
-      case IDC_INT_RESETDISABLE: SetModified(TRUE); return TRUE;
-      default: break;
+      case IDC_INT_RESETDISABLE:
+        SetModified(TRUE);
+        return TRUE;
+      default:
+        break;
     }
   } else if (code == EN_SETFOCUS && id == IDC_INT_LEVEL) {
     SetModified(TRUE);

@@ -315,11 +315,16 @@ HRESULT LivePagePartners::GetKavelSetting(KavelSetting which, SHORT& value) {
   RUNCTL_NEED(kavel);
   auto* kavel = Kavel(objects_.kavel);
   switch (which) {
-    case KavelSetting::RomCorrection: return kavel->GetRomCorrection(&value);
-    case KavelSetting::BootRomAccess: return kavel->GetBootRomAccess(&value);
-    case KavelSetting::SecurityProgram: return kavel->GetSecurityProgram(&value);
-    case KavelSetting::PoweronReset: return kavel->GetPoweronReset(&value);
-    case KavelSetting::PeripheralCircuits: return kavel->GetPeripheralCircuits(&value);
+    case KavelSetting::RomCorrection:
+      return kavel->GetRomCorrection(&value);
+    case KavelSetting::BootRomAccess:
+      return kavel->GetBootRomAccess(&value);
+    case KavelSetting::SecurityProgram:
+      return kavel->GetSecurityProgram(&value);
+    case KavelSetting::PoweronReset:
+      return kavel->GetPoweronReset(&value);
+    case KavelSetting::PeripheralCircuits:
+      return kavel->GetPeripheralCircuits(&value);
   }
   return E_INVALIDARG;
 }
@@ -328,11 +333,16 @@ HRESULT LivePagePartners::SetKavelSetting(KavelSetting which, SHORT value) {
   RUNCTL_NEED(kavel);
   auto* kavel = Kavel(objects_.kavel);
   switch (which) {
-    case KavelSetting::RomCorrection: return kavel->SetRomCorrection(value);
-    case KavelSetting::BootRomAccess: return kavel->SetBootRomAccess(value);
-    case KavelSetting::SecurityProgram: return kavel->SetSecurityProgram(value);
-    case KavelSetting::PoweronReset: return kavel->SetPoweronReset(value);
-    case KavelSetting::PeripheralCircuits: return kavel->SetPeripheralCircuits(value);
+    case KavelSetting::RomCorrection:
+      return kavel->SetRomCorrection(value);
+    case KavelSetting::BootRomAccess:
+      return kavel->SetBootRomAccess(value);
+    case KavelSetting::SecurityProgram:
+      return kavel->SetSecurityProgram(value);
+    case KavelSetting::PoweronReset:
+      return kavel->SetPoweronReset(value);
+    case KavelSetting::PeripheralCircuits:
+      return kavel->SetPeripheralCircuits(value);
   }
   return E_INVALIDARG;
 }
@@ -343,12 +353,22 @@ HRESULT LivePagePartners::GetKavelTargetSetting(int n, LONG& value) {
   SHORT setting = 0;
   HRESULT hr = E_INVALIDARG;
   switch (n) {
-    case 8: hr = kavel->GetClock(&setting); break;
-    case 10: hr = kavel->GetPortSetting(&setting); break;
-    case 12: hr = kavel->GetOperationMode(&setting); break;
-    case 14: return kavel->GetVoltage(&value);
-    case 48: hr = kavel->GetIoData(&setting); break;
-    default: return hr;
+    case 8:
+      hr = kavel->GetClock(&setting);
+      break;
+    case 10:
+      hr = kavel->GetPortSetting(&setting);
+      break;
+    case 12:
+      hr = kavel->GetOperationMode(&setting);
+      break;
+    case 14:
+      return kavel->GetVoltage(&value);
+    case 48:
+      hr = kavel->GetIoData(&setting);
+      break;
+    default:
+      return hr;
   }
   if (SUCCEEDED(hr)) value = setting;
   return hr;
@@ -358,12 +378,18 @@ HRESULT LivePagePartners::SetKavelTargetSetting(int n, LONG value) {
   RUNCTL_NEED(kavel);
   auto* kavel = Kavel(objects_.kavel);
   switch (n) {
-    case 8: return kavel->SetClock(value);
-    case 10: return kavel->SetPortSetting(value);
-    case 12: return kavel->SetOperationMode(value);
-    case 14: return kavel->SetVoltage(value);
-    case 48: return kavel->SetIoData(value);
-    default: return E_INVALIDARG;
+    case 8:
+      return kavel->SetClock(value);
+    case 10:
+      return kavel->SetPortSetting(value);
+    case 12:
+      return kavel->SetOperationMode(value);
+    case 14:
+      return kavel->SetVoltage(value);
+    case 48:
+      return kavel->SetIoData(value);
+    default:
+      return E_INVALIDARG;
   }
 }
 
@@ -379,8 +405,7 @@ HRESULT LivePagePartners::SetIoData(SHORT value) {
 
 HRESULT LivePagePartners::RunTargetOperation(LONG operation, LONG argument, LONG& answer) {
   RUNCTL_NEED(kavel);
-  const HRESULT hr =
-      Kavel(objects_.kavel)->ResetTarget(static_cast<SHORT>(operation), static_cast<SHORT>(argument));
+  const HRESULT hr = Kavel(objects_.kavel)->ResetTarget(static_cast<SHORT>(operation), static_cast<SHORT>(argument));
   // A non-zero answer of the target is its failure.
   answer = hr == S_OK ? 0 : 1;
   return FAILED(hr) ? hr : S_OK;
@@ -394,8 +419,8 @@ HRESULT LivePagePartners::GetExternalFlashList(VARIANT& list) {
 HRESULT LivePagePartners::FlashOperation(const VARIANT& operation, const VARIANT& first, const VARIANT& second,
                                          VARIANT& result) {
   RUNCTL_NEED(memory);
-  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)->EditExternalFlashList(operation, first, second,
-                                                                                       &result);
+  return static_cast<pilothub::IMemoryCommand*>(objects_.memory)
+      ->EditExternalFlashList(operation, first, second, &result);
 }
 
 HRESULT LivePagePartners::NewExternalFlashDevice(pilothub::IExternalFlashInfo** device) {
@@ -448,8 +473,8 @@ HRESULT LiveCommandHost::SetCommandCategory(const std::string& text, const std::
   CComBSTR name(text);
   std::vector<LONG> list = ids;
   LONG result = 0;
-  return Registered(
-      app_->SetCommandCategory(name.m_str, list.data(), static_cast<LONG>(list.size()), cookie_, &result), result);
+  return Registered(app_->SetCommandCategory(name.m_str, list.data(), static_cast<LONG>(list.size()), cookie_, &result),
+                    result);
 }
 
 HRESULT LiveCommandHost::InsertMenu(const std::string& path, LONG before, LONG flags, LONG id) {

@@ -25,9 +25,8 @@ std::string& ImportFolder() {
 
 // A number as written when it reads the same in C notation, else "0x%X".
 std::string MapSectionNumberText(const std::string& written, ULONG value) {
-  const std::optional<ULONG> c = written.empty() || written.find_first_of(" \t") != std::string::npos
-                                     ? std::nullopt
-                                     : ParseCNumber(written);
+  const std::optional<ULONG> c =
+      written.empty() || written.find_first_of(" \t") != std::string::npos ? std::nullopt : ParseCNumber(written);
   if (c && *c == value) return written;
   char text[16];
   std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(value));
@@ -85,8 +84,8 @@ std::vector<std::string> LinkerSectionLines(ConnHost& host, const std::string& p
   return lines;
 }
 
-HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size,
-                       const std::string& attribute, const std::string& option, std::string& message) {
+HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size, const std::string& attribute,
+                       const std::string& option, std::string& message) {
   ULONG partner = 0;
   bool merged = false;
   std::string used = name, usedAttribute = attribute, usedOption = option;

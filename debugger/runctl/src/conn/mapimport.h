@@ -19,8 +19,8 @@ inline constexpr UINT IDS_IMPORT_CAPTION = 17705;
 inline constexpr LONG kMsgNoMemoryBlock = static_cast<LONG>(0xE10B4600);
 
 struct LinkerSection {
-  std::string name;      // as written
-  std::string baseName;  // a kind area's keyword ("ROMDATA" of "ROMDATA.S"), else the name
+  std::string name;         // as written
+  std::string baseName;     // a kind area's keyword ("ROMDATA" of "ROMDATA.S"), else the name
   std::string start, size;  // C notation: as written, or "0x%X"
   ULONG startValue = 0, sizeValue = 0;
 };
@@ -35,8 +35,8 @@ std::vector<std::string> LinkerSectionLines(ConnHost& host, const std::string& p
 
 // Extends an area that ends where the new range starts (same attribute and
 // option code, not "*" or "Reserved") or adds a uniquely named area.
-HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size,
-                       const std::string& attribute, const std::string& option, std::string& message);
+HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size, const std::string& attribute,
+                       const std::string& option, std::string& message);
 // The live import of a linker command file: the default map, then each
 // section fitted around the areas there.  One overlap question per import.
 bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner);

@@ -81,7 +81,8 @@ void CSelectMapping::InitPage() {
   CRect client;
   m_list.GetClientRect(&client);
   const int width = client.Width() / static_cast<int>(titles.size());
-  for (size_t i = 0; i < titles.size(); ++i) m_list.InsertColumn(static_cast<int>(i), titles[i].c_str(), LVCFMT_LEFT, width);
+  for (size_t i = 0; i < titles.size(); ++i)
+    m_list.InsertColumn(static_cast<int>(i), titles[i].c_str(), LVCFMT_LEFT, width);
 
   if (IsActive()) {
     FillFromMap();
@@ -134,8 +135,9 @@ void CSelectMapping::FillFromMap() {
     m_list.SetItemText(row, 1, start.c_str());
     m_list.SetItemText(row, 3, size.c_str());
     m_list.SetItemText(row, 2,
-                       host_.FormatAddress(static_cast<ULONG>(ParseCNumberLoose(start)) +
-                                           static_cast<ULONG>(ParseCNumberLoose(size)) - 1)
+                       host_
+                           .FormatAddress(static_cast<ULONG>(ParseCNumberLoose(start)) +
+                                          static_cast<ULONG>(ParseCNumberLoose(size)) - 1)
                            .c_str());
     m_list.SetItemText(row, 4, host_.MapAreaText(area, AreaText::Attribute).c_str());
     if (optionColumn_) {
@@ -368,8 +370,9 @@ void CSelectMapping::OnRestore() {
       m_list.SetItemText(row, 1, a.start.c_str());
       m_list.SetItemText(row, 3, a.size.c_str());
       m_list.SetItemText(row, 2,
-                         host_.FormatAddress(static_cast<ULONG>(ParseCNumberLoose(a.start)) +
-                                             static_cast<ULONG>(ParseCNumberLoose(a.size)) - 1)
+                         host_
+                             .FormatAddress(static_cast<ULONG>(ParseCNumberLoose(a.start)) +
+                                            static_cast<ULONG>(ParseCNumberLoose(a.size)) - 1)
                              .c_str());
       m_list.SetItemText(row, 4, a.attribute.c_str());
     }
@@ -425,8 +428,7 @@ BOOL CSelectMapping::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         return TRUE;
       }
       case LVN_KEYDOWN:
-        if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE && CanDeleteSelection())
-          OnDeleteAreas();
+        if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE && CanDeleteSelection()) OnDeleteAreas();
         return TRUE;
       default:
         break;
@@ -438,11 +440,20 @@ BOOL CSelectMapping::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 BOOL CSelectMapping::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
-      case IDC_MAP_RESTORE: OnRestore(); return TRUE;
-      case IDC_MAP_IMPORT: OnImport(); return TRUE;
-      case IDC_MAP_EDIT: OnEditArea(); return TRUE;
-      case IDC_MAP_DELETE: OnDeleteAreas(); return TRUE;
-      default: break;
+      case IDC_MAP_RESTORE:
+        OnRestore();
+        return TRUE;
+      case IDC_MAP_IMPORT:
+        OnImport();
+        return TRUE;
+      case IDC_MAP_EDIT:
+        OnEditArea();
+        return TRUE;
+      case IDC_MAP_DELETE:
+        OnDeleteAreas();
+        return TRUE;
+      default:
+        break;
     }
   }
   return CConnectionPage::OnCommand(wParam, lParam);

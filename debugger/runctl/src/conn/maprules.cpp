@@ -251,9 +251,9 @@ bool CompleteRange(ConnHost& host, AreaRange& range, int mode, const std::string
 
 CMappingEntry::CMappingEntry(ConnHost& host, CWnd* parent) : CDialog(IDD_MAPPING_ENTRY, parent), host_(host) {}
 
-CMappingEntry::CMappingEntry(ConnHost& host, const std::string& name, const std::string& start,
-                             const std::string& end, const std::string& size, const std::string& attribute,
-                             const std::string& option, LONG handle, CWnd* parent)
+CMappingEntry::CMappingEntry(ConnHost& host, const std::string& name, const std::string& start, const std::string& end,
+                             const std::string& size, const std::string& attribute, const std::string& option,
+                             LONG handle, CWnd* parent)
     : CDialog(IDD_MAPPING_ENTRY, parent),
       m_name(name),
       m_start(start.c_str()),
@@ -364,8 +364,8 @@ void CMappingEntry::OnOK() {
     hr = host_.AddMapArea(name, m_range.start, m_range.size, attribute, option);
   } else {
     const ULONG handle = static_cast<ULONG>(m_handle);
-    hr = host_.ModifyMapArea(handle, host_.MapAreaText(handle, AreaText::Name), m_range.start, m_range.size,
-                             attribute, option);
+    hr = host_.ModifyMapArea(handle, host_.MapAreaText(handle, AreaText::Name), m_range.start, m_range.size, attribute,
+                             option);
   }
   if (FAILED(hr)) {
     ShowCommandFailure(host_, hr);

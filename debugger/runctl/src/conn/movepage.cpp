@@ -26,8 +26,8 @@ std::vector<std::string> SplitLevels(const std::string& list) {
   size_t start = 0;
   while (start <= list.size()) {
     const size_t comma = list.find(',', start);
-    const std::string item = TrimBlanks(list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                       : comma - start));
+    const std::string item =
+        TrimBlanks(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (!item.empty()) items.push_back(item);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -145,8 +145,8 @@ void CSelectMovingControl::InitPage() {
   std::snprintf(text, sizeof text, "%d", static_cast<int>(level));
   m_level = text;
   SendDlgItemMessageA(m_hWnd, IDC_MOVE_DEBUGLEVEL, CB_RESETCONTENT, 0, 0);
-  const bool mask = live ? partners_.IsMaskConnected()
-                         : host_.GetProfileInt(Profile(), "Connection", "MaskConnect", 0) != 0;
+  const bool mask =
+      live ? partners_.IsMaskConnected() : host_.GetProfileInt(Profile(), "Connection", "MaskConnect", 0) != 0;
   noDebugLevel_ = level == -1;
   std::string list;
   if (live) {
@@ -200,9 +200,9 @@ void CSelectMovingControl::InitPage() {
 
   const bool running = IsRunning();
   if (running)
-    for (HWND control : {Before(Item(IDC_MOVE_MEMORYVERIFY)), Item(IDC_MOVE_MEMORYVERIFY),
-                         Item(IDC_MOVE_CODEFROMTARGET), Before(Item(IDC_MOVE_STARTUPLABEL)),
-                         Item(IDC_MOVE_STARTUPLABEL)})
+    for (HWND control :
+         {Before(Item(IDC_MOVE_MEMORYVERIFY)), Item(IDC_MOVE_MEMORYVERIFY), Item(IDC_MOVE_CODEFROMTARGET),
+          Before(Item(IDC_MOVE_STARTUPLABEL)), Item(IDC_MOVE_STARTUPLABEL)})
       EnableItem(control, false);
 
   // Kavel settings: -1 (or unreadable) hides, -2 cannot be changed.
@@ -239,9 +239,8 @@ void CSelectMovingControl::HideLevelGroup() {
   const HWND group = Before(label);
   const int distance = GetControlOffset(m_hWnd, group, Before(Item(IDC_MOVE_MEMORYVERIFY)));
   for (HWND control : {combo, label, group, Item(IDC_MOVE_TCKSTOP)}) ShowItem(control, false);
-  for (HWND control : {Before(Item(IDC_MOVE_MEMORYVERIFY)), Item(IDC_MOVE_MEMORYVERIFY),
-                       Item(IDC_MOVE_CODEFROMTARGET), Before(Item(IDC_MOVE_STARTUPLABEL)),
-                       Item(IDC_MOVE_STARTUPLABEL), Item(IDC_MOVE_ROMCORRECTION),
+  for (HWND control : {Before(Item(IDC_MOVE_MEMORYVERIFY)), Item(IDC_MOVE_MEMORYVERIFY), Item(IDC_MOVE_CODEFROMTARGET),
+                       Before(Item(IDC_MOVE_STARTUPLABEL)), Item(IDC_MOVE_STARTUPLABEL), Item(IDC_MOVE_ROMCORRECTION),
                        Before(Item(IDC_MOVE_BOOTROMACCESS)), Item(IDC_MOVE_BOOTROMACCESS), Item(IDC_MOVE_SECURITY)})
     MoveControlUp(m_hWnd, control, distance);
 }

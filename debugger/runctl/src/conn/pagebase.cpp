@@ -43,9 +43,7 @@ std::optional<ULONG> ParseCNumber(const std::string& text) {
   return value ? std::optional<ULONG>(static_cast<ULONG>(*value)) : std::nullopt;
 }
 
-LONG ParseCNumberLoose(const std::string& text) {
-  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 0));
-}
+LONG ParseCNumberLoose(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 0)); }
 
 std::string ResourceText(UINT id) {
   char text[1024] = {};
@@ -74,8 +72,8 @@ std::string UpperCase(std::string text) {
 
 namespace {
 
-void ConvertKey(ConnHost& host, const std::string& profile, const char* section, const char* newKey,
-                const char* oldKey, const char* convertSection, bool appendCpu) {
+void ConvertKey(ConnHost& host, const std::string& profile, const char* section, const char* newKey, const char* oldKey,
+                const char* convertSection, bool appendCpu) {
   if (!host.GetProfileString(profile, section, newKey, "").empty()) return;
   const std::string old = host.GetProfileString(profile, section, oldKey, "");
   if (old.empty()) return;

@@ -27,7 +27,6 @@ pilothub::IMemoryCommand* Mem(IDispatch* d) { return static_cast<pilothub::IMemo
 pilothub::ITargetCommand* T(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
 treedesk::IService* Files(IDispatch* d) { return static_cast<treedesk::IService*>(d); }
 
-
 // The texts of an array VARIANT (BSTR or VARIANT elements).
 std::vector<std::string> ArrayTexts(const VARIANT& value) {
   std::vector<std::string> texts;
@@ -55,8 +54,8 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
 
 }  // namespace
 
-PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners,
-                                   std::function<bool()> debugMode, std::function<bool()> mapLocked)
+PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
+                                   std::function<bool()> mapLocked)
     : app_(app),
       debugMode_(std::move(debugMode)),
       mapLocked_(std::move(mapLocked)),
@@ -299,12 +298,24 @@ std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
   BSTR text = nullptr;
   auto* memory = Mem(memory_);
   switch (which) {
-    case AreaText::Number: memory->GetMapAreaNumberText(area, &text); break;
-    case AreaText::Name: memory->GetMapAreaName(area, &text); break;
-    case AreaText::Start: memory->GetMapAreaStart(area, &text); break;
-    case AreaText::Size: memory->GetMapAreaSize(area, &text); break;
-    case AreaText::Attribute: memory->GetMapAreaAttribute(area, &text); break;
-    case AreaText::Options: memory->GetMapAreaOptions(area, &text); break;
+    case AreaText::Number:
+      memory->GetMapAreaNumberText(area, &text);
+      break;
+    case AreaText::Name:
+      memory->GetMapAreaName(area, &text);
+      break;
+    case AreaText::Start:
+      memory->GetMapAreaStart(area, &text);
+      break;
+    case AreaText::Size:
+      memory->GetMapAreaSize(area, &text);
+      break;
+    case AreaText::Attribute:
+      memory->GetMapAreaAttribute(area, &text);
+      break;
+    case AreaText::Options:
+      memory->GetMapAreaOptions(area, &text);
+      break;
   }
   return TakeText(text);
 }
@@ -365,9 +376,7 @@ HRESULT PartnersConnHost::DeleteMapAreas(const std::vector<ULONG>& areas) {
   return hr;
 }
 
-HRESULT PartnersConnHost::ClearMemoryMap() {
-  return memory_ ? Mem(memory_)->ClearMemoryMap() : E_NOINTERFACE;
-}
+HRESULT PartnersConnHost::ClearMemoryMap() { return memory_ ? Mem(memory_)->ClearMemoryMap() : E_NOINTERFACE; }
 
 HRESULT PartnersConnHost::CheckAddressRange(ULONG& start, ULONG& size) {
   if (!memory_) return E_NOINTERFACE;

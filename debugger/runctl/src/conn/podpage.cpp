@@ -75,7 +75,8 @@ void CSelectPodOption::LoadSettings() {
     SHORT setting = 0;
     clockAvailable_ = SUCCEEDED(host_.KavelTargetSetting(30, setting)) && setting == 1;
   } else {
-    clockAvailable_ = !zw::EqualNoCase(host_.GetProfileString(profile, "Target", "Model2", ""), "MirraKavel/C Light ICE");
+    clockAvailable_ =
+        !zw::EqualNoCase(host_.GetProfileString(profile, "Target", "Model2", ""), "MirraKavel/C Light ICE");
   }
   const auto read = [&](int n, const char* key) {
     LONG value = -1;
@@ -301,7 +302,8 @@ BOOL CSelectPodOption::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_useDefault = ::IsDlgButtonChecked(m_hWnd, IDC_POD_DEFAULTVOLTAGE) == BST_CHECKED;
         if (CWnd* edit = GetDlgItem(IDC_POD_VOLTAGE)) edit->EnableWindow(!m_useDefault);
         return TRUE;
-      default: break;
+      default:
+        break;
     }
   } else if (code == EN_KILLFOCUS && id == IDC_POD_VOLTAGE && IsInitialised() && !running_) {
     ValidateVoltage();

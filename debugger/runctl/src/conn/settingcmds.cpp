@@ -127,7 +127,8 @@ LONG TargetSettingCommands::CommandState(LONG id) {
       available = IsTargetSettingCommandAvailable(id);
       on = available && (id == ID_BOOTROMACCESS ? IsBootRomAccessOn() : IsSecurityProgramOn());
       break;
-    default: return kCommandDisabled;
+    default:
+      return kCommandDisabled;
   }
   if (running || !available) return kCommandDisabled;
   return on ? kCommandOn : kCommandOff;
@@ -136,11 +137,20 @@ LONG TargetSettingCommands::CommandState(LONG id) {
 void TargetSettingCommands::RunCommand(LONG id) {
   HRESULT hr = S_OK;
   switch (id) {
-    case ID_ROMCORRECTION: hr = ToggleRomCorrection(); break;
-    case ID_BOOTROMACCESS: hr = ToggleBootRomAccess(); break;
-    case ID_SECURITYPROGRAM: hr = ToggleSecurityProgram(); break;
-    case ID_STANDALONE: RunStandAloneMode(false); return;
-    default: return;
+    case ID_ROMCORRECTION:
+      hr = ToggleRomCorrection();
+      break;
+    case ID_BOOTROMACCESS:
+      hr = ToggleBootRomAccess();
+      break;
+    case ID_SECURITYPROGRAM:
+      hr = ToggleSecurityProgram();
+      break;
+    case ID_STANDALONE:
+      RunStandAloneMode(false);
+      return;
+    default:
+      return;
   }
   if (FAILED(hr)) ShowCommandFailure(host_, hr);
 }
@@ -304,10 +314,18 @@ BOOL CSuspendModeDialog::OnInitDialog() {
   ShowErrorIcon(IDC_SUSPEND_ICON);
   UINT text = 0;
   switch (Reason(code_)) {
-    case 9: text = IDS_SUSPEND_REASON9; break;
-    case 22: text = IDS_SUSPEND_REASON22; break;
-    case 0x90: text = IDS_SUSPEND_REASON90; break;
-    case 0xA0: text = IDS_SUSPEND_REASONA0; break;
+    case 9:
+      text = IDS_SUSPEND_REASON9;
+      break;
+    case 22:
+      text = IDS_SUSPEND_REASON22;
+      break;
+    case 0x90:
+      text = IDS_SUSPEND_REASON90;
+      break;
+    case 0xA0:
+      text = IDS_SUSPEND_REASONA0;
+      break;
     default:
       EndDialog(-1);
       return FALSE;
@@ -321,9 +339,14 @@ BOOL CSuspendModeDialog::OnInitDialog() {
 BOOL CSuspendModeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
-      case IDC_SUSPEND_CANCEL: EndDialog(IDCANCEL); return TRUE;
-      case IDC_SUSPEND_RECONNECT: EndDialog(IDOK); return TRUE;
-      default: break;
+      case IDC_SUSPEND_CANCEL:
+        EndDialog(IDCANCEL);
+        return TRUE;
+      case IDC_SUSPEND_RECONNECT:
+        EndDialog(IDOK);
+        return TRUE;
+      default:
+        break;
     }
   }
   return CTopicDialog::OnCommand(wParam, lParam);

@@ -39,8 +39,7 @@ class CommandHost {
   // IApplication::InsertMenu (menu path, the command it goes before, flags,
   // id), routed to the add-in.
   virtual HRESULT InsertMenu(const std::string& path, LONG before, LONG flags, LONG id) = 0;
-  virtual HRESULT EntrySystemToolButton(LONG bar, const std::string& caption, LONG index, LONG style,
-                                        LONG command) = 0;
+  virtual HRESULT EntrySystemToolButton(LONG bar, const std::string& caption, LONG index, LONG style, LONG command) = 0;
   virtual HRESULT CreateSystemToolButton(LONG index) = 0;
   virtual HRESULT ShowToolBar(const std::string& caption, BOOL show) = 0;
   virtual HRESULT RemoveCommand(LONG id) = 0;

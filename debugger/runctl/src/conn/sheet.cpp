@@ -59,8 +59,9 @@ ProfileSheetPages::~ProfileSheetPages() = default;
 CSelectMapping* ProfileSheetPages::Mapping() const { return static_cast<CSelectMapping*>(mapping.get()); }
 
 std::vector<CPropertyPage*> ProfileSheetPages::All() const {
-  return {connection.get(), target.get(), mapping.get(), programFile.get(), movingControl.get(), flashRom.get(),
-          wait.get(), sourcePath.get(), podOption.get(), interrupt.get(), boardPassword.get(), c1Password.get()};
+  return {connection.get(),    target.get(),    mapping.get(),       programFile.get(),
+          movingControl.get(), flashRom.get(),  wait.get(),          sourcePath.get(),
+          podOption.get(),     interrupt.get(), boardPassword.get(), c1Password.get()};
 }
 
 bool IsWaitControlTarget(ConnHost& host) {
@@ -99,8 +100,8 @@ void FillProfileSheet(CPropertySheet& sheet, ProfileSheetPages& pages, ConnHost&
   sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   sheet.m_psh.dwFlags &= ~static_cast<DWORD>(PSH_HASHELP);
 
-  const bool shown[] = {true, true, true, true, true, tests.flashRom, wait, true, podOption, true,
-                        tests.boardPassword, c1Password};
+  const bool shown[] = {
+      true, true, true, true, true, tests.flashRom, wait, true, podOption, true, tests.boardPassword, c1Password};
   const std::vector<CPropertyPage*> all = pages.All();
   for (size_t i = 0; i < all.size(); ++i)
     if (shown[i]) sheet.AddPage(all[i]);

@@ -49,8 +49,8 @@ struct ProfileSheetPages {
   // For the tree view's refresh (EnableControls).
   CSelectMapping* Mapping() const;
 
-  std::unique_ptr<CConnectionPage> connection, target, mapping, programFile, movingControl, flashRom, wait,
-      sourcePath, podOption, interrupt, boardPassword, c1Password;
+  std::unique_ptr<CConnectionPage> connection, target, mapping, programFile, movingControl, flashRom, wait, sourcePath,
+      podOption, interrupt, boardPassword, c1Password;
 };
 
 // Target information item 1 is 0x1000 and word 0 is 3.

@@ -34,7 +34,8 @@ std::vector<std::string> SplitSemicolons(const std::string& text) {
 }
 
 void UpperDrive(std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  if (path.size() >= 2 && path[1] == ':')
+    path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
 }
 
 std::string TrimLeadingBlanks(const std::string& text) {
@@ -100,8 +101,7 @@ SubFolderWalk::Step SubFolderWalk::Next() {
   WIN32_FIND_DATAA data{};
   const HANDLE find = ::FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return Step::Done;
-  const std::string prefix =
-      current_.size() >= 2 && current_[current_.size() - 2] == ':' ? current_ : current_ + "\\";
+  const std::string prefix = current_.size() >= 2 && current_[current_.size() - 2] == ':' ? current_ : current_ + "\\";
   for (;;) {
     const std::string path = prefix + data.cFileName;
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsNewFolder(path) && !zw::IsSymbolicLinkA(path.c_str())) {
@@ -181,17 +181,17 @@ BOOL SECDirSelectDlgCustom::OnInitDialog() {
   ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + kChooserGrowth,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const HFONT font(static_cast<std::uint32_t>(::SendMessageA(dialog, WM_GETFONT, 0, 0)));
-  const HWND edit = ::CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                                     current.left, current.top, current.right - current.left,
-                                     current.bottom - current.top + 4, dialog, HMENU(static_cast<std::uint32_t>(IDC_DIRSEL_PATH)),
-                                     HINSTANCE(), nullptr);
+  const HWND edit =
+      ::CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, current.left,
+                        current.top, current.right - current.left, current.bottom - current.top + 4, dialog,
+                        HMENU(static_cast<std::uint32_t>(IDC_DIRSEL_PATH)), HINSTANCE(), nullptr);
   ::SendMessageA(edit, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), 0);
   OnSelect();
   ::SetFocus(edit);
-  const HWND box = ::CreateWindowExA(0, "Button", "&Include sub folder",
-                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, drives.left, drives.top + 20,
-                                    drives.right - drives.left, drives.bottom - drives.top + 15, dialog,
-                                    HMENU(static_cast<std::uint32_t>(IDC_DIRSEL_SUBFOLDERS)), HINSTANCE(), nullptr);
+  const HWND box =
+      ::CreateWindowExA(0, "Button", "&Include sub folder", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                        drives.left, drives.top + 20, drives.right - drives.left, drives.bottom - drives.top + 15,
+                        dialog, HMENU(static_cast<std::uint32_t>(IDC_DIRSEL_SUBFOLDERS)), HINSTANCE(), nullptr);
   ::SendMessageA(box, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), 0);
   ::SetWindowPos(::GetDlgItem(dialog, 1037), nullptr, help.left, help.top, help.right - help.left,
                  help.bottom - help.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -223,8 +223,14 @@ void CSelectTarget::OnModelChanged() {
 BOOL CSelectTarget::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == CBN_SELENDOK) {
     switch (LOWORD(wParam)) {
-      case IDC_TARGET_KIND: OnKindChanged(); SetModified(TRUE); return TRUE;
-      case IDC_TARGET_MODEL: OnModelChanged(); SetModified(TRUE); return TRUE;
+      case IDC_TARGET_KIND:
+        OnKindChanged();
+        SetModified(TRUE);
+        return TRUE;
+      case IDC_TARGET_MODEL:
+        OnModelChanged();
+        SetModified(TRUE);
+        return TRUE;
       case IDC_TARGET_POD:
         UpdateData(TRUE);
         FillProcessors();
@@ -236,7 +242,8 @@ BOOL CSelectTarget::OnCommand(WPARAM wParam, LPARAM lParam) {
         UpdateData(TRUE);
         SetModified(TRUE);
         return TRUE;
-      default: break;
+      default:
+        break;
     }
   }
   return CConnectionPage::OnCommand(wParam, lParam);

@@ -55,7 +55,6 @@ struct NameRow {
 constexpr NameRow kResetActions[] = {{-1, ""}, {0, "stop"}, {1, "restart"}};
 constexpr NameRow kResetActions2[] = {{-1, ""}, {0, "non"}, {1, "output"}};
 
-
 }  // namespace
 
 LONG ResetActionValue(const std::string& text, bool second) {
@@ -111,8 +110,10 @@ HRESULT CDebuggerOptionAuto::get_ExecuteMode(SHORT* mode) {
   if (!mode) return E_POINTER;
   if (!host_) return E_FAIL;
   LONG value = 0;
-  if (host_->DebugMode()) host_->GetStepMode(value);
-  else value = host_->GetProfileInt("Execution", "TraceControl", 0);
+  if (host_->DebugMode())
+    host_->GetStepMode(value);
+  else
+    value = host_->GetProfileInt("Execution", "TraceControl", 0);
   *mode = static_cast<SHORT>(value + 1);
   return S_OK;
 }

@@ -13,7 +13,7 @@
 namespace runctl::options {
 
 // A put and get pair of a forwarded option, in slot order.
-#define RUNCTL_OPTION_PAIR(Name)                   \
+#define RUNCTL_OPTION_PAIR(Name)                 \
   virtual HRESULT put_##Name(VARIANT value) = 0; \
   virtual HRESULT get_##Name(VARIANT* value) = 0;
 
@@ -79,8 +79,8 @@ class CDebuggerOptionAuto : public zc::ComClass<CDebuggerOptionAuto, zo::Dispatc
  public:
   void Attach(OptionAutoHost* host) { host_ = host; }
 
-#define RUNCTL_OPTION_FORWARD(Name, Partner)                                                     \
-  HRESULT put_##Name(VARIANT value) override { return Put(Partner, #Name, value); }      \
+#define RUNCTL_OPTION_FORWARD(Name, Partner)                                        \
+  HRESULT put_##Name(VARIANT value) override { return Put(Partner, #Name, value); } \
   HRESULT get_##Name(VARIANT* value) override { return Get(Partner, #Name, value); }
   RUNCTL_OPTION_FORWARD(DisplayDataTips, kSourceOptions)
   RUNCTL_OPTION_FORWARD(DisplayRadix, kSourceOptions)

@@ -81,15 +81,17 @@ std::string& CExecuteOptionPage::LastFolder() {
 void CExecuteOptionPage::InitPage() {
   Fill(this, IDC_EXECUTE_MODE, IDS_EXECUTE_MODE_FIRST, 3);
   LONG mode = 0;
-  if (host_.DebugMode()) host_.GetStepMode(mode);
-  else mode = host_.GetProfileInt("Execution", "TraceControl", 0);
+  if (host_.DebugMode())
+    host_.GetStepMode(mode);
+  else
+    mode = host_.GetProfileInt("Execution", "TraceControl", 0);
   SelectIndex(IDC_EXECUTE_MODE, mode);
   if (host_.TraceMemorySize() == 0) conn::EnableComboAndLabel(this, IDC_EXECUTE_MODE, false);
   SetDlgItemTextA(m_hWnd, IDC_STOP_SCRIPT, host_.StopScriptFile().c_str());
   mapErrorAction_ = host_.GetMapErrorAction();
   if (mapErrorAction_ == 0 || mapErrorAction_ == 1) {
     ::CheckRadioButton(m_hWnd, IDC_MAP_ERROR_ON, IDC_MAP_ERROR_OFF,
-                     mapErrorAction_ == 1 ? IDC_MAP_ERROR_ON : IDC_MAP_ERROR_OFF);
+                       mapErrorAction_ == 1 ? IDC_MAP_ERROR_ON : IDC_MAP_ERROR_OFF);
   } else {
     HideWithLabel(IDC_MAP_ERROR_ON);
     if (CWnd* off = GetDlgItem(IDC_MAP_ERROR_OFF)) off->ShowWindow(SW_HIDE);
@@ -158,8 +160,10 @@ void CResetOptionPage::InitPage() {
   LONG second = -1;
   if (FAILED(host_.GetResetPinOutput(second))) second = -1;
   secondAction_ = second == 0 || second == 1;
-  if (secondAction_) SelectIndex(IDC_RESET_ACTION2, second);
-  else HideWithLabel(IDC_RESET_ACTION2);
+  if (secondAction_)
+    SelectIndex(IDC_RESET_ACTION2, second);
+  else
+    HideWithLabel(IDC_RESET_ACTION2);
 }
 
 bool CResetOptionPage::ApplyPage() {

@@ -45,8 +45,6 @@ const zo::DispatchTable& DispatchTableOf(IDebugger2*) {
 
 namespace {
 
-
-
 VARIANT_BOOL AsScriptBool(LONG value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 constexpr GUID kSource = CLSID_DebuggerAuto;
@@ -152,9 +150,13 @@ HRESULT CDebuggerAuto::StepLoop(const VARIANT& argument, HRESULT (IService::*cal
 }
 
 HRESULT CDebuggerAuto::Step(VARIANT count) { return StepLoop(count, &IService::Step, WaitKind::Running, false, false); }
-HRESULT CDebuggerAuto::Stepi(VARIANT count) { return StepLoop(count, &IService::Stepi, WaitKind::Running, false, false); }
+HRESULT CDebuggerAuto::Stepi(VARIANT count) {
+  return StepLoop(count, &IService::Stepi, WaitKind::Running, false, false);
+}
 HRESULT CDebuggerAuto::Next(VARIANT count) { return StepLoop(count, &IService::Next, WaitKind::StepOver, false, true); }
-HRESULT CDebuggerAuto::Nexti(VARIANT count) { return StepLoop(count, &IService::Nexti, WaitKind::Running, false, false); }
+HRESULT CDebuggerAuto::Nexti(VARIANT count) {
+  return StepLoop(count, &IService::Nexti, WaitKind::Running, false, false);
+}
 HRESULT CDebuggerAuto::Skip(VARIANT count) { return StepLoop(count, &IService::Skip, WaitKind::None, true, false); }
 HRESULT CDebuggerAuto::Skipi(VARIANT count) { return StepLoop(count, &IService::Skipi, WaitKind::None, true, false); }
 
@@ -223,9 +225,12 @@ HRESULT CDebuggerAuto::Connect(VARIANT profile) {
   }
   const VARIANT& v = Deref(profile);
   std::string name;
-  if (v.vt == VT_BSTR) name = zo::AnsiFromBstr(v.bstrVal);
-  else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal) name = zo::AnsiFromBstr(*v.pbstrVal);
-  else if (v.vt != VT_ERROR) return refuse();
+  if (v.vt == VT_BSTR)
+    name = zo::AnsiFromBstr(v.bstrVal);
+  else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal)
+    name = zo::AnsiFromBstr(*v.pbstrVal);
+  else if (v.vt != VT_ERROR)
+    return refuse();
   if (!name.empty()) {
     BSTR text = zo::BstrFromAnsi(name);
     LONG index = -1;

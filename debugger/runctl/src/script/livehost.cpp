@@ -32,8 +32,8 @@ HRESULT EvaluateAddressWith(IDispatch* scriptHost, const VARIANT& expression, UL
     const HRESULT copied = VariantCopy(&args[1], &expression);
     if (FAILED(copied)) return copied;
     DISPPARAMS params{args, nullptr, 2, 0};
-    const HRESULT hr = scriptHost->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                                          nullptr, nullptr);
+    const HRESULT hr =
+        scriptHost->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     VariantClear(&args[1]);
     if (SUCCEEDED(hr)) address = value;
     return hr;

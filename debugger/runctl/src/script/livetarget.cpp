@@ -115,11 +115,16 @@ HRESULT LiveTargetHost::GetText(TargetText which, BSTR* text) {
   IDispatch* target = partners_.Target();
   if (!target) return E_NOINTERFACE;
   switch (which) {
-    case TargetText::VersionInfo: return AsTarget(target)->GetVersionInfoText(text);
-    case TargetText::ModelName: return AsTarget(target)->GetProcessorName(text);
-    case TargetText::FamilyString: return AsTarget(target)->GetTargetFamilyString(text);
-    case TargetText::ConvertedModelName: return AsTarget(target)->ConvertModelName(text);
-    case TargetText::TargetName: return AsTarget(target)->GetFirmwareName(0, text);
+    case TargetText::VersionInfo:
+      return AsTarget(target)->GetVersionInfoText(text);
+    case TargetText::ModelName:
+      return AsTarget(target)->GetProcessorName(text);
+    case TargetText::FamilyString:
+      return AsTarget(target)->GetTargetFamilyString(text);
+    case TargetText::ConvertedModelName:
+      return AsTarget(target)->ConvertModelName(text);
+    case TargetText::TargetName:
+      return AsTarget(target)->GetFirmwareName(0, text);
   }
   return E_NOTIMPL;
 }

@@ -17,18 +17,17 @@ namespace runctl::script {
 const zo::DispatchTable& DispatchTableOf(IMemoryMaps*) {
   using T = IMemoryMaps;
   constexpr unsigned kItem = VT_DISPATCH | VT_BYREF | zo::kRetval;
-  static const zo::DispatchTable table(
-      "IMemoryMaps", IID_IMemoryMaps,
-      {
-          zo::Method<&T::Add, kItem>("Add", {"item"}),
-          zo::Method<&T::Item, VT_VARIANT, kItem>("Item", {"key", "item"}),
-          zo::Method<&T::Delete, VT_VARIANT>("Delete", {"item"}),
-          zo::Method<&T::SaveData, VT_BSTR>("SaveData", {"file"}),
-          zo::Method<&T::Show>("Show"),
-          zo::Method<&T::SaveScript, VT_BSTR>("SaveScript", {"file"}),
-          zo::PropGet<&T::get_Count, VT_I4 | VT_BYREF>("Count", {"count"}),
-          zo::Method<&T::DeleteAll>("DeleteAll"),
-      });
+  static const zo::DispatchTable table("IMemoryMaps", IID_IMemoryMaps,
+                                       {
+                                           zo::Method<&T::Add, kItem>("Add", {"item"}),
+                                           zo::Method<&T::Item, VT_VARIANT, kItem>("Item", {"key", "item"}),
+                                           zo::Method<&T::Delete, VT_VARIANT>("Delete", {"item"}),
+                                           zo::Method<&T::SaveData, VT_BSTR>("SaveData", {"file"}),
+                                           zo::Method<&T::Show>("Show"),
+                                           zo::Method<&T::SaveScript, VT_BSTR>("SaveScript", {"file"}),
+                                           zo::PropGet<&T::get_Count, VT_I4 | VT_BYREF>("Count", {"count"}),
+                                           zo::Method<&T::DeleteAll>("DeleteAll"),
+                                       });
   return table;
 }
 
@@ -146,8 +145,8 @@ std::string ScriptBlockOf(const std::string& variable, const std::string& collec
   return block + " .Set\nEnd With\n";
 }
 
-HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item,
-                    const IID& iid, void** object) {
+HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item, const IID& iid,
+                    void** object) {
   *object = nullptr;
   const VARIANT& named = Deref(key);
   IDispatch* found = nullptr;
@@ -206,10 +205,10 @@ std::string CMemoryMapItemAuto::MakeScriptBlock(int position) {
   std::string options;
   if (conn::IsOptionColumnSupported(host_->Conn()))
     options = ScriptPropertyLine("Options", conn::OptionText(texts_.options));
-  return ScriptBlockOf("MemoryMap" + std::to_string(position), "Target.MemoryMaps",
-                       {ScriptPropertyLine("Name", texts_.name), ScriptPropertyLine("Attribute", texts_.attribute),
-                        ScriptPropertyLine("StartAddress", texts_.start), ScriptPropertyLine("Size", texts_.size),
-                        options});
+  return ScriptBlockOf(
+      "MemoryMap" + std::to_string(position), "Target.MemoryMaps",
+      {ScriptPropertyLine("Name", texts_.name), ScriptPropertyLine("Attribute", texts_.attribute),
+       ScriptPropertyLine("StartAddress", texts_.start), ScriptPropertyLine("Size", texts_.size), options});
 }
 
 HRESULT CMemoryMapItemAuto::Set() {
@@ -319,11 +318,16 @@ HRESULT CMemoryMapItemAuto::put_Options(BSTR options) {
     return E_FAIL;
   }
   const std::string text = zo::AnsiFromBstr(options);
-  if (text == "16") texts_.options = "1";
-  else if (text == "32") texts_.options = "2";
-  else if (strcasecmp(text.c_str(), "Shared") == 0) texts_.options = "3";
-  else if (text == "--") texts_.options = "0";
-  else return Indexed(4);
+  if (text == "16")
+    texts_.options = "1";
+  else if (text == "32")
+    texts_.options = "2";
+  else if (strcasecmp(text.c_str(), "Shared") == 0)
+    texts_.options = "3";
+  else if (text == "--")
+    texts_.options = "0";
+  else
+    return Indexed(4);
   return S_OK;
 }
 

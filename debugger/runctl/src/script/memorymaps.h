@@ -97,8 +97,8 @@ std::string ScriptBlockOf(const std::string& variable, const std::string& collec
 // The object a collection's Delete argument names: a VT_DISPATCH itself,
 // any other key through item; asked for iid (counted in *object).  A
 // failure of item answers E_FAIL, an object without iid E_NOINTERFACE.
-HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item,
-                    const IID& iid, void** object);
+HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item, const IID& iid,
+                    void** object);
 
 // The texts of one area, as the area object keeps them.
 struct AreaTexts {

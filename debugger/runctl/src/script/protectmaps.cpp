@@ -16,19 +16,18 @@ namespace runctl::script {
 const zo::DispatchTable& DispatchTableOf(IProtectMemoryMaps*) {
   using T = IProtectMemoryMaps;
   constexpr unsigned kItem = VT_DISPATCH | VT_BYREF | zo::kRetval;
-  static const zo::DispatchTable table(
-      "IProtectMemoryMaps", IID_IProtectMemoryMaps,
-      {
-          zo::Method<&T::Add, kItem>("Add", {"item"}),
-          zo::Method<&T::Item, VT_VARIANT, kItem>("Item", {"position", "item"}),
-          zo::Method<&T::Delete, VT_VARIANT>("Delete", {"item"}),
-          zo::Method<&T::SaveData, VT_BSTR>("SaveData", {"file"}),
-          zo::Method<&T::Show>("Show"),
-          zo::Method<&T::SaveScript, VT_BSTR>("SaveScript", {"file"}),
-          zo::PropGet<&T::get_Count, VT_I4 | VT_BYREF>("Count", {"count"}),
-          zo::Method<&T::DeleteAll>("DeleteAll"),
-          zo::Method<&T::Load, VT_BSTR>("Load", {"file"}),
-      });
+  static const zo::DispatchTable table("IProtectMemoryMaps", IID_IProtectMemoryMaps,
+                                       {
+                                           zo::Method<&T::Add, kItem>("Add", {"item"}),
+                                           zo::Method<&T::Item, VT_VARIANT, kItem>("Item", {"position", "item"}),
+                                           zo::Method<&T::Delete, VT_VARIANT>("Delete", {"item"}),
+                                           zo::Method<&T::SaveData, VT_BSTR>("SaveData", {"file"}),
+                                           zo::Method<&T::Show>("Show"),
+                                           zo::Method<&T::SaveScript, VT_BSTR>("SaveScript", {"file"}),
+                                           zo::PropGet<&T::get_Count, VT_I4 | VT_BYREF>("Count", {"count"}),
+                                           zo::Method<&T::DeleteAll>("DeleteAll"),
+                                           zo::Method<&T::Load, VT_BSTR>("Load", {"file"}),
+                                       });
   return table;
 }
 
@@ -200,7 +199,8 @@ HRESULT CProtectMemoryMapItemAuto::Set() {
   const LONG access = ProtectAccessCode(access_);
   if (!FindEqualProtectEntry(access)) {
     const SHORT kind = static_cast<SHORT>(access);
-    const HRESULT hr = entry_ ? host_->ModifyProtect(entry_, start_, size_, kind) : host_->AddProtect(start_, size_, kind);
+    const HRESULT hr =
+        entry_ ? host_->ModifyProtect(entry_, start_, size_, kind) : host_->AddProtect(start_, size_, kind);
     if (FAILED(hr)) return Indexed(0);
   }
   if (const ULONG equal = FindEqualProtectEntry(access)) LoadFromEntry(static_cast<LONG>(equal));

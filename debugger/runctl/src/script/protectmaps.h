@@ -77,8 +77,7 @@ LONG ProtectAccessCode(const std::string& text);
 // "MemoryProtect" section.
 std::vector<std::string> ProtectSectionValues(const std::string& text);
 
-class CProtectMemoryMapItemAuto
-    : public zc::ComClass<CProtectMemoryMapItemAuto, zo::DispatchImpl<IProtectMemoryMap>> {
+class CProtectMemoryMapItemAuto : public zc::ComClass<CProtectMemoryMapItemAuto, zo::DispatchImpl<IProtectMemoryMap>> {
  public:
   void Attach(ProtectHost* host) { host_ = host; }
   bool Fixed() const { return fixed_; }

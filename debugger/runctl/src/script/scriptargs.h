@@ -15,8 +15,15 @@ inline const VARIANT& Deref(const VARIANT& v) {
 // value or by reference).
 inline bool IsIntegerType(VARTYPE vt) {
   switch (vt & ~VT_BYREF) {
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_I1: case VT_UI1:
-    case VT_UI2: case VT_UI4: case VT_INT: case VT_UINT:
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
       return true;
     default:
       return false;

@@ -54,7 +54,6 @@ namespace {
 
 constexpr UINT kMessageTable[] = {11394, 17672, 17673, 17735, 11400, 11401, 11403};
 
-
 bool AsLong(const VARIANT& value, LONG& number) {
   VARIANT converted;
   VariantInit(&converted);
@@ -80,20 +79,32 @@ bool Element(SAFEARRAY* array, LONG index, VARIANT& out) {
   VariantInit(&out);
   if (vt == VT_VARIANT) return SUCCEEDED(SafeArrayGetElement(array, &index, &out));
   switch (vt) {
-    case VT_I2: case VT_BOOL: case VT_UI2: out.vt = vt; return SUCCEEDED(SafeArrayGetElement(array, &index, &out.iVal));
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
+    case VT_I2:
+    case VT_BOOL:
+    case VT_UI2:
+      out.vt = vt;
+      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.iVal));
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
       out.vt = vt;
       return SUCCEEDED(SafeArrayGetElement(array, &index, &out.lVal));
-    case VT_I1: case VT_UI1: out.vt = vt; return SUCCEEDED(SafeArrayGetElement(array, &index, &out.bVal));
-    case VT_R8: out.vt = vt; return SUCCEEDED(SafeArrayGetElement(array, &index, &out.dblVal));
-    default: return false;
+    case VT_I1:
+    case VT_UI1:
+      out.vt = vt;
+      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.bVal));
+    case VT_R8:
+      out.vt = vt;
+      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.dblVal));
+    default:
+      return false;
   }
 }
 
 bool Bounds(SAFEARRAY* array, LONG& low, LONG& high) {
   return array && SUCCEEDED(SafeArrayGetLBound(array, 1, &low)) && SUCCEEDED(SafeArrayGetUBound(array, 1, &high));
 }
-
 
 // The optional third and fourth arguments: 2 when missing, else an integer
 // value taken as 16 bits.
@@ -371,8 +382,10 @@ HRESULT CTargetAuto::GetControllerRegisters(VARIANT address, VARIANT count, VARI
       if (Element(array, i, element)) AsLong(element, value);
       VariantClear(&element);
       char text[16];
-      if (words) snprintf(text, sizeof text, "%04lx", static_cast<unsigned long>(value & 0xFFFF));
-      else snprintf(text, sizeof text, "%02lx", static_cast<unsigned long>(value & 0xFF));
+      if (words)
+        snprintf(text, sizeof text, "%04lx", static_cast<unsigned long>(value & 0xFFFF));
+      else
+        snprintf(text, sizeof text, "%02lx", static_cast<unsigned long>(value & 0xFF));
       host_->Output(host_->FormatAddress(start) + ": " + text);
     }
   }

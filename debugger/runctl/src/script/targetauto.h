@@ -44,23 +44,22 @@ inline constexpr CLSID CLSID_TargetAuto = zc::MakeGuid("{E7260B2C-839E-11D4-AE67
 
 const zo::DispatchTable& DispatchTableOf(ITarget*);
 
-
 // The settings the target object reads and writes, each one call of a
 // debugger-server command object.
 enum class TargetSetting {
-  ResetDisable,        // execution
-  ResetControl,        // execution, get only
-  BreakOnReset,        // execution
-  ResetPinOutput,      // execution
-  EnableAllBreakpoints,  // event, set only
-  MemoryVerify,        // target, set only
-  DisableFlagWait,     // Kavel SetDisableFlag (2), set only
+  ResetDisable,           // execution
+  ResetControl,           // execution, get only
+  BreakOnReset,           // execution
+  ResetPinOutput,         // execution
+  EnableAllBreakpoints,   // event, set only
+  MemoryVerify,           // target, set only
+  DisableFlagWait,        // Kavel SetDisableFlag (2), set only
   DisableFlagBusRelease,  // Kavel SetDisableFlag (4), set only
-  RomCorrection,       // Kavel: HasRomCorrection to get, SetRomCorrection to set
-  PeripheralCircuits,  // Kavel
-  SecurityProgram,     // Kavel
-  BootRomAccess,       // Kavel
-  PoweronReset,        // Kavel
+  RomCorrection,          // Kavel: HasRomCorrection to get, SetRomCorrection to set
+  PeripheralCircuits,     // Kavel
+  SecurityProgram,        // Kavel
+  BootRomAccess,          // Kavel
+  PoweronReset,           // Kavel
 };
 
 enum class TargetText { VersionInfo, ModelName, FamilyString, ConvertedModelName, TargetName };

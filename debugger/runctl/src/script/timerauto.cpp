@@ -45,11 +45,16 @@ bool TimerByName(const std::string& name, bool runTimer, LONG laps, LONG& kind, 
     return runTimer;
   }
   kind = 1;
-  if (Is(name, "Lap") || Is(name, "Lap1")) number = 1;
-  else if (Is(name, "Lap2")) number = 2;
-  else if (Is(name, "Lap3")) number = 3;
-  else if (Is(name, "Lap4")) number = 4;
-  else return false;
+  if (Is(name, "Lap") || Is(name, "Lap1"))
+    number = 1;
+  else if (Is(name, "Lap2"))
+    number = 2;
+  else if (Is(name, "Lap3"))
+    number = 3;
+  else if (Is(name, "Lap4"))
+    number = 4;
+  else
+    return false;
   return laps != 0;
 }
 
@@ -85,9 +90,12 @@ bool CTimerAuto::NameOf(const VARIANT& argument, std::string& name) {
   const VARIANT& v = Deref(argument);
   name.clear();
   if (v.vt == VT_ERROR) return true;
-  if (v.vt == VT_BSTR) name = zo::AnsiFromBstr(v.bstrVal);
-  else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal) name = zo::AnsiFromBstr(*v.pbstrVal);
-  else return false;
+  if (v.vt == VT_BSTR)
+    name = zo::AnsiFromBstr(v.bstrVal);
+  else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal)
+    name = zo::AnsiFromBstr(*v.pbstrVal);
+  else
+    return false;
   return true;
 }
 
@@ -145,11 +153,16 @@ HRESULT CTimerAuto::put_Unit(BSTR text) {
   const std::string value = zo::AnsiFromBstr(text);
   LONG clock = -1;
   bool cpuClock = false;
-  if (Is(value, "cycle") && (enabled & 0x1) && !machine) clock = 0;
-  else if (Is(value, "clock") && (enabled & 0x1) && machine) clock = 0;
-  else if (Is(value, "1us")) clock = 1;
-  else if (Is(value, "100ns") && (enabled & 0x4)) clock = 2;
-  else if (Is(value, "50ns") && (enabled & 0x8)) clock = 3;
+  if (Is(value, "cycle") && (enabled & 0x1) && !machine)
+    clock = 0;
+  else if (Is(value, "clock") && (enabled & 0x1) && machine)
+    clock = 0;
+  else if (Is(value, "1us"))
+    clock = 1;
+  else if (Is(value, "100ns") && (enabled & 0x4))
+    clock = 2;
+  else if (Is(value, "50ns") && (enabled & 0x8))
+    clock = 3;
   else if (!host_->IsCpuClockFixed()) {
     clock = 1;
     cpuClock = true;
@@ -171,8 +184,10 @@ HRESULT CTimerAuto::get_Unit(BSTR* text) {
   if (clock == 0) {
     value = host_->TimerConfig("MachineCycleDisp", 0) == 1 ? "clock" : "cycle";
   } else if (clock == 1) {
-    if (host_->IsCpuClockFixed()) value = "1us";
-    else hr = host_->GetSimulatorCpuClock(value);
+    if (host_->IsCpuClockFixed())
+      value = "1us";
+    else
+      hr = host_->GetSimulatorCpuClock(value);
   } else if (clock == 2) {
     value = "100ns";
   } else if (clock == 3) {
@@ -192,9 +207,12 @@ HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
   const LONG laps = host_->LapCount();
   const bool runTimer = host_->HasRunTimer();
   if (name.empty()) {
-    if (Individual()) name = TimerMode() == 1 ? "Run" : "Lap";
-    else if (runTimer) name = "Run";
-    else if (laps != 0) name = "Lap";
+    if (Individual())
+      name = TimerMode() == 1 ? "Run" : "Lap";
+    else if (runTimer)
+      name = "Run";
+    else if (laps != 0)
+      name = "Lap";
   }
   HRESULT hr = S_OK;
   if (Is(name, "Run")) {
@@ -212,11 +230,16 @@ HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
       const std::size_t underscore = name.find('_');
       if (underscore == std::string::npos) return BadName();
       const std::string item = name.substr(underscore + 1);
-      if (Is(item, "Count")) field = 1;
-      else if (Is(item, "Maximum")) field = 4;
-      else if (Is(item, "Minimum")) field = 5;
-      else if (Is(item, "Average")) field = 6;
-      else return BadName();
+      if (Is(item, "Count"))
+        field = 1;
+      else if (Is(item, "Maximum"))
+        field = 4;
+      else if (Is(item, "Minimum"))
+        field = 5;
+      else if (Is(item, "Average"))
+        field = 6;
+      else
+        return BadName();
     }
     std::string text;
     hr = host_->LapExpandValue(lap, text);
@@ -264,9 +287,12 @@ HRESULT CTimerAuto::put_Mode(BSTR mode) {
   if (!Gate()) return E_FAIL;
   if (!Individual()) return S_OK;
   const std::string text = zo::AnsiFromBstr(mode);
-  if (text.empty() || Is(text, "run")) TimerMode() = 1;
-  else if (Is(text, "lap")) TimerMode() = 0;
-  else return BadName();
+  if (text.empty() || Is(text, "run"))
+    TimerMode() = 1;
+  else if (Is(text, "lap"))
+    TimerMode() = 0;
+  else
+    return BadName();
   return S_OK;
 }
 

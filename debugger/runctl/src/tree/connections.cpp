@@ -50,8 +50,8 @@ HRESULT EventConnections::SequenceDialog(ULONG sequence, const std::vector<ULONG
   VARIANT first = EventListVariant(list1);
   VARIANT second = ListOrEmpty(list2, true);
   const HRESULT hr = commands_.CallWindow(OwnerService(), "OpenSeqSetDialog",
-                                          {LongVariant(static_cast<LONG>(sequence)), ByRefVariant(first), ByRefVariant(second),
-                                           ShortVariant(trigger), ShortVariant(flag)});
+                                          {LongVariant(static_cast<LONG>(sequence)), ByRefVariant(first),
+                                           ByRefVariant(second), ShortVariant(trigger), ShortVariant(flag)});
   VariantClear(&first);
   VariantClear(&second);
   return hr;
@@ -61,7 +61,8 @@ bool EventConnections::BreakWarning(SHORT kind, const std::vector<ULONG>& events
   if (partners_.ContainsBreakpoint(events) != S_OK) return true;
   VARIANT list = EventListVariant(events);
   VARIANT result = LongVariant(0);
-  commands_.CallWindow("StopView.Service", "OpenBreakWarningDialog", {ShortVariant(kind), ByRefVariant(list), ByRefVariant(result)});
+  commands_.CallWindow("StopView.Service", "OpenBreakWarningDialog",
+                       {ShortVariant(kind), ByRefVariant(list), ByRefVariant(result)});
   VariantClear(&list);
   return result.lVal != 0;
 }
@@ -126,8 +127,9 @@ void EventConnections::AndOrDialog(bool orFlag) {
       list.ulVal = event;
     }
   }
-  commands_.CallWindow(OwnerService(), "OpenAndOrSetDialog",
-                       {LongVariant(static_cast<LONG>(connection)), ByRefVariant(list), ShortVariant(trigger), ShortVariant(flag)});
+  commands_.CallWindow(
+      OwnerService(), "OpenAndOrSetDialog",
+      {LongVariant(static_cast<LONG>(connection)), ByRefVariant(list), ShortVariant(trigger), ShortVariant(flag)});
   VariantClear(&list);
 }
 

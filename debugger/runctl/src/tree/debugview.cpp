@@ -416,8 +416,9 @@ void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
     std::vector<HTREEITEM> lines = Children(item);
     if (lines.empty() && !created && !(cycleDisplay && partners_.GetTimerClock(1) != 0)) continue;
     for (int i = 0; i < 4; ++i) {
-      const std::string line =
-          valuesWanted ? TimerLine(partners_.String(kLapDetailCaptions[i]), values[kLapDetailValueIndex[i]]) : std::string();
+      const std::string line = valuesWanted
+                                   ? TimerLine(partners_.String(kLapDetailCaptions[i]), values[kLapDetailValueIndex[i]])
+                                   : std::string();
       if (i < static_cast<int>(lines.size())) {
         SetItemText(lines[i], line.c_str());
       } else {

@@ -55,8 +55,9 @@ int CDebuggrDropTarget::Pass(CWnd* pWnd, COleDataObject* pDataObject, CPoint poi
       break;
     }
     const ULONGLONG before = Position(stream);
-    const HRESULT read = zo::Invoke(item, "ReadStream", DISPATCH_METHOD,
-                                    {CComVariant(static_cast<IUnknown*>(stream)), CComVariant(dropping ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL)});
+    const HRESULT read = zo::Invoke(
+        item, "ReadStream", DISPATCH_METHOD,
+        {CComVariant(static_cast<IUnknown*>(stream)), CComVariant(dropping ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL)});
     CComVariant cookie;
     const bool own = SUCCEEDED(zo::Invoke(item, "Cookie", DISPATCH_PROPERTYGET, {}, &cookie)) &&
                      SUCCEEDED(cookie.ChangeType(VT_UI4)) && cookie.ulVal == m_dwOwnCookie;
@@ -105,8 +106,7 @@ BOOL CDebuggrDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFF
   return Pass(pWnd, pDataObject, point, true);
 }
 
-DROPEFFECT CDebuggrDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT, DROPEFFECT,
-                                        CPoint point) {
+DROPEFFECT CDebuggrDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT, DROPEFFECT, CPoint point) {
   return static_cast<DROPEFFECT>(Pass(pWnd, pDataObject, point, true));
 }
 

@@ -32,14 +32,13 @@ std::vector<std::string> ProfileEntries(TreePartners& partners) { return SplitPr
 
 bool HasColon(const std::string& label) { return label.find(':') != std::string::npos; }
 
-
 // A value of a file that is not one of the project's profiles, read
 // straight from the file (the debugger server keeps only those).
 std::string FileText(const std::string& path, const char* section, const std::string& key) {
   std::vector<char> text(1024);
   for (;;) {
-    const DWORD got = GetPrivateProfileStringA(section, key.c_str(), "", text.data(), static_cast<DWORD>(text.size()),
-                                               path.c_str());
+    const DWORD got =
+        GetPrivateProfileStringA(section, key.c_str(), "", text.data(), static_cast<DWORD>(text.size()), path.c_str());
     if (got + 1 < text.size()) return std::string(text.data(), got);
     text.resize(text.size() * 4);
   }

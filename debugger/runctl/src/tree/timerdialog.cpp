@@ -149,8 +149,7 @@ int IndexOfClock(LONG clock) { return clock >= 1 && clock <= 3 ? static_cast<int
 INT_PTR RunTimerSettingDialog(HINSTANCE resources, HWND parent, TreePartners& partners) {
   TimerDialogState state;
   state.partners = &partners;
-  return DialogBoxParamA(resources, MAKEINTRESOURCE(9198), parent, TimerDialogProc,
-                         reinterpret_cast<LPARAM>(&state));
+  return DialogBoxParamA(resources, MAKEINTRESOURCE(9198), parent, TimerDialogProc, reinterpret_cast<LPARAM>(&state));
 }
 
 CTimerSettingPage::CTimerSettingPage(TreePartners& partners, LONG unit, const std::string& caption)

@@ -71,8 +71,8 @@ std::vector<ULONG> TreeCommands::SelectedValues() const {
   return values;
 }
 
-HRESULT TreeCommands::CallWindow(const std::string& object, const std::string& member,
-                                 const std::vector<VARIANT>& args, VARIANT* result, WORD kind) {
+HRESULT TreeCommands::CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
+                                 VARIANT* result, WORD kind) {
   HRESULT raised = S_OK;
   const HRESULT hr = partners_.CallWindow(object, member, args, result, &raised, kind);
   if (FAILED(raised)) partners_.ShowFailure(raised);
@@ -136,8 +136,7 @@ void TreeCommands::ShowSource() {
   std::string file;
   LONG value = 0;
   LONG start = 0;
-  if (partners_.GetEventDisplayAddress(static_cast<ULONG>(view_.GetItemData(item)), file, value, start) != S_OK)
-    return;
+  if (partners_.GetEventDisplayAddress(static_cast<ULONG>(view_.GetItemData(item)), file, value, start) != S_OK) return;
   if (!file.empty())
     partners_.OpenSource(5, file, value, start);
   else
@@ -151,7 +150,8 @@ void TreeCommands::DefaultAction() {
   const int image = view_.ImageOf(item);
   const DWORD_PTR data = view_.GetItemData(item);
   if (IsProfileImage(image)) {
-    if (std::string(view_.GetItemText(item)).find(':') != std::string::npos) ProfileCommands(view_, partners_).Properties();
+    if (std::string(view_.GetItemText(item)).find(':') != std::string::npos)
+      ProfileCommands(view_, partners_).Properties();
     return;
   }
   if (IsFolderImage(image)) {
@@ -238,8 +238,9 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
 int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
   VARIANT enabled;
   VariantInit(&enabled);
-  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled,
-                                        DISPATCH_PROPERTYGET)) &&
+  if (item &&
+      SUCCEEDED(
+          CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled, DISPATCH_PROPERTYGET)) &&
       enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE)
     return 1;
   VariantClear(&enabled);
@@ -322,8 +323,7 @@ bool TreeCommands::OnCommand(UINT id) {
     ShowSource();
   } else if (id == 39174 || id == 39175) {
     TreeMenu menu(view_, partners_);
-    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggleCommands : kNewEntryCommands))
-      OnCommand(found);
+    if (const UINT found = menu.FindContextCommand(id == 39174 ? kToggleCommands : kNewEntryCommands)) OnCommand(found);
   } else if (id >= 39517 && id <= 39519) {
     TreeMenu menu(view_, partners_);
     if (const UINT found = menu.FindGroupCommand(static_cast<int>(id - 39517) + 4)) OnCommand(found);

@@ -19,8 +19,8 @@ class TreeCommands {
 
   // Calls a member of another window by name; a dispatch exception is
   // reported by the error rule, other failures are ignored.
-  HRESULT CallWindow(const std::string& object, const std::string& member,
-                     const std::vector<VARIANT>& args = {}, VARIANT* result = nullptr, WORD kind = DISPATCH_METHOD);
+  HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args = {},
+                     VARIANT* result = nullptr, WORD kind = DISPATCH_METHOD);
   HRESULT OpenEntryDialog(bool breakpoints, LONG entry);
 
   void SetEventsEnabled(const std::vector<ULONG>& events, bool enable);

@@ -267,7 +267,8 @@ HMENU TreeMenu::Build() {
             continue;
           }
           const UINT caption = groups == 3 ? kSeveralPopupCaption[k] : kPopupCaption[k];
-          ModifyMenuA(menu_, static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(static_cast<DWORD>(popup)),
+          ModifyMenuA(menu_, static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP,
+                      static_cast<UINT_PTR>(static_cast<DWORD>(popup)),
                       Formatted(partners_.String(caption), word).c_str());
           popups_[k] = popup;
         }
@@ -311,14 +312,25 @@ HMENU TreeMenu::BuildDropMenu(bool fromBreakFolder) {
 
 UINT AcceleratorCommandOf(UINT id) {
   switch (id) {
-    case 39451: case 39450: case 39461: case 39460: case 39506:
-    case 39480: case 39505: case 39478: case 39507: case 39481:
+    case 39451:
+    case 39450:
+    case 39461:
+    case 39460:
+    case 39506:
+    case 39480:
+    case 39505:
+    case 39478:
+    case 39507:
+    case 39481:
       return 39174;
-    case 10382: case 39327:
+    case 10382:
+    case 39327:
       return 39517;
-    case 10383: case 39322:
+    case 10383:
+    case 39322:
       return 39518;
-    case 10384: case 39323:
+    case 10384:
+    case 39323:
       return 39519;
     case 39453:
       return 39181;
@@ -342,8 +354,8 @@ void AddAcceleratorTexts(HMENU menu, const std::function<std::string(UINT)>& key
     GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
     const std::string caption = buffer;
     const std::size_t tab = caption.rfind('\t');
-    std::string text = (tab == std::string::npos ? caption + '\t' : caption.substr(0, tab + 1)) +
-                       keyText(AcceleratorCommandOf(id));
+    std::string text =
+        (tab == std::string::npos ? caption + '\t' : caption.substr(0, tab + 1)) + keyText(AcceleratorCommandOf(id));
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     if (text != caption) ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
   }

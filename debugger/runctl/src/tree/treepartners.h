@@ -41,8 +41,7 @@ class TreePartners {
   virtual void WriteProfileFileString(const std::string& path, const std::string& section, const std::string& key,
                                       const std::string& value) = 0;
   virtual LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) = 0;
-  virtual std::string ConfigString(const std::string& section, const std::string& key,
-                                   const std::string& fallback) = 0;
+  virtual std::string ConfigString(const std::string& section, const std::string& key, const std::string& fallback) = 0;
   virtual HRESULT ActivateProfile(const std::string& name) = 0;
   // The error display rule; text goes with a debugger message.
   virtual void ShowFailure(HRESULT hr, const std::string& text = std::string()) = 0;

@@ -45,7 +45,7 @@ class FakeDebugger : public zc::ComClass<FakeDebugger, zo::DispatchImpl<IDispatc
   std::int32_t framePc = -1, frameAddress = -1, stackPointer = -1;
   std::vector<MapEntry> map;
   std::vector<FakeRegister> registers;
-  std::map<std::string, std::int32_t> profileInts;   // "section/key"
+  std::map<std::string, std::int32_t> profileInts;    // "section/key"
   std::map<std::string, std::string> profileStrings;  // "section/key"
   std::vector<std::string> connectLog;
   short cacheMode = 0x100;

@@ -80,7 +80,9 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG* result) override {
+    return Registered(result);
+  }
   HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }

@@ -120,9 +120,8 @@ struct FakeEvent {
   bool inSequence = false;
 };
 
-class FakeMemoryTarget
-    : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults, RegisterCommandDefaults,
-                          ExecutionCommandDefaults, EventCommandDefaults> {
+class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults,
+                                             RegisterCommandDefaults, ExecutionCommandDefaults, EventCommandDefaults> {
  public:
   // --- the target ---
   bool running = false;
@@ -199,9 +198,7 @@ class FakeMemoryTarget
   HRESULT GetTypeInfoCount(UINT* n) override;
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   // --- IMemoryCommand ---
   HRESULT ReadMemoryArray(LONG address, LONG count, LONG width, VARIANT* data) override;
@@ -255,10 +252,10 @@ class FakeMemoryTarget
   std::vector<FakeRegisterEntry> registerGroups[2];
   std::map<std::pair<int, int>, std::vector<FakeRegisterEntry>> bankRegisters;
   std::vector<std::string> bankNames[2];
-  bool registerBanks = false;      // HasExtendedSet answers S_OK
-  short floatOption = 0;           // and this value
+  bool registerBanks = false;            // HasExtendedSet answers S_OK
+  short floatOption = 0;                 // and this value
   bool currentBank[2] = {false, false};  // IsBankNameEmpty answers S_OK
-  bool clearCacheFunction = true;  // the named function "ClearCache" exists
+  bool clearCacheFunction = true;        // the named function "ClearCache" exists
   HRESULT registerWriteFailure = S_OK;
   HRESULT registerTextFailure = S_OK;
   // The register of a group (bank -1 or an override's bank); null when unknown.
@@ -364,9 +361,7 @@ class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 }  // namespace dbgfake

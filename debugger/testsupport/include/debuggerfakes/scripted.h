@@ -31,7 +31,6 @@
 
 namespace dbgfake {
 
-
 using ScriptArgs = std::vector<VARIANT*>;
 using Script = std::function<HRESULT(ScriptArgs& args)>;
 
@@ -98,10 +97,14 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
   static std::string Text(const VARIANT& v) { return v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : std::string(); }
   static LONG Number(const VARIANT& v) {
     switch (v.vt) {
-      case VT_I4: return v.lVal;
-      case VT_UI4: return static_cast<LONG>(v.ulVal);
-      case VT_I2: return v.iVal;
-      default: return 0;
+      case VT_I4:
+        return v.lVal;
+      case VT_UI4:
+        return static_cast<LONG>(v.ulVal);
+      case VT_I2:
+        return v.iVal;
+      default:
+        return 0;
     }
   }
 
@@ -200,12 +203,9 @@ struct ScriptedServer {
 
   // The objects by their host names.
   std::vector<std::pair<std::string, IDispatch*>> Named() const {
-    return {{"PilotHubLib.Manager", manager.Get()},
-            {"PilotHubLib.ExecutionCommand", execution.Get()},
-            {"PilotHubLib.RegisterCommand", registers.Get()},
-            {"PilotHubLib.EventCommand", events.Get()},
-            {"PilotHubLib.MemoryCommand", memory.Get()},
-            {"PilotHubLib.PerformanceCommand", performance.Get()}};
+    return {{"PilotHubLib.Manager", manager.Get()},           {"PilotHubLib.ExecutionCommand", execution.Get()},
+            {"PilotHubLib.RegisterCommand", registers.Get()}, {"PilotHubLib.EventCommand", events.Get()},
+            {"PilotHubLib.MemoryCommand", memory.Get()},      {"PilotHubLib.PerformanceCommand", performance.Get()}};
   }
   // A connected target (IsNotConnected answers S_OK while connected),
   // stopped (IsStopped answers S_OK while running).

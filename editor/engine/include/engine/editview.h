@@ -615,8 +615,8 @@ class SECEditCoreImpl {
   BOOL FindString(const CString& text, BOOL up, BOOL wholeWord, BOOL matchCase, BOOL regex, int mode);
   // FALSE when nothing was found (single replacement), the texts are too
   // long, or the buffer refused a replacement.
-  BOOL ReplaceString(const CString& find, const CString& replace, BOOL all, BOOL up, BOOL wholeWord,
-                     BOOL matchCase, BOOL regex, BOOL mark);
+  BOOL ReplaceString(const CString& find, const CString& replace, BOOL all, BOOL up, BOOL wholeWord, BOOL matchCase,
+                     BOOL regex, BOOL mark);
 
   // ---- context menu
   virtual BOOL BuildContextMenu(CMenu* menu);
@@ -706,8 +706,8 @@ class SECEditCoreImpl {
   int ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replacement, TextPos start, TextPos end, BOOL mark,
                   int* refused);
   void DirectSearch(bool forward);
-  static BOOL BuildFindSpec(SEC_FIND_SPEC& spec, std::string& pattern, const CString& text, BOOL up,
-                            BOOL wholeWord, BOOL matchCase, BOOL regex);
+  static BOOL BuildFindSpec(SEC_FIND_SPEC& spec, std::string& pattern, const CString& text, BOOL up, BOOL wholeWord,
+                            BOOL matchCase, BOOL regex);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
@@ -718,19 +718,19 @@ class SECEditCore : public BASE, public SECEditCoreImpl {
   ~SECEditCore() override = default;
 
   using SECEditCoreImpl::OnCreate;
+  using SECEditCoreImpl::OnDraw;
+  using SECEditCoreImpl::OnHScroll;
+  using SECEditCoreImpl::OnKillFocus;
   using SECEditCoreImpl::OnLButtonDblClk;
   using SECEditCoreImpl::OnLButtonDown;
   using SECEditCoreImpl::OnLButtonUp;
   using SECEditCoreImpl::OnMouseMove;
-  using SECEditCoreImpl::OnSetCursor;
-  using SECEditCoreImpl::OnTimer;
-  using SECEditCoreImpl::OnDraw;
-  using SECEditCoreImpl::OnHScroll;
-  using SECEditCoreImpl::OnKillFocus;
   using SECEditCoreImpl::OnMouseWheel;
   using SECEditCoreImpl::OnPaint;
+  using SECEditCoreImpl::OnSetCursor;
   using SECEditCoreImpl::OnSetFocus;
   using SECEditCoreImpl::OnSize;
+  using SECEditCoreImpl::OnTimer;
   using SECEditCoreImpl::OnVScroll;
   using SECEditCoreImpl::SetFont;
 

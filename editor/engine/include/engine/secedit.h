@@ -53,12 +53,12 @@ constexpr int kMaxLineColumns = 16384;
 struct EditLine {
   EditLine* m_pNext;
   EditLine* m_pPrev;
-  char* m_pText;          // NUL-terminated; holds the line end
-  LONG m_length;          // bytes including the line end, excluding the NUL
-  LONG m_capacity;        // bytes allocated at m_pText
-  LONG m_lineNumber;      // 1-based position, valid after RenumberLines
-  WORD m_selStartCol;     // with LINE_SELSTART
-  WORD m_selEndCol;       // with LINE_SELEND
+  char* m_pText;       // NUL-terminated; holds the line end
+  LONG m_length;       // bytes including the line end, excluding the NUL
+  LONG m_capacity;     // bytes allocated at m_pText
+  LONG m_lineNumber;   // 1-based position, valid after RenumberLines
+  WORD m_selStartCol;  // with LINE_SELSTART
+  WORD m_selEndCol;    // with LINE_SELEND
   DWORD m_flags;
   COLORREF m_highlightBack;
   COLORREF m_highlightFore;
@@ -88,7 +88,7 @@ struct UndoLineAttrs {
   LONG underlineStyle;
   LONG* attrTable;  // copy, or NULL when the line had none or only -1 entries
   LONG markCount;
-  LONG* marks;      // copy, NULL when markCount is 0
+  LONG* marks;  // copy, NULL when markCount is 0
   LONG colorPairId;
   LONG loadNumber;
 };
@@ -124,9 +124,9 @@ struct UndoRecord {
   char character;
   char oldCharacter;
   DWORD group;
-  char* text;               // owned
-  UndoLineAttrs* lineAttrs; // owned snapshot of the lines from startLine on, or NULL
-  LONG lineAttrCount;       // entries of lineAttrs
+  char* text;                // owned
+  UndoLineAttrs* lineAttrs;  // owned snapshot of the lines from startLine on, or NULL
+  LONG lineAttrCount;        // entries of lineAttrs
 };
 
 // The five undo counters.
@@ -336,8 +336,8 @@ class SECEdit {
   BOOL SetColorPair(int id, COLORREF fore, COLORREF back);
   BOOL GetColorPair(int id, COLORREF& fore, COLORREF& back);
   BOOL DeleteColorPair(int id);
-  int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
-                      COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor);
+  int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor, COLORREF lineBackColor,
+                      BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor);
   LineMarkType* GetLineMarkType(int id);
   BOOL SetLineMarkLayer(int id, int layer);
   BOOL GetLineMarkLayer(int id, int& layer);

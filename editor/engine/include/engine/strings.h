@@ -6,7 +6,7 @@
 #include "win/base.h"
 
 enum : UINT {
-  IDS_SEC_READONLY = 22575,       // "The file is read only."
+  IDS_SEC_READONLY = 22575,  // "The file is read only."
   IDS_SEC_CLIPBOARD_EMPTY = 22576,
   IDS_SEC_CANT_READ = 22577,
   IDS_SEC_LINE_TOO_LONG = 22578,
@@ -16,10 +16,10 @@ enum : UINT {
   IDS_SEC_TOP_OF_FILE = 22583,
   IDS_SEC_NO_TEXT = 22584,
   IDS_SEC_STREAM_ONLY = 22585,
-  IDS_SEC_NOT_FOUND = 22586,       // "%s"
-  IDS_SEC_FINISHED_SEARCH = 22588, // "%s"
+  IDS_SEC_NOT_FOUND = 22586,        // "%s"
+  IDS_SEC_FINISHED_SEARCH = 22588,  // "%s"
   IDS_SEC_JOIN_LINE = 22589,
-  IDS_SEC_DELETE_LINE = 22590,     // also the update hint of deleted lines
+  IDS_SEC_DELETE_LINE = 22590,  // also the update hint of deleted lines
   IDS_SEC_NULLS_IN_FILE = 22609,
   IDS_SEC_FILE_NOT_FOUND = 22615,  // "%s"
   IDS_SEC_MIXED_LINE_ENDS = 22616,

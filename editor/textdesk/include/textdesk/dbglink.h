@@ -22,17 +22,17 @@ namespace textdesk {
 
 // The module-wide partner pointers: null while unbound.
 struct DebuggerPartners {
-  zc::ComPtr<IDispatch> manager;           // IManager
-  zc::ComPtr<IDispatch> executionCommand;  // IExecutionCommand
-  zc::ComPtr<IDispatch> registerCommand;   // IRegisterCommand
-  zc::ComPtr<IDispatch> eventCommand;      // IEventCommand
-  zc::ComPtr<IDispatch> memoryCommand;     // IMemoryCommand
+  zc::ComPtr<IDispatch> manager;             // IManager
+  zc::ComPtr<IDispatch> executionCommand;    // IExecutionCommand
+  zc::ComPtr<IDispatch> registerCommand;     // IRegisterCommand
+  zc::ComPtr<IDispatch> eventCommand;        // IEventCommand
+  zc::ComPtr<IDispatch> memoryCommand;       // IMemoryCommand
   zc::ComPtr<IDispatch> performanceCommand;  // IPerformanceCommand
-  zc::ComPtr<IDispatch> evaluate;          // IEvaluate
-  zc::ComPtr<IDispatch> omf;               // IOmf
-  zc::ComPtr<IDispatch> fileView;          // the file view service
-  zc::ComPtr<IDispatch> logPane;           // the output window's service (OutputService)
-  zc::ComPtr<IDispatch> cueHost;           // the script host's service
+  zc::ComPtr<IDispatch> evaluate;            // IEvaluate
+  zc::ComPtr<IDispatch> omf;                 // IOmf
+  zc::ComPtr<IDispatch> fileView;            // the file view service
+  zc::ComPtr<IDispatch> logPane;             // the output window's service (OutputService)
+  zc::ComPtr<IDispatch> cueHost;             // the script host's service
 
   void Clear() { *this = DebuggerPartners(); }
 };

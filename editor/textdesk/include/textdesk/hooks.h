@@ -9,7 +9,7 @@
 class CDocument;
 
 struct TextDeskWindowHooks {
-  std::function<void(int kind)> setWindowKind;                  // 1 editor, 2 mixed
+  std::function<void(int kind)> setWindowKind;  // 1 editor, 2 mixed
   std::function<void(CDocument* document)> markLastActive;
   std::function<void(CDocument* document, int mode)> checkFileOnDisk;
 };

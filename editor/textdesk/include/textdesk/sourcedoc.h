@@ -60,8 +60,7 @@ class CSourceDocument : public CTextDocument {
   virtual BOOL ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address);
   BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
   virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
-  virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
-                             std::vector<LONG>& endLines);
+  virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines, std::vector<LONG>& endLines);
   void RefreshFrameTags();
   void RemoveFrameTags();
   virtual BOOL RefreshEventTags();

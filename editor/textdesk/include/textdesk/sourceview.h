@@ -125,4 +125,3 @@ class CSourceView : public SECStreamView, public CToolHitTester {
 
 // The registered message "SourceWindowSelectLine".
 UINT SourceWindowSelectLineMessage();
-

@@ -128,8 +128,8 @@ TEST_F(RealProgramTest, OneIsaAlignmentFollowsTheRealStatementsAndInstructions) 
   struct Case {
     DWORD address, aligned;
   };
-  const Case cases[] = {{7, 7}, {8, 7}, {9, 9}, {0xA, 0xA}, {0xB, 0xA}, {0xD, 0xC}, {0x10, 0xC}, {0x11, 0x11},
-                        {0x16, 0x16}, {0xFFFFF0, 0xFFFFF0}};
+  const Case cases[] = {{7, 7},     {8, 7},      {9, 9},       {0xA, 0xA},   {0xB, 0xA},
+                        {0xD, 0xC}, {0x10, 0xC}, {0x11, 0x11}, {0x16, 0x16}, {0xFFFFF0, 0xFFFFF0}};
   for (const Case& c : cases) EXPECT_EQ(textdesk::AlignToInstruction(c.address, 0), c.aligned) << std::hex << c.address;
 }
 

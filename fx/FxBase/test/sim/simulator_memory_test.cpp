@@ -86,8 +86,11 @@ TEST_F(SimulatorMemory, AKnownLongReadsTheSameByByteWordAndLong) {
     ULONG at;
     LONG want;
   } cases[] = {
-      {1, kLongAt, 0x78},     {1, kLongAt + 3, 0x12},   {2, kLongAt, 0x5678},
-      {2, kLongAt + 2, 0x1234}, {4, kLongAt, static_cast<LONG>(kLong)},
+      {1, kLongAt, 0x78},
+      {1, kLongAt + 3, 0x12},
+      {2, kLongAt, 0x5678},
+      {2, kLongAt + 2, 0x1234},
+      {4, kLongAt, static_cast<LONG>(kLong)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

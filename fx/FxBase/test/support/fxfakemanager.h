@@ -53,9 +53,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // Target command.
   std::vector<std::string> defaultMap;  // GetDefaultMemoryMap lines; empty: 0x8004FF00
   std::string enableAttributes;
-  SHORT memoryVerify = 0;                 // GetMemoryVerify / SetMemoryVerify
-  std::vector<SHORT> memoryVerifyPuts;    // every SetMemoryVerify value
-  bool offersMaskStatus = false;  // a module knows "GetMaskConnectStatus"
+  SHORT memoryVerify = 0;               // GetMemoryVerify / SetMemoryVerify
+  std::vector<SHORT> memoryVerifyPuts;  // every SetMemoryVerify value
+  bool offersMaskStatus = false;        // a module knows "GetMaskConnectStatus"
   LONG maskConnected = 0;
   // Kavel target command.
   LONG bootRomStart = 0, bootRomEnd = 0;

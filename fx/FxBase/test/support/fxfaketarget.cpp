@@ -25,16 +25,26 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
   ++interfaceRequests;
   if (!kinds.count(kind)) return nullptr;
   switch (kind) {
-    case kTetherInfo: return static_cast<CTetherInfo*>(this);
-    case kTetherMapping: return static_cast<CTetherMapping*>(this);
-    case kTetherExecution: return static_cast<CTetherExecution*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherRegister: return static_cast<CTetherRegister*>(this);
-    case kTetherTimer: return static_cast<CTetherTimer*>(this);
-    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
-    case kTetherKavelC1BrixCommand: return static_cast<CTetherKavelC1BrixCommand*>(this);
-    default: return nullptr;
+    case kTetherInfo:
+      return static_cast<CTetherInfo*>(this);
+    case kTetherMapping:
+      return static_cast<CTetherMapping*>(this);
+    case kTetherExecution:
+      return static_cast<CTetherExecution*>(this);
+    case kTetherOption:
+      return static_cast<CTetherOption*>(this);
+    case kTetherMemory:
+      return static_cast<CTetherMemory*>(this);
+    case kTetherRegister:
+      return static_cast<CTetherRegister*>(this);
+    case kTetherTimer:
+      return static_cast<CTetherTimer*>(this);
+    case kTetherRamTrace:
+      return static_cast<CTetherRamTrace*>(this);
+    case kTetherKavelC1BrixCommand:
+      return static_cast<CTetherKavelC1BrixCommand*>(this);
+    default:
+      return nullptr;
   }
 }
 
@@ -164,7 +174,8 @@ int FakeTarget::WriteMemory(ULONG* address, int* length, int access, const unsig
 }
 
 int FakeTarget::FillMemory(ULONG* address, int* length, int patternLength, const unsigned char* pattern) {
-  log.push_back("FillMemory " + HexText(*address) + " " + std::to_string(*length) + " " + std::to_string(patternLength));
+  log.push_back("FillMemory " + HexText(*address) + " " + std::to_string(*length) + " " +
+                std::to_string(patternLength));
   if (patternLength <= 0) return -1;
   for (int i = 0; i < *length; ++i)
     if (writeRefusals.count(*address + i)) return writeRefusals[*address + i];

@@ -40,18 +40,17 @@ class FakeTarget : public CTetherObject,
                    public CTetherKavelC1BrixCommand {
  public:
   // Services the target offers (information, mapping, execution, option).
-  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory,
-                       kTetherRegister};
+  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory, kTetherRegister};
   // The target's own map, kept by SetMap and ClearMap.
   std::vector<TargetArea> areas;
-  ULONG byteOrder = 1;   // GetCpuInfo kind 8
-  int setMapAnswer = 0;  // for every SetMap
+  ULONG byteOrder = 1;                  // GetCpuInfo kind 8
+  int setMapAnswer = 0;                 // for every SetMap
   std::map<ULONG, int> setMapAnswerAt;  // by start address, before setMapAnswer
   int clearMapAnswer = 0;
   int getMapAllAnswer = 0;
-  bool keepSetAreas = true;  // SetMap adds the area to `areas`
-  bool failAllocation = false;  // GetMapAll throws std::bad_alloc
-  std::vector<std::string> log;  // "SetMap 1 0x1000 0x100 eram", ...
+  bool keepSetAreas = true;                                 // SetMap adds the area to `areas`
+  bool failAllocation = false;                              // GetMapAll throws std::bad_alloc
+  std::vector<std::string> log;                             // "SetMap 1 0x1000 0x100 eram", ...
   std::vector<std::pair<int, std::vector<DWORD>>> options;  // SetOption calls
   int interfaceRequests = 0;
 
@@ -62,12 +61,12 @@ class FakeTarget : public CTetherObject,
   // most-significant byte first, decoded in the target's byte order
   // (`byteOrder` 0 big-endian).
   std::map<ULONG, unsigned char> memory;
-  std::set<ULONG> busErrors;            // a read of the unit holding one answers -34
-  std::map<ULONG, int> readRefusals;    // a read touching the address answers the code
-  std::map<ULONG, int> writeRefusals;   // a write or fill touching the address answers the code
+  std::set<ULONG> busErrors;               // a read of the unit holding one answers -34
+  std::map<ULONG, int> readRefusals;       // a read touching the address answers the code
+  std::map<ULONG, int> writeRefusals;      // a write or fill touching the address answers the code
   std::set<std::string> refusedAreaNames;  // CanUseMapAttribute answers 0 for them
-  int verify = 0;                       // GetVerifySetting / SetVerify
-  std::vector<int> verifyLog;           // every SetVerify value
+  int verify = 0;                          // GetVerifySetting / SetVerify
+  std::vector<int> verifyLog;              // every SetVerify value
   // Registers (offered when `kinds` holds kTetherRegister): the records
   // GetRegisterInfo hands out (image size: the end of the last record) and
   // the values by bank and identifier; bank -1 is `currentBank`.  A value
@@ -158,9 +157,9 @@ class FakeTarget : public CTetherObject,
   // bit set unless the bit maps below say otherwise.
   int ramTraceSize = 0;
   int ramTraceRatio = 0;
-  int setMapAnswer2 = 0;     // SetRamMonitorMap
-  int setTraceAnswer = 0;    // SetRamTrace
-  LONG stopFlag = 1;         // what SetRamTraceStop leaves in its flag
+  int setMapAnswer2 = 0;                        // SetRamMonitorMap
+  int setTraceAnswer = 0;                       // SetRamTrace
+  LONG stopFlag = 1;                            // what SetRamTraceStop leaves in its flag
   std::vector<std::vector<WORD>> traceNumbers;  // every SetRamTrace list
   std::vector<std::vector<ULONG>> traceAddresses;
   std::vector<int> traceModes;

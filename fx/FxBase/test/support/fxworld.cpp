@@ -20,9 +20,7 @@ namespace {
 class DataFactory : public zc::ComClass<DataFactory, IClassFactory> {
  public:
   void Bind(const pilothub::DataClass* c) { class_ = c; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    return class_->create(outer, riid, ppv);
-  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return class_->create(outer, riid, ppv); }
   HRESULT LockServer(BOOL) override { return S_OK; }
 
  private:
@@ -94,8 +92,7 @@ FxWorld::~FxWorld() {
   CoUninitialize();
 }
 
-TokenText::TokenText(const std::string& text)
-    : text_(zo::BstrFromAnsi(text)), token_(zw::TokenFromPointer(text_)) {}
+TokenText::TokenText(const std::string& text) : text_(zo::BstrFromAnsi(text)), token_(zw::TokenFromPointer(text_)) {}
 
 TokenText::~TokenText() {
   zw::ReleasePointerToken(token_);

@@ -33,7 +33,8 @@ class MirraPod {
     ASSERT_TRUE(pod->ready()) << pod->diag;
     module_ = LoadLibraryA(ZELT_MIRRA);
     ASSERT_NE(module_, nullptr);
-    auto create = reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
+    auto create =
+        reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
     ASSERT_NE(create, nullptr);
     // Firmware information of an emulator pod of generation 0x34.
     pod->cmd("reply 8 0100000002000302100200004c09100000000034000020004c09040000000200");

@@ -34,8 +34,10 @@ void SimRunManager::SetTrap(LONG number, LONG address, bool on) {
   event.status = CTetherEventStatus(0, "");
   event.addressCondition = 1;
   event.address = static_cast<ULONG>(address);
-  if (on) EXPECT_EQ(0, service->SetEvent(&event)) << std::hex << address;
-  else service->ClearEvent(&event);
+  if (on)
+    EXPECT_EQ(0, service->SetEvent(&event)) << std::hex << address;
+  else
+    service->ClearEvent(&event);
 }
 
 void SimRunManager::AddBreak(LONG address) {

@@ -65,7 +65,8 @@ class StepsOnTheSimulator : public symstoretest::World {
     zaddin::State().app = host.Get();
 
     ASSERT_NO_FATAL_FAILURE(sim_.Load());
-    ASSERT_NO_FATAL_FAILURE(fxfake::WriteImage(sim_.object, fxfake::LineImageBlocks(sandbox().readFile("work/steps.s32"))));
+    ASSERT_NO_FATAL_FAILURE(
+        fxfake::WriteImage(sim_.object, fxfake::LineImageBlocks(sandbox().readFile("work/steps.s32"))));
     LONG start = -1;
     ASSERT_EQ(S_OK, omf_->GetSymbolAddress(CComBSTR("_startup").m_str, &start));
     fxfake::WriteTargetRegister(sim_.object, 0, start);

@@ -256,7 +256,9 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   }
   long Register(int id) { return fxfake::ReadTargetRegister(object_, id); }
   void SetRegister(int id, long value) { fxfake::WriteTargetRegister(object_, id, value); }
-  std::vector<unsigned char> Read(ULONG address, int length) { return fxfake::ReadTargetMemory(object_, address, length); }
+  std::vector<unsigned char> Read(ULONG address, int length) {
+    return fxfake::ReadTargetMemory(object_, address, length);
+  }
   // Runs until the target has stopped at an address (the run starts on a
   // thread of the simulator, so a stop elsewhere is not awaited); the limit
   // only ends a hung test.

@@ -32,7 +32,8 @@ ICallStackInfo* AsFrame(IUnknown* frame) { return static_cast<ICallStackInfo*>(f
 
 zc::ComPtr<IDispatch> NewObject(REFCLSID clsid) {
   zc::ComPtr<IDispatch> object;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(object.GetAddressOf()));
+  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                   reinterpret_cast<void**>(object.GetAddressOf()));
   return object;
 }
 
@@ -195,8 +196,10 @@ HRESULT CExecutionFunctionVorn::Walk() {
     if (!framePointer) {
       const LONG lookup = depth > 0 && named && pc != start ? pc - 1 : pc;
       LONG offset = -1;
-      if (named && zo::Invoke(function.Get(), "GetStackDeltaAt", DISPATCH_METHOD,
-                              {CComVariant(lookup), zo::ByRef(&offset)}) == S_OK && offset != -1)
+      if (named &&
+          zo::Invoke(function.Get(), "GetStackDeltaAt", DISPATCH_METHOD, {CComVariant(lookup), zo::ByRef(&offset)}) ==
+              S_OK &&
+          offset != -1)
         fp = sp + offset;
       else
         fp = -1;
@@ -274,8 +277,7 @@ HRESULT CExecutionFunctionVorn::DoGetFramePointer(LONG* value) {
 HRESULT CExecutionFunctionVorn::DoRefreshCallStack() {
   if (!Connected() || DoIsStopped() == 0) return kFrameRefused;
   const HRESULT hr = Walk();
-  Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(selectedFrame_), VT_UI4),
-                   CComVariant(ULONG(0), VT_UI4));
+  Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(selectedFrame_), VT_UI4), CComVariant(ULONG(0), VT_UI4));
   return hr;
 }
 
@@ -311,7 +313,8 @@ HRESULT CExecutionFunctionVorn::DoSelectBottomFrame() {
 
 IUnknown* CExecutionFunctionVorn::FrameOfToken(ULONG token) const {
   const auto at = std::find(frameTokens_.begin(), frameTokens_.end(), token);
-  return at == frameTokens_.end() || token == 0 ? nullptr : frames_[static_cast<std::size_t>(at - frameTokens_.begin())];
+  return at == frameTokens_.end() || token == 0 ? nullptr
+                                                : frames_[static_cast<std::size_t>(at - frameTokens_.begin())];
 }
 
 HRESULT CExecutionFunctionVorn::GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out) {

@@ -166,8 +166,8 @@ void CExecutionFunctionVorn::ShowLoadFailure(HRESULT code) {
     return;
   }
   char text[261] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c,
-                                      0, text, sizeof text - 1, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c, 0, text,
+                                      sizeof text - 1, nullptr);
   // A code without a system text still tells which failure it was.
   if (length == 0) std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(c));
   MessageBoxA(nullptr, text, "", MB_OK | MB_ICONEXCLAMATION);

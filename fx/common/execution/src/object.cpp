@@ -230,14 +230,21 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
       }
       case kNotifySubmode:
         switch (fxc::Payload(value1) & 0xFFFF) {
-          case 1: modeEventsOff_ = 1; break;
-          case 2: modeEventsOff_ = 0; break;
-          case 3: interruptLocal_ = 1; break;
+          case 1:
+            modeEventsOff_ = 1;
+            break;
+          case 2:
+            modeEventsOff_ = 0;
+            break;
+          case 3:
+            interruptLocal_ = 1;
+            break;
           case 4:
             interruptLocal_ = 0;
             ApplyInterruptSettings();
             break;
-          default: break;
+          default:
+            break;
         }
         break;
       case kNotifyLoadEnd:
@@ -280,8 +287,10 @@ HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
     interrupt_ = value;
     return S_OK;
   }
-  if (capability_ == 0) value = 1;
-  else if (value != interrupt_) MarkModified();
+  if (capability_ == 0)
+    value = 1;
+  else if (value != interrupt_)
+    MarkModified();
   if (CTetherExecution* execution = Execution()) {
     const int r = execution->ControlInterrupt(value);
     if (r < 0) return fxc::TargetFailure(r);
@@ -295,8 +304,10 @@ HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetStepInterrupt(LONG value) {
-  if (Connected() && capability_ == 0) value = 1;
-  else if (value != stepInterrupt_) MarkModified();
+  if (Connected() && capability_ == 0)
+    value = 1;
+  else if (value != stepInterrupt_)
+    MarkModified();
   stepInterrupt_ = value;
   if (value != 0 && interrupt_ == 0) {
     const HRESULT hr = DoSetInterrupt(1);
@@ -308,8 +319,10 @@ HRESULT CExecutionFunctionVorn::DoSetStepInterrupt(LONG value) {
 
 HRESULT CExecutionFunctionVorn::DoCanSetInterrupt(LONG* state) {
   LONG answer = 0;
-  if (partners_.Manager() && partners_.IsNotConnected()) answer = 1;
-  else if (capability_ != 0) answer = 1;
+  if (partners_.Manager() && partners_.IsNotConnected())
+    answer = 1;
+  else if (capability_ != 0)
+    answer = 1;
   if (state) *state = answer;
   return S_OK;
 }
@@ -339,7 +352,8 @@ HRESULT CExecutionFunctionVorn::DoGetBreakInterrupt(LONG* state, SHORT* cause) {
     if (CTetherExecution* execution = Execution()) {
       int enable = 0, level = 0;
       const int r = execution->GetBreakInterruptState(&enable, &level);
-      if (r < 0) hr = fxc::TargetFailure(r);
+      if (r < 0)
+        hr = fxc::TargetFailure(r);
       else {
         interruptBreak_ = enable;
         interruptLevel_ = static_cast<SHORT>(level);

@@ -62,8 +62,7 @@ void CExecutionFunctionVorn::PrepareTrace() {
     Command(pilothub::IID_ITraceCommand, "SetTraceRecording", {CComVariant(LONG(1))});
   } else if (mode == 0) {
     LONG recording = 1;
-    if (FAILED(Command(pilothub::IID_ITraceCommand, "GetTraceRecording", {zo::ByRef(&recording)})) || recording)
-      return;
+    if (FAILED(Command(pilothub::IID_ITraceCommand, "GetTraceRecording", {zo::ByRef(&recording)})) || recording) return;
     CComVariant text;
     BSTR raw = nullptr;
     std::string question;
@@ -93,8 +92,8 @@ void CExecutionFunctionVorn::LiftEventAt(LONG address) {
     return;
   const CComVariant item(event, VT_UI4);
   auto holds = [&](const char* test) { return Command(pilothub::IID_IEventCommand, test, {item}) == S_OK; };
-  const bool lift = (liftSoft_ && (holds("IsSoftBreak") || holds("IsRSoftBreak"))) || (liftHard_ && holds("IsHardBreak")) ||
-                    holds("IsEventPoint");
+  const bool lift = (liftSoft_ && (holds("IsSoftBreak") || holds("IsRSoftBreak"))) ||
+                    (liftHard_ && holds("IsHardBreak")) || holds("IsEventPoint");
   if (!lift) return;
   SetEventEnabled(event, 0);
   liftedEvent_ = static_cast<LONG>(event);
@@ -295,8 +294,7 @@ HRESULT CExecutionFunctionVorn::DoSkip() {
   if (!source) return kRunRefused;
   zo::Invoke(source.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(pc)});
   LONG next = -1;
-  if (zo::Invoke(source.Get(), "GetNextStatementAddress", DISPATCH_METHOD, {CComVariant(pc), zo::ByRef(&next)}) !=
-      S_OK)
+  if (zo::Invoke(source.Get(), "GetNextStatementAddress", DISPATCH_METHOD, {CComVariant(pc), zo::ByRef(&next)}) != S_OK)
     return DoSkipi();
   return DoSetProgramCounter(next);
 }
@@ -348,8 +346,9 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   HRESULT hr = StepOffBreak(pc, &running);
   if (running || hr != S_OK) return hr;
   CComVariant code;
-  const HRESULT read = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-                               {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
+  const HRESULT read =
+      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
+              {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
   if (read != S_OK ||
       Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {CComVariant(bank), CComVariant(pc), code}) != S_OK) {
     stepFlag_ = 1;

@@ -81,21 +81,27 @@ bool CExecutionFunctionVorn::FindLineBlock(LineStep& step, LONG pc) {
     if (zo::Invoke(source, "GetLineAddress", DISPATCH_METHOD,
                    {CComVariant(step.line), CComVariant(j), zo::ByRef(&start)}) != S_OK)
       return false;
-    zo::Invoke(source, "GetStatementLength", DISPATCH_METHOD, {CComVariant(step.line), CComVariant(j), zo::ByRef(&size)});
+    zo::Invoke(source, "GetStatementLength", DISPATCH_METHOD,
+               {CComVariant(step.line), CComVariant(j), zo::ByRef(&size)});
     if (size <= 0) return false;
     if (pc >= start && pc < start + size) return true;
   }
 }
 
 HRESULT CExecutionFunctionVorn::ClassifyAt(LineStep& step, VARIANT* code, int* kind) {
-  const HRESULT read = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-                               {CComVariant(step.address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
+  const HRESULT read =
+      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
+              {CComVariant(step.address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
   if (read != S_OK) return FAILED(read) ? read : kLineStepRefused;
   const CComVariant bank(step.bank), address(step.address);
-  if (Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {bank, address, *code}) == S_OK) *kind = kCall;
-  else if (Command(pilothub::IID_IMemoryCommand, "IsJumpInstruction", {bank, address, *code}) == S_OK) *kind = kJump;
-  else if (Command(pilothub::IID_IMemoryCommand, "IsReturnInstruction", {bank, address, *code}) == S_OK) *kind = kReturn;
-  else *kind = kPlain;
+  if (Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {bank, address, *code}) == S_OK)
+    *kind = kCall;
+  else if (Command(pilothub::IID_IMemoryCommand, "IsJumpInstruction", {bank, address, *code}) == S_OK)
+    *kind = kJump;
+  else if (Command(pilothub::IID_IMemoryCommand, "IsReturnInstruction", {bank, address, *code}) == S_OK)
+    *kind = kReturn;
+  else
+    *kind = kPlain;
   return S_OK;
 }
 

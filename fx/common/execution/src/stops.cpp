@@ -57,8 +57,8 @@ HRESULT CExecutionFunctionVorn::ProcessStop(LONG force) {
     goToTarget_ = -1;
   }
   if (!unloading_ && partners_.LoadPending() == 0) {
-    if (!detached_) Notify(kNotifyStopped, CComVariant(static_cast<LONG>(resetFlag_ | (stepFlag_ << 1))),
-                                     CComVariant());
+    if (!detached_)
+      Notify(kNotifyStopped, CComVariant(static_cast<LONG>(resetFlag_ | (stepFlag_ << 1))), CComVariant());
     resetFlag_ = stepFlag_ = 0;
   }
   stopSignal_.Set();
@@ -75,9 +75,7 @@ HRESULT CExecutionFunctionVorn::DoCheckStopped(LONG force) {
   return ProcessStop(force) == 1 ? S_OK : S_FALSE;
 }
 
-HRESULT CExecutionFunctionVorn::DoIsStopped() {
-  return !TargetRuns() && !runPending_ && !backgroundStep_ ? 1 : 0;
-}
+HRESULT CExecutionFunctionVorn::DoIsStopped() { return !TargetRuns() && !runPending_ && !backgroundStep_ ? 1 : 0; }
 
 HRESULT CExecutionFunctionVorn::DoGetStopCount(LONG* count) {
   if (count) *count = stopCount_;

@@ -71,8 +71,7 @@ class Partners {
                            HRESULT* answer = nullptr) const;
   // The key names of a definition section; the call's answer.
   HRESULT ConfigKeyNames(const std::string& section, std::vector<std::string>& names) const;
-  LONG ProfileInt(const std::string& section, const std::string& key, LONG fallback,
-                  HRESULT* answer = nullptr) const;
+  LONG ProfileInt(const std::string& section, const std::string& key, LONG fallback, HRESULT* answer = nullptr) const;
   std::string ProfileString(const std::string& section, const std::string& key, const std::string& fallback) const;
   void WriteProfileInt(const std::string& section, const std::string& key, LONG value) const;
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) const;
@@ -133,27 +132,27 @@ LONG Payload(const VARIANT& value);
 
 // The five exports of a debug-function module over one Partners object and
 // the module's lookup of its function object by kind.
-#define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind)                                                     \
-  extern "C" {                                                                                             \
-  __attribute__((visibility("default"))) CDbgFunction* GetDbgFunctionObject(const char* kind) {            \
-    return objectOfKind(kind);                                                                             \
-  }                                                                                                        \
-  __attribute__((visibility("default"))) LONG OnConnect(IDispatch* application, IDispatch* manager) {      \
-    (partners).Connect(application, manager);                                                              \
-    return 0;                                                                                              \
-  }                                                                                                        \
-  __attribute__((visibility("default"))) LONG OnDisconnect() {                                             \
-    (partners).Disconnect();                                                                               \
-    return 0;                                                                                              \
-  }                                                                                                        \
-  __attribute__((visibility("default"))) LONG OnTargetConnect(CTetherObject* target) {                     \
-    (partners).SetTarget(target);                                                                          \
-    return 0;                                                                                              \
-  }                                                                                                        \
-  __attribute__((visibility("default"))) LONG OnTargetDisconnect() {                                       \
-    (partners).SetTarget(nullptr);                                                                         \
-    return 0;                                                                                              \
-  }                                                                                                        \
+#define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind)                                                \
+  extern "C" {                                                                                        \
+  __attribute__((visibility("default"))) CDbgFunction* GetDbgFunctionObject(const char* kind) {       \
+    return objectOfKind(kind);                                                                        \
+  }                                                                                                   \
+  __attribute__((visibility("default"))) LONG OnConnect(IDispatch* application, IDispatch* manager) { \
+    (partners).Connect(application, manager);                                                         \
+    return 0;                                                                                         \
+  }                                                                                                   \
+  __attribute__((visibility("default"))) LONG OnDisconnect() {                                        \
+    (partners).Disconnect();                                                                          \
+    return 0;                                                                                         \
+  }                                                                                                   \
+  __attribute__((visibility("default"))) LONG OnTargetConnect(CTetherObject* target) {                \
+    (partners).SetTarget(target);                                                                     \
+    return 0;                                                                                         \
+  }                                                                                                   \
+  __attribute__((visibility("default"))) LONG OnTargetDisconnect() {                                  \
+    (partners).SetTarget(nullptr);                                                                    \
+    return 0;                                                                                         \
+  }                                                                                                   \
   }
 
 namespace fxc {

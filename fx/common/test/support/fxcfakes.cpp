@@ -45,8 +45,10 @@ HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* v
 
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
   const std::string* text = tables_.FindConfig(NarrowText(section), NarrowText(key));
-  if (text) *value = zo::BstrFromAnsi(*text);
-  else *value = fallback.vt == VT_BSTR ? SysAllocString(fallback.bstrVal) : zo::BstrFromAnsi("");
+  if (text)
+    *value = zo::BstrFromAnsi(*text);
+  else
+    *value = fallback.vt == VT_BSTR ? SysAllocString(fallback.bstrVal) : zo::BstrFromAnsi("");
   return S_OK;
 }
 
@@ -164,11 +166,11 @@ HRESULT FakeManager::GetMappingInfoList(VARIANT* list) {
   return S_OK;
 }
 
-#define FXCFAKE_AREA_TEXT(Member, field)                                  \
-  HRESULT FakeManager::Member(LONG entry, BSTR* text) {                   \
+#define FXCFAKE_AREA_TEXT(Member, field)                                         \
+  HRESULT FakeManager::Member(LONG entry, BSTR* text) {                          \
     if (entry < 1 || entry > static_cast<LONG>(map.size())) return E_INVALIDARG; \
     *text = zo::BstrFromAnsi(map[static_cast<std::size_t>(entry - 1)].field);    \
-    return S_OK;                                                          \
+    return S_OK;                                                                 \
   }
 FXCFAKE_AREA_TEXT(GetMapAreaStart, start)
 FXCFAKE_AREA_TEXT(GetMapAreaSize, size)
@@ -213,9 +215,9 @@ HRESULT FakeManager::SetBreakItemsEnabled(LONG enable) {
 }
 
 HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
-  if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand || riid == pilothub::IID_IMemoryCommand ||
-      riid == pilothub::IID_IExecutionCommand || riid == pilothub::IID_ITargetKavelCommand ||
-      riid == pilothub::IID_IEventCommand) {
+  if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
+      riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
+      riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -275,19 +277,32 @@ std::vector<std::string> FakeTarget::Calls(const std::string& name) const {
 CTetherCommand* FakeTarget::GetInterface(int kind) {
   if (!kinds.count(kind)) return nullptr;
   switch (kind) {
-    case kTetherProgram: return static_cast<CTetherProgram*>(this);
-    case kTetherInfo: return static_cast<CTetherInfo*>(this);
-    case kTetherStatus: return static_cast<CTetherStatus*>(this);
-    case kTetherMemory: return static_cast<CTetherMemory*>(this);
-    case kTetherExecution: return static_cast<CTetherExecution*>(this);
-    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
-    case kTetherDebugComm: return static_cast<CTetherDebugComm*>(this);
-    case kTetherCoverage: return static_cast<CTetherCoverage*>(this);
-    case kTetherOption: return static_cast<CTetherOption*>(this);
-    case kTetherKavelCommand: return static_cast<CTetherKavelCommand*>(this);
-    case kTetherUsbCommand: return static_cast<CTetherUsbCommand*>(this);
-    case kTetherCommonTetherCommand: return static_cast<CTetherCommonTetherCommand*>(this);
-    default: return nullptr;
+    case kTetherProgram:
+      return static_cast<CTetherProgram*>(this);
+    case kTetherInfo:
+      return static_cast<CTetherInfo*>(this);
+    case kTetherStatus:
+      return static_cast<CTetherStatus*>(this);
+    case kTetherMemory:
+      return static_cast<CTetherMemory*>(this);
+    case kTetherExecution:
+      return static_cast<CTetherExecution*>(this);
+    case kTetherStealClock:
+      return static_cast<CTetherStealClock*>(this);
+    case kTetherDebugComm:
+      return static_cast<CTetherDebugComm*>(this);
+    case kTetherCoverage:
+      return static_cast<CTetherCoverage*>(this);
+    case kTetherOption:
+      return static_cast<CTetherOption*>(this);
+    case kTetherKavelCommand:
+      return static_cast<CTetherKavelCommand*>(this);
+    case kTetherUsbCommand:
+      return static_cast<CTetherUsbCommand*>(this);
+    case kTetherCommonTetherCommand:
+      return static_cast<CTetherCommonTetherCommand*>(this);
+    default:
+      return nullptr;
   }
 }
 
@@ -342,8 +357,8 @@ int FakeTarget::GetTargetProcessorNames(CStringArray& names) {
 }
 
 int FakeTarget::SetStatusRequest(CTetherStatusRequest* request) {
-  log.push_back(Line("SetStatusRequest", request->interval, request->userStatus, request->cpuStatus,
-                     request->emulatorStatus));
+  log.push_back(
+      Line("SetStatusRequest", request->interval, request->userStatus, request->cpuStatus, request->emulatorStatus));
   return 0;
 }
 
@@ -455,7 +470,8 @@ int FakeTarget::SetStealClockInfo(const char* processor) {
 int FakeTarget::SetCommonParameter(int kind, const LONG* request) {
   const ULONG v = static_cast<ULONG>(request[1]);
   char bytes[32];
-  std::snprintf(bytes, sizeof bytes, "%02x %02x %02x %02x", (v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  std::snprintf(bytes, sizeof bytes, "%02x %02x %02x %02x", (v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF,
+                v & 0xFF);
   log.push_back(Line("SetCommonParameter", kind, request[0], bytes));
   return 0;
 }

@@ -122,11 +122,11 @@ class FakeTarget : public CTetherObject,
   std::vector<std::string> Calls(const std::string& name) const;
 
   // Answers.
-  std::map<int, int> infoValues;       // GetInfoValue
-  std::map<int, ULONG> cpuInfo;        // GetCpuInfo
-  int targetType = 2;                  // GetTargetType
+  std::map<int, int> infoValues;  // GetInfoValue
+  std::map<int, ULONG> cpuInfo;   // GetCpuInfo
+  int targetType = 2;             // GetTargetType
   int bootAnswer = 1;
-  int extendedAnswer = 0;              // ExtendedCommand
+  int extendedAnswer = 0;                  // ExtendedCommand
   std::map<std::string, int> extendedOut;  // written through the answer pointer
   void* extendedData = nullptr;            // the data pointer of the last ExtendedCommand
   int stealAnswer = 0, stealMode = 4;
@@ -137,9 +137,9 @@ class FakeTarget : public CTetherObject,
   int commAnswer = 0;
   LONG commMilliseconds = 0;
   std::vector<std::string> versionList;
-  std::map<int, int> status;           // GetStatus by kind
+  std::map<int, int> status;  // GetStatus by kind
   int runFlag = 0;
-  std::vector<DWORD> debugValues;      // ReadValues appends these
+  std::vector<DWORD> debugValues;  // ReadValues appends these
   int coverageAnswer = 0;
   // Coverage memory: reached addresses (by the request's address word).
   std::set<ULONG> covered;

@@ -9,12 +9,13 @@
 namespace faulthelp {
 
 struct IService : public IDispatch {
-  virtual HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG hwndOwner, LONG style, LONG helpId, LONG* result) = 0;  // 7
-  virtual HRESULT ShowMessageHelp(LONG code) = 0;  // 8
+  virtual HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG hwndOwner, LONG style, LONG helpId,
+                                 LONG* result) = 0;                                       // 7
+  virtual HRESULT ShowMessageHelp(LONG code) = 0;                                         // 8
   virtual HRESULT HtmlHelp(LONG hwnd, LONG position, LONG hInstance, LONG stringId) = 0;  // 9
-  virtual HRESULT ShowHelpTopic(BSTR topic) = 0;  // 10
-  virtual HRESULT ShowHelpFile(BSTR path) = 0;  // 11
-  virtual HRESULT ShowHelpContents(BSTR file) = 0;  // 12
+  virtual HRESULT ShowHelpTopic(BSTR topic) = 0;                                          // 10
+  virtual HRESULT ShowHelpFile(BSTR path) = 0;                                            // 11
+  virtual HRESULT ShowHelpContents(BSTR file) = 0;                                        // 12
 
  protected:
   ~IService() = default;

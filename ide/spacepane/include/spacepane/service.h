@@ -11,19 +11,19 @@
 namespace spacepane {
 
 struct IService : public IDispatch {
-  virtual HRESULT OpenWindow() = 0;                                                  // 7
-  virtual HRESULT CloseWindow() = 0;                                                 // 8
-  virtual HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) = 0;           // 9
-  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                             // 10
-  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                              // 11
-  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                              // 12
-  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                              // 13
+  virtual HRESULT OpenWindow() = 0;                                         // 7
+  virtual HRESULT CloseWindow() = 0;                                        // 8
+  virtual HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) = 0;  // 9
+  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                    // 10
+  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                     // 11
+  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                     // 12
+  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                     // 13
   // window: a handle-table token of the client's CWnd object (created here)
   // or of an existing window.
-  virtual HRESULT AddTab(LONG position, LONG window, BSTR label, LONG icon) = 0;     // 14
-  virtual HRESULT RemoveTab(BSTR label) = 0;                                         // 15
-  virtual HRESULT ActivateTab(BSTR label) = 0;                                       // 16
-  virtual HRESULT GetActiveTabName(BSTR* label) = 0;                                 // 17
+  virtual HRESULT AddTab(LONG position, LONG window, BSTR label, LONG icon) = 0;        // 14
+  virtual HRESULT RemoveTab(BSTR label) = 0;                                            // 15
+  virtual HRESULT ActivateTab(BSTR label) = 0;                                          // 16
+  virtual HRESULT GetActiveTabName(BSTR* label) = 0;                                    // 17
   virtual HRESULT AddTabWindow(LONG position, LONG window, BSTR label, LONG icon) = 0;  // 18
 
  protected:
@@ -49,7 +49,7 @@ struct IWorkspaceWnd : public IDispatch {
 struct IFontColorService : public IDispatch {
   virtual HRESULT GetFont(BSTR* faceName, LONG* height) = 0;  // 7
   virtual HRESULT AddItem(BSTR name, LONG foreground, LONG background, LONG automaticForeground,
-                          LONG automaticBackground) = 0;  // 8
+                          LONG automaticBackground) = 0;                        // 8
   virtual HRESULT GetColor(BSTR name, LONG* foreground, LONG* background) = 0;  // 9
 
  protected:

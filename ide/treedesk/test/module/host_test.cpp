@@ -172,7 +172,8 @@ class TreeDeskInHost : public zt::SandboxTest {
 
 TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
   ASSERT_TRUE(started) << output;
-  for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"}) EXPECT_TRUE(app->GetManager()->FindServer(name)) << name;
+  for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"})
+    EXPECT_TRUE(app->GetManager()->FindServer(name)) << name;
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
 
   // The colour items registered once the start-up was done.
@@ -214,9 +215,10 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
   IDispatch* tabs = Object("SpacePane.Service");
   ASSERT_NE(tabs, nullptr);
   const LONG handle = static_cast<LONG>(static_cast<std::uint32_t>(standIn.GetSafeHwnd()));
-  EXPECT_EQ(zo::Invoke(tabs, "AddTab", DISPATCH_METHOD,
-                       {CComVariant(LONG{5}), CComVariant(handle), CComVariant("DependencyView"), CComVariant(LONG{-1})}),
-            S_OK);
+  EXPECT_EQ(
+      zo::Invoke(tabs, "AddTab", DISPATCH_METHOD,
+                 {CComVariant(LONG{5}), CComVariant(handle), CComVariant("DependencyView"), CComVariant(LONG{-1})}),
+      S_OK);
   EXPECT_EQ(ActiveTab(), "DependencyView");
   EXPECT_EQ(enabled(36718), 0);
   zsh::QueueFileDialogAnswer({false, {}, 0, false});  // the insert-project dialog, cancelled
@@ -260,7 +262,8 @@ SECTreeCtrl* FindFileView(HWND root) {
     HWND wnd = pending.back();
     pending.pop_back();
     if (auto* tree = dynamic_cast<SECTreeCtrl*>(CWnd::FromHandlePermanent(wnd))) found = tree;
-    for (HWND child = ::GetWindow(wnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) pending.push_back(child);
+    for (HWND child = ::GetWindow(wnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      pending.push_back(child);
   }
   return found;
 }

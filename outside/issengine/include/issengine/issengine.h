@@ -213,7 +213,7 @@ class ISS_API MemoryMap : public IssObject {
   void store(Address address, std::uint32_t value, int size);
 
  private:
-  friend class Bus;  // its direct accesses
+  friend class Bus;                    // its direct accesses
   static constexpr int kRowBits = 10;  // pages per row: 2^10 of 4 KB
   using PageSlot = std::atomic<std::uint8_t*>;
   int access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify);
@@ -343,7 +343,10 @@ struct InterruptSourceEntry {
 class ISS_API ExceptionMediator : public IssObject {
  public:
   virtual int getCount() const { return 0; }
-  virtual InterruptSourceEntry getEntry(int i) const { (void)i; return {"", 0}; }
+  virtual InterruptSourceEntry getEntry(int i) const {
+    (void)i;
+    return {"", 0};
+  }
   virtual void setVectorInfo(int count, const std::uint32_t* record);
   const std::vector<std::uint32_t>& vectorInfo() const { return vectorInfo_; }
 
@@ -359,7 +362,10 @@ class ISS_API ExceptionMediatorQuorA : public ExceptionMediator {};
 // usually in the monitor list too.
 class ISS_API Controller : public IIOMemoryMonitor {
  public:
-  bool isTarget(Address address, int size) const override { (void)address, (void)size; return false; }
+  bool isTarget(Address address, int size) const override {
+    (void)address, (void)size;
+    return false;
+  }
 };
 
 // One interrupt source, 32 bytes; name is a token of the name text (0 for
@@ -396,7 +402,10 @@ class ISS_API InterruptController : public Controller {
   virtual Address getVector(int source) const;
   virtual int getLevel(int source) const;
   // Whether a raised source may be taken (the parts' enable rules).
-  virtual bool isEnabled(int source) const { (void)source; return true; }
+  virtual bool isEnabled(int source) const {
+    (void)source;
+    return true;
+  }
   void raise(int source);
   void clear(int source);
   bool isPending(int source) const;
@@ -418,7 +427,10 @@ class ISS_API InterruptController : public Controller {
 class ISS_API InterruptControllerVorn : public InterruptController {
  public:
   InterruptControllerVorn(Address first, Address second) : first_(first), second_(second) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a >= first_ && a <= second_; }
+  bool isTarget(Address a, int size) const override {
+    (void)size;
+    return a >= first_ && a <= second_;
+  }
   // Non-maskable sources 7; others the 3-bit field at their priority
   // register's position (0 without one).
   int getLevel(int source) const override;
@@ -432,12 +444,18 @@ class ISS_API InterruptControllerKavel : public InterruptController {
  public:
   Address rangeFirst = 0, rangeLast = 0, setB = 0, setA = 0;
   int setBSize = 0, setASize = 0, mode = 0;
-  bool isTarget(Address a, int size) const override { (void)size; return a >= rangeFirst && a <= rangeLast; }
+  bool isTarget(Address a, int size) const override {
+    (void)size;
+    return a >= rangeFirst && a <= rangeLast;
+  }
 };
 class ISS_API InterruptControllerQuorA : public InterruptController {
  public:
   Address rangeFirst = 0, rangeLast = 0, reg1 = 0, reg2 = 0, reg3 = 0;
-  bool isTarget(Address a, int size) const override { (void)size; return a >= rangeFirst && a <= rangeLast; }
+  bool isTarget(Address a, int size) const override {
+    (void)size;
+    return a >= rangeFirst && a <= rangeLast;
+  }
 };
 class ISS_API DMAController : public Controller {};
 #pragma pack(push, 1)
@@ -448,7 +466,7 @@ struct CreateCSWaitVornInfo {
   std::uint32_t area;
   std::uint32_t registers[4];  // 0xFFFFFFFF none
   std::uint32_t setting;
-  std::uint32_t extra;         // token of four words: register, mask, first address, limit; 0 none
+  std::uint32_t extra;  // token of four words: register, mask, first address, limit; 0 none
   std::uint32_t zero;
 };
 struct CreateTimerVornInfo {  // 45 bytes
@@ -487,7 +505,10 @@ class ISS_API DMAControllerVorn : public DMAController {
 class ISS_API CSWaitController : public Controller {
  public:
   // Wait cycles of an access at address (0 with the wait registers at reset).
-  virtual int getWait(Address address) const { (void)address; return 0; }
+  virtual int getWait(Address address) const {
+    (void)address;
+    return 0;
+  }
   // True when getWait answers 0 for every address, so the bus need not ask.
   virtual bool waitFree() const { return false; }
 };
@@ -516,12 +537,18 @@ class ISS_API TimerController : public Controller {
   virtual void advance(std::uint32_t cycles) { (void)cycles; }
   // The control and count of a part's own timer (bit 0 of control: running).
   virtual void setControl(int timer, std::uint32_t control) { (void)timer, (void)control; }
-  virtual std::uint32_t getCount(int timer) const { (void)timer; return 0; }
+  virtual std::uint32_t getCount(int timer) const {
+    (void)timer;
+    return 0;
+  }
   // A part's own timer: start and stop its counting; 0 success.
   virtual int start() { return 0; }
   virtual int stop() { return 0; }
   Address rangeFirst = 0, rangeLast = 0;
-  bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
+  bool isTarget(Address a, int size) const override {
+    (void)size;
+    return rangeLast && a >= rangeFirst && a <= rangeLast;
+  }
 
  protected:
   // The value of a timer register, little-endian: bytes the program has not
@@ -616,7 +643,9 @@ class ISS_API TimerControllerKavel : public TimerController {
 class ISS_API PSWMonitorKavel : public IIOMemoryMonitor {
  public:
   PSWMonitorKavel(Address address, std::uint32_t mask) : address_(address), mask_(mask) {}
-  bool isTarget(Address a, int size) const override { return a <= address_ && address_ - a < static_cast<Address>(size); }
+  bool isTarget(Address a, int size) const override {
+    return a <= address_ && address_ - a < static_cast<Address>(size);
+  }
   void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
   Address address() const { return address_; }
   std::uint32_t mask() const { return mask_; }
@@ -643,7 +672,10 @@ class ISS_API SYSCRMonitorKavel : public IIOMemoryMonitor {
 class ISS_API WDTCR1MonitorKavel : public IIOMemoryMonitor {
  public:
   explicit WDTCR1MonitorKavel(Address address) : address_(address) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a == address_; }
+  bool isTarget(Address a, int size) const override {
+    (void)size;
+    return a == address_;
+  }
 
  private:
   Address address_;
@@ -749,8 +781,14 @@ class ISS_API Output {
   // An output with a message number of the stepper's (console lines, stops).
   using MessageFunction = void (*)(void* user, std::uint32_t number, const char* text);
   void reset() { text_.clear(); }
-  void setOutputFunction(Function f, void* user) { function_ = f; user_ = user; }
-  void setMessageFunction(MessageFunction f, void* user) { messageFunction_ = f; messageUser_ = user; }
+  void setOutputFunction(Function f, void* user) {
+    function_ = f;
+    user_ = user;
+  }
+  void setMessageFunction(MessageFunction f, void* user) {
+    messageFunction_ = f;
+    messageUser_ = user;
+  }
   void write(const char* text);
   // To the message function when one is set, else to the output function.
   void writeMessage(std::uint32_t number, const char* text);
@@ -933,10 +971,10 @@ class ISS_API MemoryAccessCounter {
 // read/write, 64/65 I/O read/write.
 struct TraceInfo {
   std::uint32_t type;
-  std::uint32_t value1;  // address (execution: the PC)
-  std::uint32_t value2;  // value read or written (execution: 0)
-  std::uint32_t value3;  // execute count
-  std::uint32_t value4;  // PC of a data access (execution: the PC)
+  std::uint32_t value1;     // address (execution: the PC)
+  std::uint32_t value2;     // value read or written (execution: 0)
+  std::uint32_t value3;     // execute count
+  std::uint32_t value4;     // PC of a data access (execution: the PC)
   std::uint8_t accessSize;  // 1, 2 or 4; 0 for execution
   bool trigger;             // the frame at which a trigger fired
 };
@@ -981,7 +1019,9 @@ struct ISS_API CreateTriggerActionInfo {
   virtual ~CreateTriggerActionInfo();
   std::uint32_t a = 0, b = 0;
 };
-struct ISS_API CreateTriggerActionInterruptInfo : CreateTriggerActionInfo { std::uint16_t source = 0; };
+struct ISS_API CreateTriggerActionInterruptInfo : CreateTriggerActionInfo {
+  std::uint16_t source = 0;
+};
 struct ISS_API CreateTriggerActionExceptionInfo : CreateTriggerActionInfo {
   std::uint32_t value = 0;
   std::uint16_t source = 0;
@@ -993,17 +1033,31 @@ struct ISS_API CreateTriggerActionStreamInfo : CreateTriggerActionInfo {
 struct ISS_API CreateTriggerActionStreamListInfo : CreateTriggerActionStreamInfo {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
 };
-struct ISS_API CreateTriggerActionStreamMemoryInfo : CreateTriggerActionStreamInfo { std::uint32_t v3 = 0, v4 = 0; };
-struct ISS_API CreateTriggerActionStreamRandomInfo : CreateTriggerActionStreamInfo { std::uint32_t v[5] = {}; };
+struct ISS_API CreateTriggerActionStreamMemoryInfo : CreateTriggerActionStreamInfo {
+  std::uint32_t v3 = 0, v4 = 0;
+};
+struct ISS_API CreateTriggerActionStreamRandomInfo : CreateTriggerActionStreamInfo {
+  std::uint32_t v[5] = {};
+};
 struct ISS_API CreateTriggerActionTransferInfo : CreateTriggerActionInfo {
   std::uint8_t b1 = 0, b2 = 0, b3 = 0;
   std::uint32_t v[5] = {};
 };
-struct ISS_API CreateTriggerActionOnOffInfo : CreateTriggerActionInfo { std::uint32_t on = 0; };
-struct ISS_API CreateTriggerActionConnectInfo : CreateTriggerActionInfo { std::vector<std::uint32_t> values; };
-struct ISS_API CreateTriggerActionIOStreamInfo : CreateTriggerActionInfo { std::uint32_t value = 0; };
-struct ISS_API CreateTriggerActionControlInfo : CreateTriggerActionInfo { std::uint32_t v1 = 0, v2 = 0; };
-struct ISS_API CreateTriggerActionCallbackInfo : CreateTriggerActionInfo { std::uint32_t v1 = 0, v2 = 0, v3 = 0; };
+struct ISS_API CreateTriggerActionOnOffInfo : CreateTriggerActionInfo {
+  std::uint32_t on = 0;
+};
+struct ISS_API CreateTriggerActionConnectInfo : CreateTriggerActionInfo {
+  std::vector<std::uint32_t> values;
+};
+struct ISS_API CreateTriggerActionIOStreamInfo : CreateTriggerActionInfo {
+  std::uint32_t value = 0;
+};
+struct ISS_API CreateTriggerActionControlInfo : CreateTriggerActionInfo {
+  std::uint32_t v1 = 0, v2 = 0;
+};
+struct ISS_API CreateTriggerActionCallbackInfo : CreateTriggerActionInfo {
+  std::uint32_t v1 = 0, v2 = 0, v3 = 0;
+};
 
 // Core kinds: 1, 2 raise and 11 clear an interrupt; 3-6 streams; 7
 // transfer; 8 break; 9, 15 logger on/off; 10 LAP timer on/off; 12 connect;
@@ -1189,11 +1243,20 @@ class ISS_API IStepper {
   virtual void setPC(Address pc) = 0;
   // Before an instruction is logged and stepped: false stops the run there
   // (the stepper has written why).
-  virtual bool ready(InstanceInfo& instance) { (void)instance; return true; }
+  virtual bool ready(InstanceInfo& instance) {
+    (void)instance;
+    return true;
+  }
   // A control register of the processor by name (Vorn: the LDC file, e.g.
   // "DMAS0"); false when the stepper has none of that name.
-  virtual bool readControl(const char* name, std::uint32_t& value) const { (void)name, (void)value; return false; }
-  virtual bool writeControl(const char* name, std::uint32_t value) { (void)name, (void)value; return false; }
+  virtual bool readControl(const char* name, std::uint32_t& value) const {
+    (void)name, (void)value;
+    return false;
+  }
+  virtual bool writeControl(const char* name, std::uint32_t value) {
+    (void)name, (void)value;
+    return false;
+  }
 };
 
 // Instance entry 3.
@@ -1301,7 +1364,11 @@ class ISS_API Bus {
   void writeDirect(Address address, std::uint32_t value, int size);
   int fetch(Address address, std::uint8_t* code, int length);
   // Wait cycles the accesses of the current instruction collected.
-  std::uint32_t takeWaits() { std::uint32_t w = waits_; waits_ = 0; return w; }
+  std::uint32_t takeWaits() {
+    std::uint32_t w = waits_;
+    waits_ = 0;
+    return w;
+  }
 
  private:
   void observe(Address address, std::uint32_t value, int size, bool isWrite);
@@ -1387,38 +1454,38 @@ ISS_API std::unique_ptr<IStepper> MakeVornStepper(InstanceInfo& instance);
 class ISS_API InstanceInfo {
  public:
   void* reserved0 = nullptr;
-  Configuration* configuration = nullptr;         // 1
-  BreakPointList* breakPointList = nullptr;       // 2
-  ProgramCounter* programCounter = nullptr;       // 3
-  Execution* execution = nullptr;                 // 4
+  Configuration* configuration = nullptr;    // 1
+  BreakPointList* breakPointList = nullptr;  // 2
+  ProgramCounter* programCounter = nullptr;  // 3
+  Execution* execution = nullptr;            // 4
   void* reserved5 = nullptr;
-  MemoryMap* memoryAccess = nullptr;              // 6: read and write by address and size
+  MemoryMap* memoryAccess = nullptr;  // 6: read and write by address and size
   void* reserved7 = nullptr;
-  ExecuteCycle* executeCycle = nullptr;           // 8
-  Bus* bus = nullptr;                             // 9
-  MemoryAreaList* memoryAreaList = nullptr;       // 10
+  ExecuteCycle* executeCycle = nullptr;      // 8
+  Bus* bus = nullptr;                        // 9
+  MemoryAreaList* memoryAreaList = nullptr;  // 10
   void* reserved11 = nullptr;
   ExceptionMediator* exceptionMediator = nullptr;  // 12
   void* reserved13_16[4] = {};
-  ExecutionLog* executionLog = nullptr;           // 17
-  LAPTimer* lapTimer = nullptr;                   // 18
-  Output* output = nullptr;                       // 19
-  MessageLog* messageLog = nullptr;               // 20
-  MemoryAccessCounter* memoryAccessCounter = nullptr;  // 21
-  DataLog* dataLog = nullptr;                     // 22
+  ExecutionLog* executionLog = nullptr;                  // 17
+  LAPTimer* lapTimer = nullptr;                          // 18
+  Output* output = nullptr;                              // 19
+  MessageLog* messageLog = nullptr;                      // 20
+  MemoryAccessCounter* memoryAccessCounter = nullptr;    // 21
+  DataLog* dataLog = nullptr;                            // 22
   TriggerActionManager* triggerActionManager = nullptr;  // 23
-  EventManager* eventManager = nullptr;           // 24
-  MemoryMap* memoryMap = nullptr;                 // 25
-  RegisterMap* registerMap = nullptr;             // 26
+  EventManager* eventManager = nullptr;                  // 24
+  MemoryMap* memoryMap = nullptr;                        // 25
+  RegisterMap* registerMap = nullptr;                    // 26
   void* reserved27 = nullptr;
-  IOMonitorList* ioMonitorList = nullptr;         // 28
-  ControllerMap* controllerMap = nullptr;         // 29
-  TraceManager* traceManager = nullptr;           // 30
-  Synchronous* synchronous = nullptr;             // 31
+  IOMonitorList* ioMonitorList = nullptr;  // 28
+  ControllerMap* controllerMap = nullptr;  // 29
+  TraceManager* traceManager = nullptr;    // 30
+  Synchronous* synchronous = nullptr;      // 31
 
   int cpuType = 0;
   int family = 0;
-  void destroy();                    // frees every object once
+  void destroy();  // frees every object once
 };
 
 }  // namespace iss

@@ -241,8 +241,13 @@ TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
   ASSERT_EQ(0, in_->memoryMap->createMemoryArea(&rom));
   iss::MemoryArea* ram = in_->memoryMap->findArea(0x1100);
   ASSERT_NE(nullptr, ram);
-  const iss::CreateMemoryAreaInfo kept{ram->getNumber(), ram->getNumber(), ram->getStart(), ram->getSize(),
-                                       ram->getAttribute(), ram->getSecondAttribute(), 0};
+  const iss::CreateMemoryAreaInfo kept{ram->getNumber(),
+                                       ram->getNumber(),
+                                       ram->getStart(),
+                                       ram->getSize(),
+                                       ram->getAttribute(),
+                                       ram->getSecondAttribute(),
+                                       0};
   ASSERT_EQ(0, in_->memoryMap->deleteMemoryArea(kept.number));
   // 0x1200 now lies in the program area: the store is refused, the PC stays.
   Run(kCode, 2);
@@ -264,8 +269,8 @@ TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
   int decodable = 0, reserved = 0;
   for (int b0 = 0; b0 < 256; ++b0) {
     for (int b1 = 0; b1 < 256; ++b1) {
-      std::uint8_t code[vorn::kMaxInstructionLength] = {static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(b1),
-                                                         0x10, 0x00, 0x00, 0x00, 0x00};
+      std::uint8_t code[vorn::kMaxInstructionLength] = {
+          static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(b1), 0x10, 0x00, 0x00, 0x00, 0x00};
       vorn::Instruction ins;
       if (!vorn::Decode(set, 1, kCode, code, ins)) continue;
       ++decodable;

@@ -71,8 +71,8 @@ TEST_F(VornDefinitions, ShippedKeysAreTheStepperChoices) {
     EXPECT_EQ((std::vector<std::string>{"Interrupt", "RegisterFormat.F", "RegisterFormat.SR", "Simulator"}), names);
 
     EXPECT_EQ((std::map<std::string, std::string>{{"ResetVectorAddress", "0xFFFF00"},
-                                                   {"VectorType", std::to_string(kVectorType)},
-                                                   {"ResetVectorSize", std::to_string(kResetVectorSize)}}),
+                                                  {"VectorType", std::to_string(kVectorType)},
+                                                  {"ResetVectorSize", std::to_string(kResetVectorSize)}}),
               ini["Interrupt"]);
     EXPECT_EQ(kResetVectorAddress, Int(ini["Interrupt"]["ResetVectorAddress"]));
     EXPECT_EQ(ToolTips(kSRFields), ini["RegisterFormat.SR"]);

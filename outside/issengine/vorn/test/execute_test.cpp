@@ -61,10 +61,10 @@ TEST_F(VornExecute, MultiplyDivideAndShifts) {
     std::uint32_t want;
   };
   const Row rows[] = {
-      {{0x30, 0xFD, 0xFF, 0xD9, 0xAF, 0xD9, 0x48}, 3, "XWA", 0xFFFFFFEBu},                    // MULS XWA,BC
-      {{0x40, 0xEA, 0xFF, 0xFF, 0xFF, 0xD9, 0xAF, 0xD9, 0x58}, 3, "XWA", 0xFFFFFFFDu},        // DIVS XWA,BC
-      {{0x30, 0x34, 0x12, 0xD8, 0xEC, 0x00}, 2, "WA", 0u},                                    // SLA 0,WA
-      {{0x41, 0x01, 0x00, 0x00, 0x80, 0x21, 0x00, 0xE9, 0xFE}, 3, "XBC", 0x00010000u},        // SLL A,XBC
+      {{0x30, 0xFD, 0xFF, 0xD9, 0xAF, 0xD9, 0x48}, 3, "XWA", 0xFFFFFFEBu},              // MULS XWA,BC
+      {{0x40, 0xEA, 0xFF, 0xFF, 0xFF, 0xD9, 0xAF, 0xD9, 0x58}, 3, "XWA", 0xFFFFFFFDu},  // DIVS XWA,BC
+      {{0x30, 0x34, 0x12, 0xD8, 0xEC, 0x00}, 2, "WA", 0u},                              // SLA 0,WA
+      {{0x41, 0x01, 0x00, 0x00, 0x80, 0x21, 0x00, 0xE9, 0xFE}, 3, "XBC", 0x00010000u},  // SLL A,XBC
   };
   for (const Row& row : rows) {
     Address a = kCode;
@@ -78,9 +78,9 @@ TEST_F(VornExecute, MultiplyDivideAndShifts) {
     std::uint32_t want;
   };
   const Line lines[] = {
-      {{"LD WA,100", "LD C,7", "DIV WA,C"}, "WA", 0x020Eu},             // remainder 2 high, 14 low
-      {{"LD WA,0xFF9C", "LD C,7", "DIVS WA,C"}, "WA", 0xFEF2u},         // -100 / 7: -14 rest -2
-      {{"LD A,200", "LD C,3", "MUL WA,C"}, "WA", 600u},                 // the low byte times C
+      {{"LD WA,100", "LD C,7", "DIV WA,C"}, "WA", 0x020Eu},              // remainder 2 high, 14 low
+      {{"LD WA,0xFF9C", "LD C,7", "DIVS WA,C"}, "WA", 0xFEF2u},          // -100 / 7: -14 rest -2
+      {{"LD A,200", "LD C,3", "MUL WA,C"}, "WA", 600u},                  // the low byte times C
       {{"LD XDE,0x12345678", "LD WA,2", "MUL XDE,WA"}, "XDE", 0xACF0u},  // 0x5678 * 2
       {{"LD HL,0x8001", "SRA 1,HL"}, "HL", 0xC000u},
       {{"LD HL,0x8001", "RLC 1,HL"}, "HL", 0x0003u},
@@ -181,7 +181,7 @@ TEST_F(VornExecute, BlockMoveDownAndCompare) {
   EXPECT_TRUE(FlagSet(kFlagV));  // BC is not 0
   Assemble(kCode, {"LD XHL,0x2100", "LD BC,4", "LD A,0x63", "CPIR A,(XHL+)"});
   Run(kCode, 4);
-  EXPECT_TRUE(FlagSet(kFlagZ));   // found 'c'
+  EXPECT_TRUE(FlagSet(kFlagZ));  // found 'c'
   EXPECT_EQ(0x2103u, R("XHL"));
   EXPECT_EQ(1u, R("BC"));
 }
@@ -247,8 +247,8 @@ TEST_F(VornExecute, StopsOnReservedBytesAndBadAccesses) {
     std::uint32_t kind;
   };
   const Row rows[] = {
-      {{"LD XHL,0xFE0100", "LD (XHL),A"}, 1, kKindDataError},   // a store into the program area
-      {{"LD XHL,0x800000", "LD A,(XHL)"}, 1, kKindDataError},   // outside every area
+      {{"LD XHL,0xFE0100", "LD (XHL),A"}, 1, kKindDataError},  // a store into the program area
+      {{"LD XHL,0x800000", "LD A,(XHL)"}, 1, kKindDataError},  // outside every area
       {{"LD XSP,0x800004", "PUSH XWA"}, 1, kKindDataError},
       {{"JP 0x800000"}, 1, kKindFetchError},
   };
@@ -299,8 +299,8 @@ TEST_F(VornExecute, FlagRulesCompiledCodeRelies) {
     std::uint32_t value;
   };
   const Row rows[] = {
-      {{"SCF", "LD A,0xFF", "OR A,A"}, kFlagS | kFlagV, kFlagC, "A", 0xFF},  // OR clears C
-      {{"SCF", "LD A,0xFF", "INC 1,A"}, kFlagZ | kFlagC | kFlagH, kFlagN, "A", 0},  // byte INC keeps C
+      {{"SCF", "LD A,0xFF", "OR A,A"}, kFlagS | kFlagV, kFlagC, "A", 0xFF},           // OR clears C
+      {{"SCF", "LD A,0xFF", "INC 1,A"}, kFlagZ | kFlagC | kFlagH, kFlagN, "A", 0},    // byte INC keeps C
       {{"RCF", "LD A,1", "OR A,A", "LD WA,0xFFFF", "INC 1,WA"}, 0, kFlagZ, "WA", 0},  // word INC: no flag
       {{"LD A,0x7F", "INC 1,A"}, kFlagV | kFlagS, kFlagZ, "A", 0x80},
       {{"LD A,0x10", "BIT 4,A"}, kFlagH, kFlagZ | kFlagN, "A", 0x10},
@@ -358,13 +358,13 @@ TEST_F(VornExecute, RegisterBanks) {
   Assemble(kCode, {"LDF 1", "LD XWA,0x11111111", "LD XBC,XWA'", "INCF", "LD XWA,0x33333333", "DECF", "DECF"});
   Run(kCode, 7);
   EXPECT_EQ(0x11111111u, R("XWA1"));
-  EXPECT_EQ(0x22222222u, R("XBC1"));   // the previous bank's XWA
+  EXPECT_EQ(0x22222222u, R("XBC1"));  // the previous bank's XWA
   EXPECT_EQ(0x33333333u, R("XWA2"));
   EXPECT_EQ(0x22222222u, R("XWA0"));
   EXPECT_EQ(0u, (R("SR") >> 8) & 3);
   Assemble(kCode, {"LDF 3", "INCF"});
   Run(kCode, 2);
-  EXPECT_EQ(0u, (R("SR") >> 8) & 3);   // banks wrap
+  EXPECT_EQ(0u, (R("SR") >> 8) & 3);  // banks wrap
 }
 
 TEST_F(VornExecute, ExchangesExtendsAndBitFields) {

@@ -12,9 +12,8 @@ inline bool IssVornFuzzOne(const std::uint8_t* data, std::size_t size) {
   iss::FactoryVorn factory;
   iss::InstanceInfo* in = factory.createInstance();
   if (!in) return false;
-  const iss::CreateMemoryAreaInfo areas[3] = {{1, 0, 0x0, 0x1000, 2, 0, 0},
-                                              {2, 0, 0x1000, 0x2000, 0, 0, 0},
-                                              {3, 0, 0xFE0000, 0x20000, 1, 0, 0}};
+  const iss::CreateMemoryAreaInfo areas[3] = {
+      {1, 0, 0x0, 0x1000, 2, 0, 0}, {2, 0, 0x1000, 0x2000, 0, 0, 0}, {3, 0, 0xFE0000, 0x20000, 1, 0, 0}};
   for (const auto& a : areas) in->memoryMap->createMemoryArea(&a);
   std::size_t n = size > 0x1000 ? 0x1000 : size;
   in->memoryMap->writeNoRestriction(0xFE0000, data, static_cast<int>(n));

@@ -17,7 +17,7 @@ namespace vbs {
 // `object`, stopping after `statementLimit` statements (0: no
 // limit).  Answers S_OK, or SCRIPT_E_REPORTED with the error's line (from 0)
 // and description.
-HRESULT RunText(const std::u16string& text, const std::vector<std::u16string>& itemNames, IDispatch* object, uint64_t statementLimit, unsigned* errorLine = nullptr,
-                std::string* errorDescription = nullptr);
+HRESULT RunText(const std::u16string& text, const std::vector<std::u16string>& itemNames, IDispatch* object,
+                uint64_t statementLimit, unsigned* errorLine = nullptr, std::string* errorDescription = nullptr);
 
 }  // namespace vbs

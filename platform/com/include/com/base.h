@@ -94,7 +94,7 @@ constexpr GUID MakeGuid(const char* text) {
 // HRESULT
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define HRESULT_CODE(hr) ((hr) & 0xFFFF)
+#define HRESULT_CODE(hr) ((hr)&0xFFFF)
 #define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1fff)
 #define HRESULT_SEVERITY(hr) (((hr) >> 31) & 0x1)
 #define MAKE_HRESULT(sev, fac, code) \
@@ -106,7 +106,7 @@ constexpr GUID MakeGuid(const char* text) {
 #define FACILITY_ITF 4
 #define FACILITY_WIN32 7
 #define HRESULT_FROM_WIN32(x) \
-  ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000)))
+  ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x)&0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000)))
 
 #define S_OK ((HRESULT)0L)
 #define S_FALSE ((HRESULT)1L)
@@ -187,6 +187,7 @@ struct IUnknown {
   virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
+
  protected:
   ~IUnknown() = default;
 };
@@ -204,11 +205,11 @@ const IID& IidOf() {
 }
 }  // namespace zc
 
-#define ZC_DECLARE_IID(Interface, iidVar)                 \
-  template <>                                             \
-  struct zc::IidTraits<Interface> {                       \
-    static const IID& iid() { return iidVar; }            \
-    static const char* name() { return #Interface; }      \
+#define ZC_DECLARE_IID(Interface, iidVar)            \
+  template <>                                        \
+  struct zc::IidTraits<Interface> {                  \
+    static const IID& iid() { return iidVar; }       \
+    static const char* name() { return #Interface; } \
   }
 
 // As ZC_DECLARE_IID for an interface derived from another one (IUnknown

@@ -82,8 +82,7 @@ class ApartmentMarshaller {
   // the owner's thread (`dispatch`: the object's IDispatch or NULL), so that
   // the taking thread need not call the owner (which may be waiting for it
   // without reading its queue).
-  virtual HRESULT UnmarshalPrepared(IUnknown* object, IDispatch* dispatch, DWORD ownerThread, REFIID riid,
-                                    void** ppv) {
+  virtual HRESULT UnmarshalPrepared(IUnknown* object, IDispatch* dispatch, DWORD ownerThread, REFIID riid, void** ppv) {
     (void)dispatch;
     return Unmarshal(object, ownerThread, riid, ppv);
   }

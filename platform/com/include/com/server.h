@@ -387,7 +387,7 @@ struct ServerInfo {
 // names the calling library's counter whatever other libraries define.
 template <std::size_t N>
 ZC_HIDDEN ServerInfo MakeServerInfo(const char* library, const GUID& libid, const ClassEntry (&classes)[N],
-                          const char* documentation = "", WORD major = 1, WORD minor = 0) {
+                                    const char* documentation = "", WORD major = 1, WORD minor = 0) {
   ServerInfo s;
   s.library = library;
   s.libid = libid;

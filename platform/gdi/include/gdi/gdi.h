@@ -327,9 +327,9 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
 HFONT CreateFontIndirectA(const LOGFONTA* font);
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
@@ -438,8 +438,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
@@ -479,8 +479,7 @@ inline BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent,
 }
 inline int GetTextFace(HDC dc, int size, LPSTR face) { return GetTextFaceA(dc, size, face); }
 inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) { return TextOutA(dc, x, y, text, length); }
-inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
-                       const INT* dx) {
+inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
   return ExtTextOutA(dc, x, y, options, rect, text, length, dx);
 }
 inline int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
@@ -517,20 +516,20 @@ namespace zgdi {
 // One drawing call as recorded.
 struct DrawOp {
   enum Kind {
-    Text,         // TextOut/ExtTextOut/DrawText line: text at pt (rect for ExtTextOut/DrawText)
-    FillRect,     // rect with brushColor
+    Text,      // TextOut/ExtTextOut/DrawText line: text at pt (rect for ExtTextOut/DrawText)
+    FillRect,  // rect with brushColor
     FrameRect,
     InvertRect,
-    Rectangle,    // rect, pen and brush colours
+    Rectangle,  // rect, pen and brush colours
     Ellipse,
     RoundRect,
-    Line,         // from pt to pt2 with penColor
-    PatBlt,       // rect, rop
-    BitBlt,       // rect, bitmap of the source (if any), rop
+    Line,    // from pt to pt2 with penColor
+    PatBlt,  // rect, rop
+    BitBlt,  // rect, bitmap of the source (if any), rop
     Pixel,
     FocusRect,
-    Edge,         // rect, flags = edge << 16 | flags
-    Icon,         // rect, icon token in value
+    Edge,  // rect, flags = edge << 16 | flags
+    Icon,  // rect, icon token in value
     Polygon,
   };
   Kind kind;
@@ -576,8 +575,8 @@ HICON CreateIconOfSize(int width, int height);
 struct FontFaceInfo {
   std::string face;
   BYTE charSet;
-  BYTE pitchAndFamily;  // FIXED_PITCH or VARIABLE_PITCH | FF_*
-  DWORD fontType;       // RASTER_FONTTYPE or TRUETYPE_FONTTYPE
+  BYTE pitchAndFamily;           // FIXED_PITCH or VARIABLE_PITCH | FF_*
+  DWORD fontType;                // RASTER_FONTTYPE or TRUETYPE_FONTTYPE
   std::vector<int> cellHeights;  // raster faces: the sizes they exist in
 };
 const std::vector<FontFaceInfo>& FontCatalogue();

@@ -47,7 +47,7 @@ struct PrintJob {
   std::string name;
   std::string output;
   std::vector<std::vector<DrawOp>> pages;
-  std::string pdf;  // native path of the PDF written ("" when none)
+  std::string pdf;        // native path of the PDF written ("" when none)
   bool finished = false;  // EndDoc
   bool aborted = false;   // AbortDoc
 };

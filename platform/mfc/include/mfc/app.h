@@ -84,8 +84,16 @@ class CCommandLineInfo : public CObject {
   BOOL m_bShowSplash = TRUE;
   BOOL m_bRunEmbedded = FALSE;
   BOOL m_bRunAutomated = FALSE;
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 }
-      m_nShellCommand = FileNew;
+  enum {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppRegister,
+    AppUnregister,
+    FileNothing = -1
+  } m_nShellCommand = FileNew;
   CString m_strFileName;
   CString m_strPrinterName;
   CString m_strDriverName;

@@ -169,8 +169,10 @@ template <class TYPE>
 void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
   for (INT_PTR i = 0; i < nCount; ++i) {
     if constexpr (std::is_same_v<TYPE, CString>) {
-      if (ar.IsStoring()) ar << pElements[i];
-      else ar >> pElements[i];
+      if (ar.IsStoring())
+        ar << pElements[i];
+      else
+        ar >> pElements[i];
     } else {
       static_assert(std::is_trivially_copyable_v<TYPE>, "give SerializeElements an overload for this type");
       if (ar.IsStoring()) {

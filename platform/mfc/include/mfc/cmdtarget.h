@@ -37,10 +37,10 @@ struct MsgCall {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  UINT nID = 0;       // command or control id
-  int nCode = 0;      // command code or notification code
+  UINT nID = 0;            // command or control id
+  int nCode = 0;           // command code or notification code
   void* pExtra = nullptr;  // CCmdUI* for updates, AFX_NOTIFY* for WM_NOTIFY
-  LRESULT result = 0;  // the message's answer
+  LRESULT result = 0;      // the message's answer
 };
 // Answers FALSE when the handler declined (ON_COMMAND_EX and friends).
 using MsgThunk = BOOL (*)(CCmdTarget* target, MsgCall& call);
@@ -48,13 +48,13 @@ using MsgThunk = BOOL (*)(CCmdTarget* target, MsgCall& call);
 }  // namespace zmfc
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;              // the message; 0xC000 with pnMessage for registered messages
-  UINT nCode;                 // command or notification code (low word)
-  UINT nID;                   // first command id
-  UINT nLastID;               // last command id
-  const UINT* pnMessage;      // the variable holding a registered message's number
-  zmfc::MsgThunk pfn;         // NULL ends the map
-  bool bThreadMsg = false;    // ON_THREAD_MESSAGE entries
+  UINT nMessage;            // the message; 0xC000 with pnMessage for registered messages
+  UINT nCode;               // command or notification code (low word)
+  UINT nID;                 // first command id
+  UINT nLastID;             // last command id
+  const UINT* pnMessage;    // the variable holding a registered message's number
+  zmfc::MsgThunk pfn;       // NULL ends the map
+  bool bThreadMsg = false;  // ON_THREAD_MESSAGE entries
 };
 
 struct AFX_MSGMAP {
@@ -73,23 +73,23 @@ struct AFX_NOTIFY {
   NMHDR* pNMHDR;
 };
 
-#define DECLARE_MESSAGE_MAP()                    \
- protected:                                      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
   static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                     \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
     using ThisClass = theClass;                                                     \
     using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY zmfcEntries[] = {
-#define END_MESSAGE_MAP()                                                                  \
-  {0, 0, 0, 0, nullptr, nullptr, false}                                                    \
-  }                                                                                        \
-  ;                                                                                        \
+#define END_MESSAGE_MAP()                                                                \
+  { 0, 0, 0, 0, nullptr, nullptr, false }                                                \
+  }                                                                                      \
+  ;                                                                                      \
   static const AFX_MSGMAP zmfcMap = {&TheBaseClass::GetThisMessageMap, &zmfcEntries[0]}; \
-  return &zmfcMap;                                                                         \
+  return &zmfcMap;                                                                       \
   }
 
 class CCmdTarget : public CObject {
@@ -133,9 +133,9 @@ class CCmdUI {
 
   UINT m_nID;
   UINT m_nIndex;
-  CMenu* m_pMenu;      // the menu holding the item, or NULL
-  CMenu* m_pSubMenu;   // the item's pop-up, or NULL
-  CWnd* m_pOther;      // the control, or NULL
+  CMenu* m_pMenu;     // the menu holding the item, or NULL
+  CMenu* m_pSubMenu;  // the item's pop-up, or NULL
+  CWnd* m_pOther;     // the control, or NULL
   BOOL m_bEnableChanged;
   BOOL m_bContinueRouting;
   UINT m_nIndexMax;

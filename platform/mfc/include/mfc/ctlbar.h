@@ -293,8 +293,8 @@ class CToolBar : public CControlBar {
   void PressButton(int nIndex, BOOL bDown);
   void ClickButton(int nIndex);
   void RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
-  int m_iPressed = -1;  // the button held down by the mouse
-  HWND m_hWndToolTip;   // the tool-tip control, made for the first tip
+  int m_iPressed = -1;                         // the button held down by the mouse
+  HWND m_hWndToolTip;                          // the tool-tip control, made for the first tip
   std::vector<std::pair<UINT, CRect>> m_tips;  // its tools: button ids and rectangles
 };
 
@@ -304,8 +304,7 @@ class CStatusBar : public CControlBar {
   CStatusBar();
   ~CStatusBar() override;
 
-  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-              UINT nID = AFX_IDW_STATUS_BAR);
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                 UINT nID = AFX_IDW_STATUS_BAR);
 

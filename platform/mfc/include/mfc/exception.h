@@ -161,8 +161,8 @@ class CatchLink {
 #define TRY \
   {         \
     try
-#define CATCH(class_name, e)    \
-  catch (class_name * e) {      \
+#define CATCH(class_name, e) \
+  catch (class_name * e) {   \
     ::zmfc::CatchLink zmfcCatchLink(e);
 #define AND_CATCH(class_name, e) \
   }                              \
@@ -175,8 +175,8 @@ class CatchLink {
 #define AND_CATCH_ALL(e) AND_CATCH(CException, e)
 #define END_CATCH_ALL END_CATCH
 #define THROW(e) throw e
-#define THROW_LAST()              \
-  do {                            \
-    zmfcCatchLink.Release();      \
-    throw;                        \
+#define THROW_LAST()         \
+  do {                       \
+    zmfcCatchLink.Release(); \
+    throw;                   \
   } while (0)

@@ -76,19 +76,18 @@ class CFrameWnd : public CWnd {
   // Whether a bar may dock on a side with these CBRS_ALIGN_ bits.
   virtual BOOL CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const;
 
-
-  CPtrList m_listControlBars;     // every CControlBar of the frame, docked or floating
+  CPtrList m_listControlBars;                      // every CControlBar of the frame, docked or floating
   CRuntimeClass* m_pFloatingFrameClass = nullptr;  // none: CMiniDockFrameWnd
-  DWORD m_dwDockStyle = 0;        // the sides EnableDocking allowed
+  DWORD m_dwDockStyle = 0;                         // the sides EnableDocking allowed
 
   BOOL m_bAutoMenuEnable = TRUE;  // items without handlers are disabled
   HACCEL m_hAccelTable;
   HMENU m_hMenuDefault;
   CString m_strTitle;
   UINT m_nIDHelp = 0;
-  int m_nWindow = -1;             // the view number in titles ("Doc:2"), -1 none
-  int m_nRecalcLayoutCount = 0;   // RecalcLayout calls so far
-  CRect m_rectClientLayout;       // the area RecalcLayout gave the view pane
+  int m_nWindow = -1;            // the view number in titles ("Doc:2"), -1 none
+  int m_nRecalcLayoutCount = 0;  // RecalcLayout calls so far
+  CRect m_rectClientLayout;      // the area RecalcLayout gave the view pane
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
@@ -131,8 +130,7 @@ class CMDIFrameWnd : public CFrameWnd {
   void MDITile();
   void MDITile(int nType);
   CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
-  CMDIChildWnd* CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu = HMENU(),
-                               HACCEL hAccel = HACCEL());
+  CMDIChildWnd* CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu = HMENU(), HACCEL hAccel = HACCEL());
   // The last arrangement asked for: 0 none, ID_WINDOW_CASCADE,
   // ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT or ID_WINDOW_ARRANGE.
   UINT m_nLastArrange = 0;

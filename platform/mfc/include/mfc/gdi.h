@@ -228,8 +228,8 @@ class CDC : public CObject {
   BOOL Polygon(const POINT* lpPoints, int nCount);
   BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
   BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
-  BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
-                  int nSrcHeight, DWORD dwRop);
+  BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth, int nSrcHeight,
+                  DWORD dwRop);
   COLORREF SetPixel(int x, int y, COLORREF crColor);
   int SelectClipRgn(CRgn* pRgn);
   int IntersectClipRect(int x1, int y1, int x2, int y2);

@@ -13,8 +13,7 @@ class CPoint : public POINT {
   CPoint(int initX, int initY) : POINT{initX, initY} {}
   CPoint(POINT pt) : POINT(pt) {}
   inline CPoint(SIZE size);
-  explicit CPoint(DWORD dwPoint)
-      : POINT{static_cast<SHORT>(LOWORD(dwPoint)), static_cast<SHORT>(HIWORD(dwPoint))} {}
+  explicit CPoint(DWORD dwPoint) : POINT{static_cast<SHORT>(LOWORD(dwPoint)), static_cast<SHORT>(HIWORD(dwPoint))} {}
 
   void Offset(int xOffset, int yOffset) {
     x += xOffset;
@@ -305,11 +304,15 @@ inline BOOL CRect::SubtractRect(LPCRECT src1, LPCRECT src2) {
       return FALSE;
     }
     if (fullWidth) {
-      if (overlap.top <= r.top) r.top = overlap.bottom;
-      else if (overlap.bottom >= r.bottom) r.bottom = overlap.top;
+      if (overlap.top <= r.top)
+        r.top = overlap.bottom;
+      else if (overlap.bottom >= r.bottom)
+        r.bottom = overlap.top;
     } else if (fullHeight) {
-      if (overlap.left <= r.left) r.left = overlap.right;
-      else if (overlap.right >= r.right) r.right = overlap.left;
+      if (overlap.left <= r.left)
+        r.left = overlap.right;
+      else if (overlap.right >= r.right)
+        r.right = overlap.left;
     }
   }
   *static_cast<RECT*>(this) = r;

@@ -19,11 +19,11 @@ class HandleMap {
   HandleMap(const HandleMap&) = delete;
   HandleMap& operator=(const HandleMap&) = delete;
 
-  void* FromHandle(std::uint32_t h);           // permanent, else a temporary
+  void* FromHandle(std::uint32_t h);  // permanent, else a temporary
   void* LookupPermanent(std::uint32_t h) const;
   void SetPermanent(std::uint32_t h, void* obj);
-  void RemoveHandle(std::uint32_t h);          // the permanent entry
-  void DeleteTemp();                           // this thread's temporaries
+  void RemoveHandle(std::uint32_t h);  // the permanent entry
+  void DeleteTemp();                   // this thread's temporaries
   bool IsTemp(std::uint32_t h, const void* obj) const;
 
  private:

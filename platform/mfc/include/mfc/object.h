@@ -62,8 +62,8 @@ class ClassRegistrar {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name) \
- public:                            \
+#define DECLARE_DYNAMIC(class_name)       \
+ public:                                  \
   static CRuntimeClass class##class_name; \
   virtual CRuntimeClass* GetRuntimeClass() const;
 
@@ -75,10 +75,10 @@ class ClassRegistrar {
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define ZMFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                          \
-  CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class_name), (UINT)(wSchema),    \
-                                                 pfnNew, RUNTIME_CLASS(base_class_name), nullptr};         \
-  static ::zmfc::ClassRegistrar zmfcRegistrar_##class_name(&class_name::class##class_name);                \
+#define ZMFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                              \
+  CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class_name),        (UINT)(wSchema), \
+                                                 pfnNew,      RUNTIME_CLASS(base_class_name), nullptr};        \
+  static ::zmfc::ClassRegistrar zmfcRegistrar_##class_name(&class_name::class##class_name);                    \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
@@ -88,12 +88,12 @@ class ClassRegistrar {
   CObject* class_name::CreateObject() { return new class_name; } \
   ZMFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                      \
-  CObject* class_name::CreateObject() { return new class_name; }                                   \
-  ZMFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)      \
-  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                          \
-    pOb = static_cast<class_name*>(::zmfc::ReadObjectFrom(ar, RUNTIME_CLASS(class_name)));          \
-    return ar;                                                                                     \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                \
+  CObject* class_name::CreateObject() { return new class_name; }                              \
+  ZMFC_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
+  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                     \
+    pOb = static_cast<class_name*>(::zmfc::ReadObjectFrom(ar, RUNTIME_CLASS(class_name)));    \
+    return ar;                                                                                \
   }
 
 namespace zmfc {
@@ -144,6 +144,5 @@ template <class T>
 T* DYNAMIC_DOWNCAST_impl(CObject* p, const CRuntimeClass* c) {
   return (p != nullptr && p->IsKindOf(c)) ? static_cast<T*>(p) : nullptr;
 }
-#define DYNAMIC_DOWNCAST(class_name, object) \
-  (::DYNAMIC_DOWNCAST_impl<class_name>((object), RUNTIME_CLASS(class_name)))
+#define DYNAMIC_DOWNCAST(class_name, object) (::DYNAMIC_DOWNCAST_impl<class_name>((object), RUNTIME_CLASS(class_name)))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

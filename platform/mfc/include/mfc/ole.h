@@ -144,8 +144,8 @@ class COleDropTarget : public CCmdTarget {
   virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
   virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
   // -1: let OnDrop do it (the default).
-  virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
-                              DROPEFFECT dropList, CPoint point);
+  virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                              CPoint point);
   virtual void OnDragLeave(CWnd* pWnd);
   // Before OnDragEnter/OnDragOver: an effect other than DROPEFFECT_NONE
   // (a scroll) is the answer and they are not called.
@@ -166,9 +166,9 @@ class COleDropTarget : public CCmdTarget {
   static constexpr int kScrollInset = 11;
   static constexpr DWORD kScrollDelay = 50;
   static constexpr DWORD kScrollInterval = 50;
-  UINT m_nTimerID = 0xFFFF;   // scroll code of the band the point is in
-  DWORD m_dwLastTick = 0;     // time of the last scroll step
-  DWORD m_nScrollDelay = 0;   // wait before the next step
+  UINT m_nTimerID = 0xFFFF;  // scroll code of the band the point is in
+  DWORD m_dwLastTick = 0;    // time of the last scroll step
+  DWORD m_nScrollDelay = 0;  // wait before the next step
 
  private:
   IDropTarget* m_xDropTarget;

@@ -59,12 +59,12 @@ class CTime {
 
   std::int64_t GetTime() const { return m_time; }
   int GetYear() const;
-  int GetMonth() const;      // 1-12
-  int GetDay() const;        // 1-31
+  int GetMonth() const;  // 1-12
+  int GetDay() const;    // 1-31
   int GetHour() const;
   int GetMinute() const;
   int GetSecond() const;
-  int GetDayOfWeek() const;  // 1 = Sunday
+  int GetDayOfWeek() const;                    // 1 = Sunday
   BOOL GetAsSystemTime(SYSTEMTIME& st) const;  // local time
 
   // strftime codes on the local (Format) or UTC (FormatGmt) time.

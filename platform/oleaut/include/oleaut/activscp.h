@@ -88,8 +88,8 @@ struct IActiveScript : public IUnknown {
 struct IActiveScriptParse : public IUnknown {
   virtual HRESULT InitNew() = 0;
   virtual HRESULT AddScriptlet(LPCOLESTR defaultName, LPCOLESTR code, LPCOLESTR itemName, LPCOLESTR subItemName,
-                               LPCOLESTR eventName, LPCOLESTR delimiter, DWORD sourceContextCookie,
-                               ULONG startingLine, DWORD flags, BSTR* name, EXCEPINFO* excepInfo) = 0;
+                               LPCOLESTR eventName, LPCOLESTR delimiter, DWORD sourceContextCookie, ULONG startingLine,
+                               DWORD flags, BSTR* name, EXCEPINFO* excepInfo) = 0;
   virtual HRESULT ParseScriptText(LPCOLESTR code, LPCOLESTR itemName, IUnknown* context, LPCOLESTR delimiter,
                                   DWORD sourceContextCookie, ULONG startingLine, DWORD flags, VARIANT* result,
                                   EXCEPINFO* excepInfo) = 0;

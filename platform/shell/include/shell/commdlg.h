@@ -363,7 +363,7 @@ struct FontAnswer {
 void QueueFontAnswer(FontAnswer answer);
 struct PrintAnswer {
   bool ok = true;
-  DWORD flags = 0;  // PD_SELECTION / PD_PAGENUMS / PD_COLLATE / PD_PRINTTOFILE to set
+  DWORD flags = 0;                // PD_SELECTION / PD_PAGENUMS / PD_COLLATE / PD_PRINTTOFILE to set
   WORD fromPage = 0, toPage = 0;  // with PD_PAGENUMS
   WORD copies = 1;
   short orientation = DMORIENT_PORTRAIT;
@@ -388,7 +388,7 @@ struct CommonDialogRecord {
   std::string title;  // the title shown (the default one when none was given)
   HWND owner;
   std::string initialDir;
-  std::string fileName;  // the initial name (file dialogs)
+  std::string fileName;                                      // the initial name (file dialogs)
   std::vector<std::pair<std::string, std::string>> filters;  // (text, pattern)
   DWORD filterIndex = 0;
   std::string defExt;

@@ -43,9 +43,9 @@ struct HtmlHelpCall {
   HWND owner;
   std::string file;  // as given ("C:\Zelt\Help\Zelt.chm::/topic.htm" keeps its "::" part)
   UINT command = 0;
-  std::string topic;  // the text data, "" for none
-  DWORD_PTR data = 0; // the number (HH_HELP_CONTEXT)
-  HH_POPUP popup{};   // a copy of the popup (HH_DISPLAY_TEXT_POPUP)
+  std::string topic;   // the text data, "" for none
+  DWORD_PTR data = 0;  // the number (HH_HELP_CONTEXT)
+  HH_POPUP popup{};    // a copy of the popup (HH_DISPLAY_TEXT_POPUP)
 };
 std::vector<HtmlHelpCall> HtmlHelpLog();
 void ClearHtmlHelpLog();

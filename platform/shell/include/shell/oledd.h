@@ -181,7 +181,7 @@ HRESULT CreateEnumFormats(std::vector<FORMATETC> formats, IEnumFORMATETC** out);
 
 struct DragStep {
   HWND window;
-  POINT pt{0, 0};  // screen coordinates
+  POINT pt{0, 0};           // screen coordinates
   DWORD keyState = 0x0001;  // MK_LBUTTON
 };
 struct DragPlan {

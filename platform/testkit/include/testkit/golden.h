@@ -44,8 +44,7 @@ inline ::testing::AssertionResult MatchesGoldenInto(const zgdi::Image& image, co
 
 // tolerance: per channel; maxDifferent: how many pixels may exceed it.
 inline ::testing::AssertionResult MatchesGolden(const zgdi::Image& image, const std::string& folder,
-                                                const std::string& name, int tolerance = 24,
-                                                int maxDifferent = 0) {
+                                                const std::string& name, int tolerance = 24, int maxDifferent = 0) {
   return MatchesGoldenInto(image, folder, name, ::testing::TempDir(), tolerance, maxDifferent);
 }
 

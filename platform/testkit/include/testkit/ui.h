@@ -166,7 +166,8 @@ inline MessageRecorder::~MessageRecorder() {
   std::lock_guard<std::mutex> lk(mapMutex());
   for (auto it = map().begin(); it != map().end();) {
     if (it->second.rec == this) {
-      if (IsWindow(it->first)) SetWindowLongPtrA(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
+      if (IsWindow(it->first))
+        SetWindowLongPtrA(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
       it = map().erase(it);
     } else {
       ++it;
@@ -197,8 +198,8 @@ inline LRESULT MessageRecorder::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     if (e.rec->handler_) handled = e.rec->handler_(hwnd, msg, wParam, lParam, result);
   }
   if (!handled)
-    result = e.previous ? CallWindowProcA(e.previous, hwnd, msg, wParam, lParam)
-                        : DefWindowProcA(hwnd, msg, wParam, lParam);
+    result =
+        e.previous ? CallWindowProcA(e.previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     std::lock_guard<std::mutex> lk(mapMutex());
     map().erase(hwnd);
@@ -215,8 +216,8 @@ inline HWND MessageRecorder::create(const char* name, DWORD style, HWND parent, 
     RegisterClassA(&wc);
   }
   creating() = this;
-  HWND h = CreateWindowExA(exStyle, kClass, name, style, 0, 0, 100, 100, parent,
-                           HMENU(static_cast<std::uint32_t>(id)), HINSTANCE(), nullptr);
+  HWND h = CreateWindowExA(exStyle, kClass, name, style, 0, 0, 100, 100, parent, HMENU(static_cast<std::uint32_t>(id)),
+                           HINSTANCE(), nullptr);
   creating() = nullptr;
   return h;
 }

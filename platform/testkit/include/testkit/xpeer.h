@@ -16,8 +16,7 @@ namespace zt {
 // The pixels of a window's top-left width x height (empty when unreadable).
 inline zgdi::Image XWindowPixels(Display* dpy, Window w, int width, int height) {
   zgdi::Image img;
-  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                        ZPixmap);
+  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!x) return img;
   img.width = width;
   img.height = height;

@@ -37,8 +37,7 @@ class Xvfb {
           break;
         }
       }
-      if (rc != 0 && posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return;
+      if (rc != 0 && posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
       // Up to thirty seconds for the server's socket (a busy machine).
       bool ended = false;
       for (int i = 0; i < 600; ++i) {

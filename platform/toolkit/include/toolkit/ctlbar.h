@@ -40,9 +40,8 @@ class SECControlBar : public CControlBar {
   ~SECControlBar() override;
 
   // Creates the bar as a child of the frame pParentWnd (its dock site).
-  virtual BOOL Create(CWnd* pParentWnd, LPCSTR lpszWindowName,
-                      DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, DWORD dwExStyle = CBRS_EX_STDCONTEXTMENU,
-                      UINT nID = 1, CCreateContext* pContext = nullptr);
+  virtual BOOL Create(CWnd* pParentWnd, LPCSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                      DWORD dwExStyle = CBRS_EX_STDCONTEXTMENU, UINT nID = 1, CCreateContext* pContext = nullptr);
 
   DWORD GetExBarStyle() const { return m_dwExStyle; }
   void SetExBarStyle(DWORD dwExStyle, BOOL bUpdate = TRUE);
@@ -117,11 +116,11 @@ class SECToolBar : public CToolBar {
 #define BUTTON_CLASS_COMBO 1
 struct SECBtnMapEntry {
   int m_nType = BUTTON_CLASS_END;
-  UINT m_nID = 0;        // button (command) id
-  DWORD m_nStyle = 0;    // button style (SECBTN_WND_STYLE)
-  UINT m_nCtrlID = 0;    // control id of the window
+  UINT m_nID = 0;      // button (command) id
+  DWORD m_nStyle = 0;  // button style (SECBTN_WND_STYLE)
+  UINT m_nCtrlID = 0;  // control id of the window
   DWORD m_dwCtrlStyle = 0;
-  DWORD m_dwWidth = 0;   // LOWORD width docked horizontally, HIWORD vertically
+  DWORD m_dwWidth = 0;    // LOWORD width docked horizontally, HIWORD vertically
   int m_nListHeight = 0;  // height of the drop-down list
 };
 #define COMBO_BUTTON(id, ctrlId, style, ctrlStyle, w1, w2, h) \

@@ -12,17 +12,17 @@
 #include "mfc/dialog.h"
 
 // Style word of the editor.
-#define LBE_BROWSE 0x0001L        // a "..." button beside the line being edited
-#define LBE_ADDBUTTON 0x0002L     // header button: new line
-#define LBE_DELBUTTON 0x0004L     // header button: delete line
-#define LBE_UPBUTTON 0x0008L      // header button: move up
-#define LBE_DOWNBUTTON 0x0010L    // header button: move down
+#define LBE_BROWSE 0x0001L      // a "..." button beside the line being edited
+#define LBE_ADDBUTTON 0x0002L   // header button: new line
+#define LBE_DELBUTTON 0x0004L   // header button: delete line
+#define LBE_UPBUTTON 0x0008L    // header button: move up
+#define LBE_DOWNBUTTON 0x0010L  // header button: move down
 #define LBE_BUTTONS (LBE_ADDBUTTON | LBE_DELBUTTON | LBE_UPBUTTON | LBE_DOWNBUTTON)
-#define LBE_TOOLTIPS 0x0020L      // tips for the header buttons
-#define LBE_SHORTCUTS 0x0100L     // Insert, Delete, Alt+Up, Alt+Down
-#define LBE_DRAGNDROP 0x0200L     // lines reordered by dragging
-#define LBE_AUTOEDIT 0x0400L      // typing a character on a line edits it
-#define LBE_NEWITEMLINE 0x0800L   // one blank line kept at the end for new lines
+#define LBE_TOOLTIPS 0x0020L     // tips for the header buttons
+#define LBE_SHORTCUTS 0x0100L    // Insert, Delete, Alt+Up, Alt+Down
+#define LBE_DRAGNDROP 0x0200L    // lines reordered by dragging
+#define LBE_AUTOEDIT 0x0400L     // typing a character on a line edits it
+#define LBE_NEWITEMLINE 0x0800L  // one blank line kept at the end for new lines
 #define LBE_DEFAULT (LBE_BUTTONS | LBE_TOOLTIPS | LBE_SHORTCUTS | LBE_DRAGNDROP | LBE_AUTOEDIT | LBE_NEWITEMLINE)
 
 // Control ids inside the list box while a line is edited.

@@ -97,8 +97,8 @@ class SECPTNStrategy {
   // Writes "ptn_Child1", "ptn_Child2" ... with the children's names.
   virtual BOOL WriteNodeChildren(const std::string& nodePath, const std::vector<std::string>& children) = 0;
   // Empties the lists and fills them from the node's stored keys.
-  virtual BOOL ReadNode(const std::string& nodePath, std::vector<std::string>& children,
-                        std::vector<std::string>& keys, std::vector<std::string>& values) = 0;
+  virtual BOOL ReadNode(const std::string& nodePath, std::vector<std::string>& children, std::vector<std::string>& keys,
+                        std::vector<std::string>& values) = 0;
   virtual BOOL GetNodeKeys(const std::string& nodePath, std::vector<std::string>& keys) = 0;
 };
 

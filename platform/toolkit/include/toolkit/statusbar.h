@@ -31,7 +31,7 @@ class SECStatusBar : public CStatusBar {
   };
   struct PaneSet {
     std::vector<PaneInfo> panes;
-    int nFixed = 0;            // panes the set was defined with
+    int nFixed = 0;              // panes the set was defined with
     const UINT* pIDs = nullptr;  // the caller's array, kept as given
   };
   struct SharePane {
@@ -54,8 +54,8 @@ class SECStatusBar : public CStatusBar {
   BOOL RestorePane(int nSet);
   BOOL AddPane(int nSet, int nWidth);
   BOOL DelPane(int nSet, int nIndex);
-  using CStatusBar::SetPaneText;
   using CStatusBar::SetPaneStyle;
+  using CStatusBar::SetPaneText;
   BOOL SetPaneText(int nSet, int nIndex, LPCSTR lpszText);
   BOOL SetTipText(int nSet, int nIndex, LPCSTR lpszText);
   BOOL SetIcon(int nSet, int nIndex, HICON hIcon);

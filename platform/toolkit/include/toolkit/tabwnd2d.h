@@ -2,10 +2,9 @@
 // along the bottom, one pane window per tab (only the selected one is
 // shown), and, as the style asks (TWS_TAB_VSCROLL, TWS_TAB_HSCROLL), one
 // vertical and one horizontal scroll bar shared by all panes: those bits
-// name the shared bars, the window itself has no scroll bars of its own.  A click on a label sends the window its selection message
-// (WM_TABSELECT, WPARAM = tab index), whose default handling selects the
-// tab; derived windows hook the message to act on user selections.  The
-// shared bars' scroll messages go to the selected pane.
+// name the shared bars, the window itself has no scroll bars of its own.  A click on a label sends the window its
+// selection message (WM_TABSELECT, WPARAM = tab index), whose default handling selects the tab; derived windows hook
+// the message to act on user selections.  The shared bars' scroll messages go to the selected pane.
 #pragma once
 
 #include <memory>

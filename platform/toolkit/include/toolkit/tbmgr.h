@@ -48,8 +48,7 @@ class SECToolBarManager : public CCmdTarget {
   // the same commands their large images; a command it has none for gets
   // its small image stretched to the large size (colours and transparency
   // kept).  FALSE when the module has no bitmap nIDBitmap.
-  BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount,
-                       UINT nIDLargeBitmap = 0);
+  BOOL AddButtonBitmap(HINSTANCE module, UINT nIDBitmap, const UINT* lpIDArray, int nCount, UINT nIDLargeBitmap = 0);
   // The images that the bars of this manager draw (null before any
   // bitmap joined) and the image of a command there (-1 when none): the
   // large ones with large buttons once any large image was made.
@@ -122,9 +121,9 @@ class SECToolBarManager : public CCmdTarget {
   std::vector<UINT> m_imageIDs;
   UINT m_nIDSmallBitmap = 0;
   UINT m_nIDLargeBitmap = 0;
-  HIMAGELIST m_hButtonImages;       // owned, drawing from m_buttonBitmaps
-  HIMAGELIST m_hLargeButtonImages;  // owned, likewise
-  std::vector<HBITMAP> m_buttonBitmaps;  // owned
+  HIMAGELIST m_hButtonImages;             // owned, drawing from m_buttonBitmaps
+  HIMAGELIST m_hLargeButtonImages;        // owned, likewise
+  std::vector<HBITMAP> m_buttonBitmaps;   // owned
   std::map<UINT, int> m_listImages;       // command -> image in m_hButtonImages
   std::map<UINT, int> m_largeListImages;  // command -> image in m_hLargeButtonImages
 

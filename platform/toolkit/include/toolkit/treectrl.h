@@ -21,14 +21,14 @@ class CDC;
 struct SECTreePaintContext {
   CDC* pDC = nullptr;
   HTREEITEM hItem;
-  UINT nState = 0;           // TVIS_ bits (TVIS_SELECTED of this selection)
-  DWORD dwUserState = 0;     // the row's own state word
+  UINT nState = 0;        // TVIS_ bits (TVIS_SELECTED of this selection)
+  DWORD dwUserState = 0;  // the row's own state word
   COLORREF rgbText = 0;
   COLORREF rgbBk = 0;
-  int iImage = 0;            // the image to draw (the selected one for the caret)
+  int iImage = 0;  // the image to draw (the selected one for the caret)
   int iSelectedImage = 0;
-  CRect rectLabel;           // the label of column 0
-  int xOffset = 0;           // the row's indent
+  CRect rectLabel;  // the label of column 0
+  int xOffset = 0;  // the row's indent
   int yOffset = 0;
 };
 

@@ -18,14 +18,14 @@ namespace zui {
 
 // What the image drag shows now (for tests).
 struct ImageDrag {
-  bool dragging = false;    // between BeginDrag and EndDrag
-  HIMAGELIST images;        // the list BeginDrag copied its image from
+  bool dragging = false;  // between BeginDrag and EndDrag
+  HIMAGELIST images;      // the list BeginDrag copied its image from
   int image = -1;
   POINT hotspot{0, 0};
-  HWND lock;                // the window entered (null when none)
+  HWND lock;  // the window entered (null when none)
   POINT position{0, 0};
-  bool shown = false;       // DragShowNolock / entered
-  int cursorImage = -1;     // SetDragCursorImage
+  bool shown = false;    // DragShowNolock / entered
+  int cursorImage = -1;  // SetDragCursorImage
 };
 ImageDrag ImageDragState();
 

@@ -55,10 +55,8 @@ BOOL GetInputState();
 // Waits for objects or for input in the calling thread's queue (any input
 // of the wake mask that is there, not only input that is new); answers
 // WAIT_OBJECT_0 + count for input.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD flags);
 
 // Names shared by the process: the same name (without regard to case)
 // answers the same number in 0xC000..0xFFFF.

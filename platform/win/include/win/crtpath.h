@@ -20,8 +20,8 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
 // As _splitpath with buffer sizes: EINVAL for a NULL path or a buffer/size
 // pair where one is 0 and the other not; ERANGE (every output emptied) when
 // a part does not fit.
-errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize,
-                     char* fname, std::size_t fnameSize, char* ext, std::size_t extSize);
+errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize, char* fname,
+                     std::size_t fnameSize, char* ext, std::size_t extSize);
 
 // Joins the parts: ":" after the drive letter, "\" after a folder that does
 // not end in a separator, "." before an extension without one.  Writes at

@@ -13,8 +13,8 @@
 namespace zw {
 
 // Answers the new handle, or INVALID_HANDLE_VALUE with the last error set.
-using DeviceOpener = std::function<HANDLE(std::string_view name, DWORD access, DWORD shareMode,
-                                          DWORD disposition, DWORD flagsAndAttributes, bool inherit)>;
+using DeviceOpener = std::function<HANDLE(std::string_view name, DWORD access, DWORD shareMode, DWORD disposition,
+                                          DWORD flagsAndAttributes, bool inherit)>;
 
 // Registers an opener; an empty opener removes the prefix.
 void RegisterDeviceOpener(const std::string& prefix, DeviceOpener opener);

@@ -98,8 +98,7 @@ DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength);
 // Looks in `path` (";"-separated) or, when it is NULL, in the current
 // folder and then the folders of PATH.  The extension is added only when
 // the name has none.
-DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer,
-                  LPSTR* filePart);
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 
 // TEMP, else TMP, else /tmp, in Windows form with a trailing backslash.
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
@@ -143,8 +142,8 @@ namespace zw {
 // Windows or native folder; *nameOut receives the Windows form.  With
 // handleOut the file is also left open for reading and writing (share
 // read, write and delete).  False with the last error set on failure.
-bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
-                      std::string* nameOut, HANDLE* handleOut = nullptr);
+bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                      HANDLE* handleOut = nullptr);
 
 // A program's work file beside its output: as CreateUniqueFile with the
 // handle, and the file is marked as in use (an advisory lock) while the
@@ -153,8 +152,8 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
 // so none outlives the next run that makes one; only files made here carry
 // the mark (an extended attribute) that lets them go, never a user's file
 // whose name happens to match.
-bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext,
-                    std::string* nameOut, HANDLE* handleOut);
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                    HANDLE* handleOut);
 
 // As CreateUniqueFile, but the file is readable and writable by its owner
 // only (0600); it is not left open.

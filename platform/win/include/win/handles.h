@@ -28,7 +28,9 @@ struct Token {
   template <class T, std::enable_if_t<std::is_pointer_v<T>, int> = 0>
   explicit Token(T) = delete;  // a pointer goes through the handle table
   template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
-  constexpr explicit operator I() const { return static_cast<I>(v); }
+  constexpr explicit operator I() const {
+    return static_cast<I>(v);
+  }
   constexpr explicit operator bool() const { return v != 0; }
   friend constexpr bool operator==(Token a, Token b) { return a.v == b.v; }
   friend constexpr bool operator==(Token a, std::nullptr_t) { return a.v == 0; }

@@ -5,7 +5,7 @@
 
 #define LANG_ENGLISH 0x09
 #define LANG_JAPANESE 0x11
-#define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
+#define PRIMARYLANGID(lgid) ((WORD)(lgid)&0x3ff)
 #define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
 

@@ -62,7 +62,7 @@ struct MEMORY_BASIC_INFORMATION {
   PVOID BaseAddress;     // the page that holds the address
   PVOID AllocationBase;  // the view's first page
   DWORD AllocationProtect;
-  SIZE_T RegionSize;     // from BaseAddress to the end of the view's last page
+  SIZE_T RegionSize;  // from BaseAddress to the end of the view's last page
   DWORD State;
   DWORD Protect;
   DWORD Type;

@@ -157,7 +157,7 @@ int _ismbstrail(const unsigned char* start, const unsigned char* current);
 int _mbsbtype(const unsigned char* str, size_t pos);
 unsigned char* _mbsinc(const unsigned char* p);
 unsigned char* _mbsdec(const unsigned char* start, const unsigned char* current);  // NULL at start
-size_t _mbslen(const unsigned char* s);                                           // characters
+size_t _mbslen(const unsigned char* s);                                            // characters
 unsigned char* _mbschr(const unsigned char* s, unsigned int c);
 unsigned char* _mbsrchr(const unsigned char* s, unsigned int c);
 int _mbsicmp(const unsigned char* a, const unsigned char* b);
@@ -165,7 +165,9 @@ int _mbsnbicmp(const unsigned char* a, const unsigned char* b, size_t bytes);
 unsigned char* _mbsupr(unsigned char* s);
 unsigned char* _mbslwr(unsigned char* s);
 // char overloads, for code that passes plain strings.
-inline char* _mbsinc(const char* p) { return reinterpret_cast<char*>(_mbsinc(reinterpret_cast<const unsigned char*>(p))); }
+inline char* _mbsinc(const char* p) {
+  return reinterpret_cast<char*>(_mbsinc(reinterpret_cast<const unsigned char*>(p)));
+}
 inline char* _mbsdec(const char* s, const char* p) {
   return reinterpret_cast<char*>(
       _mbsdec(reinterpret_cast<const unsigned char*>(s), reinterpret_cast<const unsigned char*>(p)));

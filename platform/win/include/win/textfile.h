@@ -23,8 +23,7 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // The whole text with CR LF made LF.
 bool ReadTextFile(const std::string& path, std::string& text);
-bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string_view lineEnd = "\r\n");
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 // The text with LF made CR LF (crlf) or as it is.
 bool WriteTextFile(const std::string& path, std::string_view text, bool crlf = true);
 

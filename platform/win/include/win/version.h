@@ -92,7 +92,7 @@ struct VersionRecord {
   DWORD fileFlagsMask = VS_FFI_FILEFLAGSMASK, fileFlags = 0;
   DWORD fileOS = VOS_NT_WINDOWS32, fileType = VFT_UNKNOWN, fileSubtype = 0;
   struct Block {
-    std::string key;                                           // "040904B0"
+    std::string key;                                          // "040904B0"
     std::vector<std::pair<std::string, std::string>> values;  // UTF-8
   };
   std::vector<Block> blocks;

@@ -8,45 +8,45 @@
 #include "oleaut/dispkit.h"
 
 // X(kind, member, parameters, dispatch types)
-#define ZELT_ISSSETTINGS_MEMBERS(X)                                            \
-  X(PropGet, get_Message, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))           \
-  X(PropPut, put_Message, (VARIANT_BOOL on), (VT_BOOL))                        \
-  X(PropGet, get_Warn, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))              \
-  X(PropPut, put_Warn, (VARIANT_BOOL on), (VT_BOOL))                           \
-  X(PropGet, get_Error, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))             \
-  X(PropPut, put_Error, (VARIANT_BOOL on), (VT_BOOL))                          \
-  X(PropGet, get_InitialValue, (BYTE * value), (VT_UI1 | VT_BYREF))            \
-  X(PropPut, put_InitialValue, (LONG value), (VT_I4))                          \
-  X(PropGet, get_TraceBufferSize, (LONG * value), (VT_I4 | VT_BYREF))          \
-  X(PropPut, put_TraceBufferSize, (LONG value), (VT_I4))                       \
-  X(PropGet, get_Logger, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))            \
-  X(PropPut, put_Logger, (VARIANT_BOOL on), (VT_BOOL))                         \
-  X(PropGet, get_LowPriority, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))       \
+#define ZELT_ISSSETTINGS_MEMBERS(X)                                      \
+  X(PropGet, get_Message, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_Message, (VARIANT_BOOL on), (VT_BOOL))                  \
+  X(PropGet, get_Warn, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))        \
+  X(PropPut, put_Warn, (VARIANT_BOOL on), (VT_BOOL))                     \
+  X(PropGet, get_Error, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))       \
+  X(PropPut, put_Error, (VARIANT_BOOL on), (VT_BOOL))                    \
+  X(PropGet, get_InitialValue, (BYTE * value), (VT_UI1 | VT_BYREF))      \
+  X(PropPut, put_InitialValue, (LONG value), (VT_I4))                    \
+  X(PropGet, get_TraceBufferSize, (LONG * value), (VT_I4 | VT_BYREF))    \
+  X(PropPut, put_TraceBufferSize, (LONG value), (VT_I4))                 \
+  X(PropGet, get_Logger, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))      \
+  X(PropPut, put_Logger, (VARIANT_BOOL on), (VT_BOOL))                   \
+  X(PropGet, get_LowPriority, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF)) \
   X(PropPut, put_LowPriority, (VARIANT_BOOL on), (VT_BOOL))
 
-#define ZELT_SIMLOGGER_MEMBERS(X)                                              \
-  X(Method, AddVariable, (BSTR text), (VT_BSTR))                               \
-  X(Method, RemoveVariable, (BSTR text), (VT_BSTR))                            \
-  X(Method, ProgramLoaded, (BSTR path), (VT_BSTR))                             \
-  X(PropGet, get_MaxExecTrk, (LONG * value), (VT_I4 | VT_BYREF))               \
-  X(PropPut, put_MaxExecTrk, (LONG value), (VT_I4))                            \
-  X(PropGet, get_MaxDataTrk, (LONG * value), (VT_I4 | VT_BYREF))               \
-  X(PropPut, put_MaxDataTrk, (LONG value), (VT_I4))                            \
-  X(PropGet, get_MaxMsgTrk, (LONG * value), (VT_I4 | VT_BYREF))                \
-  X(PropPut, put_MaxMsgTrk, (LONG value), (VT_I4))                             \
-  X(PropGet, get_LogFileName, (BSTR * text), (VT_BSTR | VT_BYREF))             \
-  X(PropPut, put_LogFileName, (BSTR text), (VT_BSTR))                          \
-  X(PropGet, get_Tool, (BSTR * text), (VT_BSTR | VT_BYREF))                    \
-  X(PropPut, put_Tool, (BSTR text), (VT_BSTR))                                 \
-  X(Method, GetVariableList, (VARIANT * list), (VT_VARIANT | VT_BYREF))        \
-  X(Method, SetVariableList, (VARIANT list), (VT_VARIANT))                     \
-  X(Method, LoadVariableList, (), ())                                          \
-  X(Method, SaveVariableList, (), ())                                          \
-  X(Method, PrintVariableList, (), ())                                         \
-  X(PropGet, get_LogSize, (LONG * value), (VT_I4 | VT_BYREF))                  \
-  X(PropPut, put_LogSize, (LONG value), (VT_I4))                               \
-  X(Method, StartViewer, (), ())                                               \
-  X(Method, LoggingOn, (), ())                                                 \
+#define ZELT_SIMLOGGER_MEMBERS(X)                                       \
+  X(Method, AddVariable, (BSTR text), (VT_BSTR))                        \
+  X(Method, RemoveVariable, (BSTR text), (VT_BSTR))                     \
+  X(Method, ProgramLoaded, (BSTR path), (VT_BSTR))                      \
+  X(PropGet, get_MaxExecTrk, (LONG * value), (VT_I4 | VT_BYREF))        \
+  X(PropPut, put_MaxExecTrk, (LONG value), (VT_I4))                     \
+  X(PropGet, get_MaxDataTrk, (LONG * value), (VT_I4 | VT_BYREF))        \
+  X(PropPut, put_MaxDataTrk, (LONG value), (VT_I4))                     \
+  X(PropGet, get_MaxMsgTrk, (LONG * value), (VT_I4 | VT_BYREF))         \
+  X(PropPut, put_MaxMsgTrk, (LONG value), (VT_I4))                      \
+  X(PropGet, get_LogFileName, (BSTR * text), (VT_BSTR | VT_BYREF))      \
+  X(PropPut, put_LogFileName, (BSTR text), (VT_BSTR))                   \
+  X(PropGet, get_Tool, (BSTR * text), (VT_BSTR | VT_BYREF))             \
+  X(PropPut, put_Tool, (BSTR text), (VT_BSTR))                          \
+  X(Method, GetVariableList, (VARIANT * list), (VT_VARIANT | VT_BYREF)) \
+  X(Method, SetVariableList, (VARIANT list), (VT_VARIANT))              \
+  X(Method, LoadVariableList, (), ())                                   \
+  X(Method, SaveVariableList, (), ())                                   \
+  X(Method, PrintVariableList, (), ())                                  \
+  X(PropGet, get_LogSize, (LONG * value), (VT_I4 | VT_BYREF))           \
+  X(PropPut, put_LogSize, (LONG value), (VT_I4))                        \
+  X(Method, StartViewer, (), ())                                        \
+  X(Method, LoggingOn, (), ())                                          \
   X(Method, LoggingOff, (), ())
 
 namespace issoptions {

@@ -23,11 +23,11 @@ inline constexpr Status kRunning = 0x8001;
 
 // Result codes of the exports.
 inline constexpr int kDone = 0;
-inline constexpr int kConnectRefused = -1;      // the core gave no instance
+inline constexpr int kConnectRefused = -1;  // the core gave no instance
 inline constexpr int kNotSupported = -32;
-inline constexpr int kRamTraceUnknown = -33;    // RAM-trace id not registered
-inline constexpr int kInvalidArgument = -35;    // or the core refused the operation
-inline constexpr int kBusyRunning = -48;        // refused while the simulated CPU runs
+inline constexpr int kRamTraceUnknown = -33;  // RAM-trace id not registered
+inline constexpr int kInvalidArgument = -35;  // or the core refused the operation
+inline constexpr int kBusyRunning = -48;      // refused while the simulated CPU runs
 inline constexpr int kMemoryFault = -64;
 // Command only: the core reported -301 (1) or -302 / -303 (2).
 inline constexpr int kCommandCore301 = 1;
@@ -37,18 +37,18 @@ inline constexpr int kCommandCore302 = 2;
 // Offsets of the fields the caller reads (BE: big-endian).
 inline constexpr int kConnectBlockSize = 32;
 namespace connectblock {
-inline constexpr int kValue = 1;         // 4 BE
-inline constexpr int kItem0 = 5;         // 1
-inline constexpr int kItem2 = 7;         // 1
-inline constexpr int kItem3 = 8;         // 1
-inline constexpr int kProductCode = 9;   // 2 BE
-inline constexpr int kItem5 = 12;        // 3 BE
-inline constexpr int kItem6 = 18;        // 2 BE
-inline constexpr int kItem7 = 20;        // 4 BE
-inline constexpr int kItem8 = 24;        // 2 BE
-inline constexpr int kItem9 = 26;        // 1
-inline constexpr int kItem10 = 27;       // 1
-inline constexpr int kItem11 = 28;       // 4 BE
+inline constexpr int kValue = 1;        // 4 BE
+inline constexpr int kItem0 = 5;        // 1
+inline constexpr int kItem2 = 7;        // 1
+inline constexpr int kItem3 = 8;        // 1
+inline constexpr int kProductCode = 9;  // 2 BE
+inline constexpr int kItem5 = 12;       // 3 BE
+inline constexpr int kItem6 = 18;       // 2 BE
+inline constexpr int kItem7 = 20;       // 4 BE
+inline constexpr int kItem8 = 24;       // 2 BE
+inline constexpr int kItem9 = 26;       // 1
+inline constexpr int kItem10 = 27;      // 1
+inline constexpr int kItem11 = 28;      // 4 BE
 }  // namespace connectblock
 // CPU information block; the 16-bit fields at bytes 7 and 10 are in the
 // host's byte order.
@@ -137,9 +137,9 @@ inline constexpr int kInterruptInfo = 512;
 // the event behind an event break in the high 16 (0 while running, before
 // any run and after a reset).
 inline constexpr int kStopCause = 513;
-inline constexpr int kProgramLoaded = 1024;         // argument: token of the program's path
-inline constexpr int kAddLogVariable = 1025;        // argument: token of a _VarLogInfo
-inline constexpr int kDeleteLogVariable = 1026;     // argument: the 16-bit id
+inline constexpr int kProgramLoaded = 1024;      // argument: token of the program's path
+inline constexpr int kAddLogVariable = 1025;     // argument: token of a _VarLogInfo
+inline constexpr int kDeleteLogVariable = 1026;  // argument: the 16-bit id
 inline constexpr int kStartViewer = 1027;
 inline constexpr int kLoggingOn = 1028;
 inline constexpr int kLoggingOff = 1029;
@@ -185,8 +185,8 @@ using SetCurrentPathFn = int (*)(const char* folder);
 // Names as a run of NUL-terminated texts ended by an empty one, allocated
 // with new[]; the caller releases it with delete[].
 using GetCpuListFn = int (*)(int family, char** list);
-using IntFn = int (*)(int value, Status* status);  // Reset, Run, SetStopCondition, ClearMap, ...
-using Int2Fn = int (*)(int a, int b, Status* status);  // SetTraceMode, ControlTrace
+using IntFn = int (*)(int value, Status* status);             // Reset, Run, SetStopCondition, ClearMap, ...
+using Int2Fn = int (*)(int a, int b, Status* status);         // SetTraceMode, ControlTrace
 using Int3Fn = int (*)(int a, int b, int c, Status* status);  // ControlTimer
 using RunAddressFn = int (*)(Word address, int ignored, Status* status);
 using StepAddressFn = int (*)(int count, Word address, Status* status);
@@ -201,8 +201,7 @@ using SetRegFn = int (*)(int bank, const int* ids, const int* values, int count,
 using GetRegFn = int (*)(int bank, const int* ids, int* values, int count, Status* status);
 using SetMemFn = int (*)(Word address, int length, const unsigned char* data, int accessSize, Status* status);
 using GetMemFn = int (*)(Word address, int length, unsigned char* data, int accessSize, Status* status);
-using FillMemFn = int (*)(Word address, int length, int patternLength, const unsigned char* pattern,
-                          Status* status);
+using FillMemFn = int (*)(Word address, int length, int patternLength, const unsigned char* pattern, Status* status);
 using CopyMemFn = int (*)(Word source, int length, Word destination, Status* status);
 using GetTimerFn = int (*)(int timer, int value, Word* first, Word* second, Status* status);
 using GetTraceModeFn = int (*)(int flags, int* mode, Status* status);
@@ -214,10 +213,8 @@ using AddEventFn = int (*)(int number, const std::int32_t* record, int mode, Sta
 using GetEventFn = int (*)(int number, std::int32_t* record, int* mode, Status* status);
 using AddEventTX2Fn = int (*)(int number, const void* record, Status* status);
 using SetSeqFn = int (*)(int number, int count, const int* events, Status* status);
-using SetSeqClrFn = int (*)(int number, int count, const int* events, int count2, const int* events2,
-                            Status* status);
-using SetTriggerFn = int (*)(int number, int action, int flag, int count, const int* events, int value,
-                             Status* status);
+using SetSeqClrFn = int (*)(int number, int count, const int* events, int count2, const int* events2, Status* status);
+using SetTriggerFn = int (*)(int number, int action, int flag, int count, const int* events, int value, Status* status);
 using SetTriggerTXFn = int (*)(int number, int value1, int flag, int value2, Status* status);
 using GetTriggerTXFn = int (*)(int number, int* value1, int* flag, int* value2, Status* status);
 using SetBreakFn = int (*)(int number, Word address, Status* status);
@@ -227,10 +224,9 @@ using SetRamTraceFn = int (*)(int count, const std::int32_t* ids, const Word* ad
 using GetRamTraceFn = int (*)(int count, const std::int32_t* ids, std::int32_t* delivered, std::int32_t* idsOut,
                               unsigned char* values, unsigned char* valid, Status* status);
 using GetRamTraceExFn = int (*)(int count, const std::int32_t* ids, std::int32_t* delivered, std::int32_t* idsOut,
-                                unsigned char* values, unsigned char* valid, unsigned char* changed,
-                                Status* status);
-using GetRamTraceEx2Fn = int (*)(int count, const std::int32_t* ids, std::int32_t* delivered,
-                                 std::int32_t* idsOut, unsigned char* values, unsigned char* valid,
-                                 unsigned char* changed, unsigned char* cleared, Status* status);
+                                unsigned char* values, unsigned char* valid, unsigned char* changed, Status* status);
+using GetRamTraceEx2Fn = int (*)(int count, const std::int32_t* ids, std::int32_t* delivered, std::int32_t* idsOut,
+                                 unsigned char* values, unsigned char* valid, unsigned char* changed,
+                                 unsigned char* cleared, Status* status);
 
 }  // namespace simfront

@@ -24,11 +24,21 @@ std::uint32_t Get32(const std::uint8_t* p) {
 // Payload length of a fixed-size message; -1 for RegVar and unknown bytes.
 int FixedPayload(std::uint8_t command) {
   switch (command) {
-    case kGo: case kStop: case kQuit: case kLoad: case kVariableEnd: return 0;
-    case kSetMapInfo: return 12;
-    case kClsMapInfo: case kEndian: return 1;
-    case kDelVar: return 2;
-    default: return -1;
+    case kGo:
+    case kStop:
+    case kQuit:
+    case kLoad:
+    case kVariableEnd:
+      return 0;
+    case kSetMapInfo:
+      return 12;
+    case kClsMapInfo:
+    case kEndian:
+      return 1;
+    case kDelVar:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -128,10 +138,9 @@ DecodeResult Decode(const std::uint8_t* bytes, std::size_t length, Message& out,
 
 std::optional<std::string> FormatCommandLine(const std::string& program, const IpcHandles& h) {
   char line[kMaxCommandLine + 1];
-  const int n = std::snprintf(line, sizeof line, kCommandLineFormat, program.c_str(),
-                              static_cast<int>(h.commandRead), static_cast<int>(h.replyWrite),
-                              static_cast<int>(h.executionLog), static_cast<int>(h.messageLog),
-                              static_cast<int>(h.dataLog));
+  const int n = std::snprintf(line, sizeof line, kCommandLineFormat, program.c_str(), static_cast<int>(h.commandRead),
+                              static_cast<int>(h.replyWrite), static_cast<int>(h.executionLog),
+                              static_cast<int>(h.messageLog), static_cast<int>(h.dataLog));
   if (n < 0 || static_cast<std::size_t>(n) > kMaxCommandLine) return std::nullopt;
   return std::string(line, static_cast<std::size_t>(n));
 }

@@ -19,11 +19,16 @@ TEST(RlLinkMessages, EncodeAndDecodeEachMessage) {
     Bytes bytes;
     std::size_t length;
   } cases[] = {
-      {rllink::Encode(rllink::kGo), 1},       {rllink::Encode(rllink::kStop), 1},
-      {rllink::Encode(rllink::kQuit), 1},     {rllink::Encode(rllink::kLoad), 1},
-      {rllink::Encode(rllink::kVariableEnd), 1}, {regVar, 19},
-      {rllink::EncodeSetMapInfo(map), 13},    {rllink::EncodeClsMapInfo(9), 2},
-      {rllink::EncodeEndian(1), 2},           {rllink::EncodeDelVar(0x0304), 3},
+      {rllink::Encode(rllink::kGo), 1},
+      {rllink::Encode(rllink::kStop), 1},
+      {rllink::Encode(rllink::kQuit), 1},
+      {rllink::Encode(rllink::kLoad), 1},
+      {rllink::Encode(rllink::kVariableEnd), 1},
+      {regVar, 19},
+      {rllink::EncodeSetMapInfo(map), 13},
+      {rllink::EncodeClsMapInfo(9), 2},
+      {rllink::EncodeEndian(1), 2},
+      {rllink::EncodeDelVar(0x0304), 3},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.length, c.bytes.size()) << int(c.bytes[0]);

@@ -31,7 +31,7 @@ using VersionFn = char* (*)();
 
 constexpr ULONG kCode = 0xFE0000;  // VornD2's program area
 constexpr int kPcId = 0;
-constexpr int kAId = 22;           // "A" in the current bank
+constexpr int kAId = 22;  // "A" in the current bank
 
 class ThroughTargetTest : public zt::SandboxTest {
  protected:

@@ -109,8 +109,8 @@ TEST(FrontLibrary, LegacyNamesOnlyBesideTheEngineFile) {
   EXPECT_EQ(5u, simfront::ProcessorList(0, program).size());
   box.writeFile("root/System/Lib/SimulatorVorn.dll", "dummy");
   EXPECT_TRUE(simfront::LegacyEnginePresent(program, "SimulatorVorn.dll"));
-  EXPECT_EQ(std::vector<std::string>({"VornD1", "VornD2", "VornD3", "VornD4", "VornD5", "VornD6", "VornD7",
-                                      "VornD8", "VornD9"}),
+  EXPECT_EQ(std::vector<std::string>(
+                {"VornD1", "VornD2", "VornD3", "VornD4", "VornD5", "VornD6", "VornD7", "VornD8", "VornD9"}),
             simfront::ProcessorList(0, program));
   // Beside the program, under its installed name.
   box.writeFile("root/bin/SimulatorQuor.so", "dummy");

@@ -65,8 +65,9 @@ TEST_F(EventsTest, AddEventByTypeSelector) {
   struct Case {
     std::int32_t selector;
     int result, kind;
-  } cases[] = {{0x40, 0, 2}, {0x80, 0, 2}, {0, 0, 3}, {0xFFFF, 0, 3}, {0x20001, 0, 0},
-               {2, 0, 1},    {0x20000, 0, 1}, {0x1FF40 & 0x2FFFF, -35, -1}, {0x41, -35, -1}};
+  } cases[] = {{0x40, 0, 2},    {0x80, 0, 2}, {0, 0, 3},       {0xFFFF, 0, 3},
+               {0x20001, 0, 0}, {2, 0, 1},    {0x20000, 0, 1}, {0x1FF40 & 0x2FFFF, -35, -1},
+               {0x41, -35, -1}};
   int id = 1;
   for (const Case& c : cases) {
     // The second condition code 4 is invalid here: only the address event ignores it.
@@ -99,8 +100,8 @@ TEST_F(EventsTest, AddEventByTypeSelector) {
 TEST_F(EventsTest, RegisterEventsByTableRow) {
   std::uint8_t d[simfront::kQuorEventRecordSize] = {};
   d[0] = 4;
-  d[15] = 0;                 // equal
-  d[3] = 22;                 // row 22: "A"
+  d[15] = 0;  // equal
+  d[3] = 22;  // row 22: "A"
   std::uint32_t v6 = 0x5A;
   std::memcpy(d + 25, &v6, 4);
   ASSERT_EQ(0, AddEventQuor2(7, d, &status_));
@@ -244,8 +245,8 @@ TEST_F(EventsTest, RecordCountsPastTheRecordMakeNothing) {
   struct Case {
     int kind, sub, countAt, count, result;
   } cases[] = {
-      {2, 1, 28, 100, 0}, {2, 1, 28, 101, -35}, {2, 1, 28, -1, -35},  // list pairs from byte 32
-      {11, 0, 12, 409, 0}, {11, 0, 12, 410, -35},                     // connect values from byte 14
+      {2, 1, 28, 100, 0},  {2, 1, 28, 101, -35},  {2, 1, 28, -1, -35},  // list pairs from byte 32
+      {11, 0, 12, 409, 0}, {11, 0, 12, 410, -35},                       // connect values from byte 14
   };
   for (const Case& c : cases) {
     auto create = Block(simfront::command::kCreateTriggerAction);

@@ -44,8 +44,8 @@ class LoggedRunTest : public FrontTest {
   void SetUp() override {
     zt::SandboxTest::SetUp();
     HKEY key{};
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, iss::Configuration::kKey, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, iss::Configuration::kKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &key, nullptr));
     DWORD on = 1;
     RegSetValueExA(key, "Logger", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     RegCloseKey(key);
@@ -122,12 +122,16 @@ TEST_F(LoggedRunTest, DisconnectWritesTheHeaderAndTheParts) {
   EXPECT_EQ(1, stores[0].size);
   // The symbol log behind the data memory, as the viewer reads it.
   const std::size_t symbols = At32(file, 268) + dataMemory;
-  EXPECT_EQ(std::string("\x01\x00\x01\x00\x05\x04\x03\x00" "countmaina.c", 20), file.substr(symbols, 20));
+  EXPECT_EQ(std::string("\x01\x00\x01\x00\x05\x04\x03\x00"
+                        "countmaina.c",
+                        20),
+            file.substr(symbols, 20));
   EXPECT_EQ(data, dataMemory + 20);
   EXPECT_EQ(1, bytes[symbols] | bytes[symbols + 1] << 8);
   rllink::Variable logged;
   std::size_t used = 0;
-  ASSERT_TRUE(rllink::ReadSymbolEntry(bytes + symbols + rllink::kSymbolCountSize, file.size() - symbols - 2, logged, used));
+  ASSERT_TRUE(
+      rllink::ReadSymbolEntry(bytes + symbols + rllink::kSymbolCountSize, file.size() - symbols - 2, logged, used));
   EXPECT_EQ(18u, used);
   EXPECT_EQ("count", logged.name);
   EXPECT_EQ("main", logged.function);

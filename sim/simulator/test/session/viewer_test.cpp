@@ -34,12 +34,13 @@ class ViewerTest : public FrontTest {
     sandbox().setEnv("SIMFRONT_FAKEVIEWER_SEND", std::nullopt);
     sandbox().setEnv("SIMFRONT_FAKEVIEWER_IGNORE_QUIT", std::nullopt);
     HKEY key{};
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, iss::Configuration::kKey, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, iss::Configuration::kKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &key, nullptr));
     DWORD on = 1;
     RegSetValueExA(key, "Logger", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     const char* tool = ZELT_FAKEVIEWER;
-    RegSetValueExA(key, "Tool", 0, REG_SZ, reinterpret_cast<const BYTE*>(tool), static_cast<DWORD>(std::strlen(tool) + 1));
+    RegSetValueExA(key, "Tool", 0, REG_SZ, reinterpret_cast<const BYTE*>(tool),
+                   static_cast<DWORD>(std::strlen(tool) + 1));
     RegCloseKey(key);
     ASSERT_EQ(0, ConnectEx(&block_, "VornD2", 0, &status_));
     session_ = simfront::CurrentSession();
@@ -71,8 +72,10 @@ class ViewerTest : public FrontTest {
     if (!sandbox().exists("viewer.log")) return out;
     std::string text = sandbox().readFile("viewer.log"), line;
     for (char c : text) {
-      if (c == '\n') out.push_back(line), line.clear();
-      else line += c;
+      if (c == '\n')
+        out.push_back(line), line.clear();
+      else
+        line += c;
     }
     return out;
   }
@@ -88,7 +91,8 @@ class ViewerTest : public FrontTest {
   }
   static bool WaitUntil(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!done() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return done();
   }
   int ViewerPid() {
@@ -129,8 +133,8 @@ TEST_F(ViewerTest, TheViewerHearsTheSessionAndGetsItsAnswers) {
   ASSERT_TRUE(session_->viewer()->linked());
   ASSERT_TRUE(WaitForLine("variableend"));
   const std::vector<std::string> expected = {
-      "execution log DVorn0", "load", "setmapinfo 233 3 16 4096 64", "endian 0",
-      "regvar 1 abc//f.cc1",  "regvar 2 count/main/a.c",       "variableend"};
+      "execution log DVorn0",    "load",       "setmapinfo 233 3 16 4096 64", "endian 0", "regvar 1 abc//f.cc1",
+      "regvar 2 count/main/a.c", "variableend"};
   std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), expected.size() + 1);
   EXPECT_EQ(expected, std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + expected.size()));

@@ -30,23 +30,31 @@ void Line(const std::string& text) {
 std::string Describe(const rllink::Message& m) {
   std::ostringstream s;
   switch (m.command) {
-    case rllink::kGo: return "go";
-    case rllink::kStop: return "stop";
-    case rllink::kQuit: return "quit";
-    case rllink::kLoad: return "load";
-    case rllink::kVariableEnd: return "variableend";
+    case rllink::kGo:
+      return "go";
+    case rllink::kStop:
+      return "stop";
+    case rllink::kQuit:
+      return "quit";
+    case rllink::kLoad:
+      return "load";
+    case rllink::kVariableEnd:
+      return "variableend";
     case rllink::kRegVar:
-      s << "regvar " << m.variable.id << " " << m.variable.name << "/" << m.variable.function << "/"
-        << m.variable.file;
+      s << "regvar " << m.variable.id << " " << m.variable.name << "/" << m.variable.function << "/" << m.variable.file;
       return s.str();
     case rllink::kSetMapInfo:
       s << "setmapinfo " << m.map.area << " " << int(m.map.attribute) << " " << int(m.map.counterSize) << " "
         << m.map.start << " " << m.map.size;
       return s.str();
-    case rllink::kClsMapInfo: return "clsmapinfo " + std::to_string(m.value);
-    case rllink::kEndian: return "endian " + std::to_string(m.value);
-    case rllink::kDelVar: return "delvar " + std::to_string(m.variable.id);
-    default: return "?";
+    case rllink::kClsMapInfo:
+      return "clsmapinfo " + std::to_string(m.value);
+    case rllink::kEndian:
+      return "endian " + std::to_string(m.value);
+    case rllink::kDelVar:
+      return "delvar " + std::to_string(m.variable.id);
+    default:
+      return "?";
   }
 }
 

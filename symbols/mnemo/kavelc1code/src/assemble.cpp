@@ -18,23 +18,32 @@ constexpr int kMaxText = 256;
 constexpr int kFailure = 0xFFFF;
 
 enum ParsedKind : std::uint8_t {
-  kPNone, kPReg, kPPair, kPCond, kPExtCond, kPSpecial, kPValue, kPMem, kPMemBit, kPSPValue,
+  kPNone,
+  kPReg,
+  kPPair,
+  kPCond,
+  kPExtCond,
+  kPSpecial,
+  kPValue,
+  kPMem,
+  kPMemBit,
+  kPSPValue,
 };
 enum SpecialReg : std::uint8_t { kSpPSW, kSpCF, kSpRBS };
 enum Width : std::uint8_t { kWidthAny, kWidth8, kWidth16 };
 
 struct Parsed {
   std::uint8_t kind = kPNone;
-  std::uint8_t code = 0;       // register, pair, condition, special
-  bool cs = false;             // the condition was written CS
+  std::uint8_t code = 0;  // register, pair, condition, special
+  bool cs = false;        // the condition was written CS
   std::uint8_t form = kFormNone;
   std::uint8_t prefixReg = 0;  // IX 0, IY 1, HL 3 for the displacement forms
   std::int32_t disp = 0;
-  std::uint32_t value = 0;     // value, direct address
+  std::uint32_t value = 0;  // value, direct address
   Width width = kWidthAny;
-  bool bitA = false;           // .A
-  bool minus = false;          // SP-n
-  std::uint8_t bit = 0;        // .b
+  bool bitA = false;     // .A
+  bool minus = false;    // SP-n
+  std::uint8_t bit = 0;  // .b
 };
 
 int FindName(const char* t, const char* const* names, int n) {
@@ -48,7 +57,6 @@ constexpr const char* kPairs[7] = {"WA", "BC", "DE", "HL", "IX", "IY", "SP"};
 constexpr const char* kConds[12] = {"Z", "NZ", "LT", "GE", "LE", "GT", "T", "F", "EQ", "NE", "CS", "CC"};
 constexpr const char* kExtConds[8] = {"M", "P", "SLT", "SGE", "SLE", "SGT", "VS", "VC"};
 constexpr const char* kSpecialNames[3] = {"PSW", "CF", "RBS"};
-
 
 class Assembler {
  public:
@@ -304,25 +312,43 @@ bool Assembler::Accept(int kind, std::uint32_t mask, Parsed& op, bool force16) c
     return d >= lo && d <= hi;
   };
   switch (kind) {
-    case kNoOperand: return op.kind == kPNone;
+    case kNoOperand:
+      return op.kind == kPNone;
     case kSrc:
-    case kDst: return op.kind != kPMemBit && FormOf(op, mask, force16) >= 0;
-    case kMemBit: return op.kind == kPMemBit && !op.bitA && FormOf(op, mask, force16) >= 0;
-    case kMemBitA: return op.kind == kPMemBit && op.bitA && FormOf(op, mask, force16) >= 0;
-    case kIndHL: return op.kind == kPMem && op.form == kFormHL;
-    case kSP: return op.kind == kPPair && op.code == 6;
-    case kCF: return op.kind == kPSpecial && op.code == kSpCF;
-    case kRBS: return op.kind == kPSpecial && op.code == kSpRBS;
-    case kPSW: return op.kind == kPSpecial && op.code == kSpPSW;
-    case kCS: return op.kind == kPCond && op.cs;
-    case kCondT: return op.kind == kPCond && op.code == 6;
-    case kCondF: return op.kind == kPCond && op.code == 7;
-    case kCond: return op.kind == kPCond;
-    case kExtCond: return op.kind == kPExtCond;
-    case kRel5: return relative(2, -16, 15);
-    case kRel8: return relative(2, -128, 127);
-    case kRel8Long: return relative(3, -128, 127);
-    case kReg: return op.kind == kPReg;
+    case kDst:
+      return op.kind != kPMemBit && FormOf(op, mask, force16) >= 0;
+    case kMemBit:
+      return op.kind == kPMemBit && !op.bitA && FormOf(op, mask, force16) >= 0;
+    case kMemBitA:
+      return op.kind == kPMemBit && op.bitA && FormOf(op, mask, force16) >= 0;
+    case kIndHL:
+      return op.kind == kPMem && op.form == kFormHL;
+    case kSP:
+      return op.kind == kPPair && op.code == 6;
+    case kCF:
+      return op.kind == kPSpecial && op.code == kSpCF;
+    case kRBS:
+      return op.kind == kPSpecial && op.code == kSpRBS;
+    case kPSW:
+      return op.kind == kPSpecial && op.code == kSpPSW;
+    case kCS:
+      return op.kind == kPCond && op.cs;
+    case kCondT:
+      return op.kind == kPCond && op.code == 6;
+    case kCondF:
+      return op.kind == kPCond && op.code == 7;
+    case kCond:
+      return op.kind == kPCond;
+    case kExtCond:
+      return op.kind == kPExtCond;
+    case kRel5:
+      return relative(2, -16, 15);
+    case kRel8:
+      return relative(2, -128, 127);
+    case kRel8Long:
+      return relative(3, -128, 127);
+    case kReg:
+      return op.kind == kPReg;
     case kPair:
       if (op.kind != kPPair) return false;
       return (mnemonic_ == kPUSH || mnemonic_ == kPOP) ? op.code <= 3 : true;
@@ -330,13 +356,20 @@ bool Assembler::Accept(int kind, std::uint32_t mask, Parsed& op, bool force16) c
     case kDirectBit:
       if (kind == kDirect ? op.kind != kPMem : (op.kind != kPMemBit || op.bitA)) return false;
       return op.form == kFormDirect8 && op.value < 0x100 && !force16 && op.width != kWidth16;
-    case kImm8: return op.kind == kPValue && (op.value <= 0xFF || (sv < 0 && sv >= -128));
-    case kImm16: return op.kind == kPValue && (op.value <= 0xFFFF || (sv < 0 && sv >= -32768));
-    case kAddress: return op.kind == kPValue && op.value <= 0x1FFFF;
-    case kVector: return op.kind == kPValue && op.value <= 15;
-    case kBank: return op.kind == kPValue && op.value <= 1;
-    case kSPPlus: return op.kind == kPSPValue && !op.minus;
-    case kSPMinus: return op.kind == kPSPValue && op.minus;
+    case kImm8:
+      return op.kind == kPValue && (op.value <= 0xFF || (sv < 0 && sv >= -128));
+    case kImm16:
+      return op.kind == kPValue && (op.value <= 0xFFFF || (sv < 0 && sv >= -32768));
+    case kAddress:
+      return op.kind == kPValue && op.value <= 0x1FFFF;
+    case kVector:
+      return op.kind == kPValue && op.value <= 15;
+    case kBank:
+      return op.kind == kPValue && op.value <= 1;
+    case kSPPlus:
+      return op.kind == kPSPValue && !op.minus;
+    case kSPMinus:
+      return op.kind == kPSPValue && op.minus;
     default:
       if (kind >= kRegA && kind <= kRegH) return op.kind == kPReg && op.code == kind - kRegA;
       return false;
@@ -395,20 +428,41 @@ bool Assembler::Encode(int variant, Parsed* ops, bool force16) {
           registerForm = true;
           if (!Put(0xE8u + p.code, 1)) return false;
           break;
-        case kFormDirect8: if (!Put(dest ? 0xF0 : 0xE0, 1) || !Put(p.value, 1)) return false; break;
-        case kFormDirect16: if (!Put(dest ? 0xF1 : 0xE1, 1) || !Put(p.value, 2)) return false; break;
-        case kFormDE: if (!Put(dest ? 0xF2 : 0xE2, 1)) return false; break;
-        case kFormHL: if (!Put(dest ? 0xF3 : 0xE3, 1)) return false; break;
-        case kFormIXIY: if (!Put((dest ? 0xF4u : 0xE4u) + p.prefixReg, 1)) return false; break;
+        case kFormDirect8:
+          if (!Put(dest ? 0xF0 : 0xE0, 1) || !Put(p.value, 1)) return false;
+          break;
+        case kFormDirect16:
+          if (!Put(dest ? 0xF1 : 0xE1, 1) || !Put(p.value, 2)) return false;
+          break;
+        case kFormDE:
+          if (!Put(dest ? 0xF2 : 0xE2, 1)) return false;
+          break;
+        case kFormHL:
+          if (!Put(dest ? 0xF3 : 0xE3, 1)) return false;
+          break;
+        case kFormIXIY:
+          if (!Put((dest ? 0xF4u : 0xE4u) + p.prefixReg, 1)) return false;
+          break;
         case kFormDisp:
           if (!Put((dest ? 0x54u : 0xD4u) + p.prefixReg, 1) || !Put(std::uint32_t(p.disp), 1)) return false;
           break;
-        case kFormHLC: if (!Put(dest ? 0xF7 : 0xE7, 1)) return false; break;
-        case kFormPCA: if (dest || !Put(0x4F, 1)) return false; break;
-        case kFormPreSP: if (dest || !Put(0xE6, 1)) return false; break;
-        case kFormSPPost: if (!dest || !Put(0xF6, 1)) return false; break;
-        case kFormSPDisp: if (!Put(dest ? 0x56 : 0xD6, 1) || !Put(std::uint32_t(p.disp), 1)) return false; break;
-        default: return false;
+        case kFormHLC:
+          if (!Put(dest ? 0xF7 : 0xE7, 1)) return false;
+          break;
+        case kFormPCA:
+          if (dest || !Put(0x4F, 1)) return false;
+          break;
+        case kFormPreSP:
+          if (dest || !Put(0xE6, 1)) return false;
+          break;
+        case kFormSPPost:
+          if (!dest || !Put(0xF6, 1)) return false;
+          break;
+        case kFormSPDisp:
+          if (!Put(dest ? 0x56 : 0xD6, 1) || !Put(std::uint32_t(p.disp), 1)) return false;
+          break;
+        default:
+          return false;
       }
     }
     for (int b = 0; b < 256 && !found; ++b)
@@ -431,10 +485,18 @@ bool Assembler::Encode(int variant, Parsed* ops, bool force16) {
       case kPair:
         if (mn != kMUL) op |= std::uint8_t(IsAlu(mn) ? p.code << 3 : p.code);
         break;
-      case kCond: op |= p.code; break;
-      case kDirectBit: op |= p.bit; break;
-      case kRel5: op |= std::uint8_t((p.value - (work_.address + 2)) & 0x1F); break;
-      case kVector: op |= std::uint8_t(p.value & 0x0F); break;
+      case kCond:
+        op |= p.code;
+        break;
+      case kDirectBit:
+        op |= p.bit;
+        break;
+      case kRel5:
+        op |= std::uint8_t((p.value - (work_.address + 2)) & 0x1F);
+        break;
+      case kVector:
+        op |= std::uint8_t(p.value & 0x0F);
+        break;
     }
   }
   for (int i = 0; i < 2; ++i) {
@@ -444,14 +506,28 @@ bool Assembler::Encode(int variant, Parsed* ops, bool force16) {
     switch (kinds[i]) {
       case kDirect:
       case kDirectBit:
-      case kImm8: ok = Put(p.value, 1); break;
+      case kImm8:
+        ok = Put(p.value, 1);
+        break;
       case kImm16:
-      case kAddress: ok = Put(p.value, 2); break;
-      case kBank: ok = Put(p.value * 2, 1); break;
-      case kRel8: ok = Put(p.value - (work_.address + 2), 1); break;
-      case kRel8Long: ok = Put(p.value - (work_.address + 3), 1); break;
-      case kSPPlus: ok = Put(std::uint32_t(p.disp), 1); break;
-      case kSPMinus: ok = Put(std::uint32_t(-p.disp), 1); break;
+      case kAddress:
+        ok = Put(p.value, 2);
+        break;
+      case kBank:
+        ok = Put(p.value * 2, 1);
+        break;
+      case kRel8:
+        ok = Put(p.value - (work_.address + 2), 1);
+        break;
+      case kRel8Long:
+        ok = Put(p.value - (work_.address + 3), 1);
+        break;
+      case kSPPlus:
+        ok = Put(std::uint32_t(p.disp), 1);
+        break;
+      case kSPMinus:
+        ok = Put(std::uint32_t(-p.disp), 1);
+        break;
     }
     if (!ok) return false;
   }

@@ -10,7 +10,6 @@ constexpr const char* kPairNames[7] = {"WA", "BC", "DE", "HL", "IX", "IY", "SP"}
 constexpr const char* kCondNames[8] = {"Z", "NZ", "LT", "GE", "LE", "GT", "T", "F"};
 constexpr const char* kExtCondNames[8] = {"M", "P", "SLT", "SGE", "SLE", "SGT", "VS", "VC"};
 
-
 // Index of the operation byte after a prefix, 0 when the byte is no prefix.
 int OperationIndex(std::uint8_t p) {
   if (p == 0xE1 || p == 0xF1) return 3;
@@ -24,17 +23,42 @@ bool IsDestPrefix(std::uint8_t p) { return (p >= 0xF0 && p <= 0xF7) || (p >= 0x5
 // The form of a memory prefix (source or destination).
 int MemoryForm(std::uint8_t p) {
   switch (p) {
-    case 0xE0: case 0xF0: return kFormDirect8;
-    case 0xE1: case 0xF1: return kFormDirect16;
-    case 0xE2: case 0xF2: return kFormDE;
-    case 0xE3: case 0xF3: return kFormHL;
-    case 0xE4: case 0xE5: case 0xF4: case 0xF5: return kFormIXIY;
-    case 0xD4: case 0xD5: case 0xD7: case 0x54: case 0x55: case 0x57: return kFormDisp;
-    case 0xE7: case 0xF7: return kFormHLC;
-    case 0x4F: return kFormPCA;
-    case 0xE6: return kFormPreSP;
-    case 0xF6: return kFormSPPost;
-    case 0xD6: case 0x56: return kFormSPDisp;
+    case 0xE0:
+    case 0xF0:
+      return kFormDirect8;
+    case 0xE1:
+    case 0xF1:
+      return kFormDirect16;
+    case 0xE2:
+    case 0xF2:
+      return kFormDE;
+    case 0xE3:
+    case 0xF3:
+      return kFormHL;
+    case 0xE4:
+    case 0xE5:
+    case 0xF4:
+    case 0xF5:
+      return kFormIXIY;
+    case 0xD4:
+    case 0xD5:
+    case 0xD7:
+    case 0x54:
+    case 0x55:
+    case 0x57:
+      return kFormDisp;
+    case 0xE7:
+    case 0xF7:
+      return kFormHLC;
+    case 0x4F:
+      return kFormPCA;
+    case 0xE6:
+      return kFormPreSP;
+    case 0xF6:
+      return kFormSPPost;
+    case 0xD6:
+    case 0x56:
+      return kFormSPDisp;
   }
   return -1;
 }
@@ -232,55 +256,137 @@ void PutDisp(mnemo::TextBuffer& t, const char* base, std::int32_t d) {
 
 void PutForm(mnemo::TextBuffer& t, const Operand& op) {
   switch (op.form) {
-    case kFormDirect8: t.Put("(0x%02X)", op.value); break;
-    case kFormDirect16: t.Put("(0x%04X)", op.value); break;
-    case kFormDE: t.Put("(DE)"); break;
-    case kFormHL: t.Put("(HL)"); break;
-    case kFormIXIY: t.Put((op.reg & 1) ? "(IY)" : "(IX)"); break;
-    case kFormDisp: PutDisp(t, (op.reg & 3) == 0 ? "IX" : (op.reg & 3) == 1 ? "IY" : "HL", op.disp); break;
-    case kFormHLC: t.Put("(HL+C)"); break;
-    case kFormPCA: t.Put("(PC+A)"); break;
-    case kFormReg: t.Put("%c", kRegNames[op.reg & 7]); break;
+    case kFormDirect8:
+      t.Put("(0x%02X)", op.value);
+      break;
+    case kFormDirect16:
+      t.Put("(0x%04X)", op.value);
+      break;
+    case kFormDE:
+      t.Put("(DE)");
+      break;
+    case kFormHL:
+      t.Put("(HL)");
+      break;
+    case kFormIXIY:
+      t.Put((op.reg & 1) ? "(IY)" : "(IX)");
+      break;
+    case kFormDisp:
+      PutDisp(t, (op.reg & 3) == 0 ? "IX" : (op.reg & 3) == 1 ? "IY" : "HL", op.disp);
+      break;
+    case kFormHLC:
+      t.Put("(HL+C)");
+      break;
+    case kFormPCA:
+      t.Put("(PC+A)");
+      break;
+    case kFormReg:
+      t.Put("%c", kRegNames[op.reg & 7]);
+      break;
     case kFormPair:
-    case kFormPair2: t.Put("%s", kPairNames[op.reg % 7]); break;
-    case kFormPreSP: t.Put("(+SP)"); break;
-    case kFormSPPost: t.Put("(SP-)"); break;
-    case kFormSPDisp: PutDisp(t, "SP", op.disp); break;
-    case kFormExtCond: t.Put("%s", kExtCondNames[op.reg & 7]); break;
-    case kFormPSW: t.Put("PSW"); break;
+    case kFormPair2:
+      t.Put("%s", kPairNames[op.reg % 7]);
+      break;
+    case kFormPreSP:
+      t.Put("(+SP)");
+      break;
+    case kFormSPPost:
+      t.Put("(SP-)");
+      break;
+    case kFormSPDisp:
+      PutDisp(t, "SP", op.disp);
+      break;
+    case kFormExtCond:
+      t.Put("%s", kExtCondNames[op.reg & 7]);
+      break;
+    case kFormPSW:
+      t.Put("PSW");
+      break;
   }
 }
 
 void PutOperand(mnemo::TextBuffer& t, const Operand& op) {
   switch (op.kind) {
     case kSrc:
-    case kDst: PutForm(t, op); break;
-    case kMemBit: PutForm(t, op); t.Put(".%d", op.bit); break;
-    case kMemBitA: PutForm(t, op); t.Put(".A"); break;
-    case kIndHL: t.Put("(HL)"); break;
-    case kSP: t.Put("SP"); break;
-    case kCF: t.Put("CF"); break;
-    case kRBS: t.Put("RBS"); break;
-    case kCS: t.Put("CS"); break;
-    case kCondT: t.Put("T"); break;
-    case kCondF: t.Put("F"); break;
-    case kCond: t.Put("%s", kCondNames[op.reg & 7]); break;
-    case kExtCond: t.Put("%s", kExtCondNames[op.reg & 7]); break;
+    case kDst:
+      PutForm(t, op);
+      break;
+    case kMemBit:
+      PutForm(t, op);
+      t.Put(".%d", op.bit);
+      break;
+    case kMemBitA:
+      PutForm(t, op);
+      t.Put(".A");
+      break;
+    case kIndHL:
+      t.Put("(HL)");
+      break;
+    case kSP:
+      t.Put("SP");
+      break;
+    case kCF:
+      t.Put("CF");
+      break;
+    case kRBS:
+      t.Put("RBS");
+      break;
+    case kCS:
+      t.Put("CS");
+      break;
+    case kCondT:
+      t.Put("T");
+      break;
+    case kCondF:
+      t.Put("F");
+      break;
+    case kCond:
+      t.Put("%s", kCondNames[op.reg & 7]);
+      break;
+    case kExtCond:
+      t.Put("%s", kExtCondNames[op.reg & 7]);
+      break;
     case kRel5:
     case kRel8:
-    case kRel8Long: t.Put("0x%06X", op.value & 0xFFFFFF); break;
-    case kReg: t.Put("%c", kRegNames[op.reg & 7]); break;
-    case kPair: t.Put("%s", kPairNames[op.reg % 7]); break;
-    case kDirect: t.Put("(0x%02X)", op.value); break;
-    case kDirectBit: t.Put("(0x%02X).%d", op.value, op.bit); break;
-    case kImm8: t.Put("0x%02X", op.value); break;
-    case kImm16: t.Put("0x%04X", op.value); break;
-    case kVector: t.Put("0x%01X", op.value); break;
-    case kPSW: t.Put("PSW"); break;
-    case kSPPlus: t.Put("SP+0x%02X", op.value); break;
-    case kSPMinus: t.Put("SP-0x%02X", op.value); break;
-    case kBank: t.Put("0x%02X", op.value); break;
-    case kAddress: t.Put(op.value >= 0x10000 ? "0x%05X" : "0x%04X", op.value); break;
+    case kRel8Long:
+      t.Put("0x%06X", op.value & 0xFFFFFF);
+      break;
+    case kReg:
+      t.Put("%c", kRegNames[op.reg & 7]);
+      break;
+    case kPair:
+      t.Put("%s", kPairNames[op.reg % 7]);
+      break;
+    case kDirect:
+      t.Put("(0x%02X)", op.value);
+      break;
+    case kDirectBit:
+      t.Put("(0x%02X).%d", op.value, op.bit);
+      break;
+    case kImm8:
+      t.Put("0x%02X", op.value);
+      break;
+    case kImm16:
+      t.Put("0x%04X", op.value);
+      break;
+    case kVector:
+      t.Put("0x%01X", op.value);
+      break;
+    case kPSW:
+      t.Put("PSW");
+      break;
+    case kSPPlus:
+      t.Put("SP+0x%02X", op.value);
+      break;
+    case kSPMinus:
+      t.Put("SP-0x%02X", op.value);
+      break;
+    case kBank:
+      t.Put("0x%02X", op.value);
+      break;
+    case kAddress:
+      t.Put(op.value >= 0x10000 ? "0x%05X" : "0x%04X", op.value);
+      break;
     default:
       if (op.kind >= kRegA && op.kind <= kRegH) t.Put("%c", kRegNames[op.kind - kRegA]);
   }
@@ -289,33 +395,49 @@ void PutOperand(mnemo::TextBuffer& t, const Operand& op) {
 using Pattern = mnemo::BytePattern<4>;
 
 // The memory and register forms of CALL (0xFD) and JP (0xFE).
-#define KAVEL_INDIRECT(op)                                                                              \
-  {{0xE8, op, 0, 0}, {0xF8, 0xFF, 0, 0}}, {{0xE0, 0, op, 0}, {0xFF, 0, 0xFF, 0}},                       \
-      {{0xE1, 0, 0, op}, {0xFF, 0, 0, 0xFF}}, {{0xE2, op, 0, 0}, {0xFE, 0xFF, 0, 0}},                   \
-      {{0xE4, op, 0, 0}, {0xFE, 0xFF, 0, 0}}, {{0xD4, 0, op, 0}, {0xFC, 0, 0xFF, 0}},                   \
-      {{0xE7, op, 0, 0}, {0xFF, 0xFF, 0, 0}}, {{0x4F, op, 0, 0}, {0xFF, 0xFF, 0, 0}}
+#define KAVEL_INDIRECT(op)                                                            \
+  {{0xE8, op, 0, 0}, {0xF8, 0xFF, 0, 0}}, {{0xE0, 0, op, 0}, {0xFF, 0, 0xFF, 0}},     \
+      {{0xE1, 0, 0, op}, {0xFF, 0, 0, 0xFF}}, {{0xE2, op, 0, 0}, {0xFE, 0xFF, 0, 0}}, \
+      {{0xE4, op, 0, 0}, {0xFE, 0xFF, 0, 0}}, {{0xD4, 0, op, 0}, {0xFC, 0, 0xFF, 0}}, \
+      {{0xE7, op, 0, 0}, {0xFF, 0xFF, 0, 0}}, {                                       \
+    {0x4F, op, 0, 0}, { 0xFF, 0xFF, 0, 0 }                                            \
+  }
 
 constexpr Pattern kCalls[] = {
-    {{0x70, 0, 0, 0}, {0xF0, 0, 0, 0}}, {{0xFD, 0, 0, 0}, {0xFF, 0, 0, 0}}, KAVEL_INDIRECT(0xFD),
+    {{0x70, 0, 0, 0}, {0xF0, 0, 0, 0}},
+    {{0xFD, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    KAVEL_INDIRECT(0xFD),
     {{0xE6, 0xFD, 0, 0}, {0xFF, 0xFF, 0, 0}},
 };
 constexpr Pattern kJumps[] = {
-    {{0x80, 0, 0, 0}, {0xE0, 0, 0, 0}}, {{0xA0, 0, 0, 0}, {0xE0, 0, 0, 0}},
-    {{0xDE, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xDF, 0, 0, 0}, {0xFF, 0, 0, 0}},
-    {{0xD8, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xD9, 0, 0, 0}, {0xFF, 0, 0, 0}},
-    {{0xDA, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xDB, 0, 0, 0}, {0xFF, 0, 0, 0}},
-    {{0xDC, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xDD, 0, 0, 0}, {0xFF, 0, 0, 0}},
-    {{0xE8, 0xD0, 0, 0}, {0xFF, 0xFF, 0, 0}}, {{0xE8, 0xD1, 0, 0}, {0xFF, 0xFF, 0, 0}},
-    {{0xE8, 0xD2, 0, 0}, {0xFF, 0xFF, 0, 0}}, {{0xE8, 0xD3, 0, 0}, {0xFF, 0xFF, 0, 0}},
-    {{0xE8, 0xD4, 0, 0}, {0xFF, 0xFF, 0, 0}}, {{0xE8, 0xD5, 0, 0}, {0xFF, 0xFF, 0, 0}},
-    {{0xE8, 0xD6, 0, 0}, {0xFF, 0xFF, 0, 0}}, {{0xE8, 0xD7, 0, 0}, {0xFF, 0xFF, 0, 0}},
-    {{0xFC, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xFE, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0x80, 0, 0, 0}, {0xE0, 0, 0, 0}},
+    {{0xA0, 0, 0, 0}, {0xE0, 0, 0, 0}},
+    {{0xDE, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xDF, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xD8, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xD9, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xDA, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xDB, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xDC, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xDD, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xE8, 0xD0, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD1, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD2, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD3, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD4, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD5, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD6, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xE8, 0xD7, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xFC, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xFE, 0, 0, 0}, {0xFF, 0, 0, 0}},
     KAVEL_INDIRECT(0xFE),
     {{0xE5, 0xFE, 0, 0}, {0xFF, 0xFF, 0, 0}},
 };
 #undef KAVEL_INDIRECT
 constexpr Pattern kReturns[] = {
-    {{0xFA, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xFB, 0, 0, 0}, {0xFF, 0, 0, 0}}, {{0xE8, 0xFB, 0, 0}, {0xFF, 0xFF, 0, 0}},
+    {{0xFA, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xFB, 0, 0, 0}, {0xFF, 0, 0, 0}},
+    {{0xE8, 0xFB, 0, 0}, {0xFF, 0xFF, 0, 0}},
 };
 
 }  // namespace

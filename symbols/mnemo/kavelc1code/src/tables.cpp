@@ -7,16 +7,15 @@
 namespace kavelc1 {
 namespace {
 
-constexpr std::uint32_t kM1479F = 0x1479F, kM14B9F = 0x14B9F, kM1479E = 0x1479E, kM1439F = 0x1439F,
-                        kM1819F = 0x1819F, kM18196 = 0x18196;
+constexpr std::uint32_t kM1479F = 0x1479F, kM14B9F = 0x14B9F, kM1479E = 0x1479E, kM1439F = 0x1439F, kM1819F = 0x1819F,
+                        kM18196 = 0x18196;
 
 constexpr Variant kLdV[] = {
-    {5, 0, 30, 0},          {30, 0, 5, 0},          {5, 0, 35, 0},           {5, 0, 4, 0},
-    {30, 0, 1, kM1479F},    {31, 0, 1, kM14B9F},    {35, 0, 5, 0},           {4, 0, 5, 0},
-    {2, kM1819F, 30, 0},    {2, kM1819F, 31, 0},    {30, 0, 38, 0},          {31, 0, 39, 0},
-    {35, 0, 38, 0},         {2, kM18196, 38, 0},    {4, 0, 38, 0},           {20, 0, 37, 0},
-    {20, 0, 3, kM1479E},    {20, 0, 51, kM1439F},   {3, kM1479F, 20, 0},     {51, kM1439F, 20, 0},
-    {17, 0, 49, 0},         {17, 0, 50, 0},         {47, 0x100000, 38, 0},   {21, 0, 52, 0},
+    {5, 0, 30, 0},       {30, 0, 5, 0},       {5, 0, 35, 0},         {5, 0, 4, 0},        {30, 0, 1, kM1479F},
+    {31, 0, 1, kM14B9F}, {35, 0, 5, 0},       {4, 0, 5, 0},          {2, kM1819F, 30, 0}, {2, kM1819F, 31, 0},
+    {30, 0, 38, 0},      {31, 0, 39, 0},      {35, 0, 38, 0},        {2, kM18196, 38, 0}, {4, 0, 38, 0},
+    {20, 0, 37, 0},      {20, 0, 3, kM1479E}, {20, 0, 51, kM1439F},  {3, kM1479F, 20, 0}, {51, kM1439F, 20, 0},
+    {17, 0, 49, 0},      {17, 0, 50, 0},      {47, 0x100000, 38, 0}, {21, 0, 52, 0},
 };
 constexpr Variant kClrV[] = {{37, 0, 0, 0}, {3, kM1479E, 0, 0}, {51, kM1439F, 0, 0}, {20, 0, 0, 0}};
 constexpr Variant kLdwV[] = {{35, 0, 39, 0}, {4, 0, 39, 0}};
@@ -44,20 +43,24 @@ constexpr Variant kJpV[] = {{53, 0, 0, 0}, {1, kM14B9F, 0, 0}};
 constexpr Variant kCallvV[] = {{42, 0, 0, 0}};
 constexpr Variant kPushV[] = {{47, 0x100000, 0, 0}, {31, 0, 0, 0}, {1, 0x1000, 0, 0}};
 
-#define KAVEL_ROW(name, list) {name, list, int(sizeof(list) / sizeof(list[0]))}
+#define KAVEL_ROW(name, list) \
+  { name, list, int(sizeof(list) / sizeof(list[0])) }
 constexpr MnemonicRow kRows[kMnemonicCount] = {
-    KAVEL_ROW("LD", kLdV),       KAVEL_ROW("CLR", kClrV),     KAVEL_ROW("LDW", kLdwV),    KAVEL_ROW("XCH", kXchV),
-    KAVEL_ROW("CMP", kCmpV),     KAVEL_ROW("INC", kIncV),     KAVEL_ROW("DEC", kIncV),    KAVEL_ROW("ADD", kAluV),
-    KAVEL_ROW("ADDC", kAluV),    KAVEL_ROW("SUB", kAluV),     KAVEL_ROW("SUBB", kAluV),   KAVEL_ROW("AND", kAluV),
-    KAVEL_ROW("OR", kAluV),      KAVEL_ROW("XOR", kXorV),     KAVEL_ROW("DAA", kByteRegV), KAVEL_ROW("DAS", kByteRegV),
-    KAVEL_ROW("MUL", kMulV),     KAVEL_ROW("DIV", kDivV),     KAVEL_ROW("NEG", kNegV),    KAVEL_ROW("SHLC", kByteRegV),
-    KAVEL_ROW("SHRC", kByteRegV), KAVEL_ROW("SHLCA", kPairV), KAVEL_ROW("SHRCA", kPairV), KAVEL_ROW("ROLC", kByteRegV),
-    KAVEL_ROW("RORC", kByteRegV), KAVEL_ROW("SWAP", kByteRegV), KAVEL_ROW("ROLD", kRoldV), KAVEL_ROW("RORD", kRoldV),
-    KAVEL_ROW("TEST", kTestV),   KAVEL_ROW("SET", kSetV),     KAVEL_ROW("CPL", kCplV),    KAVEL_ROW("DI", kNoneV),
-    KAVEL_ROW("EI", kNoneV),     KAVEL_ROW("JRS", kJrsV),     KAVEL_ROW("JR", kJrV),      KAVEL_ROW("JP", kJpV),
-    KAVEL_ROW("CALLV", kCallvV), KAVEL_ROW("CALL", kJpV),     KAVEL_ROW("RET", kNoneV),   KAVEL_ROW("RETI", kNoneV),
-    KAVEL_ROW("RETN", kNoneV),   KAVEL_ROW("PUSH", kPushV),   KAVEL_ROW("POP", kPushV),   KAVEL_ROW("SWI", kNoneV),
-    KAVEL_ROW("NOP", kNoneV),
+    KAVEL_ROW("LD", kLdV),        KAVEL_ROW("CLR", kClrV),      KAVEL_ROW("LDW", kLdwV),
+    KAVEL_ROW("XCH", kXchV),      KAVEL_ROW("CMP", kCmpV),      KAVEL_ROW("INC", kIncV),
+    KAVEL_ROW("DEC", kIncV),      KAVEL_ROW("ADD", kAluV),      KAVEL_ROW("ADDC", kAluV),
+    KAVEL_ROW("SUB", kAluV),      KAVEL_ROW("SUBB", kAluV),     KAVEL_ROW("AND", kAluV),
+    KAVEL_ROW("OR", kAluV),       KAVEL_ROW("XOR", kXorV),      KAVEL_ROW("DAA", kByteRegV),
+    KAVEL_ROW("DAS", kByteRegV),  KAVEL_ROW("MUL", kMulV),      KAVEL_ROW("DIV", kDivV),
+    KAVEL_ROW("NEG", kNegV),      KAVEL_ROW("SHLC", kByteRegV), KAVEL_ROW("SHRC", kByteRegV),
+    KAVEL_ROW("SHLCA", kPairV),   KAVEL_ROW("SHRCA", kPairV),   KAVEL_ROW("ROLC", kByteRegV),
+    KAVEL_ROW("RORC", kByteRegV), KAVEL_ROW("SWAP", kByteRegV), KAVEL_ROW("ROLD", kRoldV),
+    KAVEL_ROW("RORD", kRoldV),    KAVEL_ROW("TEST", kTestV),    KAVEL_ROW("SET", kSetV),
+    KAVEL_ROW("CPL", kCplV),      KAVEL_ROW("DI", kNoneV),      KAVEL_ROW("EI", kNoneV),
+    KAVEL_ROW("JRS", kJrsV),      KAVEL_ROW("JR", kJrV),        KAVEL_ROW("JP", kJpV),
+    KAVEL_ROW("CALLV", kCallvV),  KAVEL_ROW("CALL", kJpV),      KAVEL_ROW("RET", kNoneV),
+    KAVEL_ROW("RETI", kNoneV),    KAVEL_ROW("RETN", kNoneV),    KAVEL_ROW("PUSH", kPushV),
+    KAVEL_ROW("POP", kPushV),     KAVEL_ROW("SWI", kNoneV),     KAVEL_ROW("NOP", kNoneV),
 };
 #undef KAVEL_ROW
 
@@ -194,7 +197,7 @@ constexpr Table kRegister = BuildRegister();
 constexpr Table kMemory = BuildMemory();
 
 constexpr Special kSpecials[] = {
-    {0xE8, 0xF2, kMUL, 0}, {0xE9, 0xF2, kMUL, 1}, {0xEA, 0xF2, kMUL, 2}, {0xEB, 0xF2, kMUL, 3},
+    {0xE8, 0xF2, kMUL, 0}, {0xE9, 0xF2, kMUL, 1}, {0xEA, 0xF2, kMUL, 2},  {0xEB, 0xF2, kMUL, 3},
     {0xC8, 0x3A, kDI, 0},  {0xC0, 0x3A, kEI, 0},  {0xE8, 0xFB, kRETN, 0},
 };
 

@@ -91,10 +91,18 @@ TEST(KavelC1Classify, CallsJumpsReturns) {
     std::initializer_list<int> bytes;
     bool call, jump, ret;
   } rows[] = {
-      {{0xE2, 0xFD}, true, false, false}, {{0xE2, 0x12}, false, false, false}, {{0x75}, true, false, false},
-      {{0xFD}, true, false, false},       {{0xD5, 0x00, 0xFD}, true, false, false}, {{0x88}, false, true, false},
-      {{0xDC}, false, true, false},       {{0xE8, 0xD3}, false, true, false}, {{0xE9, 0xD3}, false, false, false},
-      {{0xE5, 0xFE}, false, true, false}, {{0xFA}, false, false, true},       {{0xE8, 0xFB}, false, false, true},
+      {{0xE2, 0xFD}, true, false, false},
+      {{0xE2, 0x12}, false, false, false},
+      {{0x75}, true, false, false},
+      {{0xFD}, true, false, false},
+      {{0xD5, 0x00, 0xFD}, true, false, false},
+      {{0x88}, false, true, false},
+      {{0xDC}, false, true, false},
+      {{0xE8, 0xD3}, false, true, false},
+      {{0xE9, 0xD3}, false, false, false},
+      {{0xE5, 0xFE}, false, true, false},
+      {{0xFA}, false, false, true},
+      {{0xE8, 0xFB}, false, false, true},
   };
   for (const auto& r : rows) {
     std::uint8_t code[7] = {0, 0, 0, 0, 0, 0, 0};

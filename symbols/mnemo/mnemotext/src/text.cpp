@@ -20,8 +20,10 @@ bool ParseDigits(const char* p, int base, int maxDigits, std::uint32_t* value) {
   for (; *p; ++p) {
     const int ch = std::toupper(std::uint8_t(*p));
     int d = -1;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    if (ch >= '0' && ch <= '9')
+      d = ch - '0';
+    else if (ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
     if (d < 0 || d >= base || ++n > maxDigits) return false;
     r = r * std::uint64_t(base) + std::uint64_t(d);
     if (r > 0xFFFFFFFFull) return false;

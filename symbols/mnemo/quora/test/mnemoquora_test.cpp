@@ -9,14 +9,14 @@
 
 namespace mnemoquora_test {
 
-using mnemo_testsupport::QuorApi;
-using mnemo_testsupport::QuorAssemble;
-using mnemo_testsupport::QuorBytes;
-using mnemo_testsupport::QuorDisassemble;
 using mnemo_testsupport::AsmCase;
 using mnemo_testsupport::CheckAssembly;
 using mnemo_testsupport::CheckDisassembly;
 using mnemo_testsupport::DisCase;
+using mnemo_testsupport::QuorApi;
+using mnemo_testsupport::QuorAssemble;
+using mnemo_testsupport::QuorBytes;
+using mnemo_testsupport::QuorDisassemble;
 
 const QuorApi& Lib() {
   static const QuorApi api = [] {
@@ -104,14 +104,12 @@ TEST(MnemoQuorA, LengthAndClassification) {
     std::uint32_t value;
     int call, jump, ret;
   } cases[] = {
-      {1, 0xE820, 0, 0, 1},        {1, 0xE800, 0, 1, 0},       {1, 0xE8A0, 0, 0, 1},
-      {1, 0xE840, 1, 0, 0},        {1, 0x18000000, 1, 0, 0},   {1, 0x1C000000, 1, 0, 0},
-      {1, 0xFC00, 1, 0, 0},        {1, 0xF000FC00, 1, 0, 0},   {1, 0x1000, 0, 1, 0},
-      {1, 0xF0001000, 0, 1, 0},    {1, 0xF200E818, 0, 0, 1},   {0x81, 0x2000, 0, 1, 0},
-      {0, 0x03E00008, 0, 1, 1},    {0, 0x01200008, 0, 1, 0},   {0, 0x04110000, 1, 0, 0},
-      {0, 0x0C000000, 1, 0, 0},    {0, 0x0120F809, 1, 0, 0},   {0, 0x10000004, 0, 1, 0},
-      {0, 0x45010000, 0, 1, 0},    {0, 0x42000018, 0, 0, 1},   {0x80, 0x08000000, 0, 1, 0},
-      {0, 0x00000000, 0, 0, 0},
+      {1, 0xE820, 0, 0, 1},        {1, 0xE800, 0, 1, 0},     {1, 0xE8A0, 0, 0, 1},     {1, 0xE840, 1, 0, 0},
+      {1, 0x18000000, 1, 0, 0},    {1, 0x1C000000, 1, 0, 0}, {1, 0xFC00, 1, 0, 0},     {1, 0xF000FC00, 1, 0, 0},
+      {1, 0x1000, 0, 1, 0},        {1, 0xF0001000, 0, 1, 0}, {1, 0xF200E818, 0, 0, 1}, {0x81, 0x2000, 0, 1, 0},
+      {0, 0x03E00008, 0, 1, 1},    {0, 0x01200008, 0, 1, 0}, {0, 0x04110000, 1, 0, 0}, {0, 0x0C000000, 1, 0, 0},
+      {0, 0x0120F809, 1, 0, 0},    {0, 0x10000004, 0, 1, 0}, {0, 0x45010000, 0, 1, 0}, {0, 0x42000018, 0, 0, 1},
+      {0x80, 0x08000000, 0, 1, 0}, {0, 0x00000000, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const auto b = QuorBytes(c.mode, c.value);

@@ -76,8 +76,11 @@ int Register16(const TableSet& set, const char* t) {
     const char* name;
     int number;
     bool quorAOnly;
-  } kNamed[] = {{"sp", fields::kSp, false}, {"fp", fields::kFp, true}, {"ra", fields::kRa, false},
-                {"gp", fields::kGp, true},  {"pc", fields::kPc, false}};
+  } kNamed[] = {{"sp", fields::kSp, false},
+                {"fp", fields::kFp, true},
+                {"ra", fields::kRa, false},
+                {"gp", fields::kGp, true},
+                {"pc", fields::kPc, false}};
   for (const auto& n : kNamed)
     if ((set.quorA || !n.quorAOnly) && mnemo::EqualNoCase(t, n.name)) return n.number;
   const char c = char(std::tolower(static_cast<unsigned char>(t[0])));
@@ -101,8 +104,8 @@ int Register32(const TableSet& set, const char* t) {
     if (reg < 10 || reg > 31) return -1;
   }
   if (!*p) return reg;
-  if (!set.quorA || std::tolower(static_cast<unsigned char>(*p)) != 's' || !std::isdigit(static_cast<unsigned char>(p[1])) ||
-      p[2])
+  if (!set.quorA || std::tolower(static_cast<unsigned char>(*p)) != 's' ||
+      !std::isdigit(static_cast<unsigned char>(p[1])) || p[2])
     return -1;
   const int select = p[1] - '0';
   if (select > 7) return -1;
@@ -202,8 +205,10 @@ bool ParseOperand16(const TableSet& set, const char* t, int position, Parsed& ou
   const int reg = Register16(set, t);
   if (reg >= 0) {
     out.value = reg;
-    if (reg >= 128) out.kind = reg == fields::kGp ? 0x1081 : 0x1082 + (reg - fields::kSp);
-    else out.kind = fields::CompressedCode(reg) >= 0 ? 0x1000 : 0x1100;
+    if (reg >= 128)
+      out.kind = reg == fields::kGp ? 0x1081 : 0x1082 + (reg - fields::kSp);
+    else
+      out.kind = fields::CompressedCode(reg) >= 0 ? 0x1000 : 0x1100;
     return true;
   }
   const int cp0 = Cp0Code(set, t);
@@ -248,14 +253,25 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
   switch (code & 0xF000) {
     case 0x1000:
       switch (code & 0xFFF) {
-        case 0x001: return CompressedBits(o.value, 8, bits);
-        case 0x002: return CompressedBits(o.value, 5, bits);
-        case 0x003: return CompressedBits(o.value, 2, bits);
-        case 0x004: return CompressedBits(o.value, 0, bits);
-        case 0x108: return CompressedBits(o.value, 16, bits);
-        case 0x086: *bits |= u << 4; return true;
-        case 0x096: *bits |= u << 16; return true;
-        case 0x0A6: *bits |= u << 24; return true;
+        case 0x001:
+          return CompressedBits(o.value, 8, bits);
+        case 0x002:
+          return CompressedBits(o.value, 5, bits);
+        case 0x003:
+          return CompressedBits(o.value, 2, bits);
+        case 0x004:
+          return CompressedBits(o.value, 0, bits);
+        case 0x108:
+          return CompressedBits(o.value, 16, bits);
+        case 0x086:
+          *bits |= u << 4;
+          return true;
+        case 0x096:
+          *bits |= u << 16;
+          return true;
+        case 0x0A6:
+          *bits |= u << 24;
+          return true;
         case 0x105:
           if (!InRange(v, 0, 31)) return false;
           *bits |= u;
@@ -280,24 +296,48 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           *bits |= reg << ((code & 0xFFF) == 0x109 ? 3 : 2);
           return true;
         }
-        default: return true;  // implied registers
+        default:
+          return true;  // implied registers
       }
     case 0x2000:
       switch (code & 0xFFF) {
-        case 0x001: if (!InRange(v, -8, 7)) return false; *bits |= u & 0xF; return true;
-        case 0x002: if (!InRange(v, -128, 127)) return false; *bits |= u & 0xFF; return true;
-        case 0x003: if (!InRange(v, -1024, 1016, 8)) return false; *bits |= std::uint32_t(v / 8) & 0xFF; return true;
-        case 0x004: if (!InRange(v, 0, 1020, 4)) return false; *bits |= u / 4; return true;
-        case 0x005: if (!InRange(v, 0, 255)) return false; *bits |= u; return true;
-        case 0x006: if (!InRange(v, -512, 508, 4)) return false; *bits |= std::uint32_t(v / 4) & 0xFF; return true;
+        case 0x001:
+          if (!InRange(v, -8, 7)) return false;
+          *bits |= u & 0xF;
+          return true;
+        case 0x002:
+          if (!InRange(v, -128, 127)) return false;
+          *bits |= u & 0xFF;
+          return true;
+        case 0x003:
+          if (!InRange(v, -1024, 1016, 8)) return false;
+          *bits |= std::uint32_t(v / 8) & 0xFF;
+          return true;
+        case 0x004:
+          if (!InRange(v, 0, 1020, 4)) return false;
+          *bits |= u / 4;
+          return true;
+        case 0x005:
+          if (!InRange(v, 0, 255)) return false;
+          *bits |= u;
+          return true;
+        case 0x006:
+          if (!InRange(v, -512, 508, 4)) return false;
+          *bits |= std::uint32_t(v / 4) & 0xFF;
+          return true;
         case 0x007: {
           if ((u & 3) || (u & 0xF0000000u) != ((address + 4) & 0xF0000000u)) return false;
           const std::uint32_t t = u >> 2;
           *bits |= (t & 0xFFFF) | fields::Bits(t, 25, 21) << 16 | fields::Bits(t, 20, 16) << 21;
           return true;
         }
-        case 0x008: if (!InRange(v, 1, 8)) return false; *bits |= (u & 7) << 2; return true;
-        case 0x009: *bits |= (u & 63) << 5; return true;
+        case 0x008:
+          if (!InRange(v, 1, 8)) return false;
+          *bits |= (u & 7) << 2;
+          return true;
+        case 0x009:
+          *bits |= (u & 63) << 5;
+          return true;
         case 0x00A:
           for (int i = 0; i < 8; ++i)
             if (fields::kStepValues[i] == v) {
@@ -305,14 +345,26 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
               return true;
             }
           return false;
-        case 0x00B: if (!InRange(v, 0, 63)) return false; *bits |= (u & 31) << 16; return true;
-        case 0x00C: if (!InRange(v, 0, 63)) return false; *bits |= (u & 31) << 21; return true;
-        case 0x00D: if (!InRange(v, 0, 7)) return false; *bits |= u << 5; return true;
+        case 0x00B:
+          if (!InRange(v, 0, 63)) return false;
+          *bits |= (u & 31) << 16;
+          return true;
+        case 0x00C:
+          if (!InRange(v, 0, 63)) return false;
+          *bits |= (u & 31) << 21;
+          return true;
+        case 0x00D:
+          if (!InRange(v, 0, 7)) return false;
+          *bits |= u << 5;
+          return true;
         case 0x00E:  // 128 is held as 0, as shown
           if (!InRange(v, -64, 128, 8)) return false;
           *bits |= std::uint32_t(v / 8) & 0xF;
           return true;
-        case 0x00F: if (!InRange(v, 0, 31)) return false; *bits |= u << 2; return true;
+        case 0x00F:
+          if (!InRange(v, 0, 31)) return false;
+          *bits |= u << 2;
+          return true;
         case 0x201:
         case 0x202: {
           const std::int64_t off = v - std::int64_t(address) - 2;
@@ -322,10 +374,22 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           *bits |= std::uint32_t(off / 2) & (wide ? 0x7FF : 0xFF);
           return true;
         }
-        case 0x401: if (!InRange(v, -16384, 16383)) return false; *bits |= fields::PutLayoutA(u & 0x7FFF); return true;
-        case 0x402: if (!InRange(v, -32768, 32767)) return false; *bits |= fields::PutLayoutB(u & 0xFFFF); return true;
-        case 0x403: if (!InRange(v, 0, 65535)) return false; *bits |= fields::PutLayoutB(u); return true;
-        case 0x408: if (!InRange(v, 0, 31)) return false; *bits |= u << 22; return true;
+        case 0x401:
+          if (!InRange(v, -16384, 16383)) return false;
+          *bits |= fields::PutLayoutA(u & 0x7FFF);
+          return true;
+        case 0x402:
+          if (!InRange(v, -32768, 32767)) return false;
+          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          return true;
+        case 0x403:
+          if (!InRange(v, 0, 65535)) return false;
+          *bits |= fields::PutLayoutB(u);
+          return true;
+        case 0x408:
+          if (!InRange(v, 0, 31)) return false;
+          *bits |= u << 22;
+          return true;
         case 0x409:
           *bits |= fields::Bits(u, 5, 0) << 5 | fields::Bits(u, 10, 6) << 22 | fields::Bits(u, 16, 11) << 16;
           return true;
@@ -342,22 +406,47 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           *bits |= fields::PutLayoutB(std::uint32_t(off / 2) & 0xFFFF);
           return true;
         }
-        default: return false;
+        default:
+          return false;
       }
     case 0x3000: {
       const int base = o.base;
       switch (code & 0xFFF) {
-        case 0x001: if (!InRange(v, 0, 31)) return false; *bits |= u; return CompressedBits(base, 8, bits);
-        case 0x002: if (!InRange(v, 0, 62, 2)) return false; *bits |= u / 2; return CompressedBits(base, 8, bits);
-        case 0x003: if (!InRange(v, 0, 124, 4)) return false; *bits |= u / 4; return CompressedBits(base, 8, bits);
+        case 0x001:
+          if (!InRange(v, 0, 31)) return false;
+          *bits |= u;
+          return CompressedBits(base, 8, bits);
+        case 0x002:
+          if (!InRange(v, 0, 62, 2)) return false;
+          *bits |= u / 2;
+          return CompressedBits(base, 8, bits);
+        case 0x003:
+          if (!InRange(v, 0, 124, 4)) return false;
+          *bits |= u / 4;
+          return CompressedBits(base, 8, bits);
         case 0x082:
-        case 0x085: if (!InRange(v, 0, 1020, 4)) return false; *bits |= u / 4; return true;
+        case 0x085:
+          if (!InRange(v, 0, 1020, 4)) return false;
+          *bits |= u / 4;
+          return true;
         case 0x083:
-        case 0x092: if (!InRange(v, 0, 127)) return false; *bits |= u; return true;
+        case 0x092:
+          if (!InRange(v, 0, 127)) return false;
+          *bits |= u;
+          return true;
         case 0x093:
-        case 0x0A2: if (!InRange(v, 0, 126, 2)) return false; *bits |= u; return true;
-        case 0x0A3: if (!InRange(v, 0, 31)) return false; *bits |= u; return true;
-        case 0x0B3: if (!InRange(v, 0, 124, 4)) return false; *bits |= u / 4; return true;
+        case 0x0A2:
+          if (!InRange(v, 0, 126, 2)) return false;
+          *bits |= u;
+          return true;
+        case 0x0A3:
+          if (!InRange(v, 0, 31)) return false;
+          *bits |= u;
+          return true;
+        case 0x0B3:
+          if (!InRange(v, 0, 124, 4)) return false;
+          *bits |= u / 4;
+          return true;
         case 0x401:
           if (!InRange(v, -32768, 32767)) return false;
           *bits |= fields::PutLayoutB(u & 0xFFFF);
@@ -387,10 +476,12 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           if (!InRange(v, -32768, 32766, 2)) return false;
           *bits |= fields::PutLayoutB(u & 0xFFFF);
           return true;
-        default: return false;
+        default:
+          return false;
       }
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -494,7 +585,9 @@ bool Encode32(const TableSet& set, const Parsed& o, std::uint32_t code, std::uin
   const std::uint32_t u = std::uint32_t(o.value);
   const bool strict = set.quorA;
   switch (code & 0xFFFF) {
-    case 0x1001: *bits |= (u & 31) << 21; return true;
+    case 0x1001:
+      *bits |= (u & 31) << 21;
+      return true;
     case 0x1002:
     case 0x1003:
     case 0x1010:
@@ -506,11 +599,16 @@ bool Encode32(const TableSet& set, const Parsed& o, std::uint32_t code, std::uin
       int shift = 6;
       switch (code & 0xFFFF) {
         case 0x1002:
-        case 0x1010: shift = kShift[0]; break;
+        case 0x1010:
+          shift = kShift[0];
+          break;
         case 0x1003:
         case 0x1011:
-        case 0x1013: shift = kShift[1]; break;
-        default: break;
+        case 0x1013:
+          shift = kShift[1];
+          break;
+        default:
+          break;
       }
       *bits |= (u & 31) << shift;
       return true;
@@ -527,19 +625,29 @@ bool Encode32(const TableSet& set, const Parsed& o, std::uint32_t code, std::uin
       return true;
     }
     case 0x2001:
-    case 0x2002: *bits |= u & 0xFFFF; return true;
+    case 0x2002:
+      *bits |= u & 0xFFFF;
+      return true;
     case 0x2003:
       if ((u & 3) || (u & 0xF0000000u) != ((address + 4) & 0xF0000000u)) return false;
       *bits |= (u >> 2) & 0x3FFFFFF;
       return true;
-    case 0x2004: *bits |= (u & 31) << 6; return true;
-    case 0x2005: *bits |= u & 0x1FFFFFF; return true;
-    case 0x2006: *bits |= (u & 0xFFFFF) << 6; return true;
+    case 0x2004:
+      *bits |= (u & 31) << 6;
+      return true;
+    case 0x2005:
+      *bits |= u & 0x1FFFFFF;
+      return true;
+    case 0x2006:
+      *bits |= (u & 0xFFFFF) << 6;
+      return true;
     case 0x2007:
       if (strict && !InRange(v, 0, 31)) return false;
       *bits |= (u & 31) << 16;
       return true;
-    case 0x2008: *bits |= (u & 0x3FF) << 6; return true;
+    case 0x2008:
+      *bits |= (u & 0x3FF) << 6;
+      return true;
     case 0x2201: {
       const std::int64_t off = v - std::int64_t(address) - 4;
       if (off % 4 || !InRange(off / 4, -32768, 32767)) return false;
@@ -550,7 +658,8 @@ bool Encode32(const TableSet& set, const Parsed& o, std::uint32_t code, std::uin
       if (o.base > 31) return false;
       *bits |= std::uint32_t(o.base) << 21 | (u & 0xFFFF);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -15,8 +15,8 @@ std::uint32_t ReadHalf(int mode, const std::uint8_t* p) {
 }
 
 std::uint32_t ReadWord(int mode, const std::uint8_t* p) {
-  if (mode & kModeLittleEndian) return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                       std::uint32_t(p[3]) << 24;
+  if (mode & kModeLittleEndian)
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
 }
 
@@ -34,28 +34,40 @@ struct Major {
 
 int JumpGroupA(std::uint32_t h) {
   switch (Bits(h, 7, 5)) {
-    case 0: return 1;
-    case 1: return Bits(h, 10, 8) == 0 ? 2 : 37;
-    case 2: return 59;
-    case 4: return 37;
-    case 5: return 38;
-    case 6: return 111;
-    default: return -1;
+    case 0:
+      return 1;
+    case 1:
+      return Bits(h, 10, 8) == 0 ? 2 : 37;
+    case 2:
+      return 59;
+    case 4:
+      return 37;
+    case 5:
+      return 38;
+    case 6:
+      return 111;
+    default:
+      return -1;
   }
 }
 
 int RegisterGroupA(std::uint32_t h) {
-  static constexpr int kRows[32] = {-2, 104, 32, 68, 66, 100, 70, 69, 83, -1, 24, 29, 23, 9,   35, 30,
+  static constexpr int kRows[32] = {-2, 104, 32, 68, 66, 100, 70, 69,  83, -1,  24, 29, 23, 9,   35, 30,
                                     61, -3,  62, -1, 88, 91,  81, 112, 65, 103, 25, 58, 87, 113, 79, 110};
   const int r = kRows[Bits(h, 4, 0)];
   if (r == -2) return JumpGroupA(h);
   if (r == -3) {
     switch (Bits(h, 7, 5)) {
-      case 0: return 52;
-      case 1: return 53;
-      case 4: return 47;
-      case 5: return 48;
-      default: return -1;
+      case 0:
+        return 52;
+      case 1:
+        return 53;
+      case 4:
+        return 47;
+      case 5:
+        return 48;
+      default:
+        return -1;
     }
   }
   return r;
@@ -63,21 +75,31 @@ int RegisterGroupA(std::uint32_t h) {
 
 int ExtendedRegisterGroupA(std::uint32_t w) {
   switch (Bits(w, 4, 0)) {
-    case 0: return 93;
-    case 5: return Bits(w, 26, 19) == 0 ? 44 : Bits(w, 26, 19) == 0x80 ? 45 : -1;
-    case 7: return Bits(w, 26, 16) == 0x400 ? 76 : 108;
-    case 12: return 117;
-    case 15: return 92;
-    case 24: return 80;
-    case 31: return 109;
-    default: return -1;
+    case 0:
+      return 93;
+    case 5:
+      return Bits(w, 26, 19) == 0 ? 44 : Bits(w, 26, 19) == 0x80 ? 45 : -1;
+    case 7:
+      return Bits(w, 26, 16) == 0x400 ? 76 : 108;
+    case 12:
+      return 117;
+    case 15:
+      return 92;
+    case 24:
+      return 80;
+    case 31:
+      return 109;
+    default:
+      return -1;
   }
 }
 
 int ThreeRegisterGroupA(std::uint32_t h) {
   switch (Bits(h, 1, 0)) {
-    case 1: return 54;
-    case 3: return 71;
+    case 1:
+      return 54;
+    case 3:
+      return 71;
     case 2:
       if (Bits(h, 6, 2)) return Bits(h, 7, 7) ? 51 : 50;
       return Bits(h, 7, 7) ? 86 : 85;
@@ -93,27 +115,45 @@ int TreeQuorA(std::uint32_t w, bool ext) {
   const bool b7 = Bits(h, 7, 7), b0 = Bits(h, 0, 0);
   Major m{-1, false, 0};
   switch (Bits(h, 15, 11)) {
-    case 0: m = {97, true, kZero75}; break;
-    case 1: m = {98, true, kZero75}; break;
-    case 2: m = {0, true, kZero105}; break;
-    case 4: m = {56, true, kZero75}; break;
-    case 5: m = {55, true, kZero75}; break;
+    case 0:
+      m = {97, true, kZero75};
+      break;
+    case 1:
+      m = {98, true, kZero75};
+      break;
+    case 2:
+      m = {0, true, kZero105};
+      break;
+    case 4:
+      m = {56, true, kZero75};
+      break;
+    case 5:
+      m = {55, true, kZero75};
+      break;
     case 6: {
       static constexpr int kShift[4] = {31, 0, 34, 33};
       const int r = Bits(h, 1, 0) == 1 ? (Bits(h, 2, 2) ? 84 : 82) : kShift[Bits(h, 1, 0)];
       m = {r, true, kZeroShift};
       break;
     }
-    case 7: m = {b7 ? 18 : 39, true, kZero65}; break;
-    case 8: m = {Bits(h, 4, 4) ? -1 : 99, true, 0}; break;
+    case 7:
+      m = {b7 ? 18 : 39, true, kZero65};
+      break;
+    case 8:
+      m = {Bits(h, 4, 4) ? -1 : 99, true, 0};
+      break;
     case 9:
       if (!ext) return 95;
       {
         static constexpr int kImm[8] = {95, -1, 114, -1, 72, 46, 94, 43};
         return kImm[Bits(h, 7, 5)];
       }
-    case 10: m = {67, true, kZero75}; break;
-    case 11: m = {105, true, kZero75}; break;
+    case 10:
+      m = {67, true, kZero75};
+      break;
+    case 11:
+      m = {105, true, kZero75};
+      break;
     case 12: {
       static constexpr int kI8[8] = {101, 102, 12, 96, -1, 63, 107, 64};
       int r = kI8[Bits(h, 10, 8)];
@@ -121,22 +161,54 @@ int TreeQuorA(std::uint32_t w, bool ext) {
       m = {r, true, 0};
       break;
     }
-    case 13: m = {5, true, kZero75}; break;
-    case 14: m = {57, true, kZero75}; break;
-    case 15: m = {b7 ? 19 : 40, true, kZero65}; break;
-    case 16: m = {3, true, 0}; break;
-    case 17: m = {4, true, 0}; break;
-    case 18: m = {6, true, kZero75}; break;
-    case 19: m = {7, true, 0}; break;
-    case 20: m = {27, true, 0}; break;
-    case 21: m = {28, true, 0}; break;
-    case 22: m = {8, true, kZero75}; break;
-    case 23: m = {b7 ? (b0 ? 20 : 21) : (b0 ? 42 : 41), true, kZero65}; break;
-    case 24: m = {10, true, 0}; break;
-    case 25: m = {11, true, 0}; break;
-    case 26: m = {13, true, kZero75}; break;
-    case 27: m = {14, true, 0}; break;
-    case 28: m = {ThreeRegisterGroupA(h), false, 0}; break;
+    case 13:
+      m = {5, true, kZero75};
+      break;
+    case 14:
+      m = {57, true, kZero75};
+      break;
+    case 15:
+      m = {b7 ? 19 : 40, true, kZero65};
+      break;
+    case 16:
+      m = {3, true, 0};
+      break;
+    case 17:
+      m = {4, true, 0};
+      break;
+    case 18:
+      m = {6, true, kZero75};
+      break;
+    case 19:
+      m = {7, true, 0};
+      break;
+    case 20:
+      m = {27, true, 0};
+      break;
+    case 21:
+      m = {28, true, 0};
+      break;
+    case 22:
+      m = {8, true, kZero75};
+      break;
+    case 23:
+      m = {b7 ? (b0 ? 20 : 21) : (b0 ? 42 : 41), true, kZero65};
+      break;
+    case 24:
+      m = {10, true, 0};
+      break;
+    case 25:
+      m = {11, true, 0};
+      break;
+    case 26:
+      m = {13, true, kZero75};
+      break;
+    case 27:
+      m = {14, true, 0};
+      break;
+    case 28:
+      m = {ThreeRegisterGroupA(h), false, 0};
+      break;
     case 29:
       if (ext) return ExtendedRegisterGroupA(w);
       return RegisterGroupA(h);
@@ -145,7 +217,8 @@ int TreeQuorA(std::uint32_t w, bool ext) {
       m = {kBit[Bits(h, 10, 8)], true, 0};
       break;
     }
-    default: return -1;
+    default:
+      return -1;
   }
   if (ext && (!m.extendable || (w & m.zero))) return -1;
   return m.row;
@@ -155,55 +228,109 @@ int TreeQuor(std::uint32_t w, bool ext) {
   const std::uint32_t h = w & 0xFFFF;
   Major m{-1, false, 0};
   switch (Bits(h, 15, 11)) {
-    case 0: m = {48, true, kZero75}; break;
-    case 1: m = {49, true, kZero75}; break;
-    case 2: m = {0, true, kZero105}; break;
-    case 4: m = {30, true, kZero75}; break;
-    case 5: m = {29, true, kZero75}; break;
+    case 0:
+      m = {48, true, kZero75};
+      break;
+    case 1:
+      m = {49, true, kZero75};
+      break;
+    case 2:
+      m = {0, true, kZero105};
+      break;
+    case 4:
+      m = {30, true, kZero75};
+      break;
+    case 5:
+      m = {29, true, kZero75};
+      break;
     case 6: {
       static constexpr int kShift[4] = {23, -1, 26, 25};
       m = {kShift[Bits(h, 1, 0)], true, kZeroShift};
       break;
     }
-    case 8: m = {Bits(h, 4, 4) ? -1 : 50, true, 0}; break;
-    case 9: m = {46, true, kZero75}; break;
-    case 10: m = {41, true, kZero75}; break;
-    case 11: m = {56, true, kZero75}; break;
+    case 8:
+      m = {Bits(h, 4, 4) ? -1 : 50, true, 0};
+      break;
+    case 9:
+      m = {46, true, kZero75};
+      break;
+    case 10:
+      m = {41, true, kZero75};
+      break;
+    case 11:
+      m = {56, true, kZero75};
+      break;
     case 12: {
       static constexpr int kI8[8] = {52, 53, 12, 47, -1, 37, -1, 38};
       m = {kI8[Bits(h, 10, 8)], true, kZero75};
       break;
     }
-    case 13: m = {5, true, kZero75}; break;
-    case 14: m = {31, true, kZero75}; break;
-    case 16: m = {3, true, 0}; break;
-    case 17: m = {4, true, 0}; break;
-    case 18: m = {6, true, kZero75}; break;
-    case 19: m = {7, true, 0}; break;
-    case 20: m = {19, true, 0}; break;
-    case 21: m = {20, true, 0}; break;
-    case 22: m = {8, true, kZero75}; break;
-    case 24: m = {10, true, 0}; break;
-    case 25: m = {11, true, 0}; break;
-    case 26: m = {13, true, kZero75}; break;
-    case 27: m = {14, true, 0}; break;
-    case 28: m = {Bits(h, 1, 0) == 1 ? 28 : Bits(h, 1, 0) == 3 ? 45 : -1, false, 0}; break;
+    case 13:
+      m = {5, true, kZero75};
+      break;
+    case 14:
+      m = {31, true, kZero75};
+      break;
+    case 16:
+      m = {3, true, 0};
+      break;
+    case 17:
+      m = {4, true, 0};
+      break;
+    case 18:
+      m = {6, true, kZero75};
+      break;
+    case 19:
+      m = {7, true, 0};
+      break;
+    case 20:
+      m = {19, true, 0};
+      break;
+    case 21:
+      m = {20, true, 0};
+      break;
+    case 22:
+      m = {8, true, kZero75};
+      break;
+    case 24:
+      m = {10, true, 0};
+      break;
+    case 25:
+      m = {11, true, 0};
+      break;
+    case 26:
+      m = {13, true, kZero75};
+      break;
+    case 27:
+      m = {14, true, 0};
+      break;
+    case 28:
+      m = {Bits(h, 1, 0) == 1 ? 28 : Bits(h, 1, 0) == 3 ? 45 : -1, false, 0};
+      break;
     case 29: {
       static constexpr int kRows[32] = {-2, 55, 24, 42, 40, 51, 44, 43, -1, -1, 16, 21, 15, 9,  27, 22,
                                         35, -1, 36, -1, -1, -1, -1, -1, 39, 54, 17, 32, -1, -1, -1, -1};
       int r = kRows[Bits(h, 4, 0)];
       if (r == -2) {
         switch (Bits(h, 7, 5)) {
-          case 0: r = 1; break;
-          case 1: r = Bits(h, 10, 8) == 0 ? 2 : -1; break;
-          case 2: r = 33; break;
-          default: r = -1;
+          case 0:
+            r = 1;
+            break;
+          case 1:
+            r = Bits(h, 10, 8) == 0 ? 2 : -1;
+            break;
+          case 2:
+            r = 33;
+            break;
+          default:
+            r = -1;
         }
       }
       m = {r, false, 0};
       break;
     }
-    default: return -1;
+    default:
+      return -1;
   }
   if (ext && (!m.extendable || (w & m.zero))) return -1;
   return m.row;
@@ -216,74 +343,182 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
   switch (code & 0xF000) {
     case 0x1000:
       switch (v) {
-        case 0x001: o.value = fields::CompressedRegister(Bits(w, 10, 8)); break;
-        case 0x002: o.value = fields::CompressedRegister(Bits(w, 7, 5)); break;
-        case 0x003: o.value = fields::CompressedRegister(Bits(w, 4, 2)); break;
-        case 0x004: o.value = fields::CompressedRegister(Bits(w, 2, 0)); break;
-        case 0x086: o.value = std::int32_t(Bits(w, 6, 4)); break;
-        case 0x096: o.value = std::int32_t(Bits(w, 19, 16)); break;
-        case 0x0A6: o.value = std::int32_t(Bits(w, 26, 24)); break;
-        case 0x105: o.value = std::int32_t(Bits(w, 4, 0)); break;
-        case 0x106: o.value = std::int32_t(Bits(w, 7, 5) | Bits(w, 4, 3) << 3); break;
-        case 0x107: o.value = std::int32_t(Bits(w, 9, 5)); break;
-        case 0x108: o.value = fields::CompressedRegister(Bits(w, 18, 16)); break;
-        case 0x109: o.value = std::int32_t(Bits(w, 7, 3)); break;
-        case 0x10A: o.value = std::int32_t(Bits(w, 6, 2)); break;
-        default: break;  // implied registers
+        case 0x001:
+          o.value = fields::CompressedRegister(Bits(w, 10, 8));
+          break;
+        case 0x002:
+          o.value = fields::CompressedRegister(Bits(w, 7, 5));
+          break;
+        case 0x003:
+          o.value = fields::CompressedRegister(Bits(w, 4, 2));
+          break;
+        case 0x004:
+          o.value = fields::CompressedRegister(Bits(w, 2, 0));
+          break;
+        case 0x086:
+          o.value = std::int32_t(Bits(w, 6, 4));
+          break;
+        case 0x096:
+          o.value = std::int32_t(Bits(w, 19, 16));
+          break;
+        case 0x0A6:
+          o.value = std::int32_t(Bits(w, 26, 24));
+          break;
+        case 0x105:
+          o.value = std::int32_t(Bits(w, 4, 0));
+          break;
+        case 0x106:
+          o.value = std::int32_t(Bits(w, 7, 5) | Bits(w, 4, 3) << 3);
+          break;
+        case 0x107:
+          o.value = std::int32_t(Bits(w, 9, 5));
+          break;
+        case 0x108:
+          o.value = fields::CompressedRegister(Bits(w, 18, 16));
+          break;
+        case 0x109:
+          o.value = std::int32_t(Bits(w, 7, 3));
+          break;
+        case 0x10A:
+          o.value = std::int32_t(Bits(w, 6, 2));
+          break;
+        default:
+          break;  // implied registers
       }
       break;
     case 0x2000:
       switch (v) {
-        case 0x001: o.value = SignExtend(Bits(w, 3, 0), 4); break;
-        case 0x002: o.value = SignExtend(Bits(w, 7, 0), 8); break;
-        case 0x003: o.value = SignExtend(Bits(w, 7, 0), 8) * 8; break;
-        case 0x004: o.value = std::int32_t(Bits(w, 7, 0) * 4); break;
-        case 0x005: o.value = std::int32_t(Bits(w, 7, 0)); break;
-        case 0x006: o.value = SignExtend(Bits(w, 7, 0), 8) * 4; break;
+        case 0x001:
+          o.value = SignExtend(Bits(w, 3, 0), 4);
+          break;
+        case 0x002:
+          o.value = SignExtend(Bits(w, 7, 0), 8);
+          break;
+        case 0x003:
+          o.value = SignExtend(Bits(w, 7, 0), 8) * 8;
+          break;
+        case 0x004:
+          o.value = std::int32_t(Bits(w, 7, 0) * 4);
+          break;
+        case 0x005:
+          o.value = std::int32_t(Bits(w, 7, 0));
+          break;
+        case 0x006:
+          o.value = SignExtend(Bits(w, 7, 0), 8) * 4;
+          break;
         case 0x007: {
           const std::uint32_t t = Bits(w, 15, 0) | Bits(w, 20, 16) << 21 | Bits(w, 25, 21) << 16;
           o.value = std::int32_t((t << 2) | ((address + 4) & 0xF0000000u));
           break;
         }
-        case 0x008: o.value = Bits(w, 4, 2) ? std::int32_t(Bits(w, 4, 2)) : 8; break;
-        case 0x009: o.value = std::int32_t(Bits(w, 10, 5)); break;
-        case 0x00A: o.value = fields::kStepValues[Bits(w, 10, 8)]; break;
-        case 0x00B: o.value = std::int32_t(Bits(w, 20, 16)); break;
-        case 0x00C: o.value = std::int32_t(Bits(w, 25, 21)); break;
-        case 0x00D: o.value = std::int32_t(Bits(w, 7, 5)); break;
-        case 0x00E: o.value = Bits(w, 3, 0) ? std::int32_t(Bits(w, 3, 0) * 8) : 128; break;
-        case 0x00F: o.value = std::int32_t(Bits(w, 6, 2)); break;
-        case 0x201: o.value = std::int32_t(address + 2 + 2 * std::uint32_t(SignExtend(Bits(w, 10, 0), 11))); break;
-        case 0x202: o.value = std::int32_t(address + 2 + 2 * std::uint32_t(SignExtend(Bits(w, 7, 0), 8))); break;
-        case 0x401: o.value = SignExtend(fields::GetLayoutA(w), 15); break;
-        case 0x402: o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x403: o.value = std::int32_t(fields::GetLayoutB(w)); break;
-        case 0x408: o.value = std::int32_t(Bits(w, 26, 22)); break;
-        case 0x409: o.value = std::int32_t(Bits(w, 10, 5) | Bits(w, 26, 22) << 6 | Bits(w, 21, 16) << 11); break;
-        case 0x40E: o.value = std::int32_t((Bits(w, 23, 20) * 16 + Bits(w, 3, 0)) * 8); break;
+        case 0x008:
+          o.value = Bits(w, 4, 2) ? std::int32_t(Bits(w, 4, 2)) : 8;
+          break;
+        case 0x009:
+          o.value = std::int32_t(Bits(w, 10, 5));
+          break;
+        case 0x00A:
+          o.value = fields::kStepValues[Bits(w, 10, 8)];
+          break;
+        case 0x00B:
+          o.value = std::int32_t(Bits(w, 20, 16));
+          break;
+        case 0x00C:
+          o.value = std::int32_t(Bits(w, 25, 21));
+          break;
+        case 0x00D:
+          o.value = std::int32_t(Bits(w, 7, 5));
+          break;
+        case 0x00E:
+          o.value = Bits(w, 3, 0) ? std::int32_t(Bits(w, 3, 0) * 8) : 128;
+          break;
+        case 0x00F:
+          o.value = std::int32_t(Bits(w, 6, 2));
+          break;
+        case 0x201:
+          o.value = std::int32_t(address + 2 + 2 * std::uint32_t(SignExtend(Bits(w, 10, 0), 11)));
+          break;
+        case 0x202:
+          o.value = std::int32_t(address + 2 + 2 * std::uint32_t(SignExtend(Bits(w, 7, 0), 8)));
+          break;
+        case 0x401:
+          o.value = SignExtend(fields::GetLayoutA(w), 15);
+          break;
+        case 0x402:
+          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          break;
+        case 0x403:
+          o.value = std::int32_t(fields::GetLayoutB(w));
+          break;
+        case 0x408:
+          o.value = std::int32_t(Bits(w, 26, 22));
+          break;
+        case 0x409:
+          o.value = std::int32_t(Bits(w, 10, 5) | Bits(w, 26, 22) << 6 | Bits(w, 21, 16) << 11);
+          break;
+        case 0x40E:
+          o.value = std::int32_t((Bits(w, 23, 20) * 16 + Bits(w, 3, 0)) * 8);
+          break;
         case 0x601:
         case 0x602:
           o.value = std::int32_t(address + 4 + 2 * std::uint32_t(SignExtend(fields::GetLayoutB(w), 16)));
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case 0x3000: {
       const int base3 = fields::CompressedRegister(Bits(w, 10, 8));
       switch (v) {
-        case 0x001: o.base = base3; o.value = std::int32_t(Bits(w, 4, 0)); break;
-        case 0x002: o.base = base3; o.value = std::int32_t(Bits(w, 4, 0) * 2); break;
-        case 0x003: o.base = base3; o.value = std::int32_t(Bits(w, 4, 0) * 4); break;
-        case 0x082: o.base = fields::kSp; o.value = std::int32_t(Bits(w, 7, 0) * 4); break;
-        case 0x083: o.base = fields::kFp; o.value = std::int32_t(Bits(w, 6, 0)); break;
-        case 0x085: o.base = fields::kPc; o.value = std::int32_t(Bits(w, 7, 0) * 4); break;
-        case 0x092: o.base = fields::kSp; o.value = std::int32_t(Bits(w, 6, 0)); break;
+        case 0x001:
+          o.base = base3;
+          o.value = std::int32_t(Bits(w, 4, 0));
+          break;
+        case 0x002:
+          o.base = base3;
+          o.value = std::int32_t(Bits(w, 4, 0) * 2);
+          break;
+        case 0x003:
+          o.base = base3;
+          o.value = std::int32_t(Bits(w, 4, 0) * 4);
+          break;
+        case 0x082:
+          o.base = fields::kSp;
+          o.value = std::int32_t(Bits(w, 7, 0) * 4);
+          break;
+        case 0x083:
+          o.base = fields::kFp;
+          o.value = std::int32_t(Bits(w, 6, 0));
+          break;
+        case 0x085:
+          o.base = fields::kPc;
+          o.value = std::int32_t(Bits(w, 7, 0) * 4);
+          break;
+        case 0x092:
+          o.base = fields::kSp;
+          o.value = std::int32_t(Bits(w, 6, 0));
+          break;
         // Bit 0 of these even displacements is the row's own selector bit.
-        case 0x093: o.base = fields::kFp; o.value = std::int32_t(Bits(w, 6, 1) << 1); break;
-        case 0x0A2: o.base = fields::kSp; o.value = std::int32_t(Bits(w, 6, 1) << 1); break;
-        case 0x0A3: o.base = fields::kFp; o.value = std::int32_t(Bits(w, 4, 0)); break;
-        case 0x0B3: o.base = fields::kFp; o.value = std::int32_t(Bits(w, 4, 0) * 4); break;
-        case 0x401: o.base = base3; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
+        case 0x093:
+          o.base = fields::kFp;
+          o.value = std::int32_t(Bits(w, 6, 1) << 1);
+          break;
+        case 0x0A2:
+          o.base = fields::kSp;
+          o.value = std::int32_t(Bits(w, 6, 1) << 1);
+          break;
+        case 0x0A3:
+          o.base = fields::kFp;
+          o.value = std::int32_t(Bits(w, 4, 0));
+          break;
+        case 0x0B3:
+          o.base = fields::kFp;
+          o.value = std::int32_t(Bits(w, 4, 0) * 4);
+          break;
+        case 0x401:
+          o.base = base3;
+          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          break;
         case 0x402: {
           const std::uint32_t b = Bits(w, 20, 19);
           o.base = fields::kAddmiuBaseNumbers[b];
@@ -297,16 +532,33 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
           o.value = b == 0 ? SignExtend(fields::GetLayoutC(w), 14) : std::int32_t(fields::GetLayoutC(w));
           break;
         }
-        case 0x482: o.base = fields::kSp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x483: o.base = fields::kFp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x485: o.base = fields::kPc; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x492: o.base = fields::kSp; o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16); break;
-        case 0x493: o.base = fields::kFp; o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16); break;
-        default: break;
+        case 0x482:
+          o.base = fields::kSp;
+          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          break;
+        case 0x483:
+          o.base = fields::kFp;
+          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          break;
+        case 0x485:
+          o.base = fields::kPc;
+          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          break;
+        case 0x492:
+          o.base = fields::kSp;
+          o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16);
+          break;
+        case 0x493:
+          o.base = fields::kFp;
+          o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16);
+          break;
+        default:
+          break;
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   (void)set;
   return o;
@@ -315,28 +567,57 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
 Operand Extract32(std::uint32_t code, std::uint32_t w, std::uint32_t address) {
   Operand o{code, 0, 0};
   switch (code & 0xFFFF) {
-    case 0x1001: o.value = std::int32_t(Bits(w, 25, 21)); break;
+    case 0x1001:
+      o.value = std::int32_t(Bits(w, 25, 21));
+      break;
     case 0x1002:
-    case 0x1010: o.value = std::int32_t(Bits(w, 20, 16)); break;
+    case 0x1010:
+      o.value = std::int32_t(Bits(w, 20, 16));
+      break;
     case 0x1003:
     case 0x1011:
-    case 0x1013: o.value = std::int32_t(Bits(w, 15, 11)); break;
-    case 0x1004: o.value = std::int32_t(0x800 + Bits(w, 2, 0) * 256 + Bits(w, 15, 11)); break;
-    case 0x1012: o.value = std::int32_t(Bits(w, 10, 6)); break;
-    case 0x2001: o.value = SignExtend(w, 16); break;
-    case 0x2002: o.value = std::int32_t(Bits(w, 15, 0)); break;
-    case 0x2003: o.value = std::int32_t((Bits(w, 25, 0) << 2) | ((address + 4) & 0xF0000000u)); break;
-    case 0x2004: o.value = std::int32_t(Bits(w, 10, 6)); break;
-    case 0x2005: o.value = std::int32_t(Bits(w, 24, 0)); break;
-    case 0x2006: o.value = std::int32_t(Bits(w, 25, 6)); break;
-    case 0x2007: o.value = std::int32_t(Bits(w, 20, 16)); break;
-    case 0x2008: o.value = std::int32_t(Bits(w, 15, 6)); break;
-    case 0x2201: o.value = std::int32_t(address + 4 + 4 * std::uint32_t(SignExtend(w, 16))); break;
+    case 0x1013:
+      o.value = std::int32_t(Bits(w, 15, 11));
+      break;
+    case 0x1004:
+      o.value = std::int32_t(0x800 + Bits(w, 2, 0) * 256 + Bits(w, 15, 11));
+      break;
+    case 0x1012:
+      o.value = std::int32_t(Bits(w, 10, 6));
+      break;
+    case 0x2001:
+      o.value = SignExtend(w, 16);
+      break;
+    case 0x2002:
+      o.value = std::int32_t(Bits(w, 15, 0));
+      break;
+    case 0x2003:
+      o.value = std::int32_t((Bits(w, 25, 0) << 2) | ((address + 4) & 0xF0000000u));
+      break;
+    case 0x2004:
+      o.value = std::int32_t(Bits(w, 10, 6));
+      break;
+    case 0x2005:
+      o.value = std::int32_t(Bits(w, 24, 0));
+      break;
+    case 0x2006:
+      o.value = std::int32_t(Bits(w, 25, 6));
+      break;
+    case 0x2007:
+      o.value = std::int32_t(Bits(w, 20, 16));
+      break;
+    case 0x2008:
+      o.value = std::int32_t(Bits(w, 15, 6));
+      break;
+    case 0x2201:
+      o.value = std::int32_t(address + 4 + 4 * std::uint32_t(SignExtend(w, 16)));
+      break;
     case 0x3001:
       o.base = int(Bits(w, 25, 21));
       o.value = SignExtend(w, 16);
       break;
-    default: break;
+    default:
+      break;
   }
   return o;
 }
@@ -377,12 +658,18 @@ int CoprocessorRow(const TableSet& set, std::uint32_t w, int z) {
 int FloatRow(const TableSet& set, std::uint32_t w) {
   const std::uint32_t rs = Bits(w, 25, 21);
   switch (rs) {
-    case 0: return FindRow32(set, "MFC1");
-    case 2: return FindRow32(set, "CFC1");
-    case 4: return FindRow32(set, "MTC1");
-    case 6: return FindRow32(set, "CTC1");
-    case 8: return CoprocessorRow(set, w, 1);
-    default: break;
+    case 0:
+      return FindRow32(set, "MFC1");
+    case 2:
+      return FindRow32(set, "CFC1");
+    case 4:
+      return FindRow32(set, "MTC1");
+    case 6:
+      return FindRow32(set, "CTC1");
+    case 8:
+      return CoprocessorRow(set, w, 1);
+    default:
+      break;
   }
   if (rs < 16) return -1;
   const int format = rs == 17 ? 1 : rs == 20 ? 2 : rs == 21 ? 3 : 0;
@@ -403,20 +690,19 @@ int Tree32(const TableSet& set, std::uint32_t w) {
   switch (major) {
     case 0: {
       static const char* const kSpecial[64] = {
-          "SLL",  "",      "SRL",  "SRA",  "SLLV", "",     "SRLV",    "SRAV",  "JR",   "JALR", "MOVZ",
-          "MOVN", "SYSCALL", "BREAK", "SDBBP", "",   "MFHI", "MTHI",    "MFLO",  "MTLO", "",     "",
-          "",     "",      "MULT", "MULTU", "DIV", "DIVU", "",        "",      "",     "",     "ADD",
-          "ADDU", "SUB",   "SUBU", "AND",  "OR",   "XOR",  "NOR",     "",      "",     "SLT",  "SLTU",
-          "",     "",      "",     "",     "TGE",  "TGEU", "TLT",     "TLTU",  "TEQ",  "",     "TNE",
-          "",     "",      "",     "",     "",     "",     "",        "",      ""};
+          "SLL",   "",      "SRL", "SRA",  "SLLV", "",     "SRLV", "SRAV", "JR",  "JALR", "MOVZ", "MOVN", "SYSCALL",
+          "BREAK", "SDBBP", "",    "MFHI", "MTHI", "MFLO", "MTLO", "",     "",    "",     "",     "MULT", "MULTU",
+          "DIV",   "DIVU",  "",    "",     "",     "",     "ADD",  "ADDU", "SUB", "SUBU", "AND",  "OR",   "XOR",
+          "NOR",   "",      "",    "SLT",  "SLTU", "",     "",     "",     "",    "TGE",  "TGEU", "TLT",  "TLTU",
+          "TEQ",   "",      "TNE", "",     "",     "",     "",     "",     "",    "",     "",     ""};
       const char* name = kSpecial[Bits(w, 5, 0)];
       return *name ? MatchingRow(set, name, w) : -1;
     }
     case 1: {
-      static const char* const kRegImm[32] = {"BLTZ",   "BGEZ",   "BLTZL",   "BGEZL",   "", "", "", "",
+      static const char* const kRegImm[32] = {"BLTZ",   "BGEZ",   "BLTZL",   "BGEZL",   "",     "", "",     "",
                                               "TGEI",   "TGEIU",  "TLTI",    "TLTIU",   "TEQI", "", "TNEI", "",
-                                              "BLTZAL", "BGEZAL", "BLTZALL", "BGEZALL", "", "", "", "",
-                                              "",       "",       "",        "",        "", "", "", ""};
+                                              "BLTZAL", "BGEZAL", "BLTZALL", "BGEZALL", "",     "", "",     "",
+                                              "",       "",       "",        "",        "",     "", "",     ""};
       const char* name = kRegImm[Bits(w, 20, 16)];
       return *name ? FindRow32(set, name) : -1;
     }
@@ -431,30 +717,51 @@ int Tree32(const TableSet& set, std::uint32_t w) {
       if (Bits(w, 10, 6)) return -1;
       const char* name = nullptr;
       switch (Bits(w, 5, 0)) {
-        case 0: name = "MADD"; break;
-        case 1: name = "MADDU"; break;
-        case 2: name = set.quorA ? "MUL" : nullptr; break;
-        case 4: name = set.quorA ? "MSUB" : nullptr; break;
-        case 5: name = set.quorA ? "MSUBU" : nullptr; break;
-        case 32: name = set.quorA ? "CLZ" : nullptr; break;
-        case 33: name = set.quorA ? "CLO" : nullptr; break;
-        default: break;
+        case 0:
+          name = "MADD";
+          break;
+        case 1:
+          name = "MADDU";
+          break;
+        case 2:
+          name = set.quorA ? "MUL" : nullptr;
+          break;
+        case 4:
+          name = set.quorA ? "MSUB" : nullptr;
+          break;
+        case 5:
+          name = set.quorA ? "MSUBU" : nullptr;
+          break;
+        case 32:
+          name = set.quorA ? "CLZ" : nullptr;
+          break;
+        case 33:
+          name = set.quorA ? "CLO" : nullptr;
+          break;
+        default:
+          break;
       }
       return name ? FindRow32(set, name) : -1;
     }
-    case 15: return Bits(w, 25, 21) ? -1 : FindRow32(set, "LUI");
-    case 6: return Bits(w, 20, 16) ? -1 : FindRow32(set, "BLEZ");
-    case 7: return Bits(w, 20, 16) ? -1 : FindRow32(set, "BGTZ");
-    case 22: return Bits(w, 20, 16) ? -1 : FindRow32(set, "BLEZL");
-    case 23: return Bits(w, 20, 16) ? -1 : FindRow32(set, "BGTZL");
-    default: break;
+    case 15:
+      return Bits(w, 25, 21) ? -1 : FindRow32(set, "LUI");
+    case 6:
+      return Bits(w, 20, 16) ? -1 : FindRow32(set, "BLEZ");
+    case 7:
+      return Bits(w, 20, 16) ? -1 : FindRow32(set, "BGTZ");
+    case 22:
+      return Bits(w, 20, 16) ? -1 : FindRow32(set, "BLEZL");
+    case 23:
+      return Bits(w, 20, 16) ? -1 : FindRow32(set, "BGTZL");
+    default:
+      break;
   }
   static const char* const kMajors[64] = {
-      "",   "",    "J",   "JAL", "BEQ",  "BNE",  "",   "",    "ADDI", "ADDIU", "SLTI", "SLTIU", "ANDI",
-      "ORI", "XORI", "",  "",    "",     "",     "",   "BEQL", "BNEL", "",     "",     "",      "",
-      "",   "",    "",    "JALX", "",    "",     "LB", "LH",  "LWL", "LW",    "LBU",  "LHU",   "LWR",
-      "",   "SB",  "SH",  "SWL", "SW",   "",     "",   "SWR", "CACHE", "",    "LWC1", "",      "",
-      "",   "",    "",    "",    "",     "SWC1", "",   "",    "",    "",      "",     ""};
+      "",    "",     "J",  "JAL",  "BEQ", "BNE",  "",   "",     "ADDI",  "ADDIU", "SLTI", "SLTIU", "ANDI",
+      "ORI", "XORI", "",   "",     "",    "",     "",   "BEQL", "BNEL",  "",      "",     "",      "",
+      "",    "",     "",   "JALX", "",    "",     "LB", "LH",   "LWL",   "LW",    "LBU",  "LHU",   "LWR",
+      "",    "SB",   "SH", "SWL",  "SW",  "",     "",   "SWR",  "CACHE", "",      "LWC1", "",      "",
+      "",    "",     "",   "",     "",    "SWC1", "",   "",     "",      "",      "",     ""};
   const char* name = kMajors[major];
   if (!*name) return -1;
   if (major == 49) return set.quorA ? 143 : -1;

@@ -34,17 +34,24 @@ int Precedence(char op) {
     case kNot:
     case kLogicalNot:
     case kNegate:
-    case kPlus: return 15;
+    case kPlus:
+      return 15;
     case kMul:
     case kDiv:
-    case kRem: return 13;
+    case kRem:
+      return 13;
     case kAdd:
-    case kSub: return 12;
+    case kSub:
+      return 12;
     case kShr:
-    case kShl: return 11;
-    case kAnd: return 8;
-    case kXor: return 7;
-    default: return 6;
+    case kShl:
+      return 11;
+    case kAnd:
+      return 8;
+    case kXor:
+      return 7;
+    default:
+      return 6;
   }
 }
 
@@ -62,9 +69,12 @@ struct Stacks {
       if (nValues < 1) return false;
       std::int32_t& v = values[nValues - 1];
       const std::uint32_t u = std::uint32_t(v);
-      if (op == kNot) v = std::int32_t(~u);
-      else if (op == kLogicalNot) v = v == 0;
-      else if (op == kNegate) v = std::int32_t(0u - u);
+      if (op == kNot)
+        v = std::int32_t(~u);
+      else if (op == kLogicalNot)
+        v = v == 0;
+      else if (op == kNegate)
+        v = std::int32_t(0u - u);
       return true;
     }
     if (nValues < 2) return false;
@@ -72,19 +82,35 @@ struct Stacks {
     std::int32_t& a = values[nValues - 1];
     const std::uint32_t ua = std::uint32_t(a), ub = std::uint32_t(b);
     switch (op) {
-      case kMul: a = std::int32_t(ua * ub); break;
+      case kMul:
+        a = std::int32_t(ua * ub);
+        break;
       case kDiv:
       case kRem:
         if (b == 0 || (a == INT32_MIN && b == -1)) return false;
         a = op == kDiv ? a / b : a % b;
         break;
-      case kAdd: a = std::int32_t(ua + ub); break;
-      case kSub: a = std::int32_t(ua - ub); break;
-      case kShr: a = std::int32_t(ua >> (ub & 31)); break;
-      case kShl: a = std::int32_t(ua << (ub & 31)); break;
-      case kAnd: a = std::int32_t(ua & ub); break;
-      case kXor: a = std::int32_t(ua ^ ub); break;
-      default: a = std::int32_t(ua | ub); break;
+      case kAdd:
+        a = std::int32_t(ua + ub);
+        break;
+      case kSub:
+        a = std::int32_t(ua - ub);
+        break;
+      case kShr:
+        a = std::int32_t(ua >> (ub & 31));
+        break;
+      case kShl:
+        a = std::int32_t(ua << (ub & 31));
+        break;
+      case kAnd:
+        a = std::int32_t(ua & ub);
+        break;
+      case kXor:
+        a = std::int32_t(ua ^ ub);
+        break;
+      default:
+        a = std::int32_t(ua | ub);
+        break;
     }
     return true;
   }
@@ -160,9 +186,12 @@ bool Evaluate(const char* text, std::int32_t* value) {
       afterNumber = false;
     } else {
       // Prefix operators stack up and apply right to left.
-      if (op == kSub) op = kNegate;
-      else if (op == kAdd) op = kPlus;
-      else if (op != kNot && op != kLogicalNot) return false;
+      if (op == kSub)
+        op = kNegate;
+      else if (op == kAdd)
+        op = kPlus;
+      else if (op != kNot && op != kLogicalNot)
+        return false;
     }
     if (s.nOps >= kMaxPending) return false;
     s.ops[s.nOps++] = op;

@@ -20,8 +20,12 @@ void PutNumber(mnemo::TextBuffer& out, std::uint32_t code, std::int32_t v) {
       else
         out.Put("0x%x", std::uint32_t(v));
       break;
-    case 2: out.Put("%d", v); break;
-    default: out.Put("0x%x", std::uint32_t(v)); break;
+    case 2:
+      out.Put("%d", v);
+      break;
+    default:
+      out.Put("0x%x", std::uint32_t(v));
+      break;
   }
 }
 
@@ -38,12 +42,18 @@ const char* Cp0Text(const TableSet& set, int code, char* buf, std::size_t cap) {
 
 const char* BaseName(int base) {
   switch (base) {
-    case fields::kGp: return "gp";
-    case fields::kSp: return "sp";
-    case fields::kFp: return "fp";
-    case fields::kRa: return "ra";
-    case fields::kPc: return "pc";
-    default: return nullptr;
+    case fields::kGp:
+      return "gp";
+    case fields::kSp:
+      return "sp";
+    case fields::kFp:
+      return "fp";
+    case fields::kRa:
+      return "ra";
+    case fields::kPc:
+      return "pc";
+    default:
+      return nullptr;
   }
 }
 
@@ -88,12 +98,24 @@ void PutOperand16(const TableSet& set, mnemo::TextBuffer& out, const Instruction
   switch (o.code & 0xF000) {
     case 0x1000:
       switch (v) {
-        case 0x082: out.Put("sp"); return;
-        case 0x083: out.Put("fp"); return;
-        case 0x084: out.Put("ra"); return;
-        case 0x085: out.Put("pc"); return;
-        case 0x086: PutReturnList(out, o.value); return;
-        case 0x096: PutArgumentList(out, o.value, (ins.word >> 7) & 1); return;
+        case 0x082:
+          out.Put("sp");
+          return;
+        case 0x083:
+          out.Put("fp");
+          return;
+        case 0x084:
+          out.Put("ra");
+          return;
+        case 0x085:
+          out.Put("pc");
+          return;
+        case 0x086:
+          PutReturnList(out, o.value);
+          return;
+        case 0x096:
+          PutArgumentList(out, o.value, (ins.word >> 7) & 1);
+          return;
         case 0x0A6: {
           static const char kSaved[] = "r30,r23,r22,r21,r20,r19,r18}";
           if (o.value == 0)
@@ -103,10 +125,16 @@ void PutOperand16(const TableSet& set, mnemo::TextBuffer& out, const Instruction
           return;
         }
         case 0x109:
-        case 0x10A: out.Put("%s", Cp0Text(set, 0x800 + o.value, buf, sizeof buf)); return;
-        default: out.Put("r%d", o.value); return;
+        case 0x10A:
+          out.Put("%s", Cp0Text(set, 0x800 + o.value, buf, sizeof buf));
+          return;
+        default:
+          out.Put("r%d", o.value);
+          return;
       }
-    case 0x2000: PutNumber(out, o.code, o.value); return;
+    case 0x2000:
+      PutNumber(out, o.code, o.value);
+      return;
     case 0x3000: {
       PutNumber(out, o.code, o.value);
       const char* name = BaseName(o.base);
@@ -116,7 +144,9 @@ void PutOperand16(const TableSet& set, mnemo::TextBuffer& out, const Instruction
         out.Put("(r%d)", o.base);
       return;
     }
-    default: out.Put("### DEBUG %s:%d ###", "dasm16", 1); return;
+    default:
+      out.Put("### DEBUG %s:%d ###", "dasm16", 1);
+      return;
   }
 }
 
@@ -125,12 +155,18 @@ void PutOperand32(const TableSet& set, mnemo::TextBuffer& out, const Operand& o)
   switch (o.code & 0xFFFF) {
     case 0x1001:
     case 0x1002:
-    case 0x1003: out.Put("r%d", o.value); return;
-    case 0x1004: out.Put("%s", Cp0Text(set, o.value, buf, sizeof buf)); return;
+    case 0x1003:
+      out.Put("r%d", o.value);
+      return;
+    case 0x1004:
+      out.Put("%s", Cp0Text(set, o.value, buf, sizeof buf));
+      return;
     case 0x1010:
     case 0x1011:
     case 0x1012:
-    case 0x1013: out.Put("f%d", o.value); return;
+    case 0x1013:
+      out.Put("f%d", o.value);
+      return;
     case 0x3001:
       PutNumber(out, o.code, o.value);
       out.Put("(r%d)", o.base);

@@ -52,9 +52,7 @@ int Library::Disassemble(int mode, int address, const unsigned char* code, int* 
   return r;
 }
 
-int Library::Length(int mode, const unsigned char* code) const {
-  return code ? InstructionLength(mode, code) : 4;
-}
+int Library::Length(int mode, const unsigned char* code) const { return code ? InstructionLength(mode, code) : 4; }
 
 int Library::IsCall(int mode, const unsigned char* code) const {
   return code && quor::IsCall(tables_, mode, code) ? 1 : 0;

@@ -68,8 +68,8 @@ class MnemoVorn : public ::testing::Test {
 };
 
 TEST_F(MnemoVorn, ExportsOnlyTheNineNames) {
-  for (const char* name : {"ASinit", "ASfree", "ASasm", "ASasmEx", "ASdisasm", "ASdasmbyte", "ASiscall", "ASisjp",
-                           "ASisret"})
+  for (const char* name :
+       {"ASinit", "ASfree", "ASasm", "ASasmEx", "ASdisasm", "ASdasmbyte", "ASiscall", "ASisjp", "ASisret"})
     EXPECT_NE(dlsym(Lib().handle, name), nullptr) << name;
   for (const char* name : {"_ZN4vorn6DecodeERKNS_8TableSetEijPKhRNS_11InstructionE", "InitializeCriticalSection"}) {
     Dl_info info{};
@@ -117,7 +117,8 @@ TEST_F(MnemoVorn, LengthTableAgreesWithDisassemblyOverTwoBytes) {
   int both = 0;
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) {
-      unsigned char code[7] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b), 0x10, 0x00, 0x20, 0x00, 0x00};
+      unsigned char code[7] = {
+          static_cast<unsigned char>(a), static_cast<unsigned char>(b), 0x10, 0x00, 0x20, 0x00, 0x00};
       char text[257];
       int length = 0;
       const int n = Lib().length(code);
@@ -143,13 +144,24 @@ TEST_F(MnemoVorn, Classification) {
     std::initializer_list<int> bytes;
     int call, jump, ret;
   } rows[] = {
-      {{0x1C}, 1, 0, 0},       {{0x1D}, 1, 0, 0},       {{0x1E}, 1, 0, 0},
-      {{0xB0, 0xE8}, 1, 0, 0}, {{0xB0, 0xE6}, 0, 0, 0}, {{0xF1, 0x34, 0x12, 0xE6}, 0, 0, 0},
+      {{0x1C}, 1, 0, 0},
+      {{0x1D}, 1, 0, 0},
+      {{0x1E}, 1, 0, 0},
+      {{0xB0, 0xE8}, 1, 0, 0},
+      {{0xB0, 0xE6}, 0, 0, 0},
+      {{0xF1, 0x34, 0x12, 0xE6}, 0, 0, 0},
       {{0xF1, 0x34, 0x12, 0xE8}, 1, 0, 0},
-      {{0xB0, 0xD6}, 0, 1, 0}, {{0x65}, 0, 1, 0},       {{0x7A}, 0, 1, 0},
-      {{0x1A}, 0, 1, 0},       {{0x1B}, 0, 1, 0},       {{0xB0, 0xD8}, 0, 1, 0},
-      {{0xCA, 0x1C}, 0, 0, 0}, {{0x07}, 0, 0, 1},       {{0x0E}, 0, 0, 1},
-      {{0x0F}, 0, 0, 1},       {{0xB0, 0xF0}, 0, 0, 1},
+      {{0xB0, 0xD6}, 0, 1, 0},
+      {{0x65}, 0, 1, 0},
+      {{0x7A}, 0, 1, 0},
+      {{0x1A}, 0, 1, 0},
+      {{0x1B}, 0, 1, 0},
+      {{0xB0, 0xD8}, 0, 1, 0},
+      {{0xCA, 0x1C}, 0, 0, 0},
+      {{0x07}, 0, 0, 1},
+      {{0x0E}, 0, 0, 1},
+      {{0x0F}, 0, 0, 1},
+      {{0xB0, 0xF0}, 0, 0, 1},
   };
   for (const auto& r : rows) {
     unsigned char code[7] = {0, 0, 0, 0, 0, 0, 0};

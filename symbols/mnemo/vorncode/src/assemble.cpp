@@ -20,29 +20,51 @@ constexpr int kMaxDigits = 128;
 
 // Operand kinds of the parser (form codes where a form of that number exists).
 enum Kind : std::uint8_t {
-  kNone = 0, kControl = 1, kFlagF = 4, kFlagF2 = 5, kSR = 6, kNumber = 8, kOffset = 16,
-  kInd = 18, kIndDisp8 = 19, kAbs8 = 20, kAbs16 = 21, kAbs24 = 22, kExtInd = 23, kExtDisp16 = 24,
-  kExtIdx8 = 25, kExtIdx16 = 26, kPreDec = 27, kPostInc = 28, kBareFirst = 29, kBareLast = 34,
-  kBlockInc = 43, kBlockDec = 44, kString = 49, kReg = 51, kCond = 54, kExtReg = 58,
+  kNone = 0,
+  kControl = 1,
+  kFlagF = 4,
+  kFlagF2 = 5,
+  kSR = 6,
+  kNumber = 8,
+  kOffset = 16,
+  kInd = 18,
+  kIndDisp8 = 19,
+  kAbs8 = 20,
+  kAbs16 = 21,
+  kAbs24 = 22,
+  kExtInd = 23,
+  kExtDisp16 = 24,
+  kExtIdx8 = 25,
+  kExtIdx16 = 26,
+  kPreDec = 27,
+  kPostInc = 28,
+  kBareFirst = 29,
+  kBareLast = 34,
+  kBlockInc = 43,
+  kBlockDec = 44,
+  kString = 49,
+  kReg = 51,
+  kCond = 54,
+  kExtReg = 58,
 };
 
 struct Opnd {
   std::uint8_t kind = kNone;
-  std::uint8_t reg = 0;        // register code (3-bit, or full when ext)
+  std::uint8_t reg = 0;  // register code (3-bit, or full when ext)
   std::uint8_t regSize = 0;
-  bool ext = false;            // reg is a full code
-  bool converted = false;      // ext converted from a 3-bit name
-  bool widthGiven = false;     // absolute address written I(n), M(n), L(n)
-  std::uint32_t value = 0;     // number, offset, address, condition, control code
-  std::uint8_t base = 0;       // memory base (3-bit long code, or full code when baseExt)
+  bool ext = false;         // reg is a full code
+  bool converted = false;   // ext converted from a 3-bit name
+  bool widthGiven = false;  // absolute address written I(n), M(n), L(n)
+  std::uint32_t value = 0;  // number, offset, address, condition, control code
+  std::uint8_t base = 0;    // memory base (3-bit long code, or full code when baseExt)
   bool baseExt = false;
-  std::uint8_t index = 0;      // full code of the index register
+  std::uint8_t index = 0;  // full code of the index register
   std::int32_t disp = 0;
   int step = -1;               // step code 0-3, -1: follow the operand size
   const char* name = nullptr;  // the operand's text
   const char* str = nullptr;   // string of kind 49, with "" for one quote
   int strLen = 0;
-  int strBytes = 0;            // bytes it produces (characters + zero)
+  int strBytes = 0;  // bytes it produces (characters + zero)
 };
 
 int SizeStep(int size) { return size == kSizeWord ? 1 : size == kSizeLong ? 2 : 0; }
@@ -174,10 +196,14 @@ bool Assembler::Number(const char* t, std::uint32_t* v) const {
     }
   }
   bool ok;
-  if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) ok = mnemo::ParseDigits(t + 2, 16, kMaxDigits, &r);
-  else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) ok = mnemo::ParseDigits(t + 2, 2, kMaxDigits, &r);
-  else if (t[0] == '0' && t[1]) ok = mnemo::ParseDigits(t + 1, 8, kMaxDigits, &r);
-  else ok = mnemo::ParseDigits(t, 10, kMaxDigits, &r);
+  if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+    ok = mnemo::ParseDigits(t + 2, 16, kMaxDigits, &r);
+  else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y'))
+    ok = mnemo::ParseDigits(t + 2, 2, kMaxDigits, &r);
+  else if (t[0] == '0' && t[1])
+    ok = mnemo::ParseDigits(t + 1, 8, kMaxDigits, &r);
+  else
+    ok = mnemo::ParseDigits(t, 10, kMaxDigits, &r);
   if (!ok) return false;
   *v = neg ? 0u - r : r;
   return true;
@@ -190,8 +216,10 @@ bool Assembler::ParseAddressing(Token* toks, int f, int n, Opnd& op) {
   int size = 0, code = 0;
   // -r, -r:k
   if (n >= 2 && !std::strcmp(toks[f], "-")) {
-    if (ShortLongRegister(mode_, toks[f + 1], &code)) code = ShortToExt(kSizeLong, code);
-    else if (!ParseExtRegister(mode_, toks[f + 1], &size, &code, kSizeLong)) return false;
+    if (ShortLongRegister(mode_, toks[f + 1], &code))
+      code = ShortToExt(kSizeLong, code);
+    else if (!ParseExtRegister(mode_, toks[f + 1], &size, &code, kSizeLong))
+      return false;
     op.kind = kPreDec;
     op.base = std::uint8_t(code);
     op.baseExt = true;
@@ -656,7 +684,7 @@ bool Assembler::Emit(std::uint8_t cls, const Entry& e, const Opnd* ops, const st
     }
   } else {
     for (int b = 0; b < 256 && !found; ++b) {
-      const DecodeRecord& r = cls == kClassRegPrefix ? RegisterRecord(std::uint8_t(b))
+      const DecodeRecord& r = cls == kClassRegPrefix   ? RegisterRecord(std::uint8_t(b))
                               : cls == kClassSrcPrefix ? SourceRecord(std::uint8_t(b))
                                                        : DestRecord(std::uint8_t(b));
       if (r.forms[0] == 0 || r.mnemonic != recMnemonic || r.opcode != e.opcode) continue;
@@ -723,41 +751,72 @@ bool Assembler::Emit(std::uint8_t cls, const Entry& e, const Opnd* ops, const st
     std::uint32_t v = op ? op->value : 0;
     bool ok = true;
     switch (f) {
-      case 50: ok = Put(rec.opcode, 1); break;
-      case 51: ok = op && Put(rec.opcode + std::uint32_t(op->reg), 1); break;
-      case 52: ok = op && Put(rec.opcode + (op->regSize == kSizeWord ? 2u * op->reg + 1u : op->reg), 1); break;
+      case 50:
+        ok = Put(rec.opcode, 1);
+        break;
+      case 51:
+        ok = op && Put(rec.opcode + std::uint32_t(op->reg), 1);
+        break;
+      case 52:
+        ok = op && Put(rec.opcode + (op->regSize == kSizeWord ? 2u * op->reg + 1u : op->reg), 1);
+        break;
       case 53:
         if (mnemonic_ == kSWI && !op) v = 7;  // a bare SWI is SWI 7
         ok = Put(rec.opcode + (v & 7), 1);
         break;
-      case 54: ok = Put(rec.opcode + (op ? v : 8u), 1); break;
+      case 54:
+        ok = Put(rec.opcode + (op ? v : 8u), 1);
+        break;
       case 55:
         if (!op) return false;
-        if (mnemonic_ == kLDAR) ok = Put((size == kSizeWord ? 0x20u : 0x30u) + op->reg, 1);
-        else ok = Put(rec.opcode + op->reg + 0x10u * std::uint32_t(SizeStep(size)), 1);
+        if (mnemonic_ == kLDAR)
+          ok = Put((size == kSizeWord ? 0x20u : 0x30u) + op->reg, 1);
+        else
+          ok = Put(rec.opcode + op->reg + 0x10u * std::uint32_t(SizeStep(size)), 1);
         break;
-      case 56: ok = Put(rec.opcode + (size == kSizeWord ? 2u : 0u), 1); break;
+      case 56:
+        ok = Put(rec.opcode + (size == kSizeWord ? 2u : 0u), 1);
+        break;
       case 57: {
         const Opnd* a = operandFor(20);
         const Opnd* b = operandFor(8);
         ok = a && b && Put(0xF7, 1) && Put(0, 1) && Put(a->value, 1) && Put(0, 1) && Put(b->value, 1) && Put(0, 1);
         break;
       }
-      case 8: ok = op && Put(v, size); break;
-      case 9: ok = Put(mnemonic_ == kDI ? 7u : v, 1); break;
-      case 10: ok = op && Put(v, 1); break;
+      case 8:
+        ok = op && Put(v, size);
+        break;
+      case 9:
+        ok = Put(mnemonic_ == kDI ? 7u : v, 1);
+        break;
+      case 10:
+        ok = op && Put(v, 1);
+        break;
       case 11:
       case 13:
       case 21:
       case 45:
       case 46:
-      case 47: ok = op && Put(v, 2); break;
-      case 12: ok = op && Put(v, 3); break;
-      case 20: ok = op && Put(v, 1); break;
-      case 15: ok = op && Put(std::uint32_t(op->disp), 1); break;
-      case 16: ok = op && Put(std::uint32_t(op->disp), 2); break;
-      case 1: ok = op && Put(op->reg, 1); break;
-      default: ok = false;
+      case 47:
+        ok = op && Put(v, 2);
+        break;
+      case 12:
+        ok = op && Put(v, 3);
+        break;
+      case 20:
+        ok = op && Put(v, 1);
+        break;
+      case 15:
+        ok = op && Put(std::uint32_t(op->disp), 1);
+        break;
+      case 16:
+        ok = op && Put(std::uint32_t(op->disp), 2);
+        break;
+      case 1:
+        ok = op && Put(op->reg, 1);
+        break;
+      default:
+        ok = false;
     }
     if (!ok) return false;
   }

@@ -6,8 +6,6 @@ namespace {
 
 int SizeFromStep(int step) { return step == 0 ? kSizeByte : step == 1 ? kSizeWord : step == 2 ? kSizeLong : 0; }
 
-
-
 class Decoder {
  public:
   Decoder(const TableSet& set, int mode, std::uint32_t address, const std::uint8_t* code)
@@ -169,9 +167,12 @@ bool Decoder::ApplyForm(std::uint8_t form, const DecodeRecord& rec) {
       if (!Byte(b)) return false;
       int d = std::uint8_t(b - rec.opcode);
       if (mnemonic_ == kLDAR) {
-        if (b >= 0x20 && b <= 0x27) d = 0x10 + (b & 7);
-        else if (b >= 0x30 && b <= 0x37) d = 0x20 + (b & 7);
-        else return false;
+        if (b >= 0x20 && b <= 0x27)
+          d = 0x10 + (b & 7);
+        else if (b >= 0x30 && b <= 0x37)
+          d = 0x20 + (b & 7);
+        else
+          return false;
       }
       if ((d & 8) || d > 0x27 || !SetSize(SizeFromStep(d >> 4))) return false;
       if (!mode_ && size_ == kSizeLong && (d & 7) < 4) return false;
@@ -278,9 +279,12 @@ bool Decoder::Validate(const DecodeRecord& rec, Instruction& out) {
   }
   if (!match) return false;
   if (size_ == 0) {
-    if (match->mask & 1) size_ = kSizeByte;
-    else if (match->mask & 2) size_ = kSizeWord;
-    else if (match->mask & 4) size_ = kSizeLong;
+    if (match->mask & 1)
+      size_ = kSizeByte;
+    else if (match->mask & 2)
+      size_ = kSizeWord;
+    else if (match->mask & 4)
+      size_ = kSizeLong;
   } else if (!(match->mask & SizeBit(size_))) {
     return false;
   }

@@ -14,8 +14,10 @@ namespace {
 // same bytes; an address of natural width shows as (0x1234).
 void Absolute(mnemo::TextBuffer& t, std::uint32_t value, int width, bool bare) {
   const int natural = value < 0x100 ? 1 : value < 0x10000 ? 2 : 3;
-  if (width > natural) t.Put("%c(0x%X)", width == 1 ? 'I' : width == 2 ? 'M' : 'L', value);
-  else t.Put(bare ? "0x%X" : "(0x%X)", value);
+  if (width > natural)
+    t.Put("%c(0x%X)", width == 1 ? 'I' : width == 2 ? 'M' : 'L', value);
+  else
+    t.Put(bare ? "0x%X" : "(0x%X)", value);
 }
 
 bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operand& op, bool bare) {
@@ -26,8 +28,10 @@ bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operan
     case MemKind::Reg:
     case MemKind::RegDisp8:
       base = ShortRegisterName(mode, ins.mnemonic == kLDA && ins.size == kSizeWord ? kSizeWord : kSizeLong, op.base);
-      if (op.mem == MemKind::Reg) t.Put("%s%s%s", open, base, close);
-      else t.Put("%s%s%c0x%X%s", open, base, op.disp < 0 ? '-' : '+', unsigned(op.disp < 0 ? -op.disp : op.disp), close);
+      if (op.mem == MemKind::Reg)
+        t.Put("%s%s%s", open, base, close);
+      else
+        t.Put("%s%s%c0x%X%s", open, base, op.disp < 0 ? '-' : '+', unsigned(op.disp < 0 ? -op.disp : op.disp), close);
       return true;
     case MemKind::Abs8:
     case MemKind::Abs16:
@@ -58,8 +62,10 @@ bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operan
       const int step = 1 << op.step;
       t.Put("%s%s%s", open, op.mem == MemKind::PreDec ? "-" : "", base);
       if (op.mem == MemKind::PostInc) {
-        if (step != ins.size) t.Put("+%c%d", ':', step);
-        else t.Put("+");
+        if (step != ins.size)
+          t.Put("+%c%d", ':', step);
+        else
+          t.Put("+");
       } else if (step != ins.size) {
         t.Put("%c%d", ':', step);
       }
@@ -86,8 +92,10 @@ bool Put(mnemo::TextBuffer& t, const TableSet& set, int mode, const Instruction&
       break;
     case 2: {
       const int dsize = ins.size * 2;
-      if (op.extended) name = ExtRegisterName(mode, dsize, op.reg & ~(dsize - 1));
-      else name = ins.size == kSizeByte ? BytePairName(op.reg) : ShortRegisterName(mode, dsize, op.reg);
+      if (op.extended)
+        name = ExtRegisterName(mode, dsize, op.reg & ~(dsize - 1));
+      else
+        name = ins.size == kSizeByte ? BytePairName(op.reg) : ShortRegisterName(mode, dsize, op.reg);
       break;
     }
     case 1: {
@@ -95,12 +103,24 @@ bool Put(mnemo::TextBuffer& t, const TableSet& set, int mode, const Instruction&
       name = cr ? cr->name : nullptr;
       break;
     }
-    case 3: name = "A"; break;
-    case 4: name = "F"; break;
-    case 5: name = "F'"; break;
-    case 6: name = "SR"; break;
-    case 7: name = ins.size == kSizeByte ? "A" : "WA"; break;
-    case 54: name = ConditionName(int(op.value)); break;
+    case 3:
+      name = "A";
+      break;
+    case 4:
+      name = "F";
+      break;
+    case 5:
+      name = "F'";
+      break;
+    case 6:
+      name = "SR";
+      break;
+    case 7:
+      name = ins.size == kSizeByte ? "A" : "WA";
+      break;
+    case 54:
+      name = ConditionName(int(op.value));
+      break;
     case 43:
     case 44:
       name = ShortRegisterName(mode, kSizeLong, op.reg);
@@ -109,8 +129,10 @@ bool Put(mnemo::TextBuffer& t, const TableSet& set, int mode, const Instruction&
       return true;
     case 13: {
       const std::int32_t v = std::int32_t(op.value);
-      if (v < 0) t.Put("-0x%X", unsigned(-v));
-      else t.Put("0x%X", unsigned(v));
+      if (v < 0)
+        t.Put("-0x%X", unsigned(-v));
+      else
+        t.Put("0x%X", unsigned(v));
       return true;
     }
     case 20:

@@ -16,9 +16,12 @@ int MemoryBytes(const std::uint8_t* c) {
   const std::uint8_t p = c[0];
   if (p < 0xC0) return (p & 8) ? 1 : 0;
   switch (p & 7) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 3;
     case 3: {
       const std::uint8_t x = c[1];
       if ((x & 3) == 0) return IsLongCode(x) ? 1 : -1;
@@ -100,12 +103,13 @@ using Pattern = mnemo::BytePattern<N>;
 // The memory-operand forms with the operation byte op under the mask m:
 // jumps take 0xD0 under 0xF0 (every condition), calls 0xE8 under 0xFF
 // (the unconditional call only).
-#define VORN_MEMORY_FORMS(op, m)                                                \
-  {{0xB0, op, 0, 0, 0}, {0xF8, m, 0, 0, 0}}, {{0xB8, 0, op, 0, 0}, {0xF8, 0, m, 0, 0}}, \
-  {{0xF0, 0, op, 0, 0}, {0xFF, 0, m, 0, 0}}, {{0xF1, 0, 0, op, 0}, {0xFF, 0, 0, m, 0}}, \
-  {{0xF2, 0, 0, 0, op}, {0xFF, 0, 0, 0, m}}, {{0xF3, 0, op, 0, 0}, {0xFF, 3, m, 0, 0}}, \
-  {{0xF3, 1, 0, 0, op}, {0xFF, 3, 0, 0, m}}, {{0xF3, 3, 0, 0, op}, {0xFF, 0xFB, 0, 0, m}}, \
-  {{0xF4, 0, op, 0, 0}, {0xFE, 0, m, 0, 0}}
+#define VORN_MEMORY_FORMS(op, m)                                                                 \
+  {{0xB0, op, 0, 0, 0}, {0xF8, m, 0, 0, 0}}, {{0xB8, 0, op, 0, 0}, {0xF8, 0, m, 0, 0}},          \
+      {{0xF0, 0, op, 0, 0}, {0xFF, 0, m, 0, 0}}, {{0xF1, 0, 0, op, 0}, {0xFF, 0, 0, m, 0}},      \
+      {{0xF2, 0, 0, 0, op}, {0xFF, 0, 0, 0, m}}, {{0xF3, 0, op, 0, 0}, {0xFF, 3, m, 0, 0}},      \
+      {{0xF3, 1, 0, 0, op}, {0xFF, 3, 0, 0, m}}, {{0xF3, 3, 0, 0, op}, {0xFF, 0xFB, 0, 0, m}}, { \
+    {0xF4, 0, op, 0, 0}, { 0xFE, 0, m, 0, 0 }                                                    \
+  }
 
 constexpr Pattern<5> kCalls[] = {
     {{0x1C, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0}},
@@ -138,8 +142,7 @@ int InstructionLength(const TableSet& set, const std::uint8_t* c) {
   if (b == 0x1F || in(0x50, 0x57) || b == 0xC6 || b == 0xD6 || b == 0xE6 || b == 0xF6) return -1;
   if (b == 0x06 || b == 0x17) return c[1] < 8 ? 2 : -1;
   if (b == 0x09 || in(0x20, 0x27) || in(0x60, 0x6F)) return 2;
-  if (b == 0x08 || b == 0x0B || b == 0x0F || b == 0x1A || b == 0x1C || b == 0x1E || in(0x30, 0x37) ||
-      in(0x70, 0x7F))
+  if (b == 0x08 || b == 0x0B || b == 0x0F || b == 0x1A || b == 0x1C || b == 0x1E || in(0x30, 0x37) || in(0x70, 0x7F))
     return 3;
   if (b == 0x0A || b == 0x1B || b == 0x1D) return 4;
   if (in(0x40, 0x47)) return 5;

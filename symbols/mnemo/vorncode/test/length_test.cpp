@@ -21,10 +21,22 @@ TEST(VornLength, FirstByteRows) {
     std::initializer_list<int> bytes;
     int length;
   } rows[] = {
-      {{0x06, 0x08}, -1}, {{0x06, 0x07}, 2}, {{0xF7}, 6}, {{0x1F}, -1}, {{0xC6}, -1}, {{0x00}, 1},
-      {{0x17, 0x03}, 2},  {{0x0A}, 4},       {{0x40}, 5}, {{0x1B}, 4},  {{0x70}, 3},  {{0x58}, 1},
+      {{0x06, 0x08}, -1},
+      {{0x06, 0x07}, 2},
+      {{0xF7}, 6},
+      {{0x1F}, -1},
+      {{0xC6}, -1},
+      {{0x00}, 1},
+      {{0x17, 0x03}, 2},
+      {{0x0A}, 4},
+      {{0x40}, 5},
+      {{0x1B}, 4},
+      {{0x70}, 3},
+      {{0x58}, 1},
       // LDAR: the byte after the displacement decides.
-      {{0xF3, 0x13, 0x10, 0x00, 0x20}, 5}, {{0xF3, 0x13, 0x10, 0x00, 0x37}, 5}, {{0xF3, 0x13, 0x10, 0x00, 0x28}, -1},
+      {{0xF3, 0x13, 0x10, 0x00, 0x20}, 5},
+      {{0xF3, 0x13, 0x10, 0x00, 0x37}, 5},
+      {{0xF3, 0x13, 0x10, 0x00, 0x28}, -1},
   };
   for (const auto& r : rows) EXPECT_EQ(Length(r.bytes), r.length) << std::hex << *r.bytes.begin();
 }
@@ -49,7 +61,8 @@ TEST(VornLength, AgreesWithDecoderOverEveryOperationByte) {
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       for (std::uint8_t fill : {0x00, 0x04}) {
-        std::uint8_t code[vorn::kMaxInstructionLength] = {std::uint8_t(a), std::uint8_t(b), fill, fill, fill, fill, fill};
+        std::uint8_t code[vorn::kMaxInstructionLength] = {
+            std::uint8_t(a), std::uint8_t(b), fill, fill, fill, fill, fill};
         check(code);
       }
       if (a < 0x80) continue;  // no prefix: the operands follow the first byte

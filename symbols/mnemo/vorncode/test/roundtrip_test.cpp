@@ -16,7 +16,9 @@ namespace vorncode_roundtrip_test {
 // Texts the assembler does not take back as they are shown: LDA of size
 // word shows a short base register by its word name (so the text depends
 // on the encoding).
-bool NotReassemblable(const vorn::Instruction& ins) { return ins.mnemonic == vorn::kLDA && ins.size == vorn::kSizeWord; }
+bool NotReassemblable(const vorn::Instruction& ins) {
+  return ins.mnemonic == vorn::kLDA && ins.size == vorn::kSizeWord;
+}
 
 void RoundTrip(int mode) {
   const vorn::TableSet& set = vorn::DeviceTables(0);

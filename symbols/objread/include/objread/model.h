@@ -505,7 +505,7 @@ struct ModelRoots {
   OIMSym* allSymbols = nullptr;
   OIMSrc* allSources = nullptr;
   OMgrAH<COverloadFunctionManager>* overloads = nullptr;
-  OMcu* mcu = nullptr;          // not owned
+  OMcu* mcu = nullptr;  // not owned
   // Family setting: statement look-ups by address only in a section of
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;

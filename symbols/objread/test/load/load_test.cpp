@@ -35,7 +35,6 @@ class RecordingReader : public objread::OmfIEEE695TVorn {
   std::vector<Reported> reports;
 };
 
-
 class ReaderLoad : public zt::SandboxTest {
  protected:
   // Writes the module and loads it with the big-endian parameter 0.
@@ -184,7 +183,10 @@ TEST_F(ReaderLoad, FailedLoadsReportOnceAndReleaseTheModel) {
       {"cut inside an LD", whole.substr(0, firstLd + 20), 0, 0x6000, 164, cut},
       {"module type 2", with([](ModuleParts& p) { p.extension = ATN(20, 0, 38) + B({2}); }), 0, 0x6000, 165, ""},
       {"big-endian expected", whole, 1, 0x6C00, 0, ""},
-      {"no byte-order letter", with([](ModuleParts& p) { p.ad = B({0xEC, 8, 3}); }), 0, 0x6C00, 0, ""},
+      {"no byte-order letter", with([](ModuleParts& p) {
+         p.ad = B({0xEC, 8, 3});
+       }),
+       0, 0x6C00, 0, ""},
       {"BB4 outside BB3", with([](ModuleParts& p) { p.debug = BB(4, S("_f") + N(0) + N(0) + N(0x1000)) + BEat(1); }), 0,
        0x6000, 164, ""},
       {"block open at the end", with([](ModuleParts& p) { p.debug = BB(1, S("m")); }), 0, 0x6000, 164, ""},
@@ -192,15 +194,17 @@ TEST_F(ReaderLoad, FailedLoadsReportOnceAndReleaseTheModel) {
       {"attribute in the wrong block",
        with([](ModuleParts& p) { p.debug = BB(1, S("m")) + NN(1, "x") + ATN(1, 0, 1) + N(0) + BE(); }), 0, 0x6000, 164,
        ""},
-      {"no number form", with([](ModuleParts& p) { p.trailer = B({0xE2, 0xC7, 0x85, 0, 0, 0, 0x10, 0}); }), 0, 0x6000,
-       164, ""},
-      {"data past the section's end",
-       with([](ModuleParts& p) {
+      {"no number form", with([](ModuleParts& p) {
+         p.trailer = B({0xE2, 0xC7, 0x85, 0, 0, 0, 0x10, 0});
+       }),
+       0, 0x6000, 164, ""},
+      {"data past the section's end", with([](ModuleParts& p) {
          p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xF7, 0x81, 0x81}) + LD(B({1, 2}));
        }),
        0, 0x6000, 164, ""},
-      {"data outside every section",
-       with([](ModuleParts& p) { p.data = B({0xE2, 0xD0, 0x01}) + N(0x5000) + LD(B({1})); }),
+      {"data outside every section", with([](ModuleParts& p) {
+         p.data = B({0xE2, 0xD0, 0x01}) + N(0x5000) + LD(B({1}));
+       }),
        0, 0x6000, 164, ""},
       {"load data without an address", with([](ModuleParts& p) { p.data = LD(B({1})); }), 0, 0x6000, 164, ""},
   };
@@ -234,20 +238,23 @@ TEST_F(ReaderLoad, ANameWithAByteAboveTheTextRangeWarnsAndIsKept) {
   ASSERT_EQ(1u, reader.reports.size());
   EXPECT_EQ(0x2000, reader.reports[0].group);
   EXPECT_EQ(46, reader.reports[0].number);
-  EXPECT_EQ(std::string("a\x80" "b"), reader.reports[0].text);
+  EXPECT_EQ(std::string("a\x80"
+                        "b"),
+            reader.reports[0].text);
   EXPECT_EQ(9, reader.reports[0].flags);
-  EXPECT_NE(nullptr, reader.FindPublicSymbol("a\x80" "b"));
+  EXPECT_NE(nullptr, reader.FindPublicSymbol("a\x80"
+                                             "b"));
 }
 
 TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
   ModuleParts p = MinParts();
-  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                                    //
-            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +                                   //
-            NN(1, "r") + ATN(1, 0, 2) + N(48) +                                             //
-            BB(6, S("_main") + N(0) + N(0) + N(0x1002)) + BEat(0x1005) +                    //
-            BB(6, S("_main") + N(0) + N(0) + N(0x1006)) +                                   //
-            NN(2, "r") + ATN(256, 0, 9) + N(4) + ATN(3, 0, 9) + N(8) + BEat(0x1009) +        //
-            BB(6, S("_inner") + N(0) + N(0) + N(0x100A)) + BEat(0x100B) +                   //
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                               //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +                              //
+            NN(1, "r") + ATN(1, 0, 2) + N(48) +                                        //
+            BB(6, S("_main") + N(0) + N(0) + N(0x1002)) + BEat(0x1005) +               //
+            BB(6, S("_main") + N(0) + N(0) + N(0x1006)) +                              //
+            NN(2, "r") + ATN(256, 0, 9) + N(4) + ATN(3, 0, 9) + N(8) + BEat(0x1009) +  //
+            BB(6, S("_inner") + N(0) + N(0) + N(0x100A)) + BEat(0x100B) +              //
             ATN(48, 0, 9) + N(0x0C) + BEat(0x100F) + BE();
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
   auto* f = static_cast<objread::OIFun*>(reader.FindGlobalFunction("_main"));
@@ -279,8 +286,8 @@ TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
 
 TEST_F(ReaderLoad, LinesOfAnIncludedFileAreIgnored) {
   ModuleParts p = MinParts();
-  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                 //
-            BB(5, S("main.c")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) +  //
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                      //
+            BB(5, S("main.c")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) +       //
             BB(5, S("io.h")) + ATN(0, 0, 7) + N(9) + N(0) + ASN(0, 0x1010) + BE() +  //
             ATN(0, 0, 7) + N(2) + N(0) + ASN(0, 0x1004) + BE();
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
@@ -300,9 +307,9 @@ TEST_F(ReaderLoad, TheFormsOurLinkerWritesLoad) {
   p.sections += B({0xE6, 0x02, L('A'), L('S'), L('D'), L('D')}) + S("DATA") + B({0xE2, 0xD3, 0x02}) + N(0x10) +
                 B({0xE2, 0xCC, 0x02}) + N(0x2000);
   // (2) an external with its attribute, (3) a public without ATI.
-  p.externals = B({0xE9, 0x02}) + S("_ext") + B({0xF1, 0xD8, 0x02, 0x07, 0x80, 0x02}) +  //
-                B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) +   //
-                B({0xE8, 0x03}) + S("_data") +                                             //
+  p.externals = B({0xE9, 0x02}) + S("_ext") + B({0xF1, 0xD8, 0x02, 0x07, 0x80, 0x02}) +   //
+                B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) +  //
+                B({0xE8, 0x03}) + S("_data") +                                            //
                 B({0xE2, 0xC9, 0x03}) + N(0x2000) + B({0xE2, 0xC9, 0x01}) + N(0x1000);
   // (4) attribute 4 without values, (5) BB10 without version.
   p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + NN(1, "v") + ATN(1, 0, 4) +  //
@@ -323,12 +330,10 @@ TEST_F(ReaderLoad, TheFormsOurLinkerWritesLoad) {
 
 TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   ModuleParts p = MinParts();
-  auto av16 = [](std::uint32_t index, const std::string& value) {
-    return ATN(index, 0, 16) + B({4, 0, 0}) + S(value);
-  };
-  p.debug = BB(1, S("main")) + BE() + BB(1, S("other")) + BE() +                            //
-            BB(3, S("main")) + NN(1, "_CVorn_VERSION") + av16(1, "120") + NN(2, "_CVorn_VERSION") +
-            av16(2, "130") + NN(3, "SIZE") + av16(3, "4") + BE() +                          //
+  auto av16 = [](std::uint32_t index, const std::string& value) { return ATN(index, 0, 16) + B({4, 0, 0}) + S(value); };
+  p.debug = BB(1, S("main")) + BE() + BB(1, S("other")) + BE() +  //
+            BB(3, S("main")) + NN(1, "_CVorn_VERSION") + av16(1, "120") + NN(2, "_CVorn_VERSION") + av16(2, "130") +
+            NN(3, "SIZE") + av16(3, "4") + BE() +  //
             BB(3, S("other")) + NN(1, "_CVORN_VERSION") + av16(1, "77") + BE();
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
   OMod* m = reader.FindModuleByName("main");
@@ -352,8 +357,8 @@ TEST_F(ReaderLoad, EncodedFunctionNamesMakeOverloadedFunctions) {
   auto encoded = [](const std::string& name, const std::string& link, std::uint32_t address) {
     return NN(1, name) + ATN(1, 0, 61) + N(16) + N(0xFFFFFFFF) + S(link) + ASN(0, address);
   };
-  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + encoded("f", "_f.Fi", 0x1000) +
-            encoded("f", "_f.Fc", 0x1008) + BE();
+  p.debug =
+      BB(1, S("main")) + BE() + BB(3, S("main")) + encoded("f", "_f.Fi", 0x1000) + encoded("f", "_f.Fc", 0x1008) + BE();
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
   CStringArray scopes;
   EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "f"));
@@ -373,9 +378,9 @@ TEST_F(ReaderLoad, ProcessorTagsSetTheSupportFlags) {
     const char* tag;
     int pic, encoded, cpp;
   } cases[] = {
-      {"DVorn", 0, 1, 0},  {"DKavelC", 0, 1, 0}, {"DQuorI", 1, 1, 0},  {"QuorA", 1, 1, 0}, {"DQuorIP", 0, 1, 1},
-      {"DKavel", 0, 0, 0}, {"DKavelEX", 0, 0, 0}, {"DSkarn", 0, 0, 0}, {"Quor1", 0, 0, 0}, {"Quor2", 0, 0, 0},
-      {"dvorn", 0, 0, 0},
+      {"DVorn", 0, 1, 0},   {"DKavelC", 0, 1, 0}, {"DQuorI", 1, 1, 0},   {"QuorA", 1, 1, 0},
+      {"DQuorIP", 0, 1, 1}, {"DKavel", 0, 0, 0},  {"DKavelEX", 0, 0, 0}, {"DSkarn", 0, 0, 0},
+      {"Quor1", 0, 0, 0},   {"Quor2", 0, 0, 0},   {"dvorn", 0, 0, 0},
   };
   for (const auto& c : cases) {
     ModuleParts p = MinParts();
@@ -420,8 +425,8 @@ TEST_F(ReaderLoad, SectionsOfSizeZeroAndUnknownLoadSections) {
   // pass through the 2048-byte buffer.
   p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x1000) +
                B({0xE2, 0xCC, 0x01}) + N(0x1000) + p.sections.substr(p.sections.find(B({0xE6, 0x05})));
-  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xE2, 0xD0, 0x09}) + N(0x7000) +
-           LD(Bytes(1000, 0)) + LD(Bytes(1000, 1)) + LD(Bytes(1000, 2));
+  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xE2, 0xD0, 0x09}) + N(0x7000) + LD(Bytes(1000, 0)) +
+           LD(Bytes(1000, 1)) + LD(Bytes(1000, 2));
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
   EXPECT_EQ(nullptr, reader.FindSectionByName("EMPTY"));
   CSymStoreAreaPtrArray areas;
@@ -481,8 +486,8 @@ TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
   EXPECT_EQ(std::string::npos, dump.find("[Used Class Size]"));
 
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\SymStore",
-                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\SymStore", 0,
+                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
   const DWORD headerOnly = 0x1, firstLine = 0x1;
   RegSetValueExA(key, "SymStoreDebugMmbOutputOmfIEEE695", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&headerOnly), 4);
   RegSetValueExA(key, "SymStoreDebugMmbOutputOIHed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstLine), 4);
@@ -513,9 +518,8 @@ TEST_F(ReaderLoad, PositionIndependentSectionAndOverloads) {
 
   ModuleParts q = MinParts();
   q.processor = "DQuorIP";
-  q.debug = BB(1, S("a")) + BE() + BB(1, S("b")) + BE() + BB(3, S("a")) +
-            BB(4, S("_f") + N(0) + N(0) + N(0x1000)) + BEat(0x1007) + BE() + BB(3, S("b")) +
-            BB(4, S("_f") + N(0) + N(0) + N(0x1008)) + BEat(0x100F) + BE();
+  q.debug = BB(1, S("a")) + BE() + BB(1, S("b")) + BE() + BB(3, S("a")) + BB(4, S("_f") + N(0) + N(0) + N(0x1000)) +
+            BEat(0x1007) + BE() + BB(3, S("b")) + BB(4, S("_f") + N(0) + N(0) + N(0x1008)) + BEat(0x100F) + BE();
   ASSERT_EQ(1, LoadParts(q)) << ReportsText();
   EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "_f"));
   EXPECT_EQ(1, reader.GetOverloadFunctions("b", scopes, "_f"));

@@ -41,7 +41,9 @@ inline std::string ASN(std::uint32_t index, std::uint32_t value) { return B({0xE
 inline std::string BB(int type, const std::string& rest) { return B({0xF8, type, 0x00}) + rest; }
 inline std::string BE() { return B({0xF9}); }
 inline std::string BEat(std::uint32_t value) { return B({0xF9}) + N(value); }
-inline std::string LD(const std::string& bytes) { return B({0xED}) + N(static_cast<std::uint32_t>(bytes.size())) + bytes; }
+inline std::string LD(const std::string& bytes) {
+  return B({0xED}) + N(static_cast<std::uint32_t>(bytes.size())) + bytes;
+}
 
 // The parts of a module after the header; empty parts get a pointer of 0
 // (the reader gives them the next part's offset).
@@ -56,8 +58,7 @@ struct ModuleParts {
 // MB, AD, eight ASW in the long form, then the parts and ME.
 inline std::string Module(const ModuleParts& p) {
   const std::string mb = B({0xE0}) + S(p.processor) + S(p.name);
-  const std::string* parts[] = {&p.extension, &p.environment, &p.sections, &p.externals,
-                                &p.debug,     &p.data,        &p.trailer};
+  const std::string* parts[] = {&p.extension, &p.environment, &p.sections, &p.externals, &p.debug, &p.data, &p.trailer};
   std::uint32_t offset = static_cast<std::uint32_t>(mb.size() + p.ad.size() + 8 * 8);
   std::string pointers;
   std::string body;
@@ -91,16 +92,16 @@ inline ModuleParts MinParts() {
                   B({0x82, 0x01, 0x9D, 0x02, 0x00, 0xCC});
   p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x100) +
                B({0xE2, 0xCC, 0x01}) + N(0x1000);
-  p.externals = B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) + B({0xE2, 0xC9, 0x01}) +
-                N(0x1000);
-  p.debug = BB(1, S("main")) + BE() +                                                              //
-            BB(3, S("main")) +                                                                     //
-            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i") + ATN(1, 0, 1) + N(2) +        //
-            BEat(0x100F) + BE() +                                                                  //
-            BB(5, S("main.c")) +                                                                   //
+  p.externals =
+      B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) + B({0xE2, 0xC9, 0x01}) + N(0x1000);
+  p.debug = BB(1, S("main")) + BE() +                                                                    //
+            BB(3, S("main")) +                                                                           //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i") + ATN(1, 0, 1) + N(2) +             //
+            BEat(0x100F) + BE() +                                                                        //
+            BB(5, S("main.c")) +                                                                         //
             ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) + ATN(0, 0, 7) + N(2) + N(0) + ASN(0, 0x1004) +  //
-            ATN(0, 0, 7) + N(3) + N(0) + ASN(0, 0x1008) + BE() +                                     //
-            BB(10, S("main") + S("qrasm") + N(0) + S("1.0")) +                                      //
+            ATN(0, 0, 7) + N(3) + N(0) + ASN(0, 0x1008) + BE() +                                         //
+            BB(10, S("main") + S("qrasm") + N(0) + S("1.0")) +                                           //
             BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0xB3) + BE();
   p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + LD(Bytes(127, 0)) + LD(Bytes(46, 127)) + B({0xF7, 0x03}) +
            LD(B({0xAA, 0xBB}));

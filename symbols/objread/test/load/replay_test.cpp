@@ -23,8 +23,8 @@ TEST(ObjReadLoadFuzzReplay, CutAndChangedModules) {
                B({0xE2, 0xCC, 0x01}) + N(0x1000);
   p.externals = B({0xE8, 0x01}) + S("_main") + B({0xE2, 0xC9, 0x01}) + N(0x1000);
   p.debug = BB(1, S("m")) + BE() + BB(3, S("m")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i") +
-            ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE() + BB(5, S("m.c")) + ATN(0, 0, 7) + N(1) + N(0) +
-            ASN(0, 0x1000) + BE();
+            ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE() + BB(5, S("m.c")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) +
+            BE();
   p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xF7, 0x03}) + LD(B({0xAA, 0xBB}));
   const std::string module = B({0x01}) + Module(p);
   EXPECT_EQ(0, FuzzOne(module));

@@ -36,16 +36,16 @@ class TypeRecords : public zt::SandboxTest {
 };
 
 TEST_F(TypeRecords, KindsAndTheirBodies) {
-  const std::string types =
-      NN(1, "proc") + TY(300, 'x', N(0) + N(0) + N(0x05) + N(16) + N(2) + N(16) + N(19) + N(0)) +  //
-      NN(2, "color") + TY(301, 'N', B({0x07}) + N(9) + S("RED") + N(0) + S("BLUE") + N(4)) +      //
-      NN(3, "vec") + TY(302, 'Z', N(16) + N(0xFFFFFFFF)) +                                      //
-      NN(4, "pint") + TY(303, 'P', N(16)) +                                                     //
-      NN(5, "point") + TY(304, 'S', N(4) + S("x") + N(16) + N(0) + S("y") + N(16) + N(2)) +       //
-      NN(6, "cint") + TY(305, 'n', B({1}) + N(16)) +                                            //
-      NN(7, "bits") + TY(306, 'g', B({0}) + N(3) + N(18));
-  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE() + BB(3, S("m")) +
-                         BB(4, S("_f") + N(0) + N(300) + N(0x1000)) + BEat(0x100F) + BE()))
+  const std::string types = NN(1, "proc") +
+                            TY(300, 'x', N(0) + N(0) + N(0x05) + N(16) + N(2) + N(16) + N(19) + N(0)) +             //
+                            NN(2, "color") + TY(301, 'N', B({0x07}) + N(9) + S("RED") + N(0) + S("BLUE") + N(4)) +  //
+                            NN(3, "vec") + TY(302, 'Z', N(16) + N(0xFFFFFFFF)) +                                    //
+                            NN(4, "pint") + TY(303, 'P', N(16)) +                                                   //
+                            NN(5, "point") + TY(304, 'S', N(4) + S("x") + N(16) + N(0) + S("y") + N(16) + N(2)) +   //
+                            NN(6, "cint") + TY(305, 'n', B({1}) + N(16)) +                                          //
+                            NN(7, "bits") + TY(306, 'g', B({0}) + N(3) + N(18));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE() + BB(3, S("m")) + BB(4, S("_f") + N(0) + N(300) + N(0x1000)) +
+                         BEat(0x100F) + BE()))
       << reader.reports;
   OMod* m = reader.FindModuleByName("m");
   ASSERT_NE(nullptr, m);
@@ -82,7 +82,7 @@ TEST_F(TypeRecords, KindsAndTheirBodies) {
 
 TEST_F(TypeRecords, ClassContents) {
   const std::string cls = NN(1, "C") + TY(300, 'h', N(99) + N(4));
-  const std::string contents = ATN(0, 300, 62) + B({'P'}) + N(11) +                                    //
+  const std::string contents = ATN(0, 300, 62) + B({'P'}) + N(11) +                                             //
                                ASN(0, 'c') + A65("x") + A65(".x.y") + ASN(0, 16) + ASN(0, 0x200) + ASN(0, 0) +  //
                                ASN(0, 'c') + A65("x") + ASN(0, 16) + ASN(0, 0) + ASN(0, 2);
   ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + cls + BE() + BB(3, S("m")) + contents + BE())) << reader.reports;
@@ -144,10 +144,9 @@ TEST_F(TypeRecords, FaultsStopWithAReport) {
   } cases[] = {
       {"unlisted letter", BB(1, S("m")) + NN(1, "t") + TY(300, 'q', N(0)) + BE()},
       {"type without a name", BB(1, S("m")) + TY(300, 'T', N(16)) + BE()},
-      {"virtual table without p",
-       BB(1, S("m")) + NN(1, "C") + TY(300, 'h', N(99) + N(4)) + BE() + BB(3, S("m")) + ATN(0, 300, 62) + B({'P'}) +
-           N(8) + ASN(0, 'f') + ASN(0, 0) + ASN(0, 0) + ASN(0, 0) + ASN(0, 0) + ASN(0, 'q') + ASN(0, 0) + ASN(0, 0) +
-           BE()},
+      {"virtual table without p", BB(1, S("m")) + NN(1, "C") + TY(300, 'h', N(99) + N(4)) + BE() + BB(3, S("m")) +
+                                      ATN(0, 300, 62) + B({'P'}) + N(8) + ASN(0, 'f') + ASN(0, 0) + ASN(0, 0) +
+                                      ASN(0, 0) + ASN(0, 0) + ASN(0, 'q') + ASN(0, 0) + ASN(0, 0) + BE()},
       {"contents of an undefined type",
        BB(1, S("m")) + BE() + BB(3, S("m")) + ATN(0, 300, 62) + B({'P'}) + N(2) + ASN(0, 'i') + ASN(0, 1) + BE()},
   };

@@ -106,7 +106,8 @@ const zo::DispatchTable& DispatchTableOf(IEvalResult*);
 const zo::DispatchTable& DispatchTableOf(IEvaluate*);
 const zo::DispatchTable& DispatchTableOf(IEvaluation*);
 
-class CEvalResult : public zc::ComClass<CEvalResult, zo::DispatchImpl<IEvalResult>, zc::SupportErrorInfoImpl<IEvalResult>> {
+class CEvalResult
+    : public zc::ComClass<CEvalResult, zo::DispatchImpl<IEvalResult>, zc::SupportErrorInfoImpl<IEvalResult>> {
  public:
   CEvalResult();
   ~CEvalResult();
@@ -189,7 +190,8 @@ class CEvaluate : public zc::ComClass<CEvaluate, zo::DispatchImpl<IEvaluate>, zc
   HRESULT TextOf(BSTR text, const EvalOptions& options, LONG format, BSTR* value);
 };
 
-class CEvaluation : public zc::ComClass<CEvaluation, zo::DispatchImpl<IEvaluation>, zc::SupportErrorInfoImpl<IEvaluation>> {
+class CEvaluation
+    : public zc::ComClass<CEvaluation, zo::DispatchImpl<IEvaluation>, zc::SupportErrorInfoImpl<IEvaluation>> {
  public:
   HRESULT Evaluate(BSTR expression, VARIANT* value) override;
   HRESULT Assign(BSTR target, VARIANT value) override;

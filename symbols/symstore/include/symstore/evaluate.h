@@ -37,10 +37,10 @@ enum EvalKind : std::int32_t {
 
 // The payload; which member holds the value follows from the kind.
 struct EvalData {
-  std::int32_t i = 0;           // integer, boolean, address
-  double d = 0;                 // floating
-  const char* text = nullptr;   // string, register name, name
-  OFun* function = nullptr;     // function
+  std::int32_t i = 0;          // integer, boolean, address
+  double d = 0;                // floating
+  const char* text = nullptr;  // string, register name, name
+  OFun* function = nullptr;    // function
 };
 
 struct EvalValue {

@@ -129,7 +129,8 @@ OSym* ReaderFindNamedValue(const char* name, const char* text);
 OSym* ReaderFindConstantInModules(const char* name);
 OSrc* ReaderFindSourceByPath(const char* path);
 int ReaderRelocatePicRegister(std::int32_t difference, int keep);
-int ReaderGetOverloadSignatures(const char* moduleName, CStringArray& scopes, const char* functionName, CStringArray& signatures);
+int ReaderGetOverloadSignatures(const char* moduleName, CStringArray& scopes, const char* functionName,
+                                CStringArray& signatures);
 int ReaderGetOverloadFunctions(const char* moduleName, CStringArray& scopes, const char* functionName);
 OFun* ReaderFindOverloadFunction(const char* name, const char* signature);
 // The size of a type index, asked without a module.

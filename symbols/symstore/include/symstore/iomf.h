@@ -90,7 +90,8 @@ struct IOmf : public IDispatch {
   virtual HRESULT GetImageSections(LONG image, LONG start, LONG length, VARIANT* value) = 0;
   virtual HRESULT LoadMemoryImage(BSTR path, LONG* image) = 0;
   virtual HRESULT ReleaseMemoryImage(LONG image) = 0;
-  virtual HRESULT GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG unused, LONG* start, LONG* count, VARIANT* bytes) = 0;
+  virtual HRESULT GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG unused, LONG* start, LONG* count,
+                                      VARIANT* bytes) = 0;
   virtual HRESULT GetSectionKindAt(LONG address, LONG* kind) = 0;
   virtual HRESULT IsPicSectionAddress(LONG address) = 0;
   virtual HRESULT ShowLoadOptionsDialog(BSTR path) = 0;

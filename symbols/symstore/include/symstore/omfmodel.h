@@ -45,8 +45,8 @@ struct IOmfType : public IDispatch {
   virtual HRESULT GetMemberNames(VARIANT* names) = 0;
   virtual HRESULT GetMemberCount(LONG* count) = 0;
   virtual HRESULT IsBitFieldMember(BSTR name) = 0;
-  virtual HRESULT GetBitFieldMemberInfo(BSTR name, LONG* offset, LONG* width, VARIANT_BOOL* isSigned,
-                                        IDispatch** type, BSTR* text) = 0;
+  virtual HRESULT GetBitFieldMemberInfo(BSTR name, LONG* offset, LONG* width, VARIANT_BOOL* isSigned, IDispatch** type,
+                                        BSTR* text) = 0;
   virtual HRESULT GetPlainMemberInfo(BSTR name, LONG* offset, IDispatch** type, BSTR* text) = 0;
   virtual HRESULT GetTypedefBaseIndex(LONG* index) = 0;
   virtual HRESULT GetArrayElementTypeIndex(LONG* index) = 0;
@@ -340,8 +340,7 @@ class COmfFunction
   bool m_usable = false;
 };
 
-class COmfSymbol
-    : public zc::ComClass<COmfSymbol, zo::DispatchImpl<IOmfSymbol>, zc::SupportErrorInfoImpl<IOmfSymbol>> {
+class COmfSymbol : public zc::ComClass<COmfSymbol, zo::DispatchImpl<IOmfSymbol>, zc::SupportErrorInfoImpl<IOmfSymbol>> {
  public:
   HRESULT AttachByName(BSTR name) override;
   HRESULT AttachInModule(BSTR name, LONG address) override;

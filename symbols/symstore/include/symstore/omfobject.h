@@ -119,7 +119,8 @@ class COmf : public zc::ComClass<COmf, zo::DispatchImpl<IOmf>, zc::SupportErrorI
   HRESULT GetImageSections(LONG image, LONG start, LONG length, VARIANT* value) override;
   HRESULT LoadMemoryImage(BSTR path, LONG* image) override;
   HRESULT ReleaseMemoryImage(LONG image) override;
-  HRESULT GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG unused, LONG* start, LONG* count, VARIANT* bytes) override;
+  HRESULT GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG unused, LONG* start, LONG* count,
+                              VARIANT* bytes) override;
   HRESULT GetSectionKindAt(LONG address, LONG* kind) override;
   HRESULT IsPicSectionAddress(LONG address) override;
   HRESULT ShowLoadOptionsDialog(BSTR path) override;

@@ -161,8 +161,7 @@ class COmfSection
   int m_addressKind = -1;
 };
 
-class COmfSource
-    : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>, zc::SupportErrorInfoImpl<IOmfSource>> {
+class COmfSource : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>, zc::SupportErrorInfoImpl<IOmfSource>> {
  public:
   HRESULT AttachByName(BSTR name) override;
   HRESULT AttachByAddress(LONG address) override;

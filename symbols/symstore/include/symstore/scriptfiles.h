@@ -64,7 +64,8 @@ namespace symstore {
 const zo::DispatchTable& DispatchTableOf(IObjectFile*);
 const zo::DispatchTable& DispatchTableOf(IMemoryFile*);
 
-class CObjectFile : public zc::ComClass<CObjectFile, zo::DispatchImpl<IObjectFile>, zc::SupportErrorInfoImpl<IObjectFile>> {
+class CObjectFile
+    : public zc::ComClass<CObjectFile, zo::DispatchImpl<IObjectFile>, zc::SupportErrorInfoImpl<IObjectFile>> {
  public:
   HRESULT PutFileName(BSTR path) override;
   HRESULT Load() override;
@@ -81,7 +82,8 @@ class CObjectFile : public zc::ComClass<CObjectFile, zo::DispatchImpl<IObjectFil
   CString m_path;
 };
 
-class CMemoryFile : public zc::ComClass<CMemoryFile, zo::DispatchImpl<IMemoryFile>, zc::SupportErrorInfoImpl<IMemoryFile>> {
+class CMemoryFile
+    : public zc::ComClass<CMemoryFile, zo::DispatchImpl<IMemoryFile>, zc::SupportErrorInfoImpl<IMemoryFile>> {
  public:
   HRESULT PutFileName(BSTR path) override;
   HRESULT Load() override;

@@ -126,9 +126,7 @@ TEST_F(CheckSumDialogTest, BlankChoicesExtendTheBlankList) {
   symstore::SetSettingsRoot("C:\\Inst");
   symstore::ReadBlankSetting();
   symstore::SetSettingsRoot(nullptr);
-  WithDialog(dialog, [&] {
-    EXPECT_EQ((std::vector<std::uint8_t>{0x00, 0xFF, 0x10, 0x2C}), dialog.m_blankChoices);
-  });
+  WithDialog(dialog, [&] { EXPECT_EQ((std::vector<std::uint8_t>{0x00, 0xFF, 0x10, 0x2C}), dialog.m_blankChoices); });
   symstore::FreeBlankList();
 }
 

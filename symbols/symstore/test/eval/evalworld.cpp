@@ -88,8 +88,11 @@ void EvalWorld::SetUp() {
 
   debugger->framePc = static_cast<std::int32_t>(kMainStart);
   debugger->frameAddress = static_cast<std::int32_t>(kFrame);
-  debugger->registers = {{"R0", 0x1234, 16, false}, {"PSW", 0x3, 16, true}, {"ADC", 0xABC, 12, false},
-                         {"ACC", 0x5, 40, false}, {"R1", 0, 16, false}};
+  debugger->registers = {{"R0", 0x1234, 16, false},
+                         {"PSW", 0x3, 16, true},
+                         {"ADC", 0xABC, 12, false},
+                         {"ACC", 0x5, 40, false},
+                         {"R1", 0, 16, false}};
   debugger->Poke(kG, {5, 0});
   debugger->Poke(kU1, {0x30, 0x75});
   debugger->Poke(kU2, {0x30, 0x75});

@@ -14,16 +14,16 @@ namespace evaltest {
 // Addresses and names of the program.
 constexpr DWORD kMainStart = 0x1000;
 constexpr DWORD kFrame = 0x8000;
-constexpr DWORD kG = 0x2000;        // int g = 5
-constexpr DWORD kU1 = 0x2002;       // unsigned int u1 = 30000
-constexpr DWORD kU2 = 0x2004;       // unsigned int u2 = 30000
-constexpr DWORD kArray = 0x2010;    // int a[5] = {10, 11, 12, 13, 14}
-constexpr DWORD kUc = 0x2020;       // unsigned char uc = 65
-constexpr DWORD kBits = 0x2030;     // struct B bits: f at bit 13 width 3, s at bit 0 width 4 signed
-constexpr DWORD kP = 0x2040;        // char* p = 0x2050 ("hi")
-constexpr DWORD kRef = 0x2060;      // int& ref -> g
-constexpr DWORD kF = 0x2070;        // float fl = 1.5
-constexpr DWORD kW = 0x2080;        // int w = -1 (0xFFFF)
+constexpr DWORD kG = 0x2000;      // int g = 5
+constexpr DWORD kU1 = 0x2002;     // unsigned int u1 = 30000
+constexpr DWORD kU2 = 0x2004;     // unsigned int u2 = 30000
+constexpr DWORD kArray = 0x2010;  // int a[5] = {10, 11, 12, 13, 14}
+constexpr DWORD kUc = 0x2020;     // unsigned char uc = 65
+constexpr DWORD kBits = 0x2030;   // struct B bits: f at bit 13 width 3, s at bit 0 width 4 signed
+constexpr DWORD kP = 0x2040;      // char* p = 0x2050 ("hi")
+constexpr DWORD kRef = 0x2060;    // int& ref -> g
+constexpr DWORD kF = 0x2070;      // float fl = 1.5
+constexpr DWORD kW = 0x2080;      // int w = -1 (0xFFFF)
 
 class EvalWorld : public symstoretest::World {
  protected:

@@ -319,8 +319,8 @@ TEST_F(Model, TypeRecordsThroughTypedefs) {
   LONG offset = 0;
   BSTR text = nullptr;
   zc::ComPtr<IDispatch> memberType;
-  EXPECT_EQ(S_OK, t->GetBitFieldMemberInfo(CComBSTR("f").m_str, &offset, nullptr, nullptr, memberType.GetAddressOf(),
-                                           &text));
+  EXPECT_EQ(S_OK,
+            t->GetBitFieldMemberInfo(CComBSTR("f").m_str, &offset, nullptr, nullptr, memberType.GetAddressOf(), &text));
   EXPECT_EQ(13, offset);
   EXPECT_TRUE(memberType);
   Take(text);

@@ -62,10 +62,12 @@ TEST_F(Names, Errors) {
     std::int32_t error;
     int kind;
   } rows[] = {
-      {"oloc", 37, -1},        {"nope", 135, 0},        {"FFh", 135, 0},        {"main:nope", 135, 0},  {"prog:nope", 135, 0}, {"main:g", 135, 0},  {"nomod:x", 132, 0},
-      {"nomod:f:x", 133, 0},   {"prog:nof:x", 134, 0},  {"\"x.c\":g", 136, 0},   {"\"x.c\":10", 136, 0},
-      {"\"main.c\":99", 137, 0}, {"$NOPE", 131, 0},     {"$ACC", 42, 1},        {"a[1.0]", 146, 0},
-      {"&bits.f", 127, 0},     {"&5", 127, 0},          {"(struct Nope *)0", 138, 0},
+      {"oloc", 37, -1},      {"nope", 135, 0},       {"FFh", 135, 0},
+      {"main:nope", 135, 0}, {"prog:nope", 135, 0},  {"main:g", 135, 0},
+      {"nomod:x", 132, 0},   {"nomod:f:x", 133, 0},  {"prog:nof:x", 134, 0},
+      {"\"x.c\":g", 136, 0}, {"\"x.c\":10", 136, 0}, {"\"main.c\":99", 137, 0},
+      {"$NOPE", 131, 0},     {"$ACC", 42, 1},        {"a[1.0]", 146, 0},
+      {"&bits.f", 127, 0},   {"&5", 127, 0},         {"(struct Nope *)0", 138, 0},
   };
   for (const auto& r : rows) {
     const Outcome o = Eval(r.text);
@@ -115,12 +117,12 @@ TEST_F(Names, OverloadsAreChosenAndNamedInFull) {
   program->AddFunction(mainModule, "over", 0x1300, 0x130F);
   program->AddFunction(mainModule, "over(int)", 0x1310, 0x131F);
   program->AddFunction(mainModule, "over(char)", 0x1320, 0x132F);
-  symstore::SetOverloadChooser([](const char*, const CStringArray&, const char*, const CStringArray& signatures,
-                                  CString& chosen) {
-    if (signatures.GetSize() != 2) return false;
-    chosen = signatures[1];
-    return true;
-  });
+  symstore::SetOverloadChooser(
+      [](const char*, const CStringArray&, const char*, const CStringArray& signatures, CString& chosen) {
+        if (signatures.GetSize() != 2) return false;
+        chosen = signatures[1];
+        return true;
+      });
   symstore::OEvaluate e;
   ASSERT_EQ(1, e.Evaluate("over + 0", {1, 1, 1}));
   EXPECT_EQ(0x1320, e.Value().Data.i);

@@ -125,8 +125,8 @@ class TetherMan {
   virtual int setProcesserName(CString name);
   virtual int setRamtraceMap(int number, unsigned long& start, long size);
   virtual int getRamtraceMap(int number, unsigned long* start, long* size);
-  virtual int readRammonitor(unsigned long* address, int length, int* count, unsigned char* data,
-                             unsigned char* bits1, unsigned char* bits2, unsigned char* bits3);
+  virtual int readRammonitor(unsigned long* address, int length, int* count, unsigned char* data, unsigned char* bits1,
+                             unsigned char* bits2, unsigned char* bits3);
   virtual int setEventTX(int number, PReventtx_t* event, int flag);
   virtual int getEventTX(int number, PReventtx_t* event, int* flag);
   virtual int clearEventTX(int number);
@@ -172,8 +172,7 @@ class TetherMan {
   virtual int ExpandreadTimer(int timer, int value, unsigned long* values);
   virtual int clearRammonitorMap(int number);
   virtual int getControlerRegister(unsigned long address, int length, int first, int second, unsigned char*& data);
-  virtual int setControlerRegister(unsigned long address, int length, int first, int second,
-                                   const unsigned char* data);
+  virtual int setControlerRegister(unsigned long address, int length, int first, int second, const unsigned char* data);
   virtual int supendControl(int mode);
   virtual int GetTimeout0(long* value);
   virtual int SetTimeout0(long value);
@@ -244,9 +243,7 @@ class TetherMan {
   bool IsQuor() const { return (static_cast<std::uint32_t>(fminf_[4]) & ~0xFFFu) == 0x1000; }
   bool IsQuorA() const { return (static_cast<std::uint32_t>(fminf_[4]) & ~0xFFFu) == 0x4000; }
   int CheckPcbusError(int result) const { return (fminf_[4] == 0x700 && result == -128) ? 0 : result; }
-  int CheckPerformaceSettingNumber(int n) const {
-    return fminf_[4] != 0x700 ? 0 : (emuinf_[15] < n ? -33 : 0);
-  }
+  int CheckPerformaceSettingNumber(int n) const { return fminf_[4] != 0x700 ? 0 : (emuinf_[15] < n ? -33 : 0); }
   int GetMaxSendBufSize(int overhead) const { return bufsiz_ - overhead; }
   const ThreadGrip& grip() const { return *grip_; }
   PRFminf& fminf() { return fminf_; }

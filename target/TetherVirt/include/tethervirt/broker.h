@@ -69,8 +69,8 @@ class Broker {
   virtual int SetTraceMode(int flags, int mode, Status* status);
   virtual int GetTraceMode(int flags, int* mode, Status* status);
   virtual int GetTraceEx(int flags, int frame, int count, int a, int b, int c, void* record, Status* status);
-  virtual int GetTraceStatus(int flags, std::int32_t* first, std::int32_t* last, std::int32_t* full,
-                             std::int32_t* mark, Status* status);
+  virtual int GetTraceStatus(int flags, std::int32_t* first, std::int32_t* last, std::int32_t* full, std::int32_t* mark,
+                             Status* status);
   virtual int SetTraceCollectionMode(int flags, std::int32_t* record, Status* status);
   virtual int GetTraceCollectionMode(int flags, std::int32_t* record, Status* status);
   virtual int ControlTrace(int flags, int action, Status* status);
@@ -79,8 +79,7 @@ class Broker {
   virtual int DeleteEvent(int number, Status* status);
   virtual int SetSeq(int number, int count, const int* events, Status* status);
   virtual int ClearSeq(int number, Status* status);
-  virtual int SetTrigger(int number, int action, int flag, int count, const int* events, int value,
-                         Status* status);
+  virtual int SetTrigger(int number, int action, int flag, int count, const int* events, int value, Status* status);
   virtual int ClearTrigger(int number, Status* status);
   virtual int Run(int mode, Status* status);
   virtual int Stop(Word* pc, Status* status);
@@ -103,8 +102,7 @@ class Broker {
   virtual int GetRamTraceEx2(int count, const std::int32_t* ids, std::int32_t* delivered, std::int32_t* idsOut,
                              unsigned char* values, unsigned char* valid, unsigned char* changed,
                              unsigned char* cleared, Status* status);
-  virtual int SetSeqClr(int number, int count, const int* events, int count2, const int* events2,
-                        Status* status);
+  virtual int SetSeqClr(int number, int count, const int* events, int count2, const int* events2, Status* status);
   virtual int ClearSeqClr(int number, Status* status);
   virtual int SetEventTX(Status* status);
   virtual int GetEventTX(Status* status);

@@ -181,7 +181,8 @@ FAKE_EXPORT int SetMem(Word address, int length, const unsigned char* data, int 
 }
 FAKE_EXPORT int GetMem(Word address, int length, unsigned char* data, int accessSize, Status* status) {
   for (int i = 0; i < length; ++i)
-    data[i] = address + static_cast<Word>(i) < g_state.memory.size() ? g_state.memory[address + static_cast<Word>(i)] : 0;
+    data[i] =
+        address + static_cast<Word>(i) < g_state.memory.size() ? g_state.memory[address + static_cast<Word>(i)] : 0;
   return Log("GetMem", status, address, length, accessSize);
 }
 FAKE_EXPORT int FillMem(Word address, int length, int patternLength, const unsigned char*, Status* status) {
@@ -272,7 +273,9 @@ FAKE_EXPORT int GetBreak(int n, Word* address, Status* status) {
   return Log("GetBreak", status, n);
 }
 FAKE_EXPORT int ClearBreak(int n, Status* status) { return Log("ClearBreak", status, n); }
-FAKE_EXPORT int SetCoverage(int mode, Word address, Status* status) { return Log("SetCoverage", status, mode, address); }
+FAKE_EXPORT int SetCoverage(int mode, Word address, Status* status) {
+  return Log("SetCoverage", status, mode, address);
+}
 FAKE_EXPORT int ClearFirmware(int flags, Status* status) { return Log("ClearFirmware", status, flags); }
 FAKE_EXPORT int SetPerformanceMode(int mode, Status* status) { return Log("SetPerformanceMode", status, mode); }
 FAKE_EXPORT int SetRamTrace(int count, const std::int32_t*, const Word*, Status* status) {

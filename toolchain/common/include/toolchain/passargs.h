@@ -10,11 +10,11 @@
 namespace tc {
 
 struct PassArgs {
-  bool fromEnvironment = false;  // started with "-z@"
-  std::string familyHome;        // "" when none
-  std::string home;              // "" when none
-  std::string tmp;               // "" when none
-  std::vector<std::string> args; // the arguments proper (without the program name)
+  bool fromEnvironment = false;   // started with "-z@"
+  std::string familyHome;         // "" when none
+  std::string home;               // "" when none
+  std::string tmp;                // "" when none
+  std::vector<std::string> args;  // the arguments proper (without the program name)
 };
 
 // Reads the arguments from argv, or from envp when argv[1] is "-z@" (then
@@ -25,7 +25,7 @@ PassArgs ReadPassArgs(int argc, const char* const* argv, const char* const* envp
 
 // The block a driver gives a "-z@" pass: four blanks, the three folders
 // (a blank for an empty one), then the arguments.
-std::vector<std::string> MakePassBlock(const std::string& familyHome, const std::string& home,
-                                       const std::string& tmp, const std::vector<std::string>& args);
+std::vector<std::string> MakePassBlock(const std::string& familyHome, const std::string& home, const std::string& tmp,
+                                       const std::vector<std::string>& args);
 
 }  // namespace tc

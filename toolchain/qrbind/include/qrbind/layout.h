@@ -80,8 +80,8 @@ struct MemoryArea {
   std::uint32_t end;        // inclusive
   AllocationPiece* pieces;  // ascending start
   MemoryArea* next;
-  const char* baseName;  // a kind keyword's text before its ".", else the name
-  const char* fullName;  // as written
+  const char* baseName;    // a kind keyword's text before its ".", else the name
+  const char* fullName;    // as written
   const char* originText;  // the numbers as written; none once merged or negated
   const char* lengthText;
   std::uint16_t attributes;

@@ -24,7 +24,7 @@ struct CommandFileArea {
 };
 
 struct CommandFileMemory {
-  bool read = false;  // the file was opened and read to its end
+  bool read = false;                   // the file was opened and read to its end
   std::vector<CommandFileArea> areas;  // in the order the linker keeps them
   std::string messages;                // the linker's messages as it writes them
   std::uint32_t errors = 0;

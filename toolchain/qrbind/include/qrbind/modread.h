@@ -50,9 +50,9 @@ struct ModuleState {
 
 struct ReadingState {
   ReaderMode mode = ReaderMode::ObjectPass;
-  InputFile* input = nullptr;  // the file being read
-  struct LibraryIndex* library = nullptr;    // in library-member mode: the library
-  struct LibraryMember* member = nullptr;    // and the member being read
+  InputFile* input = nullptr;              // the file being read
+  struct LibraryIndex* library = nullptr;  // in library-member mode: the library
+  struct LibraryMember* member = nullptr;  // and the member being read
   ModuleState m;
   std::uint32_t lastNameIndex = 0;  // of the last NN record
 

@@ -52,10 +52,10 @@ inline constexpr std::uint16_t kStartExpression = 2;  // the writer copies the k
 // What evaluation keeps besides its stack, and what the writer tells it for
 // its messages.
 struct EvaluationState {
-  std::uint16_t notFinal = 0;  // an operand had no final value yet
+  std::uint16_t notFinal = 0;               // an operand had no final value yet
   std::uint32_t addLeft = 0, addRight = 0;  // operands of the latest addition
-  const char* sectionName = "";  // the output section being written
-  std::uint32_t currentAddress = 0;  // the writer's address
+  const char* sectionName = "";             // the output section being written
+  std::uint32_t currentAddress = 0;         // the writer's address
   std::uint16_t startKind = kStartNone;
   std::uint32_t startAddress = 0;
 };

@@ -80,7 +80,7 @@ class LinkRun {
   SymbolTable symbols;
   ModuleList modules;
   OptionParser options{*this};
-  Layout layout;         // what the command files built
+  Layout layout;  // what the command files built
   CommandScanState commandScan;
   ReadingState reading;  // the module reading pass
   LinkReader reader{*this};

@@ -135,9 +135,8 @@ TEST_F(QrgenRunCheck, EveryLevelComputesWhatMinusO0Computes) {
   std::vector<int> plain = results("-O0");
   ASSERT_EQ(plain.size(), 20u);
   // The values the C gives (16-bit int).
-  EXPECT_EQ(plain,
-            (std::vector<int>{90, 876, 1608, 1135, 5, 2317, 5, 71, 1055, 1065, 60, 1047, 706, 7, 1505, 1, 868, 4927, 12345,
-                              17924}));
+  EXPECT_EQ(plain, (std::vector<int>{90, 876,  1608, 1135, 5,    2317, 5,   71,   1055,  1065,
+                                     60, 1047, 706,  7,    1505, 1,    868, 4927, 12345, 17924}));
   for (const char* level : {"-O1", "-O2", "-O3"}) EXPECT_EQ(results(level), plain) << level;
 }
 
@@ -152,7 +151,8 @@ namespace qrgen_test {
 // stores through a copied pointer that then steps, a pointer plus a
 // negative index) compute what gcc computes for packrun.c.
 TEST_F(QrgenRunCheck, FoldedAddressesComputeWhatTheCComputes) {
-  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, -31, 353, 408, 911, 45, 79, 0};
+  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1,  10, 10,
+                                     73,  41,  47,  -31, 353,   408,   911,   45, 79, 0};
   for (const char* level : {"-O0", "-O1", "-O2", "-O3"})
     EXPECT_EQ(results(level, "packrun.ir", kLinkNearCommands), expected) << level;
 }

@@ -27,8 +27,8 @@ HRESULT ScriptFailure(IUnknown* cueHost, const GUID& sourceClass, const char* so
                       const std::string& text = std::string());
 // A failed server call in a script: base | the result's low 16 bits, with
 // the script host's text for the result or else fallback.
-void ScriptServerFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t base,
-                         HRESULT hr, const std::string& fallback);
+void ScriptServerFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t base, HRESULT hr,
+                         const std::string& fallback);
 // The script host's text for a server result ("" when it has none).
 std::string ScriptErrorText(IUnknown* cueHost, HRESULT code);
 // The script output, one call per text.

@@ -14,33 +14,33 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_CPUSTATE_SERVICE_MEMBERS(X)                                                                          \
-  X(Method, OpenWindow, (SHORT index, SHORT bank), (VT_I2, VT_I2))                                                \
-  X(Method, CloseWindow, (SHORT index), (VT_I2))                                                                  \
-  X(Method, MoveWindow, (SHORT index, SHORT x, SHORT y, SHORT width, SHORT height),                               \
-    (VT_I2, VT_I2, VT_I2, VT_I2, VT_I2))                                                                          \
-  X(Method, ShowWindow, (SHORT index, SHORT nCmdShow), (VT_I2, VT_I2))                                            \
-  X(Method, RedrawWindow, (SHORT index), (VT_I2))                                                                 \
-  X(Method, SaveToFile, (SHORT index, SHORT tableForm, BSTR path), (VT_I2, VT_I2, VT_BSTR))                       \
-  X(Method, GetText, (SHORT index, SHORT bank, BSTR * text), (VT_I2, VT_I2, VT_BSTR | VT_BYREF))                  \
-  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))                      \
-  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                                   \
-  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                                    \
-  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                                    \
-  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                                    \
-  X(PropPut, put_Format, (VARIANT index, SHORT format), (VT_VARIANT, VT_I2))                                      \
-  X(PropGet, get_Format, (VARIANT index, SHORT * format), (VT_VARIANT, VT_I2 | VT_BYREF))                         \
-  X(PropPut, put_ShowExtension, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                          \
-  X(PropGet, get_ShowExtension, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))             \
-  X(PropPut, put_AutoRefresh, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                            \
-  X(PropGet, get_AutoRefresh, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))               \
-  X(PropPut, put_RefreshCycle, (VARIANT index, FLOAT seconds), (VT_VARIANT, VT_R4))                               \
-  X(PropGet, get_RefreshCycle, (VARIANT index, FLOAT * seconds), (VT_VARIANT, VT_R4 | VT_BYREF))                  \
-  X(PropPut, put_ShowRegisters, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                          \
-  X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))             \
+#define ZELT_CPUSTATE_SERVICE_MEMBERS(X)                                                              \
+  X(Method, OpenWindow, (SHORT index, SHORT bank), (VT_I2, VT_I2))                                    \
+  X(Method, CloseWindow, (SHORT index), (VT_I2))                                                      \
+  X(Method, MoveWindow, (SHORT index, SHORT x, SHORT y, SHORT width, SHORT height),                   \
+    (VT_I2, VT_I2, VT_I2, VT_I2, VT_I2))                                                              \
+  X(Method, ShowWindow, (SHORT index, SHORT nCmdShow), (VT_I2, VT_I2))                                \
+  X(Method, RedrawWindow, (SHORT index), (VT_I2))                                                     \
+  X(Method, SaveToFile, (SHORT index, SHORT tableForm, BSTR path), (VT_I2, VT_I2, VT_BSTR))           \
+  X(Method, GetText, (SHORT index, SHORT bank, BSTR * text), (VT_I2, VT_I2, VT_BSTR | VT_BYREF))      \
+  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))          \
+  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                       \
+  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))           \
+  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                        \
+  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))           \
+  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                        \
+  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))           \
+  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                        \
+  X(PropPut, put_Format, (VARIANT index, SHORT format), (VT_VARIANT, VT_I2))                          \
+  X(PropGet, get_Format, (VARIANT index, SHORT * format), (VT_VARIANT, VT_I2 | VT_BYREF))             \
+  X(PropPut, put_ShowExtension, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))              \
+  X(PropGet, get_ShowExtension, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_AutoRefresh, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                \
+  X(PropGet, get_AutoRefresh, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))   \
+  X(PropPut, put_RefreshCycle, (VARIANT index, FLOAT seconds), (VT_VARIANT, VT_R4))                   \
+  X(PropGet, get_RefreshCycle, (VARIANT index, FLOAT * seconds), (VT_VARIANT, VT_R4 | VT_BYREF))      \
+  X(PropPut, put_ShowRegisters, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))              \
+  X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF)) \
   X(PropGet, get_FloatDisplay, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
 // A [bank] or [index] argument of the script object, which a script may

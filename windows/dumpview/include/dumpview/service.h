@@ -14,51 +14,51 @@ class DispatchTable;
 
 // X(kind, name, parameters, dispatch types); kind is Method, PropGet or
 // PropPut (a property's name is the member's without "get_"/"put_").
-#define ZELT_DUMPVIEW_SERVICE_MEMBERS(X)                                                                           \
-  X(Method, OpenWindow, (LONG address, SHORT index), (VT_I4, VT_I2))                                               \
-  X(Method, CloseWindow, (SHORT index), (VT_I2))                                                                   \
-  X(Method, ShowWindow, (SHORT index, SHORT nCmdShow), (VT_I2, VT_I2))                                             \
-  X(Method, MoveWindow, (SHORT index, SHORT x, SHORT y, SHORT width, SHORT height),                                \
-    (VT_I2, VT_I2, VT_I2, VT_I2, VT_I2))                                                                           \
-  X(Method, RedrawWindow, (SHORT index), (VT_I2))                                                                  \
-  X(Method, SaveData, (SHORT index, BSTR path), (VT_I2, VT_BSTR))                                                  \
-  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                                    \
-  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                                     \
-  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                                     \
-  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                                     \
-  X(PropGet, get_NumberFormat, (SHORT index, SHORT * format), (VT_I2, VT_I2 | VT_BYREF))                           \
-  X(PropPut, put_NumberFormat, (SHORT index, SHORT format), (VT_I2, VT_I2))                                        \
-  X(PropGet, get_UnitWidth, (SHORT index, SHORT * unit), (VT_I2, VT_I2 | VT_BYREF))                                \
-  X(PropPut, put_UnitWidth, (SHORT index, SHORT unit), (VT_I2, VT_I2))                                             \
-  X(PropGet, get_AsciiColumn, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))                    \
-  X(PropPut, put_AsciiColumn, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                                 \
-  X(PropGet, get_Address, (SHORT index, LONG * address), (VT_I2, VT_I4 | VT_BYREF))                                \
-  X(PropPut, put_Address, (SHORT index, LONG address), (VT_I2, VT_I4))                                             \
-  X(PropPut, put_AutoUpdate, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                                     \
-  X(PropGet, get_AutoUpdate, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_RefreshCycle, (SHORT index, FLOAT seconds), (VT_I2, VT_R4))                                       \
-  X(PropGet, get_RefreshCycle, (SHORT index, FLOAT * seconds), (VT_I2, VT_R4 | VT_BYREF))                          \
-  X(PropGet, get_WindowCount, (SHORT * count), (VT_I2 | VT_BYREF))                                                 \
-  X(PropGet, get_WindowOpen, (SHORT index, VARIANT_BOOL * open), (VT_I2, VT_BOOL | VT_BYREF))                      \
-  X(PropPut, put_TriggerMode, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                                    \
-  X(PropGet, get_TriggerMode, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))                       \
-  X(PropGet, get_KeepMarks, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))                         \
-  X(PropPut, put_KeepMarks, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                                      \
-  X(PropGet, get_FixedWidth, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_FixedWidth, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                                     \
-  X(PropGet, get_FixedBytesPerLine, (SHORT index, SHORT * count), (VT_I2, VT_I2 | VT_BYREF))                       \
-  X(PropPut, put_FixedBytesPerLine, (SHORT index, SHORT count), (VT_I2, VT_I2))                                    \
-  X(PropGet, get_ManualRefresh, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))                     \
-  X(PropPut, put_ManualRefresh, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                                  \
+#define ZELT_DUMPVIEW_SERVICE_MEMBERS(X)                                                        \
+  X(Method, OpenWindow, (LONG address, SHORT index), (VT_I4, VT_I2))                            \
+  X(Method, CloseWindow, (SHORT index), (VT_I2))                                                \
+  X(Method, ShowWindow, (SHORT index, SHORT nCmdShow), (VT_I2, VT_I2))                          \
+  X(Method, MoveWindow, (SHORT index, SHORT x, SHORT y, SHORT width, SHORT height),             \
+    (VT_I2, VT_I2, VT_I2, VT_I2, VT_I2))                                                        \
+  X(Method, RedrawWindow, (SHORT index), (VT_I2))                                               \
+  X(Method, SaveData, (SHORT index, BSTR path), (VT_I2, VT_BSTR))                               \
+  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))    \
+  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                 \
+  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                  \
+  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                  \
+  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                  \
+  X(PropGet, get_NumberFormat, (SHORT index, SHORT * format), (VT_I2, VT_I2 | VT_BYREF))        \
+  X(PropPut, put_NumberFormat, (SHORT index, SHORT format), (VT_I2, VT_I2))                     \
+  X(PropGet, get_UnitWidth, (SHORT index, SHORT * unit), (VT_I2, VT_I2 | VT_BYREF))             \
+  X(PropPut, put_UnitWidth, (SHORT index, SHORT unit), (VT_I2, VT_I2))                          \
+  X(PropGet, get_AsciiColumn, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_AsciiColumn, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))              \
+  X(PropGet, get_Address, (SHORT index, LONG * address), (VT_I2, VT_I4 | VT_BYREF))             \
+  X(PropPut, put_Address, (SHORT index, LONG address), (VT_I2, VT_I4))                          \
+  X(PropPut, put_AutoUpdate, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                  \
+  X(PropGet, get_AutoUpdate, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_RefreshCycle, (SHORT index, FLOAT seconds), (VT_I2, VT_R4))                    \
+  X(PropGet, get_RefreshCycle, (SHORT index, FLOAT * seconds), (VT_I2, VT_R4 | VT_BYREF))       \
+  X(PropGet, get_WindowCount, (SHORT * count), (VT_I2 | VT_BYREF))                              \
+  X(PropGet, get_WindowOpen, (SHORT index, VARIANT_BOOL * open), (VT_I2, VT_BOOL | VT_BYREF))   \
+  X(PropPut, put_TriggerMode, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                 \
+  X(PropGet, get_TriggerMode, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))    \
+  X(PropGet, get_KeepMarks, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))      \
+  X(PropPut, put_KeepMarks, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                   \
+  X(PropGet, get_FixedWidth, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))     \
+  X(PropPut, put_FixedWidth, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))                  \
+  X(PropGet, get_FixedBytesPerLine, (SHORT index, SHORT * count), (VT_I2, VT_I2 | VT_BYREF))    \
+  X(PropPut, put_FixedBytesPerLine, (SHORT index, SHORT count), (VT_I2, VT_I2))                 \
+  X(PropGet, get_ManualRefresh, (SHORT index, VARIANT_BOOL * on), (VT_I2, VT_BOOL | VT_BYREF))  \
+  X(PropPut, put_ManualRefresh, (SHORT index, VARIANT_BOOL on), (VT_I2, VT_BOOL))               \
   X(Method, SaveScript, (BSTR path, SHORT index), (VT_BSTR, VT_I2))
 
-#define ZELT_DUMPVIEW_SERVICE2_MEMBERS(X)                                          \
-  X(Method, ClearMarkRange, (), ())                                                \
-  X(Method, SetMarkRange, (LONG start, LONG end), (VT_I4, VT_I4))                  \
+#define ZELT_DUMPVIEW_SERVICE2_MEMBERS(X)                         \
+  X(Method, ClearMarkRange, (), ())                               \
+  X(Method, SetMarkRange, (LONG start, LONG end), (VT_I4, VT_I4)) \
   X(Method, IsInMarkRange, (LONG address, VARIANT_BOOL * inside), (VT_I4, VT_BOOL | VT_BYREF))
 
 namespace dumpview {

@@ -19,25 +19,25 @@ class DispatchTable;
   X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))              \
   ZELT_DBGWIN_STATE_MEMBERS(X)
 
-#define ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(X)                                                            \
-  X(Method, Open, (), ())                                                                              \
-  X(Method, Close, (), ())                                                                             \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))             \
-  X(Method, SaveText, (BSTR file), (VT_BSTR))                                                          \
-  X(Method, Log, (), ())                                                                               \
-  X(Method, Up, (VARIANT count), (VT_VARIANT))                                                         \
-  X(Method, Down, (VARIANT count), (VT_VARIANT))                                                       \
-  X(Method, Bottom, (), ())                                                                            \
-  X(Method, Current, (), ())                                                                           \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                                \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                   \
-  X(PropPut, put_ToolBar, (VARIANT_BOOL on), (VT_BOOL))                                                \
-  X(PropGet, get_ToolBar, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                   \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                 \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                    \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                 \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                    \
-  X(PropPut, put_ValueForm, (SHORT form), (VT_I2))                                                     \
+#define ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(X)                                                \
+  X(Method, Open, (), ())                                                                  \
+  X(Method, Close, (), ())                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, SaveText, (BSTR file), (VT_BSTR))                                              \
+  X(Method, Log, (), ())                                                                   \
+  X(Method, Up, (VARIANT count), (VT_VARIANT))                                             \
+  X(Method, Down, (VARIANT count), (VT_VARIANT))                                           \
+  X(Method, Bottom, (), ())                                                                \
+  X(Method, Current, (), ())                                                               \
+  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_ToolBar, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_ToolBar, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                     \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                     \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_ValueForm, (SHORT form), (VT_I2))                                         \
   X(PropGet, get_ValueForm, (SHORT * form), (VT_I2 | VT_BYREF))
 
 namespace frameview {

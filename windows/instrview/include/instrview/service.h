@@ -24,23 +24,23 @@ class DispatchTable;
   X(PropGet, get_ViewOption, (VARIANT_BOOL * option), (VT_BOOL | VT_BYREF)) \
   X(PropPut, put_ViewOption, (VARIANT_BOOL option), (VT_BOOL))
 
-#define ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(X)                                                            \
-  X(Method, Open, (), ())                                                                             \
-  X(Method, Close, (), ())                                                                            \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))            \
-  X(Method, SaveText, (BSTR file), (VT_BSTR))                                                         \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                  \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                               \
-  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                  \
-  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                               \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                   \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                   \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                \
-  X(Method, Write, (VARIANT address, BSTR text, VARIANT isa),                                         \
-    (VT_VARIANT | zo::kOptional, VT_BSTR, VT_VARIANT | zo::kOptional))                                \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                       \
-  X(Method, Dump, (VARIANT address, VARIANT count, VARIANT isa),                                      \
+#define ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(X)                                                 \
+  X(Method, Open, (), ())                                                                  \
+  X(Method, Close, (), ())                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, SaveText, (BSTR file), (VT_BSTR))                                              \
+  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                     \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                     \
+  X(Method, Write, (VARIANT address, BSTR text, VARIANT isa),                              \
+    (VT_VARIANT | zo::kOptional, VT_BSTR, VT_VARIANT | zo::kOptional))                     \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                            \
+  X(Method, Dump, (VARIANT address, VARIANT count, VARIANT isa),                           \
     (VT_VARIANT | zo::kOptional, VT_VARIANT | zo::kOptional, VT_VARIANT | zo::kOptional))
 
 namespace instrview {

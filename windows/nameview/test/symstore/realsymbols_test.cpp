@@ -106,27 +106,30 @@ TEST_F(SymbolWindowRealProgram, PagesOfAProgramStoppedInMain) {
   nameview::CNameView* view = Open();
   ASSERT_NE(nullptr, view);
   // Globals of both modules, prog.c's static, main's local at frame base + 4.
-  EXPECT_EQ("total|int||00000094|00000002\n"
-            "state|struct flags||00000096|00000002\n"
-            "scale|int||0000009C|00000002\n"
-            "hits|int|P|00000098|00000002\n"
-            "p|Point|P|0000FF04|00000004\n",
-            Rows(view->SelectedPage()));
+  EXPECT_EQ(
+      "total|int||00000094|00000002\n"
+      "state|struct flags||00000096|00000002\n"
+      "scale|int||0000009C|00000002\n"
+      "hits|int|P|00000098|00000002\n"
+      "p|Point|P|0000FF04|00000004\n",
+      Rows(view->SelectedPage()));
   view->SelectPage(nameview::kFunctionPage);
-  EXPECT_EQ("bump|int||00000007 - 00000016|00000010\n"
-            "main|int||00000017 - 0000007F|00000069\n"
-            "twice|int||00000080 - 00000091|00000012\n"
-            "add|int|P|00000000 - 00000006|00000007\n",
-            Rows(view->SelectedPage()));
+  EXPECT_EQ(
+      "bump|int||00000007 - 00000016|00000010\n"
+      "main|int||00000017 - 0000007F|00000069\n"
+      "twice|int||00000080 - 00000091|00000012\n"
+      "add|int|P|00000000 - 00000006|00000007\n",
+      Rows(view->SelectedPage()));
   view->SelectedPage()->SortByColumn(3);
   EXPECT_EQ("add", view->SelectedPage()->Item(0)->GetName());
   view->SelectPage(nameview::kModulePage);
-  EXPECT_EQ("prog_c|code|00000000 - 0000007F|00000080\n"
-            "prog_c|data|00000092 - 00000099|00000008\n"
-            "util_c|code|00000080 - 00000091|00000012\n"
-            "util_c|data|0000009A - 0000009B|00000002\n"
-            "util_c|data|0000009C - 0000009D|00000002\n",
-            Rows(view->SelectedPage()));
+  EXPECT_EQ(
+      "prog_c|code|00000000 - 0000007F|00000080\n"
+      "prog_c|data|00000092 - 00000099|00000008\n"
+      "util_c|code|00000080 - 00000091|00000012\n"
+      "util_c|data|0000009A - 0000009B|00000002\n"
+      "util_c|data|0000009C - 0000009D|00000002\n",
+      Rows(view->SelectedPage()));
   view->SelectPage(nameview::kMacroPage);
   EXPECT_EQ("_CVorn_VERSION|470\n", Rows(view->SelectedPage()));
   view->SelectPage(nameview::kLabelPage);
@@ -144,13 +147,14 @@ TEST_F(SymbolWindowRealProgram, AnotherFunctionsFrameBringsItsModuleAndLocals) {
   target_->selectedAddress = StopIn("twice", 0xFE00) + 6;
   CComVariant none;
   nameview::HandleNotify(0x2012, none, none);
-  EXPECT_EQ("total|int||00000094|00000002\n"
-            "state|struct flags||00000096|00000002\n"
-            "scale|int||0000009C|00000002\n"
-            "uses|int|P|0000009A|00000002\n"
-            "r|int|P|uncertain<<Register>>|00000002\n"
-            "v|int|P|0000FE04|00000002\n",
-            Rows(view->SelectedPage()));
+  EXPECT_EQ(
+      "total|int||00000094|00000002\n"
+      "state|struct flags||00000096|00000002\n"
+      "scale|int||0000009C|00000002\n"
+      "uses|int|P|0000009A|00000002\n"
+      "r|int|P|uncertain<<Register>>|00000002\n"
+      "v|int|P|0000FE04|00000002\n",
+      Rows(view->SelectedPage()));
   // The reader gives r no register (index -1): names known or not, it stays uncertain.
   for (LONG index = 0; index < 64; ++index) target_->registerNames[index] = "R" + std::to_string(index);
   EXPECT_EQ(-1, view->SelectedPage()->Item(4)->Facts().registerIndex);

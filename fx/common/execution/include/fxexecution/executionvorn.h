@@ -68,8 +68,10 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXEXEC_SHIELDED(slot, name, params, args) \
-  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+#define FXEXEC_SHIELDED(slot, name, params, args)        \
+  HRESULT name params override {                         \
+    return fxc::Shielded([&] { return Do##name args; }); \
+  }
   ZELT_EXECUTION_SLOTS(FXEXEC_SHIELDED)
 #undef FXEXEC_SHIELDED
 
@@ -169,7 +171,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   SHORT stepMode_ = 0;
   LONG pcWidth_ = 0, spWidth_ = 0, fpWidth_ = 0;
   LONG spOffset_ = 0;
-  std::vector<IUnknown*> frames_;  // one reference each
+  std::vector<IUnknown*> frames_;   // one reference each
   std::vector<ULONG> frameTokens_;  // the 32-bit token of each frame
   LONG selectedFrame_ = -1;
   LONG runPending_ = 0;

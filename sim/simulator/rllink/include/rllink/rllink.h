@@ -65,8 +65,8 @@ std::vector<std::uint8_t> EncodeDelVar(std::uint16_t id);
 
 struct Message {
   std::uint8_t command = 0;
-  Variable variable;  // RegVar; DelVar's id
-  MapInfo map;        // SetMapInfo
+  Variable variable;       // RegVar; DelVar's id
+  MapInfo map;             // SetMapInfo
   std::uint8_t value = 0;  // ClsMapInfo, Endian
 };
 enum class DecodeResult { kMessage, kNeedMore, kBad };

@@ -10,10 +10,37 @@ namespace kavelc1 {
 
 // Operand kinds (0: none).
 enum Kind : std::uint8_t {
-  kNoOperand = 0, kSrc = 1, kDst = 2, kMemBit = 3, kIndHL = 4, kRegA = 5, kRegH = 12, kSP = 17, kCF = 20,
-  kRBS = 21, kCS = 23, kCondT = 24, kCondF = 25, kCond = 26, kRel5 = 28, kRel8 = 29, kReg = 30, kPair = 31,
-  kDirect = 35, kDirectBit = 37, kImm8 = 38, kImm16 = 39, kVector = 42, kExtCond = 46, kPSW = 47, kRel8Long = 48,
-  kSPPlus = 49, kSPMinus = 50, kMemBitA = 51, kBank = 52, kAddress = 53,
+  kNoOperand = 0,
+  kSrc = 1,
+  kDst = 2,
+  kMemBit = 3,
+  kIndHL = 4,
+  kRegA = 5,
+  kRegH = 12,
+  kSP = 17,
+  kCF = 20,
+  kRBS = 21,
+  kCS = 23,
+  kCondT = 24,
+  kCondF = 25,
+  kCond = 26,
+  kRel5 = 28,
+  kRel8 = 29,
+  kReg = 30,
+  kPair = 31,
+  kDirect = 35,
+  kDirectBit = 37,
+  kImm8 = 38,
+  kImm16 = 39,
+  kVector = 42,
+  kExtCond = 46,
+  kPSW = 47,
+  kRel8Long = 48,
+  kSPPlus = 49,
+  kSPMinus = 50,
+  kMemBitA = 51,
+  kBank = 52,
+  kAddress = 53,
 };
 
 struct Variant {
@@ -30,17 +57,58 @@ struct MnemonicRow {
 };
 
 enum Mnemonic : std::uint8_t {
-  kLD = 0, kCLR = 1, kLDW = 2, kXCH = 3, kCMP = 4, kINC = 5, kDEC = 6, kADD = 7, kADDC = 8, kSUB = 9, kSUBB = 10,
-  kAND = 11, kOR = 12, kXOR = 13, kMUL = 16, kDIV = 17, kNEG = 18, kTEST = 28, kSET = 29, kCPL = 30, kDI = 31,
-  kEI = 32, kJRS = 33, kJR = 34, kJP = 35, kCALLV = 36, kCALL = 37, kRETN = 40, kPUSH = 41, kPOP = 42,
+  kLD = 0,
+  kCLR = 1,
+  kLDW = 2,
+  kXCH = 3,
+  kCMP = 4,
+  kINC = 5,
+  kDEC = 6,
+  kADD = 7,
+  kADDC = 8,
+  kSUB = 9,
+  kSUBB = 10,
+  kAND = 11,
+  kOR = 12,
+  kXOR = 13,
+  kMUL = 16,
+  kDIV = 17,
+  kNEG = 18,
+  kTEST = 28,
+  kSET = 29,
+  kCPL = 30,
+  kDI = 31,
+  kEI = 32,
+  kJRS = 33,
+  kJR = 34,
+  kJP = 35,
+  kCALLV = 36,
+  kCALL = 37,
+  kRETN = 40,
+  kPUSH = 41,
+  kPOP = 42,
   kMnemonicCount = 45,
 };
 
 // Prefix forms: the bit of an allowed-forms mask.
 enum Form : std::uint8_t {
-  kFormDirect8 = 0, kFormDirect16 = 1, kFormDE = 2, kFormHL = 3, kFormIXIY = 4, kFormDisp = 7, kFormHLC = 8,
-  kFormPCA = 9, kFormReg = 10, kFormPair = 11, kFormPair2 = 12, kFormPreSP = 14, kFormSPPost = 15,
-  kFormSPDisp = 16, kFormExtCond = 19, kFormPSW = 20, kFormNone = 0xFF,
+  kFormDirect8 = 0,
+  kFormDirect16 = 1,
+  kFormDE = 2,
+  kFormHL = 3,
+  kFormIXIY = 4,
+  kFormDisp = 7,
+  kFormHLC = 8,
+  kFormPCA = 9,
+  kFormReg = 10,
+  kFormPair = 11,
+  kFormPair2 = 12,
+  kFormPreSP = 14,
+  kFormSPPost = 15,
+  kFormSPDisp = 16,
+  kFormExtCond = 19,
+  kFormPSW = 20,
+  kFormNone = 0xFF,
 };
 
 const MnemonicRow& Row(int mnemonic);  // 0-44
@@ -53,7 +121,9 @@ std::uint16_t MemoryEntry(std::uint8_t byte);
 // An arithmetic or logic operation (the ALU rows).
 inline bool IsAlu(int m) { return (m >= kADD && m <= kXOR) || m == kCMP; }
 // An operand kind that travels in a prefix byte.
-inline bool IsPrefixKind(int k) { return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW; }
+inline bool IsPrefixKind(int k) {
+  return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW;
+}
 
 // The special two-byte instructions: (first, second) -> (mnemonic, variant).
 struct Special {

@@ -64,12 +64,12 @@ struct TableSet {
   // Classification rows, each list ended by -1.
   int call32[12];
   int jump32[40];
-  int returnJr32;     // the JR row that returns with rs 31
-  int returnRow32;    // a row that always returns, or -1
+  int returnJr32;   // the JR row that returns with rs 31
+  int returnRow32;  // a row that always returns, or -1
   int call16[8];
   int jump16[10];
-  int return16[4];    // normal forms that return
-  int returnExt16;    // an extended form that returns, or -1
+  int return16[4];  // normal forms that return
+  int returnExt16;  // an extended form that returns, or -1
 };
 
 const TableSet& QuorASet();

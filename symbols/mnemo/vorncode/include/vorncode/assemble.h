@@ -23,9 +23,9 @@ struct AssemblyWork {
 };
 
 struct AssemblyOptions {
-  int mode = 1;                       // 0 minimum, 1 maximum
-  SymbolResolver resolve = nullptr;   // asked before a token is read as a number
-  int widthOverride = 0;              // 0, or form 20, 21, 22: the width every (n) takes
+  int mode = 1;                      // 0 minimum, 1 maximum
+  SymbolResolver resolve = nullptr;  // asked before a token is read as a number
+  int widthOverride = 0;             // 0, or form 20, 21, 22: the width every (n) takes
 };
 
 // Assembles line into work (address set by the caller).  0 on success (a

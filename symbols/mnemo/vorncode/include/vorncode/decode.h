@@ -28,16 +28,16 @@ enum class MemKind : std::uint8_t {
 };
 
 struct Operand {
-  std::uint8_t form = 0;      // operand form code; 0: no operand
-  std::uint8_t reg = 0;       // register code (3-bit, or full when extended)
-  std::uint8_t regSize = 0;   // size of that register
-  bool extended = false;      // reg is a full 8-bit register code
+  std::uint8_t form = 0;     // operand form code; 0: no operand
+  std::uint8_t reg = 0;      // register code (3-bit, or full when extended)
+  std::uint8_t regSize = 0;  // size of that register
+  bool extended = false;     // reg is a full 8-bit register code
   MemKind mem = MemKind::None;
-  std::uint8_t base = 0;      // memory base register
-  std::uint8_t index = 0;     // index register of (r+r8), (r+r16)
-  std::uint8_t step = 0;      // step code of (-r), (r+)
-  std::int32_t disp = 0;      // displacement of (R+d8), (r+d16)
-  std::uint32_t value = 0;    // immediate, number, address, target, condition, control-register code
+  std::uint8_t base = 0;    // memory base register
+  std::uint8_t index = 0;   // index register of (r+r8), (r+r16)
+  std::uint8_t step = 0;    // step code of (-r), (r+)
+  std::int32_t disp = 0;    // displacement of (R+d8), (r+d16)
+  std::uint32_t value = 0;  // immediate, number, address, target, condition, control-register code
 };
 
 struct Instruction {
