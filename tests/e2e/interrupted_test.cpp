@@ -2,10 +2,7 @@
 // passes end with the driver, a full disk is named on the standard error stream, and an old output
 // stays whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "helpers/programrun.h"
+#include "testkit/wait.h"
+#include "win/process.h"
 #include "win/pathmap.h"
 
 namespace {
@@ -87,44 +86,6 @@ class Interrupted : public ::testing::Test {
   fs::path root_, work_, tmp_;
 };
 
-// The children of a process, from /proc.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(e.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent && state != 'Z')
-      children.push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  return children;
-}
-
-bool Gone(pid_t pid) {
-  if (kill(pid, 0) != 0) return errno == ESRCH;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
-}
-
-// Waits for the condition with a deadline far above what a loaded machine needs.
-template <class Condition>
-bool WaitFor(Condition done) {
-  for (int waited = 0; waited < 120000; waited += 10) {
-    if (done()) return true;
-    usleep(10000);
-  }
-  return done();
-}
-
 TEST_F(Interrupted, AKilledDriverEndsItsPass) {
   // A unit the parser works on for a while.
   std::string source;
@@ -140,16 +101,16 @@ TEST_F(Interrupted, AKilledDriverEndsItsPass) {
   ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env, zw::ToWindows(work_.string()),
                                     stdio, &info));
   CloseHandle(out);
-  const pid_t driver = static_cast<pid_t>(info.dwProcessId);
-  std::vector<pid_t> passes;
-  ASSERT_TRUE(WaitFor([&] {
-    passes = ChildrenOf(driver);
+  std::vector<DWORD> passes;
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    passes = zw::ChildProcesses(info.dwProcessId);
     return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
   }));
   ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen: " << ReadAll(log);
-  ASSERT_EQ(kill(driver, SIGKILL), 0);
+  ASSERT_TRUE(TerminateProcess(info.hProcess, 137));  // SIGKILL: the driver cannot clean up
   EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
-  for (pid_t pass : passes) EXPECT_TRUE(WaitFor([&] { return Gone(pass); })) << "pass " << pass << " outlived it";
+  for (DWORD pass : passes)
+    EXPECT_TRUE(zt::WaitUntil([&] { return !zw::ProcessRunning(pass); })) << "pass " << pass << " outlived it";
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
   // Nothing the pass made stays beside the source.

@@ -9,7 +9,6 @@
 // the simulator stand-in.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -227,13 +226,15 @@ class GuiNewProject : public gui::GuiTest {
     const std::string objects = (Folder() / "Debug").string();
     ASSERT_TRUE(waitUntil(
         [&](const Tree&) {
-          time_t newest = 0;
+          using namespace std::chrono;
+          auto newest = floor<seconds>(system_clock::now());
+          newest -= seconds(1);  // nothing built: any second will do
           std::error_code ec;
           for (const auto& e : fs::directory_iterator(objects, ec)) {
-            struct stat st {};
-            if (::stat(e.path().c_str(), &st) == 0) newest = std::max(newest, st.st_mtime);
+            const auto written = e.last_write_time(ec);
+            if (!ec) newest = std::max(newest, floor<seconds>(file_clock::to_sys(written)));
           }
-          return std::time(nullptr) > newest;
+          return floor<seconds>(system_clock::now()) > newest;
         },
         "a second after the last build"));
     std::optional<Item> button;

@@ -13,6 +13,7 @@
 // takes, so a signal never reaches a recycled process id.
 #include "win/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -465,6 +467,46 @@ bool ProcessAlive(DWORD processId) {
   if (processId == 0 || processId > 0x7FFFFFFFu) return false;
   // Signal 0 only asks: EPERM is a process of another user.
   return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+
+// The state and parent of a process, from its /proc stat line.
+bool ProcStat(const std::string& pid, char& state, long& parent) {
+  const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  buf[n] = 0;
+  const char* close = std::strrchr(buf, ')');  // the command name may hold anything
+  return close && std::sscanf(close + 1, " %c %ld", &state, &parent) == 2;
+}
+
+}  // namespace
+
+bool ProcessRunning(DWORD processId) {
+  if (!ProcessAlive(processId)) return false;
+  char state = 0;
+  long parent = 0;
+  return ProcStat(std::to_string(processId), state, parent) && state != 'Z' && state != 'X' && state != 'x';
+}
+
+std::vector<DWORD> ChildProcesses(DWORD parentId) {
+  std::vector<DWORD> children;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return children;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (ProcStat(name, state, parent) && parent == static_cast<long>(parentId) && state != 'Z' && state != 'X')
+      children.push_back(static_cast<DWORD>(std::stoul(name)));
+  }
+  ::closedir(dir);
+  return children;
 }
 
 BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>& argv,

@@ -2,7 +2,6 @@
 // block, qrgen from an ordinary argument vector.  The pass's standard
 // streams go to temporary files whose contents are copied into the
 // message file afterwards, output first.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -91,9 +90,10 @@ void copyOutput(Run& run, const std::string& name, bool isError) {
 // A pass that failed without a word may have lost its messages to a full
 // temporary folder: a byte that cannot be written there says so.
 void reportLostMessages(Run& run, const std::string& errorFile) {
-  std::string native = zw::ToNative(errorFile);
-  struct stat st {};
-  if (native.empty() || ::stat(native.c_str(), &st) != 0 || st.st_size != 0) return;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(errorFile.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow != 0 ||
+      data.nFileSizeHigh != 0)
+    return;
   std::string probe;
   HANDLE h = INVALID_HANDLE_VALUE;
   bool writable = false;

@@ -148,6 +148,11 @@ BOOL CreateProcessArgv(std::string_view program, const std::vector<std::string>&
 // Whether a process of that id runs on this machine now (any user's; an
 // ended child not yet waited for still counts).  False for id 0.
 bool ProcessAlive(DWORD processId);
+// Whether it runs and has not ended (an ended child not yet waited for
+// does not count).
+bool ProcessRunning(DWORD processId);
+// The processes of this machine whose parent is that one and that run.
+std::vector<DWORD> ChildProcesses(DWORD parentId);
 
 // The native file a program name stands for ("" when none is found).
 std::string FindProgram(std::string_view name);
