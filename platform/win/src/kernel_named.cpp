@@ -20,11 +20,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "kernel_internal.h"
+#include "process_internal.h"
 #include "win/error.h"
 #include "win/objnamespace.h"
 
@@ -32,11 +34,11 @@ namespace zw::kernel {
 
 // ---- process stamps -------------------------------------------------------
 
-namespace {
+}  // namespace zw::kernel
 
-// Fields of /proc/<pid>/stat after the command name: state (field 3) and
-// start time (field 22).
-bool ReadStat(int pid, char& state, std::uint64_t& start) {
+namespace zw::detail {
+
+bool ReadProcStat(int pid, char& state, long& parent, std::uint64_t& start) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -46,10 +48,11 @@ bool ReadStat(int pid, char& state, std::uint64_t& start) {
   ::close(fd);
   if (n <= 0) return false;
   buf[n] = 0;
-  const char* p = std::strrchr(buf, ')');
+  const char* p = std::strrchr(buf, ')');  // the command name may hold anything
   if (!p) return false;
   p += 2;  // ") "
   state = *p;
+  parent = std::strtol(p + 1, nullptr, 10);
   // Field 3 is the state; skip to field 22.
   int field = 3;
   while (*p && field < 22) {
@@ -58,6 +61,17 @@ bool ReadStat(int pid, char& state, std::uint64_t& start) {
   if (field != 22) return false;
   start = std::strtoull(p, nullptr, 10);
   return true;
+}
+
+}  // namespace zw::detail
+
+namespace zw::kernel {
+
+namespace {
+
+bool ReadStat(int pid, char& state, std::uint64_t& start) {
+  long parent;
+  return detail::ReadProcStat(pid, state, parent, start);
 }
 
 }  // namespace

@@ -469,28 +469,13 @@ bool ProcessAlive(DWORD processId) {
   return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
-namespace {
-
-// The state and parent of a process, from its /proc stat line.
-bool ProcStat(const std::string& pid, char& state, long& parent) {
-  const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[1024];
-  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-  ::close(fd);
-  if (n <= 0) return false;
-  buf[n] = 0;
-  const char* close = std::strrchr(buf, ')');  // the command name may hold anything
-  return close && std::sscanf(close + 1, " %c %ld", &state, &parent) == 2;
-}
-
-}  // namespace
-
 bool ProcessRunning(DWORD processId) {
   if (!ProcessAlive(processId)) return false;
   char state = 0;
   long parent = 0;
-  return ProcStat(std::to_string(processId), state, parent) && state != 'Z' && state != 'X' && state != 'x';
+  std::uint64_t start = 0;
+  return detail::ReadProcStat(static_cast<int>(processId), state, parent, start) && state != 'Z' && state != 'X' &&
+         state != 'x';
 }
 
 std::vector<DWORD> ChildProcesses(DWORD parentId) {
@@ -502,7 +487,9 @@ std::vector<DWORD> ChildProcesses(DWORD parentId) {
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     char state = 0;
     long parent = 0;
-    if (ProcStat(name, state, parent) && parent == static_cast<long>(parentId) && state != 'Z' && state != 'X')
+    std::uint64_t start = 0;
+    if (detail::ReadProcStat(std::stoi(name), state, parent, start) && parent == static_cast<long>(parentId) &&
+        state != 'Z' && state != 'X')
       children.push_back(static_cast<DWORD>(std::stoul(name)));
   }
   ::closedir(dir);

@@ -1,6 +1,7 @@
 // Shared between the process, pipe and mapping sources; not installed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "win/kobject.h"
@@ -17,6 +18,10 @@ HANDLE AdoptMapping(int fd, DWORD access);
 // The object behind this process's standard handle 0, 1 or 2 (null when
 // the handle is not one over a descriptor).
 std::shared_ptr<FdObject> StdObject(int index);
+
+// From /proc/<pid>/stat: the state letter, the parent and the start time
+// (clock ticks since boot).  False when there is no such process.
+bool ReadProcStat(int pid, char& state, long& parent, std::uint64_t& start);
 
 constexpr DWORD kGenericRead = 0x80000000u;
 constexpr DWORD kGenericWrite = 0x40000000u;
