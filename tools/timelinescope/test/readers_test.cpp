@@ -84,11 +84,9 @@ TEST_F(TrackReader, EventNumbersCommentsLineEndsAndTheOpenLastLine) {
   // "#" lines take no number; a skipped Vorn handler end does; CR LF reads
   // as one line end; the last line may lack its line end.
   std::string text = Track(kVorn, {"# comment", "6 0 1 0 0", "9 1 2 0 0", "3 1 0 1 0"});
-  for (std::size_t at; (at = text.find("\n")) != std::string::npos && text.find("\r\n") == std::string::npos;) {
-    std::string crlf;
-    for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    text = crlf;
-  }
+  std::string crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  text = crlf;
   text.resize(text.size() - 2);  // the final line end is missing
   TrackData* d = Load<CTRKFileVorn>(text);
   ASSERT_NE(d, nullptr);
