@@ -167,9 +167,12 @@ struct Profile {
 
 std::optional<Profile> LoadProfile(const std::string& setFolder, const std::string& name) {
   Profile p;
-  if (EndsWithNoCase(name, ".zxp")) p.info.oldForm = 0;
-  else if (EndsWithNoCase(name, ".trp")) p.info.oldForm = 1;
-  else return std::nullopt;
+  if (EndsWithNoCase(name, ".zxp"))
+    p.info.oldForm = 0;
+  else if (EndsWithNoCase(name, ".trp"))
+    p.info.oldForm = 1;
+  else
+    return std::nullopt;
   p.path = Join(setFolder, name);
   std::optional<Lines> lines = ReadLines(p.path);
   if (!lines) return std::nullopt;

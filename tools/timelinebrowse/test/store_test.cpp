@@ -13,7 +13,8 @@ class TrackStore : public zt::SandboxTest {
  protected:
   void WriteSet(bool oldForm = false, std::string entries = "", int lastList = 2) {
     if (entries.empty())
-      entries = oldForm ? "0=a00000.trl,d00000_,2\n1=a00001.trl,(none),0\n" : "0=a00000.zxl,d00000_,2\n1=a00001.zxl,(none),0\n";
+      entries = oldForm ? "0=a00000.trl,d00000_,2\n1=a00001.trl,(none),0\n"
+                        : "0=a00000.zxl,d00000_,2\n1=a00001.zxl,(none),0\n";
     const char* base = oldForm ? "TrlBaseName" : "ZxlBaseName";
     const char* section = oldForm ? "[TrlList]" : "[ZxlList]";
     ext_ = oldForm ? ".trk" : ".zxk";
@@ -29,13 +30,15 @@ class TrackStore : public zt::SandboxTest {
     WriteData("d00000_00001" + ext_, "second", "a00000" + listExt_);
   }
   void WriteList(const std::string& name, const std::string& comment) {
-    sandbox().writeFile("s/data/" + name, "Zelt:OsmoQuor:1.0\nSessionCode=S\nObjectFileName=prog.abs\n"
-                                          "Date=2026,12,29,8,30,0,0\nComment=" +
-                                              comment + "\nProject=C:\\old\\place\\" + profile_ + "\n[Objects]\n0 1 0 Main\n");
+    sandbox().writeFile("s/data/" + name,
+                        "Zelt:OsmoQuor:1.0\nSessionCode=S\nObjectFileName=prog.abs\n"
+                        "Date=2026,12,29,8,30,0,0\nComment=" +
+                            comment + "\nProject=C:\\old\\place\\" + profile_ + "\n[Objects]\n0 1 0 Main\n");
   }
   void WriteData(const std::string& name, const std::string& comment, const std::string& list) {
-    sandbox().writeFile("s/data/" + name, "Zelt:OsmoQuor:1.0\nSessionCode=S\nDate=2026,12,29,8,31,0,0\nComment=" +
-                                              comment + "\nTaskList=" + list + "\nFootmarkNumber=0\n[Tracks]\n6 0 1 0 0\n");
+    sandbox().writeFile("s/data/" + name,
+                        "Zelt:OsmoQuor:1.0\nSessionCode=S\nDate=2026,12,29,8,31,0,0\nComment=" + comment +
+                            "\nTaskList=" + list + "\nFootmarkNumber=0\n[Tracks]\n6 0 1 0 0\n");
   }
   std::string ext_, listExt_, profile_;
 };
@@ -108,11 +111,13 @@ TEST_F(TrackStore, EntriesSlotsAndNumbers) {
 }
 
 TEST_F(TrackStore, ProfilesMissingAKeyAreNoProfiles) {
-  sandbox().writeFile("s/p.zxp", "Zelt:OsmoQuor:1.0\nComment=x\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=C:\\d\n");
+  sandbox().writeFile("s/p.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=x\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=C:\\d\n");
   EXPECT_FALSE(FolderHasProfile("C:\\s"));
   EXPECT_TRUE(ListProfiles("C:\\s").items.empty());
-  sandbox().writeFile("s/p.zxp", "Zelt:OsmoQuor:1.0\nComment\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=C:\\d\n"
-                                 "LastListNumber=0\n");
+  sandbox().writeFile("s/p.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=C:\\d\n"
+                      "LastListNumber=0\n");
   EXPECT_FALSE(ReadProfile("C:\\s", "p.zxp"));
   sandbox().writeFile("s/q.txt", "Comment=x\n");
   EXPECT_FALSE(ReadProfile("C:\\s", "q.txt"));
@@ -120,8 +125,9 @@ TEST_F(TrackStore, ProfilesMissingAKeyAreNoProfiles) {
 
 TEST_F(TrackStore, CommentsAreRewrittenWithLineFeedsAndNothingAfterAnEmptyLineIsLost) {
   WriteSet();
-  std::string crlf = "Zelt:OsmoQuor:1.0\r\nSessionCode=S\r\nObjectFileName=prog.abs\r\nDate=2026,12,29,8,30,0,0\r\n"
-                     "Comment=old\r\nProject=C:\\x\\p.zxp\r\n[Objects]\r\n\r\n0 1 0 Main\r\n";
+  std::string crlf =
+      "Zelt:OsmoQuor:1.0\r\nSessionCode=S\r\nObjectFileName=prog.abs\r\nDate=2026,12,29,8,30,0,0\r\n"
+      "Comment=old\r\nProject=C:\\x\\p.zxp\r\n[Objects]\r\n\r\n0 1 0 Main\r\n";
   sandbox().writeFile("s/data/a00000.zxl", crlf);
   ASSERT_TRUE(SetListComment("C:\\s", "p.zxp", "a00000.zxl", "new comment"));
   EXPECT_EQ(sandbox().readFile("s/data/a00000.zxl"),
@@ -173,8 +179,9 @@ TEST_F(TrackStore, PathsAndDataFolderRules) {
   EXPECT_FALSE(GetDataFilePath("C:\\s", "p.zxp", "a00000.zxl", "d00000_00000.zxk", 10));
   EXPECT_FALSE(GetListPath("C:\\s", "p.zxp", std::string(250, 'x')));
   // A data directory without a backslash gives no data folder.
-  sandbox().writeFile("s/p.zxp", "Zelt:OsmoQuor:1.0\nComment=x\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=data\n"
-                                 "LastListNumber=1\n[ZxlList]\n0=a00000.zxl,d00000_,2\n");
+  sandbox().writeFile("s/p.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=x\nObjectFileName=a\nZxlBaseName=a\nDataDirectory=data\n"
+                      "LastListNumber=1\n[ZxlList]\n0=a00000.zxl,d00000_,2\n");
   EXPECT_TRUE(ReadProfile("C:\\s", "p.zxp"));
   EXPECT_FALSE(GetListPath("C:\\s", "p.zxp", "a00000.zxl"));
   EXPECT_FALSE(ProfileHasLists("C:\\s", "p.zxp"));

@@ -43,8 +43,10 @@ CString CTrackDoc::GetEventSummary(const TrackEvent* e) const {
       s = Fmt("eout: 0x%x,%u", U(e->p1), U(e->p2));
       break;
     case kEvSystemCall:
-      if (!i4) s = Fmt("Systemcall %s", static_cast<LPCSTR>(Call(e->p2)));
-      else s = Fmt("Servicecall %s (%s)", static_cast<LPCSTR>(Call(e->p2)), static_cast<LPCSTR>(Error(e->p6)));
+      if (!i4)
+        s = Fmt("Systemcall %s", static_cast<LPCSTR>(Call(e->p2)));
+      else
+        s = Fmt("Servicecall %s (%s)", static_cast<LPCSTR>(Call(e->p2)), static_cast<LPCSTR>(Error(e->p6)));
       if (e->p5 != -1) s += " (" + GetObjectName(e->p5, std::uint32_t(e->p3)) + ")";
       if (e->pOwner) s += " by " + owner();
       break;
@@ -72,8 +74,10 @@ CString CTrackDoc::GetEventSummary(const TrackEvent* e) const {
       s = Fmt("Other: %s", rtos ? rtos->GetOtherCodeName(e->p1) : "UNKNOWN");
       break;
     case kEvTaskException:
-      if (e->p2 != 0) s = Fmt("Track Exception end 0x%08X", U(e->p3));
-      else s = Fmt("Track Exception start 0x%08X %d", U(e->p3), e->p4);
+      if (e->p2 != 0)
+        s = Fmt("Track Exception end 0x%08X", U(e->p3));
+      else
+        s = Fmt("Track Exception start 0x%08X %d", U(e->p3), e->p4);
       break;
     case kEvIsr:
       s = Fmt("Interrupt Service Routine %d 0x%08X", e->p1, U(e->p2));
@@ -137,17 +141,22 @@ CTrackPropertyPage* CTrackDoc::CreateEventPropertyPage(const TrackEvent* e) cons
         title = "SystemCall";
         add("System Call:", Call(e->p2));
         add("Task/Handler:", owner());
-        if (e->p2 == -248 || e->p2 == -247) add("Flag Pattern:", Fmt("0x%04X", U(e->p3)));
-        else if (e->p2 == -246 || e->p2 == -245) add("User Log Code:", Fmt("%d", e->p3));
-        else if (e->p5 != -1) add("Target Object:", object(e->p5, e->p3));
+        if (e->p2 == -248 || e->p2 == -247)
+          add("Flag Pattern:", Fmt("0x%04X", U(e->p3)));
+        else if (e->p2 == -246 || e->p2 == -245)
+          add("User Log Code:", Fmt("%d", e->p3));
+        else if (e->p5 != -1)
+          add("Target Object:", object(e->p5, e->p3));
       } else {
         title = "ServiceCall";
         add("Service Call:", Call(e->p2));
         add("Task/Handler:", owner());
         if (e->p5 != -1) add("Target Object:", object(e->p5, e->p3));
         add("Error Code:", Fmt("%s(%d)", static_cast<LPCSTR>(Error(e->p6)), e->p6));
-        if (e->p2 == 189 || e->p2 == 191) add("Flag Pattern:", Fmt("0x%04X", U(e->p3)));
-        else if (e->p2 == 193 || e->p2 == 195) add("User Log Code:", Fmt("%d", e->p3));
+        if (e->p2 == 189 || e->p2 == 191)
+          add("Flag Pattern:", Fmt("0x%04X", U(e->p3)));
+        else if (e->p2 == 193 || e->p2 == 195)
+          add("User Log Code:", Fmt("%d", e->p3));
       }
       break;
     case kEvSystemCallEnd:

@@ -63,8 +63,7 @@ int RtosKindOfSignature(const std::string& line) {
       int kind;
     } kNames[] = {{"OsmoQuor", kRtosQuor}, {"OsmoQuorI4", kRtosQuorI4}, {"OsmoVorn", kRtosVorn}};
     for (const auto& n : kNames)
-      if (std::strncmp(token.c_str(), n.name, token.size()) == 0 && std::strlen(n.name) >= token.size())
-        return n.kind;
+      if (std::strncmp(token.c_str(), n.name, token.size()) == 0 && std::strlen(n.name) >= token.size()) return n.kind;
   }
   std::string text = line.substr(0, 15);
   if (text.rfind("Orbel", 0) == 0) return kRtosVorn;
@@ -114,11 +113,16 @@ int ReadTrackHeader(LineSource& source, TrackData* data) {
   TrackHeader& h = data->header;
   if (!ReadSignature(source, h.signature, h.nRtosKind)) return -1;
   bool ok = ReadHeaderLines(source, "[Tracks]", [&](const std::string& key, const std::string& value) {
-    if (key == "SessionCode") h.sessionCode = Cut(value, 128);
-    else if (key == "Date") return ReadDate(value, h.date);
-    else if (key == "Comment") h.comment = Cut(value, 255);
-    else if (key == "TaskList") h.taskList = Cut(value, 259);
-    else if (key == "FootmarkNumber") h.footmarkNumber = std::atoi(value.c_str());
+    if (key == "SessionCode")
+      h.sessionCode = Cut(value, 128);
+    else if (key == "Date")
+      return ReadDate(value, h.date);
+    else if (key == "Comment")
+      h.comment = Cut(value, 255);
+    else if (key == "TaskList")
+      h.taskList = Cut(value, 259);
+    else if (key == "FootmarkNumber")
+      h.footmarkNumber = std::atoi(value.c_str());
     return true;
   });
   return ok && !h.sessionCode.empty() && !h.taskList.empty() ? 0 : -1;
@@ -335,8 +339,10 @@ void Decoder::StepHandlerEnd(TrackEvent* e) {
     WarnAbout("Missing HDRBGN", h);
   }
   const std::int32_t depth = std::int32_t(frames_.size());
-  if (mode_ == Mode::kVorn) e->p3 = depth;
-  else e->p4 = depth;
+  if (mode_ == Mode::kVorn)
+    e->p3 = depth;
+  else
+    e->p4 = depth;
   e->p5 = HeldByFrame(h);
   if (TrackObject* t = Top()) {
     TrackEvent* rs = Owned(t, kEvRunState, e->bDerived);
@@ -560,8 +566,10 @@ bool Decoder::Line(const std::int32_t f[5], const std::string& text, bool hasTex
     return true;
   }
   if (hasText && !text.empty()) e->text = text;
-  if (owner) AttachEvent(data_, owner, e);
-  else AppendToList(data_, list, e);
+  if (owner)
+    AttachEvent(data_, owner, e);
+  else
+    AppendToList(data_, list, e);
   Apply(e);
   return true;
 }
@@ -657,10 +665,14 @@ ObjectListData* CTRLFile::Load(const char* path) {
   int kind = 0;
   if (!ReadSignature(source, data->signature, kind)) return nullptr;
   bool ok = ReadHeaderLines(source, "[Objects]", [&](const std::string& key, const std::string& value) {
-    if (key == "SessionCode") data->sessionCode = Cut(value, 128);
-    else if (key == "Date") return ReadDate(value, data->date);
-    else if (key == "Comment") data->comment = Cut(value, 255);
-    else if (key == "Project") data->project = Cut(value, 259);
+    if (key == "SessionCode")
+      data->sessionCode = Cut(value, 128);
+    else if (key == "Date")
+      return ReadDate(value, data->date);
+    else if (key == "Comment")
+      data->comment = Cut(value, 255);
+    else if (key == "Project")
+      data->project = Cut(value, 259);
     return true;
   });
   if (!ok || data->sessionCode.empty() || data->project.empty()) return nullptr;

@@ -37,7 +37,7 @@ std::string GetLineField(const std::string& line, int index, int trim) {
     }
     if (ch == '"') quoted = !quoted;
     inPiece = true;
-    piece += ch;
+    if (field == index) piece += ch;
   }
   if (!inPiece || field != index) return std::string();
   if (trim) {

@@ -193,7 +193,7 @@ BOOL CTrackDoc::OnOpenDocument(LPCSTR lpszPathName) {
 
   errno = 0;
   const int kind = GetFileRtosKind(lpszPathName);
-  m_pTrackFile = kind == kRtosVorn ? static_cast<CTRKFile*>(new CTRKFileVorn)
+  m_pTrackFile = kind == kRtosVorn     ? static_cast<CTRKFile*>(new CTRKFileVorn)
                  : kind == kRtosQuorI4 ? static_cast<CTRKFile*>(new CTRKFileQuori4)
                                        : static_cast<CTRKFile*>(new CTRKFileQuor);
   int warning = 0;
@@ -372,8 +372,10 @@ CString CTrackDoc::MakeUniqueGroupName(LPCSTR name, const CTrackObj* parent, con
   };
   for (int k = 1;; ++k) {
     CString candidate;
-    if (named && k == 1) candidate = base;
-    else candidate.Format("%s#%d", static_cast<LPCSTR>(base), k);
+    if (named && k == 1)
+      candidate = base;
+    else
+      candidate.Format("%s#%d", static_cast<LPCSTR>(base), k);
     if (!taken(candidate)) return candidate;
   }
 }
@@ -508,7 +510,8 @@ void CTrackDoc::LoadGroupFromProfile(CTrackObj* parent, const CString& section) 
     if (!value.IsEmpty()) {
       long kind = 0, id = 0;
       if (std::sscanf(value, "%ld %ld", &kind, &id) != 2) return;
-      if (all && all->FindObject(int(kind), int(id))) parent->InsertChild(parent->GetLastChild(), new CTrackObj(int(kind), int(id), FALSE));
+      if (all && all->FindObject(int(kind), int(id)))
+        parent->InsertChild(parent->GetLastChild(), new CTrackObj(int(kind), int(id), FALSE));
       continue;
     }
     CString sub;

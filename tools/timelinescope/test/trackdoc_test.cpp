@@ -41,7 +41,8 @@ class TrackDocument : public zt::SandboxTest {
   static std::vector<std::string> Children(const CTrackObj* node) {
     std::vector<std::string> out;
     for (CTrackObj* c = node->m_pFirstChild; c; c = c->NextSibling())
-      out.push_back(c->IsGroup() ? std::string(c->m_strName) : std::to_string(c->m_nKind) + ":" + std::to_string(c->m_nId));
+      out.push_back(c->IsGroup() ? std::string(c->m_strName)
+                                 : std::to_string(c->m_nKind) + ":" + std::to_string(c->m_nId));
     return out;
   }
   std::unique_ptr<CWinApp> app_;
@@ -164,10 +165,11 @@ TEST_F(TrackDocument, FavoritesLiveInTheRegistryAndAreWrittenAnew) {
   EXPECT_TRUE(doc.SaveModified());
   EXPECT_FALSE(doc.IsModified());
   HKEY h{};
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER,
-                          "Software\\Vantori\\Dararezidiziz\\TimelineSuite\\TimelineScope\\GroupSettings-Default\\Group0",
-                          0, KEY_READ, &h),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExA(HKEY_CURRENT_USER,
+                    "Software\\Vantori\\Dararezidiziz\\TimelineSuite\\TimelineScope\\GroupSettings-Default\\Group0", 0,
+                    KEY_READ, &h),
+      ERROR_SUCCESS);
   RegCloseKey(h);
   const char* key = "GroupSettings-Default\\Group0";
   EXPECT_EQ(app_->GetProfileString(CString(key) + "\\Group0", "GroupName"), CString("Group#1"));
@@ -240,8 +242,8 @@ TEST_F(TrackDocument, NodesTravelThroughTheArchiveAndBadOnesAreRefused) {
 }
 
 TEST_F(TrackDocument, SummariesAndPages) {
-  CTrackDoc& doc = Open(Track(kQuor, {"6 0 2 0 0", "1 2 -49 4 0 1200", "6 2 3 0 0", "7 3 2 0 0", "6 3 1 0 0",
-                                      "11 2 0 0 0 \"idle\""}));
+  CTrackDoc& doc = Open(
+      Track(kQuor, {"6 0 2 0 0", "1 2 -49 4 0 1200", "6 2 3 0 0", "7 3 2 0 0", "6 3 1 0 0", "11 2 0 0 0 \"idle\""}));
   const TrackEvent* call = nullptr;
   const TrackEvent* hdrend = nullptr;
   const TrackEvent* other = doc.GetOtherList();

@@ -21,7 +21,8 @@ inline std::string Track(const std::string& signature, const std::vector<std::st
   return text;
 }
 
-inline std::string ObjectList(const std::vector<std::string>& objects, const std::string& signature = "Zelt:OsmoQuor:1.0") {
+inline std::string ObjectList(const std::vector<std::string>& objects,
+                              const std::string& signature = "Zelt:OsmoQuor:1.0") {
   std::string text = signature +
                      "\nSessionCode=S1\nObjectFileName=prog.abs\nDate=2026,12,29,8,30,0,0\nComment=********\n"
                      "Project=C:\\w\\set\\p.zxp\n[Objects]\n";

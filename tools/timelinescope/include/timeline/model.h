@@ -158,7 +158,7 @@ class CRTOS {
   std::vector<CallRow> calls_;  // descending code
   std::vector<ClassRow> classes_;
   std::vector<CodeRow> errors_, others_, timeOuts_, systemDowns_;  // ascending code
-  std::vector<int> waitFailures_;  // ascending
+  std::vector<int> waitFailures_;                                  // ascending
 };
 
 class CRTOSQuor : public CRTOS {

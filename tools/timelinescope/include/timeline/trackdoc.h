@@ -67,10 +67,10 @@ struct CTrackPropertyPage {
 
 // What the document asks of the program around it.
 struct TrackDocHooks {
-  std::function<bool()> isShared;                     // the application runs shared
-  std::function<void(const char*)> setHelpTopic;      // for the next Help button
-  std::function<void()> closeFindDialog;              // the main frame's modeless finder
-  std::function<void()> flushClipboard;               // render what this program put there
+  std::function<bool()> isShared;                 // the application runs shared
+  std::function<void(const char*)> setHelpTopic;  // for the next Help button
+  std::function<void()> closeFindDialog;          // the main frame's modeless finder
+  std::function<void()> flushClipboard;           // render what this program put there
 };
 TrackDocHooks& DocHooks();
 
