@@ -1,0 +1,1 @@
+zelt_fuzz_target(timeline_tracks_fuzz SOURCES timeline_tracks_fuzz.cpp fuzzworld.cpp LIBS timeline_core trackstore)
