@@ -1,0 +1,1 @@
+target_link_libraries(quorpath_bench PRIVATE fxquorpath fxtrace quorcode)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxhist_quorpath_fuzz SOURCES fxhist_quorpath_fuzz.cpp LIBS fxquorpath fxtrace LINK quorcode)
