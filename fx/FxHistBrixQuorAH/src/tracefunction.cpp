@@ -23,7 +23,9 @@ constexpr HRESULT kProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr const char* kTrace = "Trace";
 constexpr const char* kProperty = "TraceProperty";
 
-HRESULT Refused(int rc, HRESULT base) { return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base)); }
+HRESULT Refused(int rc, HRESULT base) {
+  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
+}
 
 // Register 54 bits 2 and 3 of a trace output mode.
 bool TraceModeBits(LONG mode, ULONG* bits) {
@@ -55,12 +57,8 @@ int ConvertTraceKind(int position) {
 
 CTraceFunctionBrixQuorah::~CTraceFunctionBrixQuorah() = default;
 
-CTetherTrace* CTraceFunctionBrixQuorah::Trace() const {
-  return ThePartners().Get<CTetherTrace>(kTetherTrace);
-}
-CTetherOption* CTraceFunctionBrixQuorah::Option() const {
-  return ThePartners().Get<CTetherOption>(kTetherOption);
-}
+CTetherTrace* CTraceFunctionBrixQuorah::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
+CTetherOption* CTraceFunctionBrixQuorah::Option() const { return ThePartners().Get<CTetherOption>(kTetherOption); }
 
 std::string CTraceFunctionBrixQuorah::Config(const std::string& key, const char* fallback) const {
   return ThePartners().ConfigString(kTrace, key, fallback);
@@ -91,9 +89,8 @@ static HRESULT CallNamedFunction(REFIID command, const char* name, VARIANT* out)
 LONG CTraceFunctionBrixQuorah::MaskConnectStatus() const {
   VARIANT out;
   VariantInit(&out);
-  const LONG status = SUCCEEDED(CallNamedFunction(pilothub::IID_ITargetCommand, "GetMaskConnectStatus", &out))
-                          ? fxc::Payload(out)
-                          : 0;
+  const LONG status =
+      SUCCEEDED(CallNamedFunction(pilothub::IID_ITargetCommand, "GetMaskConnectStatus", &out)) ? fxc::Payload(out) : 0;
   VariantClear(&out);
   return status;
 }
@@ -268,9 +265,12 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       }
       case 0x2401:
         if (traceMemoryMode != 2) break;
-        if (v == 0) put_TraceMCUMode(1);
-        else if (v == 2) put_PcPdDistinction(2);
-        else if (v != 3) put_PcPdDistinction(1);
+        if (v == 0)
+          put_TraceMCUMode(1);
+        else if (v == 2)
+          put_PcPdDistinction(2);
+        else if (v != 3)
+          put_PcPdDistinction(1);
         break;
       case 0x2403:
         if (SHORT(v) == 3) defaultSettings = 1;
@@ -287,6 +287,13 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
 }
 
 // ---------------------------------------------------------------- simple operations
+
+HRESULT CTraceFunctionBrixQuorah::GetExtendedFunctionID(BSTR name, LONG* id) {
+  int found = 0;
+  const std::uint32_t r = fxtrace::LookUpExactName(nullptr, 0, fxc::TextOf(name), &found);
+  if (r == 0 && id) *id = found;
+  return HRESULT(r);
+}
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) {
   if (value) *value = sensitive;
@@ -459,8 +466,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   if (busy) return 0;
-  if (on && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 && MaskConnectStatus() == 0x10000)
-    return 0;
+  if (on && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 && MaskConnectStatus() == 0x10000) return 0;
   const int rc = t->EnableTrace(on ? 1 : 0);
   if (rc < 0) return Refused(rc, kSettingFailure);
   recording = on ? 1 : 0;
@@ -679,8 +685,10 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
       }
     }
     SetShowCodeBytes(get("code", 0));
-    if (runningMask) traceModeValue = 0;
-    else put_TraceMode(defaultSettings ? 0 : get("type", 0));
+    if (runningMask)
+      traceModeValue = 0;
+    else
+      put_TraceMode(defaultSettings ? 0 : get("type", 0));
     const LONG position = get("brk pos", frameCount - breakOffsetCount);
     if (position > 0 && position < frameCount) breakPosition = position;
     ULONG reg = 0;
@@ -746,7 +754,8 @@ int CTraceFunctionBrixQuorah::IsExecutedPcst(int code) const {
 
 std::string CTraceFunctionBrixQuorah::PcstName(int code) {
   if (code >= 32 || code < 0) return "XXX";
-  if (std::size_t(code) < pcstNames.size() && !pcstNames[std::size_t(code)].empty()) return pcstNames[std::size_t(code)];
+  if (std::size_t(code) < pcstNames.size() && !pcstNames[std::size_t(code)].empty())
+    return pcstNames[std::size_t(code)];
   char key[16];
   std::snprintf(key, sizeof key, "PCST%d", code);
   std::string name = Config(key, "");
@@ -877,8 +886,9 @@ HRESULT CTraceFunctionBrixQuorah::GetHeaderText(BSTR* text) {
 HRESULT CTraceFunctionBrixQuorah::HeaderColumnSizes(std::string& text) {
   auto widthOf = [&](const std::string& name) -> unsigned {
     for (const auto& h : headData)
-      if (h->name.size() == name.size() &&
-          std::equal(name.begin(), name.end(), h->name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      if (h->name.size() == name.size() && std::equal(name.begin(), name.end(), h->name.begin(), [](char a, char b) {
+            return std::tolower(a) == std::tolower(b);
+          }))
         return h->columnWidth;
     return 0;
   };

@@ -36,6 +36,22 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT ReservedFunction(LONG, VARIANT*) override { return 0; }
   HRESULT OnDebugEvent(LONG id, VARIANT value1, VARIANT value2) override;
 
+  // Extended functions: none yet; an unknown name answers 0x8004FF00, which
+  // ends the server's search among the trace modules.
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return HRESULT(fxtrace::kUnknownName); }
+
+  // The upload and the record texts: nothing to give yet.
+  HRESULT UploadTrace() override { return 1; }
+  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return 1; }
+  HRESULT GetTraceData(LONG, LONG*, LONG*, LONG*, SHORT*) override { return 1; }
+  HRESULT GetTraceRange(LONG*, LONG*, LONG*, LONG*) override { return 1; }
+  HRESULT HasRecordSource(LONG) override { return 1; }
+  HRESULT CheckRecordIndex(LONG) override { return 1; }
+  HRESULT GetRecordSourceText(LONG, BSTR*) override { return 1; }
+  HRESULT GetRecordBusText(LONG, BSTR*) override { return 1; }
+  HRESULT GetRecordText(LONG, BSTR*) override { return 1; }
+
   HRESULT GetStatusText(LONG, SHORT*, BSTR*) override { return 1; }
   HRESULT GetTraceSensitive(LONG* value) override;
   HRESULT GetTraceCapability(LONG* value) override;

@@ -110,10 +110,18 @@ TEST_F(TraceFunction, TheModuleOffersItsObjectByKindWithoutCase) {
   ASSERT_NE(get, nullptr);
   EXPECT_NE(get("tracefunction"), nullptr);
   EXPECT_EQ(get("TraceFunctionX"), nullptr);
-  for (const char* name : {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect,
-                           dbgfunc::kOnTargetDisconnect})
+  for (const char* name :
+       {dbgfunc::kOnConnect, dbgfunc::kOnDisconnect, dbgfunc::kOnTargetConnect, dbgfunc::kOnTargetDisconnect})
     EXPECT_NE(dlsym(module, name), nullptr) << name;
   dlclose(module);
+}
+
+TEST_F(TraceFunction, AnUnknownExtendedFunctionEndsTheSearch) {
+  fxcfake::Text name("get_NoSuchFunction");
+  LONG id = -1;
+  EXPECT_EQ(fn().GetExtendedFunctionID(name, &id), static_cast<HRESULT>(0x8004FF00u));
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(fn().UploadTrace(), 1);
 }
 
 TEST_F(TraceFunction, ColumnsHeadersAndStatusNames) {
@@ -155,7 +163,8 @@ TEST_F(TraceFunction, ColumnsHeadersAndStatusNames) {
 TEST_F(TraceFunction, ASkippedFieldLeavesItsIndexEmpty) {
   // "Status", "Trg" and "ST" have no head description and "Other" is
   // skipped in memory mode 2: "ACK" still reads its own bits.
-  const char* fields[] = {"PC", "PCST", "TPC", "Ei", "Address", "Data", "Event", "Tag", "TagLSB", "DataOV", "Other", "ACK"};
+  const char* fields[] = {"PC",    "PCST", "TPC",    "Ei",     "Address", "Data",
+                          "Event", "Tag",  "TagLSB", "DataOV", "Other",   "ACK"};
   int n = 0;
   for (const char* f : fields) {
     manager().SetConfig("Trace", "PodHeadData" + std::to_string(n++), std::string(f) + ",8,4," + f + ":0");

@@ -29,7 +29,8 @@ class OnTheUnit : public ::testing::Test {
     ASSERT_TRUE(module_ && link_);
     unit_ = reinterpret_cast<BrixUnitModel* (*)()>(GetProcAddress(link_, "BrixLinkUnit"))();
     unit_->Reset();
-    auto create = reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
+    auto create =
+        reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
     ASSERT_NE(create, nullptr);
     TargetConnectInfo info;
     info.targetKind = 1;

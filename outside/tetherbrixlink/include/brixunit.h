@@ -76,7 +76,10 @@ inline bool ParseBrixFrames(const std::string& text, std::vector<std::array<unsi
       unsigned v = 0;
       for (int k = 0; k < 2; ++k) {
         const char c = line[std::size_t(2 * i + k)];
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
         if (d < 0) return false;
         v = v * 16 + unsigned(d);
       }
