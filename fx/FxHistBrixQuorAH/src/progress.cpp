@@ -9,7 +9,8 @@ namespace fxhistah {
 
 namespace {
 HINSTANCE Resources() {
-  static const HINSTANCE module = zres::LoadResourceModule(zw::ModuleFromAddress(reinterpret_cast<const void*>(&Resources)));
+  static const HINSTANCE module =
+      zres::LoadResourceModule(zw::ModuleFromAddress(reinterpret_cast<const void*>(&Resources)));
   return module;
 }
 }  // namespace

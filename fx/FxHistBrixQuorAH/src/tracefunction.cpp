@@ -11,6 +11,7 @@
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
+#include "ui/msgbox.h"
 
 namespace fxhistah {
 
@@ -47,6 +48,14 @@ fxc::Partners& ThePartners() {
 CTraceFunctionBrixQuorah& TheTraceFunction() {
   static CTraceFunctionBrixQuorah object;
   return object;
+}
+
+void ShowPathReadFailure(std::uint32_t code) {
+  if ((code & 0xFFFF0000u) == 0xE1020000u) {
+    ThePartners().ShowErrorMessage(code, nullptr);
+    return;
+  }
+  MessageBoxA(nullptr, fxc::SystemErrorText(code).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int MapTraceKind(int kind) { return kind == 1 ? 2 : kind == 2 ? 1 : 0; }

@@ -158,4 +158,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 
 CTraceFunctionBrixQuorah& TheTraceFunction();
 
+// A failure of the target's memory while the path is rebuilt, for the
+// person: a debugger code through the manager, any other code with the
+// system's text (or the code itself) in a message box.
+void ShowPathReadFailure(std::uint32_t code);
+
 }  // namespace fxhistah

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "fxcworld.h"
+#include "testkit/dialogs.h"
 #include "tetherif/CTetherTrace.h"
 
 namespace fxhistah {
@@ -252,6 +253,24 @@ TEST_F(TraceFunction, SettingsWhileTheServerIsBusyAreKeptAndSentWhole) {
   // Register 54 once, bits 2 and 3 = 1, 0 (0xF3 with bit 2 set, bit 3 clear).
   EXPECT_EQ(target_.Of("WriteRegister 54"), std::vector<std::string>{"WriteRegister 54 0 8 247"});
   EXPECT_EQ(target_.Of("SetTraceCondition 1"), std::vector<std::string>{"SetTraceCondition 1 5"});
+}
+
+}  // namespace
+}  // namespace fxhistah
+
+namespace fxhistah {
+namespace {
+
+TEST_F(TraceFunction, AReadFailureWithoutASystemTextShowsItsCode) {
+  zt::AnswerMessageBoxes({IDOK});
+  ShowPathReadFailure(0x8004FF37u);
+  auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "0x8004FF37");
+  ShowPathReadFailure(0xE1020201u);  // a debugger code goes to the manager
+  EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+  ASSERT_FALSE(manager().messages.empty());
+  EXPECT_EQ(manager().messages.back().first, 0xE1020201u);
 }
 
 }  // namespace
