@@ -67,8 +67,8 @@ void BM_QuorPathStages(benchmark::State& state) {
   for (int i = 0; i < 14; ++i) {
     std::uint8_t code[4];
     int length = 0;
-    quor::AssembleLine(quor::QuorASet(), 0, i == 12 ? "J 0x400000" : "ADDU r2,r3,r4",
-                       0x400000 + std::uint32_t(i) * 4, code, &length);
+    quor::AssembleLine(quor::QuorASet(), 0, i == 12 ? "J 0x400000" : "ADDU r2,r3,r4", 0x400000 + std::uint32_t(i) * 4,
+                       code, &length);
     memory.code.insert(memory.code.end(), code, code + 4);
   }
   Trace trace;

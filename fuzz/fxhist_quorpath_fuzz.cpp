@@ -59,8 +59,10 @@ struct Trace : quorpath::TraceSource {
   bool LittleEndian() override { return frames.size() > 1 && (frames[1] & 1); }
   int QueryEventNumber(int channel, int) override { return channel < 2 ? channel : -1; }
   bool FindEventPoint(int number, int kind, std::uint32_t* out) override {
-    if (kind == 0) *out = 0x1000 + std::uint32_t(number) * 4;
-    else *out = 1;
+    if (kind == 0)
+      *out = 0x1000 + std::uint32_t(number) * 4;
+    else
+      *out = 1;
     return number == 0;
   }
 };

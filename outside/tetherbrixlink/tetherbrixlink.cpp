@@ -201,6 +201,13 @@ class Trace : public BrixLinkTrace {
   }
   int GetBufferInfo(std::int32_t info[4]) override {
     std::lock_guard<std::mutex> g(g_unit.m);
+    if (!g_unit.frames.empty()) {
+      info[0] = static_cast<std::int32_t>(g_unit.frames.size());
+      info[1] = g_unit.bufferStatus;
+      info[2] = g_unit.bufferFirst;
+      info[3] = g_unit.bufferLast;
+      return 0;
+    }
     info[0] = static_cast<std::int32_t>(g_unit.traceBuffer.size());
     info[1] = info[2] = info[3] = 0;
     return 0;
@@ -208,10 +215,16 @@ class Trace : public BrixLinkTrace {
   void* GetFrameValue(int frame) override {
     Call("GetFrameValue", 0, {frame});
     std::lock_guard<std::mutex> g(g_unit.m);
+    if (!g_unit.frames.empty())
+      return frame >= 0 && frame < static_cast<int>(g_unit.frames.size()) ? g_unit.frames[std::size_t(frame)].data()
+                                                                          : nullptr;
     return frame >= 0 && frame < static_cast<int>(g_unit.traceBuffer.size()) ? &g_unit.traceBuffer[frame] : nullptr;
   }
   int GetBufferPosition(std::int32_t* position) override {
-    *position = 0;
+    {
+      std::lock_guard<std::mutex> g(g_unit.m);
+      *position = g_unit.frames.empty() ? 0 : g_unit.bufferTrigger;
+    }
     return Call("GetBufferPosition", 0);
   }
   int SetTraceSetting(const BrixTraceSetting* s) override {
@@ -500,6 +513,8 @@ void BrixUnit::Reset() {
   options.clear();
   maps.clear();
   traceBuffer.clear();
+  frames.clear();
+  bufferStatus = bufferFirst = bufferLast = bufferTrigger = 0;
   target = BrixTargetRecord{};
   std::memset(info, 0, sizeof info);
   std::memset(status, 0, sizeof status);

@@ -10,6 +10,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/dialog.h"
 #include "mfc/ole.h"
+#include "oleaut/dispatch.h"
 
 // Where a progress dialog's template and controls come from, and its
 // caption.  The defaults are the add-in framework's own dialog.

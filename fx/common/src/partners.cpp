@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
+#include "win/error.h"
 
 namespace fxc {
 
@@ -306,6 +308,14 @@ LONG Payload(const VARIANT& value) {
 #include "win/module.h"
 
 namespace fxc {
+
+std::string SystemErrorText(ULONG code) {
+  char text[261] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text - 1, nullptr);
+  if (length == 0) std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  return text;
+}
 
 std::string ResourceText(const char* module, UINT id, const char* fallback) {
   HMODULE resources = GetModuleHandleA(module);

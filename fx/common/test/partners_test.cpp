@@ -88,3 +88,8 @@ TEST(PartnersCommands, ACommandIsCalledThroughItsOwnInterfaceNotTheManagers) {
 }
 
 }  // namespace
+
+TEST(PartnersTexts, AFailureWithoutASystemTextShowsItsCode) {
+  EXPECT_EQ(fxc::SystemErrorText(0x8004FF37u), "0x8004FF37");
+  EXPECT_FALSE(fxc::SystemErrorText(2).empty());
+}

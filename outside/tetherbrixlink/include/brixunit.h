@@ -2,6 +2,7 @@
 // model behind the manager, the record of calls and the scripted results.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,6 +30,12 @@ struct BrixUnitModel {
   std::map<int, std::vector<std::uint32_t>> options;
   std::map<int, std::uint32_t[3]> maps;
   std::vector<std::uint32_t> traceBuffer;
+  // 16-byte trace frames (bit 0 is the lowest bit of byte 3, as the trace
+  // modules read them); when there are any they are the trace memory.
+  std::vector<std::array<unsigned char, 16>> frames;
+  // The buffer state the unit reports with them: status, first and last
+  // frame, and the trigger frame (the buffer position).
+  std::int32_t bufferStatus = 0, bufferFirst = 0, bufferLast = 0, bufferTrigger = 0;
   BrixTargetRecord target{};      // what the opens answer
   std::int32_t info[11] = {};     // what GetTargetInfo answers
   std::int32_t status[3] = {};    // run, CPU and unit status
@@ -50,3 +57,35 @@ struct BrixUnitModel {
 };
 
 extern "C" BrixUnitModel* BrixLinkUnit();
+
+// Frames from a fixture text: one frame of 32 hexadecimal digits a line,
+// byte 0 first; "#" lines and empty lines are skipped.  False when a line
+// holds anything else.
+inline bool ParseBrixFrames(const std::string& text, std::vector<std::array<unsigned char, 16>>& frames) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line.size() != 32) return false;
+    std::array<unsigned char, 16> f{};
+    for (int i = 0; i < 16; ++i) {
+      unsigned v = 0;
+      for (int k = 0; k < 2; ++k) {
+        const char c = line[std::size_t(2 * i + k)];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return false;
+        v = v * 16 + unsigned(d);
+      }
+      f[std::size_t(i)] = static_cast<unsigned char>(v);
+    }
+    frames.push_back(f);
+  }
+  return true;
+}

@@ -165,12 +165,7 @@ void CExecutionFunctionVorn::ShowLoadFailure(HRESULT code) {
     partners_.ShowErrorMessage((c & 0xFFFFu) | 0xE10B0000u, nullptr);
     return;
   }
-  char text[261] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c, 0, text,
-                                      sizeof text - 1, nullptr);
-  // A code without a system text still tells which failure it was.
-  if (length == 0) std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(c));
-  MessageBoxA(nullptr, text, "", MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(nullptr, fxc::SystemErrorText(c).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 HRESULT CExecutionFunctionVorn::PlaceStartAddress() {

@@ -127,6 +127,9 @@ std::string Trimmed(const std::string& text);
 HRESULT GiveTexts(const std::vector<std::string>& texts, VARIANT* out);
 // The 32-bit payload of a VARIANT, whatever its type tag.
 LONG Payload(const VARIANT& value);
+// The system's text of a failure code (at most 260 characters), or the code
+// as "0x%08X" when the system has none, so a box never shows empty.
+std::string SystemErrorText(ULONG code);
 
 }  // namespace fxc
 

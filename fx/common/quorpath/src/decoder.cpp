@@ -24,24 +24,24 @@ struct Row32 {
 
 // Rows of the 32-bit set that the questions consult, by their row number.
 constexpr Row32 kRows32[] = {
-    {0, 0x08000000, 0xFC000000, 1, kKindJumpIndex},    {2, 0x00000008, 0xFC1FFFFF, 1, kKindRegister},
-    {12, 0x10000000, 0xFC000000, 2, kKindBranch16},    {13, 0x14000000, 0xFC000000, 2, kKindBranch16},
-    {15, 0x0C000000, 0xFC000000, 9, kKindJumpIndex},   {42, 0x41000000, 0xFFFF0000, 2, kKindBranch16},
-    {43, 0x45000000, 0xFFFF0000, 2, kKindBranch16},    {44, 0x49000000, 0xFFFF0000, 2, kKindBranch16},
-    {45, 0x4D000000, 0xFFFF0000, 2, kKindBranch16},    {46, 0x41010000, 0xFFFF0000, 2, kKindBranch16},
-    {47, 0x45010000, 0xFFFF0000, 2, kKindBranch16},    {48, 0x49010000, 0xFFFF0000, 2, kKindBranch16},
-    {49, 0x4D010000, 0xFFFF0000, 2, kKindBranch16},    {50, 0x50000000, 0xFC000000, 6, kKindBranch16},
-    {51, 0x04010000, 0xFC1F0000, 2, kKindBranch16},    {52, 0x1C000000, 0xFC1F0000, 2, kKindBranch16},
-    {53, 0x18000000, 0xFC1F0000, 2, kKindBranch16},    {54, 0x04000000, 0xFC1F0000, 2, kKindBranch16},
-    {55, 0x54000000, 0xFC000000, 6, kKindBranch16},    {69, 0x00000009, 0xFC1F07FF, 9, kKindRegister},
-    {70, 0x74000000, 0xFC000000, 9, kKindJumpIndex},   {107, 0x04030000, 0xFC1F0000, 6, kKindBranch16},
-    {108, 0x5C000000, 0xFC1F0000, 6, kKindBranch16},   {109, 0x58000000, 0xFC1F0000, 6, kKindBranch16},
-    {110, 0x04020000, 0xFC1F0000, 6, kKindBranch16},   {118, 0x41020000, 0xFFFF0000, 6, kKindBranch16},
-    {119, 0x45020000, 0xFFFF0000, 6, kKindBranch16},   {120, 0x49020000, 0xFFFF0000, 6, kKindBranch16},
-    {121, 0x4D020000, 0xFFFF0000, 6, kKindBranch16},   {122, 0x41030000, 0xFFFF0000, 6, kKindBranch16},
-    {123, 0x45030000, 0xFFFF0000, 6, kKindBranch16},   {124, 0x49030000, 0xFFFF0000, 6, kKindBranch16},
-    {125, 0x4D030000, 0xFFFF0000, 6, kKindBranch16},   {131, 0x04110000, 0xFC1F0000, 10, kKindBranch16},
-    {132, 0x04100000, 0xFC1F0000, 10, kKindBranch16},  {133, 0x04130000, 0xFC1F0000, 14, kKindBranch16},
+    {0, 0x08000000, 0xFC000000, 1, kKindJumpIndex},   {2, 0x00000008, 0xFC1FFFFF, 1, kKindRegister},
+    {12, 0x10000000, 0xFC000000, 2, kKindBranch16},   {13, 0x14000000, 0xFC000000, 2, kKindBranch16},
+    {15, 0x0C000000, 0xFC000000, 9, kKindJumpIndex},  {42, 0x41000000, 0xFFFF0000, 2, kKindBranch16},
+    {43, 0x45000000, 0xFFFF0000, 2, kKindBranch16},   {44, 0x49000000, 0xFFFF0000, 2, kKindBranch16},
+    {45, 0x4D000000, 0xFFFF0000, 2, kKindBranch16},   {46, 0x41010000, 0xFFFF0000, 2, kKindBranch16},
+    {47, 0x45010000, 0xFFFF0000, 2, kKindBranch16},   {48, 0x49010000, 0xFFFF0000, 2, kKindBranch16},
+    {49, 0x4D010000, 0xFFFF0000, 2, kKindBranch16},   {50, 0x50000000, 0xFC000000, 6, kKindBranch16},
+    {51, 0x04010000, 0xFC1F0000, 2, kKindBranch16},   {52, 0x1C000000, 0xFC1F0000, 2, kKindBranch16},
+    {53, 0x18000000, 0xFC1F0000, 2, kKindBranch16},   {54, 0x04000000, 0xFC1F0000, 2, kKindBranch16},
+    {55, 0x54000000, 0xFC000000, 6, kKindBranch16},   {69, 0x00000009, 0xFC1F07FF, 9, kKindRegister},
+    {70, 0x74000000, 0xFC000000, 9, kKindJumpIndex},  {107, 0x04030000, 0xFC1F0000, 6, kKindBranch16},
+    {108, 0x5C000000, 0xFC1F0000, 6, kKindBranch16},  {109, 0x58000000, 0xFC1F0000, 6, kKindBranch16},
+    {110, 0x04020000, 0xFC1F0000, 6, kKindBranch16},  {118, 0x41020000, 0xFFFF0000, 6, kKindBranch16},
+    {119, 0x45020000, 0xFFFF0000, 6, kKindBranch16},  {120, 0x49020000, 0xFFFF0000, 6, kKindBranch16},
+    {121, 0x4D020000, 0xFFFF0000, 6, kKindBranch16},  {122, 0x41030000, 0xFFFF0000, 6, kKindBranch16},
+    {123, 0x45030000, 0xFFFF0000, 6, kKindBranch16},  {124, 0x49030000, 0xFFFF0000, 6, kKindBranch16},
+    {125, 0x4D030000, 0xFFFF0000, 6, kKindBranch16},  {131, 0x04110000, 0xFC1F0000, 10, kKindBranch16},
+    {132, 0x04100000, 0xFC1F0000, 10, kKindBranch16}, {133, 0x04130000, 0xFC1F0000, 14, kKindBranch16},
     {134, 0x04120000, 0xFC1F0000, 14, kKindBranch16},
 };
 
@@ -80,11 +80,11 @@ const Row16* Find16(int row) {
 }
 
 // The row lists, searched in this order.
-constexpr int kConditional32[] = {12, 13, 50, 55, 42, 43, 44, 45, 46, 47, 48, 49, 51, 52, 53, 54, 107,
-                                  108, 109, 110, 118, 119, 120, 121, 122, 123, 124, 125, 131, 132, 133, 134};
+constexpr int kConditional32[] = {12,  13,  50,  55,  42,  43,  44,  45,  46,  47,  48,  49,  51,  52,  53,  54,
+                                  107, 108, 109, 110, 118, 119, 120, 121, 122, 123, 124, 125, 131, 132, 133, 134};
 constexpr int kConditional16[] = {55, 56, 101, 102};
-constexpr int kDirect32[] = {0, 2, 12, 13, 50, 55, 42, 43, 44, 45, 46, 47, 48, 49, 51, 52, 53, 54,
-                             107, 108, 109, 110, 118, 119, 120, 121, 122, 123, 124, 125};
+constexpr int kDirect32[] = {0,  2,  12, 13,  50,  55,  42,  43,  44,  45,  46,  47,  48,  49,  51,
+                             52, 53, 54, 107, 108, 109, 110, 118, 119, 120, 121, 122, 123, 124, 125};
 constexpr int kDirect16[] = {0, 55, 56, 101, 102, 1};
 constexpr int kCall32[] = {15, 69, 70, 131, 132, 133, 134};
 constexpr int kCall16[] = {26, 60, 59, 111, 36};
@@ -111,9 +111,7 @@ std::uint32_t Sext(std::uint32_t v, int signBit) {
   return (v & sign) ? v | ~((sign << 1) - 1) : v;
 }
 
-std::uint32_t ExtendedImmediate(std::uint32_t w) {
-  return ((((w >> 11) & 0xFC00) | (w & 0x1F0000)) >> 5) | (w & 0x1F);
-}
+std::uint32_t ExtendedImmediate(std::uint32_t w) { return ((((w >> 11) & 0xFC00) | (w & 0x1F0000)) >> 5) | (w & 0x1F); }
 
 std::uint32_t JalIndex16(std::uint32_t w) { return ((w >> 5) & 0x1F0000) | ((w & 0x1F0000) << 5) | (w & 0xFFFF); }
 
@@ -173,18 +171,25 @@ bool GetDirectTarget(int mode, const std::uint8_t* bytes, std::uint32_t address,
     if (!r) return false;
     const std::uint32_t kind = IsExtendedWord(w) ? r->extLastKind : r->lastKind;
     std::uint32_t t;
-    if (kind == kKindBranch16) t = address + 2 + 2 * Sext(w & 0x7FF, 10);
-    else if (kind == kKindBranch8) t = address + 2 + 2 * Sext(w & 0xFF, 7);
-    else if (kind == kKindExtBranch || kind == kKindExtBranch8) t = address + 4 + 2 * Sext(ExtendedImmediate(w), 15);
-    else return false;
+    if (kind == kKindBranch16)
+      t = address + 2 + 2 * Sext(w & 0x7FF, 10);
+    else if (kind == kKindBranch8)
+      t = address + 2 + 2 * Sext(w & 0xFF, 7);
+    else if (kind == kKindExtBranch || kind == kKindExtBranch8)
+      t = address + 4 + 2 * Sext(ExtendedImmediate(w), 15);
+    else
+      return false;
     *target = t | 1;
     return true;
   }
   const Row32* r = Match32(kDirect32, w);
   if (!r) return false;
-  if (r->lastKind == kKindJumpIndex) *target = ((address + 4) & 0xF0000000u) | ((w & 0x3FFFFFF) * 4);
-  else if (r->lastKind == kKindBranch16) *target = address + 4 + 4 * Sext(w & 0xFFFF, 15);
-  else return false;
+  if (r->lastKind == kKindJumpIndex)
+    *target = ((address + 4) & 0xF0000000u) | ((w & 0x3FFFFFF) * 4);
+  else if (r->lastKind == kKindBranch16)
+    *target = address + 4 + 4 * Sext(w & 0xFFFF, 15);
+  else
+    return false;
   return true;
 }
 
@@ -201,10 +206,14 @@ bool GetCallTarget(int mode, std::uint32_t address, const std::uint8_t* bytes, s
       if (value == 0 || (w & mask) != value) continue;
       const std::uint32_t kind = ext ? r->extLastKind : r->lastKind;
       std::uint32_t t;
-      if (kind == kKindJalIndex) t = ((address + 4) & 0xF0000000u) | (JalIndex16(w) * 4);
-      else if (kind == kKindBranch8) t = address + 2 + 2 * Sext(w & 0xFF, 7);
-      else if (kind == kKindExtBranch8) t = address + 4 + 2 * Sext(ExtendedImmediate(w), 15);
-      else continue;  // the register forms give no target
+      if (kind == kKindJalIndex)
+        t = ((address + 4) & 0xF0000000u) | (JalIndex16(w) * 4);
+      else if (kind == kKindBranch8)
+        t = address + 2 + 2 * Sext(w & 0xFF, 7);
+      else if (kind == kKindExtBranch8)
+        t = address + 4 + 2 * Sext(ExtendedImmediate(w), 15);
+      else
+        continue;                                // the register forms give no target
       *target = r->row == 60 ? t & ~1u : t | 1;  // JALX switches to the 32-bit set
       return true;
     }
@@ -213,9 +222,12 @@ bool GetCallTarget(int mode, std::uint32_t address, const std::uint8_t* bytes, s
   const Row32* r = Match32(kCall32, w);
   if (!r) return false;
   std::uint32_t t;
-  if (r->lastKind == kKindJumpIndex) t = ((address + 4) & 0xF0000000u) | ((w & 0x3FFFFFF) * 4);
-  else if (r->lastKind == kKindBranch16) t = address + 4 + 4 * Sext(w & 0xFFFF, 15);
-  else return false;
+  if (r->lastKind == kKindJumpIndex)
+    t = ((address + 4) & 0xF0000000u) | ((w & 0x3FFFFFF) * 4);
+  else if (r->lastKind == kKindBranch16)
+    t = address + 4 + 4 * Sext(w & 0xFFFF, 15);
+  else
+    return false;
   *target = r->row == 70 ? t | 1 : t;
   return true;
 }

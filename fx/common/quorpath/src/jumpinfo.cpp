@@ -118,8 +118,7 @@ int JumpInformation::BuildJumpInformation(EntrySource& entries, Progress& progre
     return 0;
   }
   resumable_ = false;
-  for (auto e = map_.begin(); e != map_.end();)
-    e = e->second.words.empty() ? map_.erase(e) : std::next(e);
+  for (auto e = map_.begin(); e != map_.end();) e = e->second.words.empty() ? map_.erase(e) : std::next(e);
   return 1;
 }
 

@@ -36,10 +36,14 @@ int EventNumberOfStatus(TraceSource& trace, int status, int* executed) {
   const int channel = status & 3;
   const int group = status >> 3;
   int number, after;
-  if (group == 1) number = channel, after = 0;
-  else if (group == 2) number = channel + 4, after = 0;
-  else if (group == 3) number = channel, after = 1;
-  else return -1;
+  if (group == 1)
+    number = channel, after = 0;
+  else if (group == 2)
+    number = channel + 4, after = 0;
+  else if (group == 3)
+    number = channel, after = 1;
+  else
+    return -1;
   if (trace.TriggerMode() == 1) after = !after;
   return trace.QueryEventNumber(number, after);
 }
@@ -220,8 +224,10 @@ int PcReconstruction::BuildPcEntries(int errorLimit) {
       if (length < 1) break;
       if (k >= n - 2) {
         const bool transfer = memory_.IsTransfer(mode, address, bytes);
-        if (k == n - 1) lastTransfer = transfer;
-        else secondLastTransfer = transfer;
+        if (k == n - 1)
+          lastTransfer = transfer;
+        else
+          secondLastTransfer = transfer;
       }
       if (k == n - 1) {
         whole = true;
@@ -347,11 +353,11 @@ bool PcReconstruction::TransferTarget(int i, std::uint32_t a, int mode, const st
     if (back != -1) Set(j, std::uint32_t(back), 2, i);
     return back != -1;
   }
-  if ((memory_.QueryIsJump(mode, a, bytes) || memory_.QueryIsCall(mode, a, bytes)) && Code(i) == 6 &&
-      ei.bitCount > 0) {
+  if ((memory_.QueryIsJump(mode, a, bytes) || memory_.QueryIsCall(mode, a, bytes)) && Code(i) == 6 && ei.bitCount > 0) {
     if (markJumpInfo) *jumpInfoNeeded = 1;
     std::uint32_t word = 0, match = 0;
-    if (CollectPathPattern(j, &word) >= 0 && jumps_.MatchJumpInformation(ei.targetBits, ei.bitCount, word, &match) == 1) {
+    if (CollectPathPattern(j, &word) >= 0 &&
+        jumps_.MatchJumpInformation(ei.targetBits, ei.bitCount, word, &match) == 1) {
       Set(j, match, 3, i);
       return true;
     }
@@ -382,8 +388,10 @@ int PcReconstruction::PropagatePcAddresses(int* jumpInfoNeeded) {
       const int r2 = j2 >= 0 && CollectPathPattern(j2, &w2) >= 0
                          ? jumps_.MatchJumpInformation(e.targetBits, e.bitCount, w2, &m2)
                          : -1;
-      if (r1 == 1 && r2 < 1) Set(j1, m1, 3, i);
-      else if (r1 < 1 && r2 == 1) Set(j2, m2, 3, i);
+      if (r1 == 1 && r2 < 1)
+        Set(j1, m1, 3, i);
+      else if (r1 < 1 && r2 == 1)
+        Set(j2, m2, 3, i);
       continue;
     }
     const std::uint32_t address = std::uint32_t(e.address);
@@ -401,8 +409,10 @@ int PcReconstruction::PropagatePcAddresses(int* jumpInfoNeeded) {
         if (HasDelaySlot(memory_, mode, a, bytes, nullptr)) {
           resume = j;
           const int length = memory_.QueryInstructionLength(mode, bytes);
-          if (length >= 1) Set(j, (a + std::uint32_t(length)) | s, 1, i);
-          else step3 = true;
+          if (length >= 1)
+            Set(j, (a + std::uint32_t(length)) | s, 1, i);
+          else
+            step3 = true;
         } else {
           step3 = true;
         }

@@ -11,7 +11,7 @@ struct DataKind {
   int count, position;
   std::uint32_t dontCare;
 };
-constexpr DataKind kDataKinds[] = {{0, 4, 0, 0x00000000}, {3, 2, 2, 0x0000FFFF}, {7, 1, 3, 0x00FFFFFF},
+constexpr DataKind kDataKinds[] = {{0, 4, 0, 0x00000000},  {3, 2, 2, 0x0000FFFF},  {7, 1, 3, 0x00FFFFFF},
                                    {11, 1, 2, 0xFF00FFFF}, {12, 2, 0, 0xFFFF0000}, {13, 1, 1, 0xFFFF00FF},
                                    {14, 1, 0, 0xFFFFFF00}};
 
@@ -56,16 +56,35 @@ int PdTypeIndex(int type) {
 bool PdTypeLanes(int type, bool bigEndian, int* position, int* count) {
   int p, c;
   switch (type) {
-    case 1: p = 0, c = 1; break;
-    case 2: p = 1, c = 1; break;
-    case 3: p = 0, c = 2; break;
-    case 4: p = 2, c = 1; break;
-    case 7: p = 0, c = 3; break;
-    case 8: p = 3, c = 1; break;
-    case 12: p = 2, c = 2; break;
-    case 14: p = 1, c = 3; break;
-    case 15: p = 0, c = 4; break;
-    default: return false;
+    case 1:
+      p = 0, c = 1;
+      break;
+    case 2:
+      p = 1, c = 1;
+      break;
+    case 3:
+      p = 0, c = 2;
+      break;
+    case 4:
+      p = 2, c = 1;
+      break;
+    case 7:
+      p = 0, c = 3;
+      break;
+    case 8:
+      p = 3, c = 1;
+      break;
+    case 12:
+      p = 2, c = 2;
+      break;
+    case 14:
+      p = 1, c = 3;
+      break;
+    case 15:
+      p = 0, c = 4;
+      break;
+    default:
+      return false;
   }
   if (bigEndian && c != 4) p = 4 - p - c;
   *position = p;

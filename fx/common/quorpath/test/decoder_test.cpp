@@ -17,7 +17,7 @@ TEST(QuorDecoder, ConditionsTargetsAndDelaySlots) {
   // BEQ with equal registers is always taken.
   EXPECT_FALSE(IsConditionalBranch(0, Word(0x10210004).data()));
   EXPECT_TRUE(IsConditionalBranch(0, Word(0x10220004).data()));
-  EXPECT_TRUE(IsConditionalBranch(0, Word(0x04010004).data()));  // BGEZ
+  EXPECT_TRUE(IsConditionalBranch(0, Word(0x04010004).data()));   // BGEZ
   EXPECT_FALSE(IsConditionalBranch(0, Word(0x08000040).data()));  // J
 
   std::uint32_t target = 0;
@@ -88,12 +88,12 @@ TEST(QuorDecoder, RowsAgreeWithTheLineDisassembler) {
     const char* line;
     bool call;
   } samples[] = {
-      {0, "BEQ r1,r2,0x10", false}, {0, "BNE r1,r2,0x10", false}, {0, "BGEZ r1,0x10", false},
-      {0, "BLTZ r1,0x10", false},   {0, "BGTZ r1,0x10", false},   {0, "BLEZ r1,0x10", false},
+      {0, "BEQ r1,r2,0x10", false},  {0, "BNE r1,r2,0x10", false},  {0, "BGEZ r1,0x10", false},
+      {0, "BLTZ r1,0x10", false},    {0, "BGTZ r1,0x10", false},    {0, "BLEZ r1,0x10", false},
       {0, "BEQL r1,r2,0x10", false}, {0, "BNEL r1,r2,0x10", false}, {0, "J 0x400", false},
-      {0, "JR r9", false},          {0, "JAL 0x400", true},       {0, "JALR r9", true},
-      {0, "BGEZAL r1,0x10", true},  {0, "BLTZAL r1,0x10", true},  {1, "B 0x10", false},
-      {1, "BEQZ r2,0x10", false},   {1, "BNEZ r2,0x10", false},   {1, "JAL 0x1000", true},
+      {0, "JR r9", false},           {0, "JAL 0x400", true},        {0, "JALR r9", true},
+      {0, "BGEZAL r1,0x10", true},   {0, "BLTZAL r1,0x10", true},   {1, "B 0x10", false},
+      {1, "BEQZ r2,0x10", false},    {1, "BNEZ r2,0x10", false},    {1, "JAL 0x1000", true},
       {1, "JALR ra,r17", true},
   };
   std::vector<std::string> disagree;

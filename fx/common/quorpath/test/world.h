@@ -92,9 +92,12 @@ class Records : public TraceSource {
   bool FindEventPoint(int number, int kind, std::uint32_t* out) override {
     auto it = eventPoints.find(number);
     if (it == eventPoints.end()) return false;
-    if (kind == 0) *out = it->second.address;
-    else if ((kind == 1 && it->second.trigger == 1) || (kind == 3 && it->second.trigger == 2)) *out = 1;
-    else return false;
+    if (kind == 0)
+      *out = it->second.address;
+    else if ((kind == 1 && it->second.trigger == 1) || (kind == 3 && it->second.trigger == 2))
+      *out = 1;
+    else
+      return false;
     return true;
   }
   void ShowDebuggerError(std::uint32_t code) override { errors.push_back(code); }

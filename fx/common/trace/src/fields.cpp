@@ -16,8 +16,8 @@ std::string Trim(const std::string& s) {
 
 std::uint32_t Number(const std::string& text) { return std::uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
 
-const char* const kNames[kFieldCount] = {"PC",     "PCST", "TPC",    "Ei",     "Address", "Data", "Event", "Tag",
-                                         "TagLSB", "DataOV", "Status", "Trg", "ST",      "Other", "ACK",  "DMA"};
+const char* const kNames[kFieldCount] = {"PC",     "PCST",   "TPC",    "Ei",  "Address", "Data",  "Event", "Tag",
+                                         "TagLSB", "DataOV", "Status", "Trg", "ST",      "Other", "ACK",   "DMA"};
 
 }  // namespace
 

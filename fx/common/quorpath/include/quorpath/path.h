@@ -94,8 +94,8 @@ class JumpInformation {
   bool little_;
   std::map<std::uint32_t, Value> map_;
   int built_ = 0;
-  bool resumable_ = false;        // a cancelled build left keys to visit
-  std::uint32_t resumeKey_ = 0;   // the next key to visit
+  bool resumable_ = false;       // a cancelled build left keys to visit
+  std::uint32_t resumeKey_ = 0;  // the next key to visit
 };
 
 // ---------------------------------------------------------------- program counters
@@ -135,7 +135,9 @@ class PcReconstruction {
   bool Executes(int code);
   bool Stopping(int code) { return code > 7 && EventPointOfStatus(code, 1) != 0; }
   int Code(int record) { return int(trace_.Field(record, kPcst) & 0x1F); }
-  bool Read(std::uint32_t address, std::uint8_t bytes[4]) { return memory_.ReadCodeBytes(address & ~1u, 4, bytes) >= 0; }
+  bool Read(std::uint32_t address, std::uint8_t bytes[4]) {
+    return memory_.ReadCodeBytes(address & ~1u, 4, bytes) >= 0;
+  }
   int Mode(std::uint32_t address) { return ModeOf(address, trace_.LittleEndian()); }
   // Step 3 of the propagation: the target that code 5/6 at record i reaches.
   bool TransferTarget(int i, std::uint32_t a, int mode, const std::uint8_t* bytes, int j, bool markJumpInfo,
@@ -211,9 +213,7 @@ class PdDecoder {
   int firstRecord = 0, lastRecord = 0;
 
  private:
-  bool Idle(int i) {
-    return s_.pdStartMark ? trace_.Field(i, kDataOV) == 0 : (trace_.Field(i, kData) & 0x80) != 0;
-  }
+  bool Idle(int i) { return s_.pdStartMark ? trace_.Field(i, kDataOV) == 0 : (trace_.Field(i, kData) & 0x80) != 0; }
   int LeadInEnd(int from, int last);
 
   TraceSource& trace_;

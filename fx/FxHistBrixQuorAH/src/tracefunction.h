@@ -1,0 +1,166 @@
+// FxHistBrixQuorAH's trace function object: the QuorA/H debug unit's trace
+// settings and their profile section, the frame field descriptions and the
+// column formats, the life cycle and the notifications.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbgfunc/dbgfunction.h"
+#include "fxcommon/partners.h"
+#include "fxtrace/fields.h"
+#include "quorpath/path.h"
+
+class CTetherTrace;
+class CTetherOption;
+
+namespace fxhistah {
+
+fxc::Partners& ThePartners();
+
+// Unit numbering of the trace kinds and trigger positions.
+int MapTraceKind(int kind);
+int ConvertTraceKind(int position);
+
+class CTraceFunctionBrixQuorah : public CTraceFunction {
+ public:
+  CTraceFunctionBrixQuorah() = default;
+  ~CTraceFunctionBrixQuorah();
+
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT ReservedFunction(LONG, VARIANT*) override { return 0; }
+  HRESULT OnDebugEvent(LONG id, VARIANT value1, VARIANT value2) override;
+
+  // Extended functions: none yet; an unknown name answers 0x8004FF00, which
+  // ends the server's search among the trace modules.
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return HRESULT(fxtrace::kUnknownName); }
+
+  // The upload and the record texts: nothing to give yet.
+  HRESULT UploadTrace() override { return 1; }
+  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return 1; }
+  HRESULT GetTraceData(LONG, LONG*, LONG*, LONG*, SHORT*) override { return 1; }
+  HRESULT GetTraceRange(LONG*, LONG*, LONG*, LONG*) override { return 1; }
+  HRESULT HasRecordSource(LONG) override { return 1; }
+  HRESULT CheckRecordIndex(LONG) override { return 1; }
+  HRESULT GetRecordSourceText(LONG, BSTR*) override { return 1; }
+  HRESULT GetRecordBusText(LONG, BSTR*) override { return 1; }
+  HRESULT GetRecordText(LONG, BSTR*) override { return 1; }
+
+  HRESULT GetStatusText(LONG, SHORT*, BSTR*) override { return 1; }
+  HRESULT GetTraceSensitive(LONG* value) override;
+  HRESULT GetTraceCapability(LONG* value) override;
+  HRESULT SetTraceOptionB(LONG) override { return 1; }
+  HRESULT SetTraceOptionA(LONG) override { return 1; }
+  HRESULT ReadTraceStatus() override { return bufferStatus != 0 ? 1 : 0; }
+  HRESULT SelectAvailableStatus(SHORT) override { return 0; }
+  HRESULT GetTraceSettingC(SHORT*) override { return 0; }
+  HRESULT SetTraceSettingB(SHORT) override { return 0; }
+  HRESULT GetTraceSettingB(SHORT*) override { return 0; }
+  HRESULT SetTraceSettingA(SHORT) override { return 0; }
+  HRESULT GetTraceSettingA(SHORT*) override { return 0; }
+  HRESULT SetShowCodeBytes(LONG value) override;
+  HRESULT GetShowCodeBytes(LONG* value) override;
+  HRESULT GetHeaderText(BSTR* text) override;
+  HRESULT SetRecordMode(SHORT mode) override;
+  HRESULT GetRecordMode(SHORT* mode) override;
+  HRESULT SetTraceTrigger(LONG unused, LONG count) override;
+  HRESULT GetTraceModeAndSize(SHORT* position, LONG* count) override;
+  HRESULT SetTraceModeAndSize(LONG position, LONG unused) override;
+  HRESULT GetTraceMode(SHORT* position, LONG* unused) override;
+  HRESULT SetTraceMode(SHORT kind) override;
+  HRESULT GetTraceKind(SHORT* kind) override;
+  HRESULT ClearTraceMemory() override;
+  HRESULT AbortTraceRead() override;
+  HRESULT LoadTraceFormat(LONG index) override;
+  HRESULT GetTraceFrameCount(LONG* value) override;
+  HRESULT GetTraceRecording(LONG* recording) override;
+  HRESULT SetTraceRecording(LONG on) override;
+  HRESULT IsTraceAvailable(LONG* available) override;
+  HRESULT GetTraceType(SHORT* value) override;
+  HRESULT SetTraceType(SHORT value) override { return put_TraceMode(value); }
+  HRESULT GetDisplayRadix(SHORT* radix) override;
+  HRESULT SetDisplayRadix(SHORT radix) override;
+
+  // Reached through the extended functions and the notifications.
+  HRESULT put_TraceMode(LONG value);
+  HRESULT put_BreakPosition(LONG frame);
+  HRESULT put_TraceMCUMode(LONG mode);
+  HRESULT put_PcPdDistinction(LONG value);
+  HRESULT put_RecordingSize(LONG k);
+  HRESULT put_TriggerMode(LONG mode);
+  // 1 sent, 0 failed.
+  HRESULT SendAllSettings();
+
+  // Field descriptions and columns.
+  HRESULT HeaderColumnSizes(std::string& text);
+  std::uint32_t ExtractField(const std::uint8_t* frame, int index) const;
+  std::uint32_t FieldValue(const std::uint8_t* frame, const std::string& column, int* formatIndex);
+  std::string PcstName(int code);
+  int IsExecutedPcst(int code) const;
+  void ReadExecutedPcst();
+
+  // Settings (the names other parts of the module use).
+  LONG recording = 0, uploadPending = 0, formatIndex = -1;
+  SHORT traceKind = 0, triggerPosition = 0;
+  LONG triggerCount = 0, overwrite = 1, breakOnFull = 0, showCodeBytes = 1, traceModeValue = 0;
+  LONG breakPosition = 0, sensitive = 1;
+  std::vector<std::unique_ptr<fxtrace::CTraceBitData>> bitData;
+  std::vector<std::unique_ptr<fxtrace::CTraceHeadData>> headData;
+  std::vector<std::string> columnNames;
+  std::vector<LONG> columnKinds;
+  LONG frameCount = 0, breakOffsetCount = 200, scopeCount = 1;
+  LONG displayRadix = 3, tpcWidth = 1, triggerMode = 0;
+  LONG traceMemoryMode = 1, pdCpuReport = 0, pdDmaReport = 0, builtinMcu = 0;
+  LONG defaultSettings = 0, hideStatus7 = 0, pcPdDistinction = 1;
+  LONG bufferStatus = 0;
+  LONG targetInfoItem = 1;
+  LONG rawOnly = 0, compressDebug = 0, addressConvertPriority = 0;
+  LONG maxAddressPatterns = 0, maxDataPatterns = 0;
+  LONG pdBitCount = 0, frameSize = 0, pdStartMark = 0, pdOnly = 0, recordingSize = 0, triggerRecord = -1;
+  LONG pcTraceErrorCount = 10, maxListingLines = 100;
+  quorpath::PdSettings pd;  // the PD condition tables and their flags
+  std::vector<std::string> pcstNames;
+  std::vector<std::uint8_t> executedPcst;
+
+  // The unit's settings while the server is busy: kept, sent by the next set-all.
+  bool busy = false;
+
+ private:
+  CTetherTrace* Trace() const;
+  CTetherOption* Option() const;
+  bool HasTarget() const { return Trace() != nullptr; }
+  // The common prologue: 0 to go on, else the answer.
+  HRESULT Prologue(bool testBusy);
+  HRESULT Pause(bool clear, bool& wasOn);
+  HRESULT Resume(bool wasOn);
+  void Rearm();
+  HRESULT WriteTraceModeBits();
+  HRESULT WriteRegister(int reg, int bit, int width, ULONG value);
+  bool ReadRegister(int reg, int bit, int width, ULONG* value);
+  std::string Config(const std::string& key, const char* fallback) const;
+  LONG ConfigInt(const std::string& key, LONG fallback) const;
+  int ModeSuffix() const { return traceMemoryMode == 1 ? int(pcPdDistinction) + 4 : int(pcPdDistinction); }
+  std::vector<std::string> ColumnsOfMode() const;
+  void BuildActiveDescriptions();
+  void ClearFieldCaches();
+  LONG MaskConnectStatus() const;
+
+  std::vector<const fxtrace::CTraceHeadData*> activeHead_;
+  std::vector<const fxtrace::CTraceBitData*> activeBit_;  // one per field index, null when none
+  std::map<std::string, std::pair<const fxtrace::CTraceHeadData*, const fxtrace::CTraceBitData*>> byName_;
+};
+
+CTraceFunctionBrixQuorah& TheTraceFunction();
+
+// A failure of the target's memory while the path is rebuilt, for the
+// person: a debugger code through the manager, any other code with the
+// system's text (or the code itself) in a message box.
+void ShowPathReadFailure(std::uint32_t code);
+
+}  // namespace fxhistah

@@ -1,0 +1,122 @@
+// The trace function object on the debug-unit target object over the
+// protocol library's stand-in.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "brixunit.h"
+#include "fxcworld.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherTrace.h"
+#include "tetherif/TargetConnectInfo.h"
+#include "tracefunction.h"
+#include "win/module.h"
+
+namespace fxhistah {
+namespace {
+
+long IgnoreNotice(unsigned, unsigned, long) { return 0; }
+
+class OnTheUnit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_ = std::make_unique<fxcfake::ModuleWorld>(ThePartners());
+    world_->sandbox->writeFile("settings/TetherBrix.ini", "");
+    module_ = LoadLibraryA(ZELT_BRIX);
+    link_ = LoadLibraryA(ZELT_BRIXLINK);
+    ASSERT_TRUE(module_ && link_);
+    unit_ = reinterpret_cast<BrixUnitModel* (*)()>(GetProcAddress(link_, "BrixLinkUnit"))();
+    unit_->Reset();
+    auto create =
+        reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
+    ASSERT_NE(create, nullptr);
+    TargetConnectInfo info;
+    info.targetKind = 1;
+    info.channelKind = 0;
+    info.connection = "127.0.0.1";
+    info.settingsFolder = "C:\\settings";
+    info.messagePost = &IgnoreNotice;
+    info.callback = &IgnoreNotice;
+    object_.reset(create(&info));
+    ASSERT_NE(object_, nullptr);
+    ASSERT_EQ(static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0), 1);
+    ThePartners().SetTarget(object_.get());
+    world_->manager->SetConfig("Trace", "TPCTPDOut", "1");
+    world_->manager->SetConfig("Trace", "PodData0", "PCST1:16:5");
+    world_->manager->SetConfig("Trace", "PodHeadData0", "PC,32,8,PC:0");
+    world_->manager->SetConfig("Trace", "PodHeadData1", "PCST,5,6,PCST:0");
+    TheTraceFunction().Terminate();
+  }
+  void TearDown() override {
+    TheTraceFunction().Terminate();
+    ThePartners().SetTarget(nullptr);
+    object_.reset();
+    if (link_) FreeLibrary(link_);
+    if (module_) FreeLibrary(module_);
+    world_.reset();
+  }
+  ULONG Register(std::uint32_t reg) {
+    ULONG v = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) v = v << 8 | unit_->memory[reg + i];
+    return v;
+  }
+  static VARIANT ByRef(VARIANT& code) {
+    VARIANT v;
+    v.vt = VT_VARIANT | VT_BYREF;
+    v.pvarVal = &code;
+    return v;
+  }
+  std::unique_ptr<fxcfake::ModuleWorld> world_;
+  HMODULE module_{}, link_{};
+  BrixUnitModel* unit_ = nullptr;
+  std::unique_ptr<CTetherObject> object_;
+};
+
+TEST_F(OnTheUnit, ABusyServerKeepsTheOutputModeAndTheSetAllWritesItOnce) {
+  unit_->options[257] = {4, 6};
+  CTraceFunctionBrixQuorah& fn = TheTraceFunction();
+  ASSERT_EQ(fn.Initialize(), 0);
+  EXPECT_EQ(fn.maxAddressPatterns, 4);
+  EXPECT_EQ(fn.maxDataPatterns, 6);
+  VARIANT code, none;
+  VariantInit(&none);
+  code.vt = VT_I4;
+  code.lVal = 6;
+  ASSERT_EQ(fn.OnDebugEvent(0x2400, ByRef(code), none), 0);
+  const std::size_t writes = unit_->Calls("WriteBlock 36").size();
+  EXPECT_EQ(fn.put_TraceMode(2), 1);
+  EXPECT_EQ(fn.traceModeValue, 2);
+  EXPECT_EQ(unit_->Calls("WriteBlock 36").size(), writes);
+  code.lVal = 7;
+  ASSERT_EQ(fn.OnDebugEvent(0x2400, ByRef(code), none), 0);
+  EXPECT_EQ(unit_->Calls("WriteBlock 36").size(), writes + 1);
+  EXPECT_EQ(Register(54) & 0xC, 0x4u);  // bits 2, 3 = 1, 0
+}
+
+TEST_F(OnTheUnit, FramesOfTheUnitReadThroughTheDescriptions) {
+  std::ifstream in(std::string(ZELT_FXHISTAH_TESTDATA) + "/frames.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_TRUE(ParseBrixFrames(text.str(), unit_->frames));
+  ASSERT_EQ(unit_->frames.size(), 4u);
+  unit_->bufferStatus = 0;
+  unit_->bufferLast = 4;
+  CTraceFunctionBrixQuorah& fn = TheTraceFunction();
+  ASSERT_EQ(fn.Initialize(), 0);
+  ASSERT_EQ(fn.LoadTraceFormat(0), 0);
+  auto* trace = static_cast<CTetherTrace*>(object_->GetInterface(kTetherTrace));
+  ASSERT_NE(trace, nullptr);
+  std::vector<std::uint32_t> codes;
+  for (int i = 0; i < 4; ++i)
+    codes.push_back(fn.ExtractField(static_cast<const std::uint8_t*>(trace->GetFrameValue(i)), fxtrace::kFieldPCST));
+  EXPECT_EQ(codes, (std::vector<std::uint32_t>{6, 1, 5, 0}));
+  CTetherTraceProgress progress{};
+  ASSERT_GE(trace->GetTraceBuffer(&progress), 0);
+  EXPECT_EQ(progress.total, 4);
+  EXPECT_EQ(progress.to, 4);
+}
+
+}  // namespace
+}  // namespace fxhistah
