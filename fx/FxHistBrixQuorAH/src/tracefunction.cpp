@@ -262,6 +262,13 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2300:
         SetTraceRecording(0);
         break;
+      case 0x2301:
+        if (!uploadGuard) {
+          uploadGuard = 1;
+          UploadTrace();
+          uploadGuard = 0;
+        }
+        break;
       case 0x2400: {
         LONG code = v;
         if (value1.vt == (VT_VARIANT | VT_BYREF) && value1.pvarVal) code = fxc::Payload(*value1.pvarVal);

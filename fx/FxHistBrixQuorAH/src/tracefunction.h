@@ -41,16 +41,27 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return HRESULT(fxtrace::kUnknownName); }
 
-  // The upload and the record texts: nothing to give yet.
-  HRESULT UploadTrace() override { return 1; }
-  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return 1; }
-  HRESULT GetTraceData(LONG, LONG*, LONG*, LONG*, SHORT*) override { return 1; }
-  HRESULT GetTraceRange(LONG*, LONG*, LONG*, LONG*) override { return 1; }
+  // The upload and the records (external trace).
+  HRESULT UploadTrace() override;
+  HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) override;
+  HRESULT GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) override;
+  HRESULT CheckRecordIndex(LONG index) override;
+  HRESULT GetRecordBusText(LONG index, BSTR* text) override;
+  HRESULT GetRecordText(LONG index, BSTR* text) override;
+  // Source lines: none yet.
+  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return HRESULT(fxtrace::kUnknownName); }
   HRESULT HasRecordSource(LONG) override { return 1; }
-  HRESULT CheckRecordIndex(LONG) override { return 1; }
-  HRESULT GetRecordSourceText(LONG, BSTR*) override { return 1; }
-  HRESULT GetRecordBusText(LONG, BSTR*) override { return 1; }
-  HRESULT GetRecordText(LONG, BSTR*) override { return 1; }
+  HRESULT GetRecordSourceText(LONG, BSTR*) override { return HRESULT(fxtrace::kUnknownName); }
+
+  // The tag time stamps of the A/H unit and the PD blocks.
+  void BuildTagTable();
+  std::int32_t TagValue(int index);
+  int NextPdBlock(int start, int* end);
+  // The data text of a value by displayRadix for size code s (0 byte .. 3 word).
+  std::string DataText(std::uint32_t value, int s) const;
+  // The memory the path stages read; the target's memory command unless a
+  // test gives another.
+  void SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory);
 
   HRESULT GetStatusText(LONG, SHORT*, BSTR*) override { return 1; }
   HRESULT GetTraceSensitive(LONG* value) override;
@@ -118,7 +129,18 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   LONG displayRadix = 3, tpcWidth = 1, triggerMode = 0;
   LONG traceMemoryMode = 1, pdCpuReport = 0, pdDmaReport = 0, builtinMcu = 0;
   LONG defaultSettings = 0, hideStatus7 = 0, pcPdDistinction = 1;
-  LONG bufferStatus = 0;
+  LONG bufferStatus = 0, bufferTotal = 0, bufferFirst = 0, bufferEnd = 0;
+  LONG firstRecord = 0, lastRecord = 0;
+  LONG uploadGuard = 0;
+  struct Tag {
+    std::int32_t value = 0;
+    bool valid = false;
+  };
+  std::vector<Tag> tagTable;
+  std::unique_ptr<quorpath::JumpInformation> jumpInfo;
+  std::unique_ptr<quorpath::PcReconstruction> pcPath;
+  std::unique_ptr<quorpath::PdDecoder> pdPath;
+  std::string progressCaption, progressText;
   LONG targetInfoItem = 1;
   LONG rawOnly = 0, compressDebug = 0, addressConvertPriority = 0;
   LONG maxAddressPatterns = 0, maxDataPatterns = 0;
@@ -150,6 +172,14 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   void BuildActiveDescriptions();
   void ClearFieldCaches();
   LONG MaskConnectStatus() const;
+
+  const std::uint8_t* Frame(int index) const;
+  bool PcTraced() const { return triggerCount == 0 && (pcPdDistinction == 1 || pcPdDistinction == 3); }
+  bool PdTraced() const { return pcPdDistinction == 2 || pcPdDistinction == 3; }
+  void Notify(LONG format);
+  class Records;
+  std::unique_ptr<Records> records_;
+  std::unique_ptr<quorpath::CodeMemory> memory_;
 
   std::vector<const fxtrace::CTraceHeadData*> activeHead_;
   std::vector<const fxtrace::CTraceBitData*> activeBit_;  // one per field index, null when none

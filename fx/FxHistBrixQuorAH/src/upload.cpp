@@ -1,0 +1,517 @@
+// The upload of the external trace (memory mode 2), its tag time stamps and
+// PD blocks, and the records' texts.
+#include <algorithm>
+#include <cstdio>
+
+#include "com/comptr.h"
+#include "dbgfunc/commands.h"
+#include "mfc/coll.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "progress.h"
+#include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherTrace.h"
+#include "tracefunction.h"
+
+namespace fxhistah {
+
+namespace {
+
+constexpr LONG kNotifyTraceChanged = 0x2040;
+
+HRESULT MemoryCall(const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) {
+  zc::ComPtr<IDispatch> command = ThePartners().Command(pilothub::IID_IMemoryCommand);
+  if (!command) return E_NOINTERFACE;
+  return zo::Invoke(command.Get(), name, DISPATCH_METHOD, args, result);
+}
+
+// The target's memory through the memory command: bytes by its named call
+// "MemoryReadDisasm", lengths and kinds by the family's line disassembler.
+class CommandMemory : public quorpath::CodeMemory {
+ public:
+  int ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) override {
+    zc::ComPtr<IDispatch> command = ThePartners().Command(pilothub::IID_IMemoryCommand);
+    if (!command) return -1;
+    zc::ComPtr<pilothub::IDebugCommon> common;
+    if (FAILED(command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) ||
+        !common)
+      return -1;
+    LONG id = 0;
+    BSTR name = fxc::NewBstr("MemoryReadDisasm");
+    HRESULT hr = common->GetFunctionIdByName(name, &id);
+    SysFreeString(name);
+    if (FAILED(hr)) return hr;
+    VARIANT where;
+    where.vt = VT_UI4;
+    where.ulVal = address & ~1u;
+    CComVariant bytes;
+    hr = common->CallFunction(id, where, &bytes);
+    if (FAILED(hr)) return hr;
+    if (!(bytes.vt & VT_ARRAY) || !bytes.parray) return -1;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(bytes.parray, 1, &lower);
+    SafeArrayGetUBound(bytes.parray, 1, &upper);
+    if (upper - lower + 1 < count) return -1;
+    for (int i = 0; i < count; ++i) {
+      LONG at = lower + i;
+      unsigned char b = 0;
+      SafeArrayGetElement(bytes.parray, &at, &b);
+      buffer[i] = b;
+    }
+    return 0;
+  }
+  int QueryInstructionLength(int mode, const std::uint8_t* bytes) override {
+    SHORT length = 0;
+    CComVariant code = Bytes(bytes);
+    if (FAILED(MemoryCall("GetInstructionLength", {CComVariant(LONG(mode)), code, zo::ByRef(&length)}))) return 0;
+    return length;
+  }
+  bool QueryIsCall(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
+    return Kind("IsCallInstruction", mode, address, bytes);
+  }
+  bool QueryIsJump(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
+    return Kind("IsJumpInstruction", mode, address, bytes);
+  }
+  bool QueryIsReturn(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
+    return Kind("IsReturnInstruction", mode, address, bytes);
+  }
+
+ private:
+  static CComVariant Bytes(const std::uint8_t* bytes) {
+    CComVariant v;
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = SafeArrayCreateVector(VT_UI1, 0, 4);
+    for (LONG i = 0; i < 4; ++i) SafeArrayPutElement(v.parray, &i, const_cast<std::uint8_t*>(bytes + i));
+    return v;
+  }
+  static bool Kind(const char* name, int mode, std::uint32_t address, const std::uint8_t* bytes) {
+    return MemoryCall(name, {CComVariant(LONG(mode)), CComVariant(LONG(address)), Bytes(bytes)}) == S_OK;
+  }
+};
+
+}  // namespace
+
+// The uploaded records as the path stages read them.
+class CTraceFunctionBrixQuorah::Records : public quorpath::TraceSource {
+ public:
+  explicit Records(CTraceFunctionBrixQuorah& owner) : o_(owner) {}
+  int FirstRecord() override { return int(o_.firstRecord); }
+  int RecordCount() override { return int(o_.lastRecord); }
+  std::uint32_t Field(int record, int field) override { return o_.ExtractField(o_.Frame(record), field); }
+  int TpcWidth() override { return int(o_.tpcWidth); }
+  int TriggerMode() override { return int(o_.triggerMode); }
+  bool LittleEndian() override { return o_.targetInfoItem != 0; }
+  int QueryEventNumber(int channel, int after) override {
+    const int key = channel | (after ? 1 << 24 : 0);
+    for (const auto& [k, number] : cache_)
+      if (k == key) return number;
+    CTetherOption* option = ThePartners().Get<CTetherOption>(kTetherOption);
+    if (!option) return -1;
+    CDWordArray values;
+    values.Add(DWORD(key));
+    if (option->GetOption(258, values) < 0 || values.GetSize() < 1) return -1;
+    const int number = int(values[0]);
+    if (cache_.size() < 20) cache_.emplace_back(key, number);
+    return number;
+  }
+  bool FindEventPoint(int, int, std::uint32_t*) override { return false; }
+  void ShowDebuggerError(std::uint32_t code) override { ShowPathReadFailure(code); }
+  void ShowSystemErrorText(std::uint32_t code) override { ShowPathReadFailure(code); }
+  void ClearEventCache() { cache_.clear(); }
+
+ private:
+  CTraceFunctionBrixQuorah& o_;
+  std::vector<std::pair<int, int>> cache_;
+};
+
+void CTraceFunctionBrixQuorah::SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory) {
+  memory_ = std::move(memory);
+  pcPath.reset();
+  jumpInfo.reset();
+}
+
+const std::uint8_t* CTraceFunctionBrixQuorah::Frame(int index) const {
+  CTetherTrace* t = Trace();
+  return t ? static_cast<const std::uint8_t*>(t->GetFrameValue(index)) : nullptr;
+}
+
+void CTraceFunctionBrixQuorah::Notify(LONG format) {
+  VARIANT first, second;
+  first.vt = VT_I4;
+  first.lVal = format;
+  second.vt = VT_I4;
+  second.lVal = 1;
+  ThePartners().Notify(kNotifyTraceChanged, first, second);
+}
+
+HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
+  return fxc::Shielded([&]() -> HRESULT {
+    CTetherTrace* t = Trace();
+    if (!t) return 0;
+    const LONG kept = formatIndex;
+    CTetherTraceProgress status{};
+    t->GetTraceBuffer(&status);
+    bufferTotal = status.total;
+    bufferStatus = status.remaining;
+    firstRecord = bufferFirst = status.from;
+    lastRecord = bufferEnd = status.to;
+    triggerRecord = status.mark;
+    const LONG n = recordingSize * 1024, first = status.from, last = status.to, trigger = status.mark;
+    if (n < bufferTotal) {
+      if (traceKind == 1) {
+        switch (triggerPosition) {
+          case 0:
+            firstRecord = std::max(first, trigger), lastRecord = std::min(last, trigger + n - 1);
+            break;
+          case 1:
+            firstRecord = std::max(first, trigger - n / 2), lastRecord = std::min(last, trigger + n / 2 - 1);
+            break;
+          case 2:
+            firstRecord = std::max(first, trigger + 1 - n), lastRecord = std::min(last, trigger);
+            break;
+          default:
+            break;
+        }
+      } else if (traceKind == 0 && overwrite) {
+        firstRecord = std::max(first, last - n + 1);
+      } else {
+        lastRecord = std::min(last, n - 1);
+      }
+    }
+    lastRecord += 1;
+    bool pcDone = false;
+    int jumpNeeded = 0;
+    if (bufferStatus == 0 && uploadPending && traceMemoryMode == 2) {
+      if (!records_) records_ = std::make_unique<Records>(*this);
+      if (!memory_) memory_ = std::make_unique<CommandMemory>();
+      if (!jumpInfo) jumpInfo = std::make_unique<quorpath::JumpInformation>(*memory_, targetInfoItem != 0);
+      if (!pcPath) pcPath = std::make_unique<quorpath::PcReconstruction>(*records_, *memory_, *jumpInfo);
+      if (scopeCount == 4) BuildTagTable();
+      if (PcTraced()) {
+        records_->ClearEventCache();
+        const bool hadTable = !pcPath->entries.empty();
+        if (pcPath->BuildPcEntries(int(pcTraceErrorCount))) {
+          if (pcPath->AnchorEventAddresses()) pcDone = pcPath->PropagatePcAddresses(&jumpNeeded) != 0;
+        } else if (hadTable) {
+          ThePartners().ShowErrorMessage(0x4102B100u, nullptr);
+        }
+      }
+      if (PdTraced()) {
+        pdPath = std::make_unique<quorpath::PdDecoder>(*records_, pd);
+        pdPath->firstRecord = int(firstRecord);
+        pdPath->lastRecord = int(lastRecord);
+        pdPath->ResetPdEntries(int(lastRecord));
+        pdPath->pdLeadInSeen = 0;
+        int blocks = 0, decoded = 0;
+        int end = 0;
+        for (int start = int(firstRecord); NextPdBlock(start, &end); start = end + 1) {
+          if (pdPath->DecodePdBlock(blocks++, start, end) != -1) ++decoded;
+        }
+        if (blocks > 0 && decoded == 0) ThePartners().ShowErrorMessage(0x21022F00u, nullptr);
+      }
+    }
+    if (bufferStatus == 0 && uploadPending) {
+      uploadPending = 0;
+      formatIndex = -1;
+    }
+    if (traceMemoryMode == 1 && kept == -1) return 0;
+    if (bufferStatus == 0 && kept > 0) Notify(kept);
+    if (pcDone && jumpNeeded) {
+      ModuleProgress progress(progressCaption, progressText);
+      Records entries(*this);
+      (void)entries;
+      // The program's entry points come from the object-file manager; none
+      // known here gives no new information.
+      struct NoEntries : quorpath::EntrySource {
+        std::vector<std::uint32_t> CollectFunctionEntries() override { return {}; }
+        std::vector<std::uint32_t> CollectStaticEntries() override { return {}; }
+        int CodeSectionMode(std::uint32_t) override { return -1; }
+      } none;
+      if (jumpInfo->BuildJumpInformation(none, progress) == 1) {
+        pcPath->PropagatePcAddresses(&jumpNeeded);
+        if (kept > 0) Notify(kept);
+      }
+    }
+    return 0;
+  });
+}
+
+void CTraceFunctionBrixQuorah::BuildTagTable() {
+  tagTable.clear();
+  auto lsb = [&](LONG i) { return ExtractField(Frame(int(i)), fxtrace::kFieldTagLSB) != 0; };
+  LONG i = firstRecord;
+  while (i > bufferFirst && !lsb(i)) --i;
+  LONG j = lastRecord;
+  while (j < bufferEnd && !lsb(j)) ++j;
+  if (j >= bufferEnd) j = bufferEnd;
+  if (j <= 0) return;
+  tagTable.assign(std::size_t(j), Tag{});
+  bool open = false;
+  LONG start = 0;
+  std::uint32_t value = 0;
+  int shift = 0;
+  for (LONG k = i; k < j; ++k) {
+    if (lsb(k)) {
+      open = true;
+      start = k;
+      value = 0;
+      shift = 0;
+    }
+    if (!open) continue;
+    value |= ExtractField(Frame(int(k)), fxtrace::kFieldTag) << shift;
+    shift += 8;
+    if (shift > 24) {
+      for (LONG m = 0; m < 4 && start + m < j; ++m) tagTable[std::size_t(start + m)] = {std::int32_t(value) + std::int32_t(m), true};
+      open = false;
+    }
+  }
+}
+
+std::int32_t CTraceFunctionBrixQuorah::TagValue(int index) {
+  if (index < 0 || std::size_t(index) >= tagTable.size()) return 0;
+  Tag& tag = tagTable[std::size_t(index)];
+  if (tag.valid) return tag.value;
+  for (int k = index + 1; k < int(lastRecord) && std::size_t(k) < tagTable.size(); ++k)
+    if (tagTable[std::size_t(k)].valid) return tag = {tagTable[std::size_t(k)].value - (k - index), true}, tag.value;
+  for (int k = index - 1; k >= int(firstRecord); --k)
+    if (tagTable[std::size_t(k)].valid) return tag = {tagTable[std::size_t(k)].value + (index - k), true}, tag.value;
+  return 0;
+}
+
+int CTraceFunctionBrixQuorah::NextPdBlock(int start, int* end) {
+  if (start >= lastRecord) return 0;
+  auto carries = [&](int i) { return (ExtractField(Frame(i), fxtrace::kFieldData) & 0x80) == 0; };
+  *end = int(lastRecord) - 1;
+  for (int i = start; i < int(lastRecord); ++i) {
+    if (!carries(i) || i == start) continue;
+    const bool marked = pdStartMark == 1 && ExtractField(Frame(i), fxtrace::kFieldDataOV) != 0;
+    bool continues = scopeCount != 4 || i == bufferFirst || !carries(i - 1);
+    if (!continues) {
+      const std::int32_t d = TagValue(i) - TagValue(i - 1);
+      continues = d >= 0 && d <= 5;
+    }
+    if (marked || !continues) {
+      *end = i - 1;
+      return 1;
+    }
+  }
+  return 1;
+}
+
+std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const {
+  s = std::clamp(s, 0, 3);
+  const int bits = (s + 1) * 8;
+  char text[48];
+  switch (displayRadix) {
+    case 0: {
+      std::string out;
+      for (int b = bits - 1; b >= 0; --b) out += ((value >> b) & 1) ? '1' : '0';
+      return out;
+    }
+    case 1: {
+      std::int32_t v = bits == 32 ? std::int32_t(value) : std::int32_t(value << (32 - bits)) >> (32 - bits);
+      std::snprintf(text, sizeof text, "%12d", v);
+      return text;
+    }
+    case 2:
+      std::snprintf(text, sizeof text, "%12u", value);
+      return text;
+    default:
+      std::snprintf(text, sizeof text, fxtrace::ValueFormat(std::uint32_t(bits)), static_cast<unsigned long>(value));
+      return text;
+  }
+}
+
+HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
+  if (total) *total = bufferTotal;
+  if (status) *status = bufferStatus;
+  if (first) *first = firstRecord;
+  if (last) *last = lastRecord - 1;
+  return bufferStatus != 0 ? 1 : 0;
+}
+
+HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
+  if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
+  if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
+    return 1;
+  return 0;
+}
+
+HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
+  if (!flags) return E_INVALIDARG;
+  if (!HasTarget()) return 1;
+  if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
+  LONG a = 0, d = 0, k = 0;
+  bool found = false;
+  if (*flags >= 0 && PcTraced() && pcPath && std::size_t(index) < pcPath->entries.size() &&
+      pcPath->entries[std::size_t(index)].address != -1) {
+    a = pcPath->entries[std::size_t(index)].address;
+    k = 64;
+    *flags = 0;
+    found = true;
+  } else if (PdTraced() && pdPath && std::size_t(index) < pdPath->entries.size() &&
+             pdPath->entries[std::size_t(index)].direction != -1) {
+    const quorpath::PdEntry& e = pdPath->entries[std::size_t(index)];
+    const int mask = e.type & 0xF;
+    if (mask == 0) {
+      if (kind) *kind = 0;
+      return 1;
+    }
+    a = e.address;
+    d = LONG(e.data);
+    const int n = __builtin_popcount(unsigned(mask));
+    *flags = SHORT(16 * n + 1);
+    k = e.direction == 1 ? 1 : 2;
+    found = true;
+  }
+  if (address) *address = a;
+  if (data) *data = d;
+  if (kind) *kind = k;
+  return found ? 0 : 1;
+}
+
+HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (text) *text = nullptr;
+    if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
+    if (!HasTarget()) return 1;
+    const std::uint8_t* frame = Frame(int(index));
+    if (!frame) return 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%04lx)\t", static_cast<unsigned long>(index + 1));
+    std::string out = buf;
+    const bool trigger = traceKind == 1 && index == triggerRecord;
+    bool hidden = false;
+    std::int32_t pc = -1;
+    int pcst = 0;
+    if (PcTraced() || triggerCount != 0) {
+      if (pcPath && std::size_t(index) < pcPath->entries.size() && pcPath->entries[std::size_t(index)].address != -1)
+        pc = pcPath->entries[std::size_t(index)].address & ~1;
+      pcst = int(ExtractField(frame, fxtrace::kFieldPCST));
+      if (pcst == 0 && !rawOnly) return 1;
+      if (pcst == 7 && hideStatus7) hidden = true;
+    } else if (hideStatus7) {
+      hidden = true;
+    }
+    const quorpath::PdEntry* pde = pdPath && std::size_t(index) < pdPath->entries.size() ? &pdPath->entries[std::size_t(index)] : nullptr;
+    for (std::size_t c = 0; c < columnNames.size(); ++c) {
+      const LONG kindOf = c < columnKinds.size() ? columnKinds[c] : -1;
+      switch (kindOf) {
+        case fxtrace::kFieldPC:
+          if (pc != -1) std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(pc))), out += buf;
+          break;
+        case fxtrace::kFieldPCST:
+          out += PcstName(pcst);
+          break;
+        case fxtrace::kFieldTPC: {
+          const std::uint32_t v = ExtractField(frame, fxtrace::kFieldTPC);
+          if (tpcWidth == 1) out += (v & 1) ? "1" : "0";
+          else std::snprintf(buf, sizeof buf, "%02x", v), out += buf;
+          break;
+        }
+        case fxtrace::kFieldEi:
+          out += ExtractField(frame, fxtrace::kFieldEi) ? "1" : "0";
+          break;
+        case fxtrace::kFieldAddress:
+          if (pde && pde->address != -1) {
+            std::snprintf(buf, sizeof buf, "%08x", std::uint32_t(pde->address));
+            out += buf;
+            hidden = false;
+          }
+          break;
+        case fxtrace::kFieldData:
+          if (pde && (pde->type & 0xF) != 0) out += DataText(pde->data, pde->count - 1);
+          break;
+        case fxtrace::kFieldTag:
+          std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(TagValue(int(index)))));
+          out += buf;
+          break;
+        case fxtrace::kFieldStatus:
+          if (PcTraced()) out += pc != -1 ? "E" : " ";
+          if (PdTraced() && pdPath) {
+            const int dir = pde ? pde->direction : -1;
+            out += dir == -1 ? "  " : dir == 1 ? " R" : "W ";
+            if (dir != -1) hidden = false;
+            const bool ov = !pdStartMark && ExtractField(frame, fxtrace::kFieldDataOV) != 0;
+            out += ov ? "PDOV" : "    ";
+            if (ov) hidden = false;
+          }
+          if (PcTraced() && pcst == 4 && pcPath && std::size_t(index) < pcPath->entries.size()) {
+            std::snprintf(buf, sizeof buf, "e%02x", pcPath->entries[std::size_t(index)].exceptionCode);
+            out += buf;
+          }
+          break;
+        case fxtrace::kFieldTrg:
+          if (trigger) {
+            out += "<<";
+            hidden = false;
+          }
+          break;
+        case fxtrace::kFieldST:
+          out += !pdStartMark || ExtractField(frame, fxtrace::kFieldDataOV) ? "1" : "0";
+          break;
+        default: {
+          int format = 0;
+          const std::uint32_t v = FieldValue(frame, columnNames[c], &format);
+          std::snprintf(buf, sizeof buf, fxtrace::ValueFormat(std::uint32_t(format + 1)), static_cast<unsigned long>(v));
+          out += buf;
+          break;
+        }
+      }
+      out += "\t";
+    }
+    if (hidden) return 1;
+    if (text) *text = fxc::NewBstr(out);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (text) *text = nullptr;
+    if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
+    if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
+      return 0;
+    const std::uint32_t pc = std::uint32_t(pcPath->entries[std::size_t(index)].address);
+    if (!memory_) memory_ = std::make_unique<CommandMemory>();
+    std::uint8_t bytes[4] = {};
+    const bool read = memory_->ReadCodeBytes(pc & ~1u, 4, bytes) >= 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%08X", pc & ~1u);
+    std::string out = std::string("\t") + buf;
+    int length = 0;
+    std::string mnemonic;
+    if (read) {
+      CComVariant code;
+      code.vt = VT_ARRAY | VT_UI1;
+      code.parray = SafeArrayCreateVector(VT_UI1, 0, 4);
+      for (LONG i = 0; i < 4; ++i) SafeArrayPutElement(code.parray, &i, &bytes[i]);
+      SHORT shown = 0;
+      BSTR textOut = nullptr;
+      const HRESULT hr = MemoryCall("DisassembleMemory", {CComVariant(LONG(pc & 1)), CComVariant(LONG(pc & ~1u)), code,
+                                                          zo::ByRef(&shown), zo::ByRef(&textOut)});
+      if (SUCCEEDED(hr) && shown <= 4) {
+        length = shown;
+        mnemonic = fxc::TextOf(textOut);
+      } else {
+        mnemonic = "???";
+      }
+      SysFreeString(textOut);
+      while (!mnemonic.empty() && static_cast<unsigned char>(mnemonic.back()) < 0x20) mnemonic.pop_back();
+    }
+    if (showCodeBytes) {
+      out += " ";
+      for (int i = 0; i < 4; ++i) {
+        if (i < length && read) std::snprintf(buf, sizeof buf, " %02x", bytes[i]), out += buf;
+        else out += "   ";
+      }
+    }
+    if (!mnemonic.empty()) out += "  " + mnemonic;
+    if (text) *text = fxc::NewBstr(out);
+    return 0;
+  });
+}
+
+}  // namespace fxhistah

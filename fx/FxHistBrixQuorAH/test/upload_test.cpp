@@ -1,0 +1,159 @@
+#include "world.h"
+
+namespace fxhistah {
+namespace {
+
+class Upload : public TraceFunction {
+ protected:
+  void Frames(int count) {
+    target_.frames.assign(std::size_t(count), std::array<std::uint8_t, 16>{});
+    target_.buffer.total = count;
+    target_.buffer.remaining = 0;
+    target_.buffer.from = 0;
+    target_.buffer.to = count - 1;
+  }
+  void Load(LONG format) {
+    fn().recording = 0;
+    ASSERT_EQ(fn().LoadTraceFormat(format), 0);
+    ASSERT_EQ(fn().UploadTrace(), 0);
+  }
+};
+
+TEST_F(Upload, TheShownRangeIsCutByTheRecordingSize) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(4096);
+  fn().recordingSize = 1;
+  struct Case {
+    SHORT kind, position;
+    LONG overwrite, trigger, first, last;
+  } cases[] = {{0, 0, 0, -1, 0, 1023}, {0, 0, 1, -1, 3072, 4095}, {1, 1, 0, 2000, 1488, 2511},
+               {1, 0, 0, 2000, 2000, 3023}, {1, 2, 0, 2000, 977, 2000}};
+  for (const Case& c : cases) {
+    fn().traceKind = c.kind;
+    fn().triggerPosition = c.position;
+    fn().overwrite = c.overwrite;
+    target_.buffer.mark = c.trigger;
+    Load(0);
+    LONG total = 0, status = 0, first = 0, last = 0;
+    EXPECT_EQ(fn().GetTraceRange(&total, &status, &first, &last), 0);
+    EXPECT_EQ(first, c.first) << c.kind << "/" << c.position << "/" << c.overwrite;
+    EXPECT_EQ(last, c.last) << c.kind << "/" << c.position << "/" << c.overwrite;
+    EXPECT_EQ(total, 4096);
+  }
+}
+
+TEST_F(Upload, OnlyAFormatAboveZeroIsAnnouncedAndASecondUploadWaits) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(16);
+  world_->host->ClearNotifications();
+  Load(0);
+  EXPECT_TRUE(world_->host->Notifications().empty());
+  Load(5);
+  ASSERT_EQ(world_->host->Notifications().size(), 1u);
+  const auto& note = world_->host->Notifications()[0];
+  EXPECT_EQ(note.id, 0x2040);
+  EXPECT_EQ(note.firstValue, 5u);
+  EXPECT_EQ(note.secondValue, 1u);
+  // A 0x2301 that arrives while the upload runs does nothing.
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(5), 0);
+  VARIANT none;
+  VariantInit(&none);
+  target_.onBuffer = [&] { fn().OnDebugEvent(0x2301, none, none); };
+  target_.bufferReads = 0;
+  ASSERT_EQ(fn().OnDebugEvent(0x2301, none, none), 0);
+  target_.onBuffer = nullptr;
+  EXPECT_EQ(target_.bufferReads, 1);
+}
+
+TEST_F(Upload, TagStampsAndPdBlocks) {
+  manager().SetConfig("Trace", "ScopeCount", "4");
+  manager().SetConfig("Trace", "PodData2", "TagLSB1:100:1");
+  manager().SetConfig("Trace", "PodData3", "Tag1:104:8");
+  manager().SetConfig("Trace", "PodData4", "Data1:64:8");
+  manager().SetConfig("Trace", "PodHeadData2", "TPC,4,2,TPC:0");
+  const char* heads[] = {"Ei", "Address", "Data", "Event", "Tag", "TagLSB"};
+  for (int i = 0; i < 6; ++i)
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(3 + i), std::string(heads[i]) + ",8,4," + heads[i] + ":0");
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(32);
+  for (auto& f : target_.frames) f[11] = 0x80;  // no PD data
+  auto lsb = [&](int i) { target_.frames[std::size_t(i)][15] |= 0x10; };   // bit 100
+  auto tag = [&](int i, std::uint8_t v) { target_.frames[std::size_t(i)][14] = v; };  // bits 104-111
+  lsb(10);
+  tag(10, 0x01);
+  lsb(14);
+  tag(14, 0x64);  // 100
+  fn().recordingSize = 1;
+  Load(0);
+  ASSERT_GE(fn().tagTable.size(), 14u);
+  for (int i = 10; i < 14; ++i) EXPECT_EQ(fn().TagValue(i), i - 9) << i;
+  EXPECT_EQ(fn().TagValue(14), 100);
+  EXPECT_EQ(fn().TagValue(20), 106);  // after the last valid stamp: counted on
+
+  // PD frames (Data bit 7 clear) whose stamps differ by 6 end a block on an
+  // A/H unit; elsewhere they stay together.
+  fn().tagTable.assign(32, {});
+  for (int i = 0; i < 32; ++i) fn().tagTable[std::size_t(i)] = {i < 5 ? i : i + 5, true};
+  for (int i = 3; i < 8; ++i) target_.frames[std::size_t(i)][11] = 0x01;
+  int end = 0;
+  ASSERT_EQ(fn().NextPdBlock(3, &end), 1);
+  EXPECT_EQ(end, 4);
+  fn().scopeCount = 1;
+  ASSERT_EQ(fn().NextPdBlock(3, &end), 1);
+  EXPECT_EQ(end, 31);
+}
+
+TEST_F(Upload, RecordTextsFlagsAndDataTexts) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  fn().displayRadix = 0;
+  EXPECT_EQ(fn().DataText(0x8001, 1), "1000000000000001");
+  fn().displayRadix = 1;
+  EXPECT_EQ(fn().DataText(0x8001, 1), "      -32767");
+  fn().displayRadix = 2;
+  EXPECT_EQ(fn().DataText(0xFFFFFFFF, 3), "  4294967295");
+  fn().displayRadix = 3;
+  EXPECT_EQ(fn().DataText(0x12, 0), "12");
+
+  Frames(8);
+  target_.frames[2][1] = 0x01;  // PCST 1 (bits 16-20)
+  Load(1);
+  BSTR text = nullptr;
+  EXPECT_EQ(fn().GetRecordText(0, &text), 1);  // PCST 0: no text
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(fn().GetRecordText(2, &text), 0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(fxc::TextOf(text).rfind("(0003)\t", 0), 0u);
+  SysFreeString(text);
+  EXPECT_EQ(fn().GetRecordText(99, &text), E_INVALIDARG);
+  fn().rawOnly = 1;
+  EXPECT_EQ(fn().GetRecordText(0, &text), 0);
+  SysFreeString(text);
+
+  // The PD entry's byte mask gives the number of bytes in the flags.
+  fn().rawOnly = 0;
+  fn().pcPdDistinction = 2;
+  for (auto& f : target_.frames) f[11] = 0x80;
+  Load(1);
+  ASSERT_TRUE(fn().pdPath);
+  for (auto [mask, flags] : {std::pair{0b1011, 49}, std::pair{0b1111, 65}}) {
+    quorpath::PdEntry& e = fn().pdPath->entries[3];
+    e.direction = 0;
+    e.address = 0x1000;
+    e.data = 0x55;
+    e.type = std::int16_t(mask);
+    LONG address = 0, data = 0, kind = 0;
+    SHORT f = 0;
+    EXPECT_EQ(fn().GetTraceData(3, &address, &data, &kind, &f), 0);
+    EXPECT_EQ(f, flags);
+    EXPECT_EQ(kind, 2);  // a write
+    EXPECT_EQ(address, 0x1000);
+  }
+  SHORT f = 0;
+  LONG kind = 0;
+  EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, &f), 1);  // nothing recorded there
+  EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, nullptr), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace fxhistah
