@@ -13,6 +13,9 @@
 
 namespace {
 
+// The block space of the unit's registers: one word an address.
+constexpr int kUnitRegisterSpace = 3;
+
 struct BrixUnit final : BrixUnitModel {
   void Send(std::uint16_t command, std::uint16_t error, const std::vector<unsigned char>& data) override;
   void Report() override;
@@ -177,6 +180,15 @@ class Control : public BrixLinkControl {
     int bytes = count << width;
     *buffer = new unsigned char[bytes > 0 ? bytes : 1];
     std::lock_guard<std::mutex> g(g_unit.m);
+    if (space == kUnitRegisterSpace) {
+      const int unit = 1 << width;
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t word = g_unit.unitRegisters[address + static_cast<std::uint32_t>(i)];
+        for (int k = 0; k < unit; ++k)
+          (*buffer)[i * unit + k] = static_cast<unsigned char>(word >> (8 * (unit - 1 - k)));
+      }
+      return r;
+    }
     for (int i = 0; i < bytes; ++i) {
       auto m = g_unit.memory.find(address + static_cast<std::uint32_t>(i));
       (*buffer)[i] = m == g_unit.memory.end() ? 0 : m->second;
@@ -187,6 +199,15 @@ class Control : public BrixLinkControl {
     int r = Call("WriteBlock", 0, {address, count, width, space});
     int bytes = count << width;
     std::lock_guard<std::mutex> g(g_unit.m);
+    if (space == kUnitRegisterSpace) {
+      const int unit = 1 << width;
+      for (int i = 0; r >= 0 && i < count; ++i) {
+        std::uint32_t word = 0;
+        for (int k = 0; k < unit; ++k) word = word << 8 | data[i * unit + k];
+        g_unit.unitRegisters[address + static_cast<std::uint32_t>(i)] = word;
+      }
+      return r;
+    }
     for (int i = 0; r >= 0 && i < bytes; ++i) g_unit.memory[address + static_cast<std::uint32_t>(i)] = data[i];
     return r;
   }
@@ -514,6 +535,7 @@ void BrixUnit::Reset() {
   maps.clear();
   traceBuffer.clear();
   frames.clear();
+  unitRegisters.clear();
   bufferStatus = bufferFirst = bufferLast = bufferTrigger = 0;
   target = BrixTargetRecord{};
   std::memset(info, 0, sizeof info);

@@ -295,6 +295,10 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2711:
         SetTraceRecording(1);
         break;
+      case 0x2801:
+      case 0x2811:
+        if (jumpInfo) jumpInfo->ClearJumpInformation();
+        break;
       default:
         break;
     }
@@ -303,13 +307,6 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
 }
 
 // ---------------------------------------------------------------- simple operations
-
-HRESULT CTraceFunctionBrixQuorah::GetExtendedFunctionID(BSTR name, LONG* id) {
-  int found = 0;
-  const std::uint32_t r = fxtrace::LookUpExactName(nullptr, 0, fxc::TextOf(name), &found);
-  if (r == 0 && id) *id = found;
-  return HRESULT(r);
-}
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) {
   if (value) *value = sensitive;
@@ -654,7 +651,14 @@ HRESULT CTraceFunctionBrixQuorah::SaveProfile() {
       std::snprintf(value, sizeof value, "%x,%x", pd.dataPatterns[i].value, pd.dataPatterns[i].kind);
       p.WriteProfileString(kProperty, key, value);
     }
-    put("PDRecAddressMax", 0);
+    int areas = 0;
+    for (const RecArea& a : recAreas)
+      if (a.size != 0) {
+        std::snprintf(key, sizeof key, "PDRecAddress%d", areas++);
+        std::snprintf(value, sizeof value, "0x%x,%s,%d,%d", a.address, a.name.c_str(), int(a.size), int(a.kind));
+        p.WriteProfileString(kProperty, key, value);
+      }
+    put("PDRecAddressMax", areas);
     p.WriteProfileInt("TraceGroupAddress", "PriorityKseg0", addressConvertPriority);
     put("RecordingSize", recordingSize);
     put("DataRadix", displayRadix);
@@ -740,6 +744,20 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
         d = {0xFFFFFFFFu, 15, 0};
       }
     }
+    const LONG areas = get("PDRecAddressMax", 0);
+    for (int i = 0; i < 32; ++i) {
+      recAreas[i] = RecArea{};
+      if (i >= areas) continue;
+      char key[40];
+      std::snprintf(key, sizeof key, "PDRecAddress%d", i);
+      const std::vector<std::string> f = fxc::SplitText(p.ProfileString(kProperty, key, ""), ',');
+      if (f.size() < 4) continue;
+      recAreas[i].address = ULONG(std::strtoul(f[0].c_str(), nullptr, 16));
+      recAreas[i].name = f[1];
+      recAreas[i].size = ULONG(std::strtoul(f[2].c_str(), nullptr, 10));
+      recAreas[i].kind = LONG(std::strtoul(f[3].c_str(), nullptr, 16));
+    }
+    if (!runningMask && set_option_target() != 0 && HasTarget()) return 1;
     addressConvertPriority = p.ProfileInt("TraceGroupAddress", "PriorityKseg0", 0);
     put_RecordingSize(get("RecordingSize", recordingSize));
     SetDisplayRadix(SHORT(get("DataRadix", displayRadix)));

@@ -36,10 +36,35 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT ReservedFunction(LONG, VARIANT*) override { return 0; }
   HRESULT OnDebugEvent(LONG id, VARIANT value1, VARIANT value2) override;
 
-  // Extended functions: none yet; an unknown name answers 0x8004FF00, which
-  // ends the server's search among the trace modules.
+  // Extended functions by name (exact); an unknown name answers
+  // 0x8004FF00, which ends the server's search among the trace modules.
   HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return HRESULT(fxtrace::kUnknownName); }
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+
+  // PD conditions and recording areas (codes: 0 done, 1 bad table or
+  // selector, 2 no such entry or full, 6 size and mask do not fit, 255 no PD).
+  HRESULT PdDelete(LONG table, LONG index, ULONG* code);
+  HRESULT PdDeleteAll(LONG selector, ULONG* code);
+  HRESULT PdSetAddress(ULONG address, ULONG kind, LONG index, ULONG* code);
+  HRESULT PdSetData(ULONG value, LONG size, ULONG kind, LONG index, ULONG* code);
+  std::string PdGetCondition() const;
+  std::string ConditionText(bool data) const;
+  void PutConditions(bool data, const std::string& text);
+  HRESULT SetRecordingArea(ULONG address, const std::string& name, LONG size, LONG kind, LONG index, ULONG* code);
+  std::string RecordingAreasText() const;
+  void PutRecordingAreas(const std::string& text);
+  HRESULT ProgramPdAreas();
+  void SwitchPdAreasOff();
+  static ULONG RoundAreaSize(ULONG size);
+  HRESULT set_option_target();
+  struct RecArea {
+    ULONG address = 0xFFFFFFFFu;
+    std::string name;
+    ULONG size = 0;
+    LONG kind = 0;
+  };
+  RecArea recAreas[32];
+  LONG cpuAndDmaTrace = 0, oneStepUpdating = 0;
 
   // The upload and the records (external trace).
   HRESULT UploadTrace() override;

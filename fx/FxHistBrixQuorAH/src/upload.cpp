@@ -263,7 +263,8 @@ void CTraceFunctionBrixQuorah::BuildTagTable() {
     value |= ExtractField(Frame(int(k)), fxtrace::kFieldTag) << shift;
     shift += 8;
     if (shift > 24) {
-      for (LONG m = 0; m < 4 && start + m < j; ++m) tagTable[std::size_t(start + m)] = {std::int32_t(value) + std::int32_t(m), true};
+      for (LONG m = 0; m < 4 && start + m < j; ++m)
+        tagTable[std::size_t(start + m)] = {std::int32_t(value) + std::int32_t(m), true};
       open = false;
     }
   }
@@ -395,20 +396,24 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
     } else if (hideStatus7) {
       hidden = true;
     }
-    const quorpath::PdEntry* pde = pdPath && std::size_t(index) < pdPath->entries.size() ? &pdPath->entries[std::size_t(index)] : nullptr;
+    const quorpath::PdEntry* pde =
+        pdPath && std::size_t(index) < pdPath->entries.size() ? &pdPath->entries[std::size_t(index)] : nullptr;
     for (std::size_t c = 0; c < columnNames.size(); ++c) {
       const LONG kindOf = c < columnKinds.size() ? columnKinds[c] : -1;
       switch (kindOf) {
         case fxtrace::kFieldPC:
-          if (pc != -1) std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(pc))), out += buf;
+          if (pc != -1)
+            std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(pc))), out += buf;
           break;
         case fxtrace::kFieldPCST:
           out += PcstName(pcst);
           break;
         case fxtrace::kFieldTPC: {
           const std::uint32_t v = ExtractField(frame, fxtrace::kFieldTPC);
-          if (tpcWidth == 1) out += (v & 1) ? "1" : "0";
-          else std::snprintf(buf, sizeof buf, "%02x", v), out += buf;
+          if (tpcWidth == 1)
+            out += (v & 1) ? "1" : "0";
+          else
+            std::snprintf(buf, sizeof buf, "%02x", v), out += buf;
           break;
         }
         case fxtrace::kFieldEi:
@@ -455,7 +460,8 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
         default: {
           int format = 0;
           const std::uint32_t v = FieldValue(frame, columnNames[c], &format);
-          std::snprintf(buf, sizeof buf, fxtrace::ValueFormat(std::uint32_t(format + 1)), static_cast<unsigned long>(v));
+          std::snprintf(buf, sizeof buf, fxtrace::ValueFormat(std::uint32_t(format + 1)),
+                        static_cast<unsigned long>(v));
           out += buf;
           break;
         }
@@ -504,8 +510,10 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
     if (showCodeBytes) {
       out += " ";
       for (int i = 0; i < 4; ++i) {
-        if (i < length && read) std::snprintf(buf, sizeof buf, " %02x", bytes[i]), out += buf;
-        else out += "   ";
+        if (i < length && read)
+          std::snprintf(buf, sizeof buf, " %02x", bytes[i]), out += buf;
+        else
+          out += "   ";
       }
     }
     if (!mnemonic.empty()) out += "  " + mnemonic;

@@ -23,7 +23,7 @@ TEST_F(TraceFunction, AnUnknownExtendedFunctionEndsTheSearch) {
   fxcfake::Text name("get_NoSuchFunction");
   LONG id = -1;
   EXPECT_EQ(fn().GetExtendedFunctionID(name, &id), static_cast<HRESULT>(0x8004FF00u));
-  EXPECT_EQ(id, -1);
+  EXPECT_EQ(id, 0);
 }
 
 TEST_F(TraceFunction, ColumnsHeadersAndStatusNames) {

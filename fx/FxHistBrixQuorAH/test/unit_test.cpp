@@ -48,6 +48,9 @@ class OnTheUnit : public ::testing::Test {
     world_->manager->SetConfig("Trace", "PodHeadData0", "PC,32,8,PC:0");
     world_->manager->SetConfig("Trace", "PodHeadData1", "PCST,5,6,PCST:0");
     TheTraceFunction().Terminate();
+    // The object is the module's one: settings it keeps across connections start afresh.
+    for (auto& area : TheTraceFunction().recAreas) area = CTraceFunctionBrixQuorah::RecArea{};
+    TheTraceFunction().pd = quorpath::PdSettings{};
   }
   void TearDown() override {
     TheTraceFunction().Terminate();
@@ -57,11 +60,7 @@ class OnTheUnit : public ::testing::Test {
     if (module_) FreeLibrary(module_);
     world_.reset();
   }
-  ULONG Register(std::uint32_t reg) {
-    ULONG v = 0;
-    for (std::uint32_t i = 0; i < 4; ++i) v = v << 8 | unit_->memory[reg + i];
-    return v;
-  }
+  ULONG Register(std::uint32_t reg) { return unit_->unitRegisters[reg]; }
   static VARIANT ByRef(VARIANT& code) {
     VARIANT v;
     v.vt = VT_VARIANT | VT_BYREF;
@@ -93,6 +92,19 @@ TEST_F(OnTheUnit, ABusyServerKeepsTheOutputModeAndTheSetAllWritesItOnce) {
   ASSERT_EQ(fn.OnDebugEvent(0x2400, ByRef(code), none), 0);
   EXPECT_EQ(unit_->Calls("WriteBlock 36").size(), writes + 1);
   EXPECT_EQ(Register(54) & 0xC, 0x4u);  // bits 2, 3 = 1, 0
+}
+
+TEST_F(OnTheUnit, TwoOverlappingAreasBecomeOneRangeRegister) {
+  CTraceFunctionBrixQuorah& fn = TheTraceFunction();
+  ASSERT_EQ(fn.Initialize(), 0);
+  fn.pcPdDistinction = 3;
+  ULONG code = 0;
+  ASSERT_EQ(fn.SetRecordingArea(0x80000100, "a", 0x40, 1, -1, &code), 0);
+  ASSERT_EQ(fn.SetRecordingArea(0x80000120, "b", 0x20, 1, -1, &code), 0);
+  ASSERT_EQ(fn.ProgramPdAreas(), 0);
+  EXPECT_EQ(Register(64), 0x00000100u);
+  EXPECT_EQ((Register(71) >> 4) & 0x1F, 6u);
+  EXPECT_EQ(Register(75) & 0xFF, 1u);
 }
 
 TEST_F(OnTheUnit, FramesOfTheUnitReadThroughTheDescriptions) {

@@ -26,8 +26,11 @@ TEST_F(Upload, TheShownRangeIsCutByTheRecordingSize) {
   struct Case {
     SHORT kind, position;
     LONG overwrite, trigger, first, last;
-  } cases[] = {{0, 0, 0, -1, 0, 1023}, {0, 0, 1, -1, 3072, 4095}, {1, 1, 0, 2000, 1488, 2511},
-               {1, 0, 0, 2000, 2000, 3023}, {1, 2, 0, 2000, 977, 2000}};
+  } cases[] = {{0, 0, 0, -1, 0, 1023},
+               {0, 0, 1, -1, 3072, 4095},
+               {1, 1, 0, 2000, 1488, 2511},
+               {1, 0, 0, 2000, 2000, 3023},
+               {1, 2, 0, 2000, 977, 2000}};
   for (const Case& c : cases) {
     fn().traceKind = c.kind;
     fn().triggerPosition = c.position;
@@ -74,11 +77,12 @@ TEST_F(Upload, TagStampsAndPdBlocks) {
   manager().SetConfig("Trace", "PodHeadData2", "TPC,4,2,TPC:0");
   const char* heads[] = {"Ei", "Address", "Data", "Event", "Tag", "TagLSB"};
   for (int i = 0; i < 6; ++i)
-    manager().SetConfig("Trace", "PodHeadData" + std::to_string(3 + i), std::string(heads[i]) + ",8,4," + heads[i] + ":0");
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(3 + i),
+                        std::string(heads[i]) + ",8,4," + heads[i] + ":0");
   ASSERT_EQ(fn().Initialize(), 0);
   Frames(32);
-  for (auto& f : target_.frames) f[11] = 0x80;  // no PD data
-  auto lsb = [&](int i) { target_.frames[std::size_t(i)][15] |= 0x10; };   // bit 100
+  for (auto& f : target_.frames) f[11] = 0x80;                                        // no PD data
+  auto lsb = [&](int i) { target_.frames[std::size_t(i)][15] |= 0x10; };              // bit 100
   auto tag = [&](int i, std::uint8_t v) { target_.frames[std::size_t(i)][14] = v; };  // bits 104-111
   lsb(10);
   tag(10, 0x01);

@@ -100,6 +100,9 @@ class TraceFunction : public ::testing::Test {
     manager().SetConfig("Trace", "FormatScope1", "PC, PCST,ST,Data");
     ThePartners().SetTarget(&target_);
     TheTraceFunction().Terminate();
+    // The object is the module's one: settings it keeps across connections start afresh.
+    for (auto& area : TheTraceFunction().recAreas) area = CTraceFunctionBrixQuorah::RecArea{};
+    TheTraceFunction().pd = quorpath::PdSettings{};
   }
   void TearDown() override {
     TheTraceFunction().Terminate();
@@ -117,6 +120,5 @@ class TraceFunction : public ::testing::Test {
   std::unique_ptr<fxcfake::ModuleWorld> world_;
   TraceTarget target_;
 };
-
 
 }  // namespace fxhistah

@@ -27,6 +27,9 @@ struct BrixUnitModel {
   std::map<std::string, std::deque<int>> results;
   std::map<std::uint32_t, unsigned char> memory;
   std::map<int, std::uint32_t> registers;
+  // The debug unit's own registers (block space 3): one 32-bit word a
+  // register number.
+  std::map<std::uint32_t, std::uint32_t> unitRegisters;
   std::map<int, std::vector<std::uint32_t>> options;
   std::map<int, std::uint32_t[3]> maps;
   std::vector<std::uint32_t> traceBuffer;
