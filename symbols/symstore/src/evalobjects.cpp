@@ -566,8 +566,9 @@ HRESULT CEvaluate::FloatBitsText(VARIANT bits, BSTR* text) {
 
 HRESULT CEvaluate::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid != IID_IEvaluate2) return E_NOINTERFACE;
-  AddRef();
-  *ppv = static_cast<IEvaluate*>(this);
+  IEvaluate* extended = this;
+  extended->AddRef();
+  *ppv = extended;
   return S_OK;
 }
 
