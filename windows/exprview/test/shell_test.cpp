@@ -16,7 +16,9 @@
 #include "debuggerfakes/fakevariable.h"
 #include "debuggerfakes/mdihost.h"
 #include "oleaut/bstr.h"
+#include "model/variable.h"
 #include "oleaut/safearray.h"
+#include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
 
@@ -409,6 +411,67 @@ TEST_F(ExprViewShellTest, FontColorOffersTheReadColoursOnlyWhereReadsAreReported
   EXPECT_EQ("Courier New", zo::AnsiFromBstr(face));
   EXPECT_EQ(14, size);
   SysFreeString(face);
+}
+
+TEST_F(ExprViewShellTest, RunStateAndFramesComeFromTheExecutionCommand) {
+  ASSERT_EQ(S_OK, Connect());
+  EXPECT_FALSE(exprview::IsTargetRunning());
+  target_->running = true;
+  EXPECT_TRUE(exprview::IsTargetRunning());
+  target_->frames = {{"main", 3, 0x100, "main.c"}, {"start", 1, 0x10, "start.c"}};
+  target_->currentFrame = 0;
+  EXPECT_EQ(0, exprview::GetCurrentFrameLevel());
+  EXPECT_TRUE(exprview::SelectFrameLevel(1));
+  EXPECT_EQ(1, exprview::GetCurrentFrameLevel());
+  // A refusal that is no debugger message is shown in a message box.
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(exprview::SelectFrameLevel(5));
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_TRUE(target_->errors.empty());
+}
+
+TEST_F(ExprViewShellTest, TheModelsErrorStateReportsThroughTheManager) {
+  ASSERT_EQ(S_OK, Connect());
+  exprview::WatchErrorState& errors = exprview::WatchErrorState::Instance();
+  errors.Reset();
+  errors.Note(static_cast<HRESULT>(0x80042901));
+  EXPECT_TRUE(errors.IsNotReadable());
+  errors.Note(S_OK);
+  EXPECT_EQ(static_cast<HRESULT>(0x80042901), errors.Code()) << "success changes nothing";
+  errors.Note(static_cast<HRESULT>(0x80043900));
+  EXPECT_FALSE(errors.IsNotReadable());
+  EXPECT_FALSE(errors.Positive());
+  errors.Note(0x4FF2C);
+  EXPECT_TRUE(errors.Positive());
+  errors.ReportMessage();
+  EXPECT_TRUE(target_->errors.empty()) << "no text, nothing reported";
+  errors.SetMessage("Adding items");
+  errors.ReportMessage();
+  ASSERT_EQ(1u, target_->errors.size());
+  EXPECT_EQ(0x81120100u, target_->errors[0].code);
+  EXPECT_EQ("Adding items", target_->errors[0].text);
+  errors.Reset();
+  EXPECT_EQ(0, errors.Code());
+  EXPECT_EQ("", errors.Message());
+  EXPECT_FALSE(errors.Positive());
+}
+
+TEST_F(ExprViewShellTest, DisconnectionDestroysTheBarsAndWithdrawsTheObjects) {
+  ASSERT_EQ(S_OK, Connect());
+  const ULONG held = Held(static_cast<pilothub::IManager*>(target_.Get()));
+  command_->OnCommand(38955);
+  command_->OnCommand(38945);
+  ASSERT_TRUE(exprview::Addin().watchBar && exprview::Addin().autoVarBar);
+  Disconnect();
+  EXPECT_EQ(nullptr, exprview::Addin().watchBar);
+  EXPECT_EQ(nullptr, exprview::Addin().autoVarBar);
+  EXPECT_EQ(nullptr, exprview::Addin().service);
+  EXPECT_EQ(nullptr, exprview::Addin().cueService);
+  EXPECT_EQ(held - 2, Held(static_cast<pilothub::IManager*>(target_.Get())))
+      << "the manager and the execution command are released";
+  IDispatch* object = nullptr;
+  EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("ExprView.Watches").m_str, &object));
+  EXPECT_EQ(nullptr, object);
 }
 
 }  // namespace
