@@ -21,6 +21,7 @@
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
+#include "win/registry.h"
 
 namespace evtest {
 namespace {
@@ -472,6 +473,44 @@ TEST_F(ExprViewShellTest, DisconnectionDestroysTheBarsAndWithdrawsTheObjects) {
   IDispatch* object = nullptr;
   EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("ExprView.Watches").m_str, &object));
   EXPECT_EQ(nullptr, object);
+}
+
+// The default value of a class-root key ("" when missing).
+std::string ClassKey(const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+  char text[256] = {};
+  DWORD size = sizeof text - 1;
+  const LONG hr = RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size);
+  RegCloseKey(key);
+  return hr == ERROR_SUCCESS ? std::string(text) : std::string();
+}
+
+TEST_F(ExprViewShellTest, RegistrationNamesTheTenClassesWithTheirVersionedProgIds) {
+  ASSERT_EQ(S_OK, zc::ServerRegister(exprview::kExprViewServer, &exprview::kExprViewServer));
+  const std::pair<const char*, CLSID> classes[] = {
+      {"ExprView.Connect", exprview::CLSID_Connect},       {"ExprView.Command", exprview::CLSID_Command},
+      {"ExprView.Service", exprview::CLSID_Service},       {"ExprView.FontColor", exprview::CLSID_FontColor},
+      {"ExprView.Version", exprview::CLSID_Version},       {"Watch.AutoVarService", exprview::CLSID_AutoVarService},
+      {"Watch.EvalService", exprview::CLSID_EvalService},  {"ExprView.AutoVariable", exprview::CLSID_AutoVariable},
+      {"ExprView.Watches", exprview::CLSID_Watches},       {"ExprView.Watch", exprview::CLSID_Watch},
+  };
+  for (const auto& [progId, clsid] : classes) {
+    SCOPED_TRACE(progId);
+    const std::string id = zc::FormatGuid(clsid);
+    EXPECT_EQ(id, ClassKey(std::string(progId) + "\\CLSID"));
+    EXPECT_EQ(id, ClassKey(std::string(progId) + ".1\\CLSID"));
+    EXPECT_EQ(std::string(progId) + ".1", ClassKey("CLSID\\" + id + "\\ProgID"));
+  }
+  EXPECT_EQ("", ClassKey("ExprView.AutoVarService\\CLSID"));
+  // The font and colour class makes the add-in's object.
+  zc::ComPtr<zaddin::IFontColor> fontColor;
+  ASSERT_EQ(S_OK, exprview::kExprViewServer.classes[3].create(nullptr, zaddin::IID_IFontColor,
+                                                               reinterpret_cast<void**>(fontColor.GetAddressOf())));
+  BSTR name = nullptr;
+  fontColor->GetItemName(4, &name);
+  EXPECT_EQ("Auto update (read/write)", zo::AnsiFromBstr(name));
+  SysFreeString(name);
 }
 
 }  // namespace
