@@ -442,7 +442,7 @@ TEST_F(WatchModelTest, ArraysCountTheirElementsFromTheBound) {
     HRESULT answer;
     std::uint32_t count;
   };
-  const Case cases[] = {{9, S_OK, 10}, {-1, S_OK, 1}, {4, E_FAIL, 0}};
+  const Case cases[] = {{9, S_OK, 10}, {0, S_OK, 1}, {-1, S_OK, 1}, {-7, S_OK, 0}, {4, E_FAIL, 0}};
   int n = 0;
   for (const Case& c : cases) {
     const std::string expression = "a" + std::to_string(n++);

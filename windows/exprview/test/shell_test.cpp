@@ -17,6 +17,8 @@
 #include "debuggerfakes/mdihost.h"
 #include "oleaut/bstr.h"
 #include "model/variable.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
@@ -368,8 +370,16 @@ TEST_F(ExprViewShellTest, ItemListsReachTheWatchManagerOnlyAsArraysOfTexts) {
   VariantClear(&list);
   EXPECT_EQ(E_INVALIDARG, Service()->AddItems(nullptr));
 
-  EXPECT_EQ((std::vector<std::vector<std::string>>{{"count"}, {"a", "s.b", "p->c"}}), link_.added);
-  EXPECT_EQ((std::vector<int>{-1, -1}), link_.pages);
+  // Other windows call by name with the array as the argument.
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = texts({"total", "hits"});
+  EXPECT_EQ(S_OK, zo::Invoke(Service(), "AddItems", DISPATCH_METHOD, {list}));
+  VariantClear(&list);
+  EXPECT_EQ(S_OK, zo::Invoke(Service(), "AddItem", DISPATCH_METHOD, {CComVariant("state")}));
+
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"count"}, {"a", "s.b", "p->c"}, {"total", "hits"}, {"state"}}),
+            link_.added);
+  EXPECT_EQ((std::vector<int>{-1, -1, -1, -1}), link_.pages);
 }
 
 TEST_F(ExprViewShellTest, FailuresGoToTheManagerOrTheScriptHostWithExprViewsCodes) {

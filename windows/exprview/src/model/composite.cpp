@@ -149,10 +149,10 @@ ArrayVariable::ArrayVariable(IUnknown* variable, IUnknown* type, bool viaPointer
     : CompositeVariable(variable, type, viaPointer) {
   if (zc::ComPtr<symstore::IOmfType> inUse = TypeInUse()) {
     LONG upper = 0;
-    if (SUCCEEDED(inUse->GetArrayUpperBound(&upper)))
-      elementCount_ = upper == -1 ? 1 : static_cast<std::uint32_t>(upper + 1);
-  } else if (type_) {
-    elementCount_ = 0;
+    // -1 is an array of unknown length; other negative bounds are no
+    // usable type information.
+    if (SUCCEEDED(inUse->GetArrayUpperBound(&upper)) && upper >= -1)
+      elementCount_ = upper == -1 ? 1 : static_cast<std::uint32_t>(static_cast<std::int64_t>(upper) + 1);
   }
   for (std::uint32_t i = 0; i < elementCount_; ++i) members_.push_back({i, std::string(), false, nullptr});
 }
