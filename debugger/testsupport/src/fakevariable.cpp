@@ -19,7 +19,7 @@ HRESULT GiveText(const std::string& text, BSTR* out) {
 // An evaluation result that only knows its type.
 class FakeEvalResult : public zc::ComClass<FakeEvalResult, symstore::IEvalResult> {
  public:
-  zc::ComPtr<zc::ComObject<FakeOmfType>> type;
+  zc::ComPtr<IDispatch> type;
 
   HRESULT GetTypeInfoCount(UINT* n) override {
     if (n) *n = 0;
@@ -34,7 +34,7 @@ class FakeEvalResult : public zc::ComClass<FakeEvalResult, symstore::IEvalResult
   HRESULT GetLocation(LONG*) override { return E_NOTIMPL; }
   HRESULT GetType(IDispatch** out) override {
     if (!out) return E_POINTER;
-    *out = type ? static_cast<IDispatch*>(static_cast<symstore::IOmfType*>(type.Get())) : nullptr;
+    *out = type.Get();
     if (*out) (*out)->AddRef();
     return *out ? S_OK : S_FALSE;
   }
@@ -246,9 +246,10 @@ HRESULT FakeVariable::get_EvalResult(IDispatch** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   const VariableScript& s = Script();
-  if (!s.type) return S_OK;
+  if (!s.type && !s.typeObject) return S_OK;
   auto made = zc::MakeObject<FakeEvalResult>();
-  made->type = s.type;
+  made->type = s.type ? zc::ComPtr<IDispatch>(static_cast<IDispatch*>(static_cast<symstore::IOmfType*>(s.type.Get())))
+                      : s.typeObject;
   *result = static_cast<IDispatch*>(static_cast<symstore::IEvalResult*>(made.Get()));
   (*result)->AddRef();
   return S_OK;

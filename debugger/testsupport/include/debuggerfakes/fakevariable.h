@@ -147,6 +147,9 @@ struct VariableScript {
   HRESULT setValueAnswer = S_OK;  // an empty text answers 0x80049100
   // The type of the evaluation result (none: no result).
   zc::ComPtr<zc::ComObject<FakeOmfType>> type;
+  // Any other type object (the object-file manager's own), used when type
+  // is not set.
+  zc::ComPtr<IDispatch> typeObject;
 };
 
 class FakeVariableClass;
