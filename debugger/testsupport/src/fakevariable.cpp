@@ -21,13 +21,7 @@ class FakeEvalResult : public zc::ComClass<FakeEvalResult, symstore::IEvalResult
  public:
   zc::ComPtr<IDispatch> type;
 
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
   HRESULT GetValue(VARIANT*) override { return E_NOTIMPL; }
   HRESULT GetValueText(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetKind(LONG*) override { return E_NOTIMPL; }

@@ -499,11 +499,11 @@ std::string ClassKey(const std::string& path) {
 TEST_F(ExprViewShellTest, RegistrationNamesTheTenClassesWithTheirVersionedProgIds) {
   ASSERT_EQ(S_OK, zc::ServerRegister(exprview::kExprViewServer, &exprview::kExprViewServer));
   const std::pair<const char*, CLSID> classes[] = {
-      {"ExprView.Connect", exprview::CLSID_Connect},       {"ExprView.Command", exprview::CLSID_Command},
-      {"ExprView.Service", exprview::CLSID_Service},       {"ExprView.FontColor", exprview::CLSID_FontColor},
-      {"ExprView.Version", exprview::CLSID_Version},       {"Watch.AutoVarService", exprview::CLSID_AutoVarService},
-      {"Watch.EvalService", exprview::CLSID_EvalService},  {"ExprView.AutoVariable", exprview::CLSID_AutoVariable},
-      {"ExprView.Watches", exprview::CLSID_Watches},       {"ExprView.Watch", exprview::CLSID_Watch},
+      {"ExprView.Connect", exprview::CLSID_Connect},      {"ExprView.Command", exprview::CLSID_Command},
+      {"ExprView.Service", exprview::CLSID_Service},      {"ExprView.FontColor", exprview::CLSID_FontColor},
+      {"ExprView.Version", exprview::CLSID_Version},      {"Watch.AutoVarService", exprview::CLSID_AutoVarService},
+      {"Watch.EvalService", exprview::CLSID_EvalService}, {"ExprView.AutoVariable", exprview::CLSID_AutoVariable},
+      {"ExprView.Watches", exprview::CLSID_Watches},      {"ExprView.Watch", exprview::CLSID_Watch},
   };
   for (const auto& [progId, clsid] : classes) {
     SCOPED_TRACE(progId);
@@ -516,7 +516,7 @@ TEST_F(ExprViewShellTest, RegistrationNamesTheTenClassesWithTheirVersionedProgId
   // The font and colour class makes the add-in's object.
   zc::ComPtr<zaddin::IFontColor> fontColor;
   ASSERT_EQ(S_OK, exprview::kExprViewServer.classes[3].create(nullptr, zaddin::IID_IFontColor,
-                                                               reinterpret_cast<void**>(fontColor.GetAddressOf())));
+                                                              reinterpret_cast<void**>(fontColor.GetAddressOf())));
   BSTR name = nullptr;
   fontColor->GetItemName(4, &name);
   EXPECT_EQ("Auto update (read/write)", zo::AnsiFromBstr(name));

@@ -25,19 +25,11 @@
 #include "com/objbase.h"
 #include "com/server.h"
 #include "dbgfunc/tuninginfo.h"
+#include "debuggerfakes/nodispatch.h"
 #include "symstore/evalobjects.h"
 #include "symstore/omfmodel.h"
 
 namespace dbgfake {
-
-#define ZELT_FAKE_NO_TYPEINFO                                                                  \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                 \
-    if (n) *n = 0;                                                                             \
-    return S_OK;                                                                               \
-  }                                                                                            \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                  \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; } \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
 class FakeOmfType : public zc::ComClass<FakeOmfType, symstore::IOmfType> {
  public:
@@ -55,7 +47,7 @@ class FakeOmfType : public zc::ComClass<FakeOmfType, symstore::IOmfType> {
   zc::ComPtr<FakeOmfType> typedefBase;    // IsTypedef answers S_OK when set
   zc::ComPtr<FakeOmfType> qualifiedBase;  // IsQualified answers S_OK when set
 
-  ZELT_FAKE_NO_TYPEINFO
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
   HRESULT AttachByIndex(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT AttachByIndexInModule(LONG, BSTR) override { return E_NOTIMPL; }
   HRESULT AttachByName(BSTR, LONG) override { return E_NOTIMPL; }
@@ -164,7 +156,7 @@ class FakeVariable : public zc::ComClass<FakeVariable, pilothub::IVariable> {
   std::size_t refreshes = 0;
   std::size_t accessModeCalls = 0;
 
-  ZELT_FAKE_NO_TYPEINFO
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
   HRESULT Reserved1(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT get_Expression(BSTR* text) override;
@@ -222,7 +214,7 @@ class FakeEvaluate : public zc::ComClass<FakeEvaluate, symstore::IEvaluate> {
   LONG format = 1;
   std::vector<LONG> formatsSet;
 
-  ZELT_FAKE_NO_TYPEINFO
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
   HRESULT GetValue(BSTR, VARIANT*) override { return E_NOTIMPL; }
   HRESULT EvaluateValue(BSTR, IDispatch**) override { return E_NOTIMPL; }
   HRESULT EvaluateRaw(BSTR, IDispatch**) override { return E_NOTIMPL; }
@@ -258,7 +250,5 @@ class FakeEvaluate : public zc::ComClass<FakeEvaluate, symstore::IEvaluate> {
     return S_OK;
   }
 };
-
-#undef ZELT_FAKE_NO_TYPEINFO
 
 }  // namespace dbgfake
