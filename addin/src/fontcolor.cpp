@@ -82,13 +82,18 @@ bool CFontColor::ReadFont(const char* name) {
   return true;
 }
 
+std::string CFontColor::DefaultFace() const {
+  std::string face = config_.defaultFaceId ? LoadAddinString(config_.defaultFaceId) : std::string();
+  return face.empty() ? std::string("FixedSys") : face;
+}
+
 void CFontColor::Load() {
   font_ = LOGFONTA{};
   minSize_ = maxSize_ = 0;
   ReadFont("Font");
   if (font_.lfFaceName[0] == 0 || font_.lfHeight == 0) ReadFont("FontDefault");
   if (font_.lfFaceName[0] == 0 || font_.lfHeight == 0) {
-    SetFace(font_, "FixedSys");
+    SetFace(font_, DefaultFace().c_str());
     font_.lfHeight = HeightOfPoints(14);
   }
   if (maxSize_ == 0) maxSize_ = 24;
@@ -121,7 +126,10 @@ HRESULT CFontColor::GetSizeMinMax(LONG* pMin, LONG* pMax) {
 }
 
 HRESULT CFontColor::GetItemCount(LONG* pCount) {
-  if (pCount) *pCount = config_.items ? static_cast<LONG>(config_.items->size()) : 0;
+  if (pCount && config_.itemCount)
+    *pCount = config_.itemCount();
+  else if (pCount)
+    *pCount = config_.items ? static_cast<LONG>(config_.items->size()) : 0;
   return S_OK;
 }
 
@@ -218,7 +226,7 @@ HRESULT CFontColor::GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* p
     ReadDword(key, "FontSize", size);
     RegCloseKey(key);
   }
-  if (face.empty()) face = "FixedSys";
+  if (face.empty()) face = DefaultFace();
   if (size == 0) size = 14;
   if (pFixedPitchOnly) *pFixedPitchOnly = VARIANT_FALSE;
   if (pFaceName) *pFaceName = zo::BstrFromAnsi(face);

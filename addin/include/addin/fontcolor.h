@@ -33,6 +33,10 @@ struct FontColorConfig {
   UINT windowNameId = 0;          // display name of the window
   std::vector<ColorItem>* items;  // the module's table
   std::function<void()> apply;    // rebuild fonts and brushes, redraw
+  // How many rows the object offers (all of the table when not set).
+  std::function<LONG()> itemCount = {};
+  // The default face: a string of the resource library ("FixedSys" when 0).
+  UINT defaultFaceId = 0;
 };
 
 class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>> {
@@ -48,6 +52,7 @@ class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>>
 
  private:
   void Load();
+  std::string DefaultFace() const;
   bool ReadFont(const char* key);
   void SetColor(LONG red, LONG green, LONG blue, LONG nIndex, bool fore);
   ColorItem* Row(LONG nIndex) const;

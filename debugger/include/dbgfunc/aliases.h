@@ -253,7 +253,7 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Ramtrace", 15, "SetRamMonitorPageCount", "SetRamMonitorMode", ""},
     {"Ramtrace", 16, "AddRamtraceArea", "SetBlockAddress", ""},
     {"Ramtrace", 18, "RemoveRamtraceArea", "GetBlockInfo", ""},
-    {"Ramtrace", 19, "UpdateRamtrace", "SetBlockCount", ""},
+    {"Ramtrace", 19, "UpdateRamtrace", "SetBlockCount, ControlMonitor", ""},
     {"Ramtrace", 21, "ClearRamtraceStatus", "SetBlockSize", ""},
     {"Ramtrace", 22, "AddRamMonitorPage", "GetBlockAddress", ""},
     {"Ramtrace", 24, "RemoveRamMonitorPage", "ClearBlocks", ""},
@@ -295,6 +295,10 @@ inline constexpr MemberAlias kMemberAliases[] = {
     {"ITuningInfo", "CopyFrom", "ResolveAddress", "copies another point's setting; it resolves nothing"},
     {"IVariable", "ChangeFlags", "ChangeState", ""},
     {"IVariable", "PointsToAggregate", "PointsToComposite", ""},
+    {"IVariable", "EvalResult", "Type",
+     "the evaluation result; the watch window takes its type (IEvalResult::GetType) without typedefs and qualifiers"},
+    {"IVariable", "CompareEvalResult", "IsSameType",
+     "compares evaluation results; the watch window compares types through IOmfType::IsSameType"},
 };
 
 }  // namespace dbgfunc

@@ -10,6 +10,7 @@
 #include "addin/appstub.h"
 #include "oleaut/bstr.h"
 #include "com/server.h"
+#include "debuggerfakes/nodispatch.h"
 #include "runctl/partners.h"
 
 namespace runctl_test {
@@ -73,14 +74,7 @@ class RecordingTemplate : public IDispatch {
 };
 
 // The type information members of a double that is called by slot only.
-#define RUNCTL_TEST_SLOT_ONLY_DISPATCH                                                         \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                 \
-    if (n) *n = 0;                                                                             \
-    return S_OK;                                                                               \
-  }                                                                                            \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                  \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; } \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+#define RUNCTL_TEST_SLOT_ONLY_DISPATCH ZELT_FAKE_SLOT_ONLY_DISPATCH
 
 class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {
  public:

@@ -53,6 +53,8 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   if (v1.vt == VT_BSTR) n.first = zo::AnsiFromBstr(v1.bstrVal);
   if (v1.vt == VT_I4 || v1.vt == VT_UI4) n.firstValue = v1.ulVal;
   if (v2.vt == VT_I4 || v2.vt == VT_UI4) n.secondValue = v2.ulVal;
+  if (v1.vt == VT_I2) n.firstValue = static_cast<unsigned long>(v1.iVal);
+  if (v2.vt == VT_I2) n.secondValue = static_cast<unsigned long>(v2.iVal);
   notifications_.push_back(n);
   if (result) *result = (mode == 0 && notifyAnswer_) ? 1 : 0;
   return S_OK;
@@ -61,6 +63,7 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
 HRESULT FakeHost::get_Object(BSTR name, IDispatch** result) {
   *result = nullptr;
   ++lookups_;
+  lookupNames.push_back(zo::AnsiFromBstr(name));
   auto it = objects_.find(Folded(zo::AnsiFromBstr(name)));
   if (it == objects_.end()) return S_OK;
   *result = it->second.Get();
@@ -74,10 +77,63 @@ HRESULT FakeHost::Registered(LONG* result) {
   return S_OK;
 }
 
-HRESULT FakeHost::AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) {
+HRESULT FakeHost::Logged(const std::string& entry, const std::string& refusal, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  registrations.push_back(entry);
+  if (refusedRegistrations.count(refusal)) {
+    if (result) *result = FALSE;
+    return S_OK;
+  }
+  return Registered(result);
+}
+
+namespace {
+std::string JoinedIds(const LONG* ids, LONG count) {
+  std::string out;
+  for (LONG i = 0; ids && i < count; ++i) out += (i ? "," : "") + std::to_string(ids[i]);
+  return out;
+}
+std::string HostText(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+}  // namespace
+
+HRESULT FakeHost::AddCommand(BSTR text, LONG id, LONG flag, LONG cookie, LONG* result) {
   if (!acceptRegistrations) return E_NOTIMPL;
   commands.push_back(id);
-  return Registered(result);
+  return Logged("AddCommand " + HostText(text) + " " + std::to_string(id) + " " + std::to_string(flag) + " " +
+                    std::to_string(cookie),
+                "AddCommand " + std::to_string(id), result);
+}
+
+HRESULT FakeHost::SetBitmapInfo(LONG instance, LONG small, LONG large, LONG* ids, LONG count, LONG cookie,
+                                LONG* result) {
+  return Logged("SetBitmapInfo " + std::to_string(instance) + " " + std::to_string(small) + " " +
+                    std::to_string(large) + " " + JoinedIds(ids, count) + " " + std::to_string(count) + " " +
+                    std::to_string(cookie),
+                "SetBitmapInfo", result);
+}
+
+HRESULT FakeHost::InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG flag, LONG cookie, LONG* result) {
+  return Logged("InsertMenu " + HostText(menu) + " " + std::to_string(a) + " " + std::to_string(position) + " " +
+                    std::to_string(id) + " " + std::to_string(flag) + " " + std::to_string(cookie),
+                "InsertMenu", result);
+}
+
+HRESULT FakeHost::AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* result) {
+  return Logged(
+      "AddKeyBinding " + std::to_string(instance) + " " + std::to_string(table) + " " + std::to_string(cookie),
+      "AddKeyBinding", result);
+}
+
+HRESULT FakeHost::SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) {
+  return Logged("SetCommandCategory " + HostText(category) + " " + JoinedIds(ids, count) + " " + std::to_string(count) +
+                    " " + std::to_string(cookie),
+                "SetCommandCategory", result);
+}
+
+HRESULT FakeHost::EntrySystemToolButton(LONG button, BSTR text, LONG a, LONG b, LONG id, LONG cookie, LONG* result) {
+  return Logged("EntrySystemToolButton " + std::to_string(button) + " " + HostText(text) + " " + std::to_string(a) +
+                    " " + std::to_string(b) + " " + std::to_string(id) + " " + std::to_string(cookie),
+                "EntrySystemToolButton", result);
 }
 
 HRESULT FakeHost::GetAccelKeyString(LONG id, BSTR* result) {

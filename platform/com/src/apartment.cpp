@@ -67,6 +67,8 @@ HRESULT OleInitialize(LPVOID reserved) {
 
 void OleUninitialize() { CoUninitialize(); }
 
+HRESULT OleRun(LPUNKNOWN object) { return object ? S_OK : E_INVALIDARG; }
+
 namespace zc {
 
 Apartment CurrentApartment() { return t_state.mode; }

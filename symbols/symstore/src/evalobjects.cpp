@@ -564,6 +564,14 @@ HRESULT CEvaluate::FloatBitsText(VARIANT bits, BSTR* text) {
   return S_OK;
 }
 
+HRESULT CEvaluate::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid != IID_IEvaluate2) return E_NOINTERFACE;
+  IEvaluate* extended = this;
+  extended->AddRef();
+  *ppv = extended;
+  return S_OK;
+}
+
 HRESULT CEvaluate::GetFloatFormat(LONG* format) {
   if (!format) return E_POINTER;
   const int v = GetFloatDisplaySetting();
@@ -821,6 +829,9 @@ const zo::DispatchTable& DispatchTableOf(IEvaluate*) {
           zo::Method<&I::GetValueText, VT_BSTR, VT_I4, kOutBstr>("EvaluateValueInScope", {"text", "format", "value"}),
           zo::Method<&I::ClassifyAtLine, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("EvaluateList",
                                                                                     {"text", "source", "line", "kind"}),
+          // The watch window's names of the notation members.
+          zo::Method<&I::GetFloatFormat, VT_I4 | VT_BYREF>("GetRadix", {"format"}),
+          zo::Method<&I::SetFloatFormat, VT_I4>("SetRadix", {"format"}),
       });
   return table;
 }

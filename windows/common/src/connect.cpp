@@ -34,18 +34,54 @@ bool EventsSettableWhileRunning(zaddin::IApplication* app) {
   return SUCCEEDED(hr);
 }
 
-bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command) {
+namespace {
+
+// AddCommand in the menu, InsertMenu and EntrySystemToolButton of one
+// window command; FALSE when AddCommand is refused.
+bool AddWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command) {
   CComBSTR text(zaddin::LoadAddinString(textId).c_str());
   LONG result = FALSE;
   if (FAILED(app->AddCommand(text, command, TRUE, cookie, &result)) || !result) return false;
   std::string menu = zaddin::LoadAddinString(11256);
   if (menu.empty()) menu = "View";
-  CComBSTR path(menu.c_str()), tip(zaddin::LoadAddinString(17361).c_str()),
-      category(zaddin::LoadAddinString(17364).c_str());
+  CComBSTR path(menu.c_str()), tip(zaddin::LoadAddinString(17361).c_str());
   app->InsertMenu(path, 0, 1024, command, TRUE, cookie, &result);
   app->EntrySystemToolButton(59401, tip, 0, 0, command, cookie, &result);
-  LONG ids[] = {command};
-  app->SetCommandCategory(category, ids, 1, cookie, &result);
+  return true;
+}
+
+void SetCategory(zaddin::IApplication* app, LONG cookie, UINT textId, std::vector<LONG> ids) {
+  LONG result = FALSE;
+  CComBSTR category(zaddin::LoadAddinString(textId).c_str());
+  app->SetCommandCategory(category, ids.data(), static_cast<LONG>(ids.size()), cookie, &result);
+}
+
+bool SetBitmaps(zaddin::IApplication* app, LONG cookie, UINT smallBitmap, UINT largeBitmap, std::vector<LONG> ids) {
+  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+  LONG result = FALSE;
+  return SUCCEEDED(app->SetBitmapInfo(instance, static_cast<LONG>(smallBitmap), static_cast<LONG>(largeBitmap),
+                                      ids.data(), static_cast<LONG>(ids.size()), cookie, &result)) &&
+         result;
+}
+
+// The other commands out of the menu (results ignored), then their category.
+void AddItemCommands(zaddin::IApplication* app, LONG cookie, UINT categoryTextId,
+                     const std::vector<WindowCommand>& commands) {
+  LONG result = FALSE;
+  std::vector<LONG> ids;
+  for (const WindowCommand& c : commands) {
+    CComBSTR name(zaddin::LoadAddinString(c.textId).c_str());
+    app->AddCommand(name, c.id, FALSE, cookie, &result);
+    ids.push_back(c.id);
+  }
+  SetCategory(app, cookie, categoryTextId, ids);
+}
+
+}  // namespace
+
+bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command) {
+  if (!AddWindowCommand(app, cookie, textId, command)) return false;
+  SetCategory(app, cookie, 17364, {command});
   return true;
 }
 
@@ -61,24 +97,22 @@ bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& o
 bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
                             UINT showTextId, LONG showCommand, UINT categoryTextId,
                             const std::vector<WindowCommand>& commands) {
-  LONG result = FALSE;
-  if (first) {
-    const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
-    LONG ids[] = {showCommand};
-    if (FAILED(app->SetBitmapInfo(instance, static_cast<LONG>(smallBitmap), static_cast<LONG>(largeBitmap), ids, 1,
-                                  cookie, &result)) ||
-        !result)
-      return false;
-  }
+  if (first && !SetBitmaps(app, cookie, smallBitmap, largeBitmap, {showCommand})) return false;
   if (!RegisterWindowCommand(app, cookie, showTextId, showCommand)) return false;
+  AddItemCommands(app, cookie, categoryTextId, commands);
+  return true;
+}
+
+bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                            const std::vector<WindowCommand>& windows, UINT windowCategoryTextId, UINT categoryTextId,
+                            const std::vector<WindowCommand>& commands) {
   std::vector<LONG> ids;
-  for (const WindowCommand& c : commands) {
-    CComBSTR name(zaddin::LoadAddinString(c.textId).c_str());
-    app->AddCommand(name, c.id, FALSE, cookie, &result);
-    ids.push_back(c.id);
-  }
-  CComBSTR category(zaddin::LoadAddinString(categoryTextId).c_str());
-  app->SetCommandCategory(category, ids.data(), static_cast<LONG>(ids.size()), cookie, &result);
+  for (const WindowCommand& w : windows) ids.push_back(w.id);
+  if (first && !SetBitmaps(app, cookie, smallBitmap, largeBitmap, ids)) return false;
+  for (const WindowCommand& w : windows)
+    if (!AddWindowCommand(app, cookie, w.textId, w.id)) return false;
+  SetCategory(app, cookie, windowCategoryTextId, ids);
+  AddItemCommands(app, cookie, categoryTextId, commands);
   return true;
 }
 

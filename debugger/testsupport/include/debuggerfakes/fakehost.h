@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct Notification {
   VARTYPE firstType = VT_EMPTY;
   VARTYPE secondType = VT_EMPTY;
   long flag = 0;
-  // The 32-bit values of VT_I4/VT_UI4 arguments (0 for other types).
+  // The values of VT_I4/VT_UI4 and VT_I2 arguments (0 for other types).
   unsigned long firstValue = 0;
   unsigned long secondValue = 0;
   // The debugger-lock levels the notifying thread held.
@@ -45,6 +46,17 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   bool acceptRegistrations = false;
   std::vector<LONG> commands;
   std::map<LONG, std::string> keys;
+  // Every registration in order, one text each with its arguments:
+  // "SetBitmapInfo <instance> 8266 8267 38955,38945 2 <cookie>",
+  // "AddCommand <text> <id> <flag> <cookie>", "InsertMenu <menu> 0 1024 <id>
+  // 1 <cookie>", "EntrySystemToolButton 59401 <text> 0 0 <id> <cookie>",
+  // "SetCommandCategory <text> <ids> <count> <cookie>", "AddKeyBinding
+  // <instance> <table> <cookie>".
+  std::vector<std::string> registrations;
+  // Registrations answered FALSE: "SetBitmapInfo" or "AddCommand <id>".
+  std::set<std::string> refusedRegistrations;
+  // The names asked of get_Object, in order.
+  std::vector<std::string> lookupNames;
 
   HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
   HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
@@ -54,13 +66,14 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_ProjectPath(BSTR* pVal) override;
   HRESULT get_WorkfolderPath(BSTR* pVal) override;
-  HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
-  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT AddCommand(BSTR text, LONG id, LONG flag, LONG cookie, LONG* result) override;
+  HRESULT SetBitmapInfo(LONG instance, LONG small, LONG large, LONG* ids, LONG count, LONG cookie,
+                        LONG* result) override;
   HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
   HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG* result) override { return Registered(result); }
-  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG flag, LONG cookie, LONG* result) override;
+  HRESULT AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* result) override;
   HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
@@ -72,7 +85,7 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) override;
   HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
   HRESULT Disconnect(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
@@ -80,9 +93,7 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG* result) override {
-    return Registered(result);
-  }
+  HRESULT EntrySystemToolButton(LONG button, BSTR text, LONG a, LONG b, LONG id, LONG cookie, LONG* result) override;
   HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
@@ -92,6 +103,7 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
 
  private:
   HRESULT Registered(LONG* result);
+  HRESULT Logged(const std::string& entry, const std::string& refusal, LONG* result);
   std::map<std::string, zc::ComPtr<IDispatch>> objects_;
   std::vector<Notification> notifications_;
   std::string projectPath_;

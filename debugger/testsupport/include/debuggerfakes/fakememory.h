@@ -15,6 +15,7 @@
 #include "com/server.h"
 #include "dbgfunc/commands.h"
 #include "debuggerfakes/commontearoff.h"
+#include "debuggerfakes/nodispatch.h"
 #include "pilothub/manager.h"
 
 namespace dbgfake {
@@ -355,13 +356,7 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
 // The RAM-trace command object: every member E_NOTIMPL, calls counted.
 class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
  public:
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
 };
 
 }  // namespace dbgfake

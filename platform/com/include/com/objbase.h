@@ -63,6 +63,9 @@ void CoUninitialize();
 // CoInitializeEx(COINIT_APARTMENTTHREADED) for OLE's purposes.
 HRESULT OleInitialize(LPVOID reserved);
 void OleUninitialize();
+// Puts an object into its running state.  In-process objects of this layer
+// run once made: S_OK for any object, E_INVALIDARG for none.
+HRESULT OleRun(LPUNKNOWN object);
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* server, REFIID riid, LPVOID* ppv);
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID riid, LPVOID* ppv);

@@ -91,6 +91,9 @@ inline constexpr IID IID_IEvalResult = zc::MakeGuid("{038BCD89-3DA9-11D4-A177-08
 inline constexpr CLSID CLSID_EvalResult = zc::MakeGuid("{038BCD82-3DA9-11D4-A177-080090000179}");
 inline constexpr IID IID_IEvaluate = zc::MakeGuid("{23F4BA37-E819-11D3-A11F-080090000179}");
 inline constexpr CLSID CLSID_Evaluate = zc::MakeGuid("{23F4BA38-E819-11D3-A11F-080090000179}");
+// The extended interface (the notation members); the Evaluate object
+// answers it with IEvaluate, which holds all members.
+inline constexpr IID IID_IEvaluate2 = zc::MakeGuid("{43553C4E-24E3-4F15-A653-F08DD741EA4F}");
 inline constexpr IID IID_IEvaluation = zc::MakeGuid("{BA4D6EFA-82CE-11D4-9E9A-080090000179}");
 inline constexpr CLSID CLSID_Evaluation = zc::MakeGuid("{BA4D6EFB-82CE-11D4-9E9A-080090000179}");
 
@@ -184,6 +187,7 @@ class CEvaluate : public zc::ComClass<CEvaluate, zo::DispatchImpl<IEvaluate>, zc
   HRESULT SetFloatFormat(LONG format) override;
   HRESULT ReservedEvaluate25(LONG, LONG, LONG) override { return S_OK; }
   HRESULT ReservedEvaluate26(LONG, LONG, LONG) override { return S_OK; }
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:
   HRESULT Hand(BSTR text, const EvalOptions& options, IDispatch** result);

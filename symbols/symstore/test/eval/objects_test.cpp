@@ -145,6 +145,17 @@ TEST_F(Objects, EvaluateFront) {
   e->GetFloatFormat(&format);
   EXPECT_EQ(2, format);
   e->SetFloatFormat(1);
+  // The notation members answer through the extended interface as well.
+  zc::ComPtr<symstore::IEvaluate> extended;
+  ASSERT_EQ(S_OK, e->QueryInterface(symstore::IID_IEvaluate2, reinterpret_cast<void**>(extended.GetAddressOf())));
+  extended->SetFloatFormat(3);
+  e->GetFloatFormat(&format);
+  EXPECT_EQ(3, format);
+  // And by the watch window's names.
+  EXPECT_EQ(S_OK, zo::Invoke(e.Get(), "SetRadix", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(2))}));
+  e->GetFloatFormat(&format);
+  EXPECT_EQ(2, format);
+  e->SetFloatFormat(1);
 
   EXPECT_EQ(S_OK, e->Assign(CComBSTR("g").m_str, CComBSTR("12").m_str));
   EXPECT_EQ(12u, Word(kG));

@@ -40,6 +40,14 @@ struct WindowCommand {
 bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
                             UINT showTextId, LONG showCommand, UINT categoryTextId,
                             const std::vector<WindowCommand>& commands);
+// Several window commands under one category (windowCategoryTextId): on
+// the first connection the bitmaps of them all, then each with AddCommand
+// in the menu, InsertMenu and EntrySystemToolButton, their category, then
+// the other commands out of the menu and their category.  FALSE when the
+// bitmaps or a window command are refused.
+bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                            const std::vector<WindowCommand>& windows, UINT windowCategoryTextId, UINT categoryTextId,
+                            const std::vector<WindowCommand>& commands);
 
 // A new object of an add-in class, offered under name; out holds the
 // counted interface.  FALSE when it cannot be made.

@@ -1,0 +1,1 @@
+zelt_fuzz_target(exprview_texts_fuzz SOURCES exprview_texts_fuzz.cpp LIBS exprview_texts)

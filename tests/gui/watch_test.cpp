@@ -1,0 +1,78 @@
+// The watch add-in as a person meets it: View lists its three windows
+// (watch, auto variable, evaluation), and the watch and auto-variable
+// commands open their bars by a click and close them again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Tree;
+using gui::Window;
+
+std::vector<Item> MenuItems(const Tree& t) {
+  std::vector<Item> items;
+  for (const Item& i : t.items)
+    if (i.kind == "menu") items.push_back(i);
+  return items;
+}
+
+const Item* FindItem(const std::vector<Item>& items, const std::string& text) {
+  for (const Item& i : items)
+    if (gui::Plain(i.text) == text) return &i;
+  return nullptr;
+}
+
+// A visible window of that title, big enough to hold a view.
+bool BarShown(const Tree& t, const std::string& title) {
+  for (const Window& w : t.windows)
+    if (w.visible && gui::Plain(w.text) == title && w.rect.width() > 40 && w.rect.height() > 40) return true;
+  return false;
+}
+
+class GuiWatch : public gui::GuiTest {
+ protected:
+  GuiWatch() { args.push_back(workspace.WindowsPath("ws.zws")); }
+  bool workspaceOpen() {
+    return waitUntil(
+        [](const Tree& t) {
+          const Window* f = t.mainFrame();
+          return f && f->text == "ws - Zelt";
+        },
+        "the workspace open");
+  }
+  gui::TestWorkspace workspace;
+};
+
+TEST_F(GuiWatch, ViewOffersTheWatchWindowsAndTheirCommandsOpenAndCloseTheBars) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  auto bar = waitItem("menubar", "View");
+  ASSERT_TRUE(bar);
+  click(*bar);
+  ASSERT_TRUE(waitItem("menu", "Watch"));
+  const std::vector<Item> view = MenuItems(tree());
+  shot("view menu");
+  for (const char* name : {"Watch", "Auto Variable", "Evaluate..."}) EXPECT_TRUE(FindItem(view, name)) << name;
+  const Item* watch = FindItem(view, "Watch");
+  ASSERT_TRUE(watch);
+  click(*watch);
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return BarShown(t, "Watch"); }, "the watch bar"));
+  shot("watch open");
+
+  ASSERT_TRUE(menu("View>Auto Variable"));
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return BarShown(t, "Auto Variable"); }, "the auto-variable bar"));
+  shot("auto variable open");
+
+  // The same command closes a shown bar.
+  ASSERT_TRUE(menu("View>Watch"));
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return !BarShown(t, "Watch"); }, "the watch bar closed"));
+  EXPECT_TRUE(BarShown(tree(), "Auto Variable"));
+  shot("watch closed");
+}
+
+}  // namespace

@@ -1,0 +1,520 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include "cuehost/service.h"
+#include "dbgwin/barservice.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
+#include "model/variable.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/dispkit.h"
+#include "oleaut/safearray.h"
+#include "symstore/evalobjects.h"
+
+namespace exprview {
+
+IMPLEMENT_DYNAMIC(CWatchBar, CAddinBar)
+IMPLEMENT_DYNAMIC(CAutoVarBar, CAddinBar)
+
+namespace {
+
+const std::vector<dbgwin::WindowCommand> kWindowCommands = {
+    {kWatchCommand, 11029}, {kAutoVarCommand, 11019}, {kEvalCommand, 11021}};
+const std::vector<dbgwin::WindowCommand> kItemCommands = {
+    {38961, 17401}, {38962, 17402}, {38957, 17403}, {38959, 17404}, {38931, 17405}, {38946, 17406}, {39521, 17513},
+    {38958, 17407}, {38960, 17408}, {38947, 17409}, {38948, 17410}, {38949, 17411}, {38950, 17412}, {39178, 17413}};
+
+bool Flag(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_BOOL:
+      return v.boolVal != VARIANT_FALSE;
+    case VT_I2:
+      return v.iVal != 0;
+    case VT_I4:
+      return v.lVal != 0;
+    default:
+      return false;
+  }
+}
+
+// A 16-bit integer VARIANT (VT_I2, or VT_I4 within range) equal to n.
+bool IsShort(const VARIANT& v, SHORT n) { return (v.vt == VT_I2 && v.iVal == n) || (v.vt == VT_I4 && v.lVal == n); }
+
+// The 4-byte value a VARIANT refers to by reference (target status).
+bool ReferredLong(const VARIANT& v, LONG& value) {
+  const VARIANT* held = &v;
+  if (v.vt == (VT_BYREF | VT_VARIANT)) {
+    if (!v.pvarVal) return false;
+    held = v.pvarVal;
+  }
+  switch (held->vt) {
+    case VT_I4:
+    case VT_UI4:
+      value = held->lVal;
+      return true;
+    case VT_BYREF | VT_I4:
+    case VT_BYREF | VT_UI4:
+      if (!held->plVal) return false;
+      value = *held->plVal;
+      return true;
+    default:
+      return false;
+  }
+}
+
+const dbgwin::BarAccess& WatchBar() {
+  static const dbgwin::BarAccess access{[] { return GetWatchBar(); }, []() -> CAddinBar* { return Addin().watchBar; }};
+  return access;
+}
+
+const dbgwin::BarAccess& AutoVarBar() {
+  static const dbgwin::BarAccess access{[] { return GetAutoVarBar(); },
+                                        []() -> CAddinBar* { return Addin().autoVarBar; }};
+  return access;
+}
+
+CAddinBar* Made(const dbgwin::BarAccess& access) { return access.make() ? access.bar() : nullptr; }
+
+HRESULT GetToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
+  return S_OK;
+}
+
+HRESULT PutToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL visible) {
+  CAddinBar* bar = Made(access);
+  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
+    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
+  return S_OK;
+}
+
+// The evaluator's extended interface ("SymStore.Evaluate"); null when missing.
+zc::ComPtr<symstore::IEvaluate> Evaluator() {
+  zc::ComPtr<symstore::IEvaluate> evaluate;
+  dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                       reinterpret_cast<void**>(evaluate.GetAddressOf()));
+  return evaluate;
+}
+
+void Redraw() {
+  if (Addin().watches) Addin().watches->Redraw();
+}
+
+}  // namespace
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+BOOL GetWatchBar() { return dbgwin::MakeBar(Addin().watchBar, kWatchBarId, nullptr); }
+BOOL GetAutoVarBar() { return dbgwin::MakeBar(Addin().autoVarBar, kAutoVarBarId, nullptr); }
+
+void DestroyBars() {
+  dbgwin::DestroyBar(Addin().watchBar, nullptr);
+  dbgwin::DestroyBar(Addin().autoVarBar, nullptr);
+}
+
+bool IsTargetRunning() { return Addin().execution && Addin().execution->IsStopped() == S_OK; }
+
+LONG GetCurrentFrameLevel() {
+  LONG level = -1;
+  if (!Addin().execution) return -1;
+  const HRESULT hr = Addin().execution->GetCurrentFrame(&level);
+  if (FAILED(hr)) {
+    ReportDebuggerError(hr);
+    return -1;
+  }
+  return level;
+}
+
+bool SelectFrameLevel(LONG level) {
+  if (!Addin().execution) return false;
+  const HRESULT hr = Addin().execution->SelectFrame(level);
+  if (FAILED(hr)) ReportDebuggerError(hr);
+  return SUCCEEDED(hr);
+}
+
+void ReportDebuggerError(HRESULT code) { dbgwin::ReportServerError(Addin().manager, code, kErrorBase); }
+
+void ReportToScriptHost(const GUID& objectClass, const char* objectName, const std::string& text, std::uint32_t code) {
+  dbgwin::ScriptMessage(Addin().cueService, objectClass, objectName, code, text);
+}
+
+std::uint32_t ScriptArgumentCode(int group, int index) {
+  return 0x4000A000u + ((static_cast<std::uint32_t>(index + group * 16 + 1)) & 0xFFu) +
+         (kScriptComponent & 0xFFFu) * 0x10000u;
+}
+
+std::uint32_t ScriptResultCode(HRESULT hr) {
+  return 0x40000000u + ((kScriptComponent * 0x10000u) & 0xFFFFFFFu) + (static_cast<std::uint32_t>(hr) & 0xFFFFu);
+}
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11008, "WriteModify", 0x0000FF, zaddin::kAutoColor, 0x0000FF, zaddin::kAutoColor},
+      {11449, "AutoUpdateW", 0x0000FF, zaddin::kAutoColor, 0x0000FF, zaddin::kAutoColor},
+      {11453, "AutoUpdateR", 0xFF0000, zaddin::kAutoColor, 0xFF0000, zaddin::kAutoColor},
+      {11454, "AutoUpdateRW", 0x00FF00, zaddin::kAutoColor, 0x00FF00, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+zaddin::FontColorConfig FontColorSettings() {
+  zaddin::FontColorConfig config{"ExprView", 17609, &ColorItems(), [] { Redraw(); }};
+  // The read-access colours exist only where the RAM monitor reports reads.
+  config.itemCount = []() -> LONG {
+    pilothub::IManager* manager = Addin().manager;
+    if (!manager) return 0;
+    return dbgwin::ConfigInt(manager, "RamTrace", "ReadAccess", 0) == 1 ? 5 : 3;
+  };
+  config.defaultFaceId = 11450;
+  return config;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  AddinState& state = Addin();
+  switch (id) {
+    case 0x200D: {
+      pilothub::IManager* manager = state.manager;
+      if (!Flag(v1)) {
+        if (dbgwin::ProfileInt(manager, "Watch", 0) != 0) GetWatchBar();
+        if (dbgwin::ProfileInt(manager, "AutoVar", 0) != 0) GetAutoVarBar();
+      } else {
+        dbgwin::WriteProfileInt(manager, "Watch", state.watchBar ? 1 : 0);
+        if (state.autoVarBar && !dbgwin::BarShown(state.autoVarBar)) dbgwin::DestroyBar(state.autoVarBar, nullptr);
+        dbgwin::WriteProfileInt(manager, "AutoVar", state.autoVarBar ? 1 : 0);
+      }
+      return S_OK;
+    }
+    case 0x2400: {
+      LONG status = 0;
+      if (ReferredLong(v1, status)) {
+        if (status == 6) {
+          state.linkDown = true;
+          Redraw();
+        } else if (status == 7) {
+          state.linkDown = false;
+        }
+      }
+      break;
+    }
+    case 0x2600:
+      if (IsShort(v1, 1)) {
+        const bool released = !state.watches || state.watches->ReleaseRamTrace(Flag(v2));
+        return released ? S_OK : S_FALSE;
+      }
+      break;
+    default:
+      break;
+  }
+  if (state.watches) state.watches->Notify(id, v1, v2);
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.linkDown = false;
+  state.app = app;
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
+  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
+      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
+              reinterpret_cast<void**>(&state.execution)) ||
+      !lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
+              reinterpret_cast<void**>(&state.ramtrace)) ||
+      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  state.cookie = cookie;
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8266, 8267, kWindowCommands, 17364, 17370, kItemCommands))
+    return S_FALSE;
+  WatchErrorState::Instance().SetManager(state.manager);
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
+      !dbgwin::MakeOfferedObject<CAutoVarService>("AutoVarService", IID_IAutoVarService, state.autoVarService) ||
+      !dbgwin::MakeOfferedObject<CEvalService>("EvalService", IID_IEvalService, state.evalService) ||
+      !dbgwin::MakeOfferedFontColor(FontColorSettings(), state.fontColor))
+    return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (!state.version) return S_FALSE;
+  state.version->AddRef();
+  if (!dbgwin::MakeOfferedObject<CAutoVariableAuto>("AutoVariable", IID_IAutoVariable, state.autoVariableAuto) ||
+      !dbgwin::MakeOfferedObject<CWatchAuto>("Watches", IID_IWatches, state.watchAuto))
+    return S_FALSE;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyBars();
+  WatchErrorState::Instance().SetManager(nullptr);
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.execution);
+  dbgwin::ReleaseObject(state.ramtrace);
+  state.app = nullptr;
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.autoVarService);
+  dbgwin::ReleaseObject(state.evalService);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.autoVariableAuto);
+  dbgwin::ReleaseObject(state.watchAuto);
+  dbgwin::ReleaseObject(state.cueService);
+  state.linkDown = false;
+  FreeWatchModel();
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  std::string name = zo::AnsiFromBstr(bstrProgID);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  static const char* const kNames[] = {"Service", "AutoVarService", "EvalService", "FontColor",
+                                       "Version", "AutoVariable",   "Watches"};
+  for (const char* known : kNames)
+    if (strcasecmp(name.c_str(), known) == 0) {
+      if (IDispatch* object = zaddin::FindObject(known))
+        object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
+      break;
+    }
+  return S_OK;
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  AddinState& state = Addin();
+  switch (id) {
+    case kWatchCommand:
+      if (state.service) {
+        if (dbgwin::BarShown(state.watchBar))
+          state.service->CloseWindow();
+        else
+          state.service->OpenWindow();
+      }
+      break;
+    case kAutoVarCommand:
+      if (state.autoVarService) {
+        if (dbgwin::BarShown(state.autoVarBar))
+          state.autoVarService->CloseWindow();
+        else
+          state.autoVarService->OpenWindow();
+      }
+      break;
+    case kEvalCommand:
+      if (state.evalService) state.evalService->OpenWindow(nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  switch (id) {
+    case kWatchCommand:
+      flags = dbgwin::WindowCommandFlags(Addin().watchBar);
+      break;
+    case kAutoVarCommand:
+      flags = dbgwin::WindowCommandFlags(Addin().autoVarBar);
+      break;
+    case kEvalCommand:
+      flags = zaddin::CMDUI_ENABLE;
+      break;
+    default:
+      flags = 0;
+  }
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(WatchBar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(WatchBar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(WatchBar(), nCmdShow); }
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(WatchBar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(WatchBar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(WatchBar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(WatchBar(), visible); }
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(WatchBar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(WatchBar(), iconic); }
+
+HRESULT CService::AddItem(BSTR expression) {
+  if (Addin().watches) Addin().watches->AddItems(-1, {expression ? zo::AnsiFromBstr(expression) : std::string()});
+  return S_OK;
+}
+
+HRESULT CService::AddItems(VARIANT* list) {
+  // Only a one-dimensional array of texts is a list.
+  const VARIANT* held = list;
+  if (held && held->vt == (VT_BYREF | VT_VARIANT)) held = held->pvarVal;
+  SAFEARRAY* array = nullptr;
+  if (held && held->vt == (VT_ARRAY | VT_BSTR)) array = held->parray;
+  if (held && held->vt == (VT_BYREF | VT_ARRAY | VT_BSTR) && held->pparray) array = *held->pparray;
+  if (!array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  std::vector<std::string> expressions;
+  for (LONG i = low; i <= high; ++i) {
+    BSTR text = nullptr;
+    if (FAILED(SafeArrayGetElement(array, &i, &text))) continue;
+    expressions.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    SysFreeString(text);
+  }
+  if (!expressions.empty() && Addin().watches) Addin().watches->AddItems(-1, expressions);
+  return S_OK;
+}
+
+HRESULT CService::put_Notation(SHORT notation) {
+  if (notation > 3 || notation < 0) notation = 1;
+  zc::ComPtr<symstore::IEvaluate> evaluate = Evaluator();
+  if (!evaluate) return E_FAIL;
+  evaluate->SetFloatFormat(notation);
+  if (zaddin::IApplication* app = Addin().app) {
+    VARIANT changed, none;
+    VariantInit(&changed);
+    VariantInit(&none);
+    changed.vt = VT_I2;
+    changed.iVal = 2;
+    LONG result = FALSE;
+    app->CallNotify(0x2100, changed, none, 0, &result);
+  }
+  Redraw();
+  return S_OK;
+}
+
+HRESULT CService::get_Notation(SHORT* notation) {
+  if (!notation) return E_POINTER;
+  zc::ComPtr<symstore::IEvaluate> evaluate = Evaluator();
+  if (!evaluate) return E_FAIL;
+  LONG format = -1;
+  const HRESULT hr = evaluate->GetFloatFormat(&format);
+  *notation = static_cast<SHORT>(format);
+  return hr;
+}
+
+// --- CAutoVarService ---
+
+HRESULT CAutoVarService::OpenWindow() { return dbgwin::ServiceOpenWindow(AutoVarBar()); }
+HRESULT CAutoVarService::CloseWindow() { return dbgwin::ServiceCloseWindow(AutoVarBar()); }
+HRESULT CAutoVarService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(AutoVarBar(), nCmdShow); }
+HRESULT CAutoVarService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(AutoVarBar(), docked); }
+HRESULT CAutoVarService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(AutoVarBar(), docked); }
+HRESULT CAutoVarService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(AutoVarBar(), visible); }
+HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(AutoVarBar(), visible); }
+HRESULT CAutoVarService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(AutoVarBar(), zoomed); }
+HRESULT CAutoVarService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(AutoVarBar(), iconic); }
+
+// --- CEvalService ---
+
+// The evaluation dialog comes with the evaluation window.
+HRESULT CEvalService::OpenWindow(BSTR) { return E_NOTIMPL; }
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_EXPRVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IAutoVarService*) {
+  using ListedInterface = IAutoVarService;
+  static const zo::DispatchTable table("IAutoVarService", IID_IAutoVarService,
+                                       {ZELT_EXPRVIEW_BAR_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IEvalService*) {
+  using ListedInterface = IEvalService;
+  static const zo::DispatchTable table("IEvalService", IID_IEvalService,
+                                       {ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IAutoVariable*) {
+  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable, {});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IWatches*) {
+  static const zo::DispatchTable table("IWatches", IID_IWatches, {});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IWatch*) {
+  static const zo::DispatchTable table("IWatch", IID_IWatch, {});
+  return table;
+}
+
+namespace {
+
+// The two window services are registered as "Watch.<class>".
+const char* const kWatchProgIdScript =
+    "[HKCR\\Watch.%CLASS%.%VERSION%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\Watch.%CLASS%.%VERSION%\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\Watch.%CLASS%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\Watch.%CLASS%\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\Watch.%CLASS%\\CurVer]\n"
+    "@=\"Watch.%CLASS%.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
+    "@=\"Watch.%CLASS%.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
+    "@=\"Watch.%CLASS%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
+    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
+    "@=\"%MODULE%\"\n"
+    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
+    "@=\"%LIBID%\"\n";
+
+HRESULT CreateFontColor(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  auto object = zc::MakeObject<zaddin::CFontColor>(FontColorSettings());
+  return object ? object->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
+}
+
+zc::ClassEntry FontColorEntry() {
+  zc::ClassEntry e;
+  e.clsid = CLSID_FontColor;
+  e.name = "FontColor";
+  e.create = &CreateFontColor;
+  e.defaultInterface = &zaddin::IID_IFontColor;
+  e.defaultInterfaceName = "IFontColor";
+  return e;
+}
+
+const zc::ClassEntry kExprViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Apartment"),
+    FontColorEntry(),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CAutoVarService>(CLSID_AutoVarService, "AutoVarService")
+        .Threading("Apartment")
+        .Script(kWatchProgIdScript),
+    zc::ClassOf<CEvalService>(CLSID_EvalService, "EvalService").Threading("Apartment").Script(kWatchProgIdScript),
+    zc::ClassOf<CAutoVariableAuto>(CLSID_AutoVariable, "AutoVariable").Threading("Both"),
+    zc::ClassOf<CWatchAuto>(CLSID_Watches, "Watches").Threading("Both"),
+    zc::ClassOf<CWatchItemAuto>(CLSID_Watch, "Watch").Threading("Both"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kExprViewServer = zc::MakeServerInfo("ExprView", LIBID_ExprView, kExprViewClasses);
+
+}  // namespace exprview

@@ -1,0 +1,131 @@
+// ExprView's add-in shell: the connection to the host, the debugger server
+// and the script host, the commands, menu entries and tool buttons, the
+// notifications, the window services and the module-wide state that the
+// watch windows and the watch model use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/addinbar.h"
+#include "addin/fontcolor.h"
+#include "dbgfunc/commands.h"
+#include "dbgwin/connect.h"
+#include "exprview/service.h"
+#include "pilothub/manager.h"
+#include "watchlink.h"
+
+namespace exprview {
+
+inline constexpr UINT kWatchBarId = 9029;
+inline constexpr UINT kAutoVarBarId = 9027;
+inline constexpr DWORD kErrorBase = 0xE1120000;
+inline constexpr std::uint32_t kScriptComponent = 0x112;
+
+inline constexpr LONG kWatchCommand = 38955;
+inline constexpr LONG kAutoVarCommand = 38945;
+inline constexpr LONG kEvalCommand = 38954;
+
+// The watch window's bar; its window is built on it.
+class CWatchBar : public CAddinBar {
+  DECLARE_DYNAMIC(CWatchBar)
+ public:
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID) { return Create(pFrame, nID); }
+};
+
+// The auto-variable window's bar.
+class CAutoVarBar : public CAddinBar {
+  DECLARE_DYNAMIC(CAutoVarBar)
+ public:
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID) { return Create(pFrame, nID); }
+};
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;
+  LONG cookie = -1;
+  pilothub::IManager* manager = nullptr;
+  pilothub::IExecutionCommand* execution = nullptr;
+  pilothub::IRamtraceCommand* ramtrace = nullptr;
+  IUnknown* cueService = nullptr;
+  IService* service = nullptr;
+  IAutoVarService* autoVarService = nullptr;
+  IEvalService* evalService = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IAutoVariable* autoVariableAuto = nullptr;
+  IWatches* watchAuto = nullptr;
+  CWatchBar* watchBar = nullptr;
+  CAutoVarBar* autoVarBar = nullptr;
+  bool linkDown = false;
+  // The watch manager and its pages (none until they exist).
+  WatchManagerLink* watches = nullptr;
+};
+AddinState& Addin();
+
+// The bars, made on first use (only in the toolkit's MDI frame).
+BOOL GetWatchBar();
+BOOL GetAutoVarBar();
+void DestroyBars();
+
+// Running: the execution command's IsStopped answers S_OK while running.
+bool IsTargetRunning();
+// The selected call-stack frame (-1 on failure) and its selection; a
+// failure is reported.
+LONG GetCurrentFrameLevel();
+bool SelectFrameLevel(LONG level);
+// A debugger failure: facility 4 with an error number above 1 through the
+// manager under ExprView's base, any other code in a message box.
+void ReportDebuggerError(HRESULT code);
+// A script object's message to the script host.
+void ReportToScriptHost(const GUID& objectClass, const char* objectName, const std::string& text, std::uint32_t code);
+// Message codes of the script objects: an argument or state error of a
+// group and index, and a failed debugger call.
+std::uint32_t ScriptArgumentCode(int group, int index);
+std::uint32_t ScriptResultCode(HRESULT hr);
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  ZELT_EXPRVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CAutoVarService : public zc::ComClass<CAutoVarService, zo::DispatchImpl<IAutoVarService>> {
+ public:
+  ZELT_EXPRVIEW_BAR_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CEvalService : public zc::ComClass<CEvalService, zo::DispatchImpl<IEvalService>> {
+ public:
+  ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {};
+class CWatchAuto : public zc::ComClass<CWatchAuto, zo::DispatchImpl<IWatches>> {};
+class CWatchItemAuto : public zc::ComClass<CWatchItemAuto, zo::DispatchImpl<IWatch>> {};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+zaddin::FontColorConfig FontColorSettings();
+
+extern const zc::ServerInfo kExprViewServer;
+
+}  // namespace exprview

@@ -1,0 +1,527 @@
+// ExprView's add-in shell on the host and debugger-server doubles: what it
+// asks for and registers when it connects, its objects by name, the window
+// commands, the notation, the notifications and the item lists it hands to
+// the watch manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addin.h"
+#include "addin/addin.h"
+#include "com/objbase.h"
+#include "debuggerfakes/fakehost.h"
+#include "debuggerfakes/fakememory.h"
+#include "debuggerfakes/fakeservices.h"
+#include "debuggerfakes/fakevariable.h"
+#include "debuggerfakes/mdihost.h"
+#include "oleaut/bstr.h"
+#include "model/variable.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "win/module.h"
+#include "win/registry.h"
+
+namespace evtest {
+namespace {
+
+// The watch manager's side of the link: what it was handed.
+class RecordingLink : public exprview::WatchManagerLink {
+ public:
+  std::vector<std::vector<std::string>> added;
+  std::vector<int> pages;
+  std::vector<LONG> notified;
+  int redraws = 0;
+  bool releaseAnswer = true;
+  std::vector<bool> releases;
+  void AddItems(int page, const std::vector<std::string>& expressions) override {
+    pages.push_back(page);
+    added.push_back(expressions);
+  }
+  void Notify(LONG id, const VARIANT&, const VARIANT&) override { notified.push_back(id); }
+  void Redraw() override { ++redraws; }
+  bool ReleaseRamTrace(bool ask) override {
+    releases.push_back(ask);
+    return releaseAnswer;
+  }
+};
+
+VARIANT Short(SHORT value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I2;
+  v.iVal = value;
+  return v;
+}
+
+class ExprViewShellTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    static const bool attached = [] {
+      HMODULE resources = LoadLibraryA(EXPRVIEW_RES_MODULE);
+      return resources && zaddin::AddinProcessAttach(resources);
+    }();
+    ASSERT_TRUE(attached);
+    CoInitialize(nullptr);
+    ASSERT_TRUE(mdi_.Create("ExprViewTest"));
+    exprview::Addin() = exprview::AddinState();
+    host_->acceptRegistrations = true;
+    host_->SetObject("PilotHubLib.Manager", static_cast<pilothub::IManager*>(target_.Get()));
+    host_->SetObject("PilotHubLib.ExecutionCommand", static_cast<pilothub::IExecutionCommand*>(target_.Get()));
+    host_->SetObject("PilotHubLib.RamtraceCommand", static_cast<pilothub::IRamtraceCommand*>(ramtrace_.Get()));
+    host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
+    host_->SetObject("SymStore.Evaluate", static_cast<symstore::IEvaluate*>(evaluate_.Get()));
+  }
+  void TearDown() override {
+    if (connected_) Disconnect();
+    mdi_.Destroy();
+    exprview::Addin() = exprview::AddinState();
+    CoUninitialize();
+    zt::SandboxTest::TearDown();
+  }
+  HRESULT Connect(bool first = true, LONG cookie = 7) {
+    IUnknown* unknown = static_cast<zaddin::IApplication*>(host_.Get());
+    unknown->AddRef();
+    connected_ = true;
+    const HRESULT hr = connect_->OnConnection(unknown, first ? VARIANT_TRUE : VARIANT_FALSE, cookie);
+    exprview::Addin().watches = &link_;
+    return hr;
+  }
+  void Disconnect() {
+    connect_->OnDisconnection();
+    connected_ = false;
+  }
+  HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }
+  LONG Flags(LONG id) {
+    LONG flags = -1;
+    command_->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  }
+  // The references an object holds beyond the test's own.
+  template <class T>
+  static ULONG Held(T* object) {
+    object->AddRef();
+    return object->Release() - 1;
+  }
+  exprview::IService* Service() { return exprview::Addin().service; }
+
+  dbgfake::MdiHost mdi_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_ = zc::MakeObject<dbgfake::FakeHost>();
+  zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  zc::ComPtr<zc::ComObject<dbgfake::FakeRamtrace>> ramtrace_ = zc::MakeObject<dbgfake::FakeRamtrace>();
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_ = zc::MakeObject<dbgfake::FakeCueHost>();
+  zc::ComPtr<zc::ComObject<dbgfake::FakeEvaluate>> evaluate_ = zc::MakeObject<dbgfake::FakeEvaluate>();
+  zc::ComPtr<zc::ComObject<exprview::CConnect>> connect_ = zc::MakeObject<exprview::CConnect>();
+  zc::ComPtr<zc::ComObject<exprview::CCommand>> command_ = zc::MakeObject<exprview::CCommand>();
+  RecordingLink link_;
+  bool connected_ = false;
+};
+
+TEST_F(ExprViewShellTest, ConnectionAsksTheServerObjectsThenRegistersInOrder) {
+  ASSERT_EQ(S_OK, Connect(true, 7));
+  ASSERT_GE(host_->lookupNames.size(), 4u);
+  EXPECT_EQ((std::vector<std::string>{"PilotHubLib.Manager", "PilotHubLib.ExecutionCommand",
+                                      "PilotHubLib.RamtraceCommand", "CueHost.Service"}),
+            std::vector<std::string>(host_->lookupNames.begin(), host_->lookupNames.begin() + 4));
+  const std::string instance =
+      std::to_string(static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle())));
+  std::vector<std::string> expected = {"SetBitmapInfo " + instance + " 8266 8267 38955,38945,38954 3 7"};
+  const std::pair<LONG, const char*> windows[] = {
+      {38955, "&Watch"}, {38945, "&Auto Variable"}, {38954, "&Evaluate..."}};
+  for (const auto& [id, text] : windows) {
+    const std::string n = std::to_string(id);
+    expected.push_back(std::string("AddCommand ") + text + " " + n + " 1 7");
+    expected.push_back("InsertMenu View 0 1024 " + n + " 1 7");
+    expected.push_back("EntrySystemToolButton 59401 Debug 0 0 " + n + " 7");
+  }
+  expected.push_back("SetCommandCategory Debug Windows 38955,38945,38954 3 7");
+  const char* const items[] = {"Edit Expression 38961", "Edit Value 38962",  "Properties 38957", "RAM Trace 38959",
+                               "Show Address 38931",    "Show Type 38946",   "Show Scope 39521", "Value Logging 38958",
+                               "Natural 38960",         "Binary 38947",      "Octal 38948",      "Decimal 38949",
+                               "Hexadecimal 38950",     "Add to Watch 39178"};
+  for (const char* item : items) expected.push_back(std::string("AddCommand ") + item + " 0 7");
+  expected.push_back(
+      "SetCommandCategory Watch Items "
+      "38961,38962,38957,38959,38931,38946,39521,38958,38960,38947,38948,38949,38950,39178 14 7");
+  EXPECT_EQ(expected, host_->registrations);
+
+  // A later connection registers no bitmaps.
+  Disconnect();
+  host_->registrations.clear();
+  ASSERT_EQ(S_OK, Connect(false, 8));
+  ASSERT_FALSE(host_->registrations.empty());
+  EXPECT_EQ("AddCommand &Watch 38955 1 8", host_->registrations.front());
+}
+
+TEST_F(ExprViewShellTest, RefusalsFailTheConnectionAndReleaseWhatWasTaken) {
+  struct Case {
+    const char* what;
+    std::function<void(dbgfake::FakeHost&)> arrange;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"no script host", [](dbgfake::FakeHost& h) { h.SetObject("CueHost.Service", nullptr); }, S_FALSE},
+      {"bitmaps refused", [](dbgfake::FakeHost& h) { h.refusedRegistrations = {"SetBitmapInfo"}; }, S_FALSE},
+      {"window command refused", [](dbgfake::FakeHost& h) { h.refusedRegistrations = {"AddCommand 38945"}; }, S_FALSE},
+      {"item command refused", [](dbgfake::FakeHost& h) { h.refusedRegistrations = {"AddCommand 38961"}; }, S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto host = zc::MakeObject<dbgfake::FakeHost>();
+    host->acceptRegistrations = true;
+    host->SetObject("PilotHubLib.Manager", static_cast<pilothub::IManager*>(target_.Get()));
+    host->SetObject("PilotHubLib.ExecutionCommand", static_cast<pilothub::IExecutionCommand*>(target_.Get()));
+    host->SetObject("PilotHubLib.RamtraceCommand", static_cast<pilothub::IRamtraceCommand*>(ramtrace_.Get()));
+    host->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
+    c.arrange(*host);
+    const ULONG managerHeld = Held(static_cast<pilothub::IManager*>(target_.Get()));
+    const ULONG ramtraceHeld = Held(static_cast<pilothub::IRamtraceCommand*>(ramtrace_.Get()));
+    IUnknown* unknown = static_cast<zaddin::IApplication*>(host.Get());
+    unknown->AddRef();
+    EXPECT_EQ(c.expected, connect_->OnConnection(unknown, VARIANT_TRUE, 3));
+    connect_->OnDisconnection();
+    EXPECT_EQ(nullptr, exprview::Addin().manager);
+    EXPECT_EQ(nullptr, exprview::Addin().service);
+    EXPECT_EQ(managerHeld, Held(static_cast<pilothub::IManager*>(target_.Get())));
+    EXPECT_EQ(ramtraceHeld, Held(static_cast<pilothub::IRamtraceCommand*>(ramtrace_.Get())));
+  }
+}
+
+TEST_F(ExprViewShellTest, ObjectsByNameIgnoreCaseAndOthersAreNone) {
+  ASSERT_EQ(S_OK, Connect());
+  struct Case {
+    const char* name;
+    const IID* iid;
+  };
+  const Case cases[] = {{"exprview.WATCHES", &exprview::IID_IWatches},
+                        {"ExprView.Service", &exprview::IID_IService},
+                        {"ExprView.autovarservice", &exprview::IID_IAutoVarService},
+                        {"ExprView.EvalService", &exprview::IID_IEvalService},
+                        {"ExprView.FontColor", &zaddin::IID_IFontColor},
+                        {"ExprView.Version", &zaddin::IID_IVersion},
+                        {"ExprView.AutoVariable", &exprview::IID_IAutoVariable},
+                        {"ExprView.Other", nullptr},
+                        {"ExprView", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDispatch* object = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(S_OK, command_->get_Object(CComBSTR(c.name).m_str, &object));
+    if (!c.iid) {
+      EXPECT_EQ(nullptr, object);
+      continue;
+    }
+    ASSERT_NE(nullptr, object);
+    zc::ComPtr<IUnknown> typed;
+    EXPECT_EQ(S_OK, object->QueryInterface(*c.iid, reinterpret_cast<void**>(typed.GetAddressOf())));
+    object->Release();
+  }
+}
+
+TEST_F(ExprViewShellTest, WindowCommandsToggleTheBarsAndTheirMenuStates) {
+  ASSERT_EQ(S_OK, Connect());
+  EXPECT_EQ(5, Flags(38955));
+  EXPECT_EQ(5, Flags(38945));
+  EXPECT_EQ(1, Flags(38954));
+  EXPECT_EQ(0, Flags(38961));
+  EXPECT_EQ(nullptr, exprview::Addin().watchBar) << "asking the state makes no bar";
+
+  command_->OnCommand(38955);
+  ASSERT_NE(nullptr, exprview::Addin().watchBar);
+  EXPECT_EQ(3, Flags(38955));
+  EXPECT_EQ(5, Flags(38945));
+  command_->OnCommand(38955);
+  EXPECT_EQ(5, Flags(38955));
+  EXPECT_NE(nullptr, exprview::Addin().watchBar) << "closing hides the bar";
+
+  command_->OnCommand(38945);
+  ASSERT_NE(nullptr, exprview::Addin().autoVarBar);
+  EXPECT_EQ(3, Flags(38945));
+
+  // The service's Visible is the child tool bar's state.
+  VARIANT_BOOL docked = VARIANT_FALSE;
+  EXPECT_EQ(S_OK, Service()->get_Docking(&docked));
+  EXPECT_EQ(VARIANT_TRUE, docked);
+  EXPECT_EQ(S_OK, Service()->CloseWindow());
+  EXPECT_EQ(5, Flags(38955));
+}
+
+TEST_F(ExprViewShellTest, NotationIsClampedSetInTheEvaluatorAndAnnounced) {
+  ASSERT_EQ(S_OK, Connect());
+  const std::pair<SHORT, LONG> cases[] = {{7, 1}, {-2, 1}, {2, 2}, {3, 3}, {0, 0}};
+  for (const auto& [given, sent] : cases) {
+    SCOPED_TRACE(given);
+    evaluate_->formatsSet.clear();
+    host_->ClearNotifications();
+    link_.redraws = 0;
+    EXPECT_EQ(S_OK, Service()->put_Notation(given));
+    EXPECT_EQ(std::vector<LONG>{sent}, evaluate_->formatsSet);
+    ASSERT_EQ(1u, host_->Notifications().size());
+    const dbgfake::Notification& n = host_->Notifications()[0];
+    EXPECT_EQ(0x2100, n.id);
+    EXPECT_EQ(VT_I2, n.firstType);
+    EXPECT_EQ(2u, n.firstValue);
+    EXPECT_EQ(VT_EMPTY, n.secondType);
+    EXPECT_EQ(0, n.flag);
+    EXPECT_EQ(1, link_.redraws);
+  }
+  SHORT notation = 5;
+  EXPECT_EQ(S_OK, Service()->get_Notation(&notation));
+  EXPECT_EQ(-1, notation) << "0 leaves the general form the evaluator reports as -1";
+  Service()->put_Notation(3);
+  Service()->get_Notation(&notation);
+  EXPECT_EQ(3, notation);
+}
+
+TEST_F(ExprViewShellTest, NotificationsSetTheLinkFlagAndReachThePagesUnlessHandled) {
+  ASSERT_EQ(S_OK, Connect());
+  VARIANT status;
+  VariantInit(&status);
+  status.vt = VT_I4;
+  status.lVal = 6;
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &status;
+  EXPECT_EQ(S_OK, Notify(0x2400, byRef));
+  EXPECT_TRUE(exprview::Addin().linkDown);
+  EXPECT_EQ(1, link_.redraws);
+  status.lVal = 7;
+  EXPECT_EQ(S_OK, Notify(0x2400, byRef));
+  EXPECT_FALSE(exprview::Addin().linkDown);
+
+  // Another window's RAM-monitor request is passed on; the watch window's
+  // own is answered here.
+  EXPECT_EQ(S_OK, Notify(0x2600, Short(2), Short(1)));
+  EXPECT_TRUE(link_.releases.empty());
+  link_.releaseAnswer = false;
+  EXPECT_EQ(S_FALSE, Notify(0x2600, Short(1), Short(1)));
+  EXPECT_EQ(std::vector<bool>{true}, link_.releases);
+  link_.releaseAnswer = true;
+  EXPECT_EQ(S_OK, Notify(0x2600, Short(1), Short(0)));
+
+  VARIANT restore;
+  VariantInit(&restore);
+  restore.vt = VT_BOOL;
+  restore.boolVal = VARIANT_FALSE;
+  EXPECT_EQ(S_OK, Notify(0x200D, restore));
+  EXPECT_EQ(S_OK, Notify(0x2011));
+  EXPECT_EQ((std::vector<LONG>{0x2400, 0x2400, 0x2600, 0x2011}), link_.notified);
+}
+
+TEST_F(ExprViewShellTest, WindowStateIsStoredAndRestoredThroughTheProfile) {
+  ASSERT_EQ(S_OK, Connect());
+  target_->profileInts["DebuggerFrames/Watch"] = 1;
+  target_->profileInts["DebuggerFrames/AutoVar"] = 0;
+  VARIANT flag;
+  VariantInit(&flag);
+  flag.vt = VT_BOOL;
+  flag.boolVal = VARIANT_FALSE;
+  Notify(0x200D, flag);
+  EXPECT_NE(nullptr, exprview::Addin().watchBar);
+  EXPECT_EQ(nullptr, exprview::Addin().autoVarBar);
+
+  // A hidden auto-variable bar is not kept.
+  command_->OnCommand(38945);
+  command_->OnCommand(38945);
+  ASSERT_NE(nullptr, exprview::Addin().autoVarBar);
+  flag.boolVal = VARIANT_TRUE;
+  Notify(0x200D, flag);
+  EXPECT_EQ(nullptr, exprview::Addin().autoVarBar);
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/Watch"]);
+  EXPECT_EQ(0, target_->profileInts["DebuggerFrames/AutoVar"]);
+}
+
+TEST_F(ExprViewShellTest, ItemListsReachTheWatchManagerOnlyAsArraysOfTexts) {
+  ASSERT_EQ(S_OK, Connect());
+  EXPECT_EQ(S_OK, Service()->AddItem(CComBSTR("count").m_str));
+
+  auto texts = [](std::vector<const char*> names) {
+    SAFEARRAYBOUND bound{static_cast<ULONG>(names.size()), 0};
+    SAFEARRAY* array = SafeArrayCreate(VT_BSTR, 1, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+      CComBSTR text(names[static_cast<std::size_t>(i)]);
+      SafeArrayPutElement(array, &i, text.m_str);
+    }
+    return array;
+  };
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = texts({"a", "s.b", "p->c"});
+  EXPECT_EQ(S_OK, Service()->AddItems(&list));
+  VariantClear(&list);
+
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = texts({});
+  EXPECT_EQ(S_OK, Service()->AddItems(&list));
+  VariantClear(&list);
+
+  list.vt = VT_I4;
+  list.lVal = 3;
+  EXPECT_EQ(E_INVALIDARG, Service()->AddItems(&list));
+  SAFEARRAYBOUND square[2] = {{2, 0}, {2, 0}};
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = SafeArrayCreate(VT_BSTR, 2, square);
+  EXPECT_EQ(E_INVALIDARG, Service()->AddItems(&list));
+  VariantClear(&list);
+  EXPECT_EQ(E_INVALIDARG, Service()->AddItems(nullptr));
+
+  // Other windows call by name with the array as the argument.
+  list.vt = VT_ARRAY | VT_BSTR;
+  list.parray = texts({"total", "hits"});
+  EXPECT_EQ(S_OK, zo::Invoke(Service(), "AddItems", DISPATCH_METHOD, {list}));
+  VariantClear(&list);
+  EXPECT_EQ(S_OK, zo::Invoke(Service(), "AddItem", DISPATCH_METHOD, {CComVariant("state")}));
+
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"count"}, {"a", "s.b", "p->c"}, {"total", "hits"}, {"state"}}),
+            link_.added);
+  EXPECT_EQ((std::vector<int>{-1, -1, -1, -1}), link_.pages);
+}
+
+TEST_F(ExprViewShellTest, FailuresGoToTheManagerOrTheScriptHostWithExprViewsCodes) {
+  ASSERT_EQ(S_OK, Connect());
+  EXPECT_EQ(0x4112A003u, exprview::ScriptArgumentCode(0, 2));
+  EXPECT_EQ(0x4112A021u, exprview::ScriptArgumentCode(2, 0));
+  EXPECT_EQ(0x41129123u, exprview::ScriptResultCode(static_cast<HRESULT>(0x80049123)));
+
+  exprview::ReportDebuggerError(static_cast<HRESULT>(0x80042A05));
+  ASSERT_EQ(1u, target_->errors.size());
+  EXPECT_EQ(0xE1122A05u, target_->errors[0].code);
+
+  exprview::ReportToScriptHost(exprview::CLSID_Watches, "Watches", "bad radix", 0x4112A003u);
+  ASSERT_EQ(1u, cue_->messages.size());
+  EXPECT_EQ("Watches", cue_->messages[0].source);
+  EXPECT_EQ("bad radix", cue_->messages[0].text);
+  EXPECT_EQ(0x4112A003u, cue_->messages[0].code);
+  EXPECT_EQ(-1, cue_->messages[0].output);
+}
+
+TEST_F(ExprViewShellTest, FontColorOffersTheReadColoursOnlyWhereReadsAreReported) {
+  ASSERT_EQ(S_OK, Connect());
+  zaddin::IFontColor* fontColor = exprview::Addin().fontColor;
+  ASSERT_NE(nullptr, fontColor);
+  LONG count = 0;
+  fontColor->GetItemCount(&count);
+  EXPECT_EQ(3, count);
+  target_->configInts["RamTrace/ReadAccess"] = 1;
+  fontColor->GetItemCount(&count);
+  EXPECT_EQ(5, count);
+  LONG r = 0, g = 0, b = 0;
+  fontColor->GetDefaultForeColor(&r, &g, &b, 3);
+  EXPECT_EQ(0, r);
+  EXPECT_EQ(0, g);
+  EXPECT_EQ(255, b);
+  VARIANT_BOOL fixed = VARIANT_TRUE;
+  BSTR face = nullptr;
+  LONG size = 0;
+  fontColor->GetDefaultFontAndSize(&fixed, &face, &size);
+  EXPECT_EQ("Courier New", zo::AnsiFromBstr(face));
+  EXPECT_EQ(14, size);
+  SysFreeString(face);
+}
+
+TEST_F(ExprViewShellTest, RunStateAndFramesComeFromTheExecutionCommand) {
+  ASSERT_EQ(S_OK, Connect());
+  EXPECT_FALSE(exprview::IsTargetRunning());
+  target_->running = true;
+  EXPECT_TRUE(exprview::IsTargetRunning());
+  target_->frames = {{"main", 3, 0x100, "main.c"}, {"start", 1, 0x10, "start.c"}};
+  target_->currentFrame = 0;
+  EXPECT_EQ(0, exprview::GetCurrentFrameLevel());
+  EXPECT_TRUE(exprview::SelectFrameLevel(1));
+  EXPECT_EQ(1, exprview::GetCurrentFrameLevel());
+  // A refusal that is no debugger message is shown in a message box.
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(exprview::SelectFrameLevel(5));
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_TRUE(target_->errors.empty());
+}
+
+TEST_F(ExprViewShellTest, TheModelsErrorStateReportsThroughTheManager) {
+  ASSERT_EQ(S_OK, Connect());
+  exprview::WatchErrorState& errors = exprview::WatchErrorState::Instance();
+  errors.Reset();
+  errors.Note(static_cast<HRESULT>(0x80042901));
+  EXPECT_TRUE(errors.IsNotReadable());
+  errors.Note(S_OK);
+  EXPECT_EQ(static_cast<HRESULT>(0x80042901), errors.Code()) << "success changes nothing";
+  errors.Note(static_cast<HRESULT>(0x80043900));
+  EXPECT_FALSE(errors.IsNotReadable());
+  EXPECT_FALSE(errors.Positive());
+  errors.Note(0x4FF2C);
+  EXPECT_TRUE(errors.Positive());
+  errors.ReportMessage();
+  EXPECT_TRUE(target_->errors.empty()) << "no text, nothing reported";
+  errors.SetMessage("Adding items");
+  errors.ReportMessage();
+  ASSERT_EQ(1u, target_->errors.size());
+  EXPECT_EQ(0x81120100u, target_->errors[0].code);
+  EXPECT_EQ("Adding items", target_->errors[0].text);
+  errors.Reset();
+  EXPECT_EQ(0, errors.Code());
+  EXPECT_EQ("", errors.Message());
+  EXPECT_FALSE(errors.Positive());
+}
+
+TEST_F(ExprViewShellTest, DisconnectionDestroysTheBarsAndWithdrawsTheObjects) {
+  ASSERT_EQ(S_OK, Connect());
+  const ULONG held = Held(static_cast<pilothub::IManager*>(target_.Get()));
+  command_->OnCommand(38955);
+  command_->OnCommand(38945);
+  ASSERT_TRUE(exprview::Addin().watchBar && exprview::Addin().autoVarBar);
+  Disconnect();
+  EXPECT_EQ(nullptr, exprview::Addin().watchBar);
+  EXPECT_EQ(nullptr, exprview::Addin().autoVarBar);
+  EXPECT_EQ(nullptr, exprview::Addin().service);
+  EXPECT_EQ(nullptr, exprview::Addin().cueService);
+  EXPECT_EQ(held - 2, Held(static_cast<pilothub::IManager*>(target_.Get())))
+      << "the manager and the execution command are released";
+  IDispatch* object = nullptr;
+  EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("ExprView.Watches").m_str, &object));
+  EXPECT_EQ(nullptr, object);
+}
+
+// The default value of a class-root key ("" when missing).
+std::string ClassKey(const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+  char text[256] = {};
+  DWORD size = sizeof text - 1;
+  const LONG hr = RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size);
+  RegCloseKey(key);
+  return hr == ERROR_SUCCESS ? std::string(text) : std::string();
+}
+
+TEST_F(ExprViewShellTest, RegistrationNamesTheTenClassesWithTheirVersionedProgIds) {
+  ASSERT_EQ(S_OK, zc::ServerRegister(exprview::kExprViewServer, &exprview::kExprViewServer));
+  const std::pair<const char*, CLSID> classes[] = {
+      {"ExprView.Connect", exprview::CLSID_Connect},      {"ExprView.Command", exprview::CLSID_Command},
+      {"ExprView.Service", exprview::CLSID_Service},      {"ExprView.FontColor", exprview::CLSID_FontColor},
+      {"ExprView.Version", exprview::CLSID_Version},      {"Watch.AutoVarService", exprview::CLSID_AutoVarService},
+      {"Watch.EvalService", exprview::CLSID_EvalService}, {"ExprView.AutoVariable", exprview::CLSID_AutoVariable},
+      {"ExprView.Watches", exprview::CLSID_Watches},      {"ExprView.Watch", exprview::CLSID_Watch},
+  };
+  for (const auto& [progId, clsid] : classes) {
+    SCOPED_TRACE(progId);
+    const std::string id = zc::FormatGuid(clsid);
+    EXPECT_EQ(id, ClassKey(std::string(progId) + "\\CLSID"));
+    EXPECT_EQ(id, ClassKey(std::string(progId) + ".1\\CLSID"));
+    EXPECT_EQ(std::string(progId) + ".1", ClassKey("CLSID\\" + id + "\\ProgID"));
+  }
+  EXPECT_EQ("", ClassKey("ExprView.AutoVarService\\CLSID"));
+  // The font and colour class makes the add-in's object.
+  zc::ComPtr<zaddin::IFontColor> fontColor;
+  ASSERT_EQ(S_OK, exprview::kExprViewServer.classes[3].create(nullptr, zaddin::IID_IFontColor,
+                                                              reinterpret_cast<void**>(fontColor.GetAddressOf())));
+  BSTR name = nullptr;
+  fontColor->GetItemName(4, &name);
+  EXPECT_EQ("Auto update (read/write)", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+}
+
+}  // namespace
+}  // namespace evtest
