@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "testkit/piped.h"
 #include "testkit/sandbox.h"
 #include "ui/dde.h"
 #include "ui/queue.h"
@@ -32,97 +33,34 @@
 
 namespace {
 
-constexpr int kLineDeadlineMs = 30000;
-
-// ui_peer with its stdin and stdout on pipes; scope, when given, replaces
-// the broker scope of its environment.
+// ui_peer; scope, when given, replaces the broker scope of its environment.
 class Peer {
  public:
-  Peer(const std::string& cls, const std::string& title, const char* scope = nullptr) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::string exe = zt::TestBinDir() + "/ui_peer";
-    std::vector<std::string> args{exe, cls, title};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string var = std::string(zw::kWindowScopeVariable) + "=";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (!scope || std::string(*e).rfind(var, 0) != 0) env.emplace_back(*e);
-    if (scope) env.push_back(var + scope);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    toPeer_ = in[1];
-    fromPeer_ = out[0];
+  Peer(const std::string& cls, const std::string& title, const char* scope = nullptr)
+      : proc_("ui_peer", {cls, title}, Env(scope)) {
     unsigned h = 0, p = 0, t = 0;
-    const std::string first = line();
-    if (std::sscanf(first.c_str(), "hwnd %x pid %u tid %u", &h, &p, &t) == 3) {
+    if (std::sscanf(proc_.line().c_str(), "hwnd %x pid %u tid %u", &h, &p, &t) == 3) {
       hwnd_ = HWND(h);
       thread_ = t;
     }
   }
-  ~Peer() {
-    if (toPeer_ >= 0) close(toPeer_);
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fromPeer_ >= 0) close(fromPeer_);
-  }
   HWND hwnd() const { return hwnd_; }
   DWORD thread() const { return thread_; }
-  pid_t pid() const { return pid_; }
-  void say(const std::string& command) {
-    const std::string l = command + "\n";
-    ASSERT_EQ(write(toPeer_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  // The next line, or "" when none comes in time.
-  std::string line() {
-    std::string out;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineDeadlineMs);
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return "";
-      pollfd p{fromPeer_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char c;
-      if (read(fromPeer_, &c, 1) != 1) return out;
-      if (c == '\n') return out;
-      out += c;
-    }
-  }
-  std::string ask(const std::string& command) {
-    say(command);
-    return line();
-  }
-  void killHard() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    reaped_ = true;
-  }
-  void waitExit() {
-    waitpid(pid_, nullptr, 0);
-    reaped_ = true;
-  }
+  pid_t pid() const { return proc_.pid(); }
+  void say(const std::string& command) { proc_.say(command); }
+  std::string line() { return proc_.line(); }
+  std::string ask(const std::string& command) { return proc_.ask(command); }
+  void killHard() { proc_.kill(); }
+  void waitExit() { proc_.wait(); }
 
  private:
-  pid_t pid_ = -1;
-  int toPeer_ = -1;
-  int fromPeer_ = -1;
+  static std::map<std::string, std::string> Env(const char* scope) {
+    if (!scope) return {};
+    return {{zw::kWindowScopeVariable, scope}};
+  }
+  zt::PipedProcess proc_;
   HWND hwnd_;
   DWORD thread_ = 0;
-  bool reaped_ = false;
 };
 
 std::vector<HWND> AllTopLevel() {

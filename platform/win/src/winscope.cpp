@@ -104,11 +104,16 @@ void SweepEndedNamespaces(const std::string& base) {
 }  // namespace
 
 std::string WindowScopeFolder() {
-  static std::mutex mu;
-  static std::string lastKey, lastFolder;
+  // Kept for the whole run: an application object's destructor may still
+  // delete its atoms after the statics of this file would be gone.
+  static auto* mu = new std::mutex;
+  static auto* lastKeyKept = new std::string;
+  static auto* lastFolderKept = new std::string;
+  std::string& lastKey = *lastKeyKept;
+  std::string& lastFolder = *lastFolderKept;
   const char* named = std::getenv(kWindowScopeVariable);
   std::string key = named && *named ? std::string("=") + named : "ns:" + ObjectNamespace();
-  std::lock_guard<std::mutex> g(mu);
+  std::lock_guard<std::mutex> g(*mu);
   if (key == lastKey && !lastFolder.empty()) {
     struct stat st {};
     if (::lstat(lastFolder.c_str(), &st) == 0) return lastFolder;
@@ -119,7 +124,7 @@ std::string WindowScopeFolder() {
   } else {
     std::string base = RuntimeBase() + "/zelt-" + std::to_string(::geteuid());
     if (!PrivateFolderOk(base)) return "";
-    static bool swept = false;
+    static bool swept = false;  // under mu
     if (!swept) {
       swept = true;
       SweepEndedNamespaces(base);
