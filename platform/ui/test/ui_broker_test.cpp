@@ -107,16 +107,16 @@ LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-class BrokerTest : public zt::SandboxTest {
+class WindowBroker : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
     g_seen = &seen_;
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnProc;
-    wc.lpszClassName = "ZeltBrokerTest";
+    wc.lpszClassName = "ZeltWindowBroker";
     RegisterClassA(&wc);
-    own_ = CreateWindowExA(0, "ZeltBrokerTest", "Test window", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+    own_ = CreateWindowExA(0, "ZeltWindowBroker", "Test window", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
                            HINSTANCE(), nullptr);
     ASSERT_TRUE(own_);
   }
@@ -141,7 +141,7 @@ std::string TextOf(HWND h) {
   return b;
 }
 
-TEST_F(BrokerTest, ForeignWindowIsListedAndDescribedFromItsRecord) {
+TEST_F(WindowBroker, ForeignWindowIsListedAndDescribedFromItsRecord) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   EXPECT_TRUE(Listed(peer.hwnd()));
@@ -169,7 +169,7 @@ TEST_F(BrokerTest, ForeignWindowIsListedAndDescribedFromItsRecord) {
   EXPECT_FALSE(Listed(peer.hwnd()));
 }
 
-TEST_F(BrokerTest, KilledPeerDisappearsAndItsRecordGoes) {
+TEST_F(WindowBroker, KilledPeerDisappearsAndItsRecordGoes) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   const std::string record = zw::WindowScopeFolder() + "/" + std::to_string(peer.pid()) + ".rec";
@@ -186,7 +186,7 @@ TEST_F(BrokerTest, KilledPeerDisappearsAndItsRecordGoes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
-TEST_F(BrokerTest, CopyDataCrossesWithItsBytesAndAnswer) {
+TEST_F(WindowBroker, CopyDataCrossesWithItsBytesAndAnswer) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   char bytes[100];
@@ -211,7 +211,7 @@ TEST_F(BrokerTest, CopyDataCrossesWithItsBytesAndAnswer) {
   EXPECT_EQ(peer.line(), "copydata from 00000000 data 7 size 0 sum 0 other 1");
 }
 
-TEST_F(BrokerTest, SendBackFromTheHandlerRunsDuringTheWaitPostedMessagesAfter) {
+TEST_F(WindowBroker, SendBackFromTheHandlerRunsDuringTheWaitPostedMessagesAfter) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   ASSERT_EQ(peer.ask("echo-back"), "ok");
@@ -233,7 +233,7 @@ TEST_F(BrokerTest, SendBackFromTheHandlerRunsDuringTheWaitPostedMessagesAfter) {
   EXPECT_EQ(seen_.events, (std::vector<std::string>{"copydata", "posted"}));
 }
 
-TEST_F(BrokerTest, StalledPeerTimesOutAndTheWithdrawnMessageNeverArrives) {
+TEST_F(WindowBroker, StalledPeerTimesOutAndTheWithdrawnMessageNeverArrives) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   ASSERT_EQ(peer.ask("stall"), "stalled");
@@ -249,7 +249,7 @@ TEST_F(BrokerTest, StalledPeerTimesOutAndTheWithdrawnMessageNeverArrives) {
   EXPECT_EQ(peer.ask("ping"), "pong");
 }
 
-TEST_F(BrokerTest, PeerKilledMidCallAnswersAtOnce) {
+TEST_F(WindowBroker, PeerKilledMidCallAnswersAtOnce) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   ASSERT_EQ(peer.ask("stall-copydata"), "ok");
@@ -268,10 +268,10 @@ TEST_F(BrokerTest, PeerKilledMidCallAnswersAtOnce) {
   killer.join();
 }
 
-TEST_F(BrokerTest, EveryOtherMessageToAForeignWindowIsRefused) {
+TEST_F(WindowBroker, EveryOtherMessageToAForeignWindowIsRefused) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
-  const UINT registered = RegisterWindowMessageA("ZeltBrokerTestMessage");
+  const UINT registered = RegisterWindowMessageA("ZeltWindowBrokerMessage");
   struct Case {
     UINT msg;
     LPARAM lParam;
@@ -301,7 +301,7 @@ TEST_F(BrokerTest, EveryOtherMessageToAForeignWindowIsRefused) {
   EXPECT_EQ(TextOf(peer.hwnd()), "Peer 1");
 }
 
-TEST_F(BrokerTest, ScopesAreApartAndPrivate) {
+TEST_F(WindowBroker, ScopesAreApartAndPrivate) {
   const std::string other = sandbox().root() + "/OtherScope";
   Peer peer("ZeltPeer", "Elsewhere", other.c_str());
   ASSERT_TRUE(peer.hwnd());
@@ -321,7 +321,7 @@ TEST_F(BrokerTest, ScopesAreApartAndPrivate) {
   EXPECT_EQ(zw::WindowScopeFolder(), "");
 }
 
-TEST_F(BrokerTest, AnotherUsersProcessIsRefusedAtTheSocket) {
+TEST_F(WindowBroker, AnotherUsersProcessIsRefusedAtTheSocket) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a second user id";
   const std::string sockPath = zw::WindowScopeFolder() + "/" + std::to_string(getpid()) + ".sock";
   ASSERT_TRUE(std::filesystem::exists(sockPath));
@@ -384,7 +384,7 @@ TEST_F(BrokerTest, AnotherUsersProcessIsRefusedAtTheSocket) {
   EXPECT_EQ(seen_.events, std::vector<std::string>{"terminate"});
 }
 
-TEST_F(BrokerTest, GlobalAtomsAreSharedAndCountedPerName) {
+TEST_F(WindowBroker, GlobalAtomsAreSharedAndCountedPerName) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());
   const int value = std::atoi(peer.ask("atom-add ZeltApp").c_str());
