@@ -384,6 +384,41 @@ TEST_F(WindowBroker, AnotherUsersProcessIsRefusedAtTheSocket) {
   EXPECT_EQ(seen_.events, std::vector<std::string>{"terminate"});
 }
 
+TEST_F(WindowBroker, PostedDdeCarriesACopyOfItsBlockAndTheAtomByValue) {
+  Peer peer("ZeltPeer", "Peer 1");
+  ASSERT_TRUE(peer.hwnd());
+  const ATOM item = GlobalAddAtomA("Counter");
+  const HGLOBAL mem = zw::GlobalFromBytes("42", 3);
+  const LPARAM pair = PackDDElParam(WM_DDE_POKE, static_cast<std::uint32_t>(mem), item);
+  ASSERT_TRUE(PostMessageA(peer.hwnd(), WM_DDE_POKE, static_cast<WPARAM>(static_cast<std::uint32_t>(own_)), pair));
+  // Delivered: the pair was the receiver's to free, and its own copy went with it.
+  EXPECT_FALSE(UnpackDDElParam(WM_DDE_POKE, pair, nullptr, nullptr));
+  char expected[96];
+  std::snprintf(expected, sizeof expected, "poke from %08x item Counter data 42", static_cast<unsigned>(own_));
+  EXPECT_EQ(peer.line(), expected);
+  // Our block is still ours; the answer carries the item atom by value.
+  ASSERT_NE(GlobalLock(mem), nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(mem)), "42");
+  GlobalUnlock(mem);
+  GlobalUnlock(mem);
+  MSG m{};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool acked = false;
+  while (!acked && std::chrono::steady_clock::now() < end) {
+    acked = PeekMessageA(&m, own_, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE) != 0;
+    if (!acked) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_POSTMESSAGE);
+  }
+  ASSERT_TRUE(acked);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(m.wParam)), peer.hwnd());
+  UINT_PTR status = 0, back = 0;
+  ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, m.lParam, &status, &back));
+  EXPECT_EQ(status, 0x8000u);
+  EXPECT_EQ(back, item);
+  EXPECT_TRUE(FreeDDElParam(WM_DDE_ACK, m.lParam));
+  EXPECT_EQ(GlobalFree(mem), HGLOBAL());
+  GlobalDeleteAtom(item);
+}
+
 TEST_F(WindowBroker, GlobalAtomsAreSharedAndCountedPerName) {
   Peer peer("ZeltPeer", "Peer 1");
   ASSERT_TRUE(peer.hwnd());

@@ -11,8 +11,10 @@
 //   ping                    "pong" (from the window's thread: what it saw was printed before)
 //   exit                    ends the process
 // The window reports "copydata from <hex> data <hex> size <n> sum <n> other <0|1>" for each
-// WM_COPYDATA (answering 0x5000 + size) and "saw <hex message>" for any message of
-// WM_USER and above or WM_SETTEXT that came from another process.
+// WM_COPYDATA (answering 0x5000 + size), "poke from <hex> item <atom name> data <text>" for a
+// posted WM_DDE_POKE (freeing its pair and block, acknowledging it positively with the
+// item atom) and "saw <hex message>" for any message of WM_USER and above or WM_SETTEXT
+// that came from another process.
 #include <unistd.h>
 
 #include <condition_variable>
@@ -24,9 +26,11 @@
 #include <string>
 #include <thread>
 
+#include "ui/dde.h"
 #include "ui/queue.h"
 #include "ui/window.h"
 #include "win/atom.h"
+#include "win/globalmem.h"
 #include "win/kernel.h"
 
 namespace {
@@ -76,6 +80,30 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Say("echoed " + std::to_string(r));
     }
     return 0x5000 + static_cast<LRESULT>(cds->cbData);
+  }
+  if (msg == WM_DDE_POKE) {
+    UINT_PTR data = 0, item = 0;
+    if (!UnpackDDElParam(WM_DDE_POKE, lParam, &data, &item)) {
+      Say("poke without a pair");
+      return 0;
+    }
+    const HGLOBAL mem = HGLOBAL(static_cast<std::uint32_t>(data));
+    std::string text;
+    if (const auto* p = static_cast<const char*>(GlobalLock(mem))) {
+      text.assign(p, GlobalSize(mem));
+      GlobalUnlock(mem);
+    }
+    char name[64] = {};
+    GlobalGetAtomNameA(static_cast<ATOM>(item), name, sizeof name);
+    char line[200];
+    std::snprintf(line, sizeof line, "poke from %08x item %s data %s", static_cast<unsigned>(wParam), name,
+                  text.c_str());
+    Say(line);
+    GlobalFree(mem);
+    PostMessageA(HWND(static_cast<std::uint32_t>(wParam)), WM_DDE_ACK,
+                 static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)),
+                 ReuseDDElParam(lParam, WM_DDE_POKE, WM_DDE_ACK, 0x8000, item));
+    return 0;
   }
   if (other && (msg >= WM_USER || msg == WM_SETTEXT)) {
     char line[32];
