@@ -678,7 +678,8 @@ std::vector<HWND> TopLevels() {
 constexpr DWORD kBroadcastBound = 5000;
 
 // One window after another; messages that do not cross processes skip
-// the other processes' windows.
+// the other processes' windows, and those that do wait for no other
+// thread longer than the bound.
 void BroadcastSend(UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout) {
   const bool crosses = broker::Crosses(msg, true);
   for (HWND h : TopLevels()) {
@@ -689,10 +690,12 @@ void BroadcastSend(UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD tim
       own = GetWnd(h) != nullptr;
     }
     if (own) {
-      if (timeout == INFINITE)
+      // The messages that cross processes are bounded for other threads too.
+      const DWORD bound = crosses ? std::min(timeout, kBroadcastBound) : timeout;
+      if (bound == INFINITE)
         SendMessageA(h, msg, wParam, lParam);
       else
-        SendMessageTimeoutA(h, msg, wParam, lParam, flags, timeout, nullptr);
+        SendMessageTimeoutA(h, msg, wParam, lParam, flags, bound, nullptr);
       continue;
     }
     if (!crosses || !broker::Find(h, &f)) continue;

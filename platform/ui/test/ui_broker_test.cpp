@@ -371,7 +371,8 @@ TEST_F(WindowBroker, AnotherUsersProcessIsRefusedAtTheSocket) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
-    if (write(fd, frame.data(), frame.size()) < 0) _exit(4);
+    // The broker may have closed the line already: refused before the request.
+    if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) < 0) _exit(0);
     char c;
     // Closed without an answer.
     _exit(read(fd, &c, 1) <= 0 ? 0 : 5);
