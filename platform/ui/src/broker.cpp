@@ -179,15 +179,21 @@ void FollowScope(State& s) {
 
 void PollLoop();
 
-// With s.mu held: the listening socket and the thread that serves it.
-void EnsureListener(State& s) {
-  if (s.folder.empty()) return;
+// With s.mu held: the broker thread (it serves the listening socket and
+// reads the answers to our sends).
+void EnsureThread(State& s) {
   if (s.wakeFd < 0) s.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (!s.threadStarted) {
     s.threadStarted = true;
     std::atexit(AtExit);
     std::thread(PollLoop).detach();
   }
+}
+
+// With s.mu held: the listening socket and the thread that serves it.
+void EnsureListener(State& s) {
+  if (s.folder.empty()) return;
+  EnsureThread(s);
   if (s.listenFd >= 0) return;
   const std::string path = s.folder + "/" + std::to_string(SelfPid()) + ".sock";
   sockaddr_un addr{};
@@ -791,12 +797,7 @@ std::shared_ptr<SentItem> StartSend(const ForeignWnd& to, UINT msg, WPARAM wPara
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.mu);
-    if (s.wakeFd < 0) s.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!s.threadStarted) {
-      s.threadStarted = true;
-      std::atexit(AtExit);
-      std::thread(PollLoop).detach();
-    }
+    EnsureThread(s);
   }
   if (!WriteAll(fd, wire::Encode(f))) {
     ::close(fd);
