@@ -440,6 +440,9 @@ void GuiTest::launch() {
     env.push_back(std::string("XDG_CACHE_HOME=") + cache);
   else if (const char* home = std::getenv("HOME"))
     env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
+  // The test's window-broker scope: the program's windows are the test's
+  // to reach (and no other test's).
+  if (const char* scope = std::getenv("ZELT_WINDOW_SCOPE")) env.push_back(std::string("ZELT_WINDOW_SCOPE=") + scope);
   for (const std::string& e : extraEnv) env.push_back(e);
   const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
   std::vector<std::string> argv = {program};

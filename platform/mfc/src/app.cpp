@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "mfc/app.h"
+#include "win/atom.h"
 #include "mfc/exception.h"
 #include "win/pathmap.h"
 #include "win/text.h"
@@ -73,6 +74,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName) : m_hInstance(AfxGetInstanceHandle()) {
 }
 
 CWinApp::~CWinApp() {
+  if (m_atomApp) ::GlobalDeleteAtom(m_atomApp);
+  if (m_atomSystemTopic) ::GlobalDeleteAtom(m_atomSystemTopic);
   if (m_hDevMode) GlobalFree(m_hDevMode);
   if (m_hDevNames) GlobalFree(m_hDevNames);
   delete m_pDocManager;
@@ -380,7 +383,11 @@ void CWinApp::HideApplication() {
   if (m_pMainWnd) m_pMainWnd->ShowWindow(SW_HIDE);
 }
 
-void CWinApp::EnableShellOpen() { m_bShellOpenEnabled = TRUE; }
+void CWinApp::EnableShellOpen() {
+  m_bShellOpenEnabled = TRUE;
+  if (!m_atomApp) m_atomApp = ::GlobalAddAtomA(m_pszExeName);
+  if (!m_atomSystemTopic) m_atomSystemTopic = ::GlobalAddAtomA("system");
+}
 
 void CWinApp::RegisterShellFileTypes(BOOL bCompat) {
   if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(bCompat);

@@ -1,11 +1,15 @@
 #include "mfc/frame.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "mfc/app.h"
 #include "mfc/ctlbar.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
+#include "ui/dde.h"
+#include "win/globalmem.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -19,6 +23,9 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_INITMENUPOPUP()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
@@ -344,6 +351,45 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu) {
   CWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
   if (bSysMenu || !pMenu) return;
   UpdateMenuItems(pMenu);
+}
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM wParam, LPARAM lParam) {
+  CWinApp* app = AfxGetApp();
+  const ATOM appAtom = LOWORD(lParam), topic = HIWORD(lParam);
+  if (!app || !app->m_atomApp || appAtom != app->m_atomApp || topic != app->m_atomSystemTopic) return 0;
+  // The answer carries references of its own: the client deletes them.
+  char name[256];
+  if (::GlobalGetAtomNameA(appAtom, name, sizeof name)) ::GlobalAddAtomA(name);
+  if (::GlobalGetAtomNameA(topic, name, sizeof name)) ::GlobalAddAtomA(name);
+  ::SendMessageA(HWND(static_cast<std::uint32_t>(wParam)), WM_DDE_ACK,
+                 static_cast<WPARAM>(static_cast<std::uint32_t>(m_hWnd)), MAKELPARAM(appAtom, topic));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM wParam, LPARAM lParam) {
+  UINT_PTR unused = 0, data = 0;
+  UnpackDDElParam(WM_DDE_EXECUTE, lParam, &unused, &data);
+  const HGLOBAL mem = HGLOBAL(static_cast<std::uint32_t>(data));
+  std::string command;
+  if (const auto* text = static_cast<const char*>(::GlobalLock(mem))) {
+    command.assign(text, strnlen(text, ::GlobalSize(mem)));
+    ::GlobalUnlock(mem);
+  }
+  // The command runs first, so that the acknowledgement tells whether it
+  // worked; a disabled window (a modal dialog up) runs nothing.
+  BOOL ok = FALSE;
+  CWinApp* app = AfxGetApp();
+  if (app && !command.empty() && ::IsWindowEnabled(m_hWnd)) ok = app->OnDDECommand(command.data());
+  ::PostMessageA(HWND(static_cast<std::uint32_t>(wParam)), WM_DDE_ACK,
+                 static_cast<WPARAM>(static_cast<std::uint32_t>(m_hWnd)),
+                 ReuseDDElParam(lParam, WM_DDE_EXECUTE, WM_DDE_ACK, ok ? 0x8000 : 0, data));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM wParam, LPARAM lParam) {
+  ::PostMessageA(HWND(static_cast<std::uint32_t>(wParam)), WM_DDE_TERMINATE,
+                 static_cast<WPARAM>(static_cast<std::uint32_t>(m_hWnd)), lParam);
+  return 0;
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {

@@ -11,6 +11,7 @@
 
 #include "win/pathmap.h"
 #include "win/registry.h"
+#include "win/winscope.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ Sandbox::Sandbox() {
   zw::SetRegistryFile(registry_);
   setEnv("TEMP", temp_);
   setEnv("TMP", temp_);
+  // A window-broker scope of the test's own (made 0700 on first use).
+  setEnv(zw::kWindowScopeVariable, root_ + "/Windows");
   zw::SetClock(&clock_);
 }
 

@@ -6,6 +6,7 @@
 #include "gdi/raster.h"
 #include "menu_track.h"
 #include "nonclient.h"
+#include "broker.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -236,15 +237,22 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
 }
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int max) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto c = ClassOfWindow(hwnd);
-  if (!c) return 0;
+  std::string name;
+  broker::ForeignWnd f;
+  if (ForeignWindow(hwnd, &f)) {
+    name = f.cls;
+  } else {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto c = ClassOfWindow(hwnd);
+    if (!c) return 0;
+    name = c->name;
+  }
   if (!buffer || max <= 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::size_t n = std::min<std::size_t>(c->name.size(), static_cast<std::size_t>(max - 1));
-  std::memcpy(buffer, c->name.data(), n);
+  std::size_t n = std::min<std::size_t>(name.size(), static_cast<std::size_t>(max - 1));
+  std::memcpy(buffer, name.data(), n);
   buffer[n] = 0;
   return static_cast<int>(n);
 }

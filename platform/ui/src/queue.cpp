@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "broker.h"
 #include "caret.h"
 #include "ui/display.h"
 #include "ui_internal.h"
@@ -38,17 +39,21 @@ struct Holder {
     DWORD tid = q->thread;
     OnThreadEnd(tid);
     FreeThreadWindows(tid);
-    std::lock_guard<std::mutex> lk(zw::WaitMutex());
-    q->alive = false;
-    Queues().erase(tid);
-    for (auto& it : q->sent) {
-      it->aborted = true;
-      it->done = true;
+    std::deque<std::shared_ptr<SentItem>> ended;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      q->alive = false;
+      Queues().erase(tid);
+      for (auto& it : q->sent) {
+        it->aborted = true;
+        it->done = true;
+      }
+      ended.swap(q->sent);
+      q->posted.clear();
+      q->timers.clear();
+      zw::WakeWaiters();
     }
-    q->sent.clear();
-    q->posted.clear();
-    q->timers.clear();
-    zw::WakeWaiters();
+    for (auto& it : ended) FinishSent(it);
   }
 };
 thread_local Holder t_holder;
@@ -109,6 +114,7 @@ class ReplyWait : public zw::Waitable {
 
 enum class Reply { Done, TimedOut, Gone };
 
+// A null target: the item is a send to another process's window.
 Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Queue>& target, bool block, DWORD timeout,
                 bool finishIfStarted) {
   auto self = CurrentQueue();
@@ -127,6 +133,12 @@ Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Que
     std::shared_ptr<zw::Waitable> w = std::make_shared<ReplyWait>(item, self, block);
     DWORD r = zw::WaitForObjects(&w, 1, false, remaining);
     if (r != WAIT_TIMEOUT) continue;
+    if (!target) {
+      broker::Withdraw(item);
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      const bool answered = item->done && !item->aborted && item->foreignStatus == 0;
+      return answered ? Reply::Done : Reply::TimedOut;
+    }
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
     if (item->done) return item->aborted ? Reply::Gone : Reply::Done;
     if (!item->started) {
@@ -146,6 +158,42 @@ std::shared_ptr<SentItem> Enqueue(const std::shared_ptr<Queue>& target, std::sha
   target->sent.push_back(item);
   zw::WakeWaiters();
   return item;
+}
+
+// Sends to another process's window of the broker scope.
+bool SendForeign(const broker::ForeignWnd& to, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout,
+                 LRESULT* result) {
+  if (!broker::Crosses(msg, true)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  auto item = broker::StartSend(to, msg, wParam, lParam);
+  if (!item) return false;
+  switch (WaitReply(item, nullptr, (flags & SMTO_BLOCK) != 0, timeout, false)) {
+    case Reply::Done:
+      if (item->foreignStatus == 4) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      }
+      *result = item->result;
+      return true;
+    case Reply::TimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    default:
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+  }
+}
+
+// Another process's window named by a value no window of ours has.
+bool ForeignOf(HWND hwnd, broker::ForeignWnd* out) {
+  if (!zw::HandleTable::IsReserved(static_cast<std::uint32_t>(hwnd))) return false;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (GetWnd(hwnd)) return false;
+  }
+  return broker::Find(hwnd, out);
 }
 
 // Sends to a window of another thread.  false: the window or its thread
@@ -458,10 +506,13 @@ bool ProcessSent(Queue& q) {
     LRESULT r = 0;
     auto finish = [&] {
       q.inSend.pop_back();
-      std::lock_guard<std::mutex> lk(zw::WaitMutex());
-      if (!it->replied) it->result = r;
-      it->done = true;
-      zw::WakeWaiters();
+      {
+        std::lock_guard<std::mutex> lk(zw::WaitMutex());
+        if (!it->replied) it->result = r;
+        it->done = true;
+        zw::WakeWaiters();
+      }
+      FinishSent(it);
     };
     try {
       if (it->task) {
@@ -473,6 +524,8 @@ bool ProcessSent(Queue& q) {
         }
       } else if (IsWindow(it->hwnd)) {
         r = CallProc(it->hwnd, it->msg, it->wParam, it->lParam);
+      } else if (it->foreign) {
+        it->aborted = true;
       }
     } catch (...) {
       finish();
@@ -481,6 +534,21 @@ bool ProcessSent(Queue& q) {
     finish();
   }
   return any;
+}
+
+void FinishSent(const std::shared_ptr<SentItem>& item) {
+  std::function<void(SentItem&)> done;
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    if (!item->done || !item->onDone) return;
+    done.swap(item->onDone);
+  }
+  done(*item);
+}
+
+bool EnqueueSent(DWORD thread, const std::shared_ptr<SentItem>& item) {
+  auto q = QueueOf(thread);
+  return q && Enqueue(q, item);
 }
 
 bool PostTo(DWORD thread, const MSG& msg, bool front) {
@@ -554,12 +622,25 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (HWND h : tops) PostMessageA(h, msg, wParam, lParam);
     return TRUE;
   }
-  DWORD thread;
+  DWORD thread = 0;
+  bool own;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return FALSE;
-    thread = w->thread;
+    auto w = GetWnd(hwnd);
+    own = w != nullptr;
+    if (w) thread = w->thread;
+  }
+  if (!own) {
+    broker::ForeignWnd f;
+    if (!ForeignOf(hwnd, &f)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (!broker::Crosses(msg, false)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    return broker::Post(f, msg, wParam, lParam);
   }
   if (!thread) return TRUE;  // the desktop takes nothing
   if (!PostTo(thread, MSG{hwnd, msg, wParam, lParam, GetTickCount(), CursorNow()}, false)) {
@@ -592,19 +673,60 @@ std::vector<HWND> TopLevels() {
   return tops;
 }
 
+// How long a broadcast waits for one window of another process: a hung
+// program does not hold the others (the DDE hand-over's own limit).
+constexpr DWORD kBroadcastBound = 5000;
+
+// One window after another; messages that do not cross processes skip
+// the other processes' windows, and those that do wait for no other
+// thread longer than the bound.
+void BroadcastSend(UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout) {
+  const bool crosses = broker::Crosses(msg, true);
+  for (HWND h : TopLevels()) {
+    broker::ForeignWnd f;
+    bool own;
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      own = GetWnd(h) != nullptr;
+    }
+    if (own) {
+      // The messages that cross processes are bounded for other threads too.
+      const DWORD bound = crosses ? std::min(timeout, kBroadcastBound) : timeout;
+      if (bound == INFINITE)
+        SendMessageA(h, msg, wParam, lParam);
+      else
+        SendMessageTimeoutA(h, msg, wParam, lParam, flags, bound, nullptr);
+      continue;
+    }
+    if (!crosses || !broker::Find(h, &f)) continue;
+    LRESULT r = 0;
+    SendForeign(f, msg, wParam, lParam, flags, std::min(timeout, kBroadcastBound), &r);
+  }
+}
+
 }  // namespace
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (HWND h : TopLevels()) SendMessageA(h, msg, wParam, lParam);
+    BroadcastSend(msg, wParam, lParam, SMTO_NORMAL, INFINITE);
     return 0;
   }
-  DWORD thread;
+  DWORD thread = 0;
+  bool own;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return 0;
-    thread = w->thread;
+    auto w = GetWnd(hwnd);
+    own = w != nullptr;
+    if (w) thread = w->thread;
+  }
+  if (!own) {
+    broker::ForeignWnd f;
+    LRESULT r = 0;
+    if (!ForeignOf(hwnd, &f)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    return SendForeign(f, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &r) ? r : 0;
   }
   if (!thread || thread == GetCurrentThreadId()) return CallProc(hwnd, msg, wParam, lParam);
   LRESULT r = 0;
@@ -616,15 +738,27 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
                             PDWORD_PTR result) {
   if (result) *result = 0;
   if (hwnd == HWND_BROADCAST) {
-    for (HWND h : TopLevels()) SendMessageTimeoutA(h, msg, wParam, lParam, flags, timeout, nullptr);
+    BroadcastSend(msg, wParam, lParam, flags, timeout);
     return TRUE;
   }
-  DWORD thread;
+  DWORD thread = 0;
+  bool own;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return 0;
-    thread = w->thread;
+    auto w = GetWnd(hwnd);
+    own = w != nullptr;
+    if (w) thread = w->thread;
+  }
+  if (!own) {
+    broker::ForeignWnd f;
+    LRESULT r = 0;
+    if (!ForeignOf(hwnd, &f)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (!SendForeign(f, msg, wParam, lParam, flags, timeout, &r)) return 0;
+    if (result) *result = static_cast<DWORD_PTR>(r);
+    return TRUE;
   }
   LRESULT r = 0;
   if (!thread || thread == GetCurrentThreadId()) {
@@ -641,12 +775,17 @@ BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (HWND h : TopLevels()) SendNotifyMessageA(h, msg, wParam, lParam);
     return TRUE;
   }
-  DWORD thread;
+  DWORD thread = 0;
+  bool own;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return FALSE;
-    thread = w->thread;
+    auto w = GetWnd(hwnd);
+    own = w != nullptr;
+    if (w) thread = w->thread;
+  }
+  if (!own) {
+    SetLastError(ForeignOf(hwnd, nullptr) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
   }
   if (!thread || thread == GetCurrentThreadId()) {
     CallProc(hwnd, msg, wParam, lParam);
@@ -680,6 +819,7 @@ DWORD InSendMessageEx(LPVOID) {
   if (q->inSend.empty() || q->inSend.back()->task) return ISMEX_NOSEND;
   const auto& it = q->inSend.back();
   DWORD r = it->notify ? ISMEX_NOTIFY : ISMEX_SEND;
+  if (it->foreign) r |= ISMEX_OTHERPROCESS;
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   if (it->replied) r |= ISMEX_REPLIED;
   return r;
@@ -688,13 +828,16 @@ DWORD InSendMessageEx(LPVOID) {
 BOOL ReplyMessage(LRESULT result) {
   auto q = CurrentQueue();
   if (q->inSend.empty() || q->inSend.back()->task) return FALSE;
-  auto& it = q->inSend.back();
-  std::lock_guard<std::mutex> lk(zw::WaitMutex());
-  if (it->replied || it->done) return FALSE;
-  it->result = result;
-  it->replied = true;
-  it->done = true;
-  zw::WakeWaiters();
+  auto it = q->inSend.back();
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    if (it->replied || it->done) return FALSE;
+    it->result = result;
+    it->replied = true;
+    it->done = true;
+    zw::WakeWaiters();
+  }
+  FinishSent(it);
   return TRUE;
 }
 

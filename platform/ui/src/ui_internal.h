@@ -123,6 +123,12 @@ void SetStateDeleter(HWND hwnd, void (*deleter)(void*));  // see Wnd::stateDelet
 int ClampScreenW();
 int ClampScreenH();
 
+namespace broker {
+struct ForeignWnd;
+}
+// Another process's window of the broker scope (never one of ours).
+bool ForeignWindow(HWND hwnd, broker::ForeignWnd* out);
+
 // The window procedure of a window (null when it is gone).
 WNDPROC ProcOf(HWND hwnd);
 // Calls the window's procedure on the calling thread with WH_CALLWNDPROC.
@@ -148,7 +154,21 @@ struct SentItem {
   bool replied = false;
   LRESULT result = 0;
   std::exception_ptr error;
+  // Sent by another process of the broker scope: keep holds what lParam
+  // points at while it is handled; onDone answers the sender (once, outside
+  // the locks, see FinishSent).
+  bool foreign = false;
+  std::shared_ptr<void> keep;
+  std::function<void(SentItem&)> onDone;
+  // A send to another process's window: the answer's status (wire::Status).
+  int foreignStatus = 0;
 };
+
+// Runs the item's onDone once, if it has one (item done).
+void FinishSent(const std::shared_ptr<SentItem>& item);
+// Queues a message sent by another process for a thread; false when the
+// thread has no live queue.
+bool EnqueueSent(DWORD thread, const std::shared_ptr<SentItem>& item);
 
 struct Timer {
   HWND hwnd;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "broker.h"
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
 #include "nonclient.h"
@@ -182,6 +183,7 @@ void Free(Wnd& w) {
   w.stateDeleter = nullptr;
   // Owned windows of other threads lose their owner.
   zw::HandleTable::instance().remove(static_cast<std::uint32_t>(w.hwnd));
+  if (w.parent == DesktopHwnd() && zw::HandleTable::IsReserved(static_cast<std::uint32_t>(w.hwnd))) broker::Publish();
 }
 
 }  // namespace
@@ -377,7 +379,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       w->id = static_cast<UINT_PTR>(static_cast<std::uint32_t>(menu));
     else
       w->menu = menu;
-    std::uint32_t token = zw::HandleTable::instance().add(w, zw::Kind::Window);
+    // A top-level window's value names it in every process of the scope.
+    std::uint32_t token = 0;
+    if (!child && realParent == DesktopHwnd())
+      if (std::uint32_t v = broker::NewWindowValue();
+          v && zw::HandleTable::instance().addReserved(v, w, zw::Kind::Window))
+        token = v;
+    if (!token) token = zw::HandleTable::instance().add(w, zw::Kind::Window);
     if (!token) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return HWND();
@@ -454,7 +462,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   else if (style & WS_VISIBLE)
     ShowWindow(hwnd, SW_SHOW);
   (void)q;
-  return IsWindow(hwnd) ? hwnd : HWND();
+  if (!IsWindow(hwnd)) return HWND();
+  if (zw::HandleTable::IsReserved(static_cast<std::uint32_t>(hwnd))) broker::Publish();
+  return hwnd;
 }
 
 namespace {
@@ -574,19 +584,44 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
+namespace zui::detail {
+
+bool ForeignWindow(HWND hwnd, broker::ForeignWnd* out) {
+  if (!zw::HandleTable::IsReserved(static_cast<std::uint32_t>(hwnd))) return false;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (GetWnd(hwnd)) return false;
+  }
+  return broker::Find(hwnd, out);
+}
+
+}  // namespace zui::detail
+
 BOOL IsWindow(HWND hwnd) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  return GetWnd(hwnd) ? TRUE : FALSE;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (GetWnd(hwnd)) return TRUE;
+  }
+  return ForeignWindow(hwnd, nullptr) ? TRUE : FALSE;
 }
 
 BOOL IsWindowUnicode(HWND) { return FALSE; }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return 0;
-  if (processId) *processId = GetCurrentProcessId();
-  return w->thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto w = GetWnd(hwnd)) {
+      if (processId) *processId = GetCurrentProcessId();
+      return w->thread;
+    }
+  }
+  broker::ForeignWnd f;
+  if (!ForeignWindow(hwnd, &f)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (processId) *processId = f.pid;
+  return f.thread;
 }
 
 // ---- the tree ----
@@ -734,8 +769,17 @@ bool Matches(const Wnd& w, LPCSTR className, LPCSTR windowName) {
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
-  for (HWND h : ChildrenOf(DesktopHwnd()))
-    if (IsWindow(h) && !proc(h, param)) return FALSE;
+  for (HWND h : ChildrenOf(DesktopHwnd())) {
+    bool live;
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      live = GetWnd(h) != nullptr;
+    }
+    if (live && !proc(h, param)) return FALSE;
+  }
+  // Then the other processes' windows of the scope.
+  for (const broker::ForeignWnd& f : broker::List())
+    if (!proc(f.hwnd, param)) return FALSE;
   return TRUE;
 }
 
@@ -766,6 +810,16 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
     }
     auto w = GetWnd(h);
     if (w && w->life == Life::Alive && Matches(*w, className, windowName)) return h;
+  }
+  // Among the top-level windows, then those of the other processes.
+  if (root == DesktopHwnd()) {
+    for (const broker::ForeignWnd& f : broker::List()) {
+      if (!started) {
+        started = f.hwnd == childAfter;
+        continue;
+      }
+      if ((!className || zw::EqualNoCase(className, f.cls)) && (!windowName || f.title == windowName)) return f.hwnd;
+    }
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
   return HWND();
@@ -947,7 +1001,16 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Copies text into a buffer of max bytes without splitting a character.
+int CopyText(const std::string& text, LPSTR buffer, int max);
+
+}  // namespace
+
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int max) {
+  broker::ForeignWnd f;
+  if (ForeignWindow(hwnd, &f)) return CopyText(f.title, buffer, max);
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -958,6 +1021,8 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int max) {
 }
 
 int GetWindowTextLengthA(HWND hwnd) {
+  broker::ForeignWnd f;
+  if (ForeignWindow(hwnd, &f)) return static_cast<int>(f.title.size());
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;

@@ -10,6 +10,7 @@
 #include "nonclient.h"
 #include "screen.h"
 #include "ui/display.h"
+#include "broker.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -657,6 +658,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* text = reinterpret_cast<LPCSTR>(lParam);
         w->text = text ? text : "";
         caption = w->framed && (w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE);
+        // The other processes of the scope read top-level titles from the record.
+        if (w->parent == DesktopHwnd() && zw::HandleTable::IsReserved(static_cast<std::uint32_t>(hwnd)))
+          broker::Publish();
       }
       // The caption shows the new text at once (and a display its title).
       if (caption) PaintNonClient(hwnd);

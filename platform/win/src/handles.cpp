@@ -1,6 +1,7 @@
 #include "win/handles.h"
 
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace zw {
@@ -25,9 +26,14 @@ struct HandleTable::Impl {
   mutable std::mutex mu;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free;
+  std::unordered_map<std::uint32_t, Slot> reserved;  // by whole token
   std::size_t live = 0;
 
   Slot* find(std::uint32_t token) {
+    if (IsReserved(token)) {
+      auto it = reserved.find(token);
+      return it == reserved.end() ? nullptr : &it->second;
+    }
     std::uint32_t idx = token & kIndexMask;
     if (idx == 0 || idx > slots.size()) return nullptr;
     Slot& s = slots[idx - 1];
@@ -51,7 +57,7 @@ std::uint32_t HandleTable::add(std::shared_ptr<HandleObject> obj, Kind kind) {
     idx = impl_->free.back();
     impl_->free.pop_back();
   } else {
-    if (impl_->slots.size() >= kIndexMask - 1) return 0;
+    if (impl_->slots.size() >= kReservedBit - 1) return 0;
     impl_->slots.emplace_back();
     idx = static_cast<std::uint32_t>(impl_->slots.size());
   }
@@ -65,6 +71,17 @@ std::uint32_t HandleTable::add(std::shared_ptr<HandleObject> obj, Kind kind) {
   }
   ++impl_->live;
   return token;
+}
+
+bool HandleTable::addReserved(std::uint32_t token, std::shared_ptr<HandleObject> obj, Kind kind) {
+  if (!obj || !IsReserved(token)) return false;
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto [it, fresh] = impl_->reserved.try_emplace(token);
+  if (!fresh) return false;
+  it->second.obj = std::move(obj);
+  it->second.kind = kind;
+  ++impl_->live;
+  return true;
 }
 
 std::shared_ptr<HandleObject> HandleTable::get(std::uint32_t token, Kind kind) const {
@@ -87,10 +104,14 @@ bool HandleTable::remove(std::uint32_t token) {
     Impl::Slot* s = impl_->find(token);
     if (!s) return false;
     doomed = std::move(s->obj);
+    --impl_->live;
+    if (IsReserved(token)) {
+      impl_->reserved.erase(token);
+      return true;
+    }
     s->gen = (s->gen + 1) & kGenMask;
     if (s->gen == 0) s->gen = 1;
     impl_->free.push_back(token & kIndexMask);
-    --impl_->live;
   }
   return true;
 }
@@ -108,6 +129,7 @@ std::vector<HandleTable::Entry> HandleTable::entries() const {
     const Impl::Slot& s = impl_->slots[i];
     if (s.obj) out.push_back({(s.gen << kIndexBits) | static_cast<std::uint32_t>(i + 1), s.kind, s.obj});
   }
+  for (const auto& [token, s] : impl_->reserved) out.push_back({token, s.kind, s.obj});
   return out;
 }
 

@@ -469,6 +469,21 @@ bool ProcessAlive(DWORD processId) {
   return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
+std::uint64_t ProcessStartTime(DWORD processId) {
+  char state = 0;
+  long parent = 0;
+  std::uint64_t start = 0;
+  if (processId == 0 || processId > 0x7FFFFFFFu) return 0;
+  if (!detail::ReadProcStat(static_cast<int>(processId), state, parent, start)) return 0;
+  if (state == 'Z' || state == 'X' || state == 'x') return 0;
+  return start;
+}
+
+bool ProcessStampRunning(DWORD processId, std::uint64_t start) {
+  const std::uint64_t now = ProcessStartTime(processId);
+  return now != 0 && now == start;
+}
+
 bool ProcessRunning(DWORD processId) {
   if (!ProcessAlive(processId)) return false;
   char state = 0;

@@ -221,6 +221,10 @@ class CWinApp : public CWinThread {
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
   BOOL m_bShellOpenEnabled = FALSE;
+  // The DDE application and "system" topic atoms of shell open (0 until
+  // EnableShellOpen): the main frame answers a WM_DDE_INITIATE for them.
+  ATOM m_atomApp = 0;
+  ATOM m_atomSystemTopic = 0;
 
  protected:
   CString m_strAppName;

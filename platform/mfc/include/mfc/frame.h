@@ -96,6 +96,11 @@ class CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  // Shell open over DDE: a conversation on the application's atoms, its
+  // execute commands run through CWinApp::OnDDECommand.
+  afx_msg LRESULT OnDDEInitiate(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDDEExecute(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 

@@ -455,6 +455,9 @@
 #define ISMEX_NOTIFY 0x00000002
 #define ISMEX_CALLBACK 0x00000004
 #define ISMEX_REPLIED 0x00000008
+// The layer's own: sent by another process of the broker scope (only
+// WM_COPYDATA and the DDE messages come so).
+#define ISMEX_OTHERPROCESS 0x00000100
 
 // Timers.
 #define USER_TIMER_MINIMUM 0x0000000A

@@ -87,6 +87,14 @@ class HandleTable {
   bool remove(std::uint32_t token);
   std::size_t size() const;
 
+  // Tokens whose index field has kReservedBit set are never handed out by
+  // add(): they name objects by a value chosen elsewhere (the window
+  // broker's scope-wide window values).  addReserved answers false for a
+  // value outside that range or in use.
+  static constexpr std::uint32_t kReservedBit = 0x80000u;
+  static bool IsReserved(std::uint32_t token) { return (token & kReservedBit) != 0 && token != 0xFFFFFFFFu; }
+  bool addReserved(std::uint32_t token, std::shared_ptr<HandleObject> obj, Kind kind);
+
   struct Entry {
     std::uint32_t token;
     Kind kind;

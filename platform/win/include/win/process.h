@@ -20,6 +20,7 @@
 // the child.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,12 @@ bool ProcessAlive(DWORD processId);
 // Whether it runs and has not ended (an ended child not yet waited for
 // does not count).
 bool ProcessRunning(DWORD processId);
+// The start time of a process that runs (clock ticks since boot; 0 when
+// none runs), and whether the process of that id and start time still runs
+// (a reused id does not count): records other processes read name a
+// process so.
+std::uint64_t ProcessStartTime(DWORD processId);
+bool ProcessStampRunning(DWORD processId, std::uint64_t start);
 // The processes of this machine whose parent is that one and that run.
 std::vector<DWORD> ChildProcesses(DWORD parentId);
 

@@ -1,0 +1,10 @@
+# ui_peer: the other process of the window broker tests.
+if(NOT ZELT_TESTS)
+  return()
+endif()
+add_executable(ui_peer ${CMAKE_CURRENT_LIST_DIR}/ui_peer.cpp)
+target_link_libraries(ui_peer PRIVATE zui)
+set_target_properties(ui_peer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+if(TARGET zui_test)
+  add_dependencies(zui_test ui_peer)
+endif()
