@@ -1,0 +1,50 @@
+// What the OsmoView tests share: the resource module attached once, the
+// debugger-server double as the shell's partners, and a loaded program
+// (symbols, C type sizes and image sections) scripted by name.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "debuggerfakes/fakememory.h"
+#include "debuggerfakes/scripted.h"
+#include "testkit/sandbox.h"
+
+namespace ovtest {
+
+bool AttachResources();
+
+// The loaded program: symbols by name, C type sizes, image sections.
+struct FakeProgram {
+  struct Section {
+    std::uint32_t start;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::map<std::string, LONG> symbols;
+  std::map<std::string, LONG> typeSizes;
+  std::vector<Section> sections;
+  LONG sectionKind = 1;
+  zc::ComPtr<dbgfake::ScriptedObject> omf;
+  int imageReads = 0;
+
+  FakeProgram();
+  ~FakeProgram();
+  FakeProgram(const FakeProgram&) = delete;
+  FakeProgram& operator=(const FakeProgram&) = delete;
+
+ private:
+  DWORD typeFactoryCookie_ = 0;
+};
+
+// A sandbox with the shell's partners set to a fake target and program.
+class KernelTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_;
+  std::unique_ptr<FakeProgram> program_;
+};
+
+}  // namespace ovtest
