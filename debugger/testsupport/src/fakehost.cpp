@@ -80,6 +80,66 @@ HRESULT FakeHost::AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) {
   return Registered(result);
 }
 
+HRESULT FakeHost::SetBitmapInfo(LONG module, LONG small, LONG large, LONG* ids, LONG count, LONG cookie, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  bitmaps.push_back({module, small, large, count, cookie, std::vector<LONG>(ids, ids + (ids ? count : 0))});
+  return Registered(result);
+}
+
+HRESULT FakeHost::InsertMenu(BSTR path, LONG position, LONG flags, LONG id, LONG, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  menuItems.push_back({zo::AnsiFromBstr(path), position, flags, id});
+  return Registered(result);
+}
+
+HRESULT FakeHost::InsertPopupMenu(BSTR menu, LONG position, LONG flags, LONG, BSTR caption, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  popups.push_back({zo::AnsiFromBstr(menu) + "\n" + zo::AnsiFromBstr(caption), position, flags, 0});
+  return Registered(result);
+}
+
+HRESULT FakeHost::GetMenuCaptions(BSTR menu, BSTR* captions) {
+  const auto it = menuCaptions.find(zo::AnsiFromBstr(menu));
+  if (it == menuCaptions.end()) return E_FAIL;
+  *captions = zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
+HRESULT FakeHost::SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  categories.emplace_back(zo::AnsiFromBstr(category), std::vector<LONG>(ids, ids + (ids ? count : 0)));
+  return Registered(result);
+}
+
+HRESULT FakeHost::EntrySystemToolButton(LONG, BSTR, LONG position, LONG, LONG command, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  toolButtons.emplace_back(position, command);
+  return Registered(result);
+}
+
+HRESULT FakeHost::CreateSystemToolButton(LONG id, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  createdToolBars.push_back(id);
+  return Registered(result);
+}
+
+HRESULT FakeHost::DeleteSystemToolButton(LONG id, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  deletedToolBars.push_back(id);
+  return Registered(result);
+}
+
+HRESULT FakeHost::RemoveDocumentTemplate(BSTR name, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  removedTemplates.push_back(zo::AnsiFromBstr(name));
+  return Registered(result);
+}
+
+HRESULT FakeHost::put_ActiveDockWnd(LONG value) {
+  activeDockWnd = value;
+  return S_OK;
+}
+
 HRESULT FakeHost::GetAccelKeyString(LONG id, BSTR* result) {
   if (!acceptRegistrations) return E_NOTIMPL;
   auto it = keys.find(id);

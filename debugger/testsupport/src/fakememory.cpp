@@ -187,6 +187,13 @@ HRESULT FakeMemoryTarget::GetTargetInfoWord0(SHORT* value) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::GetProfileFileName(BSTR* path) {
+  if (!path) return E_POINTER;
+  if (profileFileName.empty()) return E_FAIL;
+  *path = zo::BstrFromAnsi(profileFileName);
+  return S_OK;
+}
+
 HRESULT FakeMemoryTarget::GetTargetInfoItem8(SHORT* value) {
   if (!value) return E_POINTER;
   *value = bigEndian ? 0 : 1;

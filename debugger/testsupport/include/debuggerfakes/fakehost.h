@@ -45,46 +45,64 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   bool acceptRegistrations = false;
   std::vector<LONG> commands;
   std::map<LONG, std::string> keys;
+  // What the registrations were given (with acceptRegistrations).
+  struct BitmapInfo {
+    LONG module, small, large, count, cookie;
+    std::vector<LONG> ids;
+  };
+  std::vector<BitmapInfo> bitmaps;
+  struct MenuEntry {
+    std::string path;
+    LONG position, flags, id;
+  };
+  std::vector<MenuEntry> menuItems;                // InsertMenu
+  std::vector<MenuEntry> popups;                   // InsertPopupMenu: path is "menu\ncaption"
+  std::vector<std::pair<LONG, LONG>> toolButtons;  // EntrySystemToolButton: position, command
+  std::vector<std::pair<std::string, std::vector<LONG>>> categories;
+  std::vector<LONG> createdToolBars, deletedToolBars;
+  std::vector<std::string> removedTemplates;
+  // GetMenuCaptions answers, by menu name (E_FAIL for others).
+  std::map<std::string, std::string> menuCaptions;
+  LONG activeDockWnd = -1;
 
   HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
   HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
   HRESULT get_HelpFilePath(BSTR* pVal) override;
   HRESULT get_ActiveDockWnd(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_ActiveDockWnd(LONG) override { return E_NOTIMPL; }
+  HRESULT put_ActiveDockWnd(LONG value) override;
   HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_ProjectPath(BSTR* pVal) override;
   HRESULT get_WorkfolderPath(BSTR* pVal) override;
   HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
-  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT SetBitmapInfo(LONG module, LONG small, LONG large, LONG* ids, LONG count, LONG cookie, LONG* result) override;
   HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
   HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT InsertMenu(BSTR path, LONG position, LONG flags, LONG id, LONG, LONG, LONG* result) override;
   HRESULT AddKeyBinding(LONG, LONG, LONG, LONG* result) override { return Registered(result); }
   HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertPopupMenu(BSTR menu, LONG position, LONG flags, LONG popup, BSTR caption, LONG cookie,
+                          LONG* result) override;
   HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT AddSaveDataFileType(BSTR, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
   HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetMenuCaptions(BSTR menu, BSTR* captions) override;
   HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG, LONG* result) override;
   HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
   HRESULT Disconnect(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG* result) override {
-    return Registered(result);
-  }
-  HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT RemoveDocumentTemplate(BSTR name, LONG* result) override;
+  HRESULT EntrySystemToolButton(LONG, BSTR, LONG position, LONG, LONG command, LONG, LONG* result) override;
+  HRESULT CreateSystemToolButton(LONG id, LONG* result) override;
+  HRESULT DeleteSystemToolButton(LONG id, LONG* result) override;
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
   HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
   HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }

@@ -234,6 +234,9 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT IsNotConnected() override { return notConnectedAnswer; }
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT GetTargetInfoWord0(SHORT* value) override;
+  // The active profile's path (GetProfileFileName); empty: none (E_FAIL).
+  std::string profileFileName = "Debug.dbp";
+  HRESULT GetProfileFileName(BSTR* path) override;
   // Item 8: 1 for a little-endian target, 0 for big-endian.
   HRESULT GetTargetInfoItem8(SHORT* value) override;
   // The mapped areas' entry tokens that are ROM (IsRomArea answers 0 for
