@@ -33,6 +33,15 @@ struct FontColorConfig {
   UINT windowNameId = 0;          // display name of the window
   std::vector<ColorItem>* items;  // the module's table
   std::function<void()> apply;    // rebuild fonts and brushes, redraw
+  // A window with one font and no colour rows: the name as it is (instead
+  // of windowNameId), the font when the registry has none (face and
+  // points), the fixed-pitch flag, and plain colours: one black text and
+  // one white background colour that cannot be set (E_UNEXPECTED).
+  std::string windowName{};
+  std::string defaultFace{};
+  LONG defaultPoints = 0;
+  bool fixedPitch = false;
+  bool plainColours = false;
 };
 
 class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>> {

@@ -148,8 +148,13 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     }
   }
   {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(
-        zaddin::FontColorConfig{"OsmoView", 14230, &NoColorItems(), [] { RefreshAllKernelWindows(); }});
+    zaddin::FontColorConfig config{"OsmoView", 0, &NoColorItems(), [] { RefreshAllKernelWindows(); }};
+    config.windowName = "RTOS";
+    config.defaultFace = zaddin::LoadAddinString(14292);
+    config.defaultPoints = 9;
+    config.fixedPitch = true;
+    config.plainColours = true;
+    auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
     if (!fontColor) return S_FALSE;
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&s.fontColor));
     zaddin::OfferObject("FontColor", s.fontColor);

@@ -5,6 +5,10 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "addin/interfaces.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "win/registry.h"
 #include "com/objbase.h"
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakeservices.h"
@@ -402,6 +406,55 @@ TEST_F(ShellTest, TheMemoryWindowIsMarkedOnlyForARange) {
   EXPECT_EQ(0, dump->CallCount("SetMarkRange"));
   EXPECT_EQ(0, osmo::ShowMemoryInDumpView(0x100, 0x200, 0x210, 0));
   EXPECT_EQ(1, dump->CallCount("SetMarkRange"));
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+TEST_F(ShellTest, TheRtosFontIsKeptInTheUsersRegistry) {
+  program_->symbols["OsmoC_EVT"] = 0x4000;
+  ASSERT_EQ(S_OK, Connect());
+  IDispatch* object = nullptr;
+  CComBSTR name("OsmoView.fontcolor");
+  ASSERT_EQ(S_OK, command_->get_Object(name, &object));
+  ASSERT_TRUE(object);
+  zc::ComPtr<zaddin::IFontColor> font;
+  ASSERT_EQ(S_OK, object->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&font)));
+  object->Release();
+  BSTR text = nullptr;
+  font->GetWindowName(&text);
+  EXPECT_EQ("RTOS", zo::AnsiFromBstr(text));
+  SysFreeString(text);
+  LONG count = -1, r = -1, g = -1, b = -1, low = 0, high = 0;
+  font->GetItemCount(&count);
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(E_UNEXPECTED, font->SetForeColor(1, 2, 3, 0));
+  EXPECT_EQ(S_OK, font->GetBackColor(&r, &g, &b, 0));
+  EXPECT_EQ((std::vector<LONG>{255, 255, 255}), (std::vector<LONG>{r, g, b}));
+  EXPECT_EQ(S_FALSE, font->GetForeColor(&r, &g, &b, 1));
+  font->GetSizeMinMax(&low, &high);
+  EXPECT_EQ(8, low);
+  EXPECT_EQ(24, high);
+  VARIANT_BOOL fixed = VARIANT_FALSE;
+  LONG points = 0;
+  font->GetFontAndSize(&fixed, &text, &points);
+  EXPECT_EQ(VARIANT_TRUE, fixed);
+  EXPECT_EQ(zaddin::LoadAddinString(14292), zo::AnsiFromBstr(text));
+  EXPECT_EQ(9, points);
+  SysFreeString(text);
+
+  CComBSTR face("Lucida Console");
+  font->SetFontAndSize(face, 11);
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\Font", 0,
+                                         KEY_READ, &key));
+  DWORD size = 0, type = 0, length = sizeof size;
+  RegQueryValueExA(key, "FontSize", nullptr, &type, reinterpret_cast<LPBYTE>(&size), &length);
+  RegCloseKey(key);
+  EXPECT_EQ(11u, size);
 }
 
 }  // namespace

@@ -10,33 +10,12 @@
 #include "com/comptr.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/scripted.h"
+#include "fakeprogram.h"
 #include "testkit/sandbox.h"
 
 namespace ovtest {
 
 bool AttachResources();
-
-// The loaded program: symbols by name, C type sizes, image sections.
-struct FakeProgram {
-  struct Section {
-    std::uint32_t start;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::map<std::string, LONG> symbols;
-  std::map<std::string, LONG> typeSizes;
-  std::vector<Section> sections;
-  LONG sectionKind = 1;
-  zc::ComPtr<dbgfake::ScriptedObject> omf;
-  int imageReads = 0;
-
-  FakeProgram();
-  ~FakeProgram();
-  FakeProgram(const FakeProgram&) = delete;
-  FakeProgram& operator=(const FakeProgram&) = delete;
-
- private:
-  DWORD typeFactoryCookie_ = 0;
-};
 
 // A sandbox with the shell's partners set to a fake target and program.
 class KernelTest : public zt::SandboxTest {
