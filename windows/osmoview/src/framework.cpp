@@ -240,6 +240,10 @@ BOOL ACBaseView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSty
 
 void ACBaseView::OnInitialUpdate() {
   initialising = 1;
+  if (!font.GetSafeHandle()) {
+    CClientDC dc(this);
+    if (osmo::CreateRtosFont(font, &dc)) SendMessageToDescendants(WM_SETFONT, font.GetSafeHandle().v, TRUE);
+  }
   CFormView::OnInitialUpdate();
   initialising = 0;
 }
@@ -630,21 +634,24 @@ void SetFrameMinTrackSize(CView* view, int width, int height) {
   if (auto* frame = dynamic_cast<ACBaseFrame*>(view->GetParentFrame())) frame->SetMinTrackSize(width, height);
 }
 
+bool CreateRtosFont(CFont& font, CDC* dc) {
+  auto* fontColor = static_cast<zaddin::IFontColor*>(Shell().fontColor);
+  if (!fontColor) return false;
+  VARIANT_BOOL fixed = VARIANT_FALSE;
+  BSTR face = nullptr;
+  LONG points = 0;
+  const bool made = SUCCEEDED(fontColor->GetFontAndSize(&fixed, &face, &points)) && points > 0 &&
+                    font.CreatePointFont(static_cast<int>(points * 10), zo::AnsiFromBstr(face).c_str(), dc);
+  SysFreeString(face);
+  return made;
+}
+
 CSize GetCharSize(CWnd* view) {
   CSize size(0, 0);
   if (!view || !view->m_hWnd) return size;
   CClientDC dc(view);
   CFont font;
-  CFont* previous = nullptr;
-  if (auto* fontColor = static_cast<zaddin::IFontColor*>(Shell().fontColor)) {
-    VARIANT_BOOL fixed = VARIANT_FALSE;
-    BSTR face = nullptr;
-    LONG points = 0;
-    if (SUCCEEDED(fontColor->GetFontAndSize(&fixed, &face, &points)) && points > 0 &&
-        font.CreatePointFont(static_cast<int>(points * 10), zo::AnsiFromBstr(face).c_str(), &dc))
-      previous = dc.SelectObject(&font);
-    SysFreeString(face);
-  }
+  CFont* previous = CreateRtosFont(font, &dc) ? dc.SelectObject(&font) : nullptr;
   size = dc.GetTextExtent("C", 1);
   if (previous) dc.SelectObject(previous);
   return size;

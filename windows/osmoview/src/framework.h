@@ -10,6 +10,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/formview.h"
 #include "mfc/frame.h"
+#include "mfc/gdi.h"
 #include "mfc/propsheet.h"
 
 class ACBaseDocTemplate : public CZeltBaseDocTemplate {
@@ -99,6 +100,7 @@ class ACBaseView : public CFormView {
 
   CString objectName;
   LONG initialising = 0;
+  CFont font;  // the RTOS font, for all of the form's controls
 
  protected:
   explicit ACBaseView(UINT nIDTemplate);
@@ -162,6 +164,8 @@ void ClearPageClasses();
 void SelectViewTab(CFrameWnd* frame, int page);
 void SetFrameMinTrackSize(CView* view, int width, int height);
 CSize GetCharSize(CWnd* view);
+// The RTOS font of the font object (false without one).
+bool CreateRtosFont(CFont& font, CDC* dc);
 void LocalizeMenuAccelerators(HMENU menu);
 // The sheet's header flags: no help, no apply button.
 DWORD SheetFlags(DWORD flags);

@@ -268,6 +268,17 @@ TEST_F(ShellTest, ACommandOpensItsWindowAndASecondClickClosesIt) {
   command_->OnCommand(54150);
   EXPECT_TRUE(osmo::KernelWindowVisible(54150));
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_CHECK, Flags(54150));
+  // The form's controls take the RTOS font.
+  {
+    CDocument* doc = osmo::Shell().documents[0];
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<ACBaseView*>(doc->GetNextView(pos));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->font.GetSafeHandle());
+    CWnd* tabs = view->GetDlgItem(14064);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(view->font.GetSafeHandle().v, static_cast<std::uint32_t>(tabs->SendMessage(WM_GETFONT)));
+  }
   command_->OnCommand(54150);
   EXPECT_FALSE(osmo::KernelWindowVisible(54150));
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_UNCHECK, Flags(54150));
