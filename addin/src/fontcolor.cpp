@@ -83,7 +83,9 @@ bool CFontColor::ReadFont(const char* name) {
 }
 
 std::string CFontColor::DefaultFace() const {
-  std::string face = config_.defaultFaceId ? LoadAddinString(config_.defaultFaceId) : std::string();
+  std::string face = !config_.defaultFace.empty() ? config_.defaultFace
+                     : config_.defaultFaceId     ? LoadAddinString(config_.defaultFaceId)
+                                                 : std::string();
   return face.empty() ? std::string("FixedSys") : face;
 }
 
@@ -94,7 +96,7 @@ void CFontColor::Load() {
   if (font_.lfFaceName[0] == 0 || font_.lfHeight == 0) ReadFont("FontDefault");
   if (font_.lfFaceName[0] == 0 || font_.lfHeight == 0) {
     SetFace(font_, DefaultFace().c_str());
-    font_.lfHeight = HeightOfPoints(14);
+    font_.lfHeight = HeightOfPoints(config_.defaultPoints > 0 ? config_.defaultPoints : 14);
   }
   if (maxSize_ == 0) maxSize_ = 24;
   if (minSize_ == 0) minSize_ = 8;
@@ -141,7 +143,7 @@ HRESULT CFontColor::GetItemName(LONG nIndex, BSTR* pName) {
 }
 
 HRESULT CFontColor::GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) {
-  if (pFixedPitchOnly) *pFixedPitchOnly = VARIANT_FALSE;
+  if (pFixedPitchOnly) *pFixedPitchOnly = config_.fixedPitch ? VARIANT_TRUE : VARIANT_FALSE;
   if (pFaceName) *pFaceName = zo::BstrFromAnsi(font_.lfFaceName);
   if (pPointSize) *pPointSize = PointsOfHeight(font_.lfHeight);
   return S_OK;
@@ -165,11 +167,21 @@ HRESULT CFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
 }
 
 HRESULT CFontColor::GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) {
+    if (nIndex != 0) return S_FALSE;
+    SplitColor(0x000000, pRed, pGreen, pBlue);
+    return S_OK;
+  }
   if (const ColorItem* row = Row(nIndex)) SplitColor(row->foreColor, pRed, pGreen, pBlue);
   return S_OK;
 }
 
 HRESULT CFontColor::GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) {
+    if (nIndex != 0) return S_FALSE;
+    SplitColor(0xFFFFFF, pRed, pGreen, pBlue);
+    return S_OK;
+  }
   if (const ColorItem* row = Row(nIndex)) SplitColor(row->backColor, pRed, pGreen, pBlue);
   return S_OK;
 }
@@ -189,11 +201,13 @@ void CFontColor::SetColor(LONG red, LONG green, LONG blue, LONG nIndex, bool for
 }
 
 HRESULT CFontColor::SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) {
+  if (config_.plainColours) return E_UNEXPECTED;
   SetColor(red, green, blue, nIndex, true);
   return S_OK;
 }
 
 HRESULT CFontColor::SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) {
+  if (config_.plainColours) return E_UNEXPECTED;
   SetColor(red, green, blue, nIndex, false);
   return S_OK;
 }
@@ -204,6 +218,10 @@ HRESULT CFontColor::Apply() {
 }
 
 HRESULT CFontColor::GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) {
+    SplitColor(0x000000, pRed, pGreen, pBlue);
+    return S_OK;
+  }
   // A row outside the table (the page asks with -1 for a window without
   // rows) answers the framework's default, the window text colour.
   const ColorItem* row = Row(nIndex);
@@ -212,12 +230,18 @@ HRESULT CFontColor::GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG
 }
 
 HRESULT CFontColor::GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) {
+    SplitColor(0xFFFFFF, pRed, pGreen, pBlue);
+    return S_OK;
+  }
   const ColorItem* row = Row(nIndex);
   SplitColor(GetSysColor(row ? row->autoBackIndex : COLOR_WINDOW) & 0xFFFFFF, pRed, pGreen, pBlue);
   return S_OK;
 }
 
 HRESULT CFontColor::GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) {
+  // A window with one font answers it as its default too.
+  if (config_.plainColours) return GetFontAndSize(pFixedPitchOnly, pFaceName, pPointSize);
   std::string face;
   DWORD size = 0;
   HKEY key;
@@ -235,17 +259,20 @@ HRESULT CFontColor::GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* p
 }
 
 HRESULT CFontColor::GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) return S_OK;
   if (const ColorItem* row = Row(nIndex)) SplitColor(row->defaultForeColor, pRed, pGreen, pBlue);
   return S_OK;
 }
 
 HRESULT CFontColor::GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  if (config_.plainColours) return S_OK;
   if (const ColorItem* row = Row(nIndex)) SplitColor(row->defaultBackColor, pRed, pGreen, pBlue);
   return S_OK;
 }
 
 HRESULT CFontColor::GetWindowName(BSTR* pName) {
-  if (pName) *pName = zo::BstrFromAnsi(LoadAddinString(config_.windowNameId));
+  if (pName)
+    *pName = zo::BstrFromAnsi(config_.windowName.empty() ? LoadAddinString(config_.windowNameId) : config_.windowName);
   return S_OK;
 }
 

@@ -59,6 +59,9 @@ class TestWorkspace {
     return locks;
   }
 
+  // The workspace's native folder.
+  const std::filesystem::path& Folder() const { return folder_; }
+
   // Writes a file of the workspace anew.
   void Write(const std::string& relative, const std::string& text) {
     const std::filesystem::path file = folder_ / relative;

@@ -35,8 +35,17 @@ struct FontColorConfig {
   std::function<void()> apply;    // rebuild fonts and brushes, redraw
   // How many rows the object offers (all of the table when not set).
   std::function<LONG()> itemCount = {};
-  // The default face: a string of the resource library ("FixedSys" when 0).
+  // The font when the registry has none: the face as text, else a string
+  // of the resource library, else "FixedSys"; the points (14 when 0).
   UINT defaultFaceId = 0;
+  std::string defaultFace{};
+  LONG defaultPoints = 0;
+  // A window with one font and no colour rows: the name as it is (instead
+  // of windowNameId), the fixed-pitch flag, and plain colours: one black
+  // text and one white background colour that cannot be set (E_UNEXPECTED).
+  std::string windowName{};
+  bool fixedPitch = false;
+  bool plainColours = false;
 };
 
 class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>> {

@@ -106,6 +106,8 @@ HRESULT FakeHost::AddCommand(BSTR text, LONG id, LONG flag, LONG cookie, LONG* r
 
 HRESULT FakeHost::SetBitmapInfo(LONG instance, LONG small, LONG large, LONG* ids, LONG count, LONG cookie,
                                 LONG* result) {
+  if (acceptRegistrations)
+    bitmaps.push_back({instance, small, large, count, cookie, std::vector<LONG>(ids, ids + (ids ? count : 0))});
   return Logged("SetBitmapInfo " + std::to_string(instance) + " " + std::to_string(small) + " " +
                     std::to_string(large) + " " + JoinedIds(ids, count) + " " + std::to_string(count) + " " +
                     std::to_string(cookie),
@@ -113,6 +115,7 @@ HRESULT FakeHost::SetBitmapInfo(LONG instance, LONG small, LONG large, LONG* ids
 }
 
 HRESULT FakeHost::InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG flag, LONG cookie, LONG* result) {
+  if (acceptRegistrations) menuItems.push_back({HostText(menu), a, position, id});
   return Logged("InsertMenu " + HostText(menu) + " " + std::to_string(a) + " " + std::to_string(position) + " " +
                     std::to_string(id) + " " + std::to_string(flag) + " " + std::to_string(cookie),
                 "InsertMenu", result);
@@ -125,15 +128,53 @@ HRESULT FakeHost::AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* re
 }
 
 HRESULT FakeHost::SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) {
+  if (acceptRegistrations) categories.emplace_back(HostText(category), std::vector<LONG>(ids, ids + (ids ? count : 0)));
   return Logged("SetCommandCategory " + HostText(category) + " " + JoinedIds(ids, count) + " " + std::to_string(count) +
                     " " + std::to_string(cookie),
                 "SetCommandCategory", result);
 }
 
 HRESULT FakeHost::EntrySystemToolButton(LONG button, BSTR text, LONG a, LONG b, LONG id, LONG cookie, LONG* result) {
+  if (acceptRegistrations) toolButtons.emplace_back(a, id);
   return Logged("EntrySystemToolButton " + std::to_string(button) + " " + HostText(text) + " " + std::to_string(a) +
                     " " + std::to_string(b) + " " + std::to_string(id) + " " + std::to_string(cookie),
                 "EntrySystemToolButton", result);
+}
+
+HRESULT FakeHost::InsertPopupMenu(BSTR menu, LONG position, LONG flags, LONG, BSTR caption, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  popups.push_back({zo::AnsiFromBstr(menu) + "\n" + zo::AnsiFromBstr(caption), position, flags, 0});
+  return Registered(result);
+}
+
+HRESULT FakeHost::GetMenuCaptions(BSTR menu, BSTR* captions) {
+  const auto it = menuCaptions.find(zo::AnsiFromBstr(menu));
+  if (it == menuCaptions.end()) return E_FAIL;
+  *captions = zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
+HRESULT FakeHost::CreateSystemToolButton(LONG id, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  createdToolBars.push_back(id);
+  return Registered(result);
+}
+
+HRESULT FakeHost::DeleteSystemToolButton(LONG id, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  deletedToolBars.push_back(id);
+  return Registered(result);
+}
+
+HRESULT FakeHost::RemoveDocumentTemplate(BSTR name, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  removedTemplates.push_back(zo::AnsiFromBstr(name));
+  return Registered(result);
+}
+
+HRESULT FakeHost::put_ActiveDockWnd(LONG value) {
+  activeDockWnd = value;
+  return S_OK;
 }
 
 HRESULT FakeHost::GetAccelKeyString(LONG id, BSTR* result) {

@@ -187,6 +187,32 @@ HRESULT FakeMemoryTarget::GetTargetInfoWord0(SHORT* value) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::GetProfileFileName(BSTR* path) {
+  if (!path) return E_POINTER;
+  if (profileFileName.empty()) return E_FAIL;
+  *path = zo::BstrFromAnsi(profileFileName);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetTargetInfoItem8(SHORT* value) {
+  if (!value) return E_POINTER;
+  *value = bigEndian ? 0 : 1;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::IsRomArea(LONG entry) {
+  for (std::uint32_t token : romTokens)
+    if (token == static_cast<std::uint32_t>(entry)) return 0;
+  return 1;
+}
+
+HRESULT FakeMemoryTarget::IsRangeUnmapped(LONG start, LONG size) {
+  log.push_back("IsRangeUnmapped " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size));
+  for (LONG i = 0; i < size; ++i)
+    if (!Mapped(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i))) return 1;
+  return 0;
+}
+
 HRESULT FakeMemoryTarget::FillMemory(LONG start, LONG, LONG size, VARIANT pattern) {
   std::vector<std::uint8_t> bytes;
   if ((pattern.vt & VT_ARRAY) && pattern.parray) {

@@ -363,6 +363,17 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return FALSE;
   }
   const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+  if (!entry && (message == WM_DRAWITEM || message == WM_MEASUREITEM) && lParam) {
+    // Without a handler of its own the parent hands an owner-drawn control's item to the control.
+    HWND control = message == WM_DRAWITEM
+                       ? reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem
+                       : ::GetDlgItem(m_hWnd, static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlID));
+    CWnd* pChild = control ? FromHandlePermanent(control) : nullptr;
+    if (pChild && pChild != this && pChild->OnChildNotify(message, wParam, lParam, pResult)) {
+      if (pResult) *pResult = TRUE;
+      return TRUE;
+    }
+  }
   if (!entry) return FALSE;
   zmfc::MsgCall call;
   call.message = message;

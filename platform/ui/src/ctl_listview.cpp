@@ -43,6 +43,7 @@ struct ListState {
   COLORREF bk = 0xFFFFFF, text = 0, textBk = 0xFFFFFF;
   int mark = -1;
   int itemHeight = 16;
+  int ownerHeight = 0;  // the row height the parent measured (owner-drawn report views)
   HWND edit;
   int editing = -1;
   int top = 0;    // first visible row
@@ -204,6 +205,8 @@ bool Matches(const Row& r, UINT flags) {
 }
 
 bool IsReport(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
+// A report view whose parent draws the rows (WM_MEASUREITEM, WM_DRAWITEM).
+bool IsOwnerDrawn(HWND h) { return IsReport(h) && (StyleOf(h) & LVS_OWNERDRAWFIXED); }
 
 int ContentWidth(const ListState* s) {
   int w = 0;
@@ -234,7 +237,7 @@ ListLayout LayOut(HWND h, const ListState* s, HDC dc) {
   InflateRect(&l.view, -inset, -inset);
   const bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
   if (report && !(style & LVS_NOCOLUMNHEADER)) l.header = th + 7;
-  l.rowHeight = std::max(std::max(1, s->itemHeight), th + 1);
+  l.rowHeight = IsOwnerDrawn(h) && s->ownerHeight > 0 ? s->ownerHeight : std::max(std::max(1, s->itemHeight), th + 1);
   l.rowsTop = static_cast<int>(l.view.top) + l.header;
   l.left = static_cast<int>(l.view.left) - (report ? s->hPos : 0);
   l.top = s->top;
@@ -429,6 +432,44 @@ void EndEdit(HWND h, ListState* s, bool cancel) {
   DestroyWindow(edit);
 }
 
+// An owner-drawn report view asks its parent for the rows' height (when it
+// is made and when its font changes).
+void MeasureRows(HWND h, ListState* s) {
+  if (!IsOwnerDrawn(h)) return;
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  s->ownerHeight = 0;
+  MEASUREITEMSTRUCT m{};
+  m.CtlType = ODT_LISTVIEW;
+  m.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  m.itemHeight = static_cast<UINT>(LayOut(h, s).rowHeight);
+  SendMessageA(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  if (m.itemHeight > 0) s->ownerHeight = static_cast<int>(m.itemHeight);
+}
+
+// One WM_DRAWITEM to the parent for each row in sight, on the row's bounds.
+void PaintOwnerRows(HWND h, ListState* s, HDC dc, const ListLayout& l, const RECT& in) {
+  HWND parent = GetParent(h);
+  const bool focused = GetFocus() == h;
+  for (int i = std::max(0, s->top); i < Count(s) && l.rowTop(i) < in.bottom; ++i) {
+    const Row& r = s->rows[static_cast<std::size_t>(i)];
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_LISTVIEW;
+    d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    d.itemID = static_cast<UINT>(i);
+    d.itemAction = ODA_DRAWENTIRE;
+    if (r.state & LVIS_SELECTED) d.itemState |= ODS_SELECTED;
+    if (focused && (r.state & LVIS_FOCUSED)) d.itemState |= ODS_FOCUS;
+    d.hwndItem = h;
+    d.hDC = dc;
+    d.rcItem = RowAt(h, s, l, i).bounds;
+    d.itemData = static_cast<ULONG_PTR>(r.lParam);
+    const int saved = SaveDC(dc);
+    if (parent) SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+    RestoreDC(dc, saved);
+  }
+}
+
 // Report view: the header row, then the rows with their sub-items; other
 // views show the items' texts in one column.  Each row's small image and
 // cells stand where the layout puts them.
@@ -455,6 +496,10 @@ void PaintList(HWND h, ListState* s) {
     if (x < in.right) PaintHeaderItem(dc, RECT{x, in.top, in.right, in.top + l.header}, std::string(), 0);
   }
   IntersectClipRect(dc, in.left, l.rowsTop, in.right, in.bottom);
+  if (IsOwnerDrawn(h)) {
+    PaintOwnerRows(h, s, dc, l, in);
+    return;
+  }
   HIMAGELIST small = s->lists[LVSIL_SMALL];
   for (int i = std::max(0, s->top); i < Count(s) && l.rowTop(i) < in.bottom; ++i) {
     const Row& r = s->rows[static_cast<std::size_t>(i)];
@@ -694,7 +739,13 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The bars show while the items do not fit, unless scrolling is off.
       const DWORD style = StyleOf(h);
       if (!(style & LVS_NOSCROLL)) SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(style | WS_VSCROLL | WS_HSCROLL));
+      MeasureRows(h, s);
       break;
+    }
+    case WM_SETFONT: {
+      const LRESULT result = DefWindowProcA(h, msg, wParam, lParam);
+      MeasureRows(h, s);
+      return result;
     }
     case WM_SIZE:
       UpdateScroll(h, s);

@@ -728,6 +728,8 @@ void RunScript() {
     RunCrossModule();
   else if (script == "events")
     RunEventRoad();
+  else if (script == "osmo")
+    RunOsmoScript();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

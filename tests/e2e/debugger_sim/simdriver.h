@@ -105,6 +105,7 @@ void RunSourceTags();
 void RunSourceHints();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
+void RunOsmoScript();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).

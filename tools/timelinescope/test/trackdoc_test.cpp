@@ -145,8 +145,11 @@ TEST_F(TrackDocument, RelationsPairEveryNodeOfBothObjectsWithinEachRoot) {
   EXPECT_EQ(scheduling->m_nodes[0]->m_pParent, doc.FindKindGroup(0));
   EXPECT_EQ(scheduling->m_nodes[2]->m_pParent, group);
   EXPECT_EQ(scheduling->m_nodes[4]->m_pParent, group);
-  for (int i = 0; i < doc.GetRelationCount(1); ++i)
-    if (doc.GetRelation(1, i)->pEvent->bDerived) EXPECT_TRUE(doc.GetRelation(1, i)->m_nodes.empty());
+  for (int i = 0; i < doc.GetRelationCount(1); ++i) {
+    if (doc.GetRelation(1, i)->pEvent->bDerived) {
+      EXPECT_TRUE(doc.GetRelation(1, i)->m_nodes.empty());
+    }
+  }
   EXPECT_THROW(doc.GetRelation(1, 99), CInvalidArgException*);
   EXPECT_EQ(doc.GetRelationCount(99), 0);
   doc.DeleteNode(group);

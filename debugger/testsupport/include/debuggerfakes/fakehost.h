@@ -57,12 +57,31 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   std::set<std::string> refusedRegistrations;
   // The names asked of get_Object, in order.
   std::vector<std::string> lookupNames;
+  // What the registrations were given (with acceptRegistrations).
+  struct BitmapInfo {
+    LONG module, small, large, count, cookie;
+    std::vector<LONG> ids;
+  };
+  std::vector<BitmapInfo> bitmaps;
+  struct MenuEntry {
+    std::string path;
+    LONG position, flags, id;
+  };
+  std::vector<MenuEntry> menuItems;                // InsertMenu
+  std::vector<MenuEntry> popups;                   // InsertPopupMenu: path is "menu\ncaption"
+  std::vector<std::pair<LONG, LONG>> toolButtons;  // EntrySystemToolButton: position, command
+  std::vector<std::pair<std::string, std::vector<LONG>>> categories;
+  std::vector<LONG> createdToolBars, deletedToolBars;
+  std::vector<std::string> removedTemplates;
+  // GetMenuCaptions answers, by menu name (E_FAIL for others).
+  std::map<std::string, std::string> menuCaptions;
+  LONG activeDockWnd = -1;
 
   HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
   HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
   HRESULT get_HelpFilePath(BSTR* pVal) override;
   HRESULT get_ActiveDockWnd(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_ActiveDockWnd(LONG) override { return E_NOTIMPL; }
+  HRESULT put_ActiveDockWnd(LONG value) override;
   HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_ProjectPath(BSTR* pVal) override;
   HRESULT get_WorkfolderPath(BSTR* pVal) override;
@@ -75,14 +94,15 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG flag, LONG cookie, LONG* result) override;
   HRESULT AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* result) override;
   HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertPopupMenu(BSTR menu, LONG position, LONG flags, LONG popup, BSTR caption, LONG cookie,
+                          LONG* result) override;
   HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT AddSaveDataFileType(BSTR, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
   HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetMenuCaptions(BSTR menu, BSTR* captions) override;
   HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
   HRESULT SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) override;
@@ -92,10 +112,10 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT RemoveDocumentTemplate(BSTR name, LONG* result) override;
   HRESULT EntrySystemToolButton(LONG button, BSTR text, LONG a, LONG b, LONG id, LONG cookie, LONG* result) override;
-  HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT CreateSystemToolButton(LONG id, LONG* result) override;
+  HRESULT DeleteSystemToolButton(LONG id, LONG* result) override;
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
   HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
   HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }

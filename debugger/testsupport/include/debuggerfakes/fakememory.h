@@ -235,6 +235,18 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT IsNotConnected() override { return notConnectedAnswer; }
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT GetTargetInfoWord0(SHORT* value) override;
+  // The active profile's path (GetProfileFileName); empty: none (E_FAIL).
+  std::string profileFileName = "Debug.dbp";
+  HRESULT GetProfileFileName(BSTR* path) override;
+  // Item 8: 1 for a little-endian target, 0 for big-endian.
+  HRESULT GetTargetInfoItem8(SHORT* value) override;
+  // The mapped areas' entry tokens that are ROM (IsRomArea answers 0 for
+  // them, 1 for any other).
+  std::vector<std::uint32_t> romTokens;
+  HRESULT IsRomArea(LONG entry) override;
+  // 0 when every byte of the range is mapped, 1 otherwise; logged
+  // "IsRangeUnmapped 0x100 4".
+  HRESULT IsRangeUnmapped(LONG start, LONG size) override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
   HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
   HRESULT GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value) override;

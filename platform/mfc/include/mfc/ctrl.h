@@ -384,10 +384,19 @@ class CImageList : public CObject {
 class CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)
  public:
-  // Owner drawing, for the classes that override it; nothing is drawn
-  // headless, so the control never calls these itself.
+  // Owner drawing (LVS_OWNERDRAWFIXED in report view): the parent's
+  // WM_MEASUREITEM and each row's WM_DRAWITEM come back here.
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT /*lpMeasureItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DRAWITEM) {
+      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+      return TRUE;
+    }
+    if (message == WM_MEASUREITEM) {
+      MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+      return TRUE;
+    }
     return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
   }
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {

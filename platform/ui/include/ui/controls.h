@@ -309,13 +309,16 @@
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
 
-// Owner-drawn controls.  Nothing is drawn headless, so the controls send
-// no WM_DRAWITEM; the structures are what drawing code is written against.
+// Owner-drawn controls.  A report list view with LVS_OWNERDRAWFIXED asks
+// its parent for the row height (WM_MEASUREITEM, when made and when its
+// font changes) and has it draw each row in sight (WM_DRAWITEM); the other
+// controls send no WM_DRAWITEM.
 #define ODT_MENU 1
 #define ODT_LISTBOX 2
 #define ODT_COMBOBOX 3
 #define ODT_BUTTON 4
 #define ODT_STATIC 5
+#define ODT_LISTVIEW 102
 #define ODA_DRAWENTIRE 0x0001
 #define ODA_SELECT 0x0002
 #define ODA_FOCUS 0x0004

@@ -1,0 +1,103 @@
+// The kernel readers' way to the target over random memory: C type widths
+// the program gives (any, also 0 and above 8), either byte order, the
+// typed reads at addresses, the buffer decoders, table copies from RAM and
+// from program-image sections with random places and sizes, and the RTOS
+// number parsers and time text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/objbase.h"
+#include "debuggerfakes/fakememory.h"
+#include "fakeprogram.h"
+#include "numbers.h"
+#include "objectlink.h"
+#include "records.h"
+#include "shell.h"
+#include "targetaccess.h"
+
+namespace {
+
+struct Input {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+  std::uint32_t Word() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
+    return v;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool initialised = [] { return SUCCEEDED(CoInitialize(nullptr)); }();
+  (void)initialised;
+  Input in{data, size};
+  auto target = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  ovtest::FakeProgram program;
+  osmo::Shell().manager = target.Get();
+  osmo::Shell().memory = target.Get();
+  osmo::Shell().registers = target.Get();
+  osmo::ObjectLink().Bind(static_cast<IDispatch*>(program.omf.Get()));
+
+  target->bigEndian = in.Byte() & 1;
+  static const char* const kTypes[] = {"short int",     "unsigned short", "unsigned int",
+                                       "unsigned long", "char",           "unsigned char"};
+  for (const char* type : kTypes) program.typeSizes[type] = static_cast<LONG>(in.Byte() % 20) - 2;
+  const std::uint8_t rom = in.Byte();
+  target->mapped = {{0x1000, 0x1FFF}, {0x8000, 0x80FF}};
+  target->mappingToken = 5;
+  if (rom & 1) target->romTokens = {5};
+  program.sectionKind = rom & 2 ? 4 : 1;
+  const int sections = in.Byte() % 4;
+  for (int i = 0; i < sections; ++i) {
+    const std::uint32_t start = 0x8000 + in.Byte();
+    std::vector<std::uint8_t> bytes(in.Byte() % 64);
+    for (auto& b : bytes) b = in.Byte();
+    program.sections.push_back({start, bytes});
+  }
+  std::vector<std::uint8_t> memory;
+  for (int i = 0; i < 64; ++i) memory.push_back(in.Byte());
+  target->Poke(0x1000, memory);
+
+  for (int i = 0; i < 8; ++i) {
+    const DWORD address = (in.Byte() & 1 ? 0x8000u : 0x1000u) + in.Byte();
+    WORD u16 = 0;
+    DWORD u32 = 0;
+    short s16 = 0;
+    char c = 0;
+    BYTE b = 0;
+    BYTE buffer[8] = {};
+    for (BYTE& k : buffer) k = in.Byte();
+    // The typed reads at the address, then the decoders of a host copy.
+    const BOOL answers[] = {ReadTargetUShortAt(address, &u16), ReadTargetUIntAt(address, &u32),
+                            ReadTargetULongAt(address, &u32),  ReadTargetChar(address, &c),
+                            ReadTargetUChar(address, &b),      ReadTargetShort(buffer, &s16),
+                            ReadTargetUShort(buffer, &u16),    ReadTarget24Bit(buffer, &u32),
+                            ReadTargetUInt(buffer, &u32),      ReadTargetULong(buffer, &u32)};
+    (void)answers;
+    const int count = in.Byte() % 48;
+    const int unit = 1 << (in.Byte() % 3);
+    std::vector<BYTE> table(static_cast<std::size_t>(count * unit) + 1);
+    ReadTargetMemory(address, count, table.data(), unit);
+    std::vector<BYTE> image(in.Byte() % 80 + 1);
+    osmo::ObjectLink().ReadProgramImage(0x8000 + in.Byte(), static_cast<DWORD>(image.size()), image.data());
+  }
+
+  const std::string text(reinterpret_cast<const char*>(data + in.at), size - std::min(size, in.at));
+  LONG signedValue = 0;
+  DWORD unsignedValue = 0;
+  osmo::ParseSignedNumber(text.c_str(), signedValue);
+  osmo::ParseUnsignedNumber(text.c_str(), unsignedValue);
+  std::string time;
+  osmo::FormatTime48({in.Word(), in.Word(), in.Word()}, time);
+  osmo::AddTime48({in.Word(), in.Word(), in.Word()}, {in.Word(), in.Word(), in.Word()});
+
+  osmo::ObjectLink().Release();
+  osmo::Shell() = osmo::ShellState();
+  return 0;
+}

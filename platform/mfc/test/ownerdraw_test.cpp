@@ -1,0 +1,84 @@
+// An owner-drawn report list of the framework: its parent hands the
+// measuring and each row's drawing back to the control's MeasureItem and
+// DrawItem, unless the parent handles them itself.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gdi/raster.h"
+#include "mfc/mfc.h"
+#include "testkit/sandbox.h"
+#include "ui/snapshot.h"
+
+namespace {
+
+class CRowList : public CListCtrl {
+ public:
+  int measured = 0;
+  std::vector<UINT> drawn;
+  void MeasureItem(LPMEASUREITEMSTRUCT m) override {
+    ++measured;
+    m->itemHeight = 18;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT d) override { drawn.push_back(d->itemID); }
+};
+
+class CDrawingParent : public CWnd {
+ public:
+  int own = 0;
+  afx_msg LRESULT OnDrawItem(WPARAM, LPARAM) { return ++own, TRUE; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDrawingParent, CWnd)
+ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
+END_MESSAGE_MAP()
+
+class MfcOwnerDraw : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zgdi::SetRasterEnabled(true);
+  }
+  void TearDown() override {
+    zgdi::SetRasterEnabled(false);
+    zt::SandboxTest::TearDown();
+  }
+  static void Fill(CRowList& list) {
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+    for (int i = 0; i < 8; ++i) list.InsertItem(i, "row");
+  }
+};
+
+TEST_F(MfcOwnerDraw, TheRowsComeBackToTheControl) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CRowList list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, CRect(0, 0, 200, 60),
+                          &parent, 12));
+  EXPECT_EQ(1, list.measured);
+  Fill(list);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(list.m_hWnd, &picture));
+  // 60 pixels less the frame show rows 0 .. 3 of 18 pixels.
+  ASSERT_FALSE(list.drawn.empty());
+  EXPECT_EQ(0u, list.drawn.front());
+  EXPECT_LE(list.drawn.size(), 4u);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+TEST_F(MfcOwnerDraw, AParentWithItsOwnHandlerKeepsTheRows) {
+  CDrawingParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CRowList list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 200, 100), &parent, 12));
+  Fill(list);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(list.m_hWnd, &picture));
+  EXPECT_TRUE(list.drawn.empty());
+  EXPECT_GT(parent.own, 0);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+}  // namespace

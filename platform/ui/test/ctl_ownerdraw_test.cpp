@@ -1,0 +1,133 @@
+// Owner-drawn report lists: the parent measures the rows when the list is
+// made and when its font changes, and draws every row in sight, one
+// WM_DRAWITEM each, with the row's bounds, state and data.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gdi/raster.h"
+#include "testkit/sandbox.h"
+#include "ui/commctrl.h"
+#include "ui/controls.h"
+#include "ui/snapshot.h"
+#include "ui/winuser.h"
+
+namespace {
+
+struct OwnerLog {
+  int measured = 0;
+  UINT height = 20;
+  std::vector<DRAWITEMSTRUCT> drawn;
+};
+OwnerLog* g_owner = nullptr;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM && g_owner) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    EXPECT_EQ(static_cast<UINT>(ODT_LISTVIEW), m->CtlType);
+    EXPECT_EQ(77u, m->CtlID);
+    ++g_owner->measured;
+    m->itemHeight = g_owner->height;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM && g_owner) {
+    auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    g_owner->drawn.push_back(*d);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(d->hDC, &d->rcItem, red);
+    DeleteObject(red);
+    return TRUE;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+class UiOwnerDraw : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zgdi::SetRasterEnabled(true);
+    g_owner = &log_;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "OwnerHost";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, "OwnerHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    UnregisterClassA("OwnerHost", HINSTANCE());
+    g_owner = nullptr;
+    zgdi::SetRasterEnabled(false);
+    zt::SandboxTest::TearDown();
+  }
+  HWND List(DWORD style) {
+    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | style, 0,
+                                0, 200, 105, host_, HMENU(77u), HINSTANCE(), nullptr);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 150;
+    column.pszText = const_cast<char*>("Name");
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    for (int i = 0; i < 12; ++i) {
+      LVITEMA item{};
+      item.mask = LVIF_TEXT | LVIF_PARAM;
+      item.iItem = i;
+      item.pszText = const_cast<char*>("row");
+      item.lParam = 100 + i;
+      SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    return list;
+  }
+  OwnerLog log_;
+  HWND host_;
+};
+
+TEST_F(UiOwnerDraw, TheParentMeasuresAndDrawsEachRowInSight) {
+  HWND list = List(LVS_OWNERDRAWFIXED);
+  EXPECT_EQ(1, log_.measured);
+  RECT first{LVIR_BOUNDS, 0, 0, 0}, second{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  EXPECT_EQ(20, second.top - first.top);
+  LVITEMA selected{};
+  selected.stateMask = selected.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
+
+  zgdi::Image picture;
+  log_.drawn.clear();
+  ASSERT_TRUE(zui::SnapshotWindow(list, &picture));
+  RECT client;
+  GetClientRect(list, &client);
+  const std::size_t inSight = static_cast<std::size_t>((client.bottom + 19) / 20);
+  ASSERT_EQ(inSight, log_.drawn.size());
+  for (std::size_t i = 0; i < log_.drawn.size(); ++i) {
+    const DRAWITEMSTRUCT& d = log_.drawn[i];
+    EXPECT_EQ(i, d.itemID);
+    EXPECT_EQ(list, d.hwndItem);
+    EXPECT_EQ(static_cast<UINT>(ODA_DRAWENTIRE), d.itemAction);
+    EXPECT_EQ(100 + i, d.itemData);
+    EXPECT_EQ(20, d.rcItem.bottom - d.rcItem.top);
+    EXPECT_EQ(i == 1, (d.itemState & ODS_SELECTED) != 0) << i;
+  }
+  // The rows are what the parent drew.
+  EXPECT_EQ(RGB(255, 0, 0), picture.colorAt(20, log_.drawn[2].rcItem.top + 5));
+
+  // A new font is measured again.
+  log_.height = 30;
+  SendMessageA(list, WM_SETFONT, static_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT).v), 0);
+  EXPECT_EQ(2, log_.measured);
+  SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(30, second.top - first.top);
+}
+
+TEST_F(UiOwnerDraw, AListThatDrawsItselfAsksNothing) {
+  HWND list = List(0);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(list, &picture));
+  EXPECT_EQ(0, log_.measured);
+  EXPECT_TRUE(log_.drawn.empty());
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "support.h"
+
+#include "addin/addin.h"
+#include "com/objbase.h"
+#include "objectlink.h"
+#include "oleaut/safearray.h"
+#include "shell.h"
+#include "symstore/iomf.h"
+#include "symstore/omfmodel.h"
+#include "win/module.h"
+
+namespace ovtest {
+bool AttachResources() {
+  static const bool attached = [] {
+    HMODULE resources = LoadLibraryA(OSMOVIEW_RES_MODULE);
+    return resources && zaddin::AddinProcessAttach(resources);
+  }();
+  return attached;
+}
+
+void KernelTest::SetUp() {
+  zt::SandboxTest::SetUp();
+  CoInitialize(nullptr);
+  ASSERT_TRUE(AttachResources());
+  osmo::Shell() = osmo::ShellState();
+  target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  program_ = std::make_unique<FakeProgram>();
+  osmo::Shell().manager = target_.Get();
+  osmo::Shell().memory = target_.Get();
+  osmo::Shell().registers = target_.Get();
+  ASSERT_EQ(1, osmo::ObjectLink().Bind(static_cast<IDispatch*>(program_->omf.Get())));
+}
+
+void KernelTest::TearDown() {
+  osmo::ObjectLink().Release();
+  osmo::Shell() = osmo::ShellState();
+  program_.reset();
+  target_ = nullptr;
+  CoUninitialize();
+  zt::SandboxTest::TearDown();
+}
+
+}  // namespace ovtest
