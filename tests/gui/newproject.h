@@ -19,7 +19,6 @@
 namespace gui {
 
 class NewProjectTest : public GuiTest {
-
  protected:
   // The project's folder as the program sees it and as the test does.
   std::filesystem::path Folder() const { return std::filesystem::path(root()) / "Hello"; }
