@@ -275,6 +275,31 @@ std::string CMainFrame::KeyText(LONG id) const {
   return std::string(table.GetKeyText(static_cast<WORD>(id)));
 }
 
+void CMainFrame::ShowAddinKeyTexts(HMENU popup) {
+  CServerManager* manager = Manager();
+  SECShortcutTable table;
+  CZeltApp* app = GetZeltApp();
+  if (!manager || !app || !app->LoadShortcuts(table)) return;
+  for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+    if (::GetSubMenu(popup, i)) continue;
+    const UINT id = ::GetMenuItemID(popup, i);
+    if (id == 0 || id == 0xFFFFFFFFu || !manager->IsAddinCommand(static_cast<LONG>(id))) continue;
+    const std::string key(table.GetKeyText(static_cast<WORD>(id)));
+    if (key.empty()) continue;
+    char buffer[1025] = {};
+    ::GetMenuStringA(popup, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+    const std::string text = buffer;
+    const std::size_t tab = text.rfind('\t');
+    const std::string wanted = (tab == std::string::npos ? text : text.substr(0, tab)) + "\t" + key;
+    if (wanted == text) continue;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<LPSTR>(wanted.c_str());
+    ::SetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info);
+  }
+}
+
 namespace {
 
 std::vector<CDocument*> OpenDocuments() {
