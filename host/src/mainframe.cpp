@@ -211,6 +211,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   static const UINT kFirstSet[] = {0, 0xE701, 0xE702, 0xE703};
   if (!statusBar_.CreateEx(this, 0x800, 0x50008200, 0xE801)) return -1;
   statusBar_.SetIndicatorsEx(-1, kFirstSet, 4, FALSE);
+  // The message pane's idle text (the framework's idle message string).
+  if (CZeltApp* app = GetZeltApp()) statusBar_.SetPaneText(-1, 0, app->LoadString(0xE001).c_str());
   EnableDocking(CBRS_ALIGN_ANY);
   toolBarManager_->SetDefaultDockState();
   if (!InitWorkspaceMgrEx(kWorkspaceRegistryBase, RUNTIME_CLASS(CMySECWorkspaceMgrEx), 0, 0)) return -1;

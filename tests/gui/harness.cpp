@@ -793,6 +793,20 @@ std::string GuiTest::runOnDisplay(const std::string& command) {
   return out;
 }
 
+std::string GuiTest::pixelsIn(const Rect& area) {
+  if (running()) settle();
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
+            height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  std::string colours;
+  for (int y = std::max(0, area.top); y < std::min(area.bottom, picture.height); ++y)
+    for (int x = std::max(0, area.left); x < std::min(area.right, picture.width); ++x) {
+      const std::uint32_t c = picture.colorAt(x, y);
+      colours.append(reinterpret_cast<const char*>(&c), sizeof c);
+    }
+  return colours;
+}
+
 Rect GuiTest::inkIn(const Rect& area) {
   if (running()) settle();
   const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),

@@ -216,6 +216,9 @@ class GuiTest : public ::testing::Test {
   // settle): the bounding box of the pixels there that are not near white;
   // an empty rectangle when there are none.
   Rect inkIn(const Rect& area);
+  // The colours of an area of the screen as it is now (after settle), row
+  // by row: two drawings of an area compare equal when they look alike.
+  std::string pixelsIn(const Rect& area);
   const std::string& artifactDir() const;
   // The program's standard output and error so far.
   std::string output() const;
