@@ -26,6 +26,7 @@ using gui::Window;
 
 class GuiDebugSession : public gui::NewProjectTest {
  protected:
+  GuiDebugSession() { registerServers = true; }
   // A simulator profile beside the project, added through the debugger
   // tree's context menu: the first profile becomes the active one.
   void AddSimulatorProfile() {

@@ -441,6 +441,28 @@ void GuiTest::launch() {
   else if (const char* home = std::getenv("HOME"))
     env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
   for (const std::string& e : extraEnv) env.push_back(e);
+  if (registerServers && impl_->runs == 1) {
+    const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
+    const std::string lib = fs::path(ZELT_BIN_DIR).parent_path().string() + "/System/Lib";
+    std::vector<std::string> words = {tool, lib};
+    std::vector<char*> wargv, wenv;
+    for (auto& w : words) wargv.push_back(w.data());
+    wargv.push_back(nullptr);
+    for (auto& e : env) wenv.push_back(e.data());
+    wenv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    const std::string log = impl_->artifacts + "/regserver.log";
+    posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    pid_t toolPid = -1;
+    const int spawned = posix_spawn(&toolPid, tool.c_str(), &quiet, nullptr, wargv.data(), wenv.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    ASSERT_EQ(0, spawned) << "cannot start " << tool << ": " << std::strerror(spawned);
+    int toolStatus = 0;
+    waitpid(toolPid, &toolStatus, 0);
+    ASSERT_TRUE(WIFEXITED(toolStatus) && WEXITSTATUS(toolStatus) == 0) << "regserver failed; see " << log;
+  }
   const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
   std::vector<std::string> argv = {program};
   for (const std::string& a : args) argv.push_back(a);

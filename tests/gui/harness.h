@@ -154,6 +154,9 @@ class GuiTest : public ::testing::Test {
   int screenWidth = 1600, screenHeight = 1000;
   std::vector<std::string> extraEnv;
   std::vector<std::string> args;
+  // Registers the debugger side's COM servers (System/Lib) in the sandbox's
+  // registry before the first start, as an installation does.
+  bool registerServers = false;
   // How long a wait may take before it fails.
   Seconds deadline{30};
 
