@@ -1,13 +1,8 @@
-// A debug session as a person starts one on a new project: the simulator
-// profile added through the debugger tree's context menu, F5, and the
-// View menu then lists the debugger windows, the current-PC window among
-// them, each opening by a click.
-//
-// Disabled until the session reaches a stop: with the Debug build the
-// object reader's report of the program's debug information waits on a
-// message box that never shows; with the Release build writing the program
-// to the simulator fails ("The address range is not aligned to the access
-// width") and its progress dialog stays.
+// A debug session as a person starts one on a new project: a simulator
+// profile added through the debugger tree's context menu, F5 connects,
+// writes and runs the program and opens the current-PC window, and the
+// View menu then lists the debugger windows with the current-PC window,
+// each opening by a click.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,10 +43,11 @@ class GuiDebugSession : public gui::NewProjectTest {
     key("Return");
     ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
     ASSERT_TRUE(waitItem("treeitem", "Debugger Profiles"));
+    ASSERT_TRUE(waitItem("treeitem", "Unknown target(sim)")) << "the added profile is the active one";
   }
 };
 
-TEST_F(GuiDebugSession, DISABLED_ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpensByAClick) {
+TEST_F(GuiDebugSession, ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpensByAClick) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last));
@@ -59,12 +55,30 @@ TEST_F(GuiDebugSession, DISABLED_ViewListsTheDebuggerWindowsOnceTheSessionRunsAn
   shot("profile added");
   key("F5");
   ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
+  // The program ran on the simulator: its line in the Debug tab.
+  ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
   shot("session");
   ASSERT_TRUE(menu("View"));
-  ASSERT_TRUE(waitItem("menu", "Current PC Window"));
+  const auto pcItem = waitItem("menu", "Current PC Window");
+  ASSERT_TRUE(pcItem);
+  EXPECT_EQ("Ctrl+Shift+W", pcItem->accel);
+  std::string listed;
+  for (const Item& i : tree().items)
+    if (i.kind == "menu") listed += gui::Plain(i.text) + " | ";
+  for (const char* name : {"New Mixed Window", "Symbol", "Assemble", "Call Stack", "Register", "Memory"})
+    EXPECT_NE(listed.find(std::string(name) + " | "), std::string::npos) << name << " in " << listed;
   shot("view");
+  // The menu is open for the first window; the others open it again.
+  bool first = true;
   for (const std::string name : {"Symbol", "Assemble", "Call Stack", "Register", "Memory"}) {
-    ASSERT_TRUE(menu("View>" + name));
+    if (first) {
+      const auto item = waitItem("menu", name);
+      ASSERT_TRUE(item);
+      click(*item);
+      first = false;
+    } else {
+      ASSERT_TRUE(menu("View>" + name));
+    }
     EXPECT_TRUE(waitUntil(
         [&](const Tree& t) {
           for (const Window& w : t.windows)
@@ -76,7 +90,6 @@ TEST_F(GuiDebugSession, DISABLED_ViewListsTheDebuggerWindowsOnceTheSessionRunsAn
         "a window " + name));
     shot("opened " + name);
   }
-  key("shift+F5");
 }
 
 }  // namespace
