@@ -2,7 +2,8 @@
 // profile added through the debugger tree's context menu, F5 connects,
 // writes and runs the program and opens the current-PC window, and the
 // View menu then lists the debugger windows with the current-PC window,
-// each opening by a click.
+// each opening by a click; Shift+F5 stops a program that loops, and the
+// current-PC window shows where.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -90,6 +91,35 @@ TEST_F(GuiDebugSession, ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpen
         "a window " + name));
     shot("opened " + name);
   }
+}
+
+// F5 runs a program that loops, the status bar says so, and Shift+F5
+// stops it.
+TEST_F(GuiDebugSession, F5RunsTheProgramAndShiftF5StopsIt) {
+  NewProject();
+  endOfLine(13);
+  typeOnLine(13, " for (;;) ;", "    print(\"Hello from Hello!\\n\"); for (;;) ;");
+  save();
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("for (;;) ;") != std::string::npos; },
+                        "main.c saved"));
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last));
+  AddSimulatorProfile();
+  const auto pane = [](const std::string& text) {
+    return [text](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  };
+  key("F5");
+  ASSERT_TRUE(waitUntil(pane("RUN"), "the status bar showing RUN")) << output();
+  ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
+  shot("running");
+  key("shift+F5");
+  ASSERT_TRUE(waitUntil(pane("STOP"), "the status bar showing STOP"));
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC")));
+  shot("stopped");
 }
 
 }  // namespace
