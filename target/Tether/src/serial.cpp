@@ -297,8 +297,13 @@ void CdbgSerial::reader() {
     if (descramble)
       for (auto& b : head) b = Descramble(b, key);
     const int size = static_cast<int>(word2int(head));
-    // Too small for an id and a trailer (and the checksum): dropped.
-    if (size < (check ? 13 : 12)) continue;
+    // Too small for an id and a trailer (and the checksum): the stream is out
+    // of step; what is already in the buffer goes, the next reply starts anew.
+    if (size < (check ? 13 : 12)) {
+      PurgeComm(port_, PURGE_RXCLEAR);
+      owner_->CorruptFrame("a frame length too small for a reply");
+      continue;
+    }
     const int n = size - 2;
     auto* body = new unsigned char[static_cast<size_t>(n)];
     if (!readExactly(body, static_cast<DWORD>(n))) {
@@ -312,6 +317,7 @@ void CdbgSerial::reader() {
       for (int i = 0; i < n - 1; ++i) sum += body[i];
       if ((sum & 0xFF) != body[n - 1]) {
         delete[] body;
+        owner_->CorruptFrame("its checksum does not match");
         continue;
       }
     }
