@@ -440,6 +440,9 @@ void GuiTest::launch() {
     env.push_back(std::string("XDG_CACHE_HOME=") + cache);
   else if (const char* home = std::getenv("HOME"))
     env.push_back(std::string("XDG_CACHE_HOME=") + home + "/.cache");
+  // The sanitizers' settings of the test run (their suppressions) hold for the program too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& e : extraEnv) env.push_back(e);
   const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
   std::vector<std::string> argv = {program};
