@@ -452,4 +452,20 @@ TEST_F(TcpTest, DownloadBlocksFitTheirSixteenBitSizes) {
     EXPECT_EQ(log[0].size(), 5 + 2 * (1 + 4 + 2 + static_cast<size_t>(c.block))) << c.bufsiz;
     EXPECT_EQ(std::stoul(log[0].substr(5 + 10, 4), nullptr, 16), static_cast<unsigned long>(c.block)) << c.bufsiz;
   }
+  // An image shorter than the size the download counts on (cut while it runs): the first block goes, the
+  // next read finds nothing and the download fails instead of sending empty blocks.
+  sandbox().writeFile("cut.bin", std::string(10, 'z'));
+  man_.setInfo(4, 0x1000, 4);
+  HANDLE f = CreateFileA(sandbox().native("cut.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, HANDLE());
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  pod_.cmd("clear");
+  unsigned long address = 0x1000;
+  int more = 0;
+  EXPECT_EQ(man_.firmDownloadFunc(&f, &address, &more, 0x20000), 0);
+  EXPECT_EQ(more, 1);
+  EXPECT_EQ(man_.firmDownloadFunc(&f, &address, &more, 0x20000 - 10), -1);
+  EXPECT_EQ(more, -1);
+  EXPECT_EQ(address, 0x100Au);
+  CloseHandle(f);
+  EXPECT_EQ(pod_.log().size(), 1u);
 }
