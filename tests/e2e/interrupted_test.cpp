@@ -2,6 +2,7 @@
 // passes end with the driver, a full disk is named on the standard error stream, and an old output
 // stays whole.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +122,10 @@ TEST_F(Interrupted, AKilledDriverEndsItsPass) {
 // standard streams): a run killed by SIGKILL leaves them, a run beside it keeps its hands off them while
 // the killed one lives, and the next run after the kill removes them.
 TEST_F(Interrupted, TheDriversTemporariesOfAKilledRunGoWithTheNextRun) {
+  WriteAll(tmp_ / "probe", "");
+  const bool marks = ::setxattr((tmp_ / "probe").c_str(), "user.probe", "1", 1, 0) == 0;
+  fs::remove(tmp_ / "probe");
+  if (!marks) GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
   std::string source;
   for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   WriteAll(work_ / "big.c", source);
