@@ -443,6 +443,9 @@ void GuiTest::launch() {
   // The test's window-broker scope: the program's windows are the test's
   // to reach (and no other test's).
   if (const char* scope = std::getenv("ZELT_WINDOW_SCOPE")) env.push_back(std::string("ZELT_WINDOW_SCOPE=") + scope);
+  // The sanitizers' settings of the test run (their suppressions) hold for the program too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& e : extraEnv) env.push_back(e);
   if (registerServers && impl_->runs == 1) {
     const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
