@@ -211,6 +211,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   static const UINT kFirstSet[] = {0, 0xE701, 0xE702, 0xE703};
   if (!statusBar_.CreateEx(this, 0x800, 0x50008200, 0xE801)) return -1;
   statusBar_.SetIndicatorsEx(-1, kFirstSet, 4, FALSE);
+  // The message pane's idle text (the framework's idle message string).
+  if (CZeltApp* app = GetZeltApp()) statusBar_.SetPaneText(-1, 0, app->LoadString(0xE001).c_str());
   EnableDocking(CBRS_ALIGN_ANY);
   toolBarManager_->SetDefaultDockState();
   if (!InitWorkspaceMgrEx(kWorkspaceRegistryBase, RUNTIME_CLASS(CMySECWorkspaceMgrEx), 0, 0)) return -1;
@@ -273,6 +275,31 @@ std::string CMainFrame::KeyText(LONG id) const {
   CZeltApp* app = GetZeltApp();
   if (!app || !app->LoadShortcuts(table)) return {};
   return std::string(table.GetKeyText(static_cast<WORD>(id)));
+}
+
+void CMainFrame::ShowAddinKeyTexts(HMENU popup) {
+  CServerManager* manager = Manager();
+  SECShortcutTable table;
+  CZeltApp* app = GetZeltApp();
+  if (!manager || !app || !app->LoadShortcuts(table)) return;
+  for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+    if (::GetSubMenu(popup, i)) continue;
+    const UINT id = ::GetMenuItemID(popup, i);
+    if (id == 0 || id == 0xFFFFFFFFu || !manager->IsAddinCommand(static_cast<LONG>(id))) continue;
+    const std::string key(table.GetKeyText(static_cast<WORD>(id)));
+    if (key.empty()) continue;
+    char buffer[1025] = {};
+    ::GetMenuStringA(popup, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+    const std::string text = buffer;
+    const std::size_t tab = text.rfind('\t');
+    const std::string wanted = (tab == std::string::npos ? text : text.substr(0, tab)) + "\t" + key;
+    if (wanted == text) continue;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<LPSTR>(wanted.c_str());
+    ::SetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info);
+  }
 }
 
 namespace {

@@ -55,6 +55,7 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) 
     if (::GetMenuItemID(popup, i) == 54011) tools = true;
   if (tools) RebuildToolsMenu(popup);
   SECMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  if (!bSysMenu && popup) ShowAddinKeyTexts(popup);
 }
 
 BOOL CMainFrame::OnUserTool(UINT nID) {

@@ -2,6 +2,7 @@
 // passes end with the driver, a full disk is named on the standard error stream, and an old output
 // stays whole.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,57 @@ TEST_F(Interrupted, AKilledDriverEndsItsPass) {
   CloseHandle(info.hThread);
   // Nothing the pass made stays beside the source.
   EXPECT_EQ(leftIn(work_, {"big.c"}), std::vector<std::string>{});
+}
+
+// The driver's own temporaries in TMP (its message file, the intermediates between passes and the passes'
+// standard streams): a run killed by SIGKILL leaves them, a run beside it keeps its hands off them while
+// the killed one lives, and the next run after the kill removes them.
+TEST_F(Interrupted, TheDriversTemporariesOfAKilledRunGoWithTheNextRun) {
+  WriteAll(tmp_ / "probe", "");
+  const bool marks = ::setxattr((tmp_ / "probe").c_str(), "user.probe", "1", 1, 0) == 0;
+  fs::remove(tmp_ / "probe");
+  if (!marks) GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  std::string source;
+  for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteAll(work_ / "big.c", source);
+  WriteAll(work_ / "small.c", "int f(void) { return 1; }\n");
+  const std::vector<std::string> env = environment();
+  auto driversOwn = [&] {
+    std::vector<std::string> names;
+    for (const std::string& name : leftIn(tmp_, {}))
+      for (const char* prefix : {"TC", "TA", "TB", "STD"})
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    return names;
+  };
+  auto compile = [&](const char* file) {
+    e2e::Outcome o = e2e::RunProgram(program("qrdrive"), {"qrdrive", "-c", file}, env, work_, root_ / "small.txt");
+    return o.started && !o.signalled && !o.timedOut && o.status == 0 ? std::string() : o.text + "(failed)";
+  };
+
+  PROCESS_INFORMATION info{};
+  zw::ChildStdio stdio;
+  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env, zw::ToWindows(work_.string()),
+                                    stdio, &info));
+  std::vector<DWORD> passes;
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    passes = zw::ChildProcesses(info.dwProcessId);
+    return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+  }));
+  ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen";
+  const std::vector<std::string> live = driversOwn();
+  EXPECT_FALSE(live.empty());
+  // A run beside the live one leaves its files alone.
+  EXPECT_EQ(compile("small.c"), "");
+  for (const std::string& name : live) EXPECT_TRUE(fs::exists(tmp_ / name)) << name << " of the live run went";
+
+  ASSERT_TRUE(TerminateProcess(info.hProcess, 137));  // SIGKILL: the driver cannot clean up
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  for (DWORD pass : passes) EXPECT_TRUE(zt::WaitUntil([&] { return !zw::ProcessRunning(pass); }));
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  EXPECT_FALSE(driversOwn().empty()) << "the killed run left nothing to sweep";
+  EXPECT_EQ(compile("small.c"), "");
+  EXPECT_EQ(driversOwn(), std::vector<std::string>{});
 }
 
 TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {

@@ -48,6 +48,25 @@ class GuiEditor : public gui::GuiTest {
         "an editor window titled \"..." + end + "\"");
     return found;
   }
+  // The text of a line of the editor (0: none shown).
+  std::string lineText(const Tree& t, const Window& frame, int line) {
+    for (const gui::Item& i : t.items)
+      if (i.kind == "editline" && i.index == line && t.isDescendant(frame.hwnd, i.window)) return i.text;
+    return {};
+  }
+  // The status bar's caret pane ("Ln 2, Col 5").
+  static std::string CaretPane(const Tree& t) {
+    for (const gui::Item& i : t.items)
+      if (i.kind == "statuspane" && i.id == 39209) return i.text;
+    return {};
+  }
+  // The right part of the caret pane as drawn, where its column shows.
+  std::string caretPanePixels() {
+    for (const gui::Item& i : tree().items)
+      if (i.kind == "statuspane" && i.id == 39209)
+        return pixelsIn(gui::Rect{i.rect.right - 40, i.rect.top + 3, i.rect.right - 3, i.rect.bottom - 3});
+    return {};
+  }
   gui::TestWorkspace workspace;
 };
 
@@ -165,6 +184,63 @@ TEST_F(GuiEditor, AnEditorRestoredWithTheWorkspaceHasItsTitleAndTakesTyping) {
   type("q");
   EXPECT_TRUE(editorFrame("main.c *")) << "the restored editor takes typing";
   shot("typed");
+}
+
+// Edit > Delete, chosen with the mouse, deletes the selection, and without
+// one the character after the caret, as the Del key does.
+TEST_F(GuiEditor, EditDeleteRemovesTheSelectionOrTheCharacterAfterTheCaret) {
+  const auto frame = openMain();
+  ASSERT_TRUE(frame) << output();
+  key("ctrl+home");
+  key("shift+End");
+  ASSERT_TRUE(menu("Edit>Delete"));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return lineText(t, *frame, 1).empty(); }, "line 1 emptied"))
+      << lineText(tree(), *frame, 1);
+  shot("selection deleted");
+  key("Down");
+  key("Home");
+  ASSERT_TRUE(menu("Edit>Delete"));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return lineText(t, *frame, 2) == " return counter;"; },
+                        "the first blank of line 2 deleted"))
+      << lineText(tree(), *frame, 2);
+  shot("character deleted");
+}
+
+// The status bar's caret pane follows the caret when a click places it and
+// when a key jumps; with nothing going on, the message pane reads "Ready".
+TEST_F(GuiEditor, TheStatusBarFollowsTheCaretAndReadsReadyWhenIdle) {
+  const auto frame = openMain();
+  ASSERT_TRUE(frame) << output();
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "statuspane" && i.index == 0) return i.text == "Ready";
+        return false;
+      },
+      "\"Ready\" in the message pane"));
+  for (const gui::Item& i : tree().items)
+    if (i.kind == "statuspane" && i.index == 0)
+      EXPECT_GT(inkIn(gui::Rect{i.rect.left + 3, i.rect.top + 3, i.rect.right - 3, i.rect.bottom - 3}).width(), 20)
+          << "\"Ready\" drawn";
+  key("ctrl+End");
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return CaretPane(t) == "Ln 3, Col 2"; }, "Ln 3, Col 2 after Ctrl+End"))
+      << CaretPane(tree());
+  const std::string before = caretPanePixels();
+  // A click after the end of line 2 puts the caret at its end.
+  std::optional<gui::Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "editline" && i.index == 2 && t.isDescendant(frame->hwnd, i.window)) row = i;
+        return row.has_value();
+      },
+      "line 2 shown"));
+  click(gui::Point{row->rect.right - 10, row->rect.center().y});
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return CaretPane(t) == "Ln 2, Col 18"; }, "Ln 2, Col 17 after the click"))
+      << CaretPane(tree());
+  // What the pane shows follows its text: "Col 18" is drawn where "Col 2" was.
+  EXPECT_NE(caretPanePixels(), before) << "the caret pane drawn anew";
+  shot("clicked");
 }
 
 }  // namespace

@@ -443,7 +443,32 @@ void GuiTest::launch() {
   // The test's window-broker scope: the program's windows are the test's
   // to reach (and no other test's).
   if (const char* scope = std::getenv("ZELT_WINDOW_SCOPE")) env.push_back(std::string("ZELT_WINDOW_SCOPE=") + scope);
+  // The sanitizers' settings of the test run (their suppressions) hold for the program too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& e : extraEnv) env.push_back(e);
+  if (registerServers && impl_->runs == 1) {
+    const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
+    const std::string lib = fs::path(ZELT_BIN_DIR).parent_path().string() + "/System/Lib";
+    std::vector<std::string> words = {tool, lib};
+    std::vector<char*> wargv, wenv;
+    for (auto& w : words) wargv.push_back(w.data());
+    wargv.push_back(nullptr);
+    for (auto& e : env) wenv.push_back(e.data());
+    wenv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    const std::string log = impl_->artifacts + "/regserver.log";
+    posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    pid_t toolPid = -1;
+    const int spawned = posix_spawn(&toolPid, tool.c_str(), &quiet, nullptr, wargv.data(), wenv.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    ASSERT_EQ(0, spawned) << "cannot start " << tool << ": " << std::strerror(spawned);
+    int toolStatus = 0;
+    waitpid(toolPid, &toolStatus, 0);
+    ASSERT_TRUE(WIFEXITED(toolStatus) && WEXITSTATUS(toolStatus) == 0) << "regserver failed; see " << log;
+  }
   const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
   std::vector<std::string> argv = {program};
   for (const std::string& a : args) argv.push_back(a);
@@ -794,6 +819,20 @@ std::string GuiTest::runOnDisplay(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+std::string GuiTest::pixelsIn(const Rect& area) {
+  if (running()) settle();
+  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
+            height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
+  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  std::string colours;
+  for (int y = std::max(0, area.top); y < std::min(area.bottom, picture.height); ++y)
+    for (int x = std::max(0, area.left); x < std::min(area.right, picture.width); ++x) {
+      const std::uint32_t c = picture.colorAt(x, y);
+      colours.append(reinterpret_cast<const char*>(&c), sizeof c);
+    }
+  return colours;
 }
 
 Rect GuiTest::inkIn(const Rect& area) {

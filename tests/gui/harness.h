@@ -154,6 +154,9 @@ class GuiTest : public ::testing::Test {
   int screenWidth = 1600, screenHeight = 1000;
   std::vector<std::string> extraEnv;
   std::vector<std::string> args;
+  // Registers the debugger side's COM servers (System/Lib) in the sandbox's
+  // registry before the first start, as an installation does.
+  bool registerServers = false;
   // How long a wait may take before it fails.
   Seconds deadline{30};
 
@@ -216,6 +219,9 @@ class GuiTest : public ::testing::Test {
   // settle): the bounding box of the pixels there that are not near white;
   // an empty rectangle when there are none.
   Rect inkIn(const Rect& area);
+  // The colours of an area of the screen as it is now (after settle), row
+  // by row: two drawings of an area compare equal when they look alike.
+  std::string pixelsIn(const Rect& area);
   const std::string& artifactDir() const;
   // The program's standard output and error so far.
   std::string output() const;

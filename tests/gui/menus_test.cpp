@@ -115,9 +115,10 @@ TEST_F(GuiMenus, TheBarHoldsTheConventionalMenusWithTheirKeysAndEnabling) {
     const char* text;
     const char* accel;
   };
-  const AddinEntry addinEntries[] = {{"Build", "Compile", ""},      {"Build", "Build", ""},
-                                     {"Debug", "Go", "F5"},         {"Debug", "Step In", "F11"},
-                                     {"Debug", "Step Over", "F10"}, {"Debug", "Step Out", ""}};
+  const AddinEntry addinEntries[] = {{"Build", "Compile", "Ctrl+F7"},      {"Build", "Build", "F7"},
+                                     {"Build", "Rebuild All", "Shift+F7"}, {"Debug", "Go", "F5"},
+                                     {"Debug", "Stop", "Shift+F5"},        {"Debug", "Step In", "F11"},
+                                     {"Debug", "Step Over", "F10"},        {"Debug", "Step Out", "Shift+F11"}};
   for (const char* caption : {"Build", "Debug"}) {
     auto bar = waitItem("menubar", caption);
     ASSERT_TRUE(bar) << caption;
@@ -144,10 +145,10 @@ TEST_F(GuiMenus, TheBarHoldsTheConventionalMenusWithTheirKeysAndEnabling) {
 
   const std::vector<Item> edit = open("Edit", "Undo");
   shot("edit");
-  for (const Entry& e :
-       {Entry{"Undo", "Ctrl+Z", false}, Entry{"Redo", "Ctrl+Y", false}, Entry{"Cut", "Ctrl+X", false},
-        Entry{"Copy", "Ctrl+C", false}, Entry{"Paste", "Ctrl+V", false}, Entry{"Select All", "Ctrl+A", false},
-        Entry{"Find...", "Ctrl+F", false}, Entry{"Replace...", "Ctrl+H", false}, Entry{"Go To...", "Ctrl+G", false}}) {
+  for (const Entry& e : {Entry{"Undo", "Ctrl+Z", false}, Entry{"Redo", "Ctrl+Y", false}, Entry{"Cut", "Ctrl+X", false},
+                         Entry{"Copy", "Ctrl+C", false}, Entry{"Paste", "Ctrl+V", false}, Entry{"Delete", "Del", false},
+                         Entry{"Select All", "Ctrl+A", false}, Entry{"Find...", "Ctrl+F", false},
+                         Entry{"Replace...", "Ctrl+H", false}, Entry{"Go To...", "Ctrl+G", false}}) {
     const Item* item = Find(edit, e.text);
     ASSERT_TRUE(item) << e.text;
     EXPECT_EQ(e.accel, item->accel) << e.text;

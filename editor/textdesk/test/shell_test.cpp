@@ -171,8 +171,8 @@ TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {
 TEST_F(ShellTest, TargetConnectionSwitchesTheTraceCommands) {
   Notify(0x2000);
   EXPECT_EQ(host_->log, (std::vector<std::string>{"command 39300 New Mixed Window", "command 39576 Current PC Window",
-                                                  "keys 11498", "menu Debug 0 1024 39576", "menu Debug 0 1024 39300",
-                                                  "category Debug 39300 39576"}));
+                                                  "keys 11498", "menu View 0 1024 39576", "menu View 0 1024 39300",
+                                                  "category View 39300 39576"}));
   host_->log.clear();
   Notify(0x2001);
   EXPECT_EQ(host_->log, (std::vector<std::string>{"remove 39300", "remove 39576"}));

@@ -137,6 +137,9 @@ class CMainFrame : public SECMDIFrameWnd {
   void FreeUserTools();
   // Rebuilds the end of a popup holding 54011 from the tools.
   void RebuildToolsMenu(HMENU popup);
+  // Gives the items of add-in commands in a popup the key text of their
+  // command from the shortcut table, after the last tab of their text.
+  void ShowAddinKeyTexts(HMENU popup);
   afx_msg BOOL OnUserTool(UINT nID);
   afx_msg void OnUpdateUserTool(CCmdUI* pCmdUI);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);

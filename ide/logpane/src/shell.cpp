@@ -379,7 +379,10 @@ void CConnect::DisconnectAddin() {
   LogPaneShell& shell = PaneShell();
   if (shell.bar) {
     OutputWindow::Get().Detach();
+    // The bar is the add-in's own (no auto-delete), whether its window went
+    // with the frame already or goes now.
     if (shell.bar->GetSafeHwnd()) shell.bar->DestroyWindow();
+    delete shell.bar;
     shell.bar = nullptr;
   }
   DropHeld(shell.service);

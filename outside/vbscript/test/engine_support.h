@@ -43,6 +43,15 @@ inline HRESULT CreateEngine(zc::ComPtr<IActiveScriptParse>& parse) {
 class ScriptRunner {
  public:
   ScriptRunner() : log(std::make_shared<CallLog>()), site(MakeRecordingSite()) { site->WatchLog(log); }
+  // The logged calls hold the objects they were given and an answer may hold
+  // its own object: both are let go, so that the objects end with the runner.
+  ~ScriptRunner() {
+    log->Clear();
+    for (auto& item : objects)
+      if (item.second) item.second->ForgetAnswers();
+  }
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   ScriptedObject& Object(const std::string& name, bool strict = false) {
     auto& slot = objects[name];

@@ -36,6 +36,12 @@ void ScriptedObject::SetAnswer(const std::string& member, Answer answer) {
   if (!known) members_.push_back(member);
 }
 
+void ScriptedObject::ForgetAnswers() {
+  std::map<std::string, Answer> gone;
+  std::lock_guard<std::mutex> g(m_);
+  gone.swap(answers_);
+}
+
 void ScriptedObject::SetParamCount(const std::string& member, UINT count) {
   std::lock_guard<std::mutex> g(m_);
   counts_[LowerAscii(member)] = count;

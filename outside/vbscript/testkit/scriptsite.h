@@ -41,6 +41,12 @@ class CallLog {
     return calls_;
   }
   std::vector<std::string> Names() const;  // "Object.Member" in order
+  // Forgets the calls (and the objects their arguments hold).
+  void Clear() {
+    std::vector<Call> gone;
+    std::lock_guard<std::mutex> g(m_);
+    gone.swap(calls_);
+  }
 
  private:
   mutable std::mutex m_;
@@ -65,6 +71,8 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
   void Setup(std::string name, std::shared_ptr<CallLog> log, bool strict = false);
   void SetAnswer(const std::string& member, Answer answer);
   void SetParamCount(const std::string& member, UINT count);  // others take any count
+  // Forgets the answers (and the objects they hold, perhaps this one).
+  void ForgetAnswers();
 
   HRESULT GetTypeInfoCount(UINT* count) override;
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;

@@ -1,5 +1,6 @@
 #include "mfc/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mfc/exception.h"
@@ -189,14 +190,22 @@ CArchive& CArchive::operator>>(CString& s) {
     break;
   }
   if (len > 0x7FFFFFFF) Throw(CArchiveException::badIndex);
+  // The text is read in pieces, so that a length field larger than what
+  // follows ends the archive instead of reserving that much first.
+  const ULONGLONG bytes = wide ? len * 2 : len;
+  std::string raw;
+  for (ULONGLONG have = 0; have < bytes;) {
+    const size_t piece = static_cast<size_t>(std::min<ULONGLONG>(bytes - have, 0x10000));
+    raw.resize(static_cast<size_t>(have) + piece);
+    if (Read(raw.data() + have, static_cast<UINT>(piece)) != piece) ThrowEnd();
+    have += piece;
+  }
   if (wide) {
     std::u16string text(static_cast<size_t>(len), u'\0');
-    if (len && Read(text.data(), static_cast<UINT>(len * 2)) != len * 2) ThrowEnd();
+    if (len) std::memcpy(text.data(), raw.data(), raw.size());
     s = zw::FromWide(text);
   } else {
-    std::string text(static_cast<size_t>(len), '\0');
-    if (len && Read(text.data(), static_cast<UINT>(len)) != len) ThrowEnd();
-    s = std::move(text);
+    s = std::move(raw);
   }
   return *this;
 }

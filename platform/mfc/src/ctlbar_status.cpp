@@ -214,8 +214,14 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case SB_SETPARTS: {
       if (wParam == 0 || wParam > SB_MAXPARTS || !lParam) return FALSE;
       const int* edges = reinterpret_cast<const int*>(lParam);
+      bool moved = m_parts.size() != wParam;
       m_parts.resize(wParam);
-      for (size_t i = 0; i < wParam; ++i) m_parts[i].right = edges[i];
+      for (size_t i = 0; i < wParam; ++i) {
+        moved = moved || m_parts[i].right != edges[i];
+        m_parts[i].right = edges[i];
+      }
+      // The panes are drawn anew where their edges moved.
+      if (moved) ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return TRUE;
     }
     case SB_GETPARTS: {
@@ -230,8 +236,18 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       size_t index = wParam & 0xFF;
       if (index == 0xFF && m_bSimple) return TRUE;
       if (index >= m_parts.size()) return FALSE;
-      m_parts[index].text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      m_parts[index].drawKind = static_cast<UINT>(wParam & 0xFF00);
+      const std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      const UINT kind = static_cast<UINT>(wParam & 0xFF00);
+      if (text == m_parts[index].text && kind == m_parts[index].drawKind) return TRUE;
+      m_parts[index].text = text;
+      m_parts[index].drawKind = kind;
+      // A changed text shows at once: its pane is drawn anew.
+      CRect client;
+      ::GetClientRect(m_hWnd, &client);
+      const int left = index == 0 ? 0 : std::max(0, m_parts[index - 1].right);
+      const int right = m_parts[index].right < 0 ? client.right : m_parts[index].right;
+      const RECT part{left, client.top, right, client.bottom};
+      ::InvalidateRect(m_hWnd, &part, TRUE);
       return TRUE;
     }
     case SB_GETTEXTA:

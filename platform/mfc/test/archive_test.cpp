@@ -156,6 +156,36 @@ TEST(MfcArchive, ReadsUtf16StringsIntoTheCodePage) {
   EXPECT_EQ(s, CString("ab\xC3\xA9"));
 }
 
+// A length field larger than what follows ends the archive; the string is
+// read in pieces, so no such length is reserved first (a fuzzed file of a
+// few bytes claiming 2 GB).
+TEST(MfcArchive, AStringLongerThanTheArchiveEndsIt) {
+  const std::string cases[] = {
+      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F"
+                  "abc",
+                  10),
+      std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x3F"
+                  "a\0b\0",
+                  14),
+      std::string("\xFF\xFF\xFF\x01\x00\x01\x00", 7) + std::string(0x10000, 'x'),
+  };
+  for (const std::string& bytes : cases) {
+    CMemFile f;
+    LoadFrom(f, bytes);
+    CArchive ar(&f, CArchive::load);
+    CString s("kept");
+    int cause = -1;
+    try {
+      ar >> s;
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::endOfFile) << bytes.size();
+    EXPECT_EQ(s, CString("kept"));
+  }
+}
+
 TEST(MfcArchive, ObjectGraphFormatAndBackReferences) {
   CNode root("r", 7);
   CNode* child = root.Add(new CNode("c", 9));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/gdi.h"
+#include "ui/inspect.h"
 #include "win/syscolor.h"
 
 IMPLEMENT_DYNAMIC(SEC2DTabWnd, CWnd)
@@ -294,3 +295,34 @@ void SEC2DTabWnd::ShowOnly(int nIndex) {
     if (pane && pane->GetSafeHwnd()) pane->ShowWindow(static_cast<int>(i) == nIndex ? SW_SHOW : SW_HIDE);
   }
 }
+
+namespace {
+
+// The inspection's view of a tab window: each label shown ("tab") with its
+// rectangle on the screen; the active one is hot.
+void TabInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(SEC2DTabWnd))) return;
+  auto* tabs = static_cast<SEC2DTabWnd*>(wnd);
+  int active = -1;
+  tabs->GetActiveTab(active);
+  for (int i = tabs->GetFirstVisibleTab(); i < tabs->GetTabCount(); ++i) {
+    std::string label;
+    CWnd* pane = nullptr;
+    if (!tabs->GetTabInfo(i, label, pane)) continue;
+    CRect rc = tabs->GetTabRect(i);
+    if (rc.IsRectEmpty()) continue;
+    tabs->ClientToScreen(&rc);
+    zui::InspectItem item;
+    item.kind = "tab";
+    item.index = i;
+    item.text = std::move(label);
+    item.rect = rc;
+    item.hot = i == active;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kTabWindowsInspected = (zui::AddInspectItems(&TabInspectItems), true);
+
+}  // namespace

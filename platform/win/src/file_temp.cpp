@@ -188,6 +188,11 @@ constexpr char kWorkMark[] = "user.zelt.workfile";
 
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
                     HANDLE* handleOut) {
+  return CreateWorkFile(dir, prefix, ext, nameOut, handleOut, {});
+}
+
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                    HANDLE* handleOut, const std::vector<std::string>& companionPrefixes) {
   if (!handleOut) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -200,9 +205,11 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
         // Also one of a run killed while it was being made, still under its longer name.
         const bool unnamed = name.size() == prefix.size() + 7 + ext.size() && name.back() == '~';
         if (unnamed) name.pop_back();
+        // The six characters between prefix and extension (an empty extension included) are the made ones.
+        const std::size_t other = name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size());
         if (name.size() != prefix.size() + 6 + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - ext.size(), ext.size(), ext) != 0 ||
-            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) != prefix.size() + 6)
+            (other != std::string::npos && other < prefix.size() + 6))
           continue;
         if (unnamed) name += '~';
         int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -212,8 +219,20 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
         // to take: its maker has ended.
         char mark = 0;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fgetxattr(fd, kWorkMark, &mark, 1) == 1 &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+          // Its companions go with it: the marked files of its six characters under their prefixes.
+          for (const std::string& companion : companionPrefixes) {
+            const std::string other = companion + name.substr(prefix.size(), 6);
+            const int cfd = ::openat(::dirfd(d), other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (cfd < 0) continue;
+            struct stat cst {};
+            char cmark = 0;
+            if (::fstat(cfd, &cst) == 0 && S_ISREG(cst.st_mode) && ::fgetxattr(cfd, kWorkMark, &cmark, 1) == 1)
+              ::unlinkat(::dirfd(d), other.c_str(), 0);
+            ::close(cfd);
+          }
           ::unlinkat(::dirfd(d), name.c_str(), 0);
+        }
         ::close(fd);
       }
       ::closedir(d);
@@ -255,6 +274,28 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   }
   SetLastError(ERROR_FILE_EXISTS);
   return false;
+}
+
+bool CreateCompanionFile(const std::string& workName, const std::string& workPrefix, const std::string& companionPrefix,
+                         std::string* nameOut) {
+  const std::size_t cut = workName.find_last_of("\\/");
+  const std::size_t base = cut == std::string::npos ? 0 : cut + 1;
+  if (workName.size() < base + workPrefix.size() + 6 || workName.compare(base, workPrefix.size(), workPrefix) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const std::string name = workName.substr(0, base) + companionPrefix + workName.substr(base + workPrefix.size(), 6);
+  std::string native;
+  const int fd = createExclusive(name, native, 0666);
+  if (fd < 0) {
+    SetErrorForName(native, errno);
+    return false;
+  }
+  ::fsetxattr(fd, kWorkMark, "1", 1, 0);
+  ::close(fd);
+  if (nameOut) *nameOut = name;
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -606,6 +608,47 @@ TEST_F(FileTemp, CreateUniqueFileCanHandBackAnOpenHandle) {
   ASSERT_TRUE(GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &d));
   EXPECT_EQ(d.nFileSizeLow, 3u);
   EXPECT_FALSE(zw::CreateUniqueFile("C:\\none", "zz", ".dat", &name));
+}
+
+// A work file without an extension whose maker ended goes with the next one
+// of its prefix, and takes its marked companions along; a live maker's files
+// and a user's file under a companion's name stay.
+TEST_F(FileTemp, AWorkFileOfAnEndedMakerTakesItsCompanions) {
+  const std::string dir = sandbox().tempDir();
+  const std::string probe = zw::ToNative(dir) + "/probe";
+  std::FILE* p = std::fopen(probe.c_str(), "w");
+  ASSERT_NE(p, nullptr);
+  std::fclose(p);
+  if (::setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0)
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  auto exists = [](const std::string& name) { return std::filesystem::exists(zw::ToNative(name)); };
+  auto tail = [](const std::string& name) { return name.substr(name.find_last_of("\\/") + 3); };
+  std::string ended, live, endedA, taken, liveA;
+  HANDLE endedHandle = INVALID_HANDLE_VALUE, liveHandle = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateWorkFile(dir, "TC", "", &ended, &endedHandle, {"TA", "TB"}));
+  ASSERT_TRUE(zw::CreateCompanionFile(ended, "TC", "TA", &endedA));
+  EXPECT_EQ(tail(endedA), tail(ended));
+  // A name already taken (here by a user's file) is refused and stays the user's.
+  const std::string users = zw::ToNative(dir) + "/TB" + tail(ended);
+  std::FILE* u = std::fopen(users.c_str(), "w");
+  ASSERT_NE(u, nullptr);
+  std::fclose(u);
+  EXPECT_FALSE(zw::CreateCompanionFile(ended, "TC", "TB", &taken));
+  ASSERT_TRUE(zw::CreateWorkFile(dir, "TC", "", &live, &liveHandle, {"TA", "TB"}));
+  ASSERT_TRUE(zw::CreateCompanionFile(live, "TC", "TA", &liveA));
+  EXPECT_FALSE(zw::CreateCompanionFile(ended, "XY", "TA", &taken)) << "not a work file of that prefix";
+  CloseHandle(endedHandle);  // its maker ends
+
+  std::string next;
+  HANDLE nextHandle = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateWorkFile(dir, "TC", "", &next, &nextHandle, {"TA", "TB"}));
+  EXPECT_FALSE(exists(ended));
+  EXPECT_FALSE(exists(endedA));
+  EXPECT_TRUE(std::filesystem::exists(users)) << "only files made as companions carry the mark";
+  EXPECT_TRUE(exists(live));
+  EXPECT_TRUE(exists(liveA));
+  CloseHandle(liveHandle);
+  CloseHandle(nextHandle);
 }
 
 TEST_F(FileTemp, CopyPermissionsGivesAFileTheModelsBits) {

@@ -296,8 +296,11 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       if (attribute == 3 ? !(block == 3 || InFunctionBlock(block)) : block != 3) FormatError();
       std::string alternate;
       if (Peek() < 0xE2) alternate = Name();
-      if (!name || !m_module || (attribute == 3 && block != 3 && !function)) FormatError();
+      if (!m_module || (attribute == 3 && block != 3 && !function)) FormatError();
       const std::uint32_t address = ReadASN();
+      // The compiler's unnamed statics (a function's string literals) have
+      // nothing to be found by.
+      if (!name) return;
       const char* second = alternate.empty() ? name : alternate.c_str();
       auto* s = new OISym(name, attribute, typeIndex, static_cast<std::int32_t>(address), nullptr, second);
       if (attribute == 8) {

@@ -26,6 +26,7 @@ int TetherMan::getCpuInf(PRCpuinf* info) {
   if (dummy_) return 0;
   CardHold c(this, 0x10, 8);
   if (!c) return -1;
+  c->expectReplyData(15);
   int r = c.sendrecv();
   if (r < 0) return r;
   PRCpuinf v{};

@@ -124,6 +124,12 @@ void CComThread::Notify(unsigned code, unsigned value) {
   if (notify_) notify_(code, value, 0);
 }
 
+void CComThread::Refused(const std::string& text) {
+  if (notify_) notify_(0x2302, 160, reinterpret_cast<long>(text.c_str()));
+}
+
+void CComThread::CorruptFrame(const char* what) { Refused(zw::Format("Corrupt reply frame refused: %s", what)); }
+
 BOOL CComThread::PreTranslateMessage(MSG* msg) {
   if (msg->hwnd) return CWinThread::PreTranslateMessage(msg);
   switch (msg->message) {
@@ -352,12 +358,18 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
   }
   Postcard* card = nullptr;
   bool more = false;
+  bool headMatches = false;
+  bool late = false;
+  unsigned wanted = 0;
   {
     std::lock_guard<std::recursive_mutex> g(lock_);
     auto st = stale_.find(id);
-    const bool headMatches = inFlight_ && !queue_.empty() && (anyId || queue_.front()->commandid() == id);
-    bool late = false;
-    if (!anyId && st != stale_.end() && !st->second.empty()) {
+    headMatches = inFlight_ && !queue_.empty() && (anyId || queue_.front()->commandid() == id);
+    // Its command but too little data for the request: an earlier request's reply.
+    if (headMatches && !anyId && trailer[0] == 0 &&
+        static_cast<unsigned>(trailerOffset - 2) < queue_.front()->expectedReplyData())
+      wanted = queue_.front()->expectedReplyData();
+    if (!wanted && !anyId && st != stale_.end() && !st->second.empty()) {
       if (headMatches && !held_.body) {
         // Perhaps the late reply of the card that timed out, perhaps this card's own: the next reply or
         // the next tick tells.
@@ -374,7 +386,7 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
       else
         late = true;
     }
-    if (!late && headMatches) {
+    if (!wanted && !late && headMatches) {
       card = queue_.front();
       queue_.pop_front();
       inFlight_ = 0;
@@ -385,6 +397,12 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
   }
   if (!card) {
     delete[] body;
+    if (wanted)
+      Refused(zw::Format("Reply of command %04X refused: %d data bytes where the request asks for %u", id,
+                         trailerOffset - 2, wanted));
+    // A status change (0x80) may come unasked; any other packet answers a request.
+    else if (!headMatches && !late && id != 0x80 && result)
+      Refused(zw::Format("Reply of command %04X refused: no request of it is waiting", id));
     return result;
   }
   CompleteWithReply(card, body, length, trailerOffset, stop, result && more);

@@ -52,6 +52,9 @@ class tether::CComThread : public CWinThread {
   void FailHead(Postcard* card, int errorId);
   // Completes a card with an error id (asynchronous cards go back to the pool).
   void Complete(Postcard* card, int errorId);
+  // A frame the channel could not read (what: the fault) is reported; the
+  // card in flight, whose reply it may have been, ends at its time-out.
+  void CorruptFrame(const char* what);
 
   void setNotify(NotifyFunction f) { notify_ = f; }
   Recycler* pool() { return pool_; }
@@ -67,6 +70,8 @@ class tether::CComThread : public CWinThread {
 
  protected:
   void Notify(unsigned code, unsigned value);
+  // A refused packet's message on the channel's callback.
+  void Refused(const std::string& text);
   void OnCardMessage(Postcard* card, LPARAM kind);
   void RunThreadCommand(Postcard* card);
   void Tick();

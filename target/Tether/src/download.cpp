@@ -201,6 +201,11 @@ int TetherMan::firmDownloadFunc(void* file, unsigned long* address, int* more, u
     *more = -1;
     return -1;
   }
+  // An image that ends before the size it had when the download began sends no empty blocks for ever.
+  if (got == 0 && remaining > 0) {
+    *more = -1;
+    return -1;
+  }
   const int flag = remaining > static_cast<unsigned>(block) ? 1 : 0;
   Postcard* card = get(0x0a, static_cast<unsigned>(width) + got + 11);
   if (!card) {

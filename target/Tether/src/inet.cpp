@@ -46,11 +46,19 @@ class CdbgSocket : public CTimeOutSocket {
   explicit CdbgSocket(CInetThread* owner) : owner_(owner) {}
   void OnReceive(int error) override;
   void OnClose(int error) override;
+  // Forgets a frame begun (its card timed out: the rest may never come).
+  void ResetFraming() {
+    cutter_.reset();
+    discarding_ = false;
+  }
 
  private:
   void Lost();
   CInetThread* owner_;
   StreamCutter cutter_;
+  // After a broken frame the bytes already sent are dropped until the stream
+  // is quiet: the next reply starts a frame.
+  bool discarding_ = false;
 };
 
 class CInetThread : public CComThread {
@@ -101,6 +109,11 @@ class CInetThread : public CComThread {
     ChannelLost();
   }
 
+  void EnterDisorder(DWORD now) override {
+    if (socket_) socket_->ResetFraming();
+    CComThread::EnterDisorder(now);
+  }
+
   void CloseSocket() {
     if (socket_) {
       socket_->Close();
@@ -134,13 +147,19 @@ void CdbgSocket::OnReceive(int) {
     int n = CAsyncSocket::Receive(buf, sizeof buf);
     if (n == 0) return Lost();
     if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-      return Lost();
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return Lost();
+      discarding_ = false;
+      return;
     }
+    if (discarding_) continue;
     bool ok = cutter_.feed(buf, static_cast<size_t>(n), [this](unsigned char* body, int length, int trailer) {
       owner_->Receive(body, length, trailer);
     });
-    if (!ok) return Lost();
+    if (!ok) {
+      cutter_.reset();
+      discarding_ = true;
+      owner_->CorruptFrame("a frame length too small for a reply");
+    }
   }
 }
 

@@ -45,6 +45,7 @@ Postcard& Postcard::operator=(const Postcard& o) {
   sendTime_ = o.sendTime_;
   filter_ = o.filter_;
   filterArg_ = o.filterArg_;
+  replyAtLeast_ = o.replyAtLeast_;
   owner_ = o.owner_;
   tag_ = o.tag_;
   refused_ = o.refused_;
@@ -83,6 +84,7 @@ void Postcard::cleanup() {
   commandId_ = 0;
   err_ = 0;
   sendTime_ = 0;
+  replyAtLeast_ = 0;
   refused_ = false;
   overrun_ = false;
   ::ResetEvent(event_);

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "channels_impl.h"
+#include "frames.h"
 #include "serial_link.h"
 #include "tether/packers.h"
 #include "win/comm.h"
@@ -86,7 +88,10 @@ class CSerialThread : public CComThread {
   void SendCard(Postcard* card) override {
     int n = PackSerialRequest(card);
     if (n < 0) return FailHead(card, -1);
-    if (!serial_ || !serial_->write(card->sendbuf(), static_cast<DWORD>(n))) {
+    // The reader thread may end the card (and its owner release it) as soon
+    // as the pod answers, while the write still returns: a copy is sent.
+    std::vector<unsigned char> packet(card->sendbuf(), card->sendbuf() + n);
+    if (!serial_ || !serial_->write(packet.data(), static_cast<DWORD>(n))) {
       open_ = 0;
       ChannelLost();
     }
@@ -288,32 +293,27 @@ void CdbgSerial::reader() {
   COMMTIMEOUTS blocking{0, 0, 0, 1000, 1000};
   SetCommTimeouts(port_, &blocking);
   const bool check = !settings_.plain;
+  const ByteReader read = [this](unsigned char* buf, std::uint32_t n) { return readExactly(buf, n); };
+  // A recovery packet (size 12) comes unscrambled while the recovery is pending.
+  const auto keyFor = [this](unsigned size) {
+    if (!security_ || (owner_->recoveryPending() && size == 12)) return 0;
+    return g_securityKey.load();
+  };
   while (!stop_) {
-    unsigned char head[2];
-    if (!readExactly(head, 2)) continue;
-    const bool raw = security_ && owner_->recoveryPending() && word2int(head) == 12;
-    const int key = g_securityKey;
-    const bool descramble = security_ && !raw;
-    if (descramble)
-      for (auto& b : head) b = Descramble(b, key);
-    const int size = static_cast<int>(word2int(head));
-    // Too small for an id and a trailer (and the checksum): dropped.
-    if (size < (check ? 13 : 12)) continue;
-    const int n = size - 2;
-    auto* body = new unsigned char[static_cast<size_t>(n)];
-    if (!readExactly(body, static_cast<DWORD>(n))) {
-      delete[] body;
+    unsigned char* body = nullptr;
+    int n = 0;
+    const SerialFrame frame = ReadSerialFrame(read, check, keyFor, body, n);
+    if (frame == SerialFrame::Ended) continue;
+    if (frame == SerialFrame::TooShort) {
+      // The stream is out of step: what is already in the buffer goes, the
+      // next reply starts anew.
+      PurgeComm(port_, PURGE_RXCLEAR);
+      owner_->CorruptFrame("a frame length too small for a reply");
       continue;
     }
-    if (descramble)
-      for (int i = 0; i < n; ++i) body[i] = Descramble(body[i], key);
-    if (check) {
-      unsigned sum = head[0] + head[1];
-      for (int i = 0; i < n - 1; ++i) sum += body[i];
-      if ((sum & 0xFF) != body[n - 1]) {
-        delete[] body;
-        continue;
-      }
+    if (frame == SerialFrame::BadChecksum) {
+      owner_->CorruptFrame("its checksum does not match");
+      continue;
     }
     if (owner_->recoveryPending() && word2int(body) == 4) {
       delete[] body;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "channels_impl.h"
+#include "frames.h"
 #include "tether/packers.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -179,37 +180,16 @@ int CdbgUsb::transaction(const unsigned char* request, int n, bool& gone) {
     device_->setTimeouts(ms, ms);
   }
   std::lock_guard<std::mutex> g(lock_);
-  for (;;) {
-    unsigned char head[2];
-    if (!readAll(head, 2, gone)) return -160;
-    const int size = static_cast<int>(word2int(head));
-    if (size < 12) {
-      gone = true;  // the stream is out of step
-      return -160;
-    }
-    const int length = size - 2;
-    // Reads stay inside the receive buffer; a longer reply is read and dropped.
-    if (length > bufferSize_) {
-      unsigned char sink[512];
-      for (int left = length; left > 0;) {
-        std::uint32_t part = static_cast<std::uint32_t>(left > 512 ? 512 : left);
-        if (!readAll(sink, part, gone)) return -160;
-        left -= static_cast<int>(part);
-      }
-      return -160;
-    }
-    auto* body = new unsigned char[static_cast<size_t>(length)];
-    if (!readAll(body, static_cast<std::uint32_t>(length), gone)) {
-      delete[] body;
-      return -160;
-    }
-    if (word2int(body) != id && word2int(body) != 0xe0) {
-      delete[] body;
-      continue;
-    }
-    owner_->Receive(body, length, length - 8);
-    return 0;
-  }
+  const ByteReader read = [this, &gone](unsigned char* buf, std::uint32_t n) { return readAll(buf, n, gone); };
+  unsigned char* body = nullptr;
+  int length = 0;
+  bool outOfStep = false;
+  const int r = ReadUsbReply(read, id, bufferSize_, outOfStep, body, length);
+  // A stream out of step cannot be read on: the channel closes.
+  if (outOfStep) gone = true;
+  if (r != 0) return r;
+  owner_->Receive(body, length, length - 8);
+  return 0;
 }
 
 CComThread* MakeUsbThread(const UPChannel& channel) { return new CUsbThread(channel); }

@@ -145,7 +145,7 @@ TEST_F(SerialTest, HandshakeModeAndChecksums) {
   EXPECT_EQ(podRead(5).size(), 5u);
   auto bad = Reply(0x41, true);
   bad.back() ^= 1;
-  podWrite(bad);  // a wrong checksum: dropped
+  podWrite(bad);  // a wrong checksum: refused
   podWrite(Reply(0x41, true, 1, 3));
   ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get(), -3);
@@ -339,5 +339,61 @@ TEST(SerialEmulator, SecurityExchangeTurnsTheLinkScrambled) {
     EXPECT_EQ(line.find("DATA"), std::string::npos) << line;
   }
   EXPECT_EQ(secretLines, 8);
+  zw::SetSerialPortDevice("COM8", "");
+}
+
+// The pod's corrupt mode spoils a reply's data after its checksum was made:
+// the frame is refused with a message, its card ends at the time-out, and the
+// link keeps step for the next request.
+TEST(SerialEmulator, ACorruptReplyIsRefusedByItsChecksum) {
+  zt::Sandbox box;
+  Rec().clear();
+  PodEmu pod({"--pty", "handshake", "38400"});
+  ASSERT_TRUE(pod.ready());
+  zw::SetSerialPortDevice("COM8", pod.pty());
+  OpenMan man;
+  UPChannel ch{};
+  ch.kind = kChannelSerial;
+  DWORD baud = 38400;
+  std::memcpy(ch.first, &baud, 4);
+  std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM8");
+  std::strcpy(reinterpret_cast<char*>(ch.second), "8:0:0:0");
+  ch.notify = &RecordNotify;
+  ASSERT_TRUE(man.wakeUp(&ch, 0, 0));
+  auto exchange = [&man] {
+    Postcard* c = man.get(0x41, 8);
+    int r = man.sendrecv(c);
+    std::vector<unsigned char> got;
+    for (int i = 0; i < 2 && r >= 0; ++i) got.push_back(static_cast<unsigned char>(c->byte2u_int_recv()));
+    if (r >= 0) r = c->readErr();
+    man.release(c);
+    return std::make_pair(r, got);
+  };
+  auto refused = [] {
+    std::lock_guard<std::mutex> g(Rec().m);
+    for (auto& l : Rec().lines)
+      if (l == "error:Corrupt reply frame refused: its checksum does not match") return true;
+    return false;
+  };
+  pod.cmd("corrupt");
+  pod.cmd("reply 41 a1a2");
+  auto bad = std::async(std::launch::async, exchange);
+  zt::WaitUntil(refused);
+  EXPECT_TRUE(refused());
+  box.clock().advance(10000);
+  ASSERT_EQ(bad.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(bad.get().first, -160);
+  pod.cmd("reply 41 b1b2");
+  auto good = std::async(std::launch::async, exchange);
+  // Ticks the clock until the card is answered (a reply after a time-out waits a tick); the deadline only stops
+  // a hang.
+  for (int i = 0; i < 500 && good.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+    box.clock().advance(100);
+  ASSERT_EQ(good.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+  auto r = good.get();
+  EXPECT_EQ(r.first, 0);
+  EXPECT_EQ(r.second, (std::vector<unsigned char>{0xb1, 0xb2}));
+  ManTab tab;
+  man.kill(tab);
   zw::SetSerialPortDevice("COM8", "");
 }

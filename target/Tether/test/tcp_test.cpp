@@ -46,9 +46,11 @@ class TcpTest : public zt::SandboxTest {
     zt::SandboxTest::TearDown();
   }
   // Sends a card; the result and the first n reply bytes.
-  std::pair<int, std::vector<unsigned char>> exchange(int id, std::vector<unsigned char> data, int n = 0) {
+  std::pair<int, std::vector<unsigned char>> exchange(int id, std::vector<unsigned char> data, int n = 0,
+                                                      unsigned expect = 0) {
     Postcard* c = man_.get(id, static_cast<unsigned>(data.size()) + 8);
     if (!c) return {-999, {}};
+    c->expectReplyData(expect);
     if (!data.empty()) c->data2buf_send(data.data(), static_cast<int>(data.size()));
     int r = man_.sendrecv(c);
     std::vector<unsigned char> got;
@@ -59,6 +61,23 @@ class TcpTest : public zt::SandboxTest {
   }
   std::future<std::pair<int, std::vector<unsigned char>>> start(int id) {
     return std::async(std::launch::async, [this, id] { return exchange(id, {}); });
+  }
+  void waitForRefusal() {
+    zt::WaitUntil([&] {
+      std::lock_guard<std::mutex> g(Rec().m);
+      for (auto& l : Rec().lines)
+        if (l.rfind("error:", 0) == 0) return true;
+      return false;
+    });
+  }
+  // The refusal messages seen since the last call.
+  std::vector<std::string> refusals() {
+    std::lock_guard<std::mutex> g(Rec().m);
+    std::vector<std::string> out;
+    for (auto& l : Rec().lines)
+      if (l.rfind("error:", 0) == 0) out.push_back(l.substr(6));
+    Rec().lines.clear();
+    return out;
   }
 
   PodEmu pod_;
@@ -144,12 +163,74 @@ TEST_F(TcpTest, ReplyFaultsEndOnlyTheirOwnCard) {
     EXPECT_EQ(rb.second, (std::vector<unsigned char>{0xbb, 0xbb})) << c.fault;
     sandbox().clock().advance(100);
   }
+  // The reply under another id was refused with a message.
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Reply of command 0042 refused: no request of it is waiting"});
+}
+
+// A stale reply (the pod repeats its previous reply of the command before the
+// real one) is refused when it differs from what the request expects in a
+// field the packet carries: here its data length.  A repeat that matches in
+// every field (command, length, trailer) cannot be told from the real reply,
+// since the wire packet carries no sequence number: the card takes it, and
+// the real reply that follows answers no request and is refused.
+TEST_F(TcpTest, StaleRepliesAreRefusedWhereThePacketTellsThemApart) {
+  EXPECT_EQ(pod_.cmd("reply 41 aaaa"), "ok");
+  EXPECT_EQ(exchange(0x41, {}, 2).first, 0);
+  refusals();
+
+  pod_.cmd("stale");
+  pod_.cmd("reply 41 b1b2b3b4");
+  auto r = exchange(0x41, {}, 4, 4);
+  EXPECT_EQ(r.first, 0);
+  EXPECT_EQ(r.second, (std::vector<unsigned char>{0xb1, 0xb2, 0xb3, 0xb4}));
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Reply of command 0041 refused: 2 data bytes where the request "
+                                                 "asks for 4"});
+  // An error reply carries no data and is taken as it is.
+  pod_.cmd("reply 41 - 1 5");
+  EXPECT_EQ(exchange(0x41, {}, 0, 4).first, -5);
+
+  // The same length: indistinguishable.
+  pod_.cmd("reply 41 c1c2c3c4");
+  EXPECT_EQ(exchange(0x41, {}, 4, 4).first, 0);
+  refusals();
+  pod_.cmd("stale");
+  pod_.cmd("reply 41 d1d2d3d4");
+  auto same = exchange(0x41, {}, 4, 4);
+  EXPECT_EQ(same.first, 0);
+  EXPECT_EQ(same.second, (std::vector<unsigned char>{0xc1, 0xc2, 0xc3, 0xc4}));
+  waitForRefusal();
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Reply of command 0041 refused: no request of it is waiting"});
+  // The channel keeps step: the next request gets its own reply.
+  pod_.cmd("reply 41 e1e2");
+  auto next = exchange(0x41, {}, 2);
+  EXPECT_EQ(next.first, 0);
+  EXPECT_EQ(next.second, (std::vector<unsigned char>{0xe1, 0xe2}));
+}
+
+// A frame whose length is too small for a reply is refused with a message;
+// the rest of what the pod sent goes, the card ends at its time-out, and the
+// channel stays open for the next request.
+TEST_F(TcpTest, ACorruptFrameIsRefusedAndTheChannelResynchronises) {
+  pod_.cmd("badsize");
+  pod_.cmd("reply 41 0102030405060708");
+  auto f = start(0x41);
+  waitForRefusal();
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Corrupt reply frame refused: a frame length too small for a reply"});
+  sandbox().clock().advance(10000);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(f.get().first, -160);
+  pod_.cmd("reply 42 a1a2");
+  auto g = std::async(std::launch::async, [this] { return exchange(0x42, {}, 2); });
+  ASSERT_EQ(g.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  auto r = g.get();
+  EXPECT_EQ(r.first, 0);
+  EXPECT_EQ(r.second, (std::vector<unsigned char>{0xa1, 0xa2}));
 }
 
 TEST_F(TcpTest, PeerLostInTheMiddleOfAReply) {
   struct Case {
     const char* fault;
-  } cases[] = {{"closeafter 7"}, {"badsize"}};
+  } cases[] = {{"closeafter 7"}};
   for (const Case& c : cases) {
     ManTab tab;
     man_.kill(tab);
@@ -371,4 +452,20 @@ TEST_F(TcpTest, DownloadBlocksFitTheirSixteenBitSizes) {
     EXPECT_EQ(log[0].size(), 5 + 2 * (1 + 4 + 2 + static_cast<size_t>(c.block))) << c.bufsiz;
     EXPECT_EQ(std::stoul(log[0].substr(5 + 10, 4), nullptr, 16), static_cast<unsigned long>(c.block)) << c.bufsiz;
   }
+  // An image shorter than the size the download counts on (cut while it runs): the first block goes, the
+  // next read finds nothing and the download fails instead of sending empty blocks.
+  sandbox().writeFile("cut.bin", std::string(10, 'z'));
+  man_.setInfo(4, 0x1000, 4);
+  HANDLE f = CreateFileA(sandbox().native("cut.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, HANDLE());
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  pod_.cmd("clear");
+  unsigned long address = 0x1000;
+  int more = 0;
+  EXPECT_EQ(man_.firmDownloadFunc(&f, &address, &more, 0x20000), 0);
+  EXPECT_EQ(more, 1);
+  EXPECT_EQ(man_.firmDownloadFunc(&f, &address, &more, 0x20000 - 10), -1);
+  EXPECT_EQ(more, -1);
+  EXPECT_EQ(address, 0x100Au);
+  CloseHandle(f);
+  EXPECT_EQ(pod_.log().size(), 1u);
 }

@@ -1,6 +1,7 @@
 // The debug-unit object over the protocol library's stand-in: connection,
 // options, the secured open and its recovery, status reports and services.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -433,7 +434,10 @@ TEST_F(BrixTest, ALibraryWithoutTetherDeleteStaysLoaded) {
         delete object;
         const bool still = GetModuleHandleA((dir + "/TetherBrixLink.so").c_str()) != nullptr;
         std::fprintf(stderr, still ? "stays loaded\n" : "unloaded\n");
-        std::exit(still ? 0 : 1);
+        std::fflush(stderr);
+        // The link's object has no deleter and stays with the process: the
+        // child ends without the exit-time leak check.
+        _exit(still ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "stays loaded");
 }

@@ -20,9 +20,13 @@ int TemporaryFiles(const std::string& folder) {
   return n;
 }
 
+// The child dies as a program whose signal handling is the default one
+// behind the scope: a sanitizer's own handler of SIGSEGV would end it by a
+// report and an exit instead of the signal.
 void Die(int signal) {
   struct rlimit none = {0, 0};
   setrlimit(RLIMIT_CORE, &none);
+  ::signal(signal, SIG_DFL);
   tc::CrashCleanupScope scope;
   raise(signal);
   std::exit(7);

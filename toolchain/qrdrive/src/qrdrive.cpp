@@ -13,6 +13,7 @@
 #include "win/atomicfile.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/module.h"
 #include "win/pathmap.h"
 
@@ -28,11 +29,15 @@ std::optional<std::string> envValue(const char* name) {
   return v;
 }
 
-// The message file: a new file "TC......" in TMP, or in the current folder.
-bool makeMessageFile(std::string& name) {
+// The message file: a new work file "TC......" in TMP, or in the current
+// folder, held open (and so marked as in use) for the whole run.  The run's
+// intermediates are its companions ("TA......", "TB......" of the same six
+// characters): after a killed run the next one removes all of them.
+bool makeMessageFile(std::string& name, HANDLE& held) {
   std::string folder = envValue("TMP").value_or(".");
   if (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
-  if (zw::CreateUniqueFile(folder, "TC", "", &name)) return true;
+  if (zw::CreateWorkFile(folder, "TC", "", &name, &held, {"TA", "TB"})) return true;
+  held = INVALID_HANDLE_VALUE;
   name = folder + (folder.find('/') != std::string::npos ? "/" : "\\") + "TCXXXXXX";
   return false;
 }
@@ -64,10 +69,11 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
   }
   std::vector<char*> words;
   std::string messageFile;
+  HANDLE held = INVALID_HANDLE_VALUE;
   try {
     for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
     words.push_back(nullptr);
-    if (!makeMessageFile(messageFile)) {
+    if (!makeMessageFile(messageFile, held)) {
       std::fprintf(err, "qrdrive-Fatal-20 : Can't open \"%s\"\n", messageFile.c_str());
       return 2;
     }
@@ -95,6 +101,7 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::fflush(err);
   }
   DeleteFileA(messageFile.c_str());
+  CloseHandle(held);
   tc::SetInterruptFile(0, nullptr);
   tc::DropCrashFile(crashSlot);
   return ExitStatus(result);

@@ -29,6 +29,7 @@ extern "C" int ExecLangModule(char** argv, int argc, const char* messageFile, co
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
     run.messageFile = file;
+    run.messageName = messageFile;
     int result;
     try {
       setUp(run, argv, argc, home, familyHome);

@@ -55,10 +55,14 @@ std::string lastComponent(const std::string& path) {
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// A new empty file in folder; the name keeps the folder as given.
+// A new empty file in folder; the name keeps the folder as given.  With a
+// handle it is a work file, marked as in use while the handle (or a pass's
+// copy of it) is open, so that the next run removes one a killed run left.
 bool createTemp(const std::string& folder, const std::string& prefix, std::string& name, HANDLE* handle) {
   std::string full;
-  if (!zw::CreateUniqueFile(folder, prefix, "", &full, handle)) return false;
+  if (!(handle ? zw::CreateWorkFile(folder, prefix, "", &full, handle)
+               : zw::CreateUniqueFile(folder, prefix, "", &full)))
+    return false;
   name = JoinFolder(folder, lastComponent(full));
   return true;
 }
@@ -181,6 +185,18 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
   if (isSep(folder.back())) return folder + name;
   bool native = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
   return folder + (native ? '/' : '\\') + name;
+}
+
+std::string MakeCompanionName(const Run& run, const std::string& prefix) {
+  // Beside the message file when the caller made it as a work file in the temporary folder: it goes with the
+  // message file of a killed run.
+  std::string made;
+  const std::string base = lastComponent(run.messageName);
+  if (base.size() == 8 && base.rfind("TC", 0) == 0 &&
+      zw::ToNative(run.messageName) == zw::ToNative(JoinFolder(run.tmpFolder, base)) &&
+      zw::CreateCompanionFile(run.messageName, "TC", prefix, &made))
+    return JoinFolder(run.tmpFolder, lastComponent(made));
+  return MakeTempName(run.tmpFolder, prefix);
 }
 
 std::string MakeTempName(const std::string& folder, const std::string& prefix) {

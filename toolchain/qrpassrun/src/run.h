@@ -220,6 +220,7 @@ struct Run {
 
   std::string verFile;  // the .ver file now in place, "" when none
   HANDLE messageFile = nullptr;
+  std::string messageName;         // its name, when the caller made it as a work file "TC......"
   bool messageFileFailed = false;  // a write to it failed: later lines go to the standard error stream
 
   bool has(Opt o) const { return flags.test(o); }
@@ -258,6 +259,9 @@ PassResult RunGen(Run& run, const std::vector<std::string>& words);
 std::string ProgramText(const std::string& program);
 std::string JoinFolder(const std::string& folder, const std::string& name);
 std::string MakeTempName(const std::string& folder, const std::string& prefix);
+// A new intermediate "<prefix>......" in the temporary folder: a companion of
+// the message file when that is a work file there, else as MakeTempName.
+std::string MakeCompanionName(const Run& run, const std::string& prefix);
 void WriteVerFile(Run& run, const std::string& source);
 void RemoveVerFile(Run& run);
 

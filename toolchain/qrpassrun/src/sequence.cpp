@@ -254,8 +254,8 @@ void ResetRun(Run& run) {
       }
     }
   }
-  run.tempA = MakeTempName(run.tmpFolder, "TA");
-  run.tempB = MakeTempName(run.tmpFolder, "TB");
+  run.tempA = MakeCompanionName(run, "TA");
+  run.tempB = MakeCompanionName(run, "TB");
 }
 
 int SelectPasses(Run& run) {

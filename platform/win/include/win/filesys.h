@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/file.h"
 
@@ -154,6 +155,19 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
 // whose name happens to match.
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
                     HANDLE* handleOut);
+// The same; a stale work file that the sweep removes takes its companions
+// along (see CreateCompanionFile): the marked files named with each of
+// companionPrefixes in place of prefix, its six characters and no extension.
+bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                    HANDLE* handleOut, const std::vector<std::string>& companionPrefixes);
+// A companion of the work file workName (made with workPrefix): the name
+// with companionPrefix in place of workPrefix, made exclusively, marked and
+// not left open.  The file (or a marked work file renamed over it) lives as
+// long as the work file's maker: the sweep that removes the work file after
+// a killed run removes it too.  False with the last error set when the name
+// is taken or the file cannot be made.
+bool CreateCompanionFile(const std::string& workName, const std::string& workPrefix, const std::string& companionPrefix,
+                         std::string* nameOut);
 
 // As CreateUniqueFile, but the file is readable and writable by its owner
 // only (0600); it is not left open.

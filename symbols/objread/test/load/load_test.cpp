@@ -328,6 +328,21 @@ TEST_F(ReaderLoad, TheFormsOurLinkerWritesLoad) {
   EXPECT_EQ(0x1000u, reader.FindPublicSymbol("_main")->GetAddress()) << "ASI binds by index, not the last public";
 }
 
+// The compiler gives a function's string literal an unnamed static: it is
+// read past, and the named static after it is the function's.
+TEST_F(ReaderLoad, AnUnnamedStaticOfAFunctionIsReadPast) {
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "") +
+            ATN(1, 0, 3) + ASN(1, 0x1040) + NN(2, "count") + ATN(2, 0, 3) + ASN(2, 0x1044) + BEat(0x100F) + BE() +
+            BB(10, S("main")) + BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0xB3) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ("", ReportsText());
+  OFun* main = reader.FindFunctionByAddress(0x1002);
+  ASSERT_NE(nullptr, main);
+  ASSERT_NE(nullptr, main->FindLocal("count"));
+  EXPECT_EQ(0x1044u, main->FindLocal("count")->GetAddress());
+}
+
 TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   ModuleParts p = MinParts();
   auto av16 = [](std::uint32_t index, const std::string& value) { return ATN(index, 0, 16) + B({4, 0, 0}) + S(value); };

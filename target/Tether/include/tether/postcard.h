@@ -49,6 +49,10 @@ class Postcard {
     filterArg_ = argument;
   }
   ReceiveFilter getReceiveFilter() const { return filter_; }
+  // The least data a successful reply of this request carries: a reply of its
+  // command with less (a stale one of an earlier request) is refused.
+  void expectReplyData(unsigned atLeast) { replyAtLeast_ = atLeast; }
+  unsigned expectedReplyData() const { return replyAtLeast_; }
   void* getReceiveFilterArg() const { return filterArg_; }
   void set_tag(std::uint32_t tag, TetherMan* owner) {
     tag_ = tag;
@@ -162,6 +166,7 @@ class Postcard {
   HANDLE event_{};
   TetherMan* owner_ = nullptr;
   std::uint32_t tag_ = 0;
+  unsigned replyAtLeast_ = 0;
   bool refused_ = false;
   bool overrun_ = false;
 };

@@ -1,0 +1,1 @@
+zelt_fuzz_target(issoptions_variables_fuzz SOURCES issoptions_variables_fuzz.cpp LIBS issoptions_addin)

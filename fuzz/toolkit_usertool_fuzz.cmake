@@ -1,0 +1,1 @@
+zelt_fuzz_target(toolkit_usertool_fuzz SOURCES toolkit_usertool_fuzz.cpp fuzzworld.cpp LIBS ztoolkit)

@@ -1,0 +1,125 @@
+// A debug session as a person starts one on a new project: a simulator
+// profile added through the debugger tree's context menu, F5 connects,
+// writes and runs the program and opens the current-PC window, and the
+// View menu then lists the debugger windows with the current-PC window,
+// each opening by a click; Shift+F5 stops a program that loops, and the
+// current-PC window shows where.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "newproject.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+class GuiDebugSession : public gui::NewProjectTest {
+ protected:
+  GuiDebugSession() { registerServers = true; }
+  // A simulator profile beside the project, added through the debugger
+  // tree's context menu: the first profile becomes the active one.
+  void AddSimulatorProfile() {
+    std::ofstream(Folder() / "sim.zdp", std::ios::binary)
+        << "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
+           "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=C:\\Hello\\Debug\\Hello.abs\r\n"
+           "LoadFileSyncBuilder=0\r\n";
+    const auto tab = waitItem("tab", "Debugger");
+    ASSERT_TRUE(tab);
+    click(*tab);
+    const auto view = waitWindow(Match().ofClass("SysTreeView32").withId(59648));
+    ASSERT_TRUE(view);
+    rightClick(gui::Point{view->rect.left + 40, view->rect.top + 40});
+    const auto add = waitItem("menu", "Add Profile...");
+    ASSERT_TRUE(add);
+    click(*add);
+    ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel()));
+    type("C:\\Hello\\sim.zdp");
+    key("Return");
+    ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
+    ASSERT_TRUE(waitItem("treeitem", "Debugger Profiles"));
+    ASSERT_TRUE(waitItem("treeitem", "Unknown target(sim)")) << "the added profile is the active one";
+  }
+};
+
+TEST_F(GuiDebugSession, ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpensByAClick) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last));
+  AddSimulatorProfile();
+  shot("profile added");
+  key("F5");
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
+  // The program ran on the simulator: its line in the Debug tab.
+  ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
+  shot("session");
+  ASSERT_TRUE(menu("View"));
+  const auto pcItem = waitItem("menu", "Current PC Window");
+  ASSERT_TRUE(pcItem);
+  EXPECT_EQ("Ctrl+Shift+W", pcItem->accel);
+  std::string listed;
+  for (const Item& i : tree().items)
+    if (i.kind == "menu") listed += gui::Plain(i.text) + " | ";
+  for (const char* name : {"New Mixed Window", "Symbol", "Assemble", "Call Stack", "Register", "Memory"})
+    EXPECT_NE(listed.find(std::string(name) + " | "), std::string::npos) << name << " in " << listed;
+  shot("view");
+  // The menu is open for the first window; the others open it again.
+  bool first = true;
+  for (const std::string name : {"Symbol", "Assemble", "Call Stack", "Register", "Memory"}) {
+    if (first) {
+      const auto item = waitItem("menu", name);
+      ASSERT_TRUE(item);
+      click(*item);
+      first = false;
+    } else {
+      ASSERT_TRUE(menu("View>" + name));
+    }
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window& w : t.windows)
+            if (w.visible && gui::Plain(w.text).find(name) != std::string::npos && w.rect.width() > 40 &&
+                w.rect.height() > 40)
+              return true;
+          return false;
+        },
+        "a window " + name));
+    shot("opened " + name);
+  }
+}
+
+// F5 runs a program that loops, the status bar says so, and Shift+F5
+// stops it.
+TEST_F(GuiDebugSession, F5RunsTheProgramAndShiftF5StopsIt) {
+  NewProject();
+  endOfLine(13);
+  typeOnLine(13, " for (;;) ;", "    print(\"Hello from Hello!\\n\"); for (;;) ;");
+  save();
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("for (;;) ;") != std::string::npos; },
+                        "main.c saved"));
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last));
+  AddSimulatorProfile();
+  const auto pane = [](const std::string& text) {
+    return [text](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  };
+  key("F5");
+  ASSERT_TRUE(waitUntil(pane("RUN"), "the status bar showing RUN")) << output();
+  ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
+  shot("running");
+  key("shift+F5");
+  ASSERT_TRUE(waitUntil(pane("STOP"), "the status bar showing STOP"));
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC")));
+  shot("stopped");
+}
+
+}  // namespace

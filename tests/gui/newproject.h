@@ -1,0 +1,241 @@
+// A new Vorn blank project made through File > New, as a person makes it,
+// and the steps the user road takes on it: building with F7 and reading
+// the build log, typing into main.c a key at a time, saving from the tool
+// bar, reading the Build tab, running the program on the simulator stand-in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+namespace gui {
+
+class NewProjectTest : public GuiTest {
+ protected:
+  // The project's folder as the program sees it and as the test does.
+  std::filesystem::path Folder() const { return std::filesystem::path(root()) / "Hello"; }
+
+  std::string Read(const std::filesystem::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The program's console output on the simulator stand-in.
+  std::string Run(const std::string& configuration) const {
+    const std::string command =
+        "'" + std::string(ZELT_VORNRUN) + "' '" + (Folder() / configuration / "Hello.abs").string() + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  }
+
+  std::optional<Window> dialog(const std::string& caption) {
+    return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
+  }
+
+  // F7, then the last line of the build log once the build has written a
+  // new one.
+  bool build(const std::string& configuration, std::string* last) {
+    const std::filesystem::path log = Folder() / "Hello.plg";
+    const std::string before = Read(log);
+    key("F7");
+    bool ok = waitUntil(
+        [&](const Tree& t) {
+          // After a file was added: build although its dependencies are not
+          // updated.
+          for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+              click(*yes);
+              return false;
+            }
+          const std::string text = Read(log);
+          return text != before && text.find(" error(s), ") != std::string::npos;
+        },
+        "the build of " + configuration + " to end");
+    std::string line = Read(log);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    *last = line.substr(line.find_last_of('\n') == std::string::npos ? 0 : line.find_last_of('\n') + 1);
+    return ok;
+  }
+
+  // The Build tab's text window: the edit window of the Output bar.
+  std::optional<Window> outputText() {
+    const auto bar = waitWindow(Match().withText("Output").ofClass("ZmfcControlBar"));
+    if (!bar) return std::nullopt;
+    return waitWindow(Match().withText("SECEdit").inside(*bar));
+  }
+  // A line shown in the Build tab that holds the text: a click gives the
+  // tab the keys, then the caret goes down a line at a time (the text
+  // follows it) until the line shows.
+  std::optional<Item> outputLine(const std::string& part) {
+    const auto text = outputText();
+    if (!text) return std::nullopt;
+    const auto shown = [&](const Tree& t) -> std::optional<Item> {
+      for (const Item& i : t.items)
+        if (i.kind == "editline" && i.window == text->hwnd && i.text.find(part) != std::string::npos &&
+            i.rect.center().y < text->client.bottom)
+          return i;
+      return std::nullopt;
+    };
+    click(Point{text->client.left + 20, text->client.top + 5});
+    key("ctrl+Home");
+    std::optional<Item> found;
+    waitUntil(
+        [&](const Tree& t) {
+          found = shown(t);
+          if (found) return true;
+          key("Down");
+          settle();
+          return false;
+        },
+        "a Build line with \"" + part + "\"");
+    return found;
+  }
+  // The line of main.c's window that holds the caret.
+  int caretLine(const Tree& t) {
+    // Titled "C:\Hello\main.c", with " *" while changed.
+    const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+    if (!source) return 0;
+    for (const Item& i : t.items)
+      if (i.kind == "editline" && i.hot && t.isDescendant(source->hwnd, i.window)) return i.index;
+    return 0;
+  }
+
+  // Makes the project through File > New.
+  void NewProject() {
+    ASSERT_TRUE(menu("File>New..."));
+    const auto sheet = dialog("New");
+    ASSERT_TRUE(sheet) << output();
+    const auto kind = waitItem("row", "Vorn blank project");
+    ASSERT_TRUE(kind) << tree().describe();
+    click(*kind);
+    const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(clickToFocus(*name, "the name box"));
+    type("Hello");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(name->hwnd);
+          return now && now->text == "Hello";
+        },
+        "the name typed"));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* folder = t.find(Match().withId(13316).inside(*sheet));
+          return folder && folder->text.size() > 6 && folder->text.substr(folder->text.size() - 6) == "\\Hello";
+        },
+        "the folder to follow the name"));
+    shot("new-dialog");
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ok->enabled);
+    click(*ok);
+    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+  }
+
+  // Clicks the box until it has the focus (again, as a person does, when
+  // the dialog was still busy).
+  bool clickToFocus(const Window& box, const std::string& what) {
+    return waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(box.hwnd);
+          if (now && now->focused) return true;
+          click(box);
+          return false;
+        },
+        what + " focused");
+  }
+  // The caret to the end of a line of main.c: a click on the line, then End.
+  void endOfLine(int line) {
+    std::optional<Item> row;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+          for (const Item& i : t.items)
+            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) row = i;
+          return row.has_value();
+        },
+        "line " + std::to_string(line) + " of main.c shown"));
+    click(row->rect.center());
+    key("End");
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
+  }
+  // Types into line `line` of main.c a key at a time ("\b": BackSpace),
+  // each once the one before it shows, until the line reads `result`.
+  void typeOnLine(int line, const std::string& text, const std::string& result) {
+    const auto lineText = [&](const Tree& t) {
+      const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+      for (const Item& i : t.items)
+        if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) return i.text;
+      return std::string();
+    };
+    std::string before = lineText(tree());
+    for (char c : text) {
+      if (c == '\b')
+        key("BackSpace");
+      else
+        type(std::string(1, c));
+      ASSERT_TRUE(waitUntil([&](const Tree& t) { return lineText(t) != before; }, "the key shown"));
+      before = lineText(tree());
+    }
+    ASSERT_EQ(before, result);
+  }
+  // The number of the first line of main.c that holds the text.
+  int lineOf(const std::string& text) {
+    const std::string source = Read(Folder() / "main.c");
+    const size_t at = source.find(text);
+    if (at == std::string::npos) return 0;
+    int line = 1;
+    for (size_t i = 0; i < at; ++i)
+      if (source[i] == '\n') ++line;
+    return line;
+  }
+
+  // The Save button of the Standard tool bar, pressed once the clock is
+  // past the second of the last build's objects: the make engine compares
+  // whole seconds, and a person does not save within the second of a build.
+  void save() {
+    const std::string objects = (Folder() / "Debug").string();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree&) {
+          using namespace std::chrono;
+          auto newest = floor<seconds>(system_clock::now());
+          newest -= seconds(1);  // nothing built: any second will do
+          std::error_code ec;
+          for (const auto& e : std::filesystem::directory_iterator(objects, ec)) {
+            const auto written = e.last_write_time(ec);
+            if (!ec) newest = std::max(newest, floor<seconds>(file_clock::to_sys(written)));
+          }
+          return floor<seconds>(system_clock::now()) > newest;
+        },
+        "a second after the last build"));
+    std::optional<Item> button;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == 57603) button = i;
+          return button.has_value();
+        },
+        "the Save button"));
+    click(*button);
+  }
+};
+
+}  // namespace gui
