@@ -84,8 +84,8 @@ bool CFontColor::ReadFont(const char* name) {
 
 std::string CFontColor::DefaultFace() const {
   std::string face = !config_.defaultFace.empty() ? config_.defaultFace
-                     : config_.defaultFaceId     ? LoadAddinString(config_.defaultFaceId)
-                                                 : std::string();
+                     : config_.defaultFaceId      ? LoadAddinString(config_.defaultFaceId)
+                                                  : std::string();
   return face.empty() ? std::string("FixedSys") : face;
 }
 

@@ -150,8 +150,8 @@ void OutBool(VARIANT* out, bool value) {
 HRESULT CTraceFunctionBrixQuorah::GetExtendedFunctionID(BSTR name, LONG* id) {
   if (id) *id = 0;
   int found = 0;
-  const std::uint32_t r = fxtrace::LookUpExactName(kFunctions, sizeof kFunctions / sizeof kFunctions[0],
-                                                   fxc::TextOf(name), &found);
+  const std::uint32_t r =
+      fxtrace::LookUpExactName(kFunctions, sizeof kFunctions / sizeof kFunctions[0], fxc::TextOf(name), &found);
   if (r == 0 && id) *id = found;
   return HRESULT(r);
 }
@@ -183,8 +183,10 @@ HRESULT CTraceFunctionBrixQuorah::ExecuteExtendedFunction(LONG id, VARIANT in, V
       }
       case 1002: {
         ULONG position = 0;
-        if (traceKind == 1) position = traceMemoryMode == 2 ? ULONG(triggerRecord) : 0;
-        else position = traceMemoryMode == 2 ? ULONG(lastRecord - 1) : 0;
+        if (traceKind == 1)
+          position = traceMemoryMode == 2 ? ULONG(triggerRecord) : 0;
+        else
+          position = traceMemoryMode == 2 ? ULONG(lastRecord - 1) : 0;
         OutUi4(out, position);
         return 1;
       }
@@ -248,11 +250,15 @@ HRESULT CTraceFunctionBrixQuorah::ExecuteExtendedFunction(LONG id, VARIANT in, V
         const quorpath::PdEntry& e = pdPath->entries[std::size_t(v)];
         char buf[64];
         std::string text;
-        if (e.address == -1) text = "        ";
-        else std::snprintf(buf, sizeof buf, "%X", unsigned(e.address)), text = buf;
+        if (e.address == -1)
+          text = "        ";
+        else
+          std::snprintf(buf, sizeof buf, "%X", unsigned(e.address)), text = buf;
         text += ":";
-        if ((e.type & 0xF) == 0) text += "        ";
-        else std::snprintf(buf, sizeof buf, "%d", int(e.data)), text += buf;
+        if ((e.type & 0xF) == 0)
+          text += "        ";
+        else
+          std::snprintf(buf, sizeof buf, "%d", int(e.data)), text += buf;
         OutText(out, text + ";");
         return 0;
       }
@@ -471,9 +477,12 @@ HRESULT CTraceFunctionBrixQuorah::PdSetAddress(ULONG address, ULONG kind, LONG i
 HRESULT CTraceFunctionBrixQuorah::PdSetData(ULONG value, LONG size, ULONG kind, LONG index, ULONG* code) {
   if (!PdTraced()) return *code = 255, 1;
   bool fits = size == 1 || size == 2 || size == 4;
-  if (kind == 0) fits = fits && size == 4;
-  else if (kind == 3 || kind == 12) fits = fits && size == 2;
-  else if (kind == 7 || kind == 11 || kind == 13 || kind == 14) fits = fits && size == 1;
+  if (kind == 0)
+    fits = fits && size == 4;
+  else if (kind == 3 || kind == 12)
+    fits = fits && size == 2;
+  else if (kind == 7 || kind == 11 || kind == 13 || kind == 14)
+    fits = fits && size == 1;
   if (!fits) return *code = 6, 1;
   return SetPattern(pd.dataPatterns, pd.dataPatternCount, maxDataPatterns, value, kind, index, code);
 }
@@ -649,8 +658,10 @@ HRESULT CTraceFunctionBrixQuorah::set_option_target() {
     reg = (reg & ~0xFu) | code(pdCpuReport) | code(pdDmaReport) << 2;
     if (HRESULT hr = WriteRegister(57, 0, 32, reg)) return hr;
   }
-  if (pcPdDistinction == 1) SwitchPdAreasOff();
-  else ProgramPdAreas();
+  if (pcPdDistinction == 1)
+    SwitchPdAreasOff();
+  else
+    ProgramPdAreas();
   return 0;
 }
 

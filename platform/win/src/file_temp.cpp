@@ -246,7 +246,7 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
     auto obj = ObjectFromHandle<FdObject>(*handleOut);
     const std::string from = ToNative(made);
     const std::string name = made.substr(0, made.size() - 1), to = ToNative(name);
-    if (obj) ::fsetxattr(obj->fd(), kWorkMark, "1", 1, 0);  // a file system without it: never swept
+    // Locked before it is marked: a sweep never finds it marked and free.
     if (!obj || ::flock(obj->fd(), LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       CloseHandle(*handleOut);
@@ -255,6 +255,7 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
       SetErrorForName(from, e);
       return false;
     }
+    ::fsetxattr(obj->fd(), kWorkMark, "1", 1, 0);  // a file system without it: never swept
     int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     // A file system without the flag: a new link under the name refuses one that exists just as well.
     if (moved != 0 && errno == EINVAL && ::link(from.c_str(), to.c_str()) == 0) moved = ::unlink(from.c_str());

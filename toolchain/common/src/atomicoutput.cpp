@@ -81,11 +81,14 @@ bool AtomicOutput::commit() {
   // A replaced target keeps its permissions.
   if (ok && !target_.empty() && GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
     zw::CopyPermissions(target_, handle_);
+  // Renamed while still open: the handle keeps the work file's lock, so another run's sweep of stale
+  // temporaries cannot take it between the close and the rename.
+  bool renamed = false;
+  if (ok && !target_.empty()) renamed = ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
   ok = CloseHandle(handle_) && ok;
   handle_ = nullptr;
   if (target_.empty()) return ok;
-  if (ok) ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileA(temp_.c_str());
+  if (!renamed) DeleteFileA(temp_.c_str());
   temp_.clear();
   DropCrashFile(crashSlot_);
   crashSlot_ = -1;

@@ -5,7 +5,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "testkit/sandbox.h"
 
@@ -60,6 +62,35 @@ TEST_F(TcAtomicOutput, AReplacedTargetKeepsItsPermissions) {
   struct stat st {};
   ASSERT_EQ(stat(sandbox().native("out.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+}  // namespace tc_atomicoutput_test
+
+namespace tc_atomicoutput_test {
+
+// Runs that write beside each other (a parallel build into one folder) never take each other's
+// temporaries: each commit finds its own file, up to its rename.
+TEST_F(TcAtomicOutput, WritersBesideEachOtherKeepTheirTemporariesUpToTheRename) {
+  sandbox().writeFile("probe", "");
+  if (::setxattr(sandbox().native("probe").c_str(), "user.probe", "1", 1, 0) != 0)
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  std::atomic<int> failures{0};
+  auto writer = [&](const std::string& target) {
+    for (int i = 0; i < 300; ++i) {
+      tc::AtomicOutput out;
+      if (!out.open(sandbox().native(target), "QR")) {
+        ++failures;
+        continue;
+      }
+      out.write("module");
+      if (!out.commit()) ++failures;
+    }
+  };
+  std::thread a(writer, "a.rel"), b(writer, "b.rel");
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(sandbox().readFile("a.rel"), "module");
 }
 
 }  // namespace tc_atomicoutput_test
