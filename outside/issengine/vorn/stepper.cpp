@@ -2,6 +2,7 @@
 // executes on the core's register buffer, memory through the bus.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,7 +74,8 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   void reset(InstanceInfo& in) override;
   bool ready(InstanceInfo& in) override;
-  std::uint32_t step(InstanceInfo& in) override;
+  std::uint32_t step(InstanceInfo& in) override { return Step(in, false); }
+  std::uint64_t runQuiet(InstanceInfo& in, const QuietRun& run) override;
   bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override;
   Address getPC() const override { return Reg(kOffPC, 4); }
   void setPC(Address pc) override { SetReg(kOffPC, 4, pc & kAddressMask); }
@@ -171,8 +173,14 @@ class VornStepper final : public IStepper, public StoreObserver {
       return 0;
     }
     cycles_ += kCyclesPerAccess;
-    if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+    if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
+      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) {
+        std::uint32_t v = 0;
+        for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
+        return v;
+      }
       return in_.bus->readDirect(a, size);
+    }
     return in_.bus->read(a, size, area);
   }
   void Store(Address a, std::uint32_t v, int size) {
@@ -185,12 +193,30 @@ class VornStepper final : public IStepper, public StoreObserver {
       return;
     }
     cycles_ += kCyclesPerAccess;
-    if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+    if (std::uint8_t* p = fastMemory_ && first->getAttribute() != 2 ? DataBytes(a, size) : nullptr) {
+      std::uint32_t bytes = v;
+      for (int i = 0; i < size; ++i, bytes >>= 8) SetByte(p + i, static_cast<std::uint8_t>(bytes));
+      onStore(a, size);
+    } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
       in_.bus->writeDirect(a, v & SizeMask(size), size);
     else
       in_.bus->write(a, v & SizeMask(size), size, first);
     if (kConsolePort - a < static_cast<Address>(size))
       Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+  }
+  // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
+  // one page that exists already; null otherwise (the bus takes it).
+  std::uint8_t* DataBytes(Address a, int size) {
+    if ((a & (kCachePageSize - 1)) + static_cast<Address>(size) > kCachePageSize ||
+        (size != 1 && size != 2 && size != 4))
+      return nullptr;
+    if ((a >> kCachePageBits) != dataPage_ || !dataBytes_) {
+      std::uint8_t* bytes = in_.memoryMap->programPage(a);
+      if (!bytes) return nullptr;
+      dataPage_ = a >> kCachePageBits;
+      dataBytes_ = bytes;
+    }
+    return dataBytes_ + (a & (kCachePageSize - 1));
   }
   void Push(std::uint32_t v, int size) {
     std::uint32_t sp = Reg(kOffXSP, 4) - size;
@@ -248,6 +274,10 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // ------------------------------------------------------------ execution
   CacheEntry& Slot(Address pc);
+  // The decoded instruction at pc when it is known runnable in this area
+  // generation (current_ set); false leaves it to ready().
+  bool Cached(Address pc);
+  std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
@@ -285,6 +315,10 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (direct_ == DirectAccess::kUnknown) direct_ = in_.bus->unobserved() ? DirectAccess::kYes : DirectAccess::kNo;
     return direct_ == DirectAccess::kYes;
   }
+  // A quiet run's accesses go to the pages themselves.
+  bool fastMemory_ = false;
+  Address dataPage_ = 0xFFFFFFFFu;
+  std::uint8_t* dataBytes_ = nullptr;
   Address lastPage_ = 0xFFFFFFFFu;
   CachePage* lastPagePtr_ = nullptr;
   const CacheEntry* current_ = nullptr;
@@ -314,6 +348,8 @@ void VornStepper::reset(InstanceInfo& in) {
   highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
+  dataPage_ = 0xFFFFFFFFu;
+  dataBytes_ = nullptr;
   current_ = nullptr;
   currentPc_ = 0xFFFFFFFFu;
 }
@@ -373,18 +409,26 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
   if (in_.execution) in_.execution->requestBreak(kind == kKindHalt ? StopReason::kHalt : StopReason::kFault);
 }
 
+bool VornStepper::Cached(Address pc) {
+  const Address page = pc >> kCachePageBits;
+  if (page != lastPage_ || !lastPagePtr_) {
+    auto it = cache_.find(page);
+    if (it == cache_.end()) return false;
+    lastPage_ = page;
+    lastPagePtr_ = it->second.get();
+  }
+  CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+  if (!e.valid || e.ready != in_.memoryMap->areaGeneration()) return false;
+  current_ = &e;
+  currentPc_ = pc;
+  return true;
+}
+
 bool VornStepper::ready(InstanceInfo& in) {
   (void)in;
   Address pc = getPC();
   const std::uint32_t generation = in_.memoryMap->areaGeneration();
-  if ((pc >> kCachePageBits) == lastPage_ && lastPagePtr_) {
-    CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-    if (e.valid && e.ready == generation) {
-      current_ = &e;
-      currentPc_ = pc;
-      return true;
-    }
-  }
+  if (Cached(pc)) return true;
   char text[96];
   if (!FetchMapped(pc)) {
     std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc);
@@ -414,21 +458,23 @@ bool VornStepper::ready(InstanceInfo& in) {
 }
 
 // The hot path: everything it calls is compiled into it.
-__attribute__((flatten)) std::uint32_t VornStepper::step(InstanceInfo& in) {
+// The hot path: everything it calls is compiled into it.  A quiet step
+// (runQuiet) has nothing counting or watching its accesses.
+__attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool quiet) {
   Address pc = getPC();
   if (currentPc_ != pc || !current_ || !current_->valid) {
     if (!ready(in)) return 0;
   }
   currentPc_ = 0xFFFFFFFFu;
   const Instruction& ins = current_->ins;
-  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
+  if (!quiet && in.memoryAccessCounter && !in.memoryAccessCounter->empty())
     in.memoryAccessCounter->count(pc, 1, MemoryAccessCounter::kFetch);
   std::uint8_t snapshot[kSnapshotSize];
   std::memcpy(snapshot, r_, kSnapshotSize);
   cycles_ = static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
   fault_ = false;
   divideKind_ = 0;
-  direct_ = DirectAccess::kUnknown;
+  direct_ = quiet ? DirectAccess::kYes : DirectAccess::kUnknown;
   Address next = (pc + ins.length) & kAddressMask;
   next_ = next;
   Execute(ins, pc, next);  // the PC names the instruction until it is done
@@ -442,6 +488,27 @@ __attribute__((flatten)) std::uint32_t VornStepper::step(InstanceInfo& in) {
     setPC(next_);
   }
   return cycles_ + in.bus->takeWaits();
+}
+
+// Nothing counts, traces, watches or logs the instructions (the run loop
+// asked); the accesses skip the bus when it adds no waits.
+__attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+  std::uint64_t n = 0;
+  const bool breaks = in.breakPointList->getCount() != 0;
+  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
+  for (; n < run.count; ++n) {
+    if (run.stop->load() || (run.interrupts && run.interrupts->anyPending())) break;
+    if (!in.eventManager->empty() || in.configuration->getLogger() || in.traceManager->getMode() != 0) break;
+    const Address pc = getPC();
+    if (breaks && (n != 0 || !run.first) && in.breakPointList->findAt(pc)) break;
+    if ((currentPc_ != pc || !current_ || !current_->valid) && !Cached(pc)) break;
+    const std::uint32_t cycles = Step(in, true);
+    in.executeCycle->add(cycles);
+    in.lapTimer->add(cycles);
+    if (run.timer) run.timer->advance(cycles);
+  }
+  fastMemory_ = false;
+  return n;
 }
 
 // ============================================================ interrupts
