@@ -43,7 +43,8 @@ struct Loc {
 struct CacheEntry {
   Instruction ins;
   bool valid = false;
-  bool decoded = false;  // false: the bytes form no instruction
+  bool decoded = false;       // false: the bytes form no instruction
+  bool touchesMemory = true;  // may load or store (and so fault); false: registers only
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet.
   std::uint32_t ready = 0;
@@ -392,10 +393,48 @@ CacheEntry& VornStepper::Slot(Address pc) {
   return (*lastPagePtr_)[pc & (kCachePageSize - 1)];
 }
 
+// Whether an instruction may reach memory: a memory operand, or a
+// mnemonic that loads or stores by itself (stack, block, return, swap).
+bool TouchesMemory(const Instruction& ins) {
+  switch (ins.mnemonic) {
+    case 2:  // PUSH, POP
+    case 3:
+    case vorn::kLDI:
+    case vorn::kLDIR:
+    case vorn::kLDD:
+    case vorn::kLDDR:
+    case vorn::kCPI:
+    case vorn::kCPIR:
+    case vorn::kCPD:
+    case vorn::kCPDR:
+    case vorn::kSWI:
+    case 60:  // LINK, UNLK
+    case 61:
+    case 74:  // RLD, RRD
+    case 75:
+    case vorn::kCALL:
+    case vorn::kCALR:
+    case vorn::kRET:
+    case 83:  // RETD, RETI
+    case 84:
+    case vorn::kLDX:
+      return true;
+    default:
+      break;
+  }
+  for (int i = 0; i < ins.operandCount && i < 2; ++i) {
+    const int form = ins.operands[i].form;
+    if (form == 20 || form == 21 || form == 59 || form == 60 || form == 43 || form == 44 || (form >= 35 && form <= 42))
+      return true;
+  }
+  return false;
+}
+
 void VornStepper::Decode(CacheEntry& e, Address pc) {
   std::uint8_t code[vorn::kMaxInstructionLength];
   in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
+  e.touchesMemory = !e.decoded || TouchesMemory(e.ins);
   e.valid = true;
   e.ready = 0;
 }
@@ -469,8 +508,11 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
   const Instruction& ins = current_->ins;
   if (!quiet && in.memoryAccessCounter && !in.memoryAccessCounter->empty())
     in.memoryAccessCounter->count(pc, 1, MemoryAccessCounter::kFetch);
+  // Registers come back when an access faults; an instruction without
+  // accesses cannot.
+  const bool undo = current_->touchesMemory;
   std::uint8_t snapshot[kSnapshotSize];
-  std::memcpy(snapshot, r_, kSnapshotSize);
+  if (undo) std::memcpy(snapshot, r_, kSnapshotSize);
   cycles_ = static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
   fault_ = false;
   divideKind_ = 0;
@@ -479,7 +521,7 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
   next_ = next;
   Execute(ins, pc, next);  // the PC names the instruction until it is done
   if (fault_) {
-    std::memcpy(r_, snapshot, kSnapshotSize);
+    if (undo) std::memcpy(r_, snapshot, kSnapshotSize);
     char text[96];
     std::snprintf(text, sizeof text, "Data access refused at 0x%06X", faultAddress_);
     Stop(faultKind_, faultAddress_, text);
@@ -498,7 +540,6 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
   for (; n < run.count; ++n) {
     if (run.stop->load() || (run.interrupts && run.interrupts->anyPending())) break;
-    if (!in.eventManager->empty() || in.configuration->getLogger() || in.traceManager->getMode() != 0) break;
     const Address pc = getPC();
     if (breaks && (n != 0 || !run.first) && in.breakPointList->findAt(pc)) break;
     if ((currentPc_ != pc || !current_ || !current_->valid) && !Cached(pc)) break;
