@@ -8,6 +8,7 @@
 #include "engine/secedit.h"
 #include "engine/strings.h"
 #include "eolscan.h"
+#include "linepool.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -122,6 +123,7 @@ namespace {
 
 // Reads all pieces into a new line list that becomes the buffer's.
 int LoadFromFile(SECEdit& edit, PieceReader& reader) {
+  const scribe_lines::LoadScope pooled;
   char piece[kPieceBytes + 4];
   int n = reader.ReadLine(piece);
   if (n < 0) return IDS_SEC_CANT_READ;
