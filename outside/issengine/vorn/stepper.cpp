@@ -278,6 +278,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   // The decoded instruction at pc when it is known runnable in this area
   // generation (current_ set); false leaves it to ready().
   bool Cached(Address pc);
+  bool Cached(Address pc, std::uint32_t generation);
   std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // Whether decoded instructions may lie in the cache page.
@@ -448,7 +449,9 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
   if (in_.execution) in_.execution->requestBreak(kind == kKindHalt ? StopReason::kHalt : StopReason::kFault);
 }
 
-bool VornStepper::Cached(Address pc) {
+bool VornStepper::Cached(Address pc) { return Cached(pc, in_.memoryMap->areaGeneration()); }
+
+bool VornStepper::Cached(Address pc, std::uint32_t generation) {
   const Address page = pc >> kCachePageBits;
   if (page != lastPage_ || !lastPagePtr_) {
     auto it = cache_.find(page);
@@ -457,7 +460,7 @@ bool VornStepper::Cached(Address pc) {
     lastPagePtr_ = it->second.get();
   }
   CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-  if (!e.valid || e.ready != in_.memoryMap->areaGeneration()) return false;
+  if (!e.valid || e.ready != generation) return false;
   current_ = &e;
   currentPc_ = pc;
   return true;
@@ -536,17 +539,27 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
 // asked); the accesses skip the bus when it adds no waits.
 __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
   std::uint64_t n = 0;
-  const bool breaks = in.breakPointList->getCount() != 0;
+  // What the loop needs, in locals: the registers' stores may alias
+  // anything, so members and the run's fields would be read again.
+  BreakPointList* const breaks = in.breakPointList->getCount() != 0 ? in.breakPointList : nullptr;
+  const std::atomic<bool>* const stop = run.stop;
+  const InterruptController* const interrupts = run.interrupts;
+  TimerController* const timer = run.timer;
+  ExecuteCycle* const executeCycle = in.executeCycle;
+  LAPTimer* const lapTimer = in.lapTimer;
+  const std::uint64_t count = run.count;
+  // Areas are made and deleted only between the loop's batches.
+  const std::uint32_t generation = in.memoryMap->areaGeneration();
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
-  for (; n < run.count; ++n) {
-    if (run.stop->load() || (run.interrupts && run.interrupts->anyPending())) break;
+  for (; n < count; ++n) {
+    if (stop->load() || (interrupts && interrupts->anyPending())) break;
     const Address pc = getPC();
-    if (breaks && (n != 0 || !run.first) && in.breakPointList->findAt(pc)) break;
-    if ((currentPc_ != pc || !current_ || !current_->valid) && !Cached(pc)) break;
+    if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
+    if (!Cached(pc, generation)) break;
     const std::uint32_t cycles = Step(in, true);
-    in.executeCycle->add(cycles);
-    in.lapTimer->add(cycles);
-    if (run.timer) run.timer->advance(cycles);
+    executeCycle->add(cycles);
+    lapTimer->add(cycles);
+    if (timer) timer->advance(cycles);
   }
   fastMemory_ = false;
   return n;
