@@ -31,6 +31,33 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
+// Where a full register code lives in the register buffer: a fixed
+// offset, or one in the current bank (bank 4: the bank, bank + 4 ≡ bank)
+// or in the previous one (bank 3: the bank - 1).
+struct RegisterRule {
+  std::uint8_t base;
+  std::uint8_t bank;  // 0 fixed; 4 current bank; 3 previous bank
+};
+constexpr std::array<RegisterRule, 256> MakeRegisterRules() {
+  std::array<RegisterRule, 256> rules{};
+  for (int code = 0; code < 256; ++code) {
+    RegisterRule r{static_cast<std::uint8_t>(kOffBanks + (code & 0x0F)), 0};
+    if (code < 0x80)
+      r.base = static_cast<std::uint8_t>(kOffBanks + (code & 0x3F));
+    else if (code >= 0xD0 && code < 0xE0)
+      r.bank = 3;
+    else if (code >= 0xE0 && code < 0xF0)
+      r.bank = 4;
+    else if (code >= 0xF0 && code < 0xFC)
+      r.base = static_cast<std::uint8_t>(kOffXIX + (code - 0xF0));
+    else if (code >= 0xFC)
+      r.base = static_cast<std::uint8_t>(kOffXSP + (code - 0xFC));
+    rules[static_cast<std::size_t>(code)] = r;
+  }
+  return rules;
+}
+constexpr std::array<RegisterRule, 256> kRegisterRules = MakeRegisterRules();
+
 // Where an operand lives once its address is computed.
 struct Loc {
   enum Kind : std::uint8_t { kNone, kReg, kMem, kImm, kControl } kind = kNone;
@@ -131,12 +158,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
   // name banks 0-3), the previous and current bank, XIX..XSP.
   int OffsetOf(int code) const {
-    if (code < 0x80) return kOffBanks + (code & 0x3F);
-    if (code >= 0xD0 && code < 0xE0) return kOffBanks + 16 * ((Bank() - 1) & 3) + (code & 0x0F);
-    if (code >= 0xE0 && code < 0xF0) return kOffBanks + 16 * Bank() + (code & 0x0F);
-    if (code >= 0xF0 && code < 0xFC) return kOffXIX + (code - 0xF0);
-    if (code >= 0xFC) return kOffXSP + (code - 0xFC);
-    return kOffBanks + (code & 0x0F);
+    const RegisterRule rule = kRegisterRules[code & 0xFF];
+    return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
   }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
@@ -211,13 +234,15 @@ class VornStepper final : public IStepper, public StoreObserver {
     if ((a & (kCachePageSize - 1)) + static_cast<Address>(size) > kCachePageSize ||
         (size != 1 && size != 2 && size != 4))
       return nullptr;
-    if ((a >> kCachePageBits) != dataPage_ || !dataBytes_) {
+    const Address page = a >> kCachePageBits;
+    DataPage& slot = dataPages_[page & (kDataPages - 1)];
+    if (slot.page != page || !slot.bytes) {
       std::uint8_t* bytes = in_.memoryMap->programPage(a);
       if (!bytes) return nullptr;
-      dataPage_ = a >> kCachePageBits;
-      dataBytes_ = bytes;
+      slot.page = page;
+      slot.bytes = bytes;
     }
-    return dataBytes_ + (a & (kCachePageSize - 1));
+    return slot.bytes + (a & (kCachePageSize - 1));
   }
   void Push(std::uint32_t v, int size) {
     std::uint32_t sp = Reg(kOffXSP, 4) - size;
@@ -319,8 +344,13 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   // A quiet run's accesses go to the pages themselves.
   bool fastMemory_ = false;
-  Address dataPage_ = 0xFFFFFFFFu;
-  std::uint8_t* dataBytes_ = nullptr;
+  // Pages the accesses went to, by the page number's low bits.
+  struct DataPage {
+    Address page = 0xFFFFFFFFu;
+    std::uint8_t* bytes = nullptr;
+  };
+  static constexpr Address kDataPages = 8;
+  std::array<DataPage, kDataPages> dataPages_{};
   Address lastPage_ = 0xFFFFFFFFu;
   CachePage* lastPagePtr_ = nullptr;
   const CacheEntry* current_ = nullptr;
@@ -350,8 +380,7 @@ void VornStepper::reset(InstanceInfo& in) {
   highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
-  dataPage_ = 0xFFFFFFFFu;
-  dataBytes_ = nullptr;
+  dataPages_.fill(DataPage{});
   current_ = nullptr;
   currentPc_ = 0xFFFFFFFFu;
 }
