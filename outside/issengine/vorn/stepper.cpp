@@ -577,11 +577,16 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   ExecuteCycle* const executeCycle = in.executeCycle;
   LAPTimer* const lapTimer = in.lapTimer;
   const std::uint64_t count = run.count;
+  // The front may switch the log or the trace on from its thread, and the
+  // next instruction is watched.
+  const Configuration* const configuration = in.configuration;
+  const TraceManager* const trace = in.traceManager;
   // Areas are made and deleted only between the loop's batches.
   const std::uint32_t generation = in.memoryMap->areaGeneration();
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
   for (; n < count; ++n) {
     if (stop->load() || (interrupts && interrupts->anyPending())) break;
+    if (configuration->getLogger() || trace->getMode() != 0) break;
     const Address pc = getPC();
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
     if (!Cached(pc, generation)) break;
