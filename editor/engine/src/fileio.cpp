@@ -8,6 +8,7 @@
 #include "engine/secedit.h"
 #include "engine/strings.h"
 #include "eolscan.h"
+#include "linepool.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -56,6 +57,25 @@ class PieceReader {
     begin_ += length;
     return static_cast<int>(length);
   }
+
+  // The text of the next piece when it is one whole line ending in the
+  // given line end (CR LF or LF, as ReadLine would cut it: an LF without
+  // a CR after it) and holding no NUL: its length without the line end;
+  // -1 when ReadLine is to take the piece.  TakePlain takes it.
+  int PeekPlain(int eolLength, const char*& text) {
+    if (!Fill(kPieceBytes)) return -1;
+    const size_t avail = std::min(kPieceBytes, end_ - begin_);
+    const char* p = buf_ + begin_;
+    const char* eol = scribe_eol::FirstLineEnd(p, avail);
+    if (!eol) return -1;
+    const size_t i = static_cast<size_t>(eol - p);
+    const bool paired = i + 1 < avail && p[i + 1] == (*eol == '\r' ? '\n' : '\r');
+    if (eolLength == 2 ? !(*eol == '\r' && paired) : (*eol != '\n' || paired)) return -1;
+    if (std::memchr(p, '\0', i)) return -1;
+    text = p;
+    return static_cast<int>(i);
+  }
+  void TakePlain(int length, int eolLength) { begin_ += static_cast<size_t>(length + eolLength); }
 
   // One more byte: 1, 0 at the end of the file, -1 when the read fails.
   int ReadByte(char* c) {
@@ -122,6 +142,7 @@ namespace {
 
 // Reads all pieces into a new line list that becomes the buffer's.
 int LoadFromFile(SECEdit& edit, PieceReader& reader) {
+  const scribe_lines::LoadScope pooled;
   char piece[kPieceBytes + 4];
   int n = reader.ReadLine(piece);
   if (n < 0) return IDS_SEC_CANT_READ;
@@ -141,6 +162,30 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader) {
   EditLine* last = edit.GetLastLine(first);
 
   for (;;) {
+    // A line that ends in the buffer's own line end (CR LF or LF) after a
+    // line that ended, within the line limit: the record TextToLines
+    // would make, without the piece's copy and checks.
+    const int eolLength = edit.m_lineEndLength;
+    if (!undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2) && edit.EndsWithLineEnd(last)) {
+      const char* text = nullptr;
+      const int length = reader.PeekPlain(eolLength, text);
+      if (length >= 0 && static_cast<long long>(edit.m_tabSize) * length <= kMaxLineColumns) {
+        EditLine* line = edit.NewLine(eolLength + length);
+        if (!line) {
+          edit.FreeLineList(first);
+          return IDS_SEC_CANT_READ;
+        }
+        std::memcpy(line->m_pText, text, static_cast<size_t>(length));
+        std::memcpy(line->m_pText + length, edit.m_lineEnd, static_cast<size_t>(eolLength));
+        line->m_length = length + eolLength;
+        line->m_pText[line->m_length] = '\0';
+        reader.TakePlain(length, eolLength);
+        last->m_pNext = line;
+        line->m_pPrev = last;
+        last = line;
+        continue;
+      }
+    }
     n = reader.ReadLine(piece);
     if (n == 0) break;
     if (n > 0) n = CompleteCr(reader, piece, n);

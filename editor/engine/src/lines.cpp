@@ -1,10 +1,13 @@
 // The line list: records, linking, walking and numbering, line ends, and
 // the conversion of a text into line records within the line limit.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/secedit.h"
 #include "eolscan.h"
+#include "linepool.h"
 #include "win/syscolor.h"
 #include "win/text.h"
 
@@ -23,7 +26,72 @@ constexpr int kEolLength[4] = {2, 2, 1, 1};
 // A line's first text buffer is allocated with its record, just behind it:
 // one allocation per line.  A text that outgrows it moves to a buffer of
 // its own (EnsureCapacity); only such a buffer is freed apart.
+//
+// In front of each record sits the block it was cut from: none for a line
+// of its own allocation; while a file is read (LoadScope) lines are cut
+// one after another from zero-filled blocks that count their lines.
 namespace {
+
+struct LineBlock {
+  std::atomic<size_t> lines{0};  // lines cut and not freed, plus one while the block is cut from
+  size_t used = 0;
+  size_t size = 0;
+  // The bytes follow.
+  char* bytes() { return reinterpret_cast<char*>(this + 1); }
+  void release() {
+    if (lines.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      this->~LineBlock();
+      std::free(this);
+    }
+  }
+};
+
+constexpr size_t kHeader = sizeof(LineBlock*);
+constexpr size_t kBlockBytes = size_t{4} << 20;
+
+struct Cutter {
+  LineBlock* block = nullptr;
+  scribe_lines::LoadScope* scope = nullptr;
+};
+thread_local Cutter t_cutter;
+
+// Zero-filled room for a header and bytes: from the current block during a
+// load (a new block when it is full), else an allocation of its own.
+void* Allocate(size_t bytes, LineBlock*& owner) {
+  owner = nullptr;
+  const size_t need = (kHeader + bytes + 7) & ~size_t{7};
+  if (!t_cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
+  LineBlock* b = t_cutter.block;
+  if (!b || b->size - b->used < need) {
+    void* room = std::calloc(1, sizeof(LineBlock) + kBlockBytes);
+    if (!room) return nullptr;
+    if (b) b->release();
+    b = new (room) LineBlock;
+    b->size = kBlockBytes;
+    b->lines.store(1, std::memory_order_relaxed);
+    t_cutter.block = b;
+  }
+  void* at = b->bytes() + b->used;
+  b->used += need;
+  b->lines.fetch_add(1, std::memory_order_relaxed);
+  owner = b;
+  return at;
+}
+
+EditLine* RecordAt(void* room, LineBlock* owner) {
+  std::memcpy(room, &owner, kHeader);
+  return reinterpret_cast<EditLine*>(static_cast<char*>(room) + kHeader);
+}
+
+void Release(EditLine* line) {
+  char* room = reinterpret_cast<char*>(line) - kHeader;
+  LineBlock* owner = nullptr;
+  std::memcpy(&owner, room, kHeader);
+  if (owner)
+    owner->release();
+  else
+    std::free(room);
+}
 
 char* InlineText(EditLine* line) { return reinterpret_cast<char*>(line + 1); }
 
@@ -33,10 +101,29 @@ void FreeText(EditLine* line) {
 
 }  // namespace
 
+namespace scribe_lines {
+
+LoadScope::LoadScope() : outer_(t_cutter.scope) { t_cutter.scope = this; }
+
+LoadScope::~LoadScope() {
+  t_cutter.scope = outer_;
+  if (!outer_ && t_cutter.block) {
+    t_cutter.block->release();
+    t_cutter.block = nullptr;
+  }
+}
+
+}  // namespace scribe_lines
+
 EditLine* SECEdit::NewLine(int capacity) {
-  if (capacity <= 0) return static_cast<EditLine*>(std::calloc(1, sizeof(EditLine)));
-  auto* line = static_cast<EditLine*>(std::calloc(1, sizeof(EditLine) + static_cast<size_t>(capacity) + 1));
-  if (!line) return nullptr;
+  LineBlock* owner = nullptr;
+  if (capacity <= 0) {
+    void* room = Allocate(sizeof(EditLine), owner);
+    return room ? RecordAt(room, owner) : nullptr;
+  }
+  void* room = Allocate(sizeof(EditLine) + static_cast<size_t>(capacity) + 1, owner);
+  if (!room) return nullptr;
+  EditLine* line = RecordAt(room, owner);
   line->m_pText = InlineText(line);
   line->m_capacity = capacity + 1;
   line->m_lineNumber = 1;
@@ -54,7 +141,7 @@ int SECEdit::FreeLine(EditLine* line) {
   std::free(line->m_attrTable);
   std::free(line->m_marks);
   std::free(line->m_reserved);
-  std::free(line);
+  Release(line);
   return 0;
 }
 

@@ -149,6 +149,49 @@ TEST_F(FileIoTest, ALongLineIsSplitAtTheLimitAndJoinedToItsTail) {
   EXPECT_EQ(Text(e), pair);
 }
 
+// Lines that end in the file's own line end are made straight from the
+// read buffer; every other line goes through its piece.  Both kinds,
+// mixed, give the lines the pieces give, across the reader's 16 KiB
+// pieces and 1 MiB reads.
+TEST_F(FileIoTest, PlainAndOddLinesMixedLoadAsTheirPieces) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+    int mixed;
+  };
+  std::string many;
+  for (int i = 0; many.size() < (1u << 20) + 5000; ++i) many += "line " + std::to_string(i) + "\r\n";
+  const std::string edge = std::string(16382, 'e') + "\r\nz\r\n";  // the pair is the piece's last two bytes
+  const Case cases[] = {
+      {"CR LF with a bare LF line", "a\r\nb\r\n\nc\r\nd\r\n", {"a\r\n", "b\r\n", "\nc\r\n", "d\r\n"}, 1},
+      {"CR LF with LF CR", "a\r\n\n\rb\r\n", {"a\r\n", "\r\n", "b\r\n"}, 1},
+      {"LF with a lone CR", "a\nb\rc\nd\n", {"a\n", "b\n", "c\n", "d\n"}, 1},
+      {"LF with LF CR", "a\nb\n\rc\n", {"a\n", "b\n", "\n", "c\n"}, 1},
+      {"LF, last line open", "a\nb", {"a\n", "b"}, 0},
+      {"CR LF, end mark", "a\r\nb\r\n\x1a", {"a\r\n", "b\r\n"}, 0},
+      {"CR LF, pair at the piece end", edge, {std::string(16382, 'e') + "\r\n", "z\r\n"}, 0},
+  };
+  for (const Case& c : cases) {
+    SECEdit e;
+    e.ReadFile(Put("mix.txt", c.bytes).c_str());
+    EXPECT_EQ(Lines(e), c.lines) << c.what;
+    EXPECT_EQ(e.m_mixedLineEnds, c.mixed) << c.what;
+    EXPECT_EQ(e.m_lineCount, static_cast<LONG>(c.lines.size())) << c.what;
+  }
+  SECEdit e;
+  ASSERT_EQ(e.ReadFile(Put("many.txt", many).c_str()), 0);
+  EXPECT_EQ(Text(e), many);
+  const std::vector<std::string> lines = Lines(e);
+  ASSERT_EQ(e.m_lineCount, static_cast<LONG>(lines.size()));
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] != "line " + std::to_string(i) + "\r\n") {
+      ADD_FAILURE() << "line " << i + 1 << ": " << lines[i];
+      break;
+    }
+  EXPECT_EQ(e.GetLine(e.m_lineCount)->m_loadNumber, e.m_lineCount);
+}
+
 TEST_F(FileIoTest, ReadingOpensExistingFilesOnly) {
   SECEdit e;
   SetText(e, "kept\r\n");

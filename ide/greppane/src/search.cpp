@@ -1,5 +1,10 @@
 #include "search.h"
 
+#include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -61,6 +66,23 @@ std::string BlankedFindText(const std::string& text) {
   return out;
 }
 
+// Where the first CR or LF of data[from, size) is; size when none.
+size_t LineEndIn(const char* data, size_t from, size_t size) {
+  if (from >= size) return size;
+  const char* begin = data + from;
+  const size_t n = size - from;
+  const void* lf = std::memchr(begin, '\n', n);
+  const size_t upTo = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : n;
+  const void* cr = std::memchr(begin, '\r', upTo);
+  return from + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : upTo);
+}
+
+// The line up to its first NUL.
+std::string_view UpToNul(const char* data, size_t length) {
+  const void* nul = std::memchr(data, '\0', length);
+  return std::string_view(data, nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : length);
+}
+
 // A folder on the walk's path, by volume and file index (links that lead
 // back into the path are not entered again).
 struct FolderIdentity {
@@ -95,23 +117,119 @@ class FileWalk {
       if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
       return read;
     });
-    std::string_view line;
-    LONG number = 0;
-    SearchState& state = Search();
-    bool cancelled = false;
-    while (reader.ReadView(line)) {
-      ++number;
-      if (state.cancel.load() == 1) {
-        output_.Line(std::string(), 0, 18, "I-003-1200:" + param_.texts.cancelled);
-        cancelled = true;
-        break;
-      }
-      if (!matcher_.Matches(line)) continue;
-      state.hits.fetch_add(1);
-      output_.Line(path, number, 1, SearchHitLine(path, number, std::string(line)));
-    }
+    const bool cancelled = matcher_.PieceText().empty() ? SearchLines(path, reader) : SearchPieces(path, reader);
     CloseHandle(file);
     return cancelled;
+  }
+
+  // A line at a time through the matcher.
+  bool SearchLines(const std::string& path, LineReader& reader) {
+    std::string_view line;
+    LONG number = 0;
+    while (reader.ReadView(line)) {
+      ++number;
+      if (Cancelled()) return true;
+      if (matcher_.Matches(line)) Hit(path, number, line);
+    }
+    return false;
+  }
+
+  // The find text looked for across each piece the reader holds; only the
+  // lines it lands in are cut out and tested, the others only counted.
+  bool SearchPieces(const std::string& path, LineReader& reader) {
+    const std::string_view text = matcher_.PieceText();
+    LONG number = 0;  // lines before the unread bytes
+    LONG tested = 0;  // the last line tested
+    // A stop given meanwhile is seen at a line after the last one tested,
+    // as a line at a time would.
+    auto finish = [&] { return number > tested && Cancelled(); };
+    reader.More();
+    for (;;) {
+      const std::string_view data = reader.Unread();
+      const bool atEnd = reader.AtEnd();
+      if (data.empty() && atEnd) return finish();
+      if (Cancelled()) return true;
+      size_t at = 0;  // a line start in data
+      for (;;) {
+        const size_t hit = Find(data, text, at);
+        if (hit == std::string_view::npos) {
+          if (atEnd) {
+            if (CountLines(data, at, data.size(), true, number) < data.size()) ++number;  // a last line without end
+            return finish();
+          }
+          at = CountLines(data, at, data.size(), false, number);
+          break;
+        }
+        at = CountLines(data, at, hit, atEnd, number);
+        const size_t end = LineEndIn(data.data(), hit, data.size());
+        size_t next = end;
+        if (end < data.size()) {
+          if (end + 1 >= data.size() && !atEnd) break;  // the byte after the line end is not read yet
+          next = end + 1;
+          if (next < data.size() && (data[next] == '\r' || data[next] == '\n') && data[next] != data[end]) ++next;
+        } else if (!atEnd) {
+          break;  // the line goes on past the bytes read
+        }
+        tested = ++number;
+        if (Cancelled()) return true;
+        const std::string_view line = UpToNul(data.data() + at, end - at);
+        if (hit + text.size() <= at + line.size() && matcher_.Matches(line)) Hit(path, number, line);
+        at = next;
+        if (at >= data.size()) break;
+      }
+      reader.Take(at);
+      if (!reader.More() && reader.Unread().empty()) return finish();
+    }
+  }
+
+  // Counts the lines that end in data[from, to) (from a line start; a line
+  // end counts when the byte after it is read or the file ends there);
+  // answers where the line after them starts.
+  static size_t Find(std::string_view data, std::string_view text, size_t from) {
+    const void* at = memmem(data.data() + from, data.size() - from, text.data(), text.size());
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - data.data()) : std::string_view::npos;
+  }
+
+  static size_t CountLines(std::string_view data, size_t from, size_t to, bool atEnd, LONG& number) {
+    const char* p = data.data();
+    const size_t size = data.size();
+    size_t start = from;
+    for (size_t i = from; i < to;) {
+#ifdef __SSE2__
+      if (i + 16 <= to) {
+        // Sixteen bytes at a time up to the next CR or LF.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int ends = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        if (ends == 0) {
+          i += 16;
+          continue;
+        }
+        i += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+      }
+#endif
+      if (p[i] != '\r' && p[i] != '\n') {
+        ++i;
+        continue;
+      }
+      const char c = p[i];
+      if (i + 1 >= size && !atEnd) break;
+      ++number;
+      if (i + 1 < size && (p[i + 1] == '\r' || p[i + 1] == '\n') && p[i + 1] != c) ++i;
+      start = ++i;
+    }
+    return start;
+  }
+
+  bool Cancelled() {
+    if (Search().cancel.load() != 1) return false;
+    output_.Line(std::string(), 0, 18, "I-003-1200:" + param_.texts.cancelled);
+    return true;
+  }
+
+  void Hit(const std::string& path, LONG number, std::string_view line) {
+    Search().hits.fetch_add(1);
+    output_.Line(path, number, 1, SearchHitLine(path, number, std::string(line)));
   }
 
   // `path` is a folder with a trailing backslash followed by a pattern.
@@ -133,6 +251,28 @@ class FileWalk {
  private:
   bool SearchFolderEntries(const std::string& folder, const std::string& pattern) {
     WIN32_FIND_DATAA data{};
+    // One listing gives the files and the sub-folders when the pattern is
+    // a wildcard the listing's own rule decides (not a single name, not
+    // the program form "x.exe").
+    if (param_.subFolder && pattern.find_first_of("*?") != std::string::npos && !zw::EndsWithNoCase(pattern, ".exe")) {
+      std::vector<std::string> files, folders;
+      HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &data);
+      if (find != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (zw::MatchFilePattern(pattern, data.cFileName)) files.push_back(folder + data.cFileName);
+          } else if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) {
+            folders.push_back(folder + data.cFileName + "\\" + pattern);
+          }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+      }
+      for (const std::string& file : files)
+        if (SearchFile(file)) return true;
+      for (const std::string& sub : folders)
+        if (SearchFolder(sub)) return true;
+      return false;
+    }
     if (!pattern.empty()) {
       std::vector<std::string> files;
       HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
@@ -221,27 +361,6 @@ bool LineReader::ReadString(std::string& line) {
   return true;
 }
 
-namespace {
-
-// Where the first CR or LF of data[from, size) is; size when none.
-size_t LineEndIn(const char* data, size_t from, size_t size) {
-  if (from >= size) return size;
-  const char* begin = data + from;
-  const size_t n = size - from;
-  const void* lf = std::memchr(begin, '\n', n);
-  const size_t upTo = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', upTo);
-  return from + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : upTo);
-}
-
-// The line up to its first NUL.
-std::string_view UpToNul(const char* data, size_t length) {
-  const void* nul = std::memchr(data, '\0', length);
-  return std::string_view(data, nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : length);
-}
-
-}  // namespace
-
 bool LineReader::ReadView(std::string_view& line) {
   size_t scan = 0;  // relative to pos_
   for (;;) {
@@ -314,10 +433,17 @@ bool LineMatcher::Matches(std::string_view line) const {
     if (!text_.empty() && line.find(text_) == std::string_view::npos) return false;
     return KbgFindWord(std::string(line).c_str(), text_.c_str(), wholeWord_) != FALSE;
   }
-  std::string lower(line);
-  LowerInPlace(lower);
-  if (!text_.empty() && lower.find(text_) == std::string::npos) return false;
-  return KbgFindWord(lower.c_str(), text_.c_str(), wholeWord_) != FALSE;
+  lower_.assign(line);
+  LowerInPlace(lower_);
+  if (!text_.empty() && lower_.find(text_) == std::string::npos) return false;
+  return KbgFindWord(lower_.c_str(), text_.c_str(), wholeWord_) != FALSE;
+}
+
+std::string_view LineMatcher::PieceText() const {
+  if (regExp_ || !matchCase_ || text_.empty() ||
+      text_.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    return std::string_view();
+  return text_;
 }
 
 // ---- lines

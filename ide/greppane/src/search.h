@@ -71,6 +71,13 @@ class LineReader {
   // As ReadString, the line seen in the reader's buffer: valid until the
   // next read.
   bool ReadView(std::string_view& line);
+  // The bytes read and not yet taken, whether the source is at its end,
+  // and taking them a piece at a time (a search over whole pieces of
+  // lines); More reads further, FALSE at the end.
+  std::string_view Unread() const { return std::string_view(buffer_.get() + pos_, end_ - pos_); }
+  bool AtEnd() const { return atEnd_; }
+  void Take(size_t n) { pos_ += n; }
+  bool More() { return Fill(); }
 
  private:
   bool Fill();
@@ -92,6 +99,10 @@ class LineMatcher {
  public:
   LineMatcher(const std::string& findText, BOOL wholeWord, BOOL matchCase, BOOL regExp);
   bool Matches(std::string_view line) const;
+  // The plain find text with case, when it is searched across a piece of
+  // lines at once (no regular expression, no CR, LF or NUL in it); empty
+  // otherwise.
+  std::string_view PieceText() const;
 
  private:
   std::string text_;  // lower-cased when case is off
@@ -99,6 +110,7 @@ class LineMatcher {
   BOOL matchCase_;
   BOOL regExp_;
   std::optional<std::wregex> pattern_;
+  mutable std::string lower_;  // the line lower-cased, kept for the next
 };
 
 // The find text with CR and LF as blanks, and the line texts.

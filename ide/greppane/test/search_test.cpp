@@ -192,6 +192,73 @@ TEST_F(WalkTest, CancelStopsAtTheNextLineWithoutClosingLine) {
   Search().cancel.store(0);
 }
 
+// With case the find text is looked for across whole pieces of a file;
+// the hits, their line numbers and texts are those of a line at a time
+// (the reader's lines, the matcher's test), whatever the line ends, NULs,
+// long lines and where the 64 KiB pieces fall.
+TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
+  std::string big;
+  for (int i = 0; big.size() < 200000; ++i)
+    big += (i % 7 ? "filler line " : "a hit line ") + std::to_string(i) + "\r\n";
+  std::string straddle(65533, 'x');
+  straddle += "hit\r\nhit";
+  std::string pairAtEdge(65535, 'y');
+  pairAtEdge += "\r\nhit\n\rhit\r\r\nhit";
+  const std::vector<std::string> contents = {"",
+                                             "hit",
+                                             "hit\n",
+                                             "\n\nhit",
+                                             "x\r\n\r\nhit\n\r\n\rhit\r",
+                                             "h\0hit\nhit\0x\nab\0\nhit",
+                                             "ahit hitb hit\r\n.hit.\n",
+                                             std::string(70000, 'z') + "hit" + std::string(70000, 'z') + "\nhit",
+                                             big,
+                                             straddle,
+                                             pairAtEdge,
+                                             "hi\nt\rhit\r\n\n\r\n"};
+  for (BOOL wholeWord : {FALSE, TRUE})
+    for (size_t c = 0; c < contents.size(); ++c) {
+      SCOPED_TRACE(testing::Message() << "content " << c << ", whole word " << wholeWord);
+      sandbox().writeFile("tree/a.c", contents[c]);
+      CFileSearchParam p = Param("hit", "*.c");
+      p.matchCase = TRUE;
+      p.wholeWord = wholeWord;
+      output.lines.clear();
+      RunSearch(p, output);
+      std::vector<std::string> expected = {SearchHeaderLine(p)};
+      LineMatcher matcher("hit", wholeWord, TRUE, FALSE);
+      const std::vector<std::string> lines = ReadLinesInPieces(contents[c], 4096);
+      LONG hits = 0;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (matcher.Matches(lines[i])) {
+          ++hits;
+          expected.push_back(SearchHitLine("C:\\tree\\a.c", static_cast<LONG>(i + 1), lines[i]));
+        }
+      expected.push_back(SearchClosingLine(p, hits));
+      EXPECT_EQ(Texts(), expected);
+    }
+}
+
+// A stop given at a hit is seen at the next line, also when that line is
+// the file's last and holds no hit.
+TEST_F(WalkTest, CancelAtTheLastHitStillStopsWhenLinesFollow) {
+  for (const char* tail : {"", "no\n", "no"}) {
+    SCOPED_TRACE(tail);
+    sandbox().writeFile("tree/a.c", std::string("hit\nhit\n") + tail);
+    output.lines.clear();
+    Search().cancel.store(0);
+    output.onLine = [] {
+      if (Search().hits.load() == 2) Search().cancel.store(1);
+    };
+    CFileSearchParam p = Param("hit", "*.c");
+    p.matchCase = TRUE;
+    RunSearch(p, output);
+    ASSERT_EQ(output.lines.size(), *tail ? 4u : 3u);
+    if (*tail) EXPECT_EQ(output.lines[3].text, "I-003-1200:Cancelled");
+  }
+  Search().cancel.store(0);
+}
+
 TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {
   sandbox().writeFile("w/a.c", "hit\n");
   sandbox().writeFile("w/b.h", "hit\n");

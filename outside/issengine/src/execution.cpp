@@ -167,6 +167,15 @@ void Execution::requestBreak(std::uint32_t cause, int id) {
   stopRequest_.store(true);
 }
 
+namespace {
+// Nothing watches an instruction: no events, execution log, trace or
+// access counters.
+bool Quiet(const InstanceInfo& in) {
+  return in.eventManager->empty() && !in.configuration->getLogger() && in.traceManager->getMode() == 0 &&
+         (!in.memoryAccessCounter || in.memoryAccessCounter->empty());
+}
+}  // namespace
+
 // Runs until a stop, a break point (not at the first instruction), an
 // event's break (not at the first instruction of a step), the limit or the
 // step budget.  The stop request is cleared by the starters.
@@ -177,9 +186,27 @@ void Execution::run(std::uint64_t limit, bool step) {
   reason_ = StopReason{};
   auto* timer = dynamic_cast<TimerController*>(in.controllerMap->find("TimerController"));
   auto* interrupts = dynamic_cast<InterruptController*>(in.controllerMap->find("InterruptController"));
+  IStepper::QuietRun quiet;
+  quiet.stop = &stopRequest_;
+  quiet.interrupts = interrupts;
+  quiet.timer = timer;
   while (!end) {
     in.synchronous->lock();
-    for (int i = 0; i < kBatch; ++i) {
+    int i = 0;
+    if (Quiet(in)) {
+      std::uint64_t count = kBatch;
+      if (limit) count = std::min(count, limit > done ? limit - done : 0);
+      if (budget_) count = std::min(count, budget_ > done ? budget_ - done : 0);
+      quiet.count = count;
+      quiet.first = first;
+      const std::uint64_t ran = count ? stepper_->runQuiet(in, quiet) : 0;
+      if (ran) {
+        done += ran;
+        first = false;
+        i = static_cast<int>(ran);
+      }
+    }
+    for (; i < kBatch; ++i) {
       if (stopRequest_.load()) {
         end = true;
         break;

@@ -10,13 +10,6 @@ namespace {
 constexpr Address kPageBits = 12;
 constexpr Address kPageSize = 1u << kPageBits;
 
-// Bytes may be read by one thread while the program stores them from
-// another (a debugger looking at a running target): each is one relaxed
-// atomic access, as a bus would see it.
-std::uint8_t GetByte(const std::uint8_t* p) {
-  return std::atomic_ref<std::uint8_t>(*const_cast<std::uint8_t*>(p)).load(std::memory_order_relaxed);
-}
-void SetByte(std::uint8_t* p, std::uint8_t v) { std::atomic_ref<std::uint8_t>(*p).store(v, std::memory_order_relaxed); }
 }  // namespace
 
 IssObject::~IssObject() = default;
@@ -324,12 +317,21 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
   addWaits(address);
 }
 
-void Bus::addWaits(Address address) {
+bool Bus::waitFree() {
+  findWaits();
+  return csLooked_ && csWait_ == nullptr;
+}
+
+void Bus::findWaits() {
   if (!csLooked_ && instance_->controllerMap) {
     csWait_ = dynamic_cast<CSWaitController*>(instance_->controllerMap->find("CSWaitController"));
     if (csWait_ && csWait_->waitFree()) csWait_ = nullptr;
     csLooked_ = true;
   }
+}
+
+void Bus::addWaits(Address address) {
+  findWaits();
   if (csWait_) waits_ += csWait_->getWait(address);
 }
 

@@ -2,6 +2,7 @@
 // executes on the core's register buffer, memory through the bus.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,33 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
+// Where a full register code lives in the register buffer: a fixed
+// offset, or one in the current bank (bank 4: the bank, bank + 4 ≡ bank)
+// or in the previous one (bank 3: the bank - 1).
+struct RegisterRule {
+  std::uint8_t base;
+  std::uint8_t bank;  // 0 fixed; 4 current bank; 3 previous bank
+};
+constexpr std::array<RegisterRule, 256> MakeRegisterRules() {
+  std::array<RegisterRule, 256> rules{};
+  for (int code = 0; code < 256; ++code) {
+    RegisterRule r{static_cast<std::uint8_t>(kOffBanks + (code & 0x0F)), 0};
+    if (code < 0x80)
+      r.base = static_cast<std::uint8_t>(kOffBanks + (code & 0x3F));
+    else if (code >= 0xD0 && code < 0xE0)
+      r.bank = 3;
+    else if (code >= 0xE0 && code < 0xF0)
+      r.bank = 4;
+    else if (code >= 0xF0 && code < 0xFC)
+      r.base = static_cast<std::uint8_t>(kOffXIX + (code - 0xF0));
+    else if (code >= 0xFC)
+      r.base = static_cast<std::uint8_t>(kOffXSP + (code - 0xFC));
+    rules[static_cast<std::size_t>(code)] = r;
+  }
+  return rules;
+}
+constexpr std::array<RegisterRule, 256> kRegisterRules = MakeRegisterRules();
+
 // Where an operand lives once its address is computed.
 struct Loc {
   enum Kind : std::uint8_t { kNone, kReg, kMem, kImm, kControl } kind = kNone;
@@ -42,7 +70,8 @@ struct Loc {
 struct CacheEntry {
   Instruction ins;
   bool valid = false;
-  bool decoded = false;  // false: the bytes form no instruction
+  bool decoded = false;       // false: the bytes form no instruction
+  bool touchesMemory = true;  // may load or store (and so fault); false: registers only
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet.
   std::uint32_t ready = 0;
@@ -73,7 +102,8 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   void reset(InstanceInfo& in) override;
   bool ready(InstanceInfo& in) override;
-  std::uint32_t step(InstanceInfo& in) override;
+  std::uint32_t step(InstanceInfo& in) override { return Step(in, false); }
+  std::uint64_t runQuiet(InstanceInfo& in, const QuietRun& run) override;
   bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override;
   Address getPC() const override { return Reg(kOffPC, 4); }
   void setPC(Address pc) override { SetReg(kOffPC, 4, pc & kAddressMask); }
@@ -128,12 +158,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
   // name banks 0-3), the previous and current bank, XIX..XSP.
   int OffsetOf(int code) const {
-    if (code < 0x80) return kOffBanks + (code & 0x3F);
-    if (code >= 0xD0 && code < 0xE0) return kOffBanks + 16 * ((Bank() - 1) & 3) + (code & 0x0F);
-    if (code >= 0xE0 && code < 0xF0) return kOffBanks + 16 * Bank() + (code & 0x0F);
-    if (code >= 0xF0 && code < 0xFC) return kOffXIX + (code - 0xF0);
-    if (code >= 0xFC) return kOffXSP + (code - 0xFC);
-    return kOffBanks + (code & 0x0F);
+    const RegisterRule rule = kRegisterRules[code & 0xFF];
+    return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
   }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
@@ -171,8 +197,14 @@ class VornStepper final : public IStepper, public StoreObserver {
       return 0;
     }
     cycles_ += kCyclesPerAccess;
-    if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+    if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
+      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) {
+        std::uint32_t v = 0;
+        for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
+        return v;
+      }
       return in_.bus->readDirect(a, size);
+    }
     return in_.bus->read(a, size, area);
   }
   void Store(Address a, std::uint32_t v, int size) {
@@ -185,12 +217,32 @@ class VornStepper final : public IStepper, public StoreObserver {
       return;
     }
     cycles_ += kCyclesPerAccess;
-    if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+    if (std::uint8_t* p = fastMemory_ && first->getAttribute() != 2 ? DataBytes(a, size) : nullptr) {
+      std::uint32_t bytes = v;
+      for (int i = 0; i < size; ++i, bytes >>= 8) SetByte(p + i, static_cast<std::uint8_t>(bytes));
+      onStore(a, size);
+    } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
       in_.bus->writeDirect(a, v & SizeMask(size), size);
     else
       in_.bus->write(a, v & SizeMask(size), size, first);
     if (kConsolePort - a < static_cast<Address>(size))
       Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+  }
+  // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
+  // one page that exists already; null otherwise (the bus takes it).
+  std::uint8_t* DataBytes(Address a, int size) {
+    if ((a & (kCachePageSize - 1)) + static_cast<Address>(size) > kCachePageSize ||
+        (size != 1 && size != 2 && size != 4))
+      return nullptr;
+    const Address page = a >> kCachePageBits;
+    DataPage& slot = dataPages_[page & (kDataPages - 1)];
+    if (slot.page != page || !slot.bytes) {
+      std::uint8_t* bytes = in_.memoryMap->programPage(a);
+      if (!bytes) return nullptr;
+      slot.page = page;
+      slot.bytes = bytes;
+    }
+    return slot.bytes + (a & (kCachePageSize - 1));
   }
   void Push(std::uint32_t v, int size) {
     std::uint32_t sp = Reg(kOffXSP, 4) - size;
@@ -248,6 +300,11 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // ------------------------------------------------------------ execution
   CacheEntry& Slot(Address pc);
+  // The decoded instruction at pc when it is known runnable in this area
+  // generation (current_ set); false leaves it to ready().
+  bool Cached(Address pc);
+  bool Cached(Address pc, std::uint32_t generation);
+  std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
@@ -285,6 +342,15 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (direct_ == DirectAccess::kUnknown) direct_ = in_.bus->unobserved() ? DirectAccess::kYes : DirectAccess::kNo;
     return direct_ == DirectAccess::kYes;
   }
+  // A quiet run's accesses go to the pages themselves.
+  bool fastMemory_ = false;
+  // Pages the accesses went to, by the page number's low bits.
+  struct DataPage {
+    Address page = 0xFFFFFFFFu;
+    std::uint8_t* bytes = nullptr;
+  };
+  static constexpr Address kDataPages = 8;
+  std::array<DataPage, kDataPages> dataPages_{};
   Address lastPage_ = 0xFFFFFFFFu;
   CachePage* lastPagePtr_ = nullptr;
   const CacheEntry* current_ = nullptr;
@@ -314,6 +380,7 @@ void VornStepper::reset(InstanceInfo& in) {
   highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
+  dataPages_.fill(DataPage{});
   current_ = nullptr;
   currentPc_ = 0xFFFFFFFFu;
 }
@@ -356,10 +423,48 @@ CacheEntry& VornStepper::Slot(Address pc) {
   return (*lastPagePtr_)[pc & (kCachePageSize - 1)];
 }
 
+// Whether an instruction may reach memory: a memory operand, or a
+// mnemonic that loads or stores by itself (stack, block, return, swap).
+bool TouchesMemory(const Instruction& ins) {
+  switch (ins.mnemonic) {
+    case 2:  // PUSH, POP
+    case 3:
+    case vorn::kLDI:
+    case vorn::kLDIR:
+    case vorn::kLDD:
+    case vorn::kLDDR:
+    case vorn::kCPI:
+    case vorn::kCPIR:
+    case vorn::kCPD:
+    case vorn::kCPDR:
+    case vorn::kSWI:
+    case 60:  // LINK, UNLK
+    case 61:
+    case 74:  // RLD, RRD
+    case 75:
+    case vorn::kCALL:
+    case vorn::kCALR:
+    case vorn::kRET:
+    case 83:  // RETD, RETI
+    case 84:
+    case vorn::kLDX:
+      return true;
+    default:
+      break;
+  }
+  for (int i = 0; i < ins.operandCount && i < 2; ++i) {
+    const int form = ins.operands[i].form;
+    if (form == 20 || form == 21 || form == 59 || form == 60 || form == 43 || form == 44 || (form >= 35 && form <= 42))
+      return true;
+  }
+  return false;
+}
+
 void VornStepper::Decode(CacheEntry& e, Address pc) {
   std::uint8_t code[vorn::kMaxInstructionLength];
   in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
+  e.touchesMemory = !e.decoded || TouchesMemory(e.ins);
   e.valid = true;
   e.ready = 0;
 }
@@ -373,18 +478,28 @@ void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
   if (in_.execution) in_.execution->requestBreak(kind == kKindHalt ? StopReason::kHalt : StopReason::kFault);
 }
 
+bool VornStepper::Cached(Address pc) { return Cached(pc, in_.memoryMap->areaGeneration()); }
+
+bool VornStepper::Cached(Address pc, std::uint32_t generation) {
+  const Address page = pc >> kCachePageBits;
+  if (page != lastPage_ || !lastPagePtr_) {
+    auto it = cache_.find(page);
+    if (it == cache_.end()) return false;
+    lastPage_ = page;
+    lastPagePtr_ = it->second.get();
+  }
+  CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+  if (!e.valid || e.ready != generation) return false;
+  current_ = &e;
+  currentPc_ = pc;
+  return true;
+}
+
 bool VornStepper::ready(InstanceInfo& in) {
   (void)in;
   Address pc = getPC();
   const std::uint32_t generation = in_.memoryMap->areaGeneration();
-  if ((pc >> kCachePageBits) == lastPage_ && lastPagePtr_) {
-    CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-    if (e.valid && e.ready == generation) {
-      current_ = &e;
-      currentPc_ = pc;
-      return true;
-    }
-  }
+  if (Cached(pc)) return true;
   char text[96];
   if (!FetchMapped(pc)) {
     std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc);
@@ -414,26 +529,31 @@ bool VornStepper::ready(InstanceInfo& in) {
 }
 
 // The hot path: everything it calls is compiled into it.
-__attribute__((flatten)) std::uint32_t VornStepper::step(InstanceInfo& in) {
+// The hot path: everything it calls is compiled into it.  A quiet step
+// (runQuiet) has nothing counting or watching its accesses.
+__attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool quiet) {
   Address pc = getPC();
   if (currentPc_ != pc || !current_ || !current_->valid) {
     if (!ready(in)) return 0;
   }
   currentPc_ = 0xFFFFFFFFu;
   const Instruction& ins = current_->ins;
-  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
+  if (!quiet && in.memoryAccessCounter && !in.memoryAccessCounter->empty())
     in.memoryAccessCounter->count(pc, 1, MemoryAccessCounter::kFetch);
+  // Registers come back when an access faults; an instruction without
+  // accesses cannot.
+  const bool undo = current_->touchesMemory;
   std::uint8_t snapshot[kSnapshotSize];
-  std::memcpy(snapshot, r_, kSnapshotSize);
+  if (undo) std::memcpy(snapshot, r_, kSnapshotSize);
   cycles_ = static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
   fault_ = false;
   divideKind_ = 0;
-  direct_ = DirectAccess::kUnknown;
+  direct_ = quiet ? DirectAccess::kYes : DirectAccess::kUnknown;
   Address next = (pc + ins.length) & kAddressMask;
   next_ = next;
   Execute(ins, pc, next);  // the PC names the instruction until it is done
   if (fault_) {
-    std::memcpy(r_, snapshot, kSnapshotSize);
+    if (undo) std::memcpy(r_, snapshot, kSnapshotSize);
     char text[96];
     std::snprintf(text, sizeof text, "Data access refused at 0x%06X", faultAddress_);
     Stop(faultKind_, faultAddress_, text);
@@ -442,6 +562,41 @@ __attribute__((flatten)) std::uint32_t VornStepper::step(InstanceInfo& in) {
     setPC(next_);
   }
   return cycles_ + in.bus->takeWaits();
+}
+
+// Nothing counts, traces, watches or logs the instructions (the run loop
+// asked); the accesses skip the bus when it adds no waits.
+__attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+  std::uint64_t n = 0;
+  // What the loop needs, in locals: the registers' stores may alias
+  // anything, so members and the run's fields would be read again.
+  BreakPointList* const breaks = in.breakPointList->getCount() != 0 ? in.breakPointList : nullptr;
+  const std::atomic<bool>* const stop = run.stop;
+  const InterruptController* const interrupts = run.interrupts;
+  TimerController* const timer = run.timer;
+  ExecuteCycle* const executeCycle = in.executeCycle;
+  LAPTimer* const lapTimer = in.lapTimer;
+  const std::uint64_t count = run.count;
+  // The front may switch the log or the trace on from its thread, and the
+  // next instruction is watched.
+  const Configuration* const configuration = in.configuration;
+  const TraceManager* const trace = in.traceManager;
+  // Areas are made and deleted only between the loop's batches.
+  const std::uint32_t generation = in.memoryMap->areaGeneration();
+  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
+  for (; n < count; ++n) {
+    if (stop->load() || (interrupts && interrupts->anyPending())) break;
+    if (configuration->getLogger() || trace->getMode() != 0) break;
+    const Address pc = getPC();
+    if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
+    if (!Cached(pc, generation)) break;
+    const std::uint32_t cycles = Step(in, true);
+    executeCycle->add(cycles);
+    lapTimer->add(cycles);
+    if (timer) timer->advance(cycles);
+  }
+  fastMemory_ = false;
+  return n;
 }
 
 // ============================================================ interrupts

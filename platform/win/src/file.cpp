@@ -322,7 +322,10 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
   }
   int fd = obj->fd();
   char* p = static_cast<char*>(buffer);
-  bool stream = obj->isPipe || isStream(fd);
+  // One look at the descriptor's kind serves both questions.
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  bool stream = obj->isPipe || (known && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)));
   if (ov && !stream) {
     ULONGLONG off = offsetOf(ov);
     DWORD got = 0;
@@ -343,7 +346,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
     return TRUE;
   }
   if (toRead == 0) return TRUE;
-  bool regular = !stream && isRegular(fd);
+  bool regular = !stream && known && S_ISREG(st.st_mode);
   DWORD got = 0;
   while (got < toRead) {
     ssize_t n = ::read(fd, p + got, toRead - got);

@@ -1,6 +1,7 @@
 #include "cmdscan.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
@@ -19,7 +20,7 @@ bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isGrouping(int c) { return c == '{' || c == '}' || c == '(' || c == ')'; }
 
 struct Keyword {
-  const char* text;
+  std::string_view text;
   Tok token;
 };
 constexpr Keyword kKeywords[] = {
@@ -30,7 +31,7 @@ constexpr Keyword kKeywords[] = {
 };
 
 struct AreaKind {
-  const char* text;
+  std::string_view text;
   std::uint16_t code;
 };
 constexpr AreaKind kAreaKinds[] = {
@@ -47,15 +48,17 @@ Token simple(Tok t) {
 
 }  // namespace
 
+// The tables' lengths are known: only words of a keyword's length are
+// compared.
 Tok keywordToken(const std::string& word) {
   for (const Keyword& k : kKeywords)
-    if (tc::equal_nocase(word, k.text)) return k.token;
+    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.token;
   return Tok::Name;
 }
 
 std::uint16_t areaKindCode(const std::string& word) {
   for (const AreaKind& k : kAreaKinds)
-    if (tc::equal_nocase(word, k.text)) return k.code;
+    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.code;
   return 0;
 }
 

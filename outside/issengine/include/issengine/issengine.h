@@ -161,6 +161,16 @@ class ISS_API StoreObserver {
   virtual void onStore(Address address, int size) = 0;
 };
 
+// Bytes of memory may be read by one thread while the program stores them
+// from another (a debugger looking at a running target): each is one
+// relaxed atomic access, as a bus would see it.
+inline std::uint8_t GetByte(const std::uint8_t* p) {
+  return std::atomic_ref<std::uint8_t>(*const_cast<std::uint8_t*>(p)).load(std::memory_order_relaxed);
+}
+inline void SetByte(std::uint8_t* p, std::uint8_t v) {
+  std::atomic_ref<std::uint8_t>(*p).store(v, std::memory_order_relaxed);
+}
+
 class ISS_API MemoryMap : public IssObject {
  public:
   MemoryMap();
@@ -205,6 +215,11 @@ class ISS_API MemoryMap : public IssObject {
   // One observer at a time (the stepper); null removes it.
   void setStoreObserver(StoreObserver* observer) { storeObserver_ = observer; }
   StoreObserver* storeObserver() const { return storeObserver_; }
+  // The 4 KB page holding address for a program access of the stepper's
+  // own (bytes read and written with relaxed atomic accesses, as the map
+  // does; a page, once made, lives as long as the map): null while the page
+  // is untouched or while mapping records make aliases.
+  std::uint8_t* programPage(Address address) const { return mapping_.empty() ? pageOf(address) : nullptr; }
 
  protected:
   std::uint8_t* byteAt(Address address);
@@ -1257,6 +1272,23 @@ class ISS_API IStepper {
     (void)name, (void)value;
     return false;
   }
+  // A stretch of the run loop with nothing armed (no events, log, trace or
+  // access counters): the stepper runs up to count instructions itself,
+  // doing what the loop would for each (stop, pending interrupts, break
+  // points, counts, cycles, LAP timer, timer), and hands back to the loop
+  // before any instruction that needs more.  Answers the instructions run;
+  // 0 when the stepper has no such path.
+  struct QuietRun {
+    const std::atomic<bool>* stop = nullptr;
+    InterruptController* interrupts = nullptr;
+    TimerController* timer = nullptr;
+    std::uint64_t count = 0;
+    bool first = false;  // the first instruction of the run: its break point is passed
+  };
+  virtual std::uint64_t runQuiet(InstanceInfo& instance, const QuietRun& run) {
+    (void)instance, (void)run;
+    return 0;
+  }
 };
 
 // Instance entry 3.
@@ -1363,6 +1395,8 @@ class ISS_API Bus {
   std::uint32_t readDirect(Address address, int size);
   void writeDirect(Address address, std::uint32_t value, int size);
   int fetch(Address address, std::uint8_t* code, int length);
+  // Whether no access of the program collects wait cycles.
+  bool waitFree();
   // Wait cycles the accesses of the current instruction collected.
   std::uint32_t takeWaits() {
     std::uint32_t w = waits_;
@@ -1373,6 +1407,7 @@ class ISS_API Bus {
  private:
   void observe(Address address, std::uint32_t value, int size, bool isWrite);
   void addWaits(Address address);
+  void findWaits();
   InstanceInfo* instance_;
   std::uint32_t waits_ = 0;
   CSWaitController* csWait_ = nullptr;  // looked up once

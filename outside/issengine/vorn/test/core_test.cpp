@@ -293,4 +293,93 @@ TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
   EXPECT_GT(reserved, 0);
 }
 
+// Everything a run leaves behind that the program or the front can see.
+struct RunResult {
+  std::vector<std::uint32_t> registers;
+  std::vector<std::uint8_t> memory;
+  std::vector<std::pair<iss::Address, std::uint32_t>> stops;  // PC and execute count at each stop
+  std::uint64_t cycles = 0, lap = 0;
+  std::vector<std::string> outputs;
+  std::vector<std::uint8_t> kinds;
+  bool operator==(const RunResult&) const = default;
+};
+
+// A loop that adds words and stores its sum, rewrites the immediate of an
+// instruction it runs next (the decoded copy must go), pushes and pops,
+// writes the console and halts; with break points at the subroutine.
+class VornCoreRuns : public VornCore {
+ protected:
+  RunResult RunProgram(bool logger, bool breaks, bool interrupt) {
+    disconnectSimulator();
+    in_ = connectSimulator("VornD2", 0);
+    EXPECT_NE(nullptr, in_);
+    outputs_.clear();
+    in_->output->setMessageFunction(&VornCoreRuns::Collect, this);
+    const Address sub = 0xFE0200, patch = 0x2400;  // patch in RAM
+    Address loop = Assemble(kCode, {"LD XSP,0x3000", "LD XHL,0x1000", "LD BC,40", "LD XDE,0", "LD XIX,0"});
+    char djnz[40];
+    std::snprintf(djnz, sizeof djnz, "DJNZ BC,0x%X", loop);
+    Assemble(Assemble(loop, {"CALL 0xFE0200", "CALL 0x2400", djnz}),
+             {"LD A,0x4F", "LD (0x0FF0),A", "LD A,0x4B", "LD (0x0FF0),A", "LD A,10", "LD (0x0FF0),A", "HALT"});
+    const Address add = Assemble(sub, {"LD WA,(XHL+)", "EXTZ XWA"});
+    Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "RET"});
+    // patch: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A; RET
+    Address after = Assemble(patch, {"LD A,0x5A"});
+    int offset = -1;
+    for (Address a = patch; a < after; ++a)
+      if (Mem(a, 1) == 0x5A) offset = static_cast<int>(a - patch);
+    EXPECT_GE(offset, 0);
+    char store[40];
+    std::snprintf(store, sizeof store, "LD (0x%X),A", patch + static_cast<Address>(offset));
+    Assemble(after, {"EXTZ WA", "EXTZ XWA", "ADD XIX,XWA", "INC 3,A", store, "RET"});
+    std::vector<std::uint8_t> data(160);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
+    in_->configuration->setLogger(logger);
+    if (breaks) EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(1, add)));
+    RunResult r;
+    in_->programCounter->write(kCode);
+    for (int run = 0; run < 200; ++run) {
+      if (interrupt && run == 1) {
+        auto* interrupts = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+        EXPECT_NE(nullptr, interrupts);
+        if (interrupts) {
+          const Address vector = interrupts->getVector(1), handler = 0xFE0400;
+          Assemble(handler, {"LD (0x2900),XSP", "RETI"});
+          const std::uint8_t to[4] = {0x00, 0x04, 0xFE, 0x00};
+          in_->memoryMap->writeNoRestriction(vector, to, 4);
+          interrupts->raise(1);
+        }
+      }
+      Continue(run % 2 ? 0 : 37);
+      r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
+    }
+    for (int i = 0; i < in_->registerMap->getCount(); ++i) r.registers.push_back(in_->registerMap->get(i)->read());
+    r.memory.resize(0x2000);
+    in_->memoryMap->readNoRestriction(0x1000, r.memory.data(), static_cast<int>(r.memory.size()));
+    r.cycles = in_->executeCycle->getExecuteCycle();
+    r.lap = in_->lapTimer->getLAPCycle();
+    for (const auto& o : outputs_) r.outputs.push_back(std::to_string(o.number) + ":" + o.text);
+    r.kinds = MessageKinds();
+    return r;
+  }
+};
+
+// A run with nothing watching it takes the interpreter's own loop; with
+// the logger on, every instruction takes the core's.  Both leave the same.
+TEST_F(VornCoreRuns, AnUnwatchedRunEndsAsAWatchedOne) {
+  for (bool breaks : {false, true})
+    for (bool interrupt : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "break points " << breaks << ", interrupt " << interrupt);
+      const RunResult quiet = RunProgram(false, breaks, interrupt);
+      const RunResult watched = RunProgram(true, breaks, interrupt);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_EQ((std::vector<std::string>{"1:OK"}), quiet.outputs);
+      EXPECT_GE(quiet.stops.size(), breaks ? 40u : 2u);
+      EXPECT_EQ(interrupt, quiet.memory[0x1900] != 0xCD) << "the handler's store";
+      EXPECT_NE(0u, quiet.cycles);
+    }
+}
+
 }  // namespace
