@@ -42,6 +42,14 @@ BOOL WizardProcessAttach(HINSTANCE self, const char* suffix) {
   return TRUE;
 }
 
+bool UseResourceLibrary(const std::string& path) {
+  HINSTANCE h = LoadLibraryExA(path.c_str(), HANDLE(), LOAD_LIBRARY_AS_DATAFILE);
+  if (!h) return false;
+  g_resources = h;
+  g_resourcesLoaded = true;
+  return true;
+}
+
 void WizardProcessDetach() { zaddin::AddinProcessDetach(); }
 
 LONG ResourceInstanceValue() { return g_resourcesLoaded ? static_cast<LONG>(g_resources.v) : 0; }

@@ -22,6 +22,8 @@ void WizardProcessDetach();
 // What InstanceHandle answers: the resource library's handle, 0 when it
 // did not load.
 LONG ResourceInstanceValue();
+// Takes the resource library from a path (tests, which have no module).
+bool UseResourceLibrary(const std::string& path);
 // A text of the resource library ("" when it has none).
 std::string LoadWizardString(UINT id);
 // The library's own version record: the product (or the file) version's
