@@ -52,6 +52,8 @@ bool UseResourceLibrary(const std::string& path) {
 
 void WizardProcessDetach() { zaddin::AddinProcessDetach(); }
 
+HINSTANCE ResourceInstance() { return g_resourcesLoaded ? g_resources : HINSTANCE(); }
+
 LONG ResourceInstanceValue() { return g_resourcesLoaded ? static_cast<LONG>(g_resources.v) : 0; }
 
 std::string LoadWizardString(UINT id) {

@@ -22,6 +22,8 @@ void WizardProcessDetach();
 // What InstanceHandle answers: the resource library's handle, 0 when it
 // did not load.
 LONG ResourceInstanceValue();
+// The resource library's handle (null when it did not load).
+HINSTANCE ResourceInstance();
 // Takes the resource library from a path (tests, which have no module).
 bool UseResourceLibrary(const std::string& path);
 // A text of the resource library ("" when it has none).
