@@ -1,6 +1,7 @@
 // A new user's first project, from a fresh run tree and an empty home:
-// File > New offers the Vorn blank project, takes the name "Hello" and
-// makes, opens and shows the workspace with main.c; F7 builds it and the
+// File > New offers the blank project, takes the name "Hello", the wizard
+// takes the Vorn family and makes, opens and shows the workspace; main.c
+// opens from the file view; F7 builds it and the
 // Build tab ends with the summary; a syntax error typed into main.c shows
 // the compiler's line in the Build tab and a double click on it puts the
 // caret on that line of main.c; Release, chosen in the configuration box,
@@ -132,7 +133,7 @@ class GuiNewProject : public gui::GuiTest {
     ASSERT_TRUE(menu("File>New..."));
     const auto sheet = dialog("New");
     ASSERT_TRUE(sheet) << output();
-    const auto kind = waitItem("row", "Vorn blank project");
+    const auto kind = waitItem("row", "Blank Project");
     ASSERT_TRUE(kind) << tree().describe();
     click(*kind);
     const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
@@ -157,7 +158,23 @@ class GuiNewProject : public gui::GuiTest {
     ASSERT_TRUE(ok->enabled);
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    // The blank project wizard: the Vorn family, then the files it makes.
+    const auto wizard = dialog("Property");
+    ASSERT_TRUE(wizard) << tree().describe() << output();
+    ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
+    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(next);
+    click(*next);
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(finish);
+    click(*finish);
+    ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+    // main.c opened from the file view.
+    click(*waitItem("treebutton", "Hello.abs files"));
+    const auto source = waitItem("treeitem", "main.c");
+    ASSERT_TRUE(source) << tree().describe();
+    doubleClick(source->rect.center());
   }
 
   // Clicks the box until it has the focus (again, as a person does, when

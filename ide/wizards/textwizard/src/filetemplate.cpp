@@ -248,8 +248,10 @@ bool CFileTemplate::Create(const FileKind& kind) {
     if (FAILED(wizardkit::CallMember(fileView.Get(), "GetSelectedItem", {outKind, outText}))) selectedKind = -1;
     std::string target = selectedKind == 1 ? Ansi(selected) : std::string();
     SysFreeString(selected);
+    // The file view knows its projects by their full names ("prog.abs"),
+    // the New dialog may give the name alone.
     std::string project = addToProject_;
-    if (!text) {
+    {
       BSTR found = nullptr;
       VARIANT outFound;
       VariantInit(&outFound);
@@ -259,6 +261,8 @@ bool CFileTemplate::Create(const FileKind& kind) {
           found && *found)
         project = Ansi(found);
       SysFreeString(found);
+    }
+    if (!text) {
       if (selectedKind != 1) {
         target = kOsmoCfgFolder;
         // The folder is made when missing; an existing one answers a

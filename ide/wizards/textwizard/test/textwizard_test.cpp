@@ -54,10 +54,20 @@ TEST_F(TextWizardTest, AddsIntoTheSelectedFolderOrAtProjectLevel) {
   selectedKind_ = 0;
   selected_ = "prog";
   EXPECT_TRUE(Create(0, "b", "C:\\p\\", true, "prog"));
-  EXPECT_EQ(log_, (wiztest::CallLog{"ProjHub.ProjectData(16, prog, )", "TreeDesk.GetSelectedItem(-1, )",
-                                    "TreeDesk.AddFile(prog, Sources, C:\\p\\a.c)", "OpenFile(C:\\p\\a.c, 1)",
-                                    "ProjHub.ProjectData(16, prog, )", "TreeDesk.GetSelectedItem(-1, )",
-                                    "TreeDesk.AddFile(prog, , C:\\p\\b.c)", "OpenFile(C:\\p\\b.c, 1)"}))
+  // The file view knows "prog" as "prog.abs".
+  fileView_.On("FindProject", [](std::vector<VARIANT*>& args, VARIANT*) {
+    wiztest::SetOutText(args[1], "prog.abs");
+    return S_OK;
+  });
+  EXPECT_TRUE(Create(0, "c", "C:\\p\\", true, "prog"));
+  EXPECT_EQ(
+      log_,
+      (wiztest::CallLog{
+          "ProjHub.ProjectData(16, prog, )", "TreeDesk.GetSelectedItem(-1, )", "TreeDesk.FindProject(prog, )",
+          "TreeDesk.AddFile(prog, Sources, C:\\p\\a.c)", "OpenFile(C:\\p\\a.c, 1)", "ProjHub.ProjectData(16, prog, )",
+          "TreeDesk.GetSelectedItem(-1, )", "TreeDesk.FindProject(prog, )", "TreeDesk.AddFile(prog, , C:\\p\\b.c)",
+          "OpenFile(C:\\p\\b.c, 1)", "ProjHub.ProjectData(16, prog, )", "TreeDesk.GetSelectedItem(-1, )",
+          "TreeDesk.FindProject(prog, )", "TreeDesk.AddFile(prog.abs, , C:\\p\\c.c)", "OpenFile(C:\\p\\c.c, 1)"}))
       << wiztest::Joined(log_);
 }
 
