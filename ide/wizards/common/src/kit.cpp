@@ -11,7 +11,6 @@
 #include "win/filesys.h"
 #include "win/profile.h"
 #include "win/text.h"
-#include "win/version.h"
 #include "wizardkit/templates.h"
 #include "wizardkit/wizardkit.h"
 
@@ -60,26 +59,6 @@ std::string LoadWizardString(UINT id) {
   std::string text;
   if (g_resourcesLoaded) zres::LoadText(g_resources, id, text);
   return text;
-}
-
-HRESULT LibraryVersion(LONG* ms, LONG* ls, bool product) {
-  if (!ms || !ls) return E_POINTER;
-  *ms = 0x00010000;
-  *ls = 0x00000001;
-  char path[MAX_PATH] = {};
-  if (!GetModuleFileNameA(zaddin::AddinModule(), path, sizeof path)) return S_OK;
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-  if (!size) return S_OK;
-  std::string block(size, '\0');
-  if (!GetFileVersionInfoA(path, handle, size, block.data())) return S_OK;
-  void* fixed = nullptr;
-  UINT len = 0;
-  if (!VerQueryValueA(block.data(), "\\", &fixed, &len) || !fixed || len < sizeof(VS_FIXEDFILEINFO)) return S_OK;
-  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
-  *ms = static_cast<LONG>(product ? info->dwProductVersionMS : info->dwFileVersionMS);
-  *ls = static_cast<LONG>(product ? info->dwProductVersionLS : info->dwFileVersionLS);
-  return S_OK;
 }
 
 std::string NormaliseFolder(const std::string& folder) {

@@ -75,7 +75,7 @@ HRESULT CWorkspaceTemplate::CreateFile(LONG, VARIANT_BOOL* result) {
 // VersionInfo.
 class CSpaceVersion : public zc::ComClass<CSpaceVersion, zo::DispatchImpl<zaddin::IVersion>> {
  public:
-  HRESULT GetFileVersion(LONG* ms, LONG* ls) override { return wizardkit::LibraryVersion(ms, ls, false); }
+  HRESULT GetFileVersion(LONG* ms, LONG* ls) override { return zaddin::AddinVersion(ms, ls, false); }
   HRESULT get_VersionInfo(BSTR* value) override {
     if (!value) return E_POINTER;
     *value = nullptr;

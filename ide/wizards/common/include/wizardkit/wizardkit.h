@@ -28,9 +28,6 @@ HINSTANCE ResourceInstance();
 bool UseResourceLibrary(const std::string& path);
 // A text of the resource library ("" when it has none).
 std::string LoadWizardString(UINT id);
-// The library's own version record: the product (or the file) version's
-// two words, 1.0 and 1 without one.
-HRESULT LibraryVersion(LONG* ms, LONG* ls, bool product);
 
 // ---- folders
 
