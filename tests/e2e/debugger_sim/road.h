@@ -251,12 +251,11 @@ class Road {
     // As an installer does: the debugger side's COM servers and the New
     // dialog's wizard libraries registered (in the private registry) by the
     // run tree's own tool.
-    registered =
-        e2e::RunProgram((Root() / "bin" / "regserver").string(),
-                        {"regserver", (Root() / "System" / "Lib").string(),
-                         (Root() / "Config" / "Addins" / "Template").string()},
-                        Env(), Root(), fs::path(box_.root()) / "regserver.log")
-            .text;
+    registered = e2e::RunProgram((Root() / "bin" / "regserver").string(),
+                                 {"regserver", (Root() / "System" / "Lib").string(),
+                                  (Root() / "Config" / "Addins" / "Template").string()},
+                                 Env(), Root(), fs::path(box_.root()) / "regserver.log")
+                     .text;
   }
 
   zt::Sandbox box_;
