@@ -107,6 +107,7 @@ void RunSourceHints();
 void RunCueScript();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
+void RunOldProfile();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).
 void RunEventRoad();
 
