@@ -236,6 +236,29 @@ class GuiNewProject : public gui::GuiTest {
     return line;
   }
 
+  // Release chosen in the configuration box by clicks: the box is clicked
+  // until its list shows (a click while the IDE is busy may come before the
+  // box takes it), then the entry.
+  bool chooseRelease() {
+    const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
+    if (!box) return false;
+    std::optional<Item> release;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              if (const Item* i = t.item("listitem", "Release")) {
+                release = *i;
+                return true;
+              }
+              click(*box);
+              settle();
+              return false;
+            },
+            "the configuration list dropped"))
+      return false;
+    click(*release);
+    return waitWindow(Match().ofClass("ComboBox").withText("Release")).has_value();
+  }
+
   // The Save button of the Standard tool bar, pressed once the clock is
   // past the second of the last build's objects: the make engine compares
   // whole seconds, and a person does not save within the second of a build.
@@ -346,13 +369,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(
       waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
                 "main.c mended"));
-  const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
-  ASSERT_TRUE(box);
-  click(*box);
-  const auto release = waitItem("listitem", "Release");
-  ASSERT_TRUE(release);
-  click(*release);
-  ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
+  ASSERT_TRUE(chooseRelease());
   ASSERT_TRUE(build("Release", &last));
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   shot("release-build");
@@ -408,13 +425,7 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   for (const char* configuration : {"Debug", "Release"}) {
     SCOPED_TRACE(configuration);
     if (std::string(configuration) == "Release") {
-      const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
-      ASSERT_TRUE(box);
-      click(*box);
-      const auto release = waitItem("listitem", "Release");
-      ASSERT_TRUE(release);
-      click(*release);
-      ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
+      ASSERT_TRUE(chooseRelease());
     }
     std::string last;
     ASSERT_TRUE(build(configuration, &last));
