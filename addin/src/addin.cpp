@@ -172,10 +172,10 @@ void CommandBase::CommandUI(LONG, LONG&, std::string&) {}
 
 // --- Version ---
 
-HRESULT CVersion::GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) {
-  if (!pFileVersionMS || !pFileVersionLS) return E_POINTER;
-  *pFileVersionMS = 0x00010000;
-  *pFileVersionLS = 0x00000001;
+HRESULT AddinVersion(LONG* ms, LONG* ls, bool product) {
+  if (!ms || !ls) return E_POINTER;
+  *ms = 0x00010000;
+  *ls = 0x00000001;
   char path[MAX_PATH] = {};
   if (!GetModuleFileNameA(AddinModule(), path, sizeof path)) return S_OK;
   DWORD handle = 0;
@@ -187,9 +187,13 @@ HRESULT CVersion::GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) {
   UINT len = 0;
   if (!VerQueryValueA(block.data(), "\\", &fixed, &len) || !fixed || len < sizeof(VS_FIXEDFILEINFO)) return S_OK;
   const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
-  *pFileVersionMS = static_cast<LONG>(info->dwProductVersionMS);
-  *pFileVersionLS = static_cast<LONG>(info->dwProductVersionLS);
+  *ms = static_cast<LONG>(product ? info->dwProductVersionMS : info->dwFileVersionMS);
+  *ls = static_cast<LONG>(product ? info->dwProductVersionLS : info->dwFileVersionLS);
   return S_OK;
+}
+
+HRESULT CVersion::GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) {
+  return AddinVersion(pFileVersionMS, pFileVersionLS, true);
 }
 
 HRESULT CVersion::get_VersionInfo(BSTR* pVal) {

@@ -108,7 +108,7 @@ void CPageNewProject::Evaluate(int item) {
   if (index >= TemplateCount()) return;
   IDispatch* object = Template(index);
   for (int f = 0; f < kFlags; ++f)
-    m_flags[f] = TemplateCall(object, kFirstEnable + f, kind, DISPATCH_PROPERTYGET) == 255 ? 1 : 0;
+    m_flags[f] = TemplateCall(object, kFirstEnable + f, kind, DISPATCH_METHOD | DISPATCH_PROPERTYGET) == 255 ? 1 : 0;
   CMySECWorkspaceMgrEx* workspace = NewDialogWorkspace();
   bool open = workspace && workspace->IsWorkspaceOpen();
   if (!(workspace && !workspace->Projects().IsEmpty())) m_flags[kDepend] = 0;

@@ -121,7 +121,7 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(menu("File>New..."));
     const auto sheet = dialog("New");
     ASSERT_TRUE(sheet) << output();
-    const auto kind = waitItem("row", "Vorn blank project");
+    const auto kind = waitItem("row", "Blank Project");
     ASSERT_TRUE(kind) << tree().describe();
     click(*kind);
     const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
@@ -146,7 +146,46 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(ok->enabled);
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    // The blank project wizard: the Vorn family, then the files it makes.
+    const auto wizard = dialog("Property");
+    ASSERT_TRUE(wizard) << tree().describe() << output();
+    ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
+    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(next);
+    click(*next);
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(finish);
+    click(*finish);
+    ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+    // main.c opened from the file view.
+    click(*waitItem("treebutton", "Hello.abs files"));
+    const auto source = waitItem("treeitem", "main.c");
+    ASSERT_TRUE(source) << tree().describe();
+    doubleClick(source->rect.center());
+  }
+
+  // Release chosen in the configuration box by clicks: the box is clicked
+  // until its list shows (a click while the IDE is busy may come before the
+  // box takes it), then the entry.
+  bool chooseRelease() {
+    const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
+    if (!box) return false;
+    std::optional<Item> release;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              if (const Item* i = t.item("listitem", "Release")) {
+                release = *i;
+                return true;
+              }
+              click(*box);
+              settle();
+              return false;
+            },
+            "the configuration list dropped"))
+      return false;
+    click(*release);
+    return waitWindow(Match().ofClass("ComboBox").withText("Release")).has_value();
   }
 
   // Clicks the box until it has the focus (again, as a person does, when

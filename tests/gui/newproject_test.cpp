@@ -1,6 +1,7 @@
 // A new user's first project, from a fresh run tree and an empty home:
-// File > New offers the Vorn blank project, takes the name "Hello" and
-// makes, opens and shows the workspace with main.c; F7 builds it and the
+// File > New offers the blank project, takes the name "Hello", the wizard
+// takes the Vorn family and makes, opens and shows the workspace; main.c
+// opens from the file view; F7 builds it and the
 // Build tab ends with the summary; a syntax error typed into main.c shows
 // the compiler's line in the Build tab and a double click on it puts the
 // caret on that line of main.c; Release, chosen in the configuration box,
@@ -112,13 +113,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(
       waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("    return 0;") != std::string::npos; },
                 "main.c mended"));
-  const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
-  ASSERT_TRUE(box);
-  click(*box);
-  const auto release = waitItem("listitem", "Release");
-  ASSERT_TRUE(release);
-  click(*release);
-  ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
+  ASSERT_TRUE(chooseRelease());
   ASSERT_TRUE(build("Release", &last));
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   shot("release-build");
@@ -174,13 +169,7 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   for (const char* configuration : {"Debug", "Release"}) {
     SCOPED_TRACE(configuration);
     if (std::string(configuration) == "Release") {
-      const auto box = waitWindow(Match().ofClass("ComboBox").withText("Debug"));
-      ASSERT_TRUE(box);
-      click(*box);
-      const auto release = waitItem("listitem", "Release");
-      ASSERT_TRUE(release);
-      click(*release);
-      ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Release")));
+      ASSERT_TRUE(chooseRelease());
     }
     std::string last;
     ASSERT_TRUE(build(configuration, &last));

@@ -103,6 +103,10 @@ enum : LONG {
   CMDUI_TEXT = 0x20,
 };
 
+// The add-in's own version record: its product (or file) version's two
+// words, 1.0 and 1 without one.
+HRESULT AddinVersion(LONG* ms, LONG* ls, bool product);
+
 // The Version object: the product version of the add-in's version record,
 // 1.0.0.1 without one; an empty VersionInfo.
 class CVersion : public zc::ComClass<CVersion, zo::DispatchImpl<IVersion>> {

@@ -248,12 +248,14 @@ class Road {
     fs::create_directories(user);
     for (const char* file : {"SimDriver.so", "SimDriver.tlb"})
       fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
-    // As an installer does: the debugger side's COM servers registered (in
-    // the private registry) by the run tree's own tool.
-    registered =
-        e2e::RunProgram((Root() / "bin" / "regserver").string(), {"regserver", (Root() / "System" / "Lib").string()},
-                        Env(), Root(), fs::path(box_.root()) / "regserver.log")
-            .text;
+    // As an installer does: the debugger side's COM servers and the New
+    // dialog's wizard libraries registered (in the private registry) by the
+    // run tree's own tool.
+    registered = e2e::RunProgram((Root() / "bin" / "regserver").string(),
+                                 {"regserver", (Root() / "System" / "Lib").string(),
+                                  (Root() / "Config" / "Addins" / "Template").string()},
+                                 Env(), Root(), fs::path(box_.root()) / "regserver.log")
+                     .text;
   }
 
   zt::Sandbox box_;

@@ -565,6 +565,30 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
+// A debugger profile of an older release added through the debugger tree:
+// ProfileMigrate converts it (the old file kept as ".bak"), the tree lists
+// it, it is activated and its breakpoint is in the event list.  (The
+// connection itself is refused: the simulator's target object names no
+// target type while the converted profile's [Target] Type is "Simulator".)
+TEST_F(WindowsOnSimulator, AnOldProfileAddedThroughTheTreeIsConvertedListedAndConnects) {
+  road_->BuildWorkspace("w5", kMain);
+  zt::Sandbox& box = road_->box();
+  box.writeFile("w5/legacy/legacy.zdp",
+                "[Version]\r\nSignature=Orbel:ZDP:2\r\n[Connection]\r\nConnectType=2\r\n"
+                "[Target]\r\nType=sim\r\nProcessor=VornD2\r\n[Break]\r\nMaxNum=1\r\n"
+                "[Breakpoint0]\r\nbrk=1\r\nsrc=main.c\r\nstm=12\r\n");
+  const Transcript t = Run("oldprofile", "w5");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["tree.found"], "1") << context_;
+  EXPECT_EQ(t["added.boxes"], "") << context_;
+  EXPECT_EQ(t["added.signature"], "Orbel:ZDP:3.0") << context_;
+  EXPECT_EQ(t["added.backup"], "1") << context_;
+  ASSERT_EQ(t["added.entry"], "1") << context_;
+  EXPECT_NE(t["activated.profile"].find("legacy.zdp"), std::string::npos) << context_;
+  EXPECT_EQ(t["connected.breaks"], "(0)[S]\"main.c\":12") << context_;
+  EXPECT_EQ(t["connected.event"].substr(0, 16), "2,,0,1,main.c,,1") << context_;
+}
+
 // The debugger tree in the workspace window: a workspace with two
 // profiles and a ".zop" that keeps the profile folder open.
 TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfilesAndLeavesWithTheWorkspace) {

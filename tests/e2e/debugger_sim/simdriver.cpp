@@ -724,6 +724,8 @@ void RunScript() {
     RunSourceHints();
   else if (script == "tree")
     RunDebuggerTree();
+  else if (script == "oldprofile")
+    RunOldProfile();
   else if (script == "crossmodule")
     RunCrossModule();
   else if (script == "events")

@@ -108,6 +108,7 @@ void RunCueScript();
 void RunOsmoScript();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
+void RunOldProfile();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).
 void RunEventRoad();
 

@@ -260,4 +260,54 @@ void RunDebuggerTree() {
   Line("closed.tab: %s", ActiveTab().c_str());
 }
 
+void RunOldProfile() {
+  HWND tree = HWND();
+  const bool found = PumpUntil([&] { return (tree = FindTree(MainWindow())) != HWND(); });
+  Line("tree.found: %d", found ? 1 : 0);
+  if (!found) return;
+  PumpFor(200);
+  Call("SpacePane.Service", "ActivateTab", {CComVariant("Debugger")});
+  const std::string active = ProfileFile();
+  const std::string folder = active.substr(0, active.find_last_of('\\') + 1);
+  // The old profile lies outside the project: the add command copies it
+  // into the project's folder, where it is converted.
+  const std::string old = folder.substr(0, folder.size() - 1);
+  const std::string chosen = old.substr(0, old.find_last_of('\\') + 1) + "legacy\\legacy.zdp";
+  zsh::QueueFileDialogAnswer({true, {chosen}, 0, false});
+  zui::ClearMessageBoxes();
+  SendMessageA(tree, WM_COMMAND, 39436, 0);
+  PumpFor(300);
+  std::string boxes;
+  for (const zui::MessageBoxRecord& box : zui::MessageBoxLog()) boxes += box.text + "|";
+  Line("added.boxes: %s", boxes.c_str());
+  Line("added.items: %s", Dump(tree, Next(tree, HTREEITEM(), TVGN_ROOT)).c_str());
+  const std::string converted = folder + "legacy.zdp";
+  char text[256] = {};
+  GetPrivateProfileStringA("Version", "Signature", "", text, sizeof text, converted.c_str());
+  Line("added.signature: %s", text);
+  Line("added.backup: %d", GetFileAttributesA((folder + "legacy.bak").c_str()) != INVALID_FILE_ATTRIBUTES ? 1 : 0);
+  // The converted profile activated, then connected: its breakpoint is in
+  // the event list.
+  HTREEITEM profiles = FindText(tree, Next(tree, HTREEITEM(), TVGN_ROOT), "Debugger Profiles");
+  HTREEITEM entry = HTREEITEM();
+  for (HTREEITEM child = Next(tree, profiles, TVGN_CHILD); child; child = Next(tree, child, TVGN_NEXT))
+    if (Read(tree, child).text.find("legacy") != std::string::npos) entry = child;
+  Line("added.entry: %d", entry ? 1 : 0);
+  if (!entry) return;
+  Choose(tree, entry);
+  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
+  SendMessageA(tree, WM_COMMAND, kActivateCommand, 0);
+  PumpUntil([] { return EndsWith(ProfileFile(), "legacy.zdp"); }, 60000);
+  zui::ClearMessageBoxes();
+  Line("activated.profile: %s", ProfileFile().c_str());
+  StepConnect("connect");
+  SendMessageA(tree, WM_COMMAND, 54000, 0);
+  LPARAM event = 0;
+  Line("connected.breaks: %s", Children(tree, "Breakpoints", &event).c_str());
+  Line("connected.event: %s", Serialized(static_cast<ULONG>(event)).c_str());
+  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
+  StepLeave("leave", false);
+  zui::ClearMessageBoxes();
+}
+
 }  // namespace simdriver

@@ -1,0 +1,1 @@
+zelt_fuzz_target(osmocfg_profile_fuzz SOURCES osmocfg_profile_fuzz.cpp fuzzworld.cpp LIBS osmocfgbridge_objects)

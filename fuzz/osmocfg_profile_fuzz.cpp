@@ -1,0 +1,35 @@
+// The RTOS configurator profile on arbitrary bytes: the input is a ".ocg"
+// file in a private folder; its lists are read, its generated files
+// resolved against its folder and tested for being out of date, and the
+// text's lines resolved as FILES lines.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzzworld.h"
+#include "ocgprofile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::World& w = fuzz::world();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (std::FILE* f = std::fopen((w.dir + "/p.ocg").c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  osmocfg::COsmoCfgProfile profile(w.windowsDir + "p.ocg");
+  profile.ReadList("COMMANDS");
+  profile.ReadList("ERRORCHECKS");
+  const std::vector<std::string> files = profile.GetFiles();
+  osmocfg::OutOfDateFiles(files, {profile.path()});
+  for (const std::string& file : files) osmocfg::NormalisePath(file);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size() && lines.size() < 64) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  profile.ResolveLines(lines);
+  return 0;
+}

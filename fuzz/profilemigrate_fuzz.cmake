@@ -1,0 +1,1 @@
+zelt_fuzz_target(profilemigrate_fuzz SOURCES profilemigrate_fuzz.cpp fuzzworld.cpp LIBS profilemigrate_objects)

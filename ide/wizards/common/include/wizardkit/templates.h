@@ -1,0 +1,94 @@
+// The New dialog's template interfaces.  The host calls their members by
+// DISPID, which is the member's position in these lists (counted from 1):
+// the order is binding.  Put-only and get-only properties declare one
+// accessor only, so the other kind is refused with DISP_E_MEMBERNOTFOUND.
+// BOOL properties are VT_BOOL: the host's one-byte values 0 and 1 convert
+// on the way in (any non-zero value is TRUE).
+#pragma once
+
+#include "com/base.h"
+#include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
+#include "win/file.h"
+
+// The templates' member is CreateFile: the layer's wide/narrow name macro
+// would rename it (files are made with CreateFileA by name).
+#undef CreateFile
+
+namespace wizardkit {
+
+#define WIZARDKIT_PROJECT_TEMPLATE_MEMBERS(X)                                                                     \
+  X(PropPut, put_Name, (BSTR value), (VT_BSTR))                                                                   \
+  X(PropPut, put_Folder, (BSTR value), (VT_BSTR))                                                                 \
+  X(PropPut, put_NewWorkspace, (VARIANT_BOOL value), (VT_BOOL))                                                   \
+  X(PropPut, put_CreateType, (LONG value), (VT_I4))                                                               \
+  X(PropPut, put_DependProject, (BSTR value), (VT_BSTR))                                                          \
+  X(PropPut, put_AddToProject, (BSTR value), (VT_BSTR))                                                           \
+  X(PropGet, get_InstanceHandle, (LONG * value), (VT_I4 | VT_BYREF))                                              \
+  X(PropGet, get_TypeKindCnt, (LONG * value), (VT_I4 | VT_BYREF))                                                 \
+  X(PropPut, put_Application, (IUnknown * value), (VT_UNKNOWN))                                                   \
+  X(Method, CreateFile, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))            \
+  X(Method, GetTypeKind, (BSTR * name, LONG * bitmapId, LONG kind),                                               \
+    (VT_BSTR | VT_BYREF | zo::kOut, VT_I4 | VT_BYREF | zo::kOut, VT_I4))                                          \
+  X(Method, EnableName, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))            \
+  X(Method, EnableFolder, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))          \
+  X(Method, EnableCreateWorkspace, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval)) \
+  X(Method, EnableAddToWorkspace, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))  \
+  X(Method, EnableCreateProject, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))   \
+  X(Method, EnableDependProject, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))   \
+  X(Method, EnableAddToProject, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval))
+
+#define WIZARDKIT_FILE_TEMPLATE_MEMBERS(X)                                                             \
+  X(PropPut, put_Name, (BSTR value), (VT_BSTR))                                                        \
+  X(PropPut, put_Folder, (BSTR value), (VT_BSTR))                                                      \
+  X(PropPut, put_AddToProject, (BSTR value), (VT_BSTR))                                                \
+  X(PropGet, get_TypeKindCnt, (LONG * value), (VT_I4 | VT_BYREF))                                      \
+  X(PropGet, get_InstanceHandle, (LONG * value), (VT_I4 | VT_BYREF))                                   \
+  X(PropPut, put_Application, (IUnknown * value), (VT_UNKNOWN))                                        \
+  X(PropPut, put_CheckAddToProject, (VARIANT_BOOL value), (VT_BOOL))                                   \
+  X(Method, CreateFile, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval)) \
+  X(Method, GetTypeKind, (BSTR * name, LONG * bitmapId, LONG kind),                                    \
+    (VT_BSTR | VT_BYREF | zo::kOut, VT_I4 | VT_BYREF | zo::kOut, VT_I4))
+
+#define WIZARDKIT_WORKSPACE_TEMPLATE_MEMBERS(X)                                                        \
+  X(PropPut, put_Name, (BSTR value), (VT_BSTR))                                                        \
+  X(PropPut, put_Folder, (BSTR value), (VT_BSTR))                                                      \
+  X(PropGet, get_TypeKindCnt, (LONG * value), (VT_I4 | VT_BYREF))                                      \
+  X(PropGet, get_InstanceHandle, (LONG * value), (VT_I4 | VT_BYREF))                                   \
+  X(PropPut, put_Application, (IUnknown * value), (VT_UNKNOWN))                                        \
+  X(Method, CreateFile, (LONG kind, VARIANT_BOOL * result), (VT_I4, VT_BOOL | VT_BYREF | zo::kRetval)) \
+  X(Method, GetTypeKind, (BSTR * name, LONG * bitmapId, LONG kind),                                    \
+    (VT_BSTR | VT_BYREF | zo::kOut, VT_I4 | VT_BYREF | zo::kOut, VT_I4))
+
+struct IProjectTemplate : IDispatch {
+  WIZARDKIT_PROJECT_TEMPLATE_MEMBERS(ZO_LIST_DECLARE)
+
+ protected:
+  ~IProjectTemplate() = default;
+};
+struct IFileTemplate : IDispatch {
+  WIZARDKIT_FILE_TEMPLATE_MEMBERS(ZO_LIST_DECLARE)
+
+ protected:
+  ~IFileTemplate() = default;
+};
+struct IWorkspaceTemplate : IDispatch {
+  WIZARDKIT_WORKSPACE_TEMPLATE_MEMBERS(ZO_LIST_DECLARE)
+
+ protected:
+  ~IWorkspaceTemplate() = default;
+};
+
+inline constexpr IID IID_IProjectTemplate = zc::MakeGuid("{64139839-529A-4596-A18E-DBE315FA0711}");
+inline constexpr IID IID_IFileTemplate = zc::MakeGuid("{DACD5A44-2429-45B2-B5A1-6CA296F0084B}");
+inline constexpr IID IID_IWorkspaceTemplate = zc::MakeGuid("{17C8DDA3-B532-45E4-B0BE-B4D0C99BBD86}");
+
+const zo::DispatchTable& DispatchTableOf(IProjectTemplate*);
+const zo::DispatchTable& DispatchTableOf(IFileTemplate*);
+const zo::DispatchTable& DispatchTableOf(IWorkspaceTemplate*);
+
+}  // namespace wizardkit
+
+ZC_DECLARE_INTERFACE(wizardkit::IProjectTemplate, IDispatch, wizardkit::IID_IProjectTemplate);
+ZC_DECLARE_INTERFACE(wizardkit::IFileTemplate, IDispatch, wizardkit::IID_IFileTemplate);
+ZC_DECLARE_INTERFACE(wizardkit::IWorkspaceTemplate, IDispatch, wizardkit::IID_IWorkspaceTemplate);

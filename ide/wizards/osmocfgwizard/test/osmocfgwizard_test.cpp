@@ -1,0 +1,60 @@
+// OsmoCfgWizard: TextWizard's design with one kind, its own messages and
+// the "OsmoCfg Files" folder of the project.
+#include "filewizard_support.h"
+
+namespace {
+
+class OsmoCfgWizardTest : public fwtest::FileWizardFixture {
+ protected:
+  void SetUp() override {
+    fwtest::FileWizardFixture::SetUp();
+    Start(filewizard::Flavor::OsmoCfg, OSMOCFGWIZARD_RES);
+  }
+};
+
+TEST_F(OsmoCfgWizardTest, OneKindWithTheCfgExtension) {
+  EXPECT_EQ(KindCount(), 1);
+  EXPECT_EQ(KindName(0), "RTOS Configuration File");
+  EXPECT_TRUE(Create(0, "sys", "C:\\p"));
+  EXPECT_TRUE(sandbox().exists("p/sys.cfg"));
+  EXPECT_EQ(log_, (wiztest::CallLog{"OpenFile(C:\\p\\sys.cfg, 1)"}));
+}
+
+TEST_F(OsmoCfgWizardTest, JoinsTheOsmoCfgFolderWhichIsMadeWhenMissing) {
+  // The file view knows the project by its full name; the folder exists
+  // already, so making it fails, and the file still joins it.
+  fileView_.On("FindProject", [](std::vector<VARIANT*>& args, VARIANT*) {
+    wiztest::SetOutText(args[1], "C:\\p\\prog.zpr");
+    return S_OK;
+  });
+  fileView_.Answer("AddFolder", S_FALSE);
+  EXPECT_TRUE(Create(0, "sys", "C:\\p\\", true, "prog"));
+  EXPECT_EQ(log_, (wiztest::CallLog{"TreeDesk.GetSelectedItem(-1, )", "TreeDesk.FindProject(prog, )",
+                                    "TreeDesk.AddFolder(C:\\p\\prog.zpr, , OsmoCfg Files, cfg)",
+                                    "TreeDesk.AddFile(C:\\p\\prog.zpr, OsmoCfg Files, C:\\p\\sys.cfg)",
+                                    "OpenFile(C:\\p\\sys.cfg, 1)"}))
+      << wiztest::Joined(log_);
+}
+
+TEST_F(OsmoCfgWizardTest, ASelectedFolderTakesTheFileAsItIs) {
+  selectedKind_ = 1;
+  selected_ = "Config";
+  fileView_.Answer("FindProject", S_FALSE);
+  EXPECT_TRUE(Create(0, "sys", "C:\\p\\", true, "prog"));
+  EXPECT_EQ(log_, (wiztest::CallLog{"TreeDesk.GetSelectedItem(-1, )", "TreeDesk.FindProject(prog, )",
+                                    "TreeDesk.AddFile(prog, Config, C:\\p\\sys.cfg)", "OpenFile(C:\\p\\sys.cfg, 1)"}))
+      << wiztest::Joined(log_);
+}
+
+TEST_F(OsmoCfgWizardTest, ARefusedAdditionDeletesTheFileWithAPlainMessage) {
+  addAnswer_ = S_FALSE;
+  lastError_ = 0x1121;
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(Create(0, "sys", "C:\\p\\", true, "prog"));
+  EXPECT_FALSE(sandbox().exists("p/sys.cfg"));
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "C:\\p\\sys.cfg\nThe file cannot be added to the project.");
+  EXPECT_EQ(zui::MessageBoxLog()[0].caption, "New RTOS Configuration File");
+}
+
+}  // namespace

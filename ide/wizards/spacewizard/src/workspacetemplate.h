@@ -1,0 +1,30 @@
+// SpaceWizard's template object: the Workspace page's one kind, an empty
+// workspace that the host creates, opens and saves.
+#pragma once
+
+#include <string>
+
+#include "com/server.h"
+#include "wizardkit/templates.h"
+#include "wizardkit/wizardkit.h"
+
+namespace spacewizard {
+
+inline constexpr UINT kKindName = 13396;
+inline constexpr LONG kKindBitmap = 13399;
+
+class CWorkspaceTemplate : public zc::ComClass<CWorkspaceTemplate, zo::DispatchImpl<wizardkit::IWorkspaceTemplate>> {
+ public:
+  WIZARDKIT_WORKSPACE_TEMPLATE_MEMBERS(ZO_LIST_OVERRIDE)
+
+  // The workspace path without extension for a folder and a name.
+  static std::string WorkspacePath(std::string folder, const std::string& name);
+
+ private:
+  std::string name_, folder_;
+  wizardkit::HostLink host_;
+};
+
+extern const zc::ServerInfo kSpaceWizardServer;
+
+}  // namespace spacewizard

@@ -1,0 +1,186 @@
+// The New dialog's kinds come from the wizard libraries of the template
+// folder: the blank project on the Projects page, TextWizard's nine kinds
+// and the RTOS configuration file on the Files page, the blank workspace on
+// the Workspaces page.  A blank Vorn project of group VornH in a new
+// workspace goes through the processor and finish pages; a new C file joins
+// it; a blank workspace is made, opened and saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+class GuiWizards : public gui::GuiTest {
+ protected:
+  std::optional<Window> dialog(const std::string& caption) {
+    return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
+  }
+  std::optional<Window> page(const Window& sheet, const std::string& title) {
+    return waitWindow(Match().withText(title).ofClass("#32770").inside(sheet));
+  }
+  std::optional<Window> button(const Window& in, const std::string& text) {
+    return waitWindow(Match().withText(text).ofClass("Button").inside(in));
+  }
+  // Clicks the box until it has the focus, then replaces its text.
+  bool retype(const Window& box, const std::string& text) {
+    if (!waitUntil(
+            [&](const Tree& t) {
+              const Window* now = t.byHandle(box.hwnd);
+              if (now && now->focused) return true;
+              click(box);
+              return false;
+            },
+            "the box focused"))
+      return false;
+    key("End");
+    key("shift+Home");
+    key("Delete");
+    type(text);
+    return waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(box.hwnd);
+          return now && now->text == text;
+        },
+        "\"" + text + "\" typed");
+  }
+  // A kind chosen, its name and folder typed, then OK.
+  void NewItem(const Window& sheet, const std::string& kind, const std::string& name, const std::string& folder) {
+    const auto row = waitItem("row", kind);
+    ASSERT_TRUE(row) << tree().describe();
+    click(*row);
+    const auto nameBox = waitWindow(Match().withId(13315).ofClass("Edit").inside(sheet));
+    ASSERT_TRUE(nameBox);
+    ASSERT_TRUE(retype(*nameBox, name));
+    const auto folderBox = waitWindow(Match().withId(13316).ofClass("Edit").inside(sheet));
+    ASSERT_TRUE(folderBox);
+    ASSERT_TRUE(retype(*folderBox, folder));
+    const auto ok = button(sheet, "OK");
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(ok->hwnd);
+          return now && now->enabled;
+        },
+        "OK enabled"));
+    shot("new-" + name);
+    click(*ok);
+  }
+  // A file of the folder whose name equals, without case.
+  static bool Holds(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (strcasecmp(e.path().filename().string().c_str(), name.c_str()) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(GuiWizards, EachPageListsItsWizardsKinds) {
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet) << output();
+  ASSERT_TRUE(page(*sheet, "Projects"));
+  EXPECT_TRUE(waitItem("row", "Blank Project")) << tree().describe();
+  shot("projects");
+  key("ctrl+Tab");
+  ASSERT_TRUE(page(*sheet, "Files"));
+  for (const char* kind : {"C Source File", "C Header File", "Assembler Source File", "Macro Assembler Source File",
+                           "Assembler Include File", "Linker Command File", "Text File", "Cue Script File",
+                           "C++ Source File", "RTOS Configuration File"})
+    EXPECT_TRUE(waitItem("row", kind)) << kind;
+  shot("files");
+  key("ctrl+shift+Tab");
+  ASSERT_TRUE(page(*sheet, "Projects"));
+  key("ctrl+shift+Tab");
+  EXPECT_TRUE(waitItem("row", "Blank Workspace")) << tree().describe();
+  shot("workspaces");
+  const auto cancel = button(*sheet, "Cancel");
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel()));
+}
+
+TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
+  const fs::path folder = fs::path(root()) / "w" / "prog";
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet) << output();
+  NewItem(*sheet, "Blank Project", "prog", "C:\\w\\prog");
+  // The wizard: the processor page with the Vorn family and its groups.
+  const auto wizard = dialog("Property");
+  ASSERT_TRUE(wizard) << tree().describe() << output();
+  ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
+  const auto group = waitWindow(Match().withId(7063).ofClass("ComboBox").inside(*wizard));
+  ASSERT_TRUE(group);
+  click(*group);
+  const auto vornH = waitItem("listitem", "VornH");
+  ASSERT_TRUE(vornH) << tree().describe();
+  click(*vornH);
+  ASSERT_TRUE(waitWindow(Match().withId(7063).ofClass("ComboBox").withText("VornH").inside(*wizard)));
+  shot("processor-page");
+  const auto next = button(*wizard, "Next >");
+  ASSERT_TRUE(next);
+  click(*next);
+  // The finish page lists what will be made.
+  for (const char* file : {"C:\\w\\prog\\prog.zbp", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"})
+    EXPECT_TRUE(waitItem("row", file)) << file;
+  shot("finish-page");
+  const auto finish = button(*wizard, "Finish");
+  ASSERT_TRUE(finish);
+  click(*finish);
+  ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
+  ASSERT_TRUE(waitItem("treeitem", "prog.abs files")) << tree().describe() << output();
+  for (const char* file : {"prog.zbp", "prog.zpr", "prog.zws"}) EXPECT_TRUE(Holds(folder, file)) << file;
+  EXPECT_TRUE(fs::exists(folder / "main.c"));
+  shot("project-made");
+
+  // A C source file for the project through the Files page.
+  ASSERT_TRUE(menu("File>New..."));
+  const auto again = dialog("New");
+  ASSERT_TRUE(again);
+  const auto filesTab = waitItem("tab", "Files");
+  ASSERT_TRUE(filesTab);
+  click(*filesTab);
+  ASSERT_TRUE(page(*again, "Files"));
+  NewItem(*again, "C Source File", "extra", "C:\\w\\prog");
+  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+  ASSERT_TRUE(waitWindow(Match().startingWith("C:\\w\\prog\\extra.c"))) << tree().describe() << output();
+  EXPECT_TRUE(fs::exists(folder / "extra.c"));
+  // The project lists it: its folder is opened (again, while the file view
+  // reloads the project) until the file shows.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (t.item("treeitem", "extra.c")) return true;
+        if (const Item* button = t.item("treebutton", "prog.abs files"); button && !t.item("treeitem", "main.c"))
+          click(*button);
+        return false;
+      },
+      "extra.c listed in the project"))
+      << tree().describe();
+  shot("file-added");
+}
+
+TEST_F(GuiWizards, ABlankWorkspaceIsMadeOpenedAndSaved) {
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet) << output();
+  key("ctrl+shift+Tab");
+  ASSERT_TRUE(waitItem("row", "Blank Workspace"));
+  NewItem(*sheet, "Blank Workspace", "demo", "C:\\work\\");
+  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Holds(fs::path(root()) / "work", "demo.zws"); },
+                        "C:\\work\\demo.zws written"))
+      << output();
+  shot("workspace-made");
+}
+
+}  // namespace
