@@ -33,12 +33,13 @@ void ByteReader::raise(ReadFailure failure) {
   throw ReadError(failure, offset_);  // for a fail() that returned after all
 }
 
-std::uint8_t ByteReader::readByte() {
+std::uint8_t ByteReader::readByteSlow() {
   if (held_ > 0) {
     ++offset_;
     return held_bytes_[--held_];
   }
-  int c = source_ ? source_->get() : -1;
+  int c = -1;
+  if (source_) c = source_->next_ != source_->end_ ? *source_->next_++ : source_->get();
   if (c < 0) raise(ReadFailure::EndOfData);
   ++offset_;
   auto b = static_cast<std::uint8_t>(c);

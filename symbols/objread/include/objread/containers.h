@@ -88,10 +88,19 @@ class PointerArray {
     }
     return lo;
   }
+  // No element comes before its predecessor (for a strict weak order:
+  // the array is in order).
+  template <class Before>
+  bool InOrder(Before before) const {
+    for (std::int32_t i = 1; i < m_count; ++i)
+      if (before(m_items[i], m_items[i - 1])) return false;
+    return true;
+  }
   // Shell sort: gap from count/2, halved after each pass.  `before(a, b)`
   // is true when a must come before b; `stop(e)` ends the sort early.
   template <class Before>
   void ShellSort(Before before) {
+    if (InOrder(before)) return;  // nothing would move
     for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
       for (std::int32_t i = 0; i + gap < m_count; ++i)
         for (std::int32_t j = i; j >= 0 && before(m_items[j + gap], m_items[j]); j -= gap) Swap(j, j + gap);
@@ -194,7 +203,8 @@ class PointerHash {
 
   void Reset() {
     if (m_lists) {
-      for (std::int32_t i = 0; i < m_listCount; ++i)
+      // Nodes are pool blocks: a pool being released frees them at once.
+      for (std::int32_t i = 0; i < m_listCount && !PoolReleasing(); ++i)
         for (Node* n = m_lists[i].first; n;) {
           Node* next = n->next;
           delete n;

@@ -12,24 +12,36 @@
 
 namespace tc::ieee {
 
-// Where the bytes come from.
+// Where the bytes come from.  A source that reads in blocks keeps the
+// block's bytes not yet taken in its window [next_, end_): the reader takes
+// them in place and calls get() only when the window is empty.  get()
+// itself takes from the window first, so both ways agree.
 class ByteSource {
  public:
   virtual ~ByteSource();
   // The next byte (0-255), or -1 at the end or on a read error.
   virtual int get() = 0;
+  // Bytes of the window not taken yet.
+  std::size_t windowed() const { return static_cast<std::size_t>(end_ - next_); }
+
+ protected:
+  friend class ByteReader;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
 };
 
-// Bytes of a buffer the caller keeps alive.
+// Bytes of a buffer the caller keeps alive: all of them are the window.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  int get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
-  std::size_t position() const { return pos_; }
+  explicit MemorySource(std::string_view bytes) : begin_(reinterpret_cast<const std::uint8_t*>(bytes.data())) {
+    next_ = begin_;
+    end_ = begin_ + bytes.size();
+  }
+  int get() override { return next_ != end_ ? *next_++ : -1; }
+  std::size_t position() const { return static_cast<std::size_t>(next_ - begin_); }
 
  private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
+  const std::uint8_t* begin_;
 };
 
 // Bytes of an open C stream (the caller positions and closes it).  The
@@ -103,7 +115,15 @@ class ByteReader {
   bool copying() const { return copying_; }
   void setCopying(bool on) { copying_ = on; }
 
-  std::uint8_t readByte();
+  std::uint8_t readByte() {
+    // In place from the source's window unless a byte is held or copied.
+    ByteSource* s = source_;
+    if (held_ == 0 && !copying_ && s && s->next_ != s->end_) {
+      ++offset_;
+      return *s->next_++;
+    }
+    return readByteSlow();
+  }
   void giveBack(std::uint8_t b);
   // A number of at most 32 bits kept (longer ones keep their low 32 bits;
   // with the reader forms longer ones fail).
@@ -128,6 +148,7 @@ class ByteReader {
 
  private:
   [[noreturn]] void raise(ReadFailure failure);
+  std::uint8_t readByteSlow();
   std::size_t readNameLength();
   std::uint32_t readNumberAfter(std::uint8_t first);
   void closeBracket();
