@@ -30,13 +30,16 @@ class PointerArray {
 
   void Add(T* element) {
     if (!element) return;
-    if (m_count >= m_capacity) {
-      const std::int32_t capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
-      T** items = new T*[static_cast<size_t>(capacity)]();
+    if (m_count >= m_capacity) m_capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
+    if (m_count >= m_allocated) {
+      // The capacity is reached in doublings from 8, so that the many small
+      // tables hold little.
+      const std::int32_t allocated = std::min(m_capacity, std::max(8, m_allocated * 2));
+      T** items = new T*[static_cast<size_t>(allocated)];
       for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
       delete[] m_items;
       m_items = items;
-      m_capacity = capacity;
+      m_allocated = allocated;
     }
     m_items[m_count++] = element;
     OnAdded(element);
@@ -59,7 +62,7 @@ class PointerArray {
     for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
     delete[] m_items;
     m_items = items;
-    m_capacity = m_count;
+    m_capacity = m_allocated = m_count;
   }
   // Binary searches over an array in ascending order of key(element): the
   // last position whose key is <= value (-1 when none), and the first
@@ -110,7 +113,8 @@ class PointerArray {
   virtual void OnAdded(T*) {}
   std::int32_t m_count = 0;
   T** m_items = nullptr;
-  std::int32_t m_capacity = 0;
+  std::int32_t m_capacity = 0;   // as the growth rule gives it
+  std::int32_t m_allocated = 0;  // slots held, at most the capacity
 };
 
 template <class T>
