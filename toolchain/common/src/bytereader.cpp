@@ -4,6 +4,23 @@ namespace tc::ieee {
 
 ByteSource::~ByteSource() = default;
 ByteSink::~ByteSink() = default;
+
+bool ByteSink::write(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!put(bytes[i])) return false;
+  return true;
+}
+
+int StdioBlockSource::get() {
+  if (next_ != end_) return *next_++;
+  if (!f_) return -1;
+  block_.resize(kBlockSize);
+  const std::size_t got = fread_unlocked(block_.data(), 1, kBlockSize, f_);
+  if (got == 0) return -1;
+  next_ = reinterpret_cast<const std::uint8_t*>(block_.data());
+  end_ = next_ + got;
+  return *next_++;
+}
 ByteReader::~ByteReader() = default;
 
 namespace {
@@ -33,13 +50,29 @@ void ByteReader::raise(ReadFailure failure) {
   throw ReadError(failure, offset_);  // for a fail() that returned after all
 }
 
+void ByteReader::flushRun() {
+  const std::uint8_t* from = copyFrom_;
+  copyFrom_ = source_->next_;
+  if (sink_ && from && !sink_->write(from, static_cast<std::size_t>(source_->next_ - from))) copyRefused_ = true;
+}
+
 std::uint8_t ByteReader::readByteSlow() {
   if (held_ > 0) {
     ++offset_;
     return held_bytes_[--held_];
   }
   int c = -1;
-  if (source_) c = source_->next_ != source_->end_ ? *source_->next_++ : source_->get();
+  if (source_) {
+    if (source_->next_ != source_->end_) {
+      c = *source_->next_++;  // not copying in runs: put below
+    } else {
+      // The window is used up: its run goes to the sink before a new one
+      // (the byte get() takes is put below).
+      flushCopy();
+      c = source_->get();
+      copyFrom_ = source_->next_;
+    }
+  }
   if (c < 0) raise(ReadFailure::EndOfData);
   ++offset_;
   auto b = static_cast<std::uint8_t>(c);

@@ -322,8 +322,9 @@ class ModuleWriter {
   void openCarry() {
     std::FILE* f = run_.temps.carry.file;
     if (!f && !run_.modules.first) return;  // nothing was read
+    r_.flushCopy();
     if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    carrySource_ = tc::ieee::StdioSource(f);
+    carrySource_ = tc::ieee::StdioBlockSource(f);
     r_.setSource(&carrySource_);
     r_.setCopying(false);
     r_.clearGivenBack();
@@ -333,7 +334,7 @@ class ModuleWriter {
   void seekCarry(std::uint32_t offset) {
     if (std::fseek(run_.temps.carry.file, static_cast<long>(offset), SEEK_SET) != 0)
       run_.reporter.fatal(24, "Temporary");
-    r_.clearGivenBack();
+    r_.sourceMoved();
     r_.setOffset(offset);
   }
 
@@ -645,7 +646,7 @@ class ModuleWriter {
   OutputState& out_;
   const Settings& set_;
   LinkReader& r_;
-  tc::ieee::StdioSource carrySource_{nullptr};
+  tc::ieee::StdioBlockSource carrySource_{nullptr};
 };
 
 }  // namespace
