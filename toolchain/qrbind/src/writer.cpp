@@ -88,6 +88,7 @@ class ModuleWriter {
     tc::SetInterruptKeepsFile(kSlotOutput, false);
     run_.outputFile = std::fopen(native.c_str(), "w+b");
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
+    useStreamBuffer(run_.outputFile, run_.outputBuffer);
     // Every external is numbered anew by this writer.
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (ExternalSymbol* e = m->externals; e; e = e->next) e->outputIndex = 0xFFFFFFFFu;
@@ -418,7 +419,7 @@ class ModuleWriter {
     if (!out_.buffered) return;
     putByte(run_, set_.relocatable ? tc::ieee::kLR : tc::ieee::kLD);
     putNumber(run_, out_.buffered);
-    for (std::uint16_t i = 0; i < out_.buffered; ++i) putByte(run_, out_.buffer[i]);
+    putBytes(run_, out_.buffer, out_.buffered);
     out_.buffered = 0;
   }
 
