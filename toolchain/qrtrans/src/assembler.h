@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "expr.h"
+#include "lexer.h"
 #include "statement.h"
 #include "symbols.h"
 #include "toolchain/memfiles.h"
@@ -263,6 +264,14 @@ class Assembler {
   int cpuMode = 263;
   bool systemMode = false;
   bool labelMoved = false;
+  // Buffers an instruction's encoding borrows and gives back, so that the
+  // passes over many instructions allocate once.
+  struct EncodingScratch {
+    std::vector<ExprValue> values;
+    std::vector<std::uint8_t> codeBytes;
+    std::vector<std::uint8_t> bytes;
+  } encodingScratch;
+  std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;

@@ -105,8 +105,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
 
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
-  std::vector<Token> tokens;
-  tokens.reserve(16);  // a statement's tokens without growing
+  std::vector<Token>& tokens = lineTokens;
+  tokens.clear();
   for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
