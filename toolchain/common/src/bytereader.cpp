@@ -1,5 +1,8 @@
 #include "toolchain/bytereader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tc::ieee {
 
 ByteSource::~ByteSource() = default;
@@ -132,12 +135,22 @@ std::size_t ByteReader::readNameLength() {
   raise(ReadFailure::BadNameLength);
 }
 
+std::size_t ByteReader::takeInPlace(char* out, std::size_t n) {
+  ByteSource* s = source_;
+  if (held_ != 0 || (copying_ && !runs_) || !s) return 0;
+  const std::size_t take = std::min(n, s->windowed());
+  if (out && take) std::memcpy(out, s->next_, take);
+  s->next_ += take;
+  offset_ += static_cast<std::uint32_t>(take);
+  return take;
+}
+
 std::string_view ByteReader::readCharacters(std::size_t n) {
   if (n > kNameMax) {
-    for (std::size_t i = 0; i < n; ++i) readByte();
+    for (std::size_t i = takeInPlace(nullptr, n); i < n; ++i) readByte();
     nameLength_ = 0;
   } else {
-    for (std::size_t i = 0; i < n; ++i) name_[i] = static_cast<char>(readByte());
+    for (std::size_t i = takeInPlace(name_, n); i < n; ++i) name_[i] = static_cast<char>(readByte());
     nameLength_ = n;
   }
   name_[nameLength_] = 0;
@@ -151,7 +164,11 @@ bool ByteReader::readLongName(std::string& out) {
   out.clear();
   if (n == 0) return false;
   out.reserve(n < kNameMax ? n : kNameMax);  // a false length ends at the end of the data
-  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(readByte()));
+  const std::size_t window = source_ ? std::min(n, source_->windowed()) : 0;
+  out.resize(window);
+  std::size_t i = takeInPlace(out.data(), window);
+  out.resize(i);
+  for (; i < n; ++i) out.push_back(static_cast<char>(readByte()));
   return true;
 }
 

@@ -305,6 +305,30 @@ TEST(ByteReader, AStreamReadInBlocksFollowsItsMoves) {
   std::fclose(f);
 }
 
+TEST(ByteReader, NamesAcrossABlockEndReadWhole) {
+  // A long name that begins in one block and ends in the next (taken in
+  // place as far as the block goes), then a short one from the new block.
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  const std::size_t before = tc::ieee::StdioBlockSource::kBlockSize - 100;
+  std::string longName(300, 'x');
+  for (std::size_t i = 0; i < longName.size(); ++i) longName[i] = static_cast<char>('a' + i % 26);
+  std::string in(before, '\x01');
+  in += bytes({0xD1, 0x01, 0x2C}) + longName;  // 300 characters
+  in += bytes({0x05}) + "tail!";
+  std::fwrite(in.data(), 1, in.size(), f);
+  std::rewind(f);
+  tc::ieee::StdioBlockSource src(f);
+  ByteReader r(&src);
+  for (std::size_t i = 0; i < before; ++i) r.readByte();
+  std::string name;
+  ASSERT_TRUE(r.readLongName(name));
+  EXPECT_EQ(name, longName);
+  EXPECT_EQ(r.readName(), "tail!");
+  EXPECT_EQ(r.offset(), in.size());
+  std::fclose(f);
+}
+
 TEST(ByteReader, CopyFailureAndGiveBackOverflowFail) {
   std::string in = bytes({1, 2, 3});
   MemorySource src(in);

@@ -209,6 +209,9 @@ class ByteReader {
     if (copying_ && runs_ && source_ && copyFrom_ != source_->next_) flushRun();
   }
   void flushRun();
+  // Up to n bytes straight from the window when readByte would take them
+  // so (into out unless null); how many.
+  std::size_t takeInPlace(char* out, std::size_t n);
   std::size_t readNameLength();
   std::uint32_t readNumberAfter(std::uint8_t first);
   void closeBracket();

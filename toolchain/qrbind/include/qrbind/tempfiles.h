@@ -25,7 +25,7 @@ struct TempFile {
   std::string nativePath;  // set while the file exists
   std::FILE* file = nullptr;
   HANDLE inUse = nullptr;  // holds the file marked as in use while it exists
-  std::unique_ptr<StreamBuffer> buffer;
+  std::unique_ptr<StreamBuffer> buffer = nullptr;
 };
 
 class TempFiles {
