@@ -252,7 +252,7 @@ class Assembler {
 
   // Pass state.
   ExprPool exprPool;
-  std::deque<Statement> statements;
+  StatementList statements;
   Statement* stmt = nullptr;  // the statement being handled
   bool sectionSeen = false;
   bool alignSinceSection = false;

@@ -219,6 +219,17 @@ void Assembler::dropUndefinedPublics() {
     if (s.kind == kSymPublicDeclared) s.kind = kSymDeleted;
 }
 
+Statement& StatementList::emplace_back() {
+  if (count_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Statement[]>(kBlock));
+  ++count_;
+  return back();
+}
+
+void StatementList::clear() {
+  blocks_.clear();
+  count_ = 0;
+}
+
 void Assembler::replayPass(int pass) {
   passNumber = pass;
   if (!tokenFile_.rewind()) {
