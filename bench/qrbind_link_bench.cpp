@@ -4,7 +4,7 @@
 // per 200 modules).  qrbind links Vorn modules, ld the ELF objects that `as`
 // makes of the same layout; both run as programs, in pairs (qrbind, then
 // ld), timed in CPU time.  The counters give the median times and the ratio
-// qrbind / ld of each pair: median, minimum and maximum.
+// qrbind / ld of each pair: median, minimum and maximum (bench/paired.h).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "paired.h"
 #include "toolchain/ieee695.h"
 
 namespace {
@@ -194,7 +195,7 @@ void BM_QrbindAgainstGnuLd(benchmark::State& state) {
   const std::string cd = "cd '" + in.dir.string() + "' && ";
   const std::string qrbind = cd + "'" QRBIND_PROGRAM "' -$ -o out.abs $(cat rel.list) >/dev/null 2>&1";
   const std::string ld = cd + "ld -o out.elf -e f0 -Ttext=0x100000 $(cat obj.list) >/dev/null 2>&1";
-  std::vector<double> qs, ls, ratios;
+  std::vector<double> qs, ls;
   for (auto _ : state) {
     const double q = seconds(qrbind);
     const double l = seconds(ld);
@@ -204,17 +205,15 @@ void BM_QrbindAgainstGnuLd(benchmark::State& state) {
     }
     qs.push_back(q);
     ls.push_back(l);
-    ratios.push_back(q / l);
     state.SetIterationTime(q);
   }
   state.counters["qrbind_ms"] = 1000 * median(qs);
   state.counters["ld_ms"] = 1000 * median(ls);
-  state.counters["ratio"] = median(ratios);
-  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-  std::printf("qrbind / GNU ld, %d modules: %.2f (%.2f-%.2f) over %zu pairs; medians %.1f ms and %.1f ms\n", modules,
-              median(ratios), state.counters["ratio_min"].value, state.counters["ratio_max"].value, ratios.size(),
-              1000 * median(qs), 1000 * median(ls));
+  zbench::Paired paired;
+  for (std::size_t i = 0; i < qs.size(); ++i) paired.add(qs[i], ls[i]);
+  const std::string what = "qrbind link of " + std::to_string(modules) + " modules";
+  paired.report(state, what.c_str(), "GNU ld");
+  std::printf("medians %.1f ms and %.1f ms\n", 1000 * median(qs), 1000 * median(ls));
 }
 BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(200)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,22 +1,32 @@
 #!/bin/sh
-# Assembler throughput: qrtrans on a generated Vorn source of about 200,000
-# lines (the instruction-group sources of toolchain/qrtrans/testdata
-# repeated under fresh labels), and GNU as on an x86-64 source of the same
-# byte size (as -o /dev/null), in paired runs (qrtrans then as, RUNS times).
-# Prints qrtrans's lines/s and MB/s and the ratios qrtrans / as of each
-# pair's time per line and per byte: median (min-max).  The times are the
-# programs' CPU time (user and system, through GNU time) when it is
-# installed, so that a busy machine counts less; else wall-clock time.  as
-# is a peer for throughput only: other instruction set, other object format.
-# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs]
+# Assembler throughput, in paired runs (qrtrans then as, RUNS times):
+# - qrtrans on a generated Vorn source of about 200,000 lines (the
+#   instruction-group sources of toolchain/qrtrans/testdata repeated under
+#   fresh labels), and GNU as on an x86-64 source of the same byte size
+#   (as -o /dev/null): the ratios of each pair's time per line and per byte;
+# - qrtrans on the compiler's output for a generated C unit (qrdrive -S of
+#   bench/gen_c89_unit.sh with FUNCS functions, about 240,000 lines), and as
+#   on gcc -std=c89 -O1 -S's output for the same unit: the ratio of time per
+#   line.  Compiler output takes the assembler's sizing passes to their
+#   limit (warning 503), so it costs more per line than the first source.
+# Prints qrtrans's lines/s and MB/s and each ratio's median (min, max) in
+# the form of bench/paired.h.  The times are the programs' CPU time (user
+# and system, through GNU time) when it is installed, so that a busy
+# machine counts less; else wall-clock time.  as is a peer for throughput
+# only: other instruction set, other object format.
+# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs] [funcs]
 set -eu
 OUT=${1:-out/release}
 LINES=${2:-200000}
 RUNS=${3:-7}
+FUNCS=${4:-2000}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 QRTRANS=$(cd "$OUT" && pwd)/root/bin/qrtrans
 [ -x "$QRTRANS" ] || { echo "build the target qrtrans first" >&2; exit 1; }
 command -v as >/dev/null || { echo "GNU as is not installed" >&2; exit 1; }
+command -v gcc >/dev/null || { echo "gcc is not installed" >&2; exit 1; }
+QRDRIVE=$(dirname "$QRTRANS")/qrdrive
+[ -x "$QRDRIVE" ] || { echo "build the target qrdrive first" >&2; exit 1; }
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 
@@ -72,29 +82,51 @@ elapsed() {
 }
 cd "$DIR"
 "$QRTRANS" -o "$DIR/vorn.rel" vorn.asm > qrtrans.log 2>&1 || { echo "qrtrans refused the generated source:" >&2; tail -5 qrtrans.log >&2; exit 1; }
+
+# The compilers' output for one generated C unit.
+"$SRC/bench/gen_c89_unit.sh" "$FUNCS" 1 > unit.c
+mkdir tmp
+env TMP="$DIR/tmp" QRHOME= QRHOMEVorn= "$QRDRIVE" -S -o unit.asm unit.c > qrdrive.log 2>&1 || { echo "qrdrive -S failed:" >&2; tail -5 qrdrive.log >&2; exit 1; }
+gcc -std=c89 -O1 -S -o unit.s unit.c
+"$QRTRANS" -o "$DIR/unit.rel" unit.asm > qrtrans.log 2>&1 || { echo "qrtrans refused the compiler's output:" >&2; tail -5 qrtrans.log >&2; exit 1; }
+UNIT_LINES=$(wc -l < unit.asm)
+GCC_LINES=$(wc -l < unit.s)
+
 : > pairs.txt
+: > unitpairs.txt
 n=0
 while [ $n -lt "$RUNS" ]; do
   q=$(elapsed "$QRTRANS" -o "$DIR/vorn.rel" vorn.asm)
   a=$(elapsed as -o /dev/null x86.s)
   echo "$q $a" >> pairs.txt
+  q=$(elapsed "$QRTRANS" -o "$DIR/unit.rel" unit.asm)
+  a=$(elapsed as -o /dev/null unit.s)
+  echo "$q $a" >> unitpairs.txt
   n=$((n+1))
 done
-awk -v clock="$CLOCK" -v lines="$VORN_LINES" -v xlines="$X86_LINES" -v bytes="$VORN_BYTES" '
-  function median(v, n,   i, j, t) {
-    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-  }
-  { q[NR] = $1; a[NR] = $2; pl[NR] = ($1 / lines) / ($2 / xlines); pb[NR] = $1 / $2 }
-  END {
-    n = NR
-    qm = median(q, n); am = median(a, n)
-    printf "qrtrans: %d lines, %.1f MB, median %.3f s: %.0f lines/s, %.2f MB/s\n", lines, bytes / 1e6, qm / 1e9, lines / (qm / 1e9), bytes / 1e6 / (qm / 1e9)
-    printf "as:      %d lines, %.1f MB, median %.3f s: %.0f lines/s, %.2f MB/s\n", xlines, bytes / 1e6, am / 1e9, xlines / (am / 1e9), bytes / 1e6 / (am / 1e9)
-    lo = hi = pl[1]; for (i = 2; i <= n; i++) { if (pl[i] < lo) lo = pl[i]; if (pl[i] > hi) hi = pl[i] }
-    m = median(pl, n)
-    printf "ratio qrtrans / as, time per line: %.2f (%.2f-%.2f), %d pairs, %s\n", m, lo, hi, n, clock
-    lo = hi = pb[1]; for (i = 2; i <= n; i++) { if (pb[i] < lo) lo = pb[i]; if (pb[i] > hi) hi = pb[i] }
-    m = median(pb, n)
-    printf "ratio qrtrans / as, time per byte: %.2f (%.2f-%.2f)\n", m, lo, hi
-  }' pairs.txt
+# summary PAIRS LINES PEERLINES BYTES LABEL PEERLABEL WHAT PEER PERBYTE: the rate
+# lines and the ratio lines of one source.
+summary() {
+  awk -v clock="$CLOCK" -v lines="$2" -v xlines="$3" -v bytes="$4" -v label="$5" -v peerlabel="$6" -v what="$7" -v peer="$8" -v perbyte="$9" '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    function ratio(name, v, n,   i, lo, hi, m) {
+      lo = hi = v[1]; for (i = 2; i <= n; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
+      m = median(v, n)
+      printf "ratio %s / %s: %.3g (min %.3g, max %.3g, %d paired runs)\n", name, peer, m, lo, hi, n
+    }
+    { q[NR] = $1; a[NR] = $2; pl[NR] = ($1 / lines) / ($2 / xlines); pb[NR] = $1 / $2 }
+    END {
+      n = NR
+      qm = median(q, n); am = median(a, n)
+      printf "%s: %d lines, %.1f MB, median %.3f s: %.0f lines/s, %.2f MB/s (%s)\n", label, lines, bytes / 1e6, qm / 1e9, lines / (qm / 1e9), bytes / 1e6 / (qm / 1e9), clock
+      printf "%s: %d lines, median %.3f s: %.0f lines/s\n", peerlabel, xlines, am / 1e9, xlines / (am / 1e9)
+      ratio(what " time per line", pl, n)
+      if (perbyte) ratio(what " time per byte", pb, n)
+    }' "$1"
+}
+summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtrans" "GNU as" 1
+summary unitpairs.txt "$UNIT_LINES" "$GCC_LINES" "$(wc -c < unit.asm)" "qrtrans on qrdrive -S output" \
+  "as on gcc -O1 -S output" "qrtrans on qrgen output" "GNU as on gcc output" 0

@@ -91,7 +91,7 @@ void OmfIEEE695::ReadBB() {
     case 5: {
       const std::string path = Name();
       // The linker may keep the source's six date numbers after its name.
-      for (int i = 0; i < 6 && Peek() >= 0 && Peek() < 0xE0; ++i) Number();
+      for (int i = 0; i < 6 && Peek() < 0xE0; ++i) Number();
       CString normal;
       if (!NormalizePath(path.c_str(), normal) || normal.IsEmpty()) FormatError();
       m_sourceStack.push_back(new OISrc(normal));

@@ -9,21 +9,26 @@
 namespace objread {
 
 int FileByteSource::get() {
-  OmfIEEE695& f = m_owner;
-  if (f.m_buffered <= 0) {
-    UINT got = 0;
-    try {
-      got = f.Read(f.m_buffer, FCLASS::kBufferSize);
-    } catch (...) {
-      got = 0;
-    }
-    if (got == 0) return -1;
-    f.m_buffered = static_cast<std::int32_t>(got);
-    f.m_readPos = f.m_buffer;
+  if (next_ != end_) return *next_++;
+  Restart();
+  if (!m_block) m_block = std::make_unique<std::uint8_t[]>(kBlockSize);
+  UINT got = 0;
+  try {
+    got = m_owner.Read(m_block.get(), static_cast<UINT>(kBlockSize));
+  } catch (...) {
+    got = 0;
   }
-  --f.m_buffered;
-  ++f.m_consumed;
-  return *f.m_readPos++;
+  if (got == 0) return -1;
+  m_blockBytes = got;
+  next_ = m_block.get();
+  end_ = next_ + got;
+  return *next_++;
+}
+
+void FileByteSource::Restart() {
+  m_owner.m_consumed += static_cast<std::int32_t>(m_blockBytes - windowed());
+  m_blockBytes = 0;
+  next_ = end_ = nullptr;
 }
 
 RecordReader::RecordReader(OmfIEEE695& owner) : ByteReader(nullptr), m_owner(owner) { setReaderForms(true); }
@@ -111,8 +116,7 @@ bool OmfIEEE695::SeekPart(int part) {
     m_consumed += e.size;
     target += e.size;
   }
-  m_buffered = 0;
-  m_readPos = m_buffer;
+  m_source.Restart();
   m_in.clearGivenBack();
   try {
     if (Seek(target, CFile::begin) != static_cast<ULONGLONG>(target)) return false;
@@ -167,8 +171,8 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     m_loadStamp = NextLoadStamp();
     return result;
   }
+  m_source.Restart();
   m_consumed = 0;
-  m_buffered = 0;
   m_in.startModule();
   m_in.clearGivenBack();
   if (!(mode & 1))
@@ -191,6 +195,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     if (m_abort) result = 0;
   }
   if (m_parts[5].size != 0) m_loaded = 1;
+  m_source.Restart();
   if (open) Close();
 
   if (result == 1) {

@@ -156,8 +156,13 @@ void OIMSym::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
   // Only tables of addressed symbols sort; at the first other kind the sort
-  // stops and the table stays unsorted.
-  for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
+  // stops and the table stays unsorted.  A table of addressed symbols
+  // already in order is left as it is.
+  bool inOrder = true;
+  for (std::int32_t i = 0; i < m_count && inOrder; ++i)
+    inOrder = m_items[i]->HasAddress() &&
+              (i == 0 || static_cast<DWORD>(m_items[i]->m_location) >= static_cast<DWORD>(m_items[i - 1]->m_location));
+  for (std::int32_t gap = inOrder ? 0 : m_count / 2; gap > 0; gap /= 2)
     for (std::int32_t i = 0; i + gap < m_count; ++i)
       for (std::int32_t j = i; j >= 0; j -= gap) {
         OISym* a = m_items[j];

@@ -38,6 +38,7 @@ bool EncodedNames() { return g_roots.header && g_roots.header->encodedNames; }
 
 void ReleaseModel() {
   ModelRoots& r = g_roots;
+  PoolBeginRelease();
   Drop(r.overloads, true);
   Drop(r.localFunctions, false);
   Drop(r.globalFunctions, false);

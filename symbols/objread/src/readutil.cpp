@@ -58,7 +58,7 @@ int GetField(const char* text, char separator, int field, CString& result) {
 namespace {
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 128;
-constexpr std::size_t kBlocksPerChunk = 512;
+constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr std::size_t kClasses = kLargest / kStep;
 
 // A large block is preceded by its links, so that freeing one takes
@@ -68,11 +68,17 @@ struct alignas(16) LargeNode {
   LargeNode* next;
 };
 
+// Small blocks are cut from the current chunk in turn; a freed block goes
+// to its class's free list and is taken again first.  Chunks are large
+// enough to come fresh from the system, so untouched blocks cost nothing.
 struct Pool {
   void* freeLists[kClasses] = {};
   bool classMade[kClasses] = {};
   std::vector<void*> chunks;
+  std::uint8_t* cut = nullptr;
+  std::uint8_t* cutEnd = nullptr;
   LargeNode* large = nullptr;
+  bool releasing = false;
 };
 
 Pool& ThePool() {
@@ -85,28 +91,30 @@ std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 void* TakeSmall(std::size_t cls) {
   Pool& pool = ThePool();
   pool.classMade[cls] = true;
-  if (!pool.freeLists[cls]) {
-    const std::size_t blockSize = (cls + 1) * kStep;
-    auto* chunk = static_cast<std::uint8_t*>(std::calloc(kBlocksPerChunk, blockSize));
+  if (void* block = pool.freeLists[cls]) {
+    void* next;
+    std::memcpy(&next, block, sizeof next);
+    pool.freeLists[cls] = next;
+    std::memset(block, 0, sizeof next);
+    return block;
+  }
+  const std::size_t blockSize = (cls + 1) * kStep;
+  if (static_cast<std::size_t>(pool.cutEnd - pool.cut) < blockSize) {
+    auto* chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
     if (!chunk) return nullptr;
     pool.chunks.push_back(chunk);
-    for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
-      void* next = i + 1 < kBlocksPerChunk ? chunk + (i + 1) * blockSize : nullptr;
-      std::memcpy(chunk + i * blockSize, &next, sizeof next);
-    }
-    pool.freeLists[cls] = chunk;
+    pool.cut = chunk;
+    pool.cutEnd = chunk + kChunkBytes;
   }
-  void* block = pool.freeLists[cls];
-  void* next;
-  std::memcpy(&next, block, sizeof next);
-  pool.freeLists[cls] = next;
-  std::memset(block, 0, sizeof next);
+  void* block = pool.cut;
+  pool.cut += blockSize;
   return block;
 }
 
 void GiveSmall(void* block, std::size_t cls) {
   Pool& pool = ThePool();
-  if (!pool.classMade[cls]) return;
+  // A block of a class not taken since the last release is stale.
+  if (pool.releasing || !pool.classMade[cls]) return;
   void* next = pool.freeLists[cls];
   std::memcpy(block, &next, sizeof next);
   pool.freeLists[cls] = block;
@@ -133,6 +141,7 @@ void PoolFree(void* block, std::size_t size) {
     return;
   }
   Pool& pool = ThePool();
+  if (pool.releasing) return;
   LargeNode* node = static_cast<LargeNode*>(block) - 1;
   if (node->prev)
     node->prev->next = node->next;
@@ -141,6 +150,10 @@ void PoolFree(void* block, std::size_t size) {
   if (node->next) node->next->prev = node->prev;
   std::free(node);
 }
+
+void PoolBeginRelease() { ThePool().releasing = true; }
+
+bool PoolReleasing() { return ThePool().releasing; }
 
 void PoolRelease() {
   Pool& pool = ThePool();
@@ -152,10 +165,12 @@ void PoolRelease() {
   pool.large = nullptr;
   for (void* chunk : pool.chunks) std::free(chunk);
   pool.chunks.clear();
+  pool.cut = pool.cutEnd = nullptr;
   for (std::size_t i = 0; i < kClasses; ++i) {
     pool.freeLists[i] = nullptr;
     pool.classMade[i] = false;
   }
+  pool.releasing = false;
 }
 
 // ---- texts ----

@@ -1,9 +1,29 @@
 #include "toolchain/bytereader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tc::ieee {
 
 ByteSource::~ByteSource() = default;
 ByteSink::~ByteSink() = default;
+
+bool ByteSink::write(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!put(bytes[i])) return false;
+  return true;
+}
+
+int StdioBlockSource::get() {
+  if (next_ != end_) return *next_++;
+  if (!f_) return -1;
+  block_.resize(kBlockSize);
+  const std::size_t got = fread_unlocked(block_.data(), 1, kBlockSize, f_);
+  if (got == 0) return -1;
+  next_ = reinterpret_cast<const std::uint8_t*>(block_.data());
+  end_ = next_ + got;
+  return *next_++;
+}
 ByteReader::~ByteReader() = default;
 
 namespace {
@@ -33,12 +53,29 @@ void ByteReader::raise(ReadFailure failure) {
   throw ReadError(failure, offset_);  // for a fail() that returned after all
 }
 
-std::uint8_t ByteReader::readByte() {
+void ByteReader::flushRun() {
+  const std::uint8_t* from = copyFrom_;
+  copyFrom_ = source_->next_;
+  if (sink_ && from && !sink_->write(from, static_cast<std::size_t>(source_->next_ - from))) copyRefused_ = true;
+}
+
+std::uint8_t ByteReader::readByteSlow() {
   if (held_ > 0) {
     ++offset_;
     return held_bytes_[--held_];
   }
-  int c = source_ ? source_->get() : -1;
+  int c = -1;
+  if (source_) {
+    if (source_->next_ != source_->end_) {
+      c = *source_->next_++;  // not copying in runs: put below
+    } else {
+      // The window is used up: its run goes to the sink before a new one
+      // (the byte get() takes is put below).
+      flushCopy();
+      c = source_->get();
+      copyFrom_ = source_->next_;
+    }
+  }
   if (c < 0) raise(ReadFailure::EndOfData);
   ++offset_;
   auto b = static_cast<std::uint8_t>(c);
@@ -98,12 +135,22 @@ std::size_t ByteReader::readNameLength() {
   raise(ReadFailure::BadNameLength);
 }
 
+std::size_t ByteReader::takeInPlace(char* out, std::size_t n) {
+  ByteSource* s = source_;
+  if (held_ != 0 || (copying_ && !runs_) || !s) return 0;
+  const std::size_t take = std::min(n, s->windowed());
+  if (out && take) std::memcpy(out, s->next_, take);
+  s->next_ += take;
+  offset_ += static_cast<std::uint32_t>(take);
+  return take;
+}
+
 std::string_view ByteReader::readCharacters(std::size_t n) {
   if (n > kNameMax) {
-    for (std::size_t i = 0; i < n; ++i) readByte();
+    for (std::size_t i = takeInPlace(nullptr, n); i < n; ++i) readByte();
     nameLength_ = 0;
   } else {
-    for (std::size_t i = 0; i < n; ++i) name_[i] = static_cast<char>(readByte());
+    for (std::size_t i = takeInPlace(name_, n); i < n; ++i) name_[i] = static_cast<char>(readByte());
     nameLength_ = n;
   }
   name_[nameLength_] = 0;
@@ -117,7 +164,11 @@ bool ByteReader::readLongName(std::string& out) {
   out.clear();
   if (n == 0) return false;
   out.reserve(n < kNameMax ? n : kNameMax);  // a false length ends at the end of the data
-  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(readByte()));
+  const std::size_t window = source_ ? std::min(n, source_->windowed()) : 0;
+  out.resize(window);
+  std::size_t i = takeInPlace(out.data(), window);
+  out.resize(i);
+  for (; i < n; ++i) out.push_back(static_cast<char>(readByte()));
   return true;
 }
 

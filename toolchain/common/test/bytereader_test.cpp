@@ -215,6 +215,120 @@ TEST(ByteReader, CopiesEveryByteOnceWhileCopying) {
   EXPECT_EQ(r.offset(), in.size());
 }
 
+// Takes the bytes read in place in runs.
+class RunSink : public StringSink {
+ public:
+  bool write(const std::uint8_t* b, std::size_t n) override {
+    if (refuse) return false;
+    data.append(reinterpret_cast<const char*>(b), n);
+    ++runs;
+    return true;
+  }
+  bool takesRuns() const override { return true; }
+  int runs = 0;
+};
+
+TEST(ByteReader, ASinkOfRunsGetsTheSameBytesInOrderAtEachFlush) {
+  // Copying starts inside the window, a byte given back is not copied
+  // twice, the copy's end and a put of the caller's own keep the order.
+  std::string in = bytes({0xE0, 0xE5, 0x01, 0xED, 0x02, 0xAA, 0xBB, 0xE1, 0xF0});
+  MemorySource src(in);
+  RunSink sink;
+  ByteReader r(&src);
+  r.setSink(&sink);
+  EXPECT_EQ(r.readByte(), 0xE0);
+  r.setCopying(true);
+  EXPECT_EQ(r.readByte(), 0xE5);
+  EXPECT_EQ(r.readNumber(), 1u);
+  std::uint8_t code = r.readByte();
+  r.giveBack(code);
+  EXPECT_EQ(r.readByte(), 0xED);
+  r.flushCopy();
+  EXPECT_EQ(sink.data, bytes({0xE5, 0x01, 0xED}));
+  sink.put(0x99);
+  EXPECT_EQ(r.readNumber(), 2u);
+  r.readByte();
+  r.readByte();
+  EXPECT_EQ(r.readByte(), 0xE1);
+  r.setCopying(false);
+  EXPECT_EQ(r.readByte(), 0xF0);
+  r.flushCopy();
+  EXPECT_EQ(sink.data, bytes({0xE5, 0x01, 0xED, 0x99, 0x02, 0xAA, 0xBB, 0xE1}));
+  EXPECT_EQ(sink.runs, 2);
+  EXPECT_EQ(r.offset(), in.size());
+
+  // A refused run fails at the next flush, also when a setter handed it over.
+  MemorySource src2(in);
+  RunSink refusing;
+  refusing.refuse = true;
+  ByteReader r2(&src2);
+  r2.setSink(&refusing);
+  r2.setCopying(true);
+  r2.readByte();
+  EXPECT_NO_THROW(r2.setCopying(false));
+  try {
+    r2.flushCopy();
+    FAIL();
+  } catch (const ReadError& e) {
+    EXPECT_EQ(e.failure, ReadFailure::CopyFailed);
+  }
+}
+
+TEST(ByteReader, AStreamReadInBlocksFollowsItsMoves) {
+  // More than a block, a seek back announced to the reader, and a copy in
+  // runs across block ends: the bytes are the stream's, once each.
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::string in;
+  for (std::size_t i = 0; i < 3 * tc::ieee::StdioBlockSource::kBlockSize + 17; ++i)
+    in.push_back(static_cast<char>((i * 7) & 0x7F));
+  std::fwrite(in.data(), 1, in.size(), f);
+  std::rewind(f);
+  tc::ieee::StdioBlockSource src(f);
+  RunSink sink;
+  ByteReader r(&src);
+  r.setSink(&sink);
+  r.readByte();
+  r.setCopying(true);
+  std::string read;
+  for (std::size_t i = 1; i < in.size(); ++i) read.push_back(static_cast<char>(r.readByte()));
+  EXPECT_THROW(r.readByte(), ReadError);
+  r.flushCopy();
+  EXPECT_EQ(sink.data, in.substr(1));
+  EXPECT_EQ(read, in.substr(1));
+  r.setCopying(false);
+  std::fseek(f, 5, SEEK_SET);
+  r.sourceMoved();
+  r.setOffset(5);
+  EXPECT_EQ(r.readByte(), static_cast<std::uint8_t>(in[5]));
+  EXPECT_EQ(r.offset(), 6u);
+  std::fclose(f);
+}
+
+TEST(ByteReader, NamesAcrossABlockEndReadWhole) {
+  // A long name that begins in one block and ends in the next (taken in
+  // place as far as the block goes), then a short one from the new block.
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  const std::size_t before = tc::ieee::StdioBlockSource::kBlockSize - 100;
+  std::string longName(300, 'x');
+  for (std::size_t i = 0; i < longName.size(); ++i) longName[i] = static_cast<char>('a' + i % 26);
+  std::string in(before, '\x01');
+  in += bytes({0xD1, 0x01, 0x2C}) + longName;  // 300 characters
+  in += bytes({0x05}) + "tail!";
+  std::fwrite(in.data(), 1, in.size(), f);
+  std::rewind(f);
+  tc::ieee::StdioBlockSource src(f);
+  ByteReader r(&src);
+  for (std::size_t i = 0; i < before; ++i) r.readByte();
+  std::string name;
+  ASSERT_TRUE(r.readLongName(name));
+  EXPECT_EQ(name, longName);
+  EXPECT_EQ(r.readName(), "tail!");
+  EXPECT_EQ(r.offset(), in.size());
+  std::fclose(f);
+}
+
 TEST(ByteReader, CopyFailureAndGiveBackOverflowFail) {
   std::string in = bytes({1, 2, 3});
   MemorySource src(in);

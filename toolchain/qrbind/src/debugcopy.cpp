@@ -81,7 +81,7 @@ class DebugCopy {
   void copy() {
     if (std::fseek(run_.temps.carry.file, static_cast<long>(m_->debugCarryOffset), SEEK_SET) != 0)
       run_.reporter.fatal(24, "Temporary");
-    r_.clearGivenBack();
+    r_.sourceMoved();
     r_.setOffset(m_->debugCarryOffset);
     r_.setInputName(moduleFileName(m_));
     ModuleState& ms = run_.reading.m;

@@ -52,6 +52,15 @@ void putByte(LinkRun& run, std::uint8_t b) {
   ++run.output.offset;
 }
 
+void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) {
+  std::FILE* f = run.outputFile;
+  if (!f || fwrite_unlocked(bytes, 1, n, f) != n || ferror_unlocked(f)) {
+    run.output.writeFailed = true;
+    run.reporter.fatal(23, run.settings.outputName.c_str());
+  }
+  run.output.offset += static_cast<std::uint32_t>(n);
+}
+
 void putNumber(LinkRun& run, std::uint32_t v) {
   if (v < 0x80) {
     putByte(run, static_cast<std::uint8_t>(v));

@@ -19,6 +19,12 @@ std::FILE* openFile(const std::string& path, const char* mode) {
   return std::fopen(native.c_str(), mode);
 }
 
+void useStreamBuffer(std::FILE* f, std::unique_ptr<StreamBuffer>& buffer) {
+  if (!f) return;
+  if (!buffer) buffer = std::make_unique<StreamBuffer>();
+  std::setvbuf(f, buffer->bytes, _IOFBF, kStreamBuffer);
+}
+
 bool fileAccess(const std::string& path, const char* mode) {
   return _access(path.c_str(), mode[0] == 'w' ? 2 : 4) == 0;
 }

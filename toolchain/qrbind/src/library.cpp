@@ -28,7 +28,7 @@ class LibraryFileScope {
     std::FILE* f = openFile(path, "rb");
     if (!f) run.reporter.fatal(20, library.name.c_str());
     run_.readingStream = f;
-    source_ = std::make_unique<ieee::StdioSource>(f);
+    source_ = std::make_unique<ieee::StdioBlockSource>(f);
     savedInput_ = run.reading.input;
     run.reading.input = &library;
     run.reader.setSource(source_.get());
@@ -56,7 +56,7 @@ class LibraryFileScope {
 
   // Moves to a file offset; fatal 22 when that fails.
   void seek(std::uint32_t offset) {
-    run_.reader.clearGivenBack();
+    run_.reader.sourceMoved();
     if (std::fseek(run_.readingStream, static_cast<long>(offset), SEEK_SET) != 0)
       run_.reporter.fatal(22, library_.name.c_str());
     run_.reader.setOffset(offset);
@@ -65,7 +65,7 @@ class LibraryFileScope {
  private:
   LinkRun& run_;
   InputFile& library_;
-  std::unique_ptr<ieee::StdioSource> source_;
+  std::unique_ptr<ieee::StdioBlockSource> source_;
   InputFile* savedInput_;
 };
 

@@ -48,6 +48,7 @@ class ModuleReader {
           break;
         case tc::ieee::kME:
           moduleEnd();
+          r_.flushCopy();
           return;
         case tc::ieee::kAS:
           assignment();
@@ -651,7 +652,7 @@ struct SourceScope {
   SourceScope(const SourceScope&) = delete;
   SourceScope& operator=(const SourceScope&) = delete;
   LinkRun& run_;
-  tc::ieee::StdioSource source_;
+  tc::ieee::StdioBlockSource source_;
 };
 
 void adjustMemoryAreas(LinkRun& run) {

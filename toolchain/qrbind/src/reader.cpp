@@ -12,10 +12,17 @@ bool CarrySink::put(std::uint8_t b) {
   return true;
 }
 
+bool CarrySink::write(const std::uint8_t* bytes, std::size_t n) {
+  std::FILE* f = run_.temps.carry.file;
+  if (!f || fwrite_unlocked(bytes, 1, n, f) != n) return false;
+  length_ += static_cast<std::uint32_t>(n);
+  return true;
+}
+
 LinkReader::LinkReader(LinkRun& run) : run_(run), carry_(run) { setSink(&carry_); }
 
 void LinkReader::beginCopy(std::uint8_t code) {
-  if (!carry_.put(code)) run_.reporter.fatal(23, "Temporary");
+  if (!carry().put(code)) run_.reporter.fatal(23, "Temporary");
   setCopying(true);
 }
 

@@ -35,6 +35,7 @@ bool TempFiles::create(TempFile& t) {
     DeleteFileA(made.c_str());
     return false;
   }
+  useStreamBuffer(f, t.buffer);
   t.inUse = inUse;
   t.nativePath = native;
   t.path.replace(t.path.size() - 6, 6, made.substr(made.size() - 6));

@@ -88,6 +88,7 @@ class ModuleWriter {
     tc::SetInterruptKeepsFile(kSlotOutput, false);
     run_.outputFile = std::fopen(native.c_str(), "w+b");
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
+    useStreamBuffer(run_.outputFile, run_.outputBuffer);
     // Every external is numbered anew by this writer.
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (ExternalSymbol* e = m->externals; e; e = e->next) e->outputIndex = 0xFFFFFFFFu;
@@ -322,8 +323,9 @@ class ModuleWriter {
   void openCarry() {
     std::FILE* f = run_.temps.carry.file;
     if (!f && !run_.modules.first) return;  // nothing was read
+    r_.flushCopy();
     if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    carrySource_ = tc::ieee::StdioSource(f);
+    carrySource_ = tc::ieee::StdioBlockSource(f);
     r_.setSource(&carrySource_);
     r_.setCopying(false);
     r_.clearGivenBack();
@@ -333,7 +335,7 @@ class ModuleWriter {
   void seekCarry(std::uint32_t offset) {
     if (std::fseek(run_.temps.carry.file, static_cast<long>(offset), SEEK_SET) != 0)
       run_.reporter.fatal(24, "Temporary");
-    r_.clearGivenBack();
+    r_.sourceMoved();
     r_.setOffset(offset);
   }
 
@@ -417,7 +419,7 @@ class ModuleWriter {
     if (!out_.buffered) return;
     putByte(run_, set_.relocatable ? tc::ieee::kLR : tc::ieee::kLD);
     putNumber(run_, out_.buffered);
-    for (std::uint16_t i = 0; i < out_.buffered; ++i) putByte(run_, out_.buffer[i]);
+    putBytes(run_, out_.buffer, out_.buffered);
     out_.buffered = 0;
   }
 
@@ -645,7 +647,7 @@ class ModuleWriter {
   OutputState& out_;
   const Settings& set_;
   LinkReader& r_;
-  tc::ieee::StdioSource carrySource_{nullptr};
+  tc::ieee::StdioBlockSource carrySource_{nullptr};
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "expr.h"
+#include "lexer.h"
 #include "statement.h"
 #include "symbols.h"
 #include "toolchain/memfiles.h"
@@ -251,7 +251,7 @@ class Assembler {
 
   // Pass state.
   ExprPool exprPool;
-  std::deque<Statement> statements;
+  StatementList statements;
   Statement* stmt = nullptr;  // the statement being handled
   bool sectionSeen = false;
   bool alignSinceSection = false;
@@ -263,6 +263,14 @@ class Assembler {
   int cpuMode = 263;
   bool systemMode = false;
   bool labelMoved = false;
+  // Buffers an instruction's encoding borrows and gives back, so that the
+  // passes over many instructions allocate once.
+  struct EncodingScratch {
+    std::vector<ExprValue> values;
+    std::vector<std::uint8_t> codeBytes;
+    std::vector<std::uint8_t> bytes;
+  } encodingScratch;
+  std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;

@@ -152,7 +152,11 @@ int conditionCode(int condition) { return condition >= 0 && condition <= 15 ? co
 
 OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
     : a_(a), st_(st), operandSize_(operandSize) {
+  values_ = std::move(a_.encodingScratch.values);
+  values_.clear();
   values_.reserve(st_.operands.size());
+  codeBytes = std::move(a_.encodingScratch.codeBytes);
+  codeBytes.clear();
   codeBytes.reserve(16);
   for (const Operand& o : st_.operands) {
     ExprValue v;
@@ -163,6 +167,11 @@ OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
     }
     values_.push_back(v);
   }
+}
+
+OperandEncoder::~OperandEncoder() {
+  a_.encodingScratch.values = std::move(values_);
+  a_.encodingScratch.codeBytes = std::move(codeBytes);
 }
 
 const Operand& OperandEncoder::op(int n) const { return st_.operands.at(static_cast<std::size_t>(n)); }

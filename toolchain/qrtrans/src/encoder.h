@@ -38,6 +38,9 @@ class OperandEncoder {
  public:
   // operandSize: the instruction's operand size in bits (8, 16 or 32).
   OperandEncoder(Assembler& a, Statement& st, int operandSize);
+  ~OperandEncoder();
+  OperandEncoder(const OperandEncoder&) = delete;
+  OperandEncoder& operator=(const OperandEncoder&) = delete;
 
   // Predicates.
   bool isGeneralRegister(int n) const;

@@ -724,7 +724,14 @@ struct Fixup {
 // Assembles the bytes of the chosen template.
 class Emitter {
  public:
-  Emitter(Assembler& a, Statement& st, OperandEncoder& enc) : a_(a), st_(st), enc_(enc) { bytes.reserve(16); }
+  Emitter(Assembler& a, Statement& st, OperandEncoder& enc)
+      : bytes(std::move(a.encodingScratch.bytes)), a_(a), st_(st), enc_(enc) {
+    bytes.clear();
+    bytes.reserve(16);
+  }
+  ~Emitter() { a_.encodingScratch.bytes = std::move(bytes); }
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
 
   std::vector<std::uint8_t> bytes;
   Fixup fixups[2];

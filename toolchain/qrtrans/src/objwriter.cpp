@@ -903,7 +903,7 @@ void ObjectWriter::writeDataItem(const ExprNode* expr, const ExprValue& v, int s
     return;
   }
   std::uint32_t value = v.kind == KIND_ERROR ? 0 : static_cast<std::uint32_t>(v.value);
-  std::uint8_t bytes[4];
+  std::uint8_t bytes[4] = {};
   for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
   writeConstantBytes(bytes, static_cast<std::size_t>(size));
   if (size == 1) out_.flushRecord();

@@ -105,8 +105,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
 
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
-  std::vector<Token> tokens;
-  tokens.reserve(16);  // a statement's tokens without growing
+  std::vector<Token>& tokens = lineTokens;
+  tokens.clear();
   for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
@@ -217,6 +217,17 @@ void Assembler::numberSymbols() {
 void Assembler::dropUndefinedPublics() {
   for (auto& s : symbols.symbols())
     if (s.kind == kSymPublicDeclared) s.kind = kSymDeleted;
+}
+
+Statement& StatementList::emplace_back() {
+  if (count_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Statement[]>(kBlock));
+  ++count_;
+  return back();
+}
+
+void StatementList::clear() {
+  blocks_.clear();
+  count_ = 0;
 }
 
 void Assembler::replayPass(int pass) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,23 @@ struct Statement {
   std::uint8_t flags = 0;
   std::uint32_t length = 0;  // code length of the last pass that sized it
   std::uint32_t fillCount = 0;
+};
+
+// The statements of a run in order, in blocks of many so that they lie
+// close together; a statement keeps its place while more are added.
+class StatementList {
+ public:
+  static constexpr std::size_t kBlock = 256;
+  Statement& emplace_back();
+  Statement& back() { return (*this)[count_ - 1]; }
+  Statement& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void clear();
+
+ private:
+  std::vector<std::unique_ptr<Statement[]>> blocks_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace qrtrans

@@ -30,13 +30,16 @@ class PointerArray {
 
   void Add(T* element) {
     if (!element) return;
-    if (m_count >= m_capacity) {
-      const std::int32_t capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
-      T** items = new T*[static_cast<size_t>(capacity)]();
+    if (m_count >= m_capacity) m_capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
+    if (m_count >= m_allocated) {
+      // The capacity is reached in doublings from 8, so that the many small
+      // tables hold little.
+      const std::int32_t allocated = std::min(m_capacity, std::max(8, m_allocated * 2));
+      T** items = new T*[static_cast<size_t>(allocated)];
       for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
       delete[] m_items;
       m_items = items;
-      m_capacity = capacity;
+      m_allocated = allocated;
     }
     m_items[m_count++] = element;
     OnAdded(element);
@@ -59,7 +62,7 @@ class PointerArray {
     for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
     delete[] m_items;
     m_items = items;
-    m_capacity = m_count;
+    m_capacity = m_allocated = m_count;
   }
   // Binary searches over an array in ascending order of key(element): the
   // last position whose key is <= value (-1 when none), and the first
@@ -88,10 +91,19 @@ class PointerArray {
     }
     return lo;
   }
+  // No element comes before its predecessor (for a strict weak order:
+  // the array is in order).
+  template <class Before>
+  bool InOrder(Before before) const {
+    for (std::int32_t i = 1; i < m_count; ++i)
+      if (before(m_items[i], m_items[i - 1])) return false;
+    return true;
+  }
   // Shell sort: gap from count/2, halved after each pass.  `before(a, b)`
   // is true when a must come before b; `stop(e)` ends the sort early.
   template <class Before>
   void ShellSort(Before before) {
+    if (InOrder(before)) return;  // nothing would move
     for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
       for (std::int32_t i = 0; i + gap < m_count; ++i)
         for (std::int32_t j = i; j >= 0 && before(m_items[j + gap], m_items[j]); j -= gap) Swap(j, j + gap);
@@ -101,7 +113,8 @@ class PointerArray {
   virtual void OnAdded(T*) {}
   std::int32_t m_count = 0;
   T** m_items = nullptr;
-  std::int32_t m_capacity = 0;
+  std::int32_t m_capacity = 0;   // as the growth rule gives it
+  std::int32_t m_allocated = 0;  // slots held, at most the capacity
 };
 
 template <class T>
@@ -194,7 +207,8 @@ class PointerHash {
 
   void Reset() {
     if (m_lists) {
-      for (std::int32_t i = 0; i < m_listCount; ++i)
+      // Nodes are pool blocks: a pool being released frees them at once.
+      for (std::int32_t i = 0; i < m_listCount && !PoolReleasing(); ++i)
         for (Node* n = m_lists[i].first; n;) {
           Node* next = n->next;
           delete n;

@@ -1,5 +1,5 @@
 // OmfIEEE695: the reader of absolute IEEE-695 modules.  Load reads the
-// file through FCLASS's 2048-byte buffer with the toolchain's ByteReader,
+// file in large blocks with the toolchain's ByteReader,
 // splits it into the nine parts the header's part pointers delimit, runs
 // one part reader per part, dispatches every record to its handler and
 // finishes the model.  A family derives from it with its processor
@@ -27,14 +27,22 @@ struct LoadStop {};
 
 class OmfIEEE695;
 
-// Bytes of the reader's file through FCLASS's read buffer.
+// Bytes of the reader's file, read in blocks into the source's window.
+// The file's consumed count grows by the bytes taken, counted when a block
+// is used up and when the reader moves (Restart).
 class FileByteSource : public tc::ieee::ByteSource {
  public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
   explicit FileByteSource(OmfIEEE695& owner) : m_owner(owner) {}
   int get() override;
+  // Counts what was taken of the block and forgets the rest (before a seek).
+  void Restart();
 
  private:
   OmfIEEE695& m_owner;
+  std::unique_ptr<std::uint8_t[]> m_block;
+  std::size_t m_blockBytes = 0;
 };
 
 // The ByteReader whose failures are the reader's format errors.

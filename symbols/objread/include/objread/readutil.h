@@ -27,6 +27,11 @@ int GetField(const char* text, char separator, int field, CString& result);
 // ones from the heap, recorded so that PoolRelease frees them too.
 void* PoolAlloc(std::size_t size);
 void PoolFree(void* block, std::size_t size);
+// From PoolBeginRelease until PoolRelease frees everything at once, frees
+// of pool blocks do nothing (the model's teardown need not give back each
+// record).
+void PoolBeginRelease();
+bool PoolReleasing();
 void PoolRelease();
 
 // Copies of texts: in the pool up to 64 bytes with the terminator, else on

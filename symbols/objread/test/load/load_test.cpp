@@ -436,8 +436,7 @@ TEST_F(ReaderLoad, SectionsOfSizeZeroAndUnknownLoadSections) {
   ModuleParts p = MinParts();
   p.sections += B({0xE6, 0x05, L('A'), L('S'), L('R')}) + S("EMPTY") + B({0xE2, 0xD3, 0x05}) + N(0) +
                 B({0xE2, 0xCC, 0x05}) + N(0x8000);
-  // ASP of an undefined section leaves the load address; 1000-byte records
-  // pass through the 2048-byte buffer.
+  // ASP of an undefined section leaves the load address.
   p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x1000) +
                B({0xE2, 0xCC, 0x01}) + N(0x1000) + p.sections.substr(p.sections.find(B({0xE6, 0x05})));
   p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xE2, 0xD0, 0x09}) + N(0x7000) + LD(Bytes(1000, 0)) +
@@ -450,6 +449,54 @@ TEST_F(ReaderLoad, SectionsOfSizeZeroAndUnknownLoadSections) {
   EXPECT_EQ(0x1000u, areas.GetAt(0)->m_start);
   EXPECT_EQ(3000, areas.GetAt(0)->m_total);
   EXPECT_EQ(3000u, objread::Roots().loadSections->GetAt(0)->m_size);
+}
+
+TEST_F(ReaderLoad, PartsLargerThanTheReadBlockLoadWholeAndCountEveryByte) {
+  // Several read blocks of functions (records cross block ends), then the
+  // data part after a seek: every function, line and byte arrives, and the
+  // consumed count is the same whether parts are read or passed over: the
+  // file's size and the trailer's first byte, which the data part's reader
+  // looks at before it stops, once more.
+  constexpr std::uint32_t kFunctions = 12000;
+  ModuleParts p = MinParts();
+  std::string functions, lines;
+  for (std::uint32_t f = 0; f < kFunctions; ++f) {
+    const std::uint32_t at = 0x10000 + 16 * f;
+    functions += BB(4, S("_function" + std::to_string(f)) + N(0) + N(0) + N(at)) + NN(1, "local") + ATN(1, 0, 1) +
+                 N(2) + BEat(at + 15);
+    lines += ATN(0, 0, 7) + N(f + 1) + N(0) + ASN(0, at);
+  }
+  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(16 * kFunctions) +
+               B({0xE2, 0xCC, 0x01}) + N(0x10000);
+  p.externals.clear();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + functions + BE() + BB(5, S("main.c")) + lines + BE();
+  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x10000) + LD(Bytes(100, 7));
+  const std::string bytes = Module(p);
+  ASSERT_GT(bytes.size(), 2 * objread::FileByteSource::kBlockSize);
+  for (int mode : {3, 2}) {
+    ASSERT_EQ(1, LoadBytes(bytes, mode)) << ReportsText();
+    EXPECT_EQ(static_cast<std::int32_t>(bytes.size() + 1), reader.m_consumed) << mode;
+  }
+  ASSERT_EQ(1, LoadBytes(bytes)) << ReportsText();
+  for (std::uint32_t f : {0u, 4321u, kFunctions - 1}) {
+    OFun* fn = reader.FindFunctionByAddress(0x10000 + 16 * f + 3);
+    ASSERT_NE(nullptr, fn) << f;
+    EXPECT_STREQ(("_function" + std::to_string(f)).c_str(), fn->GetNameOfKind(1));
+    ASSERT_NE(nullptr, fn->FindLocal("local")) << f;
+    OSrc* src = reader.FindSourceByAddress(0x10000 + 16 * f);
+    ASSERT_NE(nullptr, src) << f;
+    OStm* s = src->FindStatementByLine(static_cast<int>(f + 1), 0, 0);
+    ASSERT_NE(nullptr, s) << f;
+    EXPECT_EQ(0x10000u + 16 * f, s->GetAddress());
+  }
+  CSymStoreAreaPtrArray areas;
+  reader.GetMemoryAreas(areas);
+  ASSERT_EQ(1, areas.GetSize());
+  CSymStoreAreaManager image;
+  image.CopyAreas(areas);
+  BYTE b = 0;
+  ASSERT_TRUE(image.ReadByte(0x10000 + 99, b));
+  EXPECT_EQ(7 + 99, b);
 }
 
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {

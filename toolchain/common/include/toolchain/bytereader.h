@@ -12,24 +12,38 @@
 
 namespace tc::ieee {
 
-// Where the bytes come from.
+// Where the bytes come from.  A source that reads in blocks keeps the
+// block's bytes not yet taken in its window [next_, end_): the reader takes
+// them in place and calls get() only when the window is empty.  get()
+// itself takes from the window first, so both ways agree.
 class ByteSource {
  public:
   virtual ~ByteSource();
   // The next byte (0-255), or -1 at the end or on a read error.
   virtual int get() = 0;
+  // Forgets the window: the place it was read from has moved.
+  virtual void restart() {}
+  // Bytes of the window not taken yet.
+  std::size_t windowed() const { return static_cast<std::size_t>(end_ - next_); }
+
+ protected:
+  friend class ByteReader;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
 };
 
-// Bytes of a buffer the caller keeps alive.
+// Bytes of a buffer the caller keeps alive: all of them are the window.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  int get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
-  std::size_t position() const { return pos_; }
+  explicit MemorySource(std::string_view bytes) : begin_(reinterpret_cast<const std::uint8_t*>(bytes.data())) {
+    next_ = begin_;
+    end_ = begin_ + bytes.size();
+  }
+  int get() override { return next_ != end_ ? *next_++ : -1; }
+  std::size_t position() const { return static_cast<std::size_t>(next_ - begin_); }
 
  private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
+  const std::uint8_t* begin_;
 };
 
 // Bytes of an open C stream (the caller positions and closes it).  The
@@ -43,12 +57,35 @@ class StdioSource : public ByteSource {
   std::FILE* f_;
 };
 
+// Bytes of an open C stream read ahead in blocks into the window, so the
+// stream's own position runs ahead of the bytes taken.  Whoever moves the
+// stream tells the reader (ByteReader::sourceMoved); nothing else reads the
+// stream meanwhile.
+class StdioBlockSource : public ByteSource {
+ public:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  explicit StdioBlockSource(std::FILE* f = nullptr) : f_(f) {}
+  int get() override;
+  void restart() override { next_ = end_ = nullptr; }
+
+ private:
+  std::FILE* f_;
+  std::string block_;
+};
+
 // Where copied bytes go.
 class ByteSink {
  public:
   virtual ~ByteSink();
   // False when the byte could not be written.
   virtual bool put(std::uint8_t b) = 0;
+  // The bytes in order; false when one could not be written.
+  virtual bool write(const std::uint8_t* bytes, std::size_t n);
+  // True when the sink takes the bytes read in place in runs (write), at
+  // the latest when the reader's flushCopy runs; else each byte reaches it
+  // (put) as it is taken.
+  virtual bool takesRuns() const { return false; }
 };
 
 enum class ReadFailure {
@@ -76,15 +113,32 @@ class ByteReader {
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
 
-  void setSource(ByteSource* source) { source_ = source; }
+  void setSource(ByteSource* source) {
+    flushQuietly();
+    source_ = source;
+    copyFrom_ = source ? source->next_ : nullptr;
+  }
   ByteSource* source() const { return source_; }
-  void setSink(ByteSink* sink) { sink_ = sink; }
+  void setSink(ByteSink* sink) {
+    flushQuietly();
+    sink_ = sink;
+    runs_ = sink && sink->takesRuns();
+    copyFrom_ = source_ ? source_->next_ : nullptr;
+  }
   ByteSink* sink() const { return sink_; }
 
   // Offset 0 and copying off, for the first byte of a module.
   void startModule() {
+    flushQuietly();
     offset_ = 0;
     copying_ = false;
+  }
+  // The source was moved: nothing is held and its window is gone.
+  void sourceMoved() {
+    flushQuietly();
+    held_ = 0;
+    if (source_) source_->restart();
+    copyFrom_ = source_ ? source_->next_ : nullptr;
   }
   void clearGivenBack() { held_ = 0; }
   // Forms only the object readers take (the linker leaves them off): a
@@ -101,9 +155,31 @@ class ByteReader {
   // While copying, every byte taken from the source (not from the given-back
   // store) also goes to the sink.
   bool copying() const { return copying_; }
-  void setCopying(bool on) { copying_ = on; }
+  void setCopying(bool on) {
+    flushQuietly();
+    copying_ = on;
+    copyFrom_ = source_ ? source_->next_ : nullptr;
+  }
+  // For a sink that takes runs: hands over the run taken so far (before
+  // the sink is looked at or written to directly, and at the end of a
+  // copy); CopyFailed when the sink refused it or an earlier run.  The
+  // setters above hand over the run too, without failing: a refusal there
+  // fails the next flushCopy or read from a new window.
+  void flushCopy() {
+    flushQuietly();
+    if (copyRefused_) raise(ReadFailure::CopyFailed);
+  }
 
-  std::uint8_t readByte();
+  std::uint8_t readByte() {
+    // In place from the source's window unless a byte is held or copied
+    // one by one.
+    ByteSource* s = source_;
+    if (held_ == 0 && (runs_ || !copying_) && s && s->next_ != s->end_) {
+      ++offset_;
+      return *s->next_++;
+    }
+    return readByteSlow();
+  }
   void giveBack(std::uint8_t b);
   // A number of at most 32 bits kept (longer ones keep their low 32 bits;
   // with the reader forms longer ones fail).
@@ -128,6 +204,14 @@ class ByteReader {
 
  private:
   [[noreturn]] void raise(ReadFailure failure);
+  std::uint8_t readByteSlow();
+  void flushQuietly() {
+    if (copying_ && runs_ && source_ && copyFrom_ != source_->next_) flushRun();
+  }
+  void flushRun();
+  // Up to n bytes straight from the window when readByte would take them
+  // so (into out unless null); how many.
+  std::size_t takeInPlace(char* out, std::size_t n);
   std::size_t readNameLength();
   std::uint32_t readNumberAfter(std::uint8_t first);
   void closeBracket();
@@ -135,8 +219,11 @@ class ByteReader {
 
   ByteSource* source_;
   ByteSink* sink_ = nullptr;
+  const std::uint8_t* copyFrom_ = nullptr;  // while copying: the run taken in place, up to the window's next byte
   std::uint32_t offset_ = 0;
   bool copying_ = false;
+  bool runs_ = false;
+  bool copyRefused_ = false;
   bool readerForms_ = false;
   std::uint8_t held_bytes_[kGiveBackMax] = {};
   std::size_t held_ = 0;

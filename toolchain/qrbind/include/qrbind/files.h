@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace qrbind {
@@ -14,5 +15,13 @@ std::FILE* openFile(const std::string& path, const char* mode);
 bool fileAccess(const std::string& path, const char* mode);
 // The native name of a path.
 std::string nativeName(const std::string& path);
+
+// A buffer for a stream that takes much: kStreamBuffer bytes a write.
+constexpr std::size_t kStreamBuffer = 64 * 1024;
+struct StreamBuffer {
+  char bytes[kStreamBuffer];
+};
+// Gives the newly opened stream the buffer (which must outlive it).
+void useStreamBuffer(std::FILE* f, std::unique_ptr<StreamBuffer>& buffer);
 
 }  // namespace qrbind

@@ -18,6 +18,8 @@ class CarrySink : public tc::ieee::ByteSink {
  public:
   explicit CarrySink(LinkRun& run) : run_(run) {}
   bool put(std::uint8_t b) override;
+  bool write(const std::uint8_t* bytes, std::size_t n) override;
+  bool takesRuns() const override { return true; }
   std::uint32_t length() const { return length_; }
 
  private:
@@ -37,7 +39,11 @@ class LinkReader : public tc::ieee::ByteReader {
   // goes to the carry file first (fatal 23 when it cannot be written).
   void beginCopy(std::uint8_t code);
 
-  CarrySink& carry() { return carry_; }
+  // The carry file with every byte copied so far.
+  CarrySink& carry() {
+    flushCopy();
+    return carry_;
+  }
 
  protected:
   // Fatal 120 with the input's name and the module byte offset; fatal 23

@@ -100,7 +100,8 @@ class LinkRun {
   std::FILE* readingStream = nullptr;  // the input being read
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
-  std::string outputNative;  // native name of the output's temporary file while it exists
+  std::unique_ptr<StreamBuffer> outputBuffer;  // outlives outputFile
+  std::string outputNative;                    // native name of the output's temporary file while it exists
   OutputState output;
 
   // The library search, asked for names that no module defines.

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "qrbind/files.h"
 
 #include "win/base.h"
 
@@ -22,6 +25,7 @@ struct TempFile {
   std::string nativePath;  // set while the file exists
   std::FILE* file = nullptr;
   HANDLE inUse = nullptr;  // holds the file marked as in use while it exists
+  std::unique_ptr<StreamBuffer> buffer = nullptr;
 };
 
 class TempFiles {

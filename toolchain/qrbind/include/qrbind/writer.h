@@ -54,6 +54,7 @@ void writeAbsoluteModule(LinkRun& run);
 
 // Writing primitives (fatal 23 with the output name on a failed write).
 void putByte(LinkRun& run, std::uint8_t b);
+void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n);
 void putNumber(LinkRun& run, std::uint32_t v);
 void putName(LinkRun& run, std::string_view name);
 void putSectionRelative(LinkRun& run, std::uint32_t sectionIndex, std::uint32_t offset);
