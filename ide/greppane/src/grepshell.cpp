@@ -13,6 +13,7 @@
 #include "mfc/app.h"
 #include "mfc/coll.h"
 #include "mfc/frame.h"
+#include "mfc/resscope.h"
 #include "oleaut/bstr.h"
 #include "projhub/iservice.h"
 #include "res/res.h"
@@ -219,6 +220,8 @@ void FindInFilesCommand() {
   const std::string projectName = ActiveProjectName();
   const bool projectAvailable = !projectName.empty();
   AskForSelection();
+  // The dialog and the folder chooser come from the add-in's resources.
+  zmfc::ResourceHandleScope resources(g_resources);
   CFindDialog dialog(projectAvailable, Shell().selectedText, Shell().settings);
   if (dialog.DoModal() != CFindDialog::kFindResult) return;
   StartSearch(dialog.request, projectAvailable, projectName);
