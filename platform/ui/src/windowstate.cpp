@@ -486,6 +486,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (GetCapture() && IsDescendant(hwnd, GetCapture())) ReleaseCapture();
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  // A control draws its state (grey text when disabled): it is drawn again, as the system's
+  // controls repaint on WM_ENABLE.
+  if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) InvalidateRect(hwnd, nullptr, TRUE);
   return wasDisabled ? TRUE : FALSE;
 }
 

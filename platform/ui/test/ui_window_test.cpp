@@ -366,8 +366,13 @@ TEST_F(UiWindow, EnableAndPropertiesAndVisibility) {
   rec.attach(child);
   EXPECT_FALSE(EnableWindow(child, FALSE));
   EXPECT_FALSE(IsWindowEnabled(child));
+  // A control is drawn again in its new state: a button painted grey while
+  // disabled must not keep looking disabled.
+  ValidateRect(child, nullptr);
+  RECT update{};
   EXPECT_TRUE(EnableWindow(child, TRUE));
   EXPECT_EQ(rec.count(WM_ENABLE), 2u);
+  EXPECT_TRUE(GetUpdateRect(child, &update, FALSE));
   EXPECT_TRUE(SetPropA(child, "Owner", HANDLE(77u)));
   EXPECT_EQ(GetPropA(child, "OWNER"), HANDLE(77u));
   EXPECT_EQ(RemovePropA(child, "owner"), HANDLE(77u));
