@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,12 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
+  if (registerServers) {
+    const std::string command = "env -i ZELT_REGISTRY='" + impl_->sandbox->registryFile() + "' '" +
+                                std::string(ZELT_BIN_DIR) + "/regserver' '" + std::string(ZELT_BIN_DIR) +
+                                "/../System/Lib' >'" + impl_->root + "/regserver.log' 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << "regserver failed (" << impl_->root << "/regserver.log)";
+  }
   launch();
 }
 

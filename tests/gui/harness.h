@@ -154,6 +154,9 @@ class GuiTest : public ::testing::Test {
   int screenWidth = 1600, screenHeight = 1000;
   std::vector<std::string> extraEnv;
   std::vector<std::string> args;
+  // As an installation does before the first start: the debugger side's COM
+  // servers (System/Lib) registered in the sandbox's registry.
+  bool registerServers = false;
   // How long a wait may take before it fails.
   Seconds deadline{30};
 
