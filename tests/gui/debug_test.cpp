@@ -6,7 +6,6 @@
 // goes on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "harness.h"
@@ -25,36 +24,12 @@ bool Writing(const Tree& t) {
 
 class GuiDebug : public gui::GuiTest {
  protected:
-  GuiDebug() {
-    workspace_.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
-    workspace_.Write(
-        "p/P.zpr",
-        "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
-    workspace_.Write("p/P.zbp",
-                     "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                     "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
-    workspace_.Write(
-        "p/main.zdp",
-        "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-        "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
-    workspace_.Write("p/main.c", "int counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n");
-    built_ = Build();
+  GuiDebug() : workspace_("int counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n") {
+    built_ = workspace_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
   }
 
-  bool Build() {
-    const std::string dir = (workspace_.Folder() / "p").string();
-    const std::string bin = std::string(ZELT_BIN) + "/";
-    const std::string env =
-        "env -i PATH=/usr/bin:/bin TMP=/tmp TEMP=/tmp HOME='" + dir + "' ZELT_REGISTRY='" + dir + "/registry.txt' ";
-    const std::string compile = "cd '" + dir + "' && " + env + "'" + bin + "qrdrive' -g -c main.c >build.log 2>&1";
-    const std::string link = "cd '" + dir + "' && " + env + "'" + bin +
-                             "qrdrive' -g -la main.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib "
-                             "-o main.abs >>build.log 2>&1";
-    return std::system(compile.c_str()) == 0 && std::system(link.c_str()) == 0;
-  }
-
-  gui::TestWorkspace workspace_;
+  gui::SimulatorWorkspace workspace_;
   bool built_ = false;
 };
 
