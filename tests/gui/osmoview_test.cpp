@@ -37,11 +37,10 @@ class GuiOsmoView : public gui::GuiTest {
   bool built_ = false;
 };
 
-// Off until Debug Mode loads a program on this road: the program's write
-// to the simulator fails on the load's progress worker, whose error box is
-// never shown, so the "Writing to Target" dialog waits for ever (with any
-// program, kernel or not).  The simulator road (OsmoViewOnSimulator) covers
-// the add-in's connection meanwhile.
+// Off: with the debugger side's servers registered (registerServers) the
+// program loads and the RTOS tool bar comes, but View does not offer the
+// RTOS popup during the session yet.  The simulator road
+// (OsmoViewOnSimulator) covers the add-in's connection meanwhile.
 TEST_F(GuiOsmoView, DISABLED_DebuggingAKernelProgramBringsTheRtosMenuAndToolBar) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   shot("workspace");
