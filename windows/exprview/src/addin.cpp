@@ -14,6 +14,7 @@
 #include "oleaut/dispkit.h"
 #include "oleaut/safearray.h"
 #include "symstore/evalobjects.h"
+#include "watch/rammonitor.h"
 
 namespace exprview {
 
@@ -252,6 +253,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyBars();
+  RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
   dbgwin::ReleaseObject(state.manager);
   dbgwin::ReleaseObject(state.execution);
