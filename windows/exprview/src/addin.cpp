@@ -15,6 +15,7 @@
 #include "oleaut/safearray.h"
 #include "symstore/evalobjects.h"
 #include "watch/rammonitor.h"
+#include "watch/watchmanager.h"
 
 namespace exprview {
 
@@ -253,6 +254,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyBars();
+  WatchManager::Free();
   RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
   dbgwin::ReleaseObject(state.manager);
