@@ -191,6 +191,12 @@ std::vector<std::uint32_t> ParseRangeText(const std::string& text, std::uint32_t
   return std::vector<std::uint32_t>(chosen.begin(), chosen.end());
 }
 
+std::string ReplaceMarker(std::string text, const std::string& marker, const std::string& part) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), part);
+  return text;
+}
+
 std::vector<std::int16_t> ParseNoticeList(const std::string& text) {
   std::vector<std::int16_t> numbers;
   std::size_t start = 0;

@@ -36,15 +36,10 @@ bool AskNoticeWindows(zaddin::IApplication* app, pilothub::IManager* manager) {
 }
 
 std::string RamTraceRefusalText(const RamMonitor& monitor) {
-  auto replace = [](std::string format, const char* marker, const std::string& part) {
-    const std::size_t at = format.find(marker);
-    if (at != std::string::npos) format.replace(at, 2, part);
-    return format;
-  };
   if (monitor.LastErrorIsAccessConflict())
-    return replace(zaddin::LoadAddinString(17755), "%s", monitor.GetDmaDisableText());
+    return ReplaceMarker(zaddin::LoadAddinString(17755), "%s", monitor.GetDmaDisableText());
   SHORT count = 0;
-  if (monitor.GetBlockCount(count)) return replace(zaddin::LoadAddinString(11034), "%d", std::to_string(count));
+  if (monitor.GetBlockCount(count)) return ReplaceMarker(zaddin::LoadAddinString(11034), "%d", std::to_string(count));
   return zaddin::LoadAddinString(11459);
 }
 
