@@ -56,8 +56,7 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   if (v1.vt == VT_I2) n.firstValue = static_cast<unsigned long>(v1.iVal);
   if (v2.vt == VT_I2) n.secondValue = static_cast<unsigned long>(v2.iVal);
   notifications_.push_back(n);
-  const bool answer = notifyAnswerOf ? notifyAnswerOf(n) : notifyAnswer_;
-  if (result) *result = (mode == 0 && answer) ? 1 : 0;
+  if (result) *result = (mode == 0 && notifyAnswer_) ? 1 : 0;
   return S_OK;
 }
 

@@ -19,7 +19,6 @@
 
 namespace exprview {
 
-IMPLEMENT_DYNAMIC(CWatchBar, CAddinBar)
 IMPLEMENT_DYNAMIC(CAutoVarBar, CAddinBar)
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,17 @@ class DefineManager : public zc::ComClass<DefineManager, dbgfake::ManagerDefault
   HRESULT GetTargetProgramDefineValue(BSTR key, BSTR* value) override {
     *value = zo::BstrFromAnsi(zo::AnsiFromBstr(key) == "dmadisable" ? dmadisable : "");
     return S_OK;
+  }
+};
+
+// Answers each notification by a rule of the test.
+class AnsweringHost : public dbgfake::FakeHost {
+ public:
+  std::function<bool(LONG id, const VARIANT& v1)> answerOf;
+  HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override {
+    const HRESULT hr = FakeHost::CallNotify(id, v1, v2, mode, result);
+    if (answerOf && result) *result = answerOf(id, v1) ? 1 : 0;
+    return hr;
   }
 };
 
@@ -125,7 +137,7 @@ class RamMonitorTest : public ::testing::Test {
   std::vector<std::unique_ptr<VariableDecorator>> items_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeRamtrace>> ramtrace_ = zc::MakeObject<dbgfake::FakeRamtrace>();
   zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_ = zc::MakeObject<dbgfake::FakeHost>();
+  zc::ComPtr<zc::ComObject<AnsweringHost>> host_ = zc::MakeObject<AnsweringHost>();
 };
 
 TEST_F(RamMonitorTest, TheCycleStaysWithinTheLimitsAndTriggerModeReportsTheMinimum) {
@@ -298,6 +310,7 @@ TEST_F(RamMonitorTest, TheAccessTickFollowsTheStartAndChangedSamples) {
 TEST_F(RamMonitorTest, TheBlockCountIsReadAsSixteenBits) {
   SHORT count = 0;
   ramtrace_->freeBlocks = 0x10007;
+  ramtrace_->freeBlocksAnswer = S_OK;
   EXPECT_TRUE(Monitor().GetBlockCount(count));
   EXPECT_EQ(7, count);
   ramtrace_->freeBlocksAnswer = E_NOTIMPL;
@@ -339,7 +352,7 @@ TEST_F(NoticeWindowsTest, TheListedWindowsAreAskedInOrderUntilOneRefuses) {
   }
 
   host_->ClearNotifications();
-  host_->notifyAnswerOf = [](const dbgfake::Notification& n) { return n.firstValue != 3; };
+  host_->answerOf = [](LONG, const VARIANT& v1) { return v1.iVal != 3; };
   EXPECT_FALSE(exprview::AskNoticeWindows(host_.Get(), manager));
   EXPECT_EQ(1u, host_->Notifications().size());
 }
@@ -356,6 +369,7 @@ TEST_F(NoticeWindowsTest, TheRefusalTextNamesTheCause) {
 
   ASSERT_FALSE(Monitor().AddPeriodical(n));
   ramtrace_->freeBlocks = 12;
+  ramtrace_->freeBlocksAnswer = S_OK;
   text = exprview::RamTraceRefusalText(Monitor());
   EXPECT_NE(std::string::npos, text.find("12")) << text;
   EXPECT_EQ(zaddin::LoadAddinString(11034).find("%d"), text.find("12"));

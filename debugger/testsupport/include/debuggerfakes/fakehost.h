@@ -5,7 +5,6 @@
 
 #include <map>
 #include <set>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,6 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   void SetWorkfolderPath(const std::string& path) { workfolderPath_ = path; }
   // What CallNotify answers (TRUE by default).
   void SetNotifyAnswer(bool answer) { notifyAnswer_ = answer; }
-  // When set, answers each recorded notification instead.
-  std::function<bool(const Notification&)> notifyAnswerOf;
   const std::vector<Notification>& Notifications() const { return notifications_; }
   std::vector<long> NotificationIds() const;
   void ClearNotifications() { notifications_.clear(); }

@@ -370,14 +370,14 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
 // for a code without answers; the last answer repeats) and logs
 // "UpdateRamtrace 3" to its log and, when set, to a shared log that shows
 // the order among other fakes' calls; GetFreeRamtraceSize answers the free
-// block count.  AddRamtraceArea and RemoveRamtraceArea keep the registered
+// block count once its answer is set to a success.  AddRamtraceArea and RemoveRamtraceArea keep the registered
 // ranges per access mode given by the next area's mode.
 class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
  public:
   std::map<LONG, std::vector<HRESULT>> controlAnswers;
   std::map<LONG, std::size_t> controlCalls;
   LONG freeBlocks = 0;
-  HRESULT freeBlocksAnswer = S_OK;
+  HRESULT freeBlocksAnswer = E_NOTIMPL;
   LONG areaMode = 1;
   // (address, size) by access mode.
   std::map<LONG, std::vector<std::pair<LONG, LONG>>> areas;

@@ -194,7 +194,13 @@ void WatchManager::AddItems(int page, const std::vector<std::string>& expression
   }
 }
 
-void WatchManager::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { RefreshedPages::OnNotify(id, v1, v2); }
+void WatchManager::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  if (CWatchBar* bar = Addin().watchBar) {
+    if (id == 0x2010) bar->StartPeriodicTimer();
+    if (id == 0x2011) bar->StopPeriodicTimer();
+  }
+  RefreshedPages::OnNotify(id, v1, v2);
+}
 
 void WatchManager::Redraw() {
   if (current_) current_->Redraw();
