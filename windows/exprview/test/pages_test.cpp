@@ -133,6 +133,17 @@ TEST_F(WatchPagesTest, ItemsArePlacedAtTheHeadAfterAnItemOrAtTheTail) {
   EXPECT_EQ(1u, Page(1)->Items().size());
 }
 
+TEST_F(WatchPagesTest, WithoutVariableObjectsNoItemIsMadeAndTheCodeIsKept) {
+  vars_.refuseCreation = REGDB_E_CLASSNOTREG;
+  Manager().SetCurrentList(Page(0));
+  int page = -1;
+  EXPECT_EQ(nullptr, Manager().AddItemToPage("counter", page));
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, exprview::WatchErrorState::Instance().Code());
+  Manager().AddTexts({"a", "b"});
+  EXPECT_TRUE(Page(0)->Items().empty());
+  EXPECT_TRUE(windows_[0].log.empty());
+}
+
 TEST_F(WatchPagesTest, AddingToAPageNamesTheCurrentPageAndRefusesUnknownPages) {
   Manager().SetCurrentList(Page(3));
   int page = -1;

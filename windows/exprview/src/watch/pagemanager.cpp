@@ -66,8 +66,18 @@ void PageManager::Place(VariableDecorator* item, ItemPosition position) {
     window_->InsertEntry(item, nullptr, anchor >= 0 ? position.after : nullptr, position.kind == ItemPosition::kHead);
 }
 
+VariableDecorator* PageManager::MakeItem(const std::string& entered, StructVariable* bitfieldParent, SHORT radix) {
+  try {
+    return VariableDecorator::Make(this, entered, bitfieldParent, radix);
+  } catch (const ComError& error) {
+    // No variable object of the debugger server (no debug session).
+    WatchErrorState::Instance().Note(error.code());
+    return nullptr;
+  }
+}
+
 VariableDecorator* PageManager::AddItem(const std::string& entered, SHORT radix, ItemPosition position) {
-  VariableDecorator* item = VariableDecorator::Make(this, entered, nullptr, radix);
+  VariableDecorator* item = MakeItem(entered, nullptr, radix);
   if (item) InsertItem(item, position);
   return item;
 }
@@ -188,7 +198,7 @@ VariableDecorator* PageManager::CreateMemberItem(VariableDecorator* parent, Comp
   }
   StructVariable* structure = composite->AsStruct();
   StructVariable* bitfieldParent = structure && structure->IsBitfieldMember(member->name) ? structure : nullptr;
-  VariableDecorator* item = VariableDecorator::Make(this, text, bitfieldParent, radix);
+  VariableDecorator* item = MakeItem(text, bitfieldParent, radix);
   if (!item) return nullptr;
   composite->SetMemberItem(member, item);
   item->SetParent(parent);

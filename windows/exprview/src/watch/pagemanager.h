@@ -14,6 +14,7 @@
 namespace exprview {
 
 class VariableDecorator;
+class StructVariable;
 struct CompositeVariableMember;
 
 inline constexpr LONG kRefreshTrigger = 0x10;
@@ -71,6 +72,9 @@ class PageManager : public VariableOwner {
   PageWindow* Window() const { return window_; }
 
   VariableDecorator* AddItem(const std::string& entered, SHORT radix, ItemPosition position);
+  // A new item of this page; none when the server refuses the expression or
+  // has no variable object (the error state keeps the code).
+  VariableDecorator* MakeItem(const std::string& entered, StructVariable* bitfieldParent, SHORT radix);
   void InsertItem(VariableDecorator* item, ItemPosition position);
   void AttachItems(const std::vector<VariableDecorator*>& items);
   void RemoveItem(VariableDecorator* item);

@@ -171,8 +171,7 @@ void WatchManager::AddTexts(const std::vector<std::string>& texts) {
   {
     BusyNotice notice;
     for (const std::string& text : texts) {
-      if (VariableDecorator* item = VariableDecorator::Make(current_, text, nullptr, defaultRadix_))
-        made.push_back(item);
+      if (VariableDecorator* item = current_->MakeItem(text, nullptr, defaultRadix_)) made.push_back(item);
       RunMessagesDroppingInput();
     }
     if (!current_) {
