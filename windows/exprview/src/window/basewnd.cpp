@@ -1,5 +1,7 @@
 #include "window/basewnd.h"
 
+#include <cstring>
+
 #include "addin.h"
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
@@ -26,7 +28,9 @@ std::string CutAtCharacter(const std::string& text, std::size_t limit) {
 }
 
 BEGIN_MESSAGE_MAP(CWatchBaseWnd, SECTreeCtrl)
+ON_NOTIFY_REFLECT(TVN_GETDISPINFO, OnGetDispInfo)
 ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, OnBeginLabelEdit)
+ON_WM_PAINT()
 ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
 ON_WM_DESTROY()
@@ -159,7 +163,7 @@ HTREEITEM CWatchBaseWnd::InsertVariable(VariableDecorator* item, HTREEITEM paren
   insert.hParent = parent;
   insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  insert.item.pszText = const_cast<LPSTR>("");
+  insert.item.pszText = LPSTR_TEXTCALLBACK;
   insert.item.cChildren = item->AsComposite() ? 1 : 0;
   int image = -1, selected = -1;
   GetItemImages(HTREEITEM(), image, selected);
@@ -267,6 +271,26 @@ void CWatchBaseWnd::EditExpression(HTREEITEM row, const std::string& text) {
 BOOL CWatchBaseWnd::OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text) {
   if (nCol == 1) EditValue(hItem, std::string(text));
   return FALSE;  // the rows' texts come from their items
+}
+
+void CWatchBaseWnd::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+  *pResult = 0;
+  if (!(info->item.mask & TVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+  const std::string text = CutAtCharacter(std::string(OnGetItemText(info->item.hItem, 0)),
+                                          static_cast<std::size_t>(info->item.cchTextMax - 1));
+  std::memcpy(info->item.pszText, text.c_str(), text.size() + 1);
+}
+
+// The tree paints its rows and names; the rows are then drawn again with
+// their colours and every column.
+void CWatchBaseWnd::OnPaint() {
+  Default();
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  DrawVisibleItems(&dc);
+  if (old) dc.SelectObject(old);
 }
 
 void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {

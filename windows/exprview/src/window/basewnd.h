@@ -81,6 +81,8 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
 
  protected:
   void InsertBlankRow();
+  afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnPaint();
   afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
