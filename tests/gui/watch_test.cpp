@@ -114,6 +114,13 @@ TEST_F(GuiWatch, TheWatchBarShowsTenPagesAndTakesTypedExpressions) {
       },
       "the name editor"));
   type("counter");
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return w.text == "counter";
+        return false;
+      },
+      "the typed expression in the editor"));
   shot("typing");
   key("Return");
   ASSERT_TRUE(waitUntil(
