@@ -642,13 +642,22 @@ void GuiTest::click(const Window& w) {
   what << "the window 0x" << std::hex << w.hwnd << std::dec << " \"" << w.cls << "\" \"" << w.text
        << "\" shown and enabled";
   Rect now = w.rect;
+  bool gone = false;
   waitUntil(
       [&](const Tree& t) {
+        // A window destroyed meanwhile (a question answered by an earlier
+        // click) takes no click: one where it was would reach another.
+        gone = t.byHandle(w.hwnd) == nullptr;
+        if (gone) return true;
         if (!TakesPointer(t, w.hwnd)) return false;
         now = t.byHandle(w.hwnd)->rect;
         return true;
       },
       what.str());
+  if (gone) {
+    impl_->log("no click: " + what.str().substr(0, what.str().find(" shown")) + " is gone");
+    return;
+  }
   click(now.center());
 }
 
