@@ -146,4 +146,36 @@ TEST_F(GuiWatch, TheWatchBarShowsTenPagesAndTakesTypedExpressions) {
   shot("page 3");
 }
 
+// A right click in a page brings the watch window's context menu with its
+// radixes and display options; a click on an option ticks it; Escape
+// closes the menu.
+TEST_F(GuiWatch, ARightClickInAPageBringsItsContextMenu) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return ShownPage(t) != nullptr; }, "a watch page"));
+  const Window page = *ShownPage(tree());
+  rightClick(gui::Point{page.rect.left + 60, page.rect.top + 30});
+  ASSERT_TRUE(waitItem("menu", "Show in Memory")) << output();
+  const std::vector<Item> items = MenuItems(tree());
+  for (const char* name :
+       {"Copy", "Edit Expression", "Add Event", "Show Type", "Show Address", "Show Scope", "Radix", "Select All"})
+    EXPECT_TRUE(FindItem(items, name)) << name;
+  shot("context menu");
+  // A display option is taken by a click and shows its tick next time.
+  const Item* showType = FindItem(items, "Show Type");
+  ASSERT_TRUE(showType);
+  EXPECT_EQ(0u, showType->state & 0x8) << "not ticked at first";
+  click(*showType);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Show in Memory") == nullptr; }, "the menu closed"));
+  rightClick(gui::Point{page.rect.left + 60, page.rect.top + 30});
+  ASSERT_TRUE(waitItem("menu", "Show in Memory"));
+  const Item* ticked = FindItem(MenuItems(tree()), "Show Type");
+  ASSERT_TRUE(ticked);
+  EXPECT_NE(0u, ticked->state & 0x8) << "ticked after the click";
+  shot("show type ticked");
+  key("Escape");
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Show in Memory") == nullptr; }, "the menu closed"));
+  EXPECT_TRUE(running()) << output();
+}
+
 }  // namespace

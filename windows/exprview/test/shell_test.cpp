@@ -142,9 +142,9 @@ TEST_F(ExprViewShellTest, ConnectionAsksTheServerObjectsThenRegistersInOrder) {
     expected.push_back("EntrySystemToolButton 59401 Debug 0 0 " + n + " 7");
   }
   expected.push_back("SetCommandCategory Debug Windows 38955,38945,38954 3 7");
-  const char* const items[] = {"Edit Expression 38961", "Edit Value 38962",  "Properties 38957", "RAM Trace 38959",
-                               "Show Address 38931",    "Show Type 38946",   "Show Scope 39521", "Value Logging 38958",
-                               "Natural 38960",         "Binary 38947",      "Octal 38948",      "Decimal 38949",
+  const char* const items[] = {"Edit Expression 38961", "Edit Value 38962",   "Properties 38957", "RAM Trace 38959",
+                               "Show Type 38931",       "Show Address 38946", "Show Scope 39521", "Value Logging 38958",
+                               "Natural 38960",         "Binary 38947",       "Octal 38948",      "Decimal 38949",
                                "Hexadecimal 38950",     "Add to Watch 39178"};
   for (const char* item : items) expected.push_back(std::string("AddCommand ") + item + " 0 7");
   expected.push_back(

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "toolkit/treectrl.h"
 #include "watch/pagemanager.h"
@@ -19,6 +20,25 @@ class _Node : public SECTreeNode {
  public:
   VariableDecorator* decorator = nullptr;
 };
+
+// The display options and radixes of the rows.
+inline constexpr UINT kCmdShowType = 38931;
+inline constexpr UINT kCmdShowAddress = 38946;
+inline constexpr UINT kCmdShowScope = 39521;
+inline constexpr UINT kCmdRadixNatural = 38960;
+inline constexpr UINT kCmdRadixBinary = 38947;
+inline constexpr UINT kCmdRadixOctal = 38948;
+inline constexpr UINT kCmdRadixDecimal = 38949;
+inline constexpr UINT kCmdRadixHex = 38950;
+// The commands of the shared debug item: add an event, show in the memory
+// window, show in the coverage window.
+inline constexpr LONG kSharedAddEvent = 39137;
+inline constexpr LONG kSharedShowMemory = 39138;
+inline constexpr LONG kSharedShowCoverage = 39139;
+
+// The command whose key a context-menu item shows (the host's command for
+// the items that have one).
+UINT ContextKeyCommand(UINT id);
 
 // Texts given to the control fit its buffer with their terminating zero.
 inline constexpr int kRowTextBuffer = 260;
@@ -79,7 +99,51 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
 
   bool suppressValues = false;
 
+  // Selected rows in tree order; the top selection leaves out the blank
+  // row and every row under another selected row.
+  std::vector<HTREEITEM> SelectedRows() const;
+  std::vector<HTREEITEM> TopSelection() const;
+  // The target is stopped, or "AccessRun" lets it be read while running.
+  bool TargetAccessible() const;
+  // A shared command of the debug item filled from the item: 0 when it
+  // ran (or, for a query, may run).
+  int RunSharedCommand(VariableDecorator* item, LONG command, bool queryOnly);
+  // The context menu of the window's kind (9027 pages, 9029 automatic
+  // variables, 9028 evaluation).
+  UINT ContextMenuId() const;
+  // Removes the items a window does not offer.
+  virtual void AdjustContextMenu(HMENU popup);
+
  protected:
+  void StepHistory(bool back);
+  bool OneRowReady(LONG command) const;
+  afx_msg void OnCopy();
+  afx_msg void OnUpdateCopy(CCmdUI* ui);
+  afx_msg void OnUndo();
+  afx_msg void OnUpdateUndo(CCmdUI* ui);
+  afx_msg void OnRedo();
+  afx_msg void OnUpdateRedo(CCmdUI* ui);
+  afx_msg void OnClearMarks();
+  afx_msg void OnUpdateClearMarks(CCmdUI* ui);
+  afx_msg void OnDisplayOption(UINT id);
+  afx_msg void OnUpdateDisplayOption(CCmdUI* ui);
+  afx_msg void OnRadix(UINT id);
+  afx_msg void OnUpdateRadix(CCmdUI* ui);
+  afx_msg void OnAddEvent();
+  afx_msg void OnUpdateAddEvent(CCmdUI* ui);
+  afx_msg void OnAddToWatch();
+  afx_msg void OnUpdateAddToWatch(CCmdUI* ui);
+  afx_msg void OnShowMemory();
+  afx_msg void OnUpdateShowMemory(CCmdUI* ui);
+  afx_msg void OnShowCoverage();
+  afx_msg void OnUpdateShowCoverage(CCmdUI* ui);
+  afx_msg void OnEditName();
+  afx_msg void OnUpdateEditName(CCmdUI* ui);
+  afx_msg void OnEditValueCommand();
+  afx_msg void OnUpdateEditValue(CCmdUI* ui);
+  afx_msg void OnSelectAll();
+  afx_msg void OnUpdateSelectAll(CCmdUI* ui);
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
   void InsertBlankRow();
   afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnPaint();

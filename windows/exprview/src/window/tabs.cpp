@@ -94,6 +94,12 @@ void CExprView::OnSelChange(NMHDR*, LRESULT* pResult) {
   SetFocus();
 }
 
+BOOL CExprView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  CWatchPage* page = CurrentPage();
+  if (page && ::IsWindow(page->GetSafeHwnd()) && page->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CTabCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CExprView::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && (::GetKeyState(VK_CONTROL) & 0x8000)) {
     SwitchPage((::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);

@@ -33,6 +33,9 @@ class CExprView : public CTabCtrl {
   HRESULT LogPages(int page) const;
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Commands routed to the window (the host's menus, tool bars and the
+  // pages' context menus) reach the shown page first.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);
