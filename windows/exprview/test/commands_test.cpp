@@ -11,6 +11,8 @@
 #include "addin/appstub.h"
 #include "addin/menukeys.h"
 #include "debuggerfakes/fakememory.h"
+#include "dbgwin/protecterrdlg.h"
+#include "ui/dialog.h"
 #include "debuggerfakes/fakevariable.h"
 #include "mfc/frame.h"
 #include "model/variable.h"
@@ -160,6 +162,27 @@ TEST_F(WatchCommandsTest, DisplayOptionsToggleAndAddToWatchCopiesTheNames) {
   Run(ID_EDIT_SELECT_ALL);
   EXPECT_EQ(page_.Page()->Items().size() + 1, page_.GetSelectedCount());
   EXPECT_FALSE(Update(38961).enabled) << "more than one row";
+}
+
+TEST_F(WatchCommandsTest, ProtectionFailuresOpenTheirDialogAndOtherFailuresGoToTheServer) {
+  auto target = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  exprview::Addin().manager = static_cast<pilothub::IManager*>(target.Get());
+  std::vector<std::string> dialogs;
+  zui::SetModalHook([&](HWND dialog) {
+    char text[128] = {};
+    ::GetWindowTextA(::GetDlgItem(dialog, CMemoryProtectErrDlg::kMessageId), text, sizeof text);
+    dialogs.push_back(text);
+    ::EndDialog(dialog, IDOK);
+  });
+  page_.ShowAccessError(static_cast<HRESULT>(0x80042800));
+  page_.ShowAccessError(static_cast<HRESULT>(0x80042900));
+  page_.ShowAccessError(static_cast<HRESULT>(0x80046100));
+  zui::SetModalHook(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"The memory cannot be written: the area is write-protected.",
+                                      "The memory cannot be read: the area is read-protected."}),
+            dialogs);
+  ASSERT_EQ(1u, target->errors.size());
+  EXPECT_EQ(0xE1126100u, target->errors[0].code);
 }
 
 class KeyHost : public zc::ComClass<KeyHost, zaddin::ApplicationStub> {

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
+#include "dbgwin/protecterrdlg.h"
 #include "mfc/dialog.h"
 #include "mfc/gdi.h"
 #include "model/composite.h"
@@ -287,6 +288,16 @@ VariableDecorator* CWatchBaseWnd::AddExpression(const std::string& text, Variabl
 
 void CWatchBaseWnd::ShowAccessError(HRESULT code) {
   if (code >= 0) return;
+  // The debugger's protection codes (facility 4, byte 0x28 write, 0x29
+  // read) have their own dialog; the server words every other one.
+  const auto value = static_cast<DWORD>(code);
+  const DWORD number = (value >> 8) & 0xFF;
+  if ((value & 0x7F0000) == 0x40000 && (number == 0x28 || number == 0x29)) {
+    CMemoryProtectErrDlg dialog(kProtectDialog, this);
+    dialog.m_nKind = number == 0x28 ? 1 : 0;
+    dialog.DoModal();
+    return;
+  }
   ReportDebuggerError(code);
 }
 

@@ -36,6 +36,9 @@ inline constexpr LONG kSharedAddEvent = 39137;
 inline constexpr LONG kSharedShowMemory = 39138;
 inline constexpr LONG kSharedShowCoverage = 39139;
 
+// The memory-protection message (its dialog template).
+inline constexpr UINT kProtectDialog = 9207;
+
 // The command whose key a context-menu item shows (the host's command for
 // the items that have one).
 UINT ContextKeyCommand(UINT id);
@@ -108,7 +111,7 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   // A shared command of the debug item filled from the item: 0 when it
   // ran (or, for a query, may run).
   int RunSharedCommand(VariableDecorator* item, LONG command, bool queryOnly);
-  // The context menu of the window's kind (9027 pages, 9029 automatic
+  // The context menu of the window's kind (9029 pages, 9027 automatic
   // variables, 9028 evaluation).
   UINT ContextMenuId() const;
   // Removes the items a window does not offer.

@@ -297,11 +297,11 @@ void CWatchBaseWnd::OnUpdateSelectAll(CCmdUI* ui) { ui->Enable(TRUE); }
 UINT CWatchBaseWnd::ContextMenuId() const {
   switch (kind_) {
     case WatchManager::kAutoVariable:
-      return 9029;
+      return 9027;
     case WatchManager::kEvaluation:
       return kEvaluationMenu;
     default:
-      return 9027;
+      return 9029;
   }
 }
 
