@@ -43,6 +43,8 @@ class CProgressDialog : public CDialog {
   // The cancelled flag; while it is clear, the thread's waiting messages
   // are handled first.
   BOOL CheckCancelButton();
+  // Withdraws a cancel request (the user chose to go on).
+  void ClearCancel() { cancelled_ = FALSE; }
   void DestroyProgress();
   const ProgressDialogLayout& Layout() const { return layout_; }
 

@@ -178,5 +178,29 @@ TEST_F(WatchWindowTest, OnlyLargeExpansionsAskTheUser) {
   EXPECT_FALSE(page_.BeginBulk(100));
 }
 
+TEST_F(WatchWindowTest, ABulkOperationShowsItsProgressAndACancelIsAskedAbout) {
+  ASSERT_TRUE(page_.BeginBulk(10));
+  ASSERT_NE(nullptr, page_.Progress());
+  EXPECT_TRUE(page_.StepBulk(1));
+  // Cancel, then No: the operation goes on and the request is withdrawn.
+  page_.Progress()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  zui::ClearMessageBoxes();
+  zt::AnswerMessageBoxes({IDNO});
+  EXPECT_TRUE(page_.StepBulk(2));
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(zaddin::LoadAddinString(11047), zui::MessageBoxLog()[0].text);
+  EXPECT_TRUE(page_.StepBulk(3));
+  EXPECT_EQ(1u, zui::MessageBoxLog().size()) << "not asked again";
+  // Cancel, then Yes: it stops with the stop message.
+  page_.Progress()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  zt::AnswerMessageBoxes({IDYES, IDOK});
+  EXPECT_FALSE(page_.StepBulk(4));
+  ASSERT_EQ(2u, zui::MessageBoxLog().size());
+  EXPECT_EQ(zaddin::LoadAddinString(11047), zui::MessageBoxLog()[0].text);
+  EXPECT_EQ(zaddin::LoadAddinString(11044), zui::MessageBoxLog()[1].text);
+  page_.EndBulk();
+  EXPECT_EQ(nullptr, page_.Progress());
+}
+
 }  // namespace
 }  // namespace evwindow

@@ -9,8 +9,10 @@
 #include "mfc/dialog.h"
 #include "mfc/gdi.h"
 #include "model/composite.h"
+#include "model/texts.h"
 #include "model/variable.h"
 #include "watch/watchmanager.h"
+#include "window/page.h"
 #include "win/syscolor.h"
 #include "win/text.h"
 
@@ -270,9 +272,41 @@ void CWatchBaseWnd::SetTopEntry(VariableDecorator* item) {
   if (HTREEITEM row = RowOf(item)) SelectSetFirstVisible(row);
 }
 
-bool CWatchBaseWnd::BeginBulk(std::uint32_t) { return true; }
+bool CWatchBaseWnd::BeginBulk(std::uint32_t count) {
+  if (WatchScriptRuns()) return true;
+  if (count >= 64) {
+    const std::string text = ReplaceMarker(zaddin::LoadAddinString(BulkQuestionId()), "%d", std::to_string(count));
+    if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+      const std::string stopped = zaddin::LoadAddinString(11044);
+      if (!stopped.empty()) AfxMessageBox(stopped.c_str());
+      return false;
+    }
+  }
+  progress_ = std::make_unique<CProgressDialog>(this);
+  if (!progress_->Create(zaddin::LoadAddinString(11031).c_str(), 0, static_cast<int>(count))) progress_.reset();
+  return true;
+}
 
-bool CWatchBaseWnd::StepBulk(std::uint32_t) { return true; }
+bool CWatchBaseWnd::StepBulk(std::uint32_t done) {
+  if (!progress_) return true;
+  if (progress_->CheckCancelButton()) {
+    if (AfxMessageBox(zaddin::LoadAddinString(BulkCancelQuestionId()).c_str(), MB_YESNO) == IDYES) {
+      const std::string stopped = zaddin::LoadAddinString(11044);
+      if (!stopped.empty()) AfxMessageBox(stopped.c_str());
+      return false;
+    }
+    progress_->ClearCancel();
+  }
+  progress_->SetPos(static_cast<int>(done));
+  return true;
+}
+
+void CWatchBaseWnd::EndBulk() {
+  if (!progress_) return;
+  progress_->DestroyProgress();
+  progress_.reset();
+  if (GetSafeHwnd()) SetFocus();
+}
 
 VariableDecorator* CWatchBaseWnd::AddExpression(const std::string& text, VariableDecorator* after, SHORT radix) {
   WatchErrorState& errors = WatchErrorState::Instance();

@@ -5,9 +5,11 @@
 // watch manager for the window's kind.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/dbgdialogs.h"
 #include "toolkit/treectrl.h"
 #include "watch/pagemanager.h"
 
@@ -92,7 +94,7 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   void SetTopEntry(VariableDecorator* item) override;
   bool BeginBulk(std::uint32_t count) override;
   bool StepBulk(std::uint32_t done) override;
-  void EndBulk() override {}
+  void EndBulk() override;
 
   // SECTreeCtrl
   CString OnGetItemText(HTREEITEM hItem, int nCol) const override;
@@ -116,6 +118,11 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   UINT ContextMenuId() const;
   // Removes the items a window does not offer.
   virtual void AdjustContextMenu(HMENU popup);
+  // The questions of a bulk operation: whether to start it (count) and
+  // whether to stop it when the user cancels.
+  virtual UINT BulkQuestionId() const { return 11035; }
+  virtual UINT BulkCancelQuestionId() const { return 11043; }
+  CProgressDialog* Progress() const { return progress_.get(); }
 
  protected:
   void StepHistory(bool back);
@@ -160,6 +167,7 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   HTREEITEM blankRow_;
   bool hasBlankRow_ = false;
   PageManager* page_ = nullptr;
+  std::unique_ptr<CProgressDialog> progress_;
   DECLARE_MESSAGE_MAP()
 };
 

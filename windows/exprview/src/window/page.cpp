@@ -89,13 +89,4 @@ int CWatchPage::SetRamTrace(HTREEITEM row, bool on) {
   return 1;
 }
 
-bool CWatchPage::BeginBulk(std::uint32_t count) {
-  if (WatchScriptRuns() || count < 64) return true;
-  const std::string text = ReplaceMarker(zaddin::LoadAddinString(11046), "%d", std::to_string(count));
-  if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) return true;
-  const std::string stopped = zaddin::LoadAddinString(11044);
-  if (!stopped.empty()) AfxMessageBox(stopped.c_str());
-  return false;
-}
-
 }  // namespace exprview

@@ -16,7 +16,8 @@ class CWatchPage : public CWatchBaseWnd {
 
   bool CanEditValue(HTREEITEM row) override;
   void ChangeExpression(HTREEITEM row, const std::string& text) override;
-  bool BeginBulk(std::uint32_t count) override;
+  UINT BulkQuestionId() const override { return 11046; }
+  UINT BulkCancelQuestionId() const override { return 11047; }
 
   void ReplaceExpression(HTREEITEM row, const std::string& text);
   void DeleteRow(HTREEITEM row);
