@@ -112,11 +112,13 @@ class FileWalk {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    LineReader reader([file](char* buffer, size_t size) -> size_t {
-      DWORD read = 0;
-      if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
-      return read;
-    });
+    LineReader reader(
+        [file](char* buffer, size_t size) -> size_t {
+          DWORD read = 0;
+          if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
+          return read;
+        },
+        GetFileType(file) == FILE_TYPE_DISK);
     const bool cancelled = matcher_.PieceText().empty() ? SearchLines(path, reader) : SearchPieces(path, reader);
     CloseHandle(file);
     return cancelled;
@@ -350,7 +352,7 @@ bool LineReader::Fill() {
   }
   const size_t read = source_(buffer_.get() + end_, kReadPiece);
   end_ += read;
-  if (read == 0) atEnd_ = true;
+  if (read == 0 || (shortReadEnds_ && read < kReadPiece)) atEnd_ = true;
   return read > 0;
 }
 

@@ -65,7 +65,11 @@ class LineReader {
  public:
   // Fills the buffer, answers the bytes read (0 at the end).
   using Source = std::function<size_t(char* buffer, size_t size)>;
-  explicit LineReader(Source source) : source_(std::move(source)) {}
+  // shortReadEnds: a source that answers fewer bytes than asked is at its
+  // end (a disk file, whose reads fill what they can), so no read is made
+  // only to learn that.
+  explicit LineReader(Source source, bool shortReadEnds = false)
+      : source_(std::move(source)), shortReadEnds_(shortReadEnds) {}
   // FALSE only when nothing was left to read.
   bool ReadString(std::string& line);
   // As ReadString, the line seen in the reader's buffer: valid until the
@@ -87,6 +91,7 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;  // bytes of buffer_ read
   bool atEnd_ = false;
+  bool shortReadEnds_ = false;
 };
 
 // Every line of `bytes` read as the reader gets them, `piece` bytes at a

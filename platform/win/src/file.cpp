@@ -122,14 +122,15 @@ std::shared_ptr<zw::FdObject> fdOf(HANDLE h) {
   return obj;
 }
 
-bool isStream(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+// The descriptor's file type, asked once; 0 when it cannot be told.
+unsigned fileTypeOf(zw::FdObject& obj) {
+  if (!obj.fileType) {
+    struct stat st;
+    if (::fstat(obj.fd(), &st) == 0) obj.fileType = st.st_mode & S_IFMT;
+  }
+  return obj.fileType;
 }
-bool isRegular(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
+
 bool fdWritable(int fd) {
   int fl = ::fcntl(fd, F_GETFL);
   return fl >= 0 && (fl & O_ACCMODE) != O_RDONLY;
@@ -261,6 +262,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
       }
       obj = std::make_shared<FileObject>(fd, now.key);
+      obj->fileType = now.mode & S_IFMT;
       if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return failHandle(err);
       obj->shared = true;
       if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
@@ -323,9 +325,8 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
   int fd = obj->fd();
   char* p = static_cast<char*>(buffer);
   // One look at the descriptor's kind serves both questions.
-  struct stat st;
-  const bool known = ::fstat(fd, &st) == 0;
-  bool stream = obj->isPipe || (known && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)));
+  const unsigned type = fileTypeOf(*obj);
+  bool stream = obj->isPipe || type == S_IFIFO || type == S_IFSOCK;
   if (ov && !stream) {
     ULONGLONG off = offsetOf(ov);
     DWORD got = 0;
@@ -346,7 +347,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
     return TRUE;
   }
   if (toRead == 0) return TRUE;
-  bool regular = !stream && known && S_ISREG(st.st_mode);
+  bool regular = !stream && type == S_IFREG;
   DWORD got = 0;
   while (got < toRead) {
     ssize_t n = ::read(fd, p + got, toRead - got);
@@ -379,7 +380,8 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERL
   }
   int fd = obj->fd();
   const char* p = static_cast<const char*>(buffer);
-  bool stream = obj->isPipe || isStream(fd);
+  const unsigned type = fileTypeOf(*obj);
+  bool stream = obj->isPipe || type == S_IFIFO || type == S_IFSOCK;
   if (ov && !stream) {
     ULONGLONG off = offsetOf(ov);
     DWORD done = 0;
@@ -404,7 +406,7 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERL
   int err = 0;
   {
     std::optional<NoSigPipe> guard;
-    if (stream || !isRegular(fd)) guard.emplace();
+    if (stream || type != S_IFREG) guard.emplace();
     while (done < toWrite) {
       ssize_t n = ::write(fd, p + done, toWrite - done);
       if (n < 0) {
@@ -561,15 +563,15 @@ BOOL FlushFileBuffers(HANDLE h) {
 DWORD GetFileType(HANDLE h) {
   auto obj = fdOf(h);
   if (!obj) return FILE_TYPE_UNKNOWN;
-  struct stat st;
-  if (::fstat(obj->fd(), &st) != 0) {
+  const unsigned type = fileTypeOf(*obj);
+  if (!type) {
     setIoError(errno);
     return FILE_TYPE_UNKNOWN;
   }
   SetLastError(NO_ERROR);
-  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
-  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  if (type == S_IFREG || type == S_IFDIR) return FILE_TYPE_DISK;
+  if (type == S_IFCHR) return FILE_TYPE_CHAR;
+  if (type == S_IFIFO || type == S_IFSOCK) return FILE_TYPE_PIPE;
   return FILE_TYPE_UNKNOWN;
 }
 

@@ -55,6 +55,9 @@ class FdObject : public KernelObject {
   DWORD access = 0;
   bool isPipe = false;
   bool inheritable = false;
+  // The descriptor's file type (S_IFMT bits) once known, 0 before: a
+  // descriptor keeps its type, so reads and writes need not ask again.
+  unsigned fileType = 0;
 
  private:
   int fd_;
