@@ -46,7 +46,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   Text command(BridgeText(8101));
   if (SUCCEEDED(app->AddCommand(command.b, ID_TOOLBRIDGE_SELECT, TRUE, cookie, &result)) && result) {
     Text menu(BridgeText(8102));
-    if (SUCCEEDED(app->InsertMenu(menu.b, -1, 0, ID_TOOLBRIDGE_SELECT, FALSE, cookie, &result)) && result) {
+    // At the end of the menu: by position (by command, -1 names no item).
+    if (SUCCEEDED(app->InsertMenu(menu.b, -1, MF_BYPOSITION, ID_TOOLBRIDGE_SELECT, FALSE, cookie, &result)) && result) {
       Text category(BridgeText(8100));
       LONG ids[] = {ID_TOOLBRIDGE_SELECT};
       app->SetCommandCategory(category.b, ids, 1, cookie, &result);

@@ -108,6 +108,7 @@ int Output::bind() {
 
 int Output::unbind() {
   release(service_);
+  tabAdded_ = false;
   return 0;
 }
 
@@ -116,6 +117,8 @@ void Output::setRelation(InstanceInfo& info) { cookie_ = info.cookie(); }
 int Output::print(const std::string& text, LONG kind) {
   if (!service_) return 1;
   Text tab(tab_), file(""), line(text);
+  // The output window has no tab of that name until one is added.
+  if (!tabAdded_) tabAdded_ = SUCCEEDED(service_->AddTab(-1, tab.b, cookie_));
   service_->OutputLine(tab.b, file.b, 0, kind, line.b, cookie_);
   return 0;
 }

@@ -114,6 +114,7 @@ class Output : public Wrapper {
   ErrorMessage* messages_;
   std::string tab_;
   LONG cookie_ = 0;
+  bool tabAdded_ = false;
 };
 
 class RunCtlDebugger : public Wrapper {

@@ -92,6 +92,11 @@ HRESULT FakeOutput::OutputLine(BSTR tab, BSTR, LONG, LONG, BSTR text, LONG) {
   return S_OK;
 }
 
+HRESULT FakeOutput::AddTab(LONG, BSTR name, LONG) {
+  added.push_back(Str(name));
+  return S_OK;
+}
+
 HRESULT FakeTarget::GetTargetInfoItem1(SHORT* value) {
   *value = identification;
   return answer;

@@ -35,6 +35,8 @@ class FakeOutput : public zt::FakeDispatch<logpane::ServiceStub> {
   FakeOutput() : zt::FakeDispatch<logpane::ServiceStub>(logpane::IID_IService) {}
   std::vector<std::string> lines, tabs;
   HRESULT OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR text, LONG owner) override;
+  HRESULT AddTab(LONG, BSTR name, LONG) override;
+  std::vector<std::string> added;
 };
 
 #pragma GCC diagnostic push

@@ -40,6 +40,7 @@ TEST_F(Packets, AShortOrLyingPacketGetsTheLengthErrorAndNothingIsReadPastIt) {
   ExpectErrorAnswer(tool.received[0], 3, 0);
   EXPECT_EQ(LastLine(), Line("E-201-1012:", 8142));
   EXPECT_EQ(output_.tabs.back(), Text(8112));
+  EXPECT_EQ(output_.added, std::vector<std::string>{Text(8112)}) << "the tab is added once, at the first line";
 
   Deliver(tool.hwnd, Golden("lying_length.hex", tool.hwnd));
   ASSERT_EQ(tool.received.size(), 2u);
