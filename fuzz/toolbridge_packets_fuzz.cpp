@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "com/objbase.h"
-#include "debuggerfakes/fakehost.h"
 #include "fuzzworld.h"
 #include "instance.h"
-#include "logpane/servicestub.h"
-#include "testkit/fakedispatch.h"
 #include "ui/apartment.h"
 #include "ui/window.h"
 #include "win/filesys.h"
 
 namespace {
-
-class Output : public zt::FakeDispatch<logpane::ServiceStub> {
- public:
-  Output() : zt::FakeDispatch<logpane::ServiceStub>(logpane::IID_IService) {}
-  HRESULT OutputLine(BSTR, BSTR, LONG, LONG, BSTR, LONG) override { return S_OK; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return S_OK; }
-};
 
 LRESULT CALLBACK ToolProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) {
@@ -38,8 +28,6 @@ LRESULT CALLBACK ToolProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 struct Bridge {
-  Output output;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
   std::unique_ptr<toolbridge::InstanceInfo> info;
   HWND frame, tool;
   Bridge() {
@@ -58,11 +46,10 @@ struct Bridge {
     RegisterClassA(&wc);
     frame = CreateWindowExA(0, "Static", "frame", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
     tool = CreateWindowExA(0, "FuzzTool", "tool", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
-    host = zc::MakeObject<dbgfake::FakeHost>();
-    host->SetObject("LogPane.Service", &output);
-    info = std::make_unique<toolbridge::InstanceInfo>(host.Get(), 1);
+    // Without a host every partner is unbound: the packets meet the link's
+    // own checks and answers.
+    info = std::make_unique<toolbridge::InstanceInfo>(nullptr, 1);
     info->setMainWindowForTests(frame);
-    info->output().bind();
     info->notifyConnect();
   }
 };

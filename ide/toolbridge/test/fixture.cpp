@@ -4,6 +4,8 @@
 #include <csignal>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "com/objbase.h"
@@ -45,6 +47,16 @@ void AttachResources() {
 HRESULT PutText(BSTR* out, const std::string& text) {
   *out = text.empty() ? nullptr : zo::BstrFromAnsi(text);
   return S_OK;
+}
+
+// Top-level windows take their values from the scope's counter: a fixed
+// start makes the handles the dialog shows the same in every run.
+void FixWindowValues() {
+  const char* scope = std::getenv("ZELT_WINDOW_SCOPE");
+  if (!scope) return;
+  std::filesystem::create_directories(scope);
+  std::filesystem::permissions(scope, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::ofstream(std::string(scope) + "/values") << "1048576\n";
 }
 
 }  // namespace
@@ -117,6 +129,7 @@ void BridgeTest::SetUp() {
   sandbox().writeFile("Zelt/bin/zelt", "");
   sandbox().writeFile("Zelt/Config/Addins/ToolBridge/ToolBridge.ini", "[SYSTEM]\r\nLogFile=\r\n");
   toolbridge::Client::SetSendTimeoutForTests(2000);
+  FixWindowValues();
   WNDCLASSA frame{};
   frame.lpfnWndProc = FrameProc;
   frame.lpszClassName = "Vantori IDE CLASS";
