@@ -1,5 +1,8 @@
 #include "wrappers.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "cpustateview/service.h"
 #include "dbgfunc/commands.h"
 #include "dumpview/memory.h"
@@ -7,6 +10,7 @@
 #include "instance.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
 #include "runctl/scriptobjects.h"
@@ -35,6 +39,58 @@ struct Text {
   ~Text() { SysFreeString(b); }
   BSTR b;
 };
+
+VARIANT I4(std::uint32_t v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I4;
+  x.lVal = static_cast<LONG>(v);
+  return x;
+}
+
+VARIANT I2(int v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I2;
+  x.iVal = static_cast<SHORT>(v);
+  return x;
+}
+
+// An optional argument left out.
+VARIANT Missing() {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_ERROR;
+  x.scode = DISP_E_PARAMNOTFOUND;
+  return x;
+}
+
+VARIANT TextValue(const std::string& s) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BSTR;
+  x.bstrVal = zo::BstrFromAnsi(s);
+  return x;
+}
+
+// A member whose last parameter is an out pointer, passed as a reference
+// to out (a member that answers it as its result instead is asked so).
+HRESULT CallOut(IDispatch* object, const char* member, std::vector<VARIANT> args, VARIANT* out) {
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = out;
+  args.push_back(ref);
+  DISPID id = 0;
+  HRESULT hr = zo::GetDispId(object, member, &id);
+  if (FAILED(hr)) return hr;
+  hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
+  if (hr == DISP_E_BADPARAMCOUNT) {
+    VariantClear(out);
+    hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size() - 1, out);
+  }
+  return hr;
+}
 
 std::string TakeText(BSTR& b) {
   std::string s = b ? zo::AnsiFromBstr(b) : std::string();
@@ -253,6 +309,54 @@ int DumpView::unbind() {
   return 0;
 }
 
+int DumpView::readValue(std::uint32_t address, int size, std::uint8_t* into) {
+  VARIANT value;
+  VariantInit(&value);
+  HRESULT hr = CallOut(memory_, "ReadValue", {I4(address), I2(size)}, &value);
+  std::uint32_t number = 0;
+  const int answer = hr == S_OK ? VariantToNumber(value, number) : 1;
+  VariantClear(&value);
+  if (answer == 0)
+    for (int i = 0; i < size; ++i) into[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  return answer;
+}
+
+int DumpView::readMemory(std::uint32_t address, int length, std::uint8_t* buffer) {
+  if (!memory_) return 1;
+  Bracket bracket(*this);
+  zo::Invoke(memory_, "SelectWindow", DISPATCH_METHOD, {Missing()});
+  if (length < 1) return 0;
+  if (length == 1 || length == 2 || length == 4) return readValue(address, length, buffer);
+  int answer = 0;
+  for (int i = 0; i < length && answer == 0; ++i)
+    answer = readValue(address + static_cast<std::uint32_t>(i), 1, buffer + i);
+  return answer;
+}
+
+int DumpView::writeValue(std::uint32_t address, int size, std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  VARIANT data = TextValue(text);
+  const HRESULT hr = zo::Invoke(memory_, "Modify", DISPATCH_METHOD, {I4(address), data, I2(size)});
+  VariantClear(&data);
+  return hr == S_OK ? 0 : 1;
+}
+
+int DumpView::writeMemory(std::uint32_t address, int length, const std::uint8_t* data) {
+  if (!memory_) return 1;
+  Bracket bracket(*this);
+  if (length < 1) return 0;
+  if (length == 1 || length == 2 || length == 4) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i) value |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    return writeValue(address, length, value);
+  }
+  int answer = 0;
+  for (int i = 0; i < length && answer == 0; ++i)
+    answer = writeValue(address + static_cast<std::uint32_t>(i), 1, data[i]);
+  return answer;
+}
+
 int CpuStateView::bind() {
   take("CpuStateView.Register", cpustateview::IID_IRegister, register_);
   return 0;
@@ -261,6 +365,32 @@ int CpuStateView::bind() {
 int CpuStateView::unbind() {
   release(register_);
   return 0;
+}
+
+int CpuStateView::readRegister(int index, const std::string& name, std::uint32_t& value) {
+  if (!register_) return 1;
+  Bracket bracket(*this);
+  zo::Invoke(register_, "SelectWindow", DISPATCH_METHOD, {Missing()});
+  VARIANT text = TextValue(name);
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = zo::Invoke(register_, "Value", DISPATCH_PROPERTYGET,
+                                {text, index == -1 ? Missing() : I4(static_cast<std::uint32_t>(index))}, &result);
+  VariantClear(&text);
+  // The 32 bits whatever the type: an integer, or a single's bit pattern.
+  value = result.vt == VT_EMPTY ? 0 : static_cast<std::uint32_t>(result.lVal);
+  VariantClear(&result);
+  return hr == S_OK ? 0 : 1;
+}
+
+int CpuStateView::writeRegister(int index, const std::string& name, std::uint32_t value) {
+  if (!register_) return 1;
+  Bracket bracket(*this);
+  VARIANT text = TextValue(name);
+  const HRESULT hr = zo::Invoke(register_, "Value", DISPATCH_PROPERTYPUT,
+                                {text, index == -1 ? Missing() : I4(static_cast<std::uint32_t>(index)), I4(value)});
+  VariantClear(&text);
+  return hr == S_OK ? 0 : 1;
 }
 
 int SymStore::bind() {
@@ -273,6 +403,161 @@ int SymStore::unbind() {
   release(omf_);
   release(evaluation_);
   return 0;
+}
+
+namespace {
+// The texts of an array VARIANT, empty ones left out.
+void AppendNames(const VARIANT& array, std::vector<std::string>& list) {
+  if (!(array.vt & VT_ARRAY) || !array.parray) return;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array.parray, 1, &low);
+  SafeArrayGetUBound(array.parray, 1, &high);
+  const VARTYPE element = static_cast<VARTYPE>(array.vt & ~VT_ARRAY);
+  for (LONG i = low; i <= high; ++i) {
+    std::string name;
+    if (element == VT_BSTR) {
+      BSTR b = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &b))) name = TakeText(b);
+    } else if (element == VT_VARIANT) {
+      VARIANT v;
+      VariantInit(&v);
+      if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &v)) && v.vt == VT_BSTR) name = zo::AnsiFromBstr(v.bstrVal);
+      VariantClear(&v);
+    }
+    if (!name.empty()) list.push_back(name);
+  }
+}
+
+// The object a finder member answers for a name (scope -1), or null.
+IDispatch* Find(IDispatch* omf, const char* finder, const std::string& name, bool scoped = true) {
+  VARIANT text = TextValue(name);
+  VARIANT found;
+  VariantInit(&found);
+  HRESULT hr = scoped ? CallOut(omf, finder, {text, I4(0xFFFFFFFFu)}, &found) : CallOut(omf, finder, {text}, &found);
+  VariantClear(&text);
+  IDispatch* object = nullptr;
+  if (hr == S_OK && found.vt == VT_DISPATCH && found.pdispVal) {
+    object = found.pdispVal;
+    object->AddRef();
+  }
+  VariantClear(&found);
+  return object;
+}
+
+// A member without arguments answering a number.
+int Number(IDispatch* object, const char* member, std::uint32_t& value) {
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = CallOut(object, member, {}, &result);
+  const int answer = hr == S_OK ? VariantToNumber(result, value) : 1;
+  VariantClear(&result);
+  return answer;
+}
+}  // namespace
+
+int SymStore::names(const char* member, std::vector<std::string>& list) {
+  list.clear();
+  if (!omf_) return 1;
+  Bracket bracket(*this);
+  VARIANT array;
+  VariantInit(&array);
+  const HRESULT hr = CallOut(omf_, member, {}, &array);
+  if (hr == S_OK) AppendNames(array, list);
+  VariantClear(&array);
+  return hr == S_OK ? 0 : 1;
+}
+
+int SymStore::getVariableNames(std::vector<std::string>& list) { return names("GetGlobalVariableNames", list); }
+int SymStore::getSourceNames(std::vector<std::string>& list) { return names("GetSourceNames", list); }
+
+int SymStore::getFunctionNames(const std::string& source, std::vector<std::string>& list) {
+  list.clear();
+  if (!omf_) return 1;
+  Bracket bracket(*this);
+  VARIANT text = TextValue(source);
+  VARIANT module;
+  VariantInit(&module);
+  HRESULT hr = CallOut(omf_, "GetModuleNameOfSource", {text}, &module);
+  VariantClear(&text);
+  if (hr != S_OK || module.vt != VT_BSTR) {
+    VariantClear(&module);
+    return 1;
+  }
+  IDispatch* object = Find(omf_, "GetModuleByName", zo::AnsiFromBstr(module.bstrVal), false);
+  VariantClear(&module);
+  if (!object) return 1;
+  VARIANT array;
+  VariantInit(&array);
+  hr = CallOut(object, "GetFunctionNames", {}, &array);
+  object->Release();
+  if (hr == S_OK) AppendNames(array, list);
+  VariantClear(&array);
+  return hr == S_OK ? 0 : 1;
+}
+
+int SymStore::objectValue(const char* finder, const std::string& name, const char* member, std::uint32_t& value) {
+  if (!omf_) return 1;
+  Bracket bracket(*this);
+  IDispatch* object = Find(omf_, finder, name);
+  if (!object) return 1;
+  const int answer = Number(object, member, value);
+  object->Release();
+  return answer;
+}
+
+int SymStore::getFunctionAddress(const std::string& name, std::uint32_t& address) {
+  return objectValue("GetFunctionInScope", name, "GetStartAddress", address);
+}
+int SymStore::getFunctionSize(const std::string& name, std::uint32_t& size) {
+  return objectValue("GetFunctionInScope", name, "GetSize", size);
+}
+int SymStore::getSymbolAddress(const std::string& name, std::uint32_t& address) {
+  return objectValue("GetSymbolInScope", name, "GetAddress", address);
+}
+
+int SymStore::getElementSize(const std::string& name, std::uint16_t& size) {
+  size = 0;
+  if (!omf_) return 1;
+  Bracket bracket(*this);
+  IDispatch* symbol = Find(omf_, "GetSymbolInScope", name);
+  if (!symbol) return 1;
+  int answer = 1;
+  VARIANT type;
+  VariantInit(&type);
+  std::uint32_t bytes = 0;
+  if (CallOut(symbol, "GetType", {}, &type) == S_OK && type.vt == VT_DISPATCH && type.pdispVal &&
+      Number(symbol, "GetTypeSize", bytes) == 0) {
+    std::int32_t count = 1;
+    if (zo::Invoke(type.pdispVal, "IsArray", DISPATCH_METHOD, {}) == S_OK) {
+      std::uint32_t upper = 0;
+      count = Number(type.pdispVal, "GetArrayUpperBound", upper) == 0 ? static_cast<std::int32_t>(upper) + 1 : 0;
+    }
+    // An array without elements has no element size.
+    if (count > 0) {
+      size = static_cast<std::uint16_t>(static_cast<std::int32_t>(bytes) / count);
+      answer = 0;
+    }
+  }
+  VariantClear(&type);
+  symbol->Release();
+  return answer;
+}
+
+int SymStore::getSymbolAddressEx(const std::string& text, std::uint32_t& address) {
+  const std::size_t bracket = text.find('[');
+  const std::string name = text.substr(0, bracket);
+  long index = -1;
+  if (bracket != std::string::npos) index = std::strtol(text.c_str() + bracket + 1, nullptr, 0);
+  if (getSymbolAddress(name, address) != 0) return 1;
+  if (index == -1) return 0;
+  std::uint16_t element = 0;
+  if (getElementSize(name, element) != 0) return 1;
+  address += static_cast<std::uint32_t>(element) * static_cast<std::uint32_t>(index);
+  return 0;
+}
+
+int SymStore::getSymbolSize(const std::string& text, std::uint16_t& size) {
+  return getElementSize(text.substr(0, text.find('[')), size);
 }
 
 int SymStore::evaluate(const std::string& expression, std::uint32_t& value) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "addin/interfaces.h"
 #include "oleaut/variant.h"
@@ -163,27 +164,36 @@ class FileView : public Wrapper {
   treedesk::IService* service_ = nullptr;
 };
 
-// Wrappers bound here whose operations belong to the memory, register,
-// symbol and event transactions.
+// The partners below are called by member name, so that the few members
+// used do not depend on the objects' slot order.
+
+// Target memory through the memory window.
 class DumpView : public Wrapper {
  public:
   using Wrapper::Wrapper;
   ~DumpView() override { unbind(); }
   int bind() override;
   int unbind() override;
-  bool bound() const { return memory_ != nullptr; }
+  // Lengths 1, 2 and 4 in one access, others byte by byte (stopping at the
+  // first failure); little-endian in the buffer.  A length below 1: 0.
+  int readMemory(std::uint32_t address, int length, std::uint8_t* buffer);
+  int writeMemory(std::uint32_t address, int length, const std::uint8_t* data);
 
  private:
+  int readValue(std::uint32_t address, int size, std::uint8_t* into);
+  int writeValue(std::uint32_t address, int size, std::uint32_t value);
   dumpview::IMemory* memory_ = nullptr;
 };
 
+// Registers through the register window; index -1: none given.
 class CpuStateView : public Wrapper {
  public:
   using Wrapper::Wrapper;
   ~CpuStateView() override { unbind(); }
   int bind() override;
   int unbind() override;
-  bool bound() const { return register_ != nullptr; }
+  int readRegister(int index, const std::string& name, std::uint32_t& value);
+  int writeRegister(int index, const std::string& name, std::uint32_t value);
 
  private:
   cpustateview::IRegister* register_ = nullptr;
@@ -195,11 +205,22 @@ class SymStore : public Wrapper {
   ~SymStore() override { unbind(); }
   int bind() override;
   int unbind() override;
-  bool bound() const { return omf_ != nullptr; }
+  int getVariableNames(std::vector<std::string>& list);
+  int getSourceNames(std::vector<std::string>& list);
+  int getFunctionNames(const std::string& source, std::vector<std::string>& list);
+  int getFunctionAddress(const std::string& name, std::uint32_t& address);
+  int getFunctionSize(const std::string& name, std::uint32_t& size);
+  int getSymbolAddress(const std::string& name, std::uint32_t& address);
+  int getElementSize(const std::string& name, std::uint16_t& size);
+  // "name" or "name[index]" (index -1 is the name itself).
+  int getSymbolAddressEx(const std::string& text, std::uint32_t& address);
+  int getSymbolSize(const std::string& text, std::uint16_t& size);
   // Unbound: nothing evaluated, the value unchanged, 0.
   int evaluate(const std::string& expression, std::uint32_t& value);
 
  private:
+  int names(const char* member, std::vector<std::string>& list);
+  int objectValue(const char* finder, const std::string& name, const char* member, std::uint32_t& value);
   symstore::IOmf* omf_ = nullptr;
   symstore::IEvaluation* evaluation_ = nullptr;
 };
