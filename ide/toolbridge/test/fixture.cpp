@@ -10,6 +10,7 @@
 
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "ui/apartment.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -28,13 +29,7 @@ std::map<std::uint32_t, LocalTool*> g_tools;
 
 std::string Str(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
-VARIANT I4(std::uint32_t v) {
-  VARIANT x;
-  VariantInit(&x);
-  x.vt = VT_I4;
-  x.lVal = static_cast<LONG>(v);
-  return x;
-}
+CComVariant I4(std::uint32_t v) { return CComVariant(static_cast<LONG>(v)); }
 
 void AttachResources() {
   static const bool attached = [] {
