@@ -111,7 +111,7 @@ BOOL CDlgSelectTool::OnHelpInfo(HELPINFO*) {
   }
   const std::size_t at = path.find("Zelt.chm");
   if (at != std::string::npos) path.replace(at, 8, "Zelt_debug.chm");
-  const std::string topic = path + "::/html\\EXTTOOL_DLG_Connect.htm";
+  const std::string topic = path + "::\\html\\EXTTOOL_DLG_Connect.htm";
   HtmlHelpA(HWND(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
   return TRUE;
 }

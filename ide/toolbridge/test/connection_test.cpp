@@ -173,6 +173,25 @@ TEST_F(Connection, InformationAnswers) {
   // Only the version request's failure is printed.
   ASSERT_EQ(output_.lines.size(), printed + 1);
   EXPECT_EQ(output_.lines.back(), Line("E-201-1040:", 8164));
+
+  // A version answer shorter than 20 bytes leaves the version text.
+  Info().server().findClient(tool.hwnd)->setVersionText("kept");
+  const std::size_t answers = tool.received.size();
+  Deliver(tool.hwnd, Packet(tool.hwnd, 0x204, 5));
+  EXPECT_EQ(output_.lines.back(), Line("E-201-1000:", 8130));
+  EXPECT_EQ(Info().server().findClient(tool.hwnd)->versionText(), "kept");
+  EXPECT_EQ(tool.received.size(), answers) << "a tool's answer is not answered";
+
+  // Disconnect: answered with the stored request number, then gone.
+  Deliver(tool.hwnd, Golden("disconnect.hex", tool.hwnd));
+  ASSERT_EQ(tool.received.size(), answers + 1);
+  const Bytes bye = tool.received.back();
+  EXPECT_EQ(bye.size(), 20u);
+  EXPECT_EQ(Word(bye, 8), 2u);
+  EXPECT_EQ(Word(bye, 12), 0x0Fu);
+  EXPECT_EQ(Word(bye, 16), 0u);
+  EXPECT_EQ(output_.lines.back(), Line("I-201-0002:", 8114));
+  EXPECT_FALSE(Info().server().findClient(tool.hwnd));
 }
 
 }  // namespace
