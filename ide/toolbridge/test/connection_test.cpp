@@ -8,7 +8,7 @@
 namespace tbtest {
 namespace {
 
-class Connection : public BridgeTest {
+class ToolBridgeConnection : public BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
@@ -32,7 +32,7 @@ class Connection : public BridgeTest {
   std::string LastLine() const { return output_.lines.empty() ? "" : output_.lines.back(); }
 };
 
-TEST_F(Connection, AToolOfAnotherProcessConnectsGetsItsAnswerThenTheVersionRequest) {
+TEST_F(ToolBridgeConnection, AToolOfAnotherProcessConnectsGetsItsAnswerThenTheVersionRequest) {
   Describe(0, "Peer tool", "PeerToolClass");
   HWND window;
   zt::PipedProcess& peer = Peer("PeerToolClass", &window);
@@ -85,7 +85,7 @@ TEST_F(Connection, AToolOfAnotherProcessConnectsGetsItsAnswerThenTheVersionReque
   EXPECT_EQ(Word(cp, 20), 16u);
 }
 
-TEST_F(Connection, ConnectRefusals) {
+TEST_F(ToolBridgeConnection, ConnectRefusals) {
   Describe(0, "Local tool", "LocalToolClass");
   LocalTool& tool = MakeTool("LocalToolClass");
   LocalTool& stranger = MakeTool("StrangerClass");
@@ -105,7 +105,7 @@ TEST_F(Connection, ConnectRefusals) {
   EXPECT_EQ(tool.received.size(), 3u);
 }
 
-TEST_F(Connection, ToolDescriptionsAreNumberedWithoutGapsAndMatchTheClassExactly) {
+TEST_F(ToolBridgeConnection, ToolDescriptionsAreNumberedWithoutGapsAndMatchTheClassExactly) {
   Describe(0, "Zero", "ToolZero");
   Describe(2, "Two", "ToolTwo");
   Describe(3, "Case", "ToolCase");
@@ -124,7 +124,7 @@ TEST_F(Connection, ToolDescriptionsAreNumberedWithoutGapsAndMatchTheClassExactly
   EXPECT_EQ(again.find(zero)->name(), "Zero") << "two files with one class: the lower file's name";
 }
 
-TEST_F(Connection, InformationAnswers) {
+TEST_F(ToolBridgeConnection, InformationAnswers) {
   Describe(0, "Local tool", "LocalToolClass");
   LocalTool& tool = MakeTool("LocalToolClass");
   Deliver(tool.hwnd, Golden("connect.hex", tool.hwnd));

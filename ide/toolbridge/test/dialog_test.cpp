@@ -19,7 +19,7 @@ int Rows(HWND dialog, int list) {
   return static_cast<int>(SendMessageA(GetDlgItem(dialog, list), LVM_GETITEMCOUNT, 0, 0));
 }
 
-class SelectionDialog : public BridgeTest {
+class ToolBridgeDialog : public BridgeTest {
  protected:
   void SetUp() override {
     zgdi::SetRasterEnabled(true);
@@ -31,7 +31,7 @@ class SelectionDialog : public BridgeTest {
   }
 };
 
-TEST_F(SelectionDialog, ListsFoundAndConnectedToolsAndConnectsTheSelectedOne) {
+TEST_F(ToolBridgeDialog, ListsFoundAndConnectedToolsAndConnectsTheSelectedOne) {
   Describe(0, "Chart tool", "ChartToolClass");
   Describe(1, "Trace tool", "TraceToolClass");
   LocalTool& chart = MakeTool("ChartToolClass");

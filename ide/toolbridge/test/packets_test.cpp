@@ -9,7 +9,7 @@ namespace {
 
 using toolbridge::Transaction;
 
-class Packets : public BridgeTest {
+class ToolBridgePackets : public BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
@@ -32,7 +32,7 @@ class Packets : public BridgeTest {
   std::string LastLine() const { return output_.lines.empty() ? "" : output_.lines.back(); }
 };
 
-TEST_F(Packets, AShortOrLyingPacketGetsTheLengthErrorAndNothingIsReadPastIt) {
+TEST_F(ToolBridgePackets, AShortOrLyingPacketGetsTheLengthErrorAndNothingIsReadPastIt) {
   LocalTool& tool = MakeTool("LocalToolClass");
   Deliver(tool.hwnd, Golden("short_12.hex", tool.hwnd));
   ASSERT_EQ(tool.received.size(), 1u);
@@ -48,7 +48,7 @@ TEST_F(Packets, AShortOrLyingPacketGetsTheLengthErrorAndNothingIsReadPastIt) {
   EXPECT_EQ(LastLine(), Line("E-201-1012:", 8142));
 }
 
-TEST_F(Packets, HeaderAndValidatorFaultsInTheirOrder) {
+TEST_F(ToolBridgePackets, HeaderAndValidatorFaultsInTheirOrder) {
   LocalTool& tool = MakeTool("LocalToolClass");
   LocalTool& other = MakeTool("LocalToolClass");
   Deliver(tool.hwnd, Golden("connect.hex", tool.hwnd));
@@ -91,7 +91,7 @@ TEST_F(Packets, HeaderAndValidatorFaultsInTheirOrder) {
   EXPECT_TRUE(Info().server().findClient(tool.hwnd)) << "a refused Disconnect keeps the connection";
 }
 
-TEST_F(Packets, NumbersAndLinesInTexts) {
+TEST_F(ToolBridgePackets, NumbersAndLinesInTexts) {
   struct Number {
     const char* text;
     int result;

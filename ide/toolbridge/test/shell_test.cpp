@@ -19,7 +19,7 @@ VARIANT I4(LONG v) {
   return x;
 }
 
-class Shell : public BridgeTest {
+class ToolBridgeShell : public BridgeTest {
  protected:
   void StateChanged(const VARIANT& v) {
     VARIANT empty;
@@ -37,7 +37,7 @@ class Shell : public BridgeTest {
   }
 };
 
-TEST_F(Shell, ConnectionRegistersTheCommandAndOffersOnlyTheVersionObject) {
+TEST_F(ToolBridgeShell, ConnectionRegistersTheCommandAndOffersOnlyTheVersionObject) {
   Connect();
   BSTR type = nullptr;
   connect_->QueryServerType(&type);
@@ -52,7 +52,7 @@ TEST_F(Shell, ConnectionRegistersTheCommandAndOffersOnlyTheVersionObject) {
   EXPECT_EQ(Object("x.Service"), std::make_pair(S_OK, false));
 }
 
-TEST_F(Shell, TheDebuggerStatusFollowsTheHostsEventsWithNoToolConnected) {
+TEST_F(ToolBridgeShell, TheDebuggerStatusFollowsTheHostsEventsWithNoToolConnected) {
   Connect();
   EXPECT_EQ(CmdUI(0x9800), 0) << "not in debug mode";
   StartSession();
@@ -88,7 +88,7 @@ TEST_F(Shell, TheDebuggerStatusFollowsTheHostsEventsWithNoToolConnected) {
   EXPECT_EQ(CmdUI(0x9800), 0);
 }
 
-TEST_F(Shell, StatusTextsComeFromTheMostSpecificTargetSectionThatHasTheKey) {
+TEST_F(ToolBridgeShell, StatusTextsComeFromTheMostSpecificTargetSectionThatHasTheKey) {
   Settings(
       "[SYSTEM]\r\nLogFile=\r\n[CPU-0x12-0x680-A-C]\r\nFuncBreakStatus=Level0\r\n[CPU-0x12-0x680]\r\n"
       "datab"
@@ -108,7 +108,7 @@ TEST_F(Shell, StatusTextsComeFromTheMostSpecificTargetSectionThatHasTheKey) {
   EXPECT_EQ(profile.sections()[0], "-0x12-0x680-A-C") << "no file view: no CPU name";
 }
 
-TEST_F(Shell, TheLogIsNewAtEachConnectionAndAbsentWithoutAName) {
+TEST_F(ToolBridgeShell, TheLogIsNewAtEachConnectionAndAbsentWithoutAName) {
   Connect();
   EXPECT_EQ(Info().logger().write("x %d\n", 1), 1) << "no file name: nothing written, 1 answered";
   connect_->OnDisconnection();
@@ -137,7 +137,7 @@ TEST_F(Shell, TheLogIsNewAtEachConnectionAndAbsentWithoutAName) {
   EXPECT_EQ(lines[2].substr(9), "10 11 12 13 " + std::string(12 * 3, ' ') + "....");
 }
 
-TEST_F(Shell, TheCallBracketRaisesTheAccessEventsOnlyAtTheOutermostLevel) {
+TEST_F(ToolBridgeShell, TheCallBracketRaisesTheAccessEventsOnlyAtTheOutermostLevel) {
   Connect();
   host_->ClearNotifications();
   toolbridge::ApplicationHolder& app = Info().application();
@@ -152,7 +152,7 @@ TEST_F(Shell, TheCallBracketRaisesTheAccessEventsOnlyAtTheOutermostLevel) {
   EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x4000, 0x4001}));
 }
 
-TEST_F(Shell, AStalledToolTimesOutAKilledOneCannotBeReachedAndResetDisconnectsEveryTool) {
+TEST_F(ToolBridgeShell, AStalledToolTimesOutAKilledOneCannotBeReachedAndResetDisconnectsEveryTool) {
   Describe(0, "Peer tool", "PeerToolClass");
   Connect();
   StartSession();

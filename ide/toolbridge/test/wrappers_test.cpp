@@ -39,7 +39,7 @@ std::string Arg(const VARIANT* v) {
   }
 }
 
-class Wrappers : public BridgeTest {
+class ToolBridgeWrappers : public BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
@@ -73,7 +73,7 @@ class Wrappers : public BridgeTest {
   LONG failAt_ = -1;
 };
 
-TEST_F(Wrappers, MemoryIsReadAndWrittenInOneAccessOfOneTwoOrFourBytesElseByteByByte) {
+TEST_F(ToolBridgeWrappers, MemoryIsReadAndWrittenInOneAccessOfOneTwoOrFourBytesElseByteByByte) {
   toolbridge::DumpView& view = Info().dumpView();
   std::uint8_t bytes[8] = {};
   EXPECT_EQ(view.readMemory(0x100, 4, bytes), 0);
@@ -99,7 +99,7 @@ TEST_F(Wrappers, MemoryIsReadAndWrittenInOneAccessOfOneTwoOrFourBytesElseByteByB
   EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(Wrappers, ARegisterIndexOfMinusOneIsLeftOut) {
+TEST_F(ToolBridgeWrappers, ARegisterIndexOfMinusOneIsLeftOut) {
   std::vector<std::string> calls;
   registers_->members["SelectWindow"] = [](ScriptArgs&) { return S_OK; };
   registers_->members["Value"] = [&](ScriptArgs& a) {
@@ -117,7 +117,7 @@ TEST_F(Wrappers, ARegisterIndexOfMinusOneIsLeftOut) {
   EXPECT_EQ(calls, (std::vector<std::string>{"'PC' missing", "'R1' I4:2 I4:7"}));
 }
 
-TEST_F(Wrappers, SymbolAddressesWithAnIndexCountElementsOfTheArraysType) {
+TEST_F(ToolBridgeWrappers, SymbolAddressesWithAnIndexCountElementsOfTheArraysType) {
   zc::ComPtr<ScriptedObject> symbol = dbgfake::NewScripted(), type = dbgfake::NewScripted();
   LONG upper = 3;
   type->members["IsArray"] = [](ScriptArgs&) { return S_OK; };
@@ -171,7 +171,7 @@ TEST_F(Wrappers, SymbolAddressesWithAnIndexCountElementsOfTheArraysType) {
   EXPECT_EQ(list, (std::vector<std::string>{"main.c", "io.c"}));
 }
 
-TEST_F(Wrappers, OnlyEightSixteenAndThirtyTwoBitIntegersAreNumbers) {
+TEST_F(ToolBridgeWrappers, OnlyEightSixteenAndThirtyTwoBitIntegersAreNumbers) {
   struct Case {
     VARTYPE vt;
     LONG bits;
@@ -197,7 +197,7 @@ TEST_F(Wrappers, OnlyEightSixteenAndThirtyTwoBitIntegersAreNumbers) {
   }
 }
 
-TEST_F(Wrappers, AMessageTakesItsDetailIntoItsFormatOrAfterIt) {
+TEST_F(ToolBridgeWrappers, AMessageTakesItsDetailIntoItsFormatOrAfterIt) {
   Info().output().report(0x8000001A, "counter");
   EXPECT_EQ(output_.lines.back(), "E-201-1054:The address of counter is not available.");
   Info().output().report(0x8000000C, "x");
