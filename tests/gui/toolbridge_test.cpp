@@ -2,7 +2,8 @@
 // loaded on the simulator, a tool process finds the IDE's main frame,
 // connects (answer, then the IDE's version request), asks for the IDE's
 // version, the target type and status, shows in the tool selection
-// dialog, and is disconnected when the user leaves debug mode.
+// dialog, where the user connects a second tool with the Connect button,
+// and is disconnected when the user leaves debug mode.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -167,6 +168,33 @@ TEST_F(GuiToolBridge, AToolConnectsAsksForInformationAndIsDisconnectedWhenDebugM
       "the two tools listed"))
       << tree().describe();
   shot("tool selection");
+
+  // The user connects the other tool from the dialog: the IDE's connect
+  // request, the tool's answer, and the dialog shows it connected.
+  const auto found = waitWindow(Match().withId(8104).inside(*dialog));
+  const auto connected = waitWindow(Match().withId(8106).inside(*dialog));
+  ASSERT_TRUE(found && connected);
+  const auto rowsOf = [](const Tree& t, std::uint32_t list) {
+    int rows = 0;
+    for (const gui::Item& i : t.items)
+      if (i.kind == "row" && i.window == list) ++rows;
+    return rows;
+  };
+  std::optional<gui::Item> row;
+  for (const gui::Item& i : tree().items)
+    if (i.kind == "row" && i.window == found->hwnd) row = i;
+  ASSERT_TRUE(row);
+  click(*row);
+  const auto connect = waitWindow(Match().withText("Connect").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(connect);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(connect->hwnd)->enabled; }, "Connect enabled"));
+  click(*connect);
+  const Bytes request = Received(other);
+  ASSERT_EQ(request.size(), 16u);
+  EXPECT_EQ(Word(request, 8), 0x202u) << "the IDE's connect request";
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rowsOf(t, found->hwnd) == 0 && rowsOf(t, connected->hwnd) == 2; },
+                        "both tools connected"));
+  shot("both connected");
   const auto close = waitWindow(Match().withText("Close").ofClass("Button").inside(*dialog));
   ASSERT_TRUE(close);
   click(*close);
