@@ -38,6 +38,18 @@ LETTERS = {
     '2': ["kk.", "..k", ".k.", "k..", "kkk"],
     '3': ["kk.", "..k", ".k.", "..k", "kk."],
     '4': ["k.k", "k.k", "kkk", "..k", "..k"],
+    '0': ["kkk", "k.k", "k.k", "k.k", "kkk"],
+    '5': ["kkk", "k..", "kk.", "..k", "kk."],
+    '6': [".kk", "k..", "kkk", "k.k", "kkk"],
+    '7': ["kkk", "..k", ".k.", ".k.", ".k."],
+    '8': ["kkk", "k.k", "kkk", "k.k", "kkk"],
+    '9': ["kkk", "k.k", "kkk", "..k", "kk."],
+    'I': ["kkk", ".k.", ".k.", ".k.", "kkk"],
+    'B': ["kk.", "k.k", "kk.", "k.k", "kk."],
+    'O': ["kkk", "k.k", "k.k", "k.k", "kkk"],
+    'X': ["k.k", "k.k", ".k.", "k.k", "k.k"],
+    'V': ["k.k", "k.k", "k.k", "k.k", ".k."],
+    '?': ["kk.", "..k", ".k.", "...", ".k."],
 }
 
 
@@ -535,6 +547,495 @@ def main():
     icon.box(19, 16, 27, 24, 'y')
     icon.letter(22, 18, 'C', 'B')
     write_ico(icon, os.path.join(HERE, 'Zelt', 'zelt.ico'))
+
+    debugger_pictures()
+    windows_pictures()
+
+
+# ---- the debugger's pictures ----
+
+WHITE = (255, 255, 255)
+
+
+def scaled(draw, w0, h0, w1, h1):
+    """draw, made for a w0 x h0 cell, enlarged to w1 x h1 (nearest)."""
+    def g(c):
+        small = Canvas(w0, h0)
+        draw(small)
+        for y in range(h1):
+            for x in range(w1):
+                p = small.px[y * h0 // h1][x * w0 // w1]
+                if p is not None:
+                    c.px[y][x] = p
+    return g
+
+
+def disc(c, cx, cy, r, inside, edge='k'):
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= r * r:
+                c.put(x, y, edge if d > (r - 1) ** 2 else inside)
+
+
+def ring(c, cx, cy, r, colour):
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if (r - 1) ** 2 < d <= r * r:
+                c.put(x, y, colour)
+
+
+def diamond(c, cx, cy, r, inside, edge='k'):
+    for y in range(cy - r, cy + r + 1):
+        w = r - abs(y - cy)
+        for x in range(cx - w, cx + w + 1):
+            c.put(x, y, edge if abs(x - cx) == w else inside)
+    c.put(cx, cy - r, edge)
+    c.put(cx, cy + r, edge)
+
+
+def pointer(c, x0, y0, size, inside, edge='k'):
+    """An arrow pointing right: a shaft and a head, size = head's half height."""
+    for i in range(size + 1):
+        c.line(x0 + size + i, y0 - size + i, x0 + size + i, y0 + size - i, inside)
+    c.fill(x0, y0 - size // 2, x0 + size, y0 + size // 2, inside)
+    c.line(x0 + size, y0 - size, x0 + 2 * size, y0, edge)
+    c.line(x0 + size, y0 + size, x0 + 2 * size, y0, edge)
+    c.line(x0 + size, y0 - size, x0 + size, y0 - size // 2, edge)
+    c.line(x0 + size, y0 + size, x0 + size, y0 + size // 2, edge)
+    c.line(x0, y0 - size // 2, x0 + size, y0 - size // 2, edge)
+    c.line(x0, y0 + size // 2, x0 + size, y0 + size // 2, edge)
+    c.line(x0, y0 - size // 2, x0, y0 + size // 2, edge)
+
+
+def number(c, x, y, n, colour='w'):
+    digits = str(n)
+    for i, d in enumerate(digits):
+        c.letter(x + i * 4, y, d, colour)
+
+
+def gutter_marks(size):
+    """The source window's line marks, in the order of the source profile's
+    image numbers: frames (current, selected, call frames), breaks (software,
+    hardware, each enabled and disabled; the R software break), a line where
+    an event can be set, an unassigned event, an event, the measurement marks
+    and messages, bookmarks."""
+    if size == 16:
+        marks = [
+            lambda c: pointer(c, 1, 7, 4, 'y'),
+            lambda c: pointer(c, 1, 7, 4, 'v'),
+            lambda c: pointer(c, 1, 7, 4, 'w', 'G'),
+            lambda c: pointer(c, 3, 7, 3, 'v', 'G'),
+            lambda c: disc(c, 7, 7, 5, 'r', 'R'),
+            lambda c: (ring(c, 7, 7, 5, 'R'), ring(c, 7, 7, 4, 'r')),
+            lambda c: diamond(c, 7, 7, 6, 'r', 'R'),
+            lambda c: (diamond(c, 7, 7, 6, 'w', 'R')),
+            lambda c: disc(c, 7, 7, 5, 'm', 'k'),
+            lambda c: (ring(c, 7, 7, 5, 'm'), ring(c, 7, 7, 4, 'm')),
+            lambda c: disc(c, 7, 7, 2, 'g', 'g'),
+            lambda c: (c.frame(3, 3, 11, 11, 'g'), c.letter(6, 5, '?', 'g')),
+            lambda c: (c.line(4, 2, 4, 13, 'k'), c.box(5, 2, 12, 7, 'b', 'B')),
+            lambda c: (c.line(4, 2, 4, 13, 'k'), c.box(5, 2, 12, 7, 'v', 'G')),
+            lambda c: pointer(c, 2, 7, 3, 'o', 'R'),
+            lambda c: bookmark(c),
+        ]
+        return marks
+    return [
+        lambda c: pointer(c, 0, 3, 3, 'y'),
+        lambda c: pointer(c, 0, 3, 3, 'v'),
+        lambda c: pointer(c, 0, 3, 3, 'w', 'G'),
+        lambda c: pointer(c, 1, 3, 2, 'v', 'G'),
+        lambda c: disc(c, 3, 3, 3, 'r', 'R'),
+        lambda c: ring(c, 3, 3, 3, 'R'),
+        lambda c: diamond(c, 3, 3, 3, 'r', 'R'),
+        lambda c: diamond(c, 3, 3, 3, 'w', 'R'),
+        lambda c: disc(c, 3, 3, 3, 'm', 'k'),
+        lambda c: ring(c, 3, 3, 3, 'm'),
+        lambda c: disc(c, 3, 3, 1, 'g', 'g'),
+        lambda c: c.frame(1, 1, 6, 6, 'g'),
+        lambda c: (c.line(1, 0, 1, 7, 'k'), c.box(2, 0, 6, 3, 'b', 'B')),
+        lambda c: (c.line(1, 0, 1, 7, 'k'), c.box(2, 0, 6, 3, 'v', 'G')),
+        lambda c: pointer(c, 0, 3, 2, 'o', 'R'),
+        lambda c: c.box(2, 0, 5, 7, 'C'),
+    ]
+
+
+def event_picture(n, size):
+    """The event module's picture n: breaks by kind (software, hardware, the R
+    software break, not yet known), each enabled and disabled; combinations
+    (AND, OR, sequence); events switched off; every other event a flag."""
+    soft = {51: True, 52: False, 69: True, 70: False}
+    hard = {49: True, 50: False, 67: True, 68: False}
+    rsoft = {76: True, 77: False, 78: True, 79: False}
+    unknown = {53: True, 54: False, 71: True, 72: False}
+    groups = {23: ('A', True), 27: ('A', False), 24: ('O', True), 28: ('O', False), 25: ('S', True),
+              29: ('S', False)}
+    big = size == 16
+    r = 5 if big else 3
+    cx = 7 if big else 3
+
+    def draw(c):
+        for table, inside in ((soft, 'r'), (rsoft, 'm'), (unknown, 'g')):
+            if n in table:
+                if table[n]:
+                    disc(c, cx, cx, r, inside, 'k' if inside == 'm' else 'R' if inside == 'r' else 'k')
+                else:
+                    ring(c, cx, cx, r, 'R' if inside == 'r' else inside)
+                return
+        if n in hard:
+            diamond(c, cx, cx, r + 1, 'r' if hard[n] else 'w', 'R')
+            return
+        if n == 75:
+            disc(c, cx, cx, r, 'l', 'g')
+            if big:
+                cross(c, 4, 4)
+            return
+        if n in groups:
+            ch, on = groups[n]
+            if big:
+                c.box(2, 2, 12, 12, 'y' if on else 'w', 'k' if on else 'g')
+                c.letter(6, 5, ch, 'k' if on else 'g')
+            else:
+                c.box(0, 0, 6, 6, 'y' if on else 'w', 'k' if on else 'g')
+            return
+        on = n % 2 == 1
+        if big:
+            c.line(4, 2, 4, 13, 'k')
+            c.box(5, 2, 12, 7, 'b' if on else 'w', 'B')
+        else:
+            c.line(1, 0, 1, 7, 'k')
+            c.box(2, 0, 6, 3, 'b' if on else 'w', 'B')
+    return draw
+
+
+def tool(letter=None, colour='B'):
+    """A letter in the cell's lower right corner, as a variant mark."""
+    def mark(c):
+        if letter:
+            c.fill(10, 9, 14, 15, FACE)
+            c.letter(11, 10, letter, colour)
+    return mark
+
+
+def both(*draws):
+    def g(c):
+        for d in draws:
+            d(c)
+    return g
+
+
+def text_lines(c, colour='g'):
+    for y in (3, 6, 9, 12):
+        c.line(1, y, 7, y, colour)
+
+
+def step_in(c):
+    text_lines(c)
+    c.line(11, 1, 11, 8, 'b')
+    c.line(12, 1, 12, 8, 'b')
+    arrow_down(c, 10, 8, 'b')
+
+
+def step_over(c):
+    text_lines(c)
+    c.art(6, 1, [".bbbb..", "b....b.", "b.....b", "......b", "....bbbbb", ".....bbb.", "......b.."], 'b')
+
+
+def step_out(c):
+    text_lines(c)
+    arrow_up(c, 10, 1, 'b')
+    c.line(11, 7, 11, 13, 'b')
+    c.line(12, 7, 12, 13, 'b')
+
+
+def skip(c):
+    text_lines(c)
+    c.line(8, 7, 12, 7, 'o')
+    c.line(8, 8, 12, 8, 'o')
+    c.art(12, 4, ["k..", "kk.", "kkk", "kkk", "kk.", "k.."], 'o')
+
+
+def reset(c):
+    ring(c, 7, 8, 6, 'R')
+    ring(c, 7, 8, 5, 'R')
+    c.fill(7, 1, 9, 4, None)
+    for y in range(1, 5):
+        for x in range(7, 10):
+            c.px[y][x] = None
+    c.art(8, 0, ["k...", "kk..", "kkk.", "kk..", "k..."], 'R')
+
+
+def go_small(c, x, y):
+    c.art(x, y, ["v...", "vv..", "vvv.", "vvvv", "vvv.", "vv..", "v..."])
+
+
+def to_cursor(c):
+    caret(c)
+    go_small(c, 0, 8)
+
+
+def pc_here(c):
+    caret(c)
+    c.art(0, 8, ["y...", "yy..", "yyy.", "yyyy", "yyy.", "yy..", "y..."])
+
+
+def lightning(c, colour='o'):
+    c.art(5, 1, ["....kk", "...kk.", "..kk..", ".kkkkk", "...kk.", "..kk..", ".kk...", "kk....", "k....."], colour)
+
+
+def plug(c):
+    c.box(1, 5, 5, 10, 'g')
+    c.box(10, 5, 14, 10, 'g')
+    c.line(5, 7, 10, 7, 'k')
+    c.line(5, 8, 10, 8, 'k')
+    c.line(0, 7, 1, 7, 'k')
+    c.line(14, 7, 15, 7, 'k')
+
+
+def delete_all(mark):
+    def g(c):
+        mark(c)
+        cross(c, 8, 9)
+    return g
+
+
+def chart(c):
+    c.box(1, 2, 14, 13, 'w')
+    c.line(2, 11, 5, 7, 'b')
+    c.line(5, 7, 8, 9, 'b')
+    c.line(8, 9, 13, 4, 'b')
+
+
+def released_chip(colour):
+    def g(c):
+        chip(c)
+        c.fill(6, 6, 9, 9, colour)
+    return g
+
+
+def run_images():
+    """The images of the run commands, in the order the run control names
+    them to the host."""
+    return [
+        go_arrow, stop, step_in, both(step_in, tool('I')), step_over, both(step_over, tool('I')), step_out,
+        skip, both(skip, tool('I')), reset, both(reset, lambda c: go_small(c, 0, 9)), to_cursor, pc_here,
+        lightning, both(lambda c: lightning(c, 'y'), lambda c: arrow_down(c, 11, 9, 'b')), plug,
+        delete_all(lambda c: lettered('E', 'b')(c)), delete_all(lambda c: disc(c, 6, 6, 4, 'r', 'R')), bug,
+        released_chip('v'), gear_doc, released_chip('r'), chart, lettered('T', 'o'), lettered('C', 'G'),
+        released_chip('y'),
+    ]
+
+
+def gear_doc(c):
+    document(c)
+    gear(c, 5, 7, 'B')
+
+
+def debugger_tree():
+    """The debugger tree's images: a profile of no known target, the active
+    mark (an overlay), in-circuit emulator, debug monitor and simulator
+    profiles, two spare profile pictures, the folder closed and open, the
+    main and lap timers, a security profile, on-chip debug emulator profiles
+    (plain, spare, stand-alone)."""
+    def profile(mark):
+        def g(c):
+            document(c)
+            mark(c)
+        return g
+
+    def active(c):
+        c.art(0, 9, ["......v", ".....vv", "v...vv.", "vv.vv..", ".vvv...", "..v...."])
+
+    def clock(r):
+        def g(c):
+            disc(c, 7, 7, r, 'w', 'k')
+            c.line(7, 7 - r + 2, 7, 7, 'k')
+            c.line(7, 7, 7 + r // 2, 7 + r // 2, 'k')
+        return g
+
+    def lock(c):
+        ring(c, 7, 5, 3, 'k')
+        c.box(3, 6, 11, 13, 'y', 'k')
+        c.put(7, 9, 'k')
+        c.put(7, 10, 'k')
+
+    def simulator(c):
+        window(c, 'G')
+        c.letter(6, 7, 'S', 'G')
+
+    def on_chip(letter, colour='k'):
+        def g(c):
+            chip(c)
+            if letter:
+                c.fill(10, 9, 14, 15, None)
+                c.letter(11, 10, letter, colour)
+        return g
+
+    return [profile(lambda c: c.letter(6, 7, '?', 'g')), active, on_chip('E', 'R'),
+            profile(lambda c: c.letter(6, 7, 'M', 'B')), simulator, profile(lines), profile(lines),
+            folder, lambda c: folder(c, True), clock(6), clock(4), lock, on_chip(None), on_chip(None),
+            on_chip('S', 'B')]
+
+
+def clock(c):
+    disc(c, 7, 7, 6, 'w', 'k')
+    c.line(7, 3, 7, 7, 'k')
+    c.line(7, 7, 10, 9, 'k')
+
+
+def clear_marks(c):
+    c.box(2, 4, 12, 10, 'y')
+    cross(c, 5, 5)
+
+
+def read_now(c):
+    c.art(2, 2, ["..bbbb....", ".b....b...", "b......b..", "b.....bbb.", "b......b..",
+                 ".........b", "..b......b", ".bbb.....b", "..b......b", "...b....b.", "....bbbb.."])
+
+
+def memory_images():
+    """The memory window's buttons: byte, word and long word units, freeze,
+    a new memory window, copy and fill, the run-time display, trigger mode,
+    clear marks, read now."""
+    def freeze(c):
+        c.line(7, 1, 7, 13, 'b')
+        c.line(1, 7, 13, 7, 'b')
+        c.line(3, 3, 11, 11, 'b')
+        c.line(11, 3, 3, 11, 'b')
+
+    def new_window(c):
+        window(c)
+        c.letter(4, 7, 'M', 'B')
+        star(c, 10, 0)
+
+    def fill(c):
+        c.box(1, 1, 8, 8, 'w')
+        c.box(6, 6, 13, 13, 'c')
+        arrow_down(c, 9, 1, 'G')
+
+    return [lettered('B', 'B'), lettered('W', 'B'), lettered('L', 'B'), freeze, new_window, fill, clock,
+            lambda c: lightning(c), clear_marks, read_now, None]
+
+
+def debugger_pictures():
+    text = os.path.join(HERE, 'TextDesk')
+    strip(8, 8, gutter_marks(8), WHITE, os.path.join(text, 'marks8.bmp'))
+    strip(16, 16, gutter_marks(16), WHITE, os.path.join(text, 'marks16.bmp'))
+
+    trigger = os.path.join(HERE, 'FxTrigger')
+    strip(8, 8, [event_picture(n, 8) for n in range(16)], WHITE, os.path.join(trigger, 'badges8a.bmp'))
+    strip(16, 16, [event_picture(n, 16) for n in range(16)], WHITE, os.path.join(trigger, 'badges16a.bmp'))
+    strip(8, 8, [event_picture(n, 8) for n in range(16, 116)], WHITE, os.path.join(trigger, 'badges8b.bmp'))
+    strip(16, 16, [event_picture(n, 16) for n in range(16, 116)], WHITE, os.path.join(trigger, 'badges16b.bmp'))
+    strip(8, 8, [event_picture(n, 8) for n in range(116, 216)], WHITE, os.path.join(trigger, 'badges8c.bmp'))
+    strip(16, 16, [event_picture(n, 16) for n in range(116, 216)], WHITE, os.path.join(trigger, 'badges16c.bmp'))
+
+    run = os.path.join(HERE, 'RunCtl')
+    strip(16, 16, run_images(), FACE, os.path.join(run, 'run.bmp'))
+    strip(32, 32, [scaled(g, 16, 16, 32, 32) for g in run_images()], FACE, os.path.join(run, 'run_large.bmp'))
+    strip(16, 16, debugger_tree(), WHITE, os.path.join(run, 'tree.bmp'))
+
+    strip(16, 16, memory_images(), FACE, os.path.join(HERE, 'DumpView', 'memory.bmp'))
+
+
+def window_with(ch, colour='B'):
+    def g(c):
+        window(c)
+        c.letter(6, 7, ch, colour)
+    return g
+
+
+def windows_pictures():
+    """The tool bars and command images of the debugger's windows."""
+    def registers(ch):
+        def g(c):
+            c.box(1, 2, 14, 13, 'w')
+            c.letter(3, 5, ch, 'B')
+            c.line(8, 5, 12, 5, 'g')
+            c.line(8, 8, 12, 8, 'g')
+            c.line(8, 11, 12, 11, 'g')
+        return g
+
+    def record(c):
+        disc(c, 7, 7, 4, 'r', 'R')
+
+    def stack(c):
+        for i, y in enumerate((2, 6, 10)):
+            c.box(2 + i, y, 12 + i, y + 3, 'y' if i == 0 else 'w')
+
+    def to_frame(c):
+        stack(c)
+        pointer(c, 0, 3, 2, 'y')
+
+    def frame_marks(size):
+        if size == 16:
+            return [None, lambda c: pointer(c, 1, 7, 4, 'y')]
+        return [None, lambda c: pointer(c, 0, 3, 3, 'y')]
+
+    def find_in_files(c):
+        folder(c)
+        c.frame(6, 5, 11, 10, 'k')
+        c.fill(7, 6, 10, 9, 'c')
+        c.line(11, 10, 14, 13, 'k')
+
+    def run_script(c):
+        document(c)
+        go_small(c, 6, 6)
+
+    def stop_script(c):
+        document(c)
+        c.box(5, 7, 10, 12, 'r', 'R')
+
+    def isa_cycle(c):
+        chip(c)
+        c.line(1, 14, 14, 14, 'b')
+        c.put(13, 13, 'b')
+        c.put(13, 15, 'b')
+
+    cpu = os.path.join(HERE, 'CpuStateView')
+    strip(16, 16, [registers('R'), registers('X'), clock, clear_marks], FACE, os.path.join(cpu, 'registers.bmp'))
+    strip(16, 16, [window_with('R')], FACE, os.path.join(cpu, 'command.bmp'))
+    strip(24, 24, [scaled(window_with('R'), 16, 16, 24, 24)], FACE, os.path.join(cpu, 'command_large.bmp'))
+
+    frames = os.path.join(HERE, 'FrameView')
+    strip(16, 16, [stack, to_frame], FACE, os.path.join(frames, 'commands.bmp'))
+    strip(24, 24, [scaled(stack, 16, 16, 24, 24), scaled(to_frame, 16, 16, 24, 24)], FACE,
+          os.path.join(frames, 'commands_large.bmp'))
+    strip(16, 16, frame_marks(16), WHITE, os.path.join(frames, 'marks16.bmp'))
+    strip(8, 8, frame_marks(8), WHITE, os.path.join(frames, 'marks8.bmp'))
+
+    expr = os.path.join(HERE, 'ExprView')
+    strip(16, 16, [read_now, both(read_now, lambda c: go_small(c, 10, 8)), gear_doc, record], FACE,
+          os.path.join(expr, 'watchbar.bmp'))
+    watch = [window_with('W'), window_with('A'), window_with('E')]
+    strip(16, 16, watch, FACE, os.path.join(expr, 'commands.bmp'))
+    strip(24, 24, [scaled(g, 16, 16, 24, 24) for g in watch], FACE, os.path.join(expr, 'commands_large.bmp'))
+
+    grep = os.path.join(HERE, 'GrepPane')
+    strip(16, 16, [find_in_files], FACE, os.path.join(grep, 'findinfiles.bmp'))
+
+    cue = os.path.join(HERE, 'CueHost')
+    strip(16, 16, [run_script, stop_script], FACE, os.path.join(cue, 'scripts.bmp'))
+    strip(24, 24, [scaled(run_script, 16, 16, 24, 24), scaled(stop_script, 16, 16, 24, 24)], FACE,
+          os.path.join(cue, 'scripts_large.bmp'))
+
+    def log(c):
+        document(c)
+        lines(c, 'k')
+
+    for folder_name, name, draw in (('LogPane', 'output', log), ('DumpView', 'command', window_with('M')),
+                                    ('NameView', 'command', window_with('S'))):
+        where = os.path.join(HERE, folder_name)
+        strip(16, 16, [draw], FACE, os.path.join(where, name + '.bmp'))
+        strip(24, 24, [scaled(draw, 16, 16, 24, 24)], FACE, os.path.join(where, name + '_large.bmp'))
+
+    text = os.path.join(HERE, 'TextDesk')
+    strip(16, 16, [isa_cycle], FACE, os.path.join(text, 'mixbar.bmp'))
+    strip(16, 16, [lettered('S', 'G'), isa_cycle], FACE, os.path.join(text, 'pcbar.bmp'))
+    strip(16, 16, [lettered('1', 'B'), lettered('2', 'B'), lettered('3', 'B')], FACE, os.path.join(text, 'isa.bmp'))
+    strip(16, 16, [lettered('S', 'G'), lettered('M', 'm'), lettered('A', 'R')], FACE,
+          os.path.join(text, 'items.bmp'))
 
 
 if __name__ == '__main__':

@@ -1,6 +1,6 @@
 // The watch model's text rules on arbitrary text: display names, value
 // texts for editing and writing, bit-field texts of any width, member
-// look-up texts and range texts.  The first byte gives the field width and
+// look-up texts, range texts and notice lists.  The first byte gives the field width and
 // the member count; a range text written from a selection reads back as
 // that selection.
 #include <cstdint>
@@ -33,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < chosen.size(); ++i)
     if (chosen[i] > count || (i > 0 && chosen[i] <= chosen[i - 1])) std::abort();
   if (exprview::ParseRangeText(exprview::RangeText(chosen), count) != chosen) std::abort();
+
+  // Every window number comes from its own piece of the list.
+  std::size_t pieces = 1;
+  for (char c : text) pieces += c == ',';
+  if (exprview::ParseNoticeList(text).size() > pieces) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "gdi/gdi.h"
 #include "mfc/app.h"
+#include "mfc/resscope.h"
 #include "res/res.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -60,6 +61,11 @@ int TextWidth(HWND hwnd, HFONT font, const char* text) {
 IMPLEMENT_DYNAMIC(CChildToolBar, SECToolBar)
 
 CChildToolBar::CChildToolBar() = default;
+
+BOOL CChildToolBar::LoadBitmap(UINT nIDResource) {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return SECToolBar::LoadBitmap(nIDResource);
+}
 
 CChildToolBar::~CChildToolBar() {
   for (auto& [index, wnd] : m_labels) {

@@ -218,10 +218,12 @@ TEST_F(GuiEditor, TheStatusBarFollowsTheCaretAndReadsReadyWhenIdle) {
         return false;
       },
       "\"Ready\" in the message pane"));
-  for (const gui::Item& i : tree().items)
-    if (i.kind == "statuspane" && i.index == 0)
+  for (const gui::Item& i : tree().items) {
+    if (i.kind == "statuspane" && i.index == 0) {
       EXPECT_GT(inkIn(gui::Rect{i.rect.left + 3, i.rect.top + 3, i.rect.right - 3, i.rect.bottom - 3}).width(), 20)
           << "\"Ready\" drawn";
+    }
+  }
   key("ctrl+End");
   EXPECT_TRUE(waitUntil([](const Tree& t) { return CaretPane(t) == "Ln 3, Col 2"; }, "Ln 3, Col 2 after Ctrl+End"))
       << CaretPane(tree());

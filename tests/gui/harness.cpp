@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,14 @@ struct GuiTest::Impl {
   std::uint32_t mainHwnd = 0;
   Atom hwndAtom = 0;
   int runs = 0;  // programs started in this test
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Notes one input in input.txt: when, what.
+  void log(const std::string& what) const {
+    const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%9.3f ", at);
+    std::ofstream(artifacts + "/input.txt", std::ios::app) << stamp << what << "\n";
+  }
   // The output files of the program now running (or last run).
   std::string outputBase() const { return artifacts + (runs > 1 ? "/zelt." + std::to_string(runs) : "/zelt"); }
   std::string stdoutFile() const { return outputBase() + ".stdout"; }
@@ -599,6 +608,105 @@ Window GuiTest::mainFrame() {
 
 // ---- input ----
 
+namespace {
+
+std::string At(Point p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+// Whether an item is greyed as its kind tells (menu items: MF_GRAYED or
+// MF_DISABLED; tool bar buttons: TBBS_DISABLED).
+bool ItemGreyed(const Item& i) {
+  if (i.kind == "menu") return (i.state & 0x3) != 0;
+  if (i.kind == "toolbutton") return (i.state & 0x400) != 0;
+  return false;
+}
+
+// The window, its ancestors and its top-level window shown and enabled.
+bool TakesPointer(const Tree& t, std::uint32_t hwnd) {
+  const Window* w = t.byHandle(hwnd);
+  if (!w || !w->visible) return false;
+  for (; w; w = w->parent ? t.byHandle(w->parent) : nullptr)
+    if (!w->enabled) return false;
+  return true;
+}
+
+}  // namespace
+
+// What the X server shows is what the program has: a window just made is
+// mapped, one just gone is unmapped, before the pointer acts on them.
+void GuiTest::beforePointer(const std::string& what) {
+  if (running()) settle();
+  impl_->log(what);
+}
+
+// Keys go to the focus of the active window; while a window is being
+// activated or closed (a dialog shown, ended) they wait for it.
+void GuiTest::beforeKeys(const std::string& what) {
+  if (running()) {
+    waitUntil(
+        [](const Tree& t) {
+          const Window* active = t.active();
+          if (!active) return false;
+          for (const Window& w : t.windows) {
+            if (!w.focused) continue;
+            // The focus's top-level window is the active one or a window it owns.
+            const Window* top = &w;
+            while (top->parent && t.byHandle(top->parent)) top = t.byHandle(top->parent);
+            for (int depth = 0; top && depth < 16; ++depth, top = top->owner ? t.byHandle(top->owner) : nullptr)
+              if (top->hwnd == active->hwnd) return true;
+            return false;
+          }
+          return true;
+        },
+        "an active window that holds the focus for \"" + what + "\"");
+    settle();
+  }
+  impl_->log(what);
+}
+
+void GuiTest::click(const Window& w) {
+  std::ostringstream what;
+  what << "the window 0x" << std::hex << w.hwnd << std::dec << " \"" << w.cls << "\" \"" << w.text
+       << "\" shown and enabled";
+  Rect now = w.rect;
+  bool gone = false;
+  waitUntil(
+      [&](const Tree& t) {
+        // A window destroyed meanwhile (a question answered by an earlier
+        // click) takes no click: one where it was would reach another.
+        gone = t.byHandle(w.hwnd) == nullptr;
+        if (gone) return true;
+        if (!TakesPointer(t, w.hwnd)) return false;
+        now = t.byHandle(w.hwnd)->rect;
+        return true;
+      },
+      what.str());
+  if (gone) {
+    impl_->log("no click: " + what.str().substr(0, what.str().find(" shown")) + " is gone");
+    return;
+  }
+  click(now.center());
+}
+
+void GuiTest::click(const Item& i) {
+  // The same part of the same window as the tree shows it now.
+  auto same = [&](const Tree& t) -> const Item* {
+    for (const Item& n : t.items)
+      if (n.window == i.window && n.kind == i.kind && n.index == i.index && n.id == i.id) return &n;
+    return nullptr;
+  };
+  Rect now = i.rect;
+  waitUntil(
+      [&](const Tree& t) {
+        const Item* n = same(t);
+        if (!n) return true;  // gone: the click goes where it was
+        if (ItemGreyed(*n) || !TakesPointer(t, n->window)) return false;
+        now = n->rect;
+        return true;
+      },
+      i.kind + " item \"" + i.text + "\" enabled");
+  click(now.center());
+}
+
 void GuiTest::move(Point p) {
   XTestFakeMotionEvent(impl_->x, -1, p.x, p.y, CurrentTime);
   XSync(impl_->x, False);
@@ -615,12 +723,14 @@ void GuiTest::release(int button) {
 }
 
 void GuiTest::click(Point p, int button) {
+  beforePointer("click " + At(p) + " button " + std::to_string(button));
   move(p);
   press(button);
   release(button);
 }
 
 void GuiTest::doubleClick(Point p) {
+  beforePointer("double click " + At(p));
   move(p);
   // Four events in one go: the server stamps them close together.
   for (int i = 0; i < 2; ++i) {
@@ -631,6 +741,7 @@ void GuiTest::doubleClick(Point p) {
 }
 
 void GuiTest::drag(Point from, Point to, int button) {
+  beforePointer("drag " + At(from) + " to " + At(to) + " button " + std::to_string(button));
   move(from);
   press(button);
   const int steps = 8;
@@ -640,6 +751,7 @@ void GuiTest::drag(Point from, Point to, int button) {
 }
 
 void GuiTest::wheel(Point p, int notches) {
+  beforePointer("wheel " + At(p) + " " + std::to_string(notches));
   move(p);
   const unsigned button = notches > 0 ? 4 : 5;
   for (int i = 0; i < std::abs(notches); ++i) {
@@ -664,6 +776,7 @@ void GuiTest::key(const std::string& chord) {
     ADD_FAILURE() << "no key for \"" << chord << "\"";
     return;
   }
+  beforeKeys("key " + chord);
   for (KeySym m : mods) XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), True, CurrentTime);
   XTestFakeKeyEvent(impl_->x, code, True, CurrentTime);
   XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
@@ -673,6 +786,7 @@ void GuiTest::key(const std::string& chord) {
 }
 
 void GuiTest::type(const std::string& text) {
+  beforeKeys("type \"" + text + "\"");
   const KeyCode shift = XKeysymToKeycode(impl_->x, XK_Shift_L);
   for (unsigned char c : text) {
     const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);

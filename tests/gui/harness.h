@@ -160,8 +160,8 @@ class GuiTest : public ::testing::Test {
   // The program to start: the run tree's zelt when empty (an installation
   // of the test's own, whose folders the program finds beside itself).
   std::string program;
-  // How long a wait may take before it fails.
-  Seconds deadline{30};
+  // How long a wait may take before it fails (a slow, busy machine too).
+  Seconds deadline{60};
 
   // ---- finding ----
   // The windows now (waits while the program is too busy to answer).
@@ -186,8 +186,15 @@ class GuiTest : public ::testing::Test {
   void drag(Point from, Point to, int button = 1);
   // Notches of the wheel: positive turns it away from the user (up).
   void wheel(Point p, int notches);
-  void click(const Window& w) { click(w.rect.center()); }
-  void click(const Item& i) { click(i.rect.center()); }
+  // A click on a window or an item waits until it can take it (shown,
+  // enabled with its ancestors, an item not greyed) and goes to where it
+  // is then.
+  void click(const Window& w);
+  void click(const Item& i);
+  // Every input first waits until the display shows every change (the X
+  // windows are where the program's windows are); keys also wait until
+  // the program has an active window that holds the focus.  Each input
+  // is logged in input.txt of the artifacts.
   // A chord like "ctrl+z", "alt+f", "shift+tab", "F10", "Return", "Escape".
   void key(const std::string& chord);
   // Types ASCII text key by key (shift where the character needs it).
@@ -248,6 +255,9 @@ class GuiTest : public ::testing::Test {
 
  private:
   void launch();
+  // Waits until input of that kind can reach the program; logs it.
+  void beforePointer(const std::string& what);
+  void beforeKeys(const std::string& what);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

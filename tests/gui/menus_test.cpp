@@ -210,7 +210,17 @@ TEST_F(GuiMenus, SaveAsWritesTheChosenFileCloseClosesItAndTheRecentEntryReopensI
     };
   };
   ASSERT_TRUE(waitUntil(editorOn("main.c"), "an editor on main.c"));
+  // Typed once the text shows, and saved once the change shows.
+  auto shows = [](const std::string& line) {
+    return [line](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "editline" && i.text == line) return true;
+      return false;
+    };
+  };
+  ASSERT_TRUE(waitUntil(shows("int main(void) {"), "main.c's text in its editor"));
   type("w");
+  ASSERT_TRUE(waitUntil(shows("wint main(void) {"), "the typed w in the editor"));
 
   ASSERT_TRUE(menu("File>Save As..."));
   const auto dialog = waitWindow(Match().withText("Save As").ofClass("#32770").topLevel());

@@ -21,35 +21,9 @@ constexpr std::uint32_t kRtosGrayed = 0x3;  // MF_GRAYED | MF_DISABLED
 
 class GuiOsmoView : public gui::GuiTest {
  protected:
-  GuiOsmoView() {
-    workspace_.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
-    workspace_.Write(
-        "p/P.zpr",
-        "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
-    workspace_.Write("p/P.zbp",
-                     "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                     "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
-    workspace_.Write(
-        "p/main.zdp",
-        "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-        "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
-    workspace_.Write("p/main.c", "int OsmoC_EVT;\nint counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n");
-    built_ = Build();
+  GuiOsmoView() : workspace_("int OsmoC_EVT;\nint counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n") {
+    built_ = workspace_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
-  }
-
-  // The program, compiled and linked by the toolchain of the run tree with
-  // debug information.
-  bool Build() {
-    const std::string dir = (workspace_.Folder() / "p").string();
-    const std::string bin = std::string(ZELT_BIN) + "/";
-    const std::string env =
-        "env -i PATH=/usr/bin:/bin TMP=/tmp TEMP=/tmp HOME='" + dir + "' ZELT_REGISTRY='" + dir + "/registry.txt' ";
-    const std::string compile = "cd '" + dir + "' && " + env + "'" + bin + "qrdrive' -g -c main.c >build.log 2>&1";
-    const std::string link = "cd '" + dir + "' && " + env + "'" + bin +
-                             "qrdrive' -g -la main.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib "
-                             "-o main.abs >>build.log 2>&1";
-    return std::system(compile.c_str()) == 0 && std::system(link.c_str()) == 0;
   }
 
   // A button of the RTOS add-in's system tool bar.
@@ -59,15 +33,14 @@ class GuiOsmoView : public gui::GuiTest {
     return false;
   }
 
-  gui::TestWorkspace workspace_;
+  gui::SimulatorWorkspace workspace_;
   bool built_ = false;
 };
 
-// Off until Debug Mode loads a program on this road: the program's write
-// to the simulator fails on the load's progress worker, whose error box is
-// never shown, so the "Writing to Target" dialog waits for ever (with any
-// program, kernel or not).  The simulator road (OsmoViewOnSimulator) covers
-// the add-in's connection meanwhile.
+// Off: with the debugger side's servers registered (registerServers) the
+// program loads and the RTOS tool bar comes, but View does not offer the
+// RTOS popup during the session yet.  The simulator road
+// (OsmoViewOnSimulator) covers the add-in's connection meanwhile.
 TEST_F(GuiOsmoView, DISABLED_DebuggingAKernelProgramBringsTheRtosMenuAndToolBar) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   shot("workspace");

@@ -190,8 +190,15 @@ TEST_F(GuiPanes, TheSizesAndRowsOfTheBarsComeBackWithTheWorkspace) {
       },
       "the output window as high as it was left"))
       << tree().describe();
-  EXPECT_EQ(standard.rect, bar("Standard").rect) << "the tool bars keep their rows";
-  EXPECT_EQ(window.rect, bar("Window").rect);
+  // The frame lays its bars out as the workspace comes back: their places once it is done.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* s = t.find(Match().withText("Standard").ofClass("ZmfcControlBar"));
+        const Window* w = t.find(Match().withText("Window").ofClass("ZmfcControlBar"));
+        return s && w && s->rect == standard.rect && w->rect == window.rect;
+      },
+      "the tool bars in their rows"))
+      << "Standard was " << standard.rect << ", Window " << window.rect;
   shot("restored");
 }
 

@@ -1,6 +1,9 @@
 // The watch add-in as a person meets it: View lists its three windows
 // (watch, auto variable, evaluation), and the watch and auto-variable
-// commands open their bars by a click and close them again.
+// commands open their bars by a click and close them again; the watch bar
+// holds ten pages on tabs, and an expression typed into a page's blank row
+// is taken (without a debug session it finds no variable and the page
+// stays as it was).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +76,106 @@ TEST_F(GuiWatch, ViewOffersTheWatchWindowsAndTheirCommandsOpenAndCloseTheBars) {
   EXPECT_TRUE(waitUntil([](const Tree& t) { return !BarShown(t, "Watch"); }, "the watch bar closed"));
   EXPECT_TRUE(BarShown(tree(), "Auto Variable"));
   shot("watch closed");
+}
+
+// The visible tree of the watch page shown in the watch bar.
+const Window* ShownPage(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (gui::Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
+    }
+  return nullptr;
+}
+
+TEST_F(GuiWatch, TheWatchBarShowsTenPagesAndTakesTypedExpressions) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return BarShown(t, "Watch"); }, "the watch bar"));
+  ASSERT_TRUE(waitItem("tab", "Watch9"));
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(tree().item("tab", "Watch" + std::to_string(i))) << i;
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return ShownPage(t) != nullptr; }, "a watch page"));
+  const Window page = *ShownPage(tree());
+  shot("ten pages");
+
+  // The blank row: select it, edit its name and type an expression.
+  const Tree now = tree();
+  const Item* blank = nullptr;
+  for (const Item* i : now.itemsOf(page.hwnd))
+    if (i->kind == "treeitem") blank = i;
+  ASSERT_TRUE(blank);
+  click(*blank);
+  key("F2");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
+        return false;
+      },
+      "the name editor"));
+  type("counter");
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return w.text == "counter";
+        return false;
+      },
+      "the typed expression in the editor"));
+  shot("typing");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return false;
+        return true;
+      },
+      "the editor closed"));
+  shot("typed");
+  EXPECT_TRUE(running()) << output();
+
+  // Another tab shows its own page.
+  const auto tab = waitItem("tab", "Watch3");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* shown = ShownPage(t);
+        return shown && shown->hwnd != page.hwnd;
+      },
+      "page 3 shown"));
+  shot("page 3");
+}
+
+// A right click in a page brings the watch window's context menu with its
+// radixes and display options; a click on an option ticks it; Escape
+// closes the menu.
+TEST_F(GuiWatch, ARightClickInAPageBringsItsContextMenu) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return ShownPage(t) != nullptr; }, "a watch page"));
+  const Window page = *ShownPage(tree());
+  rightClick(gui::Point{page.rect.left + 60, page.rect.top + 30});
+  ASSERT_TRUE(waitItem("menu", "Show in Memory")) << output();
+  const std::vector<Item> items = MenuItems(tree());
+  for (const char* name :
+       {"Copy", "Edit Expression", "Add Event", "Show Type", "Show Address", "Show Scope", "Radix", "Select All"})
+    EXPECT_TRUE(FindItem(items, name)) << name;
+  shot("context menu");
+  // A display option is taken by a click and shows its tick next time.
+  const Item* showType = FindItem(items, "Show Type");
+  ASSERT_TRUE(showType);
+  EXPECT_EQ(0u, showType->state & 0x8) << "not ticked at first";
+  click(*showType);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Show in Memory") == nullptr; }, "the menu closed"));
+  rightClick(gui::Point{page.rect.left + 60, page.rect.top + 30});
+  ASSERT_TRUE(waitItem("menu", "Show in Memory"));
+  const Item* ticked = FindItem(MenuItems(tree()), "Show Type");
+  ASSERT_TRUE(ticked);
+  EXPECT_NE(0u, ticked->state & 0x8) << "ticked after the click";
+  shot("show type ticked");
+  key("Escape");
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Show in Memory") == nullptr; }, "the menu closed"));
+  EXPECT_TRUE(running()) << output();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,38 @@ class TestWorkspace {
 
  private:
   std::filesystem::path folder_;
+};
+
+// A workspace whose one Vorn project P (p/) has the debugger profile
+// main.zdp: the simulator, VornD2, the program main.abs built from
+// p/main.c.
+class SimulatorWorkspace : public TestWorkspace {
+ public:
+  explicit SimulatorWorkspace(const std::string& mainSource) {
+    Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
+    Write("p/P.zpr",
+          "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
+    Write("p/P.zbp",
+          "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+          "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
+    Write("p/main.zdp",
+          "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
+          "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
+    Write("p/main.c", mainSource);
+  }
+
+  // Compiles and links the program with debug information by the
+  // toolchain in bin (the run tree's); its messages go to p/build.log.
+  bool Build(const std::string& bin) const {
+    const std::string dir = (Folder() / "p").string();
+    const std::string env =
+        "env -i PATH=/usr/bin:/bin TMP=/tmp TEMP=/tmp HOME='" + dir + "' ZELT_REGISTRY='" + dir + "/registry.txt' ";
+    const std::string drive = "cd '" + dir + "' && " + env + "'" + bin + "/qrdrive' ";
+    const std::string compile = drive + "-g -c main.c >build.log 2>&1";
+    const std::string link =
+        drive + "-g -la main.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log 2>&1";
+    return std::system(compile.c_str()) == 0 && std::system(link.c_str()) == 0;
+  }
 };
 
 }  // namespace gui

@@ -27,6 +27,9 @@ class CChildToolBar : public SECToolBar {
   // mnemonic.  TRUE when a label matched (the key is consumed).
   BOOL FocusByMnemonic(UINT nLetter);
   int GetButtonCount() const { return GetCount(); }
+  // The image strip from the add-in's own resources (not whichever module
+  // the host made current).
+  BOOL LoadBitmap(UINT nIDResource);
 
   CWnd* GetLabel(int nIndex) const;
   CWnd* GetComboBox(int nIndex) const;

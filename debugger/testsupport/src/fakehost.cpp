@@ -55,6 +55,7 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   if (v2.vt == VT_I4 || v2.vt == VT_UI4) n.secondValue = v2.ulVal;
   if (v1.vt == VT_I2) n.firstValue = static_cast<unsigned long>(v1.iVal);
   if (v2.vt == VT_I2) n.secondValue = static_cast<unsigned long>(v2.iVal);
+  std::lock_guard<std::mutex> hold(record_);
   notifications_.push_back(n);
   if (result) *result = (mode == 0 && notifyAnswer_) ? 1 : 0;
   return S_OK;
@@ -62,6 +63,7 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
 
 HRESULT FakeHost::get_Object(BSTR name, IDispatch** result) {
   *result = nullptr;
+  std::lock_guard<std::mutex> hold(record_);
   ++lookups_;
   lookupNames.push_back(zo::AnsiFromBstr(name));
   auto it = objects_.find(Folded(zo::AnsiFromBstr(name)));

@@ -433,4 +433,45 @@ HRESULT FakeMemoryTarget::GetInstructionLength(LONG, VARIANT data, SHORT* length
   return n > 0 ? S_OK : kBytesNotDisassembled;
 }
 
+// --- FakeRamtrace ---
+
+void FakeRamtrace::Log(const std::string& entry) {
+  log.push_back(entry);
+  if (sharedLog) sharedLog->push_back(entry);
+}
+
+HRESULT FakeRamtrace::UpdateRamtrace(LONG mode) {
+  Log("UpdateRamtrace " + std::to_string(mode));
+  const std::size_t call = controlCalls[mode]++;
+  auto it = controlAnswers.find(mode);
+  if (it == controlAnswers.end() || it->second.empty()) return S_OK;
+  return it->second[std::min(call, it->second.size() - 1)];
+}
+
+HRESULT FakeRamtrace::GetFreeRamtraceSize(LONG* size) {
+  if (!size) return E_POINTER;
+  Log("GetFreeRamtraceSize");
+  *size = freeBlocks;
+  return freeBlocksAnswer;
+}
+
+HRESULT FakeRamtrace::AddRamtraceArea(LONG address, LONG size) {
+  Log("AddRamtraceArea " + std::to_string(address) + " " + std::to_string(size));
+  areas[areaMode].emplace_back(address, size);
+  return S_OK;
+}
+
+HRESULT FakeRamtrace::RemoveRamtraceArea(LONG address, LONG size) {
+  Log("RemoveRamtraceArea " + std::to_string(address) + " " + std::to_string(size));
+  for (auto& [mode, ranges] : areas) std::erase(ranges, std::make_pair(address, size));
+  return S_OK;
+}
+
+std::vector<LONG> FakeRamtrace::Codes() const {
+  std::vector<LONG> codes;
+  for (const std::string& entry : log)
+    if (entry.rfind("UpdateRamtrace ", 0) == 0) codes.push_back(std::stol(entry.substr(15)));
+  return codes;
+}
+
 }  // namespace dbgfake

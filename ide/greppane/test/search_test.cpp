@@ -254,7 +254,9 @@ TEST_F(WalkTest, CancelAtTheLastHitStillStopsWhenLinesFollow) {
     p.matchCase = TRUE;
     RunSearch(p, output);
     ASSERT_EQ(output.lines.size(), *tail ? 4u : 3u);
-    if (*tail) EXPECT_EQ(output.lines[3].text, "I-003-1200:Cancelled");
+    if (*tail) {
+      EXPECT_EQ(output.lines[3].text, "I-003-1200:Cancelled");
+    }
   }
   Search().cancel.store(0);
 }

@@ -318,6 +318,19 @@ bool CPrjSvc::PrepareBuildRequests() {
   return true;
 }
 
+namespace {
+
+// The host sets its commands' states (the build buttons, the configuration
+// box) when its thread next goes idle.  A build's end taken there before
+// this worker lets go would leave them grey until the next input: the
+// worker wakes the thread once more.
+void WakeCommandStates(const CPrjSvc& f) {
+  if (CFileView* view = f.FileView())
+    if (HWND window = view->GetSafeHwnd()) ::PostMessageA(window, WM_NULL, 0, 0);
+}
+
+}  // namespace
+
 DWORD WINAPI CPrjSvc::BuildWorker(LPVOID parameter) {
   CPrjSvc& f = *static_cast<CPrjSvc*>(parameter);
   f.ClearWatchFiles();
@@ -358,6 +371,7 @@ DWORD WINAPI CPrjSvc::BuildWorker(LPVOID parameter) {
     // watches back.
     f.RegisterWatches();
   }
+  WakeCommandStates(f);
   return code;
 }
 

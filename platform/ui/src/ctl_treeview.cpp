@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -286,6 +287,56 @@ void EndEdit(HWND h, TreeState* s, bool cancel) {
     if (NotifyParent(h, &di.hdr, TVN_ENDLABELEDITA) && !cancel && Find(s, di.item.hItem)) n->text = text;
   }
   DestroyWindow(edit);
+}
+
+// The label editor ends the edit on Return (kept) and Escape (cancelled),
+// and keeps the text when it loses the focus, as the tree's own editor does.
+std::mutex g_labelEditLock;
+std::unordered_map<std::uint32_t, WNDPROC> g_labelEditProcs;
+
+LRESULT CALLBACK LabelEditProc(HWND e, UINT m, WPARAM w, LPARAM l) {
+  WNDPROC previous = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_labelEditLock);
+    auto it = g_labelEditProcs.find(e.v);
+    if (it != g_labelEditProcs.end()) previous = it->second;
+    if (m == WM_NCDESTROY && it != g_labelEditProcs.end()) g_labelEditProcs.erase(it);
+  }
+  if (!previous) return DefWindowProcA(e, m, w, l);
+  const HWND tree = GetParent(e);
+  switch (m) {
+    case WM_GETDLGCODE:
+      return CallWindowProcA(previous, e, m, w, l) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (w == VK_RETURN || w == VK_ESCAPE) {
+        SendMessageA(tree, TVM_ENDEDITLABELNOW, w == VK_ESCAPE ? TRUE : FALSE, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (w == '\r' || w == 0x1B) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      const LRESULT r = CallWindowProcA(previous, e, m, w, l);
+      if (IsWindow(tree)) SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+      return r;
+    }
+    default:
+      break;
+  }
+  return CallWindowProcA(previous, e, m, w, l);
+}
+
+void AttachLabelEdit(HWND edit) {
+  if (!edit) return;
+  auto previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
+  {
+    std::lock_guard<std::mutex> lock(g_labelEditLock);
+    g_labelEditProcs[edit.v] = previous;
+  }
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SetFocus(edit);
 }
 
 int Depth(const Node* n) {
@@ -1048,6 +1099,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, at.left, at.top,
                                 at.right - at.left, at.bottom - at.top, h, HMENU(), HINSTANCE(), nullptr);
       s->editing = n->h;
+      AttachLabelEdit(s->edit);
       return LpOf(s->edit);
     }
     case TVM_GETEDITCONTROL:

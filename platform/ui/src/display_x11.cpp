@@ -553,17 +553,19 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   if (!w) return;
   HWND top = w->hwnd;
   int shape = -1;
-  CallOnThread(
-      s.uiThread,
-      [&] {
-        const detail::PointerOutcome o = detail::DeliverPointer(
-            detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
-        // The window under the pointer set the cursor; an unhandled one shows the arrow
-        // (or the sizing arrows on a frame's edge).
-        if (msg == WM_MOUSEMOVE && o.askedCursor)
-          shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
-      },
-      2000);
+  const auto deliver = [&] {
+    const detail::PointerOutcome o = detail::DeliverPointer(
+        detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+    // The window under the pointer set the cursor; an unhandled one shows the arrow
+    // (or the sizing arrows on a frame's edge).
+    if (msg == WM_MOUSEMOVE && o.askedCursor) shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
+  };
+  // A busy UI thread takes the event late, never not at all: a press or a
+  // release lost would leave a drag or a click half done.  A move without
+  // a button held may go (a later one follows).
+  const bool mayGo = msg == WM_MOUSEMOVE && !(state & (Button1Mask | Button2Mask | Button3Mask));
+  while (!CallOnThread(s.uiThread, deliver, 2000))
+    if (mayGo || GetLastError() != ERROR_TIMEOUT || s.stop) return;
   if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
 }
 
@@ -790,8 +792,13 @@ void Loop(DisplayState* s) {
       XEvent e;
       XNextEvent(s->dpy, &e);
       if (e.type == MotionNotify) {
-        // Only the latest position counts.
-        while (XCheckTypedWindowEvent(s->dpy, e.xmotion.window, MotionNotify, &e)) {
+        // Only the latest of the moves that follow each other counts; a
+        // move after a press or a release stays behind it.
+        XEvent next;
+        while (XEventsQueued(s->dpy, QueuedAfterReading) > 0) {
+          XPeekEvent(s->dpy, &next);
+          if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
+          XNextEvent(s->dpy, &e);
         }
       }
       Handle(*s, e);

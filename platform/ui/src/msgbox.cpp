@@ -10,6 +10,7 @@
 
 #include "ctl_internal.h"
 #include "msgbox_window.h"
+#include "ui/apartment.h"
 #include "ui/dialog.h"
 #include "ui/display.h"
 
@@ -52,6 +53,18 @@ bool NextAnswer(int* answer) {
   return true;
 }
 
+// The box a person answers runs on the UI thread, whose windows the display
+// serves; a worker thread waits for the answer meanwhile (handling messages
+// sent to it), as it would in its own box.
+int RunPersonBox(const MSGBOXPARAMSA& p, const std::string& text, const std::string& caption) {
+  const DWORD ui = zui::UiThreadId();
+  if (ui == 0 || ui == GetCurrentThreadId()) return zui::detail::RunMessageBoxWindow(p, text, caption);
+  int answer = 0;
+  if (!zui::CallOnUiThread([&] { answer = zui::detail::RunMessageBoxWindow(p, text, caption); }))
+    answer = zui::detail::RunMessageBoxWindow(p, text, caption);
+  return answer;
+}
+
 int Show(const MSGBOXPARAMSA& p) {
   zui::MessageBoxRecord rec;
   rec.owner = p.hwndOwner;
@@ -77,7 +90,7 @@ int Show(const MSGBOXPARAMSA& p) {
   bool person = false;
   if (!answered && zui::PersonAnswers()) {
     person = true;
-    answer = zui::detail::RunMessageBoxWindow(p, rec.text, rec.caption);
+    answer = RunPersonBox(p, rec.text, rec.caption);
     answered = answer != 0;
   }
   rec.answered = answered;

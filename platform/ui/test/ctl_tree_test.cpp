@@ -420,7 +420,9 @@ TEST_F(CtlTree, AClickOnTheSelectedLabelEditsItWhenTheTimerFires) {
   SendMessageA(tree, WM_TIMER, timer, 0);
   const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)));
   ASSERT_TRUE(edit);
-  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_CLICK), Code(TVN_BEGINLABELEDITA)}));
+  // The editor takes the focus, which the tree reports losing.
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_CLICK), Code(TVN_BEGINLABELEDITA), Code(NM_KILLFOCUS)}));
+  EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(Text(edit), "alpha");
   RECT er{};
   GetWindowRect(edit, &er);
@@ -766,6 +768,35 @@ TEST_F(CtlTree, F2EditsTheSelectedLabel) {
   key(VK_F2);
   parent.onNotify = nullptr;
   EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+TEST_F(CtlTree, ReturnKeepsTheEditedLabelAndEscapeCancelsIt) {
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
+  HTREEITEM a = insert("alpha");
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ENDLABELEDITA; };
+  struct Case {
+    WPARAM key;
+    const char* typed;
+    const char* label;
+  };
+  for (const Case c : {Case{VK_RETURN, "omega", "omega"}, Case{VK_ESCAPE, "gamma", "omega"}}) {
+    const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(a.v))));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(GetFocus(), edit) << "typed keys go to the editor";
+    SetWindowTextA(edit, c.typed);
+    SendMessageA(edit, WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0) << c.key;
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(text(a), c.label) << c.key;
+  }
+  // Losing the focus keeps the text.
+  const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(a.v))));
+  ASSERT_TRUE(edit);
+  SetWindowTextA(edit, "delta");
+  SetFocus(tree);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(text(a), "delta");
+  parent.onNotify = nullptr;
 }
 
 // A fixture with twenty rows of which six fit.

@@ -292,4 +292,74 @@ TEST(UiDisplay, ThePointerTakesTheCursorTheWindowSets) {
   zgdi::SetRasterEnabled(false);
 }
 
+std::vector<MSG>& Pointed() {
+  static std::vector<MSG> seen;
+  return seen;
+}
+
+LRESULT CALLBACK PointerRecordingProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)
+    Pointed().push_back(MSG{h, msg, wParam, lParam, 0, POINT{0, 0}});
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// A drag made while the UI thread is busy for longer than the display
+// waits for it at a time: the press and the release arrive, in order, with
+// the move between them (held button), none taken before the press.
+TEST(UiDisplay, ADragMadeWhileTheProgramIsBusyArrivesWholeAndInOrder) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Pointed().clear();
+  HWND frame = TestFrame("DragTestFrame", PointerRecordingProc, "Drag", WS_POPUP, 240, 120);
+  ASSERT_TRUE(frame);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    const Window xwin = zui::DisplayWindowOf(frame);
+    XWindowAttributes a{};
+    return xwin && XGetWindowAttributes(peer, xwin, &a) && a.map_state == IsViewable;
+  }));
+  Pointed().clear();
+  // The frame's client (20,20), pressed, to (100,60) in two moves, released.
+  XTestFakeMotionEvent(peer, -1, 30, 30, CurrentTime);
+  XTestFakeButtonEvent(peer, 1, True, CurrentTime);
+  XTestFakeMotionEvent(peer, -1, 70, 50, CurrentTime);
+  XTestFakeMotionEvent(peer, -1, 110, 70, CurrentTime);
+  XTestFakeButtonEvent(peer, 1, False, CurrentTime);
+  XSync(peer, False);
+  // Busy: the thread takes nothing for three seconds.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(PumpUntil([] {
+    for (const MSG& m : Pointed())
+      if (m.message == WM_LBUTTONUP) return true;
+    return false;
+  })) << "the release was lost";
+  int down = -1, moved = -1, up = -1;
+  for (int i = 0; i < static_cast<int>(Pointed().size()); ++i) {
+    const MSG& m = Pointed()[static_cast<size_t>(i)];
+    const POINT at{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+    if (m.message == WM_LBUTTONDOWN && down < 0) {
+      down = i;
+      EXPECT_EQ(20, at.x);
+      EXPECT_EQ(20, at.y);
+    }
+    if (m.message == WM_MOUSEMOVE && at.x == 100 && at.y == 60) {
+      moved = i;
+      EXPECT_TRUE(m.wParam & MK_LBUTTON) << "the move is made with the button held";
+    }
+    if (m.message == WM_LBUTTONUP) up = i;
+  }
+  EXPECT_GE(down, 0) << "the press was lost";
+  EXPECT_GT(moved, down) << "the move to (100,60) comes after the press";
+  EXPECT_GT(up, moved);
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("DragTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+  zui::ResetKeyState();
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "testkit/dialogs.h"
 #include "testkit/wait.h"
 #include "testkit/xvfb.h"
+#include "ui/apartment.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/display.h"
@@ -358,6 +359,38 @@ TEST_F(PersonAtTheDisplay, AMessageBoxIsAWindowAnsweredByItsButtonsAndKeys) {
   EXPECT_EQ(log.back().answer, IDCANCEL);
   DestroyWindow(owner);
   UnregisterClassA("PersonOwner", HINSTANCE());
+}
+
+// A box raised on a worker thread is a window of the UI thread, which goes
+// on serving the display while the worker waits for the answer.
+TEST_F(PersonAtTheDisplay, AWorkerThreadsMessageBoxRunsOnTheUiThread) {
+  zui::BecomeUiThread();
+  DWORD boxThread = 0;
+  person->start(
+      [&](Person& p) {
+        HWND box;
+        if (!p.sees(TheBox, &box)) return false;
+        boxThread = GetWindowThreadProcessId(box, nullptr);
+        p.key(XK_Return, {});
+        return true;
+      },
+      [] {
+        if (HWND box = TheBox()) EndDialog(box, -2);
+      });
+  std::atomic<int> answer{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    answer = MessageBoxA(HWND(), "The target memory cannot be written.", "Question", MB_OK | MB_ICONERROR);
+    done = true;
+    PostThreadMessageA(zui::UiThreadId(), WM_NULL, 0, 0);
+  });
+  MSG msg;
+  while (!done && GetMessageA(&msg, HWND(), 0, 0) > 0) DispatchMessageA(&msg);
+  worker.join();
+  EXPECT_TRUE(person->join());
+  EXPECT_EQ(answer.load(), IDOK);
+  EXPECT_EQ(boxThread, GetCurrentThreadId());
+  zui::LeaveUiThread();
 }
 
 TEST_F(PersonAtTheDisplay, HelpInAMessageBoxCallsTheCallbackAndTheBoxStays) {

@@ -3,10 +3,14 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "dbglock/debuggerlock.h"
 #include "symstore/module.h"
 #include "symstore/services.h"
+#include "ui/apartment.h"
 #include "ui/msgbox.h"
+#include "win/kernel.h"
 
 namespace symstore {
 namespace {
@@ -175,6 +179,11 @@ int OutputMessage(DWORD identifier, const char* text, int flags) {
   if ((flags & kMessageBox) && !script) {
     UINT icon =
         identifier < 0x20000000u ? MB_ICONINFORMATION : ((identifier >> 29) == 1 ? MB_ICONWARNING : MB_ICONERROR);
+    // A worker's box is answered on the UI thread: the worker lets the
+    // debugger lock go while it waits, so that the UI thread is never kept
+    // from it meanwhile.
+    std::optional<zdbg::DebuggerLockReleased> released;
+    if (zui::UiThreadId() != 0 && zui::UiThreadId() != GetCurrentThreadId()) released.emplace();
     MessageBoxA(nullptr, text, "SymStore", MB_OK | MB_SYSTEMMODAL | icon);
   }
   if ((flags & kMessageLog) && !script && !logged) WriteLogLine(identifier, text);

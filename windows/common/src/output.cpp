@@ -1,5 +1,7 @@
 #include "dbgwin/output.h"
 
+#include <cstring>
+
 #include "com/comptr.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
@@ -116,6 +118,24 @@ bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& na
   if (ok) path = zo::AnsiFromBstr(full);
   SysFreeString(full);
   return ok && !path.empty();
+}
+
+bool PutClipboardText(HWND owner, const std::string& text) {
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!memory) return false;
+  if (char* p = static_cast<char*>(::GlobalLock(memory))) {
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    ::GlobalUnlock(memory);
+  }
+  if (!::OpenClipboard(owner)) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool taken = ::SetClipboardData(CF_TEXT, memory) != nullptr;
+  if (!taken) ::GlobalFree(memory);
+  ::CloseClipboard();
+  return taken;
 }
 
 void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup) {

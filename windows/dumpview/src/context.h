@@ -21,6 +21,8 @@ namespace dumpview {
 
 inline constexpr int kWindowCount = 4;
 inline constexpr UINT kBarBaseId = 9088;
+// The memory-protection message (its dialog template).
+inline constexpr UINT kProtectDialog = 9206;
 inline constexpr UINT kComponent = 0x0C;  // DumpView's component number in error codes
 
 struct AddinState {

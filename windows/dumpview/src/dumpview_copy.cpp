@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbgwin/output.h"
 #include "addin/addin.h"
 #include "context.h"
 #include "dbgwin/errors.h"
@@ -135,18 +136,7 @@ void CDumpView::OnEditCopy() {
   else
     GetCaretLineText(text);
   if (text.IsEmpty()) return;
-  const std::size_t size = static_cast<std::size_t>(text.GetLength()) + 1;
-  HGLOBAL block = GlobalAlloc(GHND, size);
-  if (!block) return;
-  if (void* p = GlobalLock(block)) {
-    std::memcpy(p, static_cast<LPCSTR>(text), size);
-    GlobalUnlock(block);
-  }
-  if (OpenClipboard(m_hWnd)) {
-    if (EmptyClipboard() && SetClipboardData(CF_TEXT, block)) block = nullptr;
-    CloseClipboard();
-  }
-  if (block) GlobalFree(block);
+  dbgwin::PutClipboardText(m_hWnd, std::string(text));
 }
 
 void CDumpView::OnFileSaveAs() {

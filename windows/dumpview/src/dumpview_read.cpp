@@ -6,7 +6,7 @@
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
-#include "protecterrdlg.h"
+#include "dbgwin/protecterrdlg.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -413,7 +413,7 @@ BOOL CDumpView::NotifyWindows(BOOL bTake) {
 }
 
 void CDumpView::ShowProtectMessage(int kind) {
-  CMemoryProtectErrDlg dlg;
+  CMemoryProtectErrDlg dlg(kProtectDialog);
   dlg.m_nKind = static_cast<short>(kind);
   dlg.DoModal();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/protecterrdlg.h"
+#include "dbgwin/protecterrdlg.h"
 #include "addin/dbgdialogs.h"
 #include "dumpview_support.h"
 #include "ui/dialog.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../src/memorybar.h"
-#include "../src/protecterrdlg.h"
+#include "dbgwin/protecterrdlg.h"
 #include "../src/rammonitorcleardlg.h"
 #include "debuggerfakes/mdihost.h"
 #include "dumpview_support.h"

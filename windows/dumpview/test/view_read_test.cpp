@@ -2,7 +2,7 @@
 // order, failed reads, marks across reads, notices, and refused reads.
 #include <gtest/gtest.h>
 
-#include "../src/protecterrdlg.h"
+#include "dbgwin/protecterrdlg.h"
 #include "dumpview_support.h"
 #include "ui/dialog.h"
 #include "ui/messages.h"

@@ -14,10 +14,11 @@
 #include "oleaut/dispkit.h"
 #include "oleaut/safearray.h"
 #include "symstore/evalobjects.h"
+#include "watch/rammonitor.h"
+#include "watch/watchmanager.h"
 
 namespace exprview {
 
-IMPLEMENT_DYNAMIC(CWatchBar, CAddinBar)
 IMPLEMENT_DYNAMIC(CAutoVarBar, CAddinBar)
 
 namespace {
@@ -252,6 +253,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyBars();
+  WatchManager::Free();
+  RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
   dbgwin::ReleaseObject(state.manager);
   dbgwin::ReleaseObject(state.execution);

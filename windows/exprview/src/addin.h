@@ -28,11 +28,32 @@ inline constexpr LONG kWatchCommand = 38955;
 inline constexpr LONG kAutoVarCommand = 38945;
 inline constexpr LONG kEvalCommand = 38954;
 
-// The watch window's bar; its window is built on it.
+class CExprView;
+
+// The watch window's bar: its tool bar, the tab window with the ten watch
+// pages and the periodic refresh timer (id 1) of RAM-monitored items.
 class CWatchBar : public CAddinBar {
   DECLARE_DYNAMIC(CWatchBar)
  public:
-  BOOL CreateBar(CFrameWnd* pFrame, UINT nID) { return Create(pFrame, nID); }
+  CWatchBar();
+  ~CWatchBar() override;
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
+  CExprView* GetView() const { return m_pView; }
+  void StartPeriodicTimer();
+  void StopPeriodicTimer();
+  bool TimerRunning() const { return m_bTimer; }
+  void UpdateCaption();
+
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnRefresh();
+  afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
+
+ private:
+  void RemoveUnusedButtons();
+  CExprView* m_pView;
+  int m_nSavedPriority = 0;
+  bool m_bTimer = false;
+  DECLARE_MESSAGE_MAP()
 };
 
 // The auto-variable window's bar.

@@ -24,6 +24,9 @@
 #include "testkit/sandbox.h"
 #include "win/module.h"
 #include "win/registry.h"
+#include "watch/rammonitor.h"
+#include "watch/watchmanager.h"
+#include "window/tabs.h"
 
 namespace evtest {
 namespace {
@@ -139,9 +142,9 @@ TEST_F(ExprViewShellTest, ConnectionAsksTheServerObjectsThenRegistersInOrder) {
     expected.push_back("EntrySystemToolButton 59401 Debug 0 0 " + n + " 7");
   }
   expected.push_back("SetCommandCategory Debug Windows 38955,38945,38954 3 7");
-  const char* const items[] = {"Edit Expression 38961", "Edit Value 38962",  "Properties 38957", "RAM Trace 38959",
-                               "Show Address 38931",    "Show Type 38946",   "Show Scope 39521", "Value Logging 38958",
-                               "Natural 38960",         "Binary 38947",      "Octal 38948",      "Decimal 38949",
+  const char* const items[] = {"Edit Expression 38961", "Edit Value 38962",   "Properties 38957", "RAM Trace 38959",
+                               "Show Type 38931",       "Show Address 38946", "Show Scope 39521", "Value Logging 38958",
+                               "Natural 38960",         "Binary 38947",       "Octal 38948",      "Decimal 38949",
                                "Hexadecimal 38950",     "Add to Watch 39178"};
   for (const char* item : items) expected.push_back(std::string("AddCommand ") + item + " 0 7");
   expected.push_back(
@@ -521,6 +524,108 @@ TEST_F(ExprViewShellTest, RegistrationNamesTheTenClassesWithTheirVersionedProgId
   fontColor->GetItemName(4, &name);
   EXPECT_EQ("Auto update (read/write)", zo::AnsiFromBstr(name));
   SysFreeString(name);
+}
+
+// The watch bar: its tool bar as the processor definition wants it, ten
+// pages, the periodic timer and the per-page counts.
+class WatchBarTest : public ExprViewShellTest {
+ protected:
+  void SetUp() override {
+    ExprViewShellTest::SetUp();
+    ASSERT_EQ(S_OK, Connect());
+    exprview::Addin().watches = nullptr;  // the real watch manager
+  }
+  void TearDown() override {
+    exprview::DestroyBars();
+    exprview::WatchManager::Free();
+    exprview::RamMonitor::Free();
+    ExprViewShellTest::TearDown();
+  }
+  CChildToolBar* Tools() { return exprview::Addin().watchBar->GetChildToolBar(); }
+  exprview::CExprView* View() { return exprview::Addin().watchBar->GetView(); }
+  dbgfake::FakeVariableClass vars_;
+};
+
+TEST_F(WatchBarTest, TheToolBarKeepsTheButtonsTheTargetSupports) {
+  struct Case {
+    LONG accessRun, refresh;
+    bool runButton, recordButton;
+  };
+  for (const Case c : {Case{2, 0, true, true}, Case{0, 0, false, true}, Case{1, 1, false, false}}) {
+    target_->configInts["Memory/AccessRun"] = c.accessRun;
+    target_->configInts["Watch/Refresh"] = c.refresh;
+    exprview::DestroyBars();
+    exprview::WatchManager::Free();
+    ASSERT_TRUE(exprview::GetWatchBar());
+    EXPECT_EQ(c.runButton, Tools()->CommandToIndex(39562) >= 0) << c.accessRun;
+    EXPECT_EQ(c.recordButton, Tools()->CommandToIndex(38958) >= 0) << c.refresh;
+    // No separator is left at the end.
+    EXPECT_NE(0u, Tools()->GetItemID(Tools()->GetCount() - 1));
+  }
+}
+
+TEST_F(WatchBarTest, TenPagesSwitchAroundAndCountTheirItems) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CExprView* view = View();
+  ASSERT_EQ(10, view->GetItemCount());
+  for (int i = 0; i < 10; ++i) ASSERT_NE(nullptr, view->PageAt(i));
+  EXPECT_EQ(nullptr, view->PageAt(10));
+  EXPECT_EQ(view->PageAt(0)->Page(), exprview::WatchManager::Get().GetCurrentList());
+  view->SwitchPage(-1);
+  EXPECT_EQ(9, view->GetCurSel());
+  view->SwitchPage(1);
+  EXPECT_EQ(0, view->GetCurSel());
+  view->SelectPage(9);
+  view->SwitchPage(1);
+  EXPECT_EQ(0, view->GetCurSel());
+  EXPECT_TRUE(view->PageAt(0)->IsWindowVisible());
+  EXPECT_FALSE(view->PageAt(9)->IsWindowVisible());
+
+  EXPECT_EQ(0, view->ItemCount(-1));  // blank rows only
+  view->SelectPage(3);
+  exprview::Addin().watches = &exprview::WatchManager::Get();
+  int page = -1;
+  ASSERT_NE(nullptr, exprview::WatchManager::Get().AddItemToPage("counter", page));
+  EXPECT_EQ(3, page);
+  view->PageAt(5)->Page()->AddItem("a", 0, exprview::ItemPosition::Tail());
+  view->PageAt(5)->Page()->AddItem("b", 0, exprview::ItemPosition::Tail());
+  EXPECT_EQ(1, view->ItemCount(3));
+  EXPECT_EQ(3, view->ItemCount(-1));
+  EXPECT_EQ(3, view->ItemCount(12));
+  EXPECT_EQ(E_INVALIDARG, view->LogPages(12));
+  EXPECT_EQ(E_INVALIDARG, view->LogPages(-2));
+}
+
+TEST_F(WatchBarTest, ThePeriodicTimerRaisesThePriorityOnlyWhileItRuns) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CWatchBar* bar = exprview::Addin().watchBar;
+  const int before = GetThreadPriority(GetCurrentThread());
+  ASSERT_EQ(0, exprview::RamMonitor::Get().GetCycle());  // none stored
+  bar->StartPeriodicTimer();
+  EXPECT_FALSE(bar->TimerRunning());
+  EXPECT_EQ(before, GetThreadPriority(GetCurrentThread()));
+
+  exprview::RamMonitor::Get().SetCycle(50);
+  exprview::WatchManager::Get().Notify(0x2010, VARIANT{}, VARIANT{});
+  EXPECT_TRUE(bar->TimerRunning());
+  EXPECT_TRUE(exprview::RamMonitor::Get().IsRunning());
+  EXPECT_EQ(THREAD_PRIORITY_HIGHEST, GetThreadPriority(GetCurrentThread()));
+  exprview::WatchManager::Get().Notify(0x2011, VARIANT{}, VARIANT{});
+  EXPECT_FALSE(bar->TimerRunning());
+  EXPECT_FALSE(exprview::RamMonitor::Get().IsRunning());
+  EXPECT_EQ(before, GetThreadPriority(GetCurrentThread()));
+}
+
+TEST_F(WatchBarTest, TheCaptionShowsTheFreeBlocksWhenTheServerGivesThem) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  CString caption;
+  exprview::Addin().watchBar->GetWindowText(caption);
+  EXPECT_EQ(zaddin::LoadAddinString(11475), std::string(caption));
+  ramtrace_->freeBlocks = 6;
+  ramtrace_->freeBlocksAnswer = S_OK;
+  exprview::Addin().watchBar->UpdateCaption();
+  exprview::Addin().watchBar->GetWindowText(caption);
+  EXPECT_NE(std::string::npos, std::string(caption).find('6')) << std::string(caption);
 }
 
 }  // namespace

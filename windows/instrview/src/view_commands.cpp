@@ -53,22 +53,6 @@ std::string ClipboardText() {
   return text;
 }
 
-void PutClipboardText(const std::string& text) {
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (!memory) return;
-  if (char* p = static_cast<char*>(::GlobalLock(memory))) {
-    std::memcpy(p, text.c_str(), text.size() + 1);
-    ::GlobalUnlock(memory);
-  }
-  if (!::OpenClipboard(HWND())) {
-    ::GlobalFree(memory);
-    return;
-  }
-  ::EmptyClipboard();
-  if (!::SetClipboardData(CF_TEXT, memory)) ::GlobalFree(memory);
-  ::CloseClipboard();
-}
-
 }  // namespace
 
 bool CAssembleView::CommandEnabled(UINT id) {
@@ -146,10 +130,10 @@ void CAssembleView::RunCommand(UINT id) {
       OpenOptions();
       break;
     case 57634:
-      PutClipboardText(m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].text);
+      dbgwin::PutClipboardText(m_hWnd, m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].text);
       break;
     case 57635:
-      PutClipboardText(m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].text);
+      dbgwin::PutClipboardText(m_hWnd, m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].text);
       DeleteRow();
       break;
     case 57637: {

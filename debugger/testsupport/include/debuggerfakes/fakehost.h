@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,6 +131,8 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   std::string workfolderPath_;
   bool notifyAnswer_ = true;
   int lookups_ = 0;
+  // Debugger code may look objects up and notify from several threads.
+  std::mutex record_;
 };
 
 }  // namespace dbgfake

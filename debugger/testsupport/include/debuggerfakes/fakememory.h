@@ -365,10 +365,35 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   void* dasmbyte_ = nullptr;
 };
 
-// The RAM-trace command object: every member E_NOTIMPL, calls counted.
+// The RAM-trace command object: every member E_NOTIMPL unless given a
+// meaning here.  UpdateRamtrace answers the control codes as scripted (S_OK
+// for a code without answers; the last answer repeats) and logs
+// "UpdateRamtrace 3" to its log and, when set, to a shared log that shows
+// the order among other fakes' calls; GetFreeRamtraceSize answers the free
+// block count once its answer is set to a success.  AddRamtraceArea and RemoveRamtraceArea keep the registered
+// ranges per access mode given by the next area's mode.
 class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
  public:
+  std::map<LONG, std::vector<HRESULT>> controlAnswers;
+  std::map<LONG, std::size_t> controlCalls;
+  LONG freeBlocks = 0;
+  HRESULT freeBlocksAnswer = E_NOTIMPL;
+  LONG areaMode = 1;
+  // (address, size) by access mode.
+  std::map<LONG, std::vector<std::pair<LONG, LONG>>> areas;
+  std::vector<std::string> log;
+  std::vector<std::string>* sharedLog = nullptr;
+
   ZELT_FAKE_SLOT_ONLY_DISPATCH
+  HRESULT UpdateRamtrace(LONG mode) override;
+  HRESULT GetFreeRamtraceSize(LONG* size) override;
+  HRESULT AddRamtraceArea(LONG address, LONG size) override;
+  HRESULT RemoveRamtraceArea(LONG address, LONG size) override;
+  // The control codes sent, in order.
+  std::vector<LONG> Codes() const;
+
+ private:
+  void Log(const std::string& entry);
 };
 
 }  // namespace dbgfake

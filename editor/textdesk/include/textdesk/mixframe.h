@@ -46,6 +46,8 @@ class CMixToolBar : public CChildToolBar {
   CMixComboBox* GetAddressBox() const { return m_pCombo; }
   CImageList& Images() { return m_images; }
   int GetButtonImage(int index) const;
+  // The buttons draw from the bar's own list (the strips appended to it).
+  HIMAGELIST GetButtonImages() const override { return m_images.GetSafeHandle(); }
 
   int m_nFirstImage = 0;
 

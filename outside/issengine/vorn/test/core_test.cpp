@@ -336,7 +336,9 @@ class VornCoreRuns : public VornCore {
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
-    if (breaks) EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(1, add)));
+    if (breaks) {
+      EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(1, add)));
+    }
     RunResult r;
     in_->programCounter->write(kCode);
     for (int run = 0; run < 200; ++run) {

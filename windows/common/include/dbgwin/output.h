@@ -45,4 +45,8 @@ bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& na
 // destroyed afterwards.
 void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup);
 
+// The text alone on the clipboard as CF_TEXT (owner may be null); false
+// when the clipboard cannot be taken.
+bool PutClipboardText(HWND owner, const std::string& text);
+
 }  // namespace dbgwin

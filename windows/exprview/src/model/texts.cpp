@@ -191,4 +191,30 @@ std::vector<std::uint32_t> ParseRangeText(const std::string& text, std::uint32_t
   return std::vector<std::uint32_t>(chosen.begin(), chosen.end());
 }
 
+std::string ReplaceMarker(std::string text, const std::string& marker, const std::string& part) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), part);
+  return text;
+}
+
+std::vector<std::int16_t> ParseNoticeList(const std::string& text) {
+  std::vector<std::int16_t> numbers;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = start, last = end;
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    if (first < last && text[first] != '+' && text[first] != '-') {
+      const std::string piece = text.substr(first, last - first);
+      char* stop = nullptr;
+      const unsigned long long value = std::strtoull(piece.c_str(), &stop, 0);
+      if (stop == piece.c_str() + piece.size()) numbers.push_back(static_cast<std::int16_t>(value));
+    }
+    start = end + 1;
+  }
+  return numbers;
+}
+
 }  // namespace exprview

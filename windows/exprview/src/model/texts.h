@@ -44,4 +44,13 @@ std::string RangeText(const std::vector<std::uint32_t>& ascending);
 // count.
 std::vector<std::uint32_t> ParseRangeText(const std::string& text, std::uint32_t count);
 
+// A message text with its first marker ("%s", "%d") replaced by part; a
+// text without the marker is answered unchanged.
+std::string ReplaceMarker(std::string text, const std::string& marker, const std::string& part);
+
+// The window numbers of a notice list ("3,0x10"): comma-separated numbers
+// in C notation, blanks around them allowed; a piece that is not a whole
+// number is skipped.  Numbers are 16-bit.
+std::vector<std::int16_t> ParseNoticeList(const std::string& text);
+
 }  // namespace exprview

@@ -317,6 +317,11 @@ bool VariableDecorator::IsMonitored() {
   return variable_->Watched();
 }
 
+void VariableDecorator::SetOwner(VariableOwner* owner) {
+  owner_ = owner;
+  ForEachMemberItem([owner](VariableDecorator* item) { item->SetOwner(owner); });
+}
+
 bool VariableDecorator::Refresh(LONG flags) {
   if (!variable_) return true;
   if (!AsScalar() && owner_ && owner_->InPeriodicalSet(Top())) {

@@ -194,6 +194,8 @@ class VariableDecorator : public VirtualVariable {
 
   const std::string& GetDisplayName() const { return displayName_; }
   VariableOwner* GetOwner() const { return owner_; }
+  // The item and its member items follow another window (a moved item).
+  void SetOwner(VariableOwner* owner);
   const std::string& GetMemberName() const { return memberName_; }
   void SetMemberName(const std::string& name) { memberName_ = name; }
   // The item's entry in the window's tree (a 32-bit handle token).

@@ -1,4 +1,4 @@
-#include "protecterrdlg.h"
+#include "dbgwin/protecterrdlg.h"
 
 #include "addin/addin.h"
 #include "mfc/resscope.h"
@@ -9,7 +9,7 @@ BEGIN_MESSAGE_MAP(CMemoryProtectErrDlg, CDialog)
 ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
 
-CMemoryProtectErrDlg::CMemoryProtectErrDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMemoryProtectErrDlg::CMemoryProtectErrDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {}
 
 INT_PTR CMemoryProtectErrDlg::DoModal() {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());

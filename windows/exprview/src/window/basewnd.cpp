@@ -1,0 +1,384 @@
+#include "window/basewnd.h"
+
+#include <cstring>
+
+#include "addin.h"
+#include "addin/addin.h"
+#include "addin/fontcolor.h"
+#include "dbgwin/protecterrdlg.h"
+#include "mfc/dialog.h"
+#include "mfc/gdi.h"
+#include "model/composite.h"
+#include "model/variable.h"
+#include "watch/watchmanager.h"
+#include "win/syscolor.h"
+#include "win/text.h"
+
+namespace exprview {
+
+std::string CutAtCharacter(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  const char* begin = text.c_str();
+  const char* p = begin;
+  while (*p) {
+    const char* next = CharNextA(p);
+    if (static_cast<std::size_t>(next - begin) > limit) break;
+    p = next;
+  }
+  return std::string(begin, p);
+}
+
+BEGIN_MESSAGE_MAP(CWatchBaseWnd, SECTreeCtrl)
+ON_NOTIFY_REFLECT(TVN_GETDISPINFO, OnGetDispInfo)
+ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, OnBeginLabelEdit)
+ON_WM_PAINT()
+ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
+ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
+ON_COMMAND(ID_EDIT_COPY, OnCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
+ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
+ON_COMMAND(ID_EDIT_REDO, OnRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
+ON_COMMAND(38951, OnClearMarks)
+ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
+ON_COMMAND(39177, OnClearMarks)
+ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
+ON_COMMAND_RANGE(kCmdShowType, kCmdShowType, OnDisplayOption)
+ON_COMMAND_RANGE(kCmdShowAddress, kCmdShowAddress, OnDisplayOption)
+ON_COMMAND_RANGE(kCmdShowScope, kCmdShowScope, OnDisplayOption)
+ON_UPDATE_COMMAND_UI(kCmdShowType, OnUpdateDisplayOption)
+ON_UPDATE_COMMAND_UI(kCmdShowAddress, OnUpdateDisplayOption)
+ON_UPDATE_COMMAND_UI(kCmdShowScope, OnUpdateDisplayOption)
+ON_COMMAND_RANGE(kCmdRadixNatural, kCmdRadixNatural, OnRadix)
+ON_COMMAND_RANGE(kCmdRadixBinary, kCmdRadixHex, OnRadix)
+ON_UPDATE_COMMAND_UI(kCmdRadixNatural, OnUpdateRadix)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdRadixBinary, kCmdRadixHex, OnUpdateRadix)
+ON_COMMAND(38942, OnAddEvent)
+ON_UPDATE_COMMAND_UI(38942, OnUpdateAddEvent)
+ON_COMMAND(39175, OnAddEvent)
+ON_UPDATE_COMMAND_UI(39175, OnUpdateAddEvent)
+ON_COMMAND(38940, OnAddToWatch)
+ON_UPDATE_COMMAND_UI(38940, OnUpdateAddToWatch)
+ON_COMMAND(39178, OnAddToWatch)
+ON_UPDATE_COMMAND_UI(39178, OnUpdateAddToWatch)
+ON_COMMAND(38932, OnShowMemory)
+ON_UPDATE_COMMAND_UI(38932, OnUpdateShowMemory)
+ON_COMMAND(39179, OnShowMemory)
+ON_UPDATE_COMMAND_UI(39179, OnUpdateShowMemory)
+ON_COMMAND(39182, OnShowCoverage)
+ON_UPDATE_COMMAND_UI(39182, OnUpdateShowCoverage)
+ON_COMMAND(38933, OnShowCoverage)
+ON_UPDATE_COMMAND_UI(38933, OnUpdateShowCoverage)
+ON_COMMAND(38961, OnEditName)
+ON_UPDATE_COMMAND_UI(38961, OnUpdateEditName)
+ON_COMMAND(38962, OnEditValueCommand)
+ON_UPDATE_COMMAND_UI(38962, OnUpdateEditValue)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateSelectAll)
+END_MESSAGE_MAP()
+
+CWatchBaseWnd::CWatchBaseWnd(int kind, UINT headingsId) : kind_(kind), headingsId_(headingsId) {}
+
+CWatchBaseWnd::~CWatchBaseWnd() {
+  if (page_) WatchManager::Get().ReleaseList(this);
+}
+
+BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) {
+  if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | 0x2D, rect, parent, id)) return FALSE;
+  SetListCtrlStyle(0x500000 | 0x2000000);
+  std::string headings = headingsId_ ? zaddin::LoadAddinString(headingsId_) : std::string();
+  if (headings.empty()) headings = "Name\nValue";
+  const std::size_t lf = headings.find('\n');
+  const std::string name = headings.substr(0, lf);
+  const std::string value = lf == std::string::npos ? std::string() : headings.substr(lf + 1);
+  SetColumnHeading(0, name.c_str());
+  SetColumnWidth(0, 200);
+  InsertColumn(1, value.c_str(), LVCFMT_LEFT, 200);
+  InsertColumn(2, "", LVCFMT_LEFT, 0);
+  page_ = WatchManager::Get().CreateList(kind_, this);
+  return page_ != nullptr;
+}
+
+void CWatchBaseWnd::OnDestroy() {
+  if (page_) {
+    page_ = nullptr;
+    WatchManager::Get().ReleaseList(this);
+  }
+  SECTreeCtrl::OnDestroy();
+}
+
+SECTreeNode* CWatchBaseWnd::CreateTreeNode(HTREEITEM) { return new _Node; }
+
+VariableDecorator* CWatchBaseWnd::DecoratorOf(HTREEITEM row) const {
+  auto* node = static_cast<_Node*>(GetTreeNode(row));
+  return node ? node->decorator : nullptr;
+}
+
+HTREEITEM CWatchBaseWnd::RowOf(const VariableDecorator* item) const {
+  return item ? HTREEITEM(item->GetWindowEntry()) : HTREEITEM();
+}
+
+void CWatchBaseWnd::GetItemColors(VariableDecorator* item, COLORREF& text, COLORREF& back) const {
+  const USHORT state = item ? item->GetChangeState() : 0;
+  std::size_t pair = 0;
+  switch (state & 3) {
+    case 1:
+      pair = 3;
+      break;
+    case 2:
+      pair = 2;
+      break;
+    case 3:
+      pair = 4;
+      break;
+    default:
+      pair = (state & kMarkChanged) ? 1 : 0;
+      break;
+  }
+  const std::vector<zaddin::ColorItem>& items = ColorItems();
+  if (pair >= items.size()) pair = 0;
+  const zaddin::ColorItem& c = items[pair];
+  auto pick = [](COLORREF configured, COLORREF fallback, int system) {
+    if (configured != zaddin::kAutoColor) return configured;
+    if (fallback != zaddin::kAutoColor) return fallback;
+    return ::GetSysColor(system);
+  };
+  text = pick(c.foreColor, c.defaultForeColor, c.autoForeIndex);
+  back = pick(c.backColor, c.defaultBackColor, c.autoBackIndex);
+}
+
+bool CWatchBaseWnd::CanEditValue(HTREEITEM row) { return IsRealRow(row) && DecoratorOf(row)->HasValue(); }
+
+void CWatchBaseWnd::ChangeExpression(HTREEITEM, const std::string&) {}
+
+void CWatchBaseWnd::GetItemImages(HTREEITEM, int& image, int& selectedImage) { image = selectedImage = -1; }
+
+std::string CWatchBaseWnd::GetTipText(HTREEITEM) { return {}; }
+
+std::string CWatchBaseWnd::TipOf(HTREEITEM row) {
+  if (!IsRealRow(row)) return {};
+  return CutAtCharacter(GetTipText(row), kTipTextLimit);
+}
+
+CString CWatchBaseWnd::OnGetItemText(HTREEITEM hItem, int nCol) const {
+  VariableDecorator* item = DecoratorOf(hItem);
+  if (!item || hItem == blankRow_) return CString();
+  std::string text;
+  if (nCol == 0)
+    item->GetName(text, true);
+  else if (nCol == 1 && !suppressValues)
+    item->GetValueText(text, true);
+  return CString(CutAtCharacter(text, kRowTextBuffer - 1).c_str());
+}
+
+void CWatchBaseWnd::DrawItem(SECTreePaintContext& pc) {
+  VariableDecorator* item = DecoratorOf(pc.hItem);
+  if (item && pc.hItem != blankRow_ && !(pc.nState & TVIS_SELECTED)) {
+    GetItemColors(item, pc.rgbText, pc.rgbBk);
+    // The row's colour also fills its indentation.
+    CRect indent(pc.rectLabel.left - pc.xOffset, pc.rectLabel.top, pc.rectLabel.left, pc.rectLabel.bottom);
+    if (indent.Width() > 0) pc.pDC->FillSolidRect(&indent, pc.rgbBk);
+  }
+  DrawItemBase(pc);
+}
+
+void CWatchBaseWnd::InsertBlankRow() {
+  TVINSERTSTRUCT insert = {};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = const_cast<LPSTR>("");
+  blankRow_ = InsertItem(&insert);
+  hasBlankRow_ = true;
+}
+
+HTREEITEM CWatchBaseWnd::InsertVariable(VariableDecorator* item, HTREEITEM parent, HTREEITEM after) {
+  if (!parent) parent = TVI_ROOT;
+  if (!after) after = TVI_LAST;
+  // New top-level rows stay above the blank row.
+  if (parent == TVI_ROOT && hasBlankRow_ && blankRow_ && (after == TVI_LAST || after == blankRow_)) {
+    HTREEITEM previous = GetPrevSiblingItem(blankRow_);
+    after = previous ? previous : TVI_FIRST;
+  }
+  TVINSERTSTRUCT insert = {};
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = LPSTR_TEXTCALLBACK;
+  insert.item.cChildren = item->AsComposite() ? 1 : 0;
+  int image = -1, selected = -1;
+  GetItemImages(HTREEITEM(), image, selected);
+  insert.item.iImage = image;
+  insert.item.iSelectedImage = selected;
+  HTREEITEM row = InsertItem(&insert);
+  if (!row) return row;
+  if (auto* node = static_cast<_Node*>(GetTreeNode(row))) node->decorator = item;
+  item->SetWindowEntry(static_cast<std::uint32_t>(row));
+  if (CompositeVariable* composite = item->AsComposite()) {
+    HTREEITEM previous = TVI_FIRST;
+    for (std::uint32_t i = 0; i < composite->GetMemberCount(); ++i)
+      if (VariableDecorator* member = composite->Member(i)->item) {
+        HTREEITEM made = InsertVariable(member, row, previous);
+        if (made) previous = made;
+      }
+  }
+  if (item->GetExpandState()) Expand(row, TVE_EXPAND);
+  return row;
+}
+
+void CWatchBaseWnd::InsertEntry(VariableDecorator* item, VariableDecorator* parent, VariableDecorator* after,
+                                bool head) {
+  if (GetEditControl()) EndEditLabelNow(TRUE);
+  HTREEITEM parentRow = parent ? RowOf(parent) : TVI_ROOT;
+  HTREEITEM afterRow = after ? RowOf(after) : head ? TVI_FIRST : TVI_LAST;
+  InsertVariable(item, parentRow, afterRow);
+}
+
+void CWatchBaseWnd::RemoveEntry(VariableDecorator* item) {
+  if (GetEditControl()) EndEditLabelNow(TRUE);
+  HTREEITEM row = RowOf(item);
+  if (!row) return;
+  if (auto* node = static_cast<_Node*>(GetTreeNode(row))) node->decorator = nullptr;
+  item->SetWindowEntry(0);
+  DeleteItem(row);
+}
+
+void CWatchBaseWnd::RedrawItems() {
+  if (m_hWnd) Invalidate();
+}
+
+void CWatchBaseWnd::ExpandStateChanged(VariableDecorator* item) {
+  if (HTREEITEM row = RowOf(item)) Expand(row, item->GetExpandState() ? TVE_EXPAND : TVE_COLLAPSE);
+}
+
+void CWatchBaseWnd::ClearEntries() { DeleteAllRows(); }
+
+BOOL CWatchBaseWnd::DeleteAllRows() {
+  if (GetEditControl()) EndEditLabelNow(TRUE);
+  if (!DeleteAllItems()) return FALSE;
+  blankRow_ = HTREEITEM();
+  if (hasBlankRow_) InsertBlankRow();
+  return TRUE;
+}
+
+VariableDecorator* CWatchBaseWnd::GetTopEntry() { return DecoratorOf(GetFirstVisibleItem()); }
+
+void CWatchBaseWnd::SetTopEntry(VariableDecorator* item) {
+  if (HTREEITEM row = RowOf(item)) SelectSetFirstVisible(row);
+}
+
+bool CWatchBaseWnd::BeginBulk(std::uint32_t) { return true; }
+
+bool CWatchBaseWnd::StepBulk(std::uint32_t) { return true; }
+
+VariableDecorator* CWatchBaseWnd::AddExpression(const std::string& text, VariableDecorator* after, SHORT radix) {
+  WatchErrorState& errors = WatchErrorState::Instance();
+  errors.Reset();
+  if (!page_) return nullptr;
+  VariableDecorator* item = page_->AddItem(text, radix, ItemPosition::After(after));
+  if (errors.IsNotReadable())
+    ShowAccessError(errors.Code());
+  else
+    errors.Reset();
+  return item;
+}
+
+void CWatchBaseWnd::ShowAccessError(HRESULT code) {
+  if (code >= 0) return;
+  // The debugger's protection codes (facility 4, byte 0x28 write, 0x29
+  // read) have their own dialog; the server words every other one.
+  const auto value = static_cast<DWORD>(code);
+  const DWORD number = (value >> 8) & 0xFF;
+  if ((value & 0x7F0000) == 0x40000 && (number == 0x28 || number == 0x29)) {
+    CMemoryProtectErrDlg dialog(kProtectDialog, this);
+    dialog.m_nKind = number == 0x28 ? 1 : 0;
+    dialog.DoModal();
+    return;
+  }
+  ReportDebuggerError(code);
+}
+
+void CWatchBaseWnd::EditValue(HTREEITEM row, const std::string& text) {
+  if (text.empty() || !CanEditValue(row) || Addin().linkDown) return;
+  WatchErrorState& errors = WatchErrorState::Instance();
+  errors.Reset();
+  DecoratorOf(row)->SetValueText(text);
+  if (FAILED(errors.Code())) ShowAccessError(errors.Code());
+  RedrawItems();
+}
+
+void CWatchBaseWnd::EditExpression(HTREEITEM row, const std::string& text) {
+  if (text.empty() || !row) return;
+  if (row != blankRow_) {
+    VariableDecorator* item = DecoratorOf(row);
+    if (!item || item->GetParent()) return;
+    std::string entered;
+    item->GetEnteredText(entered);
+    if (entered == text) return;
+  }
+  ChangeExpression(row, text);
+}
+
+BOOL CWatchBaseWnd::OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text) {
+  if (nCol == 1) EditValue(hItem, std::string(text));
+  return FALSE;  // the rows' texts come from their items
+}
+
+void CWatchBaseWnd::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+  *pResult = 0;
+  if (!(info->item.mask & TVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+  const std::string text = CutAtCharacter(std::string(OnGetItemText(info->item.hItem, 0)),
+                                          static_cast<std::size_t>(info->item.cchTextMax - 1));
+  std::memcpy(info->item.pszText, text.c_str(), text.size() + 1);
+}
+
+// The tree paints its rows and names; the rows are then drawn again with
+// their colours and every column.
+void CWatchBaseWnd::OnPaint() {
+  Default();
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  DrawVisibleItems(&dc);
+  if (old) dc.SelectObject(old);
+}
+
+void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+  HTREEITEM row = info->item.hItem;
+  const bool allowed = hasBlankRow_ && row && !GetParentItem(row);
+  *pResult = allowed ? 0 : 1;
+  if (!allowed) return;
+  std::string entered;
+  if (VariableDecorator* item = DecoratorOf(row)) item->GetEnteredText(entered);
+  if (CEdit* edit = GetEditControl()) {
+    edit->SetWindowText(entered.c_str());
+    edit->SetSel(0, -1);
+  }
+}
+
+void CWatchBaseWnd::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+  *pResult = 0;  // the control keeps no text of its own
+  if (info->item.pszText) EditExpression(info->item.hItem, info->item.pszText);
+}
+
+void CWatchBaseWnd::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* tree = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+  *pResult = 0;
+  VariableDecorator* item = DecoratorOf(tree->itemNew.hItem);
+  if (!item || !page_) return;
+  const bool expand = (tree->action & TVE_EXPAND) != 0;
+  if (expand && !GetChildItem(tree->itemNew.hItem)) {
+    WatchErrorState& errors = WatchErrorState::Instance();
+    errors.Reset();
+    if (!page_->ExpandAll(item) && !errors.Message().empty()) AfxMessageBox(errors.Message().c_str());
+  }
+  item->SetExpandState(expand ? 1 : 0);
+}
+
+}  // namespace exprview

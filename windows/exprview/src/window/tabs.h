@@ -1,0 +1,52 @@
+// The watch window's tab control with its ten watch pages: layout,
+// switching (Ctrl+Tab), the periodic tick and the per-page operations of
+// the watch automation.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "mfc/ctrl.h"
+#include "window/page.h"
+
+namespace exprview {
+
+inline constexpr int kPageCount = 10;
+
+class CExprView : public CTabCtrl {
+ public:
+  CExprView();
+  ~CExprView() override;
+
+  BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
+  CWatchPage* CurrentPage() const;
+  CWatchPage* PageAt(int index) const;
+  // Shows the page of the tab and makes it the watch manager's current.
+  void SelectPage(int index);
+  // Ctrl+Tab (+1) and Ctrl+Shift+Tab (-1), wrapping around.
+  void SwitchPage(int delta);
+  void LayoutPages();
+  void PeriodicTick();
+
+  // Top-level rows without the blank row; outside 0 to 9 the sum of all.
+  int ItemCount(int page) const;
+  HRESULT LogPages(int page) const;
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Commands routed to the window (the host's menus, tool bars and the
+  // pages' context menus) reach the shown page first.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnDestroy();
+
+  bool dragSwitch = false;
+
+ private:
+  CRect PageRect();
+  std::array<std::unique_ptr<CWatchPage>, kPageCount> pages_;
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace exprview

@@ -1,0 +1,182 @@
+// The watch page as a window: rows of the page's items above the blank
+// row, typed expressions, replaced expressions keeping radix and
+// monitoring, value edits, row texts cut at character boundaries, tips,
+// colours by change state and the bulk question of large expansions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addin.h"
+#include "addin/addin.h"
+#include "debuggerfakes/fakememory.h"
+#include "debuggerfakes/fakevariable.h"
+#include "mfc/frame.h"
+#include "model/texts.h"
+#include "testkit/dialogs.h"
+#include "ui/msgbox.h"
+#include "watch/rammonitor.h"
+#include "watch/watchmanager.h"
+#include "win/module.h"
+#include "window/page.h"
+
+namespace evwindow {
+namespace {
+
+using exprview::CWatchPage;
+using exprview::VariableDecorator;
+
+class WatchWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool attached = [] {
+      HMODULE resources = LoadLibraryA(EXPRVIEW_RES_MODULE);
+      return resources && zaddin::AddinProcessAttach(resources);
+    }();
+    ASSERT_TRUE(attached);
+    exprview::Addin() = exprview::AddinState();
+    exprview::RamMonitor::Get().SetLinks({ramtrace_.Get(), nullptr, nullptr});
+    frame_ = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame_->Create(nullptr, "Watch", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    ASSERT_TRUE(page_.CreatePage(frame_, CRect(0, 0, 500, 300), 100));
+    exprview::WatchManager::Get().SetCurrentList(page_.Page());
+    zui::ClearMessageBoxes();
+  }
+  void TearDown() override {
+    page_.DestroyWindow();
+    if (frame_) frame_->DestroyWindow();
+    exprview::WatchManager::Free();
+    exprview::RamMonitor::Free();
+    exprview::FreeWatchModel();
+    exprview::Addin() = exprview::AddinState();
+  }
+  // The rows at the root, top down, by their entered texts ("" for the
+  // blank row).
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (HTREEITEM h = page_.GetRootItem(); h; h = page_.GetNextSiblingItem(h)) {
+      std::string text;
+      if (VariableDecorator* item = page_.DecoratorOf(h)) item->GetEnteredText(text);
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  HTREEITEM Row(int index) {
+    HTREEITEM h = page_.GetRootItem();
+    while (h && index-- > 0) h = page_.GetNextSiblingItem(h);
+    return h;
+  }
+  // Types the text into the name column of the row, as the user does.
+  void Type(HTREEITEM row, const std::string& text) {
+    CEdit* edit = page_.EditLabel(row);
+    ASSERT_NE(nullptr, edit);
+    edit->SetWindowText(text.c_str());
+    page_.EndEditLabelNow(FALSE);
+  }
+
+  dbgfake::FakeVariableClass vars_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeRamtrace>> ramtrace_ = zc::MakeObject<dbgfake::FakeRamtrace>();
+  CFrameWnd* frame_ = nullptr;
+  CWatchPage page_;
+};
+
+TEST_F(WatchWindowTest, TypedExpressionsGoAboveTheBlankRowAndReplaceInPlace) {
+  ASSERT_EQ((std::vector<std::string>{""}), Rows());
+  Type(page_.BlankRow(), "counter");
+  Type(page_.BlankRow(), "limit");
+  EXPECT_EQ((std::vector<std::string>{"counter", "limit", ""}), Rows());
+  EXPECT_EQ(page_.BlankRow(), Row(2));
+
+  // The same text changes nothing; another replaces the row in place and
+  // keeps its radix and its monitoring.
+  VariableDecorator* counter = page_.DecoratorOf(Row(0));
+  counter->SetRadix(16);
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(counter));
+  Type(Row(0), "counter");
+  EXPECT_EQ(counter, page_.DecoratorOf(Row(0)));
+  Type(Row(0), "total");
+  EXPECT_EQ((std::vector<std::string>{"total", "limit", ""}), Rows());
+  VariableDecorator* total = page_.DecoratorOf(Row(0));
+  EXPECT_EQ(16, total->GetRadix());
+  EXPECT_TRUE(exprview::RamMonitor::Get().IsPeriodical(total));
+  EXPECT_EQ(1, exprview::RamMonitor::Get().GetPeriodicalCount());
+  EXPECT_EQ(2u, page_.Page()->Items().size());
+
+  // An empty text changes nothing; a member row's name cannot be edited.
+  Type(Row(1), "");
+  EXPECT_EQ((std::vector<std::string>{"total", "limit", ""}), Rows());
+}
+
+TEST_F(WatchWindowTest, RowsShowTheItemsTextsAndValuesAreWrittenThroughTheItem) {
+  vars_.scripts["n"].texts = {{0, "41"}};
+  Type(page_.BlankRow(), "n");
+  HTREEITEM row = Row(0);
+  EXPECT_EQ("n", std::string(page_.OnGetItemText(row, 0)));
+  EXPECT_EQ("41", std::string(page_.OnGetItemText(row, 1)));
+  EXPECT_EQ("", std::string(page_.OnGetItemText(page_.BlankRow(), 0)));
+  page_.suppressValues = true;
+  EXPECT_EQ("", std::string(page_.OnGetItemText(row, 1)));
+  page_.suppressValues = false;
+
+  vars_.Clear();
+  page_.EditValue(row, "5");
+  EXPECT_EQ(1, vars_.Count("SetValue n 5"));
+  // A monitored row's value is not edited; nor while the link is down.
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(page_.DecoratorOf(row)));
+  EXPECT_FALSE(page_.CanEditValue(row));
+  exprview::RamMonitor::Get().RemovePeriodical(page_.DecoratorOf(row));
+  exprview::Addin().linkDown = true;
+  vars_.Clear();
+  page_.EditValue(row, "6");
+  EXPECT_EQ(0, vars_.Count("SetValue"));
+  EXPECT_FALSE(page_.CanEditValue(page_.BlankRow()));
+}
+
+TEST_F(WatchWindowTest, LongTextsAreCutAtACharacterBoundary) {
+  // 2-byte characters: a cut inside one drops the whole character.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "\xC3\xA9";
+  const std::string cut = exprview::CutAtCharacter(text, exprview::kRowTextBuffer - 1);
+  EXPECT_EQ(258u, cut.size());
+  EXPECT_EQ(text.substr(0, 258), cut);
+  EXPECT_EQ(78u, exprview::CutAtCharacter(text, exprview::kTipTextLimit).size());
+  EXPECT_EQ("abc", exprview::CutAtCharacter("abc", 79));
+
+  vars_.scripts["w"].texts = {{0, text}};
+  Type(page_.BlankRow(), "w");
+  EXPECT_EQ(cut, std::string(page_.OnGetItemText(Row(0), 1)));
+}
+
+TEST_F(WatchWindowTest, RowColoursFollowTheChangeState) {
+  struct Case {
+    USHORT flags;
+    COLORREF text;
+  };
+  exprview::ColorItems()[0].foreColor = 0x111111;
+  for (const Case c : {Case{0x10, 0x0000FF}, Case{1, 0xFF0000}, Case{2, 0x0000FF}, Case{3, 0x00FF00}, Case{0, 0x111111},
+                       Case{0x11, 0xFF0000}}) {
+    const std::string name = "v" + std::to_string(c.flags);
+    vars_.scripts[name].changeFlags = {static_cast<SHORT>(c.flags)};
+    Type(page_.BlankRow(), name);
+    VariableDecorator* item = page_.DecoratorOf(page_.GetPrevSiblingItem(page_.BlankRow()));
+    item->Refresh(exprview::kRefreshSample);
+    COLORREF text = 0, back = 0;
+    page_.GetItemColors(item, text, back);
+    EXPECT_EQ(c.text, text) << c.flags;
+  }
+  exprview::ColorItems()[0].foreColor = zaddin::kAutoColor;
+}
+
+TEST_F(WatchWindowTest, OnlyLargeExpansionsAskTheUser) {
+  EXPECT_TRUE(page_.BeginBulk(63));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  zt::AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(page_.BeginBulk(64));
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(exprview::ReplaceMarker(zaddin::LoadAddinString(11046), "%d", "64"), zui::MessageBoxLog()[0].text);
+  zt::AnswerMessageBoxes({IDNO, IDOK});
+  EXPECT_FALSE(page_.BeginBulk(100));
+}
+
+}  // namespace
+}  // namespace evwindow
