@@ -65,6 +65,17 @@ TEST_F(ToolBridgeDialog, ListsFoundAndConnectedToolsAndConnectsTheSelectedOne) {
     zui::PumpUntilIdle();
     EXPECT_EQ(Rows(dialog, toolbridge::kFoundList), 0);
     EXPECT_EQ(Rows(dialog, toolbridge::kConnectedList), 2);
+
+    // Disconnect of the first connected tool: the IDE's request, then the
+    // tool is found again.
+    SendMessageA(GetDlgItem(dialog, toolbridge::kConnectedList), LVM_SETITEMSTATE, 0,
+                 reinterpret_cast<LPARAM>(&select));
+    SendMessageA(GetDlgItem(dialog, toolbridge::kDisconnectButton), BM_CLICK, 0, 0);
+    ASSERT_FALSE(trace.received.empty());
+    EXPECT_EQ(Word(trace.received.back(), 8), 0x203u);
+    EXPECT_FALSE(Info().server().findClient(trace.hwnd));
+    EXPECT_EQ(Rows(dialog, toolbridge::kFoundList), 1);
+    EXPECT_EQ(Rows(dialog, toolbridge::kConnectedList), 1);
     EndDialog(dialog, IDCANCEL);
   });
   ASSERT_EQ(command_->OnCommand(0x9800), S_OK);
