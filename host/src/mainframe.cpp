@@ -402,8 +402,9 @@ LRESULT CMainFrame::BroadcastCopyData(WPARAM wParam, LPARAM lParam, LONG id) {
   if (it == pendingCopyData_.end()) return 0;
   std::vector<BYTE> block = std::move(it->second);
   pendingCopyData_.erase(it);
-  // The block's address goes into a 32-bit value as a pointer token.
-  std::uint32_t token = zw::TokenFromPointer(block.data());
+  // The block goes into a 32-bit value as a token that answers its address
+  // and its byte count.
+  std::uint32_t token = zw::TokenFromBlock(block.data(), block.size());
   if (CServerManager* manager = Manager())
     manager->NotifyAll(id, I4(static_cast<LONG>(wParam)), I4(static_cast<LONG>(token)));
   zw::ReleasePointerToken(token);

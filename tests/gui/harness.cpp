@@ -478,7 +478,7 @@ void GuiTest::launch() {
     waitpid(toolPid, &toolStatus, 0);
     ASSERT_TRUE(WIFEXITED(toolStatus) && WEXITSTATUS(toolStatus) == 0) << "regserver failed; see " << log;
   }
-  const std::string program = std::string(ZELT_BIN_DIR) + "/zelt";
+  const std::string program = this->program.empty() ? std::string(ZELT_BIN_DIR) + "/zelt" : this->program;
   std::vector<std::string> argv = {program};
   for (const std::string& a : args) argv.push_back(a);
 

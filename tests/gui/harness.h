@@ -157,6 +157,9 @@ class GuiTest : public ::testing::Test {
   // Registers the debugger side's COM servers (System/Lib) in the sandbox's
   // registry before the first start, as an installation does.
   bool registerServers = false;
+  // The program to start: the run tree's zelt when empty (an installation
+  // of the test's own, whose folders the program finds beside itself).
+  std::string program;
   // How long a wait may take before it fails (a slow, busy machine too).
   Seconds deadline{60};
 

@@ -135,8 +135,9 @@ std::vector<HandleTable::Entry> HandleTable::entries() const {
 
 namespace {
 struct PointerObject : HandleObject {
-  explicit PointerObject(void* p) : ptr(p) {}
+  explicit PointerObject(void* p, std::size_t n = 0) : ptr(p), size(n) {}
   void* ptr;
+  std::size_t size;
 };
 }  // namespace
 
@@ -148,6 +149,16 @@ std::uint32_t TokenFromPointer(void* p) {
 void* PointerFromToken(std::uint32_t token) {
   auto obj = HandleTable::instance().getAs<PointerObject>(token, Kind::Pointer);
   return obj ? obj->ptr : nullptr;
+}
+
+std::uint32_t TokenFromBlock(void* p, std::size_t size) {
+  if (!p) return 0;
+  return HandleTable::instance().add(std::make_shared<PointerObject>(p, size), Kind::Pointer);
+}
+
+std::size_t BlockSizeFromToken(std::uint32_t token) {
+  auto obj = HandleTable::instance().getAs<PointerObject>(token, Kind::Pointer);
+  return obj ? obj->size : 0;
 }
 
 void ReleasePointerToken(std::uint32_t token) {

@@ -46,6 +46,20 @@ TEST(HandleTable, PointersInThirtyTwoBitFields) {
   zw::ReleasePointerToken(b);
 }
 
+TEST(HandleTable, ABlockTokenAnswersItsAddressAndByteCount) {
+  char bytes[12] = {};
+  int x = 0;
+  const std::uint32_t block = zw::TokenFromBlock(bytes, sizeof bytes);
+  const std::uint32_t plain = zw::TokenFromPointer(&x);
+  EXPECT_EQ(zw::PointerFromToken(block), bytes);
+  EXPECT_EQ(zw::BlockSizeFromToken(block), sizeof bytes);
+  EXPECT_EQ(zw::BlockSizeFromToken(plain), 0u);
+  zw::ReleasePointerToken(block);
+  EXPECT_EQ(zw::PointerFromToken(block), nullptr);
+  EXPECT_EQ(zw::BlockSizeFromToken(block), 0u);
+  zw::ReleasePointerToken(plain);
+}
+
 TEST(HandleTable, ManyLiveTokensAreDistinct) {
   auto& t = zw::HandleTable::instance();
   std::set<std::uint32_t> seen;

@@ -7,41 +7,10 @@
 #include "com/server.h"
 #include "oleaut/dispkit.h"
 #include "runctl/iservice.h"
+#include "runctl/scriptobjects.h"
 #include "script/scriptmsg.h"
 
 namespace runctl::script {
-
-struct IDebugger2 : public IDispatch {
-  virtual HRESULT Go() = 0;
-  virtual HRESULT ResetGo() = 0;
-  virtual HRESULT GoTo(VARIANT expression) = 0;
-  virtual HRESULT Stop() = 0;
-  virtual HRESULT Step(VARIANT count) = 0;
-  virtual HRESULT Stepi(VARIANT count) = 0;
-  virtual HRESULT Next(VARIANT count) = 0;
-  virtual HRESULT Nexti(VARIANT count) = 0;
-  virtual HRESULT Skip(VARIANT count) = 0;
-  virtual HRESULT Skipi(VARIANT count) = 0;
-  virtual HRESULT Finish() = 0;
-  virtual HRESULT Wait() = 0;
-  virtual HRESULT put_Interrupt(VARIANT_BOOL on) = 0;
-  virtual HRESULT get_Interrupt(VARIANT_BOOL* on) = 0;
-  virtual HRESULT put_StepInterrupt(VARIANT_BOOL on) = 0;
-  virtual HRESULT get_StepInterrupt(VARIANT_BOOL* on) = 0;
-  virtual HRESULT SaveLog(BSTR file) = 0;
-  virtual HRESULT Connect(VARIANT profile) = 0;
-  virtual HRESULT Reset() = 0;
-  virtual HRESULT ClearLog() = 0;
-  virtual HRESULT Quit() = 0;
-  virtual HRESULT ChangeStandAloneMode() = 0;
-  virtual HRESULT get_DebugMode(VARIANT_BOOL* on) = 0;
-
- protected:
-  ~IDebugger2() = default;
-};
-
-inline constexpr IID IID_IDebugger2 = zc::MakeGuid("{E7260B1B-839E-11D4-AE67-00A0C960FD47}");
-inline constexpr CLSID CLSID_DebuggerAuto = zc::MakeGuid("{E7260B1C-839E-11D4-AE67-00A0C960FD47}");
 
 const zo::DispatchTable& DispatchTableOf(IDebugger2*);
 
@@ -140,5 +109,3 @@ class CDebuggerAuto : public zc::ComClass<CDebuggerAuto, zo::DispatchImpl<IDebug
 };
 
 }  // namespace runctl::script
-
-ZC_DECLARE_INTERFACE(runctl::script::IDebugger2, IDispatch, runctl::script::IID_IDebugger2);

@@ -7,40 +7,10 @@
 
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "runctl/scriptobjects.h"
 #include "script/scriptmsg.h"
 
 namespace runctl::script {
-
-struct ITarget : public IDispatch {
-  virtual HRESULT Show() = 0;
-  virtual HRESULT GetModelName(BSTR* name) = 0;
-  virtual HRESULT GetTargetFamilyString(BSTR* text) = 0;
-  virtual HRESULT ConvertModelName(BSTR* name) = 0;
-  virtual HRESULT GetTargetName(BSTR* name) = 0;
-  virtual HRESULT get_TargetInfo3(VARIANT_BOOL* on) = 0;
-  virtual HRESULT get_TargetInfo1(VARIANT_BOOL* on) = 0;
-  virtual HRESULT get_TargetInfo2(VARIANT_BOOL* on) = 0;
-  virtual HRESULT get_MemoryMaps(IDispatch** maps) = 0;
-  virtual HRESULT SetParameter(BSTR name, VARIANT value) = 0;
-  virtual HRESULT get_TargetInfo4(VARIANT_BOOL* on) = 0;
-  virtual HRESULT get_BrixLevelIO(SHORT* level) = 0;
-  virtual HRESULT put_BrixLevel(SHORT level) = 0;
-  virtual HRESULT get_TargetInfo4Ex(VARIANT_BOOL* on) = 0;
-  virtual HRESULT GetControllerRegisters(VARIANT address, VARIANT count, VARIANT third, VARIANT fourth) = 0;
-  virtual HRESULT SetControllerRegisters(VARIANT address, VARIANT values, VARIANT third, VARIANT fourth) = 0;
-  virtual HRESULT ReadTargetDebugData(VARIANT address, SHORT count, LONG third, LONG fourth, VARIANT* values) = 0;
-  virtual HRESULT WriteTargetDebugData(VARIANT address, LONG second, LONG third, LONG fourth, VARIANT values) = 0;
-  virtual HRESULT get_TargetInfo3Ex(VARIANT_BOOL* on) = 0;
-  virtual HRESULT get_ConnectionName(BSTR* name) = 0;
-  virtual HRESULT get_Endian(BSTR* text) = 0;
-  virtual HRESULT get_Running(VARIANT_BOOL* on) = 0;
-
- protected:
-  ~ITarget() = default;
-};
-
-inline constexpr IID IID_ITarget = zc::MakeGuid("{E7260B2B-839E-11D4-AE67-00A0C960FD47}");
-inline constexpr CLSID CLSID_TargetAuto = zc::MakeGuid("{E7260B2C-839E-11D4-AE67-00A0C960FD47}");
 
 const zo::DispatchTable& DispatchTableOf(ITarget*);
 
@@ -145,5 +115,3 @@ class CTargetAuto : public zc::ComClass<CTargetAuto, zo::DispatchImpl<ITarget>> 
 };
 
 }  // namespace runctl::script
-
-ZC_DECLARE_INTERFACE(runctl::script::ITarget, IDispatch, runctl::script::IID_ITarget);

@@ -17,15 +17,12 @@
 // that came from another process.
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "testkit/linepeer.h"
 #include "ui/dde.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -35,25 +32,14 @@
 
 namespace {
 
-std::mutex g_mu;
-std::condition_variable g_cv;
-std::deque<std::string> g_commands;
-bool g_released = false;
+zt::LinePeer g_peer;
 bool g_stallCopyData = false;
 bool g_echoBack = false;
 DWORD g_uiThread = 0;
 HWND g_hwnd;
 
-void Say(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
-void WaitRelease() {
-  std::unique_lock<std::mutex> lk(g_mu);
-  g_cv.wait(lk, [] { return g_released; });
-  g_released = false;
-}
+void Say(const std::string& text) { zt::LinePeer::Say(text); }
+void WaitRelease() { g_peer.WaitRelease(); }
 
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const bool other = (InSendMessageEx(nullptr) & ISMEX_OTHERPROCESS) != 0;
@@ -141,30 +127,6 @@ void RunCommand(const std::string& line) {
   }
 }
 
-void ReadCommands() {
-  std::string line;
-  char c;
-  while (::read(0, &c, 1) == 1) {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (line == "release") {
-      std::lock_guard<std::mutex> lk(g_mu);
-      g_released = true;
-      g_cv.notify_all();
-    } else {
-      {
-        std::lock_guard<std::mutex> lk(g_mu);
-        g_commands.push_back(line);
-      }
-      PostThreadMessageA(g_uiThread, WM_APP, 0, 0);
-    }
-    line.clear();
-  }
-  std::exit(0);  // the test went away
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,28 +139,9 @@ int main(int argc, char** argv) {
       CreateWindowExA(0, argv[1], argv[2], WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
   if (!g_hwnd) return 1;
   g_uiThread = GetCurrentThreadId();
-  MSG m;
-  PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE);  // the queue exists before commands are posted to it
   char line[96];
   std::snprintf(line, sizeof line, "hwnd %08x pid %u tid %u", static_cast<unsigned>(g_hwnd),
                 static_cast<unsigned>(getpid()), static_cast<unsigned>(g_uiThread));
   Say(line);
-  std::thread(ReadCommands).detach();
-  while (GetMessageA(&m, HWND(), 0, 0) > 0) {
-    if (!m.hwnd && m.message == WM_APP) {
-      for (;;) {
-        std::string cmd;
-        {
-          std::lock_guard<std::mutex> lk(g_mu);
-          if (g_commands.empty()) break;
-          cmd = g_commands.front();
-          g_commands.pop_front();
-        }
-        RunCommand(cmd);
-      }
-      continue;
-    }
-    DispatchMessageA(&m);
-  }
-  return 0;
+  return g_peer.Run(RunCommand);
 }

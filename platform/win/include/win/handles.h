@@ -119,6 +119,11 @@ class HandleTable {
 std::uint32_t TokenFromPointer(void* p);
 void* PointerFromToken(std::uint32_t token);
 void ReleasePointerToken(std::uint32_t token);
+// A block of bytes kept in a 32-bit field: the token answers the address
+// and the byte count (0 for a token of TokenFromPointer), so a receiver
+// never reads past what was delivered.  Released like any pointer token.
+std::uint32_t TokenFromBlock(void* p, std::size_t size);
+std::size_t BlockSizeFromToken(std::uint32_t token);
 
 }  // namespace zw
 

@@ -1,0 +1,1 @@
+zelt_fuzz_target(toolbridge_packets_fuzz SOURCES toolbridge_packets_fuzz.cpp fuzzworld.cpp LIBS toolbridge_addin)
