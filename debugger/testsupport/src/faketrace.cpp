@@ -36,7 +36,9 @@ HRESULT FakeTraceCommonOwner::QueryInterface(REFIID riid, void** ppv) {
 ULONG FakeTraceCommonOwner::AddRef() { return trace.GetControllingUnknown()->AddRef(); }
 ULONG FakeTraceCommonOwner::Release() { return trace.GetControllingUnknown()->Release(); }
 HRESULT FakeTraceCommonOwner::GetFunctionIdByName(BSTR name, LONG* id) { return trace.GetFunctionIdByName(name, id); }
-HRESULT FakeTraceCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) { return trace.CallFunction(id, in, out); }
+HRESULT FakeTraceCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) {
+  return trace.CallFunction(id, in, out);
+}
 
 int FakeTraceCommand::Calls(const std::string& member) const {
   auto it = calls.find(member);

@@ -23,9 +23,9 @@ namespace {
 
 inline constexpr IID IID_IDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 
-const std::vector<dbgwin::WindowCommand> kItemCommands = {
-    {39401, 17446}, {39402, 17447}, {39403, 17448}, {39395, 17449},
-    {39397, 17450}, {39396, 17451}, {39393, 17452}, {39391, 17453}};
+const std::vector<dbgwin::WindowCommand> kItemCommands = {{39401, 17446}, {39402, 17447}, {39403, 17448},
+                                                          {39395, 17449}, {39397, 17450}, {39396, 17451},
+                                                          {39393, 17452}, {39391, 17453}};
 
 // The add-in's resource module as the framework's while its windows are made.
 class HistResources : public zmfc::ResourceHandleScope {

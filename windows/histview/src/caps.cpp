@@ -69,12 +69,7 @@ bool AnswersAboveOne(const char* name, const VARIANT& in) {
   return hr == S_OK && out.vt == VT_UI4 && out.ulVal > 1;
 }
 
-std::string Label(const char* section, LONG value) {
-  char buffer[512] = {};
-  const std::string key = std::to_string(value);
-  GetPrivateProfileStringA(section, key.c_str(), "", buffer, sizeof buffer, TraceIniPath().c_str());
-  return buffer;
-}
+std::string Label(const char* section, LONG value) { return TraceIniLabel(TraceIniPath(), section, value); }
 
 bool Contains(const NumberList& list, DWORD v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -282,6 +277,13 @@ std::string TraceIniPath() {
   const std::size_t slash = folder.find_last_of("\\/");
   folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
   return folder + "..\\Config\\Addins\\Trace\\Trace.ini";
+}
+
+std::string TraceIniLabel(const std::string& path, const char* section, LONG value) {
+  char buffer[512] = {};
+  const std::string key = std::to_string(value);
+  GetPrivateProfileStringA(section, key.c_str(), "", buffer, sizeof buffer, path.c_str());
+  return buffer;
 }
 
 std::string GetRecordModeLabel(LONG value) { return Label("RecordMode", value); }

@@ -61,6 +61,8 @@ bool GetWholePageItems(NumberList& list);
 
 // "..\Config\Addins\Trace\Trace.ini" from the add-in module's folder.
 std::string TraceIniPath();
+// The text of key value in a section of that file ("" when missing).
+std::string TraceIniLabel(const std::string& path, const char* section, LONG value);
 std::string GetRecordModeLabel(LONG value);
 std::string GetRecordingItemLabel(LONG value);
 std::string GetTagTimerClockLabel(LONG value);

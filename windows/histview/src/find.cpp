@@ -149,11 +149,11 @@ bool OnlyOf(const std::string& s, const char* set) { return s.find_first_not_of(
 
 // The quick test of a value before the number format is known.
 bool ReadsAsNumber(const std::string& v, bool allowSign) {
+  // Only a sign may stand before the first hexadecimal digit.
   std::size_t p = 0;
-  while (p < v.size() && !IsHex(v[p])) ++p;
-  if (p >= v.size()) return false;
-  const bool sign = v.find_first_of("+-") < p;
-  if (sign && !allowSign) return false;
+  while (p < v.size() && (v[p] == '+' || v[p] == '-')) ++p;
+  if (p >= v.size() || !IsHex(v[p])) return false;
+  if (p > 0 && !allowSign) return false;
   std::string rest = v.substr(p);
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'y' || rest[1] == 'Y')) {
     if (!allowSign) return false;
@@ -181,14 +181,14 @@ int NumberFlag(UINT field) { return field == kDataField || !IsNumericField(field
 
 const std::vector<FindField>& FindFields() {
   static const std::vector<FindField> fields = {
-      {"frame", 17301, 39493, 1},        {"pc", 17302, 39494, 1},          {"trigger status", 17778, 39586, 3},
-      {"status", 17306, 39498, 3},       {"event out", 17307, 39499, 4},   {"tag", 17308, 39500, 1},
-      {"ext", 17308, 39500, 1},          {"access size", 17310, 39502, 2}, {"ei", 17311, 39503, 2},
-      {"eo", 17312, 39504, 2},           {"i-bus", 17520, 39528, 1},       {"i-bus", 17521, 39529, 1},
-      {"o-bus", 17522, 39530, 1},        {"o-bus", 17523, 39531, 1},       {"g-bus", 17524, 39532, 1},
-      {"g-bus", 17525, 39533, 1},        {"register", 17529, 39537, 2},    {"register", 17530, 39538, 1},
-      {"address", 17303, 39495, 1},      {"data", 17305, 39497, 1},        {"bus size", 17309, 39501, 2},
-      {"event", 17611, 39558, 1},        {"pcst", 17618, 39563, 0},
+      {"frame", 17301, 39493, 1},   {"pc", 17302, 39494, 1},          {"trigger status", 17778, 39586, 3},
+      {"status", 17306, 39498, 3},  {"event out", 17307, 39499, 4},   {"tag", 17308, 39500, 1},
+      {"ext", 17308, 39500, 1},     {"access size", 17310, 39502, 2}, {"ei", 17311, 39503, 2},
+      {"eo", 17312, 39504, 2},      {"i-bus", 17520, 39528, 1},       {"i-bus", 17521, 39529, 1},
+      {"o-bus", 17522, 39530, 1},   {"o-bus", 17523, 39531, 1},       {"g-bus", 17524, 39532, 1},
+      {"g-bus", 17525, 39533, 1},   {"register", 17529, 39537, 2},    {"register", 17530, 39538, 1},
+      {"address", 17303, 39495, 1}, {"data", 17305, 39497, 1},        {"bus size", 17309, 39501, 2},
+      {"event", 17611, 39558, 1},   {"pcst", 17618, 39563, 0},
   };
   return fields;
 }
@@ -348,24 +348,33 @@ bool CFindStringInfo::ParseTerm(const std::string& piece, const CFindGlobalData&
 }
 
 bool CFindStringInfo::PrepareNumbers(int format) {
+  bool all = true;
   for (auto& [field, list] : terms)
     for (CFindString& term : list) {
       if (term.wildcard) continue;
       const int flag = NumberFlag(field);
       term.isSigned = format == 1 && flag == 1;
+      term.unread = false;
       if (term.range) {
         if (!ParseNumber(term.firstText, term.low, flag, format) ||
-            !ParseNumber(term.secondText, term.high, flag, format))
-          return false;
+            !ParseNumber(term.secondText, term.high, flag, format)) {
+          term.unread = true;
+          all = false;
+          continue;
+        }
         const bool swap = term.isSigned ? term.low > term.high
                                         : static_cast<std::uint64_t>(term.low) > static_cast<std::uint64_t>(term.high);
         if (swap) std::swap(term.low, term.high);
       } else if (term.single) {
-        if (!ParseNumber(term.firstText, term.low, flag, format)) return false;
+        if (!ParseNumber(term.firstText, term.low, flag, format)) {
+          term.unread = true;
+          all = false;
+          continue;
+        }
         term.high = term.low;
       }
     }
-  return true;
+  return all;
 }
 
 int CFindStringInfo::MatchLine(const std::vector<CFindStringView>& cells, int format, bool wholeWord,
@@ -377,7 +386,7 @@ int CFindStringInfo::MatchLine(const std::vector<CFindStringView>& cells, int fo
       bool result;
       if (term.range || (term.single && wholeWord)) {
         std::int64_t v = 0;
-        if (!ParseNumber(cell.cell, v, NumberFlag(cell.fieldId), format)) {
+        if (term.unread || !ParseNumber(cell.cell, v, NumberFlag(cell.fieldId), format)) {
           result = false;
         } else {
           if (term.mask)

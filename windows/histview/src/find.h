@@ -65,6 +65,8 @@ struct CFindString {
   bool mask = false;
   std::string firstText, secondText;
   bool isSigned = false;
+  // The numbers did not read in the trace's format: the term holds on no line.
+  bool unread = false;
 };
 
 // One binding of a field to the line's cell.

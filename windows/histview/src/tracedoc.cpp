@@ -68,10 +68,13 @@ struct Alias {
   int part;
 };
 constexpr Alias kAliases[] = {
-    {"Ei", "extin", 0},           {"Eo", "extout", 0},        {"Bus Size", "bus", 0},      {"Access Size", "access", 0},
-    {"Event out", "ev_out", 0},   {"I-BUS", "I_address", 1},  {"I-BUS", "I_data", 2},      {"O-BUS", "O_address", 1},
-    {"O-BUS", "O_data", 2},       {"G-BUS", "G_address", 1},  {"G-BUS", "G_data", 2},      {"REGISTER", "r_number", 1},
-    {"REGISTER", "r_data", 2},    {"Trigger Status", "trigger_st", 0},
+    {"Ei", "extin", 0},         {"Eo", "extout", 0},
+    {"Bus Size", "bus", 0},     {"Access Size", "access", 0},
+    {"Event out", "ev_out", 0}, {"I-BUS", "I_address", 1},
+    {"I-BUS", "I_data", 2},     {"O-BUS", "O_address", 1},
+    {"O-BUS", "O_data", 2},     {"G-BUS", "G_address", 1},
+    {"G-BUS", "G_data", 2},     {"REGISTER", "r_number", 1},
+    {"REGISTER", "r_data", 2},  {"Trigger Status", "trigger_st", 0},
 };
 
 }  // namespace

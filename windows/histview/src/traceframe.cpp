@@ -31,13 +31,26 @@ struct StatusName {
   const char* letter;
 };
 constexpr StatusName kAccessTable[] = {
-    {0x80, "Fetch", "F"},           {0x40, "Execute", "E"},      {0x01, "Read", "R"},
-    {0x02, "Write", "W"},           {0x20, "Reset", "r"},        {0x800, "I/O", "P"},
-    {0x04, "Interrupt", "I"},       {0x08, "Dummy", "D"},        {0x10, "MicroDMA", "U"},
-    {0x100, "Wait", "T"},           {0x200000, "Normal", "N"},   {0x400, "Memory", "M"},
-    {0x4000000, "Doze", "D"},       {0x2000000, "Halt", "H"},    {0x400000, "BusAck", "B"},
-    {0x8000000, "Exception", "e"},  {0x10000000, "PDOV", "V"},   {0x40000, "Stack", "S"},
-    {0x80000, "ROM Correction", "C"}, {0x20000000, "Boot Access", "O"},
+    {0x80, "Fetch", "F"},
+    {0x40, "Execute", "E"},
+    {0x01, "Read", "R"},
+    {0x02, "Write", "W"},
+    {0x20, "Reset", "r"},
+    {0x800, "I/O", "P"},
+    {0x04, "Interrupt", "I"},
+    {0x08, "Dummy", "D"},
+    {0x10, "MicroDMA", "U"},
+    {0x100, "Wait", "T"},
+    {0x200000, "Normal", "N"},
+    {0x400, "Memory", "M"},
+    {0x4000000, "Doze", "D"},
+    {0x2000000, "Halt", "H"},
+    {0x400000, "BusAck", "B"},
+    {0x8000000, "Exception", "e"},
+    {0x10000000, "PDOV", "V"},
+    {0x40000, "Stack", "S"},
+    {0x80000, "ROM Correction", "C"},
+    {0x20000000, "Boot Access", "O"},
 };
 constexpr StatusName kTriggerTable[] = {
     {0x02, "TrOn", "TrOn"}, {0x04, "T1On", "T1On"}, {0x08, "T2On", "T2On"}, {0x10, "T1Of", "T1Of"},
@@ -118,9 +131,7 @@ BOOL CTraceFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   return m_splitter.Create(this, 2, 1, CSize(48, 48), pContext);
 }
 
-BOOL CTraceFrame::IsToolBarVisible() const {
-  return m_toolBar.m_hWnd && m_toolBar.IsWindowVisible() ? TRUE : FALSE;
-}
+BOOL CTraceFrame::IsToolBarVisible() const { return m_toolBar.m_hWnd && m_toolBar.IsWindowVisible() ? TRUE : FALSE; }
 
 BOOL CTraceFrame::ShowToolBar(BOOL show) {
   if (!m_toolBar.m_hWnd) return FALSE;

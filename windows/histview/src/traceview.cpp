@@ -67,10 +67,12 @@ void CTraceView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
   for (int c = 0; c < static_cast<int>(doc->HeaderNames().size()); ++c) width += doc->GetColumnWidth(c, &dc);
   if (old) dc.SelectObject(old);
   const LONG rows = doc->GetRowCount();
-  const int height = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(rows) * m_lineHeight + HeaderHeight(), 0x7FFFFFFF));
+  const int height = static_cast<int>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(rows) * m_lineHeight + HeaderHeight(), 0x7FFFFFFF));
   CRect client;
   GetClientRect(&client);
-  SetScrollSizes(std::max(width, 1), std::max(height, 1), CSize(client.Width(), std::max(m_lineHeight, client.Height() - m_lineHeight)),
+  SetScrollSizes(std::max(width, 1), std::max(height, 1),
+                 CSize(client.Width(), std::max(m_lineHeight, client.Height() - m_lineHeight)),
                  CSize(m_charWidth, m_lineHeight));
   if (lHint == kHintReceived && pHint && !m_scrolledToAnchor) {
     const LONG anchor = doc->GetAnchorRecord();

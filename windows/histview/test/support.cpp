@@ -85,7 +85,8 @@ LONG HistViewTest::Flags(LONG id) {
 }
 
 void HistViewTest::Announce(LONG first, LONG last, LONG restart) {
-  trace_->Fill(first, last, Record);
+  for (LONG i = first; i <= last; ++i)
+    if (!trace_->records.count(i)) trace_->records[i] = Record(i);
   trace_->hasTrace = true;
   trace_->first = first;
   trace_->last = last;

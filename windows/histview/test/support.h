@@ -34,7 +34,8 @@ class HistViewTest : public zt::SandboxTest {
   void Disconnect();
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{});
   LONG Flags(LONG id);
-  // The trace announced for the window: records first..last.
+  // The trace announced for the window: records first..last (Record for
+  // those the double does not hold yet).
   void Announce(LONG first, LONG last, LONG restart = 0);
   histview::IService* Service() { return histview::Addin().service; }
   histview::CTraceDoc* Doc() { return histview::Addin().traceDoc; }

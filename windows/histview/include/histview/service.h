@@ -15,14 +15,14 @@ class DispatchTable;
 
 // X(kind, name, parameters, dispatch types); the debug items are passed as
 // their IDispatch.
-#define ZELT_HISTVIEW_SERVICE_MEMBERS(X)                                                                \
-  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                                                         \
-  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                                                        \
-  ZELT_DBGWIN_STATE_MEMBERS(X)                                                                          \
-  X(Method, OpenSrcdlgTraceMode, (), ())                                                                \
-  X(Method, OpenSrcdlgTraceTrigger, (), ())                                                             \
-  X(PropPut, put_TraceAccess, (VARIANT_BOOL access), (VT_BOOL))                                         \
-  X(PropGet, get_TraceAccess, (VARIANT_BOOL * access), (VT_BOOL | VT_BYREF))                            \
+#define ZELT_HISTVIEW_SERVICE_MEMBERS(X)                                                                           \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                                                                    \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                                                                   \
+  ZELT_DBGWIN_STATE_MEMBERS(X)                                                                                     \
+  X(Method, OpenSrcdlgTraceMode, (), ())                                                                           \
+  X(Method, OpenSrcdlgTraceTrigger, (), ())                                                                        \
+  X(PropPut, put_TraceAccess, (VARIANT_BOOL access), (VT_BOOL))                                                    \
+  X(PropGet, get_TraceAccess, (VARIANT_BOOL * access), (VT_BOOL | VT_BYREF))                                       \
   X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * result), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 
