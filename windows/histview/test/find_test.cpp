@@ -137,11 +137,10 @@ TEST(FindNumberTest, NumberFormats) {
     std::int64_t value;
   };
   const Case cases[] = {
-      {"101", 1, 0, true, 5},       {"101", 1, 2, true, 101},    {"12G", 1, 0, false, 0},
-      {"129", 1, 0, true, 129},     {"1F", 1, 0, true, 0x1F},    {"0x1F", 1, 2, true, 0x1F},
-      {"0y101", 1, 2, true, 5},     {"-5", 1, 1, true, -5},      {"-5", 1, 2, true, 0},
-      {"+5", 1, 2, true, 5},        {"FF", 0, 2, true, 0xFF},    {"-FF", 0, 2, false, 0},
-      {"", 1, 0, false, 0},         {"101", 1, 7, true, 5},      {"12", 1, 7, false, 0},
+      {"101", 1, 0, true, 5},   {"101", 1, 2, true, 101},   {"12G", 1, 0, false, 0},  {"129", 1, 0, true, 129},
+      {"1F", 1, 0, true, 0x1F}, {"0x1F", 1, 2, true, 0x1F}, {"0y101", 1, 2, true, 5}, {"-5", 1, 1, true, -5},
+      {"-5", 1, 2, true, 0},    {"+5", 1, 2, true, 5},      {"FF", 0, 2, true, 0xFF}, {"-FF", 0, 2, false, 0},
+      {"", 1, 0, false, 0},     {"101", 1, 7, true, 5},     {"12", 1, 7, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + std::string(" format ") + std::to_string(c.format));
@@ -172,8 +171,12 @@ TEST(FindTextTest, PlainAndWildcardSearches) {
   EXPECT_EQ((3 << 16) | 1, FindInText("xa*c", "a\\*", 0, true, true, false));
   EXPECT_EQ(-1, FindInText("xab", "a\\*", 0, true, true, false));
   // A multi-byte character matches "??" and never one "?".
-  EXPECT_EQ(-1, FindInText("a\xC3\xA9" "c", "a?c", 0, true, true, false));
-  EXPECT_EQ((4 << 16) | 0, FindInText("a\xC3\xA9" "c", "a??c", 0, true, true, false));
+  EXPECT_EQ(-1, FindInText("a\xC3\xA9"
+                           "c",
+                           "a?c", 0, true, true, false));
+  EXPECT_EQ((4 << 16) | 0, FindInText("a\xC3\xA9"
+                                      "c",
+                                      "a??c", 0, true, true, false));
 }
 
 TEST(FindTextTest, AMatchEndingBeyondSixteenBitsIsNotFound) {
