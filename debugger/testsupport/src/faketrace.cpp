@@ -175,14 +175,25 @@ HRESULT FakeTraceCommand::GetHeaderText(BSTR* text) {
   return hr;
 }
 
+bool FakeTraceCommand::Find(LONG index, FakeTraceRecord& record) const {
+  auto it = records.find(index);
+  if (it != records.end()) {
+    record = it->second;
+    return true;
+  }
+  if (!make || index < first || index > last) return false;
+  record = make(index);
+  return true;
+}
+
 HRESULT FakeTraceCommand::Text(const char* member, LONG index, const std::string FakeTraceRecord::*field, BSTR* text) {
   HRESULT hr = Enter(member);
   if (!text) return E_POINTER;
   *text = nullptr;
   if (FAILED(hr)) return hr;
-  auto it = records.find(index);
-  if (it == records.end()) return E_FAIL;
-  *text = zo::BstrFromAnsi(it->second.*field);
+  FakeTraceRecord record;
+  if (!Find(index, record)) return E_FAIL;
+  *text = zo::BstrFromAnsi(record.*field);
   return S_OK;
 }
 
@@ -198,14 +209,14 @@ HRESULT FakeTraceCommand::GetRecordSourceText(LONG index, BSTR* text) {
 
 HRESULT FakeTraceCommand::CheckRecordIndex(LONG index) {
   Enter("CheckRecordIndex");
-  auto it = records.find(index);
-  return it != records.end() && it->second.nonCode ? 1 : 0;
+  FakeTraceRecord record;
+  return Find(index, record) && record.nonCode ? 1 : 0;
 }
 
 HRESULT FakeTraceCommand::HasRecordSource(LONG index) {
   Enter("HasRecordSource");
-  auto it = records.find(index);
-  return it != records.end() && it->second.noSource ? 1 : 0;
+  FakeTraceRecord record;
+  return Find(index, record) && record.noSource ? 1 : 0;
 }
 
 HRESULT FakeTraceCommand::GetTraceRange(LONG* data, LONG* second, LONG* firstRecord, LONG* lastRecord) {

@@ -15,6 +15,12 @@ namespace {
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool Ascii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Bytes of the character at i (the layer's code page), at least 1.
 std::size_t CharLen(const std::string& s, std::size_t i) {
   if (i >= s.size()) return 1;
@@ -26,6 +32,10 @@ std::size_t CharLen(const std::string& s, std::size_t i) {
 // Lower case of the single-byte characters; multi-byte ones stay.
 std::string Lower(const std::string& s) {
   std::string out = s;
+  if (Ascii(out)) {
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
   for (std::size_t i = 0; i < out.size();) {
     const std::size_t n = CharLen(out, i);
     if (n == 1) out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
@@ -42,17 +52,27 @@ bool WholeWordAt(const std::string& t, std::size_t start, std::size_t end) {
   return true;
 }
 
-// The character boundaries of t from `from`, and t's end.
-std::vector<std::size_t> Boundaries(const std::string& t, std::size_t from) {
-  std::vector<std::size_t> out;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    if (i >= from) out.push_back(i);
-    i += CharLen(t, i);
+// Which offsets of t start a character (and t's end); every offset of a
+// single-byte text does.
+class CharStarts {
+ public:
+  explicit CharStarts(const std::string& t) : size_(t.size()) {
+    if (Ascii(t)) return;
+    starts_.assign(t.size() + 1, false);
+    for (std::size_t i = 0; i < t.size(); i += CharLen(t, i)) starts_[i] = true;
+    starts_[t.size()] = true;
   }
-  if (t.size() >= from) out.push_back(t.size());
-  return out;
-}
+  bool operator()(std::size_t i) const { return i <= size_ && (starts_.empty() || starts_[i]); }
+  // The next start at or after i (size + 1 when none).
+  std::size_t Next(std::size_t i) const {
+    while (i <= size_ && !(*this)(i)) ++i;
+    return i;
+  }
+
+ private:
+  std::size_t size_;
+  std::vector<bool> starts_;
+};
 
 int Pack(std::size_t start, std::size_t end) {
   if (end > 0xFFFF) return -1;
@@ -110,8 +130,8 @@ std::size_t MatchSegmentAt(const Segment& seg, const std::string& t, std::size_t
 
 // Segments k.. placed at or after `from`, each after the previous one;
 // a trailing empty segment (the pattern ends with "*") reaches the end.
-bool MatchRest(const std::vector<Segment>& segs, std::size_t k, const std::string& t, std::size_t from,
-               std::size_t& end) {
+bool MatchRest(const std::vector<Segment>& segs, std::size_t k, const std::string& t, const CharStarts& starts,
+               std::size_t from, std::size_t& end) {
   if (k == segs.size()) {
     end = from;
     return true;
@@ -120,9 +140,9 @@ bool MatchRest(const std::vector<Segment>& segs, std::size_t k, const std::strin
     end = t.size();
     return true;
   }
-  for (std::size_t i : Boundaries(t, from)) {
+  for (std::size_t i = starts.Next(from); i <= t.size(); i = starts.Next(i + 1)) {
     const std::size_t e = MatchSegmentAt(segs[k], t, i);
-    if (e != std::string::npos && MatchRest(segs, k + 1, t, e, end)) return true;
+    if (e != std::string::npos && MatchRest(segs, k + 1, t, starts, e, end)) return true;
   }
   return false;
 }
@@ -472,11 +492,11 @@ int FindInText(const std::string& text, const std::string& pattern, int position
   } else if (position >= 0 && static_cast<std::size_t>(position) < t.size()) {
     t.resize(static_cast<std::size_t>(position));
   }
+  const CharStarts starts(t);
   if (p.find_first_of("*?\\") == std::string::npos) {
     int found = -1;
-    for (std::size_t i : Boundaries(t, start)) {
-      if (t.compare(i, p.size(), p) != 0 || i + p.size() > t.size()) continue;
-      if (wholeWord && !WholeWordAt(t, i, i + p.size())) continue;
+    for (std::size_t i = t.find(p, start); i != std::string::npos; i = t.find(p, i + 1)) {
+      if (!starts(i) || (wholeWord && !WholeWordAt(t, i, i + p.size()))) continue;
       found = Pack(i, i + p.size());
       if (forward || found == -1) return found;
     }
@@ -484,12 +504,12 @@ int FindInText(const std::string& text, const std::string& pattern, int position
   }
   const std::vector<Segment> segs = SplitWildcards(p);
   int found = -1;
-  for (std::size_t i : Boundaries(t, start)) {
+  for (std::size_t i = starts.Next(start); i <= t.size(); i = starts.Next(i + 1)) {
     if (wholeWord && i > 0 && WordChar(static_cast<unsigned char>(t[i - 1]))) continue;  // a word start
     const std::size_t e = MatchSegmentAt(segs[0], t, i);
     if (e == std::string::npos) continue;
     std::size_t end = e;
-    if (!MatchRest(segs, 1, t, e, end)) continue;
+    if (!MatchRest(segs, 1, t, starts, e, end)) continue;
     if (wholeWord && !WholeWordAt(t, i, end)) continue;
     found = Pack(i, end);
     if (forward || segs.size() > 1 || end == t.size() || found == -1) return found;

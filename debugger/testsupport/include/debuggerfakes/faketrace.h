@@ -57,6 +57,8 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   // --- the trace ---
   LONG capacity = 0;
   std::map<LONG, FakeTraceRecord> records;
+  // Records not in the map, made when asked (none when not set).
+  std::function<FakeTraceRecord(LONG)> make;
   // GetTraceRange: S_FALSE while there is no trace.
   bool hasTrace = false;
   LONG rangeData = 1, rangeSecond = 0, first = -1, last = -1;
@@ -146,6 +148,8 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   // S_OK, or the failure injected for the member (counted either way).
   HRESULT Enter(const char* member);
   HRESULT Text(const char* member, LONG index, const std::string FakeTraceRecord::*field, BSTR* text);
+  // The record of an index: false when there is none.
+  bool Find(LONG index, FakeTraceRecord& record) const;
   std::vector<std::string> callNames_;
   FakeTraceCommonOwner commonOwner_{*this};
   NamedCallCommon<FakeTraceCommonOwner> common_{commonOwner_};
