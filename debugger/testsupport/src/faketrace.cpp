@@ -209,6 +209,7 @@ HRESULT FakeTraceCommand::GetRecordSourceText(LONG index, BSTR* text) {
 
 HRESULT FakeTraceCommand::CheckRecordIndex(LONG index) {
   Enter("CheckRecordIndex");
+  if (onRecordMark) onRecordMark(index);
   FakeTraceRecord record;
   return Find(index, record) && record.nonCode ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/dbgdialogs.h"
 #include "mfc/gdi.h"
 #include "support.h"
 #include "tracedoc.h"
@@ -206,6 +207,37 @@ TEST_F(TraceDocTest, ColumnWidthsNeedRecordsAndAreCachedOnceMeasured) {
   const int calls = trace_->TextCalls();
   EXPECT_EQ(width, Doc()->GetColumnWidth(1, &dc));
   EXPECT_EQ(calls, trace_->TextCalls());
+}
+
+}  // namespace
+}  // namespace hvtest
+
+namespace hvtest {
+namespace {
+
+TEST_F(TraceDocTest, LongFetchesShowTheirProgressAndCancelStopsThem) {
+  trace_->namedCalls["get_DebugLevel"] = [](const VARIANT&, VARIANT* out) {
+    out->vt = VT_I4;
+    out->lVal = 1;
+    return S_OK;
+  };
+  std::string caption, message;
+  trace_->onRecordMark = [&](LONG record) {
+    CProgressDialog* progress = Doc()->ProgressDialog();
+    if (!progress) return;
+    CString text;
+    progress->GetWindowText(text);
+    caption = static_cast<const char*>(text);
+    progress->GetDlgItemText(10400, text);
+    message = static_cast<const char*>(text);
+    if (record == 3) progress->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  };
+  Announce(0, 9);
+  EXPECT_EQ("Trace", caption);
+  EXPECT_EQ("Reading the trace...", message);
+  EXPECT_EQ(nullptr, Doc()->ProgressDialog());
+  // The fetch stopped after the record during which Cancel was pressed.
+  EXPECT_EQ(4, trace_->Calls("CheckRecordIndex"));
 }
 
 }  // namespace

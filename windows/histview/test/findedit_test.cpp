@@ -16,10 +16,10 @@ class FindBoxTest : public HistViewTest {
     HistViewTest::SetUp();
     frame_ = new CFrameWnd;
     ASSERT_TRUE(frame_->Create(nullptr, "Find", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 200)));
-    ASSERT_TRUE(box_.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 300, 30), frame_,
-                            histview::kFindBoxId));
-    ASSERT_TRUE(button_.Create("...", WS_CHILD | WS_VISIBLE, CRect(310, 10, 340, 30), frame_,
-                               histview::kFieldButtonId));
+    ASSERT_TRUE(
+        box_.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 300, 30), frame_, histview::kFindBoxId));
+    ASSERT_TRUE(
+        button_.Create("...", WS_CHILD | WS_VISIBLE, CRect(310, 10, 340, 30), frame_, histview::kFieldButtonId));
     histview::FindEnv().columns = [] { return std::vector<std::string>{"Frame", "Data", "Status"}; };
   }
   void TearDown() override {

@@ -57,6 +57,8 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   // --- the trace ---
   LONG capacity = 0;
   std::map<LONG, FakeTraceRecord> records;
+  // Called as each record's code mark is asked (CheckRecordIndex).
+  std::function<void(LONG)> onRecordMark;
   // Records not in the map, made when asked (none when not set).
   std::function<FakeTraceRecord(LONG)> make;
   // GetTraceRange: S_FALSE while there is no trace.
