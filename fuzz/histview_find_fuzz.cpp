@@ -14,16 +14,26 @@ namespace {
 
 const char* FieldText(UINT id) {
   switch (id) {
-    case 39493: return "%frame%";
-    case 39494: return "%pc%";
-    case 39495: return "%address%";
-    case 39497: return "%data%";
-    case 39498: return "%status%";
-    case 39499: return "%ev_out%";
-    case 39500: return "%tag%";
-    case 39503: return "%extin%";
-    case 39528: return "%I_address%";
-    default: return "";
+    case 39493:
+      return "%frame%";
+    case 39494:
+      return "%pc%";
+    case 39495:
+      return "%address%";
+    case 39497:
+      return "%data%";
+    case 39498:
+      return "%status%";
+    case 39499:
+      return "%ev_out%";
+    case 39500:
+      return "%tag%";
+    case 39503:
+      return "%extin%";
+    case 39528:
+      return "%I_address%";
+    default:
+      return "";
   }
 }
 

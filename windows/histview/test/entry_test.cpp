@@ -37,7 +37,7 @@ TEST_F(EntryTest, OnlyTheQuorAHOnChipUnitTakesItemsWithAnAddress) {
     LONG address, dataOk, attribute;
     VARIANT_BOOL expected;
   };
-  const Case cases[] = {{-1, 1, 0, VARIANT_FALSE}, {0x100, 0, 0, VARIANT_FALSE}, {0x100, 1, 0, VARIANT_TRUE},
+  const Case cases[] = {{-1, 1, 0, VARIANT_FALSE},   {0x100, 0, 0, VARIANT_FALSE}, {0x100, 1, 0, VARIANT_TRUE},
                         {0x100, 1, 3, VARIANT_TRUE}, {0x100, 1, -1, VARIANT_TRUE}, {0x100, 1, 2, VARIANT_FALSE}};
   for (const Case& c : cases) {
     Property("Address", c.address);
