@@ -4,6 +4,7 @@
 // same way.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "harness.h"
@@ -64,6 +65,25 @@ TEST_F(GuiTrace, ViewTraceOpensHidesAndShowsTheTraceWindow) {
     EXPECT_TRUE(ToolBarInside(t, *frame)) << "the trace window's tool bar";
   }
   shot("trace open");
+  // The tool bar's Show Source button reaches the trace document: it turns checked.
+  std::optional<gui::Item> source;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39395) source = i;
+        return source.has_value();
+      },
+      "the Show Source button"));
+  EXPECT_FALSE(source->state & 0x100);
+  click(*source);
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39395) return (i.state & 0x100) != 0;
+        return false;
+      },
+      "Show Source checked"));
+  shot("source rows on");
 
   ASSERT_TRUE(menu("View>Trace"));
   EXPECT_TRUE(waitUntil([](const Tree& t) { return TraceWindow(t) == nullptr; }, "the trace window hidden"));
