@@ -482,16 +482,27 @@ bool ParseNumber(const std::string& text, std::int64_t& value, int flag, int for
 
 int FindInText(const std::string& text, const std::string& pattern, int position, bool forward, bool matchCase,
                bool wholeWord) {
-  std::string t = matchCase ? text : Lower(text);
-  const std::string p = matchCase ? pattern : Lower(pattern);
+  // Copies only where the text or pattern changes (lower case, a cut).
+  std::string lowerText, lowerPattern;
+  const std::string* tp = &text;
+  const std::string* pp = &pattern;
+  if (!matchCase) {
+    lowerText = Lower(text);
+    lowerPattern = Lower(pattern);
+    tp = &lowerText;
+    pp = &lowerPattern;
+  }
   std::size_t start = 0;
   if (forward) {
     if (position == -1) position = 0;
-    if (position < 0 || static_cast<std::size_t>(position) >= t.size()) return -1;
+    if (position < 0 || static_cast<std::size_t>(position) >= tp->size()) return -1;
     start = static_cast<std::size_t>(position);
-  } else if (position >= 0 && static_cast<std::size_t>(position) < t.size()) {
-    t.resize(static_cast<std::size_t>(position));
+  } else if (position >= 0 && static_cast<std::size_t>(position) < tp->size()) {
+    lowerText = tp->substr(0, static_cast<std::size_t>(position));
+    tp = &lowerText;
   }
+  const std::string& t = *tp;
+  const std::string& p = *pp;
   const CharStarts starts(t);
   if (p.find_first_of("*?\\") == std::string::npos) {
     int found = -1;

@@ -169,6 +169,7 @@ void CTraceDoc::ResetRecords() {
   m_filterOn = FALSE;
   m_findInfo.reset();
   m_cells.reset();
+  m_cellColumns.clear();
   m_columnWidths.clear();
   m_traceAccess = Addin().service ? (Addin().traceAccess ? TRUE : FALSE) : TRUE;
 }
@@ -360,21 +361,25 @@ bool CTraceDoc::FetchText(LONG record, int kind, std::string& text) {
   return SUCCEEDED(hr) && !text.empty();
 }
 
-bool CTraceDoc::CachedRowText(LONG record, int kind, std::string& text) {
-  text.clear();
-  if (!ValidRecord(record) || kind < 0 || kind > 2) return false;
+const std::string* CTraceDoc::CachedRowTextOf(LONG record, int kind) {
+  if (!ValidRecord(record) || kind < 0 || kind > 2) return nullptr;
   CachedText& entry = m_caches[kind][static_cast<std::size_t>(record)];
   if (!entry.fetched) {
     // While another component holds the trace unit nothing new is read.
-    if (!m_traceAccess) return false;
+    if (!m_traceAccess) return nullptr;
     std::string fetched;
     const bool ok = FetchText(record, kind, fetched);
     entry.fetched = true;
     entry.empty = !ok;
-    entry.text = ok ? fetched : std::string();
+    entry.text = ok ? std::move(fetched) : std::string();
   }
-  text = entry.text;
-  return !entry.empty;
+  return entry.empty ? nullptr : &entry.text;
+}
+
+bool CTraceDoc::CachedRowText(LONG record, int kind, std::string& text) {
+  const std::string* cached = CachedRowTextOf(record, kind);
+  text = cached ? *cached : std::string();
+  return cached != nullptr;
 }
 
 HRESULT CTraceDoc::GetRecordText(LONG record, std::string& text, BOOL existsOnly) {
@@ -512,13 +517,10 @@ void CTraceDoc::SetTraceAccess(BOOL flag) {
   m_traceAccess = flag ? TRUE : FALSE;
 }
 
-int CTraceDoc::MatchesFilter(LONG record) {
-  if (!m_filterOn || !m_findInfo || !m_cells) return 1;
-  std::string text;
-  if (!CachedRowText(record, 0, text)) return 0;
-  const std::vector<std::string> fields = SplitTabs(Trim(text));
-  for (CFindStringView& cell : *m_cells) {
-    cell.cell.clear();
+void CTraceDoc::BindCellColumns() {
+  m_cellColumns.clear();
+  if (!m_cells) return;
+  for (const CFindStringView& cell : *m_cells) {
     std::string name = cell.name;
     if (name.empty() && FindEnv().text) {
       name = FindEnv().text(cell.fieldId);
@@ -527,8 +529,30 @@ int CTraceDoc::MatchesFilter(LONG record) {
     }
     int part = 0;
     const LONG column = FindFilterColumn(m_trimmedHeaderNames, name, part);
-    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
-    std::string value = Trim(fields[static_cast<std::size_t>(column)]);
+    m_cellColumns.emplace_back(column, part);
+  }
+}
+
+int CTraceDoc::MatchesFilter(LONG record) {
+  if (!m_filterOn || !m_findInfo || !m_cells) return 1;
+  const std::string* text = CachedRowTextOf(record, 0);
+  if (!text) return 0;
+  if (m_cellColumns.size() != m_cells->size()) BindCellColumns();
+  const std::string line = Trim(*text);
+  for (std::size_t k = 0; k < m_cells->size(); ++k) {
+    CFindStringView& cell = (*m_cells)[k];
+    cell.cell.clear();
+    const auto [column, part] = m_cellColumns[k];
+    if (column < 0) continue;
+    // The field of that column.
+    std::size_t at = 0;
+    for (LONG c = 0; c < column && at != std::string::npos; ++c) {
+      at = line.find('\t', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) continue;
+    const std::size_t tab = line.find('\t', at);
+    std::string value = Trim(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
     const std::size_t colon = value.find(':');
     if (part == 1) {
       value = value.substr(0, colon);
@@ -538,7 +562,7 @@ int CTraceDoc::MatchesFilter(LONG record) {
     }
     value = Trim(value);
     if (!value.empty() && value[0] == '(') value = value.size() >= 2 ? value.substr(1, value.size() - 2) : "";
-    cell.cell = value;
+    cell.cell = std::move(value);
   }
   return m_findInfo->MatchLine(*m_cells, m_radix, m_wholeWord != 0, m_matchCase != 0);
 }
@@ -548,6 +572,7 @@ void CTraceDoc::ApplyFilter(BOOL on) {
   CWaitCursor wait;
   m_filterOn = on ? TRUE : FALSE;
   if (on && m_findInfo) m_findInfo->PrepareNumbers(m_radix);
+  BindCellColumns();
   for (LONG r = std::max<LONG>(m_first, 0); r <= m_last && r < m_capacity; ++r) {
     std::uint32_t& l = m_layout[static_cast<std::size_t>(r)];
     l = (l & 0x00FFFFFF) | (static_cast<std::uint32_t>(MatchesFilter(r)) << 24);
@@ -565,6 +590,7 @@ int CTraceDoc::SetFilter(const std::vector<std::string>& criteria, LONG wholeWor
     auto info = std::make_unique<CFindStringInfo>();
     if (!info->ParseCondition(text)) return 0;
     m_cells = std::make_unique<std::vector<CFindStringView>>(info->MakeCellList());
+    m_cellColumns.clear();
     m_findInfo = std::move(info);
     m_criteria = criteria;
     m_filterOn = TRUE;

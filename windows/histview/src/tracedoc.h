@@ -138,11 +138,15 @@ class CTraceDoc : public CDocument {
   // The cached text of a row kind (fetched and cached when needed); false
   // when empty.
   bool CachedRowText(LONG record, int kind, std::string& text);
+  // The cached text itself; null when empty.
+  const std::string* CachedRowTextOf(LONG record, int kind);
   bool FetchText(LONG record, int kind, std::string& text);
   LONG RowsOfRecord(LONG record) const;
   void SendReceiveHint(LONG data, LONG second, LONG first, LONG last, LONG from, LONG to, LONG rows);
   void ReportFailure(HRESULT hr);
   void RepaintToolBar();
+  // The header column and part of each cell binding.
+  void BindCellColumns();
 
   BOOL m_modified = FALSE;
   LONG m_anchor = -1;
@@ -160,6 +164,7 @@ class CTraceDoc : public CDocument {
   SHORT m_radix = 3;
   std::unique_ptr<CFindStringInfo> m_findInfo;
   std::unique_ptr<std::vector<CFindStringView>> m_cells;
+  std::vector<std::pair<LONG, int>> m_cellColumns;
   BOOL m_traceAccess = TRUE;
   std::vector<int> m_columnWidths;
   std::unique_ptr<CProgressDialog> m_progress;
