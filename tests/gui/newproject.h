@@ -296,6 +296,7 @@ class NewProjectTest : public GuiTest {
     type("C:\\Hello\\sim.zdp");
     key("Return");
     ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
+    ASSERT_TRUE(waitItem("treeitem", "Debugger Profiles"));
     ASSERT_TRUE(waitItem("treeitem", "Unknown target(sim)")) << "the added profile is the active one";
   }
 };

@@ -454,29 +454,11 @@ const zo::DispatchTable& DispatchTableOf(IPdPatterns*) {
 
 namespace {
 
-HRESULT CreateFontColor(IUnknown* outer, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  auto object = zc::MakeObject<zaddin::CFontColor>(FontColorSettings());
-  return object ? object->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
-}
-
-zc::ClassEntry FontColorEntry() {
-  zc::ClassEntry e;
-  e.clsid = CLSID_FontColor;
-  e.name = "FontColor";
-  e.create = &CreateFontColor;
-  e.defaultInterface = &zaddin::IID_IFontColor;
-  e.defaultInterfaceName = "IFontColor";
-  return e;
-}
-
 const zc::ClassEntry kHistViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    FontColorEntry(),
+    dbgwin::FontColorClassEntry<&FontColorSettings>(CLSID_FontColor),
     zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
     zc::ClassOf<CTraceAuto>(CLSID_Trace, "Trace").Threading("Both"),
     zc::ClassOf<CAddressMapsAuto>(CLSID_AddressMaps, "AddressMaps").Threading("Both"),

@@ -28,18 +28,6 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> SplitTabs(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t tab = s.find('\t', at);
-    out.push_back(s.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
-    at = tab + 1;
-  }
-  return out;
-}
-
 std::vector<std::string> TrimmedHeader(pilothub::ITraceCommand* trace) {
   std::vector<std::string> names;
   if (!trace) return names;
@@ -78,6 +66,18 @@ constexpr Alias kAliases[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> SplitTabs(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t tab = s.find('\t', at);
+    out.push_back(s.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  return out;
+}
 
 LONG FindFilterColumn(const std::vector<std::string>& headers, const std::string& name, int& part) {
   std::string mapped = name;

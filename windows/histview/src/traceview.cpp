@@ -10,18 +10,6 @@
 namespace histview {
 namespace {
 
-std::vector<std::string> Columns(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t tab = s.find('\t', at);
-    out.push_back(s.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
-    at = tab + 1;
-  }
-  return out;
-}
-
 // The colour item of a row kind: record rows are raw data.
 int ItemOfKind(int kind) { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
 
@@ -129,7 +117,7 @@ void CTraceView::OnDraw(CDC* pDC) {
       continue;
     }
     int x = -scroll.x;
-    const std::vector<std::string> fields = Columns(text);
+    const std::vector<std::string> fields = SplitTabs(text);
     for (std::size_t c = 0; c < fields.size(); ++c) {
       pDC->TextOut(x + 2, y, fields[c].c_str(), static_cast<int>(fields[c].size()));
       x += c < widths.size() && widths[c] ? widths[c] : m_charWidth * 8;
