@@ -212,3 +212,45 @@ TEST_F(HistViewTest, TheTraceLockFollowsTargetStatusCodes) {
 
 }  // namespace
 }  // namespace hvtest
+
+namespace hvtest {
+namespace {
+
+TEST_F(HistViewTest, TheFontObjectHasFiveColourItemsAndFixedSysByDefault) {
+  ASSERT_EQ(S_OK, Connect());
+  zaddin::IFontColor* font = histview::Addin().fontColor;
+  ASSERT_NE(nullptr, font);
+  LONG count = 0;
+  font->GetItemCount(&count);
+  EXPECT_EQ(5, count);
+  BSTR name = nullptr;
+  font->GetItemName(4, &name);
+  EXPECT_EQ("Expected data", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  VARIANT_BOOL fixed = VARIANT_FALSE;
+  BSTR face = nullptr;
+  LONG points = 0;
+  font->GetDefaultFontAndSize(&fixed, &face, &points);
+  EXPECT_EQ("FixedSys", zo::AnsiFromBstr(face));
+  EXPECT_EQ(14, points);
+  SysFreeString(face);
+  // Raw data is blue, valid data red; source and disassembly automatic.
+  LONG r = -2, g = -2, b = -2;
+  font->GetDefaultForeColor(&r, &g, &b, 2);
+  EXPECT_EQ(0, r);
+  EXPECT_EQ(0, g);
+  EXPECT_EQ(255, b);
+  font->GetDefaultForeColor(&r, &g, &b, 3);
+  EXPECT_EQ(255, r);
+  EXPECT_EQ(0, b);
+  // Applied with the window open: its views redraw (hint 2).
+  ASSERT_EQ(S_OK, Service()->OpenWindow());
+  HintLog log;
+  AttachHintLog(Doc(), log);
+  EXPECT_EQ(S_OK, font->Apply());
+  EXPECT_EQ((std::vector<LPARAM>{2}), log.Hints());
+  DetachHintLogs(Doc());
+}
+
+}  // namespace
+}  // namespace hvtest
