@@ -537,6 +537,37 @@ def main():
     strip(16, 15, host, FACE, os.path.join(HERE, 'Zelt', 'toolbar.bmp'))
     strip(24, 23, [big(t) for t in host], FACE, os.path.join(HERE, 'Zelt', 'toolbar_large.bmp'))
 
+    # The trace window: its show command for the host and its frame's tool
+    # bar (recording, upload, clear, source, disassembly, records, copy,
+    # enter, find, settings, filter).
+    def trace_doc(c):
+        document(c)
+        for y in (5, 7, 9, 11):
+            c.line(4, y, 8, y, 'B')
+            c.line(9, y, 11, y, 'g')
+
+    def recording(c):
+        c.fill(4, 4, 11, 11, 'r')
+        c.frame(4, 4, 11, 11, 'R')
+
+    def upload(c):
+        trace_doc(c)
+        arrow_down(c, 7, 2, 'v')
+
+    def enter(c):
+        go_arrow(c, 'B')
+
+    def funnel(c):
+        for i, y in enumerate(range(3, 8)):
+            c.line(2 + i, y, 13 - i, y, 'B')
+        c.fill(6, 8, 9, 13, 'B')
+
+    strip(16, 16, [trace_doc], FACE, os.path.join(HERE, 'HistView', 'command.bmp'))
+    strip(24, 24, [big(trace_doc)], FACE, os.path.join(HERE, 'HistView', 'command_large.bmp'))
+    strip(16, 15, [recording, upload, lambda c: (trace_doc(c), cross(c, 7, 7)), lettered('S', 'v'),
+                   lettered('A', 'm'), lettered('R', 'B'), lambda c: (document(c), lines(c)), enter, magnifier,
+                   lambda c: gear(c, 7, 7), funnel], FACE, os.path.join(HERE, 'HistView', 'toolbar.bmp'))
+
     # The host's own icon.
     icon = Canvas(32, 32)
     icon.box(2, 4, 29, 27, 'w')

@@ -213,6 +213,7 @@ HRESULT CFontColor::SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) {
 }
 
 HRESULT CFontColor::Apply() {
+  if (config_.applyAnswer) return config_.applyAnswer();
   if (config_.apply) config_.apply();
   return S_OK;
 }

@@ -33,6 +33,8 @@ struct FontColorConfig {
   UINT windowNameId = 0;          // display name of the window
   std::vector<ColorItem>* items;  // the module's table
   std::function<void()> apply;    // rebuild fonts and brushes, redraw
+  // When set, Apply calls it instead and answers what it answers.
+  std::function<HRESULT()> applyAnswer = {};
   // How many rows the object offers (all of the table when not set).
   std::function<LONG()> itemCount = {};
   // The font when the registry has none: the face as text, else a string

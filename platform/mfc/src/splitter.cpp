@@ -196,6 +196,9 @@ BOOL CSplitterWnd::SplitRow(int cyBefore) {
   }
   ++m_nRows;
   RecalcLayout();
+  // The new views are made after their frame's first update: they get theirs now.
+  for (int c = 0; c < m_nCols; ++c)
+    if (CWnd* pane = GetPane(row, c)) pane->SendMessage(WM_INITIALUPDATE);
   return TRUE;
 }
 
@@ -211,6 +214,8 @@ BOOL CSplitterWnd::SplitColumn(int cxBefore) {
   }
   ++m_nCols;
   RecalcLayout();
+  for (int r = 0; r < m_nRows; ++r)
+    if (CWnd* pane = GetPane(r, col)) pane->SendMessage(WM_INITIALUPDATE);
   return TRUE;
 }
 

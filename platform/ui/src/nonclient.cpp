@@ -10,6 +10,7 @@
 #include "nonclient.h"
 #include "ui/display.h"
 #include "ui/menu.h"
+#include "ui/zui.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -769,3 +770,5 @@ void PaintScrollBarControl(HWND hwnd) {
 }
 
 }  // namespace zui::detail
+
+void zui::SetScrollTrackPosition(HWND hwnd, int bar, int pos) { zui::detail::SetTrackPosition(hwnd, bar, pos); }

@@ -1158,7 +1158,19 @@ BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 // ---- system metrics ----
 
-BOOL SystemParametersInfoA(UINT action, UINT, PVOID pv, UINT) {
+namespace {
+std::atomic<UINT> g_wheelScrollLines{3};
+}  // namespace
+
+BOOL SystemParametersInfoA(UINT action, UINT param, PVOID pv, UINT) {
+  if (action == SPI_SETWHEELSCROLLLINES) {
+    g_wheelScrollLines = param;
+    return TRUE;
+  }
+  if (action == SPI_GETWHEELSCROLLLINES && pv) {
+    *static_cast<UINT*>(pv) = g_wheelScrollLines;
+    return TRUE;
+  }
   if (action != SPI_GETWORKAREA || !pv) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -732,6 +732,8 @@ void RunScript() {
     RunEventRoad();
   else if (script == "osmo")
     RunOsmoScript();
+  else if (script == "trace")
+    RunTraceWindow();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -106,6 +106,8 @@ void RunSourceHints();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 void RunOsmoScript();
+// The trace window's command (simtrace.cpp).
+void RunTraceWindow();
 // The debugger tree's script (simtree.cpp).
 void RunDebuggerTree();
 void RunOldProfile();

@@ -483,29 +483,11 @@ const char* const kWatchProgIdScript =
     "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
     "@=\"%LIBID%\"\n";
 
-HRESULT CreateFontColor(IUnknown* outer, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  auto object = zc::MakeObject<zaddin::CFontColor>(FontColorSettings());
-  return object ? object->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
-}
-
-zc::ClassEntry FontColorEntry() {
-  zc::ClassEntry e;
-  e.clsid = CLSID_FontColor;
-  e.name = "FontColor";
-  e.create = &CreateFontColor;
-  e.defaultInterface = &zaddin::IID_IFontColor;
-  e.defaultInterfaceName = "IFontColor";
-  return e;
-}
-
 const zc::ClassEntry kExprViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Apartment"),
-    FontColorEntry(),
+    dbgwin::FontColorClassEntry<&FontColorSettings>(CLSID_FontColor),
     zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
     zc::ClassOf<CAutoVarService>(CLSID_AutoVarService, "AutoVarService")
         .Threading("Apartment")

@@ -853,6 +853,10 @@
 
 // SystemParametersInfoA
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETWHEELSCROLLLINES 0x0068
+#define SPI_SETWHEELSCROLLLINES 0x0069
+// A wheel line count that means "one page a notch".
+#define WHEEL_PAGESCROLL 0xFFFFFFFFu
 
 // Standard cursors and icons.
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

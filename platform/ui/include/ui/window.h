@@ -178,7 +178,9 @@ BOOL CallMsgFilterA(LPMSG msg, int code);
 // area; while a display runs, the X screen (its work area as the window
 // manager reports it).
 int GetSystemMetrics(int index);
-// SPI_GETWORKAREA only: the work area into *(RECT*)pv.  Others: FALSE with
+// SPI_GETWORKAREA: the work area into *(RECT*)pv.  SPI_GETWHEELSCROLLLINES:
+// the wheel's line count (a setting, 3 until SPI_SETWHEELSCROLLLINES sets
+// it from param) into *(UINT*)pv.  Others: FALSE with
 // ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoA(UINT action, UINT param, PVOID pv, UINT winIni);
 

@@ -23,6 +23,11 @@ void ResetKeyState();
 // ends the pump.  Answers the number of messages handled.
 std::size_t PumpUntilIdle();
 
+// The track position a bar's thumb drag would set (what GetScrollInfo
+// answers for SIF_TRACKPOS), for tests that send the scroll messages of a
+// drag themselves.
+void SetScrollTrackPosition(HWND hwnd, int bar, int pos);
+
 // True when the thread has a message queue.
 bool HasQueue(DWORD threadId);
 

@@ -79,6 +79,27 @@ bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& o
     void CommandUI(LONG id, LONG& flags, std::string& text) override;                  \
   }
 
+// The class-table entry of an add-in's font-and-colour object ("FontColor",
+// not aggregable), made from the add-in's settings.
+template <zaddin::FontColorConfig (*Settings)()>
+HRESULT CreateFontColorObject(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  auto object = zc::MakeObject<zaddin::CFontColor>(Settings());
+  return object ? object->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
+}
+template <zaddin::FontColorConfig (*Settings)()>
+zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
+  zc::ClassEntry e;
+  e.clsid = clsid;
+  e.name = "FontColor";
+  e.create = &CreateFontColorObject<Settings>;
+  e.defaultInterface = &zaddin::IID_IFontColor;
+  e.defaultInterfaceName = "IFontColor";
+  return e;
+}
+
 // Releases a counted pointer and clears it.
 template <class T>
 void ReleaseObject(T*& p) {

@@ -1,0 +1,310 @@
+#include "debuggerfakes/faketrace.h"
+
+#include <cstdio>
+
+#include "oleaut/bstr.h"
+#include "oleaut/variant.h"
+
+namespace dbgfake {
+namespace {
+
+std::string TraceText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
+
+std::string TraceKey(BSTR section, BSTR key) { return TraceText(section) + "/" + TraceText(key); }
+
+std::string ArgumentText(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_BSTR:
+      return TraceText(v.bstrVal);
+    case VT_I4:
+    case VT_UI4:
+      return std::to_string(v.lVal);
+    case VT_EMPTY:
+      return "";
+    default:
+      return "?";
+  }
+}
+
+constexpr HRESULT kUnknownName = static_cast<HRESULT>(0x8004FF00);
+
+}  // namespace
+
+HRESULT FakeTraceCommonOwner::QueryInterface(REFIID riid, void** ppv) {
+  return trace.GetControllingUnknown()->QueryInterface(riid, ppv);
+}
+ULONG FakeTraceCommonOwner::AddRef() { return trace.GetControllingUnknown()->AddRef(); }
+ULONG FakeTraceCommonOwner::Release() { return trace.GetControllingUnknown()->Release(); }
+HRESULT FakeTraceCommonOwner::GetFunctionIdByName(BSTR name, LONG* id) { return trace.GetFunctionIdByName(name, id); }
+HRESULT FakeTraceCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) {
+  return trace.CallFunction(id, in, out);
+}
+
+int FakeTraceCommand::Calls(const std::string& member) const {
+  auto it = calls.find(member);
+  return it == calls.end() ? 0 : it->second;
+}
+
+int FakeTraceCommand::TextCalls() const {
+  return Calls("GetRecordText") + Calls("GetRecordBusText") + Calls("GetRecordSourceText");
+}
+
+void FakeTraceCommand::Fill(LONG from, LONG to, const std::function<FakeTraceRecord(LONG)>& make) {
+  for (LONG i = from; i <= to; ++i) records[i] = make(i);
+}
+
+HRESULT FakeTraceCommand::Enter(const char* member) {
+  ++calls[member];
+  auto it = failures.find(member);
+  return it == failures.end() ? S_OK : it->second;
+}
+
+HRESULT FakeTraceCommand::GetTypeInfoCount(UINT* n) {
+  if (!n) return E_POINTER;
+  *n = 0;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::IsTraceAvailable(LONG* available) {
+  const HRESULT hr = Enter("IsTraceAvailable");
+  if (available) *available = uploading;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceRecording(LONG* on) {
+  const HRESULT hr = Enter("GetTraceRecording");
+  if (on) *on = recording;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::SetTraceRecording(LONG on) {
+  const HRESULT hr = Enter("SetTraceRecording");
+  if (SUCCEEDED(hr)) recording = on;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceFrameCount(LONG* value) {
+  const HRESULT hr = Enter("GetTraceFrameCount");
+  if (value) *value = capacity;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::LoadTraceFormat(LONG owner) {
+  const HRESULT hr = Enter("LoadTraceFormat");
+  if (SUCCEEDED(hr)) uploadOwners.push_back(owner);
+  return hr;
+}
+
+HRESULT FakeTraceCommand::AbortTraceRead() {
+  const HRESULT hr = Enter("AbortTraceRead");
+  if (SUCCEEDED(hr)) uploading = 0;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::ClearTraceMemory() {
+  const HRESULT hr = Enter("ClearTraceMemory");
+  if (SUCCEEDED(hr)) {
+    records.clear();
+    hasTrace = false;
+    first = last = -1;
+  }
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceKind(SHORT* kind) {
+  const HRESULT hr = Enter("GetTraceKind");
+  if (kind) *kind = mode;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::SetTraceMode(SHORT value) {
+  const HRESULT hr = Enter("SetTraceMode");
+  if (SUCCEEDED(hr)) mode = value;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceMode(SHORT* position, LONG* delay) {
+  HRESULT hr = Enter("GetTraceMode");
+  if (FAILED(hr)) return hr;
+  if (position) *position = triggerPosition;
+  if (delay) *delay = triggerDelay;
+  return mode == 1 ? S_OK : S_FALSE;
+}
+
+HRESULT FakeTraceCommand::SetTraceModeAndSize(LONG position, LONG delay) {
+  const HRESULT hr = Enter("SetTraceModeAndSize");
+  if (SUCCEEDED(hr)) {
+    triggerPosition = static_cast<SHORT>(position);
+    triggerDelay = delay;
+  }
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceModeAndSize(SHORT* position, LONG* length) {
+  HRESULT hr = Enter("GetTraceModeAndSize");
+  if (FAILED(hr)) return hr;
+  if (position) *position = samplingPosition;
+  if (length) *length = samplingLength;
+  return mode == 2 ? S_OK : S_FALSE;
+}
+
+HRESULT FakeTraceCommand::SetTraceTrigger(LONG position, LONG length) {
+  const HRESULT hr = Enter("SetTraceTrigger");
+  if (SUCCEEDED(hr)) {
+    samplingPosition = static_cast<SHORT>(position);
+    samplingLength = length;
+  }
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetRecordMode(SHORT* value) {
+  const HRESULT hr = Enter("GetRecordMode");
+  if (value) *value = stopMode;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::SetRecordMode(SHORT value) {
+  const HRESULT hr = Enter("SetRecordMode");
+  if (SUCCEEDED(hr)) stopMode = value;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetHeaderText(BSTR* text) {
+  const HRESULT hr = Enter("GetHeaderText");
+  if (text) *text = SUCCEEDED(hr) ? zo::BstrFromAnsi(header) : nullptr;
+  return hr;
+}
+
+bool FakeTraceCommand::Find(LONG index, FakeTraceRecord& record) const {
+  auto it = records.find(index);
+  if (it != records.end()) {
+    record = it->second;
+    return true;
+  }
+  if (!make || index < first || index > last) return false;
+  record = make(index);
+  return true;
+}
+
+HRESULT FakeTraceCommand::Text(const char* member, LONG index, const std::string FakeTraceRecord::*field, BSTR* text) {
+  HRESULT hr = Enter(member);
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  if (FAILED(hr)) return hr;
+  FakeTraceRecord record;
+  if (!Find(index, record)) return E_FAIL;
+  *text = zo::BstrFromAnsi(record.*field);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetRecordText(LONG index, BSTR* text) {
+  return Text("GetRecordText", index, &FakeTraceRecord::text, text);
+}
+HRESULT FakeTraceCommand::GetRecordBusText(LONG index, BSTR* text) {
+  return Text("GetRecordBusText", index, &FakeTraceRecord::disasm, text);
+}
+HRESULT FakeTraceCommand::GetRecordSourceText(LONG index, BSTR* text) {
+  return Text("GetRecordSourceText", index, &FakeTraceRecord::source, text);
+}
+
+HRESULT FakeTraceCommand::CheckRecordIndex(LONG index) {
+  Enter("CheckRecordIndex");
+  if (onRecordMark) onRecordMark(index);
+  FakeTraceRecord record;
+  return Find(index, record) && record.nonCode ? 1 : 0;
+}
+
+HRESULT FakeTraceCommand::HasRecordSource(LONG index) {
+  Enter("HasRecordSource");
+  FakeTraceRecord record;
+  return Find(index, record) && record.noSource ? 1 : 0;
+}
+
+HRESULT FakeTraceCommand::GetTraceRange(LONG* data, LONG* second, LONG* firstRecord, LONG* lastRecord) {
+  const HRESULT hr = Enter("GetTraceRange");
+  if (FAILED(hr)) return hr;
+  if (!hasTrace) return S_FALSE;
+  if (data) *data = rangeData;
+  if (second) *second = rangeSecond;
+  if (firstRecord) *firstRecord = first;
+  if (lastRecord) *lastRecord = last;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetDisplayRadix(SHORT* value) {
+  const HRESULT hr = Enter("GetDisplayRadix");
+  if (value) *value = radix;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::SetDisplayRadix(SHORT value) {
+  const HRESULT hr = Enter("SetDisplayRadix");
+  if (SUCCEEDED(hr)) radix = value;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+  if (!value) return E_POINTER;
+  auto it = configInts.find(TraceKey(section, key));
+  *value = it == configInts.end() ? fallback : it->second;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  if (!value) return E_POINTER;
+  auto it = configStrings.find(TraceKey(section, key));
+  *value = zo::BstrFromAnsi(it == configStrings.end() ? TraceText(fallback) : it->second);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetTargetInfoWord0(SHORT* value) {
+  if (value) *value = targetInfoWord0;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetTargetInfoItem1(SHORT* value) {
+  if (value) *value = targetInfoItem1;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::IsStopped() { return running ? S_OK : S_FALSE; }
+
+HRESULT FakeTraceCommand::ShowErrorMessage(LONG code, BSTR) {
+  errors.push_back({static_cast<std::uint32_t>(code)});
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::FormatAddress(LONG address, BSTR* text) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(address));
+  if (text) *text = zo::BstrFromAnsi(buf);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetFunctionIdByName(BSTR name, LONG* id) {
+  const std::string text = TraceText(name);
+  callNames_.push_back(text);
+  if (!namedCalls.count(text)) return kUnknownName;
+  if (id) *id = static_cast<LONG>(callNames_.size() - 1);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::CallFunction(LONG id, VARIANT in, VARIANT* out) {
+  if (id < 0 || static_cast<std::size_t>(id) >= callNames_.size()) return E_INVALIDARG;
+  const std::string& name = callNames_[static_cast<std::size_t>(id)];
+  namedLog.push_back(name + "(" + ArgumentText(in) + ")");
+  auto it = namedCalls.find(name);
+  if (it == namedCalls.end()) return kUnknownName;
+  VARIANT none;
+  VariantInit(&none);
+  return it->second(in, out ? out : &none);
+}
+
+HRESULT FakeTraceCommand::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid != pilothub::IID_IDebugCommon) return E_NOINTERFACE;
+  *ppv = static_cast<pilothub::IDebugCommon*>(&common_);
+  GetControllingUnknown()->AddRef();
+  return S_OK;
+}
+
+}  // namespace dbgfake

@@ -1,0 +1,1 @@
+zelt_fuzz_target(histview_find_fuzz SOURCES histview_find_fuzz.cpp LIBS histview_find)

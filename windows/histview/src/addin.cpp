@@ -1,0 +1,472 @@
+#include "addin.h"
+#include "dbgwin/barservice.h"
+
+#include <strings.h>
+
+#include "caps.h"
+#include "cuehost/service.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/profile.h"
+#include "find.h"
+#include "mfc/app.h"
+#include "mfc/resscope.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/dispkit.h"
+#include "oleaut/invoke.h"
+#include "traceframe.h"
+#include "tracedoc.h"
+#include "traceview.h"
+
+namespace histview {
+namespace {
+
+inline constexpr IID IID_IDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+
+const std::vector<dbgwin::WindowCommand> kItemCommands = {{39401, 17446}, {39402, 17447}, {39403, 17448},
+                                                          {39395, 17449}, {39397, 17450}, {39396, 17451},
+                                                          {39393, 17452}, {39391, 17453}};
+
+// The add-in's resource module as the framework's while its windows are made.
+class HistResources : public zmfc::ResourceHandleScope {
+ public:
+  HistResources() : ResourceHandleScope(zaddin::AddinResourceHandle()) {}
+};
+
+// A 4-byte value a VARIANT refers to by reference (target status).
+bool ReferredLong(const VARIANT& v, LONG& value) {
+  const VARIANT* held = &v;
+  if (v.vt == (VT_BYREF | VT_VARIANT)) {
+    if (!v.pvarVal) return false;
+    held = v.pvarVal;
+  }
+  switch (held->vt) {
+    case VT_I4:
+    case VT_UI4:
+      value = held->lVal;
+      return true;
+    case VT_BYREF | VT_I4:
+    case VT_BYREF | VT_UI4:
+      if (!held->plVal) return false;
+      value = *held->plVal;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLong(const VARIANT& v, LONG n) { return v.vt == VT_I4 && v.lVal == n; }
+
+CWnd* MdiClient(CTraceFrame* frame) { return frame ? frame->GetParent() : nullptr; }
+
+std::string ItemText(IDispatch* item, const char* name) {
+  CComVariant v;
+  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || v.vt != VT_BSTR) return "";
+  return zo::AnsiFromBstr(v.bstrVal);
+}
+
+LONG ItemLong(IDispatch* item, const char* name, LONG fallback = 0) {
+  CComVariant v;
+  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || FAILED(VariantChangeType(&v, &v, 0, VT_I4)))
+    return fallback;
+  return v.lVal;
+}
+
+void Redraw() {
+  if (CTraceDoc* doc = TemplateDocument()) doc->UpdateAllViews(nullptr, kHintFont);
+}
+
+}  // namespace
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+// The dialogs come with the settings group; until then they cancel.
+BOOL RunTraceModeDialog() { return FALSE; }
+BOOL RunTraceTriggerDialog() { return FALSE; }
+
+// The PD recording-area dialog comes with the PD pattern group; the item's
+// values are worked out for it.
+HRESULT RunPdRecAddressDialog(const std::string&, LONG, LONG) { return S_OK; }
+
+CTraceDoc* TemplateDocument() {
+  CZeltBaseDocTemplate* tmpl = Addin().docTemplate;
+  if (!tmpl) return nullptr;
+  POSITION pos = tmpl->GetFirstDocPosition();
+  return pos ? dynamic_cast<CTraceDoc*>(tmpl->GetNextDoc(pos)) : nullptr;
+}
+
+CTraceFrame* TraceFrame() {
+  CTraceDoc* doc = Addin().traceDoc;
+  if (!doc) return nullptr;
+  POSITION pos = doc->GetFirstViewPosition();
+  CView* view = pos ? doc->GetNextView(pos) : nullptr;
+  return view ? dynamic_cast<CTraceFrame*>(view->GetParentFrame()) : nullptr;
+}
+
+void ReportDebuggerError(HRESULT code) {
+  dbgwin::ReportServerError(dbgwin::ManagerOf(Addin().trace).Get(), code, kErrorBase);
+}
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11445, "Source", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11446, "Disasm", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11447, "RawData", 0xFF0000, zaddin::kAutoColor, 0xFF0000, zaddin::kAutoColor},
+      {11448, "ValidData", 0x0000FF, zaddin::kAutoColor, 0x0000FF, zaddin::kAutoColor},
+      {17531, "ExpectData", 0x0000FF, zaddin::kAutoColor, 0x0000FF, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+zaddin::FontColorConfig FontColorSettings() {
+  zaddin::FontColorConfig config{"HistView", kTemplateId, &ColorItems(), [] { Redraw(); }};
+  config.applyAnswer = []() -> HRESULT {
+    if (!TemplateDocument()) return S_FALSE;
+    Redraw();
+    return S_OK;
+  };
+  config.defaultFace = "FixedSys";
+  config.defaultPoints = 14;
+  return config;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  AddinState& state = Addin();
+  switch (id) {
+    case 0x200E:
+      if (state.traceDoc) {
+        CTraceFrame* frame = TraceFrame();
+        if (!frame || !frame->IsWindowVisible())
+          if (state.service) state.service->CloseWindow();
+      }
+      break;
+    case 0x2040:
+      if (IsLong(v1, kComponent))
+        if (CTraceDoc* doc = TemplateDocument()) {
+          if (IsLong(v2, 1)) doc->ClearRecordCaches();
+          doc->OnTraceChanged();
+        }
+      break;
+    case 0x2400: {
+      LONG code = 0;
+      if (ReferredLong(v1, code)) {
+        if (code == 6) state.traceLockRequest = true;
+        if (code == 7) state.traceLockRequest = false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  state.traceLockRequest = false;
+  state.eventWindowCall = false;
+  state.traceAccess = true;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand,
+                            reinterpret_cast<void**>(&state.trace)))
+    return S_FALSE;
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8264, 8265, 11196, kTraceCommand, 17375, kItemCommands))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
+      !dbgwin::MakeOfferedFontColor(FontColorSettings(), state.fontColor))
+    return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (!state.version) return S_FALSE;
+  state.version->AddRef();
+  if (!dbgwin::MakeOfferedObject<CTraceAuto>("Trace", IID_ITrace, state.traceAuto) ||
+      !dbgwin::MakeOfferedObject<CAddressMapsAuto>("AddressMaps", IID_IAddressMaps, state.addressMaps) ||
+      !dbgwin::MakeOfferedObject<CPdPatternsAuto>("PdPatterns", IID_IPdPatterns, state.pdPatterns))
+    return S_FALSE;
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  // The find conditions read the trace's columns and the add-in's texts.
+  FindEnv().columns = [] {
+    std::vector<std::string> names;
+    if (CTraceDoc* doc = Addin().traceDoc) doc->GetHeaderColumns(names);
+    return names;
+  };
+  FindEnv().text = [](UINT id) { return zaddin::LoadAddinString(id); };
+  {
+    HistResources resources;
+    auto* tmpl = new CZeltBaseDocTemplate(kTemplateId, RUNTIME_CLASS(CTraceDoc), RUNTIME_CLASS(CTraceFrame),
+                                          RUNTIME_CLASS(CTraceView));
+    CString name;
+    name.Format("%03X%03X", kComponent, 1);
+    tmpl->SetTemplateName(name);
+    if (CWinApp* winApp = AfxGetApp()) winApp->AddDocTemplate(tmpl);
+    state.docTemplate = tmpl;
+    state.templateName = static_cast<const char*>(name);
+  }
+  CComVariant message(zaddin::LoadAddinString(17615).c_str());
+  CallNamed(state.trace, "put_PCTraceMessage", message, nullptr);
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  if (state.traceDoc && state.service) state.service->CloseWindow();
+  state.traceDoc = nullptr;
+  if (CZeltBaseDocTemplate* tmpl = state.docTemplate) {
+    if (state.app) {
+      CComBSTR name(state.templateName.c_str());
+      LONG result = 0;
+      state.app->RemoveDocumentTemplate(name, &result);
+    }
+    // The application's list must not keep a template that is deleted.
+    if (CWinApp* winApp = AfxGetApp(); winApp && winApp->m_pDocManager) {
+      CPtrList& list = winApp->m_pDocManager->m_templateList;
+      if (POSITION at = list.Find(tmpl)) list.RemoveAt(at);
+    }
+    delete tmpl;
+    state.docTemplate = nullptr;
+  }
+  FindEnv() = FindEnvironment();
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.trace);
+  state.app = nullptr;
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.traceAuto);
+  dbgwin::ReleaseObject(state.addressMaps);
+  dbgwin::ReleaseObject(state.pdPatterns);
+  dbgwin::ReleaseObject(state.cueService);
+  state.traceLockRequest = false;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  std::string name = zo::AnsiFromBstr(bstrProgID);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  static const char* const kNames[] = {"Service", "FontColor", "Version", "Trace"};
+  for (const char* known : kNames)
+    if (strcasecmp(name.c_str(), known) == 0) {
+      if (IDispatch* object = zaddin::FindObject(known))
+        object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
+      break;
+    }
+  return S_OK;
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kTraceCommand) return;
+  AddinState& state = Addin();
+  if (!state.traceDoc) {
+    if (state.service) state.service->OpenWindow();
+    return;
+  }
+  if (CTraceFrame* frame = TraceFrame()) frame->ToggleFromCommand();
+}
+
+void CCommand::CommandUI(LONG, LONG& flags, std::string&) {
+  CTraceFrame* frame = Addin().traceDoc ? TraceFrame() : nullptr;
+  flags = zaddin::CMDUI_ENABLE | (frame && frame->IsWindowVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() {
+  AddinState& state = Addin();
+  if (state.traceDoc) {
+    CTraceFrame* frame = TraceFrame();
+    if (!frame) return E_FAIL;
+    if (CWnd* client = MdiClient(frame)) client->SendMessage(WM_MDIACTIVATE, frame->m_hWnd.v, 0);
+    if (!frame->IsWindowVisible()) frame->ShowWindow(SW_SHOW);
+    return S_OK;
+  }
+  if (!state.docTemplate) return E_FAIL;
+  HistResources resources;
+  state.docTemplate->OpenDocumentFile(nullptr, TRUE);
+  return S_OK;
+}
+
+HRESULT CService::CloseWindow() {
+  if (!Addin().traceDoc) return S_OK;
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  if (CWnd* client = MdiClient(frame))
+    client->SendMessage(WM_MDIDESTROY, frame->m_hWnd.v, 0);
+  else
+    frame->DestroyWindow();
+  return S_OK;
+}
+
+HRESULT CService::ShowWindow(SHORT nCmdShow) {
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  frame->ShowWindow(nCmdShow);
+  return S_OK;
+}
+
+HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  frame->MoveWindow(x, y, width, height, TRUE);
+  return S_OK;
+}
+
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
+  if (docked) *docked = VARIANT_FALSE;
+  return E_FAIL;
+}
+
+HRESULT CService::put_Docking(VARIANT_BOOL) { return E_FAIL; }
+
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  *visible = dbgwin::Vb(frame->IsToolBarVisible());
+  return S_OK;
+}
+
+HRESULT CService::put_Visible(VARIANT_BOOL visible) {
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  return frame->ShowToolBar(visible != VARIANT_FALSE) ? S_OK : E_FAIL;
+}
+
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
+  if (!zoomed) return E_POINTER;
+  *zoomed = VARIANT_FALSE;
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  *zoomed = dbgwin::Vb(frame->IsZoomed());
+  return S_OK;
+}
+
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
+  if (!iconic) return E_POINTER;
+  *iconic = VARIANT_FALSE;
+  CTraceFrame* frame = TraceFrame();
+  if (!frame) return E_FAIL;
+  *iconic = dbgwin::Vb(frame->IsIconic());
+  return S_OK;
+}
+
+HRESULT CService::OpenSrcdlgTraceMode() {
+  if (Addin().eventWindowCall) return S_OK;
+  return RunTraceModeDialog() ? S_OK : S_FALSE;
+}
+
+HRESULT CService::OpenSrcdlgTraceTrigger() {
+  if (Addin().eventWindowCall) return S_OK;
+  return RunTraceTriggerDialog() ? S_OK : E_FAIL;
+}
+
+HRESULT CService::put_TraceAccess(VARIANT_BOOL access) {
+  Addin().traceAccess = access != VARIANT_FALSE;
+  if (CTraceDoc* doc = Addin().traceDoc) doc->SetTraceAccess(access != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT CService::get_TraceAccess(VARIANT_BOOL* access) {
+  if (!access) return E_POINTER;
+  *access = dbgwin::Vb(Addin().traceAccess);
+  return S_OK;
+}
+
+HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* result) {
+  if (!IsOnChipDebugQuorAH()) return static_cast<HRESULT>(0x8004FF00);
+  if (!item) return S_OK;
+  zc::ComPtr<IDispatch> object;
+  if (FAILED(item->QueryInterface(IID_IDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf())))) {
+    if (result) *result = VARIANT_FALSE;
+    return E_NOINTERFACE;
+  }
+  if (!result) return E_POINTER;
+  if (ItemLong(object.Get(), "Address", -1) == -1) {
+    *result = VARIANT_FALSE;
+    return S_OK;
+  }
+  bool ok = ItemLong(object.Get(), "DataOk") != 0;
+  if (ok) {
+    const LONG attribute = ItemLong(object.Get(), "Attribute");
+    ok = attribute == 0 || attribute == 3 || attribute == -1;
+  }
+  *result = dbgwin::Vb(ok);
+  return S_OK;
+}
+
+HRESULT CService::EntryByPilotAgent(IDispatch* item) {
+  zc::ComPtr<IDispatch> object;
+  if (!item || FAILED(item->QueryInterface(IID_IDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()))))
+    return E_NOINTERFACE;
+  const LONG attribute = ItemLong(object.Get(), "Attribute");
+  std::string name;
+  LONG start = 0, size = 0;
+  if (attribute == -1) {
+    start = ItemLong(object.Get(), "Address");
+    const LONG end = ItemLong(object.Get(), "EndAddress");
+    if (zc::ComPtr<pilothub::IManager> manager = dbgwin::ManagerOf(Addin().trace)) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(manager->FormatAddress(start, &text)) && text) name = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+    }
+    size = end - start + 1;
+  } else if (attribute == 0 || attribute == 3) {
+    name = (attribute == 0 ? "&" : "") + ItemText(object.Get(), "VariableName");
+    size = ItemLong(object.Get(), "Size");
+    start = ItemLong(object.Get(), "Address");
+    if (start == -1) return static_cast<HRESULT>(0x80049000);
+  }
+  return RunPdRecAddressDialog(name, start, size);
+}
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_HISTVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ITrace*) {
+  static const zo::DispatchTable table("ITrace", IID_ITrace, {});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IAddressMaps*) {
+  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps, {});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IPdPatterns*) {
+  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns, {});
+  return table;
+}
+
+namespace {
+
+const zc::ClassEntry kHistViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    dbgwin::FontColorClassEntry<&FontColorSettings>(CLSID_FontColor),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CTraceAuto>(CLSID_Trace, "Trace").Threading("Both"),
+    zc::ClassOf<CAddressMapsAuto>(CLSID_AddressMaps, "AddressMaps").Threading("Both"),
+    zc::ClassOf<CPdPatternsAuto>(CLSID_PdPatterns, "PdPatterns").Threading("Both"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kHistViewServer = zc::MakeServerInfo("HistView", LIBID_HistView, kHistViewClasses);
+
+}  // namespace histview

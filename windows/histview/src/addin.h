@@ -1,0 +1,95 @@
+// HistView's add-in shell: the connection to the host, the trace command
+// object and the script host, the commands, the trace window's document
+// template, the window service and the module-wide state that the trace
+// document, the frame and the script objects use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/doctemplate.h"
+#include "addin/fontcolor.h"
+#include "dbgfunc/commands.h"
+#include "dbgwin/connect.h"
+#include "histview/service.h"
+
+namespace histview {
+
+class CTraceDoc;
+
+inline constexpr DWORD kErrorBase = 0xE1110000;
+inline constexpr LONG kComponent = 273;
+inline constexpr UINT kTemplateId = 9034;
+inline constexpr LONG kTraceCommand = 39390;
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;
+  LONG cookie = -1;
+  pilothub::ITraceCommand* trace = nullptr;
+  IUnknown* cueService = nullptr;
+  IService* service = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  ITrace* traceAuto = nullptr;
+  IAddressMaps* addressMaps = nullptr;
+  IPdPatterns* pdPatterns = nullptr;
+  CZeltBaseDocTemplate* docTemplate = nullptr;
+  std::string templateName;
+  CTraceDoc* traceDoc = nullptr;
+  bool traceLockRequest = false;
+  bool eventWindowCall = false;
+  bool traceAccess = true;
+};
+AddinState& Addin();
+
+// The trace-mode and trace-trigger dialogs of the settings group: TRUE
+// when the user confirmed and the setting was written.  Until the dialogs
+// exist they answer as a cancel.
+BOOL RunTraceModeDialog();
+BOOL RunTraceTriggerDialog();
+
+// The frame of the trace document's first view (null when none).
+class CTraceFrame;
+CTraceFrame* TraceFrame();
+// The trace document of the template (null when none).
+CTraceDoc* TemplateDocument();
+
+// A debugger failure: facility 4 with an error number above 1 through the
+// manager under HistView's base, any other code in a message box.
+void ReportDebuggerError(HRESULT code);
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  ZELT_HISTVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CTraceAuto : public zc::ComClass<CTraceAuto, zo::DispatchImpl<ITrace>> {};
+class CAddressMapsAuto : public zc::ComClass<CAddressMapsAuto, zo::DispatchImpl<IAddressMaps>> {};
+class CPdPatternsAuto : public zc::ComClass<CPdPatternsAuto, zo::DispatchImpl<IPdPatterns>> {};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+zaddin::FontColorConfig FontColorSettings();
+
+extern const zc::ServerInfo kHistViewServer;
+
+}  // namespace histview
