@@ -8,7 +8,22 @@
 #include "win/registry.h"
 
 namespace timeline {
+
 namespace {
+
+// The call throws a framework exception of that class, which is deleted.
+template <class E, class F>
+bool ThrowsAndIsFreed(F call) {
+  try {
+    call();
+  } catch (E* e) {
+    e->Delete();
+    return true;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return false;
+}
 
 using test::kQuor;
 using test::kQuorI4;
@@ -150,7 +165,7 @@ TEST_F(TrackDocument, RelationsPairEveryNodeOfBothObjectsWithinEachRoot) {
       EXPECT_TRUE(doc.GetRelation(1, i)->m_nodes.empty());
     }
   }
-  EXPECT_THROW(doc.GetRelation(1, 99), CInvalidArgException*);
+  EXPECT_TRUE(ThrowsAndIsFreed<CInvalidArgException>([&] { doc.GetRelation(1, 99); }));
   EXPECT_EQ(doc.GetRelationCount(99), 0);
   doc.DeleteNode(group);
   EXPECT_EQ(scheduling->m_nodes.size(), 2u);
@@ -209,7 +224,7 @@ TEST_F(TrackDocument, NodesTravelThroughTheArchiveAndBadOnesAreRefused) {
   EXPECT_EQ(copy->m_bFixed, 0);
   EXPECT_EQ(Children(copy.get()), (std::vector<std::string>{"0:5", "Sub"}));
   EXPECT_EQ(Children(copy->GetLastChild()), std::vector<std::string>{"7:2"});
-  EXPECT_THROW(copy->Serialize(in), CArchiveException*) << "reading past the end";
+  EXPECT_TRUE(ThrowsAndIsFreed<CArchiveException>([&] { copy->Serialize(in); })) << "reading past the end";
 
   for (CTrackObj* bad : {new CTrackObj(-1, 3, FALSE), new CTrackObj(2, -1, FALSE)}) {
     std::unique_ptr<CTrackObj> owned(bad);

@@ -136,7 +136,13 @@ class ShellTest : public zt::SandboxTest {
     EXPECT_EQ(nullptr, text);
     return flags;
   }
-  HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }
+  // The arguments are the call's own: freed after it.
+  HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) {
+    const HRESULT hr = command_->OnNotify(id, v1, v2);
+    VariantClear(&v1);
+    VariantClear(&v2);
+    return hr;
+  }
   static VARIANT Cookies(std::vector<ULONG> values) {
     VARIANT v;
     VariantInit(&v);
