@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "addin/addin.h"
 #include "com/objbase.h"
+#include "win/module.h"
 #include "oleaut/bstr.h"
 
 namespace consoletest {
@@ -10,6 +12,14 @@ namespace consoletest {
 EvalWorld& World() {
   static EvalWorld world;
   return world;
+}
+
+bool AttachResources() {
+  static const bool attached = [] {
+    HMODULE resources = LoadLibraryA(CONSOLEVIEW_RES_MODULE);
+    return resources && zaddin::AddinProcessAttach(resources);
+  }();
+  return attached;
 }
 
 namespace {

@@ -31,6 +31,9 @@ struct EvalWorld {
 };
 EvalWorld& World();
 
+// The console's resource module as the add-in's own (once per process).
+bool AttachResources();
+
 // Registers the double's class object for EvalResult's class id while it lives.
 class EvalResultClass {
  public:
@@ -162,7 +165,21 @@ class ConsoleTarget : public dbgfake::FakeMemoryTarget {
   HRESULT Skipi() override { return Exec("Skipi"); }
   // Reads of more than one unit answer "partly readable".
   bool partlyReadable = false;
+  // Fills and copies over this many bytes are refused (the double keeps
+  // every byte it writes).
+  std::uint64_t writeLimit = 1u << 20;
+  HRESULT FillMemory(LONG start, LONG kind, LONG size, VARIANT pattern) override {
+    if (static_cast<std::uint32_t>(size) > writeLimit) return E_FAIL;
+    return dbgfake::FakeMemoryTarget::FillMemory(start, kind, size, pattern);
+  }
+  HRESULT CopyMemory(LONG start, LONG size, LONG destination) override {
+    if (static_cast<std::uint32_t>(size) > writeLimit) return E_FAIL;
+    return dbgfake::FakeMemoryTarget::CopyMemory(start, size, destination);
+  }
+  // Runs before each read.
+  std::function<void()> readHook;
   HRESULT ReadMemoryArray(LONG address, LONG count, LONG width, VARIANT* data) override {
+    if (readHook) readHook();
     if (partlyReadable && count > 1) return static_cast<HRESULT>(0x80042900);
     return dbgfake::FakeMemoryTarget::ReadMemoryArray(address, count, width, data);
   }

@@ -26,11 +26,7 @@ class ConsoleInterpreterTest : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    static const bool attached = [] {
-      HMODULE resources = LoadLibraryA(CONSOLEVIEW_RES_MODULE);
-      return resources && zaddin::AddinProcessAttach(resources);
-    }();
-    ASSERT_TRUE(attached);
+    ASSERT_TRUE(consoletest::AttachResources());
     CoInitialize(nullptr);
     evalClass_ = std::make_unique<consoletest::EvalResultClass>();
     World() = consoletest::EvalWorld();
