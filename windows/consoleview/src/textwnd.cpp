@@ -32,11 +32,12 @@ constexpr UINT kMenuId = 13753, kTitleId = 13751, kConfirmId = 13764, kFilterId 
 
 // --- ConsoleLines ---
 
-std::size_t ConsoleLines::DropOverLimit() {
+std::size_t ConsoleLines::DropOverLimit(std::size_t* chars) {
   std::size_t dropped = 0;
   const std::size_t limit = static_cast<std::size_t>(limit_) * 1024;
   while (total_ > limit && lines_.size() > 1) {
     total_ -= lines_.front().size() + 2;
+    if (chars) *chars += lines_.front().size() + 2;
     lines_.pop_front();
     ++dropped;
   }
@@ -57,7 +58,7 @@ ConsoleLines::Change ConsoleLines::Append(const std::string& text) {
       total_ += 2;
       lines_.emplace_back();
     }
-    change.dropped += DropOverLimit();
+    change.dropped += DropOverLimit(&change.droppedChars);
     if (lf == std::string::npos) break;
     pos = lf + 1;
   }
@@ -142,44 +143,35 @@ int CConsoleViewWnd::VisibleLines() const {
   return std::max(1, client.Height() / std::max(1, height));
 }
 
-bool CConsoleViewWnd::AtEnd() const {
+// lineCount: the lines the control holds (the line list keeps them).
+bool CConsoleViewWnd::AtEnd(int lineCount) const {
   const int length = GetWindowTextLength();
   int start = 0, end = 0;
   GetSel(start, end);
   if (start != end || end != length) return false;
-  return GetFirstVisibleLine() + VisibleLines() >= GetLineCount();
+  return GetFirstVisibleLine() + VisibleLines() >= lineCount;
 }
 
-void CConsoleViewWnd::ScrollToEnd() {
+void CConsoleViewWnd::ScrollToEnd() { ScrollToEnd(GetLineCount()); }
+
+void CConsoleViewWnd::ScrollToEnd(int lineCount) {
   const int length = GetWindowTextLength();
   SetSel(length, length);
-  const int first = std::max(0, GetLineCount() - VisibleLines());
-  LineScroll(first - GetFirstVisibleLine());
+  const int first = std::max(0, lineCount - VisibleLines());
+  if (first != GetFirstVisibleLine()) LineScroll(first - GetFirstVisibleLine());
 }
 
-void CConsoleViewWnd::RemoveTopLines(std::size_t count) {
-  CString current;
-  GetWindowText(current);
-  const std::string text(static_cast<LPCSTR>(current));
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t lf = text.find('\n', pos);
-    if (lf == std::string::npos) {
-      SetWindowText("");
-      return;
-    }
-    pos = lf + 1;
+void CConsoleViewWnd::RemoveTopChars(int count) {
+  const int length = GetWindowTextLength();
+  if (count >= length) {
+    SetWindowText("");
+    return;
   }
   int start = 0, end = 0;
   GetSel(start, end);
-  const int removed = static_cast<int>(pos);
-  const int first = GetFirstVisibleLine();
-  SetSel(0, removed, TRUE);
-  SetReadOnly(FALSE);
+  SetSel(0, count, TRUE);
   ReplaceSel("");
-  SetReadOnly(TRUE);
-  SetSel(std::max(0, start - removed), std::max(0, end - removed), TRUE);
-  LineScroll(std::max(0, first - static_cast<int>(count)) - GetFirstVisibleLine());
+  SetSel(std::max(0, start - count), std::max(0, end - count), TRUE);
 }
 
 void CConsoleViewWnd::AppendText(const std::string& text) {
@@ -191,23 +183,29 @@ void CConsoleViewWnd::AppendText(const std::string& text) {
     ScrollToEnd();
     return;
   }
-  if (change.dropped) RemoveTopLines(change.dropped);
+  const int lineCount = static_cast<int>(lines_.Lines().size());
+  const int first = GetFirstVisibleLine();
+  const int newLines = static_cast<int>(std::count(change.appended.begin(), change.appended.end(), '\n'));
+  const bool following = AtEnd(lineCount + static_cast<int>(change.dropped) - newLines);
+  if (change.dropped) {
+    RemoveTopChars(static_cast<int>(change.droppedChars));
+    if (!following) LineScroll(std::max(0, first - static_cast<int>(change.dropped)) - GetFirstVisibleLine());
+  }
   if (change.appended.empty()) return;
   const int oldLength = GetWindowTextLength();
-  const bool following = AtEnd();
   if (following) {
     SetSel(oldLength, oldLength, TRUE);
     ReplaceSel(change.appended.c_str());
-    ScrollToEnd();
+    ScrollToEnd(lineCount);
   } else {
     int start = 0, end = 0;
     GetSel(start, end);
-    const int first = GetFirstVisibleLine();
+    const int top = GetFirstVisibleLine();
     SetRedraw(FALSE);
     SetSel(oldLength, oldLength, TRUE);
     ReplaceSel(change.appended.c_str());
     SetSel(start, end, TRUE);
-    LineScroll(first - GetFirstVisibleLine());
+    if (top != GetFirstVisibleLine()) LineScroll(top - GetFirstVisibleLine());
     SetRedraw(TRUE);
     Invalidate();
   }
@@ -222,7 +220,7 @@ void CConsoleViewWnd::AppendText(const std::string& text) {
       all = lines_.Joined();
     }
     SetRedraw(TRUE);
-    if (following) ScrollToEnd();
+    if (following) ScrollToEnd(static_cast<int>(lines_.Lines().size()));
     Invalidate();
   }
 }

@@ -18,6 +18,7 @@ class ConsoleLines {
   // to add at the end of the control or a full redraw.
   struct Change {
     std::size_t dropped = 0;
+    std::size_t droppedChars = 0;  // with their line breaks
     bool full = false;
     std::string appended;
   };
@@ -35,7 +36,7 @@ class ConsoleLines {
   int Limit() const { return limit_; }
 
  private:
-  std::size_t DropOverLimit();
+  std::size_t DropOverLimit(std::size_t* chars = nullptr);
   std::deque<std::string> lines_;
   std::size_t total_ = 0;
   int limit_ = 32;
@@ -58,6 +59,7 @@ class CConsoleViewWnd : public CEdit {
   enum { kRefreshFull = 0, kRefreshFont = 1 };
   void Refresh(int mode);
   void ScrollToEnd();
+  void ScrollToEnd(int lineCount);
 
   const ConsoleLines& Text() const { return lines_; }
   int NextPrompt() const { return prompt_; }
@@ -75,9 +77,9 @@ class CConsoleViewWnd : public CEdit {
 
  private:
   void ShowContextMenu(CPoint pos);
-  bool AtEnd() const;
+  bool AtEnd(int lineCount) const;
   int VisibleLines() const;
-  void RemoveTopLines(std::size_t count);
+  void RemoveTopChars(int count);
 
   ConsoleLines lines_;
   CFont font_;

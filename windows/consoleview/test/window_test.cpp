@@ -15,7 +15,9 @@
 #include "oleaut/bstr.h"
 #include "testkit/golden.h"
 #include "testkit/sandbox.h"
+#include "testkit/shell.h"
 #include "testkit/ui.h"
+#include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "ui/snapshot.h"
 #include "worker.h"
@@ -294,6 +296,84 @@ TEST_F(ConsoleWindowTest, SaveWritesLinesJoinedWithCrLf) {
   ASSERT_TRUE(Bar()->TextWindow()->SaveToFile(sandbox().root() + "/e.txt"));
   EXPECT_EQ("", sandbox().readFile("e.txt"));
   EXPECT_FALSE(Bar()->TextWindow()->SaveToFile(sandbox().root() + "/no/such/dir/x.txt"));
+}
+
+TEST_F(ConsoleWindowTest, OutputWhileScrolledUpKeepsThePlaceAndTheSelection) {
+  ASSERT_EQ(S_OK, Connect());
+  command_->OnCommand(54126);
+  consoleview::CConsoleViewWnd* text = Bar()->TextWindow();
+  for (int i = 0; i < 200; ++i) text->AppendText("line " + std::to_string(i) + "\n");
+  EXPECT_GT(text->GetFirstVisibleLine(), 100) << "the view follows the output";
+  text->LineScroll(-text->GetFirstVisibleLine() + 3);
+  text->SetSel(10, 14, TRUE);
+  text->AppendText("more\nand more\n");
+  EXPECT_EQ(3, text->GetFirstVisibleLine());
+  int start = 0, end = 0;
+  text->GetSel(start, end);
+  EXPECT_EQ(10, start);
+  EXPECT_EQ(14, end);
+  // Copy is enabled with a selection; cut never.
+  text->SetFocus();
+  zmfc::TestCmdUI copy, cut;
+  Bar()->OnCmdMsg(57634, CN_UPDATE_COMMAND_UI, &copy, nullptr);
+  Bar()->OnCmdMsg(57635, CN_UPDATE_COMMAND_UI, &cut, nullptr);
+  EXPECT_TRUE(copy.m_bEnabled);
+  EXPECT_FALSE(cut.m_bEnabled);
+}
+
+TEST_F(ConsoleWindowTest, ClearAsksAndSaveAsReportsAFileItCannotWrite) {
+  ASSERT_EQ(S_OK, Connect());
+  command_->OnCommand(54126);
+  consoleview::CConsoleViewWnd* text = Bar()->TextWindow();
+  text->AppendText("x\n");
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDNO);
+  Bar()->OnCmdMsg(54130, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ("1> x\r\n", Text());
+  zui::QueueMessageBoxAnswer(IDYES);
+  Bar()->OnCmdMsg(54130, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ("2> ", Text());
+  ASSERT_EQ(2u, zui::MessageBoxLog().size());
+  EXPECT_EQ(zaddin::LoadAddinString(13764), zui::MessageBoxLog()[0].text);
+
+  const std::string bad = sandbox().root() + "/no/such/folder/log.txt";
+  zt::AnswerFileDialog({bad});
+  zui::QueueMessageBoxAnswer(IDOK);
+  Bar()->OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(3u, zui::MessageBoxLog().size());
+  EXPECT_NE(std::string::npos, zui::MessageBoxLog()[2].text.find("log.txt")) << zui::MessageBoxLog()[2].text;
+  zt::AnswerFileDialog({sandbox().root() + "/log.txt"});
+  Bar()->OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ("2> ", sandbox().readFile("log.txt"));
+  EXPECT_EQ(3u, zui::MessageBoxLog().size());
+}
+
+TEST_F(ConsoleWindowTest, AWorkerThatOutlivesDisconnectionFinishesOnItsOwn) {
+  ASSERT_EQ(S_OK, Connect());
+  command_->OnCommand(54126);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  target_->onCall = [&](const std::string&) {
+    SetEvent(entered);
+    WaitForSingleObject(release, INFINITE);
+  };
+  Bar()->InputBox()->SetWindowText("step 100");
+  Bar()->OnCmdMsg(consoleview::kExecuteCommand, CN_COMMAND, nullptr, nullptr);
+  ASSERT_TRUE(Bar()->IsBusy());
+  WaitForSingleObject(entered, INFINITE);
+  std::weak_ptr<consoleview::ConsoleLink> link = consoleview::Link();
+  connect_->OnDisconnection();
+  connected_ = false;
+  EXPECT_EQ(nullptr, consoleview::Addin().bar);
+  EXPECT_FALSE(link.expired()) << "the worker still holds the link";
+  SetEvent(release);
+  // The interrupt flag raised at disconnection ends the steps; the worker
+  // lets the link go and posts to no bar.
+  while (!link.expired()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  zt::PumpUntilIdle();
+  CloseHandle(release);
+  CloseHandle(entered);
+  EXPECT_EQ(1u, target_->calls.size());
 }
 
 }  // namespace
