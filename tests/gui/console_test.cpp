@@ -3,7 +3,6 @@
 // command on the simulator, and the output and the next prompt appear.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -35,24 +34,7 @@ class GuiConsole : public gui::NewProjectTest {
     }
     std::string last;
     ASSERT_TRUE(build("Debug", &last));
-    std::ofstream(Folder() / "sim.zdp", std::ios::binary)
-        << "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-           "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=C:\\Hello\\Debug\\Hello.abs\r\n"
-           "LoadFileSyncBuilder=0\r\n";
-    const auto tab = waitItem("tab", "Debugger");
-    ASSERT_TRUE(tab);
-    click(*tab);
-    const auto view = waitWindow(Match().ofClass("SysTreeView32").withId(59648));
-    ASSERT_TRUE(view);
-    rightClick(gui::Point{view->rect.left + 40, view->rect.top + 40});
-    const auto add = waitItem("menu", "Add Profile...");
-    ASSERT_TRUE(add);
-    click(*add);
-    ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel()));
-    type("C:\\Hello\\sim.zdp");
-    key("Return");
-    ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
-    ASSERT_TRUE(waitItem("treeitem", "Unknown target(sim)"));
+    AddSimulatorProfile();
     key("F5");
     ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
     ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
@@ -136,8 +118,8 @@ TEST_F(GuiConsole, CommandsTypedIntoTheConsoleDriveTheSimulator) {
       << output();
   shot("dump of counter");
   enter("reg");
-  ASSERT_TRUE(consoleShows(std::regex("5> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*6> $"),
-                           "the registers"));
+  ASSERT_TRUE(
+      consoleShows(std::regex("5> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*6> $"), "the registers"));
   enter("step 3");
   ASSERT_TRUE(consoleShows(std::regex("6> step 3\r\n7> $"), "three steps done"));
   enter("print counter");

@@ -7,6 +7,7 @@
 
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/windowservice.h"
@@ -28,44 +29,8 @@ constexpr UINT kSmallBitmap = 13761, kLargeBitmap = 13760, kCommandTextId = 1376
 constexpr const char* kFontKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\ConsoleView\\Font";
 constexpr IID kConsoleFontColorIid = zc::MakeGuid("{D149AB63-1B65-11D4-B712-0040264E7AF5}");
 
-bool Flag(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_BOOL:
-      return v.boolVal != VARIANT_FALSE;
-    case VT_I2:
-      return v.iVal != 0;
-    case VT_I4:
-    case VT_UI4:
-      return v.lVal != 0;
-    default:
-      return false;
-  }
-}
-
-// The 32-bit value a VARIANT refers to (the target status).
-bool ReferredLong(const VARIANT& v, LONG& value) {
-  const VARIANT* held = &v;
-  if (v.vt == (VT_BYREF | VT_VARIANT)) {
-    if (!v.pvarVal) return false;
-    held = v.pvarVal;
-  }
-  switch (held->vt) {
-    case VT_I4:
-    case VT_UI4:
-      value = held->lVal;
-      return true;
-    case VT_I2:
-      value = held->iVal;
-      return true;
-    case VT_BYREF | VT_I4:
-    case VT_BYREF | VT_UI4:
-      if (!held->plVal) return false;
-      value = *held->plVal;
-      return true;
-    default:
-      return false;
-  }
-}
+using dbgwin::ReferredLong;
+bool Flag(const VARIANT& v) { return dbgwin::NotifyFlag(v); }
 
 LONG PixelsPerInch() {
   HDC dc = ::GetDC(HWND());
@@ -92,8 +57,7 @@ BOOL GetConsoleBar() { return dbgwin::MakeBar(Addin().bar, kBarId, &Addin().pend
 void DestroyConsoleBar() { dbgwin::DestroyBar(Addin().bar, &Addin().pending); }
 
 const dbgwin::BarAccess& ConsoleBar() {
-  static const dbgwin::BarAccess access{[] { return GetConsoleBar(); },
-                                        []() -> CAddinBar* { return Addin().bar; }};
+  static const dbgwin::BarAccess access{[] { return GetConsoleBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
 
@@ -314,8 +278,7 @@ void CConsoleFontColor::Load() {
       face_.assign(name, strnlen(name, std::min<std::size_t>(size, 31)));
     auto number = [&](const char* value, LONG& out) {
       DWORD v = 0, n = sizeof v, t = 0;
-      if (RegQueryValueExA(key, value, nullptr, &t, reinterpret_cast<BYTE*>(&v), &n) == ERROR_SUCCESS &&
-          t == REG_DWORD)
+      if (RegQueryValueExA(key, value, nullptr, &t, reinterpret_cast<BYTE*>(&v), &n) == ERROR_SUCCESS && t == REG_DWORD)
         out = static_cast<LONG>(v);
     };
     LONG points = 0;
@@ -360,8 +323,7 @@ HRESULT CConsoleFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
   face_ = zo::AnsiFromBstr(faceName).substr(0, 31);
   height_ = -(pointSize * PixelsPerInch() / 72);
   HKEY key{};
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kFontKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kFontKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return S_OK;
   RegSetValueExA(key, "FontName", 0, REG_SZ, reinterpret_cast<const BYTE*>(face_.c_str()),
                  static_cast<DWORD>(face_.size() + 1));
@@ -393,7 +355,9 @@ HRESULT SysColour(int index, LONG* r, LONG* g, LONG* b) {
 HRESULT CConsoleFontColor::GetAutoForeColor(LONG* r, LONG* g, LONG* b, LONG) {
   return SysColour(COLOR_WINDOWTEXT, r, g, b);
 }
-HRESULT CConsoleFontColor::GetAutoBackColor(LONG* r, LONG* g, LONG* b, LONG) { return SysColour(COLOR_WINDOW, r, g, b); }
+HRESULT CConsoleFontColor::GetAutoBackColor(LONG* r, LONG* g, LONG* b, LONG) {
+  return SysColour(COLOR_WINDOW, r, g, b);
+}
 HRESULT CConsoleFontColor::GetDefaultFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pPoints) {
   if (pFixed) *pFixed = VARIANT_TRUE;
   if (pFace) *pFace = zo::BstrFromAnsi("FixedSys");
@@ -436,7 +400,6 @@ const zc::ClassEntry kConsoleViewClasses[] = {
 
 }  // namespace
 
-const zc::ServerInfo kConsoleViewServer =
-    zc::MakeServerInfo("ConsoleView", LIBID_ConsoleView, kConsoleViewClasses);
+const zc::ServerInfo kConsoleViewServer = zc::MakeServerInfo("ConsoleView", LIBID_ConsoleView, kConsoleViewClasses);
 
 }  // namespace consoleview

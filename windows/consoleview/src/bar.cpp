@@ -148,8 +148,8 @@ BOOL CConsoleViewBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
     input_ = nullptr;
     return FALSE;
   }
-  minInputWidth_ = TextWidth(tools_->GetSafeHwnd(), HFONT(static_cast<DWORD>(tools_->SendMessage(WM_GETFONT))),
-                             "wwwwwwwwwwww");
+  minInputWidth_ =
+      TextWidth(tools_->GetSafeHwnd(), HFONT(static_cast<DWORD>(tools_->SendMessage(WM_GETFONT))), "wwwwwwwwwwww");
   CRect rect;
   GetClientRect(&rect);
   if (!text_->Create(rect, this, kTextWindowId)) return FALSE;

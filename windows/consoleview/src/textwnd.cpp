@@ -114,8 +114,8 @@ ON_MESSAGE(CConsoleViewWnd::kSizingDone, OnSizingDone)
 END_MESSAGE_MAP()
 
 BOOL CConsoleViewWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                      ES_AUTOHSCROLL | ES_WANTRETURN;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
   if (!CEdit::Create(style, rect, parent, id)) return FALSE;
   SetReadOnly(TRUE);
   // The line list keeps the limit; the control itself holds whatever it is given.
@@ -241,9 +241,8 @@ bool CConsoleViewWnd::SaveToFile(const std::string& path) const {
   if (file == INVALID_HANDLE_VALUE) return false;
   const std::string text = lines_.Joined();
   DWORD written = 0;
-  const bool ok = text.empty() ||
-                  (WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                   written == text.size());
+  const bool ok = text.empty() || (WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                                   written == text.size());
   CloseHandle(file);
   return ok;
 }
@@ -296,8 +295,7 @@ void CConsoleViewWnd::Refresh(int mode) {
 
 BOOL CConsoleViewWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   auto* ui = nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr;
-  if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
-    return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI) return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   switch (nID) {
     case kCopy: {
       int start = 0, end = 0;

@@ -168,8 +168,7 @@ class EvalFactory : public zc::ComClass<EvalFactory, IClassFactory> {
 EvalResultClass::EvalResultClass() {
   auto factory = zc::MakeObject<EvalFactory>();
   factory_ = zc::ComPtr<IUnknown>(static_cast<IClassFactory*>(factory.Get()));
-  CoRegisterClassObject(symstore::CLSID_EvalResult, factory_.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                        &cookie_);
+  CoRegisterClassObject(symstore::CLSID_EvalResult, factory_.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
 }
 
 EvalResultClass::~EvalResultClass() { CoRevokeClassObject(cookie_); }

@@ -45,96 +45,96 @@ class EvalResultClass {
   zc::ComPtr<IUnknown> factory_;
 };
 
-#define CONSOLETEST_OMF_DEFAULTS \
-  HRESULT PutObjectUpperAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetObjectUpperAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutObjectLowerAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetObjectLowerAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutObjectLoadMode(LONG) override { return E_NOTIMPL; } \
-  HRESULT GetObjectLoadMode(LONG*) override { return E_NOTIMPL; } \
-  HRESULT PutObjectLoadFlag(VARIANT_BOOL) override { return E_NOTIMPL; } \
-  HRESULT GetObjectLoadFlag(VARIANT_BOOL*) override { return E_NOTIMPL; } \
-  HRESULT PutFileName(BSTR) override { return E_NOTIMPL; } \
-  HRESULT GetFileName(BSTR*) override { return E_NOTIMPL; } \
-  HRESULT PutMemoryEndAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetMemoryEndAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutMemoryStartAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetMemoryStartAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutMemoryOffset(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetMemoryOffset(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutSaveStartAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetSaveStartAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutSaveSize(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetSaveSize(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutSaveOutputAddress(VARIANT) override { return E_NOTIMPL; } \
-  HRESULT GetSaveOutputAddress(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT LoadFile(BSTR, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; } \
-  HRESULT SaveMemoryFile(BSTR, LONG, LONG, LONG) override { return E_NOTIMPL; } \
-  HRESULT Save(BSTR) override { return E_NOTIMPL; } \
-  HRESULT ShowOptionsDialog(VARIANT_BOOL, BSTR) override { return E_NOTIMPL; } \
-  HRESULT GetModuleNameAt(LONG, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetSourceNameAt(LONG, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetSymbolNameAt(LONG, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetFunctionNameAt(LONG, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetSectionNameAt(LONG, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetLineAt(LONG, LONG*) override { return E_NOTIMPL; } \
-  HRESULT GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSourceNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetIncludeSourceNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetGlobalVariableNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleVariableNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetFunctionLocalNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleConstantNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetStaticVariableNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleStaticNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetGlobalFunctionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleFunctionNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleFunctionList(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetCode16SectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetCode32SectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetProgramSectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetRomDataSectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetOtherSectionNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSectionIndexes(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleSectionIndexes(BSTR, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModule(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSource(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSymbol(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetFunction(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSection(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetCurrent(LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetModuleByName(BSTR, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSourceByName(BSTR, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSymbolInScope(BSTR, LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetFunctionInScope(BSTR, LONG, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetSectionByName(BSTR, IDispatch**) override { return E_NOTIMPL; } \
-  HRESULT GetPublicSymbolNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleAllVariableNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetLocalNamesAt(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSymbolAddress(BSTR, LONG*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleNameOfSource(BSTR, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleSourcePath(BSTR, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetNameAddress(BSTR, LONG, LONG*) override { return E_NOTIMPL; } \
-  HRESULT GetSymbolNamesAtAddress(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSourceLanguage(BSTR, LONG*) override { return E_NOTIMPL; } \
-  HRESULT GetCreationTime(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT Reserved1() override { return E_NOTIMPL; } \
-  HRESULT GetLineAndColumnAt(LONG, LONG*, LONG*) override { return E_NOTIMPL; } \
-  HRESULT AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) override { return E_NOTIMPL; } \
-  HRESULT GetImageSections(LONG, LONG, LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT LoadMemoryImage(BSTR, LONG*) override { return E_NOTIMPL; } \
-  HRESULT ReleaseMemoryImage(LONG) override { return E_NOTIMPL; } \
+#define CONSOLETEST_OMF_DEFAULTS                                                                             \
+  HRESULT PutObjectUpperAddress(VARIANT) override { return E_NOTIMPL; }                                      \
+  HRESULT GetObjectUpperAddress(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT PutObjectLowerAddress(VARIANT) override { return E_NOTIMPL; }                                      \
+  HRESULT GetObjectLowerAddress(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT PutObjectLoadMode(LONG) override { return E_NOTIMPL; }                                             \
+  HRESULT GetObjectLoadMode(LONG*) override { return E_NOTIMPL; }                                            \
+  HRESULT PutObjectLoadFlag(VARIANT_BOOL) override { return E_NOTIMPL; }                                     \
+  HRESULT GetObjectLoadFlag(VARIANT_BOOL*) override { return E_NOTIMPL; }                                    \
+  HRESULT PutFileName(BSTR) override { return E_NOTIMPL; }                                                   \
+  HRESULT GetFileName(BSTR*) override { return E_NOTIMPL; }                                                  \
+  HRESULT PutMemoryEndAddress(VARIANT) override { return E_NOTIMPL; }                                        \
+  HRESULT GetMemoryEndAddress(VARIANT*) override { return E_NOTIMPL; }                                       \
+  HRESULT PutMemoryStartAddress(VARIANT) override { return E_NOTIMPL; }                                      \
+  HRESULT GetMemoryStartAddress(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT PutMemoryOffset(VARIANT) override { return E_NOTIMPL; }                                            \
+  HRESULT GetMemoryOffset(VARIANT*) override { return E_NOTIMPL; }                                           \
+  HRESULT PutSaveStartAddress(VARIANT) override { return E_NOTIMPL; }                                        \
+  HRESULT GetSaveStartAddress(VARIANT*) override { return E_NOTIMPL; }                                       \
+  HRESULT PutSaveSize(VARIANT) override { return E_NOTIMPL; }                                                \
+  HRESULT GetSaveSize(VARIANT*) override { return E_NOTIMPL; }                                               \
+  HRESULT PutSaveOutputAddress(VARIANT) override { return E_NOTIMPL; }                                       \
+  HRESULT GetSaveOutputAddress(VARIANT*) override { return E_NOTIMPL; }                                      \
+  HRESULT LoadFile(BSTR, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }                              \
+  HRESULT SaveMemoryFile(BSTR, LONG, LONG, LONG) override { return E_NOTIMPL; }                              \
+  HRESULT Save(BSTR) override { return E_NOTIMPL; }                                                          \
+  HRESULT ShowOptionsDialog(VARIANT_BOOL, BSTR) override { return E_NOTIMPL; }                               \
+  HRESULT GetModuleNameAt(LONG, BSTR*) override { return E_NOTIMPL; }                                        \
+  HRESULT GetSourceNameAt(LONG, BSTR*) override { return E_NOTIMPL; }                                        \
+  HRESULT GetSymbolNameAt(LONG, BSTR*) override { return E_NOTIMPL; }                                        \
+  HRESULT GetFunctionNameAt(LONG, BSTR*) override { return E_NOTIMPL; }                                      \
+  HRESULT GetSectionNameAt(LONG, BSTR*) override { return E_NOTIMPL; }                                       \
+  HRESULT GetLineAt(LONG, LONG*) override { return E_NOTIMPL; }                                              \
+  HRESULT GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) override { return E_NOTIMPL; }                     \
+  HRESULT GetModuleNames(VARIANT*) override { return E_NOTIMPL; }                                            \
+  HRESULT GetSourceNames(VARIANT*) override { return E_NOTIMPL; }                                            \
+  HRESULT GetIncludeSourceNames(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT GetGlobalVariableNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetModuleVariableNames(LONG, VARIANT*) override { return E_NOTIMPL; }                              \
+  HRESULT GetFunctionLocalNames(LONG, VARIANT*) override { return E_NOTIMPL; }                               \
+  HRESULT GetModuleConstantNames(LONG, VARIANT*) override { return E_NOTIMPL; }                              \
+  HRESULT GetStaticVariableNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetModuleStaticNames(LONG, VARIANT*) override { return E_NOTIMPL; }                                \
+  HRESULT GetGlobalFunctionNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetModuleFunctionNames(LONG, VARIANT*) override { return E_NOTIMPL; }                              \
+  HRESULT GetModuleFunctionList(LONG, VARIANT*) override { return E_NOTIMPL; }                               \
+  HRESULT GetSectionNames(VARIANT*) override { return E_NOTIMPL; }                                           \
+  HRESULT GetCode16SectionNames(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT GetCode32SectionNames(VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT GetProgramSectionNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetRomDataSectionNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetOtherSectionNames(VARIANT*) override { return E_NOTIMPL; }                                      \
+  HRESULT GetSectionIndexes(VARIANT*) override { return E_NOTIMPL; }                                         \
+  HRESULT GetModuleSectionIndexes(BSTR, VARIANT*) override { return E_NOTIMPL; }                             \
+  HRESULT GetModule(LONG, IDispatch**) override { return E_NOTIMPL; }                                        \
+  HRESULT GetSource(LONG, IDispatch**) override { return E_NOTIMPL; }                                        \
+  HRESULT GetSymbol(LONG, IDispatch**) override { return E_NOTIMPL; }                                        \
+  HRESULT GetFunction(LONG, IDispatch**) override { return E_NOTIMPL; }                                      \
+  HRESULT GetSection(LONG, IDispatch**) override { return E_NOTIMPL; }                                       \
+  HRESULT GetCurrent(LONG, IDispatch**) override { return E_NOTIMPL; }                                       \
+  HRESULT GetModuleByName(BSTR, IDispatch**) override { return E_NOTIMPL; }                                  \
+  HRESULT GetSourceByName(BSTR, IDispatch**) override { return E_NOTIMPL; }                                  \
+  HRESULT GetSymbolInScope(BSTR, LONG, IDispatch**) override { return E_NOTIMPL; }                           \
+  HRESULT GetFunctionInScope(BSTR, LONG, IDispatch**) override { return E_NOTIMPL; }                         \
+  HRESULT GetSectionByName(BSTR, IDispatch**) override { return E_NOTIMPL; }                                 \
+  HRESULT GetPublicSymbolNames(VARIANT*) override { return E_NOTIMPL; }                                      \
+  HRESULT GetModuleAllVariableNames(LONG, VARIANT*) override { return E_NOTIMPL; }                           \
+  HRESULT GetLocalNamesAt(LONG, VARIANT*) override { return E_NOTIMPL; }                                     \
+  HRESULT GetSymbolAddress(BSTR, LONG*) override { return E_NOTIMPL; }                                       \
+  HRESULT GetModuleNameOfSource(BSTR, BSTR*) override { return E_NOTIMPL; }                                  \
+  HRESULT GetModuleSourcePath(BSTR, BSTR*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetNameAddress(BSTR, LONG, LONG*) override { return E_NOTIMPL; }                                   \
+  HRESULT GetSymbolNamesAtAddress(LONG, VARIANT*) override { return E_NOTIMPL; }                             \
+  HRESULT GetSourceLanguage(BSTR, LONG*) override { return E_NOTIMPL; }                                      \
+  HRESULT GetCreationTime(VARIANT*) override { return E_NOTIMPL; }                                           \
+  HRESULT Reserved1() override { return E_NOTIMPL; }                                                         \
+  HRESULT GetLineAndColumnAt(LONG, LONG*, LONG*) override { return E_NOTIMPL; }                              \
+  HRESULT AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) override { return E_NOTIMPL; }                             \
+  HRESULT GetImageSections(LONG, LONG, LONG, VARIANT*) override { return E_NOTIMPL; }                        \
+  HRESULT LoadMemoryImage(BSTR, LONG*) override { return E_NOTIMPL; }                                        \
+  HRESULT ReleaseMemoryImage(LONG) override { return E_NOTIMPL; }                                            \
   HRESULT GetMemoryImageBytes(LONG, LONG, LONG, LONG, LONG*, LONG*, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetSectionKindAt(LONG, LONG*) override { return E_NOTIMPL; } \
-  HRESULT IsPicSectionAddress(LONG) override { return E_NOTIMPL; } \
-  HRESULT ShowLoadOptionsDialog(BSTR) override { return E_NOTIMPL; } \
-  HRESULT PrepareSave(BSTR) override { return E_NOTIMPL; } \
-  HRESULT ChooseOverload(BSTR, BSTR*) override { return E_NOTIMPL; } \
-  HRESULT GetMappedVariableNames(VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT GetModuleMappedStaticNames(LONG, VARIANT*) override { return E_NOTIMPL; } \
-  HRESULT PutAccessWidth(LONG) override { return E_NOTIMPL; } \
+  HRESULT GetSectionKindAt(LONG, LONG*) override { return E_NOTIMPL; }                                       \
+  HRESULT IsPicSectionAddress(LONG) override { return E_NOTIMPL; }                                           \
+  HRESULT ShowLoadOptionsDialog(BSTR) override { return E_NOTIMPL; }                                         \
+  HRESULT PrepareSave(BSTR) override { return E_NOTIMPL; }                                                   \
+  HRESULT ChooseOverload(BSTR, BSTR*) override { return E_NOTIMPL; }                                         \
+  HRESULT GetMappedVariableNames(VARIANT*) override { return E_NOTIMPL; }                                    \
+  HRESULT GetModuleMappedStaticNames(LONG, VARIANT*) override { return E_NOTIMPL; }                          \
+  HRESULT PutAccessWidth(LONG) override { return E_NOTIMPL; }                                                \
   HRESULT GetAccessWidth(LONG*) override { return E_NOTIMPL; }
 class FakeOmf : public zc::ComClass<FakeOmf, symstore::IOmf> {
  public:

@@ -16,9 +16,9 @@
 
 namespace {
 
+using consoletest::World;
 using consoleview::ArgumentList;
 using consoleview::ConsoleInterpreter;
-using consoletest::World;
 
 std::string Res(UINT id) { return zaddin::LoadAddinString(id); }
 

@@ -335,8 +335,8 @@ class CComboBoxEx : public CComboBox {
   }
   // index -1 appends; the index the text went to, or CB_ERR.
   int InsertItem(int nIndex, LPCSTR lpszText) {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)),
-                                        zmfc::Lp(lpszText)));
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)), zmfc::Lp(lpszText)));
   }
   // The count left, or CB_ERR for an index out of range.
   int DeleteItem(int nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(nIndex))); }

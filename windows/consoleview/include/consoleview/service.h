@@ -24,18 +24,18 @@ class DispatchTable;
   X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
   X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
 
-#define ZELT_CONSOLEVIEW_AUTO_MEMBERS(X)                                                               \
-  X(Method, OpenWindow, (), ())                                                                        \
-  X(Method, CloseWindow, (), ())                                                                       \
-  X(Method, MoveWindow, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))       \
-  X(Method, SaveLog, (BSTR file), (VT_BSTR))                                                           \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                               \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                            \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                              \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                           \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                                \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))                                             \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                                \
+#define ZELT_CONSOLEVIEW_AUTO_MEMBERS(X)                                                         \
+  X(Method, OpenWindow, (), ())                                                                  \
+  X(Method, CloseWindow, (), ())                                                                 \
+  X(Method, MoveWindow, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, SaveLog, (BSTR file), (VT_BSTR))                                                     \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                         \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                      \
+  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                     \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                          \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))                                       \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                          \
   X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))
 
 namespace consoleview {

@@ -82,8 +82,7 @@ BOOL ConsoleInterpreter::Plain(const std::string& args, int op, int failCode, bo
     }
   }
   zc::ComPtr<pilothub::IExecutionCommand> execution;
-  if (!ManagerObject(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(execution.GetAddressOf())))
-    return FALSE;
+  if (!ManagerObject(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(execution.GetAddressOf()))) return FALSE;
   if (op == kGo) state_.goPending = true;
   if (Call(execution.Get(), op) < 0) {
     if (op == kGo) state_.goPending = false;
@@ -110,8 +109,7 @@ BOOL ConsoleInterpreter::Stepping(const std::string& args, int op, int failCode)
     return FALSE;
   }
   zc::ComPtr<pilothub::IExecutionCommand> execution;
-  if (!ManagerObject(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(execution.GetAddressOf())))
-    return FALSE;
+  if (!ManagerObject(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(execution.GetAddressOf()))) return FALSE;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (state_.interrupt || state_.suspend) break;
     if (Call(execution.Get(), op) < 0) {
@@ -151,8 +149,7 @@ BOOL ConsoleInterpreter::Reg(const std::string&, const std::string& args) {
     return FALSE;
   }
   zc::ComPtr<pilothub::IRegisterCommand> registers;
-  if (!ManagerObject(pilothub::IID_IRegisterCommand, reinterpret_cast<void**>(registers.GetAddressOf())))
-    return FALSE;
+  if (!ManagerObject(pilothub::IID_IRegisterCommand, reinterpret_cast<void**>(registers.GetAddressOf()))) return FALSE;
   VARIANT format;
   VariantInit(&format);
   format.vt = VT_UI4;

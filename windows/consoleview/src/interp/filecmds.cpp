@@ -44,8 +44,8 @@ bool ContainsNoCase(const std::string& text, const std::string& part) {
   if (part.empty()) return true;
   for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < part.size() && std::toupper(static_cast<unsigned char>(text[i + k])) ==
-                                  std::toupper(static_cast<unsigned char>(part[k])))
+    while (k < part.size() &&
+           std::toupper(static_cast<unsigned char>(text[i + k])) == std::toupper(static_cast<unsigned char>(part[k])))
       ++k;
     if (k == part.size()) return true;
   }

@@ -40,23 +40,23 @@ unsigned ErrorResource(int code) {
 
 // Searched in this order; words are case-sensitive.
 const ConsoleInterpreter::Row ConsoleInterpreter::kCommandTable[34] = {
-    {"cls", &ConsoleInterpreter::Cls},        {"copy", &ConsoleInterpreter::Copy},
-    {"dump", &ConsoleInterpreter::Dump},      {"dump8", &ConsoleInterpreter::Dump},
-    {"dump16", &ConsoleInterpreter::Dump},    {"dump32", &ConsoleInterpreter::Dump},
-    {"fill", &ConsoleInterpreter::Fill},      {"finish", &ConsoleInterpreter::Finish},
-    {"go", &ConsoleInterpreter::Go},          {"modify", &ConsoleInterpreter::Modify},
-    {"modify8", &ConsoleInterpreter::Modify}, {"modify16", &ConsoleInterpreter::Modify},
+    {"cls", &ConsoleInterpreter::Cls},         {"copy", &ConsoleInterpreter::Copy},
+    {"dump", &ConsoleInterpreter::Dump},       {"dump8", &ConsoleInterpreter::Dump},
+    {"dump16", &ConsoleInterpreter::Dump},     {"dump32", &ConsoleInterpreter::Dump},
+    {"fill", &ConsoleInterpreter::Fill},       {"finish", &ConsoleInterpreter::Finish},
+    {"go", &ConsoleInterpreter::Go},           {"modify", &ConsoleInterpreter::Modify},
+    {"modify8", &ConsoleInterpreter::Modify},  {"modify16", &ConsoleInterpreter::Modify},
     {"modify32", &ConsoleInterpreter::Modify}, {"next", &ConsoleInterpreter::Next},
-    {"nexti", &ConsoleInterpreter::Nexti},    {"print", &ConsoleInterpreter::Print},
-    {"printb", &ConsoleInterpreter::Print},   {"printo", &ConsoleInterpreter::Print},
-    {"printd", &ConsoleInterpreter::Print},   {"printx", &ConsoleInterpreter::Print},
-    {"reg", &ConsoleInterpreter::Reg},        {"reset", &ConsoleInterpreter::Reset},
+    {"nexti", &ConsoleInterpreter::Nexti},     {"print", &ConsoleInterpreter::Print},
+    {"printb", &ConsoleInterpreter::Print},    {"printo", &ConsoleInterpreter::Print},
+    {"printd", &ConsoleInterpreter::Print},    {"printx", &ConsoleInterpreter::Print},
+    {"reg", &ConsoleInterpreter::Reg},         {"reset", &ConsoleInterpreter::Reset},
     {"resetgo", &ConsoleInterpreter::ResetGo}, {"set", &ConsoleInterpreter::Set},
-    {"skip", &ConsoleInterpreter::Skip},      {"skipi", &ConsoleInterpreter::Skipi},
-    {"step", &ConsoleInterpreter::Step},      {"stepi", &ConsoleInterpreter::Stepi},
-    {"stop", &ConsoleInterpreter::Stop},      {"_script", &ConsoleInterpreter::Script},
-    {"_pwd", &ConsoleInterpreter::Pwd},       {"_cd", &ConsoleInterpreter::Cd},
-    {"_ls", &ConsoleInterpreter::Ls},         {"_load", &ConsoleInterpreter::Load},
+    {"skip", &ConsoleInterpreter::Skip},       {"skipi", &ConsoleInterpreter::Skipi},
+    {"step", &ConsoleInterpreter::Step},       {"stepi", &ConsoleInterpreter::Stepi},
+    {"stop", &ConsoleInterpreter::Stop},       {"_script", &ConsoleInterpreter::Script},
+    {"_pwd", &ConsoleInterpreter::Pwd},        {"_cd", &ConsoleInterpreter::Cd},
+    {"_ls", &ConsoleInterpreter::Ls},          {"_load", &ConsoleInterpreter::Load},
 };
 
 ConsoleInterpreter::ConsoleInterpreter(zaddin::IApplication* app, ConsoleSink* sink) : app_(app), sink_(sink) {
