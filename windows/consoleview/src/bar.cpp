@@ -233,6 +233,7 @@ LRESULT CConsoleViewBar::OnLineDone(WPARAM, LPARAM) {
     input_->ResetContent();
     for (const std::string& entry : history_) input_->InsertItem(0, entry.c_str());
     input_->SetWindowText("");
+    input_->SetEditSel(0, 0);
   }
   return 0;
 }

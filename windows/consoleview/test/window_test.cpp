@@ -137,7 +137,7 @@ TEST_F(ConsoleWindowTest, ConnectionRegistersTheCommandAndTheMenuCommandTogglesT
   command_->OnCommand(54126);
   EXPECT_FALSE(dbgwin::BarShown(Bar()));
   // Names of the objects without case; others give none.
-  for (const char* name : {"ConsoleView.SERVICE", "x.consoleview", "ConsoleView.FontColor", "a.Version"}) {
+  for (const char* name : {"ConsoleView.SERVICE", "x.consoleview", "ConsoleView.FONTCOLOR", "a.Version"}) {
     IDispatch* object = nullptr;
     EXPECT_EQ(S_OK, command_->get_Object(CComBSTR(name), &object));
     EXPECT_NE(nullptr, object) << name;
@@ -244,6 +244,23 @@ TEST_F(ConsoleWindowTest, FramesSavingAndRestoringAndTheTargetStatus) {
   status.lVal = 7;
   Notify(0x2400, ref);
   EXPECT_FALSE(consoleview::Link()->Interpreter().State().suspend);
+  // The tool bar row is what the service calls visible.
+  consoleview::IService* service = consoleview::Addin().service;
+  VARIANT_BOOL visible = VARIANT_FALSE;
+  service->get_Visible(&visible);
+  EXPECT_EQ(VARIANT_TRUE, visible);
+  service->put_Visible(VARIANT_FALSE);
+  service->get_Visible(&visible);
+  EXPECT_EQ(VARIANT_FALSE, visible);
+  EXPECT_TRUE(dbgwin::BarShown(Bar()));
+  service->put_Visible(VARIANT_TRUE);
+  // After go, the stop puts the focus back into the input box.
+  Enter("go");
+  EXPECT_TRUE(consoleview::Link()->Interpreter().State().goPending);
+  Bar()->TextWindow()->SetFocus();
+  Notify(0x2011);
+  EXPECT_FALSE(consoleview::Link()->Interpreter().State().goPending);
+  EXPECT_EQ(Bar()->InputBox()->GetSafeHwnd(), ::GetFocus());
 }
 
 TEST_F(ConsoleWindowTest, FontDefaultsSaveLogAndPendingZoom) {
