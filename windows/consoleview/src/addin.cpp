@@ -161,9 +161,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
+  // A worker waiting for the bar to show its output is let go first: the
+  // UI thread shows nothing while it waits for the worker to end.
+  if (Link()) Link()->SetBar(HWND());
   StopConsoleWorker();
   DestroyConsoleBar();
-  if (Link()) Link()->SetBar(HWND());
   Link().reset();
   dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.automation);
