@@ -146,6 +146,18 @@ TEST_F(ConsoleWindowTest, ConnectionRegistersTheCommandAndTheMenuCommandTogglesT
   IDispatch* none = reinterpret_cast<IDispatch*>(1);
   EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("ConsoleView.Nothing"), &none));
   EXPECT_EQ(nullptr, none);
+  // A later connection registers the command again, without the bitmaps.
+  connect_->OnDisconnection();
+  connected_ = false;
+  EXPECT_EQ(nullptr, consoleview::Link());
+  ASSERT_EQ(S_OK, Connect(false));
+  EXPECT_EQ(std::vector<LONG>({54126, 54126}), host_->commands);
+  EXPECT_EQ(1u, host_->bitmaps.size());
+  // A refused command fails the connection.
+  connect_->OnDisconnection();
+  connected_ = false;
+  host_->refusedRegistrations.insert("AddCommand 54126");
+  EXPECT_EQ(S_FALSE, Connect(false));
 }
 
 TEST_F(ConsoleWindowTest, ALineRunsOnTheWorkerAndItsOutputComesBeforeThePrompt) {
