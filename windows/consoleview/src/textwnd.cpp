@@ -111,6 +111,7 @@ ON_WM_KEYDOWN()
 ON_WM_SETFOCUS()
 ON_WM_SIZE()
 ON_MESSAGE(CConsoleViewWnd::kSizingDone, OnSizingDone)
+ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
 END_MESSAGE_MAP()
 
 BOOL CConsoleViewWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
@@ -381,6 +382,11 @@ void CConsoleViewWnd::OnSize(UINT nType, int cx, int cy) {
   ++sizing_;
   CEdit::OnSize(nType, cx, cy);
   PostMessage(kSizingDone, 0, 0);
+}
+
+LRESULT CConsoleViewWnd::OnSysColorChange(WPARAM, LPARAM) {
+  Refresh(kRefreshFull);
+  return 0;
 }
 
 LRESULT CConsoleViewWnd::OnSizingDone(WPARAM, LPARAM) {

@@ -73,6 +73,7 @@ class CConsoleViewWnd : public CEdit {
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnSizingDone(WPARAM, LPARAM);
+  afx_msg LRESULT OnSysColorChange(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

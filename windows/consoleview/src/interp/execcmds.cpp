@@ -193,7 +193,7 @@ BOOL ConsoleInterpreter::Print(const std::string& word, const std::string& args)
     Append(value.ToAnsi() + "\n");
     return TRUE;
   }
-  SetConsoleError(18, ErrorTextOf(result.Get()) + "\n");
+  SetConsoleErrorText(ErrorTextOf(result.Get()).c_str());
   return FALSE;
 }
 
@@ -225,7 +225,7 @@ BOOL ConsoleInterpreter::Set(const std::string&, const std::string& args) {
   }
   CComBSTR nameText(name), valueText(value);
   if (result->Assign(nameText, valueText) == S_OK) return TRUE;
-  SetConsoleError(18, ErrorTextOf(result.Get()) + "\n");
+  SetConsoleErrorText(ErrorTextOf(result.Get()).c_str());
   return FALSE;
 }
 

@@ -106,7 +106,8 @@ std::string ConsoleInterpreter::GetConsoleError() const {
 }
 
 void ConsoleInterpreter::SetConsoleErrorText(const char* text) {
-  if (text) SetConsoleError(18, std::string(text) + "\n");
+  // An evaluator without a text of its own leaves the generic message.
+  if (text && *text) SetConsoleError(18, std::string(text) + "\n");
 }
 
 bool ConsoleInterpreter::SplitArgumentList(const std::string& text, ArgumentList& items) {
