@@ -59,6 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (++calls > 64) interp.State().interrupt = true;
   };
 
+  // The input as a command file that includes no other: a file that runs
+  // itself twice per level would take 2^16 runs at the nesting limit (the
+  // limit itself has its unit test).
+  {
+    std::string file(reinterpret_cast<const char*>(data), size);
+    for (std::size_t at = file.find("_script"); at != std::string::npos; at = file.find("_script", at + 1))
+      file[at + 6] = '_';
+    std::ofstream(fuzz::world().dir + "/input.cmd", std::ios::binary)
+        .write(file.data(), static_cast<std::streamsize>(file.size()));
+  }
+
   // The input as lines, as the worker runs them.
   BytesSource lines(data, size);
   std::string line;
@@ -75,8 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The whole input as a command file.
   {
-    std::ofstream(fuzz::world().dir + "/input.cmd", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     interp.State().directory = fuzz::world().windowsDir.substr(0, fuzz::world().windowsDir.size() - 1);
     interp.State().interrupt = false;
     sink.appends = 0;
