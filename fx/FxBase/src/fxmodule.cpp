@@ -8,13 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <optional>
+
 #include "addin/interfaces.h"
+#include "dbglock/debuggerlock.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
+#include "ui/apartment.h"
+#include "win/kernel.h"
 #include "win/module.h"
 #include "res/res.h"
 
@@ -240,6 +245,11 @@ zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid) {
 void Notify(LONG id, const VARIANT& value1, const VARIANT& value2) {
   if (!g_application) return;
   LONG answer = 0;
+  // From another thread the host sends the notification to the UI thread,
+  // whose handlers call the debugger: the lock goes for that wait.
+  std::optional<zdbg::DebuggerLockReleased> released;
+  const DWORD ui = zui::UiThreadId();
+  if (ui != 0 && ui != GetCurrentThreadId()) released.emplace();
   g_application->CallNotify(id, value1, value2, 0, &answer);
 }
 

@@ -1,10 +1,13 @@
 // Checked writes, fills and copies: trimming, skipped parts, target
 // refusals, the loader's writes and the verify setting around a write.
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dbglock/debuggerlock.h"
 #include "fxbase_testing.h"
 #include "pagecache.h"
+#include "ui/apartment.h"
 
 namespace fxbasetest {
 namespace {
@@ -151,6 +154,34 @@ TEST_F(MemoryWriteTest, WritesMakeTheCachedPagesStale) {
   ASSERT_EQ(cache().ReadBytes(0x1000, 4, got.data(), 0), S_OK);
   EXPECT_EQ(got, (Bytes{0, 0xAB, 0xCD, 0}));
   EXPECT_EQ(target().Count("ReadMemory 0x1000 64"), 2);
+}
+
+// A write from another thread under the debugger lock: the host sends the
+// notification to the UI thread and waits, so the lock goes for that wait;
+// on the UI thread it stays.
+TEST_F(MemoryWriteTest, NotificationsFromAnotherThreadLetTheDebuggerLockGo) {
+  struct UiThread {
+    UiThread() { zui::BecomeUiThread(); }
+    ~UiThread() { zui::LeaveUiThread(); }
+  } ui;
+  CComVariant word(static_cast<USHORT>(0x1234));
+  host().ClearNotifications();
+  HRESULT filled = E_FAIL;
+  std::thread worker([&] {
+    zdbg::DebuggerLockHeld held;
+    filled = mem().FillMemory(0x1100, 1, 2, word);
+  });
+  worker.join();
+  EXPECT_EQ(filled, S_OK);
+  ASSERT_FALSE(host().Notifications().empty());
+  for (const dbgfake::Notification& n : host().Notifications()) EXPECT_EQ(n.lockLevels, 0) << std::hex << n.id;
+  host().ClearNotifications();
+  {
+    zdbg::DebuggerLockHeld held;
+    ASSERT_EQ(mem().FillMemory(0x1100, 1, 2, word), S_OK);
+  }
+  ASSERT_FALSE(host().Notifications().empty());
+  for (const dbgfake::Notification& n : host().Notifications()) EXPECT_GE(n.lockLevels, 1) << std::hex << n.id;
 }
 
 }  // namespace

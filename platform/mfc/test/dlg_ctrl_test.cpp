@@ -106,6 +106,29 @@ TEST_F(DlgCtrl, ComboBoxFindStringExactAndSelection) {
   EXPECT_EQ(combo.GetItemDataPtr(3), &host);
 }
 
+// The extended box is always a drop-down with an edit field; its texts go
+// in at an index, newest first when each goes in at the top.
+TEST_F(DlgCtrl, ComboBoxExInsertsAtAnIndexAndKeepsItsEditField) {
+  CComboBoxEx box;
+  ASSERT_TRUE(box.Create(CBS_DROPDOWNLIST | WS_VISIBLE, rect, &host, 12));
+  EXPECT_EQ(box.GetStyle() & CBS_DROPDOWNLIST, static_cast<DWORD>(CBS_DROPDOWN));
+  for (const char* s : {"first", "second", "third"}) EXPECT_EQ(box.InsertItem(0, s), 0);
+  EXPECT_EQ(box.InsertItem(-1, "last"), 3);
+  CString text;
+  box.GetLBText(0, text);
+  EXPECT_EQ(std::string(text), "third");
+  box.GetLBText(3, text);
+  EXPECT_EQ(std::string(text), "last");
+  EXPECT_EQ(box.DeleteItem(1), 3);
+  EXPECT_EQ(box.DeleteItem(7), CB_ERR);
+  box.SetWindowText("dump 0,16");
+  EXPECT_EQ(std::string(box.GetEditText()), "dump 0,16");
+  EXPECT_FALSE(box.HasEditSelection());
+  box.SetEditSel(0, 4);
+  EXPECT_TRUE(box.HasEditSelection());
+  EXPECT_FALSE(box.CanUndo());
+}
+
 TEST_F(DlgCtrl, TreeInsertSortNavigateDeleteAndItemData) {
   CTreeCtrl tree;
   ASSERT_TRUE(tree.Create(TVS_HASBUTTONS | TVS_LINESATROOT | WS_VISIBLE, rect, &host, 10));

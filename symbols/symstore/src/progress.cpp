@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "dbglock/debuggerlock.h"
 #include "mfc/dialog.h"
 #include "res/res.h"
 #include "shell/waitcursor.h"
@@ -142,7 +143,13 @@ int RunProgressJob(int kind, FCLASS* object, const std::function<int()>& work) {
   }
   CProgressDialog dlg(kind, object, work);
   if (!dlg.InitModalIndirect(dialog)) return 3;
-  const INT_PTR r = dlg.DoModal();
+  // The job runs on a thread of its own that calls the debugger: a caller
+  // holding the debugger lock lets it go while it waits.
+  INT_PTR r = 0;
+  {
+    zdbg::DebuggerLockReleased released;
+    r = dlg.DoModal();
+  }
   return r == 1 || r == 2 ? static_cast<int>(r) : 3;
 }
 

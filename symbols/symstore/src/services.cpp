@@ -3,15 +3,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "calls.h"
 #include "com/comptr.h"
 #include "cuehost/service.h"
+#include "dbglock/debuggerlock.h"
 #include "dbgfunc/commands.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
 #include "pilothub/services.h"
 #include "symstore/module.h"
+#include "ui/apartment.h"
+#include "win/kernel.h"
 
 namespace symstore {
 
@@ -89,6 +93,11 @@ int RaiseHostNotification(long id, const VARIANT* first, const VARIANT* second, 
   if (first) a = *first;
   if (second) b = *second;
   CComVariant result;
+  // From another thread the host sends the notification to the UI thread,
+  // whose handlers call the debugger: the lock goes for that wait.
+  std::optional<zdbg::DebuggerLockReleased> released;
+  const DWORD ui = zui::UiThreadId();
+  if (ui != 0 && ui != GetCurrentThreadId()) released.emplace();
   if (FAILED(zo::Invoke(host, kDispIdCallNotify, DISPATCH_METHOD,
                         {CComVariant(static_cast<LONG>(id)), a, b, CComVariant(static_cast<LONG>(flag))}, &result)))
     return 0;

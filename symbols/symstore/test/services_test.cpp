@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
+#include "dbglock/debuggerlock.h"
 #include "oleaut/ccomvariant.h"
 #include "symstore/module.h"
 #include "symstore/services.h"
+#include "ui/apartment.h"
 #include "world.h"
 
 namespace symstoretest {
@@ -214,6 +217,27 @@ TEST_F(Services, Notifications) {
   ASSERT_EQ(2u, host->Notifications().size());
   EXPECT_EQ("C:\\a.abs", host->Notifications()[0].first);
   EXPECT_EQ(VT_EMPTY, host->Notifications()[1].firstType);
+}
+
+// From another thread the host sends the notification to the UI thread and
+// waits: a caller holding the debugger lock lets it go for that wait.
+TEST_F(Services, NotificationsFromAnotherThreadLetTheDebuggerLockGo) {
+  struct UiThread {
+    UiThread() { zui::BecomeUiThread(); }
+    ~UiThread() { zui::LeaveUiThread(); }
+  } ui;
+  std::thread worker([] {
+    zdbg::DebuggerLockHeld held;
+    symstore::RaiseHostNotification(0x2800, nullptr, nullptr, 0);
+  });
+  worker.join();
+  {
+    zdbg::DebuggerLockHeld held;
+    symstore::RaiseHostNotification(0x2801, nullptr, nullptr, 0);
+  }
+  ASSERT_EQ(2u, host->Notifications().size());
+  EXPECT_EQ(0, host->Notifications()[0].lockLevels);
+  EXPECT_GE(host->Notifications()[1].lockLevels, 1);
 }
 
 TEST_F(Services, ScriptValues) {

@@ -5,6 +5,7 @@
 #include "cuehost/service.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/errors.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/windowservice.h"
@@ -29,43 +30,11 @@ const std::vector<dbgwin::WindowCommand> kItemCommands = {
     {38961, 17401}, {38962, 17402}, {38957, 17403}, {38959, 17404}, {38931, 17405}, {38946, 17406}, {39521, 17513},
     {38958, 17407}, {38960, 17408}, {38947, 17409}, {38948, 17410}, {38949, 17411}, {38950, 17412}, {39178, 17413}};
 
-bool Flag(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_BOOL:
-      return v.boolVal != VARIANT_FALSE;
-    case VT_I2:
-      return v.iVal != 0;
-    case VT_I4:
-      return v.lVal != 0;
-    default:
-      return false;
-  }
-}
+using dbgwin::ReferredLong;
+bool Flag(const VARIANT& v) { return dbgwin::NotifyFlag(v); }
 
 // A 16-bit integer VARIANT (VT_I2, or VT_I4 within range) equal to n.
 bool IsShort(const VARIANT& v, SHORT n) { return (v.vt == VT_I2 && v.iVal == n) || (v.vt == VT_I4 && v.lVal == n); }
-
-// The 4-byte value a VARIANT refers to by reference (target status).
-bool ReferredLong(const VARIANT& v, LONG& value) {
-  const VARIANT* held = &v;
-  if (v.vt == (VT_BYREF | VT_VARIANT)) {
-    if (!v.pvarVal) return false;
-    held = v.pvarVal;
-  }
-  switch (held->vt) {
-    case VT_I4:
-    case VT_UI4:
-      value = held->lVal;
-      return true;
-    case VT_BYREF | VT_I4:
-    case VT_BYREF | VT_UI4:
-      if (!held->plVal) return false;
-      value = *held->plVal;
-      return true;
-    default:
-      return false;
-  }
-}
 
 const dbgwin::BarAccess& WatchBar() {
   static const dbgwin::BarAccess access{[] { return GetWatchBar(); }, []() -> CAddinBar* { return Addin().watchBar; }};

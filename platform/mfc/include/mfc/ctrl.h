@@ -322,6 +322,38 @@ class CComboBox : public CWnd, public zmfc::ItemListMembers<CComboBox, zmfc::Com
   void Paste() { SendMessage(WM_PASTE); }
 };
 
+// A drop-down combo box with an edit field whose list holds texts at an
+// index (the extended combo box, without images).  The edit field is the
+// box's own: its text, selection and clipboard commands are the box's.
+class CComboBoxEx : public CComboBox {
+  DECLARE_DYNAMIC(CComboBoxEx)
+ public:
+  // Always a drop-down box with an edit field.
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    dwStyle = (dwStyle & ~static_cast<DWORD>(CBS_DROPDOWNLIST)) | CBS_DROPDOWN;
+    return CComboBox::Create(dwStyle, rect, pParentWnd, nID);
+  }
+  // index -1 appends; the index the text went to, or CB_ERR.
+  int InsertItem(int nIndex, LPCSTR lpszText) {
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex)), zmfc::Lp(lpszText)));
+  }
+  // The count left, or CB_ERR for an index out of range.
+  int DeleteItem(int nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(nIndex))); }
+  CString GetEditText() const {
+    CString text;
+    GetWindowText(text);
+    return text;
+  }
+  BOOL HasEditSelection() const {
+    DWORD start = 0, end = 0;
+    SendMessage(CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), zmfc::Lp(&end));
+    return start != end;
+  }
+  // The edit field keeps no undo.
+  BOOL CanUndo() const { return FALSE; }
+};
+
 class CImageList : public CObject {
   DECLARE_DYNAMIC(CImageList)
  public:

@@ -1,0 +1,141 @@
+// The command-line window as a person uses it in a debug session: View >
+// Console opens it, a line typed into its input box and Enter runs the
+// command on the simulator, and the output and the next prompt appear.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "harness.h"
+#include "newproject.h"
+
+namespace {
+
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+class GuiConsole : public gui::NewProjectTest {
+ protected:
+  GuiConsole() { registerServers = true; }
+  void StartSession(bool counting = false) {
+    NewProject();
+    if (counting) {
+      // A global the program counts up forever after its greeting.
+      endOfLine(1);
+      key("Return");
+      type("int counter;");
+      endOfLine(14);
+      typeOnLine(14, " for (;;) counter++;", "    print(\"Hello from Hello!\\n\"); for (;;) counter++;");
+      save();
+      ASSERT_TRUE(waitUntil(
+          [&](const Tree&) { return Read(Folder() / "main.c").find("for (;;) counter++;") != std::string::npos; },
+          "main.c saved"));
+    }
+    std::string last;
+    ASSERT_TRUE(build("Debug", &last));
+    addSimulatorProfile();
+    key("F5");
+    ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
+    ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
+  }
+  // The console's text, once it matches.
+  bool consoleShows(const std::regex& pattern, const std::string& what) {
+    return waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900)))
+            if (std::regex_search(w->text, pattern)) return true;
+          return false;
+        },
+        what);
+  }
+  void enter(const std::string& line) {
+    const auto box = waitWindow(Match().ofClass("ComboBox").withId(13763));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          const Window* w = t.find(Match().ofClass("ComboBox").withId(13763));
+          return w && w->enabled;
+        },
+        "the input box enabled"));
+    click(*box);
+    type(line);
+    key("Return");
+  }
+};
+
+TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
+  StartSession();
+  ASSERT_TRUE(menu("View>Console"));
+  const auto bar = waitWindow(Match().withText("Console"));
+  ASSERT_TRUE(bar) << output();
+  ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
+  shot("console open");
+
+  enter("dump 0,32");
+  ASSERT_TRUE(consoleShows(std::regex("1> dump 0,32\r\n.* : ([0-9a-f]{2} ){16}.*\r\n.* : ([0-9a-f]{2} ){16}.*\r\n2> "),
+                           "two rows of memory and the next prompt"))
+      << output();
+  shot("dump");
+
+  enter("reg");
+  ASSERT_TRUE(consoleShows(std::regex("2> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*3> $"),
+                           "the registers four to a line"))
+      << output();
+  shot("registers");
+
+  enter("nosuch");
+  ASSERT_TRUE(consoleShows(std::regex("3> nosuch\r\nThe command failed.\r\n4> $"), "the generic error"));
+  shot("error");
+}
+
+// The simulator road: stop the running program, load it again from the
+// console's own folder, look at a variable's memory and the registers,
+// step, print and assign the variable, and run and stop the program, each
+// typed into the input box.
+TEST_F(GuiConsole, CommandsTypedIntoTheConsoleDriveTheSimulator) {
+  StartSession(true);
+  const auto pane = [](const std::string& text) {
+    return [text](const Tree& t) {
+      for (const gui::Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  };
+  ASSERT_TRUE(waitUntil(pane("RUN"), "the status bar showing RUN")) << output();
+  ASSERT_TRUE(menu("View>Console"));
+  ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
+  enter("stop");
+  ASSERT_TRUE(waitUntil(pane("STOP"), "the program stopped from the console"));
+  ASSERT_TRUE(consoleShows(std::regex("1> stop\r\n2> $"), "the prompt after stop"));
+  enter("_cd C:\\Hello");
+  ASSERT_TRUE(consoleShows(std::regex("2> _cd C:\\\\Hello\r\nC:\\\\Hello\r\n3> $"), "the new folder"));
+  enter("_load Debug\\Hello.abs");
+  ASSERT_TRUE(consoleShows(std::regex("3> _load Debug\\\\Hello.abs\r\n4> $"), "the program loaded"));
+  enter("dump &counter,4");
+  ASSERT_TRUE(consoleShows(std::regex("4> dump &counter,4\r\n[0-9A-Fa-fx]+ : ([0-9a-f]{2} ){4} {36}....\r\n5> $"),
+                           "the counter's four bytes"))
+      << output();
+  shot("dump of counter");
+  enter("reg");
+  ASSERT_TRUE(
+      consoleShows(std::regex("5> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*6> $"), "the registers"));
+  enter("step 3");
+  ASSERT_TRUE(consoleShows(std::regex("6> step 3\r\n7> $"), "three steps done"));
+  enter("print counter");
+  ASSERT_TRUE(consoleShows(std::regex("7> print counter\r\n-?[0-9]+\r\n8> $"), "the counter's value"));
+  enter("counter = 5");
+  ASSERT_TRUE(consoleShows(std::regex("8> counter = 5\r\n9> $"), "the assignment, silent"));
+  enter("print counter");
+  ASSERT_TRUE(consoleShows(std::regex("9> print counter\r\n5\r\n10> $"), "the assigned value"));
+  shot("print and assign");
+  enter("go");
+  ASSERT_TRUE(waitUntil(pane("RUN"), "the program running again"));
+  ASSERT_TRUE(consoleShows(std::regex("10> go\r\n11> $"), "the prompt while running"));
+  enter("stop");
+  ASSERT_TRUE(waitUntil(pane("STOP"), "the program stopped again"));
+  ASSERT_TRUE(consoleShows(std::regex("11> stop\r\n12> $"), "the prompt after the second stop"));
+  shot("run and stop");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// ConsoleView's objects as other components reach them: the window
+// service ("ConsoleView.Service", IService) and the script object
+// ("ConsoleView.ConsoleView", IConsoleView).  Members in interface order
+// after IUnknown and IDispatch.
+#pragma once
+
+#include "com/base.h"
+#include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
+
+namespace zo {
+class DispatchTable;
+}
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_CONSOLEVIEW_SERVICE_MEMBERS(X)                               \
+  X(Method, OpenWindow, (), ())                                           \
+  X(Method, CloseWindow, (), ())                                          \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))  \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))               \
+  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))              \
+  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                        \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+
+#define ZELT_CONSOLEVIEW_AUTO_MEMBERS(X)                                                         \
+  X(Method, OpenWindow, (), ())                                                                  \
+  X(Method, CloseWindow, (), ())                                                                 \
+  X(Method, MoveWindow, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, SaveLog, (BSTR file), (VT_BSTR))                                                     \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                         \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                      \
+  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                     \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                          \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))                                       \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                          \
+  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))
+
+namespace consoleview {
+
+inline constexpr GUID LIBID_ConsoleView = zc::MakeGuid("{A7680061-DD41-11d3-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_Connect = zc::MakeGuid("{964A1C23-E2DF-11d3-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_Command = zc::MakeGuid("{964A1C24-E2DF-11d3-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_Version = zc::MakeGuid("{00F6C528-536D-11D4-A3FA-0040CA1B7851}");
+inline constexpr IID IID_IService = zc::MakeGuid("{2D0537E1-0099-11D4-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_Service = zc::MakeGuid("{2D0537E2-0099-11D4-B712-0040264E7AF5}");
+inline constexpr IID IID_IConsoleView = zc::MakeGuid("{07A2DBE2-36D3-11D4-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_ConsoleView = zc::MakeGuid("{07A2DBE3-36D3-11D4-B712-0040264E7AF5}");
+inline constexpr CLSID CLSID_FontColor = zc::MakeGuid("{D149AB62-1B65-11D4-B712-0040264E7AF5}");
+
+struct IService : public IDispatch {
+  ZELT_CONSOLEVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)
+
+ protected:
+  ~IService() = default;
+};
+
+struct IConsoleView : public IDispatch {
+  ZELT_CONSOLEVIEW_AUTO_MEMBERS(ZO_LIST_DECLARE)
+
+ protected:
+  ~IConsoleView() = default;
+};
+
+const zo::DispatchTable& DispatchTableOf(IService*);
+const zo::DispatchTable& DispatchTableOf(IConsoleView*);
+
+}  // namespace consoleview
+
+ZC_DECLARE_INTERFACE(consoleview::IService, IDispatch, consoleview::IID_IService);
+ZC_DECLARE_INTERFACE(consoleview::IConsoleView, IDispatch, consoleview::IID_IConsoleView);

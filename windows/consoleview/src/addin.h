@@ -1,0 +1,83 @@
+// ConsoleView's add-in shell: the connection to the host, the window
+// command, the notifications, the window service, the script object and
+// the font object, and the module-wide state they share.
+#pragma once
+
+#include <string>
+
+#include "addin/addin.h"
+#include "addin/interfaces.h"
+#include "bar.h"
+#include "consoleview/service.h"
+#include "dbgwin/barservice.h"
+#include "dbgwin/windowservice.h"
+
+namespace consoleview {
+
+inline constexpr LONG kWindowCommand = 54126;
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+  IService* service = nullptr;
+  IConsoleView* automation = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  CConsoleViewBar* bar = nullptr;
+  dbgwin::PendingShowStates pending;
+};
+AddinState& Addin();
+
+// The bar, made on first use in the toolkit's MDI frame.
+BOOL GetConsoleBar();
+void DestroyConsoleBar();
+const dbgwin::BarAccess& ConsoleBar();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  ZELT_CONSOLEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CConsoleViewAuto : public zc::ComClass<CConsoleViewAuto, zo::DispatchImpl<IConsoleView>> {
+ public:
+  ZELT_CONSOLEVIEW_AUTO_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+// The console's one font: face, height in pixels (negative) and the sizes
+// offered, kept under the window's "Font" key.
+class CConsoleFontColor : public zc::ComClass<CConsoleFontColor, zo::DispatchImpl<zaddin::IFontColor>> {
+ public:
+  ZADDIN_FONTCOLOR_OVERRIDES
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+  // Reads the registry values (defaults where missing).
+  void Load();
+  const std::string& Face() const { return face_; }
+  LONG Points() const;
+
+ private:
+  std::string face_;
+  LONG height_ = 0;
+  LONG min_ = 0;
+  LONG max_ = 0;
+};
+
+extern const zc::ServerInfo kConsoleViewServer;
+
+}  // namespace consoleview
