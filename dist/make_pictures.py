@@ -1061,6 +1061,20 @@ def windows_pictures():
         strip(16, 16, [draw], FACE, os.path.join(where, name + '.bmp'))
         strip(24, 24, [scaled(draw, 16, 16, 24, 24)], FACE, os.path.join(where, name + '_large.bmp'))
 
+    def console(c):
+        c.box(1, 2, 14, 13, 'k', 'g')
+        c.art(3, 5, ["k..", ".k.", "..k", ".k.", "k.."], 'v')
+        c.line(7, 10, 11, 10, 'w')
+
+    def execute(c):
+        c.art(2, 3, ["..........kk", "..........kk", "..........kk", "...k......kk", "..kk......kk",
+                     ".kkkkkkkkkkk", "kkkkkkkkkkkk", ".kkkkkkkkkk.", "..kk........", "...k........"], 'G')
+
+    where = os.path.join(HERE, 'ConsoleView')
+    strip(16, 16, [execute], FACE, os.path.join(where, 'execute.bmp'))
+    strip(16, 16, [console], FACE, os.path.join(where, 'command.bmp'))
+    strip(24, 24, [scaled(console, 16, 16, 24, 24)], FACE, os.path.join(where, 'command_large.bmp'))
+
     text = os.path.join(HERE, 'TextDesk')
     strip(16, 16, [isa_cycle], FACE, os.path.join(text, 'mixbar.bmp'))
     strip(16, 16, [lettered('S', 'G'), isa_cycle], FACE, os.path.join(text, 'pcbar.bmp'))
