@@ -85,6 +85,7 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   std::map<std::string, LONG> configInts;            // "section/key"
   std::map<std::string, std::string> configStrings;  // "section/key"
   SHORT targetInfoWord0 = 2;
+  std::string addressFormat = "%08X";  // FormatAddress
   SHORT targetInfoItem1 = 0;
   bool running = false;  // IsStopped answers S_OK while running
   struct ErrorShown {
