@@ -302,6 +302,36 @@ HRESULT FakeTraceCommand::FormatAddress(LONG address, BSTR* text) {
   return S_OK;
 }
 
+#define ZELT_FAKETRACE_SHORT(get, set, field)   \
+  HRESULT FakeTraceCommand::get(SHORT* value) { \
+    const HRESULT hr = Enter(#get);             \
+    if (value) *value = field;                  \
+    return hr;                                  \
+  }                                             \
+  HRESULT FakeTraceCommand::set(SHORT value) {  \
+    const HRESULT hr = Enter(#set);             \
+    if (SUCCEEDED(hr)) field = value;           \
+    return hr;                                  \
+  }
+ZELT_FAKETRACE_SHORT(GetTraceSettingA, SetTraceSettingA, recordingItem)
+ZELT_FAKETRACE_SHORT(GetTraceSettingB, SetTraceSettingB, tagClock)
+ZELT_FAKETRACE_SHORT(GetTraceSettingC, SelectAvailableStatus, scope)
+ZELT_FAKETRACE_SHORT(GetTraceType, SetTraceType, pcCompleteData)
+#undef ZELT_FAKETRACE_SHORT
+
+HRESULT FakeTraceCommand::SetProfileModified(SHORT modified) {
+  profileModified = modified != 0;
+  return Enter("SetProfileModified");
+}
+
+HRESULT FakeTraceCommand::GetConnectionType(LONG kind, LONG* value) {
+  const HRESULT hr = Enter("GetConnectionType");
+  if (FAILED(hr)) return hr;
+  if (kind != 3) return static_cast<HRESULT>(0x8004FF00);
+  if (value) *value = connectionType;
+  return S_OK;
+}
+
 HRESULT FakeTraceCommand::GetFunctionIdByName(BSTR name, LONG* id) {
   const std::string text = TraceText(name);
   callNames_.push_back(text);

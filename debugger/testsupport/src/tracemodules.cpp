@@ -186,7 +186,6 @@ void FakeAddressGroups::Install(FakeTraceCommand& trace) {
     }
     if (index > 63) return E_INVALIDARG;
     g.number = static_cast<std::uint32_t>(index);
-    g.address &= ~0x1FFFFFu;
     manual[index] = g;
     automatic = false;
     return S_OK;

@@ -15,7 +15,7 @@
 namespace histview {
 namespace {
 
-std::vector<std::string> SplitTitles(const std::string& text) {
+std::vector<std::string> GroupTitles(const std::string& text) {
   std::vector<std::string> out;
   std::size_t at = 0;
   while (at <= text.size()) {
@@ -28,7 +28,7 @@ std::vector<std::string> SplitTitles(const std::string& text) {
 }
 
 // A complete number with base detection.
-bool ReadNumber(const std::string& text, DWORD& value) {
+bool GroupNumber(const std::string& text, DWORD& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   const unsigned long v = std::strtoul(text.c_str(), &end, 0);
@@ -37,14 +37,14 @@ bool ReadNumber(const std::string& text, DWORD& value) {
   return true;
 }
 
-std::string Trimmed(const CString& text) {
+std::string GroupTrimmed(const CString& text) {
   std::string s = static_cast<LPCSTR>(text);
   const std::size_t first = s.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-void Enable(CWnd* dialog, UINT id, bool on) {
+void EnableItem(CWnd* dialog, UINT id, bool on) {
   if (HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), static_cast<int>(id))) ::EnableWindow(item, on);
 }
 
@@ -86,7 +86,7 @@ BOOL CGroupAddressEntry::OnInitDialog() {
 BOOL CGroupAddressEntry::CheckAddress() {
   GetDlgItemText(kAddress, m_strAddress);
   DWORD value = 0;
-  if (!ReadNumber(Trimmed(m_strAddress), value)) return FALSE;
+  if (!GroupNumber(GroupTrimmed(m_strAddress), value)) return FALSE;
   m_nAddress = GroupBase(value);
   m_strAddress = FormatTraceAddress(m_nAddress).c_str();
   SetDlgItemText(kAddress, m_strAddress);
@@ -145,7 +145,7 @@ void CTraceAddressGroup::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CTraceAddressGroup::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  const std::vector<std::string> titles = SplitTitles(zaddin::LoadAddinString(kTitles));
+  const std::vector<std::string> titles = GroupTitles(zaddin::LoadAddinString(kTitles));
   static const int kWidths[] = {50, 100, 100, 100};
   for (int c = 0; c < 4; ++c)
     m_wndList.InsertColumn(c, c < static_cast<int>(titles.size()) ? titles[static_cast<std::size_t>(c)].c_str() : "",
@@ -163,13 +163,13 @@ BOOL CTraceAddressGroup::OnInitDialog() {
   }
   ApplyMode();
   SetModified(FALSE);
-  Enable(this, kDelete, false);
+  EnableItem(this, kDelete, false);
   return TRUE;
 }
 
 void CTraceAddressGroup::ApplyMode() {
-  Enable(this, kAdd, !m_bAuto);
-  if (m_bAuto) Enable(this, kDelete, false);
+  EnableItem(this, kAdd, !m_bAuto);
+  if (m_bAuto) EnableItem(this, kDelete, false);
   ShowList(m_bAuto ? m_auto : m_manual);
 }
 
@@ -205,7 +205,7 @@ void CTraceAddressGroup::OnAutoMode() {
 }
 
 void CTraceAddressGroup::OnListClick(NMHDR*, LRESULT* result) {
-  Enable(this, kDelete, !m_bAuto && m_wndList.CheckSelection(1));
+  EnableItem(this, kDelete, !m_bAuto && m_wndList.CheckSelection(1));
   *result = 0;
 }
 
@@ -252,7 +252,7 @@ void CTraceAddressGroup::OnDelete() {
   for (auto it = records.rbegin(); it != records.rend(); ++it)
     if (*it >= 0) m_manual.erase(m_manual.begin() + *it);
   ShowList(m_manual);
-  Enable(this, kDelete, false);
+  EnableItem(this, kDelete, false);
 }
 
 void CTraceAddressGroup::OnPriority() {
