@@ -26,7 +26,9 @@ TEST(PdPatternValue, HexadecimalNeedsALowerCaseXAndDecimalOnlyDigits) {
   for (const Case& c : cases) {
     DWORD value = 99;
     EXPECT_EQ(c.ok, CPDPatternDialog::ParseValue(c.text, value)) << c.text;
-    if (c.ok) EXPECT_EQ(c.value, value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.value, value) << c.text;
+    }
   }
 }
 
