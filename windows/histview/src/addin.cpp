@@ -87,10 +87,6 @@ AddinState& Addin() {
 BOOL RunTraceModeDialog() { return FALSE; }
 BOOL RunTraceTriggerDialog() { return FALSE; }
 
-// The PD recording-area dialog comes with the PD pattern group; the item's
-// values are worked out for it.
-HRESULT RunPdRecAddressDialog(const std::string&, LONG, LONG) { return S_OK; }
-
 CTraceDoc* TemplateDocument() {
   CZeltBaseDocTemplate* tmpl = Addin().docTemplate;
   if (!tmpl) return nullptr;

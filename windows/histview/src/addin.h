@@ -52,6 +52,10 @@ AddinState& Addin();
 BOOL RunTraceModeDialog();
 BOOL RunTraceTriggerDialog();
 
+// The recording-area dialog on its own for an item entered into the
+// window: it reads and writes the module's list itself.
+HRESULT RunPdRecAddressDialog(const std::string& text, LONG start, LONG size);
+
 // The frame of the trace document's first view (null when none).
 class CTraceFrame;
 CTraceFrame* TraceFrame();
