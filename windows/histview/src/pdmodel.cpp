@@ -164,6 +164,16 @@ std::string FormatPatterns(const PdPatterns& patterns) {
   return text;
 }
 
+PdPattern ParseProfilePattern(const std::string& value) {
+  const std::size_t comma = value.find(',');
+  PdPattern p;
+  p.value = static_cast<DWORD>(std::strtoul(PdTrim(value.substr(0, comma)).c_str(), nullptr, 16));
+  std::string code = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+  code = code.substr(0, code.find(','));
+  p.code = static_cast<DWORD>(std::strtoul(PdTrim(code).c_str(), nullptr, 16));
+  return p;
+}
+
 PdAreas ParseAreas(const std::string& text) {
   PdAreas out;
   for (const std::string& entry : PdSplit(text, ';')) {

@@ -49,6 +49,9 @@ using PdPatterns = std::vector<PdPattern>;
 PdPatterns ParsePatterns(const std::string& text);
 // "0x%lx:%lx;" per record.
 std::string FormatPatterns(const PdPatterns& patterns);
+// A debugger profile's "PDAddressPattern<n>"/"PDDataPattern<n>" value: two
+// comma-separated hexadecimal fields (trimmed), later fields ignored.
+PdPattern ParseProfilePattern(const std::string& value);
 
 struct PdArea {
   std::string text;  // as typed

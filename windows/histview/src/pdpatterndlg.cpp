@@ -299,14 +299,7 @@ void CPDTraceSettings::LoadProfile(const std::string& path) {
       char key[40], value[256] = {};
       std::snprintf(key, sizeof key, "%s%u", entryKey, i);
       GetPrivateProfileStringA(section, key, "", value, sizeof value, path.c_str());
-      const std::string text = value;
-      const std::size_t comma = text.find(',');
-      PdPattern p;
-      p.value = static_cast<DWORD>(std::strtoul(PatternTrim(text.substr(0, comma)).c_str(), nullptr, 16));
-      std::string code = comma == std::string::npos ? std::string() : text.substr(comma + 1);
-      code = code.substr(0, code.find(','));
-      p.code = static_cast<DWORD>(std::strtoul(PatternTrim(code).c_str(), nullptr, 16));
-      table.push_back(p);
+      table.push_back(ParseProfilePattern(value));
     }
   };
   read("PDAddressPatternMax", "PDAddressPattern", m_address);
