@@ -130,26 +130,28 @@ BOOL CTraceDoc::SaveText(const char* path, BOOL formatted) {
   ColumnFormats formats;
   if (formatted) formats = BuildColumnFormats(*this);
   BeginProgress(1, n);
+  // The whole text is written at once: the file is complete, or as it was.
   std::string text;
+  text.reserve(static_cast<std::size_t>(n) * 32);
   for (LONG i = 0; i < n; ++i) {
     if (StepProgress(i) == 0) break;
     LONG record = -1;
     const int kind = GetRowInfo(i, &record);
-    std::string line;
     if (formatted && kind == 0) {
+      std::string line;
       GetRecordText(record, line);
-      line = FormatRecordText(formats, line);
-    } else {
-      GetRowText(i, line);
+      text += FormatRecordText(formats, line);
+    } else if (const std::string* row = kind >= 0 ? CachedRowTextOf(record, kind) : nullptr) {
+      const std::size_t at = text.size();
+      text += *row;
       if (!formatted && replace != '\t')
-        for (char& c : line)
-          if (c == '\t') c = replace;
+        for (std::size_t k = at; k < text.size(); ++k)
+          if (text[k] == '\t') text[k] = replace;
     }
-    text += line;
-    text += '\n';
+    text += "\r\n";
   }
   EndProgress();
-  return zw::WriteTextFile(file, text, true) ? TRUE : FALSE;
+  return zw::WriteTextFile(file, text, false) ? TRUE : FALSE;
 }
 
 BOOL CTraceDoc::SaveScript(const char* path) {
