@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "textfields.h"
 #include "addin/addin.h"
 #include "dbgwin/profile.h"
 #include "mfc/ddx.h"
@@ -15,18 +16,6 @@
 namespace histview {
 namespace {
 
-std::vector<std::string> GroupTitles(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find(';', at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 // A complete number with base detection.
 bool GroupNumber(const std::string& text, DWORD& value) {
   if (text.empty()) return false;
@@ -35,17 +24,6 @@ bool GroupNumber(const std::string& text, DWORD& value) {
   if (!end || *end != '\0') return false;
   value = static_cast<DWORD>(v);
   return true;
-}
-
-std::string GroupTrimmed(const CString& text) {
-  std::string s = static_cast<LPCSTR>(text);
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-void EnableItem(CWnd* dialog, UINT id, bool on) {
-  if (HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), static_cast<int>(id))) ::EnableWindow(item, on);
 }
 
 }  // namespace
@@ -62,12 +40,7 @@ std::string FormatTraceAddress(DWORD address) {
 
 // --- the entry dialog ---
 
-CGroupAddressEntry::CGroupAddressEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CGroupAddressEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CGroupAddressEntry::CGroupAddressEntry(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 BOOL CGroupAddressEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -86,7 +59,7 @@ BOOL CGroupAddressEntry::OnInitDialog() {
 BOOL CGroupAddressEntry::CheckAddress() {
   GetDlgItemText(kAddress, m_strAddress);
   DWORD value = 0;
-  if (!GroupNumber(GroupTrimmed(m_strAddress), value)) return FALSE;
+  if (!GroupNumber(TrimBlanks(static_cast<LPCSTR>(m_strAddress)), value)) return FALSE;
   m_nAddress = GroupBase(value);
   m_strAddress = FormatTraceAddress(m_nAddress).c_str();
   SetDlgItemText(kAddress, m_strAddress);
@@ -107,12 +80,7 @@ void CGroupAddressEntry::OnOK() {
 
 // --- the conversion priority dialog ---
 
-CTraceSelectSegment::CTraceSelectSegment(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTraceSelectSegment::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTraceSelectSegment::CTraceSelectSegment(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 BOOL CTraceSelectSegment::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -145,7 +113,7 @@ void CTraceAddressGroup::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CTraceAddressGroup::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  const std::vector<std::string> titles = GroupTitles(zaddin::LoadAddinString(kTitles));
+  const std::vector<std::string> titles = SplitFields(zaddin::LoadAddinString(kTitles), ';');
   static const int kWidths[] = {50, 100, 100, 100};
   for (int c = 0; c < 4; ++c)
     m_wndList.InsertColumn(c, c < static_cast<int>(titles.size()) ? titles[static_cast<std::size_t>(c)].c_str() : "",
@@ -163,13 +131,13 @@ BOOL CTraceAddressGroup::OnInitDialog() {
   }
   ApplyMode();
   SetModified(FALSE);
-  EnableItem(this, kDelete, false);
+  EnableDlgControl(this, kDelete, false);
   return TRUE;
 }
 
 void CTraceAddressGroup::ApplyMode() {
-  EnableItem(this, kAdd, !m_bAuto);
-  if (m_bAuto) EnableItem(this, kDelete, false);
+  EnableDlgControl(this, kAdd, !m_bAuto);
+  if (m_bAuto) EnableDlgControl(this, kDelete, false);
   ShowList(m_bAuto ? m_auto : m_manual);
 }
 
@@ -205,7 +173,7 @@ void CTraceAddressGroup::OnAutoMode() {
 }
 
 void CTraceAddressGroup::OnListClick(NMHDR*, LRESULT* result) {
-  EnableItem(this, kDelete, !m_bAuto && m_wndList.CheckSelection(1));
+  EnableDlgControl(this, kDelete, !m_bAuto && m_wndList.CheckSelection(1));
   *result = 0;
 }
 
@@ -252,7 +220,7 @@ void CTraceAddressGroup::OnDelete() {
   for (auto it = records.rbegin(); it != records.rend(); ++it)
     if (*it >= 0) m_manual.erase(m_manual.begin() + *it);
   ShowList(m_manual);
-  EnableItem(this, kDelete, false);
+  EnableDlgControl(this, kDelete, false);
 }
 
 void CTraceAddressGroup::OnPriority() {

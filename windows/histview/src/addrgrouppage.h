@@ -7,19 +7,18 @@
 
 #include "addrgroup.h"
 #include "dbgwin/dbglistctrl.h"
-#include "mfc/dialog.h"
+#include "dlgkit.h"
 #include "mfc/propsheet.h"
 
 namespace histview {
 
 inline constexpr UINT kGroupLimitMessage = 17534;
 
-class CGroupAddressEntry : public CDialog {
+class CGroupAddressEntry : public CHistDialog {
  public:
   enum { IDD = 9232 };
   enum : UINT { kAddress = 10004, kFirst = 10443, kSecond = 10444, kGroup = 10445 };
   explicit CGroupAddressEntry(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
 
   // In: -1 for a new entry, else the edited group's number; out: whether
   // the combo still shows it (FALSE when "new" was chosen).
@@ -38,12 +37,11 @@ class CGroupAddressEntry : public CDialog {
   void OnOK() override;
 };
 
-class CTraceSelectSegment : public CDialog {
+class CTraceSelectSegment : public CHistDialog {
  public:
   enum { IDD = 9234 };
   enum : UINT { kFirstRadio = 10441, kSecondRadio = 10442 };
   explicit CTraceSelectSegment(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   BOOL m_bPriority = FALSE;
 
  protected:

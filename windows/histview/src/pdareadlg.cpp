@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "textfields.h"
 #include "addin/addin.h"
 #include "mfc/app.h"
 #include "mfc/ddx.h"
@@ -18,12 +19,6 @@
 namespace histview {
 namespace {
 
-std::string AreaTrim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 bool WholeNumber(const std::string& text, DWORD& value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -31,10 +26,6 @@ bool WholeNumber(const std::string& text, DWORD& value) {
   if (!end || *end != '\0') return false;
   value = static_cast<DWORD>(v);
   return true;
-}
-
-void EnableControl(CWnd* dialog, UINT id, bool on) {
-  if (HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), static_cast<int>(id))) ::EnableWindow(item, on);
 }
 
 int EnabledCount(const PdAreas& areas, int skip) {
@@ -71,12 +62,7 @@ DWORD TraceMcuMode() {
 
 // --- the message box ---
 
-CPDRecErrorDialog::CPDRecErrorDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPDRecErrorDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPDRecErrorDialog::CPDRecErrorDialog(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 BOOL CPDRecErrorDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -105,12 +91,7 @@ BOOL CPDRecErrorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // --- one area ---
 
-CPDRecAddressDialog::CPDRecAddressDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPDRecAddressDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPDRecAddressDialog::CPDRecAddressDialog(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 BOOL CPDRecAddressDialog::EvaluateAreaAddress(const std::string& text, DWORD& address, bool& fromInteger) {
   IDispatch* evaluator = nullptr;
@@ -180,7 +161,7 @@ void CPDRecAddressDialog::OnOK() {
 bool CPDRecAddressDialog::Store() {
   CString typed;
   GetDlgItemText(kAddress, typed);
-  const std::string text = AreaTrim(static_cast<LPCSTR>(typed));
+  const std::string text = TrimBlanks(static_cast<LPCSTR>(typed));
   DWORD start = 0;
   bool fromInteger = false;
   // The text travels between "," and ";" in the module's list.
@@ -252,7 +233,7 @@ HRESULT RunPdRecAddressDialog(const std::string& text, LONG start, LONG size) {
 
 // --- the list ---
 
-BEGIN_MESSAGE_MAP(CPDTraceRecording, CDialog)
+BEGIN_MESSAGE_MAP(CPDTraceRecording, CHistDialog)
 ON_BN_CLICKED(10461, OnAddButton)
 ON_BN_CLICKED(10462, OnDeleteButton)
 ON_NOTIFY(LVN_ITEMCHANGING, 10460, OnListChanging)
@@ -261,12 +242,7 @@ ON_NOTIFY(NM_DBLCLK, 10460, OnListDblClick)
 ON_NOTIFY(LVN_KEYDOWN, 10460, OnListKey)
 END_MESSAGE_MAP()
 
-CPDTraceRecording::CPDTraceRecording(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPDTraceRecording::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPDTraceRecording::CPDTraceRecording(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 void CPDTraceRecording::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -276,20 +252,15 @@ void CPDTraceRecording::DoDataExchange(CDataExchange* pDX) {
 BOOL CPDTraceRecording::OnInitDialog() {
   CDialog::OnInitDialog();
   m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  const std::string titles = zaddin::LoadAddinString(kTitles);
+  const std::vector<std::string> titles = SplitFields(zaddin::LoadAddinString(kTitles), ';');
   static const int kWidths[] = {50, 100, 100};
-  std::size_t at = 0;
-  for (int c = 0; c < 3; ++c) {
-    std::size_t end = titles.find(';', at);
-    if (end == std::string::npos) end = titles.size();
-    m_wndList.InsertColumn(c, at <= titles.size() ? titles.substr(at, end - at).c_str() : "", LVCFMT_LEFT, kWidths[c]);
-    at = end + 1;
-  }
+  for (std::size_t c = 0; c < 3; ++c)
+    m_wndList.InsertColumn(static_cast<int>(c), c < titles.size() ? titles[c].c_str() : "", LVCFMT_LEFT, kWidths[c]);
   m_nMode = TraceMcuMode();
   m_areas = ParseAreas(PdText("get_PdRecSetting"));
   Fill();
-  EnableControl(this, kDelete, false);
-  EnableControl(this, kAdd, AddAllowed());
+  EnableDlgControl(this, kDelete, false);
+  EnableDlgControl(this, kAdd, AddAllowed());
   return TRUE;
 }
 
@@ -334,8 +305,8 @@ void CPDTraceRecording::TakeChecks() {
 
 void CPDTraceRecording::UpdateButtons() {
   const bool selected = m_wndList.CheckSelection(1);
-  EnableControl(this, kDelete, selected);
-  EnableControl(this, kAdd, selected || AddAllowed());
+  EnableDlgControl(this, kDelete, selected);
+  EnableDlgControl(this, kAdd, selected || AddAllowed());
 }
 
 void CPDTraceRecording::OnListChanging(NMHDR* header, LRESULT* result) {
@@ -402,7 +373,7 @@ void CPDTraceRecording::OnAddOrEdit() {
   if (dialog.m_bNewArea) m_areas.push_back(dialog.m_newArea);
   Fill();
   if (record >= 0 && row < m_wndList.GetItemCount()) m_wndList.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-  EnableControl(this, kAdd, m_wndList.CheckSelection(1) || AddAllowed());
+  EnableDlgControl(this, kAdd, m_wndList.CheckSelection(1) || AddAllowed());
 }
 
 void CPDTraceRecording::OnDelete() {
@@ -415,8 +386,8 @@ void CPDTraceRecording::OnDelete() {
   for (int r : records)
     if (r >= 0 && r < static_cast<int>(m_areas.size())) m_areas.erase(m_areas.begin() + r);
   Fill();
-  EnableControl(this, kDelete, false);
-  EnableControl(this, kAdd, true);
+  EnableDlgControl(this, kDelete, false);
+  EnableDlgControl(this, kAdd, true);
 }
 
 void CPDTraceRecording::OnOK() {

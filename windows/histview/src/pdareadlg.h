@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dbgwin/dbglistctrl.h"
-#include "mfc/dialog.h"
+#include "dlgkit.h"
 #include "pdmodel.h"
 
 namespace histview {
@@ -23,12 +23,11 @@ inline constexpr UINT kAreaMergeQuestion = 17760;
 int EnabledAreaLimit(DWORD mode);
 DWORD TraceMcuMode();
 
-class CPDRecErrorDialog : public CDialog {
+class CPDRecErrorDialog : public CHistDialog {
  public:
   enum { IDD = 9295 };
   enum : UINT { kIcon = 10600, kText = 10601, kMerge = 10667, kKeep = 10668, kOk = 10669 };
   explicit CPDRecErrorDialog(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   UINT m_nStringId = 0;
   BOOL m_bQuestion = FALSE;
 
@@ -37,12 +36,11 @@ class CPDRecErrorDialog : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CPDRecAddressDialog : public CDialog {
+class CPDRecAddressDialog : public CHistDialog {
  public:
   enum { IDD = 9285 };
   enum : UINT { kAddress = 10659, kSize = 10660 };
   explicit CPDRecAddressDialog(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
 
   // In: the list, the edited area (-1 for a new one) or the direct mode.
   PdAreas m_areas;
@@ -70,12 +68,11 @@ class CPDRecAddressDialog : public CDialog {
   bool Store();
 };
 
-class CPDTraceRecording : public CDialog {
+class CPDTraceRecording : public CHistDialog {
  public:
   enum { IDD = 9284 };
   enum : UINT { kList = 10460, kAdd = 10461, kDelete = 10462, kTitles = 17740 };
   explicit CPDTraceRecording(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
 
   CDbgListCtrl m_wndList;
   PdAreas m_areas;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "textfields.h"
 #include "caps.h"
 #include "dbgwin/profile.h"
 #include "oleaut/bstr.h"
@@ -12,24 +13,6 @@
 
 namespace histview {
 namespace {
-
-std::vector<std::string> PdSplit(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(sep, at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
-std::string PdTrim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 struct CodeMask {
   DWORD code, mask;
@@ -139,15 +122,15 @@ bool IsRecordingAreaTarget() {
 
 PdPatterns ParsePatterns(const std::string& text) {
   PdPatterns out;
-  for (const std::string& entry : PdSplit(text, ';')) {
+  for (const std::string& entry : SplitFields(text, ';')) {
     if (out.size() >= kMaxPatterns) break;
-    if (PdTrim(entry).empty()) continue;
+    if (TrimBlanks(entry).empty()) continue;
     const std::size_t colon = entry.find(':');
     PdPattern p;
-    p.value = static_cast<DWORD>(std::strtoul(PdTrim(entry.substr(0, colon)).c_str(), nullptr, 16));
+    p.value = static_cast<DWORD>(std::strtoul(TrimBlanks(entry.substr(0, colon)).c_str(), nullptr, 16));
     p.code = colon == std::string::npos
                  ? 0
-                 : static_cast<DWORD>(std::strtoul(PdTrim(entry.substr(colon + 1)).c_str(), nullptr, 16));
+                 : static_cast<DWORD>(std::strtoul(TrimBlanks(entry.substr(colon + 1)).c_str(), nullptr, 16));
     out.push_back(p);
   }
   return out;
@@ -167,23 +150,23 @@ std::string FormatPatterns(const PdPatterns& patterns) {
 PdPattern ParseProfilePattern(const std::string& value) {
   const std::size_t comma = value.find(',');
   PdPattern p;
-  p.value = static_cast<DWORD>(std::strtoul(PdTrim(value.substr(0, comma)).c_str(), nullptr, 16));
+  p.value = static_cast<DWORD>(std::strtoul(TrimBlanks(value.substr(0, comma)).c_str(), nullptr, 16));
   std::string code = comma == std::string::npos ? std::string() : value.substr(comma + 1);
   code = code.substr(0, code.find(','));
-  p.code = static_cast<DWORD>(std::strtoul(PdTrim(code).c_str(), nullptr, 16));
+  p.code = static_cast<DWORD>(std::strtoul(TrimBlanks(code).c_str(), nullptr, 16));
   return p;
 }
 
 PdAreas ParseAreas(const std::string& text) {
   PdAreas out;
-  for (const std::string& entry : PdSplit(text, ';')) {
+  for (const std::string& entry : SplitFields(text, ';')) {
     if (out.size() >= kMaxAreas) break;
-    const std::vector<std::string> f = PdSplit(entry, ',');
+    const std::vector<std::string> f = SplitFields(entry, ',');
     PdArea a;
-    if (!f.empty()) a.address = static_cast<DWORD>(std::strtoul(PdTrim(f[0]).c_str(), nullptr, 16));
-    if (f.size() > 1) a.text = PdTrim(f[1]);
-    if (f.size() > 2) a.size = static_cast<DWORD>(std::strtoul(PdTrim(f[2]).c_str(), nullptr, 0));
-    if (f.size() > 3) a.enabled = std::strtol(PdTrim(f[3]).c_str(), nullptr, 0) != 0;
+    if (!f.empty()) a.address = static_cast<DWORD>(std::strtoul(TrimBlanks(f[0]).c_str(), nullptr, 16));
+    if (f.size() > 1) a.text = TrimBlanks(f[1]);
+    if (f.size() > 2) a.size = static_cast<DWORD>(std::strtoul(TrimBlanks(f[2]).c_str(), nullptr, 0));
+    if (f.size() > 3) a.enabled = std::strtol(TrimBlanks(f[3]).c_str(), nullptr, 0) != 0;
     out.push_back(a);
   }
   return out;
@@ -208,7 +191,7 @@ DWORD RoundAreaSize(DWORD size) {
 }
 
 DWORD AreaSizeOfText(const std::string& text) {
-  const std::string t = PdTrim(text);
+  const std::string t = TrimBlanks(text);
   char* end = nullptr;
   const unsigned long v = std::strtoul(t.c_str(), &end, 0);
   return RoundAreaSize(!t.empty() && end && *end == '\0' ? static_cast<DWORD>(v) : 0);
@@ -227,8 +210,8 @@ std::string PdListingOf(bool areas, const std::string& first, const std::string&
   if (areas) {
     out = "Address\n";
     int count = 0;
-    for (const std::string& entry : PdSplit(first, ';')) {
-      const std::vector<std::string> f = PdSplit(entry, ',');
+    for (const std::string& entry : SplitFields(first, ';')) {
+      const std::vector<std::string> f = SplitFields(entry, ',');
       if (f.size() >= 4 && std::strtoul(f[2].c_str(), nullptr, 10) != 0)
         out += std::string(std::strtol(f[3].c_str(), nullptr, 16) != 0 ? "*" : " ") + std::to_string(count) + "  0x" +
                f[0] + "  " + f[2] + "\n";
@@ -238,7 +221,7 @@ std::string PdListingOf(bool areas, const std::string& first, const std::string&
   }
   out = "Address Pattern\n";
   int position = 0;
-  for (const std::string& entry : PdSplit(first, ';')) {
+  for (const std::string& entry : SplitFields(first, ';')) {
     const std::size_t colon = entry.find(':');
     const DWORD code = colon == std::string::npos
                            ? kUnusedCode
@@ -249,7 +232,7 @@ std::string PdListingOf(bool areas, const std::string& first, const std::string&
   }
   out += "Data Pattern\n";
   position = 0;
-  for (const std::string& entry : PdSplit(second, ';')) {
+  for (const std::string& entry : SplitFields(second, ';')) {
     const std::size_t colon = entry.find(':');
     const DWORD code = colon == std::string::npos
                            ? kUnusedCode
@@ -289,22 +272,22 @@ std::string PdListingOf(bool areas, const std::string& first, const std::string&
 std::string PdScriptLinesOf(bool areas, const std::string& first, const std::string& second) {
   std::string out;
   if (areas) {
-    for (const std::string& entry : PdSplit(first, ';')) {
-      const std::vector<std::string> f = PdSplit(entry, ',');
+    for (const std::string& entry : SplitFields(first, ';')) {
+      const std::vector<std::string> f = SplitFields(entry, ',');
       if (f.size() < 4 || std::strtoul(f[2].c_str(), nullptr, 10) == 0) continue;
       const long enabled = static_cast<long>(static_cast<int>(std::strtoul(f[3].c_str(), nullptr, 16)));
       out += "Trace.PdPatterns.SetFilter \"0x" + f[0] + "\",\"" + f[2] + "\"," + std::to_string(enabled) + "\n";
     }
     return out;
   }
-  for (const std::string& entry : PdSplit(first, ';')) {
+  for (const std::string& entry : SplitFields(first, ';')) {
     const std::size_t colon = entry.find(':');
     if (colon == std::string::npos) continue;
     const DWORD code = static_cast<DWORD>(std::strtoul(entry.c_str() + colon + 1, nullptr, 16));
     if (code == kUnusedCode) continue;
     out += "Trace.PdPatterns.SetAddress \"0x" + entry.substr(0, colon) + "\", \"" + MaskText(code) + "\"\n";
   }
-  for (const std::string& entry : PdSplit(second, ';')) {
+  for (const std::string& entry : SplitFields(second, ';')) {
     const std::size_t colon = entry.find(':');
     if (colon == std::string::npos) continue;
     const DWORD code = static_cast<DWORD>(std::strtoul(entry.c_str() + colon + 1, nullptr, 16));

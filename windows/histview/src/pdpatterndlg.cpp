@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "textfields.h"
 #include "addin/addin.h"
 #include "addrgrouppage.h"
 #include "mfc/commdlg.h"
@@ -17,33 +18,10 @@
 namespace histview {
 namespace {
 
-std::string PatternTrim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> PatternTitles(UINT id) {
-  std::vector<std::string> out;
-  const std::string text = zaddin::LoadAddinString(id);
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find(';', at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 std::string MaskLabel(DWORD code) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(MaskOfCode(code)));
   return text;
-}
-
-void EnableDlgItem(CWnd* dialog, UINT id, bool on) {
-  if (HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), static_cast<int>(id))) ::EnableWindow(item, on);
 }
 
 constexpr DWORD kAddressMaskCodes[] = {0, 1, 3, 7};
@@ -55,17 +33,12 @@ constexpr DWORD kFourByteCodes[] = {0};
 
 // --- one pattern ---
 
-BEGIN_MESSAGE_MAP(CPDPatternDialog, CDialog)
+BEGIN_MESSAGE_MAP(CPDPatternDialog, CHistDialog)
 ON_CBN_SELCHANGE(10469, OnSizeChange)
 END_MESSAGE_MAP()
 
 CPDPatternDialog::CPDPatternDialog(UINT templateId, CWnd* parent, DWORD value, DWORD code)
-    : CDialog(templateId, parent), m_nValue(value), m_nCode(code), m_template(templateId) {}
-
-INT_PTR CPDPatternDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+    : CHistDialog(templateId, parent), m_nValue(value), m_nCode(code), m_template(templateId) {}
 
 bool CPDPatternDialog::ParseValue(const std::string& text, DWORD& value) {
   if (text.empty()) {
@@ -144,7 +117,7 @@ void CPDPatternDialog::OnOK() {
   CString text;
   GetDlgItemText(kValue, text);
   DWORD value = 0;
-  const bool ok = ParseValue(PatternTrim(static_cast<LPCSTR>(text)), value) && (IsData() || value % 4 == 0);
+  const bool ok = ParseValue(TrimBlanks(static_cast<LPCSTR>(text)), value) && (IsData() || value % 4 == 0);
   if (!ok) {
     // Both forms say why the value is refused.
     AfxMessageBox(zaddin::LoadAddinString(kBadValue).c_str(), MB_ICONEXCLAMATION);
@@ -162,7 +135,7 @@ void CPDPatternDialog::OnOK() {
 
 // --- both tables ---
 
-BEGIN_MESSAGE_MAP(CPDTraceSettings, CDialog)
+BEGIN_MESSAGE_MAP(CPDTraceSettings, CHistDialog)
 ON_BN_CLICKED(10461, OnAddressAdd)
 ON_BN_CLICKED(10462, OnAddressDelete)
 ON_BN_CLICKED(10463, OnLoad)
@@ -176,12 +149,7 @@ ON_NOTIFY(LVN_KEYDOWN, 10460, OnAddressKey)
 ON_NOTIFY(LVN_KEYDOWN, 10466, OnDataKey)
 END_MESSAGE_MAP()
 
-CPDTraceSettings::CPDTraceSettings(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPDTraceSettings::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPDTraceSettings::CPDTraceSettings(CWnd* parent) : CHistDialog(IDD, parent) {}
 
 void CPDTraceSettings::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -193,7 +161,8 @@ BOOL CPDTraceSettings::OnInitDialog() {
   CDialog::OnInitDialog();
   static const int kWidths[] = {50, 100, 100, 100};
   for (int kind = 0; kind < 2; ++kind) {
-    const std::vector<std::string> titles = PatternTitles(kind == 0 ? kAddressTitles : kDataTitles);
+    const std::vector<std::string> titles =
+        SplitFields(zaddin::LoadAddinString(kind == 0 ? kAddressTitles : kDataTitles), ';');
     for (std::size_t c = 0; c < titles.size() && c < 4; ++c)
       List(kind).InsertColumn(static_cast<int>(c), titles[c].c_str(), LVCFMT_LEFT, kWidths[c]);
     List(kind).SetExtendedStyle(List(kind).GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -246,8 +215,8 @@ void CPDTraceSettings::Fill(int kind) {
 
 void CPDTraceSettings::UpdateButtons(int kind) {
   const bool selected = List(kind).CheckSelection(1);
-  EnableDlgItem(this, kind == 0 ? kAddressDelete : kDataDelete, selected);
-  EnableDlgItem(this, kind == 0 ? kAddressAdd : kDataAdd, selected || AddAllowed(kind));
+  EnableDlgControl(this, kind == 0 ? kAddressDelete : kDataDelete, selected);
+  EnableDlgControl(this, kind == 0 ? kAddressAdd : kDataAdd, selected || AddAllowed(kind));
 }
 
 void CPDTraceSettings::OnAddOrEdit(int kind) {
@@ -257,7 +226,7 @@ void CPDTraceSettings::OnAddOrEdit(int kind) {
   const int row = list.GetSelectedItem();
   if (row < 0 || row >= static_cast<int>(table.size())) {
     if (!AddAllowed(kind)) {
-      EnableDlgItem(this, kind == 0 ? kAddressAdd : kDataAdd, false);
+      EnableDlgControl(this, kind == 0 ? kAddressAdd : kDataAdd, false);
       return;
     }
     CPDPatternDialog dialog(form, this, 0, 0);
@@ -285,8 +254,8 @@ void CPDTraceSettings::OnDelete(int kind) {
   for (INT_PTR i = rows.GetSize(); i-- > 0;)
     if (rows[i] < table.size()) table.erase(table.begin() + static_cast<std::ptrdiff_t>(rows[i]));
   Fill(kind);
-  EnableDlgItem(this, kind == 0 ? kAddressDelete : kDataDelete, false);
-  EnableDlgItem(this, kind == 0 ? kAddressAdd : kDataAdd, true);
+  EnableDlgControl(this, kind == 0 ? kAddressDelete : kDataDelete, false);
+  EnableDlgControl(this, kind == 0 ? kAddressAdd : kDataAdd, true);
 }
 
 void CPDTraceSettings::LoadProfile(const std::string& path) {
@@ -306,8 +275,8 @@ void CPDTraceSettings::LoadProfile(const std::string& path) {
   read("PDDataPatternMax", "PDDataPattern", m_data);
   for (int kind = 0; kind < 2; ++kind) {
     Fill(kind);
-    EnableDlgItem(this, kind == 0 ? kAddressDelete : kDataDelete, false);
-    EnableDlgItem(this, kind == 0 ? kAddressAdd : kDataAdd, AddAllowed(kind));
+    EnableDlgControl(this, kind == 0 ? kAddressDelete : kDataDelete, false);
+    EnableDlgControl(this, kind == 0 ? kAddressAdd : kDataAdd, AddAllowed(kind));
   }
 }
 

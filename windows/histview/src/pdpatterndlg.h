@@ -6,17 +6,16 @@
 #include <string>
 
 #include "dbgwin/dbglistctrl.h"
-#include "mfc/dialog.h"
+#include "dlgkit.h"
 #include "pdmodel.h"
 
 namespace histview {
 
-class CPDPatternDialog : public CDialog {
+class CPDPatternDialog : public CHistDialog {
  public:
   enum : UINT { kAddressTemplate = 9238, kDataTemplate = 9239 };
   enum : UINT { kValue = 10467, kMask = 10468, kSize = 10469, kBadValue = 17619 };
   CPDPatternDialog(UINT templateId, CWnd* parent, DWORD value = 0, DWORD code = 0);
-  INT_PTR DoModal() override;
 
   DWORD m_nValue;
   DWORD m_nCode;
@@ -35,7 +34,7 @@ class CPDPatternDialog : public CDialog {
   UINT m_template;
 };
 
-class CPDTraceSettings : public CDialog {
+class CPDTraceSettings : public CHistDialog {
  public:
   enum { IDD = 9237 };
   enum : UINT {
@@ -52,7 +51,6 @@ class CPDTraceSettings : public CDialog {
     kLoadTitle = 17557,
   };
   explicit CPDTraceSettings(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
 
   CDbgListCtrl m_wndAddress, m_wndData;
   PdPatterns m_address, m_data;

@@ -164,41 +164,34 @@ HRESULT CTraceAuto::get_Visible(VARIANT_BOOL* value) {
   return Addin().service ? Addin().service->get_Visible(value) : E_FAIL;
 }
 
-HRESULT CTraceAuto::put_Zoomed(VARIANT_BOOL value) {
+namespace {
+// A maximise (3) or minimise (6) of the frame: kept for the next opening
+// while the frame is not shown.
+HRESULT PutShowState(SHORT& pending, SHORT state, VARIANT_BOOL value) {
   CFrameWnd* frame = ShownFrame();
   if (!frame) {
-    m_pendingShow = value ? 3 : 5;
+    pending = value ? state : 5;
     return S_OK;
   }
-  if (!value && frame->IsZoomed()) frame->ShowWindow(SW_RESTORE);
-  if (value && !frame->IsZoomed()) frame->ShowWindow(SW_MAXIMIZE);
+  const bool now = state == 3 ? frame->IsZoomed() : frame->IsIconic();
+  if (!value && now) frame->ShowWindow(SW_RESTORE);
+  if (value && !now) frame->ShowWindow(state == 3 ? SW_MAXIMIZE : SW_MINIMIZE);
   return S_OK;
 }
 
-HRESULT CTraceAuto::get_Zoomed(VARIANT_BOOL* value) {
+HRESULT GetShowState(SHORT pending, SHORT state, VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
-  if (ShownFrame() && Addin().service) return Addin().service->get_Zoomed(value);
-  *value = Vb(m_pendingShow == 3);
+  IService* service = Addin().service;
+  if (ShownFrame() && service) return state == 3 ? service->get_Zoomed(value) : service->get_Iconic(value);
+  *value = Vb(pending == state);
   return S_OK;
 }
+}  // namespace
 
-HRESULT CTraceAuto::put_Iconic(VARIANT_BOOL value) {
-  CFrameWnd* frame = ShownFrame();
-  if (!frame) {
-    m_pendingShow = value ? 6 : 5;
-    return S_OK;
-  }
-  if (!value && frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
-  if (value && !frame->IsIconic()) frame->ShowWindow(SW_MINIMIZE);
-  return S_OK;
-}
-
-HRESULT CTraceAuto::get_Iconic(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  if (ShownFrame() && Addin().service) return Addin().service->get_Iconic(value);
-  *value = Vb(m_pendingShow == 6);
-  return S_OK;
-}
+HRESULT CTraceAuto::put_Zoomed(VARIANT_BOOL value) { return PutShowState(m_pendingShow, 3, value); }
+HRESULT CTraceAuto::get_Zoomed(VARIANT_BOOL* value) { return GetShowState(m_pendingShow, 3, value); }
+HRESULT CTraceAuto::put_Iconic(VARIANT_BOOL value) { return PutShowState(m_pendingShow, 6, value); }
+HRESULT CTraceAuto::get_Iconic(VARIANT_BOOL* value) { return GetShowState(m_pendingShow, 6, value); }
 
 // --- the document ---
 
