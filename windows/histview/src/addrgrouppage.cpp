@@ -14,19 +14,7 @@
 #include "ui/messages.h"
 
 namespace histview {
-namespace {
-
-// A complete number with base detection.
-bool GroupNumber(const std::string& text, DWORD& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (!end || *end != '\0') return false;
-  value = static_cast<DWORD>(v);
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string FormatTraceAddress(DWORD address) {
   std::string out;
@@ -59,7 +47,7 @@ BOOL CGroupAddressEntry::OnInitDialog() {
 BOOL CGroupAddressEntry::CheckAddress() {
   GetDlgItemText(kAddress, m_strAddress);
   DWORD value = 0;
-  if (!GroupNumber(TrimBlanks(static_cast<LPCSTR>(m_strAddress)), value)) return FALSE;
+  if (!ReadWholeNumber(TrimBlanks(static_cast<LPCSTR>(m_strAddress)), value)) return FALSE;
   m_nAddress = GroupBase(value);
   m_strAddress = FormatTraceAddress(m_nAddress).c_str();
   SetDlgItemText(kAddress, m_strAddress);

@@ -19,15 +19,6 @@
 namespace histview {
 namespace {
 
-bool WholeNumber(const std::string& text, DWORD& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (!end || *end != '\0') return false;
-  value = static_cast<DWORD>(v);
-  return true;
-}
-
 int EnabledCount(const PdAreas& areas, int skip) {
   int n = 0;
   for (std::size_t i = 0; i < areas.size(); ++i)
@@ -107,7 +98,7 @@ BOOL CPDRecAddressDialog::EvaluateAreaAddress(const std::string& text, DWORD& ad
   if (hr != S_OK || !result) {
     if (result) result->Release();
     fromInteger = true;
-    return WholeNumber(text, address) ? TRUE : FALSE;
+    return ReadWholeNumber(text, address) ? TRUE : FALSE;
   }
   LONG kind = 0, value = 0;
   zo::Invoke(result, "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)});

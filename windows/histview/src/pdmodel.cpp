@@ -191,10 +191,8 @@ DWORD RoundAreaSize(DWORD size) {
 }
 
 DWORD AreaSizeOfText(const std::string& text) {
-  const std::string t = TrimBlanks(text);
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(t.c_str(), &end, 0);
-  return RoundAreaSize(!t.empty() && end && *end == '\0' ? static_cast<DWORD>(v) : 0);
+  DWORD size = 0;
+  return RoundAreaSize(ReadWholeNumber(TrimBlanks(text), size) ? size : 0);
 }
 
 bool AreasOverlap(DWORD start1, DWORD size1, DWORD start2, DWORD size2) {

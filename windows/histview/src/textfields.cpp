@@ -1,5 +1,7 @@
 #include "textfields.h"
 
+#include <cstdlib>
+
 namespace histview {
 
 std::vector<std::string> SplitFields(const std::string& text, char separator) {
@@ -12,6 +14,15 @@ std::vector<std::string> SplitFields(const std::string& text, char separator) {
     at = end + 1;
   }
   return out;
+}
+
+bool ReadWholeNumber(const std::string& text, unsigned int& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (!end || *end != '\0') return false;
+  value = static_cast<unsigned int>(v);
+  return true;
 }
 
 std::string TrimBlanks(const std::string& text) {

@@ -382,13 +382,18 @@ HRESULT CTraceAuto::put_OverWrite(VARIANT_BOOL value) {
   return FAILED(hr) ? Failure(hr) : S_OK;
 }
 
-HRESULT CTraceAuto::get_OverWrite(VARIANT_BOOL* value) {
+namespace {
+// TRUE in mode Free when the stop mode is the one asked for.
+HRESULT GetStopMode(SHORT wanted, VARIANT_BOOL* value) {
   if (!value) return E_POINTER;
   *value = VARIANT_FALSE;
   SHORT stop = 0;
-  if (TraceMode() == 0 && Command() && SUCCEEDED(Command()->GetRecordMode(&stop))) *value = Vb(stop == 2);
+  if (TraceMode() == 0 && Command() && SUCCEEDED(Command()->GetRecordMode(&stop))) *value = Vb(stop == wanted);
   return S_OK;
 }
+}  // namespace
+
+HRESULT CTraceAuto::get_OverWrite(VARIANT_BOOL* value) { return GetStopMode(2, value); }
 
 HRESULT CTraceAuto::put_EndBreak(VARIANT_BOOL value) {
   if (Locked() || TraceMode() != 0 || !Command()) return S_OK;
@@ -399,13 +404,7 @@ HRESULT CTraceAuto::put_EndBreak(VARIANT_BOOL value) {
   return FAILED(hr) ? Failure(hr) : S_OK;
 }
 
-HRESULT CTraceAuto::get_EndBreak(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = VARIANT_FALSE;
-  SHORT stop = 0;
-  if (TraceMode() == 0 && Command() && SUCCEEDED(Command()->GetRecordMode(&stop))) *value = Vb(stop == 1);
-  return S_OK;
-}
+HRESULT CTraceAuto::get_EndBreak(VARIANT_BOOL* value) { return GetStopMode(1, value); }
 
 HRESULT CTraceAuto::SaveScript(BSTR file) {
   std::string path;
