@@ -438,21 +438,29 @@ LONG ConnectionKind() {
   if (target) target->GetConnectionType(3, &kind);
   return kind;
 }
+// The report of a sub-object the connection does not offer (-1 when it
+// does): address maps only on an emulator (3) or an unknown kind, PD
+// patterns not on a monitor, the simulator or an emulator.
+int ConnectionReport(bool pdPatterns) {
+  switch (ConnectionKind()) {
+    case 1:
+      return 8;
+    case 2:
+      return 9;
+    case 3:
+      return pdPatterns ? 10 : -1;
+    case 4:
+      return pdPatterns ? -1 : 11;
+    default:
+      return -1;
+  }
+}
 }  // namespace
 
 HRESULT CTraceAuto::get_AddressMaps(IDispatch** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  switch (ConnectionKind()) {
-    case 1:
-      return Report(8);
-    case 2:
-      return Report(9);
-    case 4:
-      return Report(11);
-    default:
-      break;
-  }
+  if (const int refused = ConnectionReport(false); refused >= 0) return Report(static_cast<UINT>(refused));
   if (!HasAddressMaps() || !Addin().addressMaps) return Report(14);
   return Addin().addressMaps->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(value));
 }
@@ -481,16 +489,7 @@ HRESULT CTraceAuto::get_Scope(BSTR* value) {
 HRESULT CTraceAuto::get_PdPatterns(IDispatch** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  switch (ConnectionKind()) {
-    case 1:
-      return Report(8);
-    case 2:
-      return Report(9);
-    case 3:
-      return Report(10);
-    default:
-      break;
-  }
+  if (const int refused = ConnectionReport(true); refused >= 0) return Report(static_cast<UINT>(refused));
   NumberList levels;
   if (!GetTraceLevels(levels) || !Contains(levels, 2) || !Addin().pdPatterns) return Report(13);
   return Addin().pdPatterns->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(value));
