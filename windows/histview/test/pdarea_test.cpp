@@ -6,6 +6,8 @@
 #include "debuggerfakes/tracemodules.h"
 #include "support.h"
 #include "testkit/dialogs.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 
 namespace hvtest {
 namespace {
@@ -153,6 +155,27 @@ TEST_F(PdAreaTest, AnEnteredItemIsAddedToTheModulesList) {
   });
   EXPECT_EQ(S_OK, histview::RunPdRecAddressDialog("0x4000", 0x4000, 100));
   EXPECT_EQ("1000,a,16,1;4000,0x4000,128,1;", pd_.AreaText());
+}
+
+}  // namespace
+}  // namespace hvtest
+
+namespace hvtest {
+namespace {
+
+TEST_F(PdAreaTest, TheListShowsEachAreaWithItsCheckBox) {
+  pd_.areas = {{0x1000, "main_buffer_with_a_long_name", 16, 1}, {0x2000, "b", 0x800000, 0}};
+  zgdi::SetRasterEnabled(true);
+  CPDTraceRecording dialog;
+  zt::ModalHookScope hook([&](HWND shown) {
+    if (shown != dialog.GetSafeHwnd()) return;
+    zgdi::Image image;
+    EXPECT_TRUE(zui::SnapshotWindow(dialog.m_wndList.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, HISTVIEW_GOLDEN_DIR, "pd_recording_list.png"));
+    zui::PressDialogButton(shown, IDCANCEL);
+  });
+  dialog.DoModal();
+  zgdi::SetRasterEnabled(false);
 }
 
 }  // namespace
