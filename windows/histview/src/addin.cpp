@@ -87,10 +87,6 @@ AddinState& Addin() {
 BOOL RunTraceModeDialog() { return FALSE; }
 BOOL RunTraceTriggerDialog() { return FALSE; }
 
-// The PD recording-area dialog comes with the PD pattern group; the item's
-// values are worked out for it.
-HRESULT RunPdRecAddressDialog(const std::string&, LONG, LONG) { return S_OK; }
-
 CTraceDoc* TemplateDocument() {
   CZeltBaseDocTemplate* tmpl = Addin().docTemplate;
   if (!tmpl) return nullptr;
@@ -153,11 +149,17 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2400: {
       LONG code = 0;
       if (ReferredLong(v1, code)) {
-        if (code == 6) state.traceLockRequest = true;
+        if (code == 6) {
+          state.traceLockRequest = true;
+          ++state.linkDownCount;
+        }
         if (code == 7) state.traceLockRequest = false;
       }
       break;
     }
+    case 0x2902:
+      ++state.scriptStopCount;
+      break;
     default:
       break;
   }
@@ -438,17 +440,22 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
 }
 
 const zo::DispatchTable& DispatchTableOf(ITrace*) {
-  static const zo::DispatchTable table("ITrace", IID_ITrace, {});
+  using ListedInterface = ITrace;
+  static const zo::DispatchTable table("ITrace", IID_ITrace, {ZELT_HISTVIEW_TRACE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IAddressMaps*) {
-  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps, {});
+  using ListedInterface = IAddressMaps;
+  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps,
+                                       {ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IPdPatterns*) {
-  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns, {});
+  using ListedInterface = IPdPatterns;
+  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns,
+                                       {ZELT_HISTVIEW_PDPATTERNS_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
