@@ -63,6 +63,7 @@ IMPLEMENT_DYNAMIC(CScrollTreeView, CScrollView)
 BEGIN_MESSAGE_MAP(CScrollTreeView, CScrollView)
 ON_WM_CREATE()
 ON_WM_DESTROY()
+ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
@@ -915,6 +916,12 @@ LRESULT CScrollTreeView::OnGetFont(WPARAM, LPARAM) {
 }
 
 // ---- painting ----
+
+void CScrollTreeView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
+}
 
 void CScrollTreeView::OnDraw(CDC* pDC) {
   const COLORREF bk = ::GetSysColor(COLOR_WINDOW);

@@ -249,6 +249,7 @@ struct ICONINFO {
 #define PS_DASH 1
 #define PS_DOT 2
 #define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
 #define BS_SOLID 0
