@@ -143,10 +143,14 @@ class CStatic : public CWnd {
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
  public:
-  // Owner drawing, for the classes that override it; nothing is drawn
-  // headless, so the control never calls these itself.
+  // Owner drawing (BS_OWNERDRAW), for the classes that override it: the
+  // parent's WM_DRAWITEM comes back here.
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DRAWITEM) {
+      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+      return TRUE;
+    }
     return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
   }
   BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -282,13 +286,22 @@ class CListBox : public CWnd, public zmfc::ItemListMembers<CListBox, zmfc::ListB
 class CComboBox : public CWnd, public zmfc::ItemListMembers<CComboBox, zmfc::ComboBoxMessages> {
   DECLARE_DYNAMIC(CComboBox)
  public:
-  // Owner drawing, for the classes that override it; nothing is drawn
-  // headless, so the control never calls these itself.
+  // Owner drawing, for the classes that override it: an owner-drawn box
+  // painting into pixels sends its parent WM_MEASUREITEM and WM_DRAWITEM,
+  // which come back here.
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT /*lpMeasureItemStruct*/) {}
   virtual int CompareItem(LPCOMPAREITEMSTRUCT /*lpCompareItemStruct*/) { return 0; }
   virtual void DeleteItem(LPDELETEITEMSTRUCT /*lpDeleteItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DRAWITEM) {
+      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+      return TRUE;
+    }
+    if (message == WM_MEASUREITEM) {
+      MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+      return TRUE;
+    }
     return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
   }
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
