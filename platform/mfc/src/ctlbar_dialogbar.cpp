@@ -3,6 +3,7 @@
 #include "mfc/app.h"
 #include "mfc/ctlbar.h"
 #include "mfc/dialog.h"
+#include "mfc_internal.h"
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 
@@ -16,12 +17,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
 }
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, UINT nID) {
-  zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
-  const zui::DLGDEF* found = nullptr;
-  if (loader && lpszTemplateName) {
-    found = loader(AfxGetResourceHandle(), lpszTemplateName);
-    if (!found && AfxGetInstanceHandle() != AfxGetResourceHandle()) found = loader(AfxGetInstanceHandle(), lpszTemplateName);
-  }
+  const zui::DLGDEF* found = zmfc::FindDialogTemplate(lpszTemplateName);
   return found ? CreateIndirect(pParentWnd, *found, nStyle, nID) : FALSE;
 }
 
@@ -29,8 +25,7 @@ BOOL CDialogBar::CreateIndirect(CWnd* pParentWnd, const zui::DLGDEF& dialog, UIN
   if (!pParentWnd) return FALSE;
   m_dwStyle = nStyle & CBRS_ALL;
   zui::DLGDEF bar = dialog;
-  bar.style = (bar.style & 0xFFFF & ~static_cast<DWORD>(DS_MODALFRAME)) | WS_CHILD | (nStyle & WS_VISIBLE) |
-              DS_CONTROL;
+  bar.style = (bar.style & 0xFFFF & ~static_cast<DWORD>(DS_MODALFRAME)) | WS_CHILD | (nStyle & WS_VISIBLE) | DS_CONTROL;
   bar.style &= ~static_cast<DWORD>(WS_POPUP | WS_CAPTION);
   bar.caption.clear();
   bar.menu.clear();

@@ -5,10 +5,22 @@
 #include "mfc/frame.h"
 #include "mfc/gdi.h"
 #include "mfc/splitter.h"
+#include "mfc_internal.h"
 #include "ui/dialog.h"
 #include "ui/input.h"
 
 const SIZE CScrollView::sizeDefault = {0, 0};
+
+namespace zmfc {
+const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName) {
+  zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
+  if (!loader || !lpszTemplateName) return nullptr;
+  const zui::DLGDEF* found = loader(AfxGetResourceHandle(), lpszTemplateName);
+  if (!found && AfxGetInstanceHandle() != AfxGetResourceHandle())
+    found = loader(AfxGetInstanceHandle(), lpszTemplateName);
+  return found;
+}
+}  // namespace zmfc
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
@@ -196,13 +208,7 @@ int CFormView::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        CCreateContext* pContext) {
-  zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
-  const zui::DLGDEF* found = nullptr;
-  if (loader && m_lpszTemplateName) {
-    found = loader(AfxGetResourceHandle(), m_lpszTemplateName);
-    if (!found && AfxGetInstanceHandle() != AfxGetResourceHandle())
-      found = loader(AfxGetInstanceHandle(), m_lpszTemplateName);
-  }
+  const zui::DLGDEF* found = zmfc::FindDialogTemplate(m_lpszTemplateName);
   if (!found || !pParentWnd) {
     TRACE("CFormView::Create: no dialog template\n");
     PostNcDestroy();

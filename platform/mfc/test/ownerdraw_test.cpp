@@ -100,8 +100,8 @@ TEST_F(MfcOwnerDraw, AComboBoxsFieldAndDropListComeBackToTheControl) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
   CStyleBox box;
-  ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(0, 0, 120, 150),
-                         &parent, 14));
+  ASSERT_TRUE(
+      box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(0, 0, 120, 150), &parent, 14));
   for (int i = 0; i < 4; ++i) box.SetItemData(box.AddString(""), static_cast<DWORD_PTR>(i));
   box.SetCurSel(2);
   zgdi::Image picture;

@@ -46,7 +46,8 @@ TEST_F(MfcScrollView, SplitterPanesFollowTheirRowAndColumn) {
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CSizedScroll);
   auto* frame = new CScrollSplitFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 400), nullptr, nullptr, 0, &context));
+  ASSERT_TRUE(
+      frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 400), nullptr, nullptr, 0, &context));
   CSplitterWnd& s = frame->splitter;
   s.MoveWindow(0, 0, 400, 400);
   ASSERT_TRUE(s.SplitRow(200));

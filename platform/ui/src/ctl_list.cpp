@@ -447,7 +447,6 @@ void DrawComboItem(HWND combo, ComboState* s, HDC dc, const RECT& r, int index, 
   RestoreDC(dc, saved);
 }
 
-
 DWORD ComboKind(HWND h) { return StyleOf(h) & 3; }
 
 void SetEditText(HWND h, const std::string& t) {

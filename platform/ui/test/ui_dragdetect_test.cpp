@@ -14,7 +14,8 @@ class UiDragDetect : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    wnd = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, HWND(), HMENU(), nullptr, nullptr);
+    wnd =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, HWND(), HMENU(), nullptr, nullptr);
   }
   void TearDown() override {
     if (IsWindow(wnd)) DestroyWindow(wnd);
@@ -27,7 +28,7 @@ class UiDragDetect : public zt::SandboxTest {
 };
 
 TEST_F(UiDragDetect, AMoveOutOfTheRectangleIsADrag) {
-  const POINT start{110, 110};  // client (10, 10)
+  const POINT start{110, 110};                                      // client (10, 10)
   PostMessageA(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(11, 10));  // inside
   PostMessageA(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 10));
   EXPECT_TRUE(DragDetect(wnd, start));

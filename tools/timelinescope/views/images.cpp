@@ -18,11 +18,10 @@ constexpr COLORREF kMask = RGB(255, 0, 255);
 // A strip of count images: shape by index (folder, circle, square,
 // diamond), colour from a fixed palette; the rest is the mask colour.
 HBITMAP DrawStrip(int size, int count, bool objects) {
-  static const COLORREF palette[] = {RGB(220, 180, 40), RGB(120, 130, 160), RGB(30, 90, 200),  RGB(0, 150, 150),
-                                     RGB(200, 100, 0),  RGB(180, 30, 30),   RGB(120, 60, 160), RGB(0, 130, 60),
-                                     RGB(160, 120, 40), RGB(60, 60, 60),    RGB(200, 60, 140), RGB(90, 160, 30),
-                                     RGB(40, 120, 180), RGB(150, 40, 90),   RGB(30, 30, 150),  RGB(210, 140, 0),
-                                     RGB(100, 100, 200), RGB(0, 0, 0)};
+  static const COLORREF palette[] = {
+      RGB(220, 180, 40), RGB(120, 130, 160), RGB(30, 90, 200),  RGB(0, 150, 150), RGB(200, 100, 0),   RGB(180, 30, 30),
+      RGB(120, 60, 160), RGB(0, 130, 60),    RGB(160, 120, 40), RGB(60, 60, 60),  RGB(200, 60, 140),  RGB(90, 160, 30),
+      RGB(40, 120, 180), RGB(150, 40, 90),   RGB(30, 30, 150),  RGB(210, 140, 0), RGB(100, 100, 200), RGB(0, 0, 0)};
   std::vector<std::uint32_t> px(static_cast<size_t>(size) * size * count);
   const int c = size / 2;
   for (int i = 0; i < count; ++i) {
@@ -53,8 +52,7 @@ HBITMAP DrawStrip(int size, int count, bool objects) {
             break;
         }
         const bool edge = in && (x == 0 || y == 0);
-        px[static_cast<size_t>(y) * size * count + static_cast<size_t>(i) * size + x] =
-            in ? (edge ? 0 : fill) : mask;
+        px[static_cast<size_t>(y) * size * count + static_cast<size_t>(i) * size + x] = in ? (edge ? 0 : fill) : mask;
       }
     }
   }
@@ -77,9 +75,9 @@ BOOL CIconImageList::CreateIcons(UINT bitmapId, int size, int count) {
 // ---- hooks ----
 
 LineStyle ViewOptions::DefaultLine(int category) {
-  static const LineStyle defaults[kLineCategories] = {
-      {0xFF0000, 6}, {0x000000, 1}, {0x000000, 1}, {0x00FF00, 2}, {0x00FF00, 1},
-      {0xFFFF00, 1}, {0x000000, 0}, {0x00FF00, 2}, {0x00FF00, 1}};
+  static const LineStyle defaults[kLineCategories] = {{0xFF0000, 6}, {0x000000, 1}, {0x000000, 1},
+                                                      {0x00FF00, 2}, {0x00FF00, 1}, {0xFFFF00, 1},
+                                                      {0x000000, 0}, {0x00FF00, 2}, {0x00FF00, 1}};
   return category >= 0 && category < kLineCategories ? defaults[category] : LineStyle{};
 }
 

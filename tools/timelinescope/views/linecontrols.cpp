@@ -167,8 +167,10 @@ void DDX_ColorButton(CDataExchange* pDX, int nIDC, COLORREF& color) {
   HWND h = pDX->PrepareCtrl(nIDC);
   auto* button = dynamic_cast<CColorButton*>(CWnd::FromHandlePermanent(h));
   if (!button) return;
-  if (pDX->m_bSaveAndValidate) color = button->m_color;
-  else button->SetColor(color);
+  if (pDX->m_bSaveAndValidate)
+    color = button->m_color;
+  else
+    button->SetColor(color);
 }
 
 }  // namespace timeline

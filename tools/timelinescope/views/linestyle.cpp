@@ -45,8 +45,10 @@ void DrawStyledLine(const LineStyle& style, CDC* pDC, int x, int y) {
     case 2: {
       const COLORREF bk = pDC->GetBkColor();
       CRect bar;
-      if (y0 == y) bar.SetRect(x0, y - 1, x, y + 2);
-      else if (x0 == x) bar.SetRect(x - 1, y0, x + 2, y);
+      if (y0 == y)
+        bar.SetRect(x0, y - 1, x, y + 2);
+      else if (x0 == x)
+        bar.SetRect(x - 1, y0, x + 2, y);
       if (!bar.IsRectNull()) {
         bar.NormalizeRect();
         pDC->FillSolidRect(&bar, style.color);

@@ -14,7 +14,7 @@ namespace timeline {
 
 namespace {
 const char kSettings[] = "Settings";
-constexpr UINT kSeparator = 0;     // a tool bar separator, the status bar's message pane
+constexpr UINT kSeparator = 0;        // a tool bar separator, the status bar's message pane
 constexpr DWORD kFlatStyle = 0x0800;  // kFlatStyle
 }  // namespace
 
@@ -117,9 +117,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   if (!m_wndToolBar.LoadToolBar(128)) {
     // The buttons of tool bar 128 without the program's bitmap.
-    static const UINT buttons[] = {ID_FILE_OPEN,     kSeparator,  57635, 57634, 57637, kSeparator,
-                                   32796,            kSeparator,  kCmdFind, kCmdFindPrevious, kCmdFindNext,
-                                   kSeparator,     kCmdPrint,     ID_APP_ABOUT, ID_CONTEXT_HELP};
+    static const UINT buttons[] = {ID_FILE_OPEN, kSeparator, 57635,      57634,        57637,
+                                   kSeparator,   32796,      kSeparator, kCmdFind,     kCmdFindPrevious,
+                                   kCmdFindNext, kSeparator, kCmdPrint,  ID_APP_ABOUT, ID_CONTEXT_HELP};
     if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons)))) return -1;
   }
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
@@ -133,17 +133,25 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   LoadBarStates();
   if (!m_hAccelTable) {
     // Accelerators 128, for a program without its resource module.
-    static ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'C', 57634},          {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
-        {FVIRTKEY | FCONTROL, 'X', 57635},          {FVIRTKEY | FSHIFT, VK_DELETE, 57635},
-        {FVIRTKEY | FCONTROL, 'V', 57637},          {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
-        {FVIRTKEY, VK_DELETE, 32772},               {FVIRTKEY | FCONTROL, 'N', 32771},
-        {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},   {FVIRTKEY | FCONTROL, 'P', kCmdPrint},
-        {FVIRTKEY | FCONTROL, 'F', kCmdFind},       {FVIRTKEY, VK_F3, kCmdFindNext},
-        {FVIRTKEY | FSHIFT, VK_F3, kCmdFindPrevious}, {FVIRTKEY, VK_F6, 57680},
-        {FVIRTKEY | FSHIFT, VK_F6, 57681},          {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP},
-        {FVIRTKEY | FALT, VK_RETURN, 32773},        {FVIRTKEY | FCONTROL | FALT, 'M', kMagnificationCombo},
-        {FVIRTKEY | FCONTROL | FALT, 'R', kRangeCombo}};
+    static ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', 57634},
+                           {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+                           {FVIRTKEY | FCONTROL, 'X', 57635},
+                           {FVIRTKEY | FSHIFT, VK_DELETE, 57635},
+                           {FVIRTKEY | FCONTROL, 'V', 57637},
+                           {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+                           {FVIRTKEY, VK_DELETE, 32772},
+                           {FVIRTKEY | FCONTROL, 'N', 32771},
+                           {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+                           {FVIRTKEY | FCONTROL, 'P', kCmdPrint},
+                           {FVIRTKEY | FCONTROL, 'F', kCmdFind},
+                           {FVIRTKEY, VK_F3, kCmdFindNext},
+                           {FVIRTKEY | FSHIFT, VK_F3, kCmdFindPrevious},
+                           {FVIRTKEY, VK_F6, 57680},
+                           {FVIRTKEY | FSHIFT, VK_F6, 57681},
+                           {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP},
+                           {FVIRTKEY | FALT, VK_RETURN, 32773},
+                           {FVIRTKEY | FCONTROL | FALT, 'M', kMagnificationCombo},
+                           {FVIRTKEY | FCONTROL | FALT, 'R', kRangeCombo}};
     m_hAccelTable = ::CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
   }
   return 0;

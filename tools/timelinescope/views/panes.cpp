@@ -33,8 +33,7 @@ void SyncPaneScrollSizes(int how, CScrollView* view) {
       np.cx = page.cx;
       nl.cx = line.cx;
     }
-    if (m != mode || nt.cx != t.cx || nt.cy != t.cy || np.cx != p.cx || np.cy != p.cy || nl.cx != l.cx ||
-        nl.cy != l.cy)
+    if (m != mode || nt.cx != t.cx || nt.cy != t.cy || np.cx != p.cx || np.cy != p.cy || nl.cx != l.cx || nl.cy != l.cy)
       pane->SetScrollSizes(mode ? mode : MM_TEXT, nt, np, nl);
     const CPoint here = pane->GetScrollPosition();
     const CPoint want = how == 1 ? CPoint(here.x, at.y) : CPoint(at.x, here.y);

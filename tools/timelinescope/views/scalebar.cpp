@@ -7,6 +7,7 @@
 #include "mfc/frame.h"
 #include "mfc/splitter.h"
 #include "timeline/frameapi.h"
+#include "timeline/viewutil.h"
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/input.h"
@@ -61,19 +62,12 @@ void CScaleWnd::SetEventRange(int first, int last) {
 }
 
 LRESULT CScaleWnd::OnSetFont(WPARAM wParam, LPARAM lParam) {
-  HFONT font = HFONT(static_cast<std::uint32_t>(wParam));
-  LOGFONTA lf{};
-  if (font && ::GetObjectA(font, sizeof lf, &lf)) {
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
-  }
+  CopyFontFrom(m_font, wParam);
   if (LOWORD(lParam) && m_hWnd) Invalidate(TRUE);
   return 0;
 }
 
-LRESULT CScaleWnd::OnGetFont(WPARAM, LPARAM) {
-  return static_cast<LRESULT>(static_cast<std::uint32_t>(HFONT(m_font.GetSafeHandle())));
-}
+LRESULT CScaleWnd::OnGetFont(WPARAM, LPARAM) { return FontResult(m_font); }
 
 void CScaleWnd::OnPaint() {
   CPaintDC dc(this);
@@ -112,8 +106,7 @@ void CScaleWnd::DrawScale(CDC* pDC) {
     pDC->MoveTo(static_cast<int>(x), H);
     pDC->LineTo(static_cast<int>(x), H - t);
     char number[16];
-    std::snprintf(number, sizeof number, "%d",
-                  static_cast<int>((x - m_nMargin) / m_nColumnWidth) + m_nFirst);
+    std::snprintf(number, sizeof number, "%d", static_cast<int>((x - m_nMargin) / m_nColumnWidth) + m_nFirst);
     pDC->TextOut(static_cast<int>(x) + 1, 0, number, static_cast<int>(std::strlen(number)));
   }
   pDC->SelectObject(oldPen);
@@ -243,9 +236,7 @@ void CScaleBar::SetEventCount(int n) {
   FillRanges();
 }
 
-bool CScaleBar::ParseRange(const CString& text, int* a, int* b) {
-  return std::sscanf(text, "%d - %d", a, b) == 2;
-}
+bool CScaleBar::ParseRange(const CString& text, int* a, int* b) { return std::sscanf(text, "%d - %d", a, b) == 2; }
 
 void CScaleBar::SelectRangeFor(int n) {
   CComboBox* box = Ranges();
@@ -287,12 +278,19 @@ void CScaleBar::SendHint(LPARAM hint) {
   if (CDocument* doc = frame ? frame->GetActiveDocument() : nullptr) doc->UpdateAllViews(nullptr, hint);
 }
 
-void CScaleBar::OnMagnificationChange() {
-  CComboBox* box = Magnifications();
+namespace {
+// The text of a combo box's selection; false when nothing is selected.
+bool SelectedText(CComboBox* box, CString* text) {
   const int sel = box ? box->GetCurSel() : -1;
-  if (sel < 0) return;
+  if (sel < 0) return false;
+  box->GetLBText(sel, *text);
+  return true;
+}
+}  // namespace
+
+void CScaleBar::OnMagnificationChange() {
   CString text;
-  box->GetLBText(sel, text);
+  if (!SelectedText(Magnifications(), &text)) return;
   const int m = std::atoi(text);
   if (m == 0 || m == m_nColumnWidth) return;
   m_nColumnWidth = m;
@@ -301,11 +299,8 @@ void CScaleBar::OnMagnificationChange() {
 }
 
 void CScaleBar::OnRangeChange() {
-  CComboBox* box = Ranges();
-  const int sel = box ? box->GetCurSel() : -1;
-  if (sel < 0) return;
   CString text;
-  box->GetLBText(sel, text);
+  if (!SelectedText(Ranges(), &text)) return;
   int a = 0, b = 0;
   if (!ParseRange(text, &a, &b)) return;
   if (a == m_nRangeFirst && b + 1 == m_nRangeEnd) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mfc/splitter.h"
+#include "timeline/viewutil.h"
 #include "ui/imagelist.h"
 #include "ui/input.h"
 #include "win/syscolor.h"
@@ -85,8 +86,7 @@ CScrollTreeView::~CScrollTreeView() {
 
 BOOL CScrollTreeView::PreCreateWindow(CREATESTRUCT& cs) {
   m_nStyle = cs.style & kStyleBits;
-  if ((m_nStyle & (kHasButtons | kLinesAtRoot)) && !(m_nStyle & kHasLines))
-    m_nStyle &= ~(kHasButtons | kLinesAtRoot);
+  if ((m_nStyle & (kHasButtons | kLinesAtRoot)) && !(m_nStyle & kHasLines)) m_nStyle &= ~(kHasButtons | kLinesAtRoot);
   cs.style &= ~kStyleBits;
   return CScrollView::PreCreateWindow(cs);
 }
@@ -124,7 +124,8 @@ void CScrollTreeView::OnDestroy() {
 
 void CScrollTreeView::FreeSubtree(TreeNode* n) {
   while (TreeNode* last = n->firstChild ? n->firstChild->prev : nullptr) {
-    if (last == n->firstChild) n->firstChild = nullptr;
+    if (last == n->firstChild)
+      n->firstChild = nullptr;
     else {
       last->prev->next = n->firstChild;
       n->firstChild->prev = last->prev;
@@ -323,8 +324,7 @@ void CScrollTreeView::UpdateExtentsUp(TreeNode* n) {
 
 void CScrollTreeView::UpdateTotalWidth() {
   if (!m_pRoot) return;
-  const int width =
-      std::max(0, m_pRoot->extent + m_nGap - m_nIndent + ((m_nStyle & kLinesAtRoot) ? m_nIndent : 0));
+  const int width = std::max(0, m_pRoot->extent + m_nGap - m_nIndent + ((m_nStyle & kLinesAtRoot) ? m_nIndent : 0));
   if (width == m_nTotalWidth) return;
   m_nTotalWidth = width;
   UpdateScrollSizes();
@@ -332,8 +332,10 @@ void CScrollTreeView::UpdateTotalWidth() {
 
 void CScrollTreeView::Renumber(TreeNode* from, int row) {
   for (TreeNode* n = from; n; n = GetNextVisibleItem(n)) n->row = row++;
-  if (from) m_nRowCount = row;
-  else m_nRowCount = std::min(m_nRowCount, row);
+  if (from)
+    m_nRowCount = row;
+  else
+    m_nRowCount = std::min(m_nRowCount, row);
   const int height = m_nRowCount * m_nRowHeight;
   if (height != m_nTotalHeight) {
     m_nTotalHeight = height;
@@ -454,7 +456,8 @@ void CScrollTreeView::DeleteItem(TreeNode* item) {
   }
   if (n == m_pRoot) {
     while (TreeNode* last = m_pRoot->firstChild ? m_pRoot->firstChild->prev : nullptr) {
-      if (last == m_pRoot->firstChild) m_pRoot->firstChild = nullptr;
+      if (last == m_pRoot->firstChild)
+        m_pRoot->firstChild = nullptr;
       else {
         last->prev->next = m_pRoot->firstChild;
         m_pRoot->firstChild->prev = last->prev;
@@ -477,7 +480,8 @@ void CScrollTreeView::DeleteItem(TreeNode* item) {
   const bool wasLast = !GetNextSiblingItem(n);
   n->state &= ~TVIS_EXPANDED;
   // Unlink.
-  if (n->next == n) parent->firstChild = nullptr;
+  if (n->next == n)
+    parent->firstChild = nullptr;
   else {
     n->prev->next = n->next;
     n->next->prev = n->prev;
@@ -486,8 +490,10 @@ void CScrollTreeView::DeleteItem(TreeNode* item) {
   if (shown) {
     if (parent != m_pRoot && m_hWnd) UpdateWindow();
     MoveRows(row + count, -count);
-    if (following) Renumber(following, row);
-    else Renumber(nullptr, row);
+    if (following)
+      Renumber(following, row);
+    else
+      Renumber(nullptr, row);
     if ((m_nStyle & kHasLines) && wasLast && prevSibling) InvalidateButtonArea(prevSibling, row);
   }
   if (!parent->firstChild && parent != m_pRoot) {
@@ -525,8 +531,10 @@ BOOL CScrollTreeView::Expand(TreeNode* item, UINT code) {
         const int top = item->row * m_nRowHeight;
         const int end = (item->row + 1 + count) * m_nRowHeight;
         const CPoint s = GetScrollPosition();
-        if (end - top > client.Height()) ScrollTo(CPoint(s.x, top));
-        else if (end > s.y + client.Height()) ScrollTo(CPoint(s.x, end - client.Height()));
+        if (end - top > client.Height())
+          ScrollTo(CPoint(s.x, top));
+        else if (end > s.y + client.Height())
+          ScrollTo(CPoint(s.x, end - client.Height()));
       }
     }
   } else {
@@ -535,8 +543,10 @@ BOOL CScrollTreeView::Expand(TreeNode* item, UINT code) {
     if (shown) {
       if (m_hWnd) UpdateWindow();
       MoveRows(item->row + 1 + count, -count);
-      if (TreeNode* next = NextAfterSubtree(item)) Renumber(next, item->row + 1);
-      else Renumber(nullptr, item->row + 1);
+      if (TreeNode* next = NextAfterSubtree(item))
+        Renumber(next, item->row + 1);
+      else
+        Renumber(nullptr, item->row + 1);
       if (m_pCaret && m_pCaret != item && InSubtree(item, m_pCaret)) SelectItem(item);
     }
   }
@@ -560,16 +570,20 @@ void CScrollTreeView::EnsureVisible(TreeNode* item) {
   CRect view(s.x, s.y, s.x + client.Width(), s.y + client.Height());
   CPoint to = s;
   if (r.Height() <= view.Height()) {
-    if (r.top < view.top) to.y = r.top;
-    else if (r.bottom > view.bottom) to.y = r.bottom - view.Height();
+    if (r.top < view.top)
+      to.y = r.top;
+    else if (r.bottom > view.bottom)
+      to.y = r.bottom - view.Height();
   } else if (r.top > view.top) {
     to.y = r.top;
   } else if (r.bottom < view.bottom) {
     to.y = r.bottom - view.Height();
   }
   if (r.Width() <= view.Width()) {
-    if (r.left < view.left) to.x = r.left;
-    else if (r.right > view.right) to.x = r.right - view.Width();
+    if (r.left < view.left)
+      to.x = r.left;
+    else if (r.right > view.right)
+      to.x = r.right - view.Width();
   } else if (r.left > view.left && r.left < view.right) {
     to.x = r.left;
   } else if (r.right > view.left && r.right < view.right) {
@@ -582,8 +596,10 @@ void CScrollTreeView::ScrollTo(CPoint pos) {
   const CPoint s = GetScrollPosition();
   const CSize by(pos.x - s.x, pos.y - s.y);
   if (!by.cx && !by.cy) return;
-  if (ParentIsSplitter()) static_cast<CSplitterWnd*>(GetParent())->DoScrollBy(this, by, TRUE);
-  else OnScrollBy(by, TRUE);
+  if (ParentIsSplitter())
+    static_cast<CSplitterWnd*>(GetParent())->DoScrollBy(this, by, TRUE);
+  else
+    OnScrollBy(by, TRUE);
 }
 
 void CScrollTreeView::SelectItem(TreeNode* item) {
@@ -661,9 +677,12 @@ TreeNode* CScrollTreeView::HitTest(CPoint pt, UINT* flags) const {
     if (!r.PtInRect(pt)) continue;
     UINT f = 0;
     CRect part;
-    if (GetClientItemRect(n, &part, 1) && part.PtInRect(pt)) f = TVHT_ONITEMICON;
-    else if (GetClientItemRect(n, &part, 2) && part.PtInRect(pt)) f = TVHT_ONITEMLABEL;
-    else if (GetClientItemRect(n, &part, 3) && part.PtInRect(pt)) f = TVHT_ONITEMBUTTON;
+    if (GetClientItemRect(n, &part, 1) && part.PtInRect(pt))
+      f = TVHT_ONITEMICON;
+    else if (GetClientItemRect(n, &part, 2) && part.PtInRect(pt))
+      f = TVHT_ONITEMLABEL;
+    else if (GetClientItemRect(n, &part, 3) && part.PtInRect(pt))
+      f = TVHT_ONITEMBUTTON;
     if (flags) *flags = f;
     return n;
   }
@@ -723,8 +742,7 @@ void CScrollTreeView::EndLabelEdit(BOOL commit) {
 }
 
 BOOL CScrollTreeView::PreTranslateMessage(MSG* pMsg) {
-  if (m_pEdit && pMsg && pMsg->hwnd == m_pEdit->m_hWnd && pMsg->message >= WM_KEYFIRST &&
-      pMsg->message <= WM_KEYLAST) {
+  if (m_pEdit && pMsg && pMsg->hwnd == m_pEdit->m_hWnd && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     // The editor takes every key; no accelerator of the frame applies.
     ::TranslateMessage(pMsg);
     ::DispatchMessage(pMsg);
@@ -770,20 +788,7 @@ void CScrollTreeView::OnKillFocus(CWnd* pNewWnd) {
 
 BOOL CScrollTreeView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   if (bDoScroll) EndLabelEdit(TRUE);
-  const UINT h = LOBYTE(nScrollCode), v = HIBYTE(nScrollCode);
-  if (h == SB_THUMBTRACK || h == SB_THUMBPOSITION || v == SB_THUMBTRACK || v == SB_THUMBPOSITION) {
-    // A thumb position travels in 16 bits: the bar's 32-bit track
-    // position is taken when it agrees, else the unsigned 16-bit value.
-    nPos &= 0xFFFF;
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_TRACKPOS;
-    const int bar = (v == SB_THUMBTRACK || v == SB_THUMBPOSITION) ? SB_VERT : SB_HORZ;
-    if (m_hWnd && ::GetScrollInfo(m_hWnd, bar, &info) && info.nTrackPos >= 0 &&
-        (static_cast<UINT>(info.nTrackPos) & 0xFFFF) == nPos)
-      nPos = static_cast<UINT>(info.nTrackPos);
-  }
-  return CScrollView::OnScroll(nScrollCode, nPos, bDoScroll);
+  return CScrollView::OnScroll(nScrollCode, ThumbPosition32(m_hWnd, nScrollCode, nPos), bDoScroll);
 }
 
 void CScrollTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -856,8 +861,10 @@ void CScrollTreeView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         code = MAKEWORD(SB_LINEDOWN, 0xFF);
         break;
     }
-    if (ParentIsSplitter()) static_cast<CSplitterWnd*>(GetParent())->DoScroll(this, code, TRUE);
-    else OnScroll(code, 0, TRUE);
+    if (ParentIsSplitter())
+      static_cast<CSplitterWnd*>(GetParent())->DoScroll(this, code, TRUE);
+    else
+      OnScroll(code, 0, TRUE);
     return;
   }
   TreeNode* item = m_pCaret;
@@ -890,30 +897,27 @@ void CScrollTreeView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       MoveTo(GetNextVisibleItem(item));
       break;
     case VK_LEFT:
-      if (item->firstChild && (item->state & TVIS_EXPANDED)) Expand(item, TVE_COLLAPSE);
-      else MoveTo(GetParentItem(item));
+      if (item->firstChild && (item->state & TVIS_EXPANDED))
+        Expand(item, TVE_COLLAPSE);
+      else
+        MoveTo(GetParentItem(item));
       break;
     default:
-      if (item->firstChild && !(item->state & TVIS_EXPANDED)) Expand(item, TVE_EXPAND);
-      else MoveTo(item->firstChild);
+      if (item->firstChild && !(item->state & TVIS_EXPANDED))
+        Expand(item, TVE_EXPAND);
+      else
+        MoveTo(item->firstChild);
       break;
   }
 }
 
 LRESULT CScrollTreeView::OnSetFont(WPARAM wParam, LPARAM lParam) {
-  HFONT font = HFONT(static_cast<std::uint32_t>(wParam));
-  LOGFONTA lf{};
-  if (font && ::GetObjectA(font, sizeof lf, &lf)) {
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
-  }
+  CopyFontFrom(m_font, wParam);
   if (LOWORD(lParam)) Invalidate(TRUE);
   return 0;
 }
 
-LRESULT CScrollTreeView::OnGetFont(WPARAM, LPARAM) {
-  return static_cast<LRESULT>(static_cast<std::uint32_t>(HFONT(m_font.GetSafeHandle())));
-}
+LRESULT CScrollTreeView::OnGetFont(WPARAM, LPARAM) { return FontResult(m_font); }
 
 // ---- painting ----
 
@@ -990,11 +994,10 @@ void CScrollTreeView::DrawItem(CDC* pDC, TreeNode* item) {
     imageStyle |= ILD_BLEND50;
   } else {
     back = ((item->state & TVIS_SELECTED) && (m_nStyle & kShowSelAlways)) ? ::GetSysColor(COLOR_BTNFACE)
-                                                                           : ::GetSysColor(COLOR_WINDOW);
+                                                                          : ::GetSysColor(COLOR_WINDOW);
     text = ::GetSysColor(COLOR_WINDOWTEXT);
   }
-  if (m_pImageList && m_pImageList->GetSafeHandle() && item->image >= 0 &&
-      item->image < m_pImageList->GetImageCount())
+  if (m_pImageList && m_pImageList->GetSafeHandle() && item->image >= 0 && item->image < m_pImageList->GetImageCount())
     ::ImageList_Draw(m_pImageList->GetSafeHandle(), item->image, pDC->GetSafeHdc(), x, y + (h - m_nImageHeight) / 2,
                      imageStyle);
   CRect label;

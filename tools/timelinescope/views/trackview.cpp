@@ -9,6 +9,7 @@
 #include "timeline/linestyle.h"
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
+#include "timeline/viewutil.h"
 #include "ui/imagelist.h"
 #include "win/syscolor.h"
 
@@ -204,14 +205,18 @@ void CTrackView::OnDraw(CDC* pDC) {
   };
   walk([&](TreeNode* item, CTrackObj* node, int y) {
     if (!node) return;
-    if (!node->IsGroup()) DrawObjectLine(pDC, node, y, FALSE);
-    else if (m_bShowGroupLines && !m_pObjView->GetItemState(item, TVIS_EXPANDED)) DrawGroupLines(pDC, node, y);
+    if (!node->IsGroup())
+      DrawObjectLine(pDC, node, y, FALSE);
+    else if (m_bShowGroupLines && !m_pObjView->GetItemState(item, TVIS_EXPANDED))
+      DrawGroupLines(pDC, node, y);
   });
   DrawRelations(pDC, e0, e1);
   walk([&](TreeNode* item, CTrackObj* node, int y) {
     if (!node) return;
-    if (!node->IsGroup()) DrawObjectIcons(pDC, clip, node, y);
-    else if (m_bShowGroupIcons && !m_pObjView->GetItemState(item, TVIS_EXPANDED)) DrawGroupIcons(pDC, clip, node, y);
+    if (!node->IsGroup())
+      DrawObjectIcons(pDC, clip, node, y);
+    else if (m_bShowGroupIcons && !m_pObjView->GetItemState(item, TVIS_EXPANDED))
+      DrawGroupIcons(pDC, clip, node, y);
   });
   DrawSideLists(pDC, clip);
   DrawMarks(pDC);
@@ -245,9 +250,12 @@ void CTrackView::DrawGrid(CDC* pDC, const CRect& clip, int e0, int e1) {
 void CTrackView::DrawStateSegment(CDC* pDC, const CTrackObj* node, int state, int x) {
   const bool task = node->m_nKind == kKindTask;
   int category = kLineUnknown;
-  if (state == 1) category = task ? kLineTaskRunning : kLineHandlerRunning;
-  else if (state == 2) category = kLineTaskNotRunning;
-  else if (state == 255) category = task ? kLineTaskInterrupted : kLineHandlerInterrupted;
+  if (state == 1)
+    category = task ? kLineTaskRunning : kLineHandlerRunning;
+  else if (state == 2)
+    category = kLineTaskNotRunning;
+  else if (state == 255)
+    category = task ? kLineTaskInterrupted : kLineHandlerInterrupted;
   DrawStyledLine(CurrentViewOptions().lines[category], pDC, x, pDC->GetCurrentPosition().y);
 }
 
@@ -283,8 +291,10 @@ void CTrackView::DrawObjectLine(CDC* pDC, const CTrackObj* node, int y, BOOL mer
 
 void CTrackView::DrawGroupLines(CDC* pDC, const CTrackObj* group, int y) {
   for (const CTrackObj* c = group->m_pFirstChild; c; c = c->NextSibling()) {
-    if (!c->IsGroup()) DrawObjectLine(pDC, c, y, TRUE);
-    else if (m_bNestedGroupLines) DrawGroupLines(pDC, c, y);
+    if (!c->IsGroup())
+      DrawObjectLine(pDC, c, y, TRUE);
+    else if (m_bNestedGroupLines)
+      DrawGroupLines(pDC, c, y);
   }
 }
 
@@ -306,8 +316,10 @@ void CTrackView::DrawObjectIcons(CDC* pDC, const CRect& clip, const CTrackObj* n
 
 void CTrackView::DrawGroupIcons(CDC* pDC, const CRect& clip, const CTrackObj* group, int y) {
   for (const CTrackObj* c = group->m_pFirstChild; c; c = c->NextSibling()) {
-    if (!c->IsGroup()) DrawObjectIcons(pDC, clip, c, y);
-    else if (m_bNestedGroupIcons) DrawGroupIcons(pDC, clip, c, y);
+    if (!c->IsGroup())
+      DrawObjectIcons(pDC, clip, c, y);
+    else if (m_bNestedGroupIcons)
+      DrawGroupIcons(pDC, clip, c, y);
   }
 }
 
@@ -345,9 +357,12 @@ void CTrackView::DrawRelation(CDC* pDC, const CTrackRelation* relation) {
     }
     if (!line) continue;
     int category = -1;
-    if (e->nType == kEvScheduling || e->nType == kEvOther) category = kLineScheduling;
-    else if (e->nType == kEvRunState) category = kLineHandlerBeginEnd;
-    else if (e->nType == kEvSystemCall || e->nType == kEvTimeOut) category = kLineSystemCall;
+    if (e->nType == kEvScheduling || e->nType == kEvOther)
+      category = kLineScheduling;
+    else if (e->nType == kEvRunState)
+      category = kLineHandlerBeginEnd;
+    else if (e->nType == kEvSystemCall || e->nType == kEvTimeOut)
+      category = kLineSystemCall;
     if (category < 0) continue;
     pDC->MoveTo(x, yF);
     DrawStyledLine(options.lines[category], pDC, x, yT);
@@ -484,8 +499,10 @@ void CTrackView::OnMagnificationChanged() {
   const int left = m_nColumnWidth ? (m_nColumnWidth / 2 + GetScrollPosition().x) / m_nColumnWidth + m_nFirst : 0;
   bar->SelectRangeFor(left);
   OnRangeChanged();  // when no document passed the hint on
-  if (m_nCursor < m_nFirst) MoveCursor(m_nFirst);
-  else if (m_nCursor > m_nLast) MoveCursor(m_nLast);
+  if (m_nCursor < m_nFirst)
+    MoveCursor(m_nFirst);
+  else if (m_nCursor > m_nLast)
+    MoveCursor(m_nLast);
   CRect client;
   GetClientRect(&client);
   const CSize total = GetTotalSize();
@@ -548,20 +565,8 @@ void CTrackView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 // ---- scrolling and size ----
 
 BOOL CTrackView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
-  if (nPos > 0xFFFF0000u) nPos += 0x10000;
-  const UINT h = LOBYTE(nScrollCode), v = HIBYTE(nScrollCode);
-  const bool thumbH = h == SB_THUMBTRACK || h == SB_THUMBPOSITION;
-  const bool thumbV = v == SB_THUMBTRACK || v == SB_THUMBPOSITION;
-  if ((thumbH || thumbV) && m_hWnd) {
-    // The bar's 32-bit track position where it agrees with the 16 bits given.
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_TRACKPOS;
-    if (::GetScrollInfo(m_hWnd, thumbV ? SB_VERT : SB_HORZ, &info) && info.nTrackPos >= 0 &&
-        (static_cast<UINT>(info.nTrackPos) & 0xFFFF) == (nPos & 0xFFFF))
-      nPos = static_cast<UINT>(info.nTrackPos);
-  }
-  const BOOL scrolled = CScrollView::OnScroll(nScrollCode, nPos, bDoScroll);
+  // A sign-extended thumb position is taken unsigned, past 16 bits from the bar.
+  const BOOL scrolled = CScrollView::OnScroll(nScrollCode, ThumbPosition32(m_hWnd, nScrollCode, nPos), bDoScroll);
   if (scrolled && bDoScroll) SyncScale();
   return scrolled;
 }

@@ -397,4 +397,3 @@ class CDialogBar : public CControlBar {
  protected:
   CSize m_sizeDefaultDialog;
 };
-

@@ -49,7 +49,6 @@ class CScrollView : public CView {
   CSize m_lineDev{0, 0};
   BOOL m_bScaleToFit = FALSE;
   CPoint m_scrollPos{0, 0};
-
 };
 
 class CFormView : public CScrollView {

@@ -59,7 +59,8 @@ class ScrollTree : public zt::SandboxTest {
   // A tree of the given client height (rows of 32 with the image list).
   TestTree* MakeTree(DWORD style, int height = 320, bool withImages = true) {
     auto* t = new TestTree;
-    if (!t->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 300, height), frame, 100)) return nullptr;
+    if (!t->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 300, height), frame, 100))
+      return nullptr;
     if (withImages) {
       images.Create(32, 32, ILC_COLOR24 | ILC_MASK, 4, 1);
       for (int i = 0; i < 4; ++i) {
@@ -119,8 +120,9 @@ TEST_F(ScrollTree, StyleBitsLeaveTheWindowStyle) {
     DWORD given;
     UINT kept;
   };
-  for (const Case& c : {Case{TVS_LINESATROOT, 0}, Case{TVS_HASBUTTONS | TVS_EDITLABELS, TVS_EDITLABELS},
-                        Case{TVS_HASLINES | TVS_LINESATROOT, TVS_HASLINES | TVS_LINESATROOT}, Case{kFullStyle, kFullStyle}}) {
+  for (const Case& c :
+       {Case{TVS_LINESATROOT, 0}, Case{TVS_HASBUTTONS | TVS_EDITLABELS, TVS_EDITLABELS},
+        Case{TVS_HASLINES | TVS_LINESATROOT, TVS_HASLINES | TVS_LINESATROOT}, Case{kFullStyle, kFullStyle}}) {
     TestTree* t = MakeTree(c.given, 320, false);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetTreeStyle(), c.kept) << c.given;
@@ -180,7 +182,7 @@ TEST_F(ScrollTree, DeletionMovesTheCaretToSiblingOrParent) {
   EXPECT_EQ(t->GetSelectedItem(), a);  // previous sibling
   EXPECT_EQ(Rows(t), (std::vector<std::string>{"P@0", "A@1"}));
   t->DeleteItem(a);
-  EXPECT_EQ(t->GetSelectedItem(), p);  // parent
+  EXPECT_EQ(t->GetSelectedItem(), p);                // parent
   EXPECT_EQ(t->GetItemState(p, TVIS_EXPANDED), 0u);  // lost its only child
   t->DeleteItem(p);
   EXPECT_EQ(t->GetCaretItem(), nullptr);  // the only top-level item
@@ -347,7 +349,8 @@ TEST_F(ScrollTree, PanesOfARowScrollTogether) {
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(TestTree);
   auto* split = new SplitFrame;
-  ASSERT_TRUE(split->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, nullptr, 0, &context));
+  ASSERT_TRUE(
+      split->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, nullptr, 0, &context));
   CSplitterWnd& s = split->splitter;
   s.MoveWindow(0, 0, 600, 400);
   ASSERT_TRUE(s.SplitColumn(100));

@@ -28,9 +28,9 @@ class Snapshots : public ViewTest {
 
 // A task switching between two others, a semaphore call, an interrupt.
 std::vector<std::string> PictureTrack() {
-  return {"6 0 1 0 0 1000",   "1 1 -49 4 0 1100", "5 3 0 0 0 1150", "6 1 2 0 0 1200", "1 2 -49 4 0 1300",
-          "6 2 1 0 0 1400",   "11 2 0 0 0 1500",  "6 1 2 0 0 1600", "6 2 1 0 0 1700", "1 1 -49 4 0 1800",
-          "6 1 2 0 0 1900",   "6 2 1 0 0 2000"};
+  return {"6 0 1 0 0 1000",   "1 1 -49 4 0 1100", "5 3 0 0 0 1150",  "6 1 2 0 0 1200",
+          "1 2 -49 4 0 1300", "6 2 1 0 0 1400",   "11 2 0 0 0 1500", "6 1 2 0 0 1600",
+          "6 2 1 0 0 1700",   "1 1 -49 4 0 1800", "6 1 2 0 0 1900",  "6 2 1 0 0 2000"};
 }
 
 TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {

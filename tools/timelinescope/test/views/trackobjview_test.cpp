@@ -145,8 +145,7 @@ TEST_F(ObjView, RenamingKeepsSiblingNamesUniqueAndSkipsNoChange) {
     edit->SetWindowText(c.typed);
     edit->SendMessage(WM_CHAR, VK_RETURN);
     EXPECT_EQ(std::string(view->GetItemText(second)), c.result) << c.typed;
-    EXPECT_EQ(std::count(hintView->hints.begin(), hintView->hints.end(), kHintRename), c.hints)
-        << c.typed;
+    EXPECT_EQ(std::count(hintView->hints.begin(), hintView->hints.end(), kHintRename), c.hints) << c.typed;
   }
   // Neither "All Objects", its folders, "Favorites" nor references are renamed.
   EXPECT_EQ(view->EditLabel(view->GetRootItem()), nullptr);

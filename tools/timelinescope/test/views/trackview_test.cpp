@@ -219,13 +219,14 @@ TEST_F(Chart, StatePiecesFollowTheTasksStates) {
   auto pieces = [&](int y) {
     std::vector<std::tuple<int, int, COLORREF>> out;
     for (const auto& op : ops)
-      if (op.kind == zgdi::DrawOp::Line && op.pt.y == y && op.pt2.y == y) out.emplace_back(op.pt.x, op.pt2.x, op.penColor);
+      if (op.kind == zgdi::DrawOp::Line && op.pt.y == y && op.pt2.y == y)
+        out.emplace_back(op.pt.x, op.pt2.x, op.penColor);
     return out;
   };
   const int x99 = chart->X(99);
   using P = std::vector<std::tuple<int, int, COLORREF>>;
-  EXPECT_EQ(pieces(RowY(ra)), (P{{16, 96, RGB(1, 1, 1)}, {96, 176, RGB(2, 2, 2)}, {176, 256, RGB(3, 3, 3)},
-                                 {256, x99, RGB(4, 4, 4)}}));
+  EXPECT_EQ(pieces(RowY(ra)),
+            (P{{16, 96, RGB(1, 1, 1)}, {96, 176, RGB(2, 2, 2)}, {176, 256, RGB(3, 3, 3)}, {256, x99, RGB(4, 4, 4)}}));
   // A change at the range's last number ends the line there.
   EXPECT_EQ(pieces(RowY(rb)), (P{{16, chart->X(50), RGB(1, 1, 1)}, {chart->X(50), x99, RGB(2, 2, 2)}}));
   // A handler entered while running shows its number above the line.
@@ -277,7 +278,7 @@ TEST_F(Chart, RelationsIconsAndSideLists) {
   TrackObject* b = fake->Object(0, 2, "B");
   fake->Object(7, 4, "Lock");
   TrackEvent* call = fake->Event(a, 5, kEvSystemCall, {1, -49, 4, 0, 7});  // on semaphore 4
-  TrackEvent* timeout = fake->Event(a, 7, kEvTimeOut, {2});  // task 2's time-out
+  TrackEvent* timeout = fake->Event(a, 7, kEvTimeOut, {2});                // task 2's time-out
   fake->SideEvent(&fake->Data()->interrupts, 12, kEvInterrupt, {3});
   fake->Event(b, 20, kEvTaskStatus, {2, 1});
   CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
