@@ -5,6 +5,7 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/resids.h"
+#include "shell/winhelp.h"
 #include "timeline/panes.h"
 #include "timeline/trackobjview.h"
 #include "timeline/trackview.h"
@@ -305,7 +306,7 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
   TimelineViewHooks& hooks = ViewHooks();
   if (hooks.pendingHelpKeyword && hooks.pendingHelpKeyword().CompareNoCase("FAQ") == 0) {
     if (hooks.clearHelpKeyword) hooks.clearHelpKeyword();
-    if (hooks.helpKey) hooks.helpKey(this, "FAQ");
+    ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_KEY, reinterpret_cast<ULONG_PTR>("FAQ"));
     return TRUE;
   }
   return CFrameWnd::OnHelpInfo(pHelpInfo);

@@ -38,7 +38,7 @@ class CTrackView : public CScrollView {
   int GetEventImage(const TrackEvent* event) const;
   static int GetObjectIcon(int kind);
 
-  // The cursor by exclusive or (its full interaction is the cursor Part's).
+  // The cursor, moved by drawing it twice with exclusive or.
   void MoveCursor(int number);
   void DrawCursor(CDC* pDC);
   void DrawMarks(CDC* pDC);

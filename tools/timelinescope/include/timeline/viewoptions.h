@@ -47,9 +47,7 @@ struct TimelineViewHooks {
   // The object page in a sheet titled "Track Object Property".
   std::function<void(CWnd* parent, HICON icon, const CString& name, const CString& kind, const CString& id)>
       showObjectProperty;
-  // Opens the program's help file at a keyword (WinHelp with HELP_KEY).
-  std::function<void(CWnd* wnd, const char* keyword)> helpKey;
-  // The application's pending help keyword (Part of the warning's Help).
+  // The application's pending help keyword, set for a warning's Help button.
   std::function<CString()> pendingHelpKeyword;
   std::function<void()> clearHelpKeyword;
 };

@@ -11,6 +11,7 @@
 #include "fakedoc.h"
 #include "gdi/gdi.h"
 #include "mfc/resids.h"
+#include "shell/winhelp.h"
 #include "timeline/linecontrols.h"
 #include "timeline/linestyle.h"
 #include "timeline/mainframe.h"
@@ -489,6 +490,28 @@ TEST_F(Chart, WithoutTheShareFlagThePlacementIsNotWritten) {
     EXPECT_EQ(app->GetProfileString("Settings", "WindowPlacement", "none") == "none", !shared) << shared;
     EXPECT_EQ(static_cast<int>(app->GetProfileInt("Settings", "SplitWidth", -1)) == -1, !shared) << shared;
   }
+}
+
+TEST_F(Chart, AWarningsHelpOpensTheHelpFileAtFAQ) {
+  fake = std::make_unique<FakeDoc>();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  CString pending = "FAQ";
+  ViewHooks().pendingHelpKeyword = [&] { return pending; };
+  ViewHooks().clearHelpKeyword = [&] { pending.Empty(); };
+  app->m_pszHelpFilePath = "C:\\Help\\TimelineScope.hlp>gui";
+  zsh::ClearWinHelpLog();
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  main->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  auto log = zsh::WinHelpLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_KEY));
+  EXPECT_EQ(log[0].keyword, "FAQ");
+  EXPECT_EQ(log[0].file, "C:\\Help\\TimelineScope.hlp>gui");
+  EXPECT_TRUE(pending.IsEmpty());
+  main->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));  // no keyword now: the framework's
+  EXPECT_EQ(zsh::WinHelpLog().size(), 1u);
+  app->m_pszHelpFilePath = nullptr;
 }
 
 TEST(LineStyleCombo, FindStyleSearchesRoundFromAfterStart) {
