@@ -725,6 +725,7 @@ CEdit* CScrollTreeView::EditLabel(TreeNode* item) {
   edit->SetWindowText(item->text);
   edit->SetFocus();
   edit->SetSel(0, -1);
+  edit->SendMessage(EM_SCROLLCARET);
   return edit;
 }
 

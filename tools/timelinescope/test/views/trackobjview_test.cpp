@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "shell/oledd.h"
+#include "ui/menu.h"
+#include "ui/zui.h"
 #include "win/globalmem.h"
 #include "viewfixture.h"
 
@@ -266,6 +268,39 @@ TEST_F(ObjView, DeleteAndCutRemoveTheNodeAndTellTheOtherViews) {
   EXPECT_EQ(view->GetSelectedItem(), favorites);
   Command(kCmdPaste);
   EXPECT_EQ(Texts(view, favorites), std::vector<std::string>{"Group#1"});
+}
+
+TEST_F(ObjView, TheContextMenuOpensInTheClientAreaAndItsCommandsReachTheView) {
+  ASSERT_NE(OpenTrack(SmallTrack(), SmallObjects()), nullptr);
+  ASSERT_NE(MakeView(), nullptr);
+  app->m_pMainWnd = frame;
+  TreeNode* favorites = view->GetNextSiblingItem(view->GetRootItem());
+  view->SelectItem(favorites);
+  CRect client;
+  view->GetClientRect(&client);
+  view->ClientToScreen(&client);
+  std::vector<CPoint> at;
+  std::vector<UINT> ids;
+  zui::SetTrackPopupMenuHook([&](HMENU menu, UINT flags, int x, int y, HWND owner) -> UINT {
+    at.emplace_back(x, y);
+    EXPECT_TRUE(flags & TPM_RIGHTBUTTON);
+    EXPECT_EQ(owner, frame->m_hWnd);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    return kCmdNewGroup;
+  });
+  view->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(view->m_hWnd.v), MAKELPARAM(client.left + 20, client.top + 30));
+  ::SetCursorPos(client.right + 50, client.bottom + 50);
+  view->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(view->m_hWnd.v), MAKELPARAM(0xFFFF, 0xFFFF));
+  zui::SetTrackPopupMenuHook(nullptr);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[0], CPoint(client.left + 20, client.top + 30));
+  EXPECT_EQ(at[1], client.TopLeft());  // neither the point nor the cursor in the client area
+  EXPECT_EQ(ids, (std::vector<UINT>{kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdNewGroup, kCmdRenameGroup, 0,
+                                    kCmdProperty, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdNewGroup,
+                                    kCmdRenameGroup, 0, kCmdProperty}));
+  zui::PumpUntilIdle();  // the posted commands, through the frame to the view
+  EXPECT_EQ(Texts(view, favorites), (std::vector<std::string>{"Group#1", "Group#2", "Group#3"}));
+  app->m_pMainWnd = nullptr;
 }
 
 TEST_F(ObjView, UnreadableDataIsReportedAndInsertsNothing) {
