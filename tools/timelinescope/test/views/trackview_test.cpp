@@ -492,6 +492,50 @@ TEST_F(Chart, WithoutTheShareFlagThePlacementIsNotWritten) {
   }
 }
 
+TEST_F(Chart, TheSavedPlacementSplitAndBarsAreUsedWhenShared) {
+  app->WriteProfileString("Settings", "WindowPlacement", "0 1 10 20 610 420");
+  app->WriteProfileInt("Settings", "SplitWidth", 150);
+  app->WriteProfileInt("Settings", "ShowToolBar", 0);
+  app->WriteProfileInt("Settings", "Magnification", 10);
+  fake = std::make_unique<FakeDoc>();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  CRect r;
+  main->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(10, 20, 610, 420));
+  int cur = 0, min = 0;
+  main->m_wndSplitter.GetColumnInfo(0, cur, min);
+  EXPECT_EQ(cur, 150);
+  EXPECT_FALSE(main->m_wndToolBar.GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(main->m_wndStatusBar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(bar->m_nColumnWidth, 16);  // the first at least 10
+  // The Scale Bar command hides and shows the bar.
+  main->SendMessage(WM_COMMAND, kCmdScaleBar);
+  EXPECT_FALSE(bar->GetStyle() & WS_VISIBLE);
+  main->SendMessage(WM_COMMAND, kCmdScaleBar);
+  EXPECT_TRUE(bar->GetStyle() & WS_VISIBLE);
+  main->DestroyWindow();
+  frame = nullptr;
+  // Not shared: neither the placement nor the split width is read; a bad
+  // placement is no placement.
+  app->shared = false;
+  fake = std::make_unique<FakeDoc>();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  main->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 900, 500));
+  CRect client;
+  main->m_wndSplitter.GetClientRect(&client);
+  main->m_wndSplitter.GetColumnInfo(0, cur, min);
+  EXPECT_EQ(cur, client.Width() / 3);
+  main->DestroyWindow();
+  frame = nullptr;
+  app->shared = true;
+  app->WriteProfileString("Settings", "WindowPlacement", "0 1 10 20");
+  fake = std::make_unique<FakeDoc>();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  main->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 900, 500));
+}
+
 TEST_F(Chart, AWarningsHelpOpensTheHelpFileAtFAQ) {
   fake = std::make_unique<FakeDoc>();
   ASSERT_NE(MakeFrame(fake.get()), nullptr);
