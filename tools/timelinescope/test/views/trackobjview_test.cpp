@@ -303,6 +303,26 @@ TEST_F(ObjView, TheContextMenuOpensInTheClientAreaAndItsCommandsReachTheView) {
   app->m_pMainWnd = nullptr;
 }
 
+TEST_F(ObjView, PropertyShowsTheObjectsPage) {
+  ASSERT_NE(OpenTrack(SmallTrack(), SmallObjects()), nullptr);
+  ASSERT_NE(MakeView(), nullptr);
+  std::vector<std::string> shown;
+  ViewHooks().showObjectProperty = [&](CWnd*, HICON icon, const CString& name, const CString& kind, const CString& id) {
+    EXPECT_TRUE(icon);
+    shown = {std::string(name), std::string(kind), std::string(id)};
+  };
+  TreeNode* tasks = view->GetChildItem(view->GetRootItem());
+  view->SelectItem(tasks);
+  EXPECT_FALSE(Enabled(kCmdProperty));  // a group
+  TreeNode* worker = view->GetChildItem(tasks);
+  while (worker && view->NodeOf(worker)->m_nId != 2) worker = view->GetNextSiblingItem(worker);
+  ASSERT_NE(worker, nullptr);
+  view->SelectItem(worker);
+  EXPECT_TRUE(Enabled(kCmdProperty));
+  Command(kCmdProperty);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Worker", std::string(doc->GetKindDisplayName(0)), "2"}));
+}
+
 TEST_F(ObjView, UnreadableDataIsReportedAndInsertsNothing) {
   ASSERT_NE(OpenTrack(SmallTrack(), SmallObjects()), nullptr);
   ASSERT_NE(MakeView(), nullptr);

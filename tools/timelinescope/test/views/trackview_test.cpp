@@ -348,6 +348,54 @@ TEST_F(Chart, RelationsIconsAndSideLists) {
   EXPECT_EQ(CTrackView::GetObjectIcon(13), -1);
 }
 
+TEST_F(Chart, OpeningAndReloadingShowTheFirstEventAndTask0) {
+  fake = std::make_unique<FakeDoc>();
+  TrackObject* t0 = fake->Object(0, 0, "Idle");
+  TrackObject* t1 = fake->Object(0, 1, "Main");
+  fake->Event(t1, 0, kEvTaskStatus, {1, 1});
+  fake->Event(t1, 41, kEvObjectStatus, {1, 0, 0, 7});
+  fake->Event(t0, 42, kEvScheduling, {0, 1});
+  fake->Event(nullptr, 1500, kEvOther, {5});
+  CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
+  CTrackObj* r0 = fake->Ref(tasks, 0, 0);
+  fake->Ref(tasks, 0, 1);
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  EXPECT_EQ(chart->m_nCursor, 0);
+  chart->OnUpdate(nullptr, kHintFileOpened, nullptr);
+  EXPECT_EQ(chart->m_nCursor, 42);  // the first call, scheduling, handler, error or other event
+  chart->OnUpdate(nullptr, kHintReloaded, nullptr);
+  EXPECT_EQ(tree->NodeOf(tree->GetSelectedItem()), r0);
+  EXPECT_FALSE(tree->IsItemHidden(tree->GetSelectedItem()));
+  // Hint 7 again: the cursor back to 0, the marks cleared.
+  chart->m_nMarks[1] = 30;
+  chart->OnUpdate(nullptr, kHintContentsDropped, nullptr);
+  EXPECT_EQ(chart->m_nCursor, 0);
+  EXPECT_EQ(chart->m_nMarks[1], -1);
+}
+
+TEST_F(Chart, AChartThumbPastSixteenBitsScrollsThere) {
+  fake = std::make_unique<FakeDoc>();
+  CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
+  for (int i = 1; i <= 3000; ++i) {
+    fake->Object(0, static_cast<std::uint32_t>(i), "T");
+    fake->Ref(tasks, 0, i);
+  }
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  tree->Expand(tree->GetRootItem(), TVE_EXPAND);
+  tree->Expand(tree->GetChildItem(tree->GetRootItem()), TVE_EXPAND);
+  main->SyncScrollSizes(1, tree);
+  ASSERT_GT(chart->GetTotalSize().cy, 70000);
+  EXPECT_TRUE(chart->OnScroll(MAKEWORD(0xFF, SB_THUMBTRACK), 0xFFFF8000u));
+  EXPECT_EQ(chart->GetScrollPosition().y, 32768);
+  EXPECT_EQ(tree->GetScrollPosition().y, 32768);  // the row scrolls together
+  zui::SetScrollTrackPosition(chart->m_hWnd, SB_VERT, 70000);
+  EXPECT_TRUE(chart->OnScroll(MAKEWORD(0xFF, SB_THUMBTRACK), 70000u & 0xFFFF));
+  EXPECT_EQ(chart->GetScrollPosition().y, 70000);
+  EXPECT_EQ(tree->GetScrollPosition().y, 70000);
+}
+
 TEST_F(Chart, TheScaleBarsRanges) {
   fake = std::make_unique<FakeDoc>();
   ASSERT_NE(MakeFrame(fake.get()), nullptr);
