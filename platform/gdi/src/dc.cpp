@@ -691,6 +691,13 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
   return TRUE;
 }
 
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT point) {
+  auto d = GetDc(dc);
+  if (!d || !point) return FALSE;
+  *point = d->st.pos;
+  return TRUE;
+}
+
 BOOL LineTo(HDC dc, int x, int y) {
   auto d = GetDc(dc);
   if (!d) return FALSE;

@@ -400,8 +400,8 @@ std::vector<double> DashesOf(UINT style, int width) {
       return {1 * u, 1 * u};
     case PS_DASHDOT:
       return {6 * u, 2 * u, 1 * u, 2 * u};
-    case 4:
-      return {6 * u, 2 * u, 1 * u, 2 * u, 1 * u, 2 * u};  // PS_DASHDOTDOT
+    case PS_DASHDOTDOT:
+      return {6 * u, 2 * u, 1 * u, 2 * u, 1 * u, 2 * u};
     default:
       return {};
   }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mfc/dialog.h"
 #include "win/error.h"
 #include "win/file.h"
 
@@ -38,6 +39,14 @@ BOOL CException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpCo
   if (pnHelpContext) *pnHelpContext = 0;
   if (lpszError && nMaxError) *lpszError = '\0';
   return FALSE;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID) {
+  char text[512] = {};
+  UINT help = 0;
+  if (GetErrorMessage(text, sizeof text, &help)) return AfxMessageBox(text, nType, help);
+  if (nMessageID) return AfxMessageBox(nMessageID, nType);
+  return AfxMessageBox("An unsupported operation was attempted.", nType);
 }
 
 BOOL CSimpleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {

@@ -644,3 +644,39 @@ BOOL CFileFind::IsDots() const {
 BOOL CFileFind::MatchesMask(DWORD dwMask) const {
   return m_bHaveFound && (m_found.dwFileAttributes & dwMask) != 0 ? TRUE : FALSE;
 }
+
+IMPLEMENT_DYNAMIC(CSharedFile, CMemFile)
+
+CSharedFile::CSharedFile(UINT nAllocFlags, UINT nGrowBytes)
+    : CMemFile(nGrowBytes), m_nAllocFlags(nAllocFlags), m_nShareGrow(nGrowBytes ? nGrowBytes : 4096) {}
+
+CSharedFile::~CSharedFile() = default;
+
+HGLOBAL CSharedFile::Detach() {
+  const auto length = static_cast<SIZE_T>(GetLength());
+  HGLOBAL block = length ? ::GlobalAlloc(m_nAllocFlags, length) : HGLOBAL();
+  if (block) {
+    if (void* p = ::GlobalLock(block)) {
+      SeekToBegin();
+      Read(p, static_cast<UINT>(length));
+      ::GlobalUnlock(block);
+    } else {
+      ::GlobalFree(block);
+      block = HGLOBAL();
+    }
+  }
+  free(CMemFile::Detach());
+  return block;
+}
+
+void CSharedFile::SetHandle(HGLOBAL hGlobalMemory, BOOL bAllowGrow) {
+  free(CMemFile::Detach());
+  const SIZE_T size = hGlobalMemory ? ::GlobalSize(hGlobalMemory) : 0;
+  const void* p = size ? ::GlobalLock(hGlobalMemory) : nullptr;
+  if (p) {
+    Write(p, static_cast<UINT>(size));
+    ::GlobalUnlock(hGlobalMemory);
+  }
+  SeekToBegin();
+  (void)bAllowGrow;
+}

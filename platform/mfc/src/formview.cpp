@@ -4,10 +4,23 @@
 #include "mfc/dialog.h"
 #include "mfc/frame.h"
 #include "mfc/gdi.h"
+#include "mfc/splitter.h"
+#include "mfc_internal.h"
 #include "ui/dialog.h"
 #include "ui/input.h"
 
 const SIZE CScrollView::sizeDefault = {0, 0};
+
+namespace zmfc {
+const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName) {
+  zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
+  if (!loader || !lpszTemplateName) return nullptr;
+  const zui::DLGDEF* found = loader(AfxGetResourceHandle(), lpszTemplateName);
+  if (!found && AfxGetInstanceHandle() != AfxGetResourceHandle())
+    found = loader(AfxGetInstanceHandle(), lpszTemplateName);
+  return found;
+}
+}  // namespace zmfc
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
@@ -102,42 +115,74 @@ void CScrollView::OnSize(UINT nType, int cx, int cy) {
   UpdateBars();
 }
 
-void CScrollView::ScrollBy(int bar, UINT code, UINT pos) {
-  const bool horz = bar == SB_HORZ;
-  int at = horz ? m_scrollPos.x : m_scrollPos.y;
-  const int line = std::max<int>(1, horz ? m_lineDev.cx : m_lineDev.cy);
-  const int page = std::max<int>(1, horz ? m_pageDev.cx : m_pageDev.cy);
-  switch (code) {
-    case SB_LINEUP:
-      at -= line;
-      break;
-    case SB_LINEDOWN:
-      at += line;
-      break;
-    case SB_PAGEUP:
-      at -= page;
-      break;
-    case SB_PAGEDOWN:
-      at += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      at = static_cast<int>(pos);
-      break;
-    case SB_TOP:
-      at = 0;
-      break;
-    case SB_BOTTOM:
-      at = horz ? m_totalLog.cx : m_totalLog.cy;
-      break;
-    default:
-      return;
-  }
-  ScrollToPosition(horz ? CPoint(at, m_scrollPos.y) : CPoint(m_scrollPos.x, at));
+void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const {
+  nMapMode = m_nMapMode;
+  sizeTotal = m_totalLog;
+  sizePage = m_pageDev;
+  sizeLine = m_lineDev;
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { ScrollBy(SB_HORZ, nSBCode, nPos); }
-void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { ScrollBy(SB_VERT, nSBCode, nPos); }
+BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
+  auto target = [this, nPos](UINT code, bool horz, int& at) {
+    const int line = std::max<int>(1, horz ? m_lineDev.cx : m_lineDev.cy);
+    const int page = std::max<int>(1, horz ? m_pageDev.cx : m_pageDev.cy);
+    switch (code) {
+      case SB_LINEUP:
+        at -= line;
+        break;
+      case SB_LINEDOWN:
+        at += line;
+        break;
+      case SB_PAGEUP:
+        at -= page;
+        break;
+      case SB_PAGEDOWN:
+        at += page;
+        break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION:
+        at = static_cast<int>(nPos);
+        break;
+      case SB_TOP:
+        at = 0;
+        break;
+      case SB_BOTTOM:
+        at = horz ? m_totalLog.cx : m_totalLog.cy;
+        break;
+      default:
+        break;
+    }
+  };
+  int x = m_scrollPos.x, y = m_scrollPos.y;
+  target(LOBYTE(nScrollCode), true, x);
+  target(HIBYTE(nScrollCode), false, y);
+  CPoint at(x, y);
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  at.x = std::clamp<int>(at.x, 0, std::max<int>(0, m_totalLog.cx - client.Width()));
+  at.y = std::clamp<int>(at.y, 0, std::max<int>(0, m_totalLog.cy - client.Height()));
+  const CSize delta(at.x - m_scrollPos.x, at.y - m_scrollPos.y);
+  if (!delta.cx && !delta.cy) return FALSE;
+  if (m_hWnd) {
+    CWnd* parent = GetParent();
+    if (parent && parent->IsKindOf(RUNTIME_CLASS(CSplitterWnd)))
+      return static_cast<CSplitterWnd*>(parent)->DoScrollBy(this, delta, bDoScroll);
+  }
+  return OnScrollBy(delta, bDoScroll);
+}
+
+BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const int x = std::clamp<int>(m_scrollPos.x + sizeScroll.cx, 0, std::max<int>(0, m_totalLog.cx - client.Width()));
+  const int y = std::clamp<int>(m_scrollPos.y + sizeScroll.cy, 0, std::max<int>(0, m_totalLog.cy - client.Height()));
+  if (x == m_scrollPos.x && y == m_scrollPos.y) return FALSE;
+  if (bDoScroll) ScrollToPosition(CPoint(x, y));
+  return TRUE;
+}
+
+void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { OnScroll(MAKEWORD(nSBCode, 0xFF), nPos); }
+void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { OnScroll(MAKEWORD(0xFF, nSBCode), nPos); }
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
@@ -163,13 +208,7 @@ int CFormView::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        CCreateContext* pContext) {
-  zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
-  const zui::DLGDEF* found = nullptr;
-  if (loader && m_lpszTemplateName) {
-    found = loader(AfxGetResourceHandle(), m_lpszTemplateName);
-    if (!found && AfxGetInstanceHandle() != AfxGetResourceHandle())
-      found = loader(AfxGetInstanceHandle(), m_lpszTemplateName);
-  }
+  const zui::DLGDEF* found = zmfc::FindDialogTemplate(m_lpszTemplateName);
   if (!found || !pParentWnd) {
     TRACE("CFormView::Create: no dialog template\n");
     PostNcDestroy();

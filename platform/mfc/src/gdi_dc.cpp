@@ -256,6 +256,11 @@ CPoint CDC::MoveTo(int x, int y) {
   return CPoint(old);
 }
 BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
+CPoint CDC::GetCurrentPosition() const {
+  POINT at{0, 0};
+  ::GetCurrentPositionEx(m_hDC, &at);
+  return CPoint(at);
+}
 BOOL CDC::Polyline(const POINT* p, int n) { return ::Polyline(m_hDC, p, n); }
 BOOL CDC::Polygon(const POINT* p, int n) { return ::Polygon(m_hDC, p, n); }
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }

@@ -7,7 +7,15 @@
 
 class CWnd;
 
+namespace zui {
+struct DLGDEF;
+}
+
 namespace zmfc {
+
+// A dialog template of the resource module (then of the program), null
+// when neither has it.
+const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName);
 
 // The full path of a name, or the name itself when it has none.
 CString FullPath(LPCSTR name);

@@ -2,6 +2,7 @@
 
 #include "mfc/doc.h"
 #include "mfc/exception.h"
+#include "mfc/formview.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -269,4 +270,26 @@ void CSplitterWnd::DeleteColumn(int colDelete) {
 void CSplitterWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
   RecalcLayout();
+}
+
+BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll) {
+  return pViewFrom ? pViewFrom->OnScroll(nScrollCode, 0, bDoScroll) : FALSE;
+}
+
+BOOL CSplitterWnd::DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll) {
+  int row = 0, col = 0;
+  if (!pViewFrom || !pViewFrom->IsKindOf(RUNTIME_CLASS(CScrollView))) return FALSE;
+  auto* from = static_cast<CScrollView*>(pViewFrom);
+  if (!IsChildPane(pViewFrom, &row, &col)) return from->OnScrollBy(sizeScroll, bDoScroll);
+  const BOOL scrolled = from->OnScrollBy(sizeScroll, bDoScroll);
+  if (!bDoScroll) return scrolled;
+  auto follow = [](CWnd* pane, CSize by) {
+    if (pane && pane->IsKindOf(RUNTIME_CLASS(CScrollView)) && (by.cx || by.cy))
+      static_cast<CScrollView*>(pane)->OnScrollBy(by, TRUE);
+  };
+  for (int c = 0; c < m_nCols; ++c)
+    if (c != col) follow(GetPane(row, c), CSize(0, sizeScroll.cy));
+  for (int r = 0; r < m_nRows; ++r)
+    if (r != row) follow(GetPane(r, col), CSize(sizeScroll.cx, 0));
+  return scrolled;
 }

@@ -82,3 +82,47 @@ TEST_F(MfcOwnerDraw, AParentWithItsOwnHandlerKeepsTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+class CStyleBox : public CComboBox {
+ public:
+  int measured = 0;
+  std::vector<std::pair<int, UINT>> drawn;  // item, state
+  void MeasureItem(LPMEASUREITEMSTRUCT m) override {
+    ++measured;
+    m->itemHeight = 16;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT d) override { drawn.emplace_back(static_cast<int>(d->itemID), d->itemState); }
+};
+
+TEST_F(MfcOwnerDraw, AComboBoxsFieldAndDropListComeBackToTheControl) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CStyleBox box;
+  ASSERT_TRUE(
+      box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(0, 0, 120, 150), &parent, 14));
+  for (int i = 0; i < 4; ++i) box.SetItemData(box.AddString(""), static_cast<DWORD_PTR>(i));
+  box.SetCurSel(2);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
+  EXPECT_EQ(box.measured, 1);
+  ASSERT_FALSE(box.drawn.empty());
+  EXPECT_EQ(box.drawn.back().first, 2);  // the field shows the selection
+  EXPECT_TRUE(box.drawn.back().second & ODS_COMBOBOXEDIT);
+  box.drawn.clear();
+  box.ShowDropDown(TRUE);
+  HWND list = ::FindWindowA("ComboLBox", nullptr);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(zui::SnapshotWindow(list, &picture));
+  std::vector<int> rows;
+  for (const auto& [item, state] : box.drawn)
+    if (!(state & ODS_COMBOBOXEDIT)) rows.push_back(item);
+  EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(box.measured, 1);
+  box.ShowDropDown(FALSE);
+  box.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+}  // namespace

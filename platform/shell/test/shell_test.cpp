@@ -18,6 +18,7 @@
 #include "shell/oledd.h"
 #include "shell/shellapi.h"
 #include "shell/waitcursor.h"
+#include "shell/winhelp.h"
 #include "testkit/sandbox.h"
 #include "testkit/shell.h"
 #include "ui/dialog.h"
@@ -424,6 +425,21 @@ TEST(ShellHtmlHelp, CallsAreRecorded) {
   EXPECT_EQ(log[3].file, "");
   zsh::ClearHtmlHelpLog();
   EXPECT_TRUE(zsh::HtmlHelpLog().empty());
+}
+
+TEST(ShellWinHelp, CallsAreRecordedWithTheirKeyword) {
+  zsh::ClearWinHelpLog();
+  EXPECT_TRUE(WinHelpA(HWND(), "C:\\Zelt\\Help\\TIMELINESCOPE.HLP>gui", HELP_KEY, reinterpret_cast<ULONG_PTR>("FAQ")));
+  EXPECT_TRUE(WinHelpA(HWND(), "C:\\Zelt\\Help\\TIMELINESCOPE.HLP", HELP_CONTEXT, 0x5801F));
+  auto log = zsh::WinHelpLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].file, "C:\\Zelt\\Help\\TIMELINESCOPE.HLP>gui");
+  EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_KEY));
+  EXPECT_EQ(log[0].keyword, "FAQ");
+  EXPECT_EQ(log[1].keyword, "");
+  EXPECT_EQ(log[1].data, 0x5801Fu);
+  zsh::ClearWinHelpLog();
+  EXPECT_TRUE(zsh::WinHelpLog().empty());
 }
 
 OPENFILENAMEA Ofn(char* buf, DWORD size, DWORD flags = 0) {

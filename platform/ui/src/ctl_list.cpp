@@ -405,11 +405,47 @@ struct ComboState {
   int droppedHeight = 0;  // the height asked for: field and list together
   bool sizing = false;    // the control's own resize to its closed height
   int editHeight = 18;
+  bool measured = false;  // an owner-drawn box asked its parent for the item height
   UINT limit = 0x7FFFFFFE;
   int selStart = 0;  // the edit part's selection (a drop-down's or simple box's)
   int selEnd = 0;
   bool selecting = false;  // the left button went down on the edit part and is held
 };
+
+// An owner-drawn combo box's parent draws its items (WM_DRAWITEM, after
+// one WM_MEASUREITEM for the fixed item height).
+bool IsOwnerDrawnCombo(HWND combo) { return (StyleOf(combo) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+
+void MeasureComboItems(HWND combo, ComboState* s) {
+  if (s->measured || !IsOwnerDrawnCombo(combo)) return;
+  s->measured = true;
+  HWND parent = GetParent(combo);
+  if (!parent) return;
+  MEASUREITEMSTRUCT m{};
+  m.CtlType = ODT_COMBOBOX;
+  m.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+  m.itemHeight = static_cast<UINT>(std::max(1, s->list.itemHeight));
+  SendMessageA(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  if (m.itemHeight > 0) s->list.itemHeight = static_cast<int>(m.itemHeight);
+}
+
+void DrawComboItem(HWND combo, ComboState* s, HDC dc, const RECT& r, int index, UINT state) {
+  HWND parent = GetParent(combo);
+  if (!parent) return;
+  DRAWITEMSTRUCT d{};
+  d.CtlType = ODT_COMBOBOX;
+  d.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+  d.itemID = static_cast<UINT>(index);
+  d.itemAction = ODA_DRAWENTIRE;
+  d.itemState = state;
+  d.hwndItem = combo;
+  d.hDC = dc;
+  d.rcItem = r;
+  if (index >= 0 && index < s->list.count()) d.itemData = s->list.items[static_cast<std::size_t>(index)].data;
+  const int saved = SaveDC(dc);
+  SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+  RestoreDC(dc, saved);
+}
 
 DWORD ComboKind(HWND h) { return StyleOf(h) & 3; }
 
@@ -936,8 +972,14 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (Painting()) {
+        MeasureComboItems(h, s);
         PaintComboBox(h, WindowText(h), s->editHeight, ComboKind(h),
-                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0, s->selStart, s->selEnd);
+                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0, s->selStart, s->selEnd,
+                      [&](HDC dc, const RECT& field) {
+                        UINT state = ODS_COMBOBOXEDIT;
+                        if (GetFocus() == h) state |= ODS_SELECTED | ODS_FOCUS;
+                        DrawComboItem(h, s, dc, field, s->list.cur, state);
+                      });
         return 0;
       }
       break;
@@ -982,7 +1024,15 @@ LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         ListModel shown = s->list;
         shown.cur = s->hot;
         shown.top = s->listTop;
-        PaintListBox(h, shown, false);
+        if (IsOwnerDrawnCombo(combo)) {
+          MeasureComboItems(combo, s);
+          shown.itemHeight = s->list.itemHeight;
+          PaintListBox(h, shown, true, [&](HDC dc, const RECT& row, int index) {
+            DrawComboItem(combo, s, dc, row, index, index == s->hot ? ODS_SELECTED : 0);
+          });
+        } else {
+          PaintListBox(h, shown, false);
+        }
         return 0;
       }
       break;

@@ -502,16 +502,21 @@ void PaintProgress(HWND h, int lo, int hi, int pos) {
   }
 }
 
-void PaintListBox(HWND h, const ListModel& list, bool ownerDraw) {
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw, const OwnerRowPainter& ownerRow) {
   PaintScope p(h);
   HDC dc = p.dc();
   RECT rc = p.client();
   bool enabled = IsWindowEnabled(h) != FALSE;
   FillSys(dc, rc, COLOR_WINDOW);
   RECT in = ControlFrame(dc, h, rc);
-  if (ownerDraw) return;
+  if (ownerDraw && !ownerRow) return;
   IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
   int ih = std::max(list.itemHeight, p.lineHeight());
+  if (ownerDraw) {
+    for (int i = std::max(0, list.top), y = in.top; i < list.count() && y < in.bottom; ++i, y += ih)
+      ownerRow(dc, RECT{in.left, y, in.right, y + ih}, i);
+    return;
+  }
   bool focused = GetFocus() == h;
   for (int i = std::max(0, list.top), y = in.top; i < list.count() && y < in.bottom; ++i, y += ih) {
     const ListItem& it = list.items[static_cast<std::size_t>(i)];
@@ -534,7 +539,7 @@ RECT ComboDropButton(const RECT& field) {
 }
 
 void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw, int selStart,
-                   int selEnd) {
+                   int selEnd, const OwnerFieldPainter& ownerField) {
   PaintScope p(h);
   HDC dc = p.dc();
   RECT rc = p.client();
@@ -562,7 +567,10 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
     DeleteObject(pen);
     field.right = button.left;
   }
-  if (ownerDraw) return;
+  if (ownerDraw) {
+    if (ownerField) ownerField(dc, RECT{field.left + 2, field.top + 2, field.right, field.bottom - 2});
+    return;
+  }
   bool focused = GetFocus() == h;
   RECT tr{field.left + 3, field.top + 2, field.right - 1, field.bottom - 2};
   COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);

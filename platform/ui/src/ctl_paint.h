@@ -2,6 +2,7 @@
 // headless window system without pixels paints nothing).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ctl_internal.h"
@@ -89,7 +90,10 @@ void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, 
 void PaintProgress(HWND h, int lo, int hi, int pos);
 // A list box's items from its top index; a combo box's selection field and
 // drop button (kind: CBS_SIMPLE, CBS_DROPDOWN or CBS_DROPDOWNLIST).
-void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
+// An owner-drawn box paints each row through ownerRow (dc, row, index)
+// when one is given; without it nothing but the frame is painted.
+using OwnerRowPainter = std::function<void(HDC dc, const RECT& row, int index)>;
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw, const OwnerRowPainter& ownerRow = {});
 // The height of a combo box's selection field for a font of that height.
 inline int ComboFieldHeight(int editHeight, int fontHeight) {
   return editHeight > fontHeight + 6 ? editHeight : fontHeight + 6;
@@ -97,8 +101,10 @@ inline int ComboFieldHeight(int editHeight, int fontHeight) {
 // The drop button at the right end of a combo box's field.
 RECT ComboDropButton(const RECT& field);
 // The edit part of a drop-down or simple box shows its selection while it has the focus.
+// An owner-drawn box's field is painted by ownerField (dc, field).
+using OwnerFieldPainter = std::function<void(HDC dc, const RECT& field)>;
 void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw, int selStart,
-                   int selEnd);
+                   int selEnd, const OwnerFieldPainter& ownerField = {});
 // A header row of a report view: column titles and widths.
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);
 // A tree's +/- box.

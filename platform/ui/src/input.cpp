@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "gdi/raster.h"
+#include "ui/display.h"
 #include "ui/iconloader.h"
 #include "ui/rect.h"
 #include "caret.h"
@@ -179,6 +180,31 @@ HWND SetCapture(HWND hwnd) {
   if (old && old != hwnd && IsWindow(old))
     SendMessageA(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd)));
   return old;
+}
+
+BOOL DragDetect(HWND hwnd, POINT pt) {
+  const int cx = std::max(1, GetSystemMetrics(SM_CXDRAG) / 2);
+  const int cy = std::max(1, GetSystemMetrics(SM_CYDRAG) / 2);
+  const HWND before = GetCapture();
+  SetCapture(hwnd);
+  BOOL dragged = FALSE;
+  for (;;) {
+    MSG msg{};
+    if (PeekMessageA(&msg, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) break;
+    if (PeekMessageA(&msg, HWND(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+      POINT at{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+      ClientToScreen(msg.hwnd, &at);
+      if (at.x < pt.x - cx || at.x > pt.x + cx || at.y < pt.y - cy || at.y > pt.y + cy) {
+        dragged = TRUE;
+        break;
+      }
+      continue;
+    }
+    if (!zui::DisplayRunning()) break;
+    WaitMessage();
+  }
+  if (GetCapture() == hwnd) before ? (void)SetCapture(before) : (void)ReleaseCapture();
+  return dragged;
 }
 
 BOOL ReleaseCapture() {

@@ -1171,6 +1171,16 @@ BOOL SystemParametersInfoA(UINT action, UINT param, PVOID pv, UINT) {
     *static_cast<UINT*>(pv) = g_wheelScrollLines;
     return TRUE;
   }
+  if (action == SPI_GETICONTITLELOGFONT && pv && param >= sizeof(LOGFONTA)) {
+    LOGFONTA font{};
+    font.lfHeight = -11;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::strcpy(font.lfFaceName, "MS Sans Serif");
+    *static_cast<LOGFONTA*>(pv) = font;
+    return TRUE;
+  }
   if (action != SPI_GETWORKAREA || !pv) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

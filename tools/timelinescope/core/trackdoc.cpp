@@ -395,6 +395,40 @@ void CTrackDoc::InsertNode(CTrackObj* node, CTrackObj* parent, CTrackObj* after)
   UpdateRelations();
 }
 
+void CTrackDoc::RenameGroup(CTrackObj* node, LPCSTR newName) {
+  if (!node) return;
+  SetModifiedFlag(TRUE);
+  CString unique = MakeUniqueGroupName(newName, node->m_pParent, node);
+  if (node->IsGroup()) node->m_strName = unique;
+}
+
+CString CTrackDoc::GetNodeDisplayName(const CTrackObj* node) const {
+  if (!node) return CString();
+  if (node->IsGroup()) return node->m_strName;
+  const TrackObject* object = GetNodeObject(node);
+  return object ? CString(object->name.c_str()) : CString();
+}
+
+CString CTrackDoc::GetNodeSummaryAt(const CTrackObj* node, int eventNo) const {
+  return GetEventSummaryAt(GetNodeFirstEvent(node), eventNo);
+}
+
+CString CTrackDoc::GetNodeRunLabel(const CTrackObj* node, int eventNo) const {
+  if (!node || node->IsGroup() || (node->m_nKind != kKindTask && !IsHandlerKind(node->m_nKind))) return CString();
+  const TrackEvent* e = GetNodeLastEvent(node);
+  while (e && e->nNumber > eventNo) e = e->pPrevInList;
+  for (; e; e = e->pPrevInList) {
+    int state = 0;
+    if (!GetEventState(e, &state)) continue;
+    const CString name = GetNodeDisplayName(node);
+    if (state == 1) return name + " (Run)";
+    if (state == 255) return name + " (Interrupted)";
+    if (state == 0) return CString();
+    return name;
+  }
+  return CString();
+}
+
 void CTrackDoc::DeleteNode(CTrackObj* node) {
   if (!node) return;
   if (node->m_pParent) {

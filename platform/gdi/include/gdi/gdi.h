@@ -249,6 +249,7 @@ struct ICONINFO {
 #define PS_DASH 1
 #define PS_DOT 2
 #define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
 #define BS_SOLID 0
@@ -433,6 +434,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT point);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL Polygon(HDC dc, const POINT* points, int count);

@@ -373,3 +373,27 @@ class CStatusCmdUI : public CCmdUI {
   void SetText(LPCSTR lpszText) override;
 };
 }  // namespace zmfc
+
+namespace zui {
+struct DLGDEF;
+}
+
+// A control bar whose window is a modeless dialog made from a template of
+// the resource module (or one given in memory): its controls are the
+// bar's children, and its size as made is the bar's docked size.
+class CDialogBar : public CControlBar {
+  DECLARE_DYNAMIC(CDialogBar)
+ public:
+  CDialogBar();
+  ~CDialogBar() override;
+  BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
+  BOOL Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, UINT nID);
+  // The template in memory, for a program without its resource module.
+  BOOL CreateIndirect(CWnd* pParentWnd, const zui::DLGDEF& dialog, UINT nStyle, UINT nID);
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // Dialog keys (Tab, the arrows) for the bar's controls.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+ protected:
+  CSize m_sizeDefaultDialog;
+};

@@ -44,6 +44,22 @@ namespace zmfc {
 // Offers a notification (WM_COMMAND or WM_NOTIFY) to the control's own
 // reflection entries; TRUE when one took it.
 BOOL ReflectChildNotify(CCmdTarget* pControl, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+// The parent's WM_DRAWITEM and WM_MEASUREITEM for an owner-drawn control,
+// handed to its DrawItem and MeasureItem; else ReflectChildNotify.
+template <class Control>
+BOOL ReflectOwnerDraw(Control* pControl, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    pControl->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    return TRUE;
+  }
+  if constexpr (requires { pControl->MeasureItem(LPMEASUREITEMSTRUCT{}); }) {
+    if (message == WM_MEASUREITEM) {
+      pControl->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+      return TRUE;
+    }
+  }
+  return ReflectChildNotify(pControl, message, wParam, lParam, pResult);
+}
 // Creates a control of a window class as CWnd::Create does (WS_CHILD).
 BOOL CreateControl(CWnd* pWnd, LPCSTR lpszClass, LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                    UINT nID, DWORD dwExStyle = 0);
@@ -143,11 +159,11 @@ class CStatic : public CWnd {
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
  public:
-  // Owner drawing, for the classes that override it; nothing is drawn
-  // headless, so the control never calls these itself.
+  // Owner drawing (BS_OWNERDRAW), for the classes that override it: the
+  // parent's WM_DRAWITEM comes back here.
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
-    return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
+    return zmfc::ReflectOwnerDraw(this, message, wParam, lParam, pResult);
   }
   BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return zmfc::CreateControl(this, "Button", lpszCaption, dwStyle, rect, pParentWnd, nID);
@@ -282,14 +298,15 @@ class CListBox : public CWnd, public zmfc::ItemListMembers<CListBox, zmfc::ListB
 class CComboBox : public CWnd, public zmfc::ItemListMembers<CComboBox, zmfc::ComboBoxMessages> {
   DECLARE_DYNAMIC(CComboBox)
  public:
-  // Owner drawing, for the classes that override it; nothing is drawn
-  // headless, so the control never calls these itself.
+  // Owner drawing, for the classes that override it: an owner-drawn box
+  // painting into pixels sends its parent WM_MEASUREITEM and WM_DRAWITEM,
+  // which come back here.
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT /*lpMeasureItemStruct*/) {}
   virtual int CompareItem(LPCOMPAREITEMSTRUCT /*lpCompareItemStruct*/) { return 0; }
   virtual void DeleteItem(LPDELETEITEMSTRUCT /*lpDeleteItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
-    return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
+    return zmfc::ReflectOwnerDraw(this, message, wParam, lParam, pResult);
   }
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return zmfc::CreateControl(this, "ComboBox", "", dwStyle, rect, pParentWnd, nID);
@@ -421,15 +438,7 @@ class CListCtrl : public CWnd {
   virtual void DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT /*lpMeasureItemStruct*/) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
-    if (message == WM_DRAWITEM) {
-      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-      return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-      MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-      return TRUE;
-    }
-    return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);
+    return zmfc::ReflectOwnerDraw(this, message, wParam, lParam, pResult);
   }
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return zmfc::CreateControl(this, WC_LISTVIEWA, "", dwStyle, rect, pParentWnd, nID);

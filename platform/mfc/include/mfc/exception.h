@@ -18,6 +18,9 @@ class CException : public CObject {
   void Delete();
   // A text for the user; FALSE when the exception has none.
   virtual BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
+  // The message in the framework's error box (the string nMessageID, else
+  // a generic text, when the exception has none); answers the box's choice.
+  virtual int ReportError(UINT nType = 0 /* MB_OK */, UINT nMessageID = 0);
 
   BOOL m_bAutoDelete;
   // Set while a CATCH block owns the exception: Delete() then leaves the

@@ -10,6 +10,7 @@
 #include "mfc/object.h"
 #include "mfc/time.h"
 #include "win/filesys.h"
+#include "win/globalmem.h"
 
 class CFileException;
 
@@ -184,6 +185,24 @@ class CMemFile : public CFile {
   size_t m_nFileSize = 0;
   BYTE* m_lpBuffer = nullptr;
   bool m_bAutoDelete = true;
+};
+
+// A memory file whose contents travel as a global memory block (the
+// clipboard's and OLE's form): Detach hands the written bytes over as a
+// block the caller owns; SetHandle reads such a block (the block itself
+// stays the caller's).
+class CSharedFile : public CMemFile {
+  DECLARE_DYNAMIC(CSharedFile)
+ public:
+  explicit CSharedFile(UINT nAllocFlags = GMEM_DDESHARE | GMEM_MOVEABLE, UINT nGrowBytes = 4096);
+  ~CSharedFile() override;
+  // Null when nothing was written or no block could be had.
+  HGLOBAL Detach();
+  void SetHandle(HGLOBAL hGlobalMemory, BOOL bAllowGrow = TRUE);
+
+ private:
+  UINT m_nAllocFlags;
+  UINT m_nShareGrow;
 };
 
 // Walks the names matching a pattern, in the layer's search order.

@@ -21,7 +21,16 @@ class CScrollView : public CView {
   CSize GetTotalSize() const { return m_totalLog; }
   CPoint GetScrollPosition() const { return m_scrollPos; }
   void ScrollToPosition(POINT pt);
+  CPoint GetDeviceScrollPosition() const { return m_scrollPos; }
+  void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
   int GetMapMode() const { return m_nMapMode; }
+  // Scroll codes: low byte horizontal, high byte vertical (0xFF none);
+  // thumb codes take nPos.  A pane of a splitter scrolls through the
+  // splitter (CSplitterWnd::DoScrollBy), so the panes of its row and
+  // column follow.
+  BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+  // Scrolls this view alone by the offset, within its limits.
+  virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
   BOOL IsScaleToFit() const { return m_bScaleToFit; }
 
   static const SIZE sizeDefault;
@@ -40,9 +49,6 @@ class CScrollView : public CView {
   CSize m_lineDev{0, 0};
   BOOL m_bScaleToFit = FALSE;
   CPoint m_scrollPos{0, 0};
-
- private:
-  void ScrollBy(int bar, UINT code, UINT pos);
 };
 
 class CFormView : public CScrollView {

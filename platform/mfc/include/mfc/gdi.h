@@ -223,6 +223,7 @@ class CDC : public CObject {
   CPoint MoveTo(int x, int y);
   CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
   BOOL LineTo(int x, int y);
+  CPoint GetCurrentPosition() const;
   BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
   BOOL Polyline(const POINT* lpPoints, int nCount);
   BOOL Polygon(const POINT* lpPoints, int nCount);

@@ -8,6 +8,8 @@
 
 #include "mfc/wnd.h"
 
+class CView;
+
 #define SPLS_DYNAMIC_SPLIT 0x0100
 #define SPLS_INVERT_TRACKER 0x0200
 
@@ -54,6 +56,14 @@ class CSplitterWnd : public CWnd {
   virtual void DeleteRow(int rowDelete);
   virtual void DeleteColumn(int colDelete);
   virtual void DeleteView(int row, int col);
+
+  // Scrolling shared by the panes: a pane's vertical scroll moves every
+  // scroll view of its row, a horizontal one every scroll view of its
+  // column.  DoScroll passes scroll codes (low byte horizontal, high byte
+  // vertical) to the view, which scrolls through DoScrollBy; TRUE when
+  // the view scrolled (or, without bDoScroll, could).
+  virtual BOOL DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll);
+  virtual BOOL DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll);
 
   int m_nRecalcLayoutCount = 0;
 

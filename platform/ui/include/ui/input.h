@@ -16,6 +16,12 @@ HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// With the left button down at the screen point: captures the mouse and
+// takes the thread's mouse messages until the pointer leaves the drag
+// rectangle (SM_CXDRAG x SM_CYDRAG around the point: TRUE) or the button
+// is released (FALSE; the button-up stays queued).  Without a display an
+// empty queue ends it as no drag.
+BOOL DragDetect(HWND hwnd, POINT pt);
 
 // TME_LEAVE: WM_MOUSELEAVE is posted once the pointer leaves the window's
 // client area (one window of the thread at a time); TME_CANCEL ends it,

@@ -853,6 +853,7 @@
 
 // SystemParametersInfoA
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETICONTITLELOGFONT 0x001F
 #define SPI_GETWHEELSCROLLLINES 0x0068
 #define SPI_SETWHEELSCROLLLINES 0x0069
 // A wheel line count that means "one page a notch".

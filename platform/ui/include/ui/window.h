@@ -180,7 +180,9 @@ BOOL CallMsgFilterA(LPMSG msg, int code);
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA: the work area into *(RECT*)pv.  SPI_GETWHEELSCROLLLINES:
 // the wheel's line count (a setting, 3 until SPI_SETWHEELSCROLLLINES sets
-// it from param) into *(UINT*)pv.  Others: FALSE with
+// it from param) into *(UINT*)pv.  SPI_GETICONTITLELOGFONT: the icon
+// title font (the catalogue's "MS Sans Serif" of 8 points) into
+// *(LOGFONTA*)pv, param its size.  Others: FALSE with
 // ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoA(UINT action, UINT param, PVOID pv, UINT winIni);
 

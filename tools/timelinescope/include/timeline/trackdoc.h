@@ -120,6 +120,14 @@ class CTrackDoc : public CDocument {
   void InsertNode(CTrackObj* node, CTrackObj* parent, CTrackObj* after);
   void DeleteNode(CTrackObj* node);
   static CString MakeUniqueGroupName(LPCSTR name, const CTrackObj* parent, const CTrackObj* exclude);
+  // A group gets the name unique among its siblings; a reference is left.
+  void RenameGroup(CTrackObj* node, LPCSTR newName);
+
+  // The texts of the object tree and the chart's tool tips.
+  CString GetNodeDisplayName(const CTrackObj* node) const;
+  CString GetNodeSummaryAt(const CTrackObj* node, int eventNo) const;
+  CString GetNodeRunLabel(const CTrackObj* node, int eventNo) const;
+  CString GetKindDisplayName(int kind) const { return KindName(kind); }
 
   void SaveFavorites();
   void LoadFavorites();

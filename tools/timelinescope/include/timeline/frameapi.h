@@ -1,0 +1,26 @@
+// What the views ask of TimelineScope's main frame.
+#pragma once
+
+#include "mfc/formview.h"
+
+class CSplitterWnd;
+
+namespace timeline {
+
+class CScaleBar;
+class CTrackObjView;
+
+class ITimelineFrame {
+ public:
+  virtual ~ITimelineFrame() = default;
+  virtual CScaleBar* GetScaleBar() = 0;
+  virtual CSplitterWnd* GetSplitter() = 0;
+  // The tree of the chart's splitter row (column 0), null when none.
+  virtual CTrackObjView* GetObjViewFor(CView* chart) = 0;
+  virtual void SyncScrollSizes(int how, CScrollView* view) = 0;
+};
+
+// The main frame of a window (its parent frame), null outside one.
+ITimelineFrame* TimelineFrameOf(const CWnd* wnd);
+
+}  // namespace timeline

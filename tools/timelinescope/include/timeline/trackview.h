@@ -1,0 +1,84 @@
+// The time chart: one column per event number, the rows of the object
+// tree of the same splitter row, with run states as styled lines, events
+// as icons, relations as vertical connections, the grid, the marks and
+// the cursor.
+#pragma once
+
+#include "mfc/formview.h"
+#include "timeline/images.h"
+#include "timeline/trackdoc.h"
+#include "timeline/viewoptions.h"
+
+namespace timeline {
+
+class CTrackObjView;
+class CScaleBar;
+
+class CTrackView : public CScrollView {
+  DECLARE_DYNCREATE(CTrackView)
+ public:
+  CTrackView();
+  ~CTrackView() override;
+
+  CTrackDoc* GetDocument() const { return static_cast<CTrackDoc*>(m_pDocument); }
+
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void OnDraw(CDC* pDC) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+
+  // Geometry.
+  int X(int number) const { return (number - m_nFirst) * m_nColumnWidth + m_nMargin; }
+  int NearestEvent(int x) const;
+  int EventAtOrLeft(int x) const;
+  void RecalcScrollSizes();
+  void SyncScale();
+  int GetNodeRowY(CTrackObj* node) const;
+  int GetEventImage(const TrackEvent* event) const;
+  static int GetObjectIcon(int kind);
+
+  // The cursor, moved by drawing it twice with exclusive or.
+  void MoveCursor(int number);
+  void DrawCursor(CDC* pDC);
+  void DrawMarks(CDC* pDC);
+
+  BOOL m_bShowGroupIcons = TRUE;
+  BOOL m_bNestedGroupIcons = FALSE;
+  BOOL m_bShowGroupLines = TRUE;
+  BOOL m_bNestedGroupLines = FALSE;
+  CString m_strTip;
+  CTrackObjView* m_pObjView = nullptr;
+  int m_nColumnWidth = 0;
+  int m_nMargin = 0;
+  CEventImageList m_eventImages;
+  CSmallObjImageList m_objectImages;
+  BOOL m_bActive = FALSE;
+  int m_nCursor = 0;
+  int m_nMarks[4] = {0, 0, 0, 0};
+  int m_nLast = 0;
+  int m_nFirst = 0;
+
+ protected:
+  void DrawGrid(CDC* pDC, const CRect& clip, int e0, int e1);
+  void DrawObjectLine(CDC* pDC, const CTrackObj* node, int y, BOOL merged);
+  void DrawGroupLines(CDC* pDC, const CTrackObj* group, int y);
+  void DrawStateSegment(CDC* pDC, const CTrackObj* node, int state, int x);
+  void DrawObjectIcons(CDC* pDC, const CRect& clip, const CTrackObj* node, int y);
+  void DrawGroupIcons(CDC* pDC, const CRect& clip, const CTrackObj* group, int y);
+  void DrawRelations(CDC* pDC, int e0, int e1);
+  void DrawRelation(CDC* pDC, const CTrackRelation* relation);
+  void DrawSideLists(CDC* pDC, const CRect& clip);
+  void DrawSideList(CDC* pDC, const CRect& clip, int y, const TrackEvent* first);
+  void OnMagnificationChanged();
+  void OnRangeChanged();
+  void Reset();
+  CScaleBar* ScaleBar() const;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnPaint();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace timeline

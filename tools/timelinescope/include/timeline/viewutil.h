@@ -1,0 +1,19 @@
+// Small helpers the views share.
+#pragma once
+
+#include "mfc/gdi.h"
+#include "ui/types.h"
+
+namespace timeline {
+
+// The thumb position of a scroll code (low byte horizontal, high byte
+// vertical) as 32 bits: the bar's track position where it agrees with the
+// 16 bits the message carried, else those 16 bits unsigned.  Other codes
+// keep nPos.
+UINT ThumbPosition32(HWND hwnd, UINT scrollCode, UINT nPos);
+
+// WM_SETFONT: a copy of the given font replaces the window's own.
+void CopyFontFrom(CFont& into, WPARAM hfont);
+LRESULT FontResult(const CFont& font);
+
+}  // namespace timeline

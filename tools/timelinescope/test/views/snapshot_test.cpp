@@ -1,0 +1,90 @@
+// Pictures of the views as a person sees them: the main frame's splitter
+// row with "All Objects" expanded beside the chart of a recorded track
+// (state lines, a call arrow, icons, the grid), and the line-style combo
+// box opened.
+#include <gtest/gtest.h>
+
+#include "gdi/raster.h"
+#include "testkit/golden.h"
+#include "testkit/ui.h"
+#include "timeline/linecontrols.h"
+#include "timeline/mainframe.h"
+#include "timeline/trackobjview.h"
+#include "timeline/trackview.h"
+#include "ui/snapshot.h"
+#include "ui/zui.h"
+#include "viewfixture.h"
+
+namespace timeline::test {
+namespace {
+
+class Snapshots : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    zgdi::SetRasterEnabled(true);
+  }
+};
+
+// A task switching between two others, a semaphore call, an interrupt.
+std::vector<std::string> PictureTrack() {
+  return {"6 0 1 0 0 1000",   "1 1 -49 4 0 1100", "5 3 0 0 0 1150",  "6 1 2 0 0 1200",
+          "1 2 -49 4 0 1300", "6 2 1 0 0 1400",   "11 2 0 0 0 1500", "6 1 2 0 0 1600",
+          "6 2 1 0 0 1700",   "1 1 -49 4 0 1800", "6 1 2 0 0 1900",  "6 2 1 0 0 2000"};
+}
+
+TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {
+  ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
+  app->options.gridX = 2;
+  app->options.gridY = 1;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CTrackView);
+  context.m_pCurrentDoc = doc.get();
+  auto* main = new CMainFrame;
+  frame = main;
+  ASSERT_TRUE(main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, nullptr, 0,
+                           &context));
+  main->InitialUpdateFrame(doc.get(), TRUE);
+  auto* tree = static_cast<CTrackObjView*>(main->m_wndSplitter.GetPane(0, 0));
+  auto* chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(chart, nullptr);
+  CComboBox* magnification = main->m_wndScaleBar.Magnifications();
+  magnification->SetCurSel(4);  // 32
+  main->m_wndScaleBar.SendMessage(WM_COMMAND, MAKEWPARAM(kMagnificationCombo, CBN_SELCHANGE),
+                                  static_cast<LPARAM>(magnification->m_hWnd.v));
+  for (TreeNode* i = tree->GetRootItem(); i; i = tree->GetNextVisibleItem(i, TRUE))
+    if (tree->NodeOf(i)->m_bFixed) tree->EnsureVisible(tree->GetChildItem(i) ? tree->GetChildItem(i) : i);
+  tree->ScrollTo(CPoint(0, 0));
+  tree->SelectItem(tree->GetRootItem());
+  zt::PumpUntilIdle();
+  EXPECT_EQ(chart->m_nColumnWidth, 32);
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "splitter_row.png", 24, 40));
+}
+
+TEST_F(Snapshots, TheLineStyleComboOpened) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Line Style", WS_POPUP | WS_VISIBLE, 0, 0, 180, 170, HWND(), HMENU()));
+  CMiscLineComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                           CRect(10, 10, 150, 160), &parent, 1010));
+  combo.FillStyles();
+  combo.SetCurSel(3);
+  combo.ShowDropDown(TRUE);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(combo.GetDroppedState());
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &image));
+  zgdi::Image drop;
+  HWND list = ::FindWindowA("ComboLBox", nullptr);
+  if (list) zui::SnapshotWindow(list, &drop);
+  EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "line_combo.png", 24, 20));
+  if (list) EXPECT_TRUE(zt::MatchesGolden(drop, TIMELINE_GOLDEN, "line_combo_list.png", 24, 20));
+  combo.ShowDropDown(FALSE);
+  combo.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace timeline::test
