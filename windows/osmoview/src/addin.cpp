@@ -1,4 +1,5 @@
 #include "addin.h"
+#include "hooks.h"
 
 #include <new>
 
@@ -137,6 +138,7 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
       return S_FALSE;
   }
   if (!CreateWindowTemplates()) return S_FALSE;
+  InstallDefaultHooks(s.hooks);
   if (s.hooks.makeKernel && s.env.kernelKind != 0) s.kernel = s.hooks.makeKernel(s.env.kernelKind);
   {
     CComBSTR category(rtosMenu.c_str());

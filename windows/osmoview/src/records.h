@@ -333,8 +333,8 @@ class HandlerTimeList {
   }
 
  protected:
-  template <class T>
-  int Get(DWORD id, T Info::*field, T& out) const {
+  template <class T, class Owner>
+  int Get(DWORD id, T Owner::*field, T& out) const {
     const Info* i = Find(id);
     if (!i) return -9;
     out = i->*field;
