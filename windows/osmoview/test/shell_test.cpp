@@ -36,7 +36,7 @@ class StubKernel : public COSsrv {
   static int buildAnswer;
   static int invalidations;
   static bool throwOnBuild;
-  int GetObjectIds(unsigned, CArray<DWORD, DWORD>&) override { return osmo::kUnknownType; }
+  int GetObjectIds(unsigned, CArray<DWORD, DWORD>&) override { return 0; }  // no objects
   int GetTaskValue(unsigned, DWORD, LONG* a) override { return *a = -1, 0; }
   int ReadTask(DWORD, CInfoTask&) override { return 0; }
   int ReadTaskContext(DWORD, CInfoRegisters&) override { return 0; }
