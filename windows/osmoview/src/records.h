@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/queue.h"  // GetMessage is a macro there: one name in every file
 #include "win/base.h"
 
 class COSsrv;
