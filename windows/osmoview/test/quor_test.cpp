@@ -2,6 +2,10 @@
 // orders, through the debugger-server double.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "kernelcodes.h"
 #include "quorimage.h"
 #include "quorreader.h"
@@ -377,6 +381,37 @@ TEST_P(QuorTest, HandlersAndTimeLists) {
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, QuorTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Big" : "Little"; });
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// The fixtures in testdata/ (and the fuzz target's seeds) are the builder's
+// standard images; ZELT_UPDATE_GOLDEN=1 writes them again.
+TEST(QuorFixtures, TheStoredImagesAreTheBuildersStandardKernels) {
+  for (bool big : {false, true}) {
+    const std::string text = QuorImage::Standard(QuorImage::Counts{}, big).Save();
+    const std::string name = big ? "quor_big.txt" : "quor_little.txt";
+    const std::string paths[] = {std::string(OSMOVIEW_TESTDATA_DIR) + "/" + name,
+                                 std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/" + name};
+    const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
+    for (const std::string& path : paths) {
+      if (update && *update && std::string(update) != "0") {
+        std::ofstream(path, std::ios::binary) << text;
+        continue;
+      }
+      std::ifstream in(path, std::ios::binary);
+      const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, stored) << path;
+      QuorImage loaded;
+      ASSERT_TRUE(loaded.Load(stored)) << path;
+      EXPECT_EQ(big, loaded.bigEndian);
+      EXPECT_EQ(text, loaded.Save());
+    }
+  }
+}
 
 }  // namespace
 }  // namespace ovtest
