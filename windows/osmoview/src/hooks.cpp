@@ -23,9 +23,7 @@ COSsrv* MakeKernelReader(DWORD kind) {
 
 void RefreshNames() { NameManager().Refresh(); }
 
-bool BuildNamesFromIdFile(const COSIDFile& file) {
-  return NameManager().Refresh() && NameManager().ApplyIdFile(file);
-}
+bool BuildNamesFromIdFile(const COSIDFile& file) { return NameManager().Refresh() && NameManager().ApplyIdFile(file); }
 
 void SelectOsIdFile() {
   CString name;

@@ -21,23 +21,19 @@
 
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+using osmo::SameNoCase;
 
 constexpr COSObjTyp::Row kQuorRows[] = {
-    {0, 0, "tsk", 14130},   {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},   {7, 7, "sem", 14133},   {8, 8, "flg", 14132},
-    {9, 9, "mbx", 14134},   {11, 11, "mbf", 14135}, {10, 10, "mpf", 14139}, {12, 12, "mpl", 14140}, {4, 4, "int", 14142},
-    {5, 5, "ini", 14141},   {13, 13, "swi", 14143}, {14, 14, "exc", 14144}};
-constexpr COSObjTyp::Row kQuori4Rows[] = {
-    {0, 0, "tsk", 14130},   {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},   {7, 7, "sem", 14133},   {8, 8, "flg", 14132},
-    {9, 9, "mbx", 14134},   {11, 11, "mbf", 14135}, {10, 10, "mpf", 14139}, {12, 12, "mpl", 14140}, {15, 15, "dtq", 14148},
-    {4, 4, "int", 14137},   {5, 5, "ini", 14149},   {14, 14, "exc", 14150}};
-constexpr COSObjTyp::Row kVornRows[] = {{0, 0, "tsk", 14130}, {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},
-                                        {7, 7, "sem", 14133}, {8, 8, "flg", 14132},   {9, 9, "mbx", 14134},
+    {0, 0, "tsk", 14130}, {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},   {7, 7, "sem", 14133},   {8, 8, "flg", 14132},
+    {9, 9, "mbx", 14134}, {11, 11, "mbf", 14135}, {10, 10, "mpf", 14139}, {12, 12, "mpl", 14140}, {4, 4, "int", 14142},
+    {5, 5, "ini", 14141}, {13, 13, "swi", 14143}, {14, 14, "exc", 14144}};
+constexpr COSObjTyp::Row kQuori4Rows[] = {{0, 0, "tsk", 14130},   {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},
+                                          {7, 7, "sem", 14133},   {8, 8, "flg", 14132},   {9, 9, "mbx", 14134},
+                                          {11, 11, "mbf", 14135}, {10, 10, "mpf", 14139}, {12, 12, "mpl", 14140},
+                                          {15, 15, "dtq", 14148}, {4, 4, "int", 14137},   {5, 5, "ini", 14149},
+                                          {14, 14, "exc", 14150}};
+constexpr COSObjTyp::Row kVornRows[] = {{0, 0, "tsk", 14130},   {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},
+                                        {7, 7, "sem", 14133},   {8, 8, "flg", 14132},   {9, 9, "mbx", 14134},
                                         {11, 11, "mbf", 14135}, {10, 10, "mpf", 14138}, {4, 4, "int", 14137}};
 
 }  // namespace
@@ -50,10 +46,14 @@ COSObjTypVorn::COSObjTypVorn() : COSObjTyp(kVornRows, static_cast<int>(std::size
 
 COSObjTyp* MakeObjectTypeTable(DWORD kernelKind) {
   switch (kernelKind) {
-    case osmo::kKernelQuor: return new COSObjTypQuor;
-    case osmo::kKernelQuori4: return new COSObjTypQuori4;
-    case osmo::kKernelVorn: return new COSObjTypVorn;
-    default: return nullptr;
+    case osmo::kKernelQuor:
+      return new COSObjTypQuor;
+    case osmo::kKernelQuori4:
+      return new COSObjTypQuori4;
+    case osmo::kKernelVorn:
+      return new COSObjTypVorn;
+    default:
+      return nullptr;
   }
 }
 
@@ -180,7 +180,8 @@ int COSNameManager::Build() {
       LONG address = -1;
       if (kernel_->GetTaskValue(static_cast<unsigned>(type), id, &address) != osmo::kDone) return -2;
       std::string name;
-      if (address != -1) name = static_cast<const char*>(osmo::ObjectLink().GetSymbolNameAt(static_cast<DWORD>(address)));
+      if (address != -1)
+        name = static_cast<const char*>(osmo::ObjectLink().GetSymbolNameAt(static_cast<DWORD>(address)));
       if (name.empty()) name = DefaultName(id, type);
       int added = 0;
       while ((added = tables.back().Add(id, name)) == -9) name += std::to_string(static_cast<long>(id));
@@ -195,11 +196,20 @@ BOOL COSNameManager::Refresh() {
   const int result = Build();
   UINT code = 0;
   switch (result) {
-    case -11: code = 0x80; break;
-    case -5: code = 0x31; break;
-    case -3: code = 0x82; break;
-    case -2: code = 0x86; break;
-    default: break;
+    case -11:
+      code = 0x80;
+      break;
+    case -5:
+      code = 0x31;
+      break;
+    case -3:
+      code = 0x82;
+      break;
+    case -2:
+      code = 0x86;
+      break;
+    default:
+      break;
   }
   if (code) reporter_.ReportRtosMessage(0x75, code, nullptr, nullptr, 3);
   return result == 0;

@@ -222,6 +222,16 @@ void ACObjectPage::FillList(CUListCtrl* list, const std::vector<Row>& rows, bool
   list->Invalidate();
 }
 
+void ACObjectPage::PlaceToClientEdge(CWnd* list, const CRect& area) {
+  if (!list) return;
+  CRect client;
+  GetClientRect(&client);
+  const int left = area.left + 2 * mx_, top = area.top + my_;
+  const int margin = left - client.left;
+  list->MoveWindow(left, top, std::max<int>(0, client.right - margin - left),
+                   std::max<int>(0, client.bottom - margin - top));
+}
+
 void ACObjectPage::ShowTask(LONG task) {
   if (task != -1) osmo::ShowTaskState(static_cast<DWORD>(task));
 }
@@ -306,15 +316,7 @@ void ACPageTaskList::FillObjects() {
   }
 }
 
-void ACPageTaskList::Place(const CRect& area) {
-  CUListCtrl* list = List(kList68);
-  if (!list) return;
-  CRect client;
-  GetClientRect(&client);
-  const int margin = area.left + 2 * mx_ - client.left;
-  list->MoveWindow(area.left + 2 * mx_, area.top + my_, std::max<int>(0, client.right - margin - (area.left + 2 * mx_)),
-                   std::max<int>(0, client.bottom - margin - (area.top + my_)));
-}
+void ACPageTaskList::Place(const CRect& area) { PlaceToClientEdge(List(kList68), area); }
 
 void ACPageTaskList::ChooseHighlight(NMHDR* header) {
   CUListCtrl* list = List(kList68);
@@ -351,11 +353,6 @@ void ACPageTaskList::OnListEvent(UINT id, UINT code, NMHDR* header) {
   if (!list || list->SubItemHitTest(&hit) < 0) return;
   ChooseHighlight(header);
   OnPageCommand(hit.iSubItem == 4 ? 54179 : 54167);
-}
-
-LONG ACPageTaskList::SelectedTask() {
-  CUListCtrl* list = List(kList68);
-  return list ? list->SelectedData() : -1;
 }
 
 void ACPageTaskList::Command(UINT id) {
@@ -505,15 +502,7 @@ bool ACPageReadyQueue::CommandState(UINT id, int& check) {
   return ACObjectPage::CommandState(id, check);
 }
 
-void ACPageReadyQueue::Place(const CRect& area) {
-  if (!grid.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  const int left = area.left + 2 * mx_, top = area.top + my_;
-  const int margin = left - client.left;
-  grid.MoveWindow(left, top, std::max<int>(0, client.right - margin - left),
-                  std::max<int>(0, client.bottom - margin - top));
-}
+void ACPageReadyQueue::Place(const CRect& area) { PlaceToClientEdge(grid.m_hWnd ? &grid : nullptr, area); }
 
 // --- time-out queue ---
 
@@ -548,16 +537,7 @@ void ACPageTimeoutQueue::FillObjects() {
   FillList(List(kList68), rows);
 }
 
-void ACPageTimeoutQueue::Place(const CRect& area) {
-  CUListCtrl* list = List(kList68);
-  if (!list) return;
-  CRect client;
-  GetClientRect(&client);
-  const int left = area.left + 2 * mx_, top = area.top + my_;
-  const int margin = left - client.left;
-  list->MoveWindow(left, top, std::max<int>(0, client.right - margin - left),
-                   std::max<int>(0, client.bottom - margin - top));
-}
+void ACPageTimeoutQueue::Place(const CRect& area) { PlaceToClientEdge(List(kList68), area); }
 
 void ACPageTimeoutQueue::OnListEvent(UINT id, UINT code, NMHDR*) {
   if (id == kList68 && code == NM_DBLCLK) OnPageCommand(54167);

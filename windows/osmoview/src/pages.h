@@ -57,6 +57,9 @@ class ACObjectPage : public ACFormTabBase {
   };
   void FillList(CUListCtrl* list, const std::vector<Row>& rows, bool keepSelection = true);
   void SetColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count);
+  // The list from the display area's corner to the client area's edges,
+  // leaving on the right and below the margin it has on the left.
+  void PlaceToClientEdge(CWnd* list, const CRect& area);
   void ShowTask(LONG task);
   void ShowTaskSource(LONG task);
   void ShowWaitingTasks(CUListCtrl* list, const osmo::TaskList& tasks);
@@ -106,7 +109,6 @@ class ACPageTaskList : public ACObjectPage {
   void OnListEvent(UINT list, UINT code, NMHDR* header) override;
   void Command(UINT id) override;
   bool CommandState(UINT id, int& check) override;
-  LONG SelectedTask() override;
   bool ReadsBeforeSwitchIn() const override { return false; }
 
  private:
@@ -184,6 +186,10 @@ class ACSyncPage : public ACObjectPage {
     CUListCtrl* list = List(WaitList());
     return list ? list->SelectedData() : -1;
   }
+  // The named waiting tasks that wait to send or to receive (by their
+  // state words), with the two labels enabled for what was listed.
+  void ShowSendReceiveWaiters(const osmo::TaskList& tasks, std::initializer_list<LONG> send,
+                              std::initializer_list<LONG> receive);
   // Places the object list on the left and gives the right column.
   CRect PlaceObjectList(const CRect& area);
   // The two labels at the top of the right column; answers their bottom.

@@ -223,11 +223,12 @@ int COSsrvQuor::Build() {
 
   const DWORD T = c[0], S = c[1], M = c[2], F = c[3], B = c[4], L = c[5], P = c[6], C = c[7], A = c[8], N = c[9],
               I = c[10], W = c[11], E = c[12], QP = c[13];
-  const DWORD counts[kTableCount] = {T, S, M, F, B, P, L, T, S, M, F, B, P, L, C, A, T + 1, QP + 1, I + 1, W + 1, E + 1, N};
+  const DWORD counts[kTableCount] = {T, S, M, F, B, P,     L,      T,     S,     M,     F,
+                                     B, P, L, C, A, T + 1, QP + 1, I + 1, W + 1, E + 1, N};
   // Whether the configuration announces the table (so its symbol must resolve).
-  const bool required[kTableCount] = {T != 0, S != 0, M != 0, F != 0, B != 0, P != 0, L != 0, T != 0,
-                                      S != 0, M != 0, F != 0, B != 0, P != 0, L != 0, C != 0, A != 0,
-                                      T != 0, QP != 0, I > 0, W > 0, E > 0, N > 0};
+  const bool required[kTableCount] = {T != 0, S != 0,  M != 0, F != 0, B != 0, P != 0, L != 0, T != 0,
+                                      S != 0, M != 0,  F != 0, B != 0, P != 0, L != 0, C != 0, A != 0,
+                                      T != 0, QP != 0, I > 0,  W > 0,  E > 0,  N > 0};
   for (int t = 0; t < kTableCount; ++t) {
     q.address[t] = GetSymbolAddress(Spec(t).symbol);
     q.count[t] = counts[t];
@@ -316,8 +317,9 @@ void COSsrvQuor::DecodeTables() {
         const int width = f.kind == 1 ? 1 : f.kind == 2 ? decoder.shortWidth : decoder.longWidth;
         DWORD value = 0;
         if (f.offset + width <= spec.recordSize)
-          value = f.kind == 1 ? record[f.offset] : f.kind == 2 ? decoder.UShort(record + f.offset)
-                                                               : decoder.ULong(record + f.offset);
+          value = f.kind == 1   ? record[f.offset]
+                  : f.kind == 2 ? decoder.UShort(record + f.offset)
+                                : decoder.ULong(record + f.offset);
         out[r * fields + k] = value;
       }
     }
@@ -344,7 +346,8 @@ void COSsrvQuor::ReadContexts() {
 int COSsrvQuor::IsKernelReady() {
   QuorState& q = Q();
   if (!q.built) return 0;
-  return RunReadyCheck(q.stale, reporter_, [this] { return CopyTables(); }, [this] { ZeroTables(); });
+  return RunReadyCheck(
+      q.stale, reporter_, [this] { return CopyTables(); }, [this] { ZeroTables(); });
 }
 
 const COSsrvQuor::Context* COSsrvQuor::ContextOf(DWORD id) const {
@@ -356,20 +359,47 @@ int COSsrvQuor::GetObjectIds(unsigned type, CArray<DWORD, DWORD>& ids) {
   const BYTE* c = Q().config;
   DWORD first = 1, n = 0;
   switch (type) {
-    case kTypeTask: n = c[0]; break;
-    case kTypeCyclic: n = c[7]; break;
-    case kTypeAlarm: n = c[8]; break;
-    case kTypeInterrupt: first = 0, n = DWORD{c[10]} + 1; break;
-    case kTypeInitialize: first = 0, n = c[9]; break;
-    case kTypeSemaphore: n = c[1]; break;
-    case kTypeEventFlag: n = c[3]; break;
-    case kTypeMailbox: n = c[2]; break;
-    case kTypeFixedPool: n = c[6]; break;
-    case kTypeMessageBuffer: n = c[4]; break;
-    case kTypeVariablePool: n = c[5]; break;
-    case kTypeSoftInterrupt: first = 0, n = DWORD{c[11]} + 1; break;
-    case kTypeException: first = 0, n = DWORD{c[12]} + 1; break;
-    default: return kUnknownType;
+    case kTypeTask:
+      n = c[0];
+      break;
+    case kTypeCyclic:
+      n = c[7];
+      break;
+    case kTypeAlarm:
+      n = c[8];
+      break;
+    case kTypeInterrupt:
+      first = 0, n = DWORD{c[10]} + 1;
+      break;
+    case kTypeInitialize:
+      first = 0, n = c[9];
+      break;
+    case kTypeSemaphore:
+      n = c[1];
+      break;
+    case kTypeEventFlag:
+      n = c[3];
+      break;
+    case kTypeMailbox:
+      n = c[2];
+      break;
+    case kTypeFixedPool:
+      n = c[6];
+      break;
+    case kTypeMessageBuffer:
+      n = c[4];
+      break;
+    case kTypeVariablePool:
+      n = c[5];
+      break;
+    case kTypeSoftInterrupt:
+      first = 0, n = DWORD{c[11]} + 1;
+      break;
+    case kTypeException:
+      first = 0, n = DWORD{c[12]} + 1;
+      break;
+    default:
+      return kUnknownType;
   }
   if (n == 0 && first == 1) return kDone;
   ids.RemoveAll();
@@ -425,26 +455,40 @@ int COSsrvQuor::ReadTask(DWORD id, CInfoTask& task) {
   const DWORD low = status & 0xFF;
   const DWORD suspended = low == 12 ? 8 : 0;
   switch (status) {
-    case 1: case 2: case 4: case 8: case 12: case 16:
-    case 0x104: case 0x10C: case 0x204: case 0x20C:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 12:
+    case 16:
+    case 0x104:
+    case 0x10C:
+    case 0x204:
+    case 0x20C:
       task.state = static_cast<LONG>(status);
       break;
-    case 0x404: case 0x40C:
+    case 0x404:
+    case 0x40C:
       task.state = static_cast<LONG>(status), task.waitObject = FindWaitObject(kWsem, id);
       break;
-    case 0x804: case 0x80C:
+    case 0x804:
+    case 0x80C:
       task.state = static_cast<LONG>(status), task.waitObject = FindWaitObject(kWmbx, id);
       break;
-    case 0x1004: case 0x100C:
+    case 0x1004:
+    case 0x100C:
       task.state = static_cast<LONG>(status), task.waitObject = FindWaitObject(kWflg, id);
       break;
-    case 0x2004: case 0x200C:
+    case 0x2004:
+    case 0x200C:
       task.state = static_cast<LONG>(status), task.waitObject = FindWaitObject(kWmbf, id);
       break;
-    case 0x4004: case 0x400C:
+    case 0x4004:
+    case 0x400C:
       task.state = static_cast<LONG>(0x8004 | suspended), task.waitObject = FindWaitObject(kWmpf, id);
       break;
-    case 0x8004: case 0x800C:
+    case 0x8004:
+    case 0x800C:
       task.state = static_cast<LONG>(0x10004 | suspended), task.waitObject = FindWaitObject(kWmpl, id);
       break;
     default:

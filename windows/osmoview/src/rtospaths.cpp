@@ -8,14 +8,15 @@
 #include "win/filesys.h"
 
 namespace osmo {
-namespace {
 
-bool SameText(const std::string& a, const std::string& b) {
+bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
+
+namespace {
 
 std::vector<std::string> FolderComponents(const std::string& folder) {
   std::vector<std::string> parts;
@@ -78,11 +79,11 @@ std::string GetFolderPart(const std::string& path, bool keepDrive) {
 std::string MakePathRelativeTo(const std::string& baseFile, const std::string& target) {
   const Split base = SplitPath(baseFile), to = SplitPath(target);
   if (to.drive.empty() && to.folder.rfind("\\\\", 0) == 0) return target;
-  if (SameText(base.drive, to.drive) && SameText(base.folder, to.folder)) return to.name + to.ext;
-  if (!SameText(base.drive, to.drive)) return target;
+  if (SameNoCase(base.drive, to.drive) && SameNoCase(base.folder, to.folder)) return to.name + to.ext;
+  if (!SameNoCase(base.drive, to.drive)) return target;
   const std::vector<std::string> from = FolderComponents(base.folder), into = FolderComponents(to.folder);
   std::size_t common = 0;
-  while (common < from.size() && common < into.size() && SameText(from[common], into[common])) ++common;
+  while (common < from.size() && common < into.size() && SameNoCase(from[common], into[common])) ++common;
   if (common == 0) return to.drive + to.folder + to.name + to.ext;
   std::string result;
   for (std::size_t i = common; i < from.size(); ++i) result += "..\\";

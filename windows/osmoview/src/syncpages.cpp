@@ -56,6 +56,30 @@ void ACSyncPage::OnListEvent(UINT id, UINT code, NMHDR* header) {
   }
 }
 
+void ACSyncPage::ShowSendReceiveWaiters(const osmo::TaskList& tasks, std::initializer_list<LONG> send,
+                                        std::initializer_list<LONG> receive) {
+  std::vector<Row> rows;
+  bool sending = false, receiving = false;
+  int number = 0;
+  for (DWORD taskId : tasks) {
+    std::string name;
+    if (!osmo::ObjectName(taskId, osmo::kTypeTask, name)) continue;
+    CInfoTask task;
+    const int read = Kernel() ? Kernel()->ReadTask(taskId, task) : osmo::kNotReady;
+    ReportError(read);
+    if (read != 0) continue;
+    const bool sends = std::find(send.begin(), send.end(), task.state) != send.end();
+    const bool receives = std::find(receive.begin(), receive.end(), task.state) != receive.end();
+    if (!sends && !receives) continue;
+    sending = sending || sends;
+    receiving = receiving || receives;
+    rows.push_back({taskId, {Number(++number), name}});
+  }
+  FillList(List(WaitList()), rows, false);
+  if (CWnd* label = GetDlgItem(kLabelSend)) label->EnableWindow(sending ? TRUE : FALSE);
+  if (CWnd* label = GetDlgItem(kLabelReceive)) label->EnableWindow(receiving ? TRUE : FALSE);
+}
+
 CRect ACSyncPage::PlaceObjectList(const CRect& d) {
   const int a = d.Width() - 4 * mx_;
   const CRect objects(d.left + 2 * mx_, d.top + my_, d.left + 2 * mx_ + 2 * a / 3, d.bottom - my_);
@@ -98,9 +122,9 @@ void ACPageEventFlagList::SetupColumns() {
 int ACPageEventFlagList::ReadKernel() { return Kernel() ? Kernel()->ReadEventFlags(record) : osmo::kNotReady; }
 
 void ACPageEventFlagList::FillObjects() {
-  static const char* const kAttributes[] = {"TA_TFIFO|TA_WSGL",        "TA_TPRI|TA_WSGL",        "TA_TFIFO|TA_WMUL",
-                                            "TA_TPRI|TA_WMUL",         "TA_TFIFO|TA_WSGL|TA_CLR", "TA_TPRI|TA_WSGL|TA_CLR",
-                                            "TA_TFIFO|TA_WMUL|TA_CLR", "TA_TPRI|TA_WMUL|TA_CLR"};
+  static const char* const kAttributes[] = {
+      "TA_TFIFO|TA_WSGL",        "TA_TPRI|TA_WSGL",        "TA_TFIFO|TA_WMUL",        "TA_TPRI|TA_WMUL",
+      "TA_TFIFO|TA_WSGL|TA_CLR", "TA_TPRI|TA_WSGL|TA_CLR", "TA_TFIFO|TA_WMUL|TA_CLR", "TA_TPRI|TA_WMUL|TA_CLR"};
   std::vector<Row> rows;
   for (DWORD i = 1; i <= record.count; ++i) {
     const CInfoEventFlagRow& flag = *record.At(i);
@@ -128,8 +152,9 @@ void ACPageEventFlagList::FillDependents(DWORD id) {
       modeText = mode >= 4 ? "" : mode & 2 ? "TWF_ORW" : "TWF_ANDW";
     else
       modeText = FormatFlagWaitMode(mode);
-    rows.push_back({waiter.task,
-                    {Number(++number), name, FormatFlagPattern(waiter.waitPattern, static_cast<int>(Kind())), modeText}});
+    rows.push_back(
+        {waiter.task,
+         {Number(++number), name, FormatFlagPattern(waiter.waitPattern, static_cast<int>(Kind())), modeText}});
   }
   FillList(List(kList68), rows, false);
 }
@@ -234,8 +259,8 @@ void ACPageDataQueue::FillObjects() {
     std::string name;
     if (!osmo::ObjectName(queue.id, osmo::kTypeDataQueue, name)) continue;
     rows.push_back({queue.id,
-                    {name, Number(queue.id), Number(queue.capacity), Number(static_cast<long>(queue.capacity) -
-                                                                            static_cast<long>(queue.entryCount)),
+                    {name, Number(queue.id), Number(queue.capacity),
+                     Number(static_cast<long>(queue.capacity) - static_cast<long>(queue.entryCount)),
                      PriorityOrder(queue.attribute)}});
   }
   FillList(List(kList68), rows);
@@ -252,26 +277,9 @@ void ACPageDataQueue::FillDependents(DWORD id) {
   const CInfoDataQueueRow* queue = nullptr;
   for (DWORD i = 1; i <= record.count; ++i)
     if (record.At(i)->id == id) queue = record.At(i);
-  std::vector<Row> rows;
-  bool sending = false, receiving = false;
-  int number = 0;
-  for (const Dtq_WtTsks& waiter : queue ? queue->waiters : std::vector<Dtq_WtTsks>{}) {
-    std::string name;
-    if (!osmo::ObjectName(waiter.task, osmo::kTypeTask, name)) continue;
-    CInfoTask task;
-    const int read = Kernel() ? Kernel()->ReadTask(waiter.task, task) : osmo::kNotReady;
-    ReportError(read);
-    if (read != 0) continue;
-    const bool send = task.state == 0x20004 || task.state == 0x2000C;
-    const bool receive = task.state == 0x40004 || task.state == 0x4000C;
-    if (!send && !receive) continue;
-    sending = sending || send;
-    receiving = receiving || receive;
-    rows.push_back({waiter.task, {Number(++number), name}});
-  }
-  FillList(List(kList66), rows, false);
-  if (CWnd* label = GetDlgItem(kLabelSend)) label->EnableWindow(sending ? TRUE : FALSE);
-  if (CWnd* label = GetDlgItem(kLabelReceive)) label->EnableWindow(receiving ? TRUE : FALSE);
+  osmo::TaskList tasks;
+  for (const Dtq_WtTsks& waiter : queue ? queue->waiters : std::vector<Dtq_WtTsks>{}) tasks.push_back(waiter.task);
+  ShowSendReceiveWaiters(tasks, {0x20004, 0x2000C}, {0x40004, 0x4000C});
   FillData(id);
 }
 
@@ -313,7 +321,8 @@ void ACPageDataQueue::Place(const CRect& d) {
   const int top = PlaceLabels(column);
   const int g = std::max(0, (d.bottom - my_ - 3 * my_ - column.top) / 2);
   if (CUListCtrl* list = List(kList66)) list->MoveWindow(column.left, top, column.Width(), g);
-  if (CUListCtrl* list = List(kList67)) list->MoveWindow(column.left, top + g + my_, column.Width(), std::max(0, g - my_));
+  if (CUListCtrl* list = List(kList67))
+    list->MoveWindow(column.left, top + g + my_, column.Width(), std::max(0, g - my_));
 }
 
 // --- mailboxes ---
@@ -350,7 +359,8 @@ void ACPageMailBox2::FillObjects() {
     std::string name;
     if (!osmo::ObjectName(box.id, osmo::kTypeMailbox, name)) continue;
     Row row{box.id, {name, Number(box.id), Number(static_cast<long>(box.messages.size()))}};
-    if (i4()) row.texts.push_back(std::string(PriorityOrder(box.attribute)) + (box.attribute & 2 ? "|TA_MPRI" : "|TA_MFIFO"));
+    if (i4())
+      row.texts.push_back(std::string(PriorityOrder(box.attribute)) + (box.attribute & 2 ? "|TA_MPRI" : "|TA_MFIFO"));
     rows.push_back(row);
   }
   FillList(List(kList68), rows);
@@ -424,7 +434,8 @@ void ACPageMailBox2::Place(const CRect& d) {
   const CRect column = PlaceObjectList(d);
   const int f = std::max(0, (d.bottom - 8 * my_ - column.top) / 2);
   if (CUListCtrl* list = List(kList66)) list->MoveWindow(column.left, column.top, column.Width(), f);
-  if (CUListCtrl* list = List(kList67)) list->MoveWindow(column.left, column.top + f + my_, column.Width(), f + 6 * my_);
+  if (CUListCtrl* list = List(kList67))
+    list->MoveWindow(column.left, column.top + f + my_, column.Width(), f + 6 * my_);
 }
 
 // --- message buffers ---
@@ -489,26 +500,7 @@ void ACPageMsgBuffer2::FillDependents(DWORD id) {
   if (!i4()) {
     ShowWaitingTasks(List(kList66), buffer.waiting);
   } else {
-    std::vector<Row> rows;
-    bool sending = false, receiving = false;
-    int number = 0;
-    for (DWORD taskId : buffer.waiting) {
-      std::string name;
-      if (!osmo::ObjectName(taskId, osmo::kTypeTask, name)) continue;
-      CInfoTask task;
-      const int read = Kernel() ? Kernel()->ReadTask(taskId, task) : osmo::kNotReady;
-      ReportError(read);
-      if (read != 0) continue;
-      const bool send = task.state == 0x4004 || task.state == 0x400C;
-      const bool receive = task.state == 0x2004 || task.state == 0x200C;
-      if (!send && !receive) continue;
-      sending = sending || send;
-      receiving = receiving || receive;
-      rows.push_back({taskId, {Number(++number), name}});
-    }
-    FillList(List(kList66), rows, false);
-    if (CWnd* label = GetDlgItem(kLabelSend)) label->EnableWindow(sending ? TRUE : FALSE);
-    if (CWnd* label = GetDlgItem(kLabelReceive)) label->EnableWindow(receiving ? TRUE : FALSE);
+    ShowSendReceiveWaiters(buffer.waiting, {0x4004, 0x400C}, {0x2004, 0x200C});
   }
   std::vector<Row> rows;
   for (DWORD start : buffer.messageAddresses) {

@@ -10,7 +10,8 @@ namespace {
 constexpr std::size_t kMaxTextFile = 64u << 20;
 }  // namespace
 
-CUFileBasic::CUFileBasic(const char* name, const char* inFolder) : fileName(name ? name : ""), folder(inFolder ? inFolder : "") {}
+CUFileBasic::CUFileBasic(const char* name, const char* inFolder)
+    : fileName(name ? name : ""), folder(inFolder ? inFolder : "") {}
 
 std::string CUFileBasic::Path() const {
   const std::string name(static_cast<const char*>(fileName));

@@ -210,7 +210,8 @@ void CUListCtrl::DrawItem(LPDRAWITEMSTRUCT d) {
   CRect highlight(label.left, bounds.top, label.right, bounds.bottom);
   switch (highlightMode) {
     case 0: {
-      const int width = labelText.empty() ? 0 : dc->GetTextExtent(labelText.c_str(), static_cast<int>(labelText.size())).cx + 4;
+      const int width =
+          labelText.empty() ? 0 : dc->GetTextExtent(labelText.c_str(), static_cast<int>(labelText.size())).cx + 4;
       highlight.right = std::min<LONG>(label.left + width, label.right);
       break;
     }
@@ -244,7 +245,8 @@ void CUListCtrl::DrawItem(LPDRAWITEMSTRUCT d) {
   // The label in the first column.
   dc->IntersectClipRect(bounds.left, bounds.top, bounds.left + GetColumnWidth(0), bounds.bottom);
   CRect labelText2(label.left + 2, label.top, label.right - 2, label.bottom);
-  dc->DrawText(labelText.c_str(), -1, &labelText2, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | DT_END_ELLIPSIS);
+  dc->DrawText(labelText.c_str(), -1, &labelText2,
+               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | DT_END_ELLIPSIS);
   dc->SelectClipRgn(nullptr);
   if (highlightMode == 0) {
     dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));

@@ -126,8 +126,8 @@ TEST_F(NamesTest, OsIdBlocksAreReadUpToTheirEnd) {
   const Case cases[] = {
       {"plain", head + "[tsk]\n1:main\n2:idle\n*/\n", true, "TSK", 2, "idle"},
       {"CR LF", std::string(kMarker) + "\r\n[sem]\r\n4:lock\r\n", true, "sem", 4, "lock"},
-      {"marker in other case", "/* ide uses THE following information. please do not edit.\n[tsk]\n1:a\n", true, "tsk", 1,
-       "a"},
+      {"marker in other case", "/* ide uses THE following information. please do not edit.\n[tsk]\n1:a\n", true, "tsk",
+       1, "a"},
       {"letter in the number", head + "[tsk]\n1a:x\n", false, "tsk", 1, nullptr},
       {"no number", head + "[tsk]\n:xyz\n", false, "tsk", 1, nullptr},
       {"no marker", "[tsk]\n1:a\n", false, "tsk", 1, nullptr},
@@ -170,7 +170,8 @@ TEST_F(NamesTest, TheIdFileRenamesTheObjectsItNames) {
   Load(QuorImage::Standard());
   ASSERT_TRUE(names_.Refresh());
   COSIDFile file;
-  ASSERT_TRUE(file.Load(File("id.h", std::string(kMarker) + "\n[tsk]\n2:sender\n3:\n9:ghost\n[SEM]\n1:lock\n").c_str()));
+  ASSERT_TRUE(
+      file.Load(File("id.h", std::string(kMarker) + "\n[tsk]\n2:sender\n3:\n9:ghost\n[SEM]\n1:lock\n").c_str()));
   EXPECT_TRUE(names_.ApplyIdFile(file));
   std::string name;
   names_.GetName(2, osmo::kTypeTask, name);

@@ -29,7 +29,7 @@ namespace {
 
 // A reader whose records the test gives, for the columns of kernels
 // without a reader here.
-class ScriptedKernel : public COSsrv {
+class ScriptedKernel : public NullKernel {
  public:
   CInfoEventFlag flags;
   CInfoMsgBuffer buffers;
@@ -41,35 +41,15 @@ class ScriptedKernel : public COSsrv {
     for (DWORD id : ids[type]) out.Add(id);
     return 0;
   }
-  int GetTaskValue(unsigned, DWORD, LONG* a) override { return *a = -1, 0; }
   int ReadTask(DWORD id, CInfoTask& task) override {
     const auto it = tasks.find(id);
     if (it == tasks.end()) return osmo::kAbsent;
     task = it->second;
     return 0;
   }
-  int ReadTaskContext(DWORD, CInfoRegisters&) override { return 0; }
-  int ReadTaskPC(DWORD, DWORD*) override { return 0; }
-  int ReadTimeoutQueue(CInfoTimeout&) override { return 0; }
-  int ReadSemaphores(CInfoSemaphore&) override { return 0; }
   int ReadEventFlags(CInfoEventFlag& t) override { return t = flags, 0; }
   int ReadDataQueues(CInfoDataQueue& t) override { return t = queues, 0; }
-  int ReadMailboxes(CInfoMailbox&) override { return 0; }
   int ReadMessageBuffers(CInfoMsgBuffer& t) override { return t = buffers, 0; }
-  int ReadFixedMemoryPools(CInfoMPF&) override { return 0; }
-  int ReadAlarmHandlers(CInfoAlarm&) override { return 0; }
-  int ReadCyclicHandlers(CInfoCyclic&) override { return 0; }
-  int ReadInterruptHandlers(CInfoHandler&) override { return 0; }
-  int ReadReadyQueue(CInfoReadyQueue&) override { return 0; }
-  int ReadSystemTime(DWORD t[3]) override { return t[0] = t[1] = t[2] = 0, 0; }
-  int ReadSystemStatus(int*) override { return 0; }
-  int ReadVersion() override { return 0; }
-  int IsSystemLogMissing() override { return 0; }
-  int BuildObjectSet() override { return 1; }
-  int IsKernelReady() override { return 1; }
-  void ReleaseObjectSet() override {}
-  void InvalidateObjectSet() override {}
-  LONG GetSymbolAddress(const char*) override { return -1; }
 };
 
 class PagesTest : public KernelTest {

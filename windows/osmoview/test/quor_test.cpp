@@ -45,7 +45,7 @@ class QuorTest : public KernelTest, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(QuorTest, TasksComeFromBothTablesInTheTargetsByteOrder) {
-  image_.SetTaskStatus(2, 0x204);  // delayed
+  image_.SetTaskStatus(2, 0x204);   // delayed
   image_.SetTaskStatus(3, 0x4004);  // waiting for a fixed-size pool
   image_.Set8("_Osmo_Wmpf", 0, 12, 0, 3);
   image_.Set8("_Osmo_Wtsk", 1, 16, 3, 7);  // wake-up count of task 2
@@ -167,8 +167,8 @@ TEST_P(QuorTest, AnInvalidationCopiesEachTableOnceAndThenNothing) {
   std::map<std::string, int> reads;
   for (const std::string& call : target_->log)
     if (call.rfind("ReadMemoryArrayEx ", 0) == 0) ++reads[call.substr(18, call.find(' ', 18) - 18)];
-  for (const char* table : {"_Osmo_Rtsk", "_Osmo_Wtsk", "_Osmo_Wsem", "_Osmo_Wcyc", "_Osmo_WchnTblF", "_Osmo_RintTbl",
-                            "_Osmo_Wknl"}) {
+  for (const char* table :
+       {"_Osmo_Rtsk", "_Osmo_Wtsk", "_Osmo_Wsem", "_Osmo_Wcyc", "_Osmo_WchnTblF", "_Osmo_RintTbl", "_Osmo_Wknl"}) {
     char address[16];
     std::snprintf(address, sizeof address, "0x%X", image_.symbols[table]);
     EXPECT_EQ(1, reads[address]) << table;
@@ -297,8 +297,9 @@ TEST_P(QuorTest, MailboxListsAtMostTheConfiguredNumberOfMessages) {
   EXPECT_EQ(0u, boxes.GetMessageCount(2));
 
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox",
-                                           0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", 0, nullptr,
+                            0, KEY_WRITE, nullptr, &key, nullptr));
   const DWORD limit = 2;
   RegSetValueExA(key, "number of mail", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
   RegCloseKey(key);

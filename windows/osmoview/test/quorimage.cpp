@@ -68,9 +68,9 @@ QuorImage QuorImage::Standard(const Counts& n, bool bigEndian) {
                                 {"_Osmo_Rmbx", 4},  {"_Osmo_Wmbx", 12}, {"_Osmo_Rflg", 12}, {"_Osmo_Wflg", 8},
                                 {"_Osmo_Rmbf", 16}, {"_Osmo_Wmbf", 12}, {"_Osmo_Rmpf", 16}, {"_Osmo_Wmpf", 12},
                                 {"_Osmo_Rmpl", 12}, {"_Osmo_Wmpl", 8},  {"_Osmo_Wcyc", 20}, {"_Osmo_Walm", 16}};
-  const int counts[] = {n.tasks,   n.tasks,   n.semaphores, n.semaphores, n.mailboxes,     n.mailboxes,
-                        n.flags,   n.flags,   n.buffers,    n.buffers,    n.fixedPools,    n.fixedPools,
-                        n.variablePools, n.variablePools, n.cyclics, n.alarms};
+  const int counts[] = {n.tasks,         n.tasks,         n.semaphores, n.semaphores, n.mailboxes,  n.mailboxes,
+                        n.flags,         n.flags,         n.buffers,    n.buffers,    n.fixedPools, n.fixedPools,
+                        n.variablePools, n.variablePools, n.cyclics,    n.alarms};
   place("_Osmo_Rknl", 32);
   place("_Osmo_RcticTmr", 2);
   for (std::size_t i = 0; i < std::size(tables); ++i)
@@ -92,8 +92,8 @@ QuorImage QuorImage::Standard(const Counts& n, bool bigEndian) {
   place("_Osmo_Rver", 20);
 
   const std::uint32_t config = image.symbols["_Osmo_Rknl"];
-  const int configBytes[] = {n.tasks,    n.semaphores, n.mailboxes,    n.flags,          n.buffers,
-                             n.variablePools, n.fixedPools, n.cyclics, n.alarms,     n.initializers,
+  const int configBytes[] = {n.tasks,         n.semaphores,     n.mailboxes,  n.flags,      n.buffers,
+                             n.variablePools, n.fixedPools,     n.cyclics,    n.alarms,     n.initializers,
                              n.interrupts,    n.softInterrupts, n.exceptions, n.priorities, 1};
   for (std::size_t i = 0; i < std::size(configBytes); ++i)
     image.Put8(config + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(configBytes[i]));
