@@ -362,6 +362,10 @@ BOOL COSIDFile::IsUpToDate() const {
   const std::string namePart = sep == std::string::npos ? fileName : fileName.substr(sep + 1);
   CString found;
   if (!osmo::ProjectLink().FindProjectFile(namePart.c_str(), found) || found.IsEmpty()) return FALSE;
+  // Without a file of that name the lookup gives the project's last file: not this one.
+  const std::string path(static_cast<const char*>(found));
+  const std::size_t foundSep = path.find_last_of('\\');
+  if (!SameNoCase(foundSep == std::string::npos ? path : path.substr(foundSep + 1), namePart)) return FALSE;
   if (!osmo::ProjectLink().IsNoBuildFile(found)) return FALSE;
   const std::string stamp = osmo::FileTimeStamp(static_cast<const char*>(found));
   return !stamp.empty() && SameNoCase(stamp, timeStamp) ? TRUE : FALSE;

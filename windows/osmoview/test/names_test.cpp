@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "kernelcodes.h"
+#include "debuggerfakes/scripted.h"
 #include "hooks.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "shell.h"
 #include "osdialogs.h"
 #include "osnames.h"
 #include "quorimage.h"
@@ -342,6 +346,53 @@ TEST_F(NamesTest, TheRamTraceIsClearedWithoutAskingUnlessTheTrackerCaptures) {
   EXPECT_EQ(1, osmo::RamTraceNoAsk());
   EXPECT_TRUE(osmo::QueryRamTraceClear(3, 1));  // not asked again
   osmo::RamTraceNoAsk() = 0;
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// The OS ID file matches when the project holds its file, not built, with
+// the modification time it names.
+TEST_F(NamesTest, TheIdFileIsUpToDateWhenTheProjectsFileHasItsTime) {
+  const std::string config = File("kernel.cfg", "settings");
+  auto project = dbgfake::NewScripted();
+  LONG built = 0;
+  project->members["GetProjectFiles"] = [&](dbgfake::ScriptArgs& a) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    const std::string names[] = {"C:\\p\\main.c", config};
+    for (LONG i = 0; i < 2; ++i) {
+      BSTR name = zo::BstrFromAnsi(names[i]);
+      SafeArrayPutElement(array, &i, name);
+      SysFreeString(name);
+    }
+    if (VARIANT* v = dbgfake::ScriptedObject::Held(*a[2])) {
+      v->vt = VT_ARRAY | VT_BSTR;
+      v->parray = array;
+    }
+    return S_OK;
+  };
+  project->members["IsFileBuilt"] = [&](dbgfake::ScriptArgs& a) {
+    dbgfake::ScriptedObject::PutLong(*a[3], built);
+    return S_OK;
+  };
+  osmo::Shell().project = project.Get();
+  COSIDFile file;
+  file.fileName = "D:\\elsewhere\\KERNEL.CFG";
+  file.timeStamp = osmo::FileTimeStamp(config);
+  ASSERT_FALSE(file.timeStamp.empty());
+  EXPECT_TRUE(file.IsUpToDate());
+  built = 1;
+  EXPECT_FALSE(file.IsUpToDate());  // a file the project builds is no configuration
+  built = 0;
+  file.timeStamp = "00:00:00 00.01.01";
+  EXPECT_FALSE(file.IsUpToDate());
+  file.timeStamp = osmo::FileTimeStamp(config);
+  file.fileName = "other.cfg";
+  EXPECT_FALSE(file.IsUpToDate());
+  osmo::Shell().project = nullptr;
 }
 
 }  // namespace
