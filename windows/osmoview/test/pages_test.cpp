@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "addin/addin.h"
+#include <set>
+
+#include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/mdihost.h"
+#include "debuggerfakes/scripted.h"
 #include "framework.h"
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
@@ -403,6 +407,86 @@ TEST_F(PagesTest, SnapshotsOfTheTaskWindowAndTheMailboxPage) {
   zt::PumpUntilIdle();
   ASSERT_TRUE(zui::SnapshotWindow(syncFrame->GetSafeHwnd(), &picture));
   EXPECT_TRUE(zt::MatchesGolden(picture, OSMOVIEW_GOLDEN_DIR, "rtos_mailbox_page.png"));
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// Two messages shown one after the other go to the same memory window while
+// it stays open; a message buffer's message is marked from start to end.
+TEST_F(PagesTest, MessagesGoToTheMemoryWindowTheClassLastUsed) {
+  auto host = zc::MakeObject<dbgfake::FakeHost>();
+  auto dump = dbgfake::NewScripted();
+  dump->identities = {zc::MakeGuid("{E89B5BC5-EACC-11D3-8DA1-00A0C960D5B5}"),
+                      zc::MakeGuid("{410502CE-6F0E-4C30-9B30-933B2F07D9F5}")};
+  dbgfake::ScriptedObject* raw = dump.Get();
+  std::set<LONG> open;
+  std::vector<std::pair<LONG, LONG>> marks;
+  dump->members["ClearMarkRange"] = [](dbgfake::ScriptArgs&) { return S_OK; };
+  dump->members["SetMarkRange"] = [&](dbgfake::ScriptArgs& a) {
+    marks.emplace_back(static_cast<LONG>(dbgfake::ScriptedObject::Number(*a[0])),
+                       static_cast<LONG>(dbgfake::ScriptedObject::Number(*a[1])));
+    return S_OK;
+  };
+  dump->members["WindowCount"] = [raw](dbgfake::ScriptArgs&) {
+    raw->result->vt = VT_I2;
+    raw->result->iVal = 4;
+    return S_OK;
+  };
+  dump->members["WindowOpen"] = [raw, &open](dbgfake::ScriptArgs& a) {
+    raw->result->vt = VT_BOOL;
+    raw->result->boolVal =
+        open.count(static_cast<LONG>(dbgfake::ScriptedObject::Number(*a[0]))) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  };
+  dump->members["OpenWindow"] = [&](dbgfake::ScriptArgs& a) {
+    open.insert(static_cast<LONG>(dbgfake::ScriptedObject::Number(*a[1])));
+    return S_OK;
+  };
+  dump->members["Address"] = [](dbgfake::ScriptArgs&) { return S_OK; };
+  host->SetObject("DumpView.Service", dump.Get());
+  osmo::Shell().app = host.Get();
+  open.insert(0);  // window 0 is in use already
+
+  QuorImage image = QuorImage::Standard();
+  const std::uint32_t first = image.Allocate(16), second = image.Allocate(16);
+  image.Put32(first, second);
+  image.Set32("_Osmo_Wmbx", 0, 12, 4, first);
+  image.Set32("_Osmo_Wmbx", 0, 12, 8, second);
+  StartQuor(image);
+  ACPageMailBox2::memoryWindow() = -1;
+  auto* boxes = Open<ACPageMailBox2>(54152, 2);
+  ASSERT_TRUE(boxes);
+  Select(boxes->List(14068), 0);
+  CUListCtrl* messages = boxes->List(14067);
+  Select(messages, 0);
+  boxes->SendMessage(WM_COMMAND, 54173);
+  EXPECT_EQ(1, ACPageMailBox2::memoryWindow());
+  Select(messages, 1);
+  boxes->SendMessage(WM_COMMAND, 54173);
+  EXPECT_EQ(1, ACPageMailBox2::memoryWindow());
+  EXPECT_EQ(2u, open.size());
+  EXPECT_TRUE(marks.empty());  // a mailbox message marks nothing
+
+  const std::uint32_t start = image.Get32(image.symbols["_Osmo_Rmbf"] + 4);
+  image.Put32(start + 52, 8);
+  image.Set32("_Osmo_Wmbf", 0, 12, 4, start + 52);
+  image.Set32("_Osmo_Wmbf", 0, 12, 8, start);
+  image.Apply(*target_, *program_);
+  quor_.InvalidateObjectSet();
+  auto* buffers = Open<ACPageMsgBuffer2>(54152, 3);
+  ASSERT_TRUE(buffers);
+  Select(buffers->List(14068), 0);
+  Select(buffers->List(14067), 0);
+  buffers->SendMessage(WM_COMMAND, 54173);
+  ASSERT_EQ(1u, marks.size());
+  EXPECT_EQ(static_cast<LONG>(start + 56), marks[0].first);
+  EXPECT_EQ(static_cast<LONG>(start + 63), marks[0].second);
+  EXPECT_EQ(2, ACPageMsgBuffer2::memoryWindow());
+  osmo::Shell().app = nullptr;
 }
 
 }  // namespace
