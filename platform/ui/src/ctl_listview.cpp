@@ -729,6 +729,24 @@ void LeftClick(HWND h, ListState* s, POINT pt, bool twice) {
   EndEdit(h, s, false);
   if (GetFocus() != h) SetFocus(h);
   if (Get<ListState>(h) != s) return;
+  // A click on a report view's header names its column (LVN_COLUMNCLICK).
+  const ListLayout layout = LayOut(h, s);
+  if (layout.header && pt.y >= layout.view.top && pt.y < layout.rowsTop) {
+    if (twice || (StyleOf(h) & LVS_NOSORTHEADER)) return;
+    int x = layout.left;
+    for (const Column* c : DisplayOrder(s)) {
+      if (pt.x >= x && pt.x < x + c->cx) {
+        NMLISTVIEW nm{};
+        nm.iItem = -1;
+        nm.iSubItem = static_cast<int>(c - s->columns.data());
+        nm.ptAction = pt;
+        NotifyParent(h, &nm.hdr, LVN_COLUMNCLICK);
+        return;
+      }
+      x += c->cx;
+    }
+    return;
+  }
   LVHITTESTINFO hi{};
   hi.pt = pt;
   const int row = HitAt(h, s, hi, true);
