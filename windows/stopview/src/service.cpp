@@ -12,6 +12,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "options.h"
 #include "triggerview/service.h"
 #include "ui/input.h"
 #include "win/handles.h"
@@ -103,7 +104,7 @@ HRESULT AddFunctionEvent(IDispatch* item, LONG kind) {
 
 HRESULT CService::OpenWindow() {
   CBreakPointDlg dialog(nullptr);
-  dialog.DoModal();
+  RunModal(dialog);
   return S_OK;
 }
 

@@ -12,6 +12,8 @@
 #include "mfc/menu.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
+#include "ui/snapshot.h"
+#include <filesystem>
 
 namespace svtest {
 namespace {
@@ -230,6 +232,35 @@ TEST_F(BreakDialogTest, DropsOnItselfAndOfASequenceOntoAMemberReportNothing) {
     list.BeginDrag({11});
     list.DropAt(list.BlankItem());
     EXPECT_TRUE(events_->Called("EnableEvent 11 0"));
+  });
+}
+
+// A picture of the dialog with an expanded AND group and a disabled
+// break, kept beside the tests (snapshots/stopview-dialog.png).
+TEST_F(BreakDialogTest, ThePictureShowsAnExpandedGroupAndAGreyedBreak) {
+  And(10, {11, 12, 13});
+  events_->events[11].caption = "(11) counter == 5";
+  events_->events[12].caption = "(12) flag == 1";
+  events_->events[13].caption = "(13) main.c:40";
+  events_->events[10].caption = "AND1((11)&(12)&(13))";
+  TableEvent off{0, "(20) main.c:12 disabled"};
+  off.enabled = false;
+  events_->Add(20, off);
+  Soft(21);
+  events_->events[21].caption = "(21) main.c:18";
+  WithDialog([&](stopview::CBreakPointDlg& d) {
+    d.m_list.Expand(d.m_list.m_rowItems[0], TVE_EXPAND);
+    d.m_list.ClearSelection();
+    d.m_list.SelectItem(d.m_list.m_rowItems[5]);
+    d.m_list.SetSelected(d.m_list.m_rowItems[5], TRUE);
+    d.UpdateButtons();
+    const std::string folder = zt::TestBinDir() + "/snapshots";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/stopview-dialog.png";
+    ASSERT_TRUE(zui::WriteWindowPng(d.m_hWnd, path));
+    zgdi::Image image;
+    ASSERT_TRUE(zgdi::ReadPng(path, &image));
+    EXPECT_GT(image.width, 100);
   });
 }
 
