@@ -307,6 +307,68 @@ HRESULT FakeEventTable::SetTriggerOutLevel(LONG level) {
   return S_OK;
 }
 
+namespace {
+
+HRESULT PutNames(VARIANT list, const std::vector<std::string>& names) {
+  if (list.vt != (VT_BYREF | VT_ARRAY | VT_BSTR) || !list.pparray) return E_INVALIDARG;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
+  for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+    BSTR text = zo::BstrFromAnsi(names[static_cast<std::size_t>(i)].c_str());
+    SafeArrayPutElement(array, &i, text);
+    SysFreeString(text);
+  }
+  *list.pparray = array;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT FakeEventTable::GetStatusNames(VARIANT list) { return PutNames(list, statusNames); }
+
+HRESULT FakeEventTable::GetTriggerNameList(VARIANT list) {
+  std::vector<std::string> names;
+  for (const auto& t : triggers) names.push_back(t.first);
+  return PutNames(list, names);
+}
+
+HRESULT FakeEventTable::GetTriggerId(BSTR name, SHORT* id) {
+  for (const auto& t : triggers)
+    if (t.first == BText(name)) {
+      if (id) *id = t.second;
+      return S_OK;
+    }
+  return static_cast<HRESULT>(0x8004FF00);
+}
+
+HRESULT FakeEventTable::GetPassCountMax(LONG* count) {
+  if (count) *count = passCountMax;
+  return S_OK;
+}
+
+HRESULT FakeEventTable::ApplyEventSetting(ULONG event, ULONG) {
+  Log("CopyEventInfo " + std::to_string(event));
+  return Answer("CopyEventInfo", S_OK);
+}
+
+HRESULT FakeEventTable::GetFreeEventPoints(VARIANT list) { return PutHandles(list, freeEvents); }
+
+HRESULT FakeEventTable::GetConnectionName(ULONG, BSTR* name) {
+  if (name) *name = zo::BstrFromAnsi("seq");
+  return S_OK;
+}
+
+HRESULT FakeEventTable::CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) {
+  Log("AddSequenceWithClear " + HandleText(steps) + " " + std::to_string(trigger) + " " + HandleText(clearList) + " " +
+      BText(name));
+  return Answer("AddSequenceWithClear", S_OK);
+}
+
+HRESULT FakeEventTable::SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) {
+  Log("SetEventConnection " + std::to_string(connection) + " " + HandleText(list) + " " + std::to_string(type) + " " +
+      std::to_string(trigger) + " " + BText(name));
+  return Answer("SetEventConnection", S_OK);
+}
+
 HRESULT FakeEventTable::IsStopped() { return running ? S_OK : S_FALSE; }
 
 HRESULT FakeEventTable::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {

@@ -7,6 +7,8 @@
 #include "com/objbase.h"
 #include "dbgfunc/eventinfo.h"
 #include "dbgwin/output.h"
+#include "eventdlg.h"
+#include "oleaut/bstr.h"
 #include "mfc/menu.h"
 #include "mfc/resscope.h"
 #include "oleaut/invoke.h"
@@ -338,6 +340,56 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
   }
 }
 
+void CBreakPointDlg::AndOrButton(bool orDefault) {
+  const HandleList ids = m_list.GetSelectedIds();
+  if (ids.empty()) return;
+  if (ids.size() == 1) {
+    const LONG kind = KindOf(ids[0]);
+    if (kind == 6 || kind == 7) return;
+    if (kind == 4 || kind == 5) {
+      SAFEARRAY* array = nullptr;
+      VARIANT list = ArrayOut(&array);
+      HandleList members;
+      if (Events() && SUCCEEDED(Events()->GetConnectionMembers(ids[0], list))) TakeHandleArray(list, members);
+      RunAndOrFlow(this, ids[0], members, TriggerOf(ids[0]), true, !(kind == 5 || orDefault));
+      Refresh();
+      return;
+    }
+  } else {
+    for (DWORD h : ids)
+      if (IsConnectionKind(KindOf(h))) return;
+  }
+  RunAndOrFlow(this, 0, ids, 0, true, !orDefault);
+  Refresh();
+}
+
+void CBreakPointDlg::SequenceButton() {
+  const HandleList ids = m_list.GetSelectedIds();
+  if (ids.empty()) return;
+  if (ids.size() == 1 && KindOf(ids[0]) == 6) {
+    SAFEARRAY *members = nullptr, *clears = nullptr;
+    VARIANT m = ArrayOut(&members), c = ArrayOut(&clears);
+    BSTR name = nullptr;
+    HandleList steps, clearList;
+    if (Events() && SUCCEEDED(Events()->GetSequenceInfo(ids[0], m, c, &name))) {
+      TakeHandleArray(m, steps);
+      TakeHandleArray(c, clearList);
+      RunSequenceFlow(this, ids[0], steps, clearList, TriggerOf(ids[0]), false, false,
+                      name ? zo::AnsiFromBstr(name) : std::string());
+    }
+    SysFreeString(name);
+    Refresh();
+    return;
+  }
+  for (DWORD h : ids) {
+    ULONG owner = 0;
+    if (IsConnectionKind(KindOf(h)) || (ids.size() == 1 && Events() && SUCCEEDED(Events()->GetEventOwner(h, &owner))))
+      return;
+  }
+  RunSequenceFlow(this, 0, ids, {}, 0, ids.size() == 1, true, std::string());
+  Refresh();
+}
+
 void CBreakPointDlg::RunCombine(UINT command) {
   HandleList members = {m_dropTarget};
   for (DWORD h : m_list.m_draggedEvents) {
@@ -508,14 +560,14 @@ BOOL CBreakPointDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case 39485:
     case 39488:
     case 39489:
-    case 39486: {
-      const HandleList ids = m_list.GetSelectedIds();
-      bool connection = false;
-      for (DWORD h : ids) connection = connection || IsConnectionKind(KindOf(h));
-      if (!ids.empty() && !connection) NewConnection(id == 39486 ? 1 : 0, ids);
-      Refresh();
+    case 39486:
+      AndOrButton(id == 39486);
       return TRUE;
-    }
+    case kSequence:
+    case 39318:
+    case 39487:
+      SequenceButton();
+      return TRUE;
     default:
       break;
   }

@@ -63,6 +63,8 @@ class CBreakPointDlg : public CDialog {
   // The drop of the dragged events onto a target (0: the blank row).
   void OnDropEvents(DWORD target);
   void RunCombine(UINT command);
+  void AndOrButton(bool orDefault);
+  void SequenceButton();
   // The context menu as it would be shown now (null: none).
   bool BuildContextMenu(CMenu& menu, CMenu*& popup);
   static const dbgwin::EventMenuPolicy& MenuPolicy();

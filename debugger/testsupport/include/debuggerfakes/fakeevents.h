@@ -77,6 +77,12 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   SHORT triggerOutLevel = 0;
   HRESULT refuseTriggerOutTime = S_OK;
 
+  // --- event dialogs ---
+  std::vector<std::string> statusNames;
+  std::vector<std::pair<std::string, SHORT>> triggers;  // name and id
+  LONG passCountMax = 255;
+  std::vector<DWORD> freeEvents;  // GetEventNumbers
+
   // --- what was asked ---
   std::vector<std::string> calls;
   // Answers taken first by member name, else the member's own.
@@ -129,6 +135,15 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   HRESULT SetTriggerOutTime(LONG time) override;
   HRESULT GetTriggerOutLevel(SHORT* level) override;
   HRESULT SetTriggerOutLevel(LONG level) override;
+  HRESULT GetStatusNames(VARIANT list) override;
+  HRESULT GetTriggerNameList(VARIANT list) override;
+  HRESULT GetTriggerId(BSTR name, SHORT* id) override;
+  HRESULT GetPassCountMax(LONG* count) override;
+  HRESULT ApplyEventSetting(ULONG event, ULONG settings) override;
+  HRESULT GetFreeEventPoints(VARIANT list) override;
+  HRESULT GetConnectionName(ULONG connection, BSTR* name) override;
+  HRESULT CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
+  HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
   // IManager
   HRESULT IsStopped() override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;

@@ -1,0 +1,111 @@
+// The event dialogs: the common condition dialog base (status, trigger,
+// pass count and kind selectors over the working event), the general
+// event setting dialog, the AND/OR, sequence and trigger-action dialogs,
+// and the flows that register what they give.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "dbgfunc/eventinfo.h"
+#include "events.h"
+#include "mfc/ctrl.h"
+#include "mfc/dialog.h"
+
+namespace stopview {
+
+class CEventCommonDlg : public CDialog {
+ public:
+  CEventCommonDlg(UINT templateId, bool breakMode, CWnd* parent = nullptr);
+  UINT m_templateId;
+  zc::ComPtr<pilothub::IEventInfo> m_event;
+  DWORD m_handle = 0;
+  bool m_breakMode;
+  SHORT m_chosenTrigger = -1;
+  std::string m_helpTopic;
+
+  virtual void FillTriggerList();
+  virtual bool UpdateControlStates();
+  void ApplyToEvent(bool commit);
+  virtual bool CommitEvent();
+  void FillStatusList();
+  void FillKindList();
+
+  // What the controls hold now.
+  std::string StatusText() const;
+  SHORT SelectedTrigger() const;
+  LONG SelectedKind() const;
+
+ protected:
+  // The derived dialog's own fields, written before the common ones.
+  virtual void ApplyFields(bool) {}
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
+  void Enable(int id, bool on);
+  std::string ItemText(int id) const;
+};
+
+// The general event setting dialog (template 9138).
+class CEventSetDlg : public CEventCommonDlg {
+ public:
+  explicit CEventSetDlg(bool breakMode, CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ApplyFields(bool commit) override;
+};
+
+// A registration with the resource request and the failure report; the
+// trace trigger dialog after success with trigger 10.
+HRESULT RegisterWithRetry(CWnd* parent, SHORT trigger, const std::function<HRESULT()>& call);
+
+// The AND/OR dialog (template 9193): members checked among the candidates.
+class CEventAndOrSet : public CEventCommonDlg {
+ public:
+  CEventAndOrSet(bool breakMode, CWnd* parent = nullptr);
+  bool m_and = true;
+  HandleList m_members;
+  HandleList m_candidates;
+  std::vector<bool> m_checked;
+  // The number of checked entries passes ConnectMax (message otherwise).
+  bool CheckConnectMax(std::size_t count);
+  bool CommitEvent() override { return true; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void FillTriggerList() override;
+};
+
+// The sequence dialog (template 9143).
+class CEventSeqSet : public CEventCommonDlg {
+ public:
+  CEventSeqSet(bool breakMode, CWnd* parent = nullptr);
+  HandleList m_members, m_clear;
+  std::string m_name;
+  bool m_openClear = false;
+  bool m_clearOpened = false;
+  bool CommitEvent() override { return true; }
+  void MoveSelected(int by);
+  void FillLists();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The candidates of a member list: the members first, then every other
+// event the server offers that neither list holds.
+HandleList ConnectionCandidates(const HandleList& members, const HandleList& other);
+
+// The AND/OR flow and the sequence flow.
+void RunAndOrFlow(CWnd* parent, DWORD handle, HandleList members, SHORT trigger, bool breakMode, bool initialAnd);
+void RunSequenceFlow(CWnd* parent, DWORD handle, HandleList members, HandleList clear, SHORT trigger, bool openClear,
+                     bool breakMode, const std::string& name);
+
+}  // namespace stopview
