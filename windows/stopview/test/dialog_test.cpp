@@ -266,3 +266,47 @@ TEST_F(BreakDialogTest, ThePictureShowsAnExpandedGroupAndAGreyedBreak) {
 
 }  // namespace
 }  // namespace svtest
+
+namespace svtest {
+namespace {
+
+using dbgfake::TableEvent;
+
+// The event tree window as the trace window builds it: a category filter
+// instead of the show-all switch, and its own drop report.
+class TraceTree : public CTriggerView {
+ public:
+  explicit TraceTree(pilothub::IEventCommand* events) : events_(events) {}
+  std::vector<std::uint32_t> drops;
+
+ protected:
+  zc::ComPtr<pilothub::IEventCommand> EventCommand() override { return zc::ComPtr<pilothub::IEventCommand>(events_); }
+  void OnDropEvents(std::uint32_t target) override { drops.push_back(target); }
+
+ private:
+  pilothub::IEventCommand* events_;
+};
+
+TEST_F(StopViewTest, TheTraceTreeFiltersByTriggerCategoryUnlessShowAll) {
+  ASSERT_EQ(S_OK, Connect());
+  TableEvent traced{2, "(1) traced"};
+  traced.trigger = 10;
+  TableEvent other{2, "(2) other"};
+  other.trigger = 4;
+  events_->Add(1, traced);
+  events_->Add(2, other);
+  events_->Add(3, TableEvent{0, "(3) soft break"});
+  TraceTree tree(static_cast<pilothub::IEventCommand*>(events_.Get()));
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), mdi_.frame(), 4000));
+  tree.RefreshEvents(2, FALSE);
+  EXPECT_EQ((CTriggerView::IdArray{1}), tree.m_rowEvents) << "soft breaks are not the trace window's";
+  tree.RefreshEvents(2, TRUE);
+  EXPECT_EQ((CTriggerView::IdArray{1, 2}), tree.m_rowEvents);
+  tree.BeginDrag({2});
+  tree.DropAt(HTREEITEM());
+  EXPECT_EQ((std::vector<std::uint32_t>{0}), tree.drops) << "no drop target reports 0";
+  tree.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace svtest
