@@ -11,6 +11,7 @@
 #include "release.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
+#include "vbscript/vbscript.h"
 
 namespace svtest {
 namespace {
@@ -70,6 +71,39 @@ TEST_F(BreakMapTest, TheScriptAndTheListingNameEachEntryByItsPosition) {
   EXPECT_EQ(S_OK, Map()->Show());
   ASSERT_FALSE(cue_->logLines.empty());
   EXPECT_EQ("(0) 0x00001000-0x000010FF\n(1) 0x00002000-0x000020FF\n", cue_->logLines.back());
+}
+
+// The saved script run by the script engine, "BreakPoints" a double
+// whose BreakMap is this add-in's object: each line leaves manual mode and
+// sets its entry.
+TEST_F(BreakMapTest, TheSavedScriptSetsTheEntriesAgainWhenRun) {
+  CComBSTR script("map.zis");
+  ASSERT_EQ(S_OK, Map()->SaveScript(script));
+  const std::string text = ReadFile("map.zis");
+  cue_->expressions = {{"0x00001000", 0x1000}, {"0x00002000", 0x2000}};
+  auto breakPoints = dbgfake::NewScripted();
+  IDispatch* map = nullptr;
+  ASSERT_EQ(S_OK, Map()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&map)));
+  dbgfake::ScriptedObject* raw = breakPoints.Get();
+  breakPoints->members["BreakMap"] = [raw, map](dbgfake::ScriptArgs&) {
+    if (raw->result) {
+      VariantClear(raw->result);
+      map->AddRef();
+      raw->result->vt = VT_DISPATCH;
+      raw->result->pdispVal = map;
+    }
+    return S_OK;
+  };
+  events_->calls.clear();
+  unsigned line = 0;
+  std::string error;
+  EXPECT_EQ(S_OK, vbs::RunText(std::u16string(text.begin(), text.end()), {u"BreakPoints"}, breakPoints.Get(), 1000,
+                               &line, &error))
+      << error << " at " << line;
+  map->Release();
+  EXPECT_EQ((std::vector<std::string>{"SetBreakMapAuto 0", "SetBreakMapAddress 0 0x1000", "SetBreakMapAuto 0",
+                                      "SetBreakMapAddress 1 0x2000"}),
+            events_->calls);
 }
 
 TEST_F(BreakMapTest, TheDialogTakesTheEditedAddressAndSetsEveryEntryInManualMode) {
