@@ -191,14 +191,14 @@ void CBreakPointDlg::EditFocusedEvent() {
     zc::ComPtr<pilothub::IEventInfo> info;
     if (FAILED(copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(info.GetAddressOf())))) return;
     const LONG kind = KindOf(handle);
-    if (kind == 0 || kind == 1 || kind == 3 || kind == 8) {
-      info->put_AddressType(-1);
-    } else {
+    SHORT type = -1;
+    if (!(kind == 0 || kind == 1 || kind == 3 || kind == 8)) {
       SHORT trigger = 0;
       info->get_Trigger(&trigger);
       if (trigger != 0) return;
+      info->get_AddressType(&type);
     }
-    Addin().eventDialog->OpenEventDetailDialog(handle, info.Get(), 1);
+    RunEventDialogFor(type, handle, info.Get(), true, this);
   }
   Refresh();
 }

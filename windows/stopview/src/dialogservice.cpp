@@ -121,12 +121,9 @@ HRESULT CEventDialogService::OpenEventDetailDialog(ULONG handle, IUnknown* info,
   zc::ComPtr<pilothub::IEventInfo> event;
   if (!info || FAILED(info->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(event.GetAddressOf()))))
     return E_NOINTERFACE;
-  // Every address type opens the general event setting dialog here: the
-  // variable, function, line and detail dialogs are not part of this build.
-  CEventSetDlg dialog(breakMode != 0);
-  dialog.m_event = event;
-  dialog.m_handle = handle;
-  return RunModal(dialog) == IDCANCEL ? S_FALSE : S_OK;
+  SHORT type = -1;
+  event->get_AddressType(&type);
+  return RunEventDialogFor(type, handle, event.Get(), breakMode != 0, nullptr) == IDCANCEL ? S_FALSE : S_OK;
 }
 
 }  // namespace stopview

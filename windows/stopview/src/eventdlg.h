@@ -109,3 +109,66 @@ void RunSequenceFlow(CWnd* parent, DWORD handle, HandleList members, HandleList 
                      bool breakMode, const std::string& name);
 
 }  // namespace stopview
+
+namespace stopview {
+
+// The entry dialogs by how the address is given, and the detail dialog.
+class CEventEntryVariable : public CEventCommonDlg {
+ public:
+  explicit CEventEntryVariable(bool breakMode, CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ApplyFields(bool commit) override;
+};
+
+// The address mask as a selector ("--", "1bit", "2bit") in place of its
+// edit when "AddressMask" is neither 0 nor 2.
+class CMaskedEntryDlg : public CEventCommonDlg {
+ public:
+  using CEventCommonDlg::CEventCommonDlg;
+  CComboBox m_maskSelector;
+  int m_maskEdit = 10126;
+  void SetupMask(const std::string& mask);
+  std::string MaskText();
+};
+
+class CEventEntryLine : public CMaskedEntryDlg {
+ public:
+  explicit CEventEntryLine(bool breakMode, CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ApplyFields(bool commit) override;
+};
+
+class CEventEntryFunction : public CMaskedEntryDlg {
+ public:
+  explicit CEventEntryFunction(bool breakMode, CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ApplyFields(bool commit) override;
+};
+
+class CEventDetailSetDlg : public CMaskedEntryDlg {
+ public:
+  explicit CEventDetailSetDlg(bool breakMode, CWnd* parent = nullptr);
+  bool UpdateControlStates() override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ApplyFields(bool commit) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void UpdateParts();
+};
+
+// The entries a template gives a selector in its text ("a|b|c"), when the
+// selector has none yet.
+void FillFromTemplateText(CComboBox* selector);
+
+// The dialog an address type opens: 0 variable, 1 function, 2 line,
+// 3 detail, other the event setting dialog.
+INT_PTR RunEventDialogFor(SHORT addressType, DWORD handle, pilothub::IEventInfo* info, bool breakMode, CWnd* parent);
+
+}  // namespace stopview

@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "addin/debugoption.h"
 #include "dbgwin/profile.h"
+#include "eventdlg.h"
 #include "events.h"
 #include "mfc/ctrl.h"
 #include "mfc/resscope.h"
@@ -258,8 +259,14 @@ BOOL CExternalOptionICEVornPage::OnInitDialog() {
   CString number;
   number.Format("%ld", static_cast<long>(m_number));
   SetDlgItemText(10674, number);
-  if (auto* unit = static_cast<CComboBox*>(GetDlgItem(10675))) unit->SetCurSel(m_unit);
-  if (auto* level = static_cast<CComboBox*>(GetDlgItem(10676))) level->SetCurSel(m_level);
+  if (auto* unit = static_cast<CComboBox*>(GetDlgItem(10675))) {
+    FillFromTemplateText(unit);
+    unit->SetCurSel(m_unit);
+  }
+  if (auto* level = static_cast<CComboBox*>(GetDlgItem(10676))) {
+    FillFromTemplateText(level);
+    level->SetCurSel(m_level);
+  }
   UpdateEnable();
   return TRUE;
 }

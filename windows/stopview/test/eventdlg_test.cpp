@@ -214,6 +214,69 @@ TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking
   EXPECT_TRUE(dialog.m_clearOpened);
 }
 
+TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelectors) {
+  events_->configInts["Event/AddressCompare"] = 2;
+  auto info = Info();
+  info->numbers["AddressType"] = 0;
+  info->numbers["AddressCondition"] = 1;
+  info->texts["AddressS"] = "0x100";
+  stopview::CEventDetailSetDlg dialog(false);
+  dialog.m_event = info;
+  dialog.m_handle = 9;
+  Run(dialog, [&](HWND window) {
+    EXPECT_EQ(3, static_cast<int>(SendMessageA(GetDlgItem(window, 10110), CB_GETCOUNT, 0, 0)));
+    dialog.ApplyToEvent(false);
+    EXPECT_EQ(0, info->numbers["AddressType"]) << "the address was not touched";
+    // Condition 3 with an end text keeps no end.
+    SendMessageA(GetDlgItem(window, 10110), CB_SETCURSEL, 2, 0);
+    SetWindowTextA(GetDlgItem(window, 10112), "0x200");
+    dialog.ApplyToEvent(false);
+  });
+  EXPECT_EQ(2, info->numbers["AddressCondition"]);
+  EXPECT_EQ("", info->texts["AddressE"]);
+  EXPECT_EQ(3, info->numbers["AddressType"]);
+}
+
+TEST_F(EventDialogTest, TheAddressTypeChoosesTheDialog) {
+  const struct {
+    SHORT type;
+    const char* caption;
+  } cases[] = {{0, "Variable Event"}, {1, "Function Event"}, {2, "Line Event"}, {3, "Event Detail"}, {-1, "Event Settings"}};
+  for (const auto& c : cases) {
+    auto info = Info();
+    info->numbers["AddressType"] = c.type;
+    std::string caption;
+    zt::ModalHookScope hook([&](HWND window) {
+      char text[100] = {};
+      GetWindowTextA(window, text, sizeof text);
+      caption = text;
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(S_FALSE, stopview::Addin().eventDialog->OpenEventDetailDialog(0, info.Get(), 0));
+    EXPECT_EQ(c.caption, caption) << c.type;
+  }
+}
+
+TEST_F(EventDialogTest, TheVariableDialogOrdersItsDataAndTakesAddressTypeZero) {
+  auto info = Info();
+  info->texts["Symbol"] = "main:counter";
+  stopview::CEventEntryVariable dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    char variable[64] = {};
+    GetWindowTextA(GetDlgItem(window, 10122), variable, sizeof variable);
+    EXPECT_STREQ("main:counter", variable);
+    SetWindowTextA(GetDlgItem(window, 10119), "20");
+    SetWindowTextA(GetDlgItem(window, 10120), "10");
+    dialog.ApplyToEvent(false);
+  });
+  EXPECT_EQ("main", info->texts["FunctionName"]);
+  EXPECT_EQ("counter", info->texts["Symbol"]);
+  EXPECT_EQ(0, info->numbers["AddressType"]);
+  EXPECT_EQ("10", info->texts["DataS"]);
+  EXPECT_EQ(6, info->numbers["DataCondition"]);
+}
+
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {
   const std::string ini = sandbox().tempDir() + "/Breakpoint.ini";
   {
