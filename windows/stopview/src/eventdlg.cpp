@@ -422,12 +422,27 @@ void CEventSetDlg::ApplyFields(bool) {
 
 // --- candidates and check lists ---
 
+namespace {
+
+HandleList& InitialSequenceMembers() {
+  static HandleList members;
+  return members;
+}
+
+}  // namespace
+
+HandleList& RemovedSequenceMembers() {
+  static HandleList removed;
+  return removed;
+}
+
 HandleList ConnectionCandidates(const HandleList& members, const HandleList& other) {
   HandleList all = members;
   SAFEARRAY* array = nullptr;
   VARIANT list = ArrayOut(&array);
   HandleList offered;
   if (Events() && SUCCEEDED(Events()->GetFreeEventPoints(list))) TakeHandleArray(list, offered);
+  offered.insert(offered.end(), RemovedSequenceMembers().begin(), RemovedSequenceMembers().end());
   for (DWORD h : offered)
     if (std::find(all.begin(), all.end(), h) == all.end() && std::find(other.begin(), other.end(), h) == other.end())
       all.push_back(h);
@@ -551,6 +566,9 @@ BOOL CEventSeqSet::OnInitDialog() {
   caption.Format(Text(11166).c_str(), x.c_str(), x.c_str());
   SetDlgItemText(10099, caption);
   FillLists();
+  InitialSequenceMembers() = m_members;
+  InitialSequenceMembers().insert(InitialSequenceMembers().end(), m_clear.begin(), m_clear.end());
+  RemovedSequenceMembers().clear();
   // The clear list opens by itself once the dialog shows.
   if (m_openClear) PostMessage(WM_USER + 1);
   return TRUE;
@@ -574,6 +592,24 @@ BOOL CEventSeqSet::OnCommand(WPARAM wParam, LPARAM lParam) {
       case 10103:
         MoveSelected(1);
         return TRUE;
+      case 10136:
+      case 10307: {
+        const bool clear = LOWORD(wParam) == 10136;
+        CEventSeqClearSet dialog(clear ? 1 : 0, this);
+        dialog.m_edited = clear ? m_clear : m_members;
+        dialog.m_other = clear ? m_members : m_clear;
+        if (RunModal(dialog) == IDOK) {
+          (clear ? m_clear : m_members) = dialog.m_edited;
+          FillLists();
+        }
+        return TRUE;
+      }
+      case 10350: {
+        CEventSeqNameDlg dialog(this);
+        dialog.m_name = m_name;
+        if (RunModal(dialog) == IDOK) m_name = dialog.m_name;
+        return TRUE;
+      }
       default:
         break;
     }
@@ -585,6 +621,46 @@ void CEventSeqSet::OnOK() {
   if (!PassesConnectMax(this, m_members.size())) return;
   ApplyToEvent(true);
   EndDialog(IDOK);
+}
+
+// --- CEventSeqClearSet ---
+
+CEventSeqClearSet::CEventSeqClearSet(int mode, CWnd* parent) : CDialog(9134, parent), m_mode(mode) {}
+
+BOOL CEventSeqClearSet::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const bool clear = m_mode == 1;
+  SetWindowText(Text(clear ? 11301 : 11300).c_str());
+  SetDlgItemText(10310, Text(clear ? 11303 : 11302).c_str());
+  SetDlgItemText(10309, Text(clear ? 11305 : 11304).c_str());
+  m_candidates = ConnectionCandidates(m_edited, m_other);
+  FillCheckList(this, 10118, m_candidates, m_edited.size());
+  return TRUE;
+}
+
+void CEventSeqClearSet::OnOK() {
+  m_edited = CheckedOf(this, 10118, m_candidates);
+  RemovedSequenceMembers().clear();
+  for (DWORD h : InitialSequenceMembers())
+    if (std::find(m_edited.begin(), m_edited.end(), h) == m_edited.end() &&
+        std::find(m_other.begin(), m_other.end(), h) == m_other.end())
+      RemovedSequenceMembers().push_back(h);
+  CDialog::OnOK();
+}
+
+// --- CEventSeqNameDlg ---
+
+BOOL CEventSeqNameDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetDlgItemText(10349, m_name.c_str());
+  return TRUE;
+}
+
+void CEventSeqNameDlg::OnOK() {
+  CString text;
+  GetDlgItemText(10349, text);
+  m_name = static_cast<const char*>(text);
+  CDialog::OnOK();
 }
 
 // --- the flows ---

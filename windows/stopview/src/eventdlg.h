@@ -99,6 +99,33 @@ class CEventSeqSet : public CEventCommonDlg {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// The add (mode 0) and clear (mode 1) list of a sequence (template 9134).
+class CEventSeqClearSet : public CDialog {
+ public:
+  CEventSeqClearSet(int mode, CWnd* parent = nullptr);
+  int m_mode;
+  HandleList m_edited, m_other, m_candidates;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+// The sequence's name (template 9208).
+class CEventSeqNameDlg : public CDialog {
+ public:
+  explicit CEventSeqNameDlg(CWnd* parent = nullptr) : CDialog(9208, parent) {}
+  std::string m_name;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+// The events taken out of a sequence in its add or clear dialog, offered
+// again while the same sequence dialog stays open.
+HandleList& RemovedSequenceMembers();
+
 // The candidates of a member list: the members first, then every other
 // event the server offers that neither list holds.
 HandleList ConnectionCandidates(const HandleList& members, const HandleList& other);

@@ -204,14 +204,16 @@ TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking
   dialog.m_members = {1};
   dialog.m_openClear = true;
   bool beforeShown = true;
+  int dialogs = 0;
   zt::ModalHookScope hook([&](HWND window) {
-    beforeShown = dialog.m_clearOpened;  // the request is posted, not run
+    if (dialogs++ == 0) beforeShown = dialog.m_clearOpened;  // the request is posted, not run
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   // The posted request runs in the dialog's own loop, before the Cancel.
   stopview::RunModal(dialog);
   EXPECT_FALSE(beforeShown);
   EXPECT_TRUE(dialog.m_clearOpened);
+  EXPECT_EQ(2, dialogs) << "the add dialog opened from the posted request";
 }
 
 TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelectors) {
@@ -275,6 +277,37 @@ TEST_F(EventDialogTest, TheVariableDialogOrdersItsDataAndTakesAddressTypeZero) {
   EXPECT_EQ(0, info->numbers["AddressType"]);
   EXPECT_EQ("10", info->texts["DataS"]);
   EXPECT_EQ(6, info->numbers["DataCondition"]);
+}
+
+// An event unchecked in the add dialog is offered again in the clear
+// dialog while the same sequence dialog is open.
+TEST_F(EventDialogTest, ARemovedSequenceMemberIsOfferedAgainInTheClearList) {
+  for (DWORD h : {1u, 2u, 3u}) events_->events[h] = dbgfake::TableEvent{2, "(" + std::to_string(h) + ")"};
+  events_->freeEvents = {};  // the server no longer offers them
+  stopview::CEventSeqSet dialog(false);
+  dialog.m_members = {1, 2};
+  stopview::HandleList offered;
+  int step = 0;
+  zt::ModalHookScope hook([&](HWND window) {
+    ++step;
+    if (step == 1) {
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10307, BN_CLICKED), 0);  // add dialog
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10136, BN_CLICKED), 0);  // clear dialog
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else if (step == 2) {
+      // Uncheck member 2 in the add dialog.
+      auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(GetDlgItem(window, 10118)));
+      list->SetCheck(1, FALSE);
+      zui::PressDialogButton(window, IDOK);
+    } else {
+      auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(GetDlgItem(window, 10118)));
+      offered.resize(static_cast<std::size_t>(list->GetItemCount()));
+      zui::PressDialogButton(window, IDCANCEL);
+    }
+  });
+  stopview::RunModal(dialog);
+  EXPECT_EQ((stopview::HandleList{1}), dialog.m_members);
+  EXPECT_EQ(1u, offered.size()) << "member 2 is a candidate of the clear list";
 }
 
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {
