@@ -92,6 +92,16 @@ BOOL CBreakPointDlg::OnInitDialog() {
     place->DestroyWindow();
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kList);
   }
+  const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
+  for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
+  // The two switches take the size of the AND/OR button.
+  if (CWnd* andOr = GetDlgItem(kAndOr)) {
+    CRect size;
+    andOr->GetWindowRect(&size);
+    for (UINT id : {kToggle, kShowAll})
+      if (CWnd* w = GetDlgItem(static_cast<int>(id)))
+        w->SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (Events() && Events()->HasNoBreakMap() != 0)
     if (CWnd* map = GetDlgItem(kBreakMap)) map->ShowWindow(SW_HIDE);
   if (!m_connections)

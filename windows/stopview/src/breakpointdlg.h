@@ -9,6 +9,7 @@
 #include "dbgwin/eventeditor.h"
 #include "dbgwin/triggerview.h"
 #include "events.h"
+#include "mfc/bitmapbutton.h"
 #include "mfc/ctrl.h"
 #include "mfc/dialog.h"
 
@@ -43,6 +44,7 @@ class CBreakPointDlg : public CDialog {
   explicit CBreakPointDlg(CWnd* parent);
 
   CStopView m_list;
+  CBitmapButton m_commandButtons[5];
   bool m_showAll = false;
   bool m_anySelectedEnabled = false;
   bool m_connections = false;
