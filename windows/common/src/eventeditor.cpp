@@ -77,6 +77,50 @@ void RemoveMenuCommand(CMenu& menu, UINT id) {
   }
 }
 
+EventDrop DecideEventDrop(DWORD target, bool listed, LONG targetKind, LONG ownerKind, bool connectionsSupported) {
+  if (target == 0) return EventDrop::LeaveConnection;
+  if (listed && ((targetKind >= 0 && targetKind <= 3) || targetKind == 7))
+    return connectionsSupported ? EventDrop::Combine : EventDrop::Nothing;
+  if (ownerKind >= 4 && ownerKind <= 6) return EventDrop::AddToConnection;
+  return EventDrop::Nothing;
+}
+
+namespace {
+
+void SetText(CMenu& menu, UINT id, const std::string& text) {
+  if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+}
+
+}  // namespace
+
+bool PrepareCombinePopup(CMenu& popup, const CombineCommands& ids, LONG connect, const std::string& andText,
+                         const std::string& orText, const std::string& sequenceText) {
+  SetText(popup, ids.andId, andText);
+  SetText(popup, ids.orId, orText);
+  SetText(popup, ids.sequenceId, sequenceText);
+  const ConnectOffer offer = OfferedConnections(connect);
+  if (!offer.andConnection) RemoveMenuCommand(popup, ids.andId);
+  if (!offer.orConnection) RemoveMenuCommand(popup, ids.orId);
+  if (!offer.sequence) RemoveMenuCommand(popup, ids.sequenceId);
+  return offer.andConnection || offer.orConnection || offer.sequence;
+}
+
+void MakeAddToPopup(CMenu& popup, UINT itemId, const std::string& popupText, UINT newId, const std::string& newText,
+                    UINT firstCommand, const std::vector<std::string>& connections) {
+  CMenu add;
+  add.CreatePopupMenu();
+  add.AppendMenu(MF_STRING, newId, newText.c_str());
+  add.AppendMenu(MF_SEPARATOR);
+  for (std::size_t n = 0; n < connections.size() && n < kMaxAddToEntries; ++n)
+    add.AppendMenu(MF_STRING, firstCommand + n, connections[n].c_str());
+  for (UINT i = 0; i < popup.GetMenuItemCount(); ++i)
+    if (popup.GetMenuItemID(static_cast<int>(i)) == itemId) {
+      popup.ModifyMenu(i, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(add.Detach().v), popupText.c_str());
+      return;
+    }
+  add.DestroyMenu();
+}
+
 void PruneEventMenu(CMenu& menu, const EventButtons& buttons, const EventMenuPolicy& policy) {
   const struct {
     bool on;

@@ -311,27 +311,27 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
   }
   const LONG kind = KindOf(target);
   const bool listed = Contains(m_list.m_allEvents, target);
-  if (listed && ((kind >= 0 && kind <= 3) || kind == 7)) {
-    const dbgwin::ConnectOffer offer = dbgwin::OfferedConnections(EventCapability("Connect"));
-    if (!m_connections || (!offer.andConnection && !offer.orConnection && !offer.sequence)) return;
+  ULONG owner = 0;
+  const bool member = SUCCEEDED(Events()->GetEventOwner(target, &owner));
+  const dbgwin::EventDrop drop = dbgwin::DecideEventDrop(target, listed, kind, member ? KindOf(owner) : -1,
+                                                         m_connections);
+  if (drop == dbgwin::EventDrop::Combine) {
     CMenu menu;
     {
       zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
       if (!menu.LoadMenu(9032)) return;
     }
     CMenu* popup = menu.GetSubMenu(7);
-    if (!popup) return;
-    SetItemText(*popup, 39336, AfterNewline(Text(11190)));
-    SetItemText(*popup, 39337, AfterNewline(Text(11191)));
-    SetItemText(*popup, 39338, AfterNewline(Text(11192)));
-    if (!offer.andConnection) dbgwin::RemoveMenuCommand(*popup, 39336);
-    if (!offer.orConnection) dbgwin::RemoveMenuCommand(*popup, 39337);
-    if (!offer.sequence) dbgwin::RemoveMenuCommand(*popup, 39338);
+    if (!popup || !dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, EventCapability("Connect"),
+                                               AfterNewline(Text(11190)), AfterNewline(Text(11191)),
+                                               AfterNewline(Text(11192))))
+      return;
     CRect rect;
     GetWindowRect(&rect);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.CenterPoint().x, rect.CenterPoint().y, this);
     return;
   }
+  if (drop != dbgwin::EventDrop::AddToConnection) return;
   ULONG connection = 0;
   if (SUCCEEDED(Events()->GetEventOwner(target, &connection))) {
     const LONG owner = KindOf(connection);
@@ -479,18 +479,10 @@ bool CBreakPointDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
       if (inIt) {
         SetItemText(*popup, k.id, Text(k.takeText));
       } else if (!running) {
-        CMenu add;
-        add.CreatePopupMenu();
-        add.AppendMenu(MF_STRING, k.newId, Text(17258).c_str());
-        add.AppendMenu(MF_SEPARATOR);
-        for (std::size_t n = 0; n < k.listed->size() && n < 8; ++n)
-          add.AppendMenu(MF_STRING, k.first + n, CaptionOf((*k.listed)[n]).c_str());
-        for (UINT i = 0; i < popup->GetMenuItemCount(); ++i)
-          if (popup->GetMenuItemID(static_cast<int>(i)) == k.id) {
-            popup->ModifyMenu(i, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(add.Detach().v),
-                              Text(k.addText).c_str());
-            break;
-          }
+        std::vector<std::string> captions;
+        for (std::size_t n = 0; n < k.listed->size() && n < dbgwin::kMaxAddToEntries; ++n)
+          captions.push_back(CaptionOf((*k.listed)[n]));
+        dbgwin::MakeAddToPopup(*popup, k.id, Text(k.addText), k.newId, Text(17258), k.first, captions);
       } else {
         dbgwin::RemoveMenuCommand(*popup, k.id);
       }

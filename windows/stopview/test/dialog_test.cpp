@@ -10,6 +10,7 @@
 #include "win/syscolor.h"
 #include "mfc/gdi.h"
 #include "mfc/menu.h"
+#include "mfc/resscope.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
 #include "ui/snapshot.h"
@@ -306,6 +307,40 @@ TEST_F(StopViewTest, TheTraceTreeFiltersByTriggerCategoryUnlessShowAll) {
   tree.DropAt(HTREEITEM());
   EXPECT_EQ((std::vector<std::uint32_t>{0}), tree.drops) << "no drop target reports 0";
   tree.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace svtest
+
+namespace svtest {
+namespace {
+
+// The combine popup after a drop keeps what "Connect" offers.
+TEST_F(StopViewTest, TheCombinePopupFollowsTheConnectCapability) {
+  ASSERT_EQ(S_OK, Connect());
+  const struct {
+    LONG connect;
+    bool shown;
+    std::vector<UINT> items;
+  } cases[] = {{1, true, {39336, 39337, 39338}}, {3, true, {39338}}, {2, true, {39337, 39338}}, {0, false, {}}};
+  for (const auto& c : cases) {
+    CMenu menu;
+    {
+      zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+      ASSERT_TRUE(menu.LoadMenu(9032));
+    }
+    CMenu* popup = menu.GetSubMenu(7);
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(c.shown, dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, c.connect, "AND", "OR", "Seq"));
+    std::vector<UINT> items;
+    for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) items.push_back(popup->GetMenuItemID(static_cast<int>(i)));
+    EXPECT_EQ(c.items, items) << c.connect;
+  }
+  EXPECT_EQ(dbgwin::EventDrop::LeaveConnection, dbgwin::DecideEventDrop(0, false, -1, -1, true));
+  EXPECT_EQ(dbgwin::EventDrop::Combine, dbgwin::DecideEventDrop(5, true, 0, -1, true));
+  EXPECT_EQ(dbgwin::EventDrop::Nothing, dbgwin::DecideEventDrop(5, true, 0, -1, false));
+  EXPECT_EQ(dbgwin::EventDrop::AddToConnection, dbgwin::DecideEventDrop(5, false, 2, 4, true));
+  EXPECT_EQ(dbgwin::EventDrop::Nothing, dbgwin::DecideEventDrop(5, true, 4, -1, true));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debuggerfakes/commontearoff.h"
@@ -20,6 +21,8 @@
 namespace dbgfake {
 
 struct TableEvent {
+  TableEvent() = default;
+  TableEvent(LONG k, std::string text) : kind(k), caption(std::move(text)) {}
   LONG kind = 0;
   std::string caption;
   LONG image = 0;

@@ -5,6 +5,7 @@
 // "Connect" capability offers.  Each window gives its own ids (a policy).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "com/base.h"
@@ -43,6 +44,32 @@ ConnectOffer OfferedConnections(LONG connect);
 struct EventMenuPolicy {
   std::vector<UINT> sequenceItems, removeItems, andOrItems, toggleItems;
 };
+
+// What a drop onto a row of the event tree means.
+enum class EventDrop {
+  Nothing,          // no connections, or nothing the target can take
+  Combine,          // a top-level event: the combine popup (AND, OR, sequence)
+  AddToConnection,  // a member row: the dragged events join its connection
+  LeaveConnection,  // the blank row: dragged members leave their connections
+};
+// target 0 is the blank row; listed: the target is a top-level row;
+// ownerKind: the kind of the connection the target belongs to (-1: none).
+EventDrop DecideEventDrop(DWORD target, bool listed, LONG targetKind, LONG ownerKind, bool connectionsSupported);
+
+// The combine popup after a drop: the three commands' texts, then the
+// entries "Connect" does not offer removed.  False when none is left.
+struct CombineCommands {
+  UINT andId, orId, sequenceId;
+};
+bool PrepareCombinePopup(CMenu& popup, const CombineCommands& ids, LONG connect, const std::string& andText,
+                         const std::string& orText, const std::string& sequenceText);
+
+// Turns the item itemId of the popup into a submenu "add to": a first
+// item newId (newText), a separator, then at most eight listed
+// connections as commands firstCommand + n.
+void MakeAddToPopup(CMenu& popup, UINT itemId, const std::string& popupText, UINT newId, const std::string& newText,
+                    UINT firstCommand, const std::vector<std::string>& connections);
+inline constexpr std::size_t kMaxAddToEntries = 8;
 
 // Removes every item (searched in the submenus too) whose button is off.
 void PruneEventMenu(CMenu& menu, const EventButtons& buttons, const EventMenuPolicy& policy);
