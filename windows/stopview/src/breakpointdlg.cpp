@@ -92,6 +92,12 @@ BOOL CBreakPointDlg::OnInitDialog() {
     place->DestroyWindow();
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kList);
   }
+  // The event pictures of the server's strip for the rows.
+  m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 0, 10);
+  LONG strip = 0;
+  if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
+    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(255, 255, 255));
+  if (m_list.m_hWnd) m_list.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
   for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
   // The two switches take the size of the AND/OR button.

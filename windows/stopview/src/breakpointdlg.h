@@ -45,6 +45,7 @@ class CBreakPointDlg : public CDialog {
 
   CStopView m_list;
   CBitmapButton m_commandButtons[5];
+  CImageList m_images;
   bool m_showAll = false;
   bool m_anySelectedEnabled = false;
   bool m_connections = false;

@@ -35,6 +35,7 @@ class CEventRelease : public CDialog {
   int m_mode = 2;
   LONG m_shortageKind = 0;
   CEventReleaseWnd m_list;
+  CImageList m_images;
 
   // The holders of the resource without the requested handles.
   void ReadHolders();
