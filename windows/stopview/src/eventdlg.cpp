@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "addin.h"
 #include "dbgwin/connect.h"
@@ -11,6 +12,7 @@
 #include "oleaut/safearray.h"
 #include "options.h"
 #include "ui/msgbox.h"
+#include "com/objbase.h"
 #include "win/module.h"
 
 namespace stopview {
@@ -332,6 +334,10 @@ void CEventCommonDlg::OnOK() {
 
 BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == 10076 && code == BN_CLICKED) {
+    OpenDetail();
+    return TRUE;
+  }
   if (code == CBN_SELCHANGE) {
     if (id == 10107) {
       Put(m_event.Get(), &pilothub::IEventInfo::put_Status, StatusText());
@@ -349,7 +355,62 @@ BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialog::OnCommand(wParam, lParam);
 }
 
+BOOL CEventCommonDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->idFrom == 10106 && header->code == UDN_DELTAPOS) {
+    // The spin counts the pass count down by its delta, within the target's range.
+    const auto* spin = reinterpret_cast<const NMUPDOWN*>(lParam);
+    LONG max = 0;
+    if (Events()) Events()->GetPassCountMax(&max);
+    long value = std::strtol(ItemText(10105).c_str(), nullptr, 10) - spin->iDelta;
+    if (value < 1) value = 1;
+    if (max >= 1 && value > max) value = max;
+    SetDlgItemText(10105, std::to_string(value).c_str());
+    if (pResult) *pResult = 1;
+    return TRUE;
+  }
+  return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void CEventCommonDlg::OpenDetail() {
+  ApplyToEvent(false);
+  zc::ComPtr<pilothub::IEventInfo> copy;
+  if (FAILED(CoCreateInstance(pilothub::CLSID_EventInfo, nullptr, CLSCTX_INPROC_SERVER, pilothub::IID_IEventInfo,
+                              reinterpret_cast<void**>(copy.GetAddressOf()))) ||
+      !copy)
+    return;
+  if (m_event) copy->CopyFrom(m_event.Get());
+  CEventDetailSetDlg detail(m_breakMode, this);
+  detail.m_event = copy;
+  detail.m_handle = m_handle;
+  if (RunModal(detail) == IDOK) EndDialog(255);
+}
+
 // --- CEventSetDlg ---
+
+std::vector<std::string>& CEventSetDlg::History(int field) {
+  static std::vector<std::string> lists[3];
+  return lists[field < 0 || field > 2 ? 0 : field];
+}
+
+void CEventSetDlg::Remember(int field, const std::string& text) {
+  if (text.empty()) return;
+  std::vector<std::string>& list = History(field);
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (Lower(*it) == Lower(text)) {
+      list.erase(it);
+      break;
+    }
+  list.insert(list.begin(), text);
+}
+
+bool CEventSetDlg::CommitEvent() {
+  if (!CEventCommonDlg::CommitEvent()) return false;
+  Remember(0, ItemText(10129));
+  Remember(1, ItemText(10119));
+  Remember(2, ItemText(10120));
+  return true;
+}
 
 CEventSetDlg::CEventSetDlg(bool breakMode, CWnd* parent) : CEventCommonDlg(9138, breakMode, parent) {
   m_helpTopic = breakMode ? "html\\DBG_DLG_BrkPntSet.htm" : "html\\DBG_DLG_EventSet.htm";
@@ -379,15 +440,42 @@ BOOL CEventSetDlg::OnInitDialog() {
     address = Prop(e, &pilothub::IEventInfo::get_AddressS);
     if (condition > 4) address += "-" + Prop(e, &pilothub::IEventInfo::get_AddressE);
   }
+  const int fields[] = {10129, 10119, 10120};
+  for (int f = 0; f < 3; ++f)
+    if (CComboBox* box = Combo(fields[f]))
+      for (const std::string& text : History(f)) box->AddString(text.c_str());
   SetDlgItemText(10129, address.c_str());
   std::string start = Prop(e, &pilothub::IEventInfo::get_DataS), end = Prop(e, &pilothub::IEventInfo::get_DataE);
   if (dataCondition == 6 || dataCondition == 8) std::swap(start, end);
   SetDlgItemText(10119, start.c_str());
   SetDlgItemText(10120, end.c_str());
   if (EventCapability("DataCompare") < 3) Enable(10120, false);
-  if (m_breakMode)
-    for (int id : {10100})
-      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  if (m_breakMode) {
+    // The kind selector and its label take the trigger selector's place,
+    // and the dialog grows shorter by the distance between the two.
+    CWnd* trigger = GetDlgItem(10100);
+    CWnd* kind = GetDlgItem(10348);
+    if (trigger && kind) {
+      CRect t, k;
+      trigger->GetWindowRect(&t);
+      kind->GetWindowRect(&k);
+      const int shift = k.top - t.top;
+      for (CWnd* w = GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT)) {
+        CRect r;
+        w->GetWindowRect(&r);
+        if (r.top < t.top) continue;
+        if (r.top >= t.top - 4 && r.top < k.top - 4) {
+          w->ShowWindow(SW_HIDE);  // the trigger selector and its label
+          continue;
+        }
+        ScreenToClient(&r);
+        w->SetWindowPos(nullptr, r.left, r.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      CRect whole;
+      GetWindowRect(&whole);
+      SetWindowPos(nullptr, 0, 0, whole.Width(), whole.Height() - shift, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   return TRUE;
 }
 

@@ -43,6 +43,10 @@ class CEventCommonDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // The detail button: the working event copied into the detail dialog;
+  // its OK ends this dialog with 255.
+  void OpenDetail();
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;
@@ -52,6 +56,11 @@ class CEventCommonDlg : public CDialog {
 class CEventSetDlg : public CEventCommonDlg {
  public:
   explicit CEventSetDlg(bool breakMode, CWnd* parent = nullptr);
+  // The most recently used texts of the address, data start and data end
+  // fields, for the process lifetime, newest first.
+  static std::vector<std::string>& History(int field);
+  static void Remember(int field, const std::string& text);
+  bool CommitEvent() override;
 
  protected:
   BOOL OnInitDialog() override;

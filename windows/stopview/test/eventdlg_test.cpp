@@ -310,6 +310,71 @@ TEST_F(EventDialogTest, ARemovedSequenceMemberIsOfferedAgainInTheClearList) {
   EXPECT_EQ(1u, offered.size()) << "member 2 is a candidate of the clear list";
 }
 
+TEST_F(EventDialogTest, InBreakModeTheKindTakesTheTriggersPlaceAndTheSpinKeepsTheRange) {
+  events_->passCountMax = 3;
+  auto info = Info();
+  info->texts["PassCountText"] = "3";
+  stopview::CEventSetDlg dialog(true);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    RECT trigger{}, kind{};
+    GetWindowRect(GetDlgItem(window, 10100), &trigger);
+    GetWindowRect(GetDlgItem(window, 10348), &kind);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, 10100)));
+    EXPECT_EQ(trigger.top, kind.top + 0) << "the kind selector moved up to the trigger's row";
+    NMUPDOWN down{};
+    down.hdr.hwndFrom = GetDlgItem(window, 10105);
+    down.hdr.idFrom = 10106;
+    down.hdr.code = UDN_DELTAPOS;
+    down.iDelta = -1;  // one up: beyond the maximum stays at it
+    SendMessageA(window, WM_NOTIFY, 10106, reinterpret_cast<LPARAM>(&down));
+    char text[16] = {};
+    GetWindowTextA(GetDlgItem(window, 10105), text, sizeof text);
+    EXPECT_STREQ("3", text);
+    down.iDelta = 5;
+    SendMessageA(window, WM_NOTIFY, 10106, reinterpret_cast<LPARAM>(&down));
+    GetWindowTextA(GetDlgItem(window, 10105), text, sizeof text);
+    EXPECT_STREQ("1", text);
+  });
+}
+
+TEST_F(EventDialogTest, UsedAddressTextsComeBackNewestFirst) {
+  stopview::CEventSetDlg::History(0).clear();
+  stopview::CEventSetDlg::Remember(0, "main");
+  stopview::CEventSetDlg::Remember(0, "0x100");
+  stopview::CEventSetDlg::Remember(0, "MAIN");
+  EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), stopview::CEventSetDlg::History(0));
+  auto info = Info();
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) { EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), Entries(GetDlgItem(window, 10129))); });
+}
+
+TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
+  dbgfake::FakeEventInfoClass infos;
+  auto info = Info();
+  info->texts["AddressS"] = "0x40";
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  int opened = 0;
+  std::string shownStart;
+  zt::ModalHookScope hook([&](HWND window) {
+    if (++opened == 1) {
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10076, BN_CLICKED), 0);
+      zui::PressDialogButton(window, IDCANCEL);  // the detail dialog was cancelled
+      return;
+    }
+    char text[32] = {};
+    GetWindowTextA(GetDlgItem(window, 10111), text, sizeof text);
+    shownStart = text;
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
+  EXPECT_EQ(2, opened);
+  ASSERT_EQ(1u, infos.made.size());
+  EXPECT_EQ("0x40", shownStart) << "the detail dialog edits a copy of the working event";
+}
+
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {
   const std::string ini = sandbox().tempDir() + "/Breakpoint.ini";
   {
