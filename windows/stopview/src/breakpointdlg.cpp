@@ -13,6 +13,7 @@
 #include "mfc/resscope.h"
 #include "oleaut/invoke.h"
 #include "options.h"
+#include "shell/htmlhelp.h"
 #include "triggerview/service.h"
 
 namespace stopview {
@@ -623,7 +624,31 @@ LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_HELP) {
     const std::string path = zaddin::GetCpuHelpPath(Addin().app, "html\\DBG_DLG_BrkPnt.htm");
-    (void)path;
+    if (!path.empty()) HtmlHelp(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+    return TRUE;
+  }
+  if (message == WM_SIZE && m_list.m_hWnd) {
+    // The list keeps the dialog's size; OK and Cancel stay at the bottom right.
+    const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
+    CRect client, list, ok, cancel;
+    GetClientRect(&client);
+    m_list.GetWindowRect(&list);
+    ScreenToClient(&list);
+    CWnd* okButton = GetDlgItem(IDOK);
+    CWnd* cancelButton = GetDlgItem(IDCANCEL);
+    if (okButton && cancelButton) {
+      okButton->GetWindowRect(&ok);
+      cancelButton->GetWindowRect(&cancel);
+      const int margin = list.left, gap = cancel.left - ok.right;
+      const int y = client.bottom - margin - ok.Height();
+      cancelButton->SetWindowPos(nullptr, client.right - margin - cancel.Width(), y, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      okButton->SetWindowPos(nullptr, client.right - margin - cancel.Width() - gap - ok.Width(), y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      m_list.SetWindowPos(nullptr, 0, 0, std::max(10, client.right - 2 * margin),
+                          std::max(10, y - margin - list.top), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return r;
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }

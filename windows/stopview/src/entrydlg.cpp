@@ -282,6 +282,26 @@ BOOL CEventDetailSetDlg::OnInitDialog() {
   return TRUE;
 }
 
+int CEventDetailSetDlg::CheckFlags(int id) const {
+  switch (id) {
+    case 10111:
+    case 10112:
+      return 1;
+    case 10113:
+      return 5;
+    case 10115:
+    case 10116:
+      return 2;
+    case 10117:
+      return 6;
+    case 10108:
+    case 10109:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
 bool CEventDetailSetDlg::UpdateControlStates() {
   const bool isEvent = CEventCommonDlg::UpdateControlStates();
   for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328}) Enable(id, isEvent);

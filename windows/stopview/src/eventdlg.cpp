@@ -13,6 +13,8 @@
 #include "options.h"
 #include "ui/msgbox.h"
 #include "com/objbase.h"
+#include "symstore/evalobjects.h"
+#include "ui/input.h"
 #include "win/module.h"
 
 namespace stopview {
@@ -334,6 +336,7 @@ void CEventCommonDlg::OnOK() {
 
 BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == EN_KILLFOCUS || code == CBN_KILLFOCUS) CheckLeftField(static_cast<int>(id));
   if (id == 10076 && code == BN_CLICKED) {
     OpenDetail();
     return TRUE;
@@ -353,6 +356,77 @@ BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+bool EvaluationCheck(const std::string& text, int flags) {
+  if (text.find_first_not_of(" \t") == std::string::npos) return true;
+  unsigned long number = 0;
+  if ((flags & 4) && !WholeNumber(text, number)) return false;
+  zc::ComPtr<symstore::IEvaluate> evaluate;
+  if (!dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                            reinterpret_cast<void**>(evaluate.GetAddressOf())))
+    return false;
+  CComBSTR expression(text.c_str());
+  zc::ComPtr<IDispatch> made;
+  zc::ComPtr<symstore::IEvalResult> result;
+  if (FAILED(evaluate->EvaluateValue(expression, made.GetAddressOf())) || !made ||
+      FAILED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))))
+    return false;
+  LONG kind = -1;
+  result->GetKind(&kind);
+  if (kind != 1 && kind != 5 && kind != 6 && kind != 7) return false;
+  LONG value = 0;
+  if (FAILED(result->GetInteger(&value))) result->GetAddress(&value);
+  if (flags & 1) {
+    LONG max = -1;
+    if (Manager()) Manager()->GetMaxAddress(&max);
+    if (static_cast<ULONG>(value) > static_cast<ULONG>(max)) return false;
+  }
+  if (flags & 2) {
+    zc::ComPtr<pilothub::ITargetCommand> target;
+    LONG width = 0;
+    if (Events() &&
+        SUCCEEDED(Events()->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(target.GetAddressOf()))))
+      target->GetConnectionType(0, &width);
+    const ULONG limit = width == 8 ? 0xFFu : width == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    if (static_cast<ULONG>(value) > limit) {
+      if (Manager()) Manager()->ShowErrorMessage(static_cast<LONG>(0xE1069E00u), nullptr);
+      return false;
+    }
+  }
+  return true;
+}
+
+int CEventCommonDlg::CheckFlags(int id) const {
+  switch (id) {
+    case 10119:
+    case 10120:
+      return 2;
+    case 10126:
+      return 5;
+    default:
+      return -1;
+  }
+}
+
+void CEventCommonDlg::CheckLeftField(int id) {
+  const int flags = CheckFlags(id);
+  CWnd* field = GetDlgItem(id);
+  if (flags < 0 || !field) return;
+  // Only a move to another control checks, and not to Cancel unless by Tab.
+  HWND to = ::GetFocus();
+  if (!to || to == field->m_hWnd || ::IsChild(field->m_hWnd, to)) return;
+  if (to == ::GetDlgItem(m_hWnd, IDCANCEL) && (::GetKeyState(VK_TAB) & 0x8000) == 0) return;
+  const std::string text = ItemText(id);
+  bool passed = true;
+  if (id == 10129) {
+    std::string start, end;
+    SplitAddressText(text, start, end);
+    passed = EvaluationCheck(start, flags) && EvaluationCheck(end, flags);
+  } else {
+    passed = EvaluationCheck(text, flags);
+  }
+  if (!passed) field->SetFocus();
 }
 
 BOOL CEventCommonDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -403,6 +477,8 @@ void CEventSetDlg::Remember(int field, const std::string& text) {
     }
   list.insert(list.begin(), text);
 }
+
+int CEventSetDlg::CheckFlags(int id) const { return id == 10129 ? 0 : CEventCommonDlg::CheckFlags(id); }
 
 bool CEventSetDlg::CommitEvent() {
   if (!CEventCommonDlg::CommitEvent()) return false;

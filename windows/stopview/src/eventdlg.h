@@ -47,10 +47,20 @@ class CEventCommonDlg : public CDialog {
   // The detail button: the working event copied into the detail dialog;
   // its OK ends this dialog with 255.
   void OpenDetail();
+  // The flags of a field's check on leaving it (-1: none).
+  virtual int CheckFlags(int id) const;
+  // A field left for another control: its check; a failure puts the
+  // focus back.
+  void CheckLeftField(int id);
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;
 };
+
+// The evaluation check of an entry field (flags 4 whole number, 1 at most
+// the largest address, 2 within the target's data width); an empty text
+// passes.
+bool EvaluationCheck(const std::string& text, int flags);
 
 // The general event setting dialog (template 9138).
 class CEventSetDlg : public CEventCommonDlg {
@@ -61,6 +71,7 @@ class CEventSetDlg : public CEventCommonDlg {
   static std::vector<std::string>& History(int field);
   static void Remember(int field, const std::string& text);
   bool CommitEvent() override;
+  int CheckFlags(int id) const override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -191,6 +202,7 @@ class CEventDetailSetDlg : public CMaskedEntryDlg {
  public:
   explicit CEventDetailSetDlg(bool breakMode, CWnd* parent = nullptr);
   bool UpdateControlStates() override;
+  int CheckFlags(int id) const override;
 
  protected:
   BOOL OnInitDialog() override;

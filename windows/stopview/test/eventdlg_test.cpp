@@ -375,6 +375,17 @@ TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
   EXPECT_EQ("0x40", shownStart) << "the detail dialog edits a copy of the working event";
 }
 
+TEST_F(EventDialogTest, TheFieldCheckPassesEmptyTextsAndNeedsWholeNumbersAndTheEvaluator) {
+  EXPECT_TRUE(stopview::EvaluationCheck("", 4));
+  EXPECT_TRUE(stopview::EvaluationCheck("  ", 1));
+  EXPECT_FALSE(stopview::EvaluationCheck("12x", 4)) << "not a whole number";
+  EXPECT_FALSE(stopview::EvaluationCheck("0x10", 0)) << "no evaluator: nothing can be checked";
+  unsigned long value = 0;
+  EXPECT_TRUE(stopview::WholeNumber(" 0x10 ", value));
+  EXPECT_EQ(16u, value);
+  EXPECT_FALSE(stopview::WholeNumber("-1", value));
+}
+
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {
   const std::string ini = sandbox().tempDir() + "/Breakpoint.ini";
   {
