@@ -96,6 +96,8 @@ class CSelectCalderPassword : public CConnectionPage {
  protected:
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

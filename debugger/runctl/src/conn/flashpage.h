@@ -70,6 +70,8 @@ class CSelectFlashROM : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -385,7 +385,8 @@ void CSelectMapping::OnRestore() {
 }
 
 void CSelectMapping::OnCancel() {
-  if (IsInitialised() && modified_) OnRestore();
+  // A cancelled wizard drops its whole table.
+  if (IsInitialised() && modified_ && !IsWizardPage()) OnRestore();
   CConnectionPage::OnCancel();
 }
 
