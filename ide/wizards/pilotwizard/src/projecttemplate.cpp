@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "addin/addin.h"
-#include "cuehost/service.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -12,7 +11,7 @@
 #include "win/file.h"
 #include "win/kobject.h"
 #include "win/text.h"
-#include "zelt/workspace.h"
+#include "oleaut/invoke.h"
 
 #undef CreateFile
 
@@ -31,22 +30,7 @@ SheetRunner& Runner() {
 
 std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
-std::string Take(BSTR text) {
-  std::string value = Ansi(text);
-  SysFreeString(text);
-  return value;
-}
-
 // The object the host names, asked for the interface (null without it).
-template <class I>
-zc::ComPtr<I> Bind(const char* name, const IID& iid) {
-  zc::ComPtr<I> bound;
-  zc::ComPtr<IDispatch> object = TheBindings().host.Object(name);
-  I* found = nullptr;
-  if (object && SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(&found))) && found) bound.Attach(found);
-  return bound;
-}
-
 zc::ComPtr<IDispatch> BindDispatch(const char* name, const IID& iid) {
   zc::ComPtr<IDispatch> bound;
   zc::ComPtr<IDispatch> object = TheBindings().host.Object(name);
@@ -148,9 +132,11 @@ HRESULT CProjectTemplate::put_Application(IUnknown* value) {
   if (!(b.manager = BindDispatch("PilotHubLib.Manager", pilothub::IID_IManager))) return S_OK;
   if (!(b.target = BindDispatch("PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand))) return S_OK;
   if (!(b.kavelTarget = BindDispatch("PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand))) return S_OK;
-  if (zc::ComPtr<zelt::IWorkspace> workspace = Bind<zelt::IWorkspace>("Zelt.Workspace", zelt::IID_IWorkspace)) {
-    SHORT open = 0;
-    if (SUCCEEDED(workspace->get_OpenProjectFlag(&open)) && static_cast<unsigned char>(open) == 0xFF)
+  if (zc::ComPtr<IDispatch> workspace = b.host.Object("Zelt.Workspace")) {
+    // The flag is read as a byte: 0xFF (TRUE) when a project is open.
+    CComVariant open;
+    if (SUCCEEDED(zo::Invoke(workspace.Get(), "OpenProjectFlag", DISPATCH_PROPERTYGET, {}, &open)) &&
+        SUCCEEDED(VariantChangeType(&open, &open, 0, VT_I4)) && (open.lVal & 0xFF) == 0xFF)
       projectOpen_ = true;
   }
   b.fileView = BindDispatch("TreeDesk.Service", treedesk::IID_IService);
@@ -158,9 +144,10 @@ HRESULT CProjectTemplate::put_Application(IUnknown* value) {
 }
 
 bool CProjectTemplate::ScriptRuns() const {
-  zc::ComPtr<cuehost::IService> cue = Bind<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
-  SHORT state = 0;
-  return cue && SUCCEEDED(cue->get_ScriptState(&state)) && state == -1;
+  zc::ComPtr<IDispatch> cue = TheBindings().host.Object("CueHost.Service");
+  CComVariant state;
+  return cue && SUCCEEDED(zo::Invoke(cue.Get(), "ScriptState", DISPATCH_PROPERTYGET, {}, &state)) &&
+         SUCCEEDED(VariantChangeType(&state, &state, 0, VT_I4)) && state.lVal == -1;
 }
 
 HRESULT CProjectTemplate::CreateFile(LONG, VARIANT_BOOL* result) {
@@ -170,7 +157,7 @@ HRESULT CProjectTemplate::CreateFile(LONG, VARIANT_BOOL* result) {
 }
 
 bool CProjectTemplate::NewProfile() {
-  zc::ComPtr<zelt::IWorkspace> workspace = Bind<zelt::IWorkspace>("Zelt.Workspace", zelt::IID_IWorkspace);
+  zc::ComPtr<IDispatch> workspace = TheBindings().host.Object("Zelt.Workspace");
   if (!workspace) return false;
   pilothub::IManager* manager = Manager();
   // Without the manager there is no session to check and no table to
@@ -178,16 +165,10 @@ bool CProjectTemplate::NewProfile() {
   if (!manager || name_.empty()) return false;
 
   const std::string project = ProjectPathFor(folder_, addToProject_);
-  BSTR current = nullptr;
-  workspace->get_CurrentProjectName(&current);
-  std::string currentName = Take(current);
+  std::string currentName = wizardkit::GetText(workspace.Get(), "CurrentProjectName");
   if (currentName.size() > 3) currentName.resize(currentName.size() - 4);
   if (currentName.empty() || !wizardkit::EqualNoCase(currentName, project)) {
-    SHORT opened = 0;
-    BSTR path = zo::BstrFromAnsi(project);
-    const HRESULT hr = workspace->OpenProject(path, &opened);
-    SysFreeString(path);
-    if (FAILED(hr) || !opened) return false;
+    if (!wizardkit::CallBool(workspace.Get(), "OpenProject", {CComVariant(project.c_str())})) return false;
   }
 
   if (manager->IsNotConnectedEx() == S_OK) {
