@@ -1,0 +1,279 @@
+// The connection pages as pages of the new-profile wizard: the connection
+// page's Next (what it connects with, the USB pods, the host history, the
+// identity check), and the pages that apply or are passed over.
+#include "conn/connpage.h"
+#include "conn/flashpage.h"
+#include "conn/mappage.h"
+#include "conn/podpage.h"
+#include "conn/targetpage.h"
+#include "conn/wizardcalls.h"
+#include "conn_fixture.h"
+#include "conn_partners_fake.h"
+#include "win/registry.h"
+
+namespace conntest {
+namespace {
+
+using runctl::conn::CConnectionPage;
+using runctl::conn::CSelectConnection;
+
+// The wizard's calls: the connection, the target's identity and what the
+// pages asked.
+class FakeWizardCalls : public runctl::conn::WizardCalls {
+ public:
+  bool connected = false;
+  HRESULT connectResult = S_OK;
+  bool veto = false;
+  std::vector<std::string> calls;
+  std::vector<std::string> processors = {"P1"};
+  LONG podOptions = 0;
+
+  bool TargetConnected() override { return connected; }
+  HRESULT Connect(const std::string& connection, SHORT kind, const std::string& address, LONG baud, LONG option,
+                  LONG timeout) override {
+    char text[256];
+    std::snprintf(text, sizeof text, "Connect %s %d '%s' %ld 0x%08lX %ld", connection.c_str(), kind, address.c_str(),
+                  static_cast<long>(baud), static_cast<unsigned long>(static_cast<ULONG>(option)),
+                  static_cast<long>(timeout));
+    calls.push_back(text);
+    if (SUCCEEDED(connectResult)) connected = true;
+    return connectResult;
+  }
+  HRESULT Disconnect() override {
+    calls.push_back("Disconnect");
+    connected = false;
+    return S_OK;
+  }
+  HRESULT InitializeTarget() override { return S_OK; }
+  bool Notify(LONG id, const std::string& first) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "Notify 0x%lX ", static_cast<long>(id));
+    calls.push_back(text + first);
+    return !veto;
+  }
+  void ShowFirmwareError(const std::string& connection, bool usb) override {
+    calls.push_back("ShowFirmwareError " + connection + (usb ? " usb" : ""));
+  }
+  void ShowSystemError(HRESULT) override { calls.push_back("ShowSystemError"); }
+  std::string TargetTypeText() override { return "Type"; }
+  std::string TargetModelText() override { return "Model"; }
+  std::string TargetPodText() override { return "Pod"; }
+  std::string ProcessorNameText() override { return "P1"; }
+  std::vector<std::string> ProcessorArray() override { return processors; }
+  HRESULT SetProcessorName(const std::string&) override { return S_OK; }
+  std::string ProcessorComment() override { return ""; }
+  HRESULT ProgramDefineRomInfo(const std::string&, SHORT&, LONG&) override { return E_FAIL; }
+  std::string ProgramDefineValue(const std::string&) override { return ""; }
+  bool ProgramDefineLoaded() override { return false; }
+  HRESULT PodImageStatus(bool, SHORT& status) override {
+    status = 0;
+    return S_OK;
+  }
+  std::string PodImageText(bool, bool, LONG) override { return ""; }
+  HRESULT CallTargetFunction(const std::string& name, const VARIANT&, VARIANT*) override {
+    calls.push_back("Call " + name);
+    return S_OK;
+  }
+  HRESULT SetDefaultMemoryProtect() override { return S_OK; }
+  HRESULT KavelSetting(int n, LONG& value) override {
+    if (n != 30) return E_FAIL;
+    value = podOptions;
+    return S_OK;
+  }
+  HRESULT SetKavelSetting(int, LONG) override { return S_OK; }
+  HRESULT CheckCodeStartAddress() override { return S_OK; }
+  std::string ProjectFamilyName() override { return "Quor"; }
+  bool ProjectCheckValue(LONG&) override { return false; }
+};
+
+// The last page of a test wizard: it records that it was reached.
+class EndPage : public CConnectionPage {
+ public:
+  EndPage(runctl::conn::ConnHost& host, runctl::conn::WizardCalls& calls) : CConnectionPage(host, "", 9109) {
+    SetWizard(&calls);
+  }
+  int activations = 0;
+
+ protected:
+  void WizardInitPage() override {}
+  bool WizardActivate() override {
+    ++activations;
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return true;
+  }
+};
+
+class WizardPagesTest : public ConnTest {
+ protected:
+  void SetUp() override {
+    ConnTest::SetUp();
+    host.Config("ConnectTarget", "Usb.Quor1", "x,3,,0:0:0:0,30,1");
+    host.Config("ConnectTarget", "Lan.Quor1", "x,0,,,,1");
+    host.Config("ConnectTarget", "Serial.Quor1", "x,1,9600:19200,4:1:1:0,25,1");
+    host.enabledIds = {1};
+    host.word0 = 3;
+    connection.SetWizard(&calls);
+  }
+  // Runs the wizard; act sees the sheet, then Cancel ends it.
+  INT_PTR Run(const std::vector<CPropertyPage*>& pages, const std::function<void(HWND)>& act) {
+    CPropertySheet sheet("");
+    sheet.SetWizardMode();
+    for (CPropertyPage* page : pages) sheet.AddPage(page);
+    sheetWindow = &sheet;
+    bool first = true;
+    zt::ModalHookScope hook([&](HWND dialog) {
+      if (!first) return;
+      first = false;
+      act(dialog);
+      if (IsWindow(dialog)) zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    return sheet.DoModal();
+  }
+  void Choose(int index) { zui::SimulateUserSelect(GetDlgItem(connection.GetSafeHwnd(), 10405), index); }
+
+  FakeConnHost host;
+  FakeWizardCalls calls;
+  CSelectConnection connection{host, ""};
+  CPropertySheet* sheetWindow = nullptr;
+};
+
+TEST_F(WizardPagesTest, OneUsbPodConnectsAndIsWrittenTwoPodsLeaveTheChoiceToTheNextPage) {
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &end}, [&](HWND sheet) {
+    // The first connection is chosen, in its first kind.
+    EXPECT_EQ(ComboSelection(connection.GetSafeHwnd(), 10405), 0);
+    EXPECT_EQ(IsDlgButtonChecked(connection.GetSafeHwnd(), 10403), BST_CHECKED);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_EQ(calls.calls, (std::vector<std::string>{"Notify 0x2074 Usb.Quor1", "Call SetMaskConnectParameter",
+                                                   "Connect Usb.Quor1 3 '' 0 0x00000000 30"}));
+  EXPECT_EQ(host.Key("", "Connection", "UsbUniqName"), "POD-A");
+
+  calls.calls.clear();
+  calls.connected = false;
+  host.usbNames = {"POD-A", "POD-B"};
+  EndPage second(host, calls);
+  CSelectConnection again(host, "");
+  again.SetWizard(&calls);
+  Run({&again, &second}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(second.activations, 1);
+  });
+  // The pod page connects once a pod is chosen.
+  EXPECT_EQ(calls.calls, (std::vector<std::string>{"Notify 0x2074 Usb.Quor1", "Call SetMaskConnectParameter"}));
+}
+
+TEST_F(WizardPagesTest, EqualPodNamesAVetoAndABadIdentityKeepTheUserOnThePage) {
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A", "pod-a"};
+  zt::AnswerMessageBoxes({IDOK});
+  Run({&connection, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+    host.usbNames.clear();
+    calls.veto = true;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    calls.veto = false;
+    calls.processors.clear();  // the target names no processor
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+  });
+  ASSERT_FALSE(calls.calls.empty());
+  EXPECT_EQ(calls.calls.back(), "ShowFirmwareError Usb.Quor1 usb");
+  EXPECT_EQ(std::count_if(calls.calls.begin(), calls.calls.end(),
+                          [](const std::string& c) { return c.rfind("Connect ", 0) == 0; }),
+            1);
+}
+
+TEST_F(WizardPagesTest, TheHostHistoryIsListedOnceAndAFullOneDropsItsLast) {
+  HKEY key{};
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, runctl::conn::kLanIpListKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  const DWORD three = 3;
+  RegSetValueExA(key, "List", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+  for (int i = 0; i < 3; ++i) {
+    const std::string value = "host" + std::to_string(i);
+    RegSetValueExA(key, ("Address" + std::to_string(i)).c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+  }
+  RegCloseKey(key);
+  EndPage end(host, calls);
+  Run({&connection, &end}, [&](HWND sheet) {
+    const HWND p = connection.GetSafeHwnd();
+    Choose(1);
+    EXPECT_EQ(ComboItems(p, 10050), (std::vector<std::string>{"host0", "host1", "host2"}));
+    // No host name: no Next.
+    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZNEXT));
+    SetDlgItemTextA(p, 10050, "newhost");
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(10050, CBN_EDITCHANGE), 0);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    // Back: the page is shown again with the history once.
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(ComboItems(p, 10050), (std::vector<std::string>{"newhost", "host0", "host1"}));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Connect Lan.Quor1 0 'newhost' 0 0x00000000 20"),
+            calls.calls.end())
+      << calls.calls.size();
+  std::vector<std::string> stored;
+  LONG maximum = runctl::conn::LoadLanIpList(stored);
+  EXPECT_EQ(maximum, 3);
+  EXPECT_EQ(stored, (std::vector<std::string>{"newhost", "host0", "host1"}));
+}
+
+TEST_F(WizardPagesTest, ASerialConnectionTakesTheRecordsLineDefaults) {
+  EndPage end(host, calls);
+  Run({&connection, &end}, [&](HWND sheet) {
+    const HWND p = connection.GetSafeHwnd();
+    Choose(2);
+    zui::SimulateUserSelect(GetDlgItem(p, 10040), 0);
+    if (ComboItems(p, 10040).empty()) {
+      SendDlgItemMessageA(p, 10040, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("COM3"));
+      zui::SimulateUserSelect(GetDlgItem(p, 10040), 0);
+    }
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+  });
+  // A=4 (+4 = 8), C=1 (-> 2), D=1, B=0; baud 9600; the record's time-out.
+  ASSERT_FALSE(calls.calls.empty());
+  EXPECT_NE(calls.calls.back().find("Connect Serial.Quor1 1 'COM"), std::string::npos) << calls.calls.back();
+  EXPECT_NE(calls.calls.back().find(" 9600 0x08020100 25"), std::string::npos) << calls.calls.back();
+}
+
+TEST_F(WizardPagesTest, PagesThatDoNotApplyArePassedOver) {
+  // Without pod options and flash areas the pod and flash pages refuse.
+  FakePartners partners;
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  pod.SetWizard(&calls);
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &pod, &flash, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 3);
+    // Back passes them over too.
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+  });
+  calls.podOptions = 1;
+  EndPage after(host, calls);
+  runctl::conn::CSelectPodOption shown(host, partners, "");
+  shown.SetWizard(&calls);
+  CSelectConnection first(host, "");
+  first.SetWizard(&calls);
+  Run({&first, &shown, &after}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 1);
+  });
+}
+
+}  // namespace
+}  // namespace conntest
