@@ -275,5 +275,32 @@ TEST_F(WizardPagesTest, PagesThatDoNotApplyArePassedOver) {
   });
 }
 
+TEST(FlashAreaList, EntriesCompareWhole) {
+  using runctl::conn::AddToAreaList;
+  EXPECT_EQ(AddToAreaList("", "A"), "A");
+  EXPECT_EQ(AddToAreaList("AB", "A"), "AB,A");
+  EXPECT_EQ(AddToAreaList("AB,A", "A"), "AB,A");
+  EXPECT_EQ(AddToAreaList("X,AB", "B"), "X,AB,B");
+  EXPECT_EQ(AddToAreaList("X,AB", "AB"), "X,AB");
+}
+
+TEST_F(WizardPagesTest, TheFlashPageEmptiesItsSectionWithoutAnExternalFlashRom) {
+  FakePartners partners;
+  host.areas = {FakeArea{0x10, "ROM", "0x0", "0x8000", "ifromc"}};
+  calls.connected = true;
+  host.Set("", "ExternalFlashROM", "Use", "0");
+  host.Set("", "ExternalFlashROM", "List", "A");
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&flash, &end}, [&](HWND sheet) {
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_FALSE(host.Has("", "ExternalFlashROM", "List"));
+  EXPECT_FALSE(host.Has("", "ExternalFlashROM", "Use"));
+}
+
 }  // namespace
 }  // namespace conntest

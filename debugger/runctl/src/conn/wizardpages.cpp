@@ -143,6 +143,13 @@ bool CSelectFlashROM::WizardActivate() {
   return true;
 }
 
+LRESULT CSelectFlashROM::WizardNext() {
+  SaveFlashSettings(true);
+  // Without an external flash ROM the profile keeps none of its settings.
+  if (!m_useExternal) host_.DeleteProfileSection(Profile(), "ExternalFlashROM");
+  return 0;
+}
+
 bool CSelectPodOption::WizardActivate() {
   LONG options = 0;
   if (FAILED(wizard_->KavelSetting(30, options)) || options == 0) return false;
