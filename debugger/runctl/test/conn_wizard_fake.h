@@ -78,7 +78,16 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     return S_OK;
   }
   HRESULT SetKavelSetting(int, LONG) override { return S_OK; }
-  HRESULT CheckCodeStartAddress() override { return S_OK; }
+  HRESULT CheckCodeStartAddress() override {
+    calls.push_back("CheckCodeStartAddress");
+    return S_OK;
+  }
+  HRESULT OpenCodeStartDialog(bool) override {
+    calls.push_back("OpenCodeStartDialog");
+    return S_OK;
+  }
+  std::vector<std::vector<std::string>> memoryAreas;
+  std::vector<std::vector<std::string>> ProjectMemoryAreas() override { return memoryAreas; }
   std::string family = "Quor";
   std::string ProjectFamilyName() override { return family; }
   bool ProjectCheckValue(LONG&) override { return false; }

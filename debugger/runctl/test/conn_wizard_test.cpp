@@ -3,6 +3,7 @@
 // identity check), and the pages that apply or are passed over.
 #include "conn/connpage.h"
 #include "conn/flashpage.h"
+#include "conn/mapimport.h"
 #include "conn/mappage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
@@ -204,6 +205,87 @@ TEST_F(WizardPagesTest, PagesThatDoNotApplyArePassedOver) {
     zui::PressDialogButton(sheet, ID_WIZNEXT);
     EXPECT_EQ(sheetWindow->GetActiveIndex(), 1);
   });
+}
+
+TEST_F(WizardPagesTest, AnAddedAreaJoinsTheAreaItContinuesOrThatContinuesIt) {
+  host.areas = {FakeArea{0x10, "RAM", "0x01000", "0x01000", "eram"},
+                FakeArea{0x11, "*SFR", "0x03000", "0x00100", "eram"},
+                FakeArea{0x12, "HI", "0x08000", "0x01000", "eram"}};
+  std::string message;
+  using runctl::conn::MergeOrAddArea;
+  // Where RAM ends: RAM grows under its own name.
+  EXPECT_EQ(MergeOrAddArea(host, "NEW", 0x2000, 0x800, "eram", "0", message, true), S_OK);
+  EXPECT_EQ(host.areas[0].name, "RAM");
+  EXPECT_EQ(host.areas[0].start, "0x01000");
+  EXPECT_EQ(host.areas[0].size, "0x01800");
+  // Another option code: an area of its own.
+  EXPECT_EQ(MergeOrAddArea(host, "OPT", 0x2800, 0x100, "eram", "1", message, true), S_OK);
+  ASSERT_EQ(host.areas.size(), 4u);
+  EXPECT_EQ(host.areas[3].name, "OPT");
+  // Directly below HI: HI grows downward.
+  EXPECT_EQ(MergeOrAddArea(host, "LOW", 0x7000, 0x1000, "eram", "0", message, true), S_OK);
+  EXPECT_EQ(host.areas[2].name, "HI");
+  EXPECT_EQ(host.areas[2].start, "0x07000");
+  EXPECT_EQ(host.areas[2].size, "0x02000");
+  // A "*" area never takes another.
+  EXPECT_EQ(MergeOrAddArea(host, "AFTER", 0x3100, 0x100, "eram", "0", message, true), S_OK);
+  ASSERT_EQ(host.areas.size(), 5u);
+  EXPECT_EQ(host.areas[4].name, "AFTER");
+  EXPECT_EQ(host.areas[1].size, "0x00100");
+  // The execution server's import merges upward only.
+  EXPECT_EQ(MergeOrAddArea(host, "UNDER", 0x6000, 0x1000, "eram", "0", message), S_OK);
+  EXPECT_EQ(host.areas.size(), 6u);
+}
+
+TEST_F(WizardPagesTest, TheMapPageBuildsTheDefaultMapOnceAfterConnecting) {
+  host.defaultAreas = {FakeArea{0, "UROM", "0xFE0000", "0x20000", "urom"}};
+  calls.connected = true;
+  runctl::conn::CSelectMapping mapping(host, "");
+  mapping.SetWizard(&calls);
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &mapping, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(host.initializeCalls, 1);
+    const HWND list = GetDlgItem(mapping.GetSafeHwnd(), runctl::conn::IDC_MAP_LIST);
+    // The default area and the empty last row.
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(host.initializeCalls, 1);  // shown again: not built again
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    // Next only: the connection stays.
+    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZBACK));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
+}
+
+TEST(WizardProfileMapImport, TheMapOfAProfileForTheSameProcessor) {
+  using runctl::conn::ProfileMapText;
+  using runctl::conn::ReadProfileMapText;
+  const std::string profile =
+      "[Target]\r\nProcessor=VornD2\r\n[MemoryMap]\r\nMaxNum=4\r\n0=0x1000, 0x100 ,eram,x,0,RAM, main\r\n\r\n"
+      "1=,0x100,eram,0,0,NOSTART\r\n2=0x2000,0x100,urom,0,1\r\n3\r\n4=0x3000,0x10,eram,0,0,LATE\r\n";
+  ProfileMapText map = ReadProfileMapText(profile, "VornD2");
+  ASSERT_EQ(map.result, ProfileMapText::kMap);
+  EXPECT_TRUE(map.replace);
+  // The name is the rest of the line; an empty start leaves its line out;
+  // a line without a value ends the map.
+  ASSERT_EQ(map.areas.size(), 2u);
+  EXPECT_EQ(map.areas[0].start, "0x1000");
+  EXPECT_EQ(map.areas[0].size, "0x100");
+  EXPECT_EQ(map.areas[0].name, "RAM, main");
+  EXPECT_EQ(map.areas[1].option, "1");
+  EXPECT_EQ(map.areas[1].name, "");
+  EXPECT_EQ(ReadProfileMapText(profile, "QuorA1").result, ProfileMapText::kOtherProcessor);
+  EXPECT_EQ(ReadProfileMapText(profile, "").result, ProfileMapText::kOtherProcessor);
+  EXPECT_EQ(ReadProfileMapText("[Target]\nProcessor=VornD2\n", "VornD2").result, ProfileMapText::kNoMap);
+  map = ReadProfileMapText("Processor=VornD2\n[MemoryMap]\nMaxNum=0\n0=0x0,0x1,eram,0,0,A\n", "VornD2");
+  EXPECT_EQ(map.result, ProfileMapText::kMap);
+  EXPECT_FALSE(map.replace);
+  EXPECT_TRUE(map.areas.empty());
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

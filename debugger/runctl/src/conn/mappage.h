@@ -43,6 +43,8 @@ class CSelectMapping : public CConnectionPage {
   bool CanDeleteSelection();
   bool IsFixedRow(int row);
   void FillFromMap();
+  // Fills the list and keeps the map as the restore list.
+  void RememberMap();
   void OnRestore();
   void OnEditArea();
   void OnDeleteAreas();

@@ -53,6 +53,12 @@ class WizardCalls {
   virtual HRESULT KavelSetting(int n, LONG& value) = 0;
   virtual HRESULT SetKavelSetting(int n, LONG value) = 0;
   virtual HRESULT CheckCodeStartAddress() = 0;
+  // The execution server's code-start dialog ("RunCtl.Service"
+  // OpenKavelC1CodeStartDialog).
+  virtual HRESULT OpenCodeStartDialog(bool show) = 0;
+  // The memory areas of the project's linker command file: rows of name,
+  // start and size (C notation); none when the file view has none.
+  virtual std::vector<std::vector<std::string>> ProjectMemoryAreas() = 0;
 
   // ---- the project (file view)
   // TreeDesk's GetCPUName of the active project (the family's name).

@@ -7,7 +7,9 @@
 #include "conn/filepage.h"
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
+#include "conn/mapimport.h"
 #include "conn/mappage.h"
+#include "conn/maprules.h"
 #include "conn/movepage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
@@ -96,14 +98,33 @@ bool CSelectMapping::WizardActivate() {
     }
   }
   SetWizardButtons(PSWIZB_NEXT);
-  if (firstBuild_) {
-    host_.InitializeMemoryMap();
-    wizard_->SetDefaultMemoryProtect();
-    LONG ignored = 0;
-    host_.CallTargetFunction("OpenKavelC1CodeStartDialog", ignored);
-    modified_ = false;
+  if (!firstBuild_) {
+    FillFromMap();
+    return true;
   }
-  FillFromMap();
+  // The target's default map, then the project's linker areas around it.
+  host_.InitializeMemoryMap();
+  wizard_->SetDefaultMemoryProtect();
+  if (const HRESULT hr = wizard_->OpenCodeStartDialog(false); FAILED(hr)) ShowCommandFailure(host_, hr);
+  if (!IsMemoryMapLocked(host_) && QueryHaveExternalMemory(host_)) {
+    std::vector<LinkerSection> sections;
+    for (const std::vector<std::string>& row : wizard_->ProjectMemoryAreas()) {
+      if (row.size() < 3) continue;
+      const auto start = ParseCNumber(row[1]), size = ParseCNumber(row[2]);
+      if (!start || !size) continue;
+      LinkerSection section;
+      section.name = section.baseName = row[0];
+      section.start = row[1];
+      section.size = row[2];
+      section.startValue = *start;
+      section.sizeValue = *size;
+      sections.push_back(section);
+    }
+    LoadPendingBracket bracket(host_);
+    ApplySections(host_, sections, m_hWnd, true);
+  }
+  modified_ = false;
+  RememberMap();
   return true;
 }
 

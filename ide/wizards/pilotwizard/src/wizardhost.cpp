@@ -6,6 +6,7 @@
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
 #include "pilotwizard.h"
@@ -246,6 +247,49 @@ HRESULT WizardHost::SetKavelSetting(int n, LONG value) {
 }
 
 HRESULT WizardHost::CheckCodeStartAddress() { return kavel_ ? K(kavel_)->SetRomEmulationMode() : E_NOINTERFACE; }
+
+HRESULT WizardHost::OpenCodeStartDialog(bool show) {
+  zc::ComPtr<IDispatch> service = TheBindings().host.Object("RunCtl.Service");
+  if (!service) return S_FALSE;
+  const HRESULT hr = zo::Invoke(service.Get(), "OpenKavelC1CodeStartDialog", DISPATCH_METHOD, {CComVariant(show)});
+  // The execution server's service names this member CheckCodeStart.
+  if (hr != DISP_E_UNKNOWNNAME) return hr;
+  return zo::Invoke(service.Get(), "CheckCodeStart", DISPATCH_METHOD, {CComVariant(show)});
+}
+
+std::vector<std::vector<std::string>> WizardHost::ProjectMemoryAreas() {
+  std::vector<std::vector<std::string>> rows;
+  if (!fileView_) return rows;
+  CComBSTR none("");
+  VARIANT areas;
+  VariantInit(&areas);
+  if (SUCCEEDED(Files(fileView_)->GetMemoryAreas(none.m_str, none.m_str, none.m_str, &areas)) &&
+      (areas.vt & VT_ARRAY) && areas.parray && SafeArrayGetDim(areas.parray) == 2) {
+    LONG low1 = 0, high1 = -1, low2 = 0, high2 = -1;
+    SafeArrayGetLBound(areas.parray, 1, &low1);
+    SafeArrayGetUBound(areas.parray, 1, &high1);
+    SafeArrayGetLBound(areas.parray, 2, &low2);
+    SafeArrayGetUBound(areas.parray, 2, &high2);
+    for (LONG row = low1; row <= high1; ++row) {
+      std::vector<std::string> fields;
+      for (LONG column = low2; column <= high2 && fields.size() < 3; ++column) {
+        LONG at[2] = {row, column};
+        VARIANT item;
+        VariantInit(&item);
+        if (areas.vt == (VT_ARRAY | VT_BSTR)) {
+          BSTR text = nullptr;
+          if (SUCCEEDED(SafeArrayGetElement(areas.parray, at, &text))) fields.push_back(TakeText(text));
+        } else if (SUCCEEDED(SafeArrayGetElement(areas.parray, at, &item))) {
+          fields.push_back(item.vt == VT_BSTR ? zo::AnsiFromBstr(item.bstrVal) : std::string());
+        }
+        VariantClear(&item);
+      }
+      rows.push_back(fields);
+    }
+  }
+  VariantClear(&areas);
+  return rows;
+}
 
 std::string WizardHost::ProjectFamilyName() {
   return fileView_ ? Text([&](BSTR* t) { return Files(fileView_)->GetCPUName(t); }) : std::string();

@@ -50,6 +50,8 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   HRESULT KavelSetting(int n, LONG& value) override;
   HRESULT SetKavelSetting(int n, LONG value) override;
   HRESULT CheckCodeStartAddress() override;
+  HRESULT OpenCodeStartDialog(bool show) override;
+  std::vector<std::vector<std::string>> ProjectMemoryAreas() override;
   std::string ProjectFamilyName() override;
   bool ProjectCheckValue(LONG& value) override;
 
