@@ -3,6 +3,7 @@
 // identity check), and the pages that apply or are passed over.
 #include "conn/connpage.h"
 #include "conn/flashpage.h"
+#include "conn/intpage.h"
 #include "conn/mapimport.h"
 #include "conn/mappage.h"
 #include "conn/podpage.h"
@@ -286,6 +287,38 @@ TEST(WizardProfileMapImport, TheMapOfAProfileForTheSameProcessor) {
   EXPECT_EQ(map.result, ProfileMapText::kMap);
   EXPECT_FALSE(map.replace);
   EXPECT_TRUE(map.areas.empty());
+}
+
+TEST_F(WizardPagesTest, ThePodPagesIoDataAndTheInterruptPagesMessagesInTheWizard) {
+  FakePartners partners;
+  partners.ioFlag = -1;  // the pod has I/O data
+  calls.connected = true;
+  calls.podOptions = 1;
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  runctl::conn::CSelectInterrupt interrupt(host, partners, "");
+  pod.SetWizard(&calls);
+  interrupt.SetWizard(&calls);
+  Run({&pod, &interrupt}, [&](HWND sheet) {
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 0);
+    const HWND p = pod.GetSafeHwnd();
+    for (const auto& [text, next] : {std::pair{"0x1F", true}, std::pair{"0x1G", false}, std::pair{"7", true}}) {
+      SetDlgItemTextA(p, runctl::conn::IDC_POD_IODATA, text);
+      SendMessageA(p, WM_COMMAND, MAKEWPARAM(runctl::conn::IDC_POD_IODATA, EN_CHANGE), 0);
+      EXPECT_EQ(ItemEnabled(sheet, ID_WIZNEXT), next) << text;
+      EXPECT_EQ(ItemEnabled(sheet, ID_WIZBACK), next) << text;
+    }
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    // The last page finishes; interrupts off take stepping with them.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, ID_WIZFINISH)));
+    const HWND i = interrupt.GetSafeHwnd();
+    CheckDlgButton(i, runctl::conn::IDC_INT_INTERRUPT, BST_CHECKED);
+    CheckDlgButton(i, runctl::conn::IDC_INT_STEPINTERRUPT, BST_UNCHECKED);
+    SendMessageA(i, WM_COMMAND, MAKEWPARAM(runctl::conn::IDC_INT_INTERRUPT, BN_CLICKED), 0);
+    EXPECT_EQ(IsDlgButtonChecked(i, runctl::conn::IDC_INT_STEPINTERRUPT), BST_CHECKED);
+  });
+  ASSERT_FALSE(host.errors.empty());
+  EXPECT_EQ(static_cast<ULONG>(host.errors.back().first), 0xE1043100u);
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

@@ -89,6 +89,11 @@ class CConnectionPage : public CPropertyPage {
   virtual void WizardCancel() {}
   // The wizard's buttons (PSWIZB_*), only while the sheet is a wizard.
   void SetWizardButtons(DWORD flags);
+  // A message of the sheet's pages (component 0x0B) as the wizard numbers
+  // it (component 0x04).
+  LONG PageMessage(LONG code) const {
+    return wizard_ ? static_cast<LONG>((static_cast<ULONG>(code) & 0xFF00FFFFu) | 0x00040000u) : code;
+  }
   // The profile argument of the connection and target pages: "" for the
   // active profile.
   std::string ProfileArgument() const { return active_ ? std::string() : profile_; }
