@@ -11,6 +11,8 @@
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
 #include "conn_wizard_fake.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 #include "win/registry.h"
 
 namespace conntest {
@@ -319,6 +321,32 @@ TEST_F(WizardPagesTest, ThePodPagesIoDataAndTheInterruptPagesMessagesInTheWizard
   });
   ASSERT_FALSE(host.errors.empty());
   EXPECT_EQ(static_cast<ULONG>(host.errors.back().first), 0xE1043100u);
+}
+
+TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {
+  host.defaultAreas = {FakeArea{0, "RAM", "0x01000", "0x01000", "eram"},
+                       FakeArea{0, "ROM", "0xF0000", "0x10000", "erom"}};
+  host.externalMemory = 1;  // HaveExternalMemory
+  // "data" continues RAM, "code" lies directly below ROM, "vector" stands alone.
+  calls.memoryAreas = {{"data", "0x2000", "0x800"}, {"code", "0xE8000", "0x8000"}, {"vector", "0x100", "0x10"}};
+  calls.connected = true;
+  runctl::conn::CSelectMapping mapping(host, "");
+  mapping.SetWizard(&calls);
+  Run({&mapping}, [&](HWND sheet) {
+    const HWND list = GetDlgItem(mapping.GetSafeHwnd(), runctl::conn::IDC_MAP_LIST);
+    // Three areas and the empty last row.
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    zgdi::Image picture;
+    EXPECT_TRUE(zui::SnapshotWindow(sheet, &picture));
+    EXPECT_TRUE(zt::MatchesGolden(picture, RUNCTL_CONN_GOLDEN_DIR, "wizard_mapping_page.png"));
+  });
+  ASSERT_EQ(host.areas.size(), 3u);
+  EXPECT_EQ(host.areas[0].name, "RAM");
+  EXPECT_EQ(host.areas[0].size, "0x01800");
+  EXPECT_EQ(host.areas[1].name, "ROM");
+  EXPECT_EQ(host.areas[1].start, "0xE8000");
+  EXPECT_EQ(host.areas[2].name, "vector");
+  EXPECT_EQ(host.areas[2].attribute, "erom");
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {
