@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
   std::string ProcessorComment() override { return ""; }
   HRESULT ProgramDefineRomInfo(const std::string&, SHORT&, LONG&) override { return E_FAIL; }
   std::string ProgramDefineValue(const std::string&) override { return ""; }
-  bool ProgramDefineLoaded() override { return false; }
+  bool defineLoaded = false;
+  bool ProgramDefineLoaded() override { return defineLoaded; }
   HRESULT PodImageStatus(bool, SHORT& status) override {
     status = 0;
     return S_OK;
@@ -72,6 +74,17 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     return S_OK;
   }
   HRESULT SetDefaultMemoryProtect() override { return S_OK; }
+  // Target memory: address -> byte; unread addresses fail the read.
+  std::map<ULONG, BYTE> memory;
+  bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) override {
+    bytes.clear();
+    for (ULONG i = 0; i < count; ++i) {
+      auto it = memory.find(address + i);
+      if (it == memory.end()) return false;
+      bytes.push_back(it->second);
+    }
+    return true;
+  }
   HRESULT KavelSetting(int n, LONG& value) override {
     if (n != 30) return E_FAIL;
     value = podOptions;

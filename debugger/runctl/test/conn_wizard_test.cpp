@@ -1,6 +1,7 @@
 // The connection pages as pages of the new-profile wizard: the connection
 // page's Next (what it connects with, the USB pods, the host history, the
 // identity check), and the pages that apply or are passed over.
+#include "conn/boardpassword.h"
 #include "conn/connpage.h"
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
@@ -347,6 +348,59 @@ TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {
   EXPECT_EQ(host.areas[1].start, "0xE8000");
   EXPECT_EQ(host.areas[2].name, "vector");
   EXPECT_EQ(host.areas[2].attribute, "erom");
+}
+
+TEST_F(WizardPagesTest, TheBoardPasswordPageChecksTheTypedPasswordAgainstTheTarget) {
+  calls.connected = true;
+  runctl::conn::CSelectCalderPassword skipped(host, "");
+  skipped.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&skipped, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), 1); });
+
+  calls.defineLoaded = true;
+  // A blank device: 12 bytes at 0xFFFEF4 and 4 at 0xFFFF00, all 0xFF.
+  for (ULONG a = 0xFFFEF4; a < 0xFFFF04; ++a) calls.memory[a] = 0xFF;
+  runctl::conn::CSelectCalderPassword page(host, "");
+  page.SetWizard(&calls);
+  EndPage after(host, calls);
+  Run({&page, &after}, [&](HWND sheet) {
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 0);
+    // The note is added once, whatever the visits.
+    const std::string note = DlgText(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_NOTE);
+    EXPECT_NE(note.find("\r\n"), std::string::npos);
+    SetDlgItemTextA(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD0, "12345678");
+    SetDlgItemTextA(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD2, "9abcdef0");
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(after.activations, 1);
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(DlgText(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_NOTE), note);
+  });
+  // A value with an empty second field reads as three fields but is no
+  // password to check with, and nothing is stored in the clear.
+  runctl::conn::PasswordWords words;
+  runctl::conn::PasswordBytes bytes{};
+  EXPECT_TRUE(runctl::conn::ReadRememberedPassword(host, "", words));
+  EXPECT_EQ(words[1], "");
+  EXPECT_FALSE(runctl::conn::ParsePasswordWords(words, bytes));
+  EXPECT_EQ(host.Key("", "Connect", "jaggy").find("12345678"), std::string::npos);
+
+  // A programmed device: the remembered password must match.
+  calls.memory[0xFFFEF4] = 0x11;
+  runctl::conn::CSelectCalderPassword again(host, "");
+  again.SetWizard(&calls);
+  EndPage last(host, calls);
+  zt::AnswerMessageBoxes({IDOK});
+  Run({&again, &last}, [&](HWND sheet) {
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD0, "1");
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD1, "2");
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD2, "3");
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(last.activations, 0);
+  });
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "The password does not match the password of the device.");
+  EXPECT_TRUE(runctl::conn::HasRememberedPassword(host, ""));
+  EXPECT_EQ(host.Key("", "Connect", "jaggy").find(","), std::string::npos) << host.Key("", "Connect", "jaggy");
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

@@ -50,6 +50,7 @@ class WizardCalls {
 
   // ---- the memory command and the Kavel target command
   virtual HRESULT SetDefaultMemoryProtect() = 0;
+  virtual bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) = 0;
   virtual HRESULT KavelSetting(int n, LONG& value) = 0;
   virtual HRESULT SetKavelSetting(int n, LONG value) = 0;
   virtual HRESULT CheckCodeStartAddress() = 0;

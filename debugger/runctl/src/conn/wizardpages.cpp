@@ -195,7 +195,31 @@ LRESULT CSelectInterrupt::WizardBack() {
 
 bool CSelectCalderPassword::WizardActivate() {
   SetWizardButtons(PSWIZB_NEXT);
-  return wizard_->ProgramDefineLoaded();
+  if (!wizard_->ProgramDefineLoaded()) return false;
+  if (!noteShown_) {
+    noteShown_ = true;
+    char text[1024] = {};
+    GetDlgItemTextA(m_hWnd, IDC_CALDER_NOTE, text, sizeof text);
+    SetDlgItemTextA(m_hWnd, IDC_CALDER_NOTE, (std::string(text) + "\r\n" + ResourceText(17688)).c_str());
+  }
+  return true;
+}
+
+LRESULT CSelectCalderPassword::WizardNext() {
+  host_.InitializeMemoryMap();
+  // The fields are remembered through the shared writer, which stores them
+  // protected.
+  ApplyPage();
+  CalderCheck check;
+  check.read = [this](ULONG address, ULONG count, std::vector<BYTE>& bytes) {
+    return wizard_->ReadTargetMemory(address, count, bytes);
+  };
+  check.showMessage = [this](UINT text) {
+    MessageBoxA(m_hWnd, ResourceText(text).c_str(), ResourceText(17736).c_str(), MB_OK | MB_ICONWARNING);
+  };
+  const bool passed = VerifyCalderPassword(host_, check);
+  host_.ClearMemoryMap();
+  return passed ? 0 : -1;
 }
 
 bool CSelectBrixKavelC1Password::WizardActivate() {

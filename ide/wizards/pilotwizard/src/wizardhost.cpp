@@ -229,6 +229,10 @@ HRESULT WizardHost::SetDefaultMemoryProtect() {
   return memory_ ? Mem(memory_)->SetDefaultMemoryProtect() : E_NOINTERFACE;
 }
 
+bool WizardHost::ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) {
+  return runctl::conn::ReadTargetMemoryBytes(memory_, address, count, bytes);
+}
+
 HRESULT WizardHost::KavelSetting(int n, LONG& value) {
   if (!kavel_) return E_NOINTERFACE;
   SHORT v = 0;
