@@ -85,9 +85,16 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     }
     return true;
   }
+  // Kavel target settings by number (30 is podOptions); others fail.
+  std::map<int, LONG> kavel;
   HRESULT KavelSetting(int n, LONG& value) override {
-    if (n != 30) return E_FAIL;
-    value = podOptions;
+    if (n == 30) {
+      value = podOptions;
+      return S_OK;
+    }
+    auto it = kavel.find(n);
+    if (it == kavel.end()) return E_FAIL;
+    value = it->second;
     return S_OK;
   }
   HRESULT SetKavelSetting(int, LONG) override { return S_OK; }

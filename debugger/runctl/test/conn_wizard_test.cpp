@@ -2,6 +2,7 @@
 // page's Next (what it connects with, the USB pods, the host history, the
 // identity check), and the pages that apply or are passed over.
 #include "conn/boardpassword.h"
+#include "conn/c1dialogs.h"
 #include "conn/connpage.h"
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
@@ -401,6 +402,21 @@ TEST_F(WizardPagesTest, TheBoardPasswordPageChecksTheTypedPasswordAgainstTheTarg
   EXPECT_EQ(zui::MessageBoxLog()[0].text, "The password does not match the password of the device.");
   EXPECT_TRUE(runctl::conn::HasRememberedPassword(host, ""));
   EXPECT_EQ(host.Key("", "Connect", "jaggy").find(","), std::string::npos) << host.Key("", "Connect", "jaggy");
+}
+
+TEST_F(WizardPagesTest, TheFlashPasswordPageOnlyWhileTheTargetAsksForIt) {
+  struct Case {
+    LONG check, state;
+    bool shown;
+  } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}, {-1, 2, true}};
+  calls.connected = true;
+  for (const Case& c : cases) {
+    calls.kavel = {{29, c.check}, {20, c.state}};
+    runctl::conn::CSelectBrixKavelC1Password page(host, "");
+    page.SetWizard(&calls);
+    EndPage end(host, calls);
+    Run({&page, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), c.shown ? 0 : 1) << c.check; });
+  }
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

@@ -223,8 +223,10 @@ LRESULT CSelectCalderPassword::WizardNext() {
 }
 
 bool CSelectBrixKavelC1Password::WizardActivate() {
-  LONG display = 0;
-  if (FAILED(wizard_->KavelSetting(29, display)) || display != -1) return false;
+  // Only while the target asks for its flash password.
+  LONG check = 0, state = 0;
+  if (FAILED(wizard_->KavelSetting(29, check)) || check == 0) return false;
+  if (FAILED(wizard_->KavelSetting(20, state)) || static_cast<SHORT>(state) != 2) return false;
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return true;
 }
