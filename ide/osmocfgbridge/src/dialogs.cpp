@@ -3,6 +3,7 @@
 #include "addin/addin.h"
 #include "bridge.h"
 #include "com/objbase.h"
+#include "mfc/resscope.h"
 #include "mfc/waitcursor.h"
 #include "openfile.h"
 #include "settings.h"
@@ -244,6 +245,11 @@ LRESULT CCheckListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- CDlgSetOsmoCfgEditor
 
+INT_PTR CDlgSetOsmoCfgEditor::DoModal() {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return CDialog::DoModal();
+}
+
 BOOL CDlgSetOsmoCfgEditor::OnInitDialog() {
   CDialog::OnInitDialog();
   CheckDlgButton(kEditorCheck, EditByOsmoCfgEditor() ? BST_CHECKED : BST_UNCHECKED);
@@ -311,6 +317,11 @@ void CDlgSetOsmoCfgEditor::OnOK() {
 
 CDlgSetConfiguration::CDlgSetConfiguration(const ProjectPartners& partners, CWnd* parent)
     : CDialog(kConfigurationDialog, parent), project_(partners), profile_(project_.ProfilePath()) {}
+
+INT_PTR CDlgSetConfiguration::DoModal() {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return CDialog::DoModal();
+}
 
 BOOL CDlgSetConfiguration::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -73,6 +73,8 @@ class CDlgSetOsmoCfgEditor : public CDialog {
  public:
   explicit CDlgSetOsmoCfgEditor(std::string projectFolder, CWnd* parent = nullptr)
       : CDialog(kEditorDialog, parent), projectFolder_(std::move(projectFolder)) {}
+  // From the add-in's resource module.
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
 
@@ -88,6 +90,7 @@ class CDlgSetOsmoCfgEditor : public CDialog {
 class CDlgSetConfiguration : public CDialog {
  public:
   explicit CDlgSetConfiguration(const ProjectPartners& partners, CWnd* parent = nullptr);
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL PreTranslateMessage(MSG* msg) override;
