@@ -4,13 +4,15 @@
 //   osmocfg [--out TEXT | --err TEXT | --exit N | --started FILE | --hold]...
 //
 // --out and --err print one line on standard output or standard error, in
-// the order given; --started writes FILE once the lines are out (so a test
-// knows the program runs); --hold then waits until the program is ended.
+// the order given; --started writes FILE with the program's process id once
+// the lines are out (so a test knows the program runs and can tell whether
+// it still does); --hold then waits until the program is ended.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -35,8 +37,15 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   std::fflush(stderr);
-  if (started)
-    if (FILE* f = std::fopen(started, "w")) std::fclose(f);
+  if (started) {
+    // Written whole under another name first: a reader never sees half of it.
+    const std::string part = std::string(started) + ".part";
+    if (FILE* f = std::fopen(part.c_str(), "w")) {
+      std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+      std::fclose(f);
+      std::rename(part.c_str(), started);
+    }
+  }
   while (hold) pause();
   return code;
 }

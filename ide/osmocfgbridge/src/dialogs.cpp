@@ -89,6 +89,9 @@ void CCheckListCtrl::Setup(CWnd* dialog, const std::string& checkTitle, const st
     edit->SetFont(dialog->GetFont(), FALSE);
     edits_.push_back(std::move(edit));
   }
+  // The rest of the client area once the rows have their scroll bar.
+  GetClientRect(&client);
+  SetColumnWidth(1, std::max(client.Width() - 100, 20));
   PlaceEdits();
 }
 
