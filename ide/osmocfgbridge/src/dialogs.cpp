@@ -344,10 +344,16 @@ BOOL CDlgSetConfiguration::OnInitDialog() {
   std::string files;
   for (const std::string& line : profile_.ReadList("FILES")) files += (files.empty() ? "" : "\r\n") + line;
   SetDlgItemText(kFilesEdit, files.c_str());
+  if (tips_.Create(this)) {
+    for (const auto& [button, text] : {std::pair<UINT, UINT>{kClearRow, 7958}, {kRowUp, 7959}, {kRowDown, 7960}})
+      if (CWnd* control = GetDlgItem(button)) tips_.AddTool(control, zaddin::LoadAddinString(text).c_str());
+    tips_.Activate(TRUE);
+  }
   return TRUE;
 }
 
 BOOL CDlgSetConfiguration::PreTranslateMessage(MSG* msg) {
+  if (tips_.GetSafeHwnd()) tips_.RelayEvent(msg);
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
     const HWND focus = ::GetFocus();
     const bool alt = GetKeyState(VK_MENU) & 0x8000;

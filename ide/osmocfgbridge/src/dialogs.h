@@ -103,6 +103,7 @@ class CDlgSetConfiguration : public CDialog {
   CZBPProfile project_;
   COsmoCfgProfile profile_;
   CCheckListCtrl list_;
+  CToolTipCtrl tips_;  // of the row buttons
 };
 
 }  // namespace osmocfg
