@@ -579,6 +579,21 @@ def main():
     icon.letter(22, 18, 'C', 'B')
     write_ico(icon, os.path.join(HERE, 'Zelt', 'zelt.ico'))
 
+    # OsmoCfgBridge: the configuration dialog's row buttons (clear, up,
+    # down) and the command list's check images (clear, checked).
+    strip(16, 16, [lambda c: cross(c, 7, 7)], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'clear.bmp'))
+    strip(16, 16, [lambda c: arrow_up(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'up.bmp'))
+    strip(16, 16, [lambda c: arrow_down(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'down.bmp'))
+
+    def check_box(checked):
+        def draw(c):
+            c.box(0, 0, 11, 11, 'w', 'g')
+            c.frame(1, 1, 10, 10, 'k')
+            if checked:
+                c.art(2, 3, ["......k", ".....kk", "k...kk.", "kk.kk..", ".kkk...", "..k...."])
+        return draw
+    strip(12, 12, [check_box(False), check_box(True)], MAGENTA, os.path.join(HERE, 'OsmoCfgBridge', 'checks.bmp'))
+
     debugger_pictures()
     windows_pictures()
 

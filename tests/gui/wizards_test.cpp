@@ -180,6 +180,8 @@ TEST_F(GuiWizards, ABlankWorkspaceIsMadeOpenedAndSaved) {
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Holds(fs::path(root()) / "work", "demo.zws"); },
                         "C:\\work\\demo.zws written"))
       << output();
+  // Opened: the file view shows it.
+  EXPECT_TRUE(waitItem("treeitem", "Workspace 'demo': 0 project(s)")) << tree().describe();
   shot("workspace-made");
 }
 
