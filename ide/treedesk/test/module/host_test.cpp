@@ -285,6 +285,27 @@ void ChooseRow(SECTreeCtrl& tree, HTREEITEM item) {
   tree.SetFocus();
 }
 
+// The labels of the item's children.
+std::vector<std::string> Rows(SECTreeCtrl& tree, HTREEITEM parent) {
+  std::vector<std::string> rows;
+  for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+    rows.push_back(tree.GetItemText(item).GetString());
+  return rows;
+}
+
+// The path the project service gives for a file-view item.
+std::string ItemPath(IDispatch* service, HTREEITEM item) {
+  BSTR text = nullptr;
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = VT_BYREF | VT_BSTR;
+  out.pbstrVal = &text;
+  zo::Invoke(service, "GetItemPath", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(item.v)), out});
+  std::string path = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return path;
+}
+
 std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   SAFEARRAY* files = nullptr;
   VARIANT list;
@@ -341,6 +362,12 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
   EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{"main.c"});
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  // One node for the pasted file, by its name, bound to the file (first:
+  // the project has no dependency group).
+  EXPECT_EQ(Rows(*tree, projectB), (std::vector<std::string>{"main.c", "b.c"}));
+  HTREEITEM pasted = FindRow(*tree, tree->GetChildItem(projectB), "main.c");
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(ItemPath(service, pasted), "C:\\w\\a\\main.c");
 
   service->Release();
 
@@ -350,6 +377,35 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_NE(b.find("SOURCECOUNT=2\r\n"), std::string::npos) << b;
   EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
   EXPECT_NE(a.find("SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"), std::string::npos) << a;
+}
+
+// A file added through the file-view service, as a file wizard does: one
+// node under the project, labelled with the file's name and bound to it.
+TEST_F(TreeDeskInHost, AFileAddedThroughTheServiceShowsOnceByItsName) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM projectA = FindRow(*tree, tree->GetRootItem(), "a.abs files");
+  ASSERT_TRUE(projectA);
+  sandbox().writeFile("w/a/extra.c", "int extra;\n");
+  IDispatch* files = Object("TreeDesk.Service");
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(zo::Invoke(files, "AddFile", DISPATCH_METHOD,
+                       {CComVariant("a.abs"), CComVariant(""), CComVariant("C:\\w\\a\\extra.c")}),
+            S_OK);
+  files->Release();
+  EXPECT_EQ(Rows(*tree, projectA), (std::vector<std::string>{"main.c", "extra.c"}));
+  HTREEITEM added = FindRow(*tree, tree->GetChildItem(projectA), "extra.c");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(tree->GetSelectedItem(), added);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(ItemPath(service, added), "C:\\w\\a\\extra.c");
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), (std::vector<std::string>{"main.c", "extra.c"}));
+  service->Release();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 // Cut and paste through the host's commands: the file leaves its project.
