@@ -400,6 +400,11 @@ TEST_F(TreeDeskInHost, AFileAddedThroughTheServiceShowsOnceByItsName) {
   HTREEITEM added = FindRow(*tree, tree->GetChildItem(projectA), "extra.c");
   ASSERT_TRUE(added);
   EXPECT_EQ(tree->GetSelectedItem(), added);
+  // Drawn as the service draws its other C source.
+  int image = -1, selected = -1, mainImage = -2, mainSelected = -2;
+  tree->GetItemImage(added, image, selected);
+  tree->GetItemImage(FindRow(*tree, tree->GetChildItem(projectA), "main.c"), mainImage, mainSelected);
+  EXPECT_EQ(image, mainImage);
   IDispatch* service = Object("ProjHub.Service");
   ASSERT_NE(service, nullptr);
   EXPECT_EQ(ItemPath(service, added), "C:\\w\\a\\extra.c");
