@@ -108,7 +108,11 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
   // The name binds the node to the file's record (names are unique in a
   // project) and stays its label.
   SetItemText(HandleArg(item), FileNameOf(file));
-  if (redraw) tree->RedrawNow();
+  if (redraw) {
+    // The service's refresh gives the bound node the image of its record.
+    if (project) project->RefreshFileView();
+    tree->RedrawNow();
+  }
   RenewWatches();
   return true;
 }

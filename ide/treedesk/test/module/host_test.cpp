@@ -379,6 +379,40 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_NE(a.find("SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"), std::string::npos) << a;
 }
 
+// Pasted onto a file of another project: it joins that file's section, with
+// one node by its name.
+TEST_F(TreeDeskInHost, AFilePastedOntoAFileJoinsItsSectionOnce) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  HTREEITEM b = FindRow(*tree, tree->GetRootItem(), "b.c");
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(main && b && projectB);
+  const HWND frame = app->GetMainFrame()->GetSafeHwnd();
+  ChooseRow(*tree, main);
+  SendMessageA(frame, WM_COMMAND, 57634, 0);
+  ChooseRow(*tree, b);
+  SendMessageA(frame, WM_COMMAND, 57637, 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(Rows(*tree, projectB), (std::vector<std::string>{"main.c", "b.c"}));
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  HTREEITEM pasted = FindRow(*tree, tree->GetChildItem(projectB), "main.c");
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(ItemPath(service, pasted), "C:\\w\\a\\main.c");
+  const std::vector<std::string> files = ProjectFiles(service, "b.abs");
+  EXPECT_EQ(std::count(files.begin(), files.end(), "main.c"), 1) << ::testing::PrintToString(files);
+  EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+  service->Release();
+  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string saved = sandbox().readFile("w/b/B.zbp");
+  EXPECT_NE(saved.find("SOURCECOUNT=2\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("0=..\\a\\main.c\r\n"), std::string::npos) << "before the target file: " << saved;
+}
+
 // A file added through the file-view service, as a file wizard does: one
 // node under the project, labelled with the file's name and bound to it.
 TEST_F(TreeDeskInHost, AFileAddedThroughTheServiceShowsOnceByItsName) {
@@ -400,6 +434,11 @@ TEST_F(TreeDeskInHost, AFileAddedThroughTheServiceShowsOnceByItsName) {
   HTREEITEM added = FindRow(*tree, tree->GetChildItem(projectA), "extra.c");
   ASSERT_TRUE(added);
   EXPECT_EQ(tree->GetSelectedItem(), added);
+  // Drawn as the service draws its other C source.
+  int image = -1, selected = -1, mainImage = -2, mainSelected = -2;
+  tree->GetItemImage(added, image, selected);
+  tree->GetItemImage(FindRow(*tree, tree->GetChildItem(projectA), "main.c"), mainImage, mainSelected);
+  EXPECT_EQ(image, mainImage);
   IDispatch* service = Object("ProjHub.Service");
   ASSERT_NE(service, nullptr);
   EXPECT_EQ(ItemPath(service, added), "C:\\w\\a\\extra.c");
