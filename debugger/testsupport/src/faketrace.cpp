@@ -76,6 +76,7 @@ void FakeTraceCommand::Fill(LONG from, LONG to, const std::function<FakeTraceRec
 
 HRESULT FakeTraceCommand::Enter(const char* member) {
   ++calls[member];
+  if (onEnter) onEnter(member);
   auto it = failures.find(member);
   return it == failures.end() ? S_OK : it->second;
 }

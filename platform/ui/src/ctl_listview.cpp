@@ -704,6 +704,13 @@ void KeyDown(HWND h, ListState* s, WPARAM key) {
       break;
     case VK_SPACE:
       if (focus < 0) break;
+      if ((s->exStyle & LVS_EX_CHECKBOXES) && GetKeyState(VK_CONTROL) >= 0) {
+        // Space turns the focused row's check box over.
+        const UINT now = (s->rows[static_cast<std::size_t>(focus)].state & LVIS_STATEIMAGEMASK) >> 12;
+        SetState(h, s, focus, INDEXTOSTATEIMAGEMASK(now == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+        if (Get<ListState>(h) == s) InvalidateRect(h, nullptr, TRUE);
+        break;
+      }
       PickByKey(h, s, focus, GetKeyState(VK_CONTROL) < 0 ? Pick::kToggle : PickOfKeys());
       break;
     default:

@@ -225,6 +225,13 @@ TEST_F(UiListChecks, ACheckBoxTurnsOverWhenClickedUnlessTheParentRefuses) {
   g_refuse = true;
   ClickBox(0);
   EXPECT_EQ(1u, Check(0));
+  // Space turns the focused row's box over.
+  g_refuse = false;
+  LVITEMA focus{};
+  focus.state = focus.stateMask = LVIS_FOCUSED;
+  SendMessageA(list_, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focus));
+  SendMessageA(list_, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(2u, Check(1));
 }
 
 }  // namespace

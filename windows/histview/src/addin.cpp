@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <atomic>
+
 #include "caps.h"
 #include "cuehost/service.h"
 #include "dbgwin/errors.h"
@@ -129,7 +131,20 @@ zaddin::FontColorConfig FontColorSettings() {
   return config;
 }
 
+HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+void SignalTraceEvent() {
+  if (Addin().traceEvent) ::SetEvent(Addin().traceEvent);
+}
+
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  const HRESULT hr = HandleTraceNotify(id, v1, v2);
+  // A script call waiting for the trace looks again.
+  if (id == 0x2040 || id == 0x2400 || id == 0x2902) SignalTraceEvent();
+  return hr;
+}
+
+HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200E:
@@ -151,14 +166,14 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (ReferredLong(v1, code)) {
         if (code == 6) {
           state.traceLockRequest = true;
-          ++state.linkDownCount;
+          std::atomic_ref<LONG>(state.linkDownCount).fetch_add(1);
         }
         if (code == 7) state.traceLockRequest = false;
       }
       break;
     }
     case 0x2902:
-      ++state.scriptStopCount;
+      std::atomic_ref<LONG>(state.scriptStopCount).fetch_add(1);
       break;
     default:
       break;
@@ -175,6 +190,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   state.traceLockRequest = false;
   state.eventWindowCall = false;
   state.traceAccess = true;
+  if (!state.traceEvent) state.traceEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!dbgwin::LookupObject(app, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand,
                             reinterpret_cast<void**>(&state.trace)))
     return S_FALSE;
@@ -245,6 +261,10 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.pdPatterns);
   dbgwin::ReleaseObject(state.cueService);
   state.traceLockRequest = false;
+  if (state.traceEvent) {
+    ::CloseHandle(state.traceEvent);
+    state.traceEvent = HANDLE();
+  }
 }
 
 // --- CCommand ---

@@ -43,7 +43,12 @@ struct AddinState {
   // Counted so that a waiting script call sees them happen.
   LONG linkDownCount = 0;    // target status 6
   LONG scriptStopCount = 0;  // the script host's stop request
+  // Set by the notifications a waiting upload looks at and by the
+  // document's end (auto-reset; a wait off the UI thread takes it).
+  HANDLE traceEvent{};
 };
+// Wakes a script call that waits for the trace off the UI thread.
+void SignalTraceEvent();
 AddinState& Addin();
 
 // The trace-mode and trace-trigger dialogs of the settings group: TRUE

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "addin.h"
 #include "caps.h"
@@ -14,7 +15,9 @@
 #include "scripting.h"
 #include "traceframe.h"
 #include "tracedoc.h"
+#include "ui/apartment.h"
 #include "ui/winuser.h"
+#include "win/kernel.h"
 
 namespace histview {
 namespace {
@@ -114,10 +117,16 @@ HRESULT CTraceAuto::Upload() {
   if (!doc->IsTraceBusy()) doc->OnUploadOrStop();
   // Messages are handled while the upload runs; a link that goes down, the
   // window closing or the script being stopped ends the wait.
-  const LONG linkDown = Addin().linkDownCount, stops = Addin().scriptStopCount;
+  auto count = [](LONG& counter) { return std::atomic_ref<LONG>(counter).load(); };
+  const LONG linkDown = count(Addin().linkDownCount), stops = count(Addin().scriptStopCount);
   while (Addin().traceDoc == doc && doc->IsTraceBusy()) {
-    if (Addin().linkDownCount != linkDown || Addin().scriptStopCount != stops)
+    if (count(Addin().linkDownCount) != linkDown || count(Addin().scriptStopCount) != stops)
       return ScriptReport(kTraceSource, kFileFailedCode, kFileFailedText);
+    if (zui::UiThreadId() != 0 && ::GetCurrentThreadId() != zui::UiThreadId()) {
+      // Off the UI thread the notifications come there: wait until one has.
+      ::WaitForSingleObject(Addin().traceEvent, INFINITE);
+      continue;
+    }
     MSG msg;
     const BOOL got = ::GetMessageA(&msg, HWND(), 0, 0);
     if (got <= 0) {

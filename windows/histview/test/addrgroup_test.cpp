@@ -155,6 +155,7 @@ TEST_F(AddressGroupPageTest, ThePageListsTheGroupsAndApplyWritesThem) {
     return IDOK;
   });
   ASSERT_EQ(2u, module_.manual.size());
+  EXPECT_TRUE(trace_->profileModified);
   EXPECT_EQ(0x01000000u, module_.manual[4].address);
   EXPECT_EQ(1u, module_.manual[1].flags);
   EXPECT_FALSE(module_.automatic);
@@ -183,6 +184,27 @@ TEST_F(AddressGroupPageTest, ABadAddressKeepsTheEntryOpenAndTheLimitChangesNothi
     return IDCANCEL;
   });
   EXPECT_EQ(16u, module_.manual.size());
+  EXPECT_FALSE(trace_->profileModified);
+}
+
+TEST_F(AddressGroupPageTest, ApplyFailsWithoutTheModuleAndTheAutomaticModeIsApplied) {
+  module_.automatic = true;
+  module_.automaticGroups = {{0, 3, 0}};
+  RunPage([&](histview::CTraceAddressGroup& p) {
+    EXPECT_TRUE(p.m_bAuto);
+    EXPECT_EQ(1, p.m_wndList.GetItemCount());
+    trace_->namedCalls.erase("SetAutoTraceAddressGroup");
+    EXPECT_FALSE(p.OnApply());
+    EXPECT_FALSE(trace_->profileModified);
+    module_.Install(*trace_);
+    EXPECT_TRUE(p.OnApply());
+    EXPECT_TRUE(trace_->profileModified);
+    EXPECT_FALSE(p.IsModified());
+    // Cancel became Close: the sheet ends by OK.
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p.GetSheet()->GetSafeHwnd(), IDCANCEL)));
+    return IDOK;
+  });
+  EXPECT_TRUE(module_.automatic);
 }
 
 TEST_F(AddressGroupPageTest, ARedRowAndAShortenedCellOnThePage) {

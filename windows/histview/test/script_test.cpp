@@ -2,6 +2,8 @@
 // trace command double and the trace modules' doubles: what reaches the
 // debugger, the reports the script host receives and the lines exported.
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "../src/pdmodel.h"
 #include "../src/traceframe.h"
@@ -10,6 +12,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "support.h"
+#include "ui/apartment.h"
 #include "win/textfile.h"
 
 namespace hvtest {
@@ -348,6 +351,27 @@ TEST_F(UploadTest, ALinkThatGoesDownEndsTheWaitWithAFailure) {
   Post([&] { Notify(0x2400, Long(6)); });
   EXPECT_EQ(E_FAIL, Trace().Upload());
   EXPECT_EQ(0x4111A081u, LastCode());
+}
+
+TEST_F(UploadTest, OffTheUiThreadTheLinkGoingDownWakesTheWait) {
+  zui::BecomeUiThread();
+  trace_->uploading = 1;
+  // The script thread asks whether the upload runs twice before it waits:
+  // once before starting one, once as its wait begins.
+  std::promise<void> waiting;
+  int asked = 0;
+  trace_->onEnter = [&](const std::string& member) {
+    if (member == "IsTraceAvailable" && ++asked == 2) waiting.set_value();
+  };
+  HRESULT answer = E_PENDING;
+  std::thread script([&] { answer = Trace().Upload(); });
+  waiting.get_future().wait();
+  Notify(0x2400, Long(6));
+  script.join();
+  trace_->onEnter = nullptr;
+  EXPECT_EQ(E_FAIL, answer);
+  EXPECT_EQ(0x4111A081u, LastCode());
+  zui::LeaveUiThread();
 }
 
 TEST_F(UploadTest, AStoppedScriptEndsTheWait) {

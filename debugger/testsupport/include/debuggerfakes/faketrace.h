@@ -100,6 +100,8 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   // Calls by member name; failures injected by member name.
   std::map<std::string, int> calls;
   std::map<std::string, HRESULT> failures;
+  // Called with each member's name as it is entered (on the caller's thread).
+  std::function<void(const std::string&)> onEnter;
   int Calls(const std::string& member) const;
   // The text members' calls (GetRecordText, GetRecordDisasmText under its
   // slot name GetRecordBusText, GetRecordSourceText) summed.
