@@ -526,7 +526,7 @@ void CTraceFunctionBrixQuorah::PutRecordingAreas(const std::string& text) {
     a.address = ULONG(std::strtoul(f.size() > 0 ? f[0].c_str() : "", nullptr, 16));
     a.name = f.size() > 1 ? f[1] : std::string();
     a.size = ULONG(std::strtoul(f.size() > 2 ? f[2].c_str() : "", nullptr, 10));
-    a.kind = LONG(std::strtoul(f.size() > 3 ? f[3].c_str() : "", nullptr, 16));
+    a.kind = LONG(std::strtol(f.size() > 3 ? f[3].c_str() : "", nullptr, 10));  // written as %d
     recAreas[n++] = a;
   }
   for (int i = n; i < 32; ++i) recAreas[i] = RecArea{};

@@ -108,6 +108,20 @@ TEST_F(Extended, RecordingAreasRoundTheirSizesAndKeepTheLimit) {
   EXPECT_EQ(fn().ExecuteExtendedFunction(id, none, &out), 0);
   EXPECT_EQ(fxc::TextOf(out.bstrVal), "80000100,buf,128,1;80000200,b2,8,1;");
   VariantClear(&out);
+  // The list written back reads as it was: the flag is decimal both ways.
+  fxcfake::Text put("put_PdRecSetting");
+  LONG putId = 0;
+  ASSERT_EQ(fn().GetExtendedFunctionID(put, &putId), 0);
+  VARIANT list;
+  list.vt = VT_BSTR;
+  list.bstrVal = fxc::NewBstr("0x1000,a,128,12;");
+  EXPECT_EQ(fn().ExecuteExtendedFunction(putId, list, &out), 0);
+  VariantClear(&out);
+  EXPECT_EQ(fn().recAreas[0].kind, 12);
+  EXPECT_EQ(fn().ExecuteExtendedFunction(id, none, &out), 0);
+  EXPECT_EQ(fxc::TextOf(out.bstrVal), "1000,a,128,12;");
+  VariantClear(&out);
+  VariantClear(&list);
 }
 
 }  // namespace

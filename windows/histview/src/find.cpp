@@ -130,8 +130,11 @@ std::size_t MatchSegmentAt(const Segment& seg, const std::string& t, std::size_t
 
 // Segments k.. placed at or after `from`, each after the previous one;
 // a trailing empty segment (the pattern ends with "*") reaches the end.
+// failFrom[k] is the least start known to leave segments k.. unplaceable:
+// every later start offers fewer places, so it fails too (without it,
+// patterns of many stars took exponential time).
 bool MatchRest(const std::vector<Segment>& segs, std::size_t k, const std::string& t, const CharStarts& starts,
-               std::size_t from, std::size_t& end) {
+               std::size_t from, std::size_t& end, std::vector<std::size_t>& failFrom) {
   if (k == segs.size()) {
     end = from;
     return true;
@@ -140,10 +143,12 @@ bool MatchRest(const std::vector<Segment>& segs, std::size_t k, const std::strin
     end = t.size();
     return true;
   }
+  if (from >= failFrom[k]) return false;
   for (std::size_t i = starts.Next(from); i <= t.size(); i = starts.Next(i + 1)) {
     const std::size_t e = MatchSegmentAt(segs[k], t, i);
-    if (e != std::string::npos && MatchRest(segs, k + 1, t, starts, e, end)) return true;
+    if (e != std::string::npos && MatchRest(segs, k + 1, t, starts, e, end, failFrom)) return true;
   }
+  failFrom[k] = from;
   return false;
 }
 
@@ -514,13 +519,14 @@ int FindInText(const std::string& text, const std::string& pattern, int position
     return found;
   }
   const std::vector<Segment> segs = SplitWildcards(p);
+  std::vector<std::size_t> failFrom(segs.size(), std::string::npos);
   int found = -1;
   for (std::size_t i = starts.Next(start); i <= t.size(); i = starts.Next(i + 1)) {
     if (wholeWord && i > 0 && WordChar(static_cast<unsigned char>(t[i - 1]))) continue;  // a word start
     const std::size_t e = MatchSegmentAt(segs[0], t, i);
     if (e == std::string::npos) continue;
     std::size_t end = e;
-    if (!MatchRest(segs, 1, t, starts, e, end)) continue;
+    if (!MatchRest(segs, 1, t, starts, e, end, failFrom)) continue;
     if (wholeWord && !WholeWordAt(t, i, end)) continue;
     found = Pack(i, end);
     if (forward || segs.size() > 1 || end == t.size() || found == -1) return found;

@@ -152,6 +152,16 @@ TEST(FindNumberTest, NumberFormats) {
   }
 }
 
+TEST(FindTextTest, ManyStarsThatCannotMatchEndAtOnce) {
+  // Each extra star multiplied the placements tried before.
+  std::string pattern;
+  for (int i = 0; i < 40; ++i) pattern += "a*";
+  pattern += "b";
+  EXPECT_EQ(-1, FindInText(std::string(200, 'a'), pattern, 0, true, true, false));
+  EXPECT_EQ((201 << 16) | 0, FindInText(std::string(200, 'a') + "b", pattern, 0, true, true, false));
+  EXPECT_EQ((7 << 16) | 2, FindInText("xxa1a2bb", "a*a*b", 0, true, true, false));
+}
+
 TEST(FindTextTest, PlainAndWildcardSearches) {
   // Backward before position 5 finds the second occurrence; forward from 0 the first.
   EXPECT_EQ((5 << 16) | 3, FindInText("ab ab", "ab", 5, false, true, false));
