@@ -64,11 +64,18 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
   std::string ProgramDefineValue(const std::string&) override { return ""; }
   bool defineLoaded = false;
   bool ProgramDefineLoaded() override { return defineLoaded; }
+  SHORT podStatus = 0;
   HRESULT PodImageStatus(bool, SHORT& status) override {
-    status = 0;
+    status = podStatus;
     return S_OK;
   }
-  std::string PodImageText(bool, bool, LONG) override { return ""; }
+  // Name and version texts of the file (side 1) and the pod (side 0).
+  std::map<std::pair<bool, LONG>, std::string> podTexts;
+  std::string PodImageText(bool, bool version, LONG side) override { return podTexts[{version, side}]; }
+  HRESULT UpdatePodImage(bool firmware) override {
+    calls.push_back(firmware ? "UpdateFirmware" : "UpdateFpga");
+    return S_OK;
+  }
   HRESULT CallTargetFunction(const std::string& name, const VARIANT&, VARIANT*) override {
     calls.push_back("Call " + name);
     return S_OK;

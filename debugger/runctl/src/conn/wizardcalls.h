@@ -45,6 +45,9 @@ class WizardCalls {
   // version text of side 1 (the file) or 0 (the pod).
   virtual HRESULT PodImageStatus(bool firmware, SHORT& status) = 0;
   virtual std::string PodImageText(bool firmware, bool version, LONG side) = 0;
+  // Writes the firmware folder's copy into the pod (UpdateFirmware or
+  // UpdateFpga).
+  virtual HRESULT UpdatePodImage(bool firmware) = 0;
   // A named function of the target command's IDebugCommon.
   virtual HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) = 0;
 

@@ -221,6 +221,11 @@ std::string WizardHost::PodImageText(bool firmware, bool version, LONG side) {
   });
 }
 
+HRESULT WizardHost::UpdatePodImage(bool firmware) {
+  if (!target_) return E_NOINTERFACE;
+  return firmware ? T(target_)->DownloadFirmware() : T(target_)->DownloadFPGA();
+}
+
 HRESULT WizardHost::CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) {
   return runctl::conn::CallNamedFunction(target_, name, argument, result);
 }

@@ -44,6 +44,7 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   bool ProgramDefineLoaded() override;
   HRESULT PodImageStatus(bool firmware, SHORT& status) override;
   std::string PodImageText(bool firmware, bool version, LONG side) override;
+  HRESULT UpdatePodImage(bool firmware) override;
   HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) override;
   using PartnersConnHost::CallTargetFunction;
   HRESULT SetDefaultMemoryProtect() override;

@@ -8,6 +8,8 @@
 #include "conn_wizard_fake.h"
 #include "kitbag/program.h"
 #include "mfc/resscope.h"
+#include "shell/commdlg.h"
+#include "win/filesys.h"
 #include "targetpages.h"
 #include "testkit/golden.h"
 #include "ui/snapshot.h"
@@ -101,6 +103,67 @@ TEST_F(ProcessorPageTest, WithoutTheSimulatorLibraryTheListIsEmpty) {
     EXPECT_FALSE(ItemEnabled(sheet, ID_WIZNEXT));
   });
   EXPECT_FALSE(calls.connected);
+}
+
+}  // namespace
+
+namespace {
+
+class FirmwarePageTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    ASSERT_TRUE(wizardkit::UseResourceLibrary(PILOTWIZARD_RES));
+    host.firmwareFolder = "C:\\inst\\fw\\Vorn";
+    calls.connected = true;
+    calls.podStatus = static_cast<SHORT>(0x8001);  // the pod must be updated
+    calls.podTexts = {{{false, 1}, "VORN.M25"}, {{true, 0}, "1.0"}, {{false, 0}, "VORN.M25"}};
+    runctl::conn::SetFirmwareUpdated(false);
+  }
+  conntest::FakeConnHost host;
+  conntest::FakeWizardCalls calls;
+};
+
+TEST_F(FirmwarePageTest, AChosenFileIsCopiedAndTheUpdateOpensTheWay) {
+  sandbox().writeFile("downloads/VORN.M25", "firmware");
+  char before[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof before, before);
+  zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+  pilotwizard::CSelectFirmware page(host, calls);
+  CPropertySheet sheet("");
+  sheet.SetWizardMode();
+  sheet.AddPage(&page);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    const HWND p = page.GetSafeHwnd();
+    // No file version yet: no update, and Next is withdrawn.
+    EXPECT_FALSE(ItemEnabled(p, pilotwizard::IDC_FW_UPDATE));
+    EXPECT_FALSE(ItemEnabled(dialog, ID_WIZNEXT));
+    zsh::QueueFileDialogAnswer({true, {"C:\\downloads\\VORN.M25"}});
+    calls.podTexts[{true, 1}] = "2.0";  // the copy's version
+    zui::ClickButton(GetDlgItem(p, pilotwizard::IDC_FW_CHOOSE));
+    EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_FILEVERSION), "2.0");
+    EXPECT_TRUE(ItemEnabled(p, pilotwizard::IDC_FW_UPDATE));
+    zui::ClickButton(GetDlgItem(p, pilotwizard::IDC_FW_UPDATE));
+    EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_PODVERSION), "2.0");
+    EXPECT_TRUE(ItemEnabled(dialog, ID_WIZNEXT));
+    EXPECT_FALSE(ItemEnabled(p, pilotwizard::IDC_FW_UPDATE));
+    // A second choice starts where the first was made.
+    zsh::QueueFileDialogAnswer({false, {}});
+    zui::ClickButton(GetDlgItem(p, pilotwizard::IDC_FW_CHOOSE));
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(sandbox().readFile("inst/fw/Vorn/VORN.M25"), "firmware");
+  EXPECT_TRUE(runctl::conn::FirmwareUpdated());
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "UpdateFirmware"), calls.calls.end());
+  const auto dialogs = zsh::CommonDialogLog();
+  ASSERT_GE(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[dialogs.size() - 2].defExt, "m25");
+  EXPECT_EQ(dialogs.back().initialDir, "C:\\downloads");
+  // The process's current folder is not changed around the dialogs.
+  char after[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof after, after);
+  EXPECT_STREQ(before, after);
 }
 
 }  // namespace
