@@ -81,6 +81,10 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     return S_OK;
   }
   HRESULT SetDefaultMemoryProtect() override { return S_OK; }
+  HRESULT SetObjectLoadMode(LONG mode) override {
+    calls.push_back("SetObjectLoadMode " + std::to_string(mode));
+    return S_OK;
+  }
   // Target memory: address -> byte; unread addresses fail the read.
   std::map<ULONG, BYTE> memory;
   bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) override {

@@ -4,6 +4,7 @@
 #include "conn/boardpassword.h"
 #include "conn/c1dialogs.h"
 #include "conn/connpage.h"
+#include "conn/filepage.h"
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
 #include "conn/mapimport.h"
@@ -417,6 +418,20 @@ TEST_F(WizardPagesTest, TheFlashPasswordPageOnlyWhileTheTargetAsksForIt) {
     EndPage end(host, calls);
     Run({&page, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), c.shown ? 0 : 1) << c.check; });
   }
+}
+
+TEST_F(WizardPagesTest, TheLoadFilePageSetsTheLoadModeByTheConnection) {
+  FakePartners partners;
+  calls.connected = true;
+  runctl::conn::CSelectFile file(host, partners, "");
+  file.SetWizard(&calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &file}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZBACK));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "SetObjectLoadMode 3"), calls.calls.end());
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

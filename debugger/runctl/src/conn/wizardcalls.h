@@ -64,6 +64,9 @@ class WizardCalls {
   // start and size (C notation); none when the file view has none.
   virtual std::vector<std::vector<std::string>> ProjectMemoryAreas() = 0;
 
+  // IOmf::PutObjectLoadMode of "SymStore.Omf".
+  virtual HRESULT SetObjectLoadMode(LONG mode) = 0;
+
   // ---- the project (file view)
   // TreeDesk's GetCPUName of the active project (the family's name).
   virtual std::string ProjectFamilyName() = 0;

@@ -116,10 +116,11 @@ WizardHost::WizardHost(zaddin::IApplication* app, const LiveObjects& objects, ID
       target_(Counted(objects.target)),
       memory_(Counted(objects.memory)),
       kavel_(Counted(objects.kavel)),
-      fileView_(Counted(fileView)) {}
+      fileView_(Counted(fileView)),
+      omf_(Counted(objects.omf)) {}
 
 WizardHost::~WizardHost() {
-  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_})
+  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_, omf_})
     if (object) object->Release();
 }
 
@@ -232,6 +233,10 @@ HRESULT WizardHost::CallTargetFunction(const std::string& name, const VARIANT& a
 
 HRESULT WizardHost::SetDefaultMemoryProtect() {
   return memory_ ? Mem(memory_)->SetDefaultMemoryProtect() : E_NOINTERFACE;
+}
+
+HRESULT WizardHost::SetObjectLoadMode(LONG mode) {
+  return omf_ ? static_cast<symstore::IOmf*>(omf_)->PutObjectLoadMode(mode) : E_NOINTERFACE;
 }
 
 bool WizardHost::ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) {

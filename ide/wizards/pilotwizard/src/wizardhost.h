@@ -48,6 +48,7 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) override;
   using PartnersConnHost::CallTargetFunction;
   HRESULT SetDefaultMemoryProtect() override;
+  HRESULT SetObjectLoadMode(LONG mode) override;
   bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) override;
   HRESULT KavelSetting(int n, LONG& value) override;
   HRESULT SetKavelSetting(int n, LONG value) override;
@@ -63,6 +64,7 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   IDispatch* memory_;
   IDispatch* kavel_;
   IDispatch* fileView_;
+  IDispatch* omf_;
 };
 
 }  // namespace pilotwizard
