@@ -109,6 +109,12 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     return S_OK;
   }
   HRESULT SetKavelSetting(int, LONG) override { return S_OK; }
+  IDispatch* kavelTarget = nullptr;
+  IDispatch* KavelTarget() override { return kavelTarget; }
+  HRESULT ResetTarget() override {
+    calls.push_back("Reset");
+    return S_OK;
+  }
   HRESULT CheckCodeStartAddress() override {
     calls.push_back("CheckCodeStartAddress");
     return S_OK;

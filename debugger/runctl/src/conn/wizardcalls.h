@@ -57,6 +57,11 @@ class WizardCalls {
   virtual HRESULT KavelSetting(int n, LONG& value) = 0;
   virtual HRESULT SetKavelSetting(int n, LONG value) = 0;
   virtual HRESULT CheckCodeStartAddress() = 0;
+  // The Kavel target command, for the flash password sequence (null
+  // without one).
+  virtual IDispatch* KavelTarget() = 0;
+  // IExecutionCommand::Reset.
+  virtual HRESULT ResetTarget() = 0;
   // The execution server's code-start dialog ("RunCtl.Service"
   // OpenKavelC1CodeStartDialog).
   virtual HRESULT OpenCodeStartDialog(bool show) = 0;

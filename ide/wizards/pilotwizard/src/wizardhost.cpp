@@ -117,10 +117,11 @@ WizardHost::WizardHost(zaddin::IApplication* app, const LiveObjects& objects, ID
       memory_(Counted(objects.memory)),
       kavel_(Counted(objects.kavel)),
       fileView_(Counted(fileView)),
-      omf_(Counted(objects.omf)) {}
+      omf_(Counted(objects.omf)),
+      execution_(Counted(objects.execution)) {}
 
 WizardHost::~WizardHost() {
-  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_, omf_})
+  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_, omf_, execution_})
     if (object) object->Release();
 }
 
@@ -233,6 +234,10 @@ HRESULT WizardHost::CallTargetFunction(const std::string& name, const VARIANT& a
 
 HRESULT WizardHost::SetDefaultMemoryProtect() {
   return memory_ ? Mem(memory_)->SetDefaultMemoryProtect() : E_NOINTERFACE;
+}
+
+HRESULT WizardHost::ResetTarget() {
+  return execution_ ? static_cast<pilothub::IExecutionCommand*>(execution_)->Reset() : E_NOINTERFACE;
 }
 
 HRESULT WizardHost::SetObjectLoadMode(LONG mode) {

@@ -53,6 +53,8 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   HRESULT KavelSetting(int n, LONG& value) override;
   HRESULT SetKavelSetting(int n, LONG value) override;
   HRESULT CheckCodeStartAddress() override;
+  IDispatch* KavelTarget() override { return kavel_; }
+  HRESULT ResetTarget() override;
   HRESULT OpenCodeStartDialog(bool show) override;
   std::vector<std::vector<std::string>> ProjectMemoryAreas() override;
   std::string ProjectFamilyName() override;
@@ -65,6 +67,7 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   IDispatch* kavel_;
   IDispatch* fileView_;
   IDispatch* omf_;
+  IDispatch* execution_;
 };
 
 }  // namespace pilotwizard
