@@ -8,6 +8,7 @@
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
 #include "conn/mapimport.h"
+#include "conn/maprules.h"
 #include "conn/mappage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
@@ -520,6 +521,22 @@ TEST_F(WizardPagesTest, TheFlashPasswordPageSendsThePasswordOnNext) {
       EXPECT_EQ(nestedTexts.size(), 2u);  // the illegal code, then the failure
     }
   }
+}
+
+TEST(WizardMapEntry, TheRangeIsCompletedFromTheTwoFieldsTheUserDidNotJustEdit) {
+  FakeConnHost host;
+  host.maxAddress = 0xFFFFFF;
+  using runctl::conn::AreaRange;
+  AreaRange sized{"0x1000", "", "0x100"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, sized, 1, "eram"));
+  EXPECT_EQ(sized.endValue, 0x10FFu);
+  // All three typed and at odds: the field edited last wins.
+  AreaRange byEnd{"0x1000", "0x0FFF", "0x10"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, byEnd, 2, "eram"));
+  EXPECT_EQ(byEnd.startValue, 0x0FF0u);
+  AreaRange byStart{"0x1000", "0x0FFF", "0x10"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, byStart, 0, "eram"));
+  EXPECT_EQ(byStart.endValue, 0x100Fu);
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {
