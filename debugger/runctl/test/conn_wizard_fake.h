@@ -61,7 +61,8 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
   }
   std::string ProcessorComment() override { return ""; }
   HRESULT ProgramDefineRomInfo(const std::string&, SHORT&, LONG&) override { return E_FAIL; }
-  std::string ProgramDefineValue(const std::string&) override { return ""; }
+  std::map<std::string, std::string> defineValues;
+  std::string ProgramDefineValue(const std::string& key) override { return defineValues[key]; }
   bool defineLoaded = false;
   bool ProgramDefineLoaded() override { return defineLoaded; }
   SHORT podStatus = 0;

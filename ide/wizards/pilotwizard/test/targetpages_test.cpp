@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "conn/connpage.h"
+#include "conn/targetpage.h"
 #include "conn_fixture.h"
 #include "conn_wizard_fake.h"
 #include "kitbag/program.h"
@@ -164,6 +165,98 @@ TEST_F(FirmwarePageTest, AChosenFileIsCopiedAndTheUpdateOpensTheWay) {
   char after[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof after, after);
   EXPECT_STREQ(before, after);
+}
+
+}  // namespace
+
+namespace {
+
+class PodPageTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    ASSERT_TRUE(wizardkit::UseResourceLibrary(PILOTWIZARD_RES));
+    host.Config("ConnectTarget", "Usb.Vorn", "x,3,,0:0:0:0,20,1");
+    host.enabledIds = {1};
+    host.word0 = 3;
+    host.usbNames = {"POD-A", "POD-B"};
+    connection.SetWizard(&calls);
+  }
+  conntest::FakeConnHost host;
+  conntest::FakeWizardCalls calls;
+  runctl::conn::CSelectConnection connection{host, ""};
+};
+
+TEST_F(PodPageTest, TwoPodsAreChosenFromThenConnectedAndTheSummaryShowsTheTarget) {
+  zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+  pilotwizard::CSelectTargetUniqname pods(host, calls);
+  runctl::conn::CSelectTarget summary(host, "");
+  summary.SetWizard(&calls);
+  CPropertySheet sheet("");
+  sheet.SetWizardMode();
+  sheet.AddPage(&connection);
+  sheet.AddPage(&pods);
+  sheet.AddPage(&summary);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    zui::PressDialogButton(dialog, ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    const HWND p = pods.GetSafeHwnd();
+    EXPECT_EQ(ComboItems(p, pilotwizard::IDC_UNIQNAME_LIST), (std::vector<std::string>{"POD-A", "POD-B"}));
+    EXPECT_FALSE(ItemEnabled(dialog, ID_WIZNEXT));
+    EXPECT_FALSE(calls.connected);
+    zui::SimulateUserSelect(GetDlgItem(p, pilotwizard::IDC_UNIQNAME_LIST), 1);
+    EXPECT_TRUE(ItemEnabled(dialog, ID_WIZNEXT));
+    zui::PressDialogButton(dialog, ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 2);
+    // The summary shows what the connected target reports, read only.
+    EXPECT_EQ(DlgText(summary.GetSafeHwnd(), 10045), "P1");
+    EXPECT_EQ(DlgText(summary.GetSafeHwnd(), 10654), "POD-B");
+    EXPECT_FALSE(ItemEnabled(summary.GetSafeHwnd(), 10045));
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(host.Key("", "Connection", "UsbUniqName"), "POD-B");
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Connect Usb.Vorn 3 '' 0 0x00000000 20"),
+            calls.calls.end());
+  // Cancel on the summary disconnects.
+  EXPECT_EQ(calls.calls.back(), "Disconnect");
+}
+
+TEST_F(PodPageTest, APowerSupplyTargetAsksBeforeGoingOnAndCancelEndsTheWizard) {
+  host.usbNames = {"POD-A"};
+  calls.defineValues["powersupply"] = "0x1";
+  for (const int answer : {IDOK, IDCANCEL}) {
+    calls.connected = false;
+    zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+    runctl::conn::CSelectConnection first(host, "");
+    first.SetWizard(&calls);
+    runctl::conn::CSelectTarget summary(host, "");
+    summary.SetWizard(&calls);
+    pilotwizard::CSelectFpga after(host, calls);
+    CPropertySheet sheet("");
+    sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&summary);
+    sheet.AddPage(&after);
+    calls.podStatus = 1;  // the FPGA page shows
+    int reached = -1;
+    zt::ModalHookScope hook([&](HWND dialog) {
+      zui::PressDialogButton(dialog, ID_WIZNEXT);
+      ASSERT_EQ(sheet.GetActiveIndex(), 1);
+      zt::AnswerMessageBoxes({answer});
+      zui::PressDialogButton(dialog, ID_WIZNEXT);
+      reached = IsWindow(dialog) ? sheet.GetActiveIndex() : -1;
+      if (IsWindow(dialog)) zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    const INT_PTR end = sheet.DoModal();
+    EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+    if (answer == IDOK) {
+      EXPECT_EQ(reached, 2);
+    } else {
+      EXPECT_EQ(end, IDCANCEL);
+      EXPECT_FALSE(calls.connected);
+    }
+  }
 }
 
 }  // namespace
