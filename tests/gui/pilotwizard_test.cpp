@@ -168,6 +168,7 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   EXPECT_NE(std::string::npos, text.find("Signature=Orbel:ZDP:3.0")) << text;
   EXPECT_NE(std::string::npos, text.find("Processor=VornD2")) << text;
   EXPECT_TRUE(waitUntil(InDebugMode, "debug mode on")) << tree().describe() << output();
+
   // The program is loaded once the builder's question is answered.
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -178,6 +179,10 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
       "the program loaded and stopped at its start"))
       << tree().describe() << output();
   shot("debug-mode");
+  // The workspace lists the new profile with its project: closing the IDE
+  // and saving writes it into the project's file.
+  EXPECT_EQ(closeAnswering("Yes"), 0);
+  EXPECT_NE(workspace_.Read("p/P.zpr").find("P.zdp"), std::string::npos) << workspace_.Read("p/P.zpr");
 }
 
 TEST_F(GuiPilotWizard, CancelOnTheProcessorPageLeavesNothingBehind) {

@@ -61,19 +61,31 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
   }
   std::string ProcessorComment() override { return ""; }
   HRESULT ProgramDefineRomInfo(const std::string&, SHORT&, LONG&) override { return E_FAIL; }
-  std::string ProgramDefineValue(const std::string&) override { return ""; }
+  std::map<std::string, std::string> defineValues;
+  std::string ProgramDefineValue(const std::string& key) override { return defineValues[key]; }
   bool defineLoaded = false;
   bool ProgramDefineLoaded() override { return defineLoaded; }
+  SHORT podStatus = 0;
   HRESULT PodImageStatus(bool, SHORT& status) override {
-    status = 0;
+    status = podStatus;
     return S_OK;
   }
-  std::string PodImageText(bool, bool, LONG) override { return ""; }
+  // Name and version texts of the file (side 1) and the pod (side 0).
+  std::map<std::pair<bool, LONG>, std::string> podTexts;
+  std::string PodImageText(bool, bool version, LONG side) override { return podTexts[{version, side}]; }
+  HRESULT UpdatePodImage(bool firmware) override {
+    calls.push_back(firmware ? "UpdateFirmware" : "UpdateFpga");
+    return S_OK;
+  }
   HRESULT CallTargetFunction(const std::string& name, const VARIANT&, VARIANT*) override {
     calls.push_back("Call " + name);
     return S_OK;
   }
   HRESULT SetDefaultMemoryProtect() override { return S_OK; }
+  HRESULT SetObjectLoadMode(LONG mode) override {
+    calls.push_back("SetObjectLoadMode " + std::to_string(mode));
+    return S_OK;
+  }
   // Target memory: address -> byte; unread addresses fail the read.
   std::map<ULONG, BYTE> memory;
   bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) override {
@@ -98,6 +110,12 @@ class FakeWizardCalls : public runctl::conn::WizardCalls {
     return S_OK;
   }
   HRESULT SetKavelSetting(int, LONG) override { return S_OK; }
+  IDispatch* kavelTarget = nullptr;
+  IDispatch* KavelTarget() override { return kavelTarget; }
+  HRESULT ResetTarget() override {
+    calls.push_back("Reset");
+    return S_OK;
+  }
   HRESULT CheckCodeStartAddress() override {
     calls.push_back("CheckCodeStartAddress");
     return S_OK;

@@ -4,13 +4,16 @@
 #include "conn/boardpassword.h"
 #include "conn/c1dialogs.h"
 #include "conn/connpage.h"
+#include "conn/filepage.h"
 #include "conn/flashpage.h"
 #include "conn/intpage.h"
 #include "conn/mapimport.h"
+#include "conn/maprules.h"
 #include "conn/mappage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
 #include "conn_fixture.h"
+#include "debuggerfakes/fakememory.h"
 #include "conn_partners_fake.h"
 #include "conn_wizard_fake.h"
 #include "testkit/golden.h"
@@ -59,7 +62,12 @@ class WizardPagesTest : public ConnTest {
     sheetWindow = &sheet;
     bool first = true;
     zt::ModalHookScope hook([&](HWND dialog) {
-      if (!first) return;
+      if (!first) {
+        // A message dialog over the wizard: OK.
+        nestedTexts.push_back(DlgText(dialog, 10601));
+        zui::PressDialogButton(dialog, IDOK);
+        return;
+      }
       first = false;
       act(dialog);
       if (IsWindow(dialog)) zui::PressDialogButton(dialog, IDCANCEL);
@@ -72,6 +80,49 @@ class WizardPagesTest : public ConnTest {
   FakeWizardCalls calls;
   CSelectConnection connection{host, ""};
   CPropertySheet* sheetWindow = nullptr;
+  std::vector<std::string> nestedTexts;
+};
+
+// The Kavel target command's flash password calls, recorded.
+class FakeKavel : public dbgfake::TargetKavelCommandDefaults {
+ public:
+  SHORT status = 0;
+  LONG mode = 2;
+  HRESULT enterAnswer = S_OK;
+  std::vector<std::string> calls;
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    *ppv = this;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT GetFlashStatus(SHORT* value) override {
+    *value = status;
+    return S_OK;
+  }
+  HRESULT GetFlashMode(SHORT* value) override {
+    *value = static_cast<SHORT>(mode);
+    return S_OK;
+  }
+  HRESULT SetFlashMode(LONG value) override {
+    calls.push_back("SetFlashMode " + std::to_string(value));
+    return value == 1 ? enterAnswer : S_OK;
+  }
+  HRESULT SetFlashPassword(LONG first, LONG second, VARIANT) override {
+    calls.push_back("SetFlashPassword " + std::to_string(first) + " " + std::to_string(second));
+    return S_OK;
+  }
+  HRESULT EraseFlash() override {
+    calls.push_back("EraseFlash");
+    return S_OK;
+  }
 };
 
 TEST_F(WizardPagesTest, OneUsbPodConnectsAndIsWrittenTwoPodsLeaveTheChoiceToTheNextPage) {
@@ -417,6 +468,75 @@ TEST_F(WizardPagesTest, TheFlashPasswordPageOnlyWhileTheTargetAsksForIt) {
     EndPage end(host, calls);
     Run({&page, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), c.shown ? 0 : 1) << c.check; });
   }
+}
+
+TEST_F(WizardPagesTest, TheLoadFilePageSetsTheLoadModeByTheConnection) {
+  FakePartners partners;
+  calls.connected = true;
+  runctl::conn::CSelectFile file(host, partners, "");
+  file.SetWizard(&calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &file}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZBACK));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "SetObjectLoadMode 3"), calls.calls.end());
+}
+
+TEST_F(WizardPagesTest, TheFlashPasswordPageSendsThePasswordOnNext) {
+  FakeKavel kavel;
+  calls.kavelTarget = &kavel;
+  calls.connected = true;
+  calls.kavel = {{29, 1}, {20, 2}};
+  for (const auto& [answer, passes] : {std::pair{S_OK, true}, std::pair{static_cast<HRESULT>(0x800400D0), false}}) {
+    kavel.calls.clear();
+    calls.calls.clear();
+    nestedTexts.clear();
+    kavel.enterAnswer = answer;
+    runctl::conn::CSelectBrixKavelC1Password page(host, "");
+    page.SetWizard(&calls);
+    EndPage end(host, calls);
+    Run({&page, &end}, [&](HWND sheet) {
+      const HWND p = page.GetSafeHwnd();
+      // Too short first: refused before anything is sent.
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_FIRST, "0xF000");
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_SECOND, "0xF010");
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_CODE, "abc");
+      zui::PressDialogButton(sheet, ID_WIZNEXT);
+      EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+      EXPECT_TRUE(kavel.calls.empty());
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_CODE, "abcdefgh");
+      zui::PressDialogButton(sheet, ID_WIZNEXT);
+      EXPECT_EQ(sheetWindow->GetActiveIndex(), passes ? 1 : 0);
+    });
+    const std::vector<std::string> sent = {"SetFlashPassword 61440 61456", "SetFlashMode 1"};
+    if (passes) {
+      EXPECT_EQ(kavel.calls, sent);
+      EXPECT_EQ(host.Key("", "Connect", "DisplayDialog"), "1");
+      EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Reset"), calls.calls.end());
+    } else {
+      // A refused password resets the sequence before its message.
+      EXPECT_EQ(kavel.calls, (std::vector<std::string>{sent[0], sent[1], "SetFlashMode 4", "SetFlashMode 2"}));
+      EXPECT_EQ(nestedTexts.size(), 2u);  // the illegal code, then the failure
+    }
+  }
+}
+
+TEST(WizardMapEntry, TheRangeIsCompletedFromTheTwoFieldsTheUserDidNotJustEdit) {
+  FakeConnHost host;
+  host.maxAddress = 0xFFFFFF;
+  using runctl::conn::AreaRange;
+  AreaRange sized{"0x1000", "", "0x100"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, sized, 1, "eram"));
+  EXPECT_EQ(sized.endValue, 0x10FFu);
+  // All three typed and at odds: the field edited last wins.
+  AreaRange byEnd{"0x1000", "0x0FFF", "0x10"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, byEnd, 2, "eram"));
+  EXPECT_EQ(byEnd.startValue, 0x0FF0u);
+  AreaRange byStart{"0x1000", "0x0FFF", "0x10"};
+  ASSERT_TRUE(runctl::conn::CompleteRange(host, byStart, 0, "eram"));
+  EXPECT_EQ(byStart.endValue, 0x100Fu);
 }
 
 TEST(FlashAreaList, EntriesCompareWhole) {

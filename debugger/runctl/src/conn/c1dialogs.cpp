@@ -1,5 +1,7 @@
 #include "conn/c1dialogs.h"
 
+#include "conn/c1live.h"
+
 #include "conn/pagebase.h"
 #include "ui/controls.h"
 #include "ui/dlgids.h"
@@ -146,6 +148,72 @@ bool CSelectBrixKavelC1Password::ApplyPage() {
   CPasswordErrDlg dialog(host_, IDS_PASSWORD_ILLEGAL, false, this);
   dialog.DoModal();
   return false;
+}
+
+// ---- as a page of the new-profile wizard: its Next sends the password
+
+void CSelectBrixKavelC1Password::WizardInitPage() {
+  InitPage();
+  // A new profile keeps the password unless the user says otherwise.
+  ::CheckDlgButton(m_hWnd, IDC_PASS_REMEMBER, BST_CHECKED);
+}
+
+LRESULT CSelectBrixKavelC1Password::WizardNext() {
+  LiveFlashPasswordTarget target(wizard_->KavelTarget());
+  LiveFlashPasswordUi ui(host_);
+  FlashPasswordSequence sequence(host_, target, ui);
+  ControlsToEntry(m_hWnd, entry_);
+  sequence.entry = entry_;
+  if (!ValidateAddresses(sequence.entry, {}) || !ValidateCode(sequence.entry, {})) {
+    ui.Show(IDS_PASSWORD_ILLEGAL);
+    return -1;
+  }
+  SHORT flags = 0;
+  LONG state = 0;
+  if (FAILED(target.GetFlashSecurityStatus(flags)) || FAILED(target.GetFlashMode(state))) return -1;
+  if (static_cast<SHORT>(state) != 2) return 0;
+  // A refused password resets the security sequence before its message.
+  const auto refused = [&](UINT text) {
+    sequence.ResetFlashMode();
+    if (text) ui.Show(text);
+    return static_cast<LRESULT>(-1);
+  };
+  if ((flags & 6) == 6) {
+    // Read protection: the flash is erased with the password first.
+    if (!ui.Ask(IDS_PASSWORD_READ_PROTECT)) return -1;
+    sequence.SendFlashPassword();
+    if (!sequence.EraseProtectedFlash()) return -1;
+    if (IsFlashRefusal(target.SetFlashMode(1))) return refused(IDS_PASSWORD_FAILED);
+  } else if (flags & 1) {
+    sequence.SendFlashPassword();
+    const HRESULT hr = target.SetFlashMode(1);
+    if (IsFlashRefusal(hr)) {
+      sequence.ResetFlashMode();
+      if (flags & 8) {
+        ui.Show(IDS_PASSWORD_FAILED);
+        return -1;
+      }
+      if (!ui.Ask(IDS_PASSWORD_ERASE_CONFIRM) || !sequence.EraseProtectedFlash()) return -1;
+      const HRESULT again = target.SetFlashMode(1);
+      if (IsFlashRefusal(again)) return refused(IDS_PASSWORD_FAILED);
+      if (again != S_OK) return refused(0);
+    } else if (hr != S_OK) {
+      return refused(0);
+    }
+  } else {
+    sequence.SendFlashPassword();
+    if (IsFlashRefusal(target.SetFlashMode(1))) return refused(IDS_PASSWORD_FAILED);
+  }
+  // Kept in the profile only when asked for and typed.
+  entry_ = sequence.entry;
+  if (entry_.codeText.empty()) entry_.remember = 0;
+  SaveRememberedCode(host_, Profile(), entry_);
+  // The target restarts without loading the program meanwhile.
+  const bool pending = host_.LoadPending();
+  host_.SetLoadPending(true);
+  wizard_->ResetTarget();
+  host_.SetLoadPending(pending);
+  return 0;
 }
 
 }  // namespace runctl::conn

@@ -70,7 +70,9 @@ class CSelectBrixKavelC1Password : public CConnectionPage {
   void InitPage() override;
   bool ApplyPage() override;
   // As a page of the new-profile wizard.
+  void WizardInitPage() override;
   bool WizardActivate() override;
+  LRESULT WizardNext() override;
 
  private:
   FlashPasswordEntry entry_, loaded_;

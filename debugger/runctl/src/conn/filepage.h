@@ -35,6 +35,7 @@ class CSelectFile : public CConnectionPage {
   void InitPage() override;
   bool ApplyPage() override;
   // As a page of the new-profile wizard.
+  void WizardInitPage() override;
   bool WizardActivate() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

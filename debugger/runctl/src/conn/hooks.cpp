@@ -4,6 +4,7 @@
 #include "addin/addin.h"
 #include "conn/boardpassword.h"
 #include "conn/c1dialogs.h"
+#include "conn/c1live.h"
 #include "conn/comdisorder.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/safearray.h"
@@ -186,85 +187,10 @@ void HostPartners::SuspendModeFlow(HRESULT code) {
   });
 }
 
-namespace {
-
-// The Kavel target command's calls of the flash password sequence.
-class LiveFlashPasswordTarget : public conn::FlashPasswordTarget {
- public:
-  explicit LiveFlashPasswordTarget(IDispatch* kavel) : kavel_(static_cast<pilothub::ITargetKavelCommand*>(kavel)) {}
-  HRESULT PasswordCheck(SHORT& on) override { return kavel_ ? kavel_->GetPasswordCheck(&on) : E_NOINTERFACE; }
-  HRESULT GetFlashMode(LONG& mode) override {
-    SHORT value = 0;
-    const HRESULT hr = kavel_ ? kavel_->GetFlashMode(&value) : E_NOINTERFACE;
-    mode = value;
-    return hr;
-  }
-  HRESULT SetFlashMode(LONG mode) override { return kavel_ ? kavel_->SetFlashMode(mode) : E_NOINTERFACE; }
-  HRESULT GetFlashSecurityStatus(SHORT& status) override {
-    return kavel_ ? kavel_->GetFlashStatus(&status) : E_NOINTERFACE;
-  }
-  HRESULT SetFlashPassword(ULONG first, ULONG second, const std::vector<BYTE>* code) override {
-    if (!kavel_) return E_NOINTERFACE;
-    VARIANT bytes;
-    VariantInit(&bytes);
-    SAFEARRAY* array = nullptr;
-    if (code) {
-      array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(code->size()));
-      if (!array) return E_OUTOFMEMORY;
-      for (LONG i = 0; i < static_cast<LONG>(code->size()); ++i) {
-        BYTE b = (*code)[static_cast<std::size_t>(i)];
-        SafeArrayPutElement(array, &i, &b);
-      }
-      bytes.vt = VT_ARRAY | VT_UI1;
-      bytes.parray = array;
-    }
-    const HRESULT hr = kavel_->SetFlashPassword(static_cast<LONG>(first), static_cast<LONG>(second), bytes);
-    if (array) {
-      void* data = nullptr;
-      if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
-        zw::SecureZero(data, code->size());
-        SafeArrayUnaccessData(array);
-      }
-      SafeArrayDestroy(array);
-    }
-    return hr;
-  }
-  HRESULT EraseFlash() override { return kavel_ ? kavel_->EraseFlash() : E_NOINTERFACE; }
-
- private:
-  pilothub::ITargetKavelCommand* kavel_;
-};
-
-class LiveFlashPasswordUi : public conn::FlashPasswordUi {
- public:
-  explicit LiveFlashPasswordUi(conn::ConnHost& host) : host_(host) {}
-  void Show(UINT text) override {
-    conn::CPasswordErrDlg dialog(host_, text, false);
-    dialog.DoModal();
-  }
-  bool Ask(UINT text) override {
-    conn::CPasswordErrDlg dialog(host_, text, true);
-    return dialog.DoModal() == IDOK;
-  }
-  bool ConfirmErase() override {
-    return AfxMessageBox(conn::ResourceText(conn::IDS_PASSWORD_ERASE_QUESTION).c_str(),
-                         MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-  }
-  INT_PTR RunPasswordDialog(conn::FlashPasswordSequence& sequence) override {
-    conn::CSelectBrixKavelC1PassDlg dialog(host_, sequence);
-    return dialog.DoModal();
-  }
-
- private:
-  conn::ConnHost& host_;
-};
-
-}  // namespace
-
 bool HostPartners::FlashPasswordDialogs() {
   return WithResources([this] {
-    LiveFlashPasswordTarget target(kavel_);
-    LiveFlashPasswordUi ui(ConnectionHost());
+    conn::LiveFlashPasswordTarget target(kavel_);
+    conn::LiveFlashPasswordUi ui(ConnectionHost());
     conn::FlashPasswordSequence sequence(ConnectionHost(), target, ui);
     return sequence.Run() == 1;
   });

@@ -45,6 +45,9 @@ class WizardCalls {
   // version text of side 1 (the file) or 0 (the pod).
   virtual HRESULT PodImageStatus(bool firmware, SHORT& status) = 0;
   virtual std::string PodImageText(bool firmware, bool version, LONG side) = 0;
+  // Writes the firmware folder's copy into the pod (UpdateFirmware or
+  // UpdateFpga).
+  virtual HRESULT UpdatePodImage(bool firmware) = 0;
   // A named function of the target command's IDebugCommon.
   virtual HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) = 0;
 
@@ -54,12 +57,20 @@ class WizardCalls {
   virtual HRESULT KavelSetting(int n, LONG& value) = 0;
   virtual HRESULT SetKavelSetting(int n, LONG value) = 0;
   virtual HRESULT CheckCodeStartAddress() = 0;
+  // The Kavel target command, for the flash password sequence (null
+  // without one).
+  virtual IDispatch* KavelTarget() = 0;
+  // IExecutionCommand::Reset.
+  virtual HRESULT ResetTarget() = 0;
   // The execution server's code-start dialog ("RunCtl.Service"
   // OpenKavelC1CodeStartDialog).
   virtual HRESULT OpenCodeStartDialog(bool show) = 0;
   // The memory areas of the project's linker command file: rows of name,
   // start and size (C notation); none when the file view has none.
   virtual std::vector<std::vector<std::string>> ProjectMemoryAreas() = 0;
+
+  // IOmf::PutObjectLoadMode of "SymStore.Omf".
+  virtual HRESULT SetObjectLoadMode(LONG mode) = 0;
 
   // ---- the project (file view)
   // TreeDesk's GetCPUName of the active project (the family's name).

@@ -144,6 +144,13 @@ LRESULT CSelectMapping::WizardBack() {
 
 // ---- load file, execution control, flash, pod options, interrupts
 
+void CSelectFile::WizardInitPage() {
+  InitPage();
+  // A security connection loads only the program's symbols.
+  CSelectConnection* first = FirstPage(*this);
+  wizard_->SetObjectLoadMode(first && first->IsSecurityConnection() ? 1 : 3);
+}
+
 bool CSelectFile::WizardActivate() {
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return true;

@@ -7,6 +7,7 @@
 
 #include "conn/liveobjects.h"
 #include "kitbag/program.h"
+#include "mfc/commdlg.h"
 #include "mfc/ddx.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
@@ -14,6 +15,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
 #include "ui/msgbox.h"
+#include "win/filesys.h"
 #include "win/module.h"
 #include "win/text.h"
 
@@ -456,12 +458,125 @@ bool CSelectPodImage::WizardActivate() {
     showTexts();
     if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(FALSE);
     SetWizardButtons(PSWIZB_BACK);
-    runctl::conn::ShowCommandFailure(host_, hr);
+    ShowFailure(hr);
     return true;
   }
   SetDlgItemTextA(m_hWnd, IDC_FW_MESSAGE, ResourceText(firmware_ ? 11120 : 17495).c_str());
   showTexts();
   return true;
+}
+
+std::string& LastImageFolder(bool firmware) {
+  static std::string folders[2];
+  return folders[firmware ? 1 : 0];
+}
+
+void CSelectPodImage::ShowFailure(HRESULT hr) {
+  const ULONG value = static_cast<ULONG>(hr);
+  if ((value & 0x80000000u) && ((value >> 16) & 0x7F) == 4 && ((value >> 8) & 0xFF) > 1)
+    host_.ShowErrorMessage(static_cast<LONG>((value & 0xFFFFu) | 0xE1040000u), "");
+  else
+    wizard_->ShowSystemError(hr);
+}
+
+bool CSelectPodImage::CopyIntoFirmwareFolder(const std::string& path) {
+  std::string folder = host_.FirmwareFolder();
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  // Each missing folder on the way is made.
+  for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const size_t slash = path.find_last_of("\\/");
+  const std::string target = folder + "\\" + (slash == std::string::npos ? path : path.substr(slash + 1));
+  if (CopyFileA(path.c_str(), target.c_str(), FALSE)) return true;
+  wizard_->ShowSystemError(HRESULT_FROM_WIN32(GetLastError()));
+  return false;
+}
+
+void CSelectPodImage::OnChooseFile() {
+  const std::string filter = ResourceText(firmware_ ? 17499 : 17500);
+  const std::string title = ResourceText(firmware_ ? 17502 : 17503);
+  char name[MAX_PATH] = {};
+  GetDlgItemTextA(m_hWnd, IDC_FW_FILENAME, name, sizeof name);
+  CFileDialog dialog(TRUE, firmware_ ? "m25" : "dat", name[0] ? name : nullptr,
+                     OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(), this);
+  // The dialog starts in the folder chosen last; the process's current
+  // folder is left as it is.
+  std::string& last = LastImageFolder(firmware_);
+  if (!last.empty()) dialog.m_ofn.lpstrInitialDir = last.c_str();
+  if (!title.empty()) dialog.m_ofn.lpstrTitle = title.c_str();
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.GetPathName().str();
+  const size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) last = path.substr(0, slash);
+  if (!CopyIntoFirmwareFolder(path)) return;
+  const std::string version = wizard_->PodImageText(firmware_, true, 1);
+  if (version.empty()) return;
+  SetDlgItemTextA(m_hWnd, IDC_FW_FILEVERSION, version.c_str());
+  if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(TRUE);
+}
+
+void CSelectPodImage::OnUpdate() {
+  CWaitCursor wait;
+  const HRESULT hr = wizard_->UpdatePodImage(firmware_);
+  const ULONG value = static_cast<ULONG>(hr);
+  const bool podReset = (value & 0x40000) && (value & 0xFF) == 0x0C;
+  const auto copyTexts = [&] {
+    char text[256] = {};
+    GetDlgItemTextA(m_hWnd, IDC_FW_FILENAME, text, sizeof text);
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, text);
+    GetDlgItemTextA(m_hWnd, IDC_FW_FILEVERSION, text, sizeof text);
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, text);
+  };
+  const auto disableButtons = [&] {
+    for (int id : {IDC_FW_CHOOSE, IDC_FW_UPDATE})
+      if (CWnd* button = GetDlgItem(id)) button->EnableWindow(FALSE);
+  };
+  if (firmware_) {
+    if (SUCCEEDED(hr)) {
+      SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+      if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(FALSE);
+      copyTexts();
+      runctl::conn::SetFirmwareUpdated(true);
+      return;
+    }
+    disableButtons();
+    SetWizardButtons(0);
+    if (podReset) {
+      MessageBoxA(m_hWnd, ResourceText(17779).c_str(), ResourceText(IDS_CAPTION).c_str(), MB_OK | MB_ICONINFORMATION);
+      SetDlgItemTextA(m_hWnd, IDC_FW_MESSAGE, ResourceText(17780).c_str());
+      SetDlgItemTextA(m_hWnd, IDC_FW_TITLE, "");
+      copyTexts();
+      return;
+    }
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, "");
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, "");
+    ShowFailure(hr);
+    return;
+  }
+  SetWizardButtons(0);
+  if (SUCCEEDED(hr) || podReset) {
+    MessageBoxA(m_hWnd, ResourceText(17497).c_str(), ResourceText(IDS_CAPTION).c_str(), MB_OK | MB_ICONINFORMATION);
+    disableButtons();
+    SetDlgItemTextA(m_hWnd, IDC_FW_MESSAGE, ResourceText(17546).c_str());
+    copyTexts();
+    return;
+  }
+  SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, "");
+  SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, "");
+  ShowFailure(hr);
+}
+
+BOOL CSelectPodImage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_FW_CHOOSE) {
+    OnChooseFile();
+    return TRUE;
+  }
+  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_FW_UPDATE) {
+    OnUpdate();
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CSelectPodImage::WizardNext() {
@@ -470,7 +585,7 @@ LRESULT CSelectPodImage::WizardNext() {
   const HRESULT hr = wizard_->InitializeTarget();
   if (SUCCEEDED(hr)) return 0;
   if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(FALSE);
-  runctl::conn::ShowCommandFailure(host_, hr);
+  ShowFailure(hr);
   return -1;
 }
 

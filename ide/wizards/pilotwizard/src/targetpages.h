@@ -133,15 +133,27 @@ class CSelectPodImage : public CConnectionPage {
  public:
   CSelectPodImage(ConnHost& host, runctl::conn::WizardCalls& wizard, bool firmware);
 
+  // Copies the chosen file into the firmware folder (made when missing);
+  // false with the system's error when it cannot.
+  bool CopyIntoFirmwareFolder(const std::string& path);
+
  protected:
   void WizardInitPage() override {}
   bool WizardActivate() override;
   LRESULT WizardNext() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   SHORT Status();
+  void OnChooseFile();
+  void OnUpdate();
+  void ShowFailure(HRESULT hr);
   bool firmware_;
 };
+
+// The folder each kind of pod image was last chosen from ("" at first: the
+// dialog starts where the process is).
+std::string& LastImageFolder(bool firmware);
 
 class CSelectFpga : public CSelectPodImage {
  public:

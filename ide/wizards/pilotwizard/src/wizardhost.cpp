@@ -116,10 +116,12 @@ WizardHost::WizardHost(zaddin::IApplication* app, const LiveObjects& objects, ID
       target_(Counted(objects.target)),
       memory_(Counted(objects.memory)),
       kavel_(Counted(objects.kavel)),
-      fileView_(Counted(fileView)) {}
+      fileView_(Counted(fileView)),
+      omf_(Counted(objects.omf)),
+      execution_(Counted(objects.execution)) {}
 
 WizardHost::~WizardHost() {
-  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_})
+  for (IDispatch* object : {manager_, target_, memory_, kavel_, fileView_, omf_, execution_})
     if (object) object->Release();
 }
 
@@ -221,12 +223,25 @@ std::string WizardHost::PodImageText(bool firmware, bool version, LONG side) {
   });
 }
 
+HRESULT WizardHost::UpdatePodImage(bool firmware) {
+  if (!target_) return E_NOINTERFACE;
+  return firmware ? T(target_)->DownloadFirmware() : T(target_)->DownloadFPGA();
+}
+
 HRESULT WizardHost::CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) {
   return runctl::conn::CallNamedFunction(target_, name, argument, result);
 }
 
 HRESULT WizardHost::SetDefaultMemoryProtect() {
   return memory_ ? Mem(memory_)->SetDefaultMemoryProtect() : E_NOINTERFACE;
+}
+
+HRESULT WizardHost::ResetTarget() {
+  return execution_ ? static_cast<pilothub::IExecutionCommand*>(execution_)->Reset() : E_NOINTERFACE;
+}
+
+HRESULT WizardHost::SetObjectLoadMode(LONG mode) {
+  return omf_ ? static_cast<symstore::IOmf*>(omf_)->PutObjectLoadMode(mode) : E_NOINTERFACE;
 }
 
 bool WizardHost::ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) {

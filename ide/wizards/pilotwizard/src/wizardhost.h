@@ -44,13 +44,17 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   bool ProgramDefineLoaded() override;
   HRESULT PodImageStatus(bool firmware, SHORT& status) override;
   std::string PodImageText(bool firmware, bool version, LONG side) override;
+  HRESULT UpdatePodImage(bool firmware) override;
   HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* result) override;
   using PartnersConnHost::CallTargetFunction;
   HRESULT SetDefaultMemoryProtect() override;
+  HRESULT SetObjectLoadMode(LONG mode) override;
   bool ReadTargetMemory(ULONG address, ULONG count, std::vector<BYTE>& bytes) override;
   HRESULT KavelSetting(int n, LONG& value) override;
   HRESULT SetKavelSetting(int n, LONG value) override;
   HRESULT CheckCodeStartAddress() override;
+  IDispatch* KavelTarget() override { return kavel_; }
+  HRESULT ResetTarget() override;
   HRESULT OpenCodeStartDialog(bool show) override;
   std::vector<std::vector<std::string>> ProjectMemoryAreas() override;
   std::string ProjectFamilyName() override;
@@ -62,6 +66,8 @@ class WizardHost : public runctl::conn::PartnersConnHost, public runctl::conn::W
   IDispatch* memory_;
   IDispatch* kavel_;
   IDispatch* fileView_;
+  IDispatch* omf_;
+  IDispatch* execution_;
 };
 
 }  // namespace pilotwizard
