@@ -1,11 +1,13 @@
 // The RTOS configurator profile on arbitrary bytes: the input is a ".ocg"
 // file in a private folder; its lists are read, its generated files
 // resolved against its folder and tested for being out of date, and the
-// text's lines resolved as FILES lines.
+// text's lines resolved as FILES lines, expanded as commands with macros
+// and read as tool output lines with jump tags.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "configstep.h"
 #include "fuzzworld.h"
 #include "ocgprofile.h"
 
@@ -22,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> files = profile.GetFiles();
   osmocfg::OutOfDateFiles(files, {profile.path()});
   for (const std::string& file : files) osmocfg::NormalisePath(file);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size() && lines.size() < 64) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = osmocfg::TextLines(text);
+  if (lines.size() > 64) lines.resize(64);
   profile.ResolveLines(lines);
+  const std::vector<std::string> names = {"PROJDIR", "TOOL", ""}, values = {"C:\\Prj", "cfg.exe"};
+  bool exists = false;
+  for (const std::string& line : lines) {
+    osmocfg::ExpandMacros(line, names, values);
+    osmocfg::ParseMessageLine(line, "C:\\Prj\\main.cfg", [&](const std::string&) { return exists = !exists; });
+  }
   return 0;
 }

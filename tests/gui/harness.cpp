@@ -810,6 +810,17 @@ void GuiTest::type(const std::string& text) {
   XSync(impl_->x, False);
 }
 
+bool GuiTest::clickToFocus(const Window& box, const std::string& what) {
+  return waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(box.hwnd);
+        if (now && now->focused) return true;
+        click(box);
+        return false;
+      },
+      what + " focused");
+}
+
 bool GuiTest::menu(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -200,6 +200,9 @@ class GuiTest : public ::testing::Test {
   void key(const std::string& chord);
   // Types ASCII text key by key (shift where the character needs it).
   void type(const std::string& text);
+  // Clicks the window until it has the focus (again, as a person does,
+  // when the program was still busy).
+  bool clickToFocus(const Window& box, const std::string& what);
   // Opens menu-bar item then the items of the path by clicks: "File>New...".
   // False (with a failure) when a part is missing.
   bool menu(const std::string& path);

@@ -188,18 +188,6 @@ class NewProjectTest : public GuiTest {
     return waitWindow(Match().ofClass("ComboBox").withText("Release")).has_value();
   }
 
-  // Clicks the box until it has the focus (again, as a person does, when
-  // the dialog was still busy).
-  bool clickToFocus(const Window& box, const std::string& what) {
-    return waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(box.hwnd);
-          if (now && now->focused) return true;
-          click(box);
-          return false;
-        },
-        what + " focused");
-  }
   // The caret to the end of a line of main.c: a click on the line, then End.
   void endOfLine(int line) {
     std::optional<Item> row;

@@ -74,15 +74,7 @@ class GuiOsmoCfg : public gui::GuiTest {
     return rows;
   }
   bool focusAndType(const Window& box, const std::string& text) {
-    if (!waitUntil(
-            [&](const Tree& t) {
-              const Window* now = t.byHandle(box.hwnd);
-              if (now && now->focused) return true;
-              click(box);
-              return false;
-            },
-            "the box focused"))
-      return false;
+    if (!clickToFocus(box, "the box")) return false;
     type(text);
     return waitUntil(
         [&](const Tree& t) {

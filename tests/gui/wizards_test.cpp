@@ -34,15 +34,7 @@ class GuiWizards : public gui::GuiTest {
   }
   // Clicks the box until it has the focus, then replaces its text.
   bool retype(const Window& box, const std::string& text) {
-    if (!waitUntil(
-            [&](const Tree& t) {
-              const Window* now = t.byHandle(box.hwnd);
-              if (now && now->focused) return true;
-              click(box);
-              return false;
-            },
-            "the box focused"))
-      return false;
+    if (!clickToFocus(box, "the box")) return false;
     key("End");
     key("shift+Home");
     key("Delete");

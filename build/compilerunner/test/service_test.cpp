@@ -261,16 +261,21 @@ TEST_F(ServiceTest, TheCompilerCheckEndsTheListBeforeTheMake) {
   EXPECT_FALSE(sandbox().exists("w/app/app.abs"));
 }
 
+// A custom step's owner answers that the step failed.
+void AnswerStepFailed() {
+  VARIANT failed, empty;
+  VariantInit(&failed);
+  VariantInit(&empty);
+  failed.vt = VT_I4;
+  failed.lVal = -1;
+  OnStepResult(failed, empty);
+}
+
 TEST_F(ServiceTest, AFailedCustomStepEndsTheListAfterItsSummary) {
   std::vector<std::string> seen;
   host_->onCustom = [&](LONG id, const VARIANT& mode, const VARIANT& name) {
     seen.push_back(std::to_string(id) + ":" + std::to_string(mode.lVal) + ":" + Ansi(name.bstrVal));
-    VARIANT failed, empty;
-    VariantInit(&failed);
-    VariantInit(&empty);
-    failed.vt = VT_I4;
-    failed.lVal = -1;
-    OnStepResult(failed, empty);
+    AnswerStepFailed();
   };
   ASSERT_EQ(Run({"REQ:BLDBGN;app;Debug", "REQ:BLDIND;app;Debug;C:\\w\\app\\;12400;Build", Exe("-f t.mak")}, true),
             S_OK);
@@ -287,12 +292,7 @@ TEST_F(ServiceTest, ACancelDuringACustomStepIsToldToItsOwnerAtOnce) {
   host_->onCustom = [&](LONG, const VARIANT&, const VARIANT&) {
     ASSERT_EQ(service_->CancelBuild(), S_OK);
     heard = host_->Ids();
-    VARIANT failed, empty;
-    VariantInit(&failed);
-    VariantInit(&empty);
-    failed.vt = VT_I4;
-    failed.lVal = -1;
-    OnStepResult(failed, empty);
+    AnswerStepFailed();
   };
   ASSERT_EQ(Run({"REQ:BLDBGN;app;Debug", "REQ:BLDIND;app;Debug;C:\\w\\app\\;12400;Build", Exe("-f t.mak")}, true),
             S_OK);

@@ -316,6 +316,11 @@ void CCommand::Command(LONG id) {
   if (id == kCmdConfigurationSettings) ShowConfigurationSettings(HWND());
 }
 
+HRESULT CCommand::QueryCmdUI(LONG nID, LONG* cmduif, BSTR* ppText) {
+  if (nID != kCmdEditorSettings && nID != kCmdConfigurationSettings) return cmduif ? S_OK : E_POINTER;
+  return CommandBase::QueryCmdUI(nID, cmduif, ppText);
+}
+
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   if (id == kCmdEditorSettings || id == kCmdConfigurationSettings) flags = CommandsEnabled() ? zaddin::CMDUI_ENABLE : 0;
 }

@@ -63,6 +63,10 @@ class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
 };
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  // The state of another id is left as the caller had it.
+  HRESULT QueryCmdUI(LONG nID, LONG* cmduif, BSTR* ppText) override;
+
  protected:
   HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
   void Command(LONG id) override;

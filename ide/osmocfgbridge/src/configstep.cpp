@@ -59,25 +59,15 @@ HANDLE OpenStd(const std::string& path) {
 }
 
 std::vector<std::string> Lines(const std::string& path) {
-  std::vector<std::string> lines;
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, HANDLE());
-  if (file == INVALID_HANDLE_VALUE) return lines;
+  if (file == INVALID_HANDLE_VALUE) return {};
   std::string text;
   char buffer[4096];
   DWORD n = 0;
   while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
   CloseHandle(file);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
+  return TextLines(text);
 }
 
 void Report(const std::string& path, long kind, const std::string& defaultFile, StepHost& host) {
@@ -92,6 +82,20 @@ void Report(const std::string& path, long kind, const std::string& defaultFile, 
 }
 
 }  // namespace
+
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
 
 std::string ExpandMacros(const std::string& text, const std::vector<std::string>& names,
                          const std::vector<std::string>& values) {

@@ -11,6 +11,9 @@
 
 namespace osmocfg {
 
+// The lines of a text (CR LF or LF; no line after a final line end).
+std::vector<std::string> TextLines(const std::string& text);
+
 // $(NAME) outside double quotes replaced by the macro's value (names
 // without case; an unknown name gives nothing).
 std::string ExpandMacros(const std::string& text, const std::vector<std::string>& names,

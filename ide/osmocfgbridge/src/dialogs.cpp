@@ -2,6 +2,7 @@
 
 #include "addin/addin.h"
 #include "bridge.h"
+#include "configstep.h"
 #include "com/objbase.h"
 #include "mfc/resscope.h"
 #include "mfc/waitcursor.h"
@@ -27,20 +28,6 @@ void Warn(UINT text) {
 
 bool Modifiers() {
   return (GetKeyState(VK_MENU) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000);
-}
-
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 int CALLBACK PreselectFolder(HWND wnd, UINT message, LPARAM, LPARAM data) {

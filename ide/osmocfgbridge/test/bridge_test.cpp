@@ -263,6 +263,12 @@ TEST_F(OsmoCfgBridgeTest, ACfgFileOpensInTheEditorTheTablesChoose) {
 TEST_F(OsmoCfgBridgeTest, TheCommandsNeedAQuorAProjectAndNoBuild) {
   StartUp();
   EXPECT_TRUE(osmocfg::CommandsEnabled());
+  LONG flags = 0;
+  ASSERT_EQ(command_->QueryCmdUI(osmocfg::kCmdConfigurationSettings, &flags, nullptr), S_OK);
+  EXPECT_EQ(flags, 1);
+  flags = 0x22;
+  ASSERT_EQ(command_->QueryCmdUI(36612, &flags, nullptr), S_OK);
+  EXPECT_EQ(flags, 0x22) << "another id is left as it was";
   cpu_ = "Quor";
   EXPECT_FALSE(osmocfg::CommandsEnabled());
   cpu_ = "QuorA";

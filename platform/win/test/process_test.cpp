@@ -154,29 +154,13 @@ TEST_F(Process, ChildThatEndsWithItsParentGoesWhenTheParentIsKilled) {
   ASSERT_TRUE(zw::CreateProcessArgv("proc_child", {"proc_child", "spawn-pause"}, nullptr, "", io, &pi));
   CloseHandle(outW);
   // The grandchild's process id, on one line.
-  std::string line;
-  int fd = pt::FdOf(outR);
-  while (line.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, pt::kSafetyMs), 1) << "no process id from the parent";
-    char c[64];
-    ssize_t n = read(fd, c, sizeof c);
-    ASSERT_GT(n, 0) << line;
-    line.append(c, static_cast<std::size_t>(n));
-  }
-  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
-  ASSERT_GT(grandchild, 0);
+  const pid_t grandchild = pt::ReadPid(outR);
+  ASSERT_GT(grandchild, 0) << "no process id from the parent";
   EXPECT_EQ(kill(grandchild, 0), 0) << "the grandchild runs while its parent does";
   ASSERT_TRUE(TerminateProcess(pi.hProcess, 9));
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, pt::kSafetyMs), WAIT_OBJECT_0);
   // The grandchild ends and is reaped by whoever adopted it.
-  bool gone = false;
-  for (int waited = 0; !gone && waited < pt::kSafetyMs; waited += 10) {
-    gone = kill(grandchild, 0) != 0 && errno == ESRCH;
-    if (!gone) usleep(10000);
-  }
-  EXPECT_TRUE(gone) << "the grandchild outlived its parent";
-  if (!gone) kill(grandchild, SIGKILL);
+  EXPECT_TRUE(pt::WaitGone(grandchild)) << "the grandchild outlived its parent";
   CloseHandle(outR);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
@@ -200,30 +184,14 @@ TEST_F(Process, AJobEndsItsProcessWithItsDescendants) {
       CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi));
   CloseHandle(outW);
   ASSERT_TRUE(AssignProcessToJobObject(job, pi.hProcess));
-  std::string text;
-  int fd = pt::FdOf(outR);
-  while (text.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, pt::kSafetyMs), 1) << "no process id from the shell";
-    char c[64];
-    ssize_t n = read(fd, c, sizeof c);
-    ASSERT_GT(n, 0) << text;
-    text.append(c, static_cast<std::size_t>(n));
-  }
-  const pid_t sleeper = static_cast<pid_t>(std::stol(text));
-  ASSERT_GT(sleeper, 0);
+  const pid_t sleeper = pt::ReadPid(outR);
+  ASSERT_GT(sleeper, 0) << "no process id from the shell";
   ASSERT_TRUE(TerminateJobObject(job, 7));
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, pt::kSafetyMs), WAIT_OBJECT_0);
   DWORD code = 0;
   ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, 7u);
-  bool gone = false;
-  for (int waited = 0; !gone && waited < pt::kSafetyMs; waited += 10) {
-    gone = kill(sleeper, 0) != 0 && errno == ESRCH;
-    if (!gone) usleep(10000);
-  }
-  EXPECT_TRUE(gone) << "the shell's sleep outlived the job";
-  if (!gone) kill(sleeper, SIGKILL);
+  EXPECT_TRUE(pt::WaitGone(sleeper)) << "the shell's sleep outlived the job";
   EXPECT_TRUE(TerminateJobObject(job, 1)) << "an ended member is passed over";
   EXPECT_FALSE(CreateJobObjectA(nullptr, "named"));
   CloseHandle(job);

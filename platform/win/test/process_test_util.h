@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,33 @@ inline std::string ReadAll(HANDLE h) {
     if (n <= 0) return out;
     out.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+// The first line a pipe end delivers, read as a process id (0 when none
+// comes before the safety time-out).
+inline pid_t ReadPid(HANDLE h) {
+  std::string line;
+  const int fd = FdOf(h);
+  while (line.find('\n') == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, kSafetyMs) != 1) return 0;
+    char c[64];
+    const ssize_t n = read(fd, c, sizeof c);
+    if (n <= 0) return 0;
+    line.append(c, static_cast<std::size_t>(n));
+  }
+  return static_cast<pid_t>(std::stol(line));
+}
+
+// Waits until the process is gone (reaped by whoever adopted it); false
+// when it still runs after the safety time-out (it is then killed).
+inline bool WaitGone(pid_t pid) {
+  for (int waited = 0; waited < kSafetyMs; waited += 10) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  return false;
 }
 
 inline void WriteAll(HANDLE h, const std::string& bytes) {
