@@ -179,6 +179,7 @@ void Disconnect() {
   }
   delete s.kernel;
   s.kernel = nullptr;
+  ReleaseKernelNames();
   ObjectLink().Release();
   ReleaseOutputLink();
   Drop(s.manager);

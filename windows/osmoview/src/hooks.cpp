@@ -13,12 +13,24 @@
 
 namespace osmo {
 
-COSsrv* MakeKernelReader(DWORD kind) {
+namespace {
+std::unique_ptr<COSObjTyp>& TypeTable() {
   static std::unique_ptr<COSObjTyp> types;
-  types.reset(MakeObjectTypeTable(kind));
-  ObjectTypes() = types.get();
+  return types;
+}
+}  // namespace
+
+COSsrv* MakeKernelReader(DWORD kind) {
+  TypeTable().reset(MakeObjectTypeTable(kind));
+  ObjectTypes() = TypeTable().get();
   if (kind == kKernelQuor) return new COSsrvQuor;
   return nullptr;
+}
+
+void ReleaseKernelNames() {
+  NameManager().tables.clear();
+  ObjectTypes() = nullptr;
+  TypeTable().reset();
 }
 
 void RefreshNames() { NameManager().Refresh(); }

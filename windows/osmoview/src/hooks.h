@@ -15,6 +15,8 @@ void InstallDefaultHooks(ShellHooks& hooks);
 // the object-type table by that kind's.
 COSsrv* MakeKernelReader(DWORD kind);
 void RefreshNames();
+// At disconnection: the name tables and the object-type table go.
+void ReleaseKernelNames();
 // The Quor i4 kernel's OS ID header file: the profile's, else the user's choice.
 void SelectOsIdFile();
 // Whether the RAM trace may be cleared for a channel (false: refused).

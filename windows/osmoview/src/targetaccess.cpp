@@ -1,5 +1,6 @@
 #include "targetaccess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -144,13 +145,12 @@ BOOL ReadTargetMemory(DWORD address, int count, BYTE* buffer, int unitSize) {
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(data.parray, 1, &lo);
   SafeArrayGetUBound(data.parray, 1, &hi);
-  std::vector<BYTE> bytes;
-  for (LONG i = lo; i <= hi && static_cast<LONG>(bytes.size()) < length; ++i) {
-    BYTE b = 0;
-    SafeArrayGetElement(data.parray, &i, &b);
-    bytes.push_back(b);
+  const LONG available = hi >= lo ? hi - lo + 1 : 0;
+  void* bytes = nullptr;
+  if (available > 0 && SUCCEEDED(SafeArrayAccessData(data.parray, &bytes)) && bytes) {
+    std::memcpy(buffer, bytes, static_cast<std::size_t>(std::min(available, length)));
+    SafeArrayUnaccessData(data.parray);
   }
-  std::memcpy(buffer, bytes.data(), bytes.size());
   return TRUE;
 }
 

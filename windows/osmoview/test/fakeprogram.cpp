@@ -41,6 +41,38 @@ class TypeFactory : public zc::ComClass<TypeFactory, IClassFactory> {
   FakeProgram* program_;
 };
 
+// Makes function objects attached by an address of the program's functions.
+class FunctionFactory : public zc::ComClass<FunctionFactory, IClassFactory> {
+ public:
+  explicit FunctionFactory(FakeProgram* program) : program_(program) {}
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto function = dbgfake::NewScripted();
+    function->identities = {symstore::IID_IOmfFunction};
+    auto attached = std::make_shared<FakeProgram::Function>();
+    FakeProgram* program = program_;
+    function->members["AttachByAddress"] = [program, attached](ScriptArgs& a) {
+      const auto it = program->functions.find(static_cast<std::uint32_t>(ScriptedObject::Number(*a[0])));
+      if (it == program->functions.end()) return S_FALSE;
+      *attached = it->second;
+      return S_OK;
+    };
+    function->members["GetFrameSize"] = [attached](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[0], attached->frameSize);
+      return S_OK;
+    };
+    function->members["GetPushMask"] = [attached](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[0], attached->pushMask);
+      return S_OK;
+    };
+    return function->QueryInterface(riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  FakeProgram* program_;
+};
+
 void PutArray(VARIANT& out, SAFEARRAY* array, VARTYPE vt) {
   if (VARIANT* v = ScriptedObject::Held(out)) {
     v->vt = VT_ARRAY | vt;
@@ -112,8 +144,14 @@ FakeProgram::FakeProgram() : omf(dbgfake::NewScripted()) {
   auto factory = zc::MakeObject<TypeFactory>(this);
   CoRegisterClassObject(symstore::CLSID_OmfType, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                         &typeFactoryCookie_);
+  auto functions = zc::MakeObject<FunctionFactory>(this);
+  CoRegisterClassObject(symstore::CLSID_OmfFunction, functions.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                        &functionFactoryCookie_);
 }
 
-FakeProgram::~FakeProgram() { CoRevokeClassObject(typeFactoryCookie_); }
+FakeProgram::~FakeProgram() {
+  CoRevokeClassObject(typeFactoryCookie_);
+  CoRevokeClassObject(functionFactoryCookie_);
+}
 
 }  // namespace ovtest

@@ -20,6 +20,13 @@ struct FakeProgram {
   };
   std::map<std::string, LONG> symbols;
   std::map<std::string, LONG> typeSizes;
+  // Functions by an address inside them: frame size and push mask (the
+  // function objects' AttachByAddress, GetFrameSize, GetPushMask).
+  struct Function {
+    LONG frameSize = 0;
+    LONG pushMask = 0;
+  };
+  std::map<std::uint32_t, Function> functions;
   // Symbol names at an address (GetSymbolNamesAtAddress), first name first.
   std::map<std::uint32_t, std::vector<std::string>> namesAt;
   std::vector<Section> sections;
@@ -34,6 +41,7 @@ struct FakeProgram {
 
  private:
   DWORD typeFactoryCookie_ = 0;
+  DWORD functionFactoryCookie_ = 0;
 };
 
 }  // namespace ovtest

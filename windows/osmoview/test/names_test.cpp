@@ -354,17 +354,13 @@ TEST_F(NamesTest, TheRamTraceIsClearedWithoutAskingUnlessTheTrackerCaptures) {
 namespace ovtest {
 namespace {
 
-// The OS ID file matches when the project holds its file, not built, with
-// the modification time it names.
-TEST_F(NamesTest, TheIdFileIsUpToDateWhenTheProjectsFileHasItsTime) {
-  const std::string config = File("kernel.cfg", "settings");
+// The project service: its files, and whether a file is built.
+zc::ComPtr<dbgfake::ScriptedObject> ProjectWithFiles(std::vector<std::string> files, const LONG& built) {
   auto project = dbgfake::NewScripted();
-  LONG built = 0;
-  project->members["GetProjectFiles"] = [&](dbgfake::ScriptArgs& a) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
-    const std::string names[] = {"C:\\p\\main.c", config};
-    for (LONG i = 0; i < 2; ++i) {
-      BSTR name = zo::BstrFromAnsi(names[i]);
+  project->members["GetProjectFiles"] = [files](dbgfake::ScriptArgs& a) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(files.size()));
+    for (LONG i = 0; i < static_cast<LONG>(files.size()); ++i) {
+      BSTR name = zo::BstrFromAnsi(files[static_cast<std::size_t>(i)]);
       SafeArrayPutElement(array, &i, name);
       SysFreeString(name);
     }
@@ -374,10 +370,19 @@ TEST_F(NamesTest, TheIdFileIsUpToDateWhenTheProjectsFileHasItsTime) {
     }
     return S_OK;
   };
-  project->members["IsFileBuilt"] = [&](dbgfake::ScriptArgs& a) {
+  project->members["IsFileBuilt"] = [&built](dbgfake::ScriptArgs& a) {
     dbgfake::ScriptedObject::PutLong(*a[3], built);
     return S_OK;
   };
+  return project;
+}
+
+// The OS ID file matches when the project holds its file, not built, with
+// the modification time it names.
+TEST_F(NamesTest, TheIdFileIsUpToDateWhenTheProjectsFileHasItsTime) {
+  const std::string config = File("kernel.cfg", "settings");
+  LONG built = 0;
+  auto project = ProjectWithFiles({"C:\\p\\main.c", config}, built);
   osmo::Shell().project = project.Get();
   COSIDFile file;
   file.fileName = "D:\\elsewhere\\KERNEL.CFG";
@@ -393,6 +398,44 @@ TEST_F(NamesTest, TheIdFileIsUpToDateWhenTheProjectsFileHasItsTime) {
   file.fileName = "other.cfg";
   EXPECT_FALSE(file.IsUpToDate());
   osmo::Shell().project = nullptr;
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// A profile that names a readable OS ID file matching the program: its
+// names are taken, and nothing is asked.
+TEST_F(NamesTest, TheProfilesOsIdFileNamesTheObjectsWithoutAsking) {
+  Load(QuorImage::Standard());
+  osmo::Shell().kernel = &reader_;
+  osmo::ObjectTypes() = &quor_;
+  const std::string config = File("kernel.cfg", "settings");
+  File("os/id.h",
+       std::string(kMarker) + "\n[filename]\nkernel.cfg\n" + osmo::FileTimeStamp(config) + "\n[tsk]\n2:sender\n*/\n");
+  LONG built = 0;
+  auto project = ProjectWithFiles({config}, built);
+  osmo::Shell().project = project.Get();
+  target_->profileFileName = zw::ToWindows(sandbox().native("p.zdp"));
+  target_->profileStrings["RTOS/IDFILE"] = "\"os\\id.h\"";
+  zui::ClearMessageBoxes();
+  bool asked = false;
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      asked = true;
+      ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    osmo::SelectOsIdFile();
+  }
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  std::string name;
+  EXPECT_EQ(0, osmo::NameManager().GetName(2, osmo::kTypeTask, name));
+  EXPECT_EQ("sender", name);
+  osmo::Shell().project = nullptr;
+  osmo::Shell().kernel = nullptr;
 }
 
 }  // namespace

@@ -491,3 +491,43 @@ TEST_F(PagesTest, MessagesGoToTheMemoryWindowTheClassLastUsed) {
 
 }  // namespace
 }  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// The i4 kernel's task list shows each task's exception routine; without
+// one the cell shows dashes and its source command is off.
+TEST_F(PagesTest, TheI4TaskListShowsExceptionRoutines) {
+  ScriptedKernel kernel;
+  kernel.ids[osmo::kTypeTask] = {1, 2};
+  kernel.tasks[1].state = 1;
+  kernel.tasks[1].exceptionRoutine = 0x8800;
+  kernel.tasks[2].state = 16;
+  program_->namesAt[0x8800] = {"onException"};
+  Start(&kernel, osmo::kKernelQuori4);
+  auto* page = Open<ACPageTaskList>(54150);
+  ASSERT_TRUE(page);
+  CUListCtrl* list = page->List(14068);
+  EXPECT_EQ((std::vector<std::string>{"onException", "     ---"}), Column(list, 4));
+  EXPECT_EQ(0, page->GetContextMenuIndex());
+  int first = -1, last = -1;
+  list->GetHighlightColumns(first, last);
+  EXPECT_EQ(0, first);
+  EXPECT_EQ(3, last);
+  Select(list, 1);
+  bool enabled = true;
+  struct Probe : CCmdUI {
+    bool* enabled;
+    void Enable(BOOL on) override { *enabled = on != FALSE; }
+  } probe;
+  probe.m_nID = 54179;
+  probe.enabled = &enabled;
+  page->OnCmdMsg(54179, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  EXPECT_FALSE(enabled);
+  Select(list, 0);
+  page->OnCmdMsg(54179, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  EXPECT_TRUE(enabled);
+}
+
+}  // namespace
+}  // namespace ovtest

@@ -416,3 +416,43 @@ TEST(QuorFixtures, TheStoredImagesAreTheBuildersStandardKernels) {
 
 }  // namespace
 }  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+class QuorFunctionTest : public QuorTest {};
+
+// The calling function of a blocked task: the return address in its frame,
+// found through the frame size and push mask of the function it waits in.
+TEST_P(QuorFunctionTest, TheCallerComesFromTheFrameOfTheFunctionTheTaskWaitsIn) {
+  image_.SetTaskStatus(2, 0x104);
+  image_.SetTaskStatus(3, 0x104);
+  image_.Put32(image_.Context(2), 0x9100);  // resumes in a function with a frame
+  image_.Put32(image_.Context(3), 0x9200);  // in a function with a small frame
+  const std::uint32_t sp = image_.Get32(image_.Context(2) + 72);
+  image_.Put32(sp + 8 + 4 - 4, 0x8248);
+  program_->functions[0x9100] = {8, 4};
+  program_->functions[0x9200] = {4, 2};
+  Load();
+  DWORD address = 0;
+  EXPECT_EQ(osmo::kNoCaller, reader_.GetTaskFunction(1, &address));  // running
+  EXPECT_EQ(0xFFFFFFFFu, address);
+  image_.SetTaskStatus(1, 16);
+  image_.SetRunning(0);
+  Reload();
+  EXPECT_EQ(osmo::kNoCaller, reader_.GetTaskFunction(1, &address));  // dormant
+  EXPECT_EQ(0x8100u, address);
+  EXPECT_EQ(0, reader_.GetTaskFunction(2, &address));
+  EXPECT_EQ(0x8240u, address);
+  EXPECT_EQ(0, reader_.GetTaskFunction(3, &address));
+  EXPECT_EQ(0x8300u, address);  // no frame to look in: the start address
+  program_->functions.clear();
+  EXPECT_EQ(osmo::kNoCaller, reader_.GetTaskFunction(2, &address));
+  EXPECT_EQ(0xFFFFFFFFu, address);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, QuorFunctionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Big" : "Little"; });
+
+}  // namespace
+}  // namespace ovtest
