@@ -43,11 +43,7 @@ std::vector<int> CEventReleaseWnd::SelectedRows() const {
   return rows;
 }
 
-void CEventReleaseWnd::OnPaint() {
-  Default();
-  CClientDC dc(this);
-  DrawVisibleItems(&dc);
-}
+void CEventReleaseWnd::OnPaint() { PaintRowsOverTree(); }
 
 // --- CEventRelease ---
 
