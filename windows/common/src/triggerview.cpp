@@ -65,7 +65,9 @@ std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
   return caption;
 }
 
-bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }  // namespace
 

@@ -161,7 +161,7 @@ void CBreakPointDlg::ApplyButtons() {
   const struct {
     UINT id;
     bool on;
-  } states[] = {{kNew, m_buttons.newEdit},    {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
+  } states[] = {{kNew, m_buttons.newEdit},       {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
                 {kSequence, m_buttons.sequence}, {kToggle, m_buttons.toggle}, {kBreakMap, m_buttons.breakMap}};
   for (const auto& s : states)
     if (CWnd* w = GetDlgItem(static_cast<int>(s.id))) w->EnableWindow(s.on ? TRUE : FALSE);
@@ -320,8 +320,8 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
   const bool listed = Contains(m_list.m_allEvents, target);
   ULONG owner = 0;
   const bool member = SUCCEEDED(Events()->GetEventOwner(target, &owner));
-  const dbgwin::EventDrop drop = dbgwin::DecideEventDrop(target, listed, kind, member ? KindOf(owner) : -1,
-                                                         m_connections);
+  const dbgwin::EventDrop drop =
+      dbgwin::DecideEventDrop(target, listed, kind, member ? KindOf(owner) : -1, m_connections);
   if (drop == dbgwin::EventDrop::Combine) {
     CMenu menu;
     {
@@ -329,9 +329,9 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
       if (!menu.LoadMenu(9032)) return;
     }
     CMenu* popup = menu.GetSubMenu(7);
-    if (!popup || !dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, EventCapability("Connect"),
-                                               AfterNewline(Text(11190)), AfterNewline(Text(11191)),
-                                               AfterNewline(Text(11192))))
+    if (!popup ||
+        !dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, EventCapability("Connect"),
+                                     AfterNewline(Text(11190)), AfterNewline(Text(11191)), AfterNewline(Text(11192))))
       return;
     CRect rect;
     GetWindowRect(&rect);
@@ -438,7 +438,8 @@ bool CBreakPointDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
   }
   int kindOfConnection = -1;
   for (LONG kind : s.kinds)
-    if (kind == 4 || kind == 5 || kind == 6) kindOfConnection = kindOfConnection < 0 ? static_cast<int>(kind) : kindOfConnection;
+    if (kind == 4 || kind == 5 || kind == 6)
+      kindOfConnection = kindOfConnection < 0 ? static_cast<int>(kind) : kindOfConnection;
   if (kindOfConnection == 4) {
     popup = menu.GetSubMenu(1);
     if (popup) SetItemText(*popup, 39490, Text(17471));
@@ -458,7 +459,8 @@ bool CBreakPointDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
       dbgwin::RemoveMenuCommand(*popup, 39312);
     } else {
       const bool one = s.rows == 1;
-      SetItemText(*popup, 39307, Text(one ? (m_anySelectedEnabled ? 11141 : 11140) : (m_anySelectedEnabled ? 11355 : 11354)));
+      SetItemText(*popup, 39307,
+                  Text(one ? (m_anySelectedEnabled ? 11141 : 11140) : (m_anySelectedEnabled ? 11355 : 11354)));
       SetItemText(*popup, 39312, Text(one ? 11356 : 11357));
     }
     const dbgwin::ConnectOffer offer = dbgwin::OfferedConnections(EventCapability("Connect"));
@@ -645,8 +647,8 @@ LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       okButton->SetWindowPos(nullptr, client.right - margin - cancel.Width() - gap - ok.Width(), y, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      m_list.SetWindowPos(nullptr, 0, 0, std::max(10, client.right - 2 * margin),
-                          std::max(10, y - margin - list.top), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      m_list.SetWindowPos(nullptr, 0, 0, std::max(10, client.right - 2 * margin), std::max(10, y - margin - list.top),
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return r;
   }

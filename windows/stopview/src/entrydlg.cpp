@@ -195,7 +195,8 @@ BOOL CEventEntryLine::OnInitDialog() {
   } else {
     SetDlgItemText(10127, (std::to_string(first) + "-" + std::to_string(last)).c_str());
     SetDlgItemText(10125, (Formatted(start) + "-" + Formatted(end)).c_str());
-    if (last >= 1 && last != first) SetText(e, &pilothub::IEventInfo::put_AddressE, "\"" + file + "\":" + std::to_string(last));
+    if (last >= 1 && last != first)
+      SetText(e, &pilothub::IEventInfo::put_AddressE, "\"" + file + "\":" + std::to_string(last));
   }
   SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
   return TRUE;
@@ -224,8 +225,9 @@ BOOL CEventEntryFunction::OnInitDialog() {
   e->get_AddressEValue(&end);
   SetText(e, &pilothub::IEventInfo::put_AddressS, Formatted(start));
   SetText(e, &pilothub::IEventInfo::put_AddressE, Formatted(end));
-  SetDlgItemText(10125,
-                 (EventCapability("AddressCompare") > 2 ? Formatted(start) + "-" + Formatted(end) : Formatted(start)).c_str());
+  SetDlgItemText(
+      10125,
+      (EventCapability("AddressCompare") > 2 ? Formatted(start) + "-" + Formatted(end) : Formatted(start)).c_str());
   SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
   return TRUE;
 }
@@ -304,7 +306,8 @@ int CEventDetailSetDlg::CheckFlags(int id) const {
 
 bool CEventDetailSetDlg::UpdateControlStates() {
   const bool isEvent = CEventCommonDlg::UpdateControlStates();
-  for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328}) Enable(id, isEvent);
+  for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328})
+    Enable(id, isEvent);
   if (isEvent && m_hWnd) UpdateParts();
   return isEvent;
 }

@@ -79,7 +79,8 @@ void Put(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*put)(BSTR), co
 
 void OpenTraceTrigger() {
   zc::ComPtr<IDispatch> trace;
-  if (dbgwin::LookupObject(Addin().app, "HistView.Service", IID_IDispatch, reinterpret_cast<void**>(trace.GetAddressOf())))
+  if (dbgwin::LookupObject(Addin().app, "HistView.Service", IID_IDispatch,
+                           reinterpret_cast<void**>(trace.GetAddressOf())))
     zo::Invoke(trace.Get(), "OpenSrcdlgTraceTrigger", DISPATCH_METHOD, {});
 }
 
@@ -385,8 +386,8 @@ bool EvaluationCheck(const std::string& text, int flags) {
   if (flags & 2) {
     zc::ComPtr<pilothub::ITargetCommand> target;
     LONG width = 0;
-    if (Events() &&
-        SUCCEEDED(Events()->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(target.GetAddressOf()))))
+    if (Events() && SUCCEEDED(Events()->QueryInterface(pilothub::IID_ITargetCommand,
+                                                       reinterpret_cast<void**>(target.GetAddressOf()))))
       target->GetConnectionType(0, &width);
     const ULONG limit = width == 8 ? 0xFFu : width == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     if (static_cast<ULONG>(value) > limit) {
@@ -843,7 +844,8 @@ void RunAndOrFlow(CWnd* parent, DWORD handle, HandleList members, SHORT trigger,
   VARIANT list = HandleArray(dialog.m_members);
   if (list.vt == VT_EMPTY) return;
   if (handle != 0) {
-    RegisterWithRetry(parent, chosen, [&] { return Events()->SetEventConnection(handle, list, type, chosen, nullptr); });
+    RegisterWithRetry(parent, chosen,
+                      [&] { return Events()->SetEventConnection(handle, list, type, chosen, nullptr); });
   } else if (ConfirmEventChange(dialog.m_members, type)) {
     RegisterWithRetry(parent, chosen, [&] { return Events()->CreateEventConnection(list, type, chosen, nullptr); });
   }

@@ -243,7 +243,8 @@ TEST_F(EventDialogTest, TheAddressTypeChoosesTheDialog) {
   const struct {
     SHORT type;
     const char* caption;
-  } cases[] = {{0, "Variable Event"}, {1, "Function Event"}, {2, "Line Event"}, {3, "Event Detail"}, {-1, "Event Settings"}};
+  } cases[] = {
+      {0, "Variable Event"}, {1, "Function Event"}, {2, "Line Event"}, {3, "Event Detail"}, {-1, "Event Settings"}};
   for (const auto& c : cases) {
     auto info = Info();
     info->numbers["AddressType"] = c.type;
@@ -347,7 +348,9 @@ TEST_F(EventDialogTest, UsedAddressTextsComeBackNewestFirst) {
   auto info = Info();
   stopview::CEventSetDlg dialog(false);
   dialog.m_event = info;
-  Run(dialog, [&](HWND window) { EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), Entries(GetDlgItem(window, 10129))); });
+  Run(dialog, [&](HWND window) {
+    EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), Entries(GetDlgItem(window, 10129)));
+  });
 }
 
 TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
