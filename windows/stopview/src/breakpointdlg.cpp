@@ -421,7 +421,12 @@ void CBreakPointDlg::RunCombine(UINT command) {
     }
     if (!Contains(members, h)) members.push_back(h);
   }
-  NewConnection(command == 39336 ? 0 : command == 39337 ? 1 : 2, members);
+  if (command == 39338 && m_list.m_draggedEvents.size() > 1) {
+    // Several dragged events: the sequence dialog arranges them first.
+    RunSequenceFlow(this, 0, members, {}, 0, false, true, std::string());
+  } else {
+    NewConnection(command == 39336 ? 0 : command == 39337 ? 1 : 2, members);
+  }
   Refresh();
 }
 

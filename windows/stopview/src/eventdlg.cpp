@@ -788,6 +788,60 @@ void CEventSeqSet::OnOK() {
   EndDialog(IDOK);
 }
 
+// --- CEventTriggerSet ---
+
+std::vector<std::string> ActionTriggerNames(bool timer, int action) {
+  std::vector<std::string> found;
+  if (!Events() || !Manager()) return found;
+  const char* word = action == 1 ? "on" : action == 2 ? "off" : action == 3 ? (timer ? "assert" : "pulse") : "assert";
+  for (const std::string& name : TakeNames([](VARIANT v) { return Events()->GetTriggerNameList(v); })) {
+    LONG id = -2;
+    CComBSTR section("DefaultTrigger"), key(name.c_str());
+    Manager()->GetConfigInt(section, key, -2, &id);
+    if (id == -2) continue;
+    const std::string lower = Lower(name);
+    if (lower.find(timer ? "timer" : "ext") == std::string::npos || lower.find(word) == std::string::npos) continue;
+    if (timer && lower.find("tag") != std::string::npos) continue;
+    found.push_back(name);
+  }
+  return found;
+}
+
+CEventTriggerSet::CEventTriggerSet(CWnd* parent) : CEventCommonDlg(9144, false, parent) {}
+
+BOOL CEventTriggerSet::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  const bool action = m_timerAction != 0 || m_externalAction != 0;
+  SetWindowText(Text(action ? 17625 : 17624).c_str());
+  m_helpTopic = action ? "html\\DBG_DLG_EventTriggerSelect.htm" : "html\\DBG_DLG_EventTrigger.htm";
+  return TRUE;
+}
+
+void CEventTriggerSet::FillTriggerList() {
+  if (m_timerAction == 0 && m_externalAction == 0) {
+    CEventCommonDlg::FillTriggerList();
+    return;
+  }
+  CComboBox* trigger = Combo(10100);
+  if (!trigger) return;
+  trigger->ResetContent();
+  const std::string ini = IniPath();
+  for (const std::string& name :
+       ActionTriggerNames(m_timerAction != 0, m_timerAction ? m_timerAction : m_externalAction)) {
+    LONG id = -2;
+    CComBSTR section("DefaultTrigger"), key(name.c_str());
+    Manager()->GetConfigInt(section, key, -2, &id);
+    trigger->SetItemData(trigger->AddString(TriggerText(ini, name).c_str()),
+                         static_cast<DWORD_PTR>(static_cast<std::uint16_t>(id)));
+  }
+  trigger->SetCurSel(trigger->GetCount() > 0 ? 0 : -1);
+}
+
+void CEventTriggerSet::OnOK() {
+  m_chosenTrigger = SelectedTrigger();
+  EndDialog(IDOK);
+}
+
 // --- CEventSeqClearSet ---
 
 CEventSeqClearSet::CEventSeqClearSet(int mode, CWnd* parent) : CDialog(9134, parent), m_mode(mode) {}

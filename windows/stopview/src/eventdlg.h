@@ -146,6 +146,27 @@ class CEventSeqNameDlg : public CDialog {
 // again while the same sequence dialog stays open.
 HandleList& RemovedSequenceMembers();
 
+// The trigger-action choice (template 9144): without an action the
+// common trigger list; with a timer (1 on, 2 off, 3 assert) or external
+// action (1 on, 2 off, 3 pulse, 4 assert) only the triggers of that
+// action.
+class CEventTriggerSet : public CEventCommonDlg {
+ public:
+  explicit CEventTriggerSet(CWnd* parent = nullptr);
+  int m_timerAction = 0;
+  int m_externalAction = 0;
+  void FillTriggerList() override;
+  bool CommitEvent() override { return true; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+// The trigger names of a timer or external action (lower case), those with
+// an id in section "DefaultTrigger".
+std::vector<std::string> ActionTriggerNames(bool timer, int action);
+
 // The candidates of a member list: the members first, then every other
 // event the server offers that neither list holds.
 HandleList ConnectionCandidates(const HandleList& members, const HandleList& other);

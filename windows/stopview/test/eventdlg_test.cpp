@@ -199,6 +199,28 @@ TEST_F(EventDialogTest, ASingleTimerCandidateNeedsNoTriggerDialog) {
   EXPECT_EQ(4, trigger.iVal);
 }
 
+TEST_F(EventDialogTest, ATimerActionListsOnlyItsTriggersAndGivesTheChosenId) {
+  events_->triggers = {{"TimerOn", 40}, {"TimerOnB", 42}, {"TimerOff", 41}, {"TagTimerOn", 43}, {"Break", 0}};
+  for (const auto& [name, id] : events_->triggers) events_->configInts["DefaultTrigger/" + name] = id;
+  std::vector<std::string> listed;
+  std::string caption;
+  zt::ModalHookScope hook([&](HWND window) {
+    listed = Entries(GetDlgItem(window, 10100));
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof text);
+    caption = text;
+    SendMessageA(GetDlgItem(window, 10100), CB_SETCURSEL, 1, 0);
+    zui::PressDialogButton(window, IDOK);
+  });
+  VARIANT trigger = I2(4);
+  EXPECT_EQ(S_OK, stopview::Addin().eventDialog->OpenTriggerSetDialog(&trigger));
+  EXPECT_EQ((std::vector<std::string>{"Timer on", "TimerOnB"}), listed)
+      << "Breakpoint.ini texts; no tag timer, no other action";
+  EXPECT_EQ("Trigger Action Selection", caption);
+  EXPECT_EQ(VT_UI4, trigger.vt);
+  EXPECT_EQ(42u, trigger.ulVal);
+}
+
 TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking) {
   stopview::CEventSeqSet dialog(false);
   dialog.m_members = {1};
