@@ -1,5 +1,12 @@
 #include "eventdlg.h"
 
+#include "addressinput.h"
+#include "mfc/resscope.h"
+#include "dbgwin/debugobject.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "symstore/omfplace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -556,11 +563,90 @@ BOOL CEventSetDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CEventSetDlg::OpenAddressInput() {
+  CAddressInputSheet sheet(this);
+  sheet.m_page.m_file = m_sheetFile;
+  sheet.m_page.m_function = m_sheetFunction;
+  sheet.m_page.m_variable = m_sheetVariable;
+  INT_PTR answer;
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    answer = sheet.DoModal();
+  }
+  if (answer != IDOK) return;
+  m_sheetUsed = true;
+  m_sheetAddress = sheet.m_page.m_address;
+  m_sheetType = sheet.m_page.m_addressType;
+  m_sheetFile = sheet.m_page.m_foundFile.empty() ? sheet.m_page.m_file : sheet.m_page.m_foundFile;
+  m_sheetFunction = sheet.m_page.m_function;
+  m_sheetVariable = sheet.m_page.m_variable;
+  SetDlgItemText(10129, m_sheetAddress.c_str());
+  if (CWnd* address = GetDlgItem(10129)) address->SetFocus();
+}
+
+BOOL CEventSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 10130 && HIWORD(wParam) == BN_CLICKED) {
+    OpenAddressInput();
+    return TRUE;
+  }
+  return CEventCommonDlg::OnCommand(wParam, lParam);
+}
+
+namespace {
+
+// The name the object-file manager gives a source file; empty when it
+// knows none of that name.
+std::string KnownSourceName(const std::string& file) {
+  zc::ComPtr<IDispatch> source = dbgwin::NewDispatchObject(symstore::CLSID_OmfSource, symstore::IID_IOmfSource);
+  CComVariant name(file.c_str());
+  if (!source || zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {name}) != S_OK) return std::string();
+  BSTR text = nullptr;
+  zo::Invoke(source.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&text)});
+  std::string known = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return known;
+}
+
+}  // namespace
+
 void CEventSetDlg::ApplyFields(bool) {
   pilothub::IEventInfo* e = m_event.Get();
   if (!e) return;
   if (!m_breakMode) e->put_AddressType(-1);
   std::string text = ItemText(10129);
+  if (m_sheetUsed && text == m_sheetAddress) e->put_AddressType(static_cast<SHORT>(m_sheetType));
+  SHORT type = -1;
+  e->get_AddressType(&type);
+  bool ok = true;
+  const auto checkFile = [&]() {
+    if (m_sheetFile.empty()) return true;
+    const std::string known = KnownSourceName(m_sheetFile);
+    if (known.empty()) return false;
+    Put(e, &pilothub::IEventInfo::put_SourceFile, known);
+    return true;
+  };
+  if (type == 2) {
+    const std::size_t colon = text.rfind(':');
+    ok = colon != std::string::npos && checkFile();
+    const long line = ok ? std::strtol(text.c_str() + colon + 1, nullptr, 10) : 0;
+    ok = ok && line > 0;
+    if (ok) {
+      e->put_LineS(line);
+      Put(e, &pilothub::IEventInfo::put_Symbol, std::to_string(line));
+    }
+  } else if (type == 1) {
+    ok = checkFile();
+    if (ok) {
+      Put(e, &pilothub::IEventInfo::put_FunctionName, m_sheetFunction);
+      Put(e, &pilothub::IEventInfo::put_Symbol, m_sheetFunction);
+    }
+  } else if (type == 0) {
+    ok = checkFile();
+    if (ok)
+      Put(e, &pilothub::IEventInfo::put_Symbol,
+          m_sheetFunction.empty() ? m_sheetVariable : m_sheetFunction + ":" + m_sheetVariable);
+  }
+  if (!ok) e->put_AddressType(-1);
   if (HasAny(StatusText(), {"register"})) {
     Put(e, &pilothub::IEventInfo::put_Register, text);
     e->put_AddressCondition(0);

@@ -71,11 +71,18 @@ class CEventSetDlg : public CEventCommonDlg {
   static std::vector<std::string>& History(int field);
   static void Remember(int field, const std::string& text);
   bool CommitEvent() override;
+  // What the address input sheet gave (its text, type, file, function and
+  // variable).
+  std::string m_sheetAddress, m_sheetFile, m_sheetFunction, m_sheetVariable;
+  int m_sheetType = -1;
+  bool m_sheetUsed = false;
+  void OpenAddressInput();
   int CheckFlags(int id) const override;
 
  protected:
   BOOL OnInitDialog() override;
   void ApplyFields(bool commit) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 // A registration with the resource request and the failure report; the

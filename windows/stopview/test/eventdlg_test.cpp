@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debuggerfakes/fakeeventinfo.h"
+#include "addressinput.h"
 #include "eventdlg.h"
 #include "eventfields.h"
 #include "options.h"
@@ -409,6 +410,21 @@ TEST_F(EventDialogTest, TheFieldCheckPassesEmptyTextsAndNeedsWholeNumbersAndTheE
   EXPECT_TRUE(stopview::WholeNumber(" 0x10 ", value));
   EXPECT_EQ(16u, value);
   EXPECT_FALSE(stopview::WholeNumber("-1", value));
+}
+
+TEST_F(EventDialogTest, TheAddressInputJoinsFileFunctionAndVariable) {
+  stopview::CEventSupportProperty1 page;
+  page.m_lineMode = false;
+  page.m_file = "a.c";
+  page.m_function = "f";
+  page.m_variable = "&v";
+  ASSERT_TRUE(page.BuildAddress());
+  EXPECT_EQ("&\"a.c\":f:v", page.m_address);
+  EXPECT_EQ(-1, page.m_addressType) << "nothing found without the object-file manager";
+  // A source line needs a known file: without one the page stays open.
+  page.m_lineMode = true;
+  page.m_line = "12";
+  EXPECT_FALSE(page.BuildAddress());
 }
 
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {
