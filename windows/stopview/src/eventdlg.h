@@ -231,12 +231,19 @@ class CEventDetailSetDlg : public CMaskedEntryDlg {
   explicit CEventDetailSetDlg(bool breakMode, CWnd* parent = nullptr);
   bool UpdateControlStates() override;
   int CheckFlags(int id) const override;
+  CComboBox m_externalSelector;
+  std::vector<std::string> m_registers;
+  // The resolved address of a start (10111) or end (10112) text, shown in
+  // its label.
+  void ShowResolved(int field);
 
  protected:
   BOOL OnInitDialog() override;
   void ApplyFields(bool commit) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void UpdateParts();
+  void SetupRegisterOrRepeat();
+  void SetupExternal();
 };
 
 // The entries a template gives a selector in its text ("a|b|c"), when the

@@ -262,6 +262,31 @@ TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelecto
   EXPECT_EQ(3, info->numbers["AddressType"]);
 }
 
+TEST_F(EventDialogTest, AnExternalSelectorWithADashStoresNoPatternAndNoMask) {
+  events_->configInts["Event/External"] = 3;
+  events_->configInts["Event/Repeat"] = 1;
+  auto info = Info();
+  info->texts["External"] = "1";
+  info->texts["ExternalMask"] = "1";
+  info->numbers["Repeat"] = 17;
+  stopview::CEventDetailSetDlg dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    HWND selector = GetDlgItem(window, 10396);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "-"}), Entries(selector));
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(selector, CB_GETCURSEL, 0, 0))) << "pattern 1";
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, 10108)));
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(GetDlgItem(window, 10448), CB_GETCURSEL, 0, 0))) << "repeat 17";
+    SendMessageA(selector, CB_SETCURSEL, 2, 0);
+    SendMessageA(GetDlgItem(window, 10448), CB_SETCURSEL, 0, 0);
+    dialog.ApplyToEvent(false);
+  });
+  EXPECT_EQ("", info->texts["External"]);
+  EXPECT_EQ("", info->texts["ExternalMask"]);
+  EXPECT_EQ(16, info->numbers["Repeat"]);
+}
+
 TEST_F(EventDialogTest, TheAddressTypeChoosesTheDialog) {
   const struct {
     SHORT type;
@@ -397,7 +422,10 @@ TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
   });
   EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
   EXPECT_EQ(2, opened);
-  ASSERT_EQ(1u, infos.made.size());
+  // The copy, then the probes that resolve the start text for its label.
+  ASSERT_GE(infos.made.size(), 2u);
+  EXPECT_EQ("0x40", infos.made[0]->texts["AddressS"]);
+  EXPECT_EQ((std::vector<std::string>{"CopyFrom", "ResolveAddress 0"}), infos.made[1]->calls);
   EXPECT_EQ("0x40", shownStart) << "the detail dialog edits a copy of the working event";
 }
 
