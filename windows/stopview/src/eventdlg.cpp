@@ -19,6 +19,7 @@
 #include "oleaut/safearray.h"
 #include "options.h"
 #include "ui/msgbox.h"
+#include "shell/htmlhelp.h"
 #include "com/objbase.h"
 #include "symstore/evalobjects.h"
 #include "ui/input.h"
@@ -27,6 +28,8 @@
 namespace stopview {
 
 namespace {
+
+constexpr UINT kCheckLeftFieldMessage = WM_APP + 0x21;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -338,13 +341,39 @@ BOOL CEventCommonDlg::OnInitDialog() {
 }
 
 void CEventCommonDlg::OnOK() {
+  // The field left for OK is checked first; a failed check keeps the
+  // focus there and the dialog open.
+  if (CWnd* ok = GetDlgItem(IDOK); ok && ::GetFocus() != ok->m_hWnd) {
+    HWND focus = ::GetFocus();
+    for (HWND w = focus; w && w != m_hWnd; w = ::GetParent(w)) {
+      const int id = ::GetDlgCtrlID(w);
+      if (::GetParent(w) == m_hWnd && CheckFlags(id) >= 0 && !FieldPasses(id)) return;
+    }
+    ok->SetFocus();
+    if (::GetFocus() != ok->m_hWnd) return;
+  }
   ApplyToEvent(true);
   if (CommitEvent()) EndDialog(IDOK);
 }
 
+LRESULT CEventCommonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCheckLeftFieldMessage) {
+    CheckLeftField(static_cast<int>(wParam));
+    return 0;
+  }
+  if (message == WM_HELP) {
+    const std::string path = zaddin::GetCpuHelpPath(Addin().app, m_helpTopic);
+    if (!path.empty() && !m_helpTopic.empty()) HtmlHelp(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
-  if (code == EN_KILLFOCUS || code == CBN_KILLFOCUS) CheckLeftField(static_cast<int>(id));
+  // The check runs once the focus has settled on the control it went to.
+  if ((code == EN_KILLFOCUS || code == CBN_KILLFOCUS) && CheckFlags(static_cast<int>(id)) >= 0)
+    PostMessage(kCheckLeftFieldMessage, id);
   if (id == 10076 && code == BN_CLICKED) {
     OpenDetail();
     return TRUE;
@@ -425,16 +454,19 @@ void CEventCommonDlg::CheckLeftField(int id) {
   HWND to = ::GetFocus();
   if (!to || to == field->m_hWnd || ::IsChild(field->m_hWnd, to)) return;
   if (to == ::GetDlgItem(m_hWnd, IDCANCEL) && (::GetKeyState(VK_TAB) & 0x8000) == 0) return;
+  if (!FieldPasses(id)) field->SetFocus();
+}
+
+bool CEventCommonDlg::FieldPasses(int id) {
+  const int flags = CheckFlags(id);
+  if (flags < 0) return true;
   const std::string text = ItemText(id);
-  bool passed = true;
   if (id == 10129) {
     std::string start, end;
     SplitAddressText(text, start, end);
-    passed = EvaluationCheck(start, flags) && EvaluationCheck(end, flags);
-  } else {
-    passed = EvaluationCheck(text, flags);
+    return EvaluationCheck(start, flags) && EvaluationCheck(end, flags);
   }
-  if (!passed) field->SetFocus();
+  return EvaluationCheck(text, flags);
 }
 
 BOOL CEventCommonDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -661,6 +693,21 @@ void CEventSetDlg::ApplyFields(bool) {
   Put(e, &pilothub::IEventInfo::put_AddressS, start);
   Put(e, &pilothub::IEventInfo::put_AddressE, end);
   e->put_AddressCondition(static_cast<SHORT>(condition));
+  if (m_handle == 0 && EventCapability("DataMaskType") != 0 && !start.empty()) {
+    // A new event takes its data size from the object the address names.
+    zc::ComPtr<symstore::IEvaluate> evaluate;
+    if (dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                             reinterpret_cast<void**>(evaluate.GetAddressOf()))) {
+      CComBSTR expression(start.c_str());
+      zc::ComPtr<IDispatch> made;
+      zc::ComPtr<symstore::IEvalResult> result;
+      LONG size = 0;
+      if (SUCCEEDED(evaluate->EvaluateValue(expression, made.GetAddressOf())) && made &&
+          SUCCEEDED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))) &&
+          SUCCEEDED(result->GetSize(&size)) && (size == 1 || size == 2 || size == 4))
+        e->put_DataType(static_cast<SHORT>(size == 4 ? 3 : size));
+    }
+  }
   std::string dataStart = ItemText(10119), dataEnd = ItemText(10120);
   SHORT dc = 0;
   e->get_DataCondition(&dc);

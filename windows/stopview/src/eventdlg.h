@@ -44,6 +44,7 @@ class CEventCommonDlg : public CDialog {
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The detail button: the working event copied into the detail dialog;
   // its OK ends this dialog with 255.
   void OpenDetail();
@@ -52,6 +53,8 @@ class CEventCommonDlg : public CDialog {
   // A field left for another control: its check; a failure puts the
   // focus back.
   void CheckLeftField(int id);
+  // The field's check now (true for a field without one).
+  bool FieldPasses(int id);
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;

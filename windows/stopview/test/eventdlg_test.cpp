@@ -160,6 +160,23 @@ TEST_F(EventDialogTest, OkRegistersANewEventAndReportsAFailure) {
   EXPECT_EQ((std::vector<LONG>{static_cast<LONG>(0xE1069512u)}), events_->shownErrors);
 }
 
+TEST_F(EventDialogTest, OkFromAFieldThatFailsItsCheckKeepsTheDialogOpen) {
+  auto info = Info();
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  bool stayed = false;
+  zt::ModalHookScope hook([&](HWND window) {
+    HWND data = GetDlgItem(window, 10119);
+    SetWindowTextA(data, "5");  // nothing evaluates it here
+    SetFocus(data);
+    zui::PressDialogButton(window, IDOK);
+    stayed = IsWindow(window) && events_->Count("AddEventInfo") == 0;
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
+  EXPECT_TRUE(stayed);
+}
+
 TEST_F(EventDialogTest, ConnectMaxRefusesTooManyMembers) {
   events_->configInts["Event/ConnectMax"] = 4;
   events_->configInts["Event/Connect"] = 1;
