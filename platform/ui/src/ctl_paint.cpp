@@ -339,7 +339,25 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
   }
   RECT tr = rc;
   if (down) OffsetRect(&tr, 1, 1);
-  Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+  const HBITMAP picture(static_cast<std::uint32_t>(SendMessageA(h, BM_GETIMAGE, IMAGE_BITMAP, 0)));
+  BITMAP info{};
+  if ((style & BS_BITMAP) && picture && GetObjectA(picture, sizeof info, &info)) {
+    // A bitmap button shows its picture centred; greyed while disabled.
+    const int x = tr.left + (tr.right - tr.left - info.bmWidth) / 2;
+    const int y = tr.top + (tr.bottom - tr.top - info.bmHeight) / 2;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    if (!enabled) {
+      const COLORREF face = GetSysColor(COLOR_3DFACE);
+      for (int j = 0; j < info.bmHeight; ++j)
+        for (int i = (j & 1); i < info.bmWidth; i += 2) SetPixel(dc, x + i, y + j, face);
+    }
+  } else {
+    Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+  }
   if (focus) {
     RECT f = rc;
     InflateRect(&f, -4, -4);

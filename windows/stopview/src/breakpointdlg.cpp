@@ -101,7 +101,18 @@ BOOL CBreakPointDlg::OnInitDialog() {
   if (m_list.m_hWnd) m_list.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
   for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
-  // The two switches take the size of the AND/OR button.
+  // The two switches show their pictures and take the size of the AND/OR
+  // button.
+  const struct {
+    UINT id, bitmap;
+    CBitmap* held;
+  } switches[] = {{kToggle, 8269, &m_toggleBitmap}, {kShowAll, 8268, &m_showAllBitmap}};
+  for (const auto& sw : switches)
+    if (auto* button = static_cast<CButton*>(GetDlgItem(static_cast<int>(sw.id)));
+        button && sw.held->LoadBitmap(sw.bitmap)) {
+      button->ModifyStyle(0, BS_BITMAP | BS_CENTER);
+      button->SetBitmap(static_cast<HBITMAP>(sw.held->GetSafeHandle().v));
+    }
   if (CWnd* andOr = GetDlgItem(kAndOr)) {
     CRect size;
     andOr->GetWindowRect(&size);
