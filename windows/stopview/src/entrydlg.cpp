@@ -144,6 +144,21 @@ void CEventEntryVariable::ApplyFields(bool) {
 
 // --- the mask selector ---
 
+void CMaskedEntryDlg::SelectorInPlaceOf(CWnd& edit, CComboBox& selector, UINT id,
+                                        std::initializer_list<const char*> entries) {
+  // A drop-down list three times the edit's height, with its font and
+  // enabled state, takes its rectangle.
+  CRect rect;
+  edit.GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.bottom = rect.top + rect.Height() * 3;
+  edit.ShowWindow(SW_HIDE);
+  selector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, id);
+  selector.SetFont(edit.GetFont());
+  selector.EnableWindow(edit.IsWindowEnabled());
+  for (const char* entry : entries) selector.AddString(entry);
+}
+
 void CMaskedEntryDlg::SetupMask(const std::string& mask) {
   const LONG kind = EventCapability("AddressMask");
   CWnd* edit = GetDlgItem(m_maskEdit);
@@ -154,15 +169,7 @@ void CMaskedEntryDlg::SetupMask(const std::string& mask) {
     return;
   }
   if (kind == 2) return;
-  CRect rect;
-  edit->GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  rect.bottom = rect.top + rect.Height() * 3;
-  edit->ShowWindow(SW_HIDE);
-  m_maskSelector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, 10395);
-  m_maskSelector.SetFont(edit->GetFont());
-  m_maskSelector.EnableWindow(edit->IsWindowEnabled());
-  for (const char* entry : {"--", "1bit", "2bit"}) m_maskSelector.AddString(entry);
+  SelectorInPlaceOf(*edit, m_maskSelector, 10395, {"--", "1bit", "2bit"});
   const unsigned long value = std::strtoul(mask.c_str(), nullptr, 16);
   m_maskSelector.SetCurSel(value == 1 ? 1 : value == 3 ? 2 : 0);
 }
@@ -343,16 +350,10 @@ void CEventDetailSetDlg::SetupExternal() {
   for (int id : {10109, 10473})
     if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
   SetDlgItemText(10671, Text(17764).c_str());
-  CRect rect;
-  pattern->GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  rect.bottom = rect.top + rect.Height() * 3;
-  pattern->ShowWindow(SW_HIDE);
-  m_externalSelector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, 10396);
-  m_externalSelector.SetFont(pattern->GetFont());
-  m_externalSelector.AddString("0");
-  m_externalSelector.AddString("1");
-  if (external == 3) m_externalSelector.AddString("-");
+  if (external == 3)
+    SelectorInPlaceOf(*pattern, m_externalSelector, 10396, {"0", "1", "-"});
+  else
+    SelectorInPlaceOf(*pattern, m_externalSelector, 10396, {"0", "1"});
   const std::string value = GetText(m_event.Get(), &pilothub::IEventInfo::get_External);
   const std::string mask = GetText(m_event.Get(), &pilothub::IEventInfo::get_ExternalMask);
   int select = std::strtoul(value.c_str(), nullptr, 16) != 0 ? 1 : 0;

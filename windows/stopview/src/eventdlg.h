@@ -4,6 +4,7 @@
 // and the flows that register what they give.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ class CMaskedEntryDlg : public CEventCommonDlg {
   int m_maskEdit = 10126;
   void SetupMask(const std::string& mask);
   std::string MaskText();
+  // A selector of those entries in place of an edit.
+  void SelectorInPlaceOf(CWnd& edit, CComboBox& selector, UINT id, std::initializer_list<const char*> entries);
 };
 
 class CEventEntryLine : public CMaskedEntryDlg {
