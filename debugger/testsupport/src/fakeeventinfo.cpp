@@ -16,7 +16,8 @@ HRESULT FakeEventInfo::ClearTrigger() { return E_NOTIMPL; }
 HRESULT FakeEventInfo::CopyFrom(IUnknown* source) {
   calls.push_back("CopyFrom");
   zc::ComPtr<pilothub::IEventInfo> other;
-  if (!source || FAILED(source->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(other.GetAddressOf()))))
+  if (!source ||
+      FAILED(source->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(other.GetAddressOf()))))
     return E_INVALIDARG;
   // Only another double can be copied property by property.
   if (auto* same = dynamic_cast<FakeEventInfo*>(other.Get())) {

@@ -61,8 +61,8 @@ bool FakeEventTable::Called(const std::string& call) const {
 }
 
 int FakeEventTable::Count(const std::string& prefix) const {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(
+      std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 HRESULT FakeEventTable::Answer(const std::string& member, HRESULT fallback) {
@@ -208,7 +208,8 @@ HRESULT FakeEventTable::GetBreakMapArea(LONG index, LONG* start) {
 
 HRESULT FakeEventTable::SetBreakMapArea(LONG index, LONG address) {
   char text[48];
-  std::snprintf(text, sizeof text, "SetBreakMapAddress %d 0x%X", static_cast<int>(index), static_cast<unsigned>(address));
+  std::snprintf(text, sizeof text, "SetBreakMapAddress %d 0x%X", static_cast<int>(index),
+                static_cast<unsigned>(address));
   Log(text);
   const HRESULT hr = Answer("SetBreakMapAddress", S_OK);
   if (SUCCEEDED(hr)) breakStarts[index] = address;

@@ -163,4 +163,29 @@ TEST_F(MfcOwnerDraw, ABitmapButtonDrawsItsPictureAndStaysOwnerDrawn) {
   parent.DestroyWindow();
 }
 
+// A push-like button of style BS_BITMAP shows its bitmap in place of its
+// text.
+TEST_F(MfcOwnerDraw, APushButtonWithABitmapShowsIt) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CButton button;
+  ASSERT_TRUE(button.Create("Text", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP | BS_CENTER,
+                            CRect(10, 10, 50, 40), &parent, 22));
+  CBitmap picture;
+  {
+    CClientDC screen(&parent);
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(&screen, 8, 8));
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap* old = memory.SelectObject(&picture);
+    memory.FillSolidRect(0, 0, 8, 8, RGB(0, 0, 255));
+    memory.SelectObject(old);
+  }
+  button.SetBitmap(static_cast<HBITMAP>(picture.GetSafeHandle().v));
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &image));
+  EXPECT_EQ(0x0000FFu, image.at(30, 25) & 0xFFFFFFu);
+  parent.DestroyWindow();
+}
+
 }  // namespace

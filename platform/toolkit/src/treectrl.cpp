@@ -453,6 +453,15 @@ void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
 
 void SECTreeCtrl::DrawItem(SECTreePaintContext& pc) { DrawItemBase(pc); }
 
+void SECTreeCtrl::PaintRowsOverTree() {
+  Default();
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  DrawVisibleItems(&dc);
+  if (old) dc.SelectObject(old);
+}
+
 void SECTreeCtrl::DrawItemBase(SECTreePaintContext& pc) {
   CDC* dc = pc.pDC;
   dc->FillSolidRect(&pc.rectLabel, pc.rgbBk);

@@ -339,16 +339,22 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
   }
   RECT tr = rc;
   if (down) OffsetRect(&tr, 1, 1);
-  // A BS_BITMAP button shows its image (BM_SETIMAGE) centred instead of a text.
-  const HGDIOBJ image(static_cast<std::uint32_t>(SendMessageA(h, BM_GETIMAGE, IMAGE_BITMAP, 0)));
+  const HBITMAP picture(static_cast<std::uint32_t>(SendMessageA(h, BM_GETIMAGE, IMAGE_BITMAP, 0)));
   BITMAP info{};
-  if ((style & BS_BITMAP) && image && GetObjectA(image, sizeof info, &info)) {
-    HDC source = CreateCompatibleDC(dc);
-    const HGDIOBJ old = SelectObject(source, image);
-    BitBlt(dc, (tr.left + tr.right - info.bmWidth) / 2, (tr.top + tr.bottom - info.bmHeight) / 2, info.bmWidth,
-           info.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+  if ((style & BS_BITMAP) && picture && GetObjectA(picture, sizeof info, &info)) {
+    // A bitmap button shows its picture centred; greyed while disabled.
+    const int x = tr.left + (tr.right - tr.left - info.bmWidth) / 2;
+    const int y = tr.top + (tr.bottom - tr.top - info.bmHeight) / 2;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    if (!enabled) {
+      const COLORREF face = GetSysColor(COLOR_3DFACE);
+      for (int j = 0; j < info.bmHeight; ++j)
+        for (int i = (j & 1); i < info.bmWidth; i += 2) SetPixel(dc, x + i, y + j, face);
+    }
   } else {
     Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
   }

@@ -52,8 +52,8 @@ bool AnswerPresenceQuery(const VARIANT& v1) {
   VariantInit(&kind);
   VariantInit(&answer);
   bool answered = false;
-  if (SUCCEEDED(SafeArrayGetElement(array, &index, &kind)) &&
-      SUCCEEDED(VariantChangeType(&kind, &kind, 0, VT_I4)) && kind.lVal == 0) {
+  if (SUCCEEDED(SafeArrayGetElement(array, &index, &kind)) && SUCCEEDED(VariantChangeType(&kind, &kind, 0, VT_I4)) &&
+      kind.lVal == 0) {
     index = 1;
     if (SUCCEEDED(SafeArrayGetElement(array, &index, &answer))) {
       VARIANT_BOOL* flag = nullptr;

@@ -7,6 +7,27 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
+namespace dbgwin {
+
+bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (!array || SafeArrayGetDim(array) != 1) return false;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    std::uint32_t id = 0;
+    if (FAILED(SafeArrayGetElement(array, &i, &id))) {
+      out.clear();
+      return false;
+    }
+    out.push_back(id);
+  }
+  return true;
+}
+
+}  // namespace dbgwin
+
 BEGIN_MESSAGE_MAP(CTriggerView, SECTreeCtrl)
 ON_WM_CREATE()
 ON_WM_MOUSEMOVE()
@@ -20,21 +41,11 @@ namespace {
 // false (nothing read) when none came back or an element read failed.
 bool TakeIds(SAFEARRAY* array, CTriggerView::IdArray& out) {
   if (!array) return false;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
   CTriggerView::IdArray ids;
-  for (LONG i = low; i <= high; ++i) {
-    std::uint32_t id = 0;
-    if (FAILED(SafeArrayGetElement(array, &i, &id))) {
-      SafeArrayDestroy(array);
-      return false;
-    }
-    ids.push_back(id);
-  }
+  const bool read = dbgwin::ReadIdArray(array, ids);
   SafeArrayDestroy(array);
-  out = std::move(ids);
-  return true;
+  if (read) out = std::move(ids);
+  return read;
 }
 
 VARIANT ArrayRef(SAFEARRAY** array) {
@@ -54,7 +65,9 @@ std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
   return caption;
 }
 
-bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }  // namespace
 
@@ -262,11 +275,4 @@ void CTriggerView::OnLButtonUp(UINT flags, CPoint point) {
   SECTreeCtrl::OnLButtonUp(flags, point);
 }
 
-void CTriggerView::OnPaint() {
-  Default();
-  CClientDC dc(this);
-  CFont* font = GetFont();
-  CFont* old = font ? dc.SelectObject(font) : nullptr;
-  DrawVisibleItems(&dc);
-  if (old) dc.SelectObject(old);
-}
+void CTriggerView::OnPaint() { PaintRowsOverTree(); }

@@ -59,8 +59,7 @@ void RevokeOwnClasses(AddinState& state) {
 template <class I>
 bool Make(const CLSID& clsid, REFIID iid, I*& out) {
   out = nullptr;
-  return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&out))) &&
-         out;
+  return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&out))) && out;
 }
 
 void Offer(const char* name, IUnknown* object) {

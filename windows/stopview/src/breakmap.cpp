@@ -83,7 +83,8 @@ std::string BuildBreakMapText(int mode) {
     const DWORD start = StartOf(entries[p]);
     CString line;
     if (mode == 0)
-      line.Format("(%d) %s", static_cast<int>(p), (FormatAddress(start) + "-" + FormatAddress(start + size - 1)).c_str());
+      line.Format("(%d) %s", static_cast<int>(p),
+                  (FormatAddress(start) + "-" + FormatAddress(start + size - 1)).c_str());
     else
       line.Format("BreakPoints.BreakMap.Set %d,\"%s\"", static_cast<int>(p), FormatAddress(start).c_str());
     text += static_cast<const char*>(line);

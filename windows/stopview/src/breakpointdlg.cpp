@@ -101,7 +101,18 @@ BOOL CBreakPointDlg::OnInitDialog() {
   if (m_list.m_hWnd) m_list.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
   for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
-  // The two switches take the size of the AND/OR button.
+  // The two switches show their pictures and take the size of the AND/OR
+  // button.
+  const struct {
+    UINT id, bitmap;
+    CBitmap* held;
+  } switches[] = {{kToggle, 8269, &m_toggleBitmap}, {kShowAll, 8268, &m_showAllBitmap}};
+  for (const auto& sw : switches)
+    if (auto* button = static_cast<CButton*>(GetDlgItem(static_cast<int>(sw.id)));
+        button && sw.held->LoadBitmap(sw.bitmap)) {
+      button->ModifyStyle(0, BS_BITMAP | BS_CENTER);
+      button->SetBitmap(static_cast<HBITMAP>(sw.held->GetSafeHandle().v));
+    }
   if (CWnd* andOr = GetDlgItem(kAndOr)) {
     CRect size;
     andOr->GetWindowRect(&size);
@@ -161,7 +172,7 @@ void CBreakPointDlg::ApplyButtons() {
   const struct {
     UINT id;
     bool on;
-  } states[] = {{kNew, m_buttons.newEdit},    {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
+  } states[] = {{kNew, m_buttons.newEdit},       {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
                 {kSequence, m_buttons.sequence}, {kToggle, m_buttons.toggle}, {kBreakMap, m_buttons.breakMap}};
   for (const auto& s : states)
     if (CWnd* w = GetDlgItem(static_cast<int>(s.id))) w->EnableWindow(s.on ? TRUE : FALSE);
@@ -320,8 +331,8 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
   const bool listed = Contains(m_list.m_allEvents, target);
   ULONG owner = 0;
   const bool member = SUCCEEDED(Events()->GetEventOwner(target, &owner));
-  const dbgwin::EventDrop drop = dbgwin::DecideEventDrop(target, listed, kind, member ? KindOf(owner) : -1,
-                                                         m_connections);
+  const dbgwin::EventDrop drop =
+      dbgwin::DecideEventDrop(target, listed, kind, member ? KindOf(owner) : -1, m_connections);
   if (drop == dbgwin::EventDrop::Combine) {
     CMenu menu;
     {
@@ -329,9 +340,9 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
       if (!menu.LoadMenu(9032)) return;
     }
     CMenu* popup = menu.GetSubMenu(7);
-    if (!popup || !dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, EventCapability("Connect"),
-                                               AfterNewline(Text(11190)), AfterNewline(Text(11191)),
-                                               AfterNewline(Text(11192))))
+    if (!popup ||
+        !dbgwin::PrepareCombinePopup(*popup, {39336, 39337, 39338}, EventCapability("Connect"),
+                                     AfterNewline(Text(11190)), AfterNewline(Text(11191)), AfterNewline(Text(11192))))
       return;
     CRect rect;
     GetWindowRect(&rect);
@@ -421,7 +432,12 @@ void CBreakPointDlg::RunCombine(UINT command) {
     }
     if (!Contains(members, h)) members.push_back(h);
   }
-  NewConnection(command == 39336 ? 0 : command == 39337 ? 1 : 2, members);
+  if (command == 39338 && m_list.m_draggedEvents.size() > 1) {
+    // Several dragged events: the sequence dialog arranges them first.
+    RunSequenceFlow(this, 0, members, {}, 0, false, true, std::string());
+  } else {
+    NewConnection(command == 39336 ? 0 : command == 39337 ? 1 : 2, members);
+  }
   Refresh();
 }
 
@@ -438,7 +454,8 @@ bool CBreakPointDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
   }
   int kindOfConnection = -1;
   for (LONG kind : s.kinds)
-    if (kind == 4 || kind == 5 || kind == 6) kindOfConnection = kindOfConnection < 0 ? static_cast<int>(kind) : kindOfConnection;
+    if (kind == 4 || kind == 5 || kind == 6)
+      kindOfConnection = kindOfConnection < 0 ? static_cast<int>(kind) : kindOfConnection;
   if (kindOfConnection == 4) {
     popup = menu.GetSubMenu(1);
     if (popup) SetItemText(*popup, 39490, Text(17471));
@@ -458,7 +475,8 @@ bool CBreakPointDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
       dbgwin::RemoveMenuCommand(*popup, 39312);
     } else {
       const bool one = s.rows == 1;
-      SetItemText(*popup, 39307, Text(one ? (m_anySelectedEnabled ? 11141 : 11140) : (m_anySelectedEnabled ? 11355 : 11354)));
+      SetItemText(*popup, 39307,
+                  Text(one ? (m_anySelectedEnabled ? 11141 : 11140) : (m_anySelectedEnabled ? 11355 : 11354)));
       SetItemText(*popup, 39312, Text(one ? 11356 : 11357));
     }
     const dbgwin::ConnectOffer offer = dbgwin::OfferedConnections(EventCapability("Connect"));
@@ -645,8 +663,8 @@ LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       okButton->SetWindowPos(nullptr, client.right - margin - cancel.Width() - gap - ok.Width(), y, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      m_list.SetWindowPos(nullptr, 0, 0, std::max(10, client.right - 2 * margin),
-                          std::max(10, y - margin - list.top), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      m_list.SetWindowPos(nullptr, 0, 0, std::max(10, client.right - 2 * margin), std::max(10, y - margin - list.top),
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return r;
   }

@@ -46,6 +46,7 @@ class CBreakPointDlg : public CDialog {
   CStopView m_list;
   CBitmapButton m_commandButtons[5];
   CImageList m_images;
+  CBitmap m_toggleBitmap, m_showAllBitmap;
   bool m_showAll = false;
   bool m_anySelectedEnabled = false;
   bool m_connections = false;

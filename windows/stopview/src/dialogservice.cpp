@@ -57,61 +57,42 @@ HRESULT CEventDialogService::OpenSeqSetDialog(ULONG handle, VARIANT* events, VAR
   return S_OK;
 }
 
-namespace {
-
-// The trigger names of an action: in section "DefaultTrigger", with the
-// group and action words ("timer" actions without "tag").
-std::vector<std::string> ActionTriggers(bool timer, const char* action) {
-  std::vector<std::string> found;
-  if (!Events() || !Manager()) return found;
-  SAFEARRAY* array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  v.pparray = &array;
-  if (FAILED(Events()->GetTriggerNameList(v)) || !array) return found;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR name = nullptr;
-    SafeArrayGetElement(array, &i, &name);
-    std::string text = name ? zo::AnsiFromBstr(name) : std::string();
-    SysFreeString(name);
-    LONG id = -2;
-    CComBSTR section("DefaultTrigger"), key(text.c_str());
-    Manager()->GetConfigInt(section, key, -2, &id);
-    if (id == -2) continue;
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (text.find(timer ? "timer" : "ext") == std::string::npos || text.find(action) == std::string::npos) continue;
-    if (timer && text.find("tag") != std::string::npos) continue;
-    found.push_back(text);
-  }
-  SafeArrayDestroy(array);
-  return found;
-}
-
-}  // namespace
-
 HRESULT CEventDialogService::OpenTriggerSetDialog(VARIANT* trigger) {
   if (!trigger) return E_POINTER;
   bool breakMode = false;
+  int timerAction = 0, externalAction = 0;
   if (trigger->vt == VT_I2) {
-    const SHORT v = trigger->iVal;
-    const bool timer = v >= 4 && v <= 6;
-    const bool external = (v >= 7 && v <= 9) || v == 31;
-    if (timer || external) {
-      const char* action = (v == 4 || v == 7) ? "on" : (v == 5 || v == 8) ? "off" : v == 31 ? "pulse" : "assert";
-      const std::size_t candidates = ActionTriggers(timer, action).size();
-      if (candidates < 2) return S_OK;
+    switch (trigger->iVal) {
+      case 4:
+      case 5:
+      case 6:
+        timerAction = trigger->iVal == 6 ? 3 : trigger->iVal - 3;
+        break;
+      case 7:
+      case 8:
+        externalAction = trigger->iVal - 6;
+        break;
+      case 9:
+        externalAction = 4;
+        break;
+      case 31:
+        externalAction = 3;
+        break;
+      default:
+        break;
     }
+    if (timerAction && ActionTriggerNames(true, timerAction).size() < 2) return S_OK;
+    if (externalAction && ActionTriggerNames(false, externalAction).size() < 2) return S_OK;
   } else {
     breakMode = (EventCapability("Connect") & 0x10) != 0;
   }
   VariantClear(trigger);
   trigger->vt = VT_UI4;
   trigger->ulVal = 0xFFFFFFFFu;
-  CEventCommonDlg dialog(9144, breakMode);
+  CEventTriggerSet dialog;
+  dialog.m_breakMode = breakMode;
+  dialog.m_timerAction = timerAction;
+  dialog.m_externalAction = externalAction;
   if (RunModal(dialog) != IDOK) return S_FALSE;
   trigger->ulVal = static_cast<ULONG>(static_cast<LONG>(dialog.m_chosenTrigger));
   return S_OK;

@@ -2,6 +2,10 @@
 #include <memory>
 
 #include "eventdlg.h"
+
+#include "com/objbase.h"
+#include "dbgwin/profile.h"
+#include "events.h"
 #include "eventfields.h"
 #include "oleaut/bstr.h"
 #include "options.h"
@@ -140,6 +144,21 @@ void CEventEntryVariable::ApplyFields(bool) {
 
 // --- the mask selector ---
 
+void CMaskedEntryDlg::SelectorInPlaceOf(CWnd& edit, CComboBox& selector, UINT id,
+                                        std::initializer_list<const char*> entries) {
+  // A drop-down list three times the edit's height, with its font and
+  // enabled state, takes its rectangle.
+  CRect rect;
+  edit.GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.bottom = rect.top + rect.Height() * 3;
+  edit.ShowWindow(SW_HIDE);
+  selector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, id);
+  selector.SetFont(edit.GetFont());
+  selector.EnableWindow(edit.IsWindowEnabled());
+  for (const char* entry : entries) selector.AddString(entry);
+}
+
 void CMaskedEntryDlg::SetupMask(const std::string& mask) {
   const LONG kind = EventCapability("AddressMask");
   CWnd* edit = GetDlgItem(m_maskEdit);
@@ -150,15 +169,7 @@ void CMaskedEntryDlg::SetupMask(const std::string& mask) {
     return;
   }
   if (kind == 2) return;
-  CRect rect;
-  edit->GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  rect.bottom = rect.top + rect.Height() * 3;
-  edit->ShowWindow(SW_HIDE);
-  m_maskSelector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, 10395);
-  m_maskSelector.SetFont(edit->GetFont());
-  m_maskSelector.EnableWindow(edit->IsWindowEnabled());
-  for (const char* entry : {"--", "1bit", "2bit"}) m_maskSelector.AddString(entry);
+  SelectorInPlaceOf(*edit, m_maskSelector, 10395, {"--", "1bit", "2bit"});
   const unsigned long value = std::strtoul(mask.c_str(), nullptr, 16);
   m_maskSelector.SetCurSel(value == 1 ? 1 : value == 3 ? 2 : 0);
 }
@@ -195,7 +206,8 @@ BOOL CEventEntryLine::OnInitDialog() {
   } else {
     SetDlgItemText(10127, (std::to_string(first) + "-" + std::to_string(last)).c_str());
     SetDlgItemText(10125, (Formatted(start) + "-" + Formatted(end)).c_str());
-    if (last >= 1 && last != first) SetText(e, &pilothub::IEventInfo::put_AddressE, "\"" + file + "\":" + std::to_string(last));
+    if (last >= 1 && last != first)
+      SetText(e, &pilothub::IEventInfo::put_AddressE, "\"" + file + "\":" + std::to_string(last));
   }
   SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
   return TRUE;
@@ -224,8 +236,9 @@ BOOL CEventEntryFunction::OnInitDialog() {
   e->get_AddressEValue(&end);
   SetText(e, &pilothub::IEventInfo::put_AddressS, Formatted(start));
   SetText(e, &pilothub::IEventInfo::put_AddressE, Formatted(end));
-  SetDlgItemText(10125,
-                 (EventCapability("AddressCompare") > 2 ? Formatted(start) + "-" + Formatted(end) : Formatted(start)).c_str());
+  SetDlgItemText(
+      10125,
+      (EventCapability("AddressCompare") > 2 ? Formatted(start) + "-" + Formatted(end) : Formatted(start)).c_str());
   SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
   return TRUE;
 }
@@ -275,11 +288,102 @@ BOOL CEventDetailSetDlg::OnInitDialog() {
   SetDlgItemText(10109, GetText(e, &pilothub::IEventInfo::get_ExternalMask).c_str());
   SetDlgItemText(10328, GetText(e, &pilothub::IEventInfo::get_Name).c_str());
   SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
-  if (EventCapability("External") == -1)
-    for (int id : {10108, 10109, 10671})
-      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  SetupRegisterOrRepeat();
+  SetupExternal();
+  ShowResolved(10111);
+  ShowResolved(10112);
   UpdateParts();
   return TRUE;
+}
+
+void CEventDetailSetDlg::SetupRegisterOrRepeat() {
+  CComboBox* selector = Combo(10448);
+  if (!selector) return;
+  const LONG repeat = EventCapability("Repeat");
+  selector->ResetContent();
+  m_registers.clear();
+  if (repeat == -1) {
+    SetDlgItemText(10670, Text(17761).c_str());
+    std::string names = dbgwin::ConfigString(Manager(), "Event", "Register", "");
+    std::size_t from = 0;
+    while (from <= names.size() && !names.empty()) {
+      const std::size_t comma = names.find(',', from);
+      std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      if (!name.empty()) m_registers.push_back(name);
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    for (const std::string& name : m_registers) selector->AddString(name.c_str());
+    const int at = selector->FindStringExact(-1, GetText(m_event.Get(), &pilothub::IEventInfo::get_Register).c_str());
+    selector->SetCurSel(at);
+    if (m_registers.empty()) {
+      Enable(10448, false);
+      Enable(10670, false);
+    }
+    return;
+  }
+  SetDlgItemText(10670, Text(17762).c_str());
+  selector->AddString(Text(10636).c_str());
+  selector->AddString(Text(10635).c_str());
+  SHORT value = 16;
+  if (m_event) m_event->get_Repeat(&value);
+  selector->SetCurSel(value != 16 ? 1 : 0);
+  if (repeat != 1) {
+    selector->SetCurSel(repeat == -2 ? 0 : 1);
+    Enable(10448, false);
+    Enable(10670, false);
+  }
+}
+
+void CEventDetailSetDlg::SetupExternal() {
+  const LONG external = EventCapability("External");
+  if (external == -1) {
+    for (int id : {10108, 10109, 10671, 10473})
+      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+    return;
+  }
+  CWnd* pattern = GetDlgItem(10108);
+  if (external <= 0 || external == 2 || !pattern) return;
+  // A selector of "0", "1" (and "-" for 3) in place of the pattern edit.
+  for (int id : {10109, 10473})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  SetDlgItemText(10671, Text(17764).c_str());
+  if (external == 3)
+    SelectorInPlaceOf(*pattern, m_externalSelector, 10396, {"0", "1", "-"});
+  else
+    SelectorInPlaceOf(*pattern, m_externalSelector, 10396, {"0", "1"});
+  const std::string value = GetText(m_event.Get(), &pilothub::IEventInfo::get_External);
+  const std::string mask = GetText(m_event.Get(), &pilothub::IEventInfo::get_ExternalMask);
+  int select = std::strtoul(value.c_str(), nullptr, 16) != 0 ? 1 : 0;
+  if (external == 3 && mask.empty()) select = 2;
+  m_externalSelector.SetCurSel(select);
+}
+
+void CEventDetailSetDlg::ShowResolved(int field) {
+  const int label = field == 10111 ? 10446 : 10447;
+  const std::string text = ItemText(field);
+  if (text.empty() || !m_event) {
+    SetDlgItemText(label, "");
+    return;
+  }
+  zc::ComPtr<pilothub::IEventInfo> probe;
+  if (FAILED(CoCreateInstance(pilothub::CLSID_EventInfo, nullptr, CLSCTX_INPROC_SERVER, pilothub::IID_IEventInfo,
+                              reinterpret_cast<void**>(probe.GetAddressOf()))) ||
+      !probe)
+    return;
+  probe->CopyFrom(m_event.Get());
+  SetText(probe.Get(), field == 10111 ? &pilothub::IEventInfo::put_AddressS : &pilothub::IEventInfo::put_AddressE,
+          text);
+  probe->put_AddressType(-1);
+  probe->ResolveAddress(0);
+  LONG value = 0;
+  if (field == 10111)
+    probe->get_AddressSValue(&value);
+  else
+    probe->get_AddressEValue(&value);
+  SetDlgItemText(label, ("(" + Formatted(value) + ")").c_str());
 }
 
 int CEventDetailSetDlg::CheckFlags(int id) const {
@@ -304,7 +408,8 @@ int CEventDetailSetDlg::CheckFlags(int id) const {
 
 bool CEventDetailSetDlg::UpdateControlStates() {
   const bool isEvent = CEventCommonDlg::UpdateControlStates();
-  for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328}) Enable(id, isEvent);
+  for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328})
+    Enable(id, isEvent);
   if (isEvent && m_hWnd) UpdateParts();
   return isEvent;
 }
@@ -330,9 +435,22 @@ void CEventDetailSetDlg::UpdateParts() {
   Enable(10117, dc >= 1 && !HasWord(status, {"register"}));
   const bool sized = dc >= 1 ? EventCapability("DataMaskType") != 0 : EventCapability("DataMaskChange") != 0;
   Enable(10449, sized && !HasWord(status, {"register"}));
-  const bool external = EventCapability("External") > 0;
+  bool external = EventCapability("External") > 0;
+  if (external)
+    if (CComboBox* statuses = Combo(10107)) {
+      bool listed = false;
+      for (int i = 0; i < statuses->GetCount(); ++i) {
+        CString entry;
+        statuses->GetLBText(i, entry);
+        listed = listed || LowerText(static_cast<const char*>(entry)).rfind("external", 0) == 0;
+      }
+      if (listed) external = HasWord(status, {"external"});
+    }
   Enable(10108, external);
   Enable(10109, external);
+  if (m_externalSelector.m_hWnd) m_externalSelector.EnableWindow(external ? TRUE : FALSE);
+  const bool registerOrRepeat = !m_registers.empty() ? HasWord(status, {"register"}) : EventCapability("Repeat") == 1;
+  Enable(10448, registerOrRepeat);
 }
 
 BOOL CEventDetailSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -345,6 +463,7 @@ BOOL CEventDetailSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
           if (size->GetItemData(i) == 0) size->SetCurSel(i);
     if (id == 10110 || id == 10114 || id == 10107) UpdateParts();
   }
+  if (HIWORD(wParam) == EN_CHANGE && (LOWORD(wParam) == 10111 || LOWORD(wParam) == 10112)) ShowResolved(LOWORD(wParam));
   return handled;
 }
 
@@ -396,8 +515,26 @@ void CEventDetailSetDlg::ApplyFields(bool) {
   if (EventCapability("DataMaskType") != 0)
     if (CComboBox* size = Combo(10449))
       if (size->GetCurSel() >= 0) e->put_DataType(static_cast<SHORT>(size->GetItemData(size->GetCurSel())));
-  SetText(e, &pilothub::IEventInfo::put_External, ItemText(10108));
-  SetText(e, &pilothub::IEventInfo::put_ExternalMask, ItemText(10109));
+  const LONG external = EventCapability("External");
+  if (m_externalSelector.m_hWnd) {
+    const int at = m_externalSelector.GetCurSel();
+    const int value = at == 1 ? 1 : 0, mask = at == 2 ? 0 : 1;
+    if (external == 3 && at == 2) {
+      SetText(e, &pilothub::IEventInfo::put_External, "");
+      SetText(e, &pilothub::IEventInfo::put_ExternalMask, "");
+    } else {
+      SetText(e, &pilothub::IEventInfo::put_External, std::to_string(value));
+      SetText(e, &pilothub::IEventInfo::put_ExternalMask, external == 3 ? "0" : std::to_string(mask));
+    }
+  } else {
+    SetText(e, &pilothub::IEventInfo::put_External, ItemText(10108));
+    SetText(e, &pilothub::IEventInfo::put_ExternalMask, ItemText(10109));
+  }
+  if (!m_registers.empty()) {
+    SetText(e, &pilothub::IEventInfo::put_Register, ItemText(10448));
+  } else if (EventCapability("Repeat") == 1 && Combo(10448)) {
+    e->put_Repeat(Combo(10448)->GetCurSel() > 0 ? 17 : 16);
+  }
   SetText(e, &pilothub::IEventInfo::put_Name, ItemText(10328));
   if (changed) e->put_AddressType(3);
 }

@@ -1,5 +1,12 @@
 #include "eventdlg.h"
 
+#include "addressinput.h"
+#include "mfc/resscope.h"
+#include "dbgwin/debugobject.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "symstore/omfplace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,6 +19,7 @@
 #include "oleaut/safearray.h"
 #include "options.h"
 #include "ui/msgbox.h"
+#include "shell/htmlhelp.h"
 #include "com/objbase.h"
 #include "symstore/evalobjects.h"
 #include "ui/input.h"
@@ -20,6 +28,8 @@
 namespace stopview {
 
 namespace {
+
+constexpr UINT kCheckLeftFieldMessage = WM_APP + 0x21;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,7 +89,8 @@ void Put(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*put)(BSTR), co
 
 void OpenTraceTrigger() {
   zc::ComPtr<IDispatch> trace;
-  if (dbgwin::LookupObject(Addin().app, "HistView.Service", IID_IDispatch, reinterpret_cast<void**>(trace.GetAddressOf())))
+  if (dbgwin::LookupObject(Addin().app, "HistView.Service", IID_IDispatch,
+                           reinterpret_cast<void**>(trace.GetAddressOf())))
     zo::Invoke(trace.Get(), "OpenSrcdlgTraceTrigger", DISPATCH_METHOD, {});
 }
 
@@ -330,13 +341,39 @@ BOOL CEventCommonDlg::OnInitDialog() {
 }
 
 void CEventCommonDlg::OnOK() {
+  // The field left for OK is checked first; a failed check keeps the
+  // focus there and the dialog open.
+  if (CWnd* ok = GetDlgItem(IDOK); ok && ::GetFocus() != ok->m_hWnd) {
+    HWND focus = ::GetFocus();
+    for (HWND w = focus; w && w != m_hWnd; w = ::GetParent(w)) {
+      const int id = ::GetDlgCtrlID(w);
+      if (::GetParent(w) == m_hWnd && CheckFlags(id) >= 0 && !FieldPasses(id)) return;
+    }
+    ok->SetFocus();
+    if (::GetFocus() != ok->m_hWnd) return;
+  }
   ApplyToEvent(true);
   if (CommitEvent()) EndDialog(IDOK);
 }
 
+LRESULT CEventCommonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCheckLeftFieldMessage) {
+    CheckLeftField(static_cast<int>(wParam));
+    return 0;
+  }
+  if (message == WM_HELP) {
+    const std::string path = zaddin::GetCpuHelpPath(Addin().app, m_helpTopic);
+    if (!path.empty() && !m_helpTopic.empty()) HtmlHelp(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
-  if (code == EN_KILLFOCUS || code == CBN_KILLFOCUS) CheckLeftField(static_cast<int>(id));
+  // The check runs once the focus has settled on the control it went to.
+  if ((code == EN_KILLFOCUS || code == CBN_KILLFOCUS) && CheckFlags(static_cast<int>(id)) >= 0)
+    PostMessage(kCheckLeftFieldMessage, id);
   if (id == 10076 && code == BN_CLICKED) {
     OpenDetail();
     return TRUE;
@@ -385,8 +422,8 @@ bool EvaluationCheck(const std::string& text, int flags) {
   if (flags & 2) {
     zc::ComPtr<pilothub::ITargetCommand> target;
     LONG width = 0;
-    if (Events() &&
-        SUCCEEDED(Events()->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(target.GetAddressOf()))))
+    if (Events() && SUCCEEDED(Events()->QueryInterface(pilothub::IID_ITargetCommand,
+                                                       reinterpret_cast<void**>(target.GetAddressOf()))))
       target->GetConnectionType(0, &width);
     const ULONG limit = width == 8 ? 0xFFu : width == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     if (static_cast<ULONG>(value) > limit) {
@@ -417,16 +454,19 @@ void CEventCommonDlg::CheckLeftField(int id) {
   HWND to = ::GetFocus();
   if (!to || to == field->m_hWnd || ::IsChild(field->m_hWnd, to)) return;
   if (to == ::GetDlgItem(m_hWnd, IDCANCEL) && (::GetKeyState(VK_TAB) & 0x8000) == 0) return;
+  if (!FieldPasses(id)) field->SetFocus();
+}
+
+bool CEventCommonDlg::FieldPasses(int id) {
+  const int flags = CheckFlags(id);
+  if (flags < 0) return true;
   const std::string text = ItemText(id);
-  bool passed = true;
   if (id == 10129) {
     std::string start, end;
     SplitAddressText(text, start, end);
-    passed = EvaluationCheck(start, flags) && EvaluationCheck(end, flags);
-  } else {
-    passed = EvaluationCheck(text, flags);
+    return EvaluationCheck(start, flags) && EvaluationCheck(end, flags);
   }
-  if (!passed) field->SetFocus();
+  return EvaluationCheck(text, flags);
 }
 
 BOOL CEventCommonDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -555,11 +595,90 @@ BOOL CEventSetDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CEventSetDlg::OpenAddressInput() {
+  CAddressInputSheet sheet(this);
+  sheet.m_page.m_file = m_sheetFile;
+  sheet.m_page.m_function = m_sheetFunction;
+  sheet.m_page.m_variable = m_sheetVariable;
+  INT_PTR answer;
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    answer = sheet.DoModal();
+  }
+  if (answer != IDOK) return;
+  m_sheetUsed = true;
+  m_sheetAddress = sheet.m_page.m_address;
+  m_sheetType = sheet.m_page.m_addressType;
+  m_sheetFile = sheet.m_page.m_foundFile.empty() ? sheet.m_page.m_file : sheet.m_page.m_foundFile;
+  m_sheetFunction = sheet.m_page.m_function;
+  m_sheetVariable = sheet.m_page.m_variable;
+  SetDlgItemText(10129, m_sheetAddress.c_str());
+  if (CWnd* address = GetDlgItem(10129)) address->SetFocus();
+}
+
+BOOL CEventSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 10130 && HIWORD(wParam) == BN_CLICKED) {
+    OpenAddressInput();
+    return TRUE;
+  }
+  return CEventCommonDlg::OnCommand(wParam, lParam);
+}
+
+namespace {
+
+// The name the object-file manager gives a source file; empty when it
+// knows none of that name.
+std::string KnownSourceName(const std::string& file) {
+  zc::ComPtr<IDispatch> source = dbgwin::NewDispatchObject(symstore::CLSID_OmfSource, symstore::IID_IOmfSource);
+  CComVariant name(file.c_str());
+  if (!source || zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {name}) != S_OK) return std::string();
+  BSTR text = nullptr;
+  zo::Invoke(source.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&text)});
+  std::string known = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return known;
+}
+
+}  // namespace
+
 void CEventSetDlg::ApplyFields(bool) {
   pilothub::IEventInfo* e = m_event.Get();
   if (!e) return;
   if (!m_breakMode) e->put_AddressType(-1);
   std::string text = ItemText(10129);
+  if (m_sheetUsed && text == m_sheetAddress) e->put_AddressType(static_cast<SHORT>(m_sheetType));
+  SHORT type = -1;
+  e->get_AddressType(&type);
+  bool ok = true;
+  const auto checkFile = [&]() {
+    if (m_sheetFile.empty()) return true;
+    const std::string known = KnownSourceName(m_sheetFile);
+    if (known.empty()) return false;
+    Put(e, &pilothub::IEventInfo::put_SourceFile, known);
+    return true;
+  };
+  if (type == 2) {
+    const std::size_t colon = text.rfind(':');
+    ok = colon != std::string::npos && checkFile();
+    const long line = ok ? std::strtol(text.c_str() + colon + 1, nullptr, 10) : 0;
+    ok = ok && line > 0;
+    if (ok) {
+      e->put_LineS(line);
+      Put(e, &pilothub::IEventInfo::put_Symbol, std::to_string(line));
+    }
+  } else if (type == 1) {
+    ok = checkFile();
+    if (ok) {
+      Put(e, &pilothub::IEventInfo::put_FunctionName, m_sheetFunction);
+      Put(e, &pilothub::IEventInfo::put_Symbol, m_sheetFunction);
+    }
+  } else if (type == 0) {
+    ok = checkFile();
+    if (ok)
+      Put(e, &pilothub::IEventInfo::put_Symbol,
+          m_sheetFunction.empty() ? m_sheetVariable : m_sheetFunction + ":" + m_sheetVariable);
+  }
+  if (!ok) e->put_AddressType(-1);
   if (HasAny(StatusText(), {"register"})) {
     Put(e, &pilothub::IEventInfo::put_Register, text);
     e->put_AddressCondition(0);
@@ -574,6 +693,21 @@ void CEventSetDlg::ApplyFields(bool) {
   Put(e, &pilothub::IEventInfo::put_AddressS, start);
   Put(e, &pilothub::IEventInfo::put_AddressE, end);
   e->put_AddressCondition(static_cast<SHORT>(condition));
+  if (m_handle == 0 && EventCapability("DataMaskType") != 0 && !start.empty()) {
+    // A new event takes its data size from the object the address names.
+    zc::ComPtr<symstore::IEvaluate> evaluate;
+    if (dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                             reinterpret_cast<void**>(evaluate.GetAddressOf()))) {
+      CComBSTR expression(start.c_str());
+      zc::ComPtr<IDispatch> made;
+      zc::ComPtr<symstore::IEvalResult> result;
+      LONG size = 0;
+      if (SUCCEEDED(evaluate->EvaluateValue(expression, made.GetAddressOf())) && made &&
+          SUCCEEDED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))) &&
+          SUCCEEDED(result->GetSize(&size)) && (size == 1 || size == 2 || size == 4))
+        e->put_DataType(static_cast<SHORT>(size == 4 ? 3 : size));
+    }
+  }
   std::string dataStart = ItemText(10119), dataEnd = ItemText(10120);
   SHORT dc = 0;
   e->get_DataCondition(&dc);
@@ -787,6 +921,60 @@ void CEventSeqSet::OnOK() {
   EndDialog(IDOK);
 }
 
+// --- CEventTriggerSet ---
+
+std::vector<std::string> ActionTriggerNames(bool timer, int action) {
+  std::vector<std::string> found;
+  if (!Events() || !Manager()) return found;
+  const char* word = action == 1 ? "on" : action == 2 ? "off" : action == 3 ? (timer ? "assert" : "pulse") : "assert";
+  for (const std::string& name : TakeNames([](VARIANT v) { return Events()->GetTriggerNameList(v); })) {
+    LONG id = -2;
+    CComBSTR section("DefaultTrigger"), key(name.c_str());
+    Manager()->GetConfigInt(section, key, -2, &id);
+    if (id == -2) continue;
+    const std::string lower = Lower(name);
+    if (lower.find(timer ? "timer" : "ext") == std::string::npos || lower.find(word) == std::string::npos) continue;
+    if (timer && lower.find("tag") != std::string::npos) continue;
+    found.push_back(name);
+  }
+  return found;
+}
+
+CEventTriggerSet::CEventTriggerSet(CWnd* parent) : CEventCommonDlg(9144, false, parent) {}
+
+BOOL CEventTriggerSet::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  const bool action = m_timerAction != 0 || m_externalAction != 0;
+  SetWindowText(Text(action ? 17625 : 17624).c_str());
+  m_helpTopic = action ? "html\\DBG_DLG_EventTriggerSelect.htm" : "html\\DBG_DLG_EventTrigger.htm";
+  return TRUE;
+}
+
+void CEventTriggerSet::FillTriggerList() {
+  if (m_timerAction == 0 && m_externalAction == 0) {
+    CEventCommonDlg::FillTriggerList();
+    return;
+  }
+  CComboBox* trigger = Combo(10100);
+  if (!trigger) return;
+  trigger->ResetContent();
+  const std::string ini = IniPath();
+  for (const std::string& name :
+       ActionTriggerNames(m_timerAction != 0, m_timerAction ? m_timerAction : m_externalAction)) {
+    LONG id = -2;
+    CComBSTR section("DefaultTrigger"), key(name.c_str());
+    Manager()->GetConfigInt(section, key, -2, &id);
+    trigger->SetItemData(trigger->AddString(TriggerText(ini, name).c_str()),
+                         static_cast<DWORD_PTR>(static_cast<std::uint16_t>(id)));
+  }
+  trigger->SetCurSel(trigger->GetCount() > 0 ? 0 : -1);
+}
+
+void CEventTriggerSet::OnOK() {
+  m_chosenTrigger = SelectedTrigger();
+  EndDialog(IDOK);
+}
+
 // --- CEventSeqClearSet ---
 
 CEventSeqClearSet::CEventSeqClearSet(int mode, CWnd* parent) : CDialog(9134, parent), m_mode(mode) {}
@@ -843,7 +1031,8 @@ void RunAndOrFlow(CWnd* parent, DWORD handle, HandleList members, SHORT trigger,
   VARIANT list = HandleArray(dialog.m_members);
   if (list.vt == VT_EMPTY) return;
   if (handle != 0) {
-    RegisterWithRetry(parent, chosen, [&] { return Events()->SetEventConnection(handle, list, type, chosen, nullptr); });
+    RegisterWithRetry(parent, chosen,
+                      [&] { return Events()->SetEventConnection(handle, list, type, chosen, nullptr); });
   } else if (ConfirmEventChange(dialog.m_members, type)) {
     RegisterWithRetry(parent, chosen, [&] { return Events()->CreateEventConnection(list, type, chosen, nullptr); });
   }

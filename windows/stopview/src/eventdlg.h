@@ -4,6 +4,7 @@
 // and the flows that register what they give.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class CEventCommonDlg : public CDialog {
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The detail button: the working event copied into the detail dialog;
   // its OK ends this dialog with 255.
   void OpenDetail();
@@ -52,6 +54,8 @@ class CEventCommonDlg : public CDialog {
   // A field left for another control: its check; a failure puts the
   // focus back.
   void CheckLeftField(int id);
+  // The field's check now (true for a field without one).
+  bool FieldPasses(int id);
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;
@@ -71,11 +75,18 @@ class CEventSetDlg : public CEventCommonDlg {
   static std::vector<std::string>& History(int field);
   static void Remember(int field, const std::string& text);
   bool CommitEvent() override;
+  // What the address input sheet gave (its text, type, file, function and
+  // variable).
+  std::string m_sheetAddress, m_sheetFile, m_sheetFunction, m_sheetVariable;
+  int m_sheetType = -1;
+  bool m_sheetUsed = false;
+  void OpenAddressInput();
   int CheckFlags(int id) const override;
 
  protected:
   BOOL OnInitDialog() override;
   void ApplyFields(bool commit) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 // A registration with the resource request and the failure report; the
@@ -146,6 +157,27 @@ class CEventSeqNameDlg : public CDialog {
 // again while the same sequence dialog stays open.
 HandleList& RemovedSequenceMembers();
 
+// The trigger-action choice (template 9144): without an action the
+// common trigger list; with a timer (1 on, 2 off, 3 assert) or external
+// action (1 on, 2 off, 3 pulse, 4 assert) only the triggers of that
+// action.
+class CEventTriggerSet : public CEventCommonDlg {
+ public:
+  explicit CEventTriggerSet(CWnd* parent = nullptr);
+  int m_timerAction = 0;
+  int m_externalAction = 0;
+  void FillTriggerList() override;
+  bool CommitEvent() override { return true; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+// The trigger names of a timer or external action (lower case), those with
+// an id in section "DefaultTrigger".
+std::vector<std::string> ActionTriggerNames(bool timer, int action);
+
 // The candidates of a member list: the members first, then every other
 // event the server offers that neither list holds.
 HandleList ConnectionCandidates(const HandleList& members, const HandleList& other);
@@ -178,6 +210,8 @@ class CMaskedEntryDlg : public CEventCommonDlg {
   int m_maskEdit = 10126;
   void SetupMask(const std::string& mask);
   std::string MaskText();
+  // A selector of those entries in place of an edit.
+  void SelectorInPlaceOf(CWnd& edit, CComboBox& selector, UINT id, std::initializer_list<const char*> entries);
 };
 
 class CEventEntryLine : public CMaskedEntryDlg {
@@ -203,12 +237,19 @@ class CEventDetailSetDlg : public CMaskedEntryDlg {
   explicit CEventDetailSetDlg(bool breakMode, CWnd* parent = nullptr);
   bool UpdateControlStates() override;
   int CheckFlags(int id) const override;
+  CComboBox m_externalSelector;
+  std::vector<std::string> m_registers;
+  // The resolved address of a start (10111) or end (10112) text, shown in
+  // its label.
+  void ShowResolved(int field);
 
  protected:
   BOOL OnInitDialog() override;
   void ApplyFields(bool commit) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void UpdateParts();
+  void SetupRegisterOrRepeat();
+  void SetupExternal();
 };
 
 // The entries a template gives a selector in its text ("a|b|c"), when the

@@ -3,6 +3,7 @@
 #include "addin.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/triggerview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
@@ -14,15 +15,9 @@ pilothub::IManager* Manager() { return Addin().manager; }
 namespace {
 
 bool ReadArray(SAFEARRAY* array, HandleList& out) {
-  if (!array || SafeArrayGetDim(array) != 1) return false;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    DWORD handle = 0;
-    if (FAILED(SafeArrayGetElement(array, &i, &handle))) return false;
-    out.push_back(handle);
-  }
+  std::vector<std::uint32_t> ids;
+  if (!dbgwin::ReadIdArray(array, ids)) return false;
+  out.assign(ids.begin(), ids.end());
   return true;
 }
 

@@ -37,7 +37,8 @@ CBreakWarningDlg::CBreakWarningDlg(const std::string& text, bool singleButton, C
 BOOL CBreakWarningDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetDlgItemText(10097, m_text.c_str());
-  if (CWnd* icon = GetDlgItem(10098)) icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIcon(HINSTANCE(), IDI_WARNING).v), 0);
+  if (CWnd* icon = GetDlgItem(10098))
+    icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIcon(HINSTANCE(), IDI_WARNING).v), 0);
   if (CWnd* hidden = GetDlgItem(m_singleButton ? IDCANCEL : 9)) hidden->ShowWindow(SW_HIDE);
   return TRUE;
 }
@@ -178,7 +179,8 @@ BOOL CExternalOptionPage::OnInitDialog() {
   UINT checked = 10422;
   for (const auto& d : kDurations)
     if (d.duration == stored && d.id != 10422) checked = d.id;
-  for (const auto& d : kDurations) CheckDlgButton(static_cast<int>(d.id), d.id == checked ? BST_CHECKED : BST_UNCHECKED);
+  for (const auto& d : kDurations)
+    CheckDlgButton(static_cast<int>(d.id), d.id == checked ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
 
@@ -300,7 +302,8 @@ BOOL CExternalOptionICEVornPage::OnApply() {
   if (m_hWnd) ReadControls();
   Events()->SetTriggerOutLevel(m_level);
   if (m_level != m_initialLevel && Manager()) Manager()->SetProfileModified(1);
-  const LONG duration = m_kind == 4 ? static_cast<LONG>(0x80000000u) : EncodeDuration(m_enable != FALSE, m_number, m_unit);
+  const LONG duration =
+      m_kind == 4 ? static_cast<LONG>(0x80000000u) : EncodeDuration(m_enable != FALSE, m_number, m_unit);
   const HRESULT hr = Events()->SetTriggerOutTime(duration);
   if (FAILED(hr)) {
     ReportFailure(hr);

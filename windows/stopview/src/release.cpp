@@ -43,11 +43,7 @@ std::vector<int> CEventReleaseWnd::SelectedRows() const {
   return rows;
 }
 
-void CEventReleaseWnd::OnPaint() {
-  Default();
-  CClientDC dc(this);
-  DrawVisibleItems(&dc);
-}
+void CEventReleaseWnd::OnPaint() { PaintRowsOverTree(); }
 
 // --- CEventRelease ---
 
@@ -108,6 +104,10 @@ BOOL CEventRelease::OnInitDialog() {
     if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
       m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(255, 255, 255));
     m_list.SetImageList(&m_images, TVSIL_NORMAL);
+  }
+  if (auto* toggle = static_cast<CButton*>(GetDlgItem(10137)); toggle && m_toggleBitmap.LoadBitmap(8269)) {
+    toggle->ModifyStyle(0, BS_BITMAP | BS_CENTER);
+    toggle->SetBitmap(static_cast<HBITMAP>(m_toggleBitmap.GetSafeHandle().v));
   }
   m_list.Refresh();
   UpdateCheck();

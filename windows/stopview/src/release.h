@@ -8,6 +8,7 @@
 
 #include "events.h"
 #include "mfc/dialog.h"
+#include "mfc/gdi.h"
 #include "toolkit/treectrl.h"
 
 namespace stopview {
@@ -36,6 +37,7 @@ class CEventRelease : public CDialog {
   LONG m_shortageKind = 0;
   CEventReleaseWnd m_list;
   CImageList m_images;
+  CBitmap m_toggleBitmap;
 
   // The holders of the resource without the requested handles.
   void ReadHolders();

@@ -115,8 +115,7 @@ HRESULT CService::OpenBreakReleaseDialog(VARIANT* result) {
   VariantClear(result);
   result->vt = VT_UI4;
   result->ulVal = 0;
-  if (Events() && Events()->IsNoShortagePending() == S_OK && RunEventRelease(nullptr, {}, 2) == IDOK)
-    result->ulVal = 1;
+  if (Events() && Events()->IsNoShortagePending() == S_OK && RunEventRelease(nullptr, {}, 2) == IDOK) result->ulVal = 1;
   return S_OK;
 }
 
@@ -203,8 +202,7 @@ HRESULT CService::OpenAndOrSetDialog(LONG handle, VARIANT* events, SHORT trigger
              : E_FAIL;
 }
 
-HRESULT CService::OpenSeqSetDialog(LONG handle, VARIANT* events, VARIANT* clearEvents, SHORT trigger,
-                                   SHORT openClear) {
+HRESULT CService::OpenSeqSetDialog(LONG handle, VARIANT* events, VARIANT* clearEvents, SHORT trigger, SHORT openClear) {
   return Addin().eventDialog ? Addin().eventDialog->OpenSeqSetDialog(static_cast<ULONG>(handle), events, clearEvents,
                                                                      trigger, openClear, -1)
                              : E_FAIL;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debuggerfakes/fakeeventinfo.h"
+#include "addressinput.h"
 #include "eventdlg.h"
 #include "eventfields.h"
 #include "options.h"
@@ -159,6 +160,23 @@ TEST_F(EventDialogTest, OkRegistersANewEventAndReportsAFailure) {
   EXPECT_EQ((std::vector<LONG>{static_cast<LONG>(0xE1069512u)}), events_->shownErrors);
 }
 
+TEST_F(EventDialogTest, OkFromAFieldThatFailsItsCheckKeepsTheDialogOpen) {
+  auto info = Info();
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  bool stayed = false;
+  zt::ModalHookScope hook([&](HWND window) {
+    HWND data = GetDlgItem(window, 10119);
+    SetWindowTextA(data, "5");  // nothing evaluates it here
+    SetFocus(data);
+    zui::PressDialogButton(window, IDOK);
+    stayed = IsWindow(window) && events_->Count("AddEventInfo") == 0;
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
+  EXPECT_TRUE(stayed);
+}
+
 TEST_F(EventDialogTest, ConnectMaxRefusesTooManyMembers) {
   events_->configInts["Event/ConnectMax"] = 4;
   events_->configInts["Event/Connect"] = 1;
@@ -197,6 +215,28 @@ TEST_F(EventDialogTest, ASingleTimerCandidateNeedsNoTriggerDialog) {
   EXPECT_EQ(S_OK, stopview::Addin().eventDialog->OpenTriggerSetDialog(&trigger));
   EXPECT_EQ(VT_I2, trigger.vt);
   EXPECT_EQ(4, trigger.iVal);
+}
+
+TEST_F(EventDialogTest, ATimerActionListsOnlyItsTriggersAndGivesTheChosenId) {
+  events_->triggers = {{"TimerOn", 40}, {"TimerOnB", 42}, {"TimerOff", 41}, {"TagTimerOn", 43}, {"Break", 0}};
+  for (const auto& [name, id] : events_->triggers) events_->configInts["DefaultTrigger/" + name] = id;
+  std::vector<std::string> listed;
+  std::string caption;
+  zt::ModalHookScope hook([&](HWND window) {
+    listed = Entries(GetDlgItem(window, 10100));
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof text);
+    caption = text;
+    SendMessageA(GetDlgItem(window, 10100), CB_SETCURSEL, 1, 0);
+    zui::PressDialogButton(window, IDOK);
+  });
+  VARIANT trigger = I2(4);
+  EXPECT_EQ(S_OK, stopview::Addin().eventDialog->OpenTriggerSetDialog(&trigger));
+  EXPECT_EQ((std::vector<std::string>{"Timer on", "TimerOnB"}), listed)
+      << "Breakpoint.ini texts; no tag timer, no other action";
+  EXPECT_EQ("Trigger Action Selection", caption);
+  EXPECT_EQ(VT_UI4, trigger.vt);
+  EXPECT_EQ(42u, trigger.ulVal);
 }
 
 TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking) {
@@ -239,11 +279,37 @@ TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelecto
   EXPECT_EQ(3, info->numbers["AddressType"]);
 }
 
+TEST_F(EventDialogTest, AnExternalSelectorWithADashStoresNoPatternAndNoMask) {
+  events_->configInts["Event/External"] = 3;
+  events_->configInts["Event/Repeat"] = 1;
+  auto info = Info();
+  info->texts["External"] = "1";
+  info->texts["ExternalMask"] = "1";
+  info->numbers["Repeat"] = 17;
+  stopview::CEventDetailSetDlg dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    HWND selector = GetDlgItem(window, 10396);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "-"}), Entries(selector));
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(selector, CB_GETCURSEL, 0, 0))) << "pattern 1";
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, 10108)));
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(GetDlgItem(window, 10448), CB_GETCURSEL, 0, 0))) << "repeat 17";
+    SendMessageA(selector, CB_SETCURSEL, 2, 0);
+    SendMessageA(GetDlgItem(window, 10448), CB_SETCURSEL, 0, 0);
+    dialog.ApplyToEvent(false);
+  });
+  EXPECT_EQ("", info->texts["External"]);
+  EXPECT_EQ("", info->texts["ExternalMask"]);
+  EXPECT_EQ(16, info->numbers["Repeat"]);
+}
+
 TEST_F(EventDialogTest, TheAddressTypeChoosesTheDialog) {
   const struct {
     SHORT type;
     const char* caption;
-  } cases[] = {{0, "Variable Event"}, {1, "Function Event"}, {2, "Line Event"}, {3, "Event Detail"}, {-1, "Event Settings"}};
+  } cases[] = {
+      {0, "Variable Event"}, {1, "Function Event"}, {2, "Line Event"}, {3, "Event Detail"}, {-1, "Event Settings"}};
   for (const auto& c : cases) {
     auto info = Info();
     info->numbers["AddressType"] = c.type;
@@ -347,7 +413,9 @@ TEST_F(EventDialogTest, UsedAddressTextsComeBackNewestFirst) {
   auto info = Info();
   stopview::CEventSetDlg dialog(false);
   dialog.m_event = info;
-  Run(dialog, [&](HWND window) { EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), Entries(GetDlgItem(window, 10129))); });
+  Run(dialog, [&](HWND window) {
+    EXPECT_EQ((std::vector<std::string>{"MAIN", "0x100"}), Entries(GetDlgItem(window, 10129)));
+  });
 }
 
 TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
@@ -371,7 +439,10 @@ TEST_F(EventDialogTest, TheDetailButtonHandsACopyToTheDetailDialog) {
   });
   EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
   EXPECT_EQ(2, opened);
-  ASSERT_EQ(1u, infos.made.size());
+  // The copy, then the probes that resolve the start text for its label.
+  ASSERT_GE(infos.made.size(), 2u);
+  EXPECT_EQ("0x40", infos.made[0]->texts["AddressS"]);
+  EXPECT_EQ((std::vector<std::string>{"CopyFrom", "ResolveAddress 0"}), infos.made[1]->calls);
   EXPECT_EQ("0x40", shownStart) << "the detail dialog edits a copy of the working event";
 }
 
@@ -384,6 +455,21 @@ TEST_F(EventDialogTest, TheFieldCheckPassesEmptyTextsAndNeedsWholeNumbersAndTheE
   EXPECT_TRUE(stopview::WholeNumber(" 0x10 ", value));
   EXPECT_EQ(16u, value);
   EXPECT_FALSE(stopview::WholeNumber("-1", value));
+}
+
+TEST_F(EventDialogTest, TheAddressInputJoinsFileFunctionAndVariable) {
+  stopview::CEventSupportProperty1 page;
+  page.m_lineMode = false;
+  page.m_file = "a.c";
+  page.m_function = "f";
+  page.m_variable = "&v";
+  ASSERT_TRUE(page.BuildAddress());
+  EXPECT_EQ("&\"a.c\":f:v", page.m_address);
+  EXPECT_EQ(-1, page.m_addressType) << "nothing found without the object-file manager";
+  // A source line needs a known file: without one the page stays open.
+  page.m_lineMode = true;
+  page.m_line = "12";
+  EXPECT_FALSE(page.BuildAddress());
 }
 
 TEST_F(EventDialogTest, BreakpointIniGivesTriggerTextsAndKindsInFileOrder) {

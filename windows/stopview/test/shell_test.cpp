@@ -48,8 +48,8 @@ TEST_F(StopViewTest, AHostWithoutTheScriptHostRefusesTheAddin) {
 
 TEST_F(StopViewTest, TheObjectsComeByNameFromTheirClassFactories) {
   ASSERT_EQ(S_OK, Connect());
-  for (const char* name : {"StopView.Service", "StopView.eventenable", "StopView.BreakMap", "StopView.EventDialogService",
-                           "StopView.Version"}) {
+  for (const char* name : {"StopView.Service", "StopView.eventenable", "StopView.BreakMap",
+                           "StopView.EventDialogService", "StopView.Version"}) {
     CComBSTR text(name);
     zc::ComPtr<IDispatch> object;
     EXPECT_EQ(S_OK, command_->get_Object(text, object.GetAddressOf()));
@@ -112,7 +112,10 @@ TEST_P(StopViewKeys, TheKeysHeldChooseTheKindOfALineBreak) {
   events_->settableWhileRunning = true;
   zui::SetKeyState(VK_SHIFT, c.shift);
   zui::SetKeyState(VK_CONTROL, c.ctrl);
-  auto item = DebugItem({{"Attribute", 2}, {"SourceLineNumber", 5}, {"EndSourceLineNumber", 5}, {"SlipLineNumber", 1},
+  auto item = DebugItem({{"Attribute", 2},
+                         {"SourceLineNumber", 5},
+                         {"EndSourceLineNumber", 5},
+                         {"SlipLineNumber", 1},
                          {"OverloadFunction", 0}},
                         {{"SourceFile", "main.c"}});
   EXPECT_EQ(S_OK, Service()->EntryByPilotAgent(item.Get()));
@@ -128,8 +131,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopViewKeys,
 
 TEST_F(StopViewTest, DebugItemsBecomeRangesOrBreaksByTheirKindAndTheTarget) {
   ASSERT_EQ(S_OK, Connect());
-  auto lines = DebugItem({{"Attribute", 2}, {"SourceLineNumber", 10}, {"EndSourceLineNumber", 12},
-                          {"SlipLineNumber", 1}, {"OverloadFunction", 0}},
+  auto lines = DebugItem({{"Attribute", 2},
+                          {"SourceLineNumber", 10},
+                          {"EndSourceLineNumber", 12},
+                          {"SlipLineNumber", 1},
+                          {"OverloadFunction", 0}},
                          {{"SourceFile", "main.c"}});
   EXPECT_EQ(S_OK, Service()->EntryByPilotAgent(lines.Get()));
   EXPECT_TRUE(events_->Called("AddLineRangeEvent main.c 10 12 0 1"));

@@ -38,8 +38,9 @@ inline VARIANT I2(SHORT value) {
 }
 
 // A debug item whose properties answer the given numbers and texts.
-inline zc::ComPtr<dbgfake::ScriptedObject> DebugItem(const std::vector<std::pair<std::string, LONG>>& numbers,
-                                                     const std::vector<std::pair<std::string, std::string>>& texts = {}) {
+inline zc::ComPtr<dbgfake::ScriptedObject> DebugItem(
+    const std::vector<std::pair<std::string, LONG>>& numbers,
+    const std::vector<std::pair<std::string, std::string>>& texts = {}) {
   auto item = dbgfake::NewScripted();
   item->identities = {zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}")};
   dbgfake::ScriptedObject* raw = item.Get();

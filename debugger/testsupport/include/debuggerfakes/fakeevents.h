@@ -52,7 +52,7 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
 
   // --- the target ---
   bool running = false;
-  bool settableWhileRunning = false;  // "IsEnableEventSetRun" known and succeeding
+  bool settableWhileRunning = false;       // "IsEnableEventSetRun" known and succeeding
   std::set<DWORD> changeableWhileRunning;  // "IsEnableEventSetRun" with a handle
   std::set<LONG> unusableKinds;            // IsKindUnusable answers 1
   LONG connectionSupport = 1;

@@ -158,6 +158,10 @@ class SECTreeCtrl : public CTreeCtrl {
   void DrawVisibleItems(CDC* pDC);
   virtual void DrawItem(SECTreePaintContext& pc);
   void DrawItemBase(SECTreePaintContext& pc);
+  // A window's paint: the tree paints its rows and names, then the rows
+  // are drawn again with their colours and every column, in the window's
+  // font.
+  void PaintRowsOverTree();
 
   // Keeps the selection and the column texts in step with the caret and
   // with deleted rows, whoever sends the tree's messages.

@@ -16,10 +16,10 @@ namespace dbgwin {
 
 // What the rules need to know of the selection.
 struct EventSelection {
-  int rows = 0;             // selected rows, the blank row included
+  int rows = 0;  // selected rows, the blank row included
   bool blankSelected = false;
-  std::vector<LONG> kinds;  // the kind of each selected event (blank row left out)
-  bool focusedTriggerEvent = false;  // the focused row is an event point with a trigger action
+  std::vector<LONG> kinds;              // the kind of each selected event (blank row left out)
+  bool focusedTriggerEvent = false;     // the focused row is an event point with a trigger action
   bool changeableWhileRunning = false;  // the single ordinary event may change while running
   bool treeRelation = false;            // the focused row's tree relation (parent or child)
 };

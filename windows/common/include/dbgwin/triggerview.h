@@ -11,8 +11,15 @@
 #include <vector>
 
 #include "com/comptr.h"
+#include "oleaut/safearray.h"
 #include "dbgfunc/commands.h"
 #include "toolkit/treectrl.h"
+
+namespace dbgwin {
+// The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
+// empty) when an element cannot be read.
+bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
+}  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {
  public:

@@ -372,14 +372,7 @@ void CWatchBaseWnd::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
 
 // The tree paints its rows and names; the rows are then drawn again with
 // their colours and every column.
-void CWatchBaseWnd::OnPaint() {
-  Default();
-  CClientDC dc(this);
-  CFont* font = GetFont();
-  CFont* old = font ? dc.SelectObject(font) : nullptr;
-  DrawVisibleItems(&dc);
-  if (old) dc.SelectObject(old);
-}
+void CWatchBaseWnd::OnPaint() { PaintRowsOverTree(); }
 
 void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);

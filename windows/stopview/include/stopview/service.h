@@ -14,42 +14,42 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_STOPVIEW_SERVICE_MEMBERS(X)                                                                        \
-  X(Method, OpenWindow, (), ())                                                                                 \
-  X(Method, CloseWindow, (), ())                                                                                \
-  X(Method, OpenBreakReleaseDialog, (VARIANT * result), (VT_VARIANT | VT_BYREF))                                \
-  X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
-  X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))                                               \
-  X(Method, OpenEntryDialog, (LONG handle), (VT_I4))                                                            \
-  X(Method, OpenAndOrSetDialog, (LONG handle, VARIANT * events, SHORT trigger, SHORT type),                     \
-    (VT_I4, VT_VARIANT | VT_BYREF, VT_I2, VT_I2))                                                               \
+#define ZELT_STOPVIEW_SERVICE_MEMBERS(X)                                                                              \
+  X(Method, OpenWindow, (), ())                                                                                       \
+  X(Method, CloseWindow, (), ())                                                                                      \
+  X(Method, OpenBreakReleaseDialog, (VARIANT * result), (VT_VARIANT | VT_BYREF))                                      \
+  X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF))    \
+  X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))                                                     \
+  X(Method, OpenEntryDialog, (LONG handle), (VT_I4))                                                                  \
+  X(Method, OpenAndOrSetDialog, (LONG handle, VARIANT * events, SHORT trigger, SHORT type),                           \
+    (VT_I4, VT_VARIANT | VT_BYREF, VT_I2, VT_I2))                                                                     \
   X(Method, OpenSeqSetDialog, (LONG handle, VARIANT * events, VARIANT * clearEvents, SHORT trigger, SHORT openClear), \
-    (VT_I4, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_I2, VT_I2))                                        \
-  X(Method, OpenBreakWarningDialog, (SHORT type, VARIANT * events, VARIANT * result),                           \
-    (VT_I2, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF))                                                      \
-  X(Method, OpenBreakMapWarningDialog, (), ())                                                                  \
-  X(PropPut, put_BreakServerOptionA, (VARIANT_BOOL on), (VT_BOOL))                                              \
-  X(PropGet, get_BreakServerOptionA, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                 \
-  X(PropPut, put_BreakServerOptionB, (VARIANT_BOOL on), (VT_BOOL))                                              \
+    (VT_I4, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_I2, VT_I2))                                              \
+  X(Method, OpenBreakWarningDialog, (SHORT type, VARIANT * events, VARIANT * result),                                 \
+    (VT_I2, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF))                                                            \
+  X(Method, OpenBreakMapWarningDialog, (), ())                                                                        \
+  X(PropPut, put_BreakServerOptionA, (VARIANT_BOOL on), (VT_BOOL))                                                    \
+  X(PropGet, get_BreakServerOptionA, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                       \
+  X(PropPut, put_BreakServerOptionB, (VARIANT_BOOL on), (VT_BOOL))                                                    \
   X(PropGet, get_BreakServerOptionB, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
-#define ZELT_STOPVIEW_EVENTDIALOG_MEMBERS(X)                                                               \
-  X(Method, OpenEntryDialog, (ULONG handle, SHORT breakMode), (VT_UI4, VT_I2))                             \
+#define ZELT_STOPVIEW_EVENTDIALOG_MEMBERS(X)                                                                  \
+  X(Method, OpenEntryDialog, (ULONG handle, SHORT breakMode), (VT_UI4, VT_I2))                                \
   X(Method, OpenAndOrSetDialog, (ULONG handle, VARIANT * events, SHORT trigger, SHORT type, SHORT breakMode), \
-    (VT_UI4, VT_VARIANT | VT_BYREF, VT_I2, VT_I2, VT_I2))                                                  \
-  X(Method, OpenSeqSetDialog,                                                                              \
+    (VT_UI4, VT_VARIANT | VT_BYREF, VT_I2, VT_I2, VT_I2))                                                     \
+  X(Method, OpenSeqSetDialog,                                                                                 \
     (ULONG handle, VARIANT * events, VARIANT * clearEvents, SHORT trigger, SHORT openClear, SHORT breakMode), \
-    (VT_UI4, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_I2, VT_I2, VT_I2))                           \
-  X(Method, OpenTriggerSetDialog, (VARIANT * trigger), (VT_VARIANT | VT_BYREF))                            \
+    (VT_UI4, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_I2, VT_I2, VT_I2))                              \
+  X(Method, OpenTriggerSetDialog, (VARIANT * trigger), (VT_VARIANT | VT_BYREF))                               \
   X(Method, OpenEventDetailDialog, (ULONG handle, IUnknown * info, SHORT breakMode), (VT_UI4, VT_UNKNOWN, VT_I2))
 
 #define ZELT_STOPVIEW_EVENTENABLE_MEMBERS(X) \
   X(Method, EventEnable, (VARIANT * events, VARIANT_BOOL enable), (VT_VARIANT | VT_BYREF, VT_BOOL))
 
-#define ZELT_STOPVIEW_BREAKMAP_MEMBERS(X)                          \
+#define ZELT_STOPVIEW_BREAKMAP_MEMBERS(X)                            \
   X(Method, Set, (LONG index, VARIANT address), (VT_I4, VT_VARIANT)) \
-  X(Method, SaveData, (BSTR file), (VT_BSTR))                      \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                    \
+  X(Method, SaveData, (BSTR file), (VT_BSTR))                        \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                      \
   X(Method, Show, (), ())
 
 namespace stopview {
