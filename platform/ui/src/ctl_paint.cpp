@@ -249,7 +249,25 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
   DWORD style = StyleOf(h);
   bool checkKind = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
   bool radioKind = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
-  if (kind == BS_OWNERDRAW) return;
+  if (kind == BS_OWNERDRAW) {
+    // The parent draws it.
+    if (HWND parent = GetParent(h)) {
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_BUTTON;
+      d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+      d.itemAction = ODA_DRAWENTIRE;
+      if (pushed) d.itemState |= ODS_SELECTED;
+      if (focus) d.itemState |= ODS_FOCUS;
+      if (!enabled) d.itemState |= ODS_DISABLED;
+      d.hwndItem = h;
+      d.hDC = dc;
+      d.rcItem = rc;
+      const int saved = SaveDC(dc);
+      SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+      RestoreDC(dc, saved);
+    }
+    return;
+  }
   if (kind == BS_GROUPBOX) {
     int lh = p.lineHeight();
     FillSys(dc, rc, COLOR_3DFACE);
