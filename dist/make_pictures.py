@@ -579,6 +579,21 @@ def main():
     icon.letter(22, 18, 'C', 'B')
     write_ico(icon, os.path.join(HERE, 'Zelt', 'zelt.ico'))
 
+    # OsmoCfgBridge: the configuration dialog's row buttons (clear, up,
+    # down) and the command list's check images (clear, checked).
+    strip(16, 16, [lambda c: cross(c, 7, 7)], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'clear.bmp'))
+    strip(16, 16, [lambda c: arrow_up(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'up.bmp'))
+    strip(16, 16, [lambda c: arrow_down(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'down.bmp'))
+
+    def check_box(checked):
+        def draw(c):
+            c.box(0, 0, 11, 11, 'w', 'g')
+            c.frame(1, 1, 10, 10, 'k')
+            if checked:
+                c.art(2, 3, ["......k", ".....kk", "k...kk.", "kk.kk..", ".kkk...", "..k...."])
+        return draw
+    strip(12, 12, [check_box(False), check_box(True)], MAGENTA, os.path.join(HERE, 'OsmoCfgBridge', 'checks.bmp'))
+
     debugger_pictures()
     windows_pictures()
 
@@ -970,6 +985,55 @@ def debugger_pictures():
     strip(16, 16, memory_images(), FACE, os.path.join(HERE, 'DumpView', 'memory.bmp'))
 
 
+def stopview_pictures():
+    """The breakpoint window's command bitmap and its dialog's buttons."""
+    def break_dot(c):
+        disc(c, 7, 7, 5, 'r', 'R')
+
+    def new_break(c):
+        document(c)
+        disc(c, 7, 9, 3, 'r', 'R')
+        star(c, 10, 0)
+
+    def delete_break(c):
+        disc(c, 6, 7, 4, 'r', 'R')
+        cross(c, 9, 9)
+
+    def sequence(c):
+        for x in (1, 6, 11):
+            disc(c, x + 1, 7, 2, 'r', 'R')
+        c.line(4, 7, 5, 7, 'k')
+        c.line(9, 7, 10, 7, 'k')
+
+    def and_or(c):
+        disc(c, 5, 7, 4, 'w', 'B')
+        disc(c, 10, 7, 4, 'w', 'B')
+        c.fill(7, 5, 8, 9, 'r')
+
+    def break_map(c):
+        c.box(1, 1, 14, 14, 'w')
+        for y in (5, 9):
+            c.line(1, y, 14, y, 'g')
+        for x in (5, 9):
+            c.line(x, 1, x, 14, 'g')
+        c.fill(6, 6, 8, 8, 'r')
+
+    def hollow(c):
+        disc(c, 7, 7, 5, 'w', 'R')
+
+    def show_all(c):
+        lines(c)
+        disc(c, 11, 11, 3, 'r', 'R')
+
+    where = os.path.join(HERE, 'StopView')
+    os.makedirs(where, exist_ok=True)
+    strip(16, 16, [break_dot], FACE, os.path.join(where, 'command.bmp'))
+    strip(24, 24, [scaled(break_dot, 16, 16, 24, 24)], FACE, os.path.join(where, 'command_large.bmp'))
+    for name, draw in (('new', new_break), ('delete', delete_break), ('sequence', sequence), ('andor', and_or),
+                       ('breakmap', break_map), ('toggle', hollow), ('showall', show_all)):
+        strip(16, 16, [draw], FACE, os.path.join(where, name + '.bmp'))
+
+
 def window_with(ch, colour='B'):
     def g(c):
         window(c)
@@ -1045,6 +1109,8 @@ def windows_pictures():
 
     grep = os.path.join(HERE, 'GrepPane')
     strip(16, 16, [find_in_files], FACE, os.path.join(grep, 'findinfiles.bmp'))
+
+    stopview_pictures()
 
     cue = os.path.join(HERE, 'CueHost')
     strip(16, 16, [run_script, stop_script], FACE, os.path.join(cue, 'scripts.bmp'))

@@ -13,9 +13,12 @@
 #include "fakeprogram.h"
 #include "numbers.h"
 #include "objectlink.h"
+#include "quorimage.h"
+#include "quorreader.h"
 #include "records.h"
 #include "shell.h"
 #include "targetaccess.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -31,6 +34,58 @@ struct Input {
   }
 };
 
+// Every read of the Quor reader over the image.
+void ReadQuorKernel() {
+  COSsrvQuor reader;
+  if (reader.BuildObjectSet() != 1) return;
+  reader.IsKernelReady();
+  CArray<DWORD, DWORD> ids;
+  for (unsigned type = 0; type <= 15; ++type) reader.GetObjectIds(type, ids);
+  for (DWORD t = 0; t <= 256; ++t) {
+    CInfoTask task;
+    CInfoRegisters registers;
+    DWORD pc = 0;
+    int used = 0;
+    reader.ReadTask(t, task);
+    reader.ReadTaskContext(t, registers);
+    reader.ReadTaskPC(t, &pc);
+    reader.ReadTaskStackUsage(t, &used);
+    reader.GetTaskFunction(t, &pc);
+  }
+  CInfoTimeout timeouts;
+  CInfoSemaphore semaphores;
+  CInfoEventFlag flags;
+  CInfoMailbox mailboxes;
+  CInfoMsgBuffer buffers;
+  CInfoMPF fixed;
+  CInfoMPL variable;
+  CInfoAlarm alarms;
+  CInfoCyclic cyclics;
+  CInfoHandler handlers;
+  CInfoReadyQueue ready;
+  DWORD time[3];
+  int status = 0;
+  reader.ReadTimeoutQueue(timeouts);
+  reader.ReadSemaphores(semaphores);
+  reader.ReadEventFlags(flags);
+  reader.ReadMailboxes(mailboxes);
+  reader.ReadMessageBuffers(buffers);
+  reader.ReadFixedMemoryPools(fixed);
+  reader.ReadVariableMemoryPools(variable);
+  reader.ReadAlarmHandlers(alarms);
+  reader.ReadCyclicHandlers(cyclics);
+  reader.ReadInterruptHandlers(handlers);
+  reader.ReadInterruptList(handlers);
+  reader.ReadExceptionHandlers(handlers);
+  reader.ReadInitializeHandlers(handlers);
+  reader.ReadReadyQueue(ready);
+  reader.ReadSystemTime(time);
+  reader.ReadSystemStatus(&status);
+  reader.ReadLogTimerCount(&status);
+  reader.InvalidateObjectSet();
+  reader.ReadSemaphores(semaphores);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   osmo::Shell().registers = target.Get();
   osmo::ObjectLink().Bind(static_cast<IDispatch*>(program.omf.Get()));
 
+  if (size > 6 && std::string(reinterpret_cast<const char*>(data), 6) == "order ") {
+    ovtest::QuorImage image;
+    if (image.Load(std::string(reinterpret_cast<const char*>(data), size))) {
+      image.Apply(*target, program);
+      // Reports of the reader are not asked for here.
+      ReadQuorKernel();
+    }
+    zui::ClearMessageBoxes();
+    osmo::ObjectLink().Release();
+    osmo::Shell() = osmo::ShellState();
+    return 0;
+  }
   target->bigEndian = in.Byte() & 1;
   static const char* const kTypes[] = {"short int",     "unsigned short", "unsigned int",
                                        "unsigned long", "char",           "unsigned char"};

@@ -19,6 +19,18 @@ namespace {
 
 HTREEITEM ItemOfValue(LONG value) { return HTREEITEM(static_cast<std::uint32_t>(value)); }
 
+// The project's source named by the text: its written name, its path, or
+// its file name with extension (no two sources of a project share one).
+COneSourceFile* SourceNamed(const COneProjectData& project, const std::string& text) {
+  if (COneSourceFile* source = project.FindSourceByWrittenName(text.c_str())) return source;
+  std::string full;
+  MakeAbsolutePath(project.m_projectFile.c_str(), text.c_str(), full);
+  if (COneSourceFile* source = project.FindSourceFile(full.c_str())) return source;
+  for (const auto& source : project.m_sources)
+    if (SameNoCase(GetFileNamePart(source->GetFullPath().c_str()), text)) return source.get();
+  return nullptr;
+}
+
 }  // namespace
 
 BOOL ModelGetItemPath(const tagVARIANT& items, std::string& path) {
@@ -61,13 +73,11 @@ BOOL ModelSetItemText(const tagVARIANT& item, const std::string& text) {
   if (!project) return TRUE;
   project->m_workspaceFlag = 1;
   project->m_workspacePointer = node;
-  std::string full;
-  MakeAbsolutePath(project->m_projectFile.c_str(), text.c_str(), full);
-  COneSourceFile* source = project->FindSourceByWrittenName(text.c_str());
-  if (!source) source = project->FindSourceFile(full.c_str());
-  if (source) {
+  if (COneSourceFile* source = SourceNamed(*project, text)) {
     source->m_hTreeItem = handle;
     tree->SetItemData(handle, reinterpret_cast<DWORD_PTR>(&source->m_fileInfo));
+    // The node table gives the item's path to the file view (open, build).
+    data.ProjectTree().Add(handle, source->GetFullPath());
   }
   return TRUE;
 }

@@ -320,6 +320,35 @@ TEST_F(ProjItemEntries, ItemPathsLabelsAndOneProjectsDependencyUpdate) {
   EXPECT_EQ(p->m_workspaceFlag, 1);
   EXPECT_FALSE(ModelSetItemText(text.v, "y"));
 
+  // A node the file view inserts itself is bound to the source that the
+  // text names: written name, path, or file name with extension.
+  sandbox().writeFile("ws/lib/util.c", "");
+  ASSERT_TRUE(p->AddSource("C:\\ws\\lib\\util.c", TRUE));
+  CTreeCtrl* tree = model().ProjectTree().Tree();
+  const HTREEITEM projectNode = tree->GetParentItem(item);
+  for (const char* name : {"util.c", "UTIL.C", "..\\lib\\util.c", "C:\\ws\\lib\\util.c"}) {
+    const HTREEITEM node = tree->InsertItem("util.c", 8, 9, projectNode, TVI_LAST);
+    VARIANT handle;
+    VariantInit(&handle);
+    handle.vt = VT_I4;
+    handle.lVal = static_cast<LONG>(node.v);
+    ASSERT_TRUE(ModelSetItemText(handle, name));
+    EXPECT_EQ(tree->GetItemText(node).str(), name);
+    EXPECT_EQ(p->FindSourceFile("C:\\ws\\lib\\util.c")->m_hTreeItem, node) << name;
+    ASSERT_TRUE(ModelGetItemPath(handle, path)) << name;
+    EXPECT_EQ(path, "C:\\ws\\lib\\util.c");
+    EXPECT_NE(tree->GetItemData(node), 0u);
+    tree->DeleteItem(node);
+  }
+  const HTREEITEM stray = tree->InsertItem("x", 8, 9, projectNode, TVI_LAST);
+  VARIANT strayHandle;
+  VariantInit(&strayHandle);
+  strayHandle.vt = VT_I4;
+  strayHandle.lVal = static_cast<LONG>(stray.v);
+  ASSERT_TRUE(ModelSetItemText(strayHandle, "other.c"));
+  EXPECT_EQ(tree->GetItemText(stray).str(), "other.c");
+  EXPECT_FALSE(ModelGetItemPath(strayHandle, path)) << "no source of that name";
+
   VARIANT ignored;
   VariantInit(&ignored);
   EXPECT_FALSE(ModelReloadProject("", ignored));

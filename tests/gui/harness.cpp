@@ -456,9 +456,14 @@ void GuiTest::launch() {
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& e : extraEnv) env.push_back(e);
-  if (registerServers && impl_->runs == 1) {
+  // The debugger side's servers and the New dialog's wizard libraries
+  // (the debugger's settings wizard is created by its ProgID).
+  const std::string rootDir = fs::path(ZELT_BIN_DIR).parent_path().string();
+  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template"};
+  for (const std::string& folder : serverFolders) {
+    if (!registerServers || impl_->runs != 1) break;
     const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
-    const std::string lib = fs::path(ZELT_BIN_DIR).parent_path().string() + "/System/Lib";
+    const std::string& lib = folder;
     std::vector<std::string> words = {tool, lib};
     std::vector<char*> wargv, wenv;
     for (auto& w : words) wargv.push_back(w.data());
@@ -467,7 +472,7 @@ void GuiTest::launch() {
     wenv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    const std::string log = impl_->artifacts + "/regserver.log";
+    const std::string log = impl_->artifacts + "/regserver-" + fs::path(folder).filename().string() + ".log";
     posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     pid_t toolPid = -1;

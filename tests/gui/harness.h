@@ -154,7 +154,8 @@ class GuiTest : public ::testing::Test {
   int screenWidth = 1600, screenHeight = 1000;
   std::vector<std::string> extraEnv;
   std::vector<std::string> args;
-  // Registers the debugger side's COM servers (System/Lib) in the sandbox's
+  // Registers the debugger side's COM servers (System/Lib) and the New
+  // dialog's wizard libraries (Config/Addins/Template) in the sandbox's
   // registry before the first start, as an installation does.
   bool registerServers = false;
   // The program to start: the run tree's zelt when empty (an installation

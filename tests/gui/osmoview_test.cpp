@@ -24,6 +24,7 @@ class GuiOsmoView : public gui::GuiTest {
   GuiOsmoView() : workspace_("int OsmoC_EVT;\nint counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n") {
     built_ = workspace_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
+    registerServers = true;
   }
 
   // A button of the RTOS add-in's system tool bar.
@@ -37,11 +38,11 @@ class GuiOsmoView : public gui::GuiTest {
   bool built_ = false;
 };
 
-// Off: with the debugger side's servers registered (registerServers) the
-// program loads and the RTOS tool bar comes, but View does not offer the
-// RTOS popup during the session yet.  The simulator road
-// (OsmoViewOnSimulator) covers the add-in's connection meanwhile.
-TEST_F(GuiOsmoView, DISABLED_DebuggingAKernelProgramBringsTheRtosMenuAndToolBar) {
+// With the debugger side's servers registered the program loads, the RTOS
+// tool bar comes and View offers the RTOS popup with the Vorn kernel's
+// commands, grayed while there is no reader for that kernel; Build Mode
+// takes the tool bar away again.
+TEST_F(GuiOsmoView, DebuggingAKernelProgramBringsTheRtosMenuAndToolBar) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   shot("workspace");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
@@ -61,7 +62,7 @@ TEST_F(GuiOsmoView, DISABLED_DebuggingAKernelProgramBringsTheRtosMenuAndToolBar)
   EXPECT_EQ(nullptr, t.item("menu", "Fixed-size Memory Pools"));  // not a Vorn kernel's
   key("Escape");
   key("Escape");
-  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(menu("Debug>Build Mode"));
   EXPECT_TRUE(waitUntil([](const Tree& now) { return !HasRtosButton(now); }, "the RTOS tool bar to go"));
   shot("left");
 }

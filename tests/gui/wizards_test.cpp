@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -166,7 +167,22 @@ TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
       },
       "extra.c listed in the project"))
       << tree().describe();
+  // Once, by its name: no second node, none labelled with the path.
+  std::vector<std::string> rows;
+  for (const Item& i : tree().items)
+    if (i.kind == "treeitem" && i.text.size() >= 7 && i.text.compare(i.text.size() - 7, 7, "extra.c") == 0)
+      rows.push_back(i.text);
+  EXPECT_EQ(rows, std::vector<std::string>{"extra.c"}) << tree().describe();
   shot("file-added");
+
+  // The node stands for the file: closed, a double click opens it again.
+  ASSERT_TRUE(menu("File>Close"));
+  ASSERT_TRUE(waitGone(Match().startingWith("C:\\w\\prog\\extra.c"))) << tree().describe();
+  const auto node = waitItem("treeitem", "extra.c");
+  ASSERT_TRUE(node);
+  doubleClick(node->rect.center());
+  EXPECT_TRUE(waitWindow(Match().startingWith("C:\\w\\prog\\extra.c"))) << tree().describe() << output();
+  shot("file-reopened");
 }
 
 TEST_F(GuiWizards, ABlankWorkspaceIsMadeOpenedAndSaved) {
@@ -180,6 +196,8 @@ TEST_F(GuiWizards, ABlankWorkspaceIsMadeOpenedAndSaved) {
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Holds(fs::path(root()) / "work", "demo.zws"); },
                         "C:\\work\\demo.zws written"))
       << output();
+  // Opened: the file view shows it.
+  EXPECT_TRUE(waitItem("treeitem", "Workspace 'demo': 0 project(s)")) << tree().describe();
   shot("workspace-made");
 }
 

@@ -37,6 +37,10 @@ struct BuildState {
   // ---- run control
   std::atomic<bool> run{false};
   std::atomic<bool> marker{false};
+  // A custom build step's request is out (its owner waits for its
+  // commands), and whether a cancel was told to it already.
+  std::atomic<bool> customStep{false};
+  std::atomic<bool> cancelAnnounced{false};
   bool synchronous = false;
   LONG lastResult = 0;
   LONG outputMode = 0;
@@ -113,6 +117,9 @@ std::string AbsoluteFileName(const std::string& file);
 
 // ---- notifications and the engine
 void Notify(LONG id);
+// Clears the run flag.  While a custom build step runs, its owner hears
+// the cancel at once (NOTIFY_BUILD_CANCELLED, which then ends the list).
+void CancelRun();
 // Runs the engine on the calling thread; true when the make succeeded.
 bool RunForge(const std::string& arguments, ForgeCallback callback);
 

@@ -149,7 +149,9 @@ bool RunCustomBuildStep(const std::vector<std::string>& f) {
     name.vt = VT_BSTR;
     name.bstrVal = zo::BstrFromAnsi(s.project);
     LONG result = 0;
+    s.customStep = true;
     s.setup.app->CallNotify(std::atol(f[4].c_str()), mode, name, 0, &result);
+    s.customStep = false;
     VariantClear(&name);
   }
   SetEnv("PATH", path);
@@ -159,6 +161,12 @@ bool RunCustomBuildStep(const std::vector<std::string>& f) {
 }
 
 }  // namespace
+
+void CancelRun() {
+  BuildState& s = State();
+  s.run = false;
+  if (s.customStep && !s.cancelAnnounced.exchange(true)) Notify(NOTIFY_BUILD_CANCELLED);
+}
 
 void Notify(LONG id) {
   zaddin::IApplication* app = State().setup.app;
@@ -208,6 +216,7 @@ LONG RunRequestList(bool threaded) {
       s.configuration = f[2];
       if (!RunCustomBuildStep(f)) {
         WriteBuildSummary(s.project);
+        if (!s.run) OutputBuildLine("I-008-1200:" + ResourceText(5103), 18);
         end = 0;
         break;
       }
@@ -243,6 +252,8 @@ LONG RunRequestList(bool threaded) {
   s.run = false;
   if (end == NOTIFY_BUILD_REQUESTS_DONE && threaded && !wanted) end = NOTIFY_BUILD_CANCELLED;
   if (end == 0) end = NOTIFY_BUILD_REQUESTS_DONE;
+  // A cancel told to a custom step was the list's end event.
+  if (s.cancelAnnounced.exchange(false)) return NOTIFY_BUILD_CANCELLED;
   Notify(end);
   return end;
 }

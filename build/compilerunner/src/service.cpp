@@ -88,6 +88,8 @@ void ResetState() {
   s.setup = BuildSetup();
   s.run = false;
   s.marker = false;
+  s.customStep = false;
+  s.cancelAnnounced = false;
   s.synchronous = false;
   s.lastResult = 0;
   s.project.clear();
@@ -139,7 +141,7 @@ void OnStepResult(const VARIANT& first, const VARIANT& second) {
 HRESULT CService::ExecuteMake(VARIANT project, VARIANT configuration, VARIANT command, VARIANT unused) {
   BuildState& s = State();
   if (AllEmpty(project, configuration, command, unused)) {
-    s.run = false;
+    CancelRun();
     return S_OK;
   }
   s.project = TextOf(project);
@@ -179,7 +181,7 @@ HRESULT CService::ExecuteMake(VARIANT project, VARIANT configuration, VARIANT co
     OutputBuildLine(std::string("GetCurrentDirectory = ") + folder, 0);
   }
   if (s.marker) {
-    s.run = false;
+    CancelRun();
     return S_OK;
   }
   if (!IsString(command)) return S_FALSE;
@@ -243,7 +245,7 @@ HRESULT CService::ExecuteRequests(VARIANT requests) {
 }
 
 HRESULT CService::CancelBuild() {
-  State().run = false;
+  CancelRun();
   return S_OK;
 }
 

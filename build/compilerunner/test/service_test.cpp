@@ -280,6 +280,38 @@ TEST_F(ServiceTest, AFailedCustomStepEndsTheListAfterItsSummary) {
   EXPECT_EQ(host_->Ids().back(), NOTIFY_BUILD_REQUESTS_DONE);
 }
 
+// The user stops the build while a custom step's commands run: the step's
+// owner hears the cancel at once, and that is the list's one end event.
+TEST_F(ServiceTest, ACancelDuringACustomStepIsToldToItsOwnerAtOnce) {
+  std::vector<LONG> heard;
+  host_->onCustom = [&](LONG, const VARIANT&, const VARIANT&) {
+    ASSERT_EQ(service_->CancelBuild(), S_OK);
+    heard = host_->Ids();
+    VARIANT failed, empty;
+    VariantInit(&failed);
+    VariantInit(&empty);
+    failed.vt = VT_I4;
+    failed.lVal = -1;
+    OnStepResult(failed, empty);
+  };
+  ASSERT_EQ(Run({"REQ:BLDBGN;app;Debug", "REQ:BLDIND;app;Debug;C:\\w\\app\\;12400;Build", Exe("-f t.mak")}, true),
+            S_OK);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), NOTIFY_BUILD_CANCELLED) << "while the step runs";
+  const std::vector<LONG> ids = host_->Ids();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), NOTIFY_BUILD_CANCELLED), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), NOTIFY_BUILD_REQUESTS_DONE), 0);
+  EXPECT_EQ(ids.back(), NOTIFY_BUILD_CANCELLED);
+  EXPECT_FALSE(sandbox().exists("w/app/app.abs"));
+  EXPECT_EQ(output_.Texts().back().rfind("I-008-1200:", 0), 0u) << output_.Texts().back();
+
+  // A cancel outside a step is told by the list's end only.
+  host_->onCustom = nullptr;
+  const size_t before = host_->Ids().size();
+  ASSERT_EQ(service_->CancelBuild(), S_OK);
+  EXPECT_EQ(host_->Ids().size(), before);
+}
+
 TEST_F(ServiceTest, DryRunListsSourcesTargetsAndHandlerLines) {
   sandbox().writeFile("w/app/sub.c", "\n");
   sandbox().writeFile("w/app/n.mak",

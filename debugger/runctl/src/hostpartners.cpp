@@ -485,16 +485,7 @@ HRESULT HostPartners::WriteMemoryWords(LONG address, const std::vector<ULONG>& w
 }
 
 bool HostPartners::ReadMemoryBytes(ULONG address, ULONG count, std::vector<BYTE>& bytes) {
-  bytes.clear();
-  if (!memory_) return false;
-  VARIANT data;
-  VariantInit(&data);
-  const HRESULT hr =
-      AsMemory(memory_)->ReadMemoryArrayEx(static_cast<LONG>(address), static_cast<LONG>(count), 0, &data);
-  const bool ok = SUCCEEDED(hr) && (data.vt & VT_ARRAY) && data.parray;
-  if (ok) EachElement<BYTE>(data, [&](BYTE b) { bytes.push_back(b); });
-  VariantClear(&data);
-  return ok;
+  return conn::ReadTargetMemoryBytes(memory_, address, count, bytes);
 }
 
 HRESULT HostPartners::GetSecurityStatus(SHORT& value) {

@@ -123,6 +123,15 @@ HRESULT FakeHost::InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG fla
                 "InsertMenu", result);
 }
 
+HRESULT FakeHost::RemoveCommand(LONG id, LONG, LONG* result) {
+  {
+    std::lock_guard<std::mutex> lock(record_);
+    removedCommands.push_back(id);
+  }
+  if (result) *result = TRUE;
+  return S_OK;
+}
+
 HRESULT FakeHost::AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* result) {
   return Logged(
       "AddKeyBinding " + std::to_string(instance) + " " + std::to_string(table) + " " + std::to_string(cookie),

@@ -92,10 +92,16 @@ HRESULT FakeCueHost::OutputText(BSTR text) {
 
 namespace {
 
-HRESULT ScriptPath(const std::string& folder, BSTR name, BSTR* path, std::initializer_list<const char*> extensions) {
+HRESULT ScriptPath(const std::string& folder, BSTR name, BSTR* path, std::initializer_list<const char*> extensions,
+                   bool complete) {
   if (!path) return E_POINTER;
   *path = nullptr;
-  const std::string n = zo::AnsiFromBstr(name);
+  std::string n = zo::AnsiFromBstr(name);
+  if (complete && !n.empty()) {
+    // As the script host: no extension gets the first one, a bare "." too.
+    if (n.rfind('.') == std::string::npos) n += ".";
+    if (n.back() == '.') n += *extensions.begin();
+  }
   const std::size_t dot = n.rfind('.');
   if (dot == std::string::npos) return E_FAIL;
   std::string ext = n.substr(dot + 1);
@@ -111,10 +117,12 @@ HRESULT ScriptPath(const std::string& folder, BSTR name, BSTR* path, std::initia
 }  // namespace
 
 HRESULT FakeCueHost::GetOutputFilePath(BSTR name, BSTR* path) {
-  return ScriptPath(scriptFolder, name, path, {"txt", "csv", "prn"});
+  return ScriptPath(scriptFolder, name, path, {"txt", "csv", "prn"}, completeExtensions);
 }
 
-HRESULT FakeCueHost::GetCueFilePath(BSTR name, BSTR* path) { return ScriptPath(scriptFolder, name, path, {"zis"}); }
+HRESULT FakeCueHost::GetCueFilePath(BSTR name, BSTR* path) {
+  return ScriptPath(scriptFolder, name, path, {"zis"}, completeExtensions);
+}
 
 HRESULT FakeCueHost::GetErrorText(LONG code, BSTR* text) {
   if (!text) return E_POINTER;
@@ -149,10 +157,12 @@ const zo::DispatchTable& DispatchTableOf(FakeCueHost*) {
       {
           zo::PropGet<&F::get_ScriptState, VT_I2 | VT_BYREF>("ScriptState"),
           zo::Method<&F::PutScriptValue, VT_VARIANT, VT_I4 | VT_BYREF>("PutScriptValue"),
+          zo::Method<&F::PutScriptValue, VT_VARIANT, VT_I4 | VT_BYREF>("GetLongValue"),
           zo::Method<&F::AddMessage, VT_UI1 | VT_BYREF, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddMessage"),
           zo::Method<&F::OutputText, VT_BSTR>("OutputText"),
           zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetOutputFilePath"),
           zo::Method<&F::GetCueFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetCueFilePath"),
+          zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetLogFilePath"),
           zo::Method<&F::GetErrorText, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("GetErrorText"),
           zo::Method<&F::AddLogString, VT_BSTR>("AddLogString"),
       });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 
 namespace dbgfake {
@@ -19,6 +20,26 @@ std::string ArgumentText(const VARIANT& v) {
     case VT_I4:
     case VT_UI4:
       return std::to_string(v.lVal);
+    case VT_I2:
+      return std::to_string(v.iVal);
+    case VT_UI2:
+      return std::to_string(v.uiVal);
+    case VT_BOOL:
+      return v.boolVal ? "True" : "False";
+    case VT_ARRAY | VT_UI4: {
+      std::string out;
+      LONG lower = 0, upper = -1;
+      if (v.parray) {
+        SafeArrayGetLBound(v.parray, 1, &lower);
+        SafeArrayGetUBound(v.parray, 1, &upper);
+      }
+      for (LONG i = lower; i <= upper; ++i) {
+        ULONG value = 0;
+        SafeArrayGetElement(v.parray, &i, &value);
+        out += (i > lower ? "," : "") + std::to_string(static_cast<LONG>(value));
+      }
+      return out;
+    }
     case VT_EMPTY:
       return "";
     default:
@@ -55,6 +76,7 @@ void FakeTraceCommand::Fill(LONG from, LONG to, const std::function<FakeTraceRec
 
 HRESULT FakeTraceCommand::Enter(const char* member) {
   ++calls[member];
+  if (onEnter) onEnter(member);
   auto it = failures.find(member);
   return it == failures.end() ? S_OK : it->second;
 }
@@ -276,8 +298,38 @@ HRESULT FakeTraceCommand::ShowErrorMessage(LONG code, BSTR) {
 
 HRESULT FakeTraceCommand::FormatAddress(LONG address, BSTR* text) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(address));
+  std::snprintf(buf, sizeof buf, addressFormat.c_str(), static_cast<unsigned>(address));
   if (text) *text = zo::BstrFromAnsi(buf);
+  return S_OK;
+}
+
+#define ZELT_FAKETRACE_SHORT(get, set, field)   \
+  HRESULT FakeTraceCommand::get(SHORT* value) { \
+    const HRESULT hr = Enter(#get);             \
+    if (value) *value = field;                  \
+    return hr;                                  \
+  }                                             \
+  HRESULT FakeTraceCommand::set(SHORT value) {  \
+    const HRESULT hr = Enter(#set);             \
+    if (SUCCEEDED(hr)) field = value;           \
+    return hr;                                  \
+  }
+ZELT_FAKETRACE_SHORT(GetTraceSettingA, SetTraceSettingA, recordingItem)
+ZELT_FAKETRACE_SHORT(GetTraceSettingB, SetTraceSettingB, tagClock)
+ZELT_FAKETRACE_SHORT(GetTraceSettingC, SelectAvailableStatus, scope)
+ZELT_FAKETRACE_SHORT(GetTraceType, SetTraceType, pcCompleteData)
+#undef ZELT_FAKETRACE_SHORT
+
+HRESULT FakeTraceCommand::SetProfileModified(SHORT modified) {
+  profileModified = modified != 0;
+  return Enter("SetProfileModified");
+}
+
+HRESULT FakeTraceCommand::GetConnectionType(LONG kind, LONG* value) {
+  const HRESULT hr = Enter("GetConnectionType");
+  if (FAILED(hr)) return hr;
+  if (kind != 3) return static_cast<HRESULT>(0x8004FF00);
+  if (value) *value = connectionType;
   return S_OK;
 }
 

@@ -153,6 +153,12 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
     const LONG kept = formatIndex;
     CTetherTraceProgress status{};
     t->GetTraceBuffer(&status);
+    // The unit's record numbers size the tables below: none lies outside
+    // the frames the unit holds.
+    const LONG top = std::max<LONG>(frameCount - 1, 0);
+    status.from = std::clamp<LONG>(status.from, 0, top);
+    status.to = std::clamp<LONG>(status.to, status.from, top);
+    status.mark = std::clamp<LONG>(status.mark, -1, top);
     bufferTotal = status.total;
     bufferStatus = status.remaining;
     firstRecord = bufferFirst = status.from;

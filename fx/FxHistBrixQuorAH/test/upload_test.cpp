@@ -45,6 +45,25 @@ TEST_F(Upload, TheShownRangeIsCutByTheRecordingSize) {
   }
 }
 
+TEST_F(Upload, RecordNumbersBeyondTheFramesAreCutToThem) {
+  manager().SetConfig("Trace", "ScopeCount", "4");
+  manager().SetConfig("Trace", "PodData2", "TagLSB1:100:1");
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(64);
+  fn().recordingSize = 1 << 20;
+  // A unit that reports record numbers far past what it holds, or below 0.
+  target_.buffer.total = 0x7FFFFFFF;
+  target_.buffer.from = -100;
+  target_.buffer.to = 0x7FFFFFF0;
+  target_.buffer.mark = 0x7FFFFFF0;
+  Load(0);
+  LONG total = 0, status = 0, first = -1, last = -1;
+  EXPECT_EQ(fn().GetTraceRange(&total, &status, &first, &last), 0);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, fn().frameCount - 1);
+  EXPECT_LE(fn().tagTable.size(), std::size_t(fn().frameCount));
+}
+
 TEST_F(Upload, OnlyAFormatAboveZeroIsAnnouncedAndASecondUploadWaits) {
   ASSERT_EQ(fn().Initialize(), 0);
   Frames(16);

@@ -169,15 +169,18 @@ long RunBatchCommand(const std::string& folder, const std::string& command, cons
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     std::string line = batch;
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si,
-                       &pi)) {
+    // In a job of its own: a cancel ends the batch with the programs it started.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NEW_PROCESS_GROUP,
+                       nullptr, nullptr, &si, &pi)) {
+      const bool inJob = job && AssignProcessToJobObject(job, pi.hProcess);
       // In slices, so that the user interface runs and a cancelled build
       // ends the command.
       bool cancelled = false;
       while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT) {
         if (host.PumpAndCancelled()) {
           cancelled = true;
-          TerminateProcess(pi.hProcess, 1);
+          if (!inJob || !TerminateJobObject(job, 1)) TerminateProcess(pi.hProcess, 1);
           WaitForSingleObject(pi.hProcess, INFINITE);
           break;
         }
@@ -187,6 +190,7 @@ long RunBatchCommand(const std::string& folder, const std::string& command, cons
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     }
+    if (job) CloseHandle(job);
   }
   for (HANDLE h : {in, out, err})
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);

@@ -1,9 +1,13 @@
 // The configuration step: macros, message lines with jump tags, the
 // step's answers and the commands run through batch files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "configstep.h"
 #include "testkit/sandbox.h"
@@ -58,10 +62,12 @@ class FakeStepHost : public osmocfg::StepHost {
     messages.push_back(file + "|" + std::to_string(line) + "|" + text + "|" + std::to_string(kind));
   }
   std::string NotInProjectText() override { return "not in the project"; }
-  bool PumpAndCancelled() override { return cancelled; }
+  // Cancelled from the start, or once the file `cancelWhen` exists.
+  bool PumpAndCancelled() override { return cancelled || (!cancelWhen.empty() && std::filesystem::exists(cancelWhen)); }
 
   std::vector<std::string> projectFiles = {"C:\\Prj\\gen.c"}, inputs = {"C:\\Prj\\main.cfg"}, messages;
   bool cancelled = false;
+  std::string cancelWhen;
 };
 
 class OsmoCfgStepTest : public zt::SandboxTest {
@@ -163,6 +169,27 @@ TEST_F(OsmoCfgStepTest, ACancelledBuildEndsTheCommand) {
   EXPECT_TRUE(host.messages.empty());
   for (const auto& entry : std::filesystem::directory_iterator(sandbox().native("Prj")))
     EXPECT_NE(entry.path().extension(), ".bat") << entry.path();
+}
+
+// The configurator the batch file started ends with it (the batch runs in
+// a job of its own).
+TEST_F(OsmoCfgStepTest, ACancelEndsTheProgramTheBatchStarted) {
+  const std::string started = sandbox().native("started");
+  host.cancelWhen = started;
+  Commands({{std::string(OSMOCFG_STANDINS) + "/osmocfg --started " + started + " --hold", "0"}});
+  COsmoCfgProfile profile("C:\\Prj\\p.ocg");
+  EXPECT_EQ(osmocfg::RunConfigurationStep(1, profile, host).code, -1);
+  std::ifstream in(started);
+  pid_t pid = 0;
+  in >> pid;
+  ASSERT_GT(pid, 0);
+  bool gone = false;
+  for (int waited = 0; !gone && waited < 60000; waited += 10) {
+    gone = kill(pid, 0) != 0 && errno == ESRCH;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "the configurator outlived the cancel";
+  if (!gone) kill(pid, SIGKILL);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ HTREEITEM CFileView::InsertPastedFile(CFVCopyData& entry, HTREEITEM parent, HTRE
   if (!node) return node;
   SelectItem(node);
   SetCaretItem(node);
-  if (front) front->SetItemText(HandleArg(node), entry.path);
+  if (front) front->SetItemText(HandleArg(node), entry.GetFileName());
   return node;
 }
 

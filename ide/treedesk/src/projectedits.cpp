@@ -15,17 +15,6 @@ namespace {
 
 constexpr LONG kHelpReservedFolder = 0x10030008;
 
-// A by-value list of one path, as the project service's AddFile takes it.
-HRESULT CallWithFiles(const std::vector<std::string>& files, const std::function<HRESULT(const VARIANT&)>& call) {
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_BSTR;
-  list.parray = MakeStringArray(files);
-  const HRESULT hr = call(list);
-  VariantClear(&list);
-  return hr;
-}
-
 // The new folder's place: after the last folder among the parent's
 // leading children; `last` when the parent has none, else first.
 HTREEITEM AfterLeadingFolders(CFileView& tree, HTREEITEM parent, HTREEITEM none) {
@@ -56,7 +45,9 @@ bool CPrjSvc::AddFile(const std::string& file, const std::string& projectName, b
   if (!project) return false;
   std::string name = projectName;
   if (!projectGiven && !GetProjectData(0, "", "", name)) return false;
-  CallWithFiles({file}, [&](const VARIANT& list) { return project->AddFile(CComVariant(name), list); });
+  // One path as a string: the service adds the file to the project only;
+  // the caller puts the file's node into the tree.
+  project->AddFile(CComVariant(name), CComVariant(file));
   if (!CheckServiceError()) return false;
   if (redrawDependencies && FileView()) project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
@@ -65,9 +56,7 @@ bool CPrjSvc::AddFile(const std::string& file, const std::string& projectName, b
 bool CPrjSvc::AddFileToFolder(const std::string& file, const std::string& projectName, const std::string& folder,
                               bool redrawDependencies) {
   if (!project) return false;
-  CallWithFiles({file}, [&](const VARIANT& list) {
-    return project->AddFileToFolder(CComVariant(projectName), CComVariant(folder), list);
-  });
+  project->AddFileToFolder(CComVariant(projectName), CComVariant(folder), CComVariant(file));
   if (!CheckServiceError()) return false;
   if (redrawDependencies && FileView()) project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
@@ -116,8 +105,14 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
     tree->SelectItem(item);
     tree->EnsureVisible(item);
   }
-  SetItemText(HandleArg(item), file);
-  if (redraw) tree->RedrawNow();
+  // The name binds the node to the file's record (names are unique in a
+  // project) and stays its label.
+  SetItemText(HandleArg(item), FileNameOf(file));
+  if (redraw) {
+    // The service's refresh gives the bound node the image of its record.
+    if (project) project->RefreshFileView();
+    tree->RedrawNow();
+  }
   RenewWatches();
   return true;
 }

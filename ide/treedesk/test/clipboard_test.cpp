@@ -58,6 +58,9 @@ TEST_F(ClipboardTest, SameBaseNameIsPastedAndListed) {
   EXPECT_EQ(service.keys["Debug!..\\main.c/Opt"], "-O2");
   EXPECT_EQ(service.keys.count("Debug!..\\main.c/NoLCF"), 0u);
   EXPECT_EQ(Children(t.lib).front(), "main.c") << "no dependency nodes: first";
+  EXPECT_EQ(service.CallsNamed("AddFile")[0].value, "C:\\W\\main.c") << "one path: the service draws no node";
+  ASSERT_EQ(service.CallsNamed("SetItemText").size(), 1u);
+  EXPECT_EQ(service.CallsNamed("SetItemText")[0].value, "main.c") << "bound by name, the label kept";
   EXPECT_EQ(Count("ProjectCommand"), 1u) << "the dependency update of the target";
 
   // A moved entry carries "NoLCF".

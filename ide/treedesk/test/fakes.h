@@ -146,12 +146,12 @@ class FakeProjectService : public projhub::IService {
   HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
   HRESULT AddFile(VARIANT project, VARIANT files) override {
-    Log({"AddFile", 0, VariantText(project), "", ""});
+    Log({"AddFile", 0, VariantText(project), "", VariantText(files)});
     if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
   HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) override {
-    Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), ""});
+    Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), VariantText(files)});
     if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
@@ -178,7 +178,10 @@ class FakeProjectService : public projhub::IService {
     Log({"AddProject", 0, VariantText(path), "", ""});
     return S_OK;
   }
-  HRESULT SetItemText(VARIANT, VARIANT) override { return Record("SetItemText"); }
+  HRESULT SetItemText(VARIANT item, VARIANT text) override {
+    Log({"SetItemText", 0, VariantText(item), "", VariantText(text)});
+    return S_OK;
+  }
   HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
     return Record("CreateProject");
   }

@@ -440,7 +440,13 @@ TEST_F(ServiceEditTest, AddAndRemoveFiles) {
   HTREEITEM item = view->GetSelectedItem();
   EXPECT_EQ(view->NodeText(item), "new.c");
   EXPECT_EQ(view->NodeKind(item), treedesk::kNodeCSource);
-  EXPECT_EQ(service.CallsNamed("SetItemText").size(), 1u);
+  // The service is given the one path (it draws no node for it) and binds
+  // the node by the file's name, which stays its label.
+  ASSERT_EQ(service.CallsNamed("AddFileToFolder").size(), 1u);
+  EXPECT_EQ(service.CallsNamed("AddFileToFolder")[0].value, "C:\\W\\new.c");
+  ASSERT_EQ(service.CallsNamed("SetItemText").size(), 1u);
+  EXPECT_EQ(service.CallsNamed("SetItemText")[0].first, std::to_string(tdtest::Token(item)));
+  EXPECT_EQ(service.CallsNamed("SetItemText")[0].value, "new.c");
 
   // Without a folder the file goes where the project service put it; a
   // file straight under the project goes before its dependency group.

@@ -74,7 +74,9 @@ void ScriptedObject::AnswerText(const std::string& member, const std::string& te
 }
 
 HRESULT ScriptedObject::QueryInterface(REFIID riid, void** ppv) {
-  if (riid == IID_IUnknown || riid == IID_IDispatch) {
+  bool known = riid == IID_IUnknown || riid == IID_IDispatch;
+  for (const IID& iid : interfaces_) known = known || iid == riid;
+  if (known) {
     *ppv = static_cast<IDispatch*>(this);
     return S_OK;
   }

@@ -30,6 +30,8 @@ class ScriptedObject : public IDispatch {
   void Answer(const std::string& member, HRESULT hr, bool value = true);
   // A property or method answering a text.
   void AnswerText(const std::string& member, const std::string& text);
+  // An interface it answers besides IUnknown and IDispatch (as itself).
+  void Implements(const IID& iid) { interfaces_.push_back(iid); }
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
   ULONG AddRef() override { return 2; }
@@ -44,6 +46,7 @@ class ScriptedObject : public IDispatch {
   std::string prefix_;
   std::vector<std::string> names_;
   std::map<std::string, Handler> handlers_;
+  std::vector<IID> interfaces_;
 };
 
 // A VARIANT's text for the log.

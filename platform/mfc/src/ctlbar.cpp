@@ -6,6 +6,7 @@
 
 #include "gdi/raster.h"
 #include "mfc/ctlbar.h"
+#include "mfc/gdi.h"
 
 namespace zmfc {
 

@@ -336,6 +336,9 @@ BOOL CPropertySheet::OnInitDialog() {
     SetWizardButtons(m_dwWizButtons);
   }
   int start = std::min<int>(static_cast<int>(m_psh.nStartPage), GetPageCount() - 1);
+  // A wizard starts at the first page from there that takes its activation.
+  if (IsWizard())
+    while (start >= 0 && start < GetPageCount() - 1 && !Activate(start, false)) ++start;
   if (start < 0 || !Activate(start, false)) {
     // A sheet without a page it can show cannot run.
     TRACE("CPropertySheet: no page can be activated\n");
@@ -437,10 +440,15 @@ void CPropertySheet::DoWizardStep(bool next) {
   CPropertyPage* cur = GetActivePage();
   LRESULT r = SendToPage(cur, next ? PSN_WIZNEXT : PSN_WIZBACK);
   if (r == -1) return;
-  int target = r == 0 ? m_nCurPage + (next ? 1 : -1) : PageOfTemplateId(r);
+  const int step = next ? 1 : -1;
+  int target = r == 0 ? m_nCurPage + step : PageOfTemplateId(r);
   if (target < 0 || target >= GetPageCount()) return;
   // Next validates the page being left; Back does not.
-  Activate(target, next);
+  if (next && cur && SendToPage(cur, PSN_KILLACTIVE)) return;
+  // A page that refuses its activation is passed over in the direction of
+  // travel; when none takes it, the current page stays.
+  for (; target >= 0 && target < GetPageCount(); target += step)
+    if (Activate(target, false)) return;
 }
 
 void CPropertySheet::DoFinish() {

@@ -45,6 +45,7 @@ class CLogPage : public CPropertyPage {
   int m_nValue = 1;
   LRESULT m_nextResult = 0;
   BOOL m_allowFinish = TRUE;
+  BOOL m_takeActivation = TRUE;
 
  protected:
   void log(const char* what) {
@@ -56,6 +57,7 @@ class CLogPage : public CPropertyPage {
   }
   BOOL OnSetActive() override {
     log("SetActive");
+    if (!m_takeActivation) return FALSE;
     return CPropertyPage::OnSetActive();
   }
   BOOL OnKillActive() override {
@@ -153,6 +155,29 @@ TEST_F(DlgPropSheet, WizardPagesCanStayJumpOrRefuseToFinish) {
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_TRUE(b.GetSafeHwnd() == HWND());
+}
+
+TEST_F(DlgPropSheet, AWizardPageThatRefusesItsActivationIsPassedOverInTheDirectionOfTravel) {
+  CLogPage d{101, "D"};
+  CPropertySheet sheet("Wizard");
+  for (CLogPage* p : {&d, &a, &b, &c}) sheet.AddPage(p);
+  sheet.SetWizardMode();
+  d.m_takeActivation = FALSE;  // the first page does not apply
+  b.m_takeActivation = FALSE;
+  std::vector<int> active;
+  zui::SetModalHook([&](HWND h) {
+    active.push_back(sheet.GetActiveIndex());
+    zui::PressDialogButton(h, ID_WIZNEXT);
+    active.push_back(sheet.GetActiveIndex());
+    zui::PressDialogButton(h, ID_WIZBACK);
+    active.push_back(sheet.GetActiveIndex());
+    // Back from the first page that applies: nothing before it takes it.
+    zui::PressDialogButton(h, ID_WIZBACK);
+    active.push_back(sheet.GetActiveIndex());
+    zui::PressDialogButton(h, IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(active, (std::vector<int>{1, 3, 1, 1}));
 }
 
 TEST_F(DlgPropSheet, OkAppliesEveryPageThatWasActivatedAndApplyFollowsSetModified) {

@@ -148,6 +148,39 @@ TEST_F(MfcOwnerDraw, AnOwnerDrawnButtonComesBackToTheControl) {
   ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
   EXPECT_TRUE(button.states.back() & ODS_DISABLED);
   button.DestroyWindow();
+#include "mfc/bitmapbutton.h"
+
+namespace {
+
+// A bitmap button draws its picture through the parent's WM_DRAWITEM and
+// stays owner-drawn when the dialog manager moves the default button.
+TEST_F(MfcOwnerDraw, ABitmapButtonDrawsItsPictureAndStaysOwnerDrawn) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CBitmapButton button;
+  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 40), &parent, 21));
+  {
+    CClientDC screen(&parent);
+    ASSERT_TRUE(button.m_bitmap.CreateCompatibleBitmap(&screen, 8, 8));
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap* old = memory.SelectObject(&button.m_bitmap);
+    memory.FillSolidRect(0, 0, 8, 8, RGB(255, 0, 0));
+    memory.SelectObject(old);
+  }
+  button.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  EXPECT_EQ(static_cast<UINT>(BS_OWNERDRAW), button.GetStyle() & 0x0F);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
+  // The centre of the button (30, 25) shows the picture's red.
+  EXPECT_EQ(0xFF0000u, picture.at(30, 25) & 0xFFFFFFu);
+  button.EnableWindow(FALSE);
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
+  int red = 0;
+  for (int y = 21; y < 29; ++y)
+    for (int x = 26; x < 34; ++x) red += (picture.at(x, y) & 0xFFFFFFu) == 0xFF0000u;
+  EXPECT_GT(red, 0);
+  EXPECT_LT(red, 64) << "greyed when disabled";
   parent.DestroyWindow();
 }
 

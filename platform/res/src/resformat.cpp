@@ -68,6 +68,7 @@ const std::map<std::string, std::uint32_t>& StyleNames() {
       {"BS_GROUPBOX", 0x0007u},
       {"BS_AUTORADIOBUTTON", 0x0009u},
       {"BS_OWNERDRAW", 0x000Bu},
+      {"BS_PUSHLIKE", 0x1000u},
       {"BS_LEFTTEXT", 0x0020u},
       {"SS_LEFT", 0x0000u},
       {"SS_CENTER", 0x0001u},

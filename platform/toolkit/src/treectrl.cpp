@@ -32,6 +32,7 @@ void SECTreeCtrl::OnDestroy() {
   m_texts.clear();
   m_selected.clear();
   m_userStates.clear();
+  m_disabled.clear();
   m_nodes.clear();
   CTreeCtrl::OnDestroy();
 }
@@ -337,6 +338,7 @@ LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           m_selected.erase(Key(h));
           m_texts.erase(Key(h));
           m_userStates.erase(Key(h));
+          m_disabled.erase(Key(h));
           m_nodes.erase(Key(h));
         }
       return r;
@@ -403,6 +405,20 @@ BOOL SECTreeCtrl::SetItemUserState(HTREEITEM hItem, DWORD dwState) {
   return TRUE;
 }
 
+BOOL SECTreeCtrl::SetItemDisabled(HTREEITEM hItem, BOOL bDisabled) {
+  TVITEM probe = {};
+  probe.mask = TVIF_HANDLE;
+  probe.hItem = hItem;
+  if (!hItem || !GetItem(&probe)) return FALSE;
+  if (bDisabled)
+    m_disabled.insert(Key(hItem));
+  else
+    m_disabled.erase(Key(hItem));
+  return TRUE;
+}
+
+BOOL SECTreeCtrl::IsItemDisabled(HTREEITEM hItem) const { return hItem && m_disabled.count(Key(hItem)) != 0; }
+
 DWORD SECTreeCtrl::GetItemUserState(HTREEITEM hItem) const {
   auto it = m_userStates.find(Key(hItem));
   return it == m_userStates.end() ? 0 : it->second;
@@ -421,7 +437,8 @@ void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
     pc.nState = GetItemState(h, 0xFFFF);
     pc.dwUserState = GetItemUserState(h);
     bool selected = (pc.nState & TVIS_SELECTED) != 0;
-    pc.rgbText = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : text;
+    pc.disabled = IsItemDisabled(h) != FALSE;
+    pc.rgbText = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : pc.disabled ? ::GetSysColor(COLOR_GRAYTEXT) : text;
     pc.rgbBk = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : bk;
     GetItemImage(h, pc.iImage, pc.iSelectedImage);
     if (h == GetSelectedItem()) pc.iImage = pc.iSelectedImage;

@@ -78,9 +78,16 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE:
       if (s) s->pushed = wParam != 0;
       return 0;
-    case BM_SETSTYLE:
-      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((StyleOf(h) & 0xFFFF0000u) | LOWORD(wParam)));
+    case BM_SETSTYLE: {
+      // The dialog manager's default-button switch leaves an owner-drawn
+      // button owner-drawn.
+      UINT style = LOWORD(wParam);
+      const UINT asked = style & 0x0F;
+      if (Kind(StyleOf(h)) == BS_OWNERDRAW && (asked == BS_PUSHBUTTON || asked == BS_DEFPUSHBUTTON))
+        style = (style & ~0x0Fu) | BS_OWNERDRAW;
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((StyleOf(h) & 0xFFFF0000u) | style));
       return 0;
+    }
     case BM_CLICK:
       UserClick(h);
       return 0;

@@ -40,6 +40,7 @@ struct ListState {
   std::vector<Row> rows;
   DWORD exStyle = 0;
   HIMAGELIST lists[3];
+  HIMAGELIST checks;  // the state images of LVS_EX_CHECKBOXES, made and freed here
   COLORREF bk = 0xFFFFFF, text = 0, textBk = 0xFFFFFF;
   int mark = -1;
   int itemHeight = 16;
@@ -58,6 +59,39 @@ constexpr UINT_PTR kListSearchTimer = 0x7E02;
 constexpr int kListWheelLines = 3;
 
 int Count(const ListState* s) { return static_cast<int>(s->rows.size()); }
+
+// The two state images of check boxes: an empty box and a ticked one.
+HIMAGELIST MakeCheckImages() {
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 2, 0);
+  HDC screen = GetDC(HWND());
+  HDC dc = CreateCompatibleDC(screen);
+  for (int ticked = 0; ticked < 2; ++ticked) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 16, 16}, box{2, 2, 15, 15};
+    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, &all, window);
+    DeleteObject(window);
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    FrameRect(dc, &box, frame);
+    DeleteObject(frame);
+    if (ticked) {
+      HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
+      HGDIOBJ oldPen = SelectObject(dc, pen);
+      MoveToEx(dc, 4, 8, nullptr);
+      LineTo(dc, 7, 11);
+      LineTo(dc, 12, 5);
+      SelectObject(dc, oldPen);
+      DeleteObject(pen);
+    }
+    SelectObject(dc, old);
+    ImageList_Add(list, bitmap, HBITMAP());
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(HWND(), screen);
+  return list;
+}
 bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
 
 std::string& TextSlot(Row& r, int sub) {
@@ -160,6 +194,8 @@ int InsertItem(HWND h, ListState* s, const LVITEMA& it) {
   if (it.mask & LVIF_PARAM) r.lParam = it.lParam;
   if (it.mask & LVIF_INDENT) r.indent = it.iIndent;
   UINT state = (it.mask & LVIF_STATE) ? (it.state & it.stateMask) : 0;
+  // A new row of a list with check boxes starts unchecked.
+  if ((s->exStyle & LVS_EX_CHECKBOXES) && !(state & LVIS_STATEIMAGEMASK)) r.state = INDEXTOSTATEIMAGEMASK(1);
   int at = std::min(it.iItem, Count(s));
   DWORD style = StyleOf(h);
   if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
@@ -260,7 +296,7 @@ std::vector<const Column*> DisplayOrder(const ListState* s) {
 // One row's parts: its bounds (every column in report view), and the
 // small image and the label in the first column.
 struct RowParts {
-  RECT bounds{}, icon{}, label{};
+  RECT bounds{}, state{}, icon{}, label{};
 };
 
 RowParts RowAt(HWND h, const ListState* s, const ListLayout& l, int i) {
@@ -279,6 +315,11 @@ RowParts RowAt(HWND h, const ListState* s, const ListLayout& l, int i) {
     }
   }
   int imageWidth = 0, imageHeight = 0;
+  // The state image (a check box) stands before the small image.
+  if (s->lists[LVSIL_STATE] && ImageList_GetIconSize(s->lists[LVSIL_STATE], &imageWidth, &imageHeight)) {
+    p.state = RECT{x, y, x + imageWidth, y + l.rowHeight};
+    x += imageWidth;
+  }
   if (s->lists[LVSIL_SMALL] && ImageList_GetIconSize(s->lists[LVSIL_SMALL], &imageWidth, &imageHeight)) {
     p.icon = RECT{x, y, x + imageWidth, y + l.rowHeight};
     x += imageWidth;
@@ -404,6 +445,7 @@ int HitAt(HWND h, ListState* s, LVHITTESTINFO& hi, bool sub) {
   hi.iItem = row;
   const RowParts p = RowAt(h, s, l, row);
   hi.flags = pt.x >= p.icon.left && pt.x < p.icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+  if (pt.x >= p.state.left && pt.x < p.state.right) hi.flags = LVHT_ONITEMSTATEICON;
   if (sub)
     for (std::size_t c = 0; c < s->columns.size(); ++c) {
       const RECT cell = CellAt(s, l, row, static_cast<int>(c));
@@ -505,6 +547,12 @@ void PaintList(HWND h, ListState* s) {
     const Row& r = s->rows[static_cast<std::size_t>(i)];
     const RowParts parts = RowAt(h, s, l, i);
     bool selected = (r.state & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
+    if (const UINT check = (r.state & LVIS_STATEIMAGEMASK) >> 12; check && parts.state.right > parts.state.left) {
+      int imageWidth = 0, imageHeight = 0;
+      ImageList_GetIconSize(s->lists[LVSIL_STATE], &imageWidth, &imageHeight);
+      ImageList_Draw(s->lists[LVSIL_STATE], static_cast<int>(check) - 1, dc, parts.state.left,
+                     parts.state.top + (l.rowHeight - imageHeight) / 2, ILD_TRANSPARENT);
+    }
     if (parts.icon.right > parts.icon.left) {
       int imageWidth = 0, imageHeight = 0;
       ImageList_GetIconSize(small, &imageWidth, &imageHeight);
@@ -656,6 +704,13 @@ void KeyDown(HWND h, ListState* s, WPARAM key) {
       break;
     case VK_SPACE:
       if (focus < 0) break;
+      if ((s->exStyle & LVS_EX_CHECKBOXES) && GetKeyState(VK_CONTROL) >= 0) {
+        // Space turns the focused row's check box over.
+        const UINT now = (s->rows[static_cast<std::size_t>(focus)].state & LVIS_STATEIMAGEMASK) >> 12;
+        SetState(h, s, focus, INDEXTOSTATEIMAGEMASK(now == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+        if (Get<ListState>(h) == s) InvalidateRect(h, nullptr, TRUE);
+        break;
+      }
       PickByKey(h, s, focus, GetKeyState(VK_CONTROL) < 0 ? Pick::kToggle : PickOfKeys());
       break;
     default:
@@ -681,11 +736,35 @@ void LeftClick(HWND h, ListState* s, POINT pt, bool twice) {
   EndEdit(h, s, false);
   if (GetFocus() != h) SetFocus(h);
   if (Get<ListState>(h) != s) return;
+  // A click on a report view's header names its column (LVN_COLUMNCLICK).
+  const ListLayout layout = LayOut(h, s);
+  if (layout.header && pt.y >= layout.view.top && pt.y < layout.rowsTop) {
+    if (twice || (StyleOf(h) & LVS_NOSORTHEADER)) return;
+    int x = layout.left;
+    for (const Column* c : DisplayOrder(s)) {
+      if (pt.x >= x && pt.x < x + c->cx) {
+        NMLISTVIEW nm{};
+        nm.iItem = -1;
+        nm.iSubItem = static_cast<int>(c - s->columns.data());
+        nm.ptAction = pt;
+        NotifyParent(h, &nm.hdr, LVN_COLUMNCLICK);
+        return;
+      }
+      x += c->cx;
+    }
+    return;
+  }
   LVHITTESTINFO hi{};
   hi.pt = pt;
   const int row = HitAt(h, s, hi, true);
   const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-  if (!twice) {
+  if (!twice && row >= 0 && (hi.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES)) {
+    // A click on the check box turns it over (LVN_ITEMCHANGING may refuse).
+    const UINT now = (s->rows[static_cast<std::size_t>(row)].state & LVIS_STATEIMAGEMASK) >> 12;
+    SetState(h, s, row, INDEXTOSTATEIMAGEMASK(now == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+    if (Get<ListState>(h) != s) return;
+    InvalidateRect(h, nullptr, TRUE);
+  } else if (!twice) {
     if (row >= 0) {
       if (!PickRow(h, s, row, shift ? Pick::kRange : ctrl ? Pick::kToggle : Pick::kOnly)) return;
       InvalidateRect(h, nullptr, TRUE);
@@ -768,6 +847,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY:
       while (!s->rows.empty()) DeleteRow(h, s, Count(s) - 1, true);
+      if (s->checks) {
+        ImageList_Destroy(s->checks);
+        s->checks = HIMAGELIST();
+      }
       break;
     case LVM_GETITEMCOUNT:
       return Count(s);
@@ -973,6 +1056,15 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       DWORD old = s->exStyle;
       DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       s->exStyle = (s->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      if ((s->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
+        if (!s->lists[LVSIL_STATE]) {
+          s->checks = MakeCheckImages();
+          s->lists[LVSIL_STATE] = s->checks;
+        }
+        for (Row& r : s->rows)
+          if (!(r.state & LVIS_STATEIMAGEMASK)) r.state |= INDEXTOSTATEIMAGEMASK(1);
+        InvalidateRect(h, nullptr, TRUE);
+      }
       return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:

@@ -250,18 +250,18 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
   bool checkKind = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
   bool radioKind = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
   if (kind == BS_OWNERDRAW) {
-    // The parent draws it.
+    // The parent (or the control's own class through it) draws the button.
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_BUTTON;
+    d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    d.itemAction = ODA_DRAWENTIRE;
+    if (pushed) d.itemState |= ODS_SELECTED;
+    if (focus) d.itemState |= ODS_FOCUS;
+    if (!enabled) d.itemState |= ODS_DISABLED;
+    d.hwndItem = h;
+    d.hDC = dc;
+    d.rcItem = rc;
     if (HWND parent = GetParent(h)) {
-      DRAWITEMSTRUCT d{};
-      d.CtlType = ODT_BUTTON;
-      d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
-      d.itemAction = ODA_DRAWENTIRE;
-      if (pushed) d.itemState |= ODS_SELECTED;
-      if (focus) d.itemState |= ODS_FOCUS;
-      if (!enabled) d.itemState |= ODS_DISABLED;
-      d.hwndItem = h;
-      d.hDC = dc;
-      d.rcItem = rc;
       const int saved = SaveDC(dc);
       SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
       RestoreDC(dc, saved);
@@ -339,7 +339,19 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
   }
   RECT tr = rc;
   if (down) OffsetRect(&tr, 1, 1);
-  Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+  // A BS_BITMAP button shows its image (BM_SETIMAGE) centred instead of a text.
+  const HGDIOBJ image(static_cast<std::uint32_t>(SendMessageA(h, BM_GETIMAGE, IMAGE_BITMAP, 0)));
+  BITMAP info{};
+  if ((style & BS_BITMAP) && image && GetObjectA(image, sizeof info, &info)) {
+    HDC source = CreateCompatibleDC(dc);
+    const HGDIOBJ old = SelectObject(source, image);
+    BitBlt(dc, (tr.left + tr.right - info.bmWidth) / 2, (tr.top + tr.bottom - info.bmHeight) / 2, info.bmWidth,
+           info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  } else {
+    Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+  }
   if (focus) {
     RECT f = rc;
     InflateRect(&f, -4, -4);

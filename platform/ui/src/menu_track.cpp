@@ -65,6 +65,9 @@ void LayOut(MenuView& v) {
   for (int i = 0; i < count; ++i) {
     MenuItemView item;
     item.state = GetMenuState(v.menu, static_cast<UINT>(i), MF_BYPOSITION);
+    // A popup's state carries its item count in the high byte (a count of
+    // 8 to 15 would read as MF_SEPARATOR): only the low byte is flags.
+    if (item.state != 0xFFFFFFFFu && (item.state & MF_POPUP)) item.state &= 0xFF;
     char text[512] = "";
     GetMenuStringA(v.menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
     std::string all = text;

@@ -677,3 +677,20 @@ TEST_F(CtlListViewScroll, ARightClickPicksTheRowAndAsksForTheContextMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtlListView, AClickOnTheHeaderNamesItsColumn) {
+  insert(0, "a", 0);
+  std::vector<int> columns;
+  parent.inspect = [&](NMHDR* hdr) {
+    if (hdr->code == LVN_COLUMNCLICK) columns.push_back(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+  };
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 4));
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 4));
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 4));  // right of the last column
+  EXPECT_EQ((std::vector<int>{1, 0}), columns);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+}
+
+}  // namespace

@@ -131,3 +131,107 @@ TEST_F(UiOwnerDraw, AListThatDrawsItselfAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// List-view check boxes: the state image list they bring, new rows
+// unchecked, a click on the box turning it over through LVN_ITEMCHANGING
+// (which may refuse), and the hit test naming the box.
+
+bool g_refuse = false;
+int g_changes = 0;
+
+LRESULT CALLBACK CheckHostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY) {
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(lParam);
+    if (nm->hdr.code == LVN_ITEMCHANGING && (nm->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2))
+      return g_refuse ? TRUE : FALSE;
+    if (nm->hdr.code == LVN_ITEMCHANGED) ++g_changes;
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+class UiListChecks : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CheckHostProc;
+    wc.lpszClassName = "CheckHost";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, "CheckHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
+    list_ = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, 0, 200,
+                            100, host_, HMENU(5u), HINSTANCE(), nullptr);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 150;
+    SendMessageA(list_, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    Insert(0);
+    g_refuse = false;
+    g_changes = 0;
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    UnregisterClassA("CheckHost", HINSTANCE());
+    zt::SandboxTest::TearDown();
+  }
+  void Insert(int i) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<char*>("row");
+    SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  UINT Check(int i) { return static_cast<UINT>(SendMessageA(list_, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK)) >> 12; }
+  void ClickBox(int i) {
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(list_, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&bounds));
+    const LPARAM at = MAKELPARAM(bounds.left + 4, bounds.top + 4);
+    SendMessageA(list_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(list_, WM_LBUTTONUP, 0, at);
+  }
+  HWND host_, list_;
+};
+
+TEST_F(UiListChecks, ACheckBoxTurnsOverWhenClickedUnlessTheParentRefuses) {
+  EXPECT_EQ(0u, Check(0));
+  SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  HIMAGELIST states = HIMAGELIST(static_cast<std::uint32_t>(SendMessageA(list_, LVM_GETIMAGELIST, LVSIL_STATE, 0)));
+  ASSERT_TRUE(states);
+  EXPECT_EQ(2, ImageList_GetImageCount(states));
+  EXPECT_EQ(1u, Check(0));
+  Insert(1);
+  EXPECT_EQ(1u, Check(1));
+
+  LVHITTESTINFO hit{};
+  RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(list_, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&bounds));
+  hit.pt = POINT{bounds.left + 4, bounds.top + 4};
+  EXPECT_EQ(1, SendMessageA(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  EXPECT_EQ(static_cast<UINT>(LVHT_ONITEMSTATEICON), hit.flags);
+  RECT label{LVIR_LABEL, 0, 0, 0};
+  SendMessageA(list_, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
+  EXPECT_EQ(bounds.left + 16, label.left);
+
+  ClickBox(1);
+  EXPECT_EQ(2u, Check(1));
+  EXPECT_EQ(1, g_changes);
+  // The box is not the row: the selection stays as it was.
+  EXPECT_EQ(0, SendMessageA(list_, LVM_GETSELECTEDCOUNT, 0, 0));
+  ClickBox(1);
+  EXPECT_EQ(1u, Check(1));
+  g_refuse = true;
+  ClickBox(0);
+  EXPECT_EQ(1u, Check(0));
+  // Space turns the focused row's box over.
+  g_refuse = false;
+  LVITEMA focus{};
+  focus.state = focus.stateMask = LVIS_FOCUSED;
+  SendMessageA(list_, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focus));
+  SendMessageA(list_, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(2u, Check(1));
+}
+
+}  // namespace

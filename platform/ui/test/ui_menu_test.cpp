@@ -270,3 +270,30 @@ TEST_F(UiMenu, AcceleratorTablesTranslateKeysIntoCommands) {
 }
 
 }  // namespace
+
+#include "../src/menu_track.h"
+
+namespace {
+
+// A popup's state holds its item count in the high byte; with 8 to 15
+// items that reads as MF_SEPARATOR unless only the low byte is taken.
+TEST_F(UiMenu, APopupOfEightToFifteenItemsShowsAsAPopupNotASeparator) {
+  for (int n : {7, 8, 15, 16}) {
+    HMENU outer = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    for (int i = 0; i < n; ++i) AppendMenuA(sub, MF_STRING, static_cast<UINT_PTR>(100 + i), "x");
+    AppendMenuA(outer, MF_STRING, 1, "one");
+    AppendMenuA(outer, MF_POPUP, static_cast<UINT_PTR>(static_cast<DWORD>(sub)), "RTOS");
+    HWND window = zui::detail::CreateMenuWindow(outer, 10, 10, HWND());
+    std::vector<zui::InspectItem> items;
+    zui::detail::MenuWindowInspectItems(window, &items);
+    bool popup = false;
+    for (const zui::InspectItem& item : items)
+      if (item.text == "RTOS") popup = (item.state & MF_POPUP) != 0 && !(item.state & MF_SEPARATOR);
+    EXPECT_TRUE(popup) << n;
+    zui::detail::DestroyMenuWindow(window);
+    DestroyMenu(outer);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "win/error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,12 @@ const ErrorText kTexts[] = {
 
 DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD code) { t_lastError = code; }
+
+namespace {
+std::atomic<UINT> g_errorMode{0};
+}
+UINT SetErrorMode(UINT mode) { return g_errorMode.exchange(mode); }
+UINT GetErrorMode() { return g_errorMode.load(); }
 
 namespace zw {
 

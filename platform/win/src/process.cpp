@@ -221,6 +221,7 @@ struct Launch {
   int stdFds[3] = {-1, -1, -1};
   std::vector<int> keep;
   pid_t endWithParent = 0;  // the parent whose end ends the child too, 0 for none
+  bool newGroup = false;    // CREATE_NEW_PROCESS_GROUP: the child leads a process group of its own
 };
 
 struct Failure {
@@ -254,6 +255,8 @@ void markAllCloseOnExec(int from) {
   std::memset(&dfl, 0, sizeof dfl);
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &dfl, nullptr);
+  // Its descendants stay in the group, so a job ends them with it.
+  if (l.newGroup && setpgid(0, 0) != 0) failInChild(reportFd, 0, errno);
   if (l.endWithParent) {
     // The kernel sends SIGTERM when the parent ends, however it ends; a parent gone already ends us now.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) failInChild(reportFd, 0, errno);
@@ -378,13 +381,14 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 BOOL start(std::string_view program, bool search, std::vector<std::string> argv,
            const std::vector<std::string>* environment, std::string_view currentDirectory, const ChildStdio& stdio,
-           bool inheritHandles, PROCESS_INFORMATION* info, bool endWithParent = false) {
+           bool inheritHandles, PROCESS_INFORMATION* info, bool endWithParent = false, bool newGroup = false) {
   if (!info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   Launch l;
   if (endWithParent) l.endWithParent = getpid();
+  l.newGroup = newGroup;
   if (environment) {
     for (const auto& e : *environment) {
       // The dynamic loader reads only NAME=value entries: "LD_main.c" as a
@@ -456,6 +460,17 @@ BOOL start(std::string_view program, bool search, std::vector<std::string> argv,
 }
 
 std::shared_ptr<ProcessObject> processOf(HANDLE h) { return ObjectFromHandle<ProcessObject>(h, Kind::Process); }
+
+// A job: the processes assigned to it, each ended with its process group
+// (a process started with CREATE_NEW_PROCESS_GROUP leads one, and its
+// descendants stay in it).
+class JobObject : public KernelObject {
+ public:
+  std::mutex mu;
+  std::vector<std::shared_ptr<ChildState>> members;
+};
+
+std::shared_ptr<JobObject> jobOf(HANDLE h) { return ObjectFromHandle<JobObject>(h, Kind::Other); }
 
 const HANDLE kCurrentProcess = HANDLE(0xFFFFFFFFu);
 
@@ -582,7 +597,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
   }
   std::string program = applicationName ? std::string(applicationName) : argv.front();
   return zw::start(program, applicationName == nullptr, std::move(argv), env ? &*env : nullptr,
-                   currentDirectory ? currentDirectory : "", stdio, inheritHandles != 0, processInformation);
+                   currentDirectory ? currentDirectory : "", stdio, inheritHandles != 0, processInformation, false,
+                   (creationFlags & CREATE_NEW_PROCESS_GROUP) != 0);
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
@@ -624,6 +640,47 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     st.terminateCode = exitCode;
   }
   kill(st.pid, SIGKILL);
+  return TRUE;
+}
+
+HANDLE CreateJobObjectA(LPSECURITY_ATTRIBUTES, LPCSTR name) {
+  if (name) {
+    SetLastError(ERROR_NOT_SUPPORTED);  // named jobs are not shared between processes here
+    return nullptr;
+  }
+  return zw::NewHandle(std::make_shared<zw::JobObject>(), zw::Kind::Other);
+}
+
+BOOL AssignProcessToJobObject(HANDLE job, HANDLE process) {
+  auto j = zw::jobOf(job);
+  auto p = zw::processOf(process);
+  if (!j || !p) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(j->mu);
+  j->members.push_back(p->state);
+  return TRUE;
+}
+
+BOOL TerminateJobObject(HANDLE job, UINT exitCode) {
+  auto j = zw::jobOf(job);
+  if (!j) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(j->mu);
+  for (const auto& member : j->members) {
+    std::lock_guard<std::mutex> reap(member->reapMu);
+    if (member->reaped) continue;  // its id may name another process by now
+    if (!member->terminated) {
+      member->terminated = true;
+      member->terminateCode = exitCode;
+    }
+    // The group while its leader is unreaped: the id is not reused meanwhile.
+    if (getpgid(member->pid) == member->pid) kill(-member->pid, SIGKILL);
+    kill(member->pid, SIGKILL);
+  }
   return TRUE;
 }
 

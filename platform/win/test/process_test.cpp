@@ -182,6 +182,56 @@ TEST_F(Process, ChildThatEndsWithItsParentGoesWhenTheParentIsKilled) {
   CloseHandle(pi.hThread);
 }
 
+// A job ends the process it holds with the programs that one started (a
+// shell's background sleep here), which TerminateProcess alone leaves.
+TEST_F(Process, AJobEndsItsProcessWithItsDescendants) {
+  HANDLE outR, outW;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  ASSERT_TRUE(CreatePipe(&outR, &outW, &inherit, 0));
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = outW;
+  PROCESS_INFORMATION pi{};
+  char line[] = "/bin/sh -c \"sleep 600 & echo $!; wait\"";
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  ASSERT_TRUE(job);
+  ASSERT_TRUE(
+      CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi));
+  CloseHandle(outW);
+  ASSERT_TRUE(AssignProcessToJobObject(job, pi.hProcess));
+  std::string text;
+  int fd = pt::FdOf(outR);
+  while (text.find('\n') == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, pt::kSafetyMs), 1) << "no process id from the shell";
+    char c[64];
+    ssize_t n = read(fd, c, sizeof c);
+    ASSERT_GT(n, 0) << text;
+    text.append(c, static_cast<std::size_t>(n));
+  }
+  const pid_t sleeper = static_cast<pid_t>(std::stol(text));
+  ASSERT_GT(sleeper, 0);
+  ASSERT_TRUE(TerminateJobObject(job, 7));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, pt::kSafetyMs), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 7u);
+  bool gone = false;
+  for (int waited = 0; !gone && waited < pt::kSafetyMs; waited += 10) {
+    gone = kill(sleeper, 0) != 0 && errno == ESRCH;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "the shell's sleep outlived the job";
+  if (!gone) kill(sleeper, SIGKILL);
+  EXPECT_TRUE(TerminateJobObject(job, 1)) << "an ended member is passed over";
+  EXPECT_FALSE(CreateJobObjectA(nullptr, "named"));
+  CloseHandle(job);
+  CloseHandle(outR);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
 TEST_F(Process, FailuresToStartAreReportedByCreateProcess) {
   sandbox().writeFile("tools/plain.txt", "data");
   sandbox().writeFile("tools/badinterp", "#!/nonexistent/interpreter\n");

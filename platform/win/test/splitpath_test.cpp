@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testkit/sandbox.h"
+#include "win/error.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/text.h"
@@ -204,3 +205,10 @@ TEST_F(CrtPath, FileLengthOfADescriptor) {
 }
 
 }  // namespace
+
+TEST(ErrorMode, SetAnswersThePreviousMode) {
+  const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
+  EXPECT_EQ(UINT{SEM_FAILCRITICALERRORS}, GetErrorMode());
+  EXPECT_EQ(UINT{SEM_FAILCRITICALERRORS}, SetErrorMode(before));
+  EXPECT_EQ(before, GetErrorMode());
+}

@@ -1,5 +1,10 @@
 #include "dbgwin/notifyargs.h"
 
+#include <cstdint>
+
+#include "oleaut/safearray.h"
+#include "win/handles.h"
+
 namespace dbgwin {
 
 bool NotifyFlag(const VARIANT& v) {
@@ -35,6 +40,36 @@ bool ReferredLong(const VARIANT& v, LONG& value) {
     default:
       return false;
   }
+}
+
+bool AnswerPresenceQuery(const VARIANT& v1) {
+  const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+  if ((v->vt & ~VT_BYREF) != (VT_ARRAY | VT_VARIANT)) return false;
+  SAFEARRAY* array = (v->vt & VT_BYREF) ? (v->pparray ? *v->pparray : nullptr) : v->parray;
+  if (!array) return false;
+  LONG index = 0;
+  VARIANT kind, answer;
+  VariantInit(&kind);
+  VariantInit(&answer);
+  bool answered = false;
+  if (SUCCEEDED(SafeArrayGetElement(array, &index, &kind)) &&
+      SUCCEEDED(VariantChangeType(&kind, &kind, 0, VT_I4)) && kind.lVal == 0) {
+    index = 1;
+    if (SUCCEEDED(SafeArrayGetElement(array, &index, &answer))) {
+      VARIANT_BOOL* flag = nullptr;
+      if (answer.vt == (VT_BYREF | VT_BOOL))
+        flag = answer.pboolVal;
+      else if (answer.vt == VT_UI4 || answer.vt == VT_I4)
+        flag = static_cast<VARIANT_BOOL*>(zw::PointerFromToken(static_cast<std::uint32_t>(answer.ulVal)));
+      if (flag) {
+        *flag = VARIANT_TRUE;
+        answered = true;
+      }
+    }
+  }
+  VariantClear(&kind);
+  VariantClear(&answer);
+  return answered;
 }
 
 }  // namespace dbgwin

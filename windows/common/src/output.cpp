@@ -8,6 +8,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "shell/clipboard.h"
 #include "win/filesys.h"
 #include "mfc/app.h"
 #include "ui/menu.h"

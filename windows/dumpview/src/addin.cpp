@@ -6,6 +6,7 @@
 
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
@@ -274,25 +275,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       }
       return S_OK;
     }
-    case 0x2700: {
-      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
-      if ((v->vt & VT_ARRAY) && v->parray) {
-        LONG index = 0;
-        CComVariant kind;
-        if (SUCCEEDED(SafeArrayGetElement(v->parray, &index, &kind)) &&
-            SUCCEEDED(VariantChangeType(&kind, &kind, 0, VT_I4)) && kind.lVal == 0) {
-          index = 1;
-          CComVariant token;
-          if (SUCCEEDED(SafeArrayGetElement(v->parray, &index, &token)) &&
-              SUCCEEDED(VariantChangeType(&token, &token, 0, VT_UI4))) {
-            // The answer variable travels as a handle-table token.
-            if (auto* answer = static_cast<VARIANT_BOOL*>(zw::PointerFromToken(token.ulVal))) *answer = VARIANT_TRUE;
-          }
-          return S_OK;
-        }
-      }
+    case 0x2700:
+      if (dbgwin::AnswerPresenceQuery(v1)) return S_OK;
       break;
-    }
     default:
       break;
   }

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <atomic>
+
 #include "caps.h"
 #include "cuehost/service.h"
 #include "dbgwin/errors.h"
@@ -87,10 +89,6 @@ AddinState& Addin() {
 BOOL RunTraceModeDialog() { return FALSE; }
 BOOL RunTraceTriggerDialog() { return FALSE; }
 
-// The PD recording-area dialog comes with the PD pattern group; the item's
-// values are worked out for it.
-HRESULT RunPdRecAddressDialog(const std::string&, LONG, LONG) { return S_OK; }
-
 CTraceDoc* TemplateDocument() {
   CZeltBaseDocTemplate* tmpl = Addin().docTemplate;
   if (!tmpl) return nullptr;
@@ -133,7 +131,20 @@ zaddin::FontColorConfig FontColorSettings() {
   return config;
 }
 
+HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+void SignalTraceEvent() {
+  if (Addin().traceEvent) ::SetEvent(Addin().traceEvent);
+}
+
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  const HRESULT hr = HandleTraceNotify(id, v1, v2);
+  // A script call waiting for the trace looks again.
+  if (id == 0x2040 || id == 0x2400 || id == 0x2902) SignalTraceEvent();
+  return hr;
+}
+
+HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200E:
@@ -153,11 +164,17 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2400: {
       LONG code = 0;
       if (ReferredLong(v1, code)) {
-        if (code == 6) state.traceLockRequest = true;
+        if (code == 6) {
+          state.traceLockRequest = true;
+          std::atomic_ref<LONG>(state.linkDownCount).fetch_add(1);
+        }
         if (code == 7) state.traceLockRequest = false;
       }
       break;
     }
+    case 0x2902:
+      std::atomic_ref<LONG>(state.scriptStopCount).fetch_add(1);
+      break;
     default:
       break;
   }
@@ -173,6 +190,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   state.traceLockRequest = false;
   state.eventWindowCall = false;
   state.traceAccess = true;
+  if (!state.traceEvent) state.traceEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!dbgwin::LookupObject(app, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand,
                             reinterpret_cast<void**>(&state.trace)))
     return S_FALSE;
@@ -243,6 +261,10 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.pdPatterns);
   dbgwin::ReleaseObject(state.cueService);
   state.traceLockRequest = false;
+  if (state.traceEvent) {
+    ::CloseHandle(state.traceEvent);
+    state.traceEvent = HANDLE();
+  }
 }
 
 // --- CCommand ---
@@ -438,17 +460,22 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
 }
 
 const zo::DispatchTable& DispatchTableOf(ITrace*) {
-  static const zo::DispatchTable table("ITrace", IID_ITrace, {});
+  using ListedInterface = ITrace;
+  static const zo::DispatchTable table("ITrace", IID_ITrace, {ZELT_HISTVIEW_TRACE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IAddressMaps*) {
-  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps, {});
+  using ListedInterface = IAddressMaps;
+  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps,
+                                       {ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IPdPatterns*) {
-  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns, {});
+  using ListedInterface = IPdPatterns;
+  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns,
+                                       {ZELT_HISTVIEW_PDPATTERNS_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

@@ -40,7 +40,15 @@ struct AddinState {
   bool traceLockRequest = false;
   bool eventWindowCall = false;
   bool traceAccess = true;
+  // Counted so that a waiting script call sees them happen.
+  LONG linkDownCount = 0;    // target status 6
+  LONG scriptStopCount = 0;  // the script host's stop request
+  // Set by the notifications a waiting upload looks at and by the
+  // document's end (auto-reset; a wait off the UI thread takes it).
+  HANDLE traceEvent{};
 };
+// Wakes a script call that waits for the trace off the UI thread.
+void SignalTraceEvent();
 AddinState& Addin();
 
 // The trace-mode and trace-trigger dialogs of the settings group: TRUE
@@ -48,6 +56,10 @@ AddinState& Addin();
 // exist they answer as a cancel.
 BOOL RunTraceModeDialog();
 BOOL RunTraceTriggerDialog();
+
+// The recording-area dialog on its own for an item entered into the
+// window: it reads and writes the module's list itself.
+HRESULT RunPdRecAddressDialog(const std::string& text, LONG start, LONG size);
 
 // The frame of the trace document's first view (null when none).
 class CTraceFrame;
@@ -83,9 +95,33 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   ZELT_HISTVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-class CTraceAuto : public zc::ComClass<CTraceAuto, zo::DispatchImpl<ITrace>> {};
-class CAddressMapsAuto : public zc::ComClass<CAddressMapsAuto, zo::DispatchImpl<IAddressMaps>> {};
-class CPdPatternsAuto : public zc::ComClass<CPdPatternsAuto, zo::DispatchImpl<IPdPatterns>> {};
+// "HistView.Trace": the trace window and the trace settings for scripts.
+class CTraceAuto : public zc::ComClass<CTraceAuto, zo::DispatchImpl<ITrace>> {
+ public:
+  ZELT_HISTVIEW_TRACE_MEMBERS(ZO_LIST_OVERRIDE)
+  // The settings as script lines ("Trace.<Property> = <value>\n").
+  void ExportSettings(std::string& text);
+  // A show state asked for while the window is not shown (5, 3 or 6).
+  SHORT m_pendingShow = 5;
+
+ private:
+  HRESULT Report(UINT n);
+  HRESULT Failure(HRESULT hr);
+  bool Locked() const;
+};
+
+// "Trace.AddressMaps": the emulator's trace address groups for scripts.
+class CAddressMapsAuto : public zc::ComClass<CAddressMapsAuto, zo::DispatchImpl<IAddressMaps>> {
+ public:
+  ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(ZO_LIST_OVERRIDE)
+  static void ExportAddressMaps(std::string& text);
+};
+
+// "Trace.PdPatterns": the PD compare patterns and recording areas.
+class CPdPatternsAuto : public zc::ComClass<CPdPatternsAuto, zo::DispatchImpl<IPdPatterns>> {
+ public:
+  ZELT_HISTVIEW_PDPATTERNS_MEMBERS(ZO_LIST_OVERRIDE)
+};
 
 std::vector<zaddin::ColorItem>& ColorItems();
 zaddin::FontColorConfig FontColorSettings();

@@ -141,7 +141,10 @@ CTraceDoc::CTraceDoc() = default;
 CTraceDoc::~CTraceDoc() {
   ResetRecords();
   EndProgress();
-  if (Addin().traceDoc == this) Addin().traceDoc = nullptr;
+  if (Addin().traceDoc == this) {
+    Addin().traceDoc = nullptr;
+    SignalTraceEvent();
+  }
 }
 
 BOOL CTraceDoc::OnNewDocument() {

@@ -95,6 +95,13 @@ class CTraceDoc : public CDocument {
   int StepProgress(LONG i);
   void EndProgress();
 
+  // The rows on display to a text file: by extension tab ("txt"), comma
+  // ("csv") or blank ("prn") separated, a script ("zis"), or formatted in
+  // columns.  No rows: TRUE without a file.  A cancel keeps the rows done.
+  BOOL SaveText(const char* path, BOOL formatted);
+  // The trace settings and the event window's lines as a Cue script.
+  static BOOL SaveScript(const char* path);
+
   // Commands (also called by the tests).
   void OnRecording();
   void OnUploadOrStop();

@@ -1,6 +1,7 @@
 #include "traceframe.h"
 
 #include "addin.h"
+#include "mfc/app.h"
 #include "mfc/msgmap.h"
 #include "tracedoc.h"
 #include "traceview.h"

@@ -3,6 +3,7 @@
 #include "debuggerfakes/scripted.h"
 #include "oleaut/bstr.h"
 #include "support.h"
+#include "testkit/dialogs.h"
 
 namespace hvtest {
 namespace {
@@ -63,7 +64,21 @@ TEST_F(EntryTest, AVariableWithoutAnAddressIsRefusedBeforeTheDialog) {
   };
   EXPECT_EQ(static_cast<HRESULT>(0x80049000), Service()->EntryByPilotAgent(item_.Get()));
   Property("Address", 0x200);
-  EXPECT_EQ(S_OK, Service()->EntryByPilotAgent(item_.Get()));
+  // The recording-area entry opens on its own with the variable's address text and size.
+  std::string text, size;
+  {
+    zt::ModalHookScope hook([&](HWND shown) {
+      char buffer[64] = {};
+      ::GetDlgItemTextA(shown, 10659, buffer, sizeof buffer);
+      text = buffer;
+      ::GetDlgItemTextA(shown, 10660, buffer, sizeof buffer);
+      size = buffer;
+      zui::PressDialogButton(shown, IDCANCEL);
+    });
+    EXPECT_EQ(S_OK, Service()->EntryByPilotAgent(item_.Get()));
+  }
+  EXPECT_EQ("&counter", text);
+  EXPECT_EQ("2", size);
   auto other = zc::MakeObject<dbgfake::ScriptedObject>();
   EXPECT_EQ(E_NOINTERFACE, Service()->EntryByPilotAgent(other.Get()));
 }

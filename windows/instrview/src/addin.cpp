@@ -4,6 +4,7 @@
 #include "assembleview.h"
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -88,23 +89,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     return S_OK;
   }
   if (id == 0x2700) {
-    const VARIANT* p = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
-    if ((p->vt & VT_ARRAY) && (p->vt & ~(VT_ARRAY | VT_BYREF)) == VT_VARIANT) {
-      SAFEARRAY* array = (p->vt & VT_BYREF) ? *p->pparray : p->parray;
-      LONG i = 0;
-      VARIANT first, second;
-      VariantInit(&first);
-      VariantInit(&second);
-      if (array && SUCCEEDED(SafeArrayGetElement(array, &i, &first)) && NotifyNumber(first, 1) == 0) {
-        i = 1;
-        if (SUCCEEDED(SafeArrayGetElement(array, &i, &second)) && second.vt == (VT_BYREF | VT_BOOL) && second.pboolVal)
-          *second.pboolVal = VARIANT_TRUE;
-        else if (second.vt == (VT_BYREF | VT_I4) && second.plVal)
-          *second.plVal = TRUE;
-      }
-      VariantClear(&first);
-      VariantClear(&second);
-    }
+    dbgwin::AnswerPresenceQuery(v1);
     return S_OK;
   }
   if (id == 0x2400) {

@@ -1,4 +1,6 @@
 #include "addin.h"
+#include "hooks.h"
+#include "pages.h"
 
 #include <new>
 
@@ -136,7 +138,9 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
                     &result))
       return S_FALSE;
   }
+  RegisterObjectPages();
   if (!CreateWindowTemplates()) return S_FALSE;
+  InstallDefaultHooks(s.hooks);
   if (s.hooks.makeKernel && s.env.kernelKind != 0) s.kernel = s.hooks.makeKernel(s.env.kernelKind);
   {
     CComBSTR category(rtosMenu.c_str());
@@ -215,12 +219,20 @@ bool IsShortZero(const VARIANT& v) {
   return (p->vt == VT_I2 && p->iVal == 0) || (p->vt == (VT_BYREF | VT_I2) && p->piVal && *p->piVal == 0);
 }
 
-bool IsInteger(const VARIANT& v, LONG value) {
+// The VARIANT's integer (through references); false for none.
+bool IntegerOf(const VARIANT& v, LONG& value) {
   CComVariant n;
   const VARIANT* p = &v;
   while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
   if (p->vt == VT_EMPTY || p->vt == VT_BSTR) return false;
-  return SUCCEEDED(VariantChangeType(&n, const_cast<VARIANT*>(p), 0, VT_I4)) && n.lVal == value;
+  if (FAILED(VariantChangeType(&n, const_cast<VARIANT*>(p), 0, VT_I4))) return false;
+  value = n.lVal;
+  return true;
+}
+
+bool IsInteger(const VARIANT& v, LONG value) {
+  LONG n = 0;
+  return IntegerOf(v, n) && n == value;
 }
 
 void SetSystemDownBreak() {
@@ -338,6 +350,13 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       case 0x2070:
         HandleProgramLoaded();
         break;
+      case 0x2600: {
+        LONG channel = 0, ask = 0;
+        IntegerOf(v1, channel);
+        IntegerOf(v2, ask);
+        if (s.kernelReady && !QueryRamTraceClear(channel, ask)) return S_FALSE;
+        break;
+      }
       default:
         break;
     }

@@ -316,6 +316,12 @@ void ACBaseView::OnContextMenu(CWnd*, CPoint point) {
 
 void ACBaseView::OnUpdateSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+UINT ACBaseView::GetPageGroupId() {
+  CDocument* doc = GetDocument();
+  CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+  return tmpl ? tmpl->m_nIDResource : 0;
+}
+
 IMPLEMENT_DYNAMIC(ACFormTabBase, ACBaseView)
 
 BEGIN_MESSAGE_MAP(ACFormTabBase, ACBaseView)
@@ -525,7 +531,7 @@ int OpenKernelWindow(LONG command) {
   if (!tmpl) return 1;
   OsmoResources resources;
   CDocument* doc = tmpl->OpenOrActivate();
-  if (auto* page = dynamic_cast<ACFormTabBase*>(FirstView(doc)))
+  if (auto* page = dynamic_cast<ACBaseView*>(FirstView(doc)))
     SelectViewTab(page->GetParentFrame(), static_cast<int>(GetCommandTab(command)));
   return 1;
 }
@@ -564,7 +570,7 @@ void ShowTimeoutQueue() {
   if (!tmpl) return;
   OsmoResources resources;
   CDocument* doc = tmpl->OpenOrActivate();
-  if (auto* page = dynamic_cast<ACFormTabBase*>(FirstView(doc))) SelectViewTab(page->GetParentFrame(), 2);
+  if (auto* page = dynamic_cast<ACBaseView*>(FirstView(doc))) SelectViewTab(page->GetParentFrame(), 2);
 }
 
 void ShowRtosProperties(int page) {
@@ -583,6 +589,8 @@ void PassTraceToTracker(const VARIANT&, const VARIANT&) {
 }
 
 void RegisterPageClass(UINT groupId, DWORD kernelKind, int page, CRuntimeClass* viewClass) {
+  for (const PageClass& c : PageClasses())
+    if (c.group == groupId && c.kernelKind == kernelKind && c.page == page && c.viewClass == viewClass) return;
   PageClasses().push_back({groupId, kernelKind, page, viewClass});
 }
 

@@ -94,7 +94,9 @@ class ACBaseView : public CFormView {
   void OnInitialUpdate() override;
   virtual int GetContextMenuIndex() { return -1; }
   virtual void ResizeFrameToView(int width, int height);
-  virtual UINT GetPageGroupId() { return 0; }
+  // The page group: the page's form id; a window's first view (before a
+  // page replaces it) answers its document template's resource.
+  virtual UINT GetPageGroupId();
   // Shows a kernel-read result as the RTOS message (97, n) with the object name.
   void ReportError(int code);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "rtospaths.h"
 #include "com/comptr.h"
 #include "dumpview/service.h"
 #include "objectlink.h"
@@ -45,13 +46,6 @@ std::vector<std::string> TextArray(const VARIANT& v) {
     }
   }
   return out;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // A named debug function of the event command: its id, or false.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/queue.h"  // GetMessage is a macro there: one name in every file
 #include "win/base.h"
 
 class COSsrv;
@@ -333,8 +334,8 @@ class HandlerTimeList {
   }
 
  protected:
-  template <class T>
-  int Get(DWORD id, T Info::*field, T& out) const {
+  template <class T, class Owner>
+  int Get(DWORD id, T Owner::*field, T& out) const {
     const Info* i = Find(id);
     if (!i) return -9;
     out = i->*field;

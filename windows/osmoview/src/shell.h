@@ -47,6 +47,8 @@ struct ShellHooks {
   void (*namesRefresh)() = nullptr;        // COSNameManager::Refresh
   void (*selectOsIdFile)() = nullptr;      // Quor i4 kernel's OS ID file
   COSsrv* (*makeKernel)(DWORD kind) = nullptr;
+  bool (*trackerCaptureActive)() = nullptr;  // the tracker has an active capture target
+  void (*trackerStopCapture)() = nullptr;
 };
 
 struct ShellState {

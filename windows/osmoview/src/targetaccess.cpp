@@ -22,12 +22,8 @@ int TypeWidth(const char* type, LONG scope) {
   return width >= 1 && width <= 8 ? static_cast<int>(width) : 0;
 }
 
-std::uint64_t Decode(const BYTE* data, int width) {
-  const bool little = IsTargetLittleEndian() != FALSE;
-  std::uint64_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | data[little ? width - 1 - i : i];
-  return value;
-}
+std::uint64_t DecodeIn(const BYTE* data, int width, bool little);
+std::uint64_t Decode(const BYTE* data, int width) { return DecodeIn(data, width, IsTargetLittleEndian() != FALSE); }
 
 BOOL DecodeShort(const BYTE* data, int width, short* out) {
   if (!data || width == 0) return FALSE;
@@ -69,6 +65,29 @@ zc::ComPtr<pilothub::ITargetCommand> TargetCommand() {
 }  // namespace
 
 LONG AccessWidthCode(int unitSize) { return unitSize == 2 ? 1 : unitSize == 4 ? 2 : 0; }
+
+TargetDecoder TargetDecoder::Current() {
+  TargetDecoder d;
+  d.shortWidth = TypeWidth("unsigned short", -1);
+  d.longWidth = TypeWidth("unsigned long", -1);
+  d.little = IsTargetLittleEndian() != FALSE;
+  return d;
+}
+
+namespace {
+std::uint64_t DecodeIn(const BYTE* data, int width, bool little) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < width; ++i) value = (value << 8) | data[little ? width - 1 - i : i];
+  return value;
+}
+}  // namespace
+
+DWORD TargetDecoder::UShort(const BYTE* data) const {
+  return data && shortWidth ? static_cast<DWORD>(DecodeIn(data, shortWidth, little) & 0xFFFF) : 0;
+}
+DWORD TargetDecoder::ULong(const BYTE* data) const {
+  return data && longWidth ? static_cast<DWORD>(DecodeIn(data, longWidth, little)) : 0;
+}
 
 }  // namespace osmo
 

@@ -13,6 +13,18 @@ namespace osmo {
 // Access-width code of the memory command for a unit size.
 LONG AccessWidthCode(int unitSize);
 
+// The converters' "unsigned short" and "unsigned long" decoding with the
+// widths and the byte order taken once, for decoding whole tables.  A
+// width the converters refuse decodes as 0.
+struct TargetDecoder {
+  int shortWidth = 0;
+  int longWidth = 0;
+  bool little = true;
+  static TargetDecoder Current();
+  DWORD UShort(const BYTE* data) const;
+  DWORD ULong(const BYTE* data) const;
+};
+
 }  // namespace osmo
 
 BOOL CopyTargetByte(const void* src, void* out);

@@ -1,6 +1,7 @@
 #include "fakeprogram.h"
 
 #include "com/objbase.h"
+#include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
@@ -55,6 +56,18 @@ FakeProgram::FakeProgram() : omf(dbgfake::NewScripted()) {
     const auto it = symbols.find(ScriptedObject::Text(*a[0]));
     ScriptedObject::PutLong(*a[1], it == symbols.end() ? -1 : it->second);
     return it == symbols.end() ? E_FAIL : S_OK;
+  };
+  omf->members["GetSymbolNamesAtAddress"] = [this](ScriptArgs& a) {
+    const auto it = namesAt.find(static_cast<std::uint32_t>(ScriptedObject::Number(*a[0])));
+    if (it == namesAt.end() || it->second.empty()) return S_FALSE;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(it->second.size()));
+    for (LONG i = 0; i < static_cast<LONG>(it->second.size()); ++i) {
+      BSTR name = zo::BstrFromAnsi(it->second[static_cast<std::size_t>(i)]);
+      SafeArrayPutElement(array, &i, name);
+      SysFreeString(name);
+    }
+    PutArray(*a[1], array, VT_BSTR);
+    return S_OK;
   };
   omf->members["GetSectionKindAt"] = [this](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[1], sectionKind);

@@ -20,6 +20,8 @@ struct FakeProgram {
   };
   std::map<std::string, LONG> symbols;
   std::map<std::string, LONG> typeSizes;
+  // Symbol names at an address (GetSymbolNamesAtAddress), first name first.
+  std::map<std::uint32_t, std::vector<std::string>> namesAt;
   std::vector<Section> sections;
   LONG sectionKind = 1;
   zc::ComPtr<dbgfake::ScriptedObject> omf;

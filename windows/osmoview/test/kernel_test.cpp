@@ -204,34 +204,15 @@ TEST(KernelRecords, RowsAreOneBasedAndKeyedListsKeepOneEntryPerNumber) {
 }
 
 // A reader that answers only what every reader must, to see the base answers.
-class BareReader : public COSsrv {
+class BareReader : public NullKernel {
  public:
   int GetObjectIds(unsigned, CArray<DWORD, DWORD>&) override { return osmo::kUnknownType; }
-  int GetTaskValue(unsigned, DWORD, LONG* a) override { return *a = -1, 0; }
-  int ReadTask(DWORD, CInfoTask&) override { return 0; }
-  int ReadTaskContext(DWORD, CInfoRegisters&) override { return 0; }
-  int ReadTaskPC(DWORD, DWORD*) override { return 0; }
-  int ReadTimeoutQueue(CInfoTimeout&) override { return 0; }
-  int ReadSemaphores(CInfoSemaphore&) override { return 0; }
-  int ReadEventFlags(CInfoEventFlag&) override { return 0; }
-  int ReadMailboxes(CInfoMailbox&) override { return 0; }
-  int ReadMessageBuffers(CInfoMsgBuffer&) override { return 0; }
-  int ReadFixedMemoryPools(CInfoMPF&) override { return 0; }
-  int ReadAlarmHandlers(CInfoAlarm&) override { return 0; }
-  int ReadCyclicHandlers(CInfoCyclic&) override { return 0; }
-  int ReadInterruptHandlers(CInfoHandler&) override { return 0; }
-  int ReadReadyQueue(CInfoReadyQueue&) override { return 0; }
   int ReadSystemTime(DWORD t[3]) override { return t[0] = t[1] = t[2] = 0, osmo::kNoSystemTime; }
-  int ReadSystemStatus(int*) override { return 0; }
-  int ReadVersion() override { return 0; }
   int IsSystemLogMissing() override { return 1; }
-  int BuildObjectSet() override { return 1; }
   int IsKernelReady() override {
     return RunReadyCheck(stale, reporter, read, [this] { ++zeroed; });
   }
-  void ReleaseObjectSet() override {}
   void InvalidateObjectSet() override { stale = true; }
-  LONG GetSymbolAddress(const char*) override { return -1; }
 
   bool stale = true;
   int zeroed = 0;

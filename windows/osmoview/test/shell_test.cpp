@@ -31,38 +31,16 @@ using dbgfake::ScriptArgs;
 using dbgfake::ScriptedObject;
 
 // A kernel reader whose object set is built as the test says.
-class StubKernel : public COSsrv {
+class StubKernel : public NullKernel {
  public:
   static int buildAnswer;
   static int invalidations;
   static bool throwOnBuild;
-  int GetObjectIds(unsigned, CArray<DWORD, DWORD>&) override { return osmo::kUnknownType; }
-  int GetTaskValue(unsigned, DWORD, LONG* a) override { return *a = -1, 0; }
-  int ReadTask(DWORD, CInfoTask&) override { return 0; }
-  int ReadTaskContext(DWORD, CInfoRegisters&) override { return 0; }
-  int ReadTaskPC(DWORD, DWORD*) override { return 0; }
-  int ReadTimeoutQueue(CInfoTimeout&) override { return 0; }
-  int ReadSemaphores(CInfoSemaphore&) override { return 0; }
-  int ReadEventFlags(CInfoEventFlag&) override { return 0; }
-  int ReadMailboxes(CInfoMailbox&) override { return 0; }
-  int ReadMessageBuffers(CInfoMsgBuffer&) override { return 0; }
-  int ReadFixedMemoryPools(CInfoMPF&) override { return 0; }
-  int ReadAlarmHandlers(CInfoAlarm&) override { return 0; }
-  int ReadCyclicHandlers(CInfoCyclic&) override { return 0; }
-  int ReadInterruptHandlers(CInfoHandler&) override { return 0; }
-  int ReadReadyQueue(CInfoReadyQueue&) override { return 0; }
-  int ReadSystemTime(DWORD t[3]) override { return t[0] = t[1] = t[2] = 0, 0; }
-  int ReadSystemStatus(int*) override { return 0; }
-  int ReadVersion() override { return 0; }
-  int IsSystemLogMissing() override { return 0; }
   int BuildObjectSet() override {
     if (throwOnBuild) throw std::bad_alloc();
     return buildAnswer;
   }
-  int IsKernelReady() override { return 1; }
-  void ReleaseObjectSet() override {}
   void InvalidateObjectSet() override { ++invalidations; }
-  LONG GetSymbolAddress(const char*) override { return -1; }
 };
 int StubKernel::buildAnswer = 1;
 int StubKernel::invalidations = 0;

@@ -3,10 +3,12 @@
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "objectlink.h"
+#include "osnames.h"
 #include "oleaut/safearray.h"
 #include "shell.h"
 #include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
+#include "ui/msgbox.h"
 #include "win/module.h"
 
 namespace ovtest {
@@ -20,6 +22,8 @@ bool AttachResources() {
 
 void KernelTest::SetUp() {
   zt::SandboxTest::SetUp();
+  zui::ClearMessageBoxes();
+  osmo::ObjectTypes() = nullptr;
   CoInitialize(nullptr);
   ASSERT_TRUE(AttachResources());
   osmo::Shell() = osmo::ShellState();
@@ -32,6 +36,8 @@ void KernelTest::SetUp() {
 }
 
 void KernelTest::TearDown() {
+  osmo::ObjectTypes() = nullptr;
+  osmo::NameManager().tables.clear();
   osmo::ObjectLink().Release();
   osmo::Shell() = osmo::ShellState();
   program_.reset();

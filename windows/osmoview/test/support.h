@@ -11,11 +11,42 @@
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/scripted.h"
 #include "fakeprogram.h"
+#include "ossrv.h"
 #include "testkit/sandbox.h"
 
 namespace ovtest {
 
 bool AttachResources();
+
+// A kernel reader with no objects: every read answers 0 with nothing,
+// built and ready.  Tests derive what they need.
+class NullKernel : public COSsrv {
+ public:
+  int GetObjectIds(unsigned, CArray<DWORD, DWORD>&) override { return 0; }
+  int GetTaskValue(unsigned, DWORD, LONG* a) override { return *a = -1, 0; }
+  int ReadTask(DWORD, CInfoTask&) override { return 0; }
+  int ReadTaskContext(DWORD, CInfoRegisters&) override { return 0; }
+  int ReadTaskPC(DWORD, DWORD*) override { return 0; }
+  int ReadTimeoutQueue(CInfoTimeout&) override { return 0; }
+  int ReadSemaphores(CInfoSemaphore&) override { return 0; }
+  int ReadEventFlags(CInfoEventFlag&) override { return 0; }
+  int ReadMailboxes(CInfoMailbox&) override { return 0; }
+  int ReadMessageBuffers(CInfoMsgBuffer&) override { return 0; }
+  int ReadFixedMemoryPools(CInfoMPF&) override { return 0; }
+  int ReadAlarmHandlers(CInfoAlarm&) override { return 0; }
+  int ReadCyclicHandlers(CInfoCyclic&) override { return 0; }
+  int ReadInterruptHandlers(CInfoHandler&) override { return 0; }
+  int ReadReadyQueue(CInfoReadyQueue&) override { return 0; }
+  int ReadSystemTime(DWORD t[3]) override { return t[0] = t[1] = t[2] = 0, 0; }
+  int ReadSystemStatus(int*) override { return 0; }
+  int ReadVersion() override { return 0; }
+  int IsSystemLogMissing() override { return 0; }
+  int BuildObjectSet() override { return 1; }
+  int IsKernelReady() override { return 1; }
+  void ReleaseObjectSet() override {}
+  void InvalidateObjectSet() override {}
+  LONG GetSymbolAddress(const char*) override { return -1; }
+};
 
 // A sandbox with the shell's partners set to a fake target and program.
 class KernelTest : public zt::SandboxTest {

@@ -16,6 +16,8 @@ namespace runctl {
 // comma-separated number shifted right by 5 bits (the low 8 bits kept);
 // empty values add nothing.
 std::vector<BYTE> RememberedPasswordBytes(const std::vector<std::string>& codeData);
+// The load file's kind by its extension: 0 ".abs", 1 a memory image, -1 unknown.
+int GetLoadFileKind(const std::string& path);
 
 // Reads count bytes of target memory at address; FALSE when the read fails.
 using ReadTargetBytes = std::function<bool(ULONG address, ULONG count, std::vector<BYTE>& bytes)>;

@@ -68,6 +68,7 @@ enum : int {
   IDC_CALDER_WORD1 = 10571,
   IDC_CALDER_WORD2 = 10572,
   IDC_CALDER_ERASE = 10573,
+  IDC_CALDER_NOTE = 10569,
 };
 
 // The connect-time password dialog: OK stores the typed words in the
@@ -96,10 +97,15 @@ class CSelectCalderPassword : public CConnectionPage {
  protected:
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
+  LRESULT WizardNext() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   PagePartners* partners_;
+  // The wizard's note is added to the page's text once.
+  bool noteShown_ = false;
 };
 
 }  // namespace runctl::conn

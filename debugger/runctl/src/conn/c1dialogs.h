@@ -69,6 +69,8 @@ class CSelectBrixKavelC1Password : public CConnectionPage {
  protected:
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
 
  private:
   FlashPasswordEntry entry_, loaded_;

@@ -1,11 +1,16 @@
 #include "conn/connpage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
+#include "conn/liveobjects.h"
 #include "conn/ocdspeed.h"
 #include "mfc/ddx.h"
+#include "mfc/waitcursor.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
 #include "ui/commctrl.h"
 #include "ui/msgbox.h"
 #include "win/file.h"
@@ -283,6 +288,9 @@ void CSelectConnection::FillTargetKinds() {
   if (remembered >= 0) {
     SendDlgItemMessageA(m_hWnd, IDC_CONN_TARGETKIND, CB_SETCURSEL, static_cast<WPARAM>(remembered), 0);
     targets_[static_cast<size_t>(remembered)]->lastKind = m_kind;
+  } else if (IsWizardPage()) {
+    // A new profile starts with the first connection in its first kind.
+    SendDlgItemMessageA(m_hWnd, IDC_CONN_TARGETKIND, CB_SETCURSEL, 0, 0);
   }
   OnTargetKindChanged();
 }
@@ -316,6 +324,7 @@ void CSelectConnection::OnTargetKindChanged() {
     m_baud = ComboText(m_hWnd, IDC_CONN_BAUD, index).c_str();
   }
   if (m_kind >= 0 && m_kind < 4) SelectConnectType(kKindButtons[m_kind]);
+  if (IsWizardPage()) ShowDescription();
 }
 
 bool CSelectConnection::HasSerialDetails() {
@@ -327,7 +336,8 @@ void CSelectConnection::SelectConnectType(int id) {
   int kind = 0;
   while (kind < 4 && kKindButtons[kind] != id) ++kind;
   if (kind == 4) return;
-  if (CWnd* list = GetDlgItem(IDC_CONN_TARGETKIND)) {
+  // The sheet's target is the profile's; the wizard's is chosen here.
+  if (CWnd* list = IsWizardPage() ? nullptr : GetDlgItem(IDC_CONN_TARGETKIND)) {
     list->EnableWindow(FALSE);
     if (HWND label = ::GetWindow(list->GetSafeHwnd(), GW_HWNDPREV)) {
       ::EnableWindow(label, FALSE);
@@ -618,6 +628,244 @@ BOOL CConnectErrDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The connection page as the wizard's first page
+
+namespace {
+
+bool g_firmwareUpdated = false;
+
+// A failure of the debugger server (facility 4) with a message of its own.
+bool IsServerMessage(HRESULT code) {
+  const ULONG value = static_cast<ULONG>(code);
+  return (value & 0x80000000u) && ((value >> 16) & 0x7F) == 4 && ((value >> 8) & 0xFF) >= 2;
+}
+
+}  // namespace
+
+bool FirmwareUpdated() { return g_firmwareUpdated; }
+void SetFirmwareUpdated(bool updated) { g_firmwareUpdated = updated; }
+
+ULONG WizardOptionWord(const SerialIndexes& v) {
+  const ULONG a = v.dataBits < 0 ? 0xFFu : static_cast<ULONG>(v.dataBits + 4) & 0xFFu;
+  ULONG c = 0;
+  switch (v.parity) {
+    case 1:
+      c = 2;
+      break;
+    case 2:
+      c = 1;
+      break;
+    case 3:
+      c = 3;
+      break;
+    case 4:
+      c = 4;
+      break;
+    default:
+      c = 0;
+  }
+  const ULONG d = v.stopBits == 1 || v.stopBits == 2 ? static_cast<ULONG>(v.stopBits) : 0;
+  const ULONG b = static_cast<ULONG>(v.fourth) & 0xFFu;
+  return a << 24 | c << 16 | d << 8 | b;
+}
+
+std::string CSelectConnection::ConnectionName() {
+  CConnectTarget* target = SelectedTarget();
+  return target ? target->name : std::string();
+}
+
+bool CSelectConnection::IsTopdown() {
+  return m_kind == 3 && host_.ConfigInt("ConnectTopdown", ConnectionName(), 0) != 0;
+}
+
+bool CSelectConnection::OffersByteOrder() {
+  const LONG value = host_.ConfigInt("ConnectEndian", ConnectionName(), 0);
+  return value == 1 || (value == 2 && m_kind == 3);
+}
+
+HRESULT CSelectConnection::UsbPodNames(std::vector<std::string>& names) {
+  names.clear();
+  if (m_kind != 3) return static_cast<HRESULT>(0x8004FF00);
+  return host_.UsbUniqNames(ConnectionName(), names);
+}
+
+HRESULT CSelectConnection::TopdownProcessors(std::vector<std::string>& names) {
+  names.clear();
+  if (!wizard_) return E_UNEXPECTED;
+  CComVariant argument(ConnectionName().c_str()), result;
+  const HRESULT hr = wizard_->CallTargetFunction("GetTopdownProcessorArray", argument, &result);
+  if (FAILED(hr)) return hr;
+  if ((result.vt & VT_ARRAY) && result.parray) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(result.parray, 1, &low);
+    SafeArrayGetUBound(result.parray, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      CComVariant item;
+      if (result.vt == (VT_ARRAY | VT_BSTR)) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text))) names.push_back(TakeText(text));
+      } else if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &item)) && item.vt == VT_BSTR) {
+        names.push_back(zo::AnsiFromBstr(item.bstrVal));
+      }
+    }
+  }
+  return hr;
+}
+
+HRESULT CSelectConnection::SetMaskConnectParameter(const std::string& text) {
+  if (!wizard_) return E_UNEXPECTED;
+  CComVariant argument(text.c_str()), result;
+  const HRESULT hr = wizard_->CallTargetFunction("SetMaskConnectParameter", argument, &result);
+  return hr == DISP_E_UNKNOWNNAME ? static_cast<HRESULT>(0x8004FF00) : hr;
+}
+
+void CSelectConnection::WizardInitPage() {
+  // A new profile: nothing chosen yet; unset serial values and time-out
+  // take the chosen record's defaults on Next.
+  m_kind = 0;
+  m_targetIndex = -1;
+  m_serial = SerialIndexes{-1, -1, -1, -1};
+  serialUnset_ = true;
+  timeoutUnset_ = true;
+  quor_ = UpperCase(host_.ProjectCpu()).find("QUOR") != std::string::npos;
+  if (!quor_)
+    if (CWnd* box = GetDlgItem(IDC_CONN_STANDALONE)) box->ShowWindow(SW_HIDE);
+  historyMax_ = LoadLanIpList(history_);
+}
+
+void CSelectConnection::FillHostHistory() {
+  // The combo is filled anew at each activation: a page shown again lists
+  // the history once.
+  const std::string typed = ItemText(m_hWnd, IDC_CONN_HOST);
+  SendDlgItemMessageA(m_hWnd, IDC_CONN_HOST, CB_RESETCONTENT, 0, 0);
+  for (const std::string& entry : history_) AddComboText(m_hWnd, IDC_CONN_HOST, entry);
+  SetDlgItemTextA(m_hWnd, IDC_CONN_HOST, typed.c_str());
+}
+
+void CSelectConnection::ShowDescription() {
+  std::string name = ConnectionName();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const UINT id = name.find("simulator") != std::string::npos ? IDS_CONN_SIMULATOR : IDS_CONN_TARGET;
+  SetDlgItemTextA(m_hWnd, IDC_CONN_DESCRIPTION, ResourceText(id).c_str());
+}
+
+bool CSelectConnection::WizardActivate() {
+  SendDlgItemMessageA(m_hWnd, IDC_CONN_PORT, CB_RESETCONTENT, 0, 0);
+  FillPorts();
+  FillTargetKinds();
+  FillHostHistory();
+  if (targets_.empty()) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      ::EnableWindow(child, FALSE);
+    SetWizardButtons(0);
+    return true;
+  }
+  UpdateData(TRUE);
+  UpdateWizardButtons();
+  return true;
+}
+
+LRESULT CSelectConnection::WizardNext() {
+  if (!wizard_ || !UpdateData(TRUE)) return -1;
+  CConnectTarget* target = SelectedTarget();
+  if (!target || !InputComplete()) return -1;
+  const std::string name = target->name;
+  if (!wizard_->Notify(kNotifyConnectionSelected, name)) return -1;
+  // A from D unset: the record's defaults (A alone unset does not count).
+  if (m_serial.fourth < 0 || m_serial.parity < 0 || m_serial.stopBits < 0) m_serial = target->serialDefaults;
+  if (timeoutUnset_) {
+    m_timeout = target->defaultTimeout;
+    timeoutUnset_ = false;
+  }
+  security_ = name.find("Security") != std::string::npos;
+  if (security_) return 0;
+  SetMaskConnectParameter("");
+  if (quor_) host_.WriteProfileInt("", "Connection", "StandAloneConnect", m_kind == 3 && m_standAlone ? 1 : 0);
+  std::vector<std::string> pods;
+  if (m_kind == 3) {
+    const HRESULT listed = host_.UsbUniqNames(name, pods);
+    if (SUCCEEDED(listed)) {
+      for (size_t i = 0; i < pods.size(); ++i)
+        for (size_t j = i + 1; j < pods.size(); ++j)
+          if (zw::EqualNoCase(pods[i], pods[j])) {
+            MessageBoxA(m_hWnd, ResourceText(17747).c_str(), ResourceText(17736).c_str(), MB_OK | MB_ICONSTOP);
+            return -1;
+          }
+      if (pods.size() > 1) return 0;
+    }
+  }
+  if (m_kind == 2) return 0;
+  if (m_kind == 3 && IsTopdown()) {
+    std::vector<std::string> processors;
+    const HRESULT hr = TopdownProcessors(processors);
+    if (SUCCEEDED(hr)) return 0;
+    if (hr == static_cast<HRESULT>(0x80045000)) {
+      CConnectErrDlg dialog(host_, this);
+      dialog.DoModal();
+    } else {
+      wizard_->ShowFirmwareError(name, true);
+    }
+    return -1;
+  }
+  if (!ConnectTarget()) return -1;
+  if (pods.size() == 1) host_.WriteProfileString("", "Connection", "UsbUniqName", pods.front());
+  return 0;
+}
+
+bool CSelectConnection::ConnectTarget() {
+  if (!wizard_) return false;
+  CWaitCursor wait;
+  CConnectTarget* target = SelectedTarget();
+  if (!target) return false;
+  std::string address;
+  if (m_kind == 0) address = m_host.str();
+  if (m_kind == 1) {
+    address = m_port.str();
+    if (address.empty()) return false;
+  }
+  LONG baud = 0;
+  ULONG option = 0;
+  if (m_kind == 1) {
+    baud = static_cast<LONG>(std::strtol(m_baud.str().c_str(), nullptr, 10));
+    option = WizardOptionWord(m_serial);
+  }
+  const HRESULT hr =
+      wizard_->Connect(target->name, static_cast<SHORT>(m_kind), address, baud, static_cast<LONG>(option), m_timeout);
+  if (FAILED(hr) || hr == 0x200) {
+    const ULONG value = static_cast<ULONG>(hr);
+    if ((value & 0x40000) && (value & 0xFF) == 0x0C) return false;
+    if (FAILED(hr)) {
+      if (IsServerMessage(hr))
+        host_.ShowErrorMessage(static_cast<LONG>((value & 0xFFFFu) | 0xE1040000u), "");
+      else
+        wizard_->ShowSystemError(hr);
+    }
+    CConnectErrDlg dialog(host_, this);
+    dialog.DoModal();
+    return false;
+  }
+  host_.SetTimeout(m_timeout);
+  const OcdComSpeedList speeds = GetOcdComSpeedList(host_, target->name);
+  if (speeds.HasValues() && host_.GetProfileInt("", "System", "OcdComSpeed", -1) == -1)
+    host_.WriteProfileInt("", "System", "OcdComSpeed", 2);
+  const SHORT word = host_.TargetInfoWord0();
+  const std::vector<std::string> processors = wizard_->ProcessorArray();
+  const std::string model = wizard_->TargetModelText();
+  wizard_->TargetPodText();
+  const bool good = word == 1 || (!processors.empty() && (word == 2 || !model.empty()));
+  if (!good) {
+    wizard_->ShowFirmwareError(target->name, m_kind == 3);
+    return false;
+  }
+  if (m_kind == 0) {
+    PushRecentHost(history_, m_host.str(), historyMax_);
+    SaveLanIpList(history_, historyMax_);
+  }
+  SetFirmwareUpdated(false);
+  return true;
 }
 
 }  // namespace runctl::conn

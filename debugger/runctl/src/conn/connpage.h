@@ -50,6 +50,21 @@ LONG LoadLanIpList(std::vector<std::string>& list);
 void SaveLanIpList(const std::vector<std::string>& list, LONG maximum);
 void PushRecentHost(std::vector<std::string>& list, const std::string& host, LONG maximum);
 
+// The option word the wizard's connect passes for a serial line: byte 3
+// the data bits (A) + 4 (0xFF while unset), byte 2 the parity (C) as the
+// debugger server numbers it, byte 1 the stop bits (D) when 1 or 2, byte 0
+// the fourth value (B).
+ULONG WizardOptionWord(const SerialIndexes& values);
+// The library-wide flag of an updated pod firmware: set by the firmware
+// page's update, cleared by a successful connection.
+bool FirmwareUpdated();
+void SetFirmwareUpdated(bool updated);
+// Text of the connection page's description: the connection is served by
+// the simulator, or by a target.
+inline constexpr UINT IDS_CONN_SIMULATOR = 17506;
+inline constexpr UINT IDS_CONN_TARGET = 17505;
+inline constexpr LONG kNotifyConnectionSelected = 0x2074;
+
 // The time-out typed into the time-out dialog: 1..100.
 LONG ClampTimeoutText(const std::string& text);
 
@@ -66,6 +81,7 @@ enum : int {
   IDC_CONN_DETAILS = 10022,
   IDC_CONN_TIMEOUT = 10023,
   IDC_CONN_STANDALONE = 10681,
+  IDC_CONN_DESCRIPTION = 10406,
   IDC_TIMEOUT_EDIT = 10274,
   IDC_TIMEOUT_SPIN = 10275,
   IDC_TIMEOUT_SPEED = 10683,
@@ -101,11 +117,29 @@ class CSelectConnection : public CConnectionPage {
   CConnectTarget* SelectedTarget();
   bool InputComplete();
 
+  // ---- as the wizard's first page: the choices the later pages read
+  bool IsSecurityConnection() const { return security_; }
+  LONG Kind() const { return m_kind; }
+  std::string ConnectionName();
+  // A USB connection whose "ConnectTopdown" setting is not 0.
+  bool IsTopdown();
+  // "ConnectEndian" 1, or 2 on a USB connection.
+  bool OffersByteOrder();
+  // The attached pods (USB connections only; else 0x8004FF00).
+  HRESULT UsbPodNames(std::vector<std::string>& names);
+  HRESULT TopdownProcessors(std::vector<std::string>& names);
+  HRESULT SetMaskConnectParameter(const std::string& text);
+  // Connects with the page's settings; reports its failures itself.
+  bool ConnectTarget();
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void WizardInitPage() override;
+  bool WizardActivate() override;
+  LRESULT WizardNext() override;
 
  private:
   void FillTargetKinds();
@@ -123,6 +157,12 @@ class CSelectConnection : public CConnectionPage {
   LONG historyMax_ = 20;
   bool quor_ = false;
   LONG standAloneRead_ = 0;
+  bool security_ = false;
+  // Unset serial values take the record's defaults on Next.
+  bool serialUnset_ = false;
+  bool timeoutUnset_ = false;
+  void FillHostHistory();
+  void ShowDescription();
 };
 
 class CTimeoutSettingDialog : public CDialog {

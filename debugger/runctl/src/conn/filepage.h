@@ -34,6 +34,8 @@ class CSelectFile : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -114,7 +114,8 @@ void CSelectFlashROM::DoDataExchange(CDataExchange* pDX) {
 
 ULONG CSelectFlashROM::FindFlashAreaKinds() {
   ULONG kinds = 0;
-  if (ProfileIsLive(host_, Profile())) {
+  // The wizard's page sees the connected target's map.
+  if (IsWizardPage() ? IsConnected() : ProfileIsLive(host_, Profile())) {
     for (ULONG area : host_.MapAreas()) kinds |= AreaKindOf(host_.MapAreaText(area, AreaText::Attribute));
     return kinds;
   }
@@ -409,6 +410,19 @@ void CSelectFlashROM::OnExternalFlashSettings() {
   }
 }
 
+std::string AddToAreaList(const std::string& list, const std::string& area) {
+  if (list.empty()) return area;
+  // The entries compare whole: "A" is not in "AB".
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (list.compare(start, end - start, area) == 0) return list;
+    start = end + 1;
+  }
+  return list + "," + area;
+}
+
 BOOL CSelectFlashROM::OnSetActive() {
   if (!IsInitialised() || !IsActive()) return CConnectionPage::OnSetActive();
   const std::string kept = ComboText(IDC_FLASH_AREA);
@@ -482,11 +496,7 @@ void CSelectFlashROM::WriteAreaEntry(const std::string& area, const FlashAreaEnt
   if (stored.device != entry.device || stored.mode != entry.mode || stored.option1 != entry.option1 ||
       stored.option2 != entry.option2 || stored.option3 != entry.option3)
     host_.SetProfileModified(true);
-  std::string list = host_.GetProfileString(Profile(), kExternal, "List", "");
-  if (list.empty())
-    list = area;
-  else if (list.find(area) == std::string::npos)
-    list += "," + area;
+  const std::string list = AddToAreaList(host_.GetProfileString(Profile(), kExternal, "List", ""), area);
   host_.WriteProfileString(Profile(), kExternal, "List", list);
   host_.WriteProfileString(Profile(), kExternal, area, FormatAreaEntry(entry));
 }

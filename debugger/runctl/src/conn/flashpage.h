@@ -47,6 +47,10 @@ std::string FlashAreaText(const std::string& start, const std::string& size, con
 ULONG ModeFromText(const std::string& text);
 std::string ModeText(ULONG mode);
 
+// "ExternalFlashROM"/"List" with the area's name: the name alone for an
+// empty list, else appended unless an entry is that name.
+std::string AddToAreaList(const std::string& list, const std::string& area);
+
 class CSelectFlashROM : public CConnectionPage {
  public:
   CSelectFlashROM(ConnHost& host, PagePartners& partners, const std::string& profile);
@@ -70,6 +74,9 @@ class CSelectFlashROM : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
+  LRESULT WizardNext() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

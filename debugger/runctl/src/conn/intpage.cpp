@@ -234,7 +234,7 @@ void CSelectInterrupt::OnInterruptClicked() {
   if (m_interruptOff && !m_stepInterruptOff) {
     m_stepInterruptOff = TRUE;
     ::CheckDlgButton(m_hWnd, IDC_INT_STEPINTERRUPT, BST_CHECKED);
-    host_.ShowErrorMessage(kMsgStepInterruptOff, "");
+    host_.ShowErrorMessage(PageMessage(kMsgStepInterruptOff), "");
   }
 }
 
@@ -245,7 +245,7 @@ void CSelectInterrupt::OnStepInterruptClicked() {
   if (!m_stepInterruptOff && m_interruptOff) {
     m_interruptOff = FALSE;
     ::CheckDlgButton(m_hWnd, IDC_INT_INTERRUPT, BST_UNCHECKED);
-    host_.ShowErrorMessage(kMsgInterruptOn, "");
+    host_.ShowErrorMessage(PageMessage(kMsgInterruptOn), "");
   }
 }
 

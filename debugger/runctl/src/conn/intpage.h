@@ -73,6 +73,9 @@ class CSelectInterrupt : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
+  LRESULT WizardBack() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

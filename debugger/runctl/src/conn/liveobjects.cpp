@@ -18,6 +18,27 @@ LiveObjectSet::~LiveObjectSet() {
     if (object) object->Release();
 }
 
+bool ReadTargetMemoryBytes(IDispatch* memory, ULONG address, ULONG count, std::vector<BYTE>& bytes) {
+  bytes.clear();
+  if (!memory) return false;
+  VARIANT data;
+  VariantInit(&data);
+  const HRESULT hr = static_cast<pilothub::IMemoryCommand*>(memory)->ReadMemoryArrayEx(
+      static_cast<LONG>(address), static_cast<LONG>(count), 0, &data);
+  const bool ok = SUCCEEDED(hr) && (data.vt & VT_ARRAY) && data.parray;
+  if (ok) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(data.parray, 1, &low);
+    SafeArrayGetUBound(data.parray, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      BYTE value = 0;
+      if (SUCCEEDED(SafeArrayGetElement(data.parray, &i, &value))) bytes.push_back(value);
+    }
+  }
+  VariantClear(&data);
+  return ok;
+}
+
 std::string TakeText(BSTR text) {
   std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);

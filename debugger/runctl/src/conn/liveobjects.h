@@ -62,6 +62,9 @@ VARIANT UI4ListVariant(const std::vector<ULONG>& values);
 // Asks call for a list of 32-bit handles through the VT_BYREF|VT_ARRAY|VT_UI4
 // VARIANT the command objects fill, and appends them.
 HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles);
+// The target's bytes at the address through the memory command
+// (IMemoryCommand::ReadMemoryArrayEx); false when they cannot be read.
+bool ReadTargetMemoryBytes(IDispatch* memory, ULONG address, ULONG count, std::vector<BYTE>& bytes);
 // A named function of a command object's IDebugCommon with the argument:
 // DISP_E_UNKNOWNNAME when the object is missing or no module knows the
 // name.

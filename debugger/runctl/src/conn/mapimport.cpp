@@ -1,5 +1,6 @@
 #include "conn/mapimport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace runctl::conn {
 
@@ -85,7 +87,7 @@ std::vector<std::string> LinkerSectionLines(ConnHost& host, const std::string& p
 }
 
 HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size, const std::string& attribute,
-                       const std::string& option, std::string& message) {
+                       const std::string& option, std::string& message, bool below) {
   ULONG partner = 0;
   bool merged = false;
   std::string used = name, usedAttribute = attribute, usedOption = option;
@@ -95,15 +97,18 @@ HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULO
     const std::string areaOption = host.MapAreaText(area, AreaText::Options);
     ULONG areaStart = 0, areaSize = 0;
     if (areaName.rfind('*', 0) == 0 || zw::EqualNoCase(areaAttribute, "Reserved")) continue;
-    if (!LiveAreaRange(host, area, areaStart, areaSize) || areaStart + areaSize != start) continue;
+    if (!LiveAreaRange(host, area, areaStart, areaSize)) continue;
     if (!zw::EqualNoCase(areaAttribute, attribute) || !zw::EqualNoCase(areaOption, option)) continue;
+    // The new range continues an area, or (below) an area continues it.
+    const bool after = areaStart + areaSize == start, before = below && start + size == areaStart;
+    if (!after && !before) continue;
     partner = area;
     merged = true;
     used = areaName;
     usedAttribute = areaAttribute;
     usedOption = areaOption;
+    if (after) start = areaStart;
     size += areaSize;
-    start = areaStart;
     break;
   }
   const std::string startText = host.FormatAddress(start), sizeText = host.FormatAddress(size);
@@ -132,16 +137,21 @@ bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner) {
   }
   host.InitializeMemoryMap();
   if (IsMemoryMapLocked(host)) return true;
+  return ApplySections(host, ReadLinkerSections(path), owner, false);
+}
+
+bool ApplySections(ConnHost& host, const std::vector<LinkerSection>& sections, HWND owner, bool mergeBelow) {
+  HRESULT hr = S_OK;
   int answer = 0;  // the overlap question is asked once
   bool ok = true;
-  for (const LinkerSection& section : ReadLinkerSections(path)) {
+  for (const LinkerSection& section : sections) {
     const ULONG last = section.startValue + section.sizeValue - 1;
     ULONG start = section.startValue, size = section.sizeValue;
     if (host.CheckAddressRange(start, size) != S_OK) continue;
     const std::string attribute = SectionAttribute(host, section);
     std::string message;
     if (start == section.startValue && size == section.sizeValue) {
-      hr = MergeOrAddArea(host, section.name, start, size, attribute, "0", message);
+      hr = MergeOrAddArea(host, section.name, start, size, attribute, "0", message, mergeBelow);
       ok = SUCCEEDED(hr);
       if (!ok) ShowCommandFailure(host, hr, message);
       continue;
@@ -156,7 +166,7 @@ bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner) {
       const ULONG freeLast = start + size - 1;
       ULONG resume = freeLast;  // the last address dealt with
       if (answer != IDYES) {
-        hr = MergeOrAddArea(host, section.name, start, size, attribute, "0", message);
+        hr = MergeOrAddArea(host, section.name, start, size, attribute, "0", message, mergeBelow);
       } else {
         // The free part goes to the area beside it.
         const bool below = start == section.startValue;
@@ -221,9 +231,97 @@ void ApplyProfileMap(ConnHost& host, const std::string& path, HWND owner) {
   }
 }
 
+ProfileMapText ReadProfileMapText(const std::string& text, const std::string& processor) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  ProfileMapText map;
+  bool fits = false;
+  if (!processor.empty())
+    for (const std::string& line : lines)
+      if (line.find("Processor") != std::string::npos && line.find(processor) != std::string::npos) fits = true;
+  size_t at = 0;
+  while (at < lines.size() && (lines[at].empty() || lines[at].find("MemoryMap") == std::string::npos)) ++at;
+  if (at == lines.size()) return map;
+  map.result = fits ? ProfileMapText::kMap : ProfileMapText::kOtherProcessor;
+  if (!fits || ++at >= lines.size() || lines[at].find("MaxNum") == std::string::npos) return map;
+  const size_t equals = lines[at].find('=');
+  const long count = equals == std::string::npos ? 0 : std::strtol(lines[at].c_str() + equals + 1, nullptr, 10);
+  if (count == 0) return map;
+  map.replace = true;
+  long read = 0;
+  for (++at; at < lines.size() && read < count; ++at) {
+    if (lines[at].empty()) continue;
+    ++read;
+    const size_t sign = lines[at].find('=');
+    if (sign == std::string::npos || sign + 1 >= lines[at].size()) break;
+    const std::string value = lines[at].substr(sign + 1);
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (int i = 0; i < 5; ++i) {
+      const size_t comma = value.find(',', from);
+      if (comma == std::string::npos) break;
+      fields.push_back(TrimBlanks(value.substr(from, comma - from)));
+      from = comma + 1;
+    }
+    fields.push_back(TrimBlanks(value.substr(std::min(from, value.size()))));
+    fields.resize(6);
+    if (fields[0].empty() || fields[1].empty() || fields[2].empty() || fields[4].empty()) continue;
+    SavedArea area;
+    area.start = fields[0];
+    area.size = fields[1];
+    area.attribute = fields[2];
+    area.option = fields[4];
+    area.name = fields[5];
+    map.areas.push_back(area);
+  }
+  return map;
+}
+
+namespace {
+
+// The wizard's import of another profile's map.
+void ImportProfileMapText(ConnHost& host, const std::string& path, const std::string& processor, HWND owner) {
+  std::string text;
+  if (!zw::ReadTextFile(path, text)) return;
+  const ProfileMapText map = ReadProfileMapText(text, processor);
+  if (map.result == ProfileMapText::kNoMap) {
+    ShowMapImportMessage(owner, IDS_IMPORT_NO_MAP);
+    return;
+  }
+  if (map.result == ProfileMapText::kOtherProcessor) {
+    ShowMapImportMessage(owner, IDS_IMPORT_OTHER_PROCESSOR);
+    return;
+  }
+  if (!map.replace) return;
+  LoadPendingBracket bracket(host);
+  if (FAILED(host.ClearMemoryMap())) return;
+  for (const SavedArea& area : map.areas) {
+    std::string unique;
+    HRESULT hr = MakeUniqueName(host, area.name, unique);
+    if (SUCCEEDED(hr)) hr = host.AddMapArea(unique, area.start, area.size, area.attribute, area.option);
+    if (FAILED(hr)) ShowCommandFailure(host, hr, FormatAreaMessage(area.name, area.start, area.size));
+  }
+}
+
+}  // namespace
+
 void CSelectMapping::ImportMemoryMap(const std::string& path) {
   const std::string lower = MapImportLowered(path);
   const bool lcf = lower.find(".lcf") != std::string::npos;
+  if (IsWizardPage() && !lcf) {
+    if (lower.find(".zdp") != std::string::npos)
+      ImportProfileMapText(host_, path, wizard_->ProcessorNameText(), m_hWnd);
+    FillFromMap();
+    return;
+  }
   if (IsActive()) {
     if (lcf)
       ApplyLinkerSections(host_, path, m_hWnd);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conn/connhost.h"
+#include "conn/mappage.h"
 
 namespace runctl::conn {
 
@@ -34,12 +35,29 @@ std::string SectionAttribute(ConnHost& host, const LinkerSection& section);
 std::vector<std::string> LinkerSectionLines(ConnHost& host, const std::string& path);
 
 // Extends an area that ends where the new range starts (same attribute and
-// option code, not "*" or "Reserved") or adds a uniquely named area.
+// option code, not "*" or "Reserved"), with below also one that begins
+// where it ends, or adds a uniquely named area.
 HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULONG size, const std::string& attribute,
-                       const std::string& option, std::string& message);
+                       const std::string& option, std::string& message, bool below = false);
 // The live import of a linker command file: the default map, then each
 // section fitted around the areas there.  One overlap question per import.
 bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner);
+// Each section fitted around the areas of the live map (MergeOrAddArea);
+// one overlap question for all.
+bool ApplySections(ConnHost& host, const std::vector<LinkerSection>& sections, HWND owner, bool mergeBelow);
+// The wizard's import of a debugger profile's memory map, read as text:
+// the profile fits when a line holds "Processor" and the processor's name
+// (an empty name fits none); the map is the line after the first
+// non-empty line holding "MemoryMap" ("MaxNum=n"), then up to n non-empty
+// lines "key=start,size,kind,(skipped),options,name"; a line without a
+// value ends the map; one with an empty start, size, kind or options is
+// left out but counts.
+struct ProfileMapText {
+  enum Result { kNoMap, kOtherProcessor, kMap } result = kNoMap;
+  bool replace = false;  // n was not 0: the map is replaced
+  std::vector<SavedArea> areas;
+};
+ProfileMapText ReadProfileMapText(const std::string& text, const std::string& processor);
 // The live import of another profile's "MemoryMap" section, when it was
 // written for the active profile's processor.
 void ApplyProfileMap(ConnHost& host, const std::string& path, HWND owner);

@@ -85,12 +85,7 @@ void CSelectMapping::InitPage() {
     m_list.InsertColumn(static_cast<int>(i), titles[i].c_str(), LVCFMT_LEFT, width);
 
   if (IsActive()) {
-    FillFromMap();
-    for (int row = 0; row < m_list.GetItemCount(); ++row) {
-      if (row == blankRow_ || RowText(row, 0).rfind('*', 0) == 0) continue;
-      saved_.push_back(JoinLine({RowText(row, 1), RowText(row, 3), RowText(row, 4), "0",
-                                 optionColumn_ ? OptionCode(RowText(row, 5)) : "0", RowText(row, 0)}));
-    }
+    RememberMap();
     if (IsMemoryMapLocked(host_)) {
       GetDlgItem(IDC_MAP_DELETE)->EnableWindow(FALSE);
       GetDlgItem(IDC_MAP_IMPORT)->EnableWindow(FALSE);
@@ -122,6 +117,16 @@ void CSelectMapping::AddBlankRow() {
   m_list.InsertItem(row, "");
   m_list.SetItemData(row, IsActive() ? 0 : static_cast<DWORD_PTR>(row));
   blankRow_ = row;
+}
+
+void CSelectMapping::RememberMap() {
+  FillFromMap();
+  saved_.clear();
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (row == blankRow_ || RowText(row, 0).rfind('*', 0) == 0) continue;
+    saved_.push_back(JoinLine({RowText(row, 1), RowText(row, 3), RowText(row, 4), "0",
+                               optionColumn_ ? OptionCode(RowText(row, 5)) : "0", RowText(row, 0)}));
+  }
 }
 
 void CSelectMapping::FillFromMap() {
@@ -385,7 +390,8 @@ void CSelectMapping::OnRestore() {
 }
 
 void CSelectMapping::OnCancel() {
-  if (IsInitialised() && modified_) OnRestore();
+  // A cancelled wizard drops its whole table.
+  if (IsInitialised() && modified_ && !IsWizardPage()) OnRestore();
   CConnectionPage::OnCancel();
 }
 

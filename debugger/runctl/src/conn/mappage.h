@@ -43,6 +43,8 @@ class CSelectMapping : public CConnectionPage {
   bool CanDeleteSelection();
   bool IsFixedRow(int row);
   void FillFromMap();
+  // Fills the list and keeps the map as the restore list.
+  void RememberMap();
   void OnRestore();
   void OnEditArea();
   void OnDeleteAreas();
@@ -59,6 +61,10 @@ class CSelectMapping : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
+  LRESULT WizardNext() override;
+  LRESULT WizardBack() override;
   void OnCancel() override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -79,6 +85,8 @@ class CSelectMapping : public CConnectionPage {
   int sortColumn_ = 1;
   bool ascending_ = true;
   int blankRow_ = -1;
+  // The wizard builds the map at the first activation after connecting.
+  bool firstBuild_ = true;
 };
 
 }  // namespace runctl::conn

@@ -57,6 +57,10 @@ class CSelectMovingControl : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  bool WizardActivate() override;
+  LRESULT WizardBack() override;
+  void WizardCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -104,9 +104,17 @@ CConnectionPage::CConnectionPage(ConnHost& host, const std::string& profile, UIN
 BOOL CConnectionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   try {
-    active_ = zw::EqualNoCase(profile_, host_.ProfileFileName());
-    connected_ = host_.DebugMode();
-    InitPage();
+    if (wizard_) {
+      // The wizard's pages edit the table being prepared, which is the
+      // active one.
+      active_ = true;
+      connected_ = wizard_->TargetConnected();
+      WizardInitPage();
+    } else {
+      active_ = zw::EqualNoCase(profile_, host_.ProfileFileName());
+      connected_ = host_.DebugMode();
+      InitPage();
+    }
     initialised_ = true;
   } catch (const std::bad_alloc&) {
     // The page stays uninitialised and writes nothing.
@@ -122,6 +130,59 @@ BOOL CConnectionPage::OnApply() {
     return FALSE;
   }
   return CPropertyPage::OnApply();
+}
+
+void CConnectionPage::SetWizardButtons(DWORD flags) {
+  CPropertySheet* sheet = GetSheet();
+  if (sheet && sheet->IsWizard()) sheet->SetWizardButtons(flags);
+}
+
+BOOL CConnectionPage::OnSetActive() {
+  if (!CPropertyPage::OnSetActive()) return FALSE;
+  if (!wizard_ || !initialised_) return TRUE;
+  try {
+    return WizardActivate() ? TRUE : FALSE;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+}
+
+LRESULT CConnectionPage::OnWizardNext() {
+  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardNext();
+  try {
+    return WizardNext();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+LRESULT CConnectionPage::OnWizardBack() {
+  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardBack();
+  try {
+    return WizardBack();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+BOOL CConnectionPage::OnWizardFinish() {
+  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardFinish();
+  try {
+    return WizardFinish() ? TRUE : FALSE;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+}
+
+BOOL CConnectionPage::OnQueryCancel() {
+  if (wizard_ && initialised_) {
+    try {
+      WizardCancel();
+    } catch (const std::bad_alloc&) {
+      // Cancel goes on.
+    }
+  }
+  return CPropertyPage::OnQueryCancel();
 }
 
 void CConnectionPage::ShowHelp() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "conn/connhost.h"
+#include "conn/wizardcalls.h"
 #include "mfc/propsheet.h"
 
 namespace runctl::conn {
@@ -48,12 +49,24 @@ class CConnectionPage : public CPropertyPage {
 
   const std::string& Profile() const { return profile_; }
   bool IsActive() const { return active_; }
-  bool IsConnected() const { return connected_; }
+  // A wizard page asks each time: the wizard connects and disconnects.
+  bool IsConnected() const { return wizard_ ? wizard_->TargetConnected() : connected_; }
   bool IsInitialised() const { return initialised_; }
-  bool IsLive() const { return active_ && connected_; }
+  bool IsLive() const { return active_ && IsConnected(); }
+
+  // Makes the page a page of the new-profile wizard, over the table the
+  // debugger server prepared (the profile name is then ""), before the
+  // sheet runs.
+  void SetWizard(WizardCalls* wizard) { wizard_ = wizard; }
+  bool IsWizardPage() const { return wizard_ != nullptr; }
 
   BOOL OnInitDialog() override;
   BOOL OnApply() override;
+  BOOL OnSetActive() override;
+  LRESULT OnWizardNext() override;
+  LRESULT OnWizardBack() override;
+  BOOL OnWizardFinish() override;
+  BOOL OnQueryCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -62,12 +75,32 @@ class CConnectionPage : public CPropertyPage {
   // caught by the base and abandon the operation.
   virtual void InitPage() {}
   virtual bool ApplyPage() { return true; }
+  // The page's wizard answers.  Activation: false when the page does not
+  // apply (the sheet passes it over).  Next and Back: 0 to move on, -1 to
+  // stay, or the template id of the page to go to.  By default a wizard
+  // page sets itself up as the sheet's page does and writes on Next and
+  // Finish.
+  virtual void WizardInitPage() { InitPage(); }
+  virtual bool WizardActivate() { return true; }
+  virtual LRESULT WizardNext() { return ApplyPage() ? 0 : -1; }
+  virtual LRESULT WizardBack() { return 0; }
+  virtual bool WizardFinish() { return ApplyPage(); }
+  // Cancel while the page is shown (before the wizard ends).
+  virtual void WizardCancel() {}
+  // The wizard's buttons (PSWIZB_*), only while the sheet is a wizard.
+  void SetWizardButtons(DWORD flags);
+  // A message of the sheet's pages (component 0x0B) as the wizard numbers
+  // it (component 0x04).
+  LONG PageMessage(LONG code) const {
+    return wizard_ ? static_cast<LONG>((static_cast<ULONG>(code) & 0xFF00FFFFu) | 0x00040000u) : code;
+  }
   // The profile argument of the connection and target pages: "" for the
   // active profile.
   std::string ProfileArgument() const { return active_ ? std::string() : profile_; }
   void ShowHelp();
 
   ConnHost& host_;
+  WizardCalls* wizard_ = nullptr;
 
  private:
   std::string profile_;

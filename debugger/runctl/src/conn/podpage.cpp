@@ -305,6 +305,12 @@ BOOL CSelectPodOption::OnCommand(WPARAM wParam, LPARAM lParam) {
       default:
         break;
     }
+  } else if (code == EN_CHANGE && id == IDC_POD_IODATA && IsWizardPage() && ioShown_) {
+    // The wizard goes on only with a whole number in C notation.
+    char text[64] = {};
+    GetDlgItemTextA(m_hWnd, IDC_POD_IODATA, text, sizeof text);
+    SetWizardButtons(ParseIoData(text) ? PSWIZB_BACK | PSWIZB_NEXT : 0);
+    return TRUE;
   } else if (code == EN_KILLFOCUS && id == IDC_POD_VOLTAGE && IsInitialised() && !running_) {
     ValidateVoltage();
     return TRUE;

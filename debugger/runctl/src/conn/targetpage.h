@@ -40,6 +40,12 @@ class CSelectTarget : public CConnectionPage {
   void DoDataExchange(CDataExchange* pDX) override;
   void InitPage() override;
   bool ApplyPage() override;
+  // As a page of the new-profile wizard.
+  void WizardInitPage() override {}
+  bool WizardActivate() override;
+  LRESULT WizardNext() override;
+  LRESULT WizardBack() override;
+  void WizardCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -46,6 +46,8 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   // they are not implemented.  GetAccelKeyString answers keys (or "").
   bool acceptRegistrations = false;
   std::vector<LONG> commands;
+  // The ids given to RemoveCommand, in order.
+  std::vector<LONG> removedCommands;
   std::map<LONG, std::string> keys;
   // Every registration in order, one text each with its arguments:
   // "SetBitmapInfo <instance> 8266 8267 38955,38945 2 <cookie>",
@@ -102,7 +104,7 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
   HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT RemoveCommand(LONG id, LONG cookie, LONG* result) override;
   HRESULT GetMenuCaptions(BSTR menu, BSTR* captions) override;
   HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }

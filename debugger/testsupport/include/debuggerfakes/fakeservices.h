@@ -54,6 +54,8 @@ class FakeCueHost : public zc::ComClass<FakeCueHost, zo::DispatchImpl<IDispatch,
   // "GetCueFilePath" zis (no case); the path is scriptFolder + name.
   // Others answer E_FAIL.
   std::string scriptFolder;
+  // A name without extension, or ending in ".", gets the first extension.
+  bool completeExtensions = false;
   HRESULT GetOutputFilePath(BSTR name, BSTR* path);
   HRESULT GetCueFilePath(BSTR name, BSTR* path);
   // The texts of server codes ("" for others).

@@ -74,6 +74,11 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   LONG samplingLength = 0;
   SHORT stopMode = 0;
   SHORT radix = 3;
+  SHORT recordingItem = 0;    // GetTraceSettingA: the recording item
+  SHORT tagClock = 0;         // GetTraceSettingB: the tag timer clock
+  SHORT scope = 0;            // GetTraceSettingC / SelectAvailableStatus: the scope
+  SHORT pcCompleteData = -1;  // GetTraceType: -1 not supported
+  LONG connectionType = 2;    // ITargetCommand::GetConnectionType(3)
   // Every StartUpload owner.
   std::vector<LONG> uploadOwners;
   // Named calls by name: argument in, answer out.  Unknown names answer
@@ -85,6 +90,7 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   std::map<std::string, LONG> configInts;            // "section/key"
   std::map<std::string, std::string> configStrings;  // "section/key"
   SHORT targetInfoWord0 = 2;
+  std::string addressFormat = "%08X";  // FormatAddress
   SHORT targetInfoItem1 = 0;
   bool running = false;  // IsStopped answers S_OK while running
   struct ErrorShown {
@@ -94,6 +100,8 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   // Calls by member name; failures injected by member name.
   std::map<std::string, int> calls;
   std::map<std::string, HRESULT> failures;
+  // Called with each member's name as it is entered (on the caller's thread).
+  std::function<void(const std::string&)> onEnter;
   int Calls(const std::string& member) const;
   // The text members' calls (GetRecordText, GetRecordDisasmText under its
   // slot name GetRecordBusText, GetRecordSourceText) summed.
@@ -130,6 +138,14 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   HRESULT CheckRecordIndex(LONG index) override;
   HRESULT HasRecordSource(LONG index) override;
   HRESULT GetTraceRange(LONG* data, LONG* second, LONG* firstRecord, LONG* lastRecord) override;
+  HRESULT GetTraceSettingA(SHORT* value) override;
+  HRESULT SetTraceSettingA(SHORT value) override;
+  HRESULT GetTraceSettingB(SHORT* value) override;
+  HRESULT SetTraceSettingB(SHORT value) override;
+  HRESULT GetTraceSettingC(SHORT* value) override;
+  HRESULT SelectAvailableStatus(SHORT value) override;
+  HRESULT GetTraceType(SHORT* value) override;
+  HRESULT SetTraceType(SHORT value) override;
   HRESULT GetDisplayRadix(SHORT* value) override;
   HRESULT SetDisplayRadix(SHORT value) override;
   // --- IManager ---
@@ -140,6 +156,10 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   HRESULT IsStopped() override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;
+  HRESULT SetProfileModified(SHORT modified) override;
+  bool profileModified = false;
+  // --- ITargetCommand ---
+  HRESULT GetConnectionType(LONG kind, LONG* value) override;
 
   // --- IDebugCommon (through the tear-off) ---
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);

@@ -285,6 +285,27 @@ void ChooseRow(SECTreeCtrl& tree, HTREEITEM item) {
   tree.SetFocus();
 }
 
+// The labels of the item's children.
+std::vector<std::string> Rows(SECTreeCtrl& tree, HTREEITEM parent) {
+  std::vector<std::string> rows;
+  for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+    rows.push_back(tree.GetItemText(item).GetString());
+  return rows;
+}
+
+// The path the project service gives for a file-view item.
+std::string ItemPath(IDispatch* service, HTREEITEM item) {
+  BSTR text = nullptr;
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = VT_BYREF | VT_BSTR;
+  out.pbstrVal = &text;
+  zo::Invoke(service, "GetItemPath", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(item.v)), out});
+  std::string path = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return path;
+}
+
 std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   SAFEARRAY* files = nullptr;
   VARIANT list;
@@ -341,6 +362,12 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
   EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{"main.c"});
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  // One node for the pasted file, by its name, bound to the file (first:
+  // the project has no dependency group).
+  EXPECT_EQ(Rows(*tree, projectB), (std::vector<std::string>{"main.c", "b.c"}));
+  HTREEITEM pasted = FindRow(*tree, tree->GetChildItem(projectB), "main.c");
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(ItemPath(service, pasted), "C:\\w\\a\\main.c");
 
   service->Release();
 
@@ -350,6 +377,74 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_NE(b.find("SOURCECOUNT=2\r\n"), std::string::npos) << b;
   EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
   EXPECT_NE(a.find("SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"), std::string::npos) << a;
+}
+
+// Pasted onto a file of another project: it joins that file's section, with
+// one node by its name.
+TEST_F(TreeDeskInHost, AFilePastedOntoAFileJoinsItsSectionOnce) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  HTREEITEM b = FindRow(*tree, tree->GetRootItem(), "b.c");
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(main && b && projectB);
+  const HWND frame = app->GetMainFrame()->GetSafeHwnd();
+  ChooseRow(*tree, main);
+  SendMessageA(frame, WM_COMMAND, 57634, 0);
+  ChooseRow(*tree, b);
+  SendMessageA(frame, WM_COMMAND, 57637, 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(Rows(*tree, projectB), (std::vector<std::string>{"main.c", "b.c"}));
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  HTREEITEM pasted = FindRow(*tree, tree->GetChildItem(projectB), "main.c");
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(ItemPath(service, pasted), "C:\\w\\a\\main.c");
+  const std::vector<std::string> files = ProjectFiles(service, "b.abs");
+  EXPECT_EQ(std::count(files.begin(), files.end(), "main.c"), 1) << ::testing::PrintToString(files);
+  EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+  service->Release();
+  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string saved = sandbox().readFile("w/b/B.zbp");
+  EXPECT_NE(saved.find("SOURCECOUNT=2\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("0=..\\a\\main.c\r\n"), std::string::npos) << "before the target file: " << saved;
+}
+
+// A file added through the file-view service, as a file wizard does: one
+// node under the project, labelled with the file's name and bound to it.
+TEST_F(TreeDeskInHost, AFileAddedThroughTheServiceShowsOnceByItsName) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM projectA = FindRow(*tree, tree->GetRootItem(), "a.abs files");
+  ASSERT_TRUE(projectA);
+  sandbox().writeFile("w/a/extra.c", "int extra;\n");
+  IDispatch* files = Object("TreeDesk.Service");
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(zo::Invoke(files, "AddFile", DISPATCH_METHOD,
+                       {CComVariant("a.abs"), CComVariant(""), CComVariant("C:\\w\\a\\extra.c")}),
+            S_OK);
+  files->Release();
+  EXPECT_EQ(Rows(*tree, projectA), (std::vector<std::string>{"main.c", "extra.c"}));
+  HTREEITEM added = FindRow(*tree, tree->GetChildItem(projectA), "extra.c");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(tree->GetSelectedItem(), added);
+  // Drawn as the service draws its other C source.
+  int image = -1, selected = -1, mainImage = -2, mainSelected = -2;
+  tree->GetItemImage(added, image, selected);
+  tree->GetItemImage(FindRow(*tree, tree->GetChildItem(projectA), "main.c"), mainImage, mainSelected);
+  EXPECT_EQ(image, mainImage);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(ItemPath(service, added), "C:\\w\\a\\extra.c");
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), (std::vector<std::string>{"main.c", "extra.c"}));
+  service->Release();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 // Cut and paste through the host's commands: the file leaves its project.

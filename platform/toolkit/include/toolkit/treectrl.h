@@ -23,6 +23,7 @@ struct SECTreePaintContext {
   HTREEITEM hItem;
   UINT nState = 0;        // TVIS_ bits (TVIS_SELECTED of this selection)
   DWORD dwUserState = 0;  // the row's own state word
+  bool disabled = false;  // the row's disabled look (grey text unless selected)
   COLORREF rgbText = 0;
   COLORREF rgbBk = 0;
   int iImage = 0;  // the image to draw (the selected one for the caret)
@@ -146,6 +147,10 @@ class SECTreeCtrl : public CTreeCtrl {
   // A state word per row, kept for the window (the tree does not use it).
   BOOL SetItemUserState(HTREEITEM hItem, DWORD dwState);
   DWORD GetItemUserState(HTREEITEM hItem) const;
+  // The disabled look of a row: its text is drawn grey while it is not
+  // selected.
+  BOOL SetItemDisabled(HTREEITEM hItem, BOOL bDisabled);
+  BOOL IsItemDisabled(HTREEITEM hItem) const;
 
   // Drawing: every visible row, top down, through DrawItem; the default
   // DrawItem is DrawItemBase (background of the label, then the texts of
@@ -173,6 +178,7 @@ class SECTreeCtrl : public CTreeCtrl {
   std::map<std::uint32_t, std::vector<std::string>> m_texts;  // columns 1.. by item
   std::set<std::uint32_t> m_selected;
   std::map<std::uint32_t, DWORD> m_userStates;
+  std::set<std::uint32_t> m_disabled;
   std::map<std::uint32_t, std::unique_ptr<SECTreeNode>> m_nodes;
   DWORD m_dwListStyle = 0;
   DWORD m_dwListStyleEx = 0;

@@ -86,6 +86,14 @@
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
+// The process's error mode.  No system message box is ever shown here, so
+// the mode is only kept and answered: SetErrorMode answers the previous one.
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+UINT SetErrorMode(UINT mode);
+UINT GetErrorMode();
+
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
 #define FORMAT_MESSAGE_FROM_STRING 0x00000400

@@ -92,8 +92,9 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // process's environment.  Failure to start (no such program, not
 // executable, bad folder) answers FALSE with the error, never a child that
 // ends at once.  Console, window and priority flags are accepted and have
-// no effect; CREATE_SUSPENDED, DEBUG_* and CREATE_UNICODE_ENVIRONMENT are
-// refused (ERROR_INVALID_PARAMETER).
+// no effect; CREATE_NEW_PROCESS_GROUP makes the child lead a process group
+// of its own (see the jobs below); CREATE_SUSPENDED, DEBUG_* and
+// CREATE_UNICODE_ENVIRONMENT are refused (ERROR_INVALID_PARAMETER).
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
@@ -106,6 +107,12 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Ends the child with that exit code; FALSE with ERROR_ACCESS_DENIED when
 // it has already ended.  Returns at once; wait on the handle for the end.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
+// Jobs (unnamed): TerminateJobObject ends every assigned process that has
+// not ended, with its descendants when it was started with
+// CREATE_NEW_PROCESS_GROUP (they stay in its process group).
+HANDLE CreateJobObjectA(LPSECURITY_ATTRIBUTES attributes, LPCSTR name);
+BOOL AssignProcessToJobObject(HANDLE job, HANDLE process);
+BOOL TerminateJobObject(HANDLE job, UINT exitCode);
 DWORD GetProcessId(HANDLE process);
 // Headless programs have no input queue to wait for: answers 0 for a
 // process handle, WAIT_FAILED (0xFFFFFFFF) for anything else.

@@ -11,5 +11,11 @@ bool NotifyFlag(const VARIANT& v);
 // The 32-bit value a VARIANT holds or refers to (by a VARIANT reference or a
 // 32-bit reference; the target status); false when it has none.
 bool ReferredLong(const VARIANT& v, LONG& value);
+// The presence query (0x2700): v1 holds (or refers to) a SAFEARRAY of
+// VARIANTs whose element 0 is the number 0 and element 1 names the answer
+// variable, a VARIANT_BOOL, either as a handle-table token (VT_UI4/VT_I4)
+// or by reference (VT_BYREF|VT_BOOL).  Writes VARIANT_TRUE there and
+// answers true; false (nothing written) for any other form or number.
+bool AnswerPresenceQuery(const VARIANT& v1);
 
 }  // namespace dbgwin

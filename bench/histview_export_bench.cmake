@@ -1,0 +1,1 @@
+zelt_bench_with_test_support(histview_export_bench histview_addin)

@@ -1,0 +1,1 @@
+zelt_bench_with_test_support(osmoview_refresh_bench osmoview_core osmoview_fakes)

@@ -1,0 +1,450 @@
+// The connection pages as pages of the new-profile wizard: the connection
+// page's Next (what it connects with, the USB pods, the host history, the
+// identity check), and the pages that apply or are passed over.
+#include "conn/boardpassword.h"
+#include "conn/c1dialogs.h"
+#include "conn/connpage.h"
+#include "conn/flashpage.h"
+#include "conn/intpage.h"
+#include "conn/mapimport.h"
+#include "conn/mappage.h"
+#include "conn/podpage.h"
+#include "conn/targetpage.h"
+#include "conn_fixture.h"
+#include "conn_partners_fake.h"
+#include "conn_wizard_fake.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
+#include "win/registry.h"
+
+namespace conntest {
+namespace {
+
+using runctl::conn::CConnectionPage;
+using runctl::conn::CSelectConnection;
+
+// The last page of a test wizard: it records that it was reached.
+class EndPage : public CConnectionPage {
+ public:
+  EndPage(runctl::conn::ConnHost& host, runctl::conn::WizardCalls& calls) : CConnectionPage(host, "", 9109) {
+    SetWizard(&calls);
+  }
+  int activations = 0;
+
+ protected:
+  void WizardInitPage() override {}
+  bool WizardActivate() override {
+    ++activations;
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return true;
+  }
+};
+
+class WizardPagesTest : public ConnTest {
+ protected:
+  void SetUp() override {
+    ConnTest::SetUp();
+    host.Config("ConnectTarget", "Usb.Quor1", "x,3,,0:0:0:0,30,1");
+    host.Config("ConnectTarget", "Lan.Quor1", "x,0,,,,1");
+    host.Config("ConnectTarget", "Serial.Quor1", "x,1,9600:19200,4:1:1:0,25,1");
+    host.enabledIds = {1};
+    host.word0 = 3;
+    connection.SetWizard(&calls);
+  }
+  // Runs the wizard; act sees the sheet, then Cancel ends it.
+  INT_PTR Run(const std::vector<CPropertyPage*>& pages, const std::function<void(HWND)>& act) {
+    CPropertySheet sheet("");
+    sheet.SetWizardMode();
+    for (CPropertyPage* page : pages) sheet.AddPage(page);
+    sheetWindow = &sheet;
+    bool first = true;
+    zt::ModalHookScope hook([&](HWND dialog) {
+      if (!first) return;
+      first = false;
+      act(dialog);
+      if (IsWindow(dialog)) zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    return sheet.DoModal();
+  }
+  void Choose(int index) { zui::SimulateUserSelect(GetDlgItem(connection.GetSafeHwnd(), 10405), index); }
+
+  FakeConnHost host;
+  FakeWizardCalls calls;
+  CSelectConnection connection{host, ""};
+  CPropertySheet* sheetWindow = nullptr;
+};
+
+TEST_F(WizardPagesTest, OneUsbPodConnectsAndIsWrittenTwoPodsLeaveTheChoiceToTheNextPage) {
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &end}, [&](HWND sheet) {
+    // The first connection is chosen, in its first kind.
+    EXPECT_EQ(ComboSelection(connection.GetSafeHwnd(), 10405), 0);
+    EXPECT_EQ(IsDlgButtonChecked(connection.GetSafeHwnd(), 10403), BST_CHECKED);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_EQ(calls.calls, (std::vector<std::string>{"Notify 0x2074 Usb.Quor1", "Call SetMaskConnectParameter",
+                                                   "Connect Usb.Quor1 3 '' 0 0x00000000 30"}));
+  EXPECT_EQ(host.Key("", "Connection", "UsbUniqName"), "POD-A");
+
+  calls.calls.clear();
+  calls.connected = false;
+  host.usbNames = {"POD-A", "POD-B"};
+  EndPage second(host, calls);
+  CSelectConnection again(host, "");
+  again.SetWizard(&calls);
+  Run({&again, &second}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(second.activations, 1);
+  });
+  // The pod page connects once a pod is chosen.
+  EXPECT_EQ(calls.calls, (std::vector<std::string>{"Notify 0x2074 Usb.Quor1", "Call SetMaskConnectParameter"}));
+}
+
+TEST_F(WizardPagesTest, EqualPodNamesAVetoAndABadIdentityKeepTheUserOnThePage) {
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A", "pod-a"};
+  zt::AnswerMessageBoxes({IDOK});
+  Run({&connection, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+    host.usbNames.clear();
+    calls.veto = true;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    calls.veto = false;
+    calls.processors.clear();  // the target names no processor
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+  });
+  ASSERT_FALSE(calls.calls.empty());
+  EXPECT_EQ(calls.calls.back(), "ShowFirmwareError Usb.Quor1 usb");
+  EXPECT_EQ(std::count_if(calls.calls.begin(), calls.calls.end(),
+                          [](const std::string& c) { return c.rfind("Connect ", 0) == 0; }),
+            1);
+}
+
+TEST_F(WizardPagesTest, TheHostHistoryIsListedOnceAndAFullOneDropsItsLast) {
+  HKEY key{};
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, runctl::conn::kLanIpListKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  const DWORD three = 3;
+  RegSetValueExA(key, "List", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+  for (int i = 0; i < 3; ++i) {
+    const std::string value = "host" + std::to_string(i);
+    RegSetValueExA(key, ("Address" + std::to_string(i)).c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+  }
+  RegCloseKey(key);
+  EndPage end(host, calls);
+  Run({&connection, &end}, [&](HWND sheet) {
+    const HWND p = connection.GetSafeHwnd();
+    Choose(1);
+    EXPECT_EQ(ComboItems(p, 10050), (std::vector<std::string>{"host0", "host1", "host2"}));
+    // No host name: no Next.
+    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZNEXT));
+    SetDlgItemTextA(p, 10050, "newhost");
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(10050, CBN_EDITCHANGE), 0);
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    // Back: the page is shown again with the history once.
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(ComboItems(p, 10050), (std::vector<std::string>{"newhost", "host0", "host1"}));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Connect Lan.Quor1 0 'newhost' 0 0x00000000 20"),
+            calls.calls.end())
+      << calls.calls.size();
+  std::vector<std::string> stored;
+  LONG maximum = runctl::conn::LoadLanIpList(stored);
+  EXPECT_EQ(maximum, 3);
+  EXPECT_EQ(stored, (std::vector<std::string>{"newhost", "host0", "host1"}));
+}
+
+TEST_F(WizardPagesTest, ASerialConnectionTakesTheRecordsLineDefaults) {
+  EndPage end(host, calls);
+  Run({&connection, &end}, [&](HWND sheet) {
+    const HWND p = connection.GetSafeHwnd();
+    Choose(2);
+    zui::SimulateUserSelect(GetDlgItem(p, 10040), 0);
+    if (ComboItems(p, 10040).empty()) {
+      SendDlgItemMessageA(p, 10040, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("COM3"));
+      zui::SimulateUserSelect(GetDlgItem(p, 10040), 0);
+    }
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+  });
+  // A=4 (+4 = 8), C=1 (-> 2), D=1, B=0; baud 9600; the record's time-out.
+  ASSERT_FALSE(calls.calls.empty());
+  EXPECT_NE(calls.calls.back().find("Connect Serial.Quor1 1 'COM"), std::string::npos) << calls.calls.back();
+  EXPECT_NE(calls.calls.back().find(" 9600 0x08020100 25"), std::string::npos) << calls.calls.back();
+}
+
+TEST_F(WizardPagesTest, PagesThatDoNotApplyArePassedOver) {
+  // Without pod options and flash areas the pod and flash pages refuse.
+  FakePartners partners;
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  pod.SetWizard(&calls);
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &pod, &flash, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 3);
+    // Back passes them over too.
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+  });
+  calls.podOptions = 1;
+  EndPage after(host, calls);
+  runctl::conn::CSelectPodOption shown(host, partners, "");
+  shown.SetWizard(&calls);
+  CSelectConnection first(host, "");
+  first.SetWizard(&calls);
+  Run({&first, &shown, &after}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 1);
+  });
+}
+
+TEST_F(WizardPagesTest, AnAddedAreaJoinsTheAreaItContinuesOrThatContinuesIt) {
+  host.areas = {FakeArea{0x10, "RAM", "0x01000", "0x01000", "eram"},
+                FakeArea{0x11, "*SFR", "0x03000", "0x00100", "eram"},
+                FakeArea{0x12, "HI", "0x08000", "0x01000", "eram"}};
+  std::string message;
+  using runctl::conn::MergeOrAddArea;
+  // Where RAM ends: RAM grows under its own name.
+  EXPECT_EQ(MergeOrAddArea(host, "NEW", 0x2000, 0x800, "eram", "0", message, true), S_OK);
+  EXPECT_EQ(host.areas[0].name, "RAM");
+  EXPECT_EQ(host.areas[0].start, "0x01000");
+  EXPECT_EQ(host.areas[0].size, "0x01800");
+  // Another option code: an area of its own.
+  EXPECT_EQ(MergeOrAddArea(host, "OPT", 0x2800, 0x100, "eram", "1", message, true), S_OK);
+  ASSERT_EQ(host.areas.size(), 4u);
+  EXPECT_EQ(host.areas[3].name, "OPT");
+  // Directly below HI: HI grows downward.
+  EXPECT_EQ(MergeOrAddArea(host, "LOW", 0x7000, 0x1000, "eram", "0", message, true), S_OK);
+  EXPECT_EQ(host.areas[2].name, "HI");
+  EXPECT_EQ(host.areas[2].start, "0x07000");
+  EXPECT_EQ(host.areas[2].size, "0x02000");
+  // A "*" area never takes another.
+  EXPECT_EQ(MergeOrAddArea(host, "AFTER", 0x3100, 0x100, "eram", "0", message, true), S_OK);
+  ASSERT_EQ(host.areas.size(), 5u);
+  EXPECT_EQ(host.areas[4].name, "AFTER");
+  EXPECT_EQ(host.areas[1].size, "0x00100");
+  // The execution server's import merges upward only.
+  EXPECT_EQ(MergeOrAddArea(host, "UNDER", 0x6000, 0x1000, "eram", "0", message), S_OK);
+  EXPECT_EQ(host.areas.size(), 6u);
+}
+
+TEST_F(WizardPagesTest, TheMapPageBuildsTheDefaultMapOnceAfterConnecting) {
+  host.defaultAreas = {FakeArea{0, "UROM", "0xFE0000", "0x20000", "urom"}};
+  calls.connected = true;
+  runctl::conn::CSelectMapping mapping(host, "");
+  mapping.SetWizard(&calls);
+  EndPage end(host, calls);
+  host.usbNames = {"POD-A"};
+  Run({&connection, &mapping, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(host.initializeCalls, 1);
+    const HWND list = GetDlgItem(mapping.GetSafeHwnd(), runctl::conn::IDC_MAP_LIST);
+    // The default area and the empty last row.
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(host.initializeCalls, 1);  // shown again: not built again
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    // Next only: the connection stays.
+    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZBACK));
+  });
+  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
+}
+
+TEST(WizardProfileMapImport, TheMapOfAProfileForTheSameProcessor) {
+  using runctl::conn::ProfileMapText;
+  using runctl::conn::ReadProfileMapText;
+  const std::string profile =
+      "[Target]\r\nProcessor=VornD2\r\n[MemoryMap]\r\nMaxNum=4\r\n0=0x1000, 0x100 ,eram,x,0,RAM, main\r\n\r\n"
+      "1=,0x100,eram,0,0,NOSTART\r\n2=0x2000,0x100,urom,0,1\r\n3\r\n4=0x3000,0x10,eram,0,0,LATE\r\n";
+  ProfileMapText map = ReadProfileMapText(profile, "VornD2");
+  ASSERT_EQ(map.result, ProfileMapText::kMap);
+  EXPECT_TRUE(map.replace);
+  // The name is the rest of the line; an empty start leaves its line out;
+  // a line without a value ends the map.
+  ASSERT_EQ(map.areas.size(), 2u);
+  EXPECT_EQ(map.areas[0].start, "0x1000");
+  EXPECT_EQ(map.areas[0].size, "0x100");
+  EXPECT_EQ(map.areas[0].name, "RAM, main");
+  EXPECT_EQ(map.areas[1].option, "1");
+  EXPECT_EQ(map.areas[1].name, "");
+  EXPECT_EQ(ReadProfileMapText(profile, "QuorA1").result, ProfileMapText::kOtherProcessor);
+  EXPECT_EQ(ReadProfileMapText(profile, "").result, ProfileMapText::kOtherProcessor);
+  EXPECT_EQ(ReadProfileMapText("[Target]\nProcessor=VornD2\n", "VornD2").result, ProfileMapText::kNoMap);
+  map = ReadProfileMapText("Processor=VornD2\n[MemoryMap]\nMaxNum=0\n0=0x0,0x1,eram,0,0,A\n", "VornD2");
+  EXPECT_EQ(map.result, ProfileMapText::kMap);
+  EXPECT_FALSE(map.replace);
+  EXPECT_TRUE(map.areas.empty());
+}
+
+TEST_F(WizardPagesTest, ThePodPagesIoDataAndTheInterruptPagesMessagesInTheWizard) {
+  FakePartners partners;
+  partners.ioFlag = -1;  // the pod has I/O data
+  calls.connected = true;
+  calls.podOptions = 1;
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  runctl::conn::CSelectInterrupt interrupt(host, partners, "");
+  pod.SetWizard(&calls);
+  interrupt.SetWizard(&calls);
+  Run({&pod, &interrupt}, [&](HWND sheet) {
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 0);
+    const HWND p = pod.GetSafeHwnd();
+    for (const auto& [text, next] : {std::pair{"0x1F", true}, std::pair{"0x1G", false}, std::pair{"7", true}}) {
+      SetDlgItemTextA(p, runctl::conn::IDC_POD_IODATA, text);
+      SendMessageA(p, WM_COMMAND, MAKEWPARAM(runctl::conn::IDC_POD_IODATA, EN_CHANGE), 0);
+      EXPECT_EQ(ItemEnabled(sheet, ID_WIZNEXT), next) << text;
+      EXPECT_EQ(ItemEnabled(sheet, ID_WIZBACK), next) << text;
+    }
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    // The last page finishes; interrupts off take stepping with them.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, ID_WIZFINISH)));
+    const HWND i = interrupt.GetSafeHwnd();
+    CheckDlgButton(i, runctl::conn::IDC_INT_INTERRUPT, BST_CHECKED);
+    CheckDlgButton(i, runctl::conn::IDC_INT_STEPINTERRUPT, BST_UNCHECKED);
+    SendMessageA(i, WM_COMMAND, MAKEWPARAM(runctl::conn::IDC_INT_INTERRUPT, BN_CLICKED), 0);
+    EXPECT_EQ(IsDlgButtonChecked(i, runctl::conn::IDC_INT_STEPINTERRUPT), BST_CHECKED);
+  });
+  ASSERT_FALSE(host.errors.empty());
+  EXPECT_EQ(static_cast<ULONG>(host.errors.back().first), 0xE1043100u);
+}
+
+TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {
+  host.defaultAreas = {FakeArea{0, "RAM", "0x01000", "0x01000", "eram"},
+                       FakeArea{0, "ROM", "0xF0000", "0x10000", "erom"}};
+  host.externalMemory = 1;  // HaveExternalMemory
+  // "data" continues RAM, "code" lies directly below ROM, "vector" stands alone.
+  calls.memoryAreas = {{"data", "0x2000", "0x800"}, {"code", "0xE8000", "0x8000"}, {"vector", "0x100", "0x10"}};
+  calls.connected = true;
+  runctl::conn::CSelectMapping mapping(host, "");
+  mapping.SetWizard(&calls);
+  Run({&mapping}, [&](HWND sheet) {
+    const HWND list = GetDlgItem(mapping.GetSafeHwnd(), runctl::conn::IDC_MAP_LIST);
+    // Three areas and the empty last row.
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    zgdi::Image picture;
+    EXPECT_TRUE(zui::SnapshotWindow(sheet, &picture));
+    EXPECT_TRUE(zt::MatchesGolden(picture, RUNCTL_CONN_GOLDEN_DIR, "wizard_mapping_page.png"));
+  });
+  ASSERT_EQ(host.areas.size(), 3u);
+  EXPECT_EQ(host.areas[0].name, "RAM");
+  EXPECT_EQ(host.areas[0].size, "0x01800");
+  EXPECT_EQ(host.areas[1].name, "ROM");
+  EXPECT_EQ(host.areas[1].start, "0xE8000");
+  EXPECT_EQ(host.areas[2].name, "vector");
+  EXPECT_EQ(host.areas[2].attribute, "erom");
+}
+
+TEST_F(WizardPagesTest, TheBoardPasswordPageChecksTheTypedPasswordAgainstTheTarget) {
+  calls.connected = true;
+  runctl::conn::CSelectCalderPassword skipped(host, "");
+  skipped.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&skipped, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), 1); });
+
+  calls.defineLoaded = true;
+  // A blank device: 12 bytes at 0xFFFEF4 and 4 at 0xFFFF00, all 0xFF.
+  for (ULONG a = 0xFFFEF4; a < 0xFFFF04; ++a) calls.memory[a] = 0xFF;
+  runctl::conn::CSelectCalderPassword page(host, "");
+  page.SetWizard(&calls);
+  EndPage after(host, calls);
+  Run({&page, &after}, [&](HWND sheet) {
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 0);
+    // The note is added once, whatever the visits.
+    const std::string note = DlgText(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_NOTE);
+    EXPECT_NE(note.find("\r\n"), std::string::npos);
+    SetDlgItemTextA(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD0, "12345678");
+    SetDlgItemTextA(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD2, "9abcdef0");
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(after.activations, 1);
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(DlgText(page.GetSafeHwnd(), runctl::conn::IDC_CALDER_NOTE), note);
+  });
+  // A value with an empty second field reads as three fields but is no
+  // password to check with, and nothing is stored in the clear.
+  runctl::conn::PasswordWords words;
+  runctl::conn::PasswordBytes bytes{};
+  EXPECT_TRUE(runctl::conn::ReadRememberedPassword(host, "", words));
+  EXPECT_EQ(words[1], "");
+  EXPECT_FALSE(runctl::conn::ParsePasswordWords(words, bytes));
+  EXPECT_EQ(host.Key("", "Connect", "jaggy").find("12345678"), std::string::npos);
+
+  // A programmed device: the remembered password must match.
+  calls.memory[0xFFFEF4] = 0x11;
+  runctl::conn::CSelectCalderPassword again(host, "");
+  again.SetWizard(&calls);
+  EndPage last(host, calls);
+  zt::AnswerMessageBoxes({IDOK});
+  Run({&again, &last}, [&](HWND sheet) {
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD0, "1");
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD1, "2");
+    SetDlgItemTextA(again.GetSafeHwnd(), runctl::conn::IDC_CALDER_WORD2, "3");
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(last.activations, 0);
+  });
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "The password does not match the password of the device.");
+  EXPECT_TRUE(runctl::conn::HasRememberedPassword(host, ""));
+  EXPECT_EQ(host.Key("", "Connect", "jaggy").find(","), std::string::npos) << host.Key("", "Connect", "jaggy");
+}
+
+TEST_F(WizardPagesTest, TheFlashPasswordPageOnlyWhileTheTargetAsksForIt) {
+  struct Case {
+    LONG check, state;
+    bool shown;
+  } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}, {-1, 2, true}};
+  calls.connected = true;
+  for (const Case& c : cases) {
+    calls.kavel = {{29, c.check}, {20, c.state}};
+    runctl::conn::CSelectBrixKavelC1Password page(host, "");
+    page.SetWizard(&calls);
+    EndPage end(host, calls);
+    Run({&page, &end}, [&](HWND) { EXPECT_EQ(sheetWindow->GetActiveIndex(), c.shown ? 0 : 1) << c.check; });
+  }
+}
+
+TEST(FlashAreaList, EntriesCompareWhole) {
+  using runctl::conn::AddToAreaList;
+  EXPECT_EQ(AddToAreaList("", "A"), "A");
+  EXPECT_EQ(AddToAreaList("AB", "A"), "AB,A");
+  EXPECT_EQ(AddToAreaList("AB,A", "A"), "AB,A");
+  EXPECT_EQ(AddToAreaList("X,AB", "B"), "X,AB,B");
+  EXPECT_EQ(AddToAreaList("X,AB", "AB"), "X,AB");
+}
+
+TEST_F(WizardPagesTest, TheFlashPageEmptiesItsSectionWithoutAnExternalFlashRom) {
+  FakePartners partners;
+  host.areas = {FakeArea{0x10, "ROM", "0x0", "0x8000", "ifromc"}};
+  calls.connected = true;
+  host.Set("", "ExternalFlashROM", "Use", "0");
+  host.Set("", "ExternalFlashROM", "List", "A");
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&flash, &end}, [&](HWND sheet) {
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_FALSE(host.Has("", "ExternalFlashROM", "List"));
+  EXPECT_FALSE(host.Has("", "ExternalFlashROM", "Use"));
+}
+
+}  // namespace
+}  // namespace conntest

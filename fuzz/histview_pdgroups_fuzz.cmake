@@ -1,0 +1,1 @@
+zelt_fuzz_target(histview_pdgroups_fuzz SOURCES histview_pdgroups_fuzz.cpp LIBS histview_addin)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(stopview_fields_fuzz SOURCES stopview_fields_fuzz.cpp LIBS stopview_fields)

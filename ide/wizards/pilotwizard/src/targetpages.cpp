@@ -1,0 +1,477 @@
+#include "targetpages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+#include "conn/liveobjects.h"
+#include "kitbag/program.h"
+#include "mfc/ddx.h"
+#include "mfc/waitcursor.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
+#include "pilothub/manager.h"
+#include "ui/msgbox.h"
+#include "win/module.h"
+#include "win/text.h"
+
+namespace pilotwizard {
+
+using runctl::conn::CSelectConnection;
+using runctl::conn::ResourceText;
+
+namespace {
+
+CSelectConnection* FirstPage(CPropertyPage& page) {
+  CPropertySheet* sheet = page.GetSheet();
+  return sheet ? dynamic_cast<CSelectConnection*>(sheet->GetPage(0)) : nullptr;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string ComboSelection(HWND dialog, int id) {
+  const LRESULT index = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+  if (index < 0) return std::string();
+  char text[512] = {};
+  SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// "Simulator.dll" by name, else from the installation's System\Lib (the
+// wizard's own folder is the template folder).
+HMODULE LoadSimulator() {
+  if (HMODULE module = LoadLibraryA("Simulator.dll")) return module;
+  std::string program = KbgGetProgramPath();
+  size_t cut = program.find_last_of('\\');
+  if (cut == std::string::npos) return HMODULE();
+  program.resize(cut);
+  cut = program.find_last_of('\\');
+  if (cut == std::string::npos) return HMODULE();
+  return LoadLibraryA((program.substr(0, cut + 1) + "System\\Lib\\Simulator.dll").c_str());
+}
+
+}  // namespace
+
+int FamilyNumber(const std::string& family) {
+  static const char* const kFamilies[] = {"Vorn", "Quor", "QuorA", "Kavel/C", "Kavel/C1"};
+  for (int i = 0; i < 5; ++i)
+    if (zw::EqualNoCase(family, kFamilies[i])) return i;
+  return 1;
+}
+
+std::vector<std::string> SimulatorProcessors(int family) {
+  std::vector<std::string> names;
+  HMODULE module = LoadSimulator();
+  if (!module) return names;
+  using GetCpuListFn = int (*)(int, char**);
+  if (auto list = reinterpret_cast<GetCpuListFn>(GetProcAddress(module, "GetCpuList"))) {
+    char* buffer = nullptr;
+    if (list(family, &buffer) == 0 && buffer) {
+      for (const char* p = buffer; *p; p += std::char_traits<char>::length(p) + 1) names.emplace_back(p);
+    }
+    delete[] buffer;
+  }
+  FreeLibrary(module);
+  return names;
+}
+
+bool RomCheckPasses(LONG projectValue, LONG definitionValue) {
+  const auto project = static_cast<std::int16_t>(projectValue);
+  const auto definition = static_cast<std::int16_t>(definitionValue);
+  return project == 64 || definition == 124 || definition >= project;
+}
+
+// ---- which USB pod
+
+CSelectTargetUniqname::CSelectTargetUniqname(ConnHost& host, runctl::conn::WizardCalls& wizard)
+    : CConnectionPage(host, "", 9283, "html\\DBG_WIZ_ConnectionTargetSelect.htm") {
+  SetWizard(&wizard);
+}
+
+void CSelectTargetUniqname::DoDataExchange(CDataExchange* pDX) {
+  CConnectionPage::DoDataExchange(pDX);
+  DDX_CBStringExact(pDX, IDC_UNIQNAME_LIST, m_name);
+}
+
+void CSelectTargetUniqname::UpdateButtons() {
+  SetWizardButtons(SendDlgItemMessageA(m_hWnd, IDC_UNIQNAME_LIST, CB_GETCURSEL, 0, 0) >= 0 ? PSWIZB_NEXT : 0);
+}
+
+bool CSelectTargetUniqname::WizardActivate() {
+  CSelectConnection* first = FirstPage(*this);
+  std::vector<std::string> pods;
+  if (!first || FAILED(first->UsbPodNames(pods)) || pods.empty()) return false;
+  if (pods.size() == 1) {
+    if (!wizard_->TargetConnected()) host_.WriteProfileString("", "Connection", "UsbUniqName", pods.front());
+    return false;
+  }
+  if (!first->IsTopdown() && wizard_->TargetConnected()) {
+    wizard_->Disconnect();
+    return true;
+  }
+  if (SendDlgItemMessageA(m_hWnd, IDC_UNIQNAME_LIST, CB_GETCOUNT, 0, 0) <= 0)
+    for (const std::string& pod : pods)
+      SendDlgItemMessageA(m_hWnd, IDC_UNIQNAME_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pod.c_str()));
+  UpdateButtons();
+  return true;
+}
+
+LRESULT CSelectTargetUniqname::WizardNext() {
+  if (!UpdateData(TRUE) || m_name.IsEmpty()) return -1;
+  host_.WriteProfileString("", "Connection", "UsbUniqName", m_name.str());
+  CSelectConnection* first = FirstPage(*this);
+  if (first && first->IsTopdown()) return 0;
+  return first && first->ConnectTarget() ? 0 : -1;
+}
+
+BOOL CSelectTargetUniqname::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_UNIQNAME_LIST && HIWORD(wParam) == CBN_SELENDOK) {
+    UpdateButtons();
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
+}
+
+// ---- the debug unit's security code
+
+CSelectTargetSerialNumber::CSelectTargetSerialNumber(ConnHost& host, runctl::conn::WizardCalls& wizard,
+                                                     IDispatch* manager)
+    : CConnectionPage(host, "", 9301, "html\\DBG_WIZ_ConnectionTargetSelect.htm"), manager_(manager) {
+  SetWizard(&wizard);
+}
+
+void CSelectTargetSerialNumber::DoDataExchange(CDataExchange* pDX) {
+  CConnectionPage::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_SERIALNUMBER_TEXT, m_code);
+}
+
+void CSelectTargetSerialNumber::UpdateButtons() {
+  char text[256] = {};
+  GetDlgItemTextA(m_hWnd, IDC_SERIALNUMBER_TEXT, text, sizeof text);
+  SetWizardButtons(text[0] ? PSWIZB_NEXT : 0);
+}
+
+bool CSelectTargetSerialNumber::WizardActivate() {
+  if (!manager_ || FAILED(static_cast<pilothub::IManager*>(manager_)->CheckSecurityCode())) return false;
+  UpdateButtons();
+  return true;
+}
+
+LRESULT CSelectTargetSerialNumber::WizardNext() {
+  if (!UpdateData(TRUE)) return -1;
+  CComBSTR code(m_code.str());
+  if (SUCCEEDED(static_cast<pilothub::IManager*>(manager_)->WriteSecurityCode(code.m_str))) {
+    host_.WriteProfileString("", "Connection", "SerialNumber", m_code.str());
+    return 0;
+  }
+  wizard_->Notify(kNotifySecurityCodeError, "");
+  return -1;
+}
+
+void CSelectTargetSerialNumber::WizardCancel() { wizard_->Disconnect(); }
+
+BOOL CSelectTargetSerialNumber::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_SERIALNUMBER_TEXT && HIWORD(wParam) == EN_CHANGE) {
+    UpdateButtons();
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
+}
+
+// ---- the processor
+
+CSelectTargetMask::CSelectTargetMask(ConnHost& host, runctl::conn::WizardCalls& wizard)
+    : CConnectionPage(host, "", 9247, "html\\DBG_WIZ_ConnectionTargetSet.htm") {
+  SetWizard(&wizard);
+}
+
+void CSelectTargetMask::DoDataExchange(CDataExchange* pDX) {
+  CConnectionPage::DoDataExchange(pDX);
+  DDX_CBStringExact(pDX, IDC_MASK_PROCESSOR, m_processor);
+  DDX_CBIndex(pDX, IDC_MASK_ENDIAN, m_endian);
+}
+
+bool CSelectTargetMask::EndianShown() {
+  const HWND box = ::GetDlgItem(m_hWnd, IDC_MASK_ENDIAN);
+  return box && ::IsWindowVisible(box);
+}
+
+void CSelectTargetMask::UpdateButtons() {
+  bool next = !ComboSelection(m_hWnd, IDC_MASK_PROCESSOR).empty();
+  if (EndianShown() && SendDlgItemMessageA(m_hWnd, IDC_MASK_ENDIAN, CB_GETCURSEL, 0, 0) < 0) next = false;
+  CSelectConnection* first = FirstPage(*this);
+  std::vector<std::string> pods;
+  const bool back = first && SUCCEEDED(first->UsbPodNames(pods)) && pods.size() >= 2;
+  SetWizardButtons((next ? PSWIZB_NEXT : 0) | (back ? PSWIZB_BACK : 0));
+}
+
+void CSelectTargetMask::ShowDescription() {
+  const std::string name = ComboSelection(m_hWnd, IDC_MASK_PROCESSOR);
+  std::string text;
+  if (!name.empty()) {
+    wizard_->SetProcessorName(name);
+    text = wizard_->ProcessorComment();
+  }
+  if (others_) {
+    if (!text.empty()) text += "\r\n";
+    text += ResourceText(IDS_OTHERS);
+  }
+  SetDlgItemTextA(m_hWnd, IDC_MASK_DESCRIPTION, text.c_str());
+  UpdateButtons();
+}
+
+bool CSelectTargetMask::WizardActivate() {
+  CSelectConnection* first = FirstPage(*this);
+  if (!first) return false;
+  const bool security = first->IsSecurityConnection(), topdown = first->IsTopdown(), local = first->Kind() == 2;
+  if ((security || topdown || local) && wizard_->TargetConnected()) {
+    wizard_->Disconnect();
+    UpdateButtons();
+    return true;
+  }
+  others_ = false;
+  SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_RESETCONTENT, 0, 0);
+  processors_.clear();
+  bool emptyFirst = false;
+  std::string current;
+  if (security) {
+    CComVariant none, result;
+    if (SUCCEEDED(wizard_->CallTargetFunction("GetBrixSecurityProcessorArray", none, &result)) &&
+        (result.vt & VT_ARRAY) && result.parray) {
+      LONG low = 0, high = -1;
+      SafeArrayGetLBound(result.parray, 1, &low);
+      SafeArrayGetUBound(result.parray, 1, &high);
+      for (LONG i = low; i <= high; ++i) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text)))
+          processors_.push_back(runctl::conn::TakeText(text));
+      }
+    }
+  } else if (topdown) {
+    first->TopdownProcessors(processors_);
+  } else if (local) {
+    processors_ = SimulatorProcessors(FamilyNumber(wizard_->ProjectFamilyName()));
+  } else {
+    if (host_.ProjectCpu().find("Kavel") != std::string::npos) emptyFirst = true;
+    processors_ = wizard_->ProcessorArray();
+    current = wizard_->ProcessorNameText();
+    if (processors_.empty()) return false;
+  }
+  if (emptyFirst) SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+  int selected = -1;
+  for (size_t i = 0; i < processors_.size(); ++i) {
+    if (zw::EqualNoCase(processors_[i], "OTHERS")) others_ = true;
+    SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(processors_[i].c_str()));
+    if (!current.empty() && zw::EqualNoCase(processors_[i], current))
+      selected = static_cast<int>(i) + (emptyFirst ? 1 : 0);
+  }
+  if (selected < 0 && !emptyFirst && processors_.size() == 1) selected = 0;
+  if (selected >= 0) SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  if (!security) ShowDescription();
+  if (SendDlgItemMessageA(m_hWnd, IDC_MASK_ENDIAN, CB_GETCOUNT, 0, 0) <= 0)
+    for (const char* entry : {"Big endian", "Little endian"})
+      SendDlgItemMessageA(m_hWnd, IDC_MASK_ENDIAN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+  const bool order = first->OffersByteOrder();
+  if (const HWND box = ::GetDlgItem(m_hWnd, IDC_MASK_ENDIAN)) {
+    ::ShowWindow(box, order ? SW_SHOW : SW_HIDE);
+    if (const HWND label = ::GetWindow(box, GW_HWNDPREV)) ::ShowWindow(label, order ? SW_SHOW : SW_HIDE);
+    if (order) {
+      m_endian = host_.ProjectEndianType() == 2 ? 0 : 1;
+      SendDlgItemMessageA(m_hWnd, IDC_MASK_ENDIAN, CB_SETCURSEL, static_cast<WPARAM>(m_endian), 0);
+    }
+  }
+  UpdateButtons();
+  return true;
+}
+
+LRESULT CSelectTargetMask::WizardNext() {
+  if (!UpdateData(TRUE) || m_processor.IsEmpty()) return -1;
+  CSelectConnection* first = FirstPage(*this);
+  if (!first) return -1;
+  const std::string name = m_processor.str();
+  if (first->IsSecurityConnection()) {
+    char text[300];
+    std::snprintf(text, sizeof text, "processorname=%s;endian=%d", name.c_str(), m_endian);
+    host_.WriteProfileInt("", "Connection", "Endian", m_endian);
+    first->SetMaskConnectParameter(text);
+    if (!first->ConnectTarget()) return -1;
+    wizard_->SetProcessorName(name);
+    return 0;
+  }
+  wizard_->SetProcessorName(name);
+  if (first->IsTopdown() || first->Kind() == 2) {
+    host_.WriteProfileString("", "Target", "Processor", name);
+    if (EndianShown()) host_.WriteProfileInt("", "Connection", "Endian", m_endian);
+    if (!first->ConnectTarget()) return -1;
+    wizard_->SetProcessorName(name);
+  }
+  SHORT kind = 0;
+  LONG definition = 0, project = 0;
+  if (SUCCEEDED(wizard_->ProgramDefineRomInfo(name, kind, definition)) && (kind == 1 || kind == 2) &&
+      wizard_->ProjectCheckValue(project) && !RomCheckPasses(project, definition)) {
+    MessageBoxA(m_hWnd, ResourceText(IDS_ROM_CHECK_FAILED).c_str(), ResourceText(IDS_CAPTION).c_str(),
+                MB_OK | MB_ICONSTOP);
+    return -1;
+  }
+  return 0;
+}
+
+LRESULT CSelectTargetMask::WizardBack() {
+  if (wizard_->TargetConnected()) wizard_->Disconnect();
+  return 0;
+}
+
+void CSelectTargetMask::WizardCancel() {
+  if (wizard_->TargetConnected()) wizard_->Disconnect();
+}
+
+BOOL CSelectTargetMask::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == IDC_MASK_PROCESSOR && code == CBN_SELENDOK) {
+    CSelectConnection* first = FirstPage(*this);
+    if (first && first->IsSecurityConnection())
+      UpdateButtons();
+    else
+      ShowDescription();
+    return TRUE;
+  }
+  if (id == IDC_MASK_ENDIAN && code == CBN_SELENDOK) {
+    UpdateButtons();
+    return TRUE;
+  }
+  if (id == IDC_MASK_FIND && code == BN_CLICKED) {
+    CProcessorFind find(processors_, this);
+    if (find.DoModal() == IDOK && !find.m_chosen.empty()) {
+      const LRESULT at = SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(find.m_chosen.c_str()));
+      if (at >= 0) SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      UpdateButtons();
+    }
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
+}
+
+// ---- the processor search
+
+CProcessorFind::CProcessorFind(const std::vector<std::string>& names, CWnd* parent)
+    : CDialog(9282, parent), names_(names) {}
+
+std::vector<std::string> CProcessorFind::Matching(const std::vector<std::string>& names, const std::string& text) {
+  std::vector<std::string> found;
+  const std::string wanted = Lower(text);
+  for (const std::string& name : names)
+    if (Lower(name).find(wanted) != std::string::npos) found.push_back(name);
+  return found;
+}
+
+BOOL CProcessorFind::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Refill();
+  return TRUE;
+}
+
+void CProcessorFind::Refill() {
+  char text[256] = {};
+  GetDlgItemTextA(m_hWnd, IDC_FIND_TEXT, text, sizeof text);
+  SendDlgItemMessageA(m_hWnd, IDC_FIND_LIST, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : Matching(names_, text))
+    SendDlgItemMessageA(m_hWnd, IDC_FIND_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+BOOL CProcessorFind::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_FIND_TEXT && HIWORD(wParam) == EN_CHANGE) {
+    Refill();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDC_FIND_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+    OnOK();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CProcessorFind::OnOK() {
+  const LRESULT index = SendDlgItemMessageA(m_hWnd, IDC_FIND_LIST, LB_GETCURSEL, 0, 0);
+  if (index >= 0) {
+    char text[256] = {};
+    SendDlgItemMessageA(m_hWnd, IDC_FIND_LIST, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    m_chosen = text;
+  }
+  CDialog::OnOK();
+}
+
+// ---- firmware and FPGA data
+
+CSelectPodImage::CSelectPodImage(ConnHost& host, runctl::conn::WizardCalls& wizard, bool firmware)
+    : CConnectionPage(host, "", firmware ? 9112 : 9221,
+                      firmware ? "html\\DBG_WIZ_ConnectionFirmware.htm" : "html\\DBG_WIZ_ConnectionFpga.htm"),
+      firmware_(firmware) {
+  SetWizard(&wizard);
+}
+
+SHORT CSelectPodImage::Status() {
+  if (firmware_ && runctl::conn::FirmwareUpdated()) return 0;
+  SHORT status = 0;
+  if (FAILED(wizard_->PodImageStatus(firmware_, status))) status = 0;
+  return status;
+}
+
+bool CSelectPodImage::WizardActivate() {
+  SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+  const SHORT status = Status();
+  const auto text = [&](bool version, LONG side) { return wizard_->PodImageText(firmware_, version, side); };
+  const std::string fileName = text(false, 1), fileVersion = text(true, 1), podName = text(false, 0),
+                    podVersion = text(true, 0);
+  const auto showTexts = [&] {
+    SetDlgItemTextA(m_hWnd, IDC_FW_FILENAME, fileName.empty() ? ResourceText(11052).c_str() : fileName.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_FILEVERSION,
+                    fileVersion.empty() ? ResourceText(11051).c_str() : fileVersion.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, podName.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, podVersion.c_str());
+    if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(!fileVersion.empty());
+  };
+  const auto value = static_cast<USHORT>(status);
+  if (value & 0x8000) {
+    SetDlgItemTextA(
+        m_hWnd, IDC_FW_MESSAGE,
+        firmware_ ? ResourceText(11119).c_str() : (ResourceText(17493) + "\r\n" + ResourceText(17494)).c_str());
+    if (firmware_) SetDlgItemTextA(m_hWnd, IDC_FW_TITLE, ResourceText(17492).c_str());
+    showTexts();
+    const bool sameKnown = status == -2 && podName == fileName && podName != ResourceText(11052);
+    if (!sameKnown) SetWizardButtons(PSWIZB_BACK);
+    return true;
+  }
+  if (status <= 0) {
+    if (!firmware_) return false;
+    CWaitCursor wait;
+    const HRESULT hr = wizard_->InitializeTarget();
+    if (SUCCEEDED(hr)) return false;
+    SetDlgItemTextA(m_hWnd, IDC_FW_MESSAGE, ResourceText(11121).c_str());
+    showTexts();
+    if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(FALSE);
+    SetWizardButtons(PSWIZB_BACK);
+    runctl::conn::ShowCommandFailure(host_, hr);
+    return true;
+  }
+  SetDlgItemTextA(m_hWnd, IDC_FW_MESSAGE, ResourceText(firmware_ ? 11120 : 17495).c_str());
+  showTexts();
+  return true;
+}
+
+LRESULT CSelectPodImage::WizardNext() {
+  if (!firmware_) return 0;
+  CWaitCursor wait;
+  const HRESULT hr = wizard_->InitializeTarget();
+  if (SUCCEEDED(hr)) return 0;
+  if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(FALSE);
+  runctl::conn::ShowCommandFailure(host_, hr);
+  return -1;
+}
+
+}  // namespace pilotwizard

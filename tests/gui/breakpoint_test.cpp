@@ -1,0 +1,163 @@
+// The breakpoint window as a person uses it on the simulator: a software
+// break set at a line of the program (by a Cue script the person runs) is
+// listed in the breakpoint dialog with its caption and stops Go there;
+// the dialog's toggle disables it, so that Go runs past the line; the
+// dialog's delete removes it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+constexpr long long kDelete = 10132;
+constexpr long long kToggle = 10133;
+
+const char kProgram[] =
+    "int counter;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    for (;;) {\n"
+    "        counter++;\n"
+    "    }\n"
+    "}\n";
+
+class GuiBreakpoint : public gui::GuiTest {
+ protected:
+  GuiBreakpoint() : workspace_(kProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    workspace_.Write("bp.zis", "BreakPoints.AddAtLine 6, \"" + workspace_.WindowsPath("p\\main.c") + "\"\r\n");
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+  static std::function<bool(const Tree&)> Pane(const std::string& text) {
+    return [text](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  }
+  // The breakpoint dialog's rows (tree items of its list), blank row too.
+  std::vector<Item> Rows(const Tree& t) {
+    std::vector<Item> rows;
+    const Window* dialog = t.find(Match().withText("Breakpoints").topLevel());
+    if (!dialog) return rows;
+    for (const Item& i : t.items)
+      if (i.kind == "treeitem" && t.isDescendant(dialog->hwnd, i.window)) rows.push_back(i);
+    return rows;
+  }
+  std::optional<Window> OpenDialog() {
+    if (!menu("View>Breakpoint...")) return std::nullopt;
+    return waitWindow(Match().withText("Breakpoints").topLevel());
+  }
+  void CloseDialog(const Window& dialog) {
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(dialog));
+    ASSERT_TRUE(ok);
+    click(*ok);
+    ASSERT_TRUE(waitGone(Match().withText("Breakpoints").topLevel()));
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC")));
+
+  // The person runs a script that sets the break at line 6.
+  ASSERT_TRUE(menu("Tools>Run Script File..."));
+  const auto open = waitWindow(Match().withText("Open").topLevel());
+  ASSERT_TRUE(open) << output();
+  const auto name = waitWindow(Match().withId(0x480).inside(*open));
+  ASSERT_TRUE(name);
+  click(*name);
+  type(workspace_.WindowsPath("bp.zis"));
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+
+  // The dialog lists the break with its caption, and the blank row.
+  auto dialog = OpenDialog();
+  ASSERT_TRUE(dialog) << output();
+  std::string caption;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::vector<Item> rows = Rows(t);
+        if (rows.size() != 2) return false;
+        caption = rows[0].text;
+        return !caption.empty();
+      },
+      "the break listed"))
+      << output();
+  EXPECT_NE(std::string::npos, caption.find("main.c")) << caption;
+  shot("listed");
+  CloseDialog(*dialog);
+
+  // Go stops at the break.
+  key("F5");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "editline" && i.hot && i.text.find("counter++") != std::string::npos) return true;
+        return false;
+      },
+      "stopped at line 6"))
+      << output();
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "STOP"));
+  shot("stopped at the break");
+
+  // The toggle disables it: the row is drawn greyed, Go runs on.
+  dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t).size() == 2; }, "the rows"));
+  click(Rows(tree())[0].rect.center());
+  const auto toggle = waitWindow(Match().withId(kToggle).inside(*dialog));
+  ASSERT_TRUE(toggle);
+  click(*toggle);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = t.find(Match().withId(kToggle).inside(*dialog));
+        return w && w->text == "D&isable" && t.find(Match().withId(kToggle).inside(*dialog)) != nullptr;
+      },
+      "the toggle taken"));
+  // With the blank row selected the disabled break shows its grey look.
+  click(Rows(tree())[1].rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = t.find(Match().withId(kDelete).inside(*dialog));
+        return w && !w->enabled;
+      },
+      "the blank row selected"));
+  shot("disabled");
+  CloseDialog(*dialog);
+  key("F5");
+  ASSERT_TRUE(waitUntil(Pane("RUN"), "running past the line"));
+  shot("running past");
+  key("shift+F5");
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "stopped by the person"));
+
+  // Delete removes it: only the blank row is left.
+  dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t).size() == 2; }, "the rows"));
+  click(Rows(tree())[0].rect.center());
+  const auto remove = waitWindow(Match().withId(kDelete).inside(*dialog));
+  ASSERT_TRUE(remove);
+  click(*remove);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t).size() == 1; }, "only the blank row"));
+  shot("deleted");
+  CloseDialog(*dialog);
+  EXPECT_TRUE(running()) << output();
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Debug Mode on a project that has no debugger profile yet: the debugger's
+// settings wizard opens, a person walks it through the simulator by
+// clicks, and Finish leaves a new profile in the project's folder, listed
+// by the workspace, with the simulator connected and debug mode on.  Cancel
+// on the processor page leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+// A workspace whose Vorn project P (p/) has a built main.abs and no
+// debugger profile.
+class NoProfileWorkspace : public gui::SimulatorWorkspace {
+ public:
+  NoProfileWorkspace() : SimulatorWorkspace("int counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n") {
+    Write("p/P.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    // The builder's output is main.abs beside the sources.
+    Write("p/P.zbp",
+          "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+          "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\nDefaultOUTPUT=.\r\n"
+          "DefaultLink=-ga -o.\\main.abs VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib\r\n");
+    std::error_code ec;
+    fs::remove(Folder() / "p" / "main.zdp", ec);
+  }
+};
+
+class GuiPilotWizard : public gui::GuiTest {
+ protected:
+  GuiPilotWizard() {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+
+  // The wizard's sheet: the top-level dialog with the wizard's buttons.
+  // Without a profile the start follows the builder, whose question about
+  // the out-of-date files a person answers No (the program was built).
+  std::optional<Window> Sheet() {
+    std::optional<Window> sheet;
+    waitUntil(
+        [&](const Tree& t) {
+          if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
+            if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
+              click(*no);
+              return false;
+            }
+          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
+                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
+              sheet = *w;
+              return true;
+            }
+          return false;
+        },
+        "the settings wizard");
+    return sheet;
+  }
+  std::optional<Window> Page(const Window& sheet, const std::string& caption) {
+    return waitWindow(Match().withText(caption).ofClass("#32770").inside(sheet));
+  }
+  void Press(const Window& sheet, const std::string& text) {
+    const auto button = waitWindow(Match().withText(text).ofClass("Button").inside(sheet));
+    ASSERT_TRUE(button) << text;
+    click(*button);
+  }
+
+  NoProfileWorkspace workspace_;
+  bool built_ = false;
+};
+
+// The status bar's run pane says STOP, which it shows in debug mode only.
+bool InDebugMode(const Tree& t) {
+  for (const gui::Item& i : t.items)
+    if (i.kind == "statuspane" && i.text == "STOP") return true;
+  return false;
+}
+
+// The loaded program's start (the startup code at 0xFE0000) is the
+// current line of the CurrentPC window.
+bool StoppedAtStart(const Tree& t) {
+  const Window* pc = t.find(Match().withText("CurrentPC"));
+  if (!pc) return false;
+  for (const gui::Item& i : t.items)
+    if (i.kind == "editline" && i.hot && i.text == "FE0000 _startup:" && t.isDescendant(pc->hwnd, i.window))
+      return true;
+  return false;
+}
+
+TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  const auto sheet = Sheet();
+  ASSERT_TRUE(sheet) << tree().describe() << output();
+  // The connection page: the simulator, described as such, kind local.
+  const auto connection = Page(*sheet, "Connection");
+  ASSERT_TRUE(connection) << tree().describe();
+  ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*connection))) << tree().describe();
+  ASSERT_TRUE(waitWindow(Match().withId(10406).startingWith("The debugger runs the program on the simulator")));
+  shot("connection-page");
+  Press(*sheet, "Next >");
+  // The processor page lists the simulator's Vorn processors.
+  const auto processor = Page(*sheet, "Processor");
+  ASSERT_TRUE(processor) << tree().describe() << output();
+  const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*processor));
+  ASSERT_TRUE(list);
+  click(*list);
+  const auto vornD2 = waitItem("listitem", "VornD2");
+  ASSERT_TRUE(vornD2) << tree().describe();
+  click(*vornD2);
+  ASSERT_TRUE(waitWindow(Match().withId(10496).withText("VornD2").inside(*processor)));
+  shot("processor-page");
+  Press(*sheet, "Next >");
+  // Connected: the summary shows the simulator's processor.
+  const auto summary = Page(*sheet, "Target");
+  ASSERT_TRUE(summary) << tree().describe() << output();
+  ASSERT_TRUE(waitWindow(Match().withId(10045).withText("VornD2").inside(*summary))) << tree().describe();
+  shot("target-page");
+  Press(*sheet, "Next >");
+  // The memory map: the target's default areas and the empty last row.
+  const auto map = Page(*sheet, "Memory Mapping");
+  ASSERT_TRUE(map) << tree().describe() << output();
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        int rows = 0;
+        for (const gui::Item& i : t.items)
+          if (i.kind == "row") ++rows;
+        return rows >= 2;
+      },
+      "the map's rows"))
+      << tree().describe();
+  shot("map-page");
+  Press(*sheet, "Next >");
+  // The load file: the builder's output.
+  const auto file = Page(*sheet, "Program File");
+  ASSERT_TRUE(file) << tree().describe() << output();
+  shot("file-page");
+  Press(*sheet, "Next >");
+  // On to the last page, which finishes.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
+        if (finish && finish->enabled) return true;
+        if (const Window* next = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
+            next && next->enabled)
+          click(*next);
+        return false;
+      },
+      "the interrupt page's Finish"))
+      << tree().describe() << output();
+  shot("last-page");
+  Press(*sheet, "Finish");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
+      << output();
+  const fs::path profile = workspace_.Folder() / "p" / "P.zdp";
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return fs::exists(profile); }, "the new profile")) << output();
+  const std::string text = workspace_.Read("p/P.zdp");
+  EXPECT_NE(std::string::npos, text.find("Signature=Orbel:ZDP:3.0")) << text;
+  EXPECT_NE(std::string::npos, text.find("Processor=VornD2")) << text;
+  EXPECT_TRUE(waitUntil(InDebugMode, "debug mode on")) << tree().describe() << output();
+  // The program is loaded once the builder's question is answered.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
+          if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) click(*no);
+        return StoppedAtStart(t);
+      },
+      "the program loaded and stopped at its start"))
+      << tree().describe() << output();
+  shot("debug-mode");
+}
+
+TEST_F(GuiPilotWizard, CancelOnTheProcessorPageLeavesNothingBehind) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  const auto sheet = Sheet();
+  ASSERT_TRUE(sheet) << tree().describe() << output();
+  ASSERT_TRUE(Page(*sheet, "Connection"));
+  Press(*sheet, "Next >");
+  ASSERT_TRUE(Page(*sheet, "Processor")) << tree().describe() << output();
+  shot("processor-page");
+  Press(*sheet, "Cancel");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"));
+  shot("after-cancel");
+  EXPECT_FALSE(fs::exists(workspace_.Folder() / "p" / "P.zdp"));
+  EXPECT_FALSE(InDebugMode(tree()));
+  // The IDE answers: its File menu opens.
+  ASSERT_TRUE(menu("File"));
+  ASSERT_TRUE(waitItem("menu", "New..."));
+  key("Escape");
+  key("Escape");
+}
+
+}  // namespace

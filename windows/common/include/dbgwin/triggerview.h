@@ -1,0 +1,74 @@
+// The tree-list window of the debugger's events (CTriggerView): event
+// rows, and AND, OR, sequence and sequence-clear groups with their members
+// as children; a blank last row; the per-kind lists; dragging selected
+// events onto a row, reported to the parent.  The trace window, the event
+// window and the breakpoint window each build it; what a refresh shows
+// and where a drop goes is theirs (virtual members).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "com/comptr.h"
+#include "dbgfunc/commands.h"
+#include "toolkit/treectrl.h"
+
+class CTriggerView : public SECTreeCtrl {
+ public:
+  using IdArray = std::vector<std::uint32_t>;
+  static constexpr int kBlankLength = 29;
+
+  CTriggerView() = default;
+
+  HTREEITEM InsertItemText(const char* label, int image, const char* caption, HTREEITEM parent);
+  void GetAndEvents(IdArray& out) const { out = m_andEvents; }
+  void GetOrEvents(IdArray& out) const { out = m_orEvents; }
+  void GetSequenceEvents(IdArray& out) const { out = m_sequenceEvents; }
+  // 0 in the AND list, 1 in the OR list, 2 in the sequence list, else -1.
+  int FindItemIndex(std::uint32_t event) const;
+  // The row of an item; the number of rows when it is none.
+  int FindRowIndex(HTREEITEM item) const;
+  void BeginDrag(const IdArray& events);
+  bool Dragging() const { return m_dragging != 0; }
+  virtual LONG GetEventImage(std::uint32_t event);
+  void InsertConnectionMembers(std::uint32_t event, HTREEITEM parent, IdArray& members);
+  // Rebuilds the rows: filter 1, 2 or 3 selects a trigger category (any
+  // other value all); showAll switches the category test off.
+  virtual void RefreshEvents(int filter, BOOL showAll);
+
+  // The event of a row (0 for the blank row and unknown items).
+  std::uint32_t EventOfItem(HTREEITEM item) const;
+  // The events of the selected rows, the blank row left out.
+  IdArray GetSelectedIds() const;
+  HTREEITEM BlankItem() const { return m_blank; }
+  // The drop a release would decide now, for tests and the mouse alike.
+  void DropAt(HTREEITEM target);
+
+  IdArray m_allEvents, m_andEvents, m_orEvents, m_sequenceEvents, m_rowEvents;
+  std::vector<HTREEITEM> m_rowItems;
+  IdArray m_draggedEvents;
+  std::int32_t m_dragging = 0;
+  HTREEITEM m_dropTarget;
+
+ protected:
+  // The event command for one operation (null: the operation ends).
+  virtual zc::ComPtr<pilothub::IEventCommand> EventCommand() = 0;
+  // The drop report (target event, 0 for the blank row or none).
+  virtual void OnDropEvents(std::uint32_t target) = 0;
+  // What a refresh does with one event: skip it, a plain row or a group
+  // row with members.  The kind lists are filled by Rebuild.
+  enum class RowKind { Skip, Row, Group };
+  // Kinds 4 to 6 enter their list before (listFirst) or only after the
+  // decision admits them.
+  void Rebuild(const std::function<RowKind(std::uint32_t event, LONG kind)>& decide, bool listFirst);
+
+  afx_msg int OnCreate(LPCREATESTRUCT create);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  HTREEITEM m_blank;
+};

@@ -1,0 +1,243 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include "com/objbase.h"
+#include "dbgwin/notifyargs.h"
+#include "events.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
+
+namespace stopview {
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
+  switch (id) {
+    case 0x2100:
+      // Only the 16-bit values 0 and 1 build or close the sheet's pages.
+      if (v1.vt == VT_I2 && v1.iVal == 0) AddOptionPages();
+      if (v1.vt == VT_I2 && v1.iVal == 1) DeleteOptionPages();
+      break;
+    case 0x2700:
+      dbgwin::AnswerPresenceQuery(v1);
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+namespace {
+
+const CLSID* const kMadeClasses[] = {&CLSID_Service, &CLSID_EventDialogService, &CLSID_EventEnable, &CLSID_Version,
+                                     &CLSID_BreakMap};
+
+// The add-in's own classes made known to in-process activation, so that
+// its objects come from their class factories.
+void RegisterOwnClasses(AddinState& state) {
+  for (const CLSID* clsid : kMadeClasses) {
+    IUnknown* factory = nullptr;
+    if (FAILED(zc::ServerGetClassObject(kStopViewServer, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) ||
+        !factory)
+      continue;
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+      state.classCookies.push_back(cookie);
+    factory->Release();
+  }
+}
+
+void RevokeOwnClasses(AddinState& state) {
+  for (DWORD cookie : state.classCookies) CoRevokeClassObject(cookie);
+  state.classCookies.clear();
+}
+
+template <class I>
+bool Make(const CLSID& clsid, REFIID iid, I*& out) {
+  out = nullptr;
+  return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&out))) &&
+         out;
+}
+
+void Offer(const char* name, IUnknown* object) {
+  IDispatch* dispatch = nullptr;
+  if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) && dispatch) {
+    zaddin::OfferObject(name, dispatch);
+    dispatch->Release();
+  }
+}
+
+LONG Instance() { return static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle())); }
+
+}  // namespace
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand,
+                            reinterpret_cast<void**>(&state.events)) ||
+      !dbgwin::LookupObject(app, "PilotHubLib.Manager", pilothub::IID_IManager,
+                            reinterpret_cast<void**>(&state.manager)))
+    return S_FALSE;
+  LONG result = FALSE;
+  LONG open[] = {kOpenCommand};
+  if (first && (FAILED(app->SetBitmapInfo(Instance(), 8246, 8247, open, 1, cookie, &result)) || !result))
+    return S_FALSE;
+  {
+    CComBSTR text(Text(11136).c_str());
+    result = FALSE;
+    if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
+  }
+  std::string menu = Text(11256);
+  if (menu.empty()) menu = "View";
+  CComBSTR menuPath(menu.c_str());
+  app->InsertMenu(menuPath, 0, 1024, kOpenCommand, TRUE, cookie, &result);
+  CComBSTR category(Text(17364).c_str());
+  app->SetCommandCategory(category, open, 1, cookie, &result);
+  app->AddKeyBinding(Instance(), 9032, cookie, &result);
+  state.cookie = cookie;
+  std::vector<LONG> ids;
+  for (SharedCommand& row : state.shared) {
+    if (state.events->IsKindUnusable(row.kind) != S_OK) {
+      row.registered = false;
+      continue;
+    }
+    CComBSTR text(AfterNewline(Text(static_cast<UINT>(row.id))).c_str());
+    app->AddCommand(text, row.id, TRUE, cookie, &result);
+    row.registered = true;
+    ids.push_back(row.id);
+  }
+  if (!ids.empty()) {
+    CComBSTR shared(Text(17359).c_str());
+    app->SetCommandCategory(shared, ids.data(), static_cast<LONG>(ids.size()), cookie, &result);
+  }
+  RegisterOwnClasses(state);
+  if (!Make(CLSID_Service, IID_IService, state.service) ||
+      !Make(CLSID_EventDialogService, IID_IEventDialogService, state.eventDialog) ||
+      !Make(CLSID_EventEnable, IID_IEventEnable, state.eventEnable) ||
+      !Make(CLSID_Version, IID_IDispatch, state.version) || !Make(CLSID_BreakMap, IID_IBreakMap, state.breakMap))
+    return S_FALSE;
+  // The objects the host finds by the text after the first "." (no case).
+  Offer("Service", state.service);
+  Offer("EventDialogService", state.eventDialog);
+  Offer("EventEnable", state.eventEnable);
+  Offer("Version", state.version);
+  Offer("BreakMap", state.breakMap);
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DeleteOptionPages();
+  for (SharedCommand& row : state.shared) {
+    if (!row.registered || !state.app) continue;
+    LONG result = FALSE;
+    state.app->RemoveCommand(row.id, state.cookie, &result);
+    row.registered = false;
+  }
+  state.app = nullptr;  // the framework holds and releases the application
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.events);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.eventEnable);
+  dbgwin::ReleaseObject(state.eventDialog);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.breakMap);
+  RevokeOwnClasses(state);
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow();
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  if (id == kOpenCommand) flags = zaddin::CMDUI_ENABLE;
+}
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_STOPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IEventDialogService*) {
+  using ListedInterface = IEventDialogService;
+  static const zo::DispatchTable table("IEventDialogService", IID_IEventDialogService,
+                                       {ZELT_STOPVIEW_EVENTDIALOG_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IEventEnable*) {
+  using ListedInterface = IEventEnable;
+  static const zo::DispatchTable table("IEventEnable", IID_IEventEnable,
+                                       {ZELT_STOPVIEW_EVENTENABLE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IBreakMap*) {
+  using ListedInterface = IBreakMap;
+  static const zo::DispatchTable table("IBreakMap", IID_IBreakMap, {ZELT_STOPVIEW_BREAKMAP_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+namespace {
+
+// The event dialog service keeps the ProgID the breakpoint window had
+// before it was named StopView.
+const char* const kEventDialogScript =
+    "[HKCR\\BreakPoint.EventDialogService.%VERSION%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\BreakPoint.EventDialogService.%VERSION%\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\BreakPoint.EventDialogService]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\BreakPoint.EventDialogService\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\BreakPoint.EventDialogService\\CurVer]\n"
+    "@=\"BreakPoint.EventDialogService.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
+    "@=\"BreakPoint.EventDialogService.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
+    "@=\"BreakPoint.EventDialogService\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
+    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
+    "@=\"%MODULE%\"\n"
+    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
+    "@=\"%LIBID%\"\n";
+
+const zc::ClassEntry kStopViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CBreakMapAuto>(CLSID_BreakMap, "BreakMap").Threading("Both"),
+    zc::ClassOf<CEventEnable>(CLSID_EventEnable, "EventEnable").Threading("Both"),
+    zc::ClassOf<CEventDialogService>(CLSID_EventDialogService, "EventDialogService")
+        .Threading("Both")
+        .Script(kEventDialogScript),
+};
+
+}  // namespace
+
+const zc::ServerInfo kStopViewServer = zc::MakeServerInfo("StopView", LIBID_StopView, kStopViewClasses);
+
+}  // namespace stopview

@@ -1,0 +1,429 @@
+#include <cctype>
+#include <memory>
+
+#include "eventdlg.h"
+#include "eventfields.h"
+#include "oleaut/bstr.h"
+#include "options.h"
+
+namespace stopview {
+
+namespace {
+
+std::string GetText(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*get)(BSTR*)) {
+  BSTR text = nullptr;
+  if (e) (e->*get)(&text);
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+void SetText(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*put)(BSTR), const std::string& value) {
+  if (!e) return;
+  CComBSTR text(value.c_str());
+  (e->*put)(text);
+}
+
+std::string WithoutFolder(std::string path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Formatted(LONG address) {
+  BSTR text = nullptr;
+  if (Manager()) Manager()->FormatAddress(address, &text);
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+std::string LowerText(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+bool HasWord(const std::string& text, std::initializer_list<const char*> words) {
+  const std::string l = LowerText(text);
+  for (const char* w : words)
+    if (l.find(w) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+void FillFromTemplateText(CComboBox* selector) {
+  if (!selector || selector->GetCount() > 0) return;
+  CString text;
+  selector->GetWindowText(text);
+  std::string entries = static_cast<const char*>(text);
+  if (entries.find('|') == std::string::npos) return;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t bar = entries.find('|', from);
+    selector->AddString(entries.substr(from, bar - from).c_str());
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+}
+
+namespace {
+
+// Keeps the first n + 1 entries of a condition selector.
+void TrimSelector(CComboBox* selector, LONG keep) {
+  FillFromTemplateText(selector);
+  if (!selector) return;
+  for (int i = selector->GetCount() - 1; i > keep && i >= 0; --i) selector->DeleteString(static_cast<UINT>(i));
+}
+
+// The data condition of the variable dialog: one text alone is condition
+// 1 (a lone end moves to the start); start below end 5; otherwise the two
+// are swapped with 6; both empty 0.
+void VariableData(std::string& start, std::string& end, int& condition) {
+  if (start.empty() && end.empty()) {
+    condition = 0;
+  } else if (start.empty() || end.empty()) {
+    condition = 1;
+    if (start.empty()) std::swap(start, end);
+  } else if (std::strtoul(start.c_str(), nullptr, 16) < std::strtoul(end.c_str(), nullptr, 16)) {
+    condition = 5;
+  } else {
+    std::swap(start, end);
+    condition = 6;
+  }
+}
+
+}  // namespace
+
+// --- CEventEntryVariable ---
+
+CEventEntryVariable::CEventEntryVariable(bool breakMode, CWnd* parent) : CEventCommonDlg(9135, breakMode, parent) {
+  m_helpTopic = "html\\DBG_DLG_EventVariable.htm";
+}
+
+BOOL CEventEntryVariable::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  pilothub::IEventInfo* e = m_event.Get();
+  std::string function = GetText(e, &pilothub::IEventInfo::get_FunctionName);
+  std::string tag = GetText(e, &pilothub::IEventInfo::get_Symbol);
+  if (function.empty()) {
+    const std::size_t colon = tag.find(':');
+    if (colon != std::string::npos) {
+      function = tag.substr(0, colon);
+      tag = tag.substr(colon + 1);
+      SetText(e, &pilothub::IEventInfo::put_FunctionName, function);
+      SetText(e, &pilothub::IEventInfo::put_Symbol, tag);
+    }
+  }
+  SetDlgItemText(10122, (function.empty() ? tag : function + ":" + tag).c_str());
+  SetDlgItemText(10123, WithoutFolder(GetText(e, &pilothub::IEventInfo::get_SourceFile)).c_str());
+  std::string start = GetText(e, &pilothub::IEventInfo::get_DataS), end = GetText(e, &pilothub::IEventInfo::get_DataE);
+  SHORT condition = 0;
+  if (e) e->get_DataCondition(&condition);
+  if (condition == 6 || condition == 8) std::swap(start, end);
+  SetDlgItemText(10119, start.c_str());
+  SetDlgItemText(10120, end.c_str());
+  if (EventCapability("DataCompare") < 3) Enable(10120, false);
+  return TRUE;
+}
+
+void CEventEntryVariable::ApplyFields(bool) {
+  pilothub::IEventInfo* e = m_event.Get();
+  if (!e) return;
+  e->put_AddressType(0);
+  std::string start = ItemText(10119), end = ItemText(10120);
+  int condition = 0;
+  VariableData(start, end, condition);
+  SetText(e, &pilothub::IEventInfo::put_DataS, start);
+  SetText(e, &pilothub::IEventInfo::put_DataE, end);
+  e->put_DataCondition(static_cast<SHORT>(condition));
+}
+
+// --- the mask selector ---
+
+void CMaskedEntryDlg::SetupMask(const std::string& mask) {
+  const LONG kind = EventCapability("AddressMask");
+  CWnd* edit = GetDlgItem(m_maskEdit);
+  if (!edit) return;
+  SetDlgItemText(m_maskEdit, mask.c_str());
+  if (kind == 0) {
+    Enable(m_maskEdit, false);
+    return;
+  }
+  if (kind == 2) return;
+  CRect rect;
+  edit->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.bottom = rect.top + rect.Height() * 3;
+  edit->ShowWindow(SW_HIDE);
+  m_maskSelector.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rect, this, 10395);
+  m_maskSelector.SetFont(edit->GetFont());
+  m_maskSelector.EnableWindow(edit->IsWindowEnabled());
+  for (const char* entry : {"--", "1bit", "2bit"}) m_maskSelector.AddString(entry);
+  const unsigned long value = std::strtoul(mask.c_str(), nullptr, 16);
+  m_maskSelector.SetCurSel(value == 1 ? 1 : value == 3 ? 2 : 0);
+}
+
+std::string CMaskedEntryDlg::MaskText() {
+  if (!m_maskSelector.m_hWnd) return ItemText(m_maskEdit);
+  const int at = m_maskSelector.GetCurSel();
+  return Formatted(at == 1 ? 1 : at == 2 ? 3 : 0);
+}
+
+// --- CEventEntryLine ---
+
+CEventEntryLine::CEventEntryLine(bool breakMode, CWnd* parent) : CMaskedEntryDlg(9137, breakMode, parent) {
+  m_helpTopic = "html\\DBG_DLG_EventLine.htm";
+}
+
+BOOL CEventEntryLine::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  pilothub::IEventInfo* e = m_event.Get();
+  if (!e) return TRUE;
+  const std::string file = WithoutFolder(GetText(e, &pilothub::IEventInfo::get_SourceFile));
+  SetDlgItemText(10123, file.c_str());
+  LONG first = 0, last = 0, start = 0, end = 0;
+  SHORT condition = 0;
+  e->get_LineS(&first);
+  e->get_LineE(&last);
+  e->get_AddressSValue(&start);
+  e->get_AddressEValue(&end);
+  e->get_AddressCondition(&condition);
+  SetText(e, &pilothub::IEventInfo::put_AddressS, "\"" + file + "\":" + std::to_string(first));
+  if (condition == 1) {
+    SetDlgItemText(10127, std::to_string(first).c_str());
+    SetDlgItemText(10125, Formatted(start).c_str());
+  } else {
+    SetDlgItemText(10127, (std::to_string(first) + "-" + std::to_string(last)).c_str());
+    SetDlgItemText(10125, (Formatted(start) + "-" + Formatted(end)).c_str());
+    if (last >= 1 && last != first) SetText(e, &pilothub::IEventInfo::put_AddressE, "\"" + file + "\":" + std::to_string(last));
+  }
+  SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
+  return TRUE;
+}
+
+void CEventEntryLine::ApplyFields(bool) {
+  if (!m_event) return;
+  m_event->put_AddressType(2);
+  SetText(m_event.Get(), &pilothub::IEventInfo::put_AddressMask, MaskText());
+}
+
+// --- CEventEntryFunction ---
+
+CEventEntryFunction::CEventEntryFunction(bool breakMode, CWnd* parent) : CMaskedEntryDlg(9136, breakMode, parent) {
+  m_helpTopic = "html\\DBG_DLG_EventFunction.htm";
+}
+
+BOOL CEventEntryFunction::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  pilothub::IEventInfo* e = m_event.Get();
+  if (!e) return TRUE;
+  SetDlgItemText(10123, WithoutFolder(GetText(e, &pilothub::IEventInfo::get_SourceFile)).c_str());
+  SetDlgItemText(10124, GetText(e, &pilothub::IEventInfo::get_Symbol).c_str());
+  LONG start = 0, end = 0;
+  e->get_AddressSValue(&start);
+  e->get_AddressEValue(&end);
+  SetText(e, &pilothub::IEventInfo::put_AddressS, Formatted(start));
+  SetText(e, &pilothub::IEventInfo::put_AddressE, Formatted(end));
+  SetDlgItemText(10125,
+                 (EventCapability("AddressCompare") > 2 ? Formatted(start) + "-" + Formatted(end) : Formatted(start)).c_str());
+  SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
+  return TRUE;
+}
+
+void CEventEntryFunction::ApplyFields(bool) {
+  if (!m_event) return;
+  m_event->put_AddressType(1);
+  SetText(m_event.Get(), &pilothub::IEventInfo::put_AddressMask, MaskText());
+}
+
+// --- CEventDetailSetDlg ---
+
+CEventDetailSetDlg::CEventDetailSetDlg(bool breakMode, CWnd* parent) : CMaskedEntryDlg(9139, breakMode, parent) {
+  m_helpTopic = "html\\DBG_DLG_EventHigh.htm";
+  m_maskEdit = 10113;
+}
+
+BOOL CEventDetailSetDlg::OnInitDialog() {
+  CEventCommonDlg::OnInitDialog();
+  TrimSelector(Combo(10110), EventCapability("AddressCompare"));
+  TrimSelector(Combo(10114), EventCapability("DataCompare"));
+  if (CComboBox* size = Combo(10449)) {
+    const LONG entries = EventCapability("DataMaskType");
+    size->ResetContent();
+    const std::pair<const char*, int> sizes[] = {{"1byte", 1}, {"2byte", 2}, {"4byte", 3}, {"All", 0}};
+    for (LONG i = 0; i < entries && i < 4; ++i)
+      size->SetItemData(size->AddString(sizes[i].first), static_cast<DWORD_PTR>(sizes[i].second));
+    if (entries == 0) size->ShowWindow(SW_HIDE);
+  }
+  pilothub::IEventInfo* e = m_event.Get();
+  if (!e) return TRUE;
+  SHORT addressCondition = 0, dataCondition = 0, dataType = 0;
+  e->get_AddressCondition(&addressCondition);
+  e->get_DataCondition(&dataCondition);
+  e->get_DataType(&dataType);
+  if (CComboBox* c = Combo(10110)) c->SetCurSel(addressCondition < c->GetCount() ? addressCondition : -1);
+  if (CComboBox* c = Combo(10114)) c->SetCurSel(dataCondition < c->GetCount() ? dataCondition : -1);
+  if (CComboBox* size = Combo(10449))
+    for (int i = 0; i < size->GetCount(); ++i)
+      if (static_cast<SHORT>(size->GetItemData(i)) == dataType) size->SetCurSel(i);
+  SetDlgItemText(10111, GetText(e, &pilothub::IEventInfo::get_AddressS).c_str());
+  SetDlgItemText(10112, GetText(e, &pilothub::IEventInfo::get_AddressE).c_str());
+  SetDlgItemText(10115, GetText(e, &pilothub::IEventInfo::get_DataS).c_str());
+  SetDlgItemText(10116, GetText(e, &pilothub::IEventInfo::get_DataE).c_str());
+  SetDlgItemText(10117, GetText(e, &pilothub::IEventInfo::get_DataMask).c_str());
+  SetDlgItemText(10108, GetText(e, &pilothub::IEventInfo::get_External).c_str());
+  SetDlgItemText(10109, GetText(e, &pilothub::IEventInfo::get_ExternalMask).c_str());
+  SetDlgItemText(10328, GetText(e, &pilothub::IEventInfo::get_Name).c_str());
+  SetupMask(GetText(e, &pilothub::IEventInfo::get_AddressMask));
+  if (EventCapability("External") == -1)
+    for (int id : {10108, 10109, 10671})
+      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  UpdateParts();
+  return TRUE;
+}
+
+int CEventDetailSetDlg::CheckFlags(int id) const {
+  switch (id) {
+    case 10111:
+    case 10112:
+      return 1;
+    case 10113:
+      return 5;
+    case 10115:
+    case 10116:
+      return 2;
+    case 10117:
+      return 6;
+    case 10108:
+    case 10109:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+bool CEventDetailSetDlg::UpdateControlStates() {
+  const bool isEvent = CEventCommonDlg::UpdateControlStates();
+  for (int id : {10112, 10113, 10395, 10114, 10115, 10116, 10117, 10448, 10108, 10109, 10396, 10328}) Enable(id, isEvent);
+  if (isEvent && m_hWnd) UpdateParts();
+  return isEvent;
+}
+
+void CEventDetailSetDlg::UpdateParts() {
+  const std::string status = StatusText();
+  CComboBox* address = Combo(10110);
+  CComboBox* data = Combo(10114);
+  int ac = address ? address->GetCurSel() : 0;
+  int dc = data ? data->GetCurSel() : 0;
+  const bool noAddress = HasWord(status, {"register", "external"});
+  Enable(10110, !noAddress);
+  if (noAddress) ac = 0;
+  Enable(10111, ac >= 1);
+  Enable(10112, ac >= 5);
+  Enable(10113, ac >= 1 && EventCapability("AddressMask") != 0);
+  if (m_maskSelector.m_hWnd) m_maskSelector.EnableWindow(ac >= 1 && EventCapability("AddressMask") != 0);
+  const bool noData = HasWord(status, {"execute", "external", "fetch", "interrupt"});
+  Enable(10114, !noData);
+  if (noData) dc = 0;
+  Enable(10115, dc >= 1);
+  Enable(10116, dc >= 5);
+  Enable(10117, dc >= 1 && !HasWord(status, {"register"}));
+  const bool sized = dc >= 1 ? EventCapability("DataMaskType") != 0 : EventCapability("DataMaskChange") != 0;
+  Enable(10449, sized && !HasWord(status, {"register"}));
+  const bool external = EventCapability("External") > 0;
+  Enable(10108, external);
+  Enable(10109, external);
+}
+
+BOOL CEventDetailSetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const BOOL handled = CEventCommonDlg::OnCommand(wParam, lParam);
+  if (HIWORD(wParam) == CBN_SELCHANGE) {
+    const UINT id = LOWORD(wParam);
+    if (id == 10110 && EventCapability("DataMaskType") == 4 && Combo(10110) && Combo(10110)->GetCurSel() > 1)
+      if (CComboBox* size = Combo(10449))
+        for (int i = 0; i < size->GetCount(); ++i)
+          if (size->GetItemData(i) == 0) size->SetCurSel(i);
+    if (id == 10110 || id == 10114 || id == 10107) UpdateParts();
+  }
+  return handled;
+}
+
+void CEventDetailSetDlg::ApplyFields(bool) {
+  pilothub::IEventInfo* e = m_event.Get();
+  if (!e) return;
+  std::string start = ItemText(10111), end = ItemText(10112), mask = MaskText();
+  int ac = Combo(10110) ? std::max(0, Combo(10110)->GetCurSel()) : 0;
+  bool changed = true;
+  if (m_handle) {
+    SHORT oldCondition = 0;
+    e->get_AddressCondition(&oldCondition);
+    changed = !(LowerText(GetText(e, &pilothub::IEventInfo::get_AddressS)) == LowerText(start) &&
+                LowerText(GetText(e, &pilothub::IEventInfo::get_AddressE)) == LowerText(end) && oldCondition == ac &&
+                LowerText(GetText(e, &pilothub::IEventInfo::get_AddressMask)) == LowerText(mask));
+  }
+  if (ac == 0) {
+    start.clear();
+    end.clear();
+  } else if (ac <= 4) {
+    end.clear();
+    if (start.empty()) ac = 0;
+  } else if (start.empty() || end.empty()) {
+    ac = 0;
+    start.clear();
+    end.clear();
+  }
+  SetText(e, &pilothub::IEventInfo::put_AddressS, start);
+  SetText(e, &pilothub::IEventInfo::put_AddressE, end);
+  e->put_AddressCondition(static_cast<SHORT>(ac));
+  SetText(e, &pilothub::IEventInfo::put_AddressMask, mask);
+  std::string dataStart = ItemText(10115), dataEnd = ItemText(10116);
+  int dc = Combo(10114) ? std::max(0, Combo(10114)->GetCurSel()) : 0;
+  if (dc == 0) {
+    dataStart.clear();
+    dataEnd.clear();
+  } else if (dc <= 4) {
+    dataEnd.clear();
+    if (dataStart.empty()) dc = 0;
+  } else if (dataStart.empty() || dataEnd.empty()) {
+    dc = 0;
+    dataStart.clear();
+    dataEnd.clear();
+  }
+  SetText(e, &pilothub::IEventInfo::put_DataS, dataStart);
+  SetText(e, &pilothub::IEventInfo::put_DataE, dataEnd);
+  e->put_DataCondition(static_cast<SHORT>(dc));
+  SetText(e, &pilothub::IEventInfo::put_DataMask, ItemText(10117));
+  if (EventCapability("DataMaskType") != 0)
+    if (CComboBox* size = Combo(10449))
+      if (size->GetCurSel() >= 0) e->put_DataType(static_cast<SHORT>(size->GetItemData(size->GetCurSel())));
+  SetText(e, &pilothub::IEventInfo::put_External, ItemText(10108));
+  SetText(e, &pilothub::IEventInfo::put_ExternalMask, ItemText(10109));
+  SetText(e, &pilothub::IEventInfo::put_Name, ItemText(10328));
+  if (changed) e->put_AddressType(3);
+}
+
+INT_PTR RunEventDialogFor(SHORT addressType, DWORD handle, pilothub::IEventInfo* info, bool breakMode, CWnd* parent) {
+  std::unique_ptr<CEventCommonDlg> dialog;
+  switch (addressType) {
+    case 0:
+      dialog = std::make_unique<CEventEntryVariable>(breakMode, parent);
+      break;
+    case 1:
+      dialog = std::make_unique<CEventEntryFunction>(breakMode, parent);
+      break;
+    case 2:
+      dialog = std::make_unique<CEventEntryLine>(breakMode, parent);
+      break;
+    case 3:
+      dialog = std::make_unique<CEventDetailSetDlg>(breakMode, parent);
+      break;
+    default:
+      dialog = std::make_unique<CEventSetDlg>(breakMode, parent);
+      break;
+  }
+  dialog->m_event = info;
+  dialog->m_handle = handle;
+  return RunModal(*dialog);
+}
+
+}  // namespace stopview

@@ -1,0 +1,158 @@
+#include "events.h"
+
+#include "addin.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/profile.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+
+namespace stopview {
+
+pilothub::IEventCommand* Events() { return Addin().events; }
+pilothub::IManager* Manager() { return Addin().manager; }
+
+namespace {
+
+bool ReadArray(SAFEARRAY* array, HandleList& out) {
+  if (!array || SafeArrayGetDim(array) != 1) return false;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    DWORD handle = 0;
+    if (FAILED(SafeArrayGetElement(array, &i, &handle))) return false;
+    out.push_back(handle);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadHandles(const VARIANT& v, HandleList& out) {
+  out.clear();
+  const VARIANT* held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  switch (held->vt) {
+    case VT_UI4:
+      out.push_back(held->ulVal);
+      return true;
+    case VT_BYREF | VT_UI4:
+      if (!held->pulVal) return false;
+      out.push_back(*held->pulVal);
+      return true;
+    case VT_ARRAY | VT_UI4:
+      return ReadArray(held->parray, out);
+    case VT_BYREF | VT_ARRAY | VT_UI4:
+      return held->pparray && ReadArray(*held->pparray, out);
+    default:
+      return false;
+  }
+}
+
+VARIANT HandleArray(const HandleList& handles) {
+  VARIANT v;
+  VariantInit(&v);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
+  if (!array) return v;
+  for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
+    DWORD handle = handles[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &handle);
+  }
+  v.vt = VT_ARRAY | VT_UI4;
+  v.parray = array;
+  return v;
+}
+
+VARIANT OneHandle(DWORD handle) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = handle;
+  return v;
+}
+
+VARIANT ArrayOut(SAFEARRAY** array) {
+  *array = nullptr;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  v.pparray = array;
+  return v;
+}
+
+bool TakeHandleArray(VARIANT& v, HandleList& out) {
+  out.clear();
+  if (v.vt != (VT_BYREF | VT_ARRAY | VT_UI4) || !v.pparray || !*v.pparray) return false;
+  const bool ok = ReadArray(*v.pparray, out);
+  SafeArrayDestroy(*v.pparray);
+  *v.pparray = nullptr;
+  if (!ok) out.clear();
+  return ok;
+}
+
+void ReportFailure(HRESULT hr) { dbgwin::ReportServerError(Manager(), hr, kErrorBase); }
+
+bool ResourceRequestFreed(CWnd* parent, int mode) {
+  if (!Events() || Events()->IsNoShortagePending() != S_OK) return false;
+  return RunEventRelease(parent, {}, mode) == IDOK;
+}
+
+LONG EventCapability(const char* key) { return dbgwin::ConfigInt(Manager(), "Event", key, 0); }
+
+bool IsEnableEventSetRun(const DWORD* handle) {
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (!Events() ||
+      FAILED(Events()->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) ||
+      !common)
+    return false;
+  CComBSTR name("IsEnableEventSetRun");
+  LONG id = -1;
+  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
+  VARIANT in, out;
+  VariantInit(&in);
+  VariantInit(&out);
+  if (handle) in = OneHandle(*handle);
+  const HRESULT hr = common->CallFunction(id, in, &out);
+  VariantClear(&out);
+  return SUCCEEDED(hr);
+}
+
+bool TargetStopped() { return Manager() && Manager()->IsStopped() != S_OK; }
+
+LONG KindOf(DWORD handle) {
+  LONG kind = -1;
+  if (Events()) Events()->GetItemKind(handle, &kind);
+  return kind;
+}
+
+SHORT TriggerOf(DWORD handle) {
+  SHORT trigger = -1;
+  if (Events()) Events()->GetEventTrigger(handle, &trigger);
+  return trigger;
+}
+
+std::string CaptionOf(DWORD handle) {
+  BSTR text = nullptr;
+  if (Events()) Events()->GetEventText(handle, &text);
+  std::string caption = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return caption;
+}
+
+LONG ImageOf(DWORD handle) {
+  LONG image = -1;
+  if (Events()) Events()->GetEventImageIndex(handle, &image);
+  return image;
+}
+
+bool IsEnabled(DWORD handle) { return Events() && Events()->IsItemSet(handle) == S_OK; }
+
+bool IsConnectionKind(LONG kind) { return kind >= 4 && kind <= 6; }
+
+std::string Text(UINT id) { return zaddin::LoadAddinString(id); }
+
+std::string AfterNewline(const std::string& text) {
+  const std::size_t at = text.find('\n');
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+}  // namespace stopview
