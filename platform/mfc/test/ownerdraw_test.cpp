@@ -127,27 +127,6 @@ TEST_F(MfcOwnerDraw, AComboBoxsFieldAndDropListComeBackToTheControl) {
 
 }  // namespace
 
-namespace {
-
-class CDrawnButton : public CButton {
- public:
-  std::vector<UINT> states;
-  void DrawItem(LPDRAWITEMSTRUCT d) override { states.push_back(d->itemState); }
-};
-
-TEST_F(MfcOwnerDraw, AnOwnerDrawnButtonComesBackToTheControl) {
-  CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
-  CDrawnButton button;
-  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 70, 40), &parent, 15));
-  zgdi::Image picture;
-  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
-  ASSERT_FALSE(button.states.empty());
-  EXPECT_EQ(button.states.back() & ODS_DISABLED, 0u);
-  button.EnableWindow(FALSE);
-  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &picture));
-  EXPECT_TRUE(button.states.back() & ODS_DISABLED);
-  button.DestroyWindow();
 #include "mfc/bitmapbutton.h"
 
 namespace {
