@@ -187,6 +187,22 @@ TEST_F(Chart, ASecondRowPairsATreeWithAChart) {
   EXPECT_EQ(s.GetColumnCount(), 2);
 }
 
+TEST_F(Chart, ADocumentWithoutDataDrawsOnlyTheGrid) {
+  auto empty = std::make_unique<CTrackDoc>();
+  empty->m_bAutoDelete = FALSE;
+  ASSERT_NE(MakeFrame(empty.get()), nullptr);
+  EXPECT_EQ(tree->GetRootItem(), nullptr);
+  EXPECT_EQ(bar->m_nEventCount, 0);
+  EXPECT_EQ(bar->Ranges()->GetCount(), 1);
+  chart->m_nMarks[0] = 3;
+  Canvas canvas;
+  chart->OnDraw(&canvas.dc);
+  for (const auto& op : canvas.ops()) EXPECT_EQ(op.kind, zgdi::DrawOp::Line);  // grid columns and the mark
+  EXPECT_FALSE(canvas.ops().empty());
+  main->DestroyWindow();
+  frame = nullptr;
+}
+
 TEST_F(Chart, GeometryFollowsMagnificationAndRange) {
   fake = std::make_unique<FakeDoc>();
   TrackObject* task = fake->Object(0, 1, "Main");
