@@ -71,6 +71,12 @@ TEST_F(Snapshots, TheLineStyleComboOpened) {
                            CRect(10, 10, 150, 160), &parent, 1010));
   combo.FillStyles();
   combo.SetCurSel(3);
+  CMiscLineSampleButton sample;  // below the list: hidden while it is open
+  ASSERT_TRUE(sample.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 40, 90, 120), &parent, 1013));
+  sample.SetLine(RGB(0, 0, 255), 6);
+  zgdi::Image closed;
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &closed));
+  EXPECT_TRUE(zt::MatchesGolden(closed, TIMELINE_GOLDEN, "line_sample.png", 24, 20));
   combo.ShowDropDown(TRUE);
   zt::PumpUntilIdle();
   EXPECT_TRUE(combo.GetDroppedState());
@@ -82,6 +88,7 @@ TEST_F(Snapshots, TheLineStyleComboOpened) {
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "line_combo.png", 24, 20));
   if (list) EXPECT_TRUE(zt::MatchesGolden(drop, TIMELINE_GOLDEN, "line_combo_list.png", 24, 20));
   combo.ShowDropDown(FALSE);
+  sample.DestroyWindow();
   combo.DestroyWindow();
   parent.DestroyWindow();
 }

@@ -162,6 +162,47 @@ TEST_F(Chart, AFirstStartSplitsAtAThirdWithMagnification8) {
   EXPECT_LT(cur, client.Width());
 }
 
+TEST_F(Chart, ASecondRowPairsATreeWithAChart) {
+  fake = std::make_unique<FakeDoc>();
+  fake->Group(fake->All(), "Tasks", TRUE);
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  CMixedSplitter& s = main->m_wndSplitter;
+  main->SetActiveView(chart);
+  ASSERT_TRUE(s.SplitRow(200));
+  EXPECT_EQ(main->GetActiveView(), s.GetPane(0, 0));  // the first pane was made active first
+  auto* tree2 = dynamic_cast<CTrackObjView*>(s.GetPane(1, 0));
+  auto* chart2 = dynamic_cast<CTrackView*>(s.GetPane(1, 1));
+  ASSERT_NE(tree2, nullptr);
+  ASSERT_NE(chart2, nullptr);
+  EXPECT_EQ(main->GetObjViewFor(chart2), tree2);
+  EXPECT_EQ(chart2->m_pObjView, tree2);
+  EXPECT_EQ(main->GetObjViewFor(tree2), nullptr);
+  EXPECT_EQ(tree2->GetItemText(tree2->GetRootItem()), tree->GetItemText(tree->GetRootItem()));
+  // With two rows and horizontal bars a tree keeps its collapsed items' widths.
+  EXPECT_TRUE(tree2->GetAllWidths());
+  // The second row can go again; the columns cannot.
+  s.DeleteRow(1);
+  EXPECT_EQ(s.GetRowCount(), 1);
+  EXPECT_EQ(s.GetColumnCount(), 2);
+}
+
+TEST_F(Chart, ADocumentWithoutDataDrawsOnlyTheGrid) {
+  auto empty = std::make_unique<CTrackDoc>();
+  empty->m_bAutoDelete = FALSE;
+  ASSERT_NE(MakeFrame(empty.get()), nullptr);
+  EXPECT_EQ(tree->GetRootItem(), nullptr);
+  EXPECT_EQ(bar->m_nEventCount, 0);
+  EXPECT_EQ(bar->Ranges()->GetCount(), 1);
+  chart->m_nMarks[0] = 3;
+  Canvas canvas;
+  chart->OnDraw(&canvas.dc);
+  for (const auto& op : canvas.ops()) EXPECT_EQ(op.kind, zgdi::DrawOp::Line);  // grid columns and the mark
+  EXPECT_FALSE(canvas.ops().empty());
+  main->DestroyWindow();
+  frame = nullptr;
+}
+
 TEST_F(Chart, GeometryFollowsMagnificationAndRange) {
   fake = std::make_unique<FakeDoc>();
   TrackObject* task = fake->Object(0, 1, "Main");
