@@ -2,6 +2,7 @@
 // and the runs of the archiver with their captured output.
 #include <cstring>
 
+#include "win/textfile.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "res/res.h"
@@ -55,19 +56,7 @@ StringList ReadLines(const std::string& path) {
 
 }  // namespace
 
-StringList SplitCapturedLines(const std::string& text) {
-  StringList lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+StringList SplitCapturedLines(const std::string& text) { return zw::SplitLines(text); }
 
 DWORD LastArchiveError() { return g_lastArchiveError; }
 void SetLastArchiveError(DWORD code) { g_lastArchiveError = code; }

@@ -1,3 +1,4 @@
+#include "win/textfile.h"
 #include "configstep.h"
 
 #include <cstdio>
@@ -83,19 +84,7 @@ void Report(const std::string& path, long kind, const std::string& defaultFile, 
 
 }  // namespace
 
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> TextLines(const std::string& text) { return zw::SplitLines(text); }
 
 std::string ExpandMacros(const std::string& text, const std::vector<std::string>& names,
                          const std::vector<std::string>& values) {
