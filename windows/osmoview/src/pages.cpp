@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "addin/addin.h"
 #include "kernelcodes.h"
@@ -105,9 +106,7 @@ void ACObjectPage::Refresh() {
   ReportError(lastRead);
   ClearDependents();
   FillObjects();
-  const CSize cell = osmo::GetCharSize(this);
-  mx_ = std::max<int>(1, cell.cx / 2);
-  my_ = std::max<int>(1, cell.cy / 2);
+  NaturalLayout(osmo::GetCharSize(this));
   CRect client;
   GetClientRect(&client);
   LayoutControls(client.Width(), client.Height());
@@ -123,6 +122,39 @@ void ACObjectPage::LayoutControls(int width, int height) {
   tabs.AdjustRect(FALSE, &area);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   Place(area);
+}
+
+void ACObjectPage::NaturalLayout(const CSize& cell) {
+  mx_ = std::max<int>(1, cell.cx / 2);
+  my_ = std::max<int>(1, cell.cy / 2);
+}
+
+CRect ACObjectPage::ChildRect(CWnd* child) {
+  CRect rect;
+  if (!child || !child->m_hWnd) return rect;
+  child->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  return rect;
+}
+
+CRect ACObjectPage::DisplayArea() {
+  CRect area = ChildRect(tabs.m_hWnd ? &tabs : nullptr);
+  if (tabs.m_hWnd) tabs.AdjustRect(FALSE, &area);
+  return area;
+}
+
+void ACObjectPage::SizeTabsAround(const CRect& content) {
+  if (!tabs.m_hWnd) return;
+  CRect outer = content;
+  tabs.AdjustRect(TRUE, &outer);
+  tabs.MoveWindow(&outer);
+}
+
+void ACObjectPage::NaturalSingleList(CWnd* list, int width, int height) {
+  if (!list || !tabs.m_hWnd) return;
+  const CRect d = DisplayArea();
+  list->MoveWindow(d.left + mx_, d.top + my_, width, height);
+  SizeTabsAround(CRect(d.left, d.top, d.left + width + 2 * mx_, d.top + height + 2 * my_));
 }
 
 void ACObjectPage::ClearDependents() {}
@@ -222,11 +254,12 @@ void ACObjectPage::FillList(CUListCtrl* list, const std::vector<Row>& rows, bool
   list->Invalidate();
 }
 
-void ACObjectPage::PlaceToClientEdge(CWnd* list, const CRect& area) {
-  if (!list) return;
+void ACObjectPage::PlaceToClientEdge(CWnd* list) {
+  if (!list || !list->m_hWnd) return;
   CRect client;
   GetClientRect(&client);
-  const int left = area.left + 2 * mx_, top = area.top + my_;
+  const CRect at = ChildRect(list);
+  const int left = at.left, top = at.top;
   const int margin = left - client.left;
   list->MoveWindow(left, top, std::max<int>(0, client.right - margin - left),
                    std::max<int>(0, client.bottom - margin - top));
@@ -316,7 +349,13 @@ void ACPageTaskList::FillObjects() {
   }
 }
 
-void ACPageTaskList::Place(const CRect& area) { PlaceToClientEdge(List(kList68), area); }
+void ACPageTaskList::Place(const CRect&) { PlaceToClientEdge(List(kList68)); }
+
+void ACPageTaskList::NaturalLayout(const CSize& cell) {
+  mx_ = std::max<int>(1, cell.cx / 2);
+  my_ = std::max<int>(1, cell.cy / 3);
+  NaturalSingleList(List(kList68), 50 * cell.cx, 8 * cell.cy);
+}
 
 void ACPageTaskList::ChooseHighlight(NMHDR* header) {
   CUListCtrl* list = List(kList68);
@@ -401,8 +440,21 @@ bool ACPageTaskList::CommandState(UINT id, int& check) {
 
 IMPLEMENT_DYNCREATE(ACPageReadyQueue, ACObjectPage)
 
+BEGIN_MESSAGE_MAP(ACPageReadyQueue, ACObjectPage)
+ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
+END_MESSAGE_MAP()
+
 void ACPageReadyQueue::OnInitialUpdate() {
   if (!grid.m_hWnd && GetDlgItem(kList68)) grid.SubclassDlgItem(kList68, this);
+  // The display area as the form made it, before font and layout move it.
+  if (HWND tab = ::GetDlgItem(m_hWnd, kTabs); tab && !haveOrigin_) {
+    CRect area;
+    ::GetWindowRect(tab, &area);
+    ScreenToClient(&area);
+    ::SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(static_cast<RECT*>(&area)));
+    displayOrigin_ = area.TopLeft();
+    haveOrigin_ = true;
+  }
   objectName = Text(14131).c_str();
   columns = osmo::ReadyQueueColumns();
   ACObjectPage::OnInitialUpdate();
@@ -502,7 +554,33 @@ bool ACPageReadyQueue::CommandState(UINT id, int& check) {
   return ACObjectPage::CommandState(id, check);
 }
 
-void ACPageReadyQueue::Place(const CRect& area) { PlaceToClientEdge(grid.m_hWnd ? &grid : nullptr, area); }
+void ACPageReadyQueue::Place(const CRect&) { PlaceToClientEdge(&grid); }
+
+void ACPageReadyQueue::NaturalLayout(const CSize& cell) {
+  ACObjectPage::NaturalLayout(cell);
+  if (!grid.m_hWnd || !tabs.m_hWnd) return;
+  // The grid keeps its place inside the display area when the font (or
+  // the first layout) moves that area.
+  const CPoint origin = DisplayArea().TopLeft();
+  if (haveOrigin_ && origin != displayOrigin_) {
+    CRect at = ChildRect(&grid);
+    at.OffsetRect(origin - displayOrigin_);
+    grid.MoveWindow(&at);
+  }
+  displayOrigin_ = origin;
+  haveOrigin_ = true;
+}
+
+LRESULT ACPageReadyQueue::OnMeasureItem(WPARAM, LPARAM lParam) {
+  auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  if (!m || m->CtlID != kList68) return FALSE;
+  CFont* shown = grid.m_hWnd ? grid.GetFont() : nullptr;
+  if (!shown && font.GetSafeHandle()) shown = &font;
+  LOGFONTA face{};
+  if (shown && shown->GetLogFont(&face) && face.lfHeight != 0)
+    m->itemHeight = static_cast<UINT>(std::abs(face.lfHeight));
+  return TRUE;
+}
 
 // --- time-out queue ---
 
@@ -537,7 +615,13 @@ void ACPageTimeoutQueue::FillObjects() {
   FillList(List(kList68), rows);
 }
 
-void ACPageTimeoutQueue::Place(const CRect& area) { PlaceToClientEdge(List(kList68), area); }
+void ACPageTimeoutQueue::Place(const CRect&) { PlaceToClientEdge(List(kList68)); }
+
+void ACPageTimeoutQueue::NaturalLayout(const CSize& cell) {
+  mx_ = std::max<int>(1, cell.cx / 2);
+  my_ = std::max<int>(1, cell.cy / 3);
+  NaturalSingleList(List(kList68), 50 * cell.cx, 8 * cell.cy);
+}
 
 void ACPageTimeoutQueue::OnListEvent(UINT id, UINT code, NMHDR*) {
   if (id == kList68 && code == NM_DBLCLK) OnPageCommand(54167);

@@ -17,7 +17,14 @@
 class ACObjectPage : public ACFormTabBase {
   DECLARE_DYNAMIC(ACObjectPage)
  public:
-  enum : UINT { kList66 = 14066, kList67 = 14067, kList68 = 14068, kLabelSend = 14092, kLabelReceive = 14093 };
+  enum : UINT {
+    kList66 = 14066,
+    kList67 = 14067,
+    kList68 = 14068,
+    kLabelSend = 14092,
+    kLabelReceive = 14093,
+    kTabs = 14064
+  };
   UINT GetPageGroupId() override { return form_; }
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
@@ -26,6 +33,13 @@ class ACObjectPage : public ACFormTabBase {
   CUListCtrl* List(UINT id);
   // Reads the kernel again and refills the lists.
   void Refresh();
+  // The natural-size step of a refresh for the character cell (W, H) of
+  // the RTOS font: the margins, the lists at their natural places and
+  // sizes, and the tab control around them.  LayoutControls then fits
+  // them to the view.
+  virtual void NaturalLayout(const CSize& cell);
+  // The tab control's display area where it lies now (client coordinates).
+  CRect DisplayArea();
   int lastRead = 0;
 
  protected:
@@ -57,9 +71,16 @@ class ACObjectPage : public ACFormTabBase {
   };
   void FillList(CUListCtrl* list, const std::vector<Row>& rows, bool keepSelection = true);
   void SetColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count);
-  // The list from the display area's corner to the client area's edges,
-  // leaving on the right and below the margin it has on the left.
-  void PlaceToClientEdge(CWnd* list, const CRect& area);
+  // The list keeps its top-left corner and reaches the client area's
+  // edges, leaving on the right and below the margin it has on the left.
+  void PlaceToClientEdge(CWnd* list);
+  // One list at (MX, MY) inside the display area, width x height, with the
+  // tab control sized around it and its margins.
+  void NaturalSingleList(CWnd* list, int width, int height);
+  // The tab control sized so that its display area holds content.
+  void SizeTabsAround(const CRect& content);
+  // A child's window rectangle in client coordinates.
+  CRect ChildRect(CWnd* child);
   void ShowTask(LONG task);
   void ShowTaskSource(LONG task);
   void ShowWaitingTasks(CUListCtrl* list, const osmo::TaskList& tasks);
@@ -106,6 +127,7 @@ class ACPageTaskList : public ACObjectPage {
   int ReadKernel() override;
   void FillObjects() override;
   void Place(const CRect& area) override;
+  void NaturalLayout(const CSize& cell) override;
   void OnListEvent(UINT list, UINT code, NMHDR* header) override;
   void Command(UINT id) override;
   bool CommandState(UINT id, int& check) override;
@@ -142,7 +164,16 @@ class ACPageReadyQueue : public ACObjectPage {
   void Command(UINT id) override;
   bool CommandState(UINT id, int& check) override;
   LONG SelectedTask() override;
+  void NaturalLayout(const CSize& cell) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // The grid's rows are as high as its font (the RTOS font).
+  afx_msg LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Where the tab control's display area began at the last placing.
+  CPoint displayOrigin_;
+  bool haveOrigin_ = false;
 };
 
 class ACPageTimeoutQueue : public ACObjectPage {
@@ -163,6 +194,7 @@ class ACPageTimeoutQueue : public ACObjectPage {
   int ReadKernel() override;
   void FillObjects() override;
   void Place(const CRect& area) override;
+  void NaturalLayout(const CSize& cell) override;
   void OnListEvent(UINT list, UINT code, NMHDR* header) override;
 };
 
@@ -233,6 +265,7 @@ class ACPageSemaphore : public ACSyncPage {
   void FillObjects() override;
   void FillDependents(DWORD id) override;
   void Place(const CRect& area) override;
+  void NaturalLayout(const CSize& cell) override;
   void OnListEvent(UINT list, UINT code, NMHDR* header) override;
 };
 

@@ -215,6 +215,17 @@ void ACPageSemaphore::OnListEvent(UINT id, UINT code, NMHDR* header) {
   ACSyncPage::OnListEvent(id, code, header);
 }
 
+void ACPageSemaphore::NaturalLayout(const CSize& cell) {
+  ACSyncPage::NaturalLayout(cell);
+  if (!tabs.m_hWnd) return;
+  const int w = cell.cx, h = cell.cy;
+  const CRect d = DisplayArea();
+  const CRect objects(d.left + mx_, d.top + my_, d.left + mx_ + 40 * w, d.top + my_ + h);
+  if (CUListCtrl* list = List(kList68)) list->MoveWindow(&objects);
+  if (CUListCtrl* list = List(kList66)) list->MoveWindow(objects.right + 2 * mx_, objects.top, 20 * w, h);
+  SizeTabsAround(CRect(d.left, d.top, d.left + 60 * w + 4 * mx_, d.top + h + 3 * my_ + 10 * (h + 4)));
+}
+
 void ACPageSemaphore::Place(const CRect& d) {
   const CRect column = PlaceObjectList(d);
   if (CUListCtrl* list = List(kList66)) list->MoveWindow(&column);

@@ -192,6 +192,24 @@ void CUListCtrl::MeasureItem(LPMEASUREITEMSTRUCT m) {
   m->itemHeight = static_cast<UINT>(metrics.tmHeight + metrics.tmExternalLeading + 1);
 }
 
+void CUListCtrl::DrawImages(CDC* dc, int row, const CRect& bounds, bool selected) {
+  const UINT state = GetItemState(row, LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK);
+  CImageList* states = GetImageList(LVSIL_STATE);
+  const int stateImage = static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12) - 1;
+  if (states && stateImage >= 0)
+    ImageList_Draw(states->GetSafeHandle(), stateImage, dc->GetSafeHdc(), bounds.left, bounds.top, ILD_TRANSPARENT);
+  CImageList* small = GetImageList(LVSIL_SMALL);
+  LVITEM item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  if (!small || !GetItem(&item)) return;
+  CRect icon;
+  GetItemRect(row, &icon, LVIR_ICON);
+  UINT style = ILD_TRANSPARENT | (state & LVIS_OVERLAYMASK);
+  if (selected) style |= ILD_BLEND50;
+  ImageList_Draw(small->GetSafeHandle(), item.iImage, dc->GetSafeHdc(), icon.left, icon.top, style);
+}
+
 void CUListCtrl::DrawItem(LPDRAWITEMSTRUCT d) {
   if (!d) return;
   CDC* dc = CDC::FromHandle(d->hDC);
@@ -244,6 +262,7 @@ void CUListCtrl::DrawItem(LPDRAWITEMSTRUCT d) {
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   // The label in the first column.
   dc->IntersectClipRect(bounds.left, bounds.top, bounds.left + GetColumnWidth(0), bounds.bottom);
+  DrawImages(dc, row, bounds, selected);
   CRect labelText2(label.left + 2, label.top, label.right - 2, label.bottom);
   dc->DrawText(labelText.c_str(), -1, &labelText2,
                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | DT_END_ELLIPSIS);

@@ -10,6 +10,8 @@
 
 #include "mfc/ctrl.h"
 
+class CDC;
+
 struct TRIM_DATA {
   virtual ~TRIM_DATA() = default;
   int column = 0;
@@ -76,6 +78,9 @@ class CUListCtrl : public CListCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The state image at the row's top-left and the small image (with its
+  // overlay, blended at 50 % when selected) at the icon rectangle.
+  void DrawImages(CDC* dc, int row, const CRect& bounds, bool selected);
   static int CALLBACK CompareSortEntries(LPARAM a, LPARAM b, LPARAM request);
   COLORREF background_;
   int count_ = -1;

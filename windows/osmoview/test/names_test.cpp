@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernelcodes.h"
+#include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/scripted.h"
 #include "hooks.h"
 #include "oleaut/bstr.h"
@@ -14,8 +15,10 @@
 #include "quorreader.h"
 #include "rtosmessage.h"
 #include "rtospaths.h"
+#include "shell/htmlhelp.h"
 #include "support.h"
 #include "testkit/dialogs.h"
+#include "testkit/shell.h"
 #include "ufilebasic.h"
 #include "ui/msgbox.h"
 #include "win/error.h"
@@ -436,6 +439,100 @@ TEST_F(NamesTest, TheProfilesOsIdFileNamesTheObjectsWithoutAsking) {
   EXPECT_EQ("sender", name);
   osmo::Shell().project = nullptr;
   osmo::Shell().kernel = nullptr;
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// The OS ID file dialog's Browse button starts in the folder of the named
+// file (or at the text when it names no file) and takes the chosen path;
+// its help button and the help key show the topic of the CPU family.
+TEST_F(NamesTest, TheIdFileDialogBrowsesFromTheNamedFileAndShowsItsHelpTopic) {
+  const std::string existing = File("os/id.h", "/* */");
+  const std::string folder = zw::ToWindows(sandbox().native("os"));
+  const std::string chosen = zw::ToWindows(sandbox().native("chosen.h"));
+  auto host = zc::MakeObject<dbgfake::FakeHost>();
+  auto tree = dbgfake::NewScripted();
+  tree->members["GetCPUName"] = [&](dbgfake::ScriptArgs&) {
+    tree->result->vt = VT_BSTR;
+    tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  };
+  host->SetObject("TreeDesk.Service", tree.Get());
+  zaddin::IApplication* savedApp = zaddin::State().app;
+  zaddin::State().app = host.Get();
+  zsh::ClearHtmlHelpLog();
+
+  struct Browse {
+    std::string before;
+    std::vector<std::string> answer;  // empty: cancelled
+    std::string initialDir;
+    std::string after;
+  } cases[] = {
+      {existing, {chosen}, folder, chosen},
+      {folder + "\\missing.h", {chosen}, folder + "\\missing.h", chosen},
+      {existing, {}, folder, existing},
+  };
+  COSIDFile file;
+  for (const Browse& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::string after;
+    std::vector<zsh::CommonDialogRecord> shown;
+    CDialogSelectIDFile dialog(nullptr, file, TRUE);
+    dialog.path = c.before.c_str();
+    {
+      zt::ModalHookScope hook([&](HWND window) {
+        const std::size_t before = zsh::CommonDialogLog().size();
+        zt::AnswerFileDialog(c.answer);
+        ::SendMessageA(window, WM_COMMAND, CDialogSelectIDFile::kBrowse, 0);
+        const auto log = zsh::CommonDialogLog();
+        shown.assign(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+        char text[1024] = {};
+        ::GetDlgItemTextA(window, CDialogSelectIDFile::kPathEdit, text, sizeof text);
+        after = text;
+        ::SendMessageA(window, WM_COMMAND, CDialogSelectIDFile::kNoFile, 0);
+      });
+      EXPECT_EQ(CDialogSelectIDFile::kNoFileResult, dialog.DoModal());
+    }
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("open", shown[0].kind);
+    // The drive part and the folder part are joined as they are, which
+    // doubles the separator between them.
+    std::string initial = shown[0].initialDir;
+    for (std::size_t at; (at = initial.find("\\\\")) != std::string::npos;) initial.erase(at, 1);
+    if (initial.size() > 1 && initial.back() == '\\') initial.pop_back();
+    EXPECT_EQ(c.initialDir, initial);
+    ASSERT_FALSE(shown[0].filters.empty());
+    EXPECT_EQ("*.h", shown[0].filters[0].second);
+    EXPECT_EQ(c.after, after);
+  }
+
+  // The help button, and the help key (WM_HELP from the focused edit).
+  {
+    CDialogSelectIDFile dialog(nullptr, file, TRUE);
+    zt::ModalHookScope hook([&](HWND window) {
+      ::SendMessageA(window, WM_COMMAND, CDialogSelectIDFile::kHelp, 0);
+      HWND edit = ::GetDlgItem(window, CDialogSelectIDFile::kPathEdit);
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = 1;  // a window
+      info.iCtrlId = CDialogSelectIDFile::kPathEdit;
+      ::SendMessageA(edit, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  }
+  const auto help = zsh::HtmlHelpLog();
+  ASSERT_EQ(2u, help.size());
+  for (const zsh::HtmlHelpCall& call : help) {
+    EXPECT_EQ(static_cast<UINT>(HH_DISPLAY_TOPIC), call.command);
+    EXPECT_EQ(HWND(), call.owner);
+    EXPECT_EQ("ZeltVorn.chm::\\html\\RTOS_SpecifyIDHeader.htm", call.topic);
+  }
+  zaddin::State().app = savedApp;
 }
 
 }  // namespace

@@ -531,3 +531,205 @@ TEST_F(PagesTest, TheI4TaskListShowsExceptionRoutines) {
 
 }  // namespace
 }  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+zgdi::Image Solid(int width, int height, std::uint32_t colour) {
+  zgdi::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width * height), colour);
+  return image;
+}
+
+// The picture of a window's client area.
+zgdi::Image ClientPicture(CWnd* window) {
+  zgdi::Image whole, client;
+  if (!zui::SnapshotWindow(window->GetSafeHwnd(), &whole)) return client;
+  CRect outer, inner;
+  window->GetWindowRect(&outer);
+  window->GetClientRect(&inner);
+  window->ClientToScreen(&inner);
+  client.width = inner.Width();
+  client.height = inner.Height();
+  for (int y = 0; y < client.height; ++y)
+    for (int x = 0; x < client.width; ++x)
+      client.pixels.push_back(whole.at(x + inner.left - outer.left, y + inner.top - outer.top));
+  return client;
+}
+
+// A row's state image stands at its top-left by the state bits; its small
+// image at the icon rectangle with its overlay, and blended half with the
+// highlight colour while the row is selected.
+TEST_F(PagesTest, ListRowsDrawTheirStateAndSmallImagesBlendedWhenSelected) {
+  constexpr std::uint32_t kGreen = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kWhite = 0xFFFFFF,
+                          kMagenta = 0xFF00FF;
+  StartQuor(QuorImage::Standard());
+  auto* page = Open<ACPageSemaphore>(54152, 1);
+  ASSERT_TRUE(page);
+  CUListCtrl* list = page->List(14068);
+  // State images: 0 green, 1 yellow.  Small images: 0 red, 1 white below a
+  // keyed top half, the overlay 1.
+  zgdi::Image stateStrip = Solid(16, 8, kGreen);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) stateStrip.pixels[static_cast<std::size_t>(y * 16 + x)] = kYellow;
+  zgdi::Image smallStrip = Solid(16, 8, kRed);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) smallStrip.pixels[static_cast<std::size_t>(y * 16 + x)] = y < 4 ? kMagenta : kWhite;
+  HBITMAP stateBitmap = zgdi::BitmapOfImage(stateStrip), smallBitmap = zgdi::BitmapOfImage(smallStrip);
+  CImageList states, smalls;
+  ASSERT_TRUE(states.Create(8, 8, ILC_COLOR24, 2, 2));
+  ASSERT_TRUE(smalls.Create(8, 8, ILC_COLOR24 | ILC_MASK, 2, 2));
+  ASSERT_EQ(0, states.Add(stateBitmap, HBITMAP()));
+  ASSERT_EQ(0, smalls.Add(smallBitmap, RGB(255, 0, 255)));
+  ASSERT_TRUE(smalls.SetOverlayImage(1, 1));
+  list->SetImageList(&states, LVSIL_STATE);
+  list->SetImageList(&smalls, LVSIL_SMALL);
+  list->DeleteAllItems();
+  for (int row = 0; row < 3; ++row) {
+    list->InsertRow(row, {"object", "1", "0"});
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iImage = 0;
+    list->SetItem(&item);
+  }
+  list->SetItemState(0, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);  // yellow
+  list->SetItemState(1, INDEXTOSTATEIMAGEMASK(1) | INDEXTOOVERLAYMASK(1), LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK);
+  Select(list, 2);
+  list->SetFocus();
+
+  zgdi::ClearWindowRecording(list->m_hWnd);
+  const zgdi::Image picture = ClientPicture(list);
+  ASSERT_GT(picture.width, 0);
+  CRect bounds[3], icon[3];
+  for (int row = 0; row < 3; ++row) {
+    list->GetItemRect(row, &bounds[row], LVIR_BOUNDS);
+    list->GetItemRect(row, &icon[row], LVIR_ICON);
+  }
+  ASSERT_EQ(8, icon[0].Width());
+  EXPECT_EQ(bounds[0].left + 8, icon[0].left);  // after the state image
+  // The state images by the state bits; none for row 2 (no bits).
+  EXPECT_EQ(kYellow, picture.at(bounds[0].left + 1, bounds[0].top + 1));
+  EXPECT_EQ(kGreen, picture.at(bounds[1].left + 1, bounds[1].top + 1));
+  EXPECT_NE(kGreen, picture.at(bounds[2].left + 1, bounds[2].top + 1));
+  EXPECT_NE(kYellow, picture.at(bounds[2].left + 1, bounds[2].top + 1));
+  // The small image, its overlay over the lower half on row 1, and the
+  // selected row's image blended with the highlight.
+  EXPECT_EQ(kRed, picture.at(icon[0].left + 1, icon[0].top + 1));
+  EXPECT_EQ(kRed, picture.at(icon[0].left + 6, icon[0].top + 6));
+  EXPECT_EQ(kRed, picture.at(icon[1].left + 1, icon[1].top + 1));
+  EXPECT_EQ(kWhite, picture.at(icon[1].left + 6, icon[1].top + 6));
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  const std::uint32_t blended = (((255 + GetRValue(hl)) / 2) << 16) | ((GetGValue(hl) / 2) << 8) | (GetBValue(hl) / 2);
+  EXPECT_EQ(blended, picture.at(icon[2].left + 1, icon[2].top + 1));
+  // Drawn as blits at those places: two state images and three small ones.
+  int stateBlits = 0, iconBlits = 0;
+  for (const zgdi::DrawOp& op : zgdi::WindowRecording(list->m_hWnd)) {
+    if (op.kind != zgdi::DrawOp::BitBlt) continue;
+    for (int row = 0; row < 3; ++row) {
+      if (op.rect.left == bounds[row].left && op.rect.top == bounds[row].top) ++stateBlits;
+      if (op.rect.left == icon[row].left && op.rect.top == icon[row].top) ++iconBlits;
+    }
+  }
+  EXPECT_GE(stateBlits, 2);
+  EXPECT_GE(iconBlits, 3);
+  list->SetImageList(nullptr, LVSIL_STATE);
+  list->SetImageList(nullptr, LVSIL_SMALL);
+  DeleteObject(stateBitmap);
+  DeleteObject(smallBitmap);
+}
+
+// The ready queue's rows are as high as the font the grid shows.
+TEST_F(PagesTest, TheReadyQueueRowsFollowTheFontHeight) {
+  StartQuor(QuorImage::Standard());
+  auto* ready = Open<ACPageReadyQueue>(54150, 1);
+  ASSERT_TRUE(ready);
+  for (int height : {22, 11}) {
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ready->grid.SetFont(&font);
+    CRect first, second;
+    ready->grid.GetItemRect(0, &first, LVIR_BOUNDS);
+    ready->grid.GetItemRect(1, &second, LVIR_BOUNDS);
+    EXPECT_EQ(height, first.Height());
+    EXPECT_EQ(height, second.top - first.top);
+    ready->grid.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+  }
+}
+
+// A refresh first lays the controls out at their natural size for the
+// character cell: the task list 50 x 8 cells at (MX, MY) inside the tab
+// display area, which then keeps that corner and reaches the view's edges
+// with the margin it has on the left; the semaphore lists 40 and 20 cells
+// wide, one row high, in a tab control around the natural content.
+TEST_F(PagesTest, RefreshesStartFromTheNaturalSizeOfTheCharacterCell) {
+  QuorImage::Counts counts;
+  counts.tasks = 3;
+  StartQuor(QuorImage::Standard(counts));
+  auto* tasks = Open<ACPageTaskList>(54150);
+  ASSERT_TRUE(tasks);
+  const CSize cell = osmo::GetCharSize(tasks);
+  ASSERT_GT(cell.cx, 0);
+  const int mx = cell.cx / 2, my = cell.cy / 3;
+  const auto childRect = [](CWnd* parent, CWnd* child) {
+    CRect r;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+  };
+  for (CSize frameSize : {CSize(420, 220), CSize(600, 400)}) {
+    tasks->GetParentFrame()->SetWindowPos(nullptr, 0, 0, frameSize.cx, frameSize.cy, SWP_NOMOVE | SWP_NOZORDER);
+    zt::PumpUntilIdle();
+    tasks->Refresh();
+    const CRect d = tasks->DisplayArea();
+    const CRect list = childRect(tasks, tasks->List(14068));
+    CRect client;
+    tasks->GetClientRect(&client);
+    EXPECT_EQ(d.left + mx, list.left);
+    EXPECT_EQ(d.top + my, list.top);
+    EXPECT_EQ(list.left, client.right - list.right);
+    EXPECT_EQ(list.left, client.bottom - list.bottom);
+  }
+  // The natural step alone, before the layout fits the lists to the view.
+  auto* semaphores = Open<ACPageSemaphore>(54152, 1);
+  ASSERT_TRUE(semaphores);
+  const int w = cell.cx, h = cell.cy, smx = w / 2, smy = h / 2;
+  const CRect before = semaphores->DisplayArea();
+  static_cast<ACObjectPage*>(semaphores)->NaturalLayout(cell);
+  const CRect objects = childRect(semaphores, semaphores->List(14068));
+  const CRect waiting = childRect(semaphores, semaphores->List(14066));
+  EXPECT_EQ(CRect(before.left + smx, before.top + smy, before.left + smx + 40 * w, before.top + smy + h), objects);
+  EXPECT_EQ(CRect(objects.right + 2 * smx, objects.top, objects.right + 2 * smx + 20 * w, objects.top + h), waiting);
+  const CRect natural = semaphores->DisplayArea();
+  EXPECT_EQ(before.TopLeft(), natural.TopLeft());
+  EXPECT_EQ(60 * w + 4 * smx, natural.Width());
+  EXPECT_EQ(h + 3 * smy + 10 * (h + 4), natural.Height());
+}
+
+// The ready-queue grid keeps its place inside the tab display area when
+// taller tabs move that area down.
+TEST_F(PagesTest, TheReadyQueueGridKeepsItsPlaceInTheDisplayArea) {
+  StartQuor(QuorImage::Standard());
+  auto* ready = Open<ACPageReadyQueue>(54150, 1);
+  ASSERT_TRUE(ready);
+  const auto offset = [&] {
+    CRect grid;
+    ready->grid.GetWindowRect(&grid);
+    ready->ScreenToClient(&grid);
+    return grid.TopLeft() - ready->DisplayArea().TopLeft();
+  };
+  const CSize before = offset();
+  const int top = ready->DisplayArea().top;
+  ready->tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(0, 44));
+  ASSERT_GT(ready->DisplayArea().top, top);
+  ready->Refresh();
+  EXPECT_EQ(before, offset());
+  // A refresh with nothing moved leaves the grid where it is.
+  ready->Refresh();
+  EXPECT_EQ(before, offset());
+}
+
+}  // namespace
+}  // namespace ovtest
