@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fxcworld.h"
 #include "tracefakes.h"
 #include "tracefunction.h"
@@ -12,17 +14,15 @@ namespace fxhistah {
 
 using fxcfake::TraceTarget;
 
+// The processor definition of the tests (an external trace), which the
+// manager fake and the protocol library's stand-in both read.
+inline std::string Definition() { return std::string(ZELT_FXHISTAH_TESTDATA) + "/trace.def"; }
+
 class TraceFunction : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxcfake::ModuleWorld>(ThePartners());
-    manager().SetConfig("Trace", "TPCTPDOut", "1");  // external trace
-    manager().SetConfig("Trace", "PodData0", " PCST1 :0x10:5");
-    manager().SetConfig("Trace", "PodData1", "PC:0:32");
-    manager().SetConfig("Trace", "PodHeadData0", "PC,32,8,PC:0");
-    manager().SetConfig("Trace", "PodHeadData1", "PCST,5,6,PCST:0");
-    manager().SetConfig("Trace", "PodHeadData2", "Frame,16,6,Frame:0");
-    manager().SetConfig("Trace", "FormatScope1", "PC, PCST,ST,Data");
+    ASSERT_TRUE(manager().LoadDefinition(Definition()));
     ThePartners().SetTarget(&target_);
     TheTraceFunction().Terminate();
     // The object is the module's one: settings it keeps across connections start afresh.

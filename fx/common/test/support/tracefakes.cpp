@@ -44,9 +44,7 @@ int TraceTarget::SetTraceMode(int kind, int value) { return Log("SetTraceMode" +
 int TraceTarget::SetTraceCondition(int kind, int value) { return Log("SetTraceCondition" + Numbers({kind, value})); }
 int TraceTarget::EnableTrace(int on) { return Log("EnableTrace" + Numbers({on})); }
 int TraceTarget::ClearTrace() { return Log("ClearTrace"); }
-int TraceTarget::SetTraceFullBreak(void*, int on, int frame) {
-  return Log("SetTraceFullBreak" + Numbers({on, frame}));
-}
+int TraceTarget::SetTraceFullBreak(void*, int on, int frame) { return Log("SetTraceFullBreak" + Numbers({on, frame})); }
 int TraceTarget::NotifyTraceFrames(int value, int mode) { return Log("NotifyTraceFrames" + Numbers({value, mode})); }
 
 int TraceTarget::TraceReserved1(void* value, int reg, int, int) {
