@@ -47,8 +47,7 @@ bool SymbolEntry(IDispatch* object, std::vector<std::uint32_t>& out) {
       !symbol)
     return false;
   LONG address = 0;
-  if (Call(symbol.Get(), "IsAutomatic", {}) != S_OK ||
-      Call(symbol.Get(), "GetAddress", {zo::ByRef(&address)}) != S_OK)
+  if (Call(symbol.Get(), "IsAutomatic", {}) != S_OK || Call(symbol.Get(), "GetAddress", {zo::ByRef(&address)}) != S_OK)
     return false;
   out.push_back(static_cast<std::uint32_t>(address));
   return true;

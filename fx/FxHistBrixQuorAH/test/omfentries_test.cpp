@@ -2,6 +2,7 @@
 // the object-file manager.
 #include "omfentries.h"
 #include "omfworld.h"
+#include "quorpath/test/world.h"
 #include "world.h"
 
 namespace fxhistah {
@@ -70,6 +71,33 @@ TEST_F(Entries, TheSectionDecidesWhetherAndHowAnAddressIsKept) {
     int mode;
   } cases[] = {{0x1000, 1}, {0x2FFE, 0}, {0x3000, -1}, {0x4800, 1}, {0x5000, -1}, {0, -1}};
   for (const auto& c : cases) EXPECT_EQ(entries.CodeSectionMode(c.address), c.mode) << std::hex << c.address;
+}
+
+TEST_F(Entries, TheJumpInformationKeepsTheEntriesOfProgramSections) {
+  // Two functions that start with a return, one in 16-bit code, one in
+  // 32-bit code, and one outside every program section.
+  quorpath::test::AsmMemory memory;
+  memory.Put(0x1000, 0, "JR r31");
+  memory.Fill(0x1004, 0x1008);
+  memory.Put(0x2000, 1, "JR ra");
+  memory.Fill(0x2002, 0x2008);
+  memory.Put(0x9000, 0, "JR r31");
+  memory.Fill(0x9004, 0x9008);
+  program().modules["main"].functions = {{"a", 0x1000}, {"b", 0x2000}, {"c", 0x9000}};
+  program().sections = {{0x1000, 0x2000, true, false, true}, {0x2000, 0x3000, true, true, true}};
+  struct Silent : quorpath::Progress {
+    void Open(int) override {}
+    bool Step(int) override { return true; }
+    void Close() override {}
+  } progress;
+  OmfEntries entries(ThePartners());
+  quorpath::JumpInformation jumps(memory, false);
+  ASSERT_EQ(jumps.BuildJumpInformation(entries, progress), 1);
+  std::vector<std::uint32_t> keys;
+  for (const auto& entry : jumps.Map()) keys.push_back(entry.first);
+  EXPECT_EQ(keys, (Addresses{0x1000, 0x2001}));
+  EXPECT_EQ(jumps.Map().at(0x1000).words, (Addresses{1}));
+  EXPECT_EQ(jumps.Map().at(0x2001).words, (Addresses{1}));
 }
 
 }  // namespace
