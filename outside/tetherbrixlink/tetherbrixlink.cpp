@@ -2,14 +2,17 @@
 // model answers the manager and its companions; every call is recorded
 // and any result can be scripted (brixunit.h).  Status reports reach the
 // receive function from the unit's own thread.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "brixunit.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ struct BrixUnit final : BrixUnitModel {
   void Report() override;
   void Reset() override;
   std::vector<std::string> Calls(const std::string& prefix) override;
+  bool LoadDefinition(const std::string& file) override;
+  bool SetFrameField(std::size_t frame, const std::string& name, std::uint32_t value) override;
 };
 
 BrixUnit g_unit;
@@ -535,6 +540,7 @@ void BrixUnit::Reset() {
   maps.clear();
   traceBuffer.clear();
   frames.clear();
+  frameFields.clear();
   unitRegisters.clear();
   bufferStatus = bufferFirst = bufferLast = bufferTrigger = 0;
   target = BrixTargetRecord{};
@@ -552,6 +558,43 @@ std::vector<std::string> BrixUnit::Calls(const std::string& prefix) {
   for (const std::string& c : calls)
     if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
   return out;
+}
+
+bool BrixUnit::LoadDefinition(const std::string& file) {
+  std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> fields;
+  for (const char* format : {"PodData%d", "CntData%d"})
+    for (int i = 0;; ++i) {
+      char key[32], text[256];
+      std::snprintf(key, sizeof key, format, i);
+      if (GetPrivateProfileStringA("Trace", key, "", text, sizeof text, file.c_str()) == 0) break;
+      const std::string d = text;
+      const std::size_t first = d.find(':'), second = d.find(':', first + 1);
+      if (first == std::string::npos || second == std::string::npos) continue;
+      std::string name = d.substr(0, first);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+      fields[name] = {static_cast<std::uint32_t>(std::strtoul(d.c_str() + first + 1, nullptr, 0)),
+                      static_cast<std::uint32_t>(std::strtoul(d.c_str() + second + 1, nullptr, 0))};
+    }
+  std::lock_guard<std::mutex> g(m);
+  frameFields = fields;
+  return !fields.empty();
+}
+
+bool BrixUnit::SetFrameField(std::size_t frame, const std::string& name, std::uint32_t value) {
+  std::lock_guard<std::mutex> g(m);
+  const auto field = frameFields.find(name);
+  if (field == frameFields.end() || field->second.first >= 128) return false;
+  if (frames.size() <= frame) frames.resize(frame + 1);
+  // Bit 0 of a 32-bit word is the lowest bit of its last byte.
+  unsigned char* p = frames[frame].data() + field->second.first / 32 * 4;
+  const std::uint32_t shift = field->second.first % 32;
+  const std::uint32_t width = std::min<std::uint32_t>(field->second.second, 32 - shift);
+  const std::uint32_t mask = (width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1) << shift;
+  std::uint32_t word = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+  word = (word & ~mask) | ((value << shift) & mask);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
+  return true;
 }
 
 extern "C" {

@@ -10,6 +10,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "omfentries.h"
 #include "progress.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
@@ -228,14 +229,8 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
       ModuleProgress progress(progressCaption, progressText);
       Records entries(*this);
       (void)entries;
-      // The program's entry points come from the object-file manager; none
-      // known here gives no new information.
-      struct NoEntries : quorpath::EntrySource {
-        std::vector<std::uint32_t> CollectFunctionEntries() override { return {}; }
-        std::vector<std::uint32_t> CollectStaticEntries() override { return {}; }
-        int CodeSectionMode(std::uint32_t) override { return -1; }
-      } none;
-      if (jumpInfo->BuildJumpInformation(none, progress) == 1) {
+      OmfEntries omf(ThePartners());
+      if (jumpInfo->BuildJumpInformation(omf, progress) == 1) {
         pcPath->PropagatePcAddresses(&jumpNeeded);
         if (kept > 0) Notify(kept);
       }

@@ -12,6 +12,7 @@
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "tracefunction.h"
+#include "world.h"
 #include "win/module.h"
 
 namespace fxhistah {
@@ -43,10 +44,8 @@ class OnTheUnit : public ::testing::Test {
     ASSERT_NE(object_, nullptr);
     ASSERT_EQ(static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0), 1);
     ThePartners().SetTarget(object_.get());
-    world_->manager->SetConfig("Trace", "TPCTPDOut", "1");
-    world_->manager->SetConfig("Trace", "PodData0", "PCST1:16:5");
-    world_->manager->SetConfig("Trace", "PodHeadData0", "PC,32,8,PC:0");
-    world_->manager->SetConfig("Trace", "PodHeadData1", "PCST,5,6,PCST:0");
+    ASSERT_TRUE(world_->manager->LoadDefinition(Definition()));
+    ASSERT_TRUE(unit_->LoadDefinition(Definition()));
     TheTraceFunction().Terminate();
     // The object is the module's one: settings it keeps across connections start afresh.
     for (auto& area : TheTraceFunction().recAreas) area = CTraceFunctionBrixQuorah::RecArea{};
@@ -128,6 +127,27 @@ TEST_F(OnTheUnit, FramesOfTheUnitReadThroughTheDescriptions) {
   ASSERT_GE(trace->GetTraceBuffer(&progress), 0);
   EXPECT_EQ(progress.total, 4);
   EXPECT_EQ(progress.to, 4);
+}
+
+TEST_F(OnTheUnit, FieldsTheUnitWritesByTheDefinitionReadBackThroughIt) {
+  const std::uint32_t pcst[] = {6, 1, 0x1F, 0};
+  const std::uint32_t pc[] = {0x80001000u, 0xBFC00000u, 0, 0xFFFFFFFEu};
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(unit_->SetFrameField(i, "PCST1", pcst[i] | 0x20));  // cut to the field's 5 bits
+    ASSERT_TRUE(unit_->SetFrameField(i, "PC", pc[i]));
+  }
+  EXPECT_FALSE(unit_->SetFrameField(0, "Tag1", 1));
+  unit_->bufferLast = 4;
+  CTraceFunctionBrixQuorah& fn = TheTraceFunction();
+  ASSERT_EQ(fn.Initialize(), 0);
+  ASSERT_EQ(fn.LoadTraceFormat(0), 0);
+  auto* trace = static_cast<CTetherTrace*>(object_->GetInterface(kTetherTrace));
+  ASSERT_NE(trace, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    const auto* frame = static_cast<const std::uint8_t*>(trace->GetFrameValue(i));
+    EXPECT_EQ(fn.ExtractField(frame, fxtrace::kFieldPCST), pcst[i]) << i;
+    EXPECT_EQ(fn.ExtractField(frame, fxtrace::kFieldPC), pc[i]) << i;
+  }
 }
 
 }  // namespace

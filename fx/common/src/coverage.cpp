@@ -1,6 +1,7 @@
 #include "fxcommon/coverage.h"
 
 #include "fxcommon/memorymap.h"
+#include "fxcommon/omf.h"
 
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -140,34 +141,12 @@ HRESULT HasBusCycle(const Partners& partners) {
 
 namespace {
 
-constexpr IID kIidOmf = zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}");
 constexpr CLSID kClsidOmfSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
 
 struct ProgramSymbol {
   std::string name;
   LONG address = 0, size = 0;
 };
-
-// The texts of a VT_ARRAY | VT_BSTR answer of a member; false otherwise.
-bool NameList(IDispatch* omf, const char* member, std::vector<std::string>& names) {
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = zo::Invoke(omf, member, DISPATCH_METHOD, {zo::ByRef(&list)});
-  const bool ok = SUCCEEDED(hr) && list.vt == (VT_ARRAY | VT_BSTR) && list.parray;
-  if (ok) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(list.parray, 1, &lo);
-    SafeArrayGetUBound(list.parray, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR b = nullptr;
-      SafeArrayGetElement(list.parray, &i, &b);
-      names.push_back(TextOf(b));
-      SysFreeString(b);
-    }
-  }
-  VariantClear(&list);
-  return ok;
-}
 
 LONG SymbolValue(IDispatch* symbol, const char* member) {
   LONG value = 0;
@@ -181,19 +160,7 @@ HRESULT Attach(IDispatch* symbol, const std::string& name) {
 
 // The program's variables: 0, 1 (no list) or a failure.
 HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol>& selected) {
-  zaddin::IApplication* application = partners.Application();
-  zc::ComPtr<IDispatch> omf;
-  if (application) {
-    IDispatch* object = nullptr;
-    BSTR name = NewBstr("SymStore.Omf");
-    application->get_Object(name, &object);
-    SysFreeString(name);
-    if (object) {
-      void* raw = nullptr;
-      if (SUCCEEDED(object->QueryInterface(kIidOmf, &raw)) && raw) omf.Attach(static_cast<IDispatch*>(raw));
-      object->Release();
-    }
-  }
+  zc::ComPtr<IDispatch> omf = ObjectFileManager(partners);
   if (!omf) return E_NOINTERFACE;
   zc::ComPtr<IDispatch> symbol;
   void* raw = nullptr;

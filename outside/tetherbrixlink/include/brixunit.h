@@ -39,6 +39,10 @@ struct BrixUnitModel {
   // The buffer state the unit reports with them: status, first and last
   // frame, and the trigger frame (the buffer position).
   std::int32_t bufferStatus = 0, bufferFirst = 0, bufferLast = 0, bufferTrigger = 0;
+  // The frame fields of a processor definition ("PodData%d" and
+  // "CntData%d" of its "Trace" section, "name:position:width"): position
+  // and width by name.
+  std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> frameFields;
   BrixTargetRecord target{};      // what the opens answer
   std::int32_t info[11] = {};     // what GetTargetInfo answers
   std::int32_t status[3] = {};    // run, CPU and unit status
@@ -57,6 +61,12 @@ struct BrixUnitModel {
   virtual void Reset() = 0;
   // The calls whose text begins with prefix.
   virtual std::vector<std::string> Calls(const std::string& prefix) = 0;
+  // Reads frameFields from a definition file; false when it describes none.
+  virtual bool LoadDefinition(const std::string& file) = 0;
+  // Writes a value into a field of a frame (frames are added up to it),
+  // cut to the field's width and to its 32-bit word; false for a field
+  // the definition does not describe.
+  virtual bool SetFrameField(std::size_t frame, const std::string& name, std::uint32_t value) = 0;
 };
 
 extern "C" BrixUnitModel* BrixLinkUnit();

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
+#include "win/profile.h"
 
 namespace fxcfake {
 
@@ -27,6 +29,21 @@ std::string Line(const char* name, Args... args) {
 
 void FakeManager::SetConfig(const std::string& section, const std::string& key, const std::string& value) {
   tables_.SetConfig(section, key, value);
+}
+
+bool FakeManager::LoadDefinition(const std::string& file) {
+  std::vector<char> names(1 << 16), keys(1 << 16);
+  GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), file.c_str());
+  bool any = false;
+  for (const char* section = names.data(); *section; section += std::strlen(section) + 1) {
+    any = true;
+    GetPrivateProfileSectionA(section, keys.data(), DWORD(keys.size()), file.c_str());
+    for (const char* entry = keys.data(); *entry; entry += std::strlen(entry) + 1) {
+      const char* equal = std::strchr(entry, '=');
+      if (equal) SetConfig(section, std::string(entry, equal), equal + 1);
+    }
+  }
+  return any;
 }
 
 void FakeManager::SetProfile(const std::string& section, const std::string& key, const std::string& value) {

@@ -37,6 +37,9 @@ struct MapArea {
 class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
  public:
   void SetConfig(const std::string& section, const std::string& key, const std::string& value);
+  // Sets every key of every section of a definition file; false when the
+  // file holds no section.
+  bool LoadDefinition(const std::string& file);
   void SetProfile(const std::string& section, const std::string& key, const std::string& value);
   // The text of a profile key, "<none>" when absent.
   std::string Profile(const std::string& section, const std::string& key) const;
