@@ -123,6 +123,12 @@ TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
   click(Rows(tree())[0].rect.center());
   const auto toggle = waitWindow(Match().withId(kToggle).inside(*dialog));
   ASSERT_TRUE(toggle);
+  const auto deleteEnabled = [&](const Tree& t) {
+    const Window* w = t.find(Match().withId(kDelete).inside(*dialog));
+    return w && w->enabled;
+  };
+  ASSERT_TRUE(waitUntil(deleteEnabled, "the break selected"));
+  const std::string released = pixelsIn(toggle->rect);
   click(*toggle);
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -139,6 +145,11 @@ TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
       },
       "the blank row selected"));
   shot("disabled");
+  // Selecting the disabled break again shows the toggle pushed in.
+  click(Rows(tree())[0].rect.center());
+  ASSERT_TRUE(waitUntil(deleteEnabled, "the disabled break selected"));
+  EXPECT_NE(released, pixelsIn(toggle->rect)) << "the toggle looks as it did for an enabled break";
+  shot("toggle pushed in");
   CloseDialog(*dialog);
   key("F5");
   ASSERT_TRUE(waitUntil(Pane("RUN"), "running past the line"));

@@ -3,12 +3,14 @@
 // DrawItem, unless the parent handles them itself.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "gdi/raster.h"
 #include "mfc/mfc.h"
 #include "testkit/sandbox.h"
 #include "ui/snapshot.h"
+#include "win/syscolor.h"
 
 namespace {
 
@@ -185,6 +187,23 @@ TEST_F(MfcOwnerDraw, APushButtonWithABitmapShowsIt) {
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &image));
   EXPECT_EQ(0x0000FFu, image.at(30, 25) & 0xFFFFFFu);
+  const std::uint32_t shadow = ::GetSysColor(COLOR_3DSHADOW) & 0xFFFFFFu;
+  const std::uint32_t light = ::GetSysColor(COLOR_3DHIGHLIGHT) & 0xFFFFFFu;
+  const std::uint32_t face = ::GetSysColor(COLOR_3DFACE) & 0xFFFFFFu;
+  EXPECT_NE(shadow, image.at(10, 25) & 0xFFFFFFu) << "raised while unchecked";
+  EXPECT_EQ(face, image.at(25, 23) & 0xFFFFFFu);
+
+  // Checked, it stays down: a sunken edge, a checkered light face, and the
+  // picture still shown.
+  button.SetCheck(BST_CHECKED);
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &image));
+  EXPECT_EQ(shadow, image.at(10, 25) & 0xFFFFFFu);
+  EXPECT_EQ(light, image.at(25, 23) & 0xFFFFFFu);
+  EXPECT_EQ(face, image.at(24, 23) & 0xFFFFFFu);
+  EXPECT_EQ(0x0000FFu, image.at(31, 26) & 0xFFFFFFu);
+  button.SetCheck(BST_UNCHECKED);
+  ASSERT_TRUE(zui::SnapshotWindow(parent.m_hWnd, &image));
+  EXPECT_EQ(face, image.at(25, 23) & 0xFFFFFFu);
   parent.DestroyWindow();
 }
 

@@ -269,11 +269,43 @@ BOOL SECTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
   return CTreeCtrl::SetItemState(hItem, nState, nStateMask);
 }
 
+namespace {
+
+// What a caret move that happens while a message is handled does to the
+// selection; restored when the handling ends.
+class CaretRuleScope {
+ public:
+  CaretRuleScope(int& rule, int value) : m_rule(rule), m_saved(rule) { rule = value; }
+  ~CaretRuleScope() { m_rule = m_saved; }
+  CaretRuleScope(const CaretRuleScope&) = delete;
+  CaretRuleScope& operator=(const CaretRuleScope&) = delete;
+
+ private:
+  int& m_rule;
+  int m_saved;
+};
+
+}  // namespace
+
 LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case TVM_ZUI_CARETMOVED: {
+      // The tree moved its caret and has not told the parent yet: the
+      // selection follows now, so the parent's TVN_SELCHANGED sees it.
+      const HTREEITEM caret = HTREEITEM(static_cast<std::uint32_t>(lParam));
+      if (!caret || (m_caretRule != kCaretSelectsAlone && m_caretRule != kCaretJoinsSelection)) return 0;
+      if (m_caretRule == kCaretSelectsAlone) {
+        ClearSelection();
+        Invalidate();
+      }
+      SetSelected(caret, TRUE);
+      return 0;
+    }
     case WM_LBUTTONDOWN: {
       // A plain click on a row makes the row the selection alone; with
       // Ctrl or Shift the selection is left to the view's own handling.
+      const CaretRuleScope rule(m_caretRule,
+                                (wParam & (MK_CONTROL | MK_SHIFT)) ? kCaretKeepsSelection : kCaretSelectsAlone);
       LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
       if (wParam & (MK_CONTROL | MK_SHIFT)) return r;
       UINT where = 0;
@@ -293,6 +325,8 @@ LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // or Shift a multiple selection is left to the view's own handling.
       const HTREEITEM before = GetSelectedItem();
       const HWND self = m_hWnd;
+      const bool modified = IsMultiSelect() && (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0);
+      const CaretRuleScope rule(m_caretRule, modified ? kCaretKeepsSelection : kCaretSelectsAlone);
       LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
       const HTREEITEM caret = ::IsWindow(self) ? GetSelectedItem() : HTREEITEM();
       if (!caret || caret == before) return r;
@@ -304,6 +338,7 @@ LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_SELECTITEM:
       if ((wParam & 0xFF) == TVGN_CARET) {
+        const CaretRuleScope rule(m_caretRule, kCaretJoinsSelection);
         LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
         HTREEITEM caret = GetSelectedItem();
         if (r && caret) SetSelected(caret, TRUE);

@@ -186,6 +186,53 @@ TEST_F(ToolkitTreeCtrl, AClickSelectsTheRowAloneAndAModifiedClickLeavesTheSet) {
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
 }
 
+// The parent that hears TVN_SELCHANGED finds the selection already in step
+// with the caret's move: by a click, a key, a modified click and a
+// program's TVM_SELECTITEM.
+class CSelectionWatcher : public CFrameWnd {
+ public:
+  SECTreeCtrl* tree = nullptr;
+  std::vector<std::vector<std::string>> seen;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (tree && header->hwndFrom == tree->m_hWnd && header->code == TVN_SELCHANGED) {
+      std::vector<std::string> names;
+      for (HTREEITEM h = tree->GetFirstSelectedItem(); h; h = tree->GetNextSelectedItem(h))
+        names.push_back(static_cast<LPCSTR>(tree->GetItemText(h)));
+      seen.push_back(names);
+    }
+    return CFrameWnd::OnNotify(wParam, lParam, pResult);
+  }
+};
+
+TEST_F(ToolkitTreeCtrl, TheParentHearsOfASelectionChangeWithTheSelectionInStep) {
+  auto* watcher = new CSelectionWatcher;
+  ASSERT_TRUE(watcher->Create(nullptr, "Watch", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+  CValueTree list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 200), watcher, 101));
+  watcher->tree = &list;
+  list.SetListCtrlStyle(TVXS_MULTISEL);
+  const HTREEITEM x = list.InsertItem("x"), y = list.InsertItem("y"), z = list.InsertItem("z");
+  list.SelectItem(x);
+  list.SetSelected(z, TRUE);
+  auto click = [&](HTREEITEM item, WPARAM keys) {
+    CRect label;
+    ASSERT_TRUE(list.GetItemRect(item, &label, TRUE));
+    const LPARAM at = MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+    list.SendMessage(WM_LBUTTONUP, keys, at);
+  };
+  watcher->seen.clear();
+  click(y, 0);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"y"}}), watcher->seen);
+  list.SetSelected(x, TRUE);
+  click(z, MK_CONTROL);  // the view's own handling keeps the set
+  list.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  list.SelectItem(z);  // a program's caret joins the set
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"y"}, {"x", "y"}, {"x"}, {"x", "z"}}), watcher->seen);
+  watcher->DestroyWindow();
+}
+
 // A key that moves the caret selects the new row alone, single or
 // multiple; with Shift held a multiple selection stays as the view made it.
 TEST_F(ToolkitTreeCtrl, AKeyThatMovesTheCaretSelectsTheRowAlone) {

@@ -323,7 +323,8 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
     return;
   }
   // Push buttons (and check or radio buttons that look like them).
-  bool down = pushed || ((checkKind || radioKind) && check == BST_CHECKED);
+  const bool latched = (checkKind || radioKind) && check == BST_CHECKED;
+  bool down = pushed || latched;
   bool isDefault = kind == BS_DEFPUSHBUTTON;
   FillSys(dc, rc, COLOR_3DFACE);
   RECT r = rc;
@@ -331,7 +332,14 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  if (down) {
+  if (latched && !pushed) {
+    // Checked and let go: sunk in, its face checkered with the light colour.
+    RECT e = r;
+    DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+    const COLORREF light = GetSysColor(COLOR_3DHIGHLIGHT);
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2 + ((y - r.top) & 1); x < r.right - 2; x += 2) SetPixel(dc, x, y, light);
+  } else if (down) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
   } else {
     RECT e = r;

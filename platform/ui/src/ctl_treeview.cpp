@@ -215,6 +215,11 @@ bool Select(HWND h, TreeState* s, Node* n, UINT action) {
   }
   s->caret = n ? n->h : HTREEITEM();
   InvalidateRect(h, nullptr, TRUE);  // the rows show the new selection
+  const HTREEITEM caret = s->caret, oldItem = old ? old->h : HTREEITEM();
+  SendMessageA(h, TVM_ZUI_CARETMOVED, action, static_cast<LPARAM>(caret.v));
+  if (Get<TreeState>(h) != s) return true;
+  old = Find(s, oldItem);
+  n = Find(s, caret);
   Notify(h, TVN_SELCHANGEDA, action, old, n);
   return true;
 }

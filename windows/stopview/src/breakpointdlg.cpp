@@ -20,8 +20,6 @@ namespace stopview {
 
 namespace {
 
-constexpr UINT kUpdateButtonsMessage = WM_APP + 0x20;
-
 bool Contains(const HandleList& list, DWORD h) { return std::find(list.begin(), list.end(), h) != list.end(); }
 
 HRESULT WithResourceRetry(CWnd* parent, const std::function<HRESULT()>& call) {
@@ -611,8 +609,7 @@ BOOL CBreakPointDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (header && header->idFrom == kList) {
     switch (header->code) {
       case TVN_SELCHANGED:
-        // The list keeps its multiple selection after the caret moved.
-        PostMessage(kUpdateButtonsMessage);
+        UpdateButtons();
         break;
       case TVN_BEGINDRAG:
         m_list.BeginDrag(m_list.GetSelectedIds());
@@ -632,10 +629,6 @@ BOOL CBreakPointDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 }
 
 LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kUpdateButtonsMessage) {
-    UpdateButtons();
-    return 0;
-  }
   if (message == WM_CONTEXTMENU && m_list.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_list.m_hWnd) {
     ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return 0;

@@ -17,11 +17,25 @@ namespace stopview {
 
 class CBreakPointDlg;
 
+// The record of a row of the breakpoint list: the kit's node with one more
+// flag bit in its state word and two texts.
+class CStopViewNode : public SECTreeNode {
+ public:
+  static constexpr UINT kFlag = 0x20;
+  BOOL GetStopFlag() const { return GetFlag(kFlag); }
+  void SetStopFlag(BOOL bSet) { SetFlag(kFlag, bSet); }
+  std::string m_firstText;
+  std::string m_secondText;
+};
+
 class CStopView : public CTriggerView {
  public:
   CBreakPointDlg* m_owner = nullptr;
   void RefreshEvents(BOOL showAll);
   void RefreshEvents(int, BOOL showAll) override { RefreshEvents(showAll); }
+  SECTreeNode* CreateTreeNode(HTREEITEM) override { return new CStopViewNode; }
+  // The record of a row (none for an unknown item).
+  CStopViewNode* GetStopNode(HTREEITEM hItem) const { return static_cast<CStopViewNode*>(GetTreeNode(hItem)); }
 
  protected:
   zc::ComPtr<pilothub::IEventCommand> EventCommand() override;

@@ -87,6 +87,21 @@ void Put(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*put)(BSTR), co
   (e->*put)(text);
 }
 
+// The drop-down list as wide as its widest entry and a vertical scroll bar.
+void FitDroppedWidth(CComboBox* combo) {
+  CClientDC dc(combo);
+  CFont* font = combo->GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  int widest = 0;
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    CString text;
+    combo->GetLBText(i, text);
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+  }
+  if (old) dc.SelectObject(old);
+  combo->SetDroppedWidth(static_cast<UINT>(widest + ::GetSystemMetrics(SM_CXVSCROLL)));
+}
+
 void OpenTraceTrigger() {
   zc::ComPtr<IDispatch> trace;
   if (dbgwin::LookupObject(Addin().app, "HistView.Service", IID_IDispatch,
@@ -176,6 +191,7 @@ void CEventCommonDlg::FillStatusList() {
   int at = status->FindStringExact(-1, current.c_str());
   if (at < 0 && !current.empty()) at = status->InsertString(0, current.c_str());
   status->SetCurSel(at);
+  FitDroppedWidth(status);
 }
 
 void CEventCommonDlg::FillTriggerList() {
@@ -187,6 +203,7 @@ void CEventCommonDlg::FillTriggerList() {
     trigger->SetItemData(trigger->AddString(TriggerText(ini, "Break").c_str()), 0);
     trigger->SetCurSel(0);
     trigger->EnableWindow(FALSE);
+    FitDroppedWidth(trigger);
     return;
   }
   if (!Events()) return;
@@ -215,6 +232,7 @@ void CEventCommonDlg::FillTriggerList() {
       trigger->SetCurSel(i);
       break;
     }
+  FitDroppedWidth(trigger);
 }
 
 void CEventCommonDlg::FillKindList() {
@@ -245,6 +263,7 @@ void CEventCommonDlg::FillKindList() {
       break;
     }
   kind->SetCurSel(select);
+  FitDroppedWidth(kind);
   UpdateControlStates();
   kind->EnableWindow(SelectedTrigger() == 0 ? TRUE : FALSE);
 }

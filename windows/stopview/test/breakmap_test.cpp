@@ -1,5 +1,6 @@
 // The break map's script object and dialog, the option pages, the change
 // confirmation and the event resource release.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,9 @@
 #include "release.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
+#include "ui/snapshot.h"
+#include "gdi/raster.h"
+#include "win/syscolor.h"
 #include "vbscript/vbscript.h"
 
 namespace svtest {
@@ -214,6 +218,52 @@ TEST_F(ReleaseTest, DeletingEveryHolderReleasesThemInOneCallAndEnablesNothing) {
   });
   EXPECT_EQ(IDOK, dialog.Run());
   EXPECT_EQ((std::vector<std::string>{"DeleteEvents 1,2"}), events_->calls);
+}
+
+// Clicking a row recomputes the toggle at once from the new selection; the
+// toggle keeps its picture and shows itself pushed in while checked.
+TEST_F(ReleaseTest, TheToggleFollowsAClickedRowAndShowsItselfPushedWhileChecked) {
+  events_->holders = {1, 2};
+  events_->events[1] = dbgfake::TableEvent{2, "(1) on"};
+  dbgfake::TableEvent off{2, "(2) off"};
+  off.enabled = false;
+  events_->events[2] = off;
+  stopview::CEventRelease dialog(nullptr);
+  zt::ModalHookScope hook([&](HWND window) {
+    HWND toggle = GetDlgItem(window, 10137);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(SendMessageA(toggle, BM_GETIMAGE, IMAGE_BITMAP, 0)) << "the toggle's picture";
+    auto click = [&](std::size_t row) {
+      CRect label;
+      ASSERT_TRUE(dialog.m_list.GetItemRect(dialog.m_list.m_rows[row], &label, TRUE));
+      const LPARAM at = MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y);
+      dialog.m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+      dialog.m_list.SendMessage(WM_LBUTTONUP, 0, at);
+    };
+    auto look = [&](int x, int y) {
+      zgdi::Image image;
+      EXPECT_TRUE(zui::SnapshotWindow(toggle, &image));
+      return image.at(x, y) & 0xFFFFFFu;
+    };
+    RECT box{};
+    GetClientRect(toggle, &box);
+    const int middle = box.bottom / 2;
+    const std::uint32_t shadow = GetSysColor(COLOR_3DSHADOW) & 0xFFFFFFu;
+    const std::uint32_t light = GetSysColor(COLOR_3DHIGHLIGHT) & 0xFFFFFFu;
+    click(1);
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), IsDlgButtonChecked(window, 10137)) << "the disabled row";
+    EXPECT_EQ(shadow, look(0, middle));
+    EXPECT_EQ(light, look(3, 3));
+    const std::string folder = zt::TestBinDir() + "/snapshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(zui::WriteWindowPng(window, folder + "/stopview-release-checked.png"));
+    click(0);
+    EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), IsDlgButtonChecked(window, 10137)) << "the enabled row";
+    EXPECT_NE(shadow, look(0, middle));
+    EXPECT_NE(light, look(3, 3));
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, dialog.Run());
 }
 
 TEST_F(ReleaseTest, EventEnableRunsTheReleaseForAShortageAndEnablesAgain) {

@@ -84,6 +84,40 @@ TEST_F(BreakDialogTest, TheListShowsGroupsWithMembersAndHidesTriggeredPointsUnti
   });
 }
 
+// Every row has the list's own record: a flag bit 0x20 of the node's state
+// word beside the kit's bits, and two texts; a refresh makes new records.
+TEST_F(BreakDialogTest, EveryRowHasARecordWithAFlagBitAndTwoTexts) {
+  And(10, {11, 12});
+  Soft(20);
+  WithDialog([&](stopview::CBreakPointDlg& d) {
+    std::vector<HTREEITEM> rows = d.m_list.m_rowItems;
+    rows.push_back(d.m_list.BlankItem());
+    for (HTREEITEM row : rows) {
+      stopview::CStopViewNode* node = d.m_list.GetStopNode(row);
+      ASSERT_TRUE(node);
+      EXPECT_EQ(node, dynamic_cast<stopview::CStopViewNode*>(d.m_list.GetTreeNode(row)));
+      EXPECT_EQ(row, node->GetItem());
+      EXPECT_FALSE(node->GetStopFlag());
+      EXPECT_TRUE(node->m_firstText.empty() && node->m_secondText.empty());
+    }
+    stopview::CStopViewNode* node = d.m_list.GetStopNode(rows[1]);
+    node->SetFlag(0x01 | 0x40, TRUE);
+    node->SetStopFlag(TRUE);
+    EXPECT_EQ(0x61u, node->m_nFlags);
+    EXPECT_TRUE(node->GetFlag(0x20));
+    node->SetFlag(0x20, FALSE);
+    EXPECT_FALSE(node->GetStopFlag());
+    EXPECT_EQ(0x41u, node->m_nFlags) << "the other bits stay";
+    node->SetStopFlag(TRUE);
+    node->m_firstText = "first";
+    node->m_secondText = "second";
+    EXPECT_EQ("second", d.m_list.GetStopNode(rows[1])->m_secondText);
+    d.Refresh();
+    EXPECT_FALSE(d.m_list.GetStopNode(d.m_list.m_rowItems[1])->GetStopFlag());
+    EXPECT_TRUE(d.m_list.GetStopNode(d.m_list.m_rowItems[1])->m_firstText.empty());
+  });
+}
+
 TEST_F(BreakDialogTest, TheDisabledLookIsDrawnGrey) {
   TableEvent off{0, "(40) off"};
   off.enabled = false;

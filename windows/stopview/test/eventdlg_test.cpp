@@ -79,6 +79,36 @@ TEST_F(EventDialogTest, TheRestrictionKeepsOnlyBreakAndIgnoreForAReadStatus) {
   });
 }
 
+// Each selector's drop-down is as wide as its widest entry and a vertical
+// scroll bar, wider than the closed selector when an entry needs it.
+TEST_F(EventDialogTest, TheDropDownsFitTheirWidestEntry) {
+  const std::string longStatus = "execute or fetch at the address of a long named status";
+  const std::string longTrigger = "Break and then write a long trace trigger text";
+  events_->statusNames = {"execute", longStatus, "read"};
+  events_->triggers = {{"Break", 0}, {longTrigger, 3}};
+  auto info = Info();
+  info->texts["Status"] = "execute";
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    for (const auto& [id, widest] : {std::pair<int, std::string>{10107, longStatus}, {10100, longTrigger}}) {
+      HWND combo = GetDlgItem(window, id);
+      ASSERT_TRUE(combo) << id;
+      HDC dc = GetDC(combo);
+      HGDIOBJ old = SelectObject(dc, HGDIOBJ(static_cast<std::uint32_t>(SendMessageA(combo, WM_GETFONT, 0, 0))));
+      SIZE extent{};
+      GetTextExtentPoint32A(dc, widest.c_str(), static_cast<int>(widest.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(combo, dc);
+      RECT closed{};
+      GetWindowRect(combo, &closed);
+      const int expected = extent.cx + GetSystemMetrics(SM_CXVSCROLL);
+      ASSERT_GT(expected, closed.right - closed.left) << id;
+      EXPECT_EQ(expected, static_cast<int>(SendMessageA(combo, CB_GETDROPPEDWIDTH, 0, 0))) << id;
+    }
+  });
+}
+
 TEST_F(EventDialogTest, PassCountsAreLimitedToTheTargetsRange) {
   const struct {
     const char* text;

@@ -164,7 +164,9 @@ class SECTreeCtrl : public CTreeCtrl {
   void PaintRowsOverTree();
 
   // Keeps the selection and the column texts in step with the caret and
-  // with deleted rows, whoever sends the tree's messages.
+  // with deleted rows, whoever sends the tree's messages; a caret moved by
+  // a click, a key or TVM_SELECTITEM has the selection in step before the
+  // parent gets TVN_SELCHANGED.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnDestroy();
 
@@ -197,6 +199,9 @@ class SECTreeCtrl : public CTreeCtrl {
     std::string m_text;
   };
   LabelTips m_labelTips{*this};
+  // What a caret move does to the selection, by the message being handled.
+  enum { kCaretIgnored, kCaretSelectsAlone, kCaretKeepsSelection, kCaretJoinsSelection };
+  int m_caretRule = kCaretIgnored;
   HTREEITEM m_hEditItem;
   int m_nEditCol = -1;
   CWnd m_wndEdit;

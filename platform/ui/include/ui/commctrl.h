@@ -481,6 +481,11 @@ using HTREEITEM = zw::Token<TreeItemTag>;
 #define TVM_SETSCROLLTIME (TV_FIRST + 33)
 #define TVM_GETSCROLLTIME (TV_FIRST + 34)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
+// The layer's own: a tree view sends it to itself once its caret moved and
+// before TVN_SELCHANGED goes to the parent (wParam: the TVC_ cause, lParam:
+// the new caret), so that a subclass that keeps a selection of its own has
+// it in step when the parent hears of the change.  Answered with 0.
+#define TVM_ZUI_CARETMOVED (TV_FIRST + 0x7F)
 #define TVM_INSERTITEM TVM_INSERTITEMA
 #define TVM_GETITEM TVM_GETITEMA
 #define TVM_SETITEM TVM_SETITEMA
