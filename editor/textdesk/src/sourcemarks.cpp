@@ -132,7 +132,7 @@ void CSourceDocument::RefreshFrameTags() {
     SysFreeString(text);
     if (file.IsEmpty()) continue;
     ResolveDebuggerPath(file);
-    if (!ContainsPosition(file)) continue;
+    if (!ContainsPosition(file, CString(), -1, address)) continue;
     std::vector<LONG> lines;
     FindLinesOfPosition(line, address, lines);
     for (LONG l : lines) {

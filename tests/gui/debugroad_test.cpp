@@ -1,0 +1,249 @@
+// A debug session on the simulator as a person goes through it: Debug Mode
+// writes the program, F9 on a line of main.c sets a breakpoint whose mark
+// shows in the gutter, F5 runs to it and the program counter's mark shows
+// on that line in the source, mixed and current-PC windows, F10, F11 and
+// Shift+F11 move the mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+// Line numbers of the program below.
+constexpr int kAddBody = 6;    // return a + b;
+constexpr int kCall = 13;      // total = add(total, i);
+constexpr int kCount = 14;     // counter++;
+constexpr int kLoopHead = 12;  // for (...)
+
+const char kProgram[] =
+    "int counter;\n"
+    "int total;\n"
+    "\n"
+    "int add(int a, int b)\n"
+    "{\n"
+    "    return a + b;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    int i;\n"
+    "    for (i = 0; i < 100; i++) {\n"
+    "        total = add(total, i);\n"
+    "        counter++;\n"
+    "    }\n"
+    "    for (;;) ;\n"
+    "}\n";
+
+// The marks of the shipped tag styles: the program counter's current
+// position (image 0 or, as the selected frame, 1) in gutter column 0, where
+// the calling frames show other images; breakpoints and events in column 1.
+const std::string kPcMark = "pc";
+const std::string kBreakMark = "break";
+
+// Whether the line shows the mark (the inspection lists a line's marks as
+// "image/column").
+bool HasMark(const Item& line, const std::string& mark) {
+  std::istringstream words(line.accel);
+  for (std::string w; words >> w;) {
+    if (mark == kPcMark && (w == "0/0" || w == "1/0")) return true;
+    if (mark == kBreakMark && w.size() > 2 && w.compare(w.size() - 2, 2, "/1") == 0) return true;
+  }
+  return false;
+}
+
+// The MDI child whose title holds the text (the source window's title is
+// its path, the current-PC window's "CurrentPC" and the path it shows).
+const Window* Child(const Tree& t, const std::string& part) {
+  for (const Window& w : t.windows) {
+    if (!w.visible || w.topLevel() || w.text.find(part) == std::string::npos || w.rect.width() <= 100 ||
+        w.rect.height() <= 60)
+      continue;
+    if (part != "CurrentPC" && w.text.rfind("CurrentPC", 0) == 0) continue;
+    return &w;
+  }
+  return nullptr;
+}
+
+// The shown lines of the edit view inside the window.
+std::vector<const Item*> Lines(const Tree& t, const Window* w) {
+  std::vector<const Item*> lines;
+  if (!w) return lines;
+  for (const Item& i : t.items)
+    if (i.kind == "editline" && t.isDescendant(w->hwnd, i.window)) lines.push_back(&i);
+  return lines;
+}
+
+// The numbers of the lines inside the window that carry the mark.
+std::vector<int> MarkedLines(const Tree& t, const Window* w, const std::string& mark) {
+  std::vector<int> marked;
+  for (const Item* i : Lines(t, w))
+    if (HasMark(*i, mark)) marked.push_back(i->index);
+  return marked;
+}
+
+// The marked line texts inside the window, for the mixed windows whose line
+// numbers are not the source's.
+std::vector<std::string> MarkedTexts(const Tree& t, const Window* w, const std::string& mark) {
+  std::vector<std::string> marked;
+  for (const Item* i : Lines(t, w))
+    if (HasMark(*i, mark)) marked.push_back(i->text);
+  return marked;
+}
+
+bool Pane(const Tree& t, const std::string& text) {
+  for (const Item& i : t.items)
+    if (i.kind == "statuspane" && i.text == text) return true;
+  return false;
+}
+
+class GuiDebugRoad : public gui::GuiTest {
+ protected:
+  GuiDebugRoad() : workspace_(kProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+
+  // Debug > Debug Mode: the program written and stopped at its start.
+  void EnterDebugMode() {
+    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          return Pane(t, "STOP") && Child(t, "CurrentPC") &&
+                 !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
+        },
+        "the program written and stopped"))
+        << output();
+  }
+
+  // main.c opened from the file view: its folders opened by their buttons
+  // until the file shows, then a double click on it.
+  void OpenMain() {
+    const auto tab = waitItem("tab", "Files");
+    ASSERT_TRUE(tab);
+    click(*tab);
+    std::vector<std::string> opened;
+    std::optional<Item> source;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Item* i = t.item("treeitem", "main.c")) {
+            source = *i;
+            return true;
+          }
+          for (const Item& i : t.items)
+            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
+              opened.push_back(i.text);
+              click(i);
+              settle();
+              break;
+            }
+          return false;
+        },
+        "main.c in the file view"))
+        << tree().describe();
+    doubleClick(source->rect.center());
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return !Lines(t, Child(t, "main.c")).empty(); }, "main.c shown"));
+  }
+
+  // A click on a line of main.c puts the caret there.
+  void ClickLine(int number) {
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : Lines(t, Child(t, "main.c")))
+            if (i->index == number) line = *i;
+          return line.has_value();
+        },
+        "line " + std::to_string(number) + " of main.c"));
+    click(gui::Point{line->rect.left + 40, line->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : Lines(t, Child(t, "main.c")))
+            if (i->hot) return i->index == number;
+          return false;
+        },
+        "the caret on line " + std::to_string(number)));
+  }
+
+  // Waits until the target stopped with the PC mark of main.c on exactly
+  // that line.
+  bool StoppedOn(int number) {
+    return waitUntil(
+        [&](const Tree& t) {
+          return Pane(t, "STOP") && MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{number};
+        },
+        "the PC mark on line " + std::to_string(number));
+  }
+  // The marks of main.c's shown lines, for failure messages.
+  std::string PcLines() {
+    const Tree t = tree();
+    std::string text;
+    for (const Item* i : Lines(t, Child(t, "main.c")))
+      if (!i->accel.empty()) text += std::to_string(i->index) + ": " + i->accel + "; ";
+    return text;
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+TEST_F(GuiDebugRoad, BreakpointAndProgramCounterMarksFollowTheSteps) {
+  EnterDebugMode();
+  shot("stopped at start");
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark on the call line"))
+      << output();
+  shot("breakpoint set");
+
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines() << output();
+  shot("stopped at breakpoint");
+  // The current-PC window shows the same line with the mark.
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto texts = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+        return texts.size() == 1 && texts[0].find("total = add(total, i);") != std::string::npos;
+      },
+      "the current-PC window's mark on the call"));
+
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  shot("after F10");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  shot("a turn of the loop");
+
+  key("F11");
+  ASSERT_TRUE(StoppedOn(kAddBody)) << PcLines();
+  shot("in add");
+  key("shift+F11");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto marked = MarkedLines(t, Child(t, "main.c"), kPcMark);
+        return Pane(t, "STOP") && marked.size() == 1 && (marked[0] == kCall || marked[0] == kCount);
+      },
+      "back in main"))
+      << PcLines();
+  shot("back in main");
+}
+
+}  // namespace
