@@ -50,6 +50,8 @@ const char kProgram[] =
 // position (image 0 or, as the selected frame, 1) in gutter column 0, where
 // the calling frames show other images; breakpoints and events in column 1.
 const std::string kPcMark = "pc";
+// A menu item's state bit while it is not offered.
+constexpr unsigned kGrayed = 0x1;
 const std::string kBreakMark = "break";
 
 // Whether the line shows the mark (the inspection lists a line's marks as
@@ -244,6 +246,64 @@ TEST_F(GuiDebugRoad, BreakpointAndProgramCounterMarksFollowTheSteps) {
       "back in main"))
       << PcLines();
   shot("back in main");
+}
+
+}  // namespace
+
+namespace {
+
+// Go is offered while the program stands, Stop while it runs; the status
+// bar shows RUN and STOP, and after a stop its line and column are where
+// the program stopped.
+TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("Debug"));
+  ASSERT_TRUE(waitItem("menu", "Stop"));
+  shot("stopped: Debug menu");
+  const Tree stopped = tree();
+  ASSERT_TRUE(stopped.item("menu", "Go"));
+  EXPECT_EQ(0u, stopped.item("menu", "Go")->state & kGrayed) << "Go while stopped";
+  EXPECT_NE(0u, stopped.item("menu", "Stop")->state & kGrayed) << "no Stop while stopped";
+  key("Escape");
+  key("Escape");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Go") == nullptr; }, "the menu closed"));
+
+  // The program runs into its endless loop.
+  key("F5");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "RUN"); }, "the status bar showing RUN")) << output();
+  // The menu shows the state of the moment it opens: it is opened again
+  // until the run has begun.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* stop = t.item("menu", "Stop");
+        if (stop && (stop->state & kGrayed) == 0) return true;
+        if (stop) {
+          key("Escape");
+          key("Escape");
+          settle();
+        }
+        if (const Item* bar = t.item("menubar", "Debug")) click(*bar);
+        settle();
+        return false;
+      },
+      "Stop offered while running"));
+  shot("running: Debug menu");
+  EXPECT_NE(0u, tree().item("menu", "Go")->state & kGrayed) << "no Go while running";
+  const auto stop = waitItem("menu", "Stop");
+  ASSERT_TRUE(stop);
+  click(*stop);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP"); }, "the status bar showing STOP"));
+  // The program stood in its endless loop: the current-PC window shows that
+  // line with the mark, and the status bar its line.
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto texts = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+        return texts.size() == 1 && texts[0].find("for (;;) ;") != std::string::npos;
+      },
+      "the PC mark on the endless loop"))
+      << output();
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "Ln 16, Col 1"); }, "the status bar's line 16"));
+  shot("stopped by Stop");
 }
 
 }  // namespace
