@@ -307,3 +307,45 @@ TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A top-level dialog other than the main frame (a message box), by its
+// texts; empty when there is none.
+std::string Dialogs(const Tree& t) {
+  std::string text;
+  for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel())) {
+    text += "[" + box->text + ":";
+    for (const Window* part : t.findAll(Match().inside(*box))) text += " " + part->text;
+    text += "]";
+  }
+  return text;
+}
+
+// Connected, the debugger tree names the profile's target: the simulator
+// (the profile's name, "SIM" and the processor's number); stopping at the
+// start and at a breakpoint shows no message box.
+TEST_F(GuiDebugRoad, TheDebuggerTreeNamesTheSimulatorAndAStopShowsNoMessage) {
+  EnterDebugMode();
+  const auto tab = waitItem("tab", "Debugger");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  EXPECT_TRUE(waitItem("treeitem", "main:SIM_2")) << "the active profile names its target";
+  EXPECT_EQ("", Dialogs(tree()));
+  shot("debugger tree");
+  OpenMain();
+  ClickLine(kCount);
+  key("F9");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCount}; },
+      "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  settle();
+  EXPECT_EQ("", Dialogs(tree())) << "no message at a normal stop";
+  for (const Item& i : tree().items)
+    EXPECT_EQ(std::string::npos, i.text.find("Not found")) << i.kind << ": " << i.text;
+  shot("stopped without a message");
+}
+
+}  // namespace
