@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -346,6 +349,65 @@ TEST_F(GuiDebugRoad, TheDebuggerTreeNamesTheSimulatorAndAStopShowsNoMessage) {
   for (const Item& i : tree().items)
     EXPECT_EQ(std::string::npos, i.text.find("Not found")) << i.kind << ": " << i.text;
   shot("stopped without a message");
+}
+
+}  // namespace
+
+namespace {
+
+// The processes whose command line names the folder (the IDE was started
+// on the workspace there).
+std::vector<std::string> ProcessesNaming(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : line)
+      if (c == '\0') c = ' ';
+    if (line.find(folder) != std::string::npos) found.push_back(name + ": " + line);
+  }
+  return found;
+}
+
+// Leaving debug mode from the Debug menu, then File > Exit (the changed
+// workspace saved): the program ends and leaves no process and no lock file behind, and
+// writes nothing to its error output.
+TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("Debug"));
+  std::optional<Item> leave;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "menu" && i.id == 39013) leave = i;
+        return leave.has_value();
+      },
+      "the mode switch in the Debug menu"));
+  shot("Debug menu in debug mode: " + gui::Plain(leave->text));
+  click(*leave);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !Pane(t, "STOP") && !Child(t, "CurrentPC"); },
+                        "debug mode left: no run state, no current-PC window"))
+      << output();
+  shot("build mode again");
+  EXPECT_EQ("", Dialogs(tree()));
+  ASSERT_TRUE(menu("File>Exit"));
+  // The session changed the workspace's state: it is saved.
+  const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
+  ASSERT_TRUE(box);
+  shot("exit asks to save the workspace");
+  const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
+  ASSERT_TRUE(yes);
+  click(*yes);
+  EXPECT_EQ(0, waitExit()) << output();
+  EXPECT_TRUE(workspace_.Locks().empty());
+  std::string processes;
+  for (const std::string& p : ProcessesNaming(workspace_.Folder().string())) processes += p + "\n";
+  EXPECT_EQ("", processes);
+  std::ifstream err(artifactDir() + "/zelt.stderr", std::ios::binary);
+  const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("", errors);
 }
 
 }  // namespace
