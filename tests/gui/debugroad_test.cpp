@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -346,8 +347,7 @@ TEST_F(GuiDebugRoad, TheDebuggerTreeNamesTheSimulatorAndAStopShowsNoMessage) {
   ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
   settle();
   EXPECT_EQ("", Dialogs(tree())) << "no message at a normal stop";
-  for (const Item& i : tree().items)
-    EXPECT_EQ(std::string::npos, i.text.find("Not found")) << i.kind << ": " << i.text;
+  for (const Item& i : tree().items) EXPECT_EQ(std::string::npos, i.text.find("Not found")) << i.kind << ": " << i.text;
   shot("stopped without a message");
 }
 
@@ -408,6 +408,91 @@ TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
   std::ifstream err(artifactDir() + "/zelt.stderr", std::ios::binary);
   const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_EQ("", errors);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol's address in the map file the linker wrote beside the program.
+long MapAddress(const std::string& map, const std::string& symbol) {
+  std::istringstream lines(map);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, address;
+    if (words >> name >> address && name == symbol) return std::stol(address, nullptr, 16);
+  }
+  return -1;
+}
+
+// The register of that name in the register window: its value and whether
+// it shows in the change colour.
+std::optional<Item> Register(const Tree& t, const std::string& name) {
+  for (const Item& i : t.items)
+    if (i.kind == "register" && i.text == name) return i;
+  return std::nullopt;
+}
+
+// The rows of the call-stack window, top frame first.
+std::vector<std::string> CallStack(const Tree& t) {
+  const Window* bar = nullptr;
+  for (const Window& w : t.windows)
+    if (w.visible && gui::Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
+  std::vector<std::string> rows;
+  if (!bar) return rows;
+  for (const Item& i : t.items)
+    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
+  return rows;
+}
+
+// The register window shows the program counter at the stop's address (in
+// the function the map file places it in) in the change colour; the call
+// stack shows the called function above main after F11.
+TEST_F(GuiDebugRoad, TheRegisterAndCallStackWindowsFollowTheStops) {
+  const std::string map = workspace_.Read("p/main.map");
+  const long mainAt = MapAddress(map, "_main"), addAt = MapAddress(map, "_add");
+  ASSERT_NE(-1, mainAt) << map;
+  ASSERT_NE(-1, addAt) << map;
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Register"));
+  ASSERT_TRUE(menu("View>Call Stack"));
+  std::optional<Item> pc;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        pc = Register(t, "PC");
+        return pc && pc->hot;
+      },
+      "the register window's PC in the change colour"))
+      << tree().describe();
+  const long atCall = std::stol(pc->accel, nullptr, 16);
+  EXPECT_GT(atCall, mainAt) << pc->accel << " in main";
+  EXPECT_GT(atCall, addAt) << "main follows add";
+  shot("register window at the breakpoint");
+
+  key("F11");
+  ASSERT_TRUE(StoppedOn(kAddBody)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto rows = CallStack(t);
+        pc = Register(t, "PC");
+        return rows.size() >= 2 && rows[0].rfind("add(", 0) == 0 && rows[1] == "main(void)" && pc &&
+               std::stol(pc->accel, nullptr, 16) != atCall;
+      },
+      "add above main in the call stack"))
+      << tree().describe();
+  const long inAdd = std::stol(pc->accel, nullptr, 16);
+  EXPECT_GE(inAdd, addAt);
+  EXPECT_LT(inAdd, mainAt) << pc->accel << " in add";
+  EXPECT_TRUE(pc->hot) << "the changed PC";
+  shot("call stack in add");
 }
 
 }  // namespace
