@@ -22,6 +22,7 @@ namespace {
 
 using gui::Item;
 using gui::Match;
+using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
@@ -493,6 +494,104 @@ TEST_F(GuiDebugRoad, TheRegisterAndCallStackWindowsFollowTheStops) {
   EXPECT_LT(inAdd, mainAt) << pc->accel << " in add";
   EXPECT_TRUE(pc->hot) << "the changed PC";
   shot("call stack in add");
+}
+
+}  // namespace
+
+namespace {
+
+// The visible tree of the watch page shown in the watch bar.
+const Window* WatchPage(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (gui::Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
+    }
+  return nullptr;
+}
+
+// The row of the watch page that shows the expression.
+std::optional<Item> WatchRow(const Tree& t, const std::string& expression) {
+  const Window* page = WatchPage(t);
+  if (!page) return std::nullopt;
+  for (const Item& i : t.items)
+    if (i.kind == "treerow" && i.window == page->hwnd && i.text == expression) return i;
+  return std::nullopt;
+}
+
+// The watch window shows a global's value at every stop, the changed value
+// in the change colour (red): the loop counter 0 at the first stop in the
+// loop, 1 after one turn of it.
+TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
+  const Window page = *WatchPage(tree());
+  const Item* blank = nullptr;
+  const Tree now = tree();
+  for (const Item* i : now.itemsOf(page.hwnd))
+    if (i->kind == "treeitem") blank = i;
+  ASSERT_TRUE(blank);
+  click(*blank);
+  key("F2");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
+        return false;
+      },
+      "the name editor"));
+  type("counter");
+  key("Return");
+  std::optional<Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row = WatchRow(t, "counter");
+        return row && row->accel.rfind("0", 0) == 0;
+      },
+      "counter 0 in the watch window"))
+      << tree().describe();
+  shot("counter 0");
+  const auto redIn = [&](const Item& at) {
+    const std::string pixels = pixelsIn(Rect{at.rect.left, at.rect.top, page.rect.right, at.rect.bottom});
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4)
+      if (static_cast<unsigned char>(pixels[i]) > 200 && static_cast<unsigned char>(pixels[i + 1]) < 80 &&
+          static_cast<unsigned char>(pixels[i + 2]) < 80)
+        return true;
+    return false;
+  };
+  const auto counterIs = [&](const std::string& value) {
+    return waitUntil(
+        [&](const Tree& t) {
+          row = WatchRow(t, "counter");
+          return row && row->accel.rfind(value, 0) == 0;
+        },
+        "counter " + value + " in the watch window");
+  };
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(counterIs("0"));
+  // The step over counter++ changes it: 1 in the change colour (red).
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  ASSERT_TRUE(counterIs("1")) << (row ? row->accel : std::string());
+  EXPECT_TRUE(redIn(*row)) << "the changed counter in the change colour";
+  shot("counter 1 in the change colour");
+  // The next step leaves it: 1 in the normal colour.
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(counterIs("1"));
+  settle();
+  EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour";
+  shot("counter 1 unchanged");
 }
 
 }  // namespace
