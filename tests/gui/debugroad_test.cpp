@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <filesystem>
 #include <fstream>
@@ -592,6 +593,97 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   settle();
   EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour";
   shot("counter 1 unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<Item> MemoryUnit(const Tree& t, long address) {
+  for (const Item& i : t.items)
+    if (i.kind == "memoryunit" && i.id == address) return i;
+  return std::nullopt;
+}
+
+// A byte typed into the memory window is written to the target and read
+// back at the next stop; the program's own write to it shows there too.
+TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
+  const long counterAt = MapAddress(workspace_.Read("p/main.map"), "_counter");
+  ASSERT_NE(-1, counterAt);
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Memory"));
+  // The address box of the memory window's bar.
+  std::optional<Window> box;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "ComboBox")
+            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+              if (gui::Plain(a->text).find("Memory") != std::string::npos) box = w;
+        return box.has_value();
+      },
+      "the memory window's address box"))
+      << tree().describe();
+  click(*box);
+  char address[16];
+  std::snprintf(address, sizeof address, "0x%lX", counterAt);
+  type(address);
+  key("Return");
+  std::optional<Item> unit;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit.has_value();
+      },
+      "the counter's byte shown"))
+      << tree().describe();
+  EXPECT_EQ("00", unit->text);
+  shot("memory at the counter");
+  doubleClick(unit->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && w.focused && w.rect.inside(Rect{0, 0, 10000, 10000})) return true;
+        return false;
+      },
+      "the byte's editor"));
+  key("ctrl+a");
+  type("5A");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit && unit->text == "5A";
+      },
+      "the typed byte shown"));
+  shot("byte typed");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit && unit->text == "5A";
+      },
+      "the byte read back after the step"))
+      << (unit ? unit->text : std::string());
+  // counter++ reads the byte the window wrote.
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto low = MemoryUnit(t, counterAt), high = MemoryUnit(t, counterAt + 1);
+        return low && high && (low->text == "5B" || high->text == "01");
+      },
+      "the program's increment of the typed value"));
+  shot("the program counted on from the typed byte");
 }
 
 }  // namespace
