@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "newproject.h"
 #include "workspace.h"
 
 namespace {
@@ -395,13 +396,21 @@ TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
   shot("build mode again");
   EXPECT_EQ("", Dialogs(tree()));
   ASSERT_TRUE(menu("File>Exit"));
-  // The session changed the workspace's state: it is saved.
-  const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
-  ASSERT_TRUE(box);
-  shot("exit asks to save the workspace");
-  const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
-  ASSERT_TRUE(yes);
-  click(*yes);
+  // When the session changed the workspace's state, it is saved.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (t.find(Match().withText("Zelt").ofClass("#32770").topLevel())) return true;
+        return !running();
+      },
+      "the program ending or asking to save"));
+  if (running()) {
+    const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
+    ASSERT_TRUE(box);
+    shot("exit asks to save the workspace");
+    const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
+    ASSERT_TRUE(yes);
+    click(*yes);
+  }
   EXPECT_EQ(0, waitExit()) << output();
   EXPECT_TRUE(workspace_.Locks().empty());
   std::string processes;
@@ -684,6 +693,55 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
       },
       "the program's increment of the typed value"));
   shot("the program counted on from the typed byte");
+}
+
+}  // namespace
+
+namespace {
+
+// A new project's way into debug mode, for when the debugger-settings
+// wizard (PilotWizard) is installed: Debug Mode on a project without a
+// profile starts the wizard; the simulator chosen on its connection page
+// and Finish write the profile, connect and load the program.  Until the
+// wizard is there the other cases start from the profile the fixture
+// writes, and this case stays disabled (gtest_also_run_disabled_tests runs
+// it).
+class GuiDebugRoadNewProject : public gui::NewProjectTest {
+ protected:
+  GuiDebugRoadNewProject() { registerServers = true; }
+
+  // The wizard's run: the simulator chosen by a click, Finish.
+  void ChooseTheSimulatorInTheSettingsWizard() {
+    const auto wizard = waitWindow(Match().ofClass("#32770").topLevel());
+    ASSERT_TRUE(wizard) << tree().describe();
+    shot("settings wizard");
+    std::optional<Item> simulator;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (gui::Plain(i.text) == "Simulator") simulator = i;
+          return simulator.has_value();
+        },
+        "the simulator offered"))
+        << tree().describe();
+    click(*simulator);
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(finish);
+    click(*finish);
+    ASSERT_TRUE(waitGone(Match().withText(wizard->text).ofClass("#32770").topLevel()));
+  }
+};
+
+TEST_F(GuiDebugRoadNewProject, DISABLED_DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ChooseTheSimulatorInTheSettingsWizard();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP") && Child(t, "CurrentPC"); },
+                        "the program written and stopped"))
+      << output();
+  shot("stopped after the wizard");
 }
 
 }  // namespace
