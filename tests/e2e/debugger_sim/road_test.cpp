@@ -610,8 +610,7 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   // with the overlay.
   const std::string items = t["tree.items"];
   EXPECT_EQ(items.rfind("main:SIM_2#4#1", 0), 0u) << items;
-  EXPECT_NE(items.find("Debugger Profiles#7#0(main:SIM_2#4#1,second:SIO2(9600)_2#4#0)"), std::string::npos)
-      << items;
+  EXPECT_NE(items.find("Debugger Profiles#7#0(main:SIM_2#4#1,second:SIO2(9600)_2#4#0)"), std::string::npos) << items;
   EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
   // The workspace window's font, in the Shift-JIS character set.
   const std::string spaceFont = t["tree.spacefont"];
@@ -630,8 +629,7 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   // Renamed in place: the edit shows the name alone; the file and the
   // entry follow.
   EXPECT_EQ(t["rename.shown"], "second") << context_;
-  EXPECT_NE(t["rename.items"].find("(main:SIM_2#4#1,third:SIO2(9600)_2#4#0)"), std::string::npos)
-      << t["rename.items"];
+  EXPECT_NE(t["rename.items"].find("(main:SIM_2#4#1,third:SIO2(9600)_2#4#0)"), std::string::npos) << t["rename.items"];
   EXPECT_TRUE(box.exists("w3/p/third.zdp"));
   EXPECT_FALSE(box.exists("w3/p/second.zdp"));
   // Activated through the tree: the server's profile and the tree follow.
