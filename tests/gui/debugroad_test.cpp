@@ -745,3 +745,59 @@ TEST_F(GuiDebugRoadNewProject, DISABLED_DebugModeOnANewProjectRunsTheSettingsWiz
 }
 
 }  // namespace
+
+namespace {
+
+// A register value typed into the register window is written to the target
+// and read back at the next stop (a register the program does not use).
+TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Register"));
+  std::optional<Item> xiz;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz.has_value();
+      },
+      "the register XIZ"))
+      << tree().describe();
+  click(xiz->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && w.focused) return true;
+        return false;
+      },
+      "the register's editor"));
+  key("ctrl+a");
+  type("0x12345678");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz && xiz->accel == "0x12345678";
+      },
+      "the typed value shown"))
+      << (xiz ? xiz->accel : std::string());
+  shot("register typed");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz && xiz->accel == "0x12345678";
+      },
+      "the value read back after the step"))
+      << (xiz ? xiz->accel : std::string());
+  shot("register read back");
+}
+
+}  // namespace
