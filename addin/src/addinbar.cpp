@@ -205,6 +205,14 @@ void CChildToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 
 BOOL CChildToolBar::PreTranslateMessage(MSG* pMsg) { return SECToolBar::PreTranslateMessage(pMsg); }
 
+HWND CChildToolBar::ComboHolding(HWND hwnd) const {
+  for (const auto& [index, combo] : m_combos) {
+    const HWND box = combo ? combo->GetSafeHwnd() : HWND();
+    if (box && hwnd && (hwnd == box || ::IsChild(box, hwnd))) return box;
+  }
+  return HWND();
+}
+
 LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kWmHelpHitTest) return static_cast<LRESULT>(GetDlgCtrlID()) + 0x20000;
   LRESULT result = SECToolBar::WindowProc(message, wParam, lParam);
@@ -360,6 +368,15 @@ BOOL CAddinBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && IsFloating() && !IsMDIChild()) {
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
       if (main->m_hAccelTable && ::TranslateAcceleratorA(main->GetSafeHwnd(), main->m_hAccelTable, pMsg)) return TRUE;
+  }
+  // Enter in a box of the child tool bar (its list closed) is the bar's
+  // OK, as a dialog's would be: the view behind the bar takes it.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_pChildToolBar) {
+    const HWND box = m_pChildToolBar->ComboHolding(pMsg->hwnd);
+    if (box && ::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0) == 0) {
+      SendMessage(WM_COMMAND, IDOK, 0);
+      return TRUE;
+    }
   }
   // Tab on the tool bar itself goes to the view.
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_pChildToolBar && m_pChildWnd &&

@@ -268,7 +268,7 @@ class NewProjectTest : public GuiTest {
   void addSimulatorProfile() {
     std::ofstream(Folder() / "sim.zdp", std::ios::binary)
         << "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-           "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=C:\\Hello\\Debug\\Hello.abs\r\n"
+           "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=C:\\Hello\\Debug\\Hello.abs\r\n"
            "LoadFileSyncBuilder=0\r\n";
     const auto tab = waitItem("tab", "Debugger");
     ASSERT_TRUE(tab);
@@ -284,7 +284,7 @@ class NewProjectTest : public GuiTest {
     key("Return");
     ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
     ASSERT_TRUE(waitItem("treeitem", "Debugger Profiles"));
-    ASSERT_TRUE(waitItem("treeitem", "Unknown target(sim)")) << "the added profile is the active one";
+    ASSERT_TRUE(waitItem("treeitem", "sim:SIM_2")) << "the added profile is the active one";
   }
 };
 

@@ -88,7 +88,8 @@ class SimulatorWorkspace : public TestWorkspace {
           "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
     Write("p/main.zdp",
           "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-          "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
+          "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder="
+          "0\r\n");
     Write("p/main.c", mainSource);
   }
 

@@ -38,6 +38,8 @@ class CChildToolBar : public SECToolBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The bar's combo box that is the window or holds it (null: none).
+  HWND ComboHolding(HWND hwnd) const;
 
  protected:
   HFONT BarFont() const;

@@ -799,7 +799,9 @@ HRESULT CManager::CheckIdentity() {
   };
   const std::string type = TargetCommandText(&ITargetCommand::GetTargetTypeString);
   const std::string wantedType = converted("Type2", "Type", "TargetType.Convert");
-  if (!zw::EqualNoCase(type, wantedType)) return mismatch(type, wantedType);
+  // A profile that names no target type yet (written by hand, never
+  // connected) takes the target's: the connection writes it to the profile.
+  if (!wantedType.empty() && !zw::EqualNoCase(type, wantedType)) return mismatch(type, wantedType);
   zc::ComPtr<ITargetCommand> t;
   if (!Command("TargetCommand", &t)) return S_OK;
   const std::string processor = profileText("Target", "Processor");

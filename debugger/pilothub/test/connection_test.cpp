@@ -196,6 +196,14 @@ TEST_F(Connection, AnotherTargetTypeIsAMismatch) {
   EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
 }
 
+// A profile that names no target type (written by hand) connects, and the
+// connection writes the target's type to it.
+TEST_F(Connection, AProfileWithoutATargetTypeTakesTheTargets) {
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Target"), CComBSTR("Type2"), CComBSTR(""));
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(Setting("Target", "Type2"), "Simulator");
+}
+
 TEST_F(Connection, AVetoOfTheSessionStartDisconnects) {
   host_->SetNotifyAnswer(false);
   EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);

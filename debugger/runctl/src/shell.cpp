@@ -580,7 +580,8 @@ HRESULT Shell::CommandUI(LONG id, LONG& flags, std::string& text) {
       ResetUI(debug, busy, running, flags, text);
       break;
     case ID_STOP:
-      flags = debug && !busy ? CMDUI_ENABLE : 0;
+      // Stop is offered while there is something to stop.
+      flags = debug && running && !busy ? CMDUI_ENABLE : 0;
       break;
     case ID_STEP:
     case ID_STEPI:

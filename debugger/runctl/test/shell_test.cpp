@@ -177,7 +177,10 @@ TEST_F(ShellTest, RunControlEnabling) {
   EXPECT_EQ(Flags(39000), 0x04);
   EXPECT_EQ(Flags(39003), 0);
   TargetState(7);
+  EXPECT_EQ(Flags(39003), 0) << "nothing to stop";
+  partners_.running = true;
   EXPECT_EQ(Flags(39003), 0x01);
+  partners_.running = false;
   // Move here wants a cursor address.
   EXPECT_EQ(Flags(39172), 0);
   service_.cursorAddress = 0x100;

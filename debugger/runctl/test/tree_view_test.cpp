@@ -283,6 +283,21 @@ TEST_F(TreeViewTest, ForcedSaveRewritesTheSection) {
   EXPECT_TRUE(partners.calls.empty());
 }
 
+// A profile named before its first connection shows the unknown label; the
+// connection writes the target's type and its profile-list notice with a
+// start request names it; a notice without one leaves the label.
+TEST_F(TreeViewTest, AConnectionsNoticeNamesTheTargetItLearned) {
+  partners.files[kActive] = {};
+  view->RefreshTree(0);
+  ASSERT_EQ(Text(Item(runctl::kActiveProfileItem)), "Unknown(a)");
+  partners.files[kActive] = {{"Target/Type2", "Simulator"}, {"Connection/ConnectType", "2"}};
+  view->OnServiceNotify(0x2008, 0, false);
+  EXPECT_EQ(Text(Item(runctl::kActiveProfileItem)), "Unknown(a)");
+  view->OnServiceNotify(0x2008, -1, false);
+  EXPECT_EQ(Text(Item(runctl::kActiveProfileItem)), "a:SIM");
+  EXPECT_EQ(view->ImageOf(Item(runctl::kActiveProfileItem)), 4);
+}
+
 TEST_F(TreeViewTest, FolderStatesComeBackFromTheShownProfile) {
   partners.events = {{1, {2, "bp", 0, 0, {}}}};
   partners.breakpoints = {1};

@@ -1,10 +1,13 @@
 // The inspection's view of an edit window: one "editline" item per line
 // shown, in the order shown (index: the line's number, text: the line
-// without its end, hot: the caret's line), each as wide as the text area.
+// without its end, hot: the caret's line, accel: the gutter images of the
+// line's marks as "image/column" words, state: the number of its marks),
+// each as wide as the text area.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/decor.h"
 #include "engine/editview.h"
 #include "ui/inspect.h"
 
@@ -26,6 +29,14 @@ void EditLineInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
     item.id = static_cast<UINT_PTR>(number);
     if (line->m_pText) item.text.assign(line->m_pText, std::strcspn(line->m_pText, "\r\n"));
     item.hot = line == view->m_pCaretLine;
+    for (int i = 0; line->m_marks && i < line->m_markCount; ++i) {
+      if (line->m_marks[i] < 0) continue;
+      const LineMarkType* mark = view->GetLineMarkType(line->m_marks[i]);
+      if (!mark) continue;
+      if (!item.accel.empty()) item.accel += ' ';
+      item.accel += std::to_string(mark->m_image) + "/" + std::to_string(mark->m_column);
+      ++item.state;
+    }
     CRect rc(left, y, client.right, y + view->m_nLineHeight);
     wnd->ClientToScreen(&rc);
     item.rect = rc;

@@ -185,6 +185,11 @@ LONG CCurrentPCDocument::ViewLineOfSourceLine(LONG line) {
   return GetDisplayItem() == 0 ? line : CMixDocument::ViewLineOfSourceLine(line);
 }
 
+BOOL CCurrentPCDocument::ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address) {
+  if (GetDisplayItem() == 0) return CSourceDocument::ContainsPosition(path, symbol, item, address);
+  return CMixDocument::ContainsPosition(path, symbol, item, address);
+}
+
 void CCurrentPCDocument::FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) {
   if (GetDisplayItem() == 0)
     CSourceDocument::FindLinesOfPosition(line, address, lines);

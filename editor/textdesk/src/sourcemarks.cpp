@@ -130,9 +130,10 @@ void CSourceDocument::RefreshFrameTags() {
       }
     }
     SysFreeString(text);
-    if (file.IsEmpty()) continue;
-    ResolveDebuggerPath(file);
-    if (!ContainsPosition(file)) continue;
+    // A frame without a source is still shown by address (in a mixed or
+    // disassembly window).
+    if (!file.IsEmpty()) ResolveDebuggerPath(file);
+    if (!ContainsPosition(file, CString(), -1, address)) continue;
     std::vector<LONG> lines;
     FindLinesOfPosition(line, address, lines);
     for (LONG l : lines) {

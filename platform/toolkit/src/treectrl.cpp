@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "mfc/ctlbar.h"
 #include "mfc/gdi.h"
 #include "ui/input.h"
+#include "ui/inspect.h"
 #include "win/syscolor.h"
 
 IMPLEMENT_DYNCREATE(SECTreeCtrl, CTreeCtrl)
@@ -509,3 +511,36 @@ void SECTreeCtrl::DrawItemBase(SECTreePaintContext& pc) {
     x += GetColumnWidth(col);
   }
 }
+
+namespace {
+
+// The inspection's view of a tree-list control: one "treerow" item per
+// visible row, top down (text: column 0, accel: the other columns' texts
+// joined by " | ", hot: selected), the row's rectangle.
+void TreeListInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* tree = dynamic_cast<SECTreeCtrl*>(CWnd::FromHandlePermanent(hwnd));
+  if (!tree) return;
+  const int count = tree->GetVisibleItemCount();
+  for (int n = 0; n < count; ++n) {
+    HTREEITEM row = tree->GetItemAtIndex(n);
+    if (!row) continue;
+    CRect rc;
+    if (!tree->GetItemRect(row, &rc, FALSE)) continue;
+    zui::InspectItem item;
+    item.kind = "treerow";
+    item.index = n;
+    item.text = static_cast<const char*>(tree->OnGetItemText(row, 0));
+    for (int c = 1; c < tree->GetColumnCount(); ++c) {
+      if (c > 1) item.accel += " | ";
+      item.accel += static_cast<const char*>(tree->OnGetItemText(row, c));
+    }
+    item.hot = tree->IsSelected(row) != FALSE;
+    tree->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kTreeListsInspected = (zui::AddInspectItems(&TreeListInspectItems), true);
+
+}  // namespace

@@ -635,7 +635,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
   if (!keyDown && !charMsg) return 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool alt = GetKeyState(VK_MENU) < 0 || m == WM_SYSKEYDOWN || m == WM_SYSCHAR;
+  // F10 comes as a system key without Alt: it is Alt+F10 only with Alt down.
+  const bool alt = GetKeyState(VK_MENU) < 0 || (m == WM_SYSKEYDOWN && msg->wParam != VK_F10) || m == WM_SYSCHAR;
   const ACCEL* hit = nullptr;
   for (const ACCEL& a : t->entries) {
     if (a.fVirt & FVIRTKEY) {

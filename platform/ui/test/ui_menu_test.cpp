@@ -204,10 +204,11 @@ TEST_F(UiMenu, AcceleratorTablesTranslateKeysIntoCommands) {
       {FVIRTKEY | FALT, VK_RETURN, 130},
       {0, 'q', 140},
       {FVIRTKEY | FCONTROL, 'O', 101},
+      {FVIRTKEY, VK_F10, 150},
   };
-  HACCEL acc = CreateAcceleratorTableA(table, 6);
+  HACCEL acc = CreateAcceleratorTableA(table, 7);
   ASSERT_TRUE(acc);
-  EXPECT_EQ(CopyAcceleratorTableA(acc, nullptr, 0), 6);
+  EXPECT_EQ(CopyAcceleratorTableA(acc, nullptr, 0), 7);
   ACCEL copy[2];
   EXPECT_EQ(CopyAcceleratorTableA(acc, copy, 2), 2);
   EXPECT_EQ(copy[1].cmd, 110);
@@ -227,6 +228,9 @@ TEST_F(UiMenu, AcceleratorTablesTranslateKeysIntoCommands) {
       {WM_KEYDOWN, VK_F5, {}, 120},
       {WM_KEYDOWN, VK_F5, {VK_SHIFT}, 0},
       {WM_SYSKEYDOWN, VK_RETURN, {}, 130},
+      // F10 arrives as a system key; without Alt it is plain F10.
+      {WM_SYSKEYDOWN, VK_F10, {}, 150},
+      {WM_SYSKEYDOWN, VK_F10, {VK_MENU}, 0},
       {WM_KEYUP, VK_F5, {}, 0},
       {WM_CHAR, 'q', {}, 140},
       {WM_CHAR, 'Q', {}, 0},

@@ -132,7 +132,8 @@ class Road {
     box_.writeFile(folder + "/p/P.zbp", project + "[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
     box_.writeFile(folder + "/p/main.zdp",
                    "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-                   "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
+                   "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main."
+                   "abs\r\nLoadFileSyncBuilder=0\r\n");
     const std::vector<std::string> debug = e2e::ConfigurationOptions("Debug");
     std::vector<std::string> compile = {"qrdrive"}, link = {"qrdrive"};
     compile.insert(compile.end(), debug.begin(), debug.end());

@@ -605,13 +605,12 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   ASSERT_EQ(t["end"], "1") << context_;
   ASSERT_EQ(t["tree.found"], "1") << context_;
   EXPECT_EQ(t["tree.tab"], "Debugger");
-  // The active profile first (its target type is not named: the unknown
-  // label), the profile folder open as the .zop keeps it, the active entry
+  // The active profile first (named by its target: the simulator, image 4),
+  // the profile folder open as the .zop keeps it, the active entry
   // with the overlay.
   const std::string items = t["tree.items"];
-  EXPECT_EQ(items.rfind("Unknown target(main)#0#1", 0), 0u) << items;
-  EXPECT_NE(items.find("Debugger Profiles#7#0(Unknown target(main)#0#1,second:SIO2(9600)_2#4#0)"), std::string::npos)
-      << items;
+  EXPECT_EQ(items.rfind("main:SIM_2#4#1", 0), 0u) << items;
+  EXPECT_NE(items.find("Debugger Profiles#7#0(main:SIM_2#4#1,second:SIO2(9600)_2#4#0)"), std::string::npos) << items;
   EXPECT_NE(t["tree.profile"].find("main.zdp"), std::string::npos) << t["tree.profile"];
   // The workspace window's font, in the Shift-JIS character set.
   const std::string spaceFont = t["tree.spacefont"];
@@ -630,8 +629,7 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   // Renamed in place: the edit shows the name alone; the file and the
   // entry follow.
   EXPECT_EQ(t["rename.shown"], "second") << context_;
-  EXPECT_NE(t["rename.items"].find("(Unknown target(main)#0#1,third:SIO2(9600)_2#4#0)"), std::string::npos)
-      << t["rename.items"];
+  EXPECT_NE(t["rename.items"].find("(main:SIM_2#4#1,third:SIO2(9600)_2#4#0)"), std::string::npos) << t["rename.items"];
   EXPECT_TRUE(box.exists("w3/p/third.zdp"));
   EXPECT_FALSE(box.exists("w3/p/second.zdp"));
   // Activated through the tree: the server's profile and the tree follow.
@@ -642,7 +640,7 @@ TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfile
   EXPECT_NE(t["activated.profile"].find("third.zdp"), std::string::npos) << context_;
   const std::string after = t["activated.items"];
   EXPECT_EQ(after.rfind("third:SIO2(9600)_2#4#1", 0), 0u) << after;
-  EXPECT_NE(after.find("(Unknown target(main)#0#0,third:SIO2(9600)_2#4#1)"), std::string::npos) << after;
+  EXPECT_NE(after.find("(main:SIM_2#4#0,third:SIO2(9600)_2#4#1)"), std::string::npos) << after;
   EXPECT_EQ(t["activated.cmdui39438"].substr(0, 3), "0x0") << context_;
   // Closing the workspace removes the page and keeps the folder's state.
   EXPECT_EQ(t["closed.window"], "0") << context_;

@@ -7,6 +7,7 @@
 #include "shell/clipboard.h"
 #include "registerbar.h"
 #include "ui/input.h"
+#include "ui/inspect.h"
 #include "ui/messages.h"
 #include "ui/window.h"
 #include "view.h"
@@ -348,3 +349,40 @@ void CCpuStateView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   SetScrollPos(SB_HORZ, m_nLeftColumn, TRUE);
   Invalidate(TRUE);
 }
+
+namespace {
+
+// The inspection's view of a register window: one "register" item per
+// register shown (text: its name, accel: its value, hot: shown in the change
+// colour), the rectangle of its value cell.
+void RegisterInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* view = dynamic_cast<CCpuStateView*>(CWnd::FromHandlePermanent(hwnd));
+  if (!view) return;
+  const int cw = view->m_nCharWidth, lh = view->m_nLineHeight;
+  int line = -view->m_nTopLine;
+  for (int g = 0; g < 2; ++g) {
+    if (!view->GroupShown(g)) continue;
+    const cpustateview::RegisterGroup& group = view->m_groups[g];
+    const int columns = std::max(1, view->m_nColumns[g]);
+    int columnChars = group.maxName + 1 + group.maxValue + 1;
+    for (int i = 0; i < group.Count(); ++i) {
+      const int x = ((i % columns) * columnChars - view->m_nLeftColumn) * cw + (group.maxName + 1) * cw;
+      const int y = (line + i / columns) * lh;
+      zui::InspectItem item;
+      item.kind = "register";
+      item.index = i;
+      item.text = group.names[static_cast<std::size_t>(i)];
+      item.accel = group.values[static_cast<std::size_t>(i)];
+      item.hot = i < static_cast<int>(group.changed.size()) && group.changed[static_cast<std::size_t>(i)];
+      CRect rc(x, y, x + (group.maxValue + 1) * cw, y + lh);
+      view->ClientToScreen(&rc);
+      item.rect = rc;
+      items->push_back(std::move(item));
+    }
+    line += view->m_nLines[g];
+  }
+}
+
+const bool kRegistersInspected = (zui::AddInspectItems(&RegisterInspectItems), true);
+
+}  // namespace

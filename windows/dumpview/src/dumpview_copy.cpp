@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbgwin/output.h"
 #include "addin/addin.h"
@@ -18,6 +19,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
+#include "ui/inspect.h"
 #include "shell/clipboard.h"
 #include "win/filesys.h"
 #include "win/globalmem.h"
@@ -208,3 +210,38 @@ void CDumpView::ReportDispatchError(HRESULT code) {
 void CDumpView::OnFilePrint() { PrintThroughEditor("FilePrint"); }
 
 void CDumpView::OnFilePrintPreview() { PrintThroughEditor("FilePrintPreview"); }
+
+namespace {
+
+// The inspection's view of a memory window: one "memoryunit" item per unit
+// on screen (id: its address, text: its bytes in address order as
+// hexadecimal pairs), the rectangle of its cell.
+void MemoryInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* view = dynamic_cast<CDumpView*>(CWnd::FromHandlePermanent(hwnd));
+  if (!view || view->m_nUnitsOnScreen <= 0 || view->m_nTopAddress == 0xFFFFFFFF) return;
+  const BYTE* shown = view->GetDisplayBuffer(view->m_nTopAddress, view->m_nUnitsOnScreen);
+  if (!shown) return;
+  static const char kDigits[] = "0123456789ABCDEF";
+  const int bytes = std::max(1, view->m_nUnitBytes);
+  for (int u = 0; u < view->m_nUnitsOnScreen; ++u) {
+    const DWORD address = view->m_nTopAddress + static_cast<DWORD>(u * bytes);
+    zui::InspectItem item;
+    item.kind = "memoryunit";
+    item.index = u;
+    item.id = address;
+    for (int b = 0; b < bytes; ++b) {
+      const BYTE value = shown[u * bytes + b];
+      item.text += kDigits[value >> 4];
+      item.text += kDigits[value & 15];
+    }
+    const CPoint at = view->AddressToPoint(address, FALSE);
+    CRect rc(at.x, at.y, at.x + view->m_nCellChars * view->m_nCharWidth, at.y + view->m_nLineHeight);
+    view->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kMemoryInspected = (zui::AddInspectItems(&MemoryInspectItems), true);
+
+}  // namespace

@@ -743,6 +743,9 @@ void CDebugView::OnServiceNotify(LONG id, LONG value, bool queryRefused) {
       RefreshTree(2);
       break;
     case 0x2008:
+      // With a start request (a profile activated or connected) the refresh
+      // command runs first: the connection may have named the target.
+      if (value != 0) Refresh();
       RefreshTree(0);
       RestoreTreeState();
       break;

@@ -48,6 +48,7 @@ class CCurrentPCDocument : public CMixDocument {
   BOOL IsIsaModeSelectable() const override;
   LONG SourceLineOfViewLine(LONG line) override;
   LONG ViewLineOfSourceLine(LONG line) override;
+  BOOL ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address) override;
   void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) override;
   void OnCloseDocument() override;
   // Closes even while a target is connected.

@@ -1,0 +1,673 @@
+// The debug item: its record, getters and the setters that fill it from
+// the object-file manager's objects and the debugger server's texts.
+#include "item.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "calls.h"
+#include "oleaut/bstr.h"
+#include "ui/msgbox.h"
+#include "win/filesys.h"
+
+namespace pilotagent {
+
+namespace {
+
+BSTR NewText(const std::string& text) { return zo::BstrFromAnsi(text); }
+std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+VARIANT_BOOL Bool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
+
+void Replace(IDispatch*& slot, IDispatch* value) {
+  if (slot) slot->Release();
+  slot = value;
+}
+
+std::string StripDirectory(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The manager's text of an address; false (text unchanged) without one.
+bool FormatAddressText(LONG address, std::string& text) {
+  Obj manager = HostObject("PilotHubLib.Manager");
+  if (!manager) return false;
+  return AskText(manager.get(), "FormatAddress", {Long(address)}, text);
+}
+
+bool IsProgramLoaded() {
+  Obj omf = HostObject("SymStore.Omf");
+  std::string name;
+  return omf && AskText(omf.get(), "GetFileName", {}, name) && !name.empty();
+}
+
+bool QueryIsSourceFile(const std::string& path) {
+  Obj service = HostObject("TextDesk.SourceService");
+  CComVariant answer;
+  if (!service || FAILED(Get(service.get(), "IsSourceFile", {Text(path)}, &answer))) return false;
+  return SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4)) && answer.lVal != 0;
+}
+
+// A source object attached by the path, or by its file name alone when the
+// source service calls the path a source file.
+Obj AttachSource(Obj source, const std::string& path) {
+  if (!source) return Obj();
+  if (Call(source.get(), "AttachByName", {Text(path)}) == S_OK) return source;
+  if (QueryIsSourceFile(path) && Call(source.get(), "AttachByName", {Text(StripDirectory(path))}) == S_OK)
+    return source;
+  return Obj();
+}
+
+Obj CreateSourceByFileName(const std::string& path) {
+  if (!IsProgramLoaded()) return Obj();
+  return AttachSource(NewOmf("OmfSource"), path);
+}
+
+Obj CreateByName(const char* kind, const std::string& name) {
+  Obj object = NewOmf(kind);
+  if (!object || Call(object.get(), "AttachByName", {Text(name)}) != S_OK) return Obj();
+  return object;
+}
+
+Obj CreateSourceObjectAt(LONG address) {
+  Obj source = NewOmf("OmfSource");
+  if (!source || Call(source.get(), "AttachByAddress", {Long(address)}) != S_OK) return Obj();
+  return source;
+}
+
+Obj CreateOmfSection(LONG address) {
+  Obj section = NewOmf("OmfSection");
+  if (!section) return Obj();
+  if (Call(section.get(), "AttachByModuleAddress", {Long(address)}) == S_OK) return section;
+  if (Call(section.get(), "AttachByAddress", {Long(address)}) == S_OK) return section;
+  return Obj();
+}
+
+LONG AskLong(IDispatch* object, const char* member, std::initializer_list<VARIANT> in, LONG fallback, bool* ok) {
+  LONG value = fallback;
+  std::vector<VARIANT> args(in);
+  args.push_back(zo::ByRef(&value));
+  DISPID id = 0;
+  HRESULT hr = object ? zo::GetDispId(object, member, &id) : E_POINTER;
+  if (SUCCEEDED(hr)) hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
+  if (ok) *ok = hr == S_OK;
+  return hr == S_OK ? value : fallback;
+}
+
+bool IsIsaModeDevice() {
+  Obj manager = HostObject("PilotHubLib.Manager");
+  if (!manager) return false;
+  const LONG type = AskLong(manager.get(), "GetConfigInt", {Text("Assemble"), Text("Devtype"), Long(0)}, 0, nullptr);
+  return (type & 3) == 3;
+}
+
+// The classification cache of SetSourceWindowData.
+struct Classification {
+  LONG line = 0;
+  std::string path, word;
+  LONG kind = KindLine;
+};
+Classification& Cache() {
+  static Classification cache;
+  return cache;
+}
+
+}  // namespace
+
+HRESULT CreateDebugItem(REFIID riid, void** ppv) { return CDebuggerObject::CreateComObject(nullptr, riid, ppv); }
+
+const zo::DispatchTable& DispatchTableOf(IDebuggerObject*) {
+  using ListedInterface = IDebuggerObject;
+  static const zo::DispatchTable table("IDebuggerObject", IID_IDebuggerObject, {ZELT_DEBUGITEM_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+// ---- state ----
+
+void CDebuggerObject::ClearObjects() {
+  Replace(SourceObject, nullptr);
+  Replace(ModuleObject, nullptr);
+  Replace(FunctionObject, nullptr);
+}
+
+void CDebuggerObject::ClearItem() {
+  String.clear();
+  LocationText.clear();
+  Attribute = KindAddress;
+  Address = -1;
+  RomableFunction = 0;
+  Size = -1;
+  TraceDataValue = -1;
+  UdeStatus = 0;
+  ClearObjects();
+  SourceFile.clear();
+  ModuleName.clear();
+  FunctionName.clear();
+  DataOk = TraceData = 0;
+  TraceDataSet = 0;
+  MultiSelect = WatchData = 0;
+  WatchValueString.clear();
+  RegisterData = 0;
+  RegisterName.clear();
+  RegisterValue = 0;
+  RegisterBank = -1;
+}
+
+void CDebuggerObject::ResetItem() {
+  ClearItem();
+  Address = EndAddress = -1;
+  SourceLineNumber = EndSourceLineNumber = 0;
+  SlipLineNumber = 0;
+  IsaMode = 2;
+  Cookie = 0;
+  SourceWindowFile.clear();
+  SourceWindowLine = 0;
+  EndLocationText.clear();
+}
+
+bool CDebuggerObject::IsMultiItem() const {
+  if (Attribute == KindLine) return SourceLineNumber != EndSourceLineNumber;
+  if (Attribute == KindLabel || Attribute == KindAddress) return Address != EndAddress;
+  return false;
+}
+
+bool CDebuggerObject::IsOverload() {
+  return Attribute == KindFunction && FunctionObject && Call(FunctionObject, "IsMember") == S_OK;
+}
+
+LONG CDebuggerObject::ApplyIsaMode(LONG address) {
+  if (!IsIsaModeDevice()) return address;
+  if (IsaMode == 0) return address & ~3;
+  if (IsaMode == 1) return address | 1;
+  Obj section = CreateOmfSection(address);
+  if (section && Call(section.get(), "IsCode") == S_OK) return address | 1;
+  return address & ~3;
+}
+
+LONG CDebuggerObject::ClearIsaBit(LONG value) { return IsIsaModeDevice() ? value & ~1 : value; }
+
+LONG CDebuggerObject::GetSourceLineAddress() {
+  if (!IsOverload() && !DataOk) return -1;
+  if (Attribute == KindLine || Attribute == KindLabel || Attribute == KindAddress) return Address;
+  if (!IsProgramLoaded()) return -1;
+  Obj source = AttachSource(NewOmf("OmfSource"), SourceWindowFile);
+  if (!source) return -1;
+  return AskLong(source.get(), "GetLineAddress", {Long(SourceWindowLine), Long(0)}, -1, nullptr);
+}
+
+// ---- filling ----
+
+void CDebuggerObject::NamesFromObjects() {
+  if (SourceObject) NameOf(SourceObject, SourceFile);
+  if (ModuleObject) NameOf(ModuleObject, ModuleName);
+  if (FunctionObject) NameOf(FunctionObject, FunctionName);
+}
+
+void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, const std::string& path, LONG first,
+                               LONG last) {
+  ClearItem();
+  Cookie = cookie;
+  Attribute = kind;
+  String = name;
+  if (!path.empty()) {
+    Replace(SourceObject, CreateSourceByFileName(path).release());
+    if (SourceObject) Replace(ModuleObject, AskObject(SourceObject, "GetModule", {}).release());
+  }
+  if (kind == KindFunction) {
+    if (ModuleObject)
+      Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(name)}).release());
+    else
+      Replace(FunctionObject, CreateByName("OmfFunction", name).release());
+  }
+  if (kind == KindVariable && SourceObject) {
+    bool ok = false;
+    const LONG lastLine = AskLong(SourceObject, "GetLastLine", {}, 0, &ok);
+    if (ok && first < lastLine) {
+      LONG line = first;
+      while (line < lastLine && Call(SourceObject, "IsValidLine", {Long(line)}) != S_OK) ++line;
+      Obj function = AskObject(SourceObject, "GetFunctionAtLine", {Long(line)});
+      if (function && Call(function.get(), "IsNear") != S_OK) Replace(FunctionObject, function.release());
+    }
+  }
+  NamesFromObjects();
+  switch (kind) {
+    case KindVariable:
+      ResolveVariable();
+      break;
+    case KindFunction:
+      if (!FunctionObject || Call(FunctionObject, "IsMember") == S_OK) break;
+      Address = AskLong(FunctionObject, "GetStartAddress", {}, -1, nullptr);
+      Size = AskLong(FunctionObject, "GetSize", {}, 0, nullptr);
+      if (Call(FunctionObject, "IsInterrupt") == S_OK) {
+        LocationText = FunctionName;
+        Replace(SourceObject, nullptr);
+        Replace(ModuleObject, nullptr);
+        ModuleName.clear();
+        SourceFile.clear();
+      } else {
+        LocationText = ModuleName + ":" + FunctionName;
+      }
+      RomableFunction = Call(FunctionObject, "IsRomable") == S_OK ? 1 : 0;
+      DataOk = 1;
+      break;
+    case KindLine:
+      SourceFile = path;
+      String = name;
+      SourceLineNumber = first;
+      EndSourceLineNumber = last;
+      if (SourceObject) {
+        Address = AskLong(SourceObject, "GetLineAddress", {Long(first), Long(0)}, Address, nullptr);
+        FormatAddressText(Address, LocationText);
+        EndAddress = AskLong(SourceObject, "GetLineAddress", {Long(last), Long(0)}, EndAddress, nullptr);
+        FormatAddressText(EndAddress, EndLocationText);
+      }
+      Size = EndAddress - Address + 1;
+      DataOk = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void CDebuggerObject::ResolveVariable() {
+  Obj symbol;
+  if (FunctionObject) symbol = AskObject(FunctionObject, "GetSymbol", {Text(String)});
+  if (!symbol && ModuleObject) symbol = AskObject(ModuleObject, "GetSymbolInModule", {Text(String)});
+  if (!symbol) symbol = CreateByName("OmfSymbol", String);
+  if (!symbol) {
+    Address = -1;
+    SourceFile.clear();
+    ModuleName.clear();
+    FunctionName.clear();
+    ClearObjects();
+    DataOk = 1;
+    return;
+  }
+  Address = AskLong(symbol.get(), "GetAddress", {}, -1, nullptr);
+  if (Call(symbol.get(), "HasNoType") == S_OK) {
+    Attribute = KindLabel;
+    Size = 1;
+  } else {
+    Size = AskLong(symbol.get(), "GetModuleIndex", {}, 0, nullptr);
+  }
+  SourceFile.clear();
+  ModuleName.clear();
+  Replace(SourceObject, nullptr);
+  Replace(ModuleObject, nullptr);
+  if (Call(symbol.get(), "IsAutomatic") == S_FALSE) AskText(symbol.get(), "GetModuleName", {}, ModuleName);
+  if (!ModuleName.empty()) {
+    Replace(ModuleObject, CreateByName("OmfModule", ModuleName).release());
+    if (ModuleObject) {
+      Replace(SourceObject, AskObject(ModuleObject, "GetMainSource", {}).release());
+      if (SourceObject) NameOf(SourceObject, SourceFile);
+    }
+  }
+  FunctionName.clear();
+  AskText(symbol.get(), "GetFunctionName", {}, FunctionName);
+  Replace(FunctionObject, nullptr);
+  if (!FunctionName.empty()) {
+    if (ModuleObject)
+      Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(FunctionName)}).release());
+    else
+      Replace(FunctionObject, CreateByName("OmfFunction", FunctionName).release());
+    if (FunctionObject && Call(FunctionObject, "IsInterrupt") == S_OK) {
+      Replace(SourceObject, nullptr);
+      Replace(ModuleObject, nullptr);
+      ModuleName.clear();
+      SourceFile.clear();
+    }
+  }
+  LocationText = ModuleName;
+  if (!FunctionName.empty()) {
+    if (!LocationText.empty()) LocationText += ":";
+    LocationText += FunctionName;
+  }
+  if (!LocationText.empty()) LocationText += ":";
+  LocationText += String;
+  DataOk = Address != -1 || Call(symbol.get(), "IsGlobal") == S_OK ? 1 : 0;
+}
+
+void CDebuggerObject::FillFromAddressRange(LONG cookie, LONG start, LONG end) {
+  ClearItem();
+  Cookie = cookie;
+  Attribute = KindAddress;
+  FormatAddressText(start, String);
+  LocationText = String;
+  Address = start;
+  FormatAddressText(end, EndLocationText);
+  EndAddress = end;
+  DataOk = 1;
+  Replace(SourceObject, CreateSourceObjectAt(start).release());
+  if (SourceObject) {
+    Replace(ModuleObject, AskObject(SourceObject, "GetModule", {}).release());
+    if (ModuleObject) Replace(FunctionObject, AskObject(ModuleObject, "GetFunction", {Long(start)}).release());
+  }
+  NamesFromObjects();
+  if (SourceObject) {
+    SourceLineNumber = AskLong(SourceObject, "GetLineOfAddress", {Long(start)}, SourceLineNumber, nullptr);
+    EndSourceLineNumber = AskLong(SourceObject, "GetLineOfAddress", {Long(end)}, EndSourceLineNumber, nullptr);
+  }
+}
+
+bool CDebuggerObject::FillFromSymbol(IDispatch* symbol, LONG kind) {
+  if (!symbol) return false;
+  Attribute = kind;
+  NameOf(symbol, String);
+  bool sized = false;
+  const LONG size = AskLong(symbol, "GetModuleIndex", {}, 0, &sized);
+  if (sized) Size = size;
+  bool addressed = false;
+  Address = AskLong(symbol, "GetAddress", {}, -1, &addressed);
+  DataOk = addressed ? 1 : 0;
+  EndAddress = Address + size - 1;
+  if (Call(symbol, "IsAutomatic") == S_FALSE) {
+    AskText(symbol, "GetModuleName", {}, ModuleName);
+    AskText(symbol, "GetFunctionName", {}, FunctionName);
+  }
+  return true;
+}
+
+bool CDebuggerObject::FillFromFunction(const std::string& module, const std::string& function) {
+  Obj found;
+  if (module.empty()) {
+    found = CreateByName("OmfFunction", function);
+  } else {
+    Obj owner = CreateByName("OmfModule", module);
+    if (!owner) return false;
+    found = AskObject(owner.get(), "GetFunctionInModule", {Text(function)});
+  }
+  if (!found) return false;
+  Attribute = KindFunction;
+  NameOf(found.get(), String);
+  FunctionName = String;
+  bool sized = false;
+  const LONG size = AskLong(found.get(), "GetSize", {}, 0, &sized);
+  if (sized) Size = size;
+  bool addressed = false;
+  Address = AskLong(found.get(), "GetStartAddress", {}, -1, &addressed);
+  DataOk = addressed ? 1 : 0;
+  EndAddress = Address + size - 1;
+  if (Call(found.get(), "IsInterrupt") == S_OK) {
+    SourceFile.clear();
+    ModuleName.clear();
+  } else {
+    AskText(found.get(), "GetModuleName", {}, ModuleName);
+    Obj owner = CreateByName("OmfModule", ModuleName);
+    if (owner) AskText(owner.get(), "GetToolInfo", {}, SourceFile);
+  }
+  RomableFunction = Call(found.get(), "IsRomable") == S_OK ? 1 : 0;
+  return true;
+}
+
+// ---- IDebuggerObject ----
+
+HRESULT CDebuggerObject::Test() {
+  ::MessageBoxA(nullptr, "This is CDebuggerObject::Test()", "", MB_OK);
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::get_Attribute(SHORT* pVal) {
+  if (pVal) *pVal = static_cast<SHORT>(Attribute);
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetSourceWindowData(BSTR path, LONG line, BSTR word, SHORT classify, VARIANT_BOOL lineFlag,
+                                             LONG cookie) {
+  const std::string file = TextOf(path), text = TextOf(word);
+  LONG kind = KindLine;
+  if (classify != 0 && IsProgramLoaded()) {
+    if (Obj evaluator = HostObject("SymStore.Evaluate")) {
+      std::string name = file;
+      if (Obj source = AttachSource(NewOmf("OmfSource"), file)) NameOf(source.get(), name);
+      Classification& cache = Cache();
+      if (cache.line == line && EqualNoCase(cache.path, name) && EqualNoCase(cache.word, text)) {
+        kind = cache.kind;
+      } else {
+        LONG code = -1;
+        if (Call(evaluator.get(), "ClassifyWordAt", {Text(text), Text(name), Long(line), zo::ByRef(&code)}) == S_OK) {
+          if (code == 1 || code == 3) kind = KindVariable;
+          if (code == 2) kind = KindFunction;
+        }
+        cache.line = line;
+        cache.path = name;
+        cache.word = text;
+        cache.kind = kind;
+      }
+    }
+  }
+  SourceWindowFile = file;
+  SourceWindowLine = line;
+  FillItem(cookie, kind, text, file, line, line);
+  SlipLineNumber = lineFlag;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetLineMultiData(BSTR path, LONG firstLine, LONG lastLine, BSTR name, VARIANT_BOOL lineFlag,
+                                          LONG cookie) {
+  FillItem(cookie, KindLine, TextOf(name), TextOf(path), firstLine, lastLine);
+  SlipLineNumber = lineFlag;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetAddressData(LONG address, LONG cookie) {
+  FillFromAddressRange(cookie, address, address);
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetAddressMultiData(LONG startAddress, LONG endAddress, LONG cookie) {
+  FillFromAddressRange(cookie, startAddress, endAddress);
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::QuerySetting(LONG, LONG*) { return E_FAIL; }
+
+HRESULT CDebuggerObject::get_SourceLineAddress(LONG* pVal) {
+  if (pVal) *pVal = GetSourceLineAddress();
+  return S_OK;
+}
+
+#define ZELT_ITEM_GET(name, field, expr)             \
+  HRESULT CDebuggerObject::get_##name(field* pVal) { \
+    if (pVal) *pVal = expr;                          \
+    return S_OK;                                     \
+  }
+ZELT_ITEM_GET(Address, LONG, Address)
+ZELT_ITEM_GET(SourceFile, BSTR, NewText(SourceFile))
+ZELT_ITEM_GET(SourceLineNumber, LONG, SourceLineNumber)
+ZELT_ITEM_GET(String, BSTR, NewText(String))
+ZELT_ITEM_GET(EndAddress, LONG, EndAddress)
+ZELT_ITEM_GET(EndSourceLineNumber, LONG, EndSourceLineNumber)
+ZELT_ITEM_GET(ModuleName, BSTR, NewText(ModuleName))
+ZELT_ITEM_GET(FunctionName, BSTR,
+              Attribute == KindVariable   ? NewText(FunctionName)
+              : Attribute == KindFunction ? NewText(String)
+                                          : nullptr)
+ZELT_ITEM_GET(VariableName, BSTR, Attribute == KindVariable || Attribute == KindLabel ? NewText(String) : nullptr)
+ZELT_ITEM_GET(Multi, VARIANT_BOOL, Bool(IsMultiItem()))
+ZELT_ITEM_GET(TraceData, VARIANT_BOOL, Bool(TraceData != 0))
+ZELT_ITEM_GET(WatchData, VARIANT_BOOL, Bool(WatchData != 0))
+ZELT_ITEM_GET(Cookie, LONG, Cookie)
+ZELT_ITEM_GET(MultiSelect, VARIANT_BOOL, Bool(MultiSelect != 0))
+ZELT_ITEM_GET(DataOk, VARIANT_BOOL, Bool(DataOk != 0))
+ZELT_ITEM_GET(TraceDataSet, SHORT, TraceDataSet)
+ZELT_ITEM_GET(TraceDataValue, LONG, TraceDataValue)
+ZELT_ITEM_GET(UdeStatus, LONG, UdeStatus)
+ZELT_ITEM_GET(WatchValueString, BSTR, NewText(WatchValueString))
+ZELT_ITEM_GET(Size, LONG, Size)
+ZELT_ITEM_GET(RegisterData, VARIANT_BOOL, Bool(RegisterData != 0))
+ZELT_ITEM_GET(RegisterName, BSTR, NewText(RegisterName))
+ZELT_ITEM_GET(RegisterValue, LONG, RegisterValue)
+ZELT_ITEM_GET(RegisterBank, SHORT, RegisterBank)
+ZELT_ITEM_GET(OverloadFunction, VARIANT_BOOL, Bool(IsOverload()))
+ZELT_ITEM_GET(SlipLineNumber, VARIANT_BOOL, SlipLineNumber)
+#undef ZELT_ITEM_GET
+
+HRESULT CDebuggerObject::put_MultiSelect(VARIANT_BOOL value) {
+  MultiSelect = value != 0 ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::get_IsaMode(SHORT* pVal) {
+  if (!pVal) return S_OK;
+  if (!IsIsaModeDevice()) {
+    *pVal = 0;
+  } else if (IsaMode != 2) {
+    *pVal = IsaMode;
+  } else {
+    Obj section = CreateOmfSection(Address);
+    *pVal = section && Call(section.get(), "IsCode") == S_OK ? 1 : 0;
+  }
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::put_IsaMode(SHORT value) {
+  IsaMode = value;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetLineData(BSTR path, LONG line, LONG cookie) {
+  FillItem(cookie, KindLine, std::string(), TextOf(path), line, line);
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetVariableData(BSTR module, BSTR function, BSTR variable, LONG cookie) {
+  const std::string m = TextOf(module), f = TextOf(function), v = TextOf(variable);
+  Obj symbol;
+  if (!m.empty()) {
+    Obj owner = CreateByName("OmfModule", m);
+    if (owner && !f.empty()) {
+      Obj func = AskObject(owner.get(), "GetFunctionInModule", {Text(f)});
+      if (func) symbol = AskObject(func.get(), "GetSymbol", {Text(v)});
+    } else if (owner) {
+      symbol = AskObject(owner.get(), "GetSymbolInModule", {Text(v)});
+    }
+  } else if (!f.empty()) {
+    if (Obj func = CreateByName("OmfFunction", f)) symbol = AskObject(func.get(), "GetSymbol", {Text(v)});
+  } else {
+    symbol = CreateByName("OmfSymbol", v);
+  }
+  if (symbol) FillFromSymbol(symbol.get(), KindVariable);
+  Cookie = cookie;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetFunctionData(BSTR module, BSTR function, LONG cookie) {
+  FillFromFunction(TextOf(module), TextOf(function));
+  Cookie = cookie;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetLabelData(BSTR module, BSTR label, LONG cookie) {
+  const std::string m = TextOf(module), l = TextOf(label);
+  Obj symbol;
+  if (m.empty()) {
+    symbol = CreateByName("OmfSymbol", l);
+  } else if (Obj owner = CreateByName("OmfModule", m)) {
+    symbol = AskObject(owner.get(), "GetSymbolInModule", {Text(l)});
+  }
+  if (symbol && FillFromSymbol(symbol.get(), KindLabel)) {
+    std::string file;
+    LONG line = 0;
+    BSTR name = nullptr;
+    if (Call(symbol.get(), "GetSourceLine", {zo::ByRef(&name), zo::ByRef(&line)}) == S_OK) {
+      file = TextOf(name);
+      SourceFile = file;
+      SourceLineNumber = line;
+    }
+    SysFreeString(name);
+  }
+  Cookie = cookie;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetData(BSTR, SHORT, LONG cookie) {
+  Cookie = cookie;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetWatchAddinData(BSTR expression, BSTR, LONG, SHORT size, LONG cookie) {
+  Cookie = cookie;
+  Obj evaluator = HostObject("SymStore.Evaluate");
+  if (!evaluator) return E_FAIL;
+  const std::string text = TextOf(expression);
+  Obj result = AskObject(evaluator.get(), "EvaluateValue", {Text(text)});
+  if (!result) return E_FAIL;
+  bool addressed = false;
+  Address = AskLong(result.get(), "GetResultAddress", {}, Address, &addressed);
+  if (addressed) DataOk = 1;
+  Replace(ModuleObject, AskObject(result.get(), "GetResultModule", {}).release());
+  if (ModuleObject) NameOf(ModuleObject, ModuleName);
+  Replace(FunctionObject, AskObject(result.get(), "GetResultFunction", {}).release());
+  if (FunctionObject) NameOf(FunctionObject, FunctionName);
+  String = text;
+  if (Obj symbol = AskObject(result.get(), "GetResultSymbol", {})) {
+    NameOf(symbol.get(), String);
+    Attribute = Call(symbol.get(), "HasNoType") == S_OK ? KindLabel : KindVariable;
+    Size = size;
+  } else {
+    Attribute = KindAddress;
+    EndAddress = Address;
+  }
+  WatchData = 1;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetTraceData(LONG address, LONG value, LONG status, SHORT set, LONG cookie) {
+  ClearItem();
+  Address = address;
+  Attribute = KindAddress;
+  TraceDataValue = value;
+  UdeStatus = status;
+  TraceData = 1;
+  TraceDataSet = set;
+  Cookie = cookie;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::SetRegisterData(BSTR name, SHORT bank, LONG value, LONG cookie) {
+  RegisterName = TextOf(name);
+  RegisterBank = bank;
+  RegisterValue = value;
+  Cookie = cookie;
+  RegisterData = 1;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::ShowFunctionDialog() {
+  if (!IsOverload()) return S_OK;
+  if (Call(FunctionObject, "SelectOverload") != S_OK) return S_FALSE;
+  std::string module, name;
+  AskText(FunctionObject, "GetModuleName", {}, module);
+  const bool named = NameOf(FunctionObject, name);
+  FillFromFunction(module, name);
+  return named ? S_OK : S_FALSE;
+}
+
+HRESULT CDebuggerObject::GetFunctionIdByName(BSTR bstrFuncName, LONG* ID) {
+  if (!EqualNoCase(TextOf(bstrFuncName), "GetWindowIsaMode")) return static_cast<HRESULT>(0x8004FE00);
+  if (ID) *ID = 3;
+  return S_OK;
+}
+
+HRESULT CDebuggerObject::GetFunctionParams(LONG, VARIANT*) { return S_OK; }
+
+HRESULT CDebuggerObject::CallFunction(LONG ID, VARIANT, VARIANT* vParamOut) {
+  if (ID == 3 && vParamOut) {
+    VariantClear(vParamOut);
+    vParamOut->vt = VT_I2;
+    vParamOut->iVal = IsaMode;
+  }
+  return S_OK;
+}
+
+// The stream form is not offered yet: windows that drag an item get the
+// failure and keep the item to themselves.
+HRESULT CDebuggerObject::WriteStream(IUnknown*) { return E_NOTIMPL; }
+HRESULT CDebuggerObject::ReadStream(IUnknown*, VARIANT_BOOL) { return E_NOTIMPL; }
+
+}  // namespace pilotagent

@@ -1,0 +1,63 @@
+// PilotAgent's add-in shell: the Connect and Command objects the host
+// keeps, the Command object's lookup that answers a new debug item on
+// every call, and the class table.
+#include <cctype>
+#include <string>
+
+#include "addin/addin.h"
+#include "item.h"
+#include "oleaut/bstr.h"
+
+namespace pilotagent {
+
+namespace {
+
+constexpr CLSID CLSID_Connect = zc::MakeGuid("{5515BC14-FF85-11D3-ADBA-00A0C960FD47}");
+constexpr CLSID CLSID_Command = zc::MakeGuid("{5515BC16-FF85-11D3-ADBA-00A0C960FD47}");
+constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF23A1-63D4-11D4-8DA1-00A0C960D5B5}");
+constexpr IID LIBID_PilotAgent = zc::MakeGuid("{5C9FE306-FEBD-11D3-ADB9-00A0C960FD47}");
+
+bool SameNoCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && !b[i];
+}
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication*, bool, LONG) override { return S_OK; }
+};
+
+// No commands, no events: the lookup is all.
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    std::string name = bstrProgID ? zo::AnsiFromBstr(bstrProgID) : std::string();
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);
+    if (SameNoCase(name, "DebuggerObject")) return CreateDebugItem(IID_IDispatch, reinterpret_cast<void**>(pVal));
+    return zaddin::CommandBase::get_Object(bstrProgID, pVal);
+  }
+
+ protected:
+  HRESULT Notify(LONG, const VARIANT&, const VARIANT&) override { return S_OK; }
+};
+
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CDebuggerObject>(CLSID_DebuggerObject, "DebuggerObject").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+};
+
+}  // namespace
+
+extern const zc::ServerInfo kPilotAgentServer;
+const zc::ServerInfo kPilotAgentServer =
+    zc::MakeServerInfo("PilotAgent", LIBID_PilotAgent, kClasses, "Debugger object add-in");
+
+}  // namespace pilotagent

@@ -1,0 +1,803 @@
+// A debug session on the simulator as a person goes through it: Debug Mode
+// writes the program, F9 on a line of main.c sets a breakpoint whose mark
+// shows in the gutter, F5 runs to it and the program counter's mark shows
+// on that line in the source, mixed and current-PC windows, F10, F11 and
+// Shift+F11 move the mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "newproject.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Rect;
+using gui::Tree;
+using gui::Window;
+
+// Line numbers of the program below.
+constexpr int kAddBody = 6;    // return a + b;
+constexpr int kCall = 13;      // total = add(total, i);
+constexpr int kCount = 14;     // counter++;
+constexpr int kLoopHead = 12;  // for (...)
+
+const char kProgram[] =
+    "int counter;\n"
+    "int total;\n"
+    "\n"
+    "int add(int a, int b)\n"
+    "{\n"
+    "    return a + b;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    int i;\n"
+    "    for (i = 0; i < 100; i++) {\n"
+    "        total = add(total, i);\n"
+    "        counter++;\n"
+    "    }\n"
+    "    for (;;) ;\n"
+    "}\n";
+
+// The marks of the shipped tag styles: the program counter's current
+// position (image 0 or, as the selected frame, 1) in gutter column 0, where
+// the calling frames show other images; breakpoints and events in column 1.
+const std::string kPcMark = "pc";
+// A menu item's state bit while it is not offered.
+constexpr unsigned kGrayed = 0x1;
+const std::string kBreakMark = "break";
+
+// Whether the line shows the mark (the inspection lists a line's marks as
+// "image/column").
+bool HasMark(const Item& line, const std::string& mark) {
+  std::istringstream words(line.accel);
+  for (std::string w; words >> w;) {
+    if (mark == kPcMark && (w == "0/0" || w == "1/0")) return true;
+    if (mark == kBreakMark && w.size() > 2 && w.compare(w.size() - 2, 2, "/1") == 0) return true;
+  }
+  return false;
+}
+
+// The MDI child whose title holds the text (the source window's title is
+// its path, the current-PC window's "CurrentPC" and the path it shows).
+const Window* Child(const Tree& t, const std::string& part) {
+  for (const Window& w : t.windows) {
+    if (!w.visible || w.topLevel() || w.text.find(part) == std::string::npos || w.rect.width() <= 100 ||
+        w.rect.height() <= 60)
+      continue;
+    if (part != "CurrentPC" && w.text.rfind("CurrentPC", 0) == 0) continue;
+    return &w;
+  }
+  return nullptr;
+}
+
+// The shown lines of the edit view inside the window.
+std::vector<const Item*> Lines(const Tree& t, const Window* w) {
+  std::vector<const Item*> lines;
+  if (!w) return lines;
+  for (const Item& i : t.items)
+    if (i.kind == "editline" && t.isDescendant(w->hwnd, i.window)) lines.push_back(&i);
+  return lines;
+}
+
+// The numbers of the lines inside the window that carry the mark.
+std::vector<int> MarkedLines(const Tree& t, const Window* w, const std::string& mark) {
+  std::vector<int> marked;
+  for (const Item* i : Lines(t, w))
+    if (HasMark(*i, mark)) marked.push_back(i->index);
+  return marked;
+}
+
+// The marked line texts inside the window, for the mixed windows whose line
+// numbers are not the source's.
+std::vector<std::string> MarkedTexts(const Tree& t, const Window* w, const std::string& mark) {
+  std::vector<std::string> marked;
+  for (const Item* i : Lines(t, w))
+    if (HasMark(*i, mark)) marked.push_back(i->text);
+  return marked;
+}
+
+bool Pane(const Tree& t, const std::string& text) {
+  for (const Item& i : t.items)
+    if (i.kind == "statuspane" && i.text == text) return true;
+  return false;
+}
+
+class GuiDebugRoad : public gui::GuiTest {
+ protected:
+  GuiDebugRoad() : workspace_(kProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+
+  // Debug > Debug Mode: the program written and stopped at its start.
+  void EnterDebugMode() {
+    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          return Pane(t, "STOP") && Child(t, "CurrentPC") &&
+                 !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
+        },
+        "the program written and stopped"))
+        << output();
+  }
+
+  // main.c opened from the file view: its folders opened by their buttons
+  // until the file shows, then a double click on it.
+  void OpenMain() {
+    const auto tab = waitItem("tab", "Files");
+    ASSERT_TRUE(tab);
+    click(*tab);
+    std::vector<std::string> opened;
+    std::optional<Item> source;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Item* i = t.item("treeitem", "main.c")) {
+            source = *i;
+            return true;
+          }
+          for (const Item& i : t.items)
+            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
+              opened.push_back(i.text);
+              click(i);
+              settle();
+              break;
+            }
+          return false;
+        },
+        "main.c in the file view"))
+        << tree().describe();
+    doubleClick(source->rect.center());
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return !Lines(t, Child(t, "main.c")).empty(); }, "main.c shown"));
+  }
+
+  // A click on a line of main.c puts the caret there.
+  void ClickLine(int number) {
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : Lines(t, Child(t, "main.c")))
+            if (i->index == number) line = *i;
+          return line.has_value();
+        },
+        "line " + std::to_string(number) + " of main.c"));
+    click(gui::Point{line->rect.left + 40, line->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : Lines(t, Child(t, "main.c")))
+            if (i->hot) return i->index == number;
+          return false;
+        },
+        "the caret on line " + std::to_string(number)));
+  }
+
+  // Waits until the target stopped with the PC mark of main.c on exactly
+  // that line.
+  bool StoppedOn(int number) {
+    return waitUntil(
+        [&](const Tree& t) {
+          return Pane(t, "STOP") && MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{number};
+        },
+        "the PC mark on line " + std::to_string(number));
+  }
+  // The marks of main.c's shown lines, for failure messages.
+  std::string PcLines() {
+    const Tree t = tree();
+    std::string text;
+    for (const Item* i : Lines(t, Child(t, "main.c")))
+      if (!i->accel.empty()) text += std::to_string(i->index) + ": " + i->accel + "; ";
+    return text;
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+TEST_F(GuiDebugRoad, BreakpointAndProgramCounterMarksFollowTheSteps) {
+  EnterDebugMode();
+  shot("stopped at start");
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark on the call line"))
+      << output();
+  shot("breakpoint set");
+
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines() << output();
+  shot("stopped at breakpoint");
+  // The current-PC window shows the same line with the mark.
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto texts = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+        return texts.size() == 1 && texts[0].find("total = add(total, i);") != std::string::npos;
+      },
+      "the current-PC window's mark on the call"));
+
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  shot("after F10");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  shot("a turn of the loop");
+
+  key("F11");
+  ASSERT_TRUE(StoppedOn(kAddBody)) << PcLines();
+  shot("in add");
+  key("shift+F11");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto marked = MarkedLines(t, Child(t, "main.c"), kPcMark);
+        return Pane(t, "STOP") && marked.size() == 1 && (marked[0] == kCall || marked[0] == kCount);
+      },
+      "back in main"))
+      << PcLines();
+  shot("back in main");
+}
+
+}  // namespace
+
+namespace {
+
+// Go is offered while the program stands, Stop while it runs; the status
+// bar shows RUN and STOP, and after a stop its line and column are where
+// the program stopped.
+TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("Debug"));
+  ASSERT_TRUE(waitItem("menu", "Stop"));
+  shot("stopped: Debug menu");
+  const Tree stopped = tree();
+  ASSERT_TRUE(stopped.item("menu", "Go"));
+  EXPECT_EQ(0u, stopped.item("menu", "Go")->state & kGrayed) << "Go while stopped";
+  EXPECT_NE(0u, stopped.item("menu", "Stop")->state & kGrayed) << "no Stop while stopped";
+  key("Escape");
+  key("Escape");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Go") == nullptr; }, "the menu closed"));
+
+  // The program runs into its endless loop.
+  key("F5");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "RUN"); }, "the status bar showing RUN")) << output();
+  // The menu shows the state of the moment it opens: it is opened again
+  // until the run has begun.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* stop = t.item("menu", "Stop");
+        if (stop && (stop->state & kGrayed) == 0) return true;
+        if (stop) {
+          key("Escape");
+          key("Escape");
+          settle();
+        }
+        if (const Item* bar = t.item("menubar", "Debug")) click(*bar);
+        settle();
+        return false;
+      },
+      "Stop offered while running"));
+  shot("running: Debug menu");
+  EXPECT_NE(0u, tree().item("menu", "Go")->state & kGrayed) << "no Go while running";
+  const auto stop = waitItem("menu", "Stop");
+  ASSERT_TRUE(stop);
+  click(*stop);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP"); }, "the status bar showing STOP"));
+  // The program stood in its endless loop: the current-PC window shows that
+  // line with the mark, and the status bar its line.
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto texts = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+        return texts.size() == 1 && texts[0].find("for (;;) ;") != std::string::npos;
+      },
+      "the PC mark on the endless loop"))
+      << output();
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "Ln 16, Col 1"); }, "the status bar's line 16"));
+  shot("stopped by Stop");
+}
+
+}  // namespace
+
+namespace {
+
+// A top-level dialog other than the main frame (a message box), by its
+// texts; empty when there is none.
+std::string Dialogs(const Tree& t) {
+  std::string text;
+  for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel())) {
+    text += "[" + box->text + ":";
+    for (const Window* part : t.findAll(Match().inside(*box))) text += " " + part->text;
+    text += "]";
+  }
+  return text;
+}
+
+// Connected, the debugger tree names the profile's target: the simulator
+// (the profile's name, "SIM" and the processor's number); stopping at the
+// start and at a breakpoint shows no message box.
+TEST_F(GuiDebugRoad, TheDebuggerTreeNamesTheSimulatorAndAStopShowsNoMessage) {
+  EnterDebugMode();
+  const auto tab = waitItem("tab", "Debugger");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  EXPECT_TRUE(waitItem("treeitem", "main:SIM_2")) << "the active profile names its target";
+  EXPECT_EQ("", Dialogs(tree()));
+  shot("debugger tree");
+  OpenMain();
+  ClickLine(kCount);
+  key("F9");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCount}; },
+      "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  settle();
+  EXPECT_EQ("", Dialogs(tree())) << "no message at a normal stop";
+  for (const Item& i : tree().items) EXPECT_EQ(std::string::npos, i.text.find("Not found")) << i.kind << ": " << i.text;
+  shot("stopped without a message");
+}
+
+}  // namespace
+
+namespace {
+
+// The processes whose command line names the folder (the IDE was started
+// on the workspace there).
+std::vector<std::string> ProcessesNaming(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : line)
+      if (c == '\0') c = ' ';
+    if (line.find(folder) != std::string::npos) found.push_back(name + ": " + line);
+  }
+  return found;
+}
+
+// Leaving debug mode from the Debug menu, then File > Exit (the changed
+// workspace saved): the program ends and leaves no process and no lock file behind, and
+// writes nothing to its error output.
+TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("Debug"));
+  std::optional<Item> leave;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "menu" && i.id == 39013) leave = i;
+        return leave.has_value();
+      },
+      "the mode switch in the Debug menu"));
+  shot("Debug menu in debug mode: " + gui::Plain(leave->text));
+  click(*leave);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !Pane(t, "STOP") && !Child(t, "CurrentPC"); },
+                        "debug mode left: no run state, no current-PC window"))
+      << output();
+  shot("build mode again");
+  EXPECT_EQ("", Dialogs(tree()));
+  ASSERT_TRUE(menu("File>Exit"));
+  // When the session changed the workspace's state, it is saved.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (t.find(Match().withText("Zelt").ofClass("#32770").topLevel())) return true;
+        return !running();
+      },
+      "the program ending or asking to save"));
+  if (running()) {
+    const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
+    ASSERT_TRUE(box);
+    shot("exit asks to save the workspace");
+    const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
+    ASSERT_TRUE(yes);
+    click(*yes);
+  }
+  EXPECT_EQ(0, waitExit()) << output();
+  EXPECT_TRUE(workspace_.Locks().empty());
+  std::string processes;
+  for (const std::string& p : ProcessesNaming(workspace_.Folder().string())) processes += p + "\n";
+  EXPECT_EQ("", processes);
+  std::ifstream err(artifactDir() + "/zelt.stderr", std::ios::binary);
+  const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("", errors);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol's address in the map file the linker wrote beside the program.
+long MapAddress(const std::string& map, const std::string& symbol) {
+  std::istringstream lines(map);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, address;
+    if (words >> name >> address && name == symbol) return std::stol(address, nullptr, 16);
+  }
+  return -1;
+}
+
+// The register of that name in the register window: its value and whether
+// it shows in the change colour.
+std::optional<Item> Register(const Tree& t, const std::string& name) {
+  for (const Item& i : t.items)
+    if (i.kind == "register" && i.text == name) return i;
+  return std::nullopt;
+}
+
+// The rows of the call-stack window, top frame first.
+std::vector<std::string> CallStack(const Tree& t) {
+  const Window* bar = nullptr;
+  for (const Window& w : t.windows)
+    if (w.visible && gui::Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
+  std::vector<std::string> rows;
+  if (!bar) return rows;
+  for (const Item& i : t.items)
+    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
+  return rows;
+}
+
+// The register window shows the program counter at the stop's address (in
+// the function the map file places it in) in the change colour; the call
+// stack shows the called function above main after F11.
+TEST_F(GuiDebugRoad, TheRegisterAndCallStackWindowsFollowTheStops) {
+  const std::string map = workspace_.Read("p/main.map");
+  const long mainAt = MapAddress(map, "_main"), addAt = MapAddress(map, "_add");
+  ASSERT_NE(-1, mainAt) << map;
+  ASSERT_NE(-1, addAt) << map;
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Register"));
+  ASSERT_TRUE(menu("View>Call Stack"));
+  std::optional<Item> pc;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        pc = Register(t, "PC");
+        return pc && pc->hot;
+      },
+      "the register window's PC in the change colour"))
+      << tree().describe();
+  const long atCall = std::stol(pc->accel, nullptr, 16);
+  EXPECT_GT(atCall, mainAt) << pc->accel << " in main";
+  EXPECT_GT(atCall, addAt) << "main follows add";
+  shot("register window at the breakpoint");
+
+  key("F11");
+  ASSERT_TRUE(StoppedOn(kAddBody)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto rows = CallStack(t);
+        pc = Register(t, "PC");
+        return rows.size() >= 2 && rows[0].rfind("add(", 0) == 0 && rows[1] == "main(void)" && pc &&
+               std::stol(pc->accel, nullptr, 16) != atCall;
+      },
+      "add above main in the call stack"))
+      << tree().describe();
+  const long inAdd = std::stol(pc->accel, nullptr, 16);
+  EXPECT_GE(inAdd, addAt);
+  EXPECT_LT(inAdd, mainAt) << pc->accel << " in add";
+  EXPECT_TRUE(pc->hot) << "the changed PC";
+  shot("call stack in add");
+}
+
+}  // namespace
+
+namespace {
+
+// The visible tree of the watch page shown in the watch bar.
+const Window* WatchPage(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (gui::Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
+    }
+  return nullptr;
+}
+
+// The row of the watch page that shows the expression.
+std::optional<Item> WatchRow(const Tree& t, const std::string& expression) {
+  const Window* page = WatchPage(t);
+  if (!page) return std::nullopt;
+  for (const Item& i : t.items)
+    if (i.kind == "treerow" && i.window == page->hwnd && i.text == expression) return i;
+  return std::nullopt;
+}
+
+// The watch window shows a global's value at every stop, the changed value
+// in the change colour (red): the loop counter 0 at the first stop in the
+// loop, 1 after one turn of it.
+TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
+  const Window page = *WatchPage(tree());
+  const Item* blank = nullptr;
+  const Tree now = tree();
+  for (const Item* i : now.itemsOf(page.hwnd))
+    if (i->kind == "treeitem") blank = i;
+  ASSERT_TRUE(blank);
+  click(*blank);
+  key("F2");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
+        return false;
+      },
+      "the name editor"));
+  type("counter");
+  key("Return");
+  std::optional<Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row = WatchRow(t, "counter");
+        return row && row->accel.rfind("0", 0) == 0;
+      },
+      "counter 0 in the watch window"))
+      << tree().describe();
+  shot("counter 0");
+  const auto redIn = [&](const Item& at) {
+    const std::string pixels = pixelsIn(Rect{at.rect.left, at.rect.top, page.rect.right, at.rect.bottom});
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4)
+      if (static_cast<unsigned char>(pixels[i]) > 200 && static_cast<unsigned char>(pixels[i + 1]) < 80 &&
+          static_cast<unsigned char>(pixels[i + 2]) < 80)
+        return true;
+    return false;
+  };
+  const auto counterIs = [&](const std::string& value) {
+    return waitUntil(
+        [&](const Tree& t) {
+          row = WatchRow(t, "counter");
+          return row && row->accel.rfind(value, 0) == 0;
+        },
+        "counter " + value + " in the watch window");
+  };
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(counterIs("0"));
+  // The step over counter++ changes it: 1 in the change colour (red).
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  ASSERT_TRUE(counterIs("1")) << (row ? row->accel : std::string());
+  EXPECT_TRUE(redIn(*row)) << "the changed counter in the change colour";
+  shot("counter 1 in the change colour");
+  // The next step leaves it: 1 in the normal colour.
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(counterIs("1"));
+  settle();
+  EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour";
+  shot("counter 1 unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<Item> MemoryUnit(const Tree& t, long address) {
+  for (const Item& i : t.items)
+    if (i.kind == "memoryunit" && i.id == address) return i;
+  return std::nullopt;
+}
+
+// A byte typed into the memory window is written to the target and read
+// back at the next stop; the program's own write to it shows there too.
+TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
+  const long counterAt = MapAddress(workspace_.Read("p/main.map"), "_counter");
+  ASSERT_NE(-1, counterAt);
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Memory"));
+  // The address box of the memory window's bar.
+  std::optional<Window> box;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "ComboBox")
+            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+              if (gui::Plain(a->text).find("Memory") != std::string::npos) box = w;
+        return box.has_value();
+      },
+      "the memory window's address box"))
+      << tree().describe();
+  click(*box);
+  char address[16];
+  std::snprintf(address, sizeof address, "0x%lX", counterAt);
+  type(address);
+  key("Return");
+  std::optional<Item> unit;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit.has_value();
+      },
+      "the counter's byte shown"))
+      << tree().describe();
+  EXPECT_EQ("00", unit->text);
+  shot("memory at the counter");
+  doubleClick(unit->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && w.focused && w.rect.inside(Rect{0, 0, 10000, 10000})) return true;
+        return false;
+      },
+      "the byte's editor"));
+  key("ctrl+a");
+  type("5A");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit && unit->text == "5A";
+      },
+      "the typed byte shown"));
+  shot("byte typed");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        unit = MemoryUnit(t, counterAt);
+        return unit && unit->text == "5A";
+      },
+      "the byte read back after the step"))
+      << (unit ? unit->text : std::string());
+  // counter++ reads the byte the window wrote.
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto low = MemoryUnit(t, counterAt), high = MemoryUnit(t, counterAt + 1);
+        return low && high && (low->text == "5B" || high->text == "01");
+      },
+      "the program's increment of the typed value"));
+  shot("the program counted on from the typed byte");
+}
+
+}  // namespace
+
+namespace {
+
+// A new project's way into debug mode, for when the debugger-settings
+// wizard (PilotWizard) is installed: Debug Mode on a project without a
+// profile starts the wizard; the simulator chosen on its connection page
+// and Finish write the profile, connect and load the program.  Until the
+// wizard is there the other cases start from the profile the fixture
+// writes, and this case stays disabled (gtest_also_run_disabled_tests runs
+// it).
+class GuiDebugRoadNewProject : public gui::NewProjectTest {
+ protected:
+  GuiDebugRoadNewProject() { registerServers = true; }
+
+  // The wizard's run: the simulator chosen by a click, Finish.
+  void ChooseTheSimulatorInTheSettingsWizard() {
+    const auto wizard = waitWindow(Match().ofClass("#32770").topLevel());
+    ASSERT_TRUE(wizard) << tree().describe();
+    shot("settings wizard");
+    std::optional<Item> simulator;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (gui::Plain(i.text) == "Simulator") simulator = i;
+          return simulator.has_value();
+        },
+        "the simulator offered"))
+        << tree().describe();
+    click(*simulator);
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    ASSERT_TRUE(finish);
+    click(*finish);
+    ASSERT_TRUE(waitGone(Match().withText(wizard->text).ofClass("#32770").topLevel()));
+  }
+};
+
+TEST_F(GuiDebugRoadNewProject, DISABLED_DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ChooseTheSimulatorInTheSettingsWizard();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP") && Child(t, "CurrentPC"); },
+                        "the program written and stopped"))
+      << output();
+  shot("stopped after the wizard");
+}
+
+}  // namespace
+
+namespace {
+
+// A register value typed into the register window is written to the target
+// and read back at the next stop (a register the program does not use).
+TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Register"));
+  std::optional<Item> xiz;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz.has_value();
+      },
+      "the register XIZ"))
+      << tree().describe();
+  click(xiz->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && w.focused) return true;
+        return false;
+      },
+      "the register's editor"));
+  key("ctrl+a");
+  type("0x12345678");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz && xiz->accel == "0x12345678";
+      },
+      "the typed value shown"))
+      << (xiz ? xiz->accel : std::string());
+  shot("register typed");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        xiz = Register(t, "XIZ");
+        return xiz && xiz->accel == "0x12345678";
+      },
+      "the value read back after the step"))
+      << (xiz ? xiz->accel : std::string());
+  shot("register read back");
+}
+
+}  // namespace
