@@ -34,7 +34,7 @@ constexpr int kCall = 13;      // total = add(total, i);
 constexpr int kCount = 14;     // counter++;
 constexpr int kLoopHead = 12;  // for (...)
 
-const char kProgram[] =
+const char kRoadProgram[] =
     "int counter;\n"
     "int total;\n"
     "\n"
@@ -119,7 +119,7 @@ bool Pane(const Tree& t, const std::string& text) {
 
 class GuiDebugRoad : public gui::GuiTest {
  protected:
-  GuiDebugRoad() : workspace_(kProgram) {
+  GuiDebugRoad() : workspace_(kRoadProgram) {
     registerServers = true;
     built_ = workspace_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
