@@ -9,6 +9,8 @@
 #include "objects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "ui/queue.h"
+#include "win/kernel.h"
 #include "win/env.h"
 #include "win/filesys.h"
 #include "win/handles.h"
@@ -70,7 +72,15 @@ void StartWorker(std::function<void()> body) {
   BuildState& s = State();
   if (s.worker.joinable()) s.worker.join();
   s.marker = true;
-  s.worker = std::thread(std::move(body));
+  // The thread that asked for the build shows the build's command states
+  // (Stop, the configuration box) by its idle update: once the run has
+  // ended it is woken, or an update made just before the end would leave
+  // them as they were during the build until the next input.
+  const DWORD caller = GetCurrentThreadId();
+  s.worker = std::thread([body = std::move(body), caller] {
+    body();
+    PostThreadMessageA(caller, WM_NULL, 0, 0);
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <future>
 #include <optional>
 
+#include "ui/queue.h"
 #include "fixture.h"
 #include "kitbag/convert.h"
 #include "mfc/coll.h"
@@ -231,9 +232,16 @@ TEST_F(ServiceTest, ASingleMakeEndsWithBuildDone) {
   w.bstrVal = zo::BstrFromAnsi("-f \"" + sandbox().native("w/app/t.mak") + "\" -a");
   SetCurrentDirectoryA(sandbox().native("w/app").c_str());
   zw::SetEnv("PATH", "C:\\tools\\bin;" + path_);  // a single make keeps the environment it finds
+  MSG stale;
+  while (PeekMessageA(&stale, nullptr, WM_NULL, WM_NULL, PM_REMOVE)) {
+  }
   ASSERT_EQ(service_->ExecuteMake(p, c, w, e), S_OK);
   WaitForWorker();
   EXPECT_EQ(host_->Ids(), (std::vector<LONG>{NOTIFY_BUILD_START, NOTIFY_BUILD_DONE}));
+  // The ended run wakes the thread that asked for it, whose idle update
+  // then shows the build ended.
+  MSG woken;
+  EXPECT_TRUE(PeekMessageA(&woken, nullptr, WM_NULL, WM_NULL, PM_REMOVE));
   VariantClear(&p);
   VariantClear(&c);
   VariantClear(&w);

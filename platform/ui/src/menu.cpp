@@ -669,7 +669,9 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
                      MAKELPARAM(index, 0));
       }
     }
-    if (MenuItemDisabled(menu, cmd, nullptr)) return 1;
+    // A command that is off takes its key, but F10 bound to one that is off
+    // (stepping outside a debug session) is the menu key again.
+    if (MenuItemDisabled(menu, cmd, nullptr)) return m == WM_SYSKEYDOWN && msg->wParam == VK_F10 && !alt ? 0 : 1;
   } else {
     HMENU sys;
     {

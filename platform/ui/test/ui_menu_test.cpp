@@ -266,6 +266,17 @@ TEST_F(UiMenu, AcceleratorTablesTranslateKeysIntoCommands) {
   rec.clear();
   EXPECT_EQ(TranslateAcceleratorA(h, acc, &open), 1);
   EXPECT_EQ(rec.count(WM_COMMAND), 0u);
+  // F10 of a command that is off is left to open the menu bar; on, it is the command's.
+  zui::ResetKeyState();
+  AppendMenuA(GetSubMenu(bar.bar, 0), MF_STRING | MF_GRAYED, 150, "Step");
+  MSG f10{h, WM_SYSKEYDOWN, VK_F10, 0, 0, {0, 0}};
+  rec.clear();
+  EXPECT_EQ(TranslateAcceleratorA(h, acc, &f10), 0);
+  EXPECT_EQ(rec.count(WM_COMMAND), 0u);
+  EnableMenuItem(bar.bar, 150, MF_ENABLED);
+  rec.clear();
+  EXPECT_EQ(TranslateAcceleratorA(h, acc, &f10), 1);
+  EXPECT_EQ(rec.count(WM_COMMAND), 1u);
   zui::ResetKeyState();
   EXPECT_TRUE(DestroyAcceleratorTable(acc));
   EXPECT_EQ(TranslateAcceleratorA(h, acc, &open), 0);
