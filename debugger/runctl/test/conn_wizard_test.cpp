@@ -312,10 +312,20 @@ TEST_F(WizardPagesTest, TheMapPageBuildsTheDefaultMapOnceAfterConnecting) {
     zui::PressDialogButton(sheet, ID_WIZBACK);
     EXPECT_EQ(host.initializeCalls, 1);  // shown again: not built again
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
-    // Next only: the connection stays.
-    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZBACK));
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
+    // Back disconnects and starts again at the first page; the next visit
+    // builds the map of the new connection.
+    ASSERT_TRUE(ItemEnabled(sheet, ID_WIZBACK));
+    calls.calls.clear();
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Disconnect"), calls.calls.end());
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(host.initializeCalls, 2);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
   });
-  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
 }
 
 TEST(WizardProfileMapImport, TheMapOfAProfileForTheSameProcessor) {
