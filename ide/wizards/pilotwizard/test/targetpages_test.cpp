@@ -8,6 +8,7 @@
 #include "conn_fixture.h"
 #include "conn_wizard_fake.h"
 #include "debuggerfakes/fakememory.h"
+#include "gdi/raster.h"
 #include "kitbag/program.h"
 #include "mfc/resscope.h"
 #include "shell/commdlg.h"
@@ -190,6 +191,9 @@ class EndOfTest : public runctl::conn::CConnectionPage {
 TEST_F(FirmwarePageTest, ThePictureIsMadeOnceAndTheFocusGoesToTheButtonThatMayBeUsed) {
   calls.podStatus = 1;  // up to date
   calls.podTexts[{true, 1}] = "2.0";
+  // The stretched copy is drawn in pixels.
+  const bool raster = zgdi::RasterEnabled();
+  zgdi::SetRasterEnabled(true);
   zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
   pilotwizard::CSelectFirmware page(host, calls);
   EndOfTest end(host, calls);
@@ -211,6 +215,9 @@ TEST_F(FirmwarePageTest, ThePictureIsMadeOnceAndTheFocusGoesToTheButtonThatMayBe
     ASSERT_TRUE(GetObjectA(made, sizeof size, &size));
     EXPECT_EQ(size.bmWidth, area.right);
     EXPECT_EQ(size.bmHeight, area.bottom);
+    zgdi::Image shown;
+    EXPECT_TRUE(zui::SnapshotWindow(dialog, &shown));
+    EXPECT_TRUE(zt::MatchesGolden(shown, PILOTWIZARD_GOLDEN, "firmware-page.png"));
     // Shown again without a file version: the same picture, the focus on
     // Choose.
     zui::PressDialogButton(dialog, ID_WIZNEXT);
@@ -225,6 +232,7 @@ TEST_F(FirmwarePageTest, ThePictureIsMadeOnceAndTheFocusGoesToTheButtonThatMayBe
     zui::PressDialogButton(dialog, IDCANCEL);
   });
   sheet.DoModal();
+  zgdi::SetRasterEnabled(raster);
 }
 
 }  // namespace
