@@ -119,6 +119,9 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   ASSERT_TRUE(vornD2) << tree().describe();
   click(*vornD2);
   ASSERT_TRUE(waitWindow(Match().withId(10496).withText("VornD2").inside(*processor)));
+  // The title bar names the page shown.
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return xTitle(*sheet) == "Processor"; }, "the processor page's title"))
+      << xTitle(*sheet);
   shot("processor-page");
   Press(*sheet, "Next >");
   // Connected: the summary shows the simulator's processor.
@@ -139,6 +142,7 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
       },
       "the map's rows"))
       << tree().describe();
+  EXPECT_EQ(xTitle(*sheet), "Memory Mapping");
   shot("map-page");
   Press(*sheet, "Next >");
   // The load file: the builder's output.

@@ -55,6 +55,12 @@ class RecordingKavel : public rc::FlashPasswordTarget {
     calls.push_back("erase");
     return eraseResult;
   }
+  std::vector<ULONG> areas;
+  HRESULT areasResult = E_NOTIMPL;
+  HRESULT GetFlashAreas(std::vector<ULONG>& numbers) override {
+    numbers = areas;
+    return areasResult;
+  }
 };
 
 class ScriptedUi : public rc::FlashPasswordUi {
@@ -84,12 +90,20 @@ class ScriptedUi : public rc::FlashPasswordUi {
   }
 };
 
+// A valid entry, as typed.
+rc::FlashPasswordEntry Typed() {
+  rc::FlashPasswordEntry e;
+  e.form = 0;
+  e.firstText = "0x100";
+  e.secondText = "0x200";
+  e.codeText = "abcdefgh";
+  e.remember = 1;
+  return e;
+}
+
 // The dialog typed with a valid code and OK.
 INT_PTR TypeCode(rc::FlashPasswordSequence& s) {
-  s.entry.form = 0;
-  s.entry.firstText = "0x100";
-  s.entry.secondText = "0x200";
-  s.entry.codeText = "abcdefgh";
+  s.entry = Typed();
   return s.DialogOk() ? IDOK : IDCANCEL;
 }
 
@@ -190,6 +204,136 @@ TEST_F(C1Sequence, TheDialogsEnds) {
                 TypeCode};
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(ui.shown, std::vector<std::string>{"show 17697"});
+}
+
+// The wizard page's Next: what is sent, shown and kept for each set of
+// security flags and answers.
+TEST_F(C1Sequence, TheWizardsNextFollowsTheSecurityFlags) {
+  const std::string sent = "password 0x100 0x200 8";
+  struct Case {
+    const char* what;
+    SHORT flags;
+    std::deque<bool> asks;
+    std::deque<HRESULT> enters;
+    HRESULT erase;
+    int answer;
+    std::vector<std::string> calls, shown;
+  } cases[] = {
+      {"read protection declined", 6, {false}, {}, S_OK, 0, {}, {"ask 17699"}},
+      {"read protection: sent, erased, entered", 6, {true}, {}, S_OK, 2, {sent, "erase", "mode 1"}, {"ask 17699"}},
+      {"read protection: the erase fails",
+       6,
+       {true},
+       {},
+       E_FAIL,
+       0,
+       {sent, "erase", "mode 4", "mode 2"},
+       {"ask 17699"}},
+      {"read protection: entering is refused",
+       6,
+       {true},
+       {kRefused},
+       S_OK,
+       0,
+       {sent, "erase", "mode 1", "mode 4", "mode 2"},
+       {"ask 17699", "show 17698"}},
+      {"erase state, refused with P",
+       1 | 8,
+       {},
+       {kRefused},
+       S_OK,
+       0,
+       {sent, "mode 1", "mode 4", "mode 2"},
+       {"show 17698"}},
+      {"erase state, refused, erase declined",
+       1,
+       {false},
+       {kRefused},
+       S_OK,
+       0,
+       {sent, "mode 1", "mode 4", "mode 2"},
+       {"ask 17700"}},
+      {"erase state, refused, erased, entered",
+       1,
+       {true},
+       {kRefused, S_OK},
+       S_OK,
+       2,
+       {sent, "mode 1", "mode 4", "mode 2", "erase", "mode 1"},
+       {"ask 17700"}},
+      {"erase state, refused twice",
+       1,
+       {true},
+       {kRefused, kRefused},
+       S_OK,
+       0,
+       {sent, "mode 1", "mode 4", "mode 2", "erase", "mode 1", "mode 4", "mode 2"},
+       {"ask 17700", "show 17698"}},
+      {"erase state, another answer after the erase",
+       1,
+       {true},
+       {kRefused, E_FAIL},
+       S_OK,
+       0,
+       {sent, "mode 1", "mode 4", "mode 2", "erase", "mode 1", "mode 4", "mode 2"},
+       {"ask 17700"}},
+      {"erase state, another first answer", 1, {}, {E_FAIL}, S_OK, 0, {sent, "mode 1", "mode 4", "mode 2"}, {}},
+      {"no flags, taken", 0, {}, {}, S_OK, 2, {sent, "mode 1"}, {}},
+      {"no flags, refused", 0, {}, {kRefused}, S_OK, 0, {sent, "mode 1", "mode 4", "mode 2"}, {"show 17698"}},
+  };
+  for (const Case& c : cases) {
+    kavel = RecordingKavel{};
+    ui = ScriptedUi{};
+    host.Set("", "Connect", "DisplayDialog", "");
+    kavel.status = c.flags;
+    kavel.enterResults = c.enters;
+    kavel.eraseResult = c.erase;
+    ui.asks = c.asks;
+    rc::FlashPasswordSequence sequence(host, kavel, ui);
+    TypeCode(sequence);
+    EXPECT_EQ(sequence.WizardNext(""), c.answer) << c.what;
+    EXPECT_EQ(kavel.calls, c.calls) << c.what;
+    EXPECT_EQ(ui.shown, c.shown) << c.what;
+    // Kept only when the page goes on.
+    EXPECT_EQ(host.Key("", "Connect", "DisplayDialog"), c.answer == 2 ? "1" : "") << c.what;
+  }
+}
+
+TEST_F(C1Sequence, TheWizardsNextChecksTheEntryAndTheStateFirst) {
+  // Addresses outside the target's flash areas, or a short code: 17697, nothing sent.
+  kavel.areas = {0x1000, 0x1FFFF};
+  kavel.areasResult = S_OK;
+  for (const char* code : {"abcdefgh", "abc"}) {
+    ui.shown.clear();
+    rc::FlashPasswordSequence sequence(host, kavel, ui);
+    sequence.entry = Typed();
+    sequence.entry.codeText = code;
+    EXPECT_EQ(sequence.WizardNext(""), 0) << code;
+    EXPECT_EQ(ui.shown, std::vector<std::string>{"show 17697"}) << code;
+  }
+  EXPECT_TRUE(kavel.calls.empty());
+  // Inside them it goes on; a target no longer asking goes on at once.
+  kavel.areas = {0x0, 0x1FFFF};
+  kavel.mode = 1;
+  rc::FlashPasswordSequence inside(host, kavel, ui);
+  inside.entry = Typed();
+  EXPECT_EQ(inside.WizardNext(""), 1);
+  EXPECT_TRUE(kavel.calls.empty());
+  // A failing state read keeps the page.
+  kavel.mode = 2;
+  kavel.modeResult = E_FAIL;
+  EXPECT_EQ(inside.WizardNext(""), 0);
+  EXPECT_TRUE(kavel.calls.empty());
+}
+
+TEST_F(C1Sequence, TheWizardKeepsNoCodeWhenTheBoxIsCleared) {
+  rc::FlashPasswordSequence sequence(host, kavel, ui);
+  TypeCode(sequence);
+  sequence.entry.remember = 0;
+  EXPECT_EQ(sequence.WizardNext(""), 2);
+  EXPECT_EQ(kavel.calls, (std::vector<std::string>{"password 0x100 0x200 8", "mode 1"}));
+  EXPECT_EQ(host.Key("", "Connect", "DisplayDialog"), "0");
+  EXPECT_FALSE(host.Has("", "Connect", "CodeData0"));
 }
 
 TEST(C1Refusal, OnlyTheSecurityCodesRefuse) {

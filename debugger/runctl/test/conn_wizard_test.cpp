@@ -312,10 +312,20 @@ TEST_F(WizardPagesTest, TheMapPageBuildsTheDefaultMapOnceAfterConnecting) {
     zui::PressDialogButton(sheet, ID_WIZBACK);
     EXPECT_EQ(host.initializeCalls, 1);  // shown again: not built again
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
-    // Next only: the connection stays.
-    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZBACK));
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
+    // Back disconnects and starts again at the first page; the next visit
+    // builds the map of the new connection.
+    ASSERT_TRUE(ItemEnabled(sheet, ID_WIZBACK));
+    calls.calls.clear();
+    zui::PressDialogButton(sheet, ID_WIZBACK);
+    EXPECT_EQ(sheetWindow->GetActiveIndex(), 0);
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Disconnect"), calls.calls.end());
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(host.initializeCalls, 2);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
   });
-  EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "CheckCodeStartAddress"), calls.calls.end());
 }
 
 TEST(WizardProfileMapImport, TheMapOfAProfileForTheSameProcessor) {
@@ -374,6 +384,55 @@ TEST_F(WizardPagesTest, ThePodPagesIoDataAndTheInterruptPagesMessagesInTheWizard
   });
   ASSERT_FALSE(host.errors.empty());
   EXPECT_EQ(static_cast<ULONG>(host.errors.back().first), 0xE1043100u);
+}
+
+// The pod page's voltage limits and the interrupt page's level range as
+// pages of the wizard.
+TEST_F(WizardPagesTest, TheVoltageAndTheInterruptLevelStayWithinTheirLimitsInTheWizard) {
+  FakePartners partners;
+  calls.connected = true;
+  calls.podOptions = 1;
+  // Connected: the pod's own settings, 1.3 V.
+  partners.targetSettings = {{8, 0}, {12, 0}, {14, 1300}};
+  partners.notConnected = false;
+  partners.interrupt = {{"EnableSetInterruptLevel", 1}, {"Interrupt", 1},          {"StepInterrupt", 1},
+                        {"InterruptBreak", 1},          {"EnableSetInterrupt", 1}, {"TargetResetDisable", 1}};
+  partners.iffWidth = 3;
+  partners.iff = 5;
+  partners.breakLevel = 2;
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  runctl::conn::CSelectInterrupt interrupt(host, partners, "");
+  pod.SetWizard(&calls);
+  interrupt.SetWizard(&calls);
+  const auto voltage = [](HWND page) {
+    return std::strtod(DlgText(page, runctl::conn::IDC_POD_VOLTAGE).c_str(), nullptr);
+  };
+  Run({&pod, &interrupt}, [&](HWND sheet) {
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 0);
+    const HWND p = pod.GetSafeHwnd();
+    EXPECT_DOUBLE_EQ(voltage(p), 1.3);
+    zui::SimulateSpin(GetDlgItem(p, runctl::conn::IDC_POD_VOLTAGESPIN), 1);  // downwards
+    EXPECT_DOUBLE_EQ(voltage(p), 1.3);
+    for (const auto& [typed, shown] : {std::pair{"6", 5.0}, std::pair{"1", 1.3}, std::pair{"2.5", 2.5}}) {
+      SetDlgItemTextA(p, runctl::conn::IDC_POD_VOLTAGE, typed);
+      SendMessageA(p, WM_COMMAND, MAKEWPARAM(runctl::conn::IDC_POD_VOLTAGE, EN_KILLFOCUS), 0);
+      EXPECT_DOUBLE_EQ(voltage(p), shown) << typed;
+    }
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    // Three bits of IFF: levels 0 to 7.
+    const HWND i = interrupt.GetSafeHwnd();
+    EXPECT_EQ(interrupt.m_levelMaximum, 7);
+    const HWND spin = GetDlgItem(i, runctl::conn::IDC_INT_LEVELSPIN);
+    zui::SimulateSpin(spin, -100);
+    EXPECT_EQ(DlgText(i, runctl::conn::IDC_INT_LEVEL), "7");
+    zui::SimulateSpin(spin, 100);
+    EXPECT_EQ(DlgText(i, runctl::conn::IDC_INT_LEVEL), "0");
+    SetDlgItemTextA(i, runctl::conn::IDC_INT_LEVEL, "7");
+    zui::PressDialogButton(sheet, ID_WIZFINISH);
+  });
+  EXPECT_EQ(partners.targetSettings[14], 2500);
+  EXPECT_NE(std::find(partners.calls.begin(), partners.calls.end(), "SetInterruptBreak(1,7)"), partners.calls.end());
 }
 
 TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {

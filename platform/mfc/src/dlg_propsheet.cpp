@@ -390,6 +390,8 @@ BOOL CPropertySheet::Activate(int nPage, bool kill) {
   next->ShowWindow(SW_SHOW);
   m_nCurPage = nPage;
   if (m_pTab && m_pTab->GetSafeHwnd()) m_pTab->SetCurSel(nPage);
+  // A wizard without a caption of its own names the page shown.
+  if (IsWizard() && m_strCaption.IsEmpty()) SetWindowText(next->GetCaption().GetString());
   return TRUE;
 }
 

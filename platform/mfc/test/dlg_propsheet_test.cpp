@@ -138,6 +138,39 @@ TEST_F(DlgPropSheet, AWizardActivatesPagesInOrderBackReturnsFinishCallsOnWizardF
                                       "B:KillActive", "C:SetActive", "C:KillActive", "C:WizardFinish"}));
 }
 
+TEST_F(DlgPropSheet, AWizardWithoutACaptionNamesThePageShown) {
+  AddTemplate(104, "");
+  CLogPage untitled{104, "D"};
+  for (const char* caption : {"", "Wizard"}) {
+    CPropertySheet sheet(caption);
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddPage(&untitled);
+    sheet.SetWizardMode();
+    std::vector<std::string> titles;
+    const auto title = [&](HWND h) {
+      char text[64] = {};
+      GetWindowTextA(h, text, sizeof text);
+      titles.push_back(text);
+    };
+    zui::SetModalHook([&](HWND h) {
+      title(h);
+      zui::PressDialogButton(h, ID_WIZNEXT);
+      title(h);
+      zui::PressDialogButton(h, ID_WIZNEXT);
+      title(h);
+      zui::PressDialogButton(h, ID_WIZBACK);
+      title(h);
+      zui::PressDialogButton(h, IDCANCEL);
+    });
+    sheet.DoModal();
+    // A sheet's own caption stays.
+    const std::vector<std::string> expected =
+        *caption ? std::vector<std::string>(4, caption) : std::vector<std::string>{"First", "Second", "", "Second"};
+    EXPECT_EQ(titles, expected) << caption;
+  }
+}
+
 TEST_F(DlgPropSheet, WizardPagesCanStayJumpOrRefuseToFinish) {
   CPropertySheet sheet("Wizard");
   sheet.AddPage(&a);

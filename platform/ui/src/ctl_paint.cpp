@@ -410,10 +410,20 @@ void PaintStatic(HWND h) {
     }
     case 0x12:
       DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
-      return;  // SS_ETCHEDFRAME
+      return;     // SS_ETCHEDFRAME
+    case 0x0E: {  // SS_BITMAP: its picture at the top left
+      const HBITMAP picture(static_cast<std::uint32_t>(SendMessageA(h, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+      BITMAP info{};
+      if (!picture || !GetObjectA(picture, sizeof info, &info)) return;
+      HDC memory = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(memory, picture);
+      BitBlt(dc, rc.left, rc.top, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      return;
+    }
     case 0x03:
-    case 0x0E:
-      return;  // icons and bitmaps have no pixels here
+      return;  // icons have no pixels here
     default:
       break;
   }

@@ -164,50 +164,10 @@ LRESULT CSelectBrixKavelC1Password::WizardNext() {
   FlashPasswordSequence sequence(host_, target, ui);
   ControlsToEntry(m_hWnd, entry_);
   sequence.entry = entry_;
-  if (!ValidateAddresses(sequence.entry, {}) || !ValidateCode(sequence.entry, {})) {
-    ui.Show(IDS_PASSWORD_ILLEGAL);
-    return -1;
-  }
-  SHORT flags = 0;
-  LONG state = 0;
-  if (FAILED(target.GetFlashSecurityStatus(flags)) || FAILED(target.GetFlashMode(state))) return -1;
-  if (static_cast<SHORT>(state) != 2) return 0;
-  // A refused password resets the security sequence before its message.
-  const auto refused = [&](UINT text) {
-    sequence.ResetFlashMode();
-    if (text) ui.Show(text);
-    return static_cast<LRESULT>(-1);
-  };
-  if ((flags & 6) == 6) {
-    // Read protection: the flash is erased with the password first.
-    if (!ui.Ask(IDS_PASSWORD_READ_PROTECT)) return -1;
-    sequence.SendFlashPassword();
-    if (!sequence.EraseProtectedFlash()) return -1;
-    if (IsFlashRefusal(target.SetFlashMode(1))) return refused(IDS_PASSWORD_FAILED);
-  } else if (flags & 1) {
-    sequence.SendFlashPassword();
-    const HRESULT hr = target.SetFlashMode(1);
-    if (IsFlashRefusal(hr)) {
-      sequence.ResetFlashMode();
-      if (flags & 8) {
-        ui.Show(IDS_PASSWORD_FAILED);
-        return -1;
-      }
-      if (!ui.Ask(IDS_PASSWORD_ERASE_CONFIRM) || !sequence.EraseProtectedFlash()) return -1;
-      const HRESULT again = target.SetFlashMode(1);
-      if (IsFlashRefusal(again)) return refused(IDS_PASSWORD_FAILED);
-      if (again != S_OK) return refused(0);
-    } else if (hr != S_OK) {
-      return refused(0);
-    }
-  } else {
-    sequence.SendFlashPassword();
-    if (IsFlashRefusal(target.SetFlashMode(1))) return refused(IDS_PASSWORD_FAILED);
-  }
-  // Kept in the profile only when asked for and typed.
+  const int answer = sequence.WizardNext(Profile());
+  if (answer == 0) return -1;
+  if (answer == 1) return 0;
   entry_ = sequence.entry;
-  if (entry_.codeText.empty()) entry_.remember = 0;
-  SaveRememberedCode(host_, Profile(), entry_);
   // The target restarts without loading the program meanwhile.
   const bool pending = host_.LoadPending();
   host_.SetLoadPending(true);

@@ -9,6 +9,7 @@
 #include "conn/c1sequence.h"
 #include "dbgfunc/commands.h"
 #include "mfc/globals.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "win/crypt.h"
 
@@ -56,6 +57,34 @@ class LiveFlashPasswordTarget : public FlashPasswordTarget {
     return hr;
   }
   HRESULT EraseFlash() override { return kavel_ ? kavel_->EraseFlash() : E_NOINTERFACE; }
+  HRESULT GetFlashAreas(std::vector<ULONG>& numbers) override {
+    numbers.clear();
+    if (!kavel_) return E_NOINTERFACE;
+    CComVariant list;
+    const HRESULT hr = kavel_->GetFlashAreaList(&list);
+    if (hr != S_OK) return hr;
+    if (!(list.vt & VT_ARRAY) || !list.parray || SafeArrayGetDim(list.parray) != 1) return S_FALSE;
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(list.parray, 1, &low);
+    SafeArrayGetUBound(list.parray, 1, &high);
+    const VARTYPE type = static_cast<VARTYPE>(list.vt & ~VT_ARRAY);
+    for (LONG i = low; i <= high; ++i) {
+      LONG value = 0;
+      if (type == VT_VARIANT) {
+        CComVariant element;
+        if (FAILED(SafeArrayGetElement(list.parray, &i, &element)) ||
+            FAILED(VariantChangeType(&element, &element, 0, VT_I4)))
+          return S_FALSE;
+        value = element.lVal;
+      } else if (type == VT_I4 || type == VT_UI4) {
+        if (FAILED(SafeArrayGetElement(list.parray, &i, &value))) return S_FALSE;
+      } else {
+        return S_FALSE;
+      }
+      numbers.push_back(static_cast<ULONG>(value));
+    }
+    return S_OK;
+  }
 
  private:
   pilothub::ITargetKavelCommand* kavel_;

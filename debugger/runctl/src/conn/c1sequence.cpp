@@ -66,8 +66,17 @@ bool FlashPasswordSequence::EraseProtectedFlash() {
   return false;
 }
 
+AddressRanges FlashPasswordSequence::Ranges() {
+  if (!ranges_.empty()) return ranges_;
+  std::vector<ULONG> numbers;
+  if (target_.GetFlashAreas(numbers) != S_OK) return {};
+  return RangesFromPairs(numbers);
+}
+
 bool FlashPasswordSequence::DialogOk() {
-  if (erased || (ValidateAddresses(entry, ranges_) && ValidateCode(entry, ranges_))) return true;
+  if (erased) return true;
+  const AddressRanges ranges = Ranges();
+  if (ValidateAddresses(entry, ranges) && ValidateCode(entry, ranges)) return true;
   ui_.Show(IDS_PASSWORD_ILLEGAL);
   return false;
 }
@@ -76,7 +85,7 @@ void FlashPasswordSequence::EraseFromDialog() {
   const SHORT s = Status();
   if (!(ReadProtected(s) ? ui_.Ask(IDS_PASSWORD_READ_PROTECT) : ui_.ConfirmErase())) return;
   if (PasswordProtected(s)) {
-    if (!ValidateCode(entry, ranges_) || !SendFlashPassword()) {
+    if (!ValidateCode(entry, Ranges()) || !SendFlashPassword()) {
       ui_.Show(IDS_PASSWORD_FAILED);
       return;
     }
@@ -84,6 +93,54 @@ void FlashPasswordSequence::EraseFromDialog() {
     SendFlashPassword();
   }
   if (EraseProtectedFlash()) erased = true;
+}
+
+int FlashPasswordSequence::WizardNext(const std::string& profile) {
+  const AddressRanges ranges = Ranges();
+  if (!ValidateAddresses(entry, ranges) || !ValidateCode(entry, ranges)) {
+    ui_.Show(IDS_PASSWORD_ILLEGAL);
+    return 0;
+  }
+  SHORT flags = 0;
+  LONG state = 0;
+  if (FAILED(target_.GetFlashSecurityStatus(flags)) || FAILED(target_.GetFlashMode(state))) return 0;
+  if (static_cast<SHORT>(state) != 2) return 1;
+  // A refused password resets the security sequence before its message.
+  const auto refused = [this](UINT text) {
+    ResetFlashMode();
+    if (text) ui_.Show(text);
+    return 0;
+  };
+  if (ReadProtected(flags)) {
+    // The flash is erased with the password first.
+    if (!ui_.Ask(IDS_PASSWORD_READ_PROTECT)) return 0;
+    SendFlashPassword();
+    if (!EraseProtectedFlash()) return 0;
+    if (IsFlashRefusal(Enter())) return refused(IDS_PASSWORD_FAILED);
+  } else if (EraseState(flags)) {
+    SendFlashPassword();
+    const HRESULT first = Enter();
+    if (IsFlashRefusal(first)) {
+      ResetFlashMode();
+      if (PasswordProtected(flags)) {
+        ui_.Show(IDS_PASSWORD_FAILED);
+        return 0;
+      }
+      if (!ui_.Ask(IDS_PASSWORD_ERASE_CONFIRM) || !EraseProtectedFlash()) return 0;
+      const HRESULT again = Enter();
+      if (IsFlashRefusal(again)) return refused(IDS_PASSWORD_FAILED);
+      if (again != S_OK) return refused(0);
+    } else if (first != S_OK) {
+      return refused(0);
+    }
+  } else {
+    SendFlashPassword();
+    if (IsFlashRefusal(Enter())) return refused(IDS_PASSWORD_FAILED);
+  }
+  // Kept in the profile only when asked for and typed.
+  if (entry.codeText.empty()) entry.remember = 0;
+  SaveRememberedCode(host_, profile, entry);
+  return 2;
 }
 
 int FlashPasswordSequence::Dialog() {

@@ -4,6 +4,7 @@
 // two small interfaces.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "com/base.h"
@@ -31,6 +32,12 @@ class FlashPasswordTarget {
   // code null: no array.
   virtual HRESULT SetFlashPassword(ULONG first, ULONG second, const std::vector<BYTE>* code) = 0;
   virtual HRESULT EraseFlash() = 0;
+  // GetFlashAreaList: pairs of start and end addresses a password address
+  // may use.
+  virtual HRESULT GetFlashAreas(std::vector<ULONG>& numbers) {
+    numbers.clear();
+    return E_NOTIMPL;
+  }
 };
 
 class FlashPasswordSequence;
@@ -63,6 +70,11 @@ class FlashPasswordSequence {
   bool DialogOk();
   // The dialog's erase button.
   void EraseFromDialog();
+  // Next of the new-profile wizard's password page: the entry checked,
+  // sent and answered as the target's security flags ask, then remembered
+  // in the profile.  0 keeps the page, 1 goes on (no password asked for),
+  // 2 goes on after the password was taken (the target is reset then).
+  int WizardNext(const std::string& profile);
 
   bool SendFlashPassword();
   bool EraseProtectedFlash();
@@ -73,6 +85,8 @@ class FlashPasswordSequence {
 
  private:
   SHORT Status();
+  // The ranges given, else the target's flash areas.
+  AddressRanges Ranges();
   HRESULT Enter() { return target_.SetFlashMode(1); }
   int Save();
 

@@ -97,7 +97,9 @@ bool CSelectMapping::WizardActivate() {
       return true;
     }
   }
-  SetWizardButtons(PSWIZB_NEXT);
+  // Back leaves the connection: it disconnects and starts again at the
+  // first page.
+  SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   if (!firstBuild_) {
     FillFromMap();
     return true;

@@ -9,11 +9,13 @@
 #include "kitbag/program.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
+#include "mfc/globals.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
+#include "res/res.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/module.h"
@@ -424,9 +426,55 @@ SHORT CSelectPodImage::Status() {
   return status;
 }
 
+CSelectPodImage::~CSelectPodImage() {
+  if (picture_) DeleteObject(picture_);
+}
+
 bool CSelectPodImage::WizardActivate() {
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   const SHORT status = Status();
+  if (!ShowStatus(status)) return false;
+  if (!picture_) MakePicture((static_cast<USHORT>(status) & 0x8000) != 0);
+  ::PostMessageA(m_hWnd, kFocusMessage, 0, 0);
+  return true;
+}
+
+void CSelectPodImage::MakePicture(bool mustUpdate) {
+  CWnd* control = GetDlgItem(IDC_FW_PICTURE);
+  HBITMAP source = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(mustUpdate ? 8204 : 8203));
+  if (!control || !source) {
+    if (source) DeleteObject(source);
+    return;
+  }
+  RECT area{};
+  ::GetClientRect(control->GetSafeHwnd(), &area);
+  BITMAP size{};
+  GetObjectA(source, sizeof size, &size);
+  HDC screen = ::GetDC(m_hWnd);
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  picture_ = CreateCompatibleBitmap(screen, area.right, area.bottom);
+  HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, picture_);
+  StretchBlt(to, 0, 0, area.right, area.bottom, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  ::ReleaseDC(m_hWnd, screen);
+  DeleteObject(source);
+  control->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(picture_.v));
+}
+
+LRESULT CSelectPodImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFocusMessage) {
+    CWnd* update = GetDlgItem(IDC_FW_UPDATE);
+    CWnd* target = update && update->IsWindowEnabled() ? update : GetDlgItem(IDC_FW_CHOOSE);
+    if (target) target->SetFocus();
+    return 0;
+  }
+  return CConnectionPage::WindowProc(message, wParam, lParam);
+}
+
+bool CSelectPodImage::ShowStatus(SHORT status) {
   const auto text = [&](bool version, LONG side) { return wizard_->PodImageText(firmware_, version, side); };
   const std::string fileName = text(false, 1), fileVersion = text(true, 1), podName = text(false, 0),
                     podVersion = text(true, 0);

@@ -32,6 +32,7 @@ enum : int {
   IDC_FW_PODNAME = 10037,
   IDC_FW_PODVERSION = 10038,
   IDC_FW_TITLE = 10412,
+  IDC_FW_PICTURE = 10051,
 };
 
 // Texts of the pages.
@@ -132,6 +133,15 @@ class CProcessorFind : public CDialog {
 class CSelectPodImage : public CConnectionPage {
  public:
   CSelectPodImage(ConnHost& host, runctl::conn::WizardCalls& wizard, bool firmware);
+  ~CSelectPodImage() override;
+  CSelectPodImage(const CSelectPodImage&) = delete;
+  CSelectPodImage& operator=(const CSelectPodImage&) = delete;
+
+  // Posted at each activation: the focus goes to the update button when it
+  // is enabled, else to the choose button.
+  static constexpr UINT kFocusMessage = WM_APP + 2;
+  // The picture made at the first activation (null before).
+  HBITMAP Picture() const { return picture_; }
 
   // Copies the chosen file into the firmware folder (made when missing);
   // false with the system's error when it cannot.
@@ -142,13 +152,19 @@ class CSelectPodImage : public CConnectionPage {
   bool WizardActivate() override;
   LRESULT WizardNext() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   SHORT Status();
+  bool ShowStatus(SHORT status);
+  // Bitmap 8203, or 8204 for a pod that must be updated, stretched to the
+  // picture control.
+  void MakePicture(bool mustUpdate);
   void OnChooseFile();
   void OnUpdate();
   void ShowFailure(HRESULT hr);
   bool firmware_;
+  HBITMAP picture_{};
 };
 
 // The folder each kind of pod image was last chosen from ("" at first: the

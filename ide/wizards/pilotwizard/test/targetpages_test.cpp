@@ -7,12 +7,15 @@
 #include "conn/targetpage.h"
 #include "conn_fixture.h"
 #include "conn_wizard_fake.h"
+#include "debuggerfakes/fakememory.h"
+#include "gdi/raster.h"
 #include "kitbag/program.h"
 #include "mfc/resscope.h"
 #include "shell/commdlg.h"
 #include "win/filesys.h"
 #include "targetpages.h"
 #include "testkit/golden.h"
+#include "testkit/ui.h"
 #include "ui/snapshot.h"
 #include "wizardkit/wizardkit.h"
 
@@ -167,6 +170,71 @@ TEST_F(FirmwarePageTest, AChosenFileIsCopiedAndTheUpdateOpensTheWay) {
   EXPECT_STREQ(before, after);
 }
 
+// A last page to leave the page under test and come back.
+class EndOfTest : public runctl::conn::CConnectionPage {
+ public:
+  EndOfTest(runctl::conn::ConnHost& host, runctl::conn::WizardCalls& calls) : CConnectionPage(host, "", 9221) {
+    SetWizard(&calls);
+  }
+
+ protected:
+  void WizardInitPage() override {}
+  bool WizardActivate() override {
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return true;
+  }
+};
+
+// The picture is made once, from the bitmap of the pod's state, at the
+// picture's size; the posted focus goes to Update when it may be used,
+// else to Choose.
+TEST_F(FirmwarePageTest, ThePictureIsMadeOnceAndTheFocusGoesToTheButtonThatMayBeUsed) {
+  calls.podStatus = 1;  // up to date
+  calls.podTexts[{true, 1}] = "2.0";
+  // The stretched copy is drawn in pixels.
+  const bool raster = zgdi::RasterEnabled();
+  zgdi::SetRasterEnabled(true);
+  zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+  pilotwizard::CSelectFirmware page(host, calls);
+  EndOfTest end(host, calls);
+  CPropertySheet sheet("");
+  sheet.SetWizardMode();
+  sheet.AddPage(&page);
+  sheet.AddPage(&end);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    const HWND p = page.GetSafeHwnd();
+    zt::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), GetDlgItem(p, pilotwizard::IDC_FW_UPDATE));
+    const HWND picture = GetDlgItem(p, pilotwizard::IDC_FW_PICTURE);
+    const HBITMAP made = page.Picture();
+    ASSERT_NE(made.v, 0u);
+    EXPECT_EQ(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), static_cast<LRESULT>(made.v));
+    RECT area{};
+    GetClientRect(picture, &area);
+    BITMAP size{};
+    ASSERT_TRUE(GetObjectA(made, sizeof size, &size));
+    EXPECT_EQ(size.bmWidth, area.right);
+    EXPECT_EQ(size.bmHeight, area.bottom);
+    zgdi::Image shown;
+    EXPECT_TRUE(zui::SnapshotWindow(dialog, &shown));
+    EXPECT_TRUE(zt::MatchesGolden(shown, PILOTWIZARD_GOLDEN, "firmware-page.png"));
+    // Shown again without a file version: the same picture, the focus on
+    // Choose.
+    zui::PressDialogButton(dialog, ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    calls.podTexts[{true, 1}] = "";
+    zui::PressDialogButton(dialog, ID_WIZBACK);
+    ASSERT_EQ(sheet.GetActiveIndex(), 0);
+    zt::PumpUntilIdle();
+    EXPECT_EQ(page.Picture().v, made.v);
+    EXPECT_FALSE(ItemEnabled(p, pilotwizard::IDC_FW_UPDATE));
+    EXPECT_EQ(GetFocus(), GetDlgItem(p, pilotwizard::IDC_FW_CHOOSE));
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
+  sheet.DoModal();
+  zgdi::SetRasterEnabled(raster);
+}
+
 }  // namespace
 
 namespace {
@@ -257,6 +325,94 @@ TEST_F(PodPageTest, APowerSupplyTargetAsksBeforeGoingOnAndCancelEndsTheWizard) {
       EXPECT_FALSE(calls.connected);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The manager's security-code calls, answered as told.
+class SecurityManager : public zc::ComClass<SecurityManager, dbgfake::ManagerDefaults> {
+ public:
+  HRESULT checkAnswer = S_OK, writeAnswer = S_OK;
+  std::vector<std::string> written;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT CheckSecurityCode() override { return checkAnswer; }
+  HRESULT WriteSecurityCode(BSTR code) override {
+    written.push_back(zo::AnsiFromBstr(code));
+    return writeAnswer;
+  }
+};
+
+class SerialNumberPageTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    ASSERT_TRUE(wizardkit::UseResourceLibrary(PILOTWIZARD_RES));
+    calls.connected = true;
+  }
+  // The page between two others; act sees the sheet on the page's left
+  // side (index 0) after Next.
+  void Run(const std::function<void(HWND sheet, HWND page, CPropertySheet& wizard)>& act) {
+    zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+    EndOfTest before(host, calls), after(host, calls);
+    pilotwizard::CSelectTargetSerialNumber page(host, calls, static_cast<pilothub::IManager*>(manager.Get()));
+    CPropertySheet sheet("");
+    sheet.SetWizardMode();
+    sheet.AddPage(&before);
+    sheet.AddPage(&page);
+    sheet.AddPage(&after);
+    zt::ModalHookScope hook([&](HWND dialog) {
+      zui::PressDialogButton(dialog, ID_WIZNEXT);
+      act(dialog, page.GetSafeHwnd(), sheet);
+      if (IsWindow(dialog)) zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    sheet.DoModal();
+  }
+  conntest::FakeConnHost host;
+  conntest::FakeWizardCalls calls;
+  zc::ComPtr<zc::ComObject<SecurityManager>> manager = zc::MakeObject<SecurityManager>();
+};
+
+TEST_F(SerialNumberPageTest, ATargetWithoutASecurityCodeNeverShowsThePage) {
+  manager->checkAnswer = E_FAIL;
+  Run([&](HWND, HWND, CPropertySheet& sheet) { EXPECT_EQ(sheet.GetActiveIndex(), 2); });
+  EXPECT_TRUE(manager->written.empty());
+}
+
+TEST_F(SerialNumberPageTest, NextWaitsForACodeAndARefusedOneKeepsThePage) {
+  manager->writeAnswer = E_FAIL;
+  Run([&](HWND sheet, HWND page, CPropertySheet& wizard) {
+    ASSERT_EQ(wizard.GetActiveIndex(), 1);
+    EXPECT_FALSE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::SimulateUserType(GetDlgItem(page, pilotwizard::IDC_SERIALNUMBER_TEXT), "SN-42");
+    EXPECT_TRUE(ItemEnabled(sheet, ID_WIZNEXT));
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(wizard.GetActiveIndex(), 1);
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "Notify 0x2730 "), calls.calls.end());
+    EXPECT_FALSE(host.Has("", "Connection", "SerialNumber"));
+    // Taken: written to the profile and on to the next page.
+    manager->writeAnswer = S_OK;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(wizard.GetActiveIndex(), 2);
+  });
+  EXPECT_EQ(manager->written, (std::vector<std::string>{"SN-42", "SN-42"}));
+  EXPECT_EQ(host.Key("", "Connection", "SerialNumber"), "SN-42");
+}
+
+TEST_F(SerialNumberPageTest, CancelOnThePageDisconnects) {
+  Run([&](HWND sheet, HWND, CPropertySheet& wizard) {
+    ASSERT_EQ(wizard.GetActiveIndex(), 1);
+    zui::PressDialogButton(sheet, IDCANCEL);
+  });
+  ASSERT_FALSE(calls.calls.empty());
+  EXPECT_EQ(calls.calls.back(), "Disconnect");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 //   PSN_WIZBACK/PSN_WIZNEXT -> OnWizardBack/OnWizardNext (0: the previous or
 //                    next page, -1: stay, else the template id of the page
 //                    to go to); PSN_WIZFINISH -> OnWizardFinish (FALSE: stay)
+// A wizard whose sheet has no caption shows the active page's caption in
+// its title bar.
 // DoModal answers IDOK or IDCANCEL, a wizard ID_WIZFINISH or IDCANCEL.
 #pragma once
 
