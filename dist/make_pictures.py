@@ -1041,6 +1041,33 @@ def window_with(ch, colour='B'):
     return g
 
 
+def watch_icons(size):
+    """The icons of a watch row: cannot be monitored (a grey dot), monitored
+    (a green disc), can be monitored (an open ring), trigger or monitored in
+    trigger mode (an orange disc), monitored while the link is down (grey
+    disc with a red bar)."""
+    m = size // 2 - 1 if size == 16 else 3
+    r = 6 if size == 16 else 3
+
+    def cannot(c):
+        disc(c, m, m, 2 if size == 16 else 1, 'g', 'g')
+
+    def monitored(c):
+        disc(c, m, m, r, 'v', 'G')
+
+    def can(c):
+        ring(c, m, m, r, 'G')
+
+    def trigger(c):
+        disc(c, m, m, r, 'o', 'R')
+
+    def link_down(c):
+        disc(c, m, m, r, 'l', 'g')
+        c.line(m - r + 1, m + r - 1, m + r - 1, m - r + 1, 'r')
+
+    return [cannot, monitored, can, trigger, link_down]
+
+
 def windows_pictures():
     """The tool bars and command images of the debugger's windows."""
     def registers(ch):
@@ -1103,6 +1130,8 @@ def windows_pictures():
     expr = os.path.join(HERE, 'ExprView')
     strip(16, 16, [read_now, both(read_now, lambda c: go_small(c, 10, 8)), gear_doc, record], FACE,
           os.path.join(expr, 'watchbar.bmp'))
+    strip(16, 16, watch_icons(16), WHITE, os.path.join(expr, 'items16.bmp'))
+    strip(8, 8, watch_icons(8), WHITE, os.path.join(expr, 'items8.bmp'))
     watch = [window_with('W'), window_with('A'), window_with('E')]
     strip(16, 16, watch, FACE, os.path.join(expr, 'commands.bmp'))
     strip(24, 24, [scaled(g, 16, 16, 24, 24) for g in watch], FACE, os.path.join(expr, 'commands_large.bmp'))

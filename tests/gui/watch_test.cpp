@@ -2,8 +2,8 @@
 // (watch, auto variable, evaluation), and the watch and auto-variable
 // commands open their bars by a click and close them again; the watch bar
 // holds ten pages on tabs, and an expression typed into a page's blank row
-// is taken (without a debug session it finds no variable and the page
-// stays as it was).
+// becomes a row above it (without a debug session the debugger server
+// still makes its variable, which reads no value yet).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,7 +40,11 @@ bool BarShown(const Tree& t, const std::string& title) {
 
 class GuiWatch : public gui::GuiTest {
  protected:
-  GuiWatch() { args.push_back(workspace.WindowsPath("ws.zws")); }
+  // Installed as a person has it: the debugger's servers are registered.
+  GuiWatch() {
+    registerServers = true;
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
   bool workspaceOpen() {
     return waitUntil(
         [](const Tree& t) {
@@ -130,6 +134,15 @@ TEST_F(GuiWatch, TheWatchBarShowsTenPagesAndTakesTypedExpressions) {
         return true;
       },
       "the editor closed"));
+  // The typed expression is a row of its own, above the blank row.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        std::vector<std::string> rows;
+        for (const Item* i : t.itemsOf(page.hwnd))
+          if (i->kind == "treeitem") rows.push_back(gui::Plain(i->text));
+        return rows == std::vector<std::string>{"counter", ""};
+      },
+      "the counter row above the blank row"));
   shot("typed");
   EXPECT_TRUE(running()) << output();
 

@@ -113,6 +113,21 @@ std::string TextFor(HWND h, const Node* n) {
   return di.item.pszText ? std::string(di.item.pszText) : std::string();
 }
 
+// The image drawn for the item: I_IMAGECALLBACK asks the parent
+// (TVN_GETDISPINFO with TVIF_IMAGE or TVIF_SELECTEDIMAGE); no answer draws none.
+int ImageFor(HWND h, const Node* n, bool selected) {
+  const int stored = selected ? n->selImage : n->image;
+  if (stored != I_IMAGECALLBACK) return stored;
+  NMTVDISPINFOA di{};
+  di.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+  di.item.hItem = n->h;
+  di.item.iImage = -1;
+  di.item.iSelectedImage = -1;
+  di.item.lParam = n->lParam;
+  NotifyParent(h, &di.hdr, TVN_GETDISPINFOA);
+  return selected ? di.item.iSelectedImage : di.item.iImage;
+}
+
 void FillItem(HWND h, const Node* n, TVITEMA& it, UINT mask) {
   it.hItem = n->h;
   if (mask & TVIF_TEXT) CopyOut(TextFor(h, n), it.pszText, it.cchTextMax);
@@ -649,7 +664,7 @@ void PaintTree(HWND h, TreeState* s) {
     if (r.image.right > r.image.left) {
       int imageWidth = 0, imageHeight = 0;
       ImageList_GetIconSize(s->normal, &imageWidth, &imageHeight);
-      ImageList_Draw(s->normal, (n->state & TVIS_SELECTED) ? n->selImage : n->image, dc, r.image.left,
+      ImageList_Draw(s->normal, ImageFor(h, n, (n->state & TVIS_SELECTED) != 0), dc, r.image.left,
                      y + (ih - imageHeight) / 2, ILD_TRANSPARENT);
     }
     COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
@@ -914,7 +929,11 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case TVM_INSERTITEMA: {
       auto* ins = reinterpret_cast<const TVINSERTSTRUCTA*>(lParam);
-      return ins ? ItemResult(Insert(h, s, *ins)) : 0;
+      Node* n = ins ? Insert(h, s, *ins) : nullptr;
+      // The rows' range again: a row above the first shown one comes into
+      // view while every row fits.
+      if (n && s->firstVisible) UpdateScroll(h, s);
+      return ItemResult(n);
     }
     case TVM_DELETEITEM: {
       HTREEITEM item = ItemArg(lParam);

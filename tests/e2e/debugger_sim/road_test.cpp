@@ -554,6 +554,34 @@ TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFil
   EXPECT_EQ(t["memory.box.enabled"], "1") << context_;
 }
 
+// The watch window at the stop: the globals' rows through its service, a
+// value typed into a row written to the target, Go and Stop refreshing the
+// row, and the RAM-monitoring command taking the row into the simulator's
+// RAM trace.
+TEST_F(WindowsOnSimulator, TheWatchWindowShowsWritesAndMonitorsTheCounter) {
+  const Transcript t = Run("watch", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["break1.stopped"], "1") << context_;
+  EXPECT_EQ(t["watch.open"], "0x0") << context_;
+  EXPECT_EQ(t["watch.add"], "0x0") << context_;
+  ASSERT_EQ(t["watch.page"], "1") << context_;
+  EXPECT_EQ(t["watch.rows"], "counter|spin||") << context_;
+  EXPECT_EQ(t["watch.stop.counter"], t["watch.stop.evaluated"]) << context_;
+  EXPECT_EQ(t["watch.stop.counter"], "0") << context_;
+  // 5 typed into the row is in the memory at counter (little-endian int).
+  EXPECT_EQ(t["watch.typed.memory"], "05000000") << context_;
+  // Go and Stop: the loop added 0..9 to the typed 5.
+  EXPECT_EQ(t["watch.go.evaluated"], "50") << context_;
+  EXPECT_EQ(t["watch.go.counter"], "50") << context_;
+  // The command is off with nothing selected; on the counter's row it
+  // ticks: the simulator's RAM trace took the row, and the caption counts
+  // the blocks it holds.
+  EXPECT_EQ(t["watch.ramtrace.before"], "0 0") << context_;
+  EXPECT_EQ(t["watch.ramtrace.after"], "1 1") << context_;
+  EXPECT_EQ(t["watch.caption.before"], "Watch - RAM monitor: 1024 blocks free") << context_;
+  EXPECT_EQ(t["watch.caption.after"], "Watch - RAM monitor: 1022 blocks free") << context_;
+}
+
 TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   const Transcript t = Run("currentpc", "w");
   ASSERT_EQ(t["end"], "1") << context_;

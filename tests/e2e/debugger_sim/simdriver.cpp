@@ -702,6 +702,8 @@ void RunScript() {
     RunMemoryWindow();
   else if (script == "currentpc")
     RunCurrentPcWindow();
+  else if (script == "watch")
+    RunWatchWindow();
   else if (script == "memorytwo")
     RunMemoryWindows();
   else if (script == "memprofile" || script == "memrestore")

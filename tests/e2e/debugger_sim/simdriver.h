@@ -58,6 +58,18 @@ bool PumpWhileNotified(Done done, DWORD quiet = 120000) {
 }
 
 HWND MainWindow();
+// A window's class name; the top-level windows.
+std::string ClassOf(HWND hwnd);
+std::vector<HWND> TopLevelWindows();
+// The first window below root (depth first) that match accepts.
+template <class Match>
+HWND FindBelow(HWND root, Match match) {
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (match(child)) return child;
+    if (HWND found = FindBelow(child, match)) return found;
+  }
+  return HWND();
+}
 void SendCommand(LONG id);
 // A member of a host object called by name; result (may be NULL) receives its value.
 HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
@@ -95,6 +107,7 @@ void RunCallStackWindow();
 void RunCrossModule();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
+void RunWatchWindow();
 void RunMemoryWindows();
 void RunMemoryProfile();
 void RunSavedScripts();

@@ -30,28 +30,11 @@
 #include "win/textfile.h"
 
 namespace simdriver {
-namespace {
 
 std::string ClassOf(HWND hwnd) {
   char name[64] = {};
   GetClassNameA(hwnd, name, sizeof name);
   return name;
-}
-
-std::string TextOf(HWND hwnd) {
-  char text[256] = {};
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
-}
-
-// The first window below root (depth first) that match accepts.
-template <class Match>
-HWND FindBelow(HWND root, Match match) {
-  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (match(child)) return child;
-    if (HWND found = FindBelow(child, match)) return found;
-  }
-  return HWND();
 }
 
 std::vector<HWND> TopLevelWindows() {
@@ -63,6 +46,14 @@ std::vector<HWND> TopLevelWindows() {
       },
       reinterpret_cast<LPARAM>(&all));
   return all;
+}
+
+namespace {
+
+std::string TextOf(HWND hwnd) {
+  char text[256] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
 }
 
 std::string OneLine(std::string text) {

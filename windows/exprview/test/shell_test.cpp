@@ -15,14 +15,18 @@
 #include "debuggerfakes/fakeservices.h"
 #include "debuggerfakes/fakevariable.h"
 #include "debuggerfakes/mdihost.h"
+#include "gdi/raster.h"
 #include "oleaut/bstr.h"
 #include "model/variable.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "testkit/dialogs.h"
+#include "testkit/golden.h"
+#include "testkit/ui.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
+#include "ui/snapshot.h"
 #include "win/registry.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
@@ -626,6 +630,59 @@ TEST_F(WatchBarTest, TheCaptionShowsTheFreeBlocksWhenTheServerGivesThem) {
   exprview::Addin().watchBar->UpdateCaption();
   exprview::Addin().watchBar->GetWindowText(caption);
   EXPECT_NE(std::string::npos, std::string(caption).find('6')) << std::string(caption);
+}
+
+// The watch bar as it is drawn: an expanded structure with its members, a
+// changed value in the changed-value colour and a RAM-monitored item with
+// its icon.
+class WatchBarPicture : public WatchBarTest {
+ protected:
+  void SetUp() override {
+    zgdi::SetRasterEnabled(true);
+    WatchBarTest::SetUp();
+  }
+  void TearDown() override {
+    WatchBarTest::TearDown();
+    zgdi::SetRasterEnabled(false);
+  }
+};
+
+TEST_F(WatchBarPicture, AnExpandedStructureAChangedValueAndAMonitoredItem) {
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"x", "y"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  vars_.scripts["(s).x"].texts = {{0, "1"}};
+  vars_.scripts["(s).y"].texts = {{0, "2"}};
+  vars_.scripts["changed"].texts = {{0, "45"}};
+  vars_.scripts["changed"].changeFlags = {0x10};
+  vars_.scripts["counter"].texts = {{0, "7"}};
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CWatchBar* bar = exprview::Addin().watchBar;
+  exprview::CWatchPage* page = View()->PageAt(0);
+  exprview::PageManager* list = page->Page();
+  exprview::VariableDecorator* s = list->AddItem("s", 0, exprview::ItemPosition::Tail());
+  ASSERT_NE(nullptr, s);
+  ASSERT_NE(nullptr, s->AsComposite());
+  s->AsComposite()->SelectAll(true);
+  ASSERT_TRUE(list->ExpandMembers(s));
+  list->SetExpandState(1, s);
+  exprview::VariableDecorator* changed = list->AddItem("changed", 0, exprview::ItemPosition::Tail());
+  ASSERT_NE(nullptr, changed);
+  changed->Refresh(exprview::kRefreshSample);
+  exprview::VariableDecorator* counter = list->AddItem("counter", 0, exprview::ItemPosition::Tail());
+  ASSERT_NE(nullptr, counter);
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(counter));
+
+  // Tall enough for every row.
+  bar->SetWindowPos(nullptr, 0, 0, 480, 220, SWP_NOMOVE | SWP_NOZORDER);
+  bar->Invalidate(TRUE);
+  page->Invalidate(TRUE);
+  bar->UpdateWindow();
+  zt::PumpUntilIdle();
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(bar->GetSafeHwnd(), &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, EXPRVIEW_GOLDEN_DIR, "watch_bar.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // colours by change state and the bulk question of large expansions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakevariable.h"
 #include "mfc/frame.h"
+#include "mfc/gdi.h"
 #include "model/texts.h"
 #include "testkit/dialogs.h"
 #include "ui/msgbox.h"
@@ -200,6 +202,60 @@ TEST_F(WatchWindowTest, ABulkOperationShowsItsProgressAndACancelIsAskedAbout) {
   EXPECT_EQ(zaddin::LoadAddinString(11044), zui::MessageBoxLog()[1].text);
   page_.EndBulk();
   EXPECT_EQ(nullptr, page_.Progress());
+}
+
+// The icon strip follows the height of "Project" in the page's font; the
+// icon of a top-level row follows its monitoring, member rows have none.
+TEST_F(WatchWindowTest, RowIconsComeFromTheStripThatTheFontHeightChooses) {
+  struct Case {
+    int height;
+    UINT bitmap;
+    int size;
+  };
+  for (const Case c : {Case{13, 8273, 8}, Case{14, 8207, 16}}) {
+    CFont font;
+    LOGFONTA lf = {};
+    lf.lfHeight = c.height;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    page_.SetFont(&font, FALSE);
+    {
+      CClientDC dc(&page_);
+      CFont* old = dc.SelectObject(&font);
+      ASSERT_EQ(c.height, dc.GetTextExtent("Project").cy);
+      dc.SelectObject(old);
+    }
+    EXPECT_EQ(c.bitmap, page_.IconBitmap()) << c.height;
+    CImageList* images = page_.GetImageList(TVSIL_NORMAL);
+    ASSERT_NE(nullptr, images);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(images->GetIconSize(&cx, &cy));
+    EXPECT_EQ(c.size, cx);
+    EXPECT_EQ(c.size, cy);
+    EXPECT_EQ(5, images->GetImageCount()) << "the five icons of the strip";
+    page_.SetFont(nullptr, FALSE);
+  }
+
+  Type(page_.BlankRow(), "counter");
+  HTREEITEM row = Row(0);
+  int image = -1, selected = -1;
+  page_.GetItemImages(row, image, selected);
+  EXPECT_EQ(2, image) << "can be monitored";
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(page_.DecoratorOf(row)));
+  page_.GetItemImages(row, image, selected);
+  EXPECT_EQ(1, image) << "monitored";
+  exprview::Addin().linkDown = true;
+  page_.GetItemImages(row, image, selected);
+  EXPECT_EQ(4, image) << "monitored while the link is down";
+  exprview::Addin().linkDown = false;
+  page_.GetItemImages(page_.BlankRow(), image, selected);
+  EXPECT_EQ(-1, image) << "the blank row";
+  // The tree asks the page for the image of the row.
+  TVITEMA item = {};
+  item.mask = TVIF_IMAGE;
+  item.hItem = row;
+  ASSERT_TRUE(page_.GetItem(&item));
+  EXPECT_EQ(I_IMAGECALLBACK, item.iImage);
 }
 
 }  // namespace

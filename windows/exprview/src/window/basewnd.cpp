@@ -183,6 +183,14 @@ void CWatchBaseWnd::DrawItem(SECTreePaintContext& pc) {
     // The row's colour also fills its indentation.
     CRect indent(pc.rectLabel.left - pc.xOffset, pc.rectLabel.top, pc.rectLabel.left, pc.rectLabel.bottom);
     if (indent.Width() > 0) pc.pDC->FillSolidRect(&indent, pc.rgbBk);
+    // The icon lies in that part, just left of the label.
+    int image = -1, selected = -1;
+    GetItemImages(pc.hItem, image, selected);
+    CImageList* images = GetImageList(TVSIL_NORMAL);
+    int cx = 0, cy = 0;
+    if (image >= 0 && images && images->GetIconSize(&cx, &cy))
+      ImageList_Draw(images->GetSafeHandle(), image, pc.pDC->GetSafeHdc(), pc.rectLabel.left - cx - 1,
+                     pc.rectLabel.top + (pc.rectLabel.Height() - cy) / 2, ILD_TRANSPARENT);
   }
   DrawItemBase(pc);
 }
@@ -191,8 +199,11 @@ void CWatchBaseWnd::InsertBlankRow() {
   TVINSERTSTRUCT insert = {};
   insert.hParent = TVI_ROOT;
   insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<LPSTR>("");
+  // No icon: the window answers none for the blank row.
+  insert.item.iImage = I_IMAGECALLBACK;
+  insert.item.iSelectedImage = I_IMAGECALLBACK;
   blankRow_ = InsertItem(&insert);
   hasBlankRow_ = true;
 }
@@ -211,10 +222,8 @@ HTREEITEM CWatchBaseWnd::InsertVariable(VariableDecorator* item, HTREEITEM paren
   insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = LPSTR_TEXTCALLBACK;
   insert.item.cChildren = item->AsComposite() ? 1 : 0;
-  int image = -1, selected = -1;
-  GetItemImages(HTREEITEM(), image, selected);
-  insert.item.iImage = image;
-  insert.item.iSelectedImage = selected;
+  insert.item.iImage = I_IMAGECALLBACK;
+  insert.item.iSelectedImage = I_IMAGECALLBACK;
   HTREEITEM row = InsertItem(&insert);
   if (!row) return row;
   if (auto* node = static_cast<_Node*>(GetTreeNode(row))) node->decorator = item;
@@ -364,6 +373,12 @@ BOOL CWatchBaseWnd::OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text
 void CWatchBaseWnd::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
   *pResult = 0;
+  if (info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)) {
+    int image = -1, selected = -1;
+    GetItemImages(info->item.hItem, image, selected);
+    if (info->item.mask & TVIF_IMAGE) info->item.iImage = image;
+    if (info->item.mask & TVIF_SELECTEDIMAGE) info->item.iSelectedImage = selected;
+  }
   if (!(info->item.mask & TVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
   const std::string text = CutAtCharacter(std::string(OnGetItemText(info->item.hItem, 0)),
                                           static_cast<std::size_t>(info->item.cchTextMax - 1));

@@ -4,7 +4,10 @@
 #include "addin/addin.h"
 #include "cuehost/service.h"
 #include "mfc/dialog.h"
+#include "mfc/resscope.h"
 #include "model/texts.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "model/variable.h"
 #include "watch/notice.h"
 #include "watch/rammonitor.h"
@@ -13,18 +16,80 @@
 namespace exprview {
 
 bool WatchScriptRuns() {
-  if (!Addin().cueService) return false;
-  auto* host = static_cast<cuehost::IService*>(Addin().cueService);
-  SHORT state = 0;
-  return SUCCEEDED(host->get_ScriptState(&state)) && state != 0;
+  // By name through the script host's dispatch interface, whatever
+  // interface pointer the lookup handed out.
+  zc::ComPtr<IDispatch> host;
+  if (!Addin().cueService ||
+      FAILED(Addin().cueService->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(host.GetAddressOf()))) || !host)
+    return false;
+  CComVariant state;
+  if (FAILED(zo::Invoke(host.Get(), "ScriptState", DISPATCH_PROPERTYGET, {}, &state))) return false;
+  CComVariant number;
+  return SUCCEEDED(VariantChangeType(&number, &state, 0, VT_I4)) && number.lVal != 0;
 }
+
+BEGIN_MESSAGE_MAP(CWatchPage, CWatchBaseWnd)
+ON_MESSAGE(WM_SETFONT, OnSetFont)
+ON_COMMAND(kCmdRamTrace, OnRamTrace)
+ON_UPDATE_COMMAND_UI(kCmdRamTrace, OnUpdateRamTrace)
+END_MESSAGE_MAP()
 
 CWatchPage::CWatchPage() : CWatchBaseWnd(WatchManager::kWatchPage, 11024) {}
 
 BOOL CWatchPage::CreatePage(CWnd* parent, const CRect& rect, UINT id) {
   if (!CreateWatchWindow(parent, rect, id)) return FALSE;
   InsertBlankRow();
+  BuildImages();
   return TRUE;
+}
+
+void CWatchPage::BuildImages() {
+  int height = 0;
+  {
+    CClientDC dc(this);
+    CFont* font = GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    height = dc.GetTextExtent("Project").cy;
+    if (old) dc.SelectObject(old);
+  }
+  const bool small = height < 14;
+  iconBitmap_ = small ? 8273 : 8207;
+  iconSize_ = small ? 8 : 16;
+  SetImageList(nullptr, TVSIL_NORMAL);
+  images_.DeleteImageList();
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    if (!images_.Create(iconBitmap_, iconSize_, 0, RGB(255, 255, 255)))
+      images_.Create(iconSize_, iconSize_, ILC_COLOR | ILC_MASK, 0, 5);
+  }
+  SetImageList(&images_, TVSIL_NORMAL);
+  RedrawItems();
+}
+
+LRESULT CWatchPage::OnSetFont(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  BuildImages();
+  return result;
+}
+
+void CWatchPage::GetItemImages(HTREEITEM row, int& image, int& selectedImage) {
+  image = selectedImage = -1;
+  VariableDecorator* item = IsRealRow(row) ? DecoratorOf(row) : nullptr;
+  if (!item || item->GetParent()) return;
+  const RamMonitor& monitor = RamMonitor::Get();
+  const bool trigger = monitor.IsTrigger(item);
+  const bool monitored = monitor.IsPeriodical(item);
+  if ((trigger || monitored) && Addin().linkDown)
+    image = 4;
+  else if (trigger || (monitored && monitor.GetMode() == 1))
+    image = 3;
+  else if (monitored)
+    image = 1;
+  else if (CanRamTrace(row))
+    image = 2;
+  else
+    image = 0;
+  selectedImage = image;
 }
 
 bool CWatchPage::CanEditValue(HTREEITEM row) {
@@ -87,6 +152,35 @@ int CWatchPage::SetRamTrace(HTREEITEM row, bool on) {
   if (page_) page_->CollapsePointers(item);
   RedrawItems();
   return 1;
+}
+
+std::vector<HTREEITEM> CWatchPage::RamTraceRows(bool& allMonitored) {
+  std::vector<HTREEITEM> rows;
+  allMonitored = true;
+  for (HTREEITEM row : TopSelection()) {
+    VariableDecorator* item = DecoratorOf(row);
+    if (!item || item->GetParent()) continue;
+    const bool monitored = IsRamTraced(row);
+    if (!monitored && !CanRamTrace(row)) continue;
+    rows.push_back(row);
+    if (!monitored) allMonitored = false;
+  }
+  return rows;
+}
+
+void CWatchPage::OnRamTrace() {
+  bool allMonitored = true;
+  const std::vector<HTREEITEM> rows = RamTraceRows(allMonitored);
+  for (HTREEITEM row : rows)
+    if (!SetRamTrace(row, !allMonitored)) break;
+  RedrawItems();
+}
+
+void CWatchPage::OnUpdateRamTrace(CCmdUI* ui) {
+  bool allMonitored = true;
+  const std::vector<HTREEITEM> rows = RamTraceRows(allMonitored);
+  ui->Enable(!rows.empty());
+  ui->SetCheck(!rows.empty() && allMonitored ? 1 : 0);
 }
 
 }  // namespace exprview

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "window/basewnd.h"
 
@@ -15,6 +16,7 @@ class CWatchPage : public CWatchBaseWnd {
   BOOL CreatePage(CWnd* parent, const CRect& rect, UINT id);
 
   bool CanEditValue(HTREEITEM row) override;
+  void GetItemImages(HTREEITEM row, int& image, int& selectedImage) override;
   void ChangeExpression(HTREEITEM row, const std::string& text) override;
   UINT BulkQuestionId() const override { return 11046; }
   UINT BulkCancelQuestionId() const override { return 11047; }
@@ -25,7 +27,29 @@ class CWatchPage : public CWatchBaseWnd {
   int SetRamTrace(HTREEITEM row, bool on);
   bool CanRamTrace(HTREEITEM row);
   bool IsRamTraced(HTREEITEM row);
+
+  // The row icons by the height of "Project" in the window's font: the
+  // 8-pixel strip 8273 below 14 pixels, else the 16-pixel strip 8207.
+  void BuildImages();
+  UINT IconBitmap() const { return iconBitmap_; }
+  int IconSize() const { return iconSize_; }
+
+ protected:
+  afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnRamTrace();
+  afx_msg void OnUpdateRamTrace(CCmdUI* ui);
+  // The top-level rows of the top selection that take part in RAM
+  // monitoring, and whether every one of them is monitored.
+  std::vector<HTREEITEM> RamTraceRows(bool& allMonitored);
+
+  CImageList images_;
+  UINT iconBitmap_ = 0;
+  int iconSize_ = 0;
+  DECLARE_MESSAGE_MAP()
 };
+
+// RAM monitoring of the selected rows.
+inline constexpr UINT kCmdRamTrace = 38959;
 
 // A script of the script host is running.
 bool WatchScriptRuns();
