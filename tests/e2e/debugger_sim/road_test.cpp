@@ -809,7 +809,7 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
   EXPECT_EQ(t["objects.connect.again"], "0x80004005") << "already connected" << context_;
   EXPECT_EQ(t["objects.quit"], "0x0") << context_;
   EXPECT_EQ(t["objects.disconnected"], "1") << context_;
-  EXPECT_EQ(t["objects.untyped"], "0x80004005") << "a profile without a known type has no name" << context_;
+  EXPECT_EQ(t["objects.untyped"], "0x0") << "a profile without a target type takes the connected target's" << context_;
   EXPECT_EQ(t["objects.find"], "0x0 0") << "the workspace's first profile" << context_;
 }
 

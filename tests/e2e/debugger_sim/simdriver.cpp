@@ -674,9 +674,8 @@ void RunScriptObjects() {
   Line("objects.quit: %s", Hex(Call("RunCtl.Debugger", "Quit", {})).c_str());
   Line("objects.disconnected: %d", PumpUntil([] { return !Connected(); }) ? 1 : 0);
   PumpFor(300);
-  // By the profile's name: a profile is named by its file once its target
-  // type is a known one (the road's profile has none of its own, and the
-  // simulator refuses a profile that names one: the type is put back).
+  // A profile without a target type of its own connects and takes the
+  // target's; by name it is found once its type is a known one.
   Line("objects.untyped: %s", Hex(Call("RunCtl.Debugger", "Connect", {CComVariant("main")})).c_str());
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("Simulator")});
@@ -685,6 +684,9 @@ void RunScriptObjects() {
   Line("objects.find: %s %ld", Hex(found).c_str(), static_cast<long>(index));
   Call("PilotHubLib.Manager", "WriteProfileString",
        {CComVariant(""), CComVariant("Target"), CComVariant("Type2"), CComVariant("")});
+  // The session the untyped connection opened ends before the host closes.
+  Call("RunCtl.Debugger", "Quit", {});
+  PumpUntil([] { return !Connected(); });
 }
 
 void RunScript() {

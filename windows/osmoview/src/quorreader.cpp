@@ -796,8 +796,9 @@ int COSsrvQuor::ReadVariableMemoryPools(CInfoMPL& table) {
       const DWORD link = decoder.ULong(bytes), size = RoundUp4(decoder.ULong(bytes + 4));
       const bool isFree = link != anchor;
       if (isFree && (link < area || link > end)) return kInconsistent;
+      // Blocks of no size would walk a large pool header by header.
+      if (++blocks > kQuorMaxPoolBlocks) return kInconsistent;
       table.AddBlock(i, static_cast<DWORD>(header + 8), size, isFree ? 1 : 0);
-      ++blocks;
       const std::uint64_t next = header + 8 + size;
       // A size that carries the walk past the pool's end would never stop.
       if (next > end) return kInconsistent;

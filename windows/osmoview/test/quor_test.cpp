@@ -341,6 +341,15 @@ TEST_P(QuorTest, PoolCountsFromTheTargetAreBounded) {
     Reload();
     EXPECT_EQ(osmo::kInconsistent, reader_.ReadVariableMemoryPools(variable)) << size;
   }
+  // A large pool of blocks of no size: more blocks than any pool holds.
+  const std::uint32_t anchor = image_.symbols["_Osmo_Wmpl"] + 4;
+  image_.Put32(image_.symbols["_Osmo_Rmpl"] + 4, 8 * (osmo::kQuorMaxPoolBlocks + 8));
+  for (std::uint32_t k = 0; k < osmo::kQuorMaxPoolBlocks + 8; ++k) {
+    image_.Put32(pool + 8 * k, anchor);
+    image_.Put32(pool + 8 * k + 4, 0);
+  }
+  Reload();
+  EXPECT_EQ(osmo::kInconsistent, reader_.ReadVariableMemoryPools(variable));
 }
 
 TEST_P(QuorTest, HandlersAndTimeLists) {
