@@ -613,6 +613,7 @@ TEST_F(WindowsOnSimulator, AnOldProfileAddedThroughTheTreeIsConvertedListedAndCo
   EXPECT_EQ(t["added.backup"], "1") << context_;
   ASSERT_EQ(t["added.entry"], "1") << context_;
   EXPECT_NE(t["activated.profile"].find("legacy.zdp"), std::string::npos) << context_;
+  EXPECT_EQ(t["connect.connected"], "1") << "the converted profile reaches the simulator" << context_;
   EXPECT_EQ(t["connected.breaks"], "(0)[S]\"main.c\":12") << context_;
   EXPECT_EQ(t["connected.event"].substr(0, 16), "2,,0,1,main.c,,1") << context_;
 }
