@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned long whole = 0;
   stopview::WholeNumber(text, whole);
 
-  char path[] = "stopview-fuzz-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  FILE* file = fdopen(fd, "wb");
+  // One input at a time: a fixed name in the fuzzer's folder.
+  const char* path = "stopview-fuzz.ini";
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) return 0;
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
   for (const auto& [key, kind] : stopview::BreakResourceKinds(path)) {

@@ -1,10 +1,9 @@
+#include "win/clock.h"
+#include "win/filesys.h"
 #include "osnames.h"
-
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "addin/addin.h"
@@ -343,15 +342,15 @@ BOOL COSIDFile::Lookup(const char* section, LONG number, std::string& name) cons
 namespace osmo {
 
 std::string FileTimeStamp(const std::string& path) {
-  struct stat status {};
-  const std::string native = zw::ToNative(path);
-  if (native.empty() || stat(native.c_str(), &status) != 0) return std::string();
-  std::tm local{};
-  const std::time_t when = status.st_mtime;
-  localtime_r(&when, &local);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::string();
+  FILETIME local{};
+  SYSTEMTIME when{};
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &when))
+    return std::string();
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d %02d.%02d.%02d", local.tm_hour, local.tm_min, local.tm_sec,
-                local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d %02d.%02d.%02d", when.wHour, when.wMinute, when.wSecond,
+                when.wYear % 100, when.wMonth, when.wDay);
   return text;
 }
 
