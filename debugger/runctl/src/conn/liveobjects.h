@@ -54,6 +54,8 @@ class TextToken {
 
 // The text of a BSTR answer, which is freed.
 std::string TakeText(BSTR text);
+// The texts of an array VARIANT (BSTR or VARIANT elements, also by reference).
+std::vector<std::string> ArrayTexts(const VARIANT& value);
 // A VT_UI4 VARIANT.
 VARIANT UI4Value(ULONG value);
 // A VT_ARRAY | VT_UI4 list of the values (VT_EMPTY when it cannot be made);

@@ -27,7 +27,8 @@ pilothub::IMemoryCommand* Mem(IDispatch* d) { return static_cast<pilothub::IMemo
 pilothub::ITargetCommand* T(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
 treedesk::IService* Files(IDispatch* d) { return static_cast<treedesk::IService*>(d); }
 
-// The texts of an array VARIANT (BSTR or VARIANT elements).
+}  // namespace
+
 std::vector<std::string> ArrayTexts(const VARIANT& value) {
   std::vector<std::string> texts;
   SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
@@ -51,8 +52,6 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   }
   return texts;
 }
-
-}  // namespace
 
 PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
                                    std::function<bool()> mapLocked)

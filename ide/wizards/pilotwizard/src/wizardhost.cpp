@@ -17,6 +17,7 @@
 
 namespace pilotwizard {
 
+using runctl::conn::ArrayTexts;
 using runctl::conn::LiveObjects;
 using runctl::conn::TakeText;
 
@@ -59,30 +60,6 @@ std::string Text(const std::function<HRESULT(BSTR*)>& call) {
     return std::string();
   }
   return TakeText(text);
-}
-
-std::vector<std::string> ArrayTexts(const VARIANT& value) {
-  std::vector<std::string> texts;
-  SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
-  if (!(value.vt & VT_ARRAY) || !array) return texts;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  VARTYPE type = VT_EMPTY;
-  SafeArrayGetVartype(array, &type);
-  for (LONG i = low; i <= high; ++i) {
-    if (type == VT_BSTR) {
-      BSTR text = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(TakeText(text));
-    } else {
-      VARIANT element;
-      VariantInit(&element);
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &element)) && element.vt == VT_BSTR)
-        texts.push_back(zo::AnsiFromBstr(element.bstrVal));
-      VariantClear(&element);
-    }
-  }
-  return texts;
 }
 
 }  // namespace
