@@ -45,6 +45,8 @@ struct BuildState {
   LONG lastResult = 0;
   LONG outputMode = 0;
   std::thread worker;
+  // The thread the add-in was set up on: it shows the command states.
+  DWORD uiThread = 0;
 
   // ---- current request
   std::string project;

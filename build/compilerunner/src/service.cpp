@@ -72,14 +72,15 @@ void StartWorker(std::function<void()> body) {
   BuildState& s = State();
   if (s.worker.joinable()) s.worker.join();
   s.marker = true;
-  // The thread that asked for the build shows the build's command states
-  // (Stop, the configuration box) by its idle update: once the run has
-  // ended it is woken, or an update made just before the end would leave
-  // them as they were during the build until the next input.
-  const DWORD caller = GetCurrentThreadId();
-  s.worker = std::thread([body = std::move(body), caller] {
+  // The add-in's own thread shows the build's command states (Stop, the
+  // configuration box) by its idle update: once the run has ended it is
+  // woken, or an update made just before the end would leave them as they
+  // were during the build until the next input.  The build is often asked
+  // for from another worker, which has ended by then.
+  const DWORD owner = s.uiThread ? s.uiThread : GetCurrentThreadId();
+  s.worker = std::thread([body = std::move(body), owner] {
     body();
-    PostThreadMessageA(caller, WM_NULL, 0, 0);
+    PostThreadMessageA(owner, WM_NULL, 0, 0);
   });
 }
 
@@ -90,7 +91,10 @@ BuildState& State() {
   return *state;
 }
 
-void Configure(const BuildSetup& setup) { State().setup = setup; }
+void Configure(const BuildSetup& setup) {
+  State().setup = setup;
+  State().uiThread = GetCurrentThreadId();
+}
 
 void ResetState() {
   BuildState& s = State();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include "ui/queue.h"
 #include "fixture.h"
@@ -235,11 +236,15 @@ TEST_F(ServiceTest, ASingleMakeEndsWithBuildDone) {
   MSG stale;
   while (PeekMessageA(&stale, nullptr, WM_NULL, WM_NULL, PM_REMOVE)) {
   }
-  ASSERT_EQ(service_->ExecuteMake(p, c, w, e), S_OK);
+  // Asked for from a worker of the caller's, as the project's build does.
+  HRESULT asked = E_FAIL;
+  std::thread asker([&] { asked = service_->ExecuteMake(p, c, w, e); });
+  asker.join();
+  ASSERT_EQ(asked, S_OK);
   WaitForWorker();
   EXPECT_EQ(host_->Ids(), (std::vector<LONG>{NOTIFY_BUILD_START, NOTIFY_BUILD_DONE}));
-  // The ended run wakes the thread that asked for it, whose idle update
-  // then shows the build ended.
+  // The ended run wakes the add-in's thread, not the asker that has ended:
+  // its idle update then shows the build ended.
   MSG woken;
   EXPECT_TRUE(PeekMessageA(&woken, nullptr, WM_NULL, WM_NULL, PM_REMOVE));
   VariantClear(&p);
