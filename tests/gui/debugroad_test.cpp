@@ -699,48 +699,108 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
 
 namespace {
 
-// A new project's way into debug mode, for when the debugger-settings
-// wizard (PilotWizard) is installed: Debug Mode on a project without a
-// profile starts the wizard; the simulator chosen on its connection page
-// and Finish write the profile, connect and load the program.  Until the
-// wizard is there the other cases start from the profile the fixture
-// writes, and this case stays disabled (gtest_also_run_disabled_tests runs
-// it).
+// A new project's way into debug mode: Debug Mode on a project without a
+// profile starts the debugger-settings wizard, which a person walks by
+// clicks: the simulator (chosen already) on the connection page, the
+// processor of the list, Next page by page and Finish write the profile,
+// connect and load the program.
 class GuiDebugRoadNewProject : public gui::NewProjectTest {
  protected:
   GuiDebugRoadNewProject() { registerServers = true; }
 
-  // The wizard's run: the simulator chosen by a click, Finish.
-  void ChooseTheSimulatorInTheSettingsWizard() {
-    const auto wizard = waitWindow(Match().ofClass("#32770").topLevel());
-    ASSERT_TRUE(wizard) << tree().describe();
+  // The wizard's sheet: the top-level dialog with the wizard's buttons.
+  // The builder's question about out-of-date files is answered No (the
+  // program was built).
+  std::optional<Window> WizardSheet() {
+    std::optional<Window> sheet;
+    waitUntil(
+        [&](const Tree& t) {
+          if (AnswerNoToTheBuilder(t)) return false;
+          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
+                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
+              sheet = *w;
+              return true;
+            }
+          return false;
+        },
+        "the settings wizard");
+    return sheet;
+  }
+  bool AnswerNoToTheBuilder(const Tree& t) {
+    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
+      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
+        click(*no);
+        return true;
+      }
+    return false;
+  }
+
+  void WalkTheSettingsWizardOnTheSimulator() {
+    const auto sheet = WizardSheet();
+    ASSERT_TRUE(sheet) << tree().describe() << output();
+    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
     shot("settings wizard");
-    std::optional<Item> simulator;
+    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(next);
+    click(*next);
+    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
+    // project's program.
+    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
+    ASSERT_TRUE(list) << tree().describe() << output();
+    std::optional<gui::Item> processor;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
-          for (const Item& i : t.items)
-            if (gui::Plain(i.text) == "Simulator") simulator = i;
-          return simulator.has_value();
+          for (const gui::Item& i : t.items)
+            if (i.kind == "listitem" && i.text == "VornD2") {
+              processor = i;
+              return true;
+            }
+          click(*list);
+          settle();
+          return false;
         },
-        "the simulator offered"))
+        "the processor list dropped"))
         << tree().describe();
-    click(*simulator);
-    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    click(*processor);
+    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
+    shot("processor chosen");
+    // Page by page to the last, which finishes.
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
+          if (finish && finish->visible && finish->enabled) return true;
+          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
+              more && more->visible && more->enabled) {
+            click(*more);
+            settle();
+          }
+          return false;
+        },
+        "the wizard's Finish"))
+        << tree().describe() << output();
+    shot("last page");
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
     ASSERT_TRUE(finish);
     click(*finish);
-    ASSERT_TRUE(waitGone(Match().withText(wizard->text).ofClass("#32770").topLevel()));
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
+        << output();
   }
 };
 
-TEST_F(GuiDebugRoadNewProject, DISABLED_DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
+TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ChooseTheSimulatorInTheSettingsWizard();
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP") && Child(t, "CurrentPC"); },
-                        "the program written and stopped"))
-      << output();
+  WalkTheSettingsWizardOnTheSimulator();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return Pane(t, "STOP") && Child(t, "CurrentPC");
+      },
+      "the program written and stopped"))
+      << tree().describe() << output();
   shot("stopped after the wizard");
 }
 
