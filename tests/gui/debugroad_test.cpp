@@ -139,12 +139,12 @@ class GuiDebugRoad : public gui::GuiTest {
   }
 
   // main.c opened from the file view: its folders opened by their buttons
-  // until the file shows, then a double click on it.
+  // until the file shows, then a double click on it.  A folder is open when
+  // the row under it lies deeper; a click that did not take is repeated.
   void OpenMain() {
     const auto tab = waitItem("tab", "Files");
     ASSERT_TRUE(tab);
     click(*tab);
-    std::vector<std::string> opened;
     std::optional<Item> source;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
@@ -152,13 +152,25 @@ class GuiDebugRoad : public gui::GuiTest {
             source = *i;
             return true;
           }
-          for (const Item& i : t.items)
-            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
-              opened.push_back(i.text);
-              click(i);
+          const auto open = [&](const Item& folder) {
+            for (const Item& row : t.items)
+              if (row.kind == "treeitem" && row.window == folder.window && row.rect.top == folder.rect.bottom &&
+                  row.rect.left > folder.rect.left)
+                return true;
+            return false;
+          };
+          for (const Item& b : t.items) {
+            if (b.kind != "treebutton") continue;
+            const Item* folder = nullptr;
+            for (const Item& i : t.items)
+              if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
+                folder = &i;
+            if (folder && !open(*folder)) {
+              click(b);
               settle();
               break;
             }
+          }
           return false;
         },
         "main.c in the file view"))
@@ -858,6 +870,83 @@ TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
       "the value read back after the step"))
       << (xiz ? xiz->accel : std::string());
   shot("register read back");
+}
+
+}  // namespace
+
+namespace {
+
+// View > New Mixed Window at a stop, then `_main` typed into its address
+// box and Enter: the code from there, with the PC mark on the instruction
+// the program stopped at; a step moves the mark on.
+TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>New Mixed Window"));
+  const auto mixed = waitWindow(Match().withText("Mixed").ofClass("ZmfcFrameOrView"));
+  ASSERT_TRUE(mixed) << tree().describe();
+  const auto box = waitWindow(Match().withId(10001).ofClass("ComboBox").inside(*mixed));
+  ASSERT_TRUE(box);
+  shot("mixed window opened");
+  ASSERT_TRUE(clickToFocus(*box, "the mixed window's address box"));
+  type("_main");
+  key("Return");
+  const auto marked = [&](const Tree& t, const std::string& mark) {
+    return MarkedTexts(t, t.byHandle(mixed->hwnd), mark);
+  };
+  // The call's code starts with the label the compiler gave the loop body.
+  std::vector<std::string> pc;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto lines = Lines(t, t.byHandle(mixed->hwnd));
+        pc = marked(t, kPcMark);
+        return !lines.empty() && lines.front()->text.find("_main:") != std::string::npos && !pc.empty();
+      },
+      "the code from _main with the PC mark"))
+      << tree().describe();
+  // The marked instruction is the one the current-PC window stands on.
+  const std::string stoppedAt = pc.front().substr(0, 6);
+  const Tree now = tree();
+  const Window* current = Child(now, "CurrentPC");
+  ASSERT_TRUE(current);
+  const Window* currentBox = now.find(Match().withId(10001).ofClass("ComboBox").inside(*current));
+  ASSERT_TRUE(currentBox);
+  EXPECT_EQ("0x" + stoppedAt, currentBox->text);
+  shot("code at _main with the PC mark");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto now = marked(t, kPcMark);
+        return !now.empty() && now.front().substr(0, 6) != stoppedAt;
+      },
+      "the PC mark moved on in the mixed window"))
+      << tree().describe();
+  // The current-PC window, shortened by its address bar, keeps the PC's
+  // line wholly above its horizontal bar.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* pcWindow = Child(t, "CurrentPC");
+        if (!pcWindow) return false;
+        const Item* line = nullptr;
+        for (const Item* i : Lines(t, pcWindow))
+          if (HasMark(*i, kPcMark)) line = i;
+        const Item* bar = nullptr;
+        for (const Item& i : t.items)
+          if (i.kind == "scrollbar" && t.isDescendant(pcWindow->hwnd, i.window) && i.rect.width() > i.rect.height())
+            bar = &i;
+        return line && line->text.find("counter++;") != std::string::npos && bar && line->rect.bottom <= bar->rect.top;
+      },
+      "the PC's line in full view in the current-PC window"))
+      << tree().describe();
+  shot("after a step");
 }
 
 }  // namespace
