@@ -103,8 +103,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2601: {
       const VARIANT* held = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
       LONG value = 0;
-      if (held->vt == VT_I2) value = held->iVal;
-      else if (held->vt == VT_I4 || held->vt == VT_UI4) value = held->lVal;
+      if (held->vt == VT_I2)
+        value = held->iVal;
+      else if (held->vt == VT_I4 || held->vt == VT_UI4)
+        value = held->lVal;
       if (value == 1 && !HasDefaultReadTrigger()) AfxMessageBox(Text(17743).c_str(), MB_OK);
       break;
     }
@@ -124,8 +126,8 @@ const CLSID* const kMadeClasses[] = {&CLSID_Service, &CLSID_Version, &CLSID_Even
 void RegisterOwnClasses(AddinState& state) {
   for (const CLSID* clsid : kMadeClasses) {
     IUnknown* factory = nullptr;
-    if (FAILED(zc::ServerGetClassObject(kTriggerViewServer, *clsid, IID_IUnknown,
-                                        reinterpret_cast<void**>(&factory))) ||
+    if (FAILED(
+            zc::ServerGetClassObject(kTriggerViewServer, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) ||
         !factory)
       continue;
     DWORD cookie = 0;

@@ -256,8 +256,8 @@ void CEventDlg::OnToggleEnable() {
     flag.vt = VT_BOOL;
     flag.boolVal = enable;
     EXCEPINFO excep{};
-    const HRESULT hr = zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr,
-                                  &excep);
+    const HRESULT hr =
+        zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
     if (hr == DISP_E_EXCEPTION) ShowEventError(dbgwin::ExceptionCode(excep));
     zo::ClearExcepInfo(&excep);
     VariantClear(&list);

@@ -161,15 +161,32 @@ HRESULT CEventItemAuto::PutField(Field field, VARIANT value) {
   pilothub::IEventInfo* info = m_info.Get();
   HRESULT hr = E_FAIL;
   switch (field) {
-    case kAddressS: hr = info->put_AddressS(b); break;
-    case kAddressE: hr = info->put_AddressE(b); break;
-    case kAddressMask: hr = info->put_AddressMask(b); break;
-    case kDataS: hr = info->put_DataS(b); break;
-    case kDataE: hr = info->put_DataE(b); break;
-    case kDataMask: hr = info->put_DataMask(b); break;
-    case kExternal: hr = info->put_External(b); break;
-    case kExternalMask: hr = info->put_ExternalMask(b); break;
-    default: break;
+    case kAddressS:
+      hr = info->put_AddressS(b);
+      break;
+    case kAddressE:
+      hr = info->put_AddressE(b);
+      break;
+    case kAddressMask:
+      hr = info->put_AddressMask(b);
+      break;
+    case kDataS:
+      hr = info->put_DataS(b);
+      break;
+    case kDataE:
+      hr = info->put_DataE(b);
+      break;
+    case kDataMask:
+      hr = info->put_DataMask(b);
+      break;
+    case kExternal:
+      hr = info->put_External(b);
+      break;
+    case kExternalMask:
+      hr = info->put_ExternalMask(b);
+      break;
+    default:
+      break;
   }
   return FAILED(hr) ? ServerFailure(hr) : S_OK;
 }
@@ -182,15 +199,40 @@ HRESULT CEventItemAuto::GetField(Field field, VARIANT* value) {
   BSTR text = nullptr;
   LONG number = 0;
   switch (field) {
-    case kAddressS: info->get_AddressS(&text); info->get_AddressSValue(&number); break;
-    case kAddressE: info->get_AddressE(&text); info->get_AddressEValue(&number); break;
-    case kAddressMask: info->get_AddressMask(&text); info->get_AddressMaskValue(&number); break;
-    case kDataS: info->get_DataS(&text); info->get_DataSValue(&number); break;
-    case kDataE: info->get_DataE(&text); info->get_DataEValue(&number); break;
-    case kDataMask: info->get_DataMask(&text); info->get_DataMaskValue(&number); break;
-    case kExternal: info->get_External(&text); info->get_ExternalValue(&number); break;
-    case kExternalMask: info->get_ExternalMask(&text); info->get_ExternalMaskValue(&number); break;
-    default: break;
+    case kAddressS:
+      info->get_AddressS(&text);
+      info->get_AddressSValue(&number);
+      break;
+    case kAddressE:
+      info->get_AddressE(&text);
+      info->get_AddressEValue(&number);
+      break;
+    case kAddressMask:
+      info->get_AddressMask(&text);
+      info->get_AddressMaskValue(&number);
+      break;
+    case kDataS:
+      info->get_DataS(&text);
+      info->get_DataSValue(&number);
+      break;
+    case kDataE:
+      info->get_DataE(&text);
+      info->get_DataEValue(&number);
+      break;
+    case kDataMask:
+      info->get_DataMask(&text);
+      info->get_DataMaskValue(&number);
+      break;
+    case kExternal:
+      info->get_External(&text);
+      info->get_ExternalValue(&number);
+      break;
+    case kExternalMask:
+      info->get_ExternalMask(&text);
+      info->get_ExternalMaskValue(&number);
+      break;
+    default:
+      break;
   }
   VariantClear(value);
   if (text && SysStringLen(text) > 0) {
@@ -231,8 +273,8 @@ HRESULT CEventItemAuto::PutCondition(bool data, BSTR text) {
   const char* const* names = data ? kDataConditionNames : kAddressConditionNames;
   for (LONG i = 0; i <= limit && i <= 10; ++i)
     if (strcasecmp(names[i], given.c_str()) == 0) {
-      const HRESULT hr = data ? m_info->put_DataCondition(static_cast<SHORT>(i))
-                              : m_info->put_AddressCondition(static_cast<SHORT>(i));
+      const HRESULT hr =
+          data ? m_info->put_DataCondition(static_cast<SHORT>(i)) : m_info->put_AddressCondition(static_cast<SHORT>(i));
       return FAILED(hr) ? ServerFailure(hr) : S_OK;
     }
   return FieldFailure(data ? kDataCondition : kAddressCondition);
@@ -444,7 +486,8 @@ bool CEventItemAuto::Restricted() {
   m_info->get_Status(&b);
   const std::string status = Lower(TakeText(b));
   const bool plain = !Contains(trigger, "ignore") && !Contains(trigger, "break");
-  if (rule == 1) return plain && (Contains(status, "read") || Contains(status, "write") || Contains(status, "external"));
+  if (rule == 1)
+    return plain && (Contains(status, "read") || Contains(status, "write") || Contains(status, "external"));
   if (rule == 2) return plain && Contains(status, "external");
   return Contains(trigger, "tuning") && Contains(status, "external");
 }

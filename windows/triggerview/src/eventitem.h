@@ -29,8 +29,21 @@ class CEventItemAuto : public zc::ComClass<CEventItemAuto, zo::DispatchImpl<IEve
 
  private:
   // The field codes of the script messages.
-  enum Field { kAddressS, kAddressE, kAddressMask, kAddressCondition, kDataS, kDataE, kDataMask, kDataCondition,
-               kExternal, kExternalMask, kStatus, kTrigger, kRegister };
+  enum Field {
+    kAddressS,
+    kAddressE,
+    kAddressMask,
+    kAddressCondition,
+    kDataS,
+    kDataE,
+    kDataMask,
+    kDataCondition,
+    kExternal,
+    kExternalMask,
+    kStatus,
+    kTrigger,
+    kRegister
+  };
   bool Inactive() const { return !m_info || m_comboHandle != 0; }
   HRESULT FieldFailure(Field field);
   HRESULT ServerFailure(HRESULT hr);

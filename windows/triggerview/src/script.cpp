@@ -22,10 +22,15 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-// A literal between double quotes, every quote in it doubled.
+// A literal between double quotes, every quote in it doubled; a line end
+// in the text, which would end the script's line, is joined in as Chr(n).
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out += "\" & Chr(" + std::to_string(static_cast<int>(c)) + ") & \"";
+      continue;
+    }
     out += c;
     if (c == '"') out += '"';
   }
@@ -99,12 +104,13 @@ class Writer {
     }
   }
 
-  // Members each under the next event number; the list's number.
+  // Members each under the next event number; the numbers of those that
+  // were written (a member whose setting cannot be read has no variable).
   std::vector<int> WriteMembers(const Ids& members) {
     std::vector<int> numbers;
     for (std::uint32_t member : members) {
-      numbers.push_back(event_);
-      WriteEvent(member, event_++);
+      const int number = event_++;
+      if (WriteEvent(member, number)) numbers.push_back(number);
     }
     return numbers;
   }
@@ -122,9 +128,12 @@ class Writer {
     if (!ReadList([&](VARIANT v) { return c_.events->GetConnectionMembers(object, v); }, members) || members.empty())
       return;
     const std::vector<int> numbers = WriteMembers(members);
+    // A connection needs two events.
+    if (numbers.size() < 2) return;
     const std::string list = "EventList" + std::to_string(list_++);
     WriteList(list, numbers);
-    text_ += "Events.ConnectEvent " + list + ", " + Quoted(triggerName) + ", " + Quoted(kind == 4 ? "and" : "or") + "\n";
+    text_ +=
+        "Events.ConnectEvent " + list + ", " + Quoted(triggerName) + ", " + Quoted(kind == 4 ? "and" : "or") + "\n";
   }
 
   void WriteSequence(std::uint32_t object, const std::string& triggerName) {
@@ -149,6 +158,8 @@ class Writer {
     }
     if (FAILED(hr) || members.empty()) return;
     const std::vector<int> numbers = WriteMembers(members);
+    // A sequence needs two events.
+    if (numbers.size() < 2) return;
     const std::string list = "EventList" + std::to_string(list_++);
     const std::string sequence = "Event" + std::to_string(event_++);
     WriteList(list, numbers);
@@ -156,25 +167,29 @@ class Writer {
              Quoted(condition) + ")\n";
     if (clears.size() == 1) {
       const int number = event_++;
-      WriteEvent(clears[0], number);
-      text_ += "Events.SequenceClearEvent Event" + std::to_string(number) + ", " + sequence + "\n";
+      if (WriteEvent(clears[0], number))
+        text_ += "Events.SequenceClearEvent Event" + std::to_string(number) + ", " + sequence + "\n";
     } else if (clears.size() > 1) {
       const std::vector<int> clearNumbers = WriteMembers(clears);
-      const std::string clearList = "EventList" + std::to_string(list_++);
-      WriteList(clearList, clearNumbers);
-      text_ += "Events.SequenceClearEvent " + clearList + ", " + sequence + "\n";
+      if (clearNumbers.size() == 1) {
+        text_ += "Events.SequenceClearEvent Event" + std::to_string(clearNumbers[0]) + ", " + sequence + "\n";
+      } else if (!clearNumbers.empty()) {
+        const std::string clearList = "EventList" + std::to_string(list_++);
+        WriteList(clearList, clearNumbers);
+        text_ += "Events.SequenceClearEvent " + clearList + ", " + sequence + "\n";
+      }
     }
     for (std::uint32_t clear : clears) written_.insert(clear);
     if (!clears.empty()) text_ += "\n";
   }
 
-  void WriteEvent(std::uint32_t object, int number) {
+  // False (nothing written) when the object's setting cannot be copied.
+  bool WriteEvent(std::uint32_t object, int number) {
     zc::ComPtr<IUnknown> copy;
     zc::ComPtr<pilothub::IEventInfo> info;
     if (FAILED(c_.events->CopyItem(object, copy.GetAddressOf())) || !copy ||
-        FAILED(copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(info.GetAddressOf()))) ||
-        !info)
-      return;
+        FAILED(copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(info.GetAddressOf()))) || !info)
+      return false;
     const std::string name = "Event" + std::to_string(number);
     std::string& t = text_;
     t += "Dim " + name + "\nSet " + name + " = Events.Add\nWith " + name + "\n";
@@ -182,12 +197,12 @@ class Writer {
     info->get_AddressCondition(&condition);
     info->get_AddressType(&type);
     if (condition >= 1 && condition <= 10) {
-      const std::string start = type == 2 ? FormatSourcePosition(info.Get(), false)
-                                          : TextOf([&](BSTR* b) { return info->get_AddressS(b); });
+      const std::string start =
+          type == 2 ? FormatSourcePosition(info.Get(), false) : TextOf([&](BSTR* b) { return info->get_AddressS(b); });
       t += ".AddressS = " + Quoted(start) + "\n";
       if (condition >= 5) {
-        const std::string end = type == 2 ? FormatSourcePosition(info.Get(), true)
-                                          : TextOf([&](BSTR* b) { return info->get_AddressE(b); });
+        const std::string end =
+            type == 2 ? FormatSourcePosition(info.Get(), true) : TextOf([&](BSTR* b) { return info->get_AddressE(b); });
         t += ".AddressE = " + Quoted(end) + "\n";
       }
       t += std::string(".AddressCondition = ") + Quoted(kAddressConditionNames[condition]) + "\n";
@@ -237,6 +252,7 @@ class Writer {
     t += ".TargetSet\n";
     if (c_.events->IsItemSet(object) != S_OK) t += ".Enable = FALSE\n";
     t += "End With\n\n";
+    return true;
   }
 
   const ScriptContext& c_;

@@ -83,8 +83,7 @@ HRESULT CService::OpenTriggerSetDialog(VARIANT* trigger) {
   return dialogs->OpenTriggerSetDialog(trigger);
 }
 
-HRESULT CService::OpenSeqSetDialog(LONG handle, VARIANT* events, VARIANT* clearEvents, SHORT trigger,
-                                   SHORT openClear) {
+HRESULT CService::OpenSeqSetDialog(LONG handle, VARIANT* events, VARIANT* clearEvents, SHORT trigger, SHORT openClear) {
   zc::ComPtr<stopview::IEventDialogService> dialogs = EventDialogs();
   if (!dialogs) return E_NOINTERFACE;
   return dialogs->OpenSeqSetDialog(static_cast<ULONG>(handle), events, clearEvents, trigger, openClear, 0);

@@ -157,7 +157,8 @@ TEST_F(EventItemTest, ANewEventNormalisesItsConditionsBeforeItIsRegistered) {
   const struct {
     const char *start, *end;
     SHORT given, registered;
-  } cases[] = {{"main", "", 5, 1}, {"", "", 5, 0}, {"a", "b", 2, 5}, {"a", "b", 7, 7}, {"a", "", 3, 3}, {"", "b", 3, 1}};
+  } cases[] = {{"main", "", 5, 1}, {"", "", 5, 0},  {"a", "b", 2, 5},
+               {"a", "b", 7, 7},   {"a", "", 3, 3}, {"", "b", 3, 1}};
   for (const auto& c : cases) {
     auto item = zc::MakeObject<triggerview::CEventItemAuto>();
     auto* info = dynamic_cast<dbgfake::FakeEventInfo*>(item->Info());

@@ -124,10 +124,30 @@ TEST_F(ScriptTest, ConnectionsListTheirMembersAndOneWhoseMembersCannotBeReadIsLe
   events_->events[20].trigger = 5;
   const std::string s = Script();
   EXPECT_NE(std::string::npos, s.find("Dim EventList0(1)\nSet EventList0(0) = Event0\nSet EventList0(1) = Event1\n"
-                                       "Events.ConnectEvent EventList0, \"Tr\"\"ace\", \"and\"\n"));
+                                      "Events.ConnectEvent EventList0, \"Tr\"\"ace\", \"and\"\n"));
   EXPECT_NE(std::string::npos, s.find("Dim Event2\nSet Event2 = Events.Add\nWith Event2\n.AddressS = \"d\""))
       << "the event after the unreadable connection is still written";
   EXPECT_EQ(std::string::npos, s.find("\"c\""));
+}
+
+TEST_F(ScriptTest, AMemberWhoseSettingCannotBeReadIsLeftOutOfItsListAndAListOfOneIsNotConnected) {
+  for (DWORD h : {11, 12, 13, 14, 15}) Address(h, "m" + std::to_string(h), true, false);
+  events_->events[12].hasSetting = false;
+  events_->events[15].hasSetting = false;
+  Group(20, 4, {11, 12, 13});
+  Group(21, 5, {14, 15});
+  const std::string s = Script();
+  // The OR group comes first: m14 is Event0, m15 has no variable.
+  EXPECT_NE(std::string::npos, s.find("With Event0\n.AddressS = \"m14\""));
+  EXPECT_NE(std::string::npos, s.find("Dim EventList0(1)\nSet EventList0(0) = Event2\nSet EventList0(1) = Event4\n"));
+  EXPECT_EQ(std::string::npos, s.find("EventList1")) << "one readable member: no connection";
+  EXPECT_EQ(std::string::npos, s.find("= Event1\n"));
+  EXPECT_EQ(std::string::npos, s.find("= Event3\n"));
+}
+
+TEST_F(ScriptTest, LineEndsInTextsAreJoinedInSoTheScriptKeepsItsLines) {
+  Address(1, "a\nb");
+  EXPECT_NE(std::string::npos, Script().find(".AddressS = \"a\" & Chr(10) & \"b\"\n"));
 }
 
 TEST_F(ScriptTest, SequencesNameTheirClearEventOrTheListOfTwo) {
@@ -139,13 +159,13 @@ TEST_F(ScriptTest, SequencesNameTheirClearEventOrTheListOfTwo) {
   sequence.condition = "cond";
   std::string s = Script();
   EXPECT_NE(std::string::npos, s.find("Dim EventList0(1)\nSet EventList0(0) = Event0\nSet EventList0(1) = Event1\n"
-                                       "Set Event2 = Events.AddSequence(EventList0, \"Break\", \"cond\")\n"));
+                                      "Set Event2 = Events.AddSequence(EventList0, \"Break\", \"cond\")\n"));
   EXPECT_NE(std::string::npos, s.find("With Event3\n"));
   EXPECT_NE(std::string::npos, s.find("Events.SequenceClearEvent Event3, Event2\n\n"));
   sequence.clearEvents = {33, 34};
   s = Script();
   EXPECT_NE(std::string::npos, s.find("Dim EventList1(1)\nSet EventList1(0) = Event3\nSet EventList1(1) = Event4\n"
-                                       "Events.SequenceClearEvent EventList1, Event2\n\n"));
+                                      "Events.SequenceClearEvent EventList1, Event2\n\n"));
 }
 
 TEST_F(ScriptTest, TheServicesFilteredScriptKeepsOnlyTriggersNamedForModeTwo) {
@@ -201,7 +221,7 @@ TEST_F(ScriptTest, TheListingMarksDisabledObjectsAndIsWrittenWholeOrNotAtAll) {
   Address(2, "sub", true, true, 2);
   const std::string listing = triggerview::GetEventListing(events_.Get());
   EXPECT_EQ("AND: (11) a [disable now]\nAND: (12) b\n(1) main {Break} [disable now]\n(2) sub{Trace}\n", listing);
-  const std::string path = ::testing::TempDir() + "tv_listing.txt";
+  const std::string path = sandbox().native("listing.txt");
   std::filesystem::remove(path);
   ASSERT_TRUE(triggerview::SaveEventListing(events_.Get(), path));
   std::ifstream in(path, std::ios::binary);
@@ -210,12 +230,12 @@ TEST_F(ScriptTest, TheListingMarksDisabledObjectsAndIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ("AND: (11) a [disable now]\r\nAND: (12) b\r\n(1) main {Break} [disable now]\r\n(2) sub{Trace}\r\n",
             text.str());
   events_->order.clear();
-  const std::string untouched = ::testing::TempDir() + "tv_listing_none.txt";
+  const std::string untouched = sandbox().native("none.txt");
   std::filesystem::remove(untouched);
   EXPECT_TRUE(triggerview::SaveEventListing(events_.Get(), untouched));
   EXPECT_FALSE(std::filesystem::exists(untouched));
   Address(3, "x");
-  EXPECT_FALSE(triggerview::SaveEventListing(events_.Get(), ::testing::TempDir() + "no/such/folder/x.txt"));
+  EXPECT_FALSE(triggerview::SaveEventListing(events_.Get(), sandbox().native("no/such/folder/x.txt")));
 }
 
 }  // namespace

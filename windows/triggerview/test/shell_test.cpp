@@ -211,7 +211,8 @@ TEST_F(TriggerViewTest, TheMembersThatComeWithTheCollectionAnswerNotImplemented)
   CComBSTR name("Events");
   command_->get_Object(name, events.GetAddressOf());
   zc::ComPtr<triggerview::IEvents> collection;
-  ASSERT_EQ(S_OK, events->QueryInterface(triggerview::IID_IEvents, reinterpret_cast<void**>(collection.GetAddressOf())));
+  ASSERT_EQ(S_OK,
+            events->QueryInterface(triggerview::IID_IEvents, reinterpret_cast<void**>(collection.GetAddressOf())));
   EXPECT_EQ(E_NOTIMPL, collection->DeleteAll());
 }
 

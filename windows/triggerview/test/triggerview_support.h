@@ -102,7 +102,7 @@ class TriggerViewTest : public zt::SandboxTest {
     host_->acceptRegistrations = true;
     host_->SetObject("PilotHubLib.EventCommand", static_cast<pilothub::IEventCommand*>(events_.Get()));
     host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
-    ini_ = ::testing::TempDir() + "tv_event_" + std::to_string(++count_) + ".ini";
+    ini_ = sandbox().native("Event.ini");
     WriteIni("");
     triggerview::Addin().eventIni = ini_;
     // The server's notification of a new event, as the event module sends it.
@@ -160,7 +160,6 @@ class TriggerViewTest : public zt::SandboxTest {
   bool connected_ = false;
   ULONG newHandle_ = 0;  // what the server announces for a new event
   std::string ini_;
-  static inline int count_ = 0;
 };
 
 }  // namespace tvtest
