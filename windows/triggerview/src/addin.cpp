@@ -53,16 +53,8 @@ bool HasDefaultReadTrigger() {
   pilothub::IEventCommand* events = Events();
   if (!events) return false;
   const LONG trigger = ConfigInt("DefaultTrigger", "Read Data", 0);
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
-  if (FAILED(events->GetEventItems(list)) || !array) return false;
   std::vector<std::uint32_t> ids;
-  const bool read = dbgwin::ReadIdArray(array, ids);
-  SafeArrayDestroy(array);
-  if (!read) return false;
+  if (!dbgwin::TakeIdList([&](VARIANT v) { return events->GetEventItems(v); }, ids)) return false;
   for (std::uint32_t id : ids) {
     SHORT level = -1;
     if (events->IsEventPoint(id) == S_OK && events->IsItemSet(id) == S_OK &&
@@ -121,41 +113,12 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 namespace {
 
-const CLSID* const kMadeClasses[] = {&CLSID_Service, &CLSID_Version, &CLSID_Events, &CLSID_Event};
-
-void RegisterOwnClasses(AddinState& state) {
-  for (const CLSID* clsid : kMadeClasses) {
-    IUnknown* factory = nullptr;
-    if (FAILED(
-            zc::ServerGetClassObject(kTriggerViewServer, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) ||
-        !factory)
-      continue;
-    DWORD cookie = 0;
-    if (SUCCEEDED(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
-      state.classCookies.push_back(cookie);
-    factory->Release();
-  }
-}
-
-void RevokeOwnClasses(AddinState& state) {
-  for (DWORD cookie : state.classCookies) CoRevokeClassObject(cookie);
-  state.classCookies.clear();
-}
-
 template <class I>
 bool Make(const CLSID& clsid, REFIID iid, I*& out) {
   out = nullptr;
   return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, iid,
                                     reinterpret_cast<void**>(&out))) &&
          out;
-}
-
-void Offer(const char* name, IUnknown* object) {
-  IDispatch* dispatch = nullptr;
-  if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) && dispatch) {
-    zaddin::OfferObject(name, dispatch);
-    dispatch->Release();
-  }
 }
 
 std::string ModuleEventIni() {
@@ -192,14 +155,15 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
                                        {39332, 17399},
                                        {39466, 17400}}))
     return S_FALSE;
-  RegisterOwnClasses(state);
+  dbgwin::RegisterAddinClasses(kTriggerViewServer, {&CLSID_Service, &CLSID_Version, &CLSID_Events, &CLSID_Event},
+                               state.classCookies);
   if (!Make(CLSID_Service, IID_IService, state.service) || !Make(CLSID_Version, IID_IDispatch, state.version) ||
       !Make(CLSID_Events, IID_IEvents, state.collection))
     return S_FALSE;
   // The objects the host finds by the text after the first "." (no case).
-  Offer("Service", state.service);
-  Offer("Version", state.version);
-  Offer("Events", state.collection);
+  dbgwin::OfferDispatch("Service", state.service);
+  dbgwin::OfferDispatch("Version", state.version);
+  dbgwin::OfferDispatch("Events", state.collection);
   if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
                             reinterpret_cast<void**>(&state.cueService)))
     return S_FALSE;
@@ -215,7 +179,7 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.collection);
   dbgwin::ReleaseObject(state.cueService);
-  RevokeOwnClasses(state);
+  dbgwin::RevokeAddinClasses(state.classCookies);
 }
 
 // --- CCommand ---

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "addin.h"
+#include "dbgwin/errors.h"
 #include "eventini.h"
+#include "script.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
@@ -46,22 +48,10 @@ VARIANT RefArray(const Ids& ids) {
   return v;
 }
 
-// A list member of the server read into ids (empty when it gave none).
-template <class F>
-Ids ReadRefs(F call) {
-  SAFEARRAY* array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  v.pparray = &array;
-  Ids ids;
-  if (SUCCEEDED(call(v)) && array) dbgwin::ReadIdArray(array, ids);
-  if (array) SafeArrayDestroy(array);
-  return ids;
-}
-
 Ids MembersOf(std::uint32_t group) {
-  return ReadRefs([&](VARIANT v) { return Events() ? Events()->GetConnectionMembers(group, v) : E_FAIL; });
+  Ids members;
+  dbgwin::TakeIdList([&](VARIANT v) { return Events() ? Events()->GetConnectionMembers(group, v) : E_FAIL; }, members);
+  return members;
 }
 
 }  // namespace
@@ -337,25 +327,9 @@ void CEventDlg::OnEditSequence() {
   const Ids refs = GetSelectedRefs();
   if (refs.size() != 1 || KindOf(refs[0]) != 6 || !Events()) return;
   const std::uint32_t sequence = refs[0];
-  SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
-  VARIANT m, c;
-  VariantInit(&m);
-  VariantInit(&c);
-  m.vt = c.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  m.pparray = &memberArray;
-  c.pparray = &clearArray;
-  BSTR text = nullptr;
-  Events()->GetSequenceInfo(sequence, m, c, &text);
-  SysFreeString(text);
   Ids members, clears;
-  if (memberArray) {
-    dbgwin::ReadIdArray(memberArray, members);
-    SafeArrayDestroy(memberArray);
-  }
-  if (clearArray) {
-    dbgwin::ReadIdArray(clearArray, clears);
-    SafeArrayDestroy(clearArray);
-  }
+  std::string text;
+  ReadSequence(Events(), sequence, members, clears, text);
   OpenSequenceDialog(sequence, members, clears, TriggerOf(sequence), 0);
   Rebuild();
 }
@@ -391,6 +365,24 @@ void CEventDlg::OnDissolveGroup(int list) {
   }
   if (released) ShowEventWarning(static_cast<SHORT>(list));
   Rebuild();
+}
+
+dbgwin::ResourceRetryResult CEventDlg::RetryGroupChange(dbgwin::ResourceRetry kind,
+                                                        const std::function<HRESULT()>& call) {
+  dbgwin::ResourceRetrySteps steps;
+  steps.call = call;
+  steps.releaseMayHelp = [] { return Events() && Events()->IsNoShortagePending() == S_OK; };
+  steps.userReleased = [] {
+    VARIANT result;
+    VariantInit(&result);
+    const bool freed = Addin().service && SUCCEEDED(Addin().service->OpenBreakReleaseDialog(&result)) &&
+                       result.vt == VT_UI4 && result.ulVal != 0;
+    VariantClear(&result);
+    return freed;
+  };
+  steps.report = [](HRESULT hr) { ShowEventError(hr); };
+  steps.isServerCode = [](HRESULT hr) { return dbgwin::IsServerMessageCode(hr); };
+  return dbgwin::RetryWithRelease(kind, steps);
 }
 
 // Drops onto the tree come with the window's menus.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,9 @@ class CEventDlg : public CDialog {
   void OnReleaseFromGroup(LONG kind);
   void OnDissolveGroup(int list);
   void OnDrop(std::uint32_t target);
+  // A group change the target may refuse for want of event resources: the
+  // release dialog of the breakpoint window and the retry of the kind.
+  dbgwin::ResourceRetryResult RetryGroupChange(dbgwin::ResourceRetry kind, const std::function<HRESULT()>& call);
 
  protected:
   BOOL OnInitDialog() override;

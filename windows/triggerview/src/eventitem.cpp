@@ -11,6 +11,7 @@
 #include "com/objbase.h"
 #include "dbglock/debuggerlock.h"
 #include "dbgwin/output.h"
+#include "dbgwin/triggerview.h"
 #include "eventini.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -39,28 +40,6 @@ std::string Lower(std::string text) {
 }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-// The names of a VT_BYREF|VT_ARRAY|VT_BSTR list member.
-template <class F>
-std::vector<std::string> NameList(F call) {
-  SAFEARRAY* array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  v.pparray = &array;
-  std::vector<std::string> names;
-  if (FAILED(call(v)) || !array) return names;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR name = nullptr;
-    if (FAILED(SafeArrayGetElement(array, &i, &name))) break;
-    names.push_back(TakeText(name));
-  }
-  SafeArrayDestroy(array);
-  return names;
-}
 
 // The script host's conversion of a script value to a 32-bit number.
 bool ScriptNumber(const VARIANT& value, LONG& number) {
@@ -106,7 +85,12 @@ HRESULT CEventItemAuto::FinalConstruct() {
   // A failed creation is not reported: the item then has no setting.
   CoCreateInstance(pilothub::CLSID_EventInfo, nullptr, CLSCTX_INPROC_SERVER, pilothub::IID_IEventInfo,
                    reinterpret_cast<void**>(m_info.GetAddressOf()));
-  return S_OK;
+  return CoCreateFreeThreadedMarshaler(GetControllingUnknown(), m_marshaler.GetAddressOf());
+}
+
+HRESULT CEventItemAuto::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == IID_IMarshal && m_marshaler) return m_marshaler->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
 }
 
 // --- messages ---
@@ -329,7 +313,7 @@ HRESULT CEventItemAuto::put_Status(BSTR status) {
   const std::string word = TargetWord(Addin().eventIni, status ? zo::AnsiFromBstr(status) : std::string());
   bool known = false;
   if (Events())
-    for (const std::string& name : NameList([&](VARIANT v) { return Events()->GetStatusNames(v); }))
+    for (const std::string& name : dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetStatusNames(v); }))
       known = known || strcasecmp(name.c_str(), word.c_str()) == 0;
   if (!known) return FieldFailure(kStatus);
   CComBSTR text(word.c_str());
@@ -355,7 +339,8 @@ HRESULT CEventItemAuto::put_Trigger(BSTR trigger) {
   const std::string word = TargetWord(Addin().eventIni, trigger ? zo::AnsiFromBstr(trigger) : std::string());
   std::string listed;
   if (Events())
-    for (const std::string& name : NameList([&](VARIANT v) { return Events()->GetTriggerNameList(v); }))
+    for (const std::string& name :
+         dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetTriggerNameList(v); }))
       if (listed.empty() && strcasecmp(name.c_str(), word.c_str()) == 0) listed = name;
   if (listed.empty()) return FieldFailure(kTrigger);
   SHORT id = 0;

@@ -16,6 +16,7 @@ namespace triggerview {
 class CEventItemAuto : public zc::ComClass<CEventItemAuto, zo::DispatchImpl<IEvent>> {
  public:
   HRESULT FinalConstruct();
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
   ZELT_TRIGGERVIEW_EVENT_MEMBERS(ZO_LIST_OVERRIDE)
 
   // Binds the item to a registered event: a fresh copy of its setting.
@@ -58,6 +59,7 @@ class CEventItemAuto : public zc::ComClass<CEventItemAuto, zo::DispatchImpl<IEve
 
   // Script threads and the host's thread may use one item.
   std::recursive_mutex m_lock;
+  zc::ComPtr<IUnknown> m_marshaler;  // the free-threaded marshaler, aggregated
   zc::ComPtr<pilothub::IEventInfo> m_info;
   std::uint32_t m_number = 0;
   std::uint32_t m_comboHandle = 0;

@@ -44,25 +44,6 @@ std::string TextOf(F get) {
   return TakeText(text);
 }
 
-// A server list handed back through VT_BYREF|VT_ARRAY|VT_UI4; false when
-// none came or an element could not be read.
-template <class F>
-bool ReadList(F call, Ids& out) {
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
-  out.clear();
-  if (FAILED(call(list)) || !array) {
-    if (array) SafeArrayDestroy(array);
-    return false;
-  }
-  const bool read = dbgwin::ReadIdArray(array, out);
-  SafeArrayDestroy(array);
-  return read;
-}
-
 // A mask text read as a number in C notation.
 bool NonZeroNumber(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0) != 0; }
 
@@ -83,7 +64,7 @@ class Writer {
  private:
   void Pass(int pass) {
     Ids top;
-    if (!ReadList([&](VARIANT v) { return c_.events->GetTopLevelItems(v); }, top)) return;
+    if (!dbgwin::TakeIdList([&](VARIANT v) { return c_.events->GetTopLevelItems(v); }, top)) return;
     for (std::uint32_t object : top) {
       const bool enabled = c_.events->IsItemSet(object) == S_OK;
       if (enabled != (pass == 1)) continue;
@@ -125,7 +106,8 @@ class Writer {
     Ids members;
     // A connection whose members cannot be read is left out; the others
     // are still written.
-    if (!ReadList([&](VARIANT v) { return c_.events->GetConnectionMembers(object, v); }, members) || members.empty())
+    if (!dbgwin::TakeIdList([&](VARIANT v) { return c_.events->GetConnectionMembers(object, v); }, members) ||
+        members.empty())
       return;
     const std::vector<int> numbers = WriteMembers(members);
     // A connection needs two events.
@@ -137,25 +119,9 @@ class Writer {
   }
 
   void WriteSequence(std::uint32_t object, const std::string& triggerName) {
-    SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
-    VARIANT m, c;
-    VariantInit(&m);
-    VariantInit(&c);
-    m.vt = c.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-    m.pparray = &memberArray;
-    c.pparray = &clearArray;
-    BSTR conditionText = nullptr;
-    const HRESULT hr = c_.events->GetSequenceInfo(object, m, c, &conditionText);
-    const std::string condition = TakeText(conditionText);
     Ids members, clears;
-    if (memberArray) {
-      dbgwin::ReadIdArray(memberArray, members);
-      SafeArrayDestroy(memberArray);
-    }
-    if (clearArray) {
-      dbgwin::ReadIdArray(clearArray, clears);
-      SafeArrayDestroy(clearArray);
-    }
+    std::string condition;
+    const HRESULT hr = ReadSequence(c_.events, object, members, clears, condition);
     if (FAILED(hr) || members.empty()) return;
     const std::vector<int> numbers = WriteMembers(members);
     // A sequence needs two events.
@@ -273,7 +239,7 @@ void AppendDisabledMark(pilothub::IEventCommand* events, std::uint32_t object, s
 void AppendMemberTexts(pilothub::IEventCommand* events, std::uint32_t object, std::string& text,
                        const std::string& separator) {
   Ids members;
-  if (!ReadList([&](VARIANT v) { return events->GetConnectionMembers(object, v); }, members)) return;
+  if (!dbgwin::TakeIdList([&](VARIANT v) { return events->GetConnectionMembers(object, v); }, members)) return;
   for (std::uint32_t member : members) {
     text += separator + EventText(events, member);
     AppendDisabledMark(events, member, text);
@@ -282,6 +248,28 @@ void AppendMemberTexts(pilothub::IEventCommand* events, std::uint32_t object, st
 }
 
 }  // namespace
+
+HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
+                     std::vector<std::uint32_t>& clears, std::string& text) {
+  SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
+  VARIANT m, c;
+  VariantInit(&m);
+  VariantInit(&c);
+  m.vt = c.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  m.pparray = &memberArray;
+  c.pparray = &clearArray;
+  BSTR condition = nullptr;
+  const HRESULT hr = events ? events->GetSequenceInfo(sequence, m, c, &condition) : E_FAIL;
+  text = TakeText(condition);
+  members.clear();
+  clears.clear();
+  for (auto [array, out] : {std::pair{memberArray, &members}, std::pair{clearArray, &clears}})
+    if (array) {
+      dbgwin::ReadIdArray(array, *out);
+      SafeArrayDestroy(array);
+    }
+  return hr;
+}
 
 ScriptContext AddinScriptContext() {
   ScriptContext context;
@@ -310,7 +298,7 @@ std::string GetEventListing(pilothub::IEventCommand* events) {
   std::string text;
   if (!events) return text;
   Ids top;
-  if (!ReadList([&](VARIANT v) { return events->GetTopLevelItems(v); }, top)) return text;
+  if (!dbgwin::TakeIdList([&](VARIANT v) { return events->GetTopLevelItems(v); }, top)) return text;
   for (std::uint32_t object : top) {
     LONG kind = -1;
     events->GetItemKind(object, &kind);

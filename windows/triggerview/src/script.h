@@ -2,7 +2,9 @@
 // disabled objects, then the enabled ones) and as a plain listing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
@@ -15,6 +17,11 @@ struct ScriptContext {
   LONG dataMaskType = 0;  // "Event"/"DataMaskType"
   bool repeat = false;    // "Event"/"Repeat" is 1
 };
+
+// A sequence's members, clear events and condition text (lists empty when
+// the server gives none); the server's answer.
+HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
+                     std::vector<std::uint32_t>& clears, std::string& text);
 
 // The context of the connected add-in.
 ScriptContext AddinScriptContext();

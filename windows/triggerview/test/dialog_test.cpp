@@ -288,5 +288,23 @@ TEST_F(EventDialogTest, DisabledRowsAreDrawnGreyAndTheDropTargetHighlighted) {
   });
 }
 
+TEST_F(EventDialogTest, ARefusedGroupChangeIsTriedAgainAfterTheBreakpointWindowFreedResources) {
+  events_->pending = true;
+  WithDialog([&](CEventDlg& d) {
+    std::vector<HRESULT> answers{static_cast<HRESULT>(0x80049103), S_OK};
+    std::size_t calls = 0;
+    const auto result = d.RetryGroupChange(dbgwin::ResourceRetry::Once, [&] { return answers[calls++]; });
+    EXPECT_EQ(S_OK, result.hr);
+    EXPECT_EQ(2u, calls);
+    EXPECT_EQ(std::vector<std::string>{"Release"}, stop_->calls);
+    events_->pending = false;
+    calls = 0;
+    const auto skipped = d.RetryGroupChange(dbgwin::ResourceRetry::SkipOrOnce, [&] { return answers[calls++]; });
+    EXPECT_FALSE(skipped.stop) << "releasing cannot help: skipped without a message";
+    EXPECT_EQ(1u, calls);
+    EXPECT_TRUE(events_->shownErrors.empty());
+  });
+}
+
 }  // namespace
 }  // namespace tvtest

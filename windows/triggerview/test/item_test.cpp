@@ -3,6 +3,7 @@
 // the server announces, also from a script thread.
 #include <thread>
 
+#include "com/marshal.h"
 #include "debuggerfakes/fakememory.h"
 #include "eventitem.h"
 #include "oleaut/ccomvariant.h"
@@ -42,6 +43,12 @@ class EventItemTest : public TriggerViewTest {
   zc::ComPtr<zc::ComObject<TargetWidth>> target_ = zc::MakeObject<TargetWidth>();
   zc::ComPtr<zc::ComObject<triggerview::CEventItemAuto>> item_;
 };
+
+TEST_F(EventItemTest, TheItemCarriesTheFreeThreadedMarshaler) {
+  zc::ComPtr<IUnknown> marshal;
+  EXPECT_EQ(S_OK, item_->QueryInterface(IID_IMarshal, reinterpret_cast<void**>(marshal.GetAddressOf())));
+  EXPECT_TRUE(marshal);
+}
 
 TEST_F(EventItemTest, AddressTextsStayAsGivenWhileNumbersTakeTheirFormats) {
   cue_->expressions = {{"main", 0x100}};
