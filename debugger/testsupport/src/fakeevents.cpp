@@ -420,6 +420,32 @@ HRESULT FakeEventTable::GetEventItems(VARIANT list) {
   return PutHandles(list, all);
 }
 
+HRESULT FakeEventTable::GetItemByName(BSTR name, LONG* handle) {
+  for (const auto& [h, event] : events) {
+    auto it = event.texts.find("Name");
+    if (it != event.texts.end() && it->second == BText(name)) {
+      if (handle) *handle = static_cast<LONG>(h);
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+HRESULT FakeEventTable::GetEventAt(LONG number, ULONG* handle) {
+  const std::string prefix = "(" + std::to_string(number) + ")";
+  for (const auto& [h, event] : events)
+    if (event.caption.rfind(prefix, 0) == 0) {
+      if (handle) *handle = h;
+      return S_OK;
+    }
+  return S_FALSE;
+}
+
+HRESULT FakeEventTable::CreateSequenceClear(VARIANT events, VARIANT sequences) {
+  Log("SetEventConditions " + HandleText(events) + " " + HandleText(sequences));
+  return Answer("SetEventConditions", S_OK);
+}
+
 HRESULT FakeEventTable::IsStopped() { return running ? S_OK : S_FALSE; }
 
 HRESULT FakeEventTable::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {

@@ -339,8 +339,7 @@ HRESULT CEventItemAuto::put_Trigger(BSTR trigger) {
   const std::string word = TargetWord(Addin().eventIni, trigger ? zo::AnsiFromBstr(trigger) : std::string());
   std::string listed;
   if (Events())
-    for (const std::string& name :
-         dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetTriggerNameList(v); }))
+    for (const std::string& name : dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetTriggerNameList(v); }))
       if (listed.empty() && strcasecmp(name.c_str(), word.c_str()) == 0) listed = name;
   if (listed.empty()) return FieldFailure(kTrigger);
   SHORT id = 0;
@@ -579,29 +578,5 @@ void CEventItemAuto::SetComboHandle(std::uint32_t handle) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   m_comboHandle = handle;
 }
-
-// --- the collection (its members follow) ---
-
-HRESULT CEventsAuto::Show() { return E_NOTIMPL; }
-HRESULT CEventsAuto::Add(IDispatch**) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_Item(VARIANT, IDispatch**) { return E_NOTIMPL; }
-HRESULT CEventsAuto::AddSequence(VARIANT, BSTR, VARIANT, IDispatch**) { return E_NOTIMPL; }
-HRESULT CEventsAuto::EnableAll() { return E_NOTIMPL; }
-HRESULT CEventsAuto::DisableAll() { return E_NOTIMPL; }
-HRESULT CEventsAuto::DeleteAll() { return E_NOTIMPL; }
-HRESULT CEventsAuto::Delete(VARIANT) { return E_NOTIMPL; }
-HRESULT CEventsAuto::SaveData(BSTR) { return E_NOTIMPL; }
-HRESULT CEventsAuto::ConnectEvent(VARIANT, BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CEventsAuto::SequenceClearEvent(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_Count(LONG*) { return E_NOTIMPL; }
-HRESULT CEventsAuto::SaveScript(BSTR) { return E_NOTIMPL; }
-HRESULT CEventsAuto::put_TriggerOutTime(LONG) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_TriggerOutTime(LONG*) { return E_NOTIMPL; }
-HRESULT CEventsAuto::put_TriggerOutEnable(VARIANT_BOOL) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_TriggerOutEnable(VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CEventsAuto::put_TriggerOutSeconds(double) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_TriggerOutSeconds(double*) { return E_NOTIMPL; }
-HRESULT CEventsAuto::put_TriggerOutLevel(SHORT) { return E_NOTIMPL; }
-HRESULT CEventsAuto::get_TriggerOutLevel(SHORT*) { return E_NOTIMPL; }
 
 }  // namespace triggerview

@@ -203,18 +203,5 @@ TEST_F(TriggerViewTest, TheWarningBoxNamesTheConnectionKindOrNothingForOtherType
             texts);
 }
 
-TEST_F(TriggerViewTest, TheMembersThatComeWithTheCollectionAnswerNotImplemented) {
-  ASSERT_EQ(S_OK, Connect());
-  EXPECT_EQ(E_NOTIMPL, Service()->AddAddressEvent(1, 2));
-  EXPECT_EQ(E_NOTIMPL, Service()->put_MultiDropData(VARIANT_TRUE));
-  zc::ComPtr<IDispatch> events;
-  CComBSTR name("Events");
-  command_->get_Object(name, events.GetAddressOf());
-  zc::ComPtr<triggerview::IEvents> collection;
-  ASSERT_EQ(S_OK,
-            events->QueryInterface(triggerview::IID_IEvents, reinterpret_cast<void**>(collection.GetAddressOf())));
-  EXPECT_EQ(E_NOTIMPL, collection->DeleteAll());
-}
-
 }  // namespace
 }  // namespace tvtest

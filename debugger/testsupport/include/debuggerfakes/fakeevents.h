@@ -101,6 +101,8 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   // Runs inside AddEventInfo with the setting's token (the server's
   // notification of the new event is sent from here).
   std::function<void(ULONG info)> onAddEventInfo;
+  // Runs inside every logged call with its text (a test's server reaction).
+  std::function<void(const std::string& call)> onCall;
   // Runs inside ApplyEventSetting with the event (as the server notifies a change).
   std::function<void(ULONG event)> onApplyEventSetting;
 
@@ -170,6 +172,10 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   HRESULT GetEventSubKindMax(LONG group, SHORT* count) override;
   HRESULT GetSequenceInfo(ULONG sequence, VARIANT steps, VARIANT clearList, BSTR* name) override;
   HRESULT GetEventItems(VARIANT list) override;
+  // By the setting's "Name" text; by the "(n)" its caption begins with.
+  HRESULT GetItemByName(BSTR name, LONG* handle) override;
+  HRESULT GetEventAt(LONG number, ULONG* handle) override;
+  HRESULT CreateSequenceClear(VARIANT events, VARIANT sequences) override;
   // IManager
   HRESULT IsStopped() override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
@@ -186,7 +192,10 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
  private:
   friend struct FakeEventCommonOwner;
   HRESULT Answer(const std::string& member, HRESULT fallback);
-  void Log(const std::string& call) { calls.push_back(call); }
+  void Log(const std::string& call) {
+    calls.push_back(call);
+    if (onCall) onCall(call);
+  }
   FakeEventCommonOwner commonOwner_{*this};
   NamedCallCommon<FakeEventCommonOwner> common_{commonOwner_};
 };

@@ -52,28 +52,29 @@ class DispatchTable;
   X(PropPut, put_Repeat, (VARIANT_BOOL repeat), (VT_BOOL))                   \
   X(PropGet, get_Repeat, (VARIANT_BOOL * repeat), (VT_BOOL | VT_BYREF))
 
-#define ZELT_TRIGGERVIEW_EVENTS_MEMBERS(X)                                                                      \
-  X(Method, Show, (), ())                                                                                       \
-  X(Method, Add, (IDispatch * *event), (VT_DISPATCH | VT_BYREF))                                                \
-  X(PropGet, get_Item, (VARIANT index, IDispatch * *event), (VT_VARIANT, VT_DISPATCH | VT_BYREF))               \
-  X(Method, AddSequence, (VARIANT events, BSTR trigger, VARIANT name, IDispatch * *event),                      \
-    (VT_VARIANT, VT_BSTR, VT_VARIANT, VT_DISPATCH | VT_BYREF))                                                  \
-  X(Method, EnableAll, (), ())                                                                                  \
-  X(Method, DisableAll, (), ())                                                                                 \
-  X(Method, DeleteAll, (), ())                                                                                  \
-  X(Method, Delete, (VARIANT event), (VT_VARIANT))                                                              \
-  X(Method, SaveData, (BSTR file), (VT_BSTR))                                                                   \
-  X(Method, ConnectEvent, (VARIANT events, BSTR trigger, VARIANT condition), (VT_VARIANT, VT_BSTR, VT_VARIANT)) \
-  X(Method, SequenceClearEvent, (VARIANT clearing, VARIANT sequences), (VT_VARIANT, VT_VARIANT))                \
-  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF))                                                     \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                                 \
-  X(PropPut, put_TriggerOutTime, (LONG time), (VT_I4))                                                          \
-  X(PropGet, get_TriggerOutTime, (LONG * time), (VT_I4 | VT_BYREF))                                             \
-  X(PropPut, put_TriggerOutEnable, (VARIANT_BOOL enable), (VT_BOOL))                                            \
-  X(PropGet, get_TriggerOutEnable, (VARIANT_BOOL * enable), (VT_BOOL | VT_BYREF))                               \
-  X(PropPut, put_TriggerOutSeconds, (double seconds), (VT_R8))                                                  \
-  X(PropGet, get_TriggerOutSeconds, (double* seconds), (VT_R8 | VT_BYREF))                                      \
-  X(PropPut, put_TriggerOutLevel, (SHORT level), (VT_I2))                                                       \
+#define ZELT_TRIGGERVIEW_EVENTS_MEMBERS(X)                                                        \
+  X(Method, Show, (), ())                                                                         \
+  X(Method, Add, (IDispatch * *event), (VT_DISPATCH | VT_BYREF | zo::kRetval))                    \
+  X(PropGet, get_Item, (VARIANT index, IDispatch * *event), (VT_VARIANT, VT_DISPATCH | VT_BYREF)) \
+  X(Method, AddSequence, (VARIANT events, BSTR trigger, VARIANT name, IDispatch * *event),        \
+    (VT_VARIANT, VT_BSTR, VT_VARIANT | zo::kOptional, VT_DISPATCH | VT_BYREF | zo::kRetval))      \
+  X(Method, EnableAll, (), ())                                                                    \
+  X(Method, DisableAll, (), ())                                                                   \
+  X(Method, DeleteAll, (), ())                                                                    \
+  X(Method, Delete, (VARIANT event), (VT_VARIANT))                                                \
+  X(Method, SaveData, (BSTR file), (VT_BSTR))                                                     \
+  X(Method, ConnectEvent, (VARIANT events, BSTR trigger, VARIANT condition),                      \
+    (VT_VARIANT, VT_BSTR, VT_VARIANT | zo::kOptional))                                            \
+  X(Method, SequenceClearEvent, (VARIANT clearing, VARIANT sequences), (VT_VARIANT, VT_VARIANT))  \
+  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF))                                       \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                   \
+  X(PropPut, put_TriggerOutTime, (LONG time), (VT_I4))                                            \
+  X(PropGet, get_TriggerOutTime, (LONG * time), (VT_I4 | VT_BYREF))                               \
+  X(PropPut, put_TriggerOutEnable, (VARIANT_BOOL enable), (VT_BOOL))                              \
+  X(PropGet, get_TriggerOutEnable, (VARIANT_BOOL * enable), (VT_BOOL | VT_BYREF))                 \
+  X(PropPut, put_TriggerOutSeconds, (double seconds), (VT_R8))                                    \
+  X(PropGet, get_TriggerOutSeconds, (double* seconds), (VT_R8 | VT_BYREF))                        \
+  X(PropPut, put_TriggerOutLevel, (SHORT level), (VT_I2))                                         \
   X(PropGet, get_TriggerOutLevel, (SHORT * level), (VT_I2 | VT_BYREF))
 
 namespace triggerview {
