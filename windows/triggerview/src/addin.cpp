@@ -38,6 +38,20 @@ LONG ConfigInt(const char* section, const char* key, LONG fallback) {
 
 std::string Text(UINT id) { return zaddin::LoadAddinString(id); }
 
+std::string FormatValue(bool address, LONG value) {
+  zc::ComPtr<pilothub::IManager> manager = Manager();
+  BSTR text = nullptr;
+  if (manager) {
+    if (address)
+      manager->FormatAddress(value, &text);
+    else
+      manager->FormatHex(value, &text);
+  }
+  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
 bool IsRepeatSupported() { return ConfigInt("Event", "Repeat") == 1; }
 
 void ShowEventError(HRESULT hr) {

@@ -70,6 +70,9 @@ pilothub::IEventCommand* Events();
 zc::ComPtr<pilothub::IManager> Manager();
 // An integer of the processor definition (fallback when none can be read).
 LONG ConfigInt(const char* section, const char* key, LONG fallback = 0);
+// An address in the processor's address format, or a value as "0x%08lx"
+// (the manager's FormatAddress, FormatHex; "" without a manager).
+std::string FormatValue(bool address, LONG value);
 // The text of a string of the add-in's resources ("" when missing).
 std::string Text(UINT id);
 // The warning box: string 11186 as a format with the text of string

@@ -51,18 +51,6 @@ bool ScriptNumber(const VARIANT& value, LONG& number) {
   return true;
 }
 
-std::string Formatted(bool address, LONG number) {
-  zc::ComPtr<pilothub::IManager> manager = Manager();
-  BSTR text = nullptr;
-  if (manager) {
-    if (address)
-      manager->FormatAddress(number, &text);
-    else
-      manager->FormatHex(number, &text);
-  }
-  return TakeText(text);
-}
-
 LONG DataWidth() {
   zc::ComPtr<pilothub::ITargetCommand> target;
   LONG width = 0;
@@ -134,7 +122,7 @@ HRESULT CEventItemAuto::PutField(Field field, VARIANT value) {
   if ((field == kAddressS || field == kAddressE) && given->vt == VT_BSTR)
     text = given->bstrVal ? zo::AnsiFromBstr(given->bstrVal) : std::string();
   else
-    text = Formatted(field == kAddressS || field == kAddressE, number);
+    text = FormatValue(field == kAddressS || field == kAddressE, number);
   if (field == kDataS || field == kDataE || field == kDataMask) {
     const unsigned long parsed = std::strtoul(text.c_str(), nullptr, 0);
     const LONG width = DataWidth();

@@ -47,18 +47,6 @@ HRESULT CService::OpenEventDialogMode3() {
   return S_OK;
 }
 
-// The entries from source lines, symbols, addresses and debug items come
-// with the collection.
-HRESULT CService::AddLineEvent(BSTR, LONG, LONG) { return E_NOTIMPL; }
-HRESULT CService::AddEventShowDetail(BSTR, BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CService::AddFunctionEvent(BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CService::AddAddressEvent(LONG, LONG) { return E_NOTIMPL; }
-HRESULT CService::AddVariableEvent(BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CService::EnableEntryByPilotAgent(IDispatch*, VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CService::EntryByPilotAgent(IDispatch*) { return E_NOTIMPL; }
-HRESULT CService::CreateEventByPilotAgent(IDispatch*, IDispatch**) { return E_NOTIMPL; }
-HRESULT CService::put_MultiDropData(VARIANT_BOOL) { return E_NOTIMPL; }
-
 HRESULT CService::OpenEntryDialog(LONG kind) {
   zc::ComPtr<stopview::IEventDialogService> dialogs = EventDialogs();
   if (!dialogs) return E_NOINTERFACE;

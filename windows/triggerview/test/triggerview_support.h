@@ -33,6 +33,7 @@ class RecordingEventDialogs : public zc::ComClass<RecordingEventDialogs, stopvie
  public:
   std::vector<std::string> calls;
   HRESULT answer = S_OK;
+  std::vector<zc::ComPtr<IUnknown>> details;  // the settings of the detail dialogs
   ZELT_FAKE_SLOT_ONLY_DISPATCH
   HRESULT OpenEntryDialog(ULONG handle, SHORT breakMode) override {
     calls.push_back("Entry " + std::to_string(handle) + " " + std::to_string(breakMode));
@@ -53,8 +54,9 @@ class RecordingEventDialogs : public zc::ComClass<RecordingEventDialogs, stopvie
     calls.push_back("Trigger");
     return answer;
   }
-  HRESULT OpenEventDetailDialog(ULONG handle, IUnknown*, SHORT breakMode) override {
+  HRESULT OpenEventDetailDialog(ULONG handle, IUnknown* info, SHORT breakMode) override {
     calls.push_back("Detail " + std::to_string(handle) + " " + std::to_string(breakMode));
+    details.emplace_back(info);
     return answer;
   }
 };
