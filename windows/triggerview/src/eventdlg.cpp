@@ -385,9 +385,6 @@ dbgwin::ResourceRetryResult CEventDlg::RetryGroupChange(dbgwin::ResourceRetry ki
   return dbgwin::RetryWithRelease(kind, steps);
 }
 
-// Drops onto the tree come with the window's menus.
-void CEventDlg::OnDrop(std::uint32_t) {}
-
 BOOL CEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam && HIWORD(wParam) != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
   switch (const UINT id = LOWORD(wParam)) {
@@ -440,7 +437,20 @@ BOOL CEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case 39333:
       OnDissolveGroup(id == 39328 ? 0 : id == 39330 ? 1 : 2);
       return TRUE;
+    case 39339:
+      OnDropMakeAnd();
+      return TRUE;
+    case 39340:
+      OnDropMakeOr();
+      return TRUE;
+    case 39341:
+      OnDropMakeSequence();
+      return TRUE;
     default:
+      if (id >= 39366 && id <= 39389) {
+        AddToListedGroup(static_cast<int>((id - 39366) / 8), (id - 39366) % 8);
+        return TRUE;
+      }
       break;
   }
   return CDialog::OnCommand(wParam, lParam);
@@ -473,6 +483,10 @@ BOOL CEventDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 }
 
 LRESULT CEventDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU && m_tree.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_tree.m_hWnd) {
+    ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return 0;
+  }
   if (message == WM_HELP) {
     OpenHelpTopic(m_mode == 1 ? "html\\DBG_DLG_PfmEventTimer.htm" : "html\\DBG_DLG_Event.htm");
     return TRUE;

@@ -14,6 +14,7 @@
 #include "mfc/bitmapbutton.h"
 #include "mfc/ctrl.h"
 #include "mfc/dialog.h"
+#include "mfc/menu.h"
 
 namespace triggerview {
 
@@ -76,6 +77,17 @@ class CEventDlg : public CDialog {
   void OnReleaseFromGroup(LONG kind);
   void OnDissolveGroup(int list);
   void OnDrop(std::uint32_t target);
+  void OnDropMakeAnd() { DropMakeGroup(0); }
+  void OnDropMakeOr() { DropMakeGroup(1); }
+  void OnDropMakeSequence();
+  // Adds the selection to the group of a pop-up (0 AND, 1 OR, 2 sequence; n its place).
+  void AddToListedGroup(int which, std::size_t n);
+  // The context menu and the drop menu as they would be shown now (false: none).
+  bool BuildContextMenu(CMenu& menu, CMenu*& popup);
+  bool BuildDropMenu(CMenu& menu, CMenu*& popup);
+  // The groups of the pop-ups last built (AND, OR, sequence).
+  Ids m_menuGroups[3];
+  std::uint32_t m_dropTarget = 0;
   // A group change the target may refuse for want of event resources: the
   // release dialog of the breakpoint window and the retry of the kind.
   dbgwin::ResourceRetryResult RetryGroupChange(dbgwin::ResourceRetry kind, const std::function<HRESULT()>& call);
@@ -89,6 +101,11 @@ class CEventDlg : public CDialog {
  private:
   std::uint32_t CurrentRef() const;
   void OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& clears, SHORT trigger, SHORT last);
+  void DropMakeGroup(SHORT type);
+  void ShowContextMenu(CPoint point);
+  // The dragged objects in drag order: a group's members, other objects themselves.
+  Ids CollectDragged(const Ids& start);
+  void PruneWhileRunning(CMenu& menu);
 };
 
 // Constructs the event window in a mode, runs it modally and destroys it.
