@@ -86,6 +86,29 @@ TEST_F(CollectionTest, SequenceClearTakesSingleEventsAndItemsAndNames) {
   EXPECT_EQ(0x410AA006u, Codes().back());
 }
 
+TEST_F(CollectionTest, ASequenceItemIsMadeOnlyForTheHandleAnnouncedWhileItIsCreated) {
+  Numbered(1);
+  Numbered(2);
+  // An older event's handle is not taken for the new sequence.
+  VARIANT older;
+  VariantInit(&older);
+  older.vt = VT_UI4;
+  older.ulVal = 1;
+  Notify(0x2030, VARIANT{}, older);
+  EXPECT_NE("", Run(List({"1", "2"}) + "Set s = Events.AddSequence(L, \"Break\", \"seq\")"));
+  EXPECT_TRUE(events_->Called("AddEventByType 1,2 2 1 seq"));
+  EXPECT_EQ(0x4100A001u, Codes().back());
+  events_->onCall = [&](const std::string& call) {
+    if (call.rfind("AddEventByType", 0) != 0) return;
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_UI4;
+    v.ulVal = 50;
+    Notify(0x2030, VARIANT{}, v);
+  };
+  EXPECT_EQ("", Run(List({"1", "2"}) + "Set s = Events.AddSequence(L, \"Break\")\ns.Name = \"x\""));
+}
+
 TEST_F(CollectionTest, TheWholeListMembersSkipBreakpointsAndHonourTheSuspendFlagAndTheRunState) {
   Numbered(1, 0);
   Numbered(2, 3);
