@@ -172,7 +172,7 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Trace", 19, "GetTraceSettingB", "GetTraceTagClock, GetTagTimerClock", ""},
     {"Trace", 20, "SetTraceSettingA", "SetTraceExt, SetRecordingItem", ""},
     {"Trace", 21, "GetTraceSettingA", "GetTraceExt, GetRecordingItem", ""},
-    {"Trace", 22, "SetShowCodeBytes", "SetTraceBuffer", ""},
+    {"Trace", 22, "SetShowCodeBytes", "SetTraceBuffer, ReservedTrace22", ""},
     {"Trace", 23, "GetShowCodeBytes", "GetTraceBuffer", ""},
     {"Trace", 26, "HasRecordSource", "SaveTraceFile, IsNoSourceRecord",
      "the trace window's IsNoSourceRecord: non-zero when the record has no source line"},
