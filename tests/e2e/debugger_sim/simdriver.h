@@ -126,5 +126,7 @@ void RunDebuggerTree();
 void RunOldProfile();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).
 void RunEventRoad();
+// The event window's command (simeventwindow.cpp).
+void RunEventWindowScript();
 
 }  // namespace simdriver

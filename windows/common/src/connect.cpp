@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/comptr.h"
+#include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 
@@ -83,6 +84,32 @@ bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, 
   if (!AddWindowCommand(app, cookie, textId, command)) return false;
   SetCategory(app, cookie, 17364, {command});
   return true;
+}
+
+void RegisterAddinClasses(const zc::ServerInfo& server, std::initializer_list<const CLSID*> classes,
+                          std::vector<DWORD>& cookies) {
+  for (const CLSID* clsid : classes) {
+    IUnknown* factory = nullptr;
+    if (FAILED(zc::ServerGetClassObject(server, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) || !factory)
+      continue;
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+      cookies.push_back(cookie);
+    factory->Release();
+  }
+}
+
+void RevokeAddinClasses(std::vector<DWORD>& cookies) {
+  for (DWORD cookie : cookies) CoRevokeClassObject(cookie);
+  cookies.clear();
+}
+
+void OfferDispatch(std::string_view name, IUnknown* object) {
+  IDispatch* dispatch = nullptr;
+  if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) && dispatch) {
+    zaddin::OfferObject(name, dispatch);
+    dispatch->Release();
+  }
 }
 
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {

@@ -2,6 +2,7 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,15 @@ bool MakeOfferedObject(std::string_view name, REFIID iid, I*& out) {
   zaddin::OfferObject(name, out);
   return true;
 }
+
+// The add-in's own classes made known to in-process activation, so that
+// its objects come from their class factories; cookies receive what
+// RevokeAddinClasses takes back.
+void RegisterAddinClasses(const zc::ServerInfo& server, std::initializer_list<const CLSID*> classes,
+                          std::vector<DWORD>& cookies);
+void RevokeAddinClasses(std::vector<DWORD>& cookies);
+// An object offered by name as its IDispatch (nothing when it has none).
+void OfferDispatch(std::string_view name, IUnknown* object);
 
 // The add-in's font-and-colour object made from its table, offered as
 // "FontColor"; FALSE when it cannot be made.
