@@ -10,6 +10,7 @@
 #include "osnames.h"
 #include "quorreader.h"
 #include "rtosmessage.h"
+#include "vornreader.h"
 
 namespace osmo {
 
@@ -24,6 +25,7 @@ COSsrv* MakeKernelReader(DWORD kind) {
   TypeTable().reset(MakeObjectTypeTable(kind));
   ObjectTypes() = TypeTable().get();
   if (kind == kKernelQuor) return new COSsrvQuor;
+  if (kind == kKernelVorn) return new COSsrvVorn;
   return nullptr;
 }
 
