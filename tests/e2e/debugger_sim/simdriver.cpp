@@ -736,6 +736,8 @@ void RunScript() {
     RunEventRoad();
   else if (script == "osmo")
     RunOsmoScript();
+  else if (script == "osmotasks")
+    RunOsmoTasksScript();
   else if (script == "trace")
     RunTraceWindow();
   // The host's closing questions: keep the files as they are.

@@ -1,5 +1,6 @@
 #include "addin.h"
 #include "hooks.h"
+#include "handlerpages.h"
 #include "pages.h"
 
 #include <new>
@@ -139,6 +140,7 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
       return S_FALSE;
   }
   RegisterObjectPages();
+  RegisterHandlerPages();
   if (!CreateWindowTemplates()) return S_FALSE;
   InstallDefaultHooks(s.hooks);
   if (s.hooks.makeKernel && s.env.kernelKind != 0) s.kernel = s.hooks.makeKernel(s.env.kernelKind);

@@ -21,6 +21,7 @@ POOL	equ	64
 	public TDT, PDT, MBDT, TDI, VIFADR
 	public TCB, TOP, CHTBL, CHPRTBL, CNDTN, QUTBL, RDINF, SYSSTS, INTNST, MBCB, PCB, MCB, SCB, ECB
 	public WTMCNT, CLKCNT, SYSCLK, TMCB, TMCB2, TMCB3, CCB, ACB, MPA, POOLEND, OsmoC_EVT
+	public ctx2, block3, block4
 	extern large _task_idle, _task_worker, _task_logger, _irq_timer, _cyc_blink, _startup
 f_const	section romdata large align=1,1
 TDT:
