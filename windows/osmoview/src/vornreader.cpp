@@ -136,6 +136,25 @@ DWORD PoolStart(DWORD pool) {
   return start;
 }
 
+// Every table holds the entries its count gives before the next symbol
+// (tables of counts the areas cannot hold are not the kernel's).
+bool TablesHoldTheirCounts() {
+  const VornState& v = V();
+  const auto fits = [](const DWORD* symbols, int table, int next, std::uint64_t bytes) {
+    return symbols[next] >= symbols[table] && bytes <= std::uint64_t{symbols[next]} - symbols[table];
+  };
+  const std::uint64_t t = v.count[kTASKNO];
+  const DWORD* d = v.definition;
+  const DWORD* c = v.control;
+  return fits(d, kTDT, kPDT, 9 * t) && fits(d, kPDT, kMBDT, 4ull * v.count[kMPLNO]) &&
+         fits(d, kMBDT, kTDI, 8ull * v.count[kMBFNO]) && fits(c, kTCB, kTOP, 4 * (t + 1)) &&
+         fits(c, kCHTBL, kCHPRTBL, 2 * (t + 1)) && fits(c, kCNDTN, kQUTBL, 2 * (t + 1)) &&
+         fits(c, kQUTBL, kRDINF, t + 1) && fits(c, kMBCB, kPCB, 8ull * v.count[kMBFNO]) &&
+         fits(c, kPCB, kMCB, 4ull * v.count[kMPLNO]) && fits(c, kMCB, kSCB, 10ull * v.count[kMAILNO]) &&
+         fits(c, kSCB, kECB, 3ull * v.count[kSMPHNO]) && fits(c, kECB, kWTMCNT, 6ull * v.count[kEVFLG]) &&
+         fits(c, kCCB, kACB, 16ull * v.count[kCYCNO]) && fits(c, kACB, kMPA, 16ull * v.count[kALMNO]);
+}
+
 }  // namespace
 
 COSsrvVorn::~COSsrvVorn() { ReleaseObjectSet(); }
@@ -173,6 +192,7 @@ int COSsrvVorn::Build() {
   if (const int r = ResolveDefinitionArea(); r != kDone) return r;
   if (const int r = ResolveControlArea(); r != kDone) return r;
   if (GetSymbolAddress("MPA") == -1) return kSymbolMissing;
+  if (!TablesHoldTheirCounts()) return kInconsistent;
   if (ReadVersion() != kDone) return kReadFailed;
   try {
     v.definitionCopy.assign(std::size_t{v.DefinitionOffset(kTDI)} + 4, 0);

@@ -3,10 +3,13 @@
 // and the S-record image), loaded into the fake program and target.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "kernelcodes.h"
+#include "quorimage.h"
 #include "shell.h"
 #include "support.h"
 #include "vornreader.h"
@@ -39,8 +42,10 @@ std::string ReadText(const std::string& name) {
   return text.str();
 }
 
-// The map's symbol lines ("  NAME  ADDRESS ...") and the image's S3 records.
-void LoadFixture(FakeProgram& program, dbgfake::FakeMemoryTarget& target) {
+// The fixture as an image: the map's symbol lines ("  NAME  ADDRESS ...")
+// and the S3 records' bytes.
+QuorImage VornFixtureImage() {
+  QuorImage image;
   std::istringstream map(ReadText("main.map"));
   bool symbols = false;
   for (std::string line; std::getline(map, line);) {
@@ -49,21 +54,23 @@ void LoadFixture(FakeProgram& program, dbgfake::FakeMemoryTarget& target) {
     std::string name, address;
     if (!symbols || !(words >> name >> address) || address.find_first_not_of("0123456789ABCDEF") != std::string::npos)
       continue;
-    const LONG value = static_cast<LONG>(std::stoul(address, nullptr, 16));
-    if (program.symbols.count(name) == 0) program.symbols[name] = value;
-    program.namesAt[static_cast<std::uint32_t>(value)].push_back(name);
+    image.symbols.emplace(name, static_cast<std::uint32_t>(std::stoul(address, nullptr, 16)));
   }
-  std::istringstream image(ReadText("main.s32"));
-  for (std::string record; std::getline(image, record);) {
+  std::istringstream records(ReadText("main.s32"));
+  for (std::string record; std::getline(records, record);) {
     if (record.rfind("S3", 0) != 0) continue;
     const unsigned long count = std::stoul(record.substr(2, 2), nullptr, 16);
-    const std::uint32_t address = static_cast<std::uint32_t>(std::stoul(record.substr(4, 8), nullptr, 16));
-    std::vector<std::uint8_t> bytes;
+    std::uint32_t address = static_cast<std::uint32_t>(std::stoul(record.substr(4, 8), nullptr, 16));
     for (unsigned long i = 0; i + 5 < count; ++i)
-      bytes.push_back(static_cast<std::uint8_t>(std::stoul(record.substr(12 + 2 * i, 2), nullptr, 16)));
-    target.Poke(address, bytes);
+      image.Put8(address++, static_cast<std::uint32_t>(std::stoul(record.substr(12 + 2 * i, 2), nullptr, 16)));
   }
-  program.typeSizes = {{"unsigned short", 2}, {"unsigned long", 4}, {"unsigned int", 4}, {"char", 1}};
+  return image;
+}
+
+void LoadFixture(FakeProgram& program, dbgfake::FakeMemoryTarget& target) {
+  const QuorImage image = VornFixtureImage();
+  image.Apply(target, program);
+  for (const auto& [name, address] : image.symbols) program.namesAt[address].push_back(name);
 }
 
 class VornReaderTest : public KernelTest {
@@ -206,6 +213,19 @@ TEST_F(VornReaderTest, SixteenByteSlotsAreDecodedJumpByJump) {
   EXPECT_TRUE(cut.items[1].handlers.empty());
 }
 
+// The fuzz target's seed of the Vorn reader is the fixture's image.
+TEST(VornFixture, TheFuzzSeedIsTheFixturesImage) {
+  const std::string text = VornFixtureImage().Save();
+  const std::string path = std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/vorn_fixture.txt";
+  const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
+  if (update && *update && std::string(update) != "0") std::ofstream(path, std::ios::binary) << text;
+  std::ifstream in(path, std::ios::binary);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, stored) << path;
+  QuorImage loaded;
+  EXPECT_TRUE(loaded.Load(stored));
+}
+
 TEST(VornTicks, EveryDigitCarriesTheRemainder) {
   struct Case {
     DWORD high, middle, low, f1, f2;
@@ -323,6 +343,15 @@ TEST_F(VornReaderTest, SymbolsOutOfOrderOrMissingFailTheBuild) {
   program_->symbols.erase("SCB");
   EXPECT_EQ(0, reader_.BuildObjectSet());
   EXPECT_EQ(number(0x80), reader_.reporter().lastNumber());
+  // A count its tables cannot hold (found by the fuzz target: 16 million tasks read one by one).
+  program_->symbols["SCB"] = static_cast<LONG>(Sym("MCB") + 10);
+  for (const char* count : {"TASKNO", "MAILNO", "CYCNO"}) {
+    const LONG kept = program_->symbols.at(count);
+    program_->symbols[count] = 0xFFFFFF;
+    EXPECT_EQ(0, reader_.BuildObjectSet()) << count;
+    EXPECT_EQ(number(0x82), reader_.reporter().lastNumber()) << count;
+    program_->symbols[count] = kept;
+  }
   program_->symbols.erase("TASKNO");  // not this kernel's program: no message
   CRtosMessage quiet;
   reader_.reporter() = quiet;
