@@ -3,8 +3,8 @@
 // typed reads at addresses, the buffer decoders, table copies from RAM and
 // from program-image sections with random places and sizes, and the RTOS
 // number parsers and time text.  Inputs in the kernel images' text form
-// are read by the Quor reader, or by the Vorn reader when they carry its
-// count symbols.
+// are read by the Quor reader, by the i4 reader when they carry its log
+// table and by the Vorn reader when they carry its count symbols.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 #include "numbers.h"
 #include "objectlink.h"
 #include "quorimage.h"
+#include "quori4reader.h"
 #include "quorreader.h"
 #include "records.h"
 #include "shell.h"
@@ -37,9 +38,10 @@ struct Input {
   }
 };
 
-// Every read of the Quor reader over the image.
+// Every read of a Quor reader over the image.
+template <class Reader>
 void ReadQuorKernel() {
-  COSsrvQuor reader;
+  Reader reader;
   if (reader.BuildObjectSet() != 1) return;
   reader.IsKernelReady();
   CArray<DWORD, DWORD> ids;
@@ -73,6 +75,14 @@ void ReadQuorKernel() {
   reader.ReadEventFlags(flags);
   reader.ReadMailboxes(mailboxes);
   reader.ReadMessageBuffers(buffers);
+  CInfoDataQueue queues;
+  reader.ReadDataQueues(queues);
+  reader.GetTrackerArea();
+  reader.ReadLogNext();
+  for (unsigned type : {2u, 3u, 4u, 5u, 14u}) {
+    LONG value = 0;
+    for (DWORD index = 0; index <= 4; ++index) reader.GetTaskValue(type, index, &value);
+  }
   reader.ReadFixedMemoryPools(fixed);
   reader.ReadVariableMemoryPools(variable);
   reader.ReadAlarmHandlers(alarms);
@@ -178,8 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t i = 0; i < 4 && i < size; ++i) target->lengths.push_back(static_cast<SHORT>(data[size - 1 - i] % 6));
       if (image.symbols.count("TASKNO"))
         ReadVornKernel(in);
+      else if (image.symbols.count("_Osmo_Rlog"))
+        ReadQuorKernel<COSsrvQuori4>();
       else
-        ReadQuorKernel();
+        ReadQuorKernel<COSsrvQuor>();
     }
     zui::ClearMessageBoxes();
     osmo::ObjectLink().Release();

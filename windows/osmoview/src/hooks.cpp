@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "osdialogs.h"
 #include "osnames.h"
+#include "quori4reader.h"
 #include "quorreader.h"
 #include "rtosmessage.h"
 #include "vornreader.h"
@@ -26,6 +27,7 @@ COSsrv* MakeKernelReader(DWORD kind) {
   ObjectTypes() = TypeTable().get();
   if (kind == kKernelQuor) return new COSsrvQuor;
   if (kind == kKernelVorn) return new COSsrvVorn;
+  if (kind == kKernelQuori4) return new COSsrvQuori4;
   return nullptr;
 }
 
