@@ -14,21 +14,21 @@
 
 namespace {
 
-std::string Text(UINT id) { return zaddin::LoadAddinString(id); }
-COSsrv* Kernel() { return osmo::Shell().kernel; }
-DWORD KernelKind() { return osmo::Shell().env.kernelKind; }
-bool OnI4() { return KernelKind() == osmo::kKernelQuori4; }
+std::string HpText(UINT id) { return zaddin::LoadAddinString(id); }
+COSsrv* HpKernel() { return osmo::Shell().kernel; }
+DWORD HpKernelKind() { return osmo::Shell().env.kernelKind; }
+bool HpOnI4() { return HpKernelKind() == osmo::kKernelQuori4; }
 
-std::string Hex6(DWORD value) {
+std::string HpHex6(DWORD value) {
   char text[24];
   std::snprintf(text, sizeof text, "0x%06lx", static_cast<unsigned long>(value));
   return text;
 }
 
 // The selected row of a list (-1 none).
-int SelectedRow(CUListCtrl* list) { return list ? list->GetNextItem(-1, LVNI_SELECTED) : -1; }
+int HpSelectedRow(CUListCtrl* list) { return list ? list->GetNextItem(-1, LVNI_SELECTED) : -1; }
 
-const CInfoHandler::Info* FindNumber(const CInfoHandler& record, DWORD number) {
+const CInfoHandler::Info* HpFindNumber(const CInfoHandler& record, DWORD number) {
   for (const CInfoHandler::Info& i : record.items)
     if (i.number == number) return &i;
   return nullptr;
@@ -92,7 +92,7 @@ void ACHandlerPage::ShowHandlerSource(DWORD address) {
 
 std::string ACHandlerPage::HandlerText(DWORD address) {
   const std::string name = static_cast<const char*>(osmo::ObjectLink().GetSymbolNameAt(address));
-  return name.empty() ? Hex6(address) : name;
+  return name.empty() ? HpHex6(address) : name;
 }
 
 void ACHandlerPage::AttachMarkImages(CUListCtrl* list) {
@@ -117,7 +117,7 @@ void ACHandlerPage::FillNumbers(CUListCtrl* list, const CInfoHandler& handlers, 
     if (!osmo::ObjectName(entry.number, type, name)) continue;
     std::vector<std::string> texts = {name, std::to_string(static_cast<int>(entry.number))};
     if (withEntries) {
-      texts.push_back(Hex6(entry.entryAddress));
+      texts.push_back(HpHex6(entry.entryAddress));
       texts.push_back(HandlerText(entry.handlers.empty() ? 0 : entry.handlers.front()));
     }
     const int index = list->InsertRow(at, texts);
@@ -147,7 +147,7 @@ void ACPageTimeHandler::FillTimed(std::vector<TimedRow> rows) {
   if (!list) return;
   // The selected row by its id cell (the item value is the start address).
   LONG selectedId = -1;
-  if (const int row = SelectedRow(list); row >= 0) selectedId = std::atol(list->GetItemText(row, 1));
+  if (const int row = HpSelectedRow(list); row >= 0) selectedId = std::atol(list->GetItemText(row, 1));
   std::stable_sort(rows.begin(), rows.end(),
                    [](const TimedRow& a, const TimedRow& b) { return osmo::TimeBelow(a.time, b.time); });
   std::vector<Row> ordered;
@@ -174,19 +174,19 @@ void ACPageTimeHandler::OnListEvent(UINT list, UINT code, NMHDR*) {
 void ACPageTimeHandler::Command(UINT id) {
   if (id != 54192) return ACObjectPage::Command(id);
   CUListCtrl* list = List(kList67);
-  const int row = SelectedRow(list);
+  const int row = HpSelectedRow(list);
   if (row >= 0) ShowHandlerSource(static_cast<DWORD>(list->GetItemData(row)));
 }
 
 bool ACPageTimeHandler::CommandState(UINT id, int& check) {
   if (id != 54192) return ACObjectPage::CommandState(id, check);
   check = -1;
-  return SelectedRow(List(kList67)) >= 0;
+  return HpSelectedRow(List(kList67)) >= 0;
 }
 
 namespace {
 
-std::string AttributeText(BYTE attribute, bool cyclic) {
+std::string HpAttributeText(BYTE attribute, bool cyclic) {
   std::string text = attribute & 1 ? "TA_ASM" : "TA_HLNG";
   if (cyclic && (attribute & 2)) text += "|TA_STA";
   if (cyclic && (attribute & 4)) text += "|TA_PHS";
@@ -194,8 +194,8 @@ std::string AttributeText(BYTE attribute, bool cyclic) {
 }
 
 template <class List>
-std::string StateText(const List& list, const typename List::Info& info, const char* on, const char* off) {
-  if (OnI4()) return info.active & 1 ? on : off;
+std::string HpStateText(const List& list, const typename List::Info& info, const char* on, const char* off) {
+  if (HpOnI4()) return info.active & 1 ? on : off;
   return list.GetStateText(info.id);
 }
 
@@ -205,10 +205,10 @@ IMPLEMENT_DYNCREATE(ACPageCycleHandler, ACPageTimeHandler)
 int ACPageCycleHandler::widths[7] = {160, 40, 40, 80, 80, 80, 80};
 
 void ACPageCycleHandler::SetupColumns() {
-  objectName = Text(14145).c_str();
+  objectName = HpText(14145).c_str();
   CUListCtrl* list = List(kList67);
   if (!list) return;
-  if (OnI4()) {
+  if (HpOnI4()) {
     SetColumns(list, {14234, 14235, 14278, 14246, 14288, 14248, 14250}, widths, 7);
     for (int column : {4, 5, 6}) list->SetColumnTrim(column, "(ms)", 0);
   } else {
@@ -220,7 +220,7 @@ void ACPageCycleHandler::SetupColumns() {
 
 int ACPageCycleHandler::ReadKernel() {
   record_ = CInfoCyclic();
-  return Kernel() ? Kernel()->ReadCyclicHandlers(record_) : osmo::kNotReady;
+  return HpKernel() ? HpKernel()->ReadCyclicHandlers(record_) : osmo::kNotReady;
 }
 
 void ACPageCycleHandler::FillObjects() {
@@ -229,9 +229,9 @@ void ACPageCycleHandler::FillObjects() {
     std::string name;
     if (!osmo::ObjectName(info.id, osmo::kTypeCyclic, name)) continue;
     TimedRow r{info.id, info.time, {info.handler, {name, std::to_string(static_cast<int>(info.id))}}};
-    if (OnI4()) r.row.texts.push_back(AttributeText(info.attribute, true));
-    r.row.texts.push_back(StateText(record_, info, "TCYC_STA", "TCYC_STP"));
-    if (OnI4()) r.row.texts.push_back(osmo::HandlerTimeText(info.phase));
+    if (HpOnI4()) r.row.texts.push_back(HpAttributeText(info.attribute, true));
+    r.row.texts.push_back(HpStateText(record_, info, "TCYC_STA", "TCYC_STP"));
+    if (HpOnI4()) r.row.texts.push_back(osmo::HandlerTimeText(info.phase));
     r.row.texts.push_back(osmo::HandlerTimeText(info.cycle));
     r.row.texts.push_back(osmo::HandlerTimeText(info.time));
     rows.push_back(r);
@@ -243,10 +243,10 @@ IMPLEMENT_DYNCREATE(ACPageAlarmHandler, ACPageTimeHandler)
 int ACPageAlarmHandler::widths[5] = {160, 40, 40, 80, 80};
 
 void ACPageAlarmHandler::SetupColumns() {
-  objectName = Text(14146).c_str();
+  objectName = HpText(14146).c_str();
   CUListCtrl* list = List(kList67);
   if (!list) return;
-  if (OnI4()) {
+  if (HpOnI4()) {
     SetColumns(list, {14234, 14235, 14278, 14246, 14250}, widths, 5);
     list->SetColumnTrim(4, "(ms)", 0);
   } else {
@@ -258,7 +258,7 @@ void ACPageAlarmHandler::SetupColumns() {
 
 int ACPageAlarmHandler::ReadKernel() {
   record_ = CInfoAlarm();
-  return Kernel() ? Kernel()->ReadAlarmHandlers(record_) : osmo::kNotReady;
+  return HpKernel() ? HpKernel()->ReadAlarmHandlers(record_) : osmo::kNotReady;
 }
 
 void ACPageAlarmHandler::FillObjects() {
@@ -267,8 +267,8 @@ void ACPageAlarmHandler::FillObjects() {
     std::string name;
     if (!osmo::ObjectName(info.id, osmo::kTypeAlarm, name)) continue;
     TimedRow r{info.id, info.time, {info.handler, {name, std::to_string(static_cast<int>(info.id))}}};
-    if (OnI4()) r.row.texts.push_back(AttributeText(info.attribute, false));
-    r.row.texts.push_back(StateText(record_, info, "TALM_STA", "TALM_STP"));
+    if (HpOnI4()) r.row.texts.push_back(HpAttributeText(info.attribute, false));
+    r.row.texts.push_back(HpStateText(record_, info, "TALM_STA", "TALM_STP"));
     r.row.texts.push_back(osmo::HandlerTimeText(info.time));
     rows.push_back(r);
   }
@@ -289,28 +289,28 @@ int ACPageInterruptList::CurrentTab() {
 }
 
 std::vector<UINT> ACPageInterruptList::TabIds() const {
-  if (KernelKind() == osmo::kKernelQuor) return {14142, 14143};
+  if (HpKernelKind() == osmo::kKernelQuor) return {14142, 14143};
   return {14137};
 }
 
 void ACPageInterruptList::SetupColumns() {
-  objectName = Text(14137).c_str();
+  objectName = HpText(14137).c_str();
   CUListCtrl* list = List(kList68);
   if (!list) return;
   SetColumns(list, {14234, 14245, 14251, 14252}, widths[CurrentTab()], 4);
-  if (KernelKind() == osmo::kKernelQuor) AttachMarkImages(list);
+  if (HpKernelKind() == osmo::kKernelQuor) AttachMarkImages(list);
   if (tabs.m_hWnd) tabs.SetCurSel(CurrentTab() < tabs.GetItemCount() ? CurrentTab() : 0);
 }
 
 int ACPageInterruptList::ReadKernel() {
   record = CInfoHandler();
-  if (!Kernel()) return osmo::kNotReady;
-  return osmo::InterruptTableKind(KernelKind(), CurrentTab()) == 1 ? Kernel()->ReadInterruptList(record)
-                                                                  : Kernel()->ReadInterruptHandlers(record);
+  if (!HpKernel()) return osmo::kNotReady;
+  return osmo::InterruptTableKind(HpKernelKind(), CurrentTab()) == 1 ? HpKernel()->ReadInterruptList(record)
+                                                                  : HpKernel()->ReadInterruptHandlers(record);
 }
 
 void ACPageInterruptList::FillObjects() {
-  const bool soft = osmo::InterruptTableKind(KernelKind(), CurrentTab()) == 1;
+  const bool soft = osmo::InterruptTableKind(HpKernelKind(), CurrentTab()) == 1;
   FillNumbers(List(kList68), record, soft ? osmo::kTypeSoftInterrupt : osmo::kTypeInterrupt, true);
 }
 
@@ -329,14 +329,14 @@ void ACPageInterruptList::Command(UINT id) {
   if (id != 54193) return ACObjectPage::Command(id);
   const LONG number = List(kList68) ? List(kList68)->SelectedData() : -1;
   if (number == -1) return;
-  const CInfoHandler::Info* entry = FindNumber(record, static_cast<DWORD>(number));
+  const CInfoHandler::Info* entry = HpFindNumber(record, static_cast<DWORD>(number));
   ShowHandlerSource(entry && !entry->handlers.empty() ? entry->handlers.front() : 0);
 }
 
 bool ACPageInterruptList::CommandState(UINT id, int& check) {
   if (id != 54193) return ACObjectPage::CommandState(id, check);
   check = -1;
-  return SelectedRow(List(kList68)) >= 0;
+  return HpSelectedRow(List(kList68)) >= 0;
 }
 
 // --- i4 interrupt handlers ---
@@ -344,7 +344,7 @@ bool ACPageInterruptList::CommandState(UINT id, int& check) {
 IMPLEMENT_DYNCREATE(ACPageInterruptHandler, ACHandlerPage)
 
 void ACPageInterruptHandler::SetupColumns() {
-  objectName = Text(14137).c_str();
+  objectName = HpText(14137).c_str();
   static int numberWidths[2] = {120, 40};
   static int handlerWidths[2] = {120, 160};
   SetColumns(List(kList66), {14234, 14245}, numberWidths, 2);
@@ -355,7 +355,7 @@ void ACPageInterruptHandler::SetupColumns() {
 
 int ACPageInterruptHandler::ReadKernel() {
   record = CInfoHandler();
-  return Kernel() ? Kernel()->ReadInterruptHandlers(record) : osmo::kNotReady;
+  return HpKernel() ? HpKernel()->ReadInterruptHandlers(record) : osmo::kNotReady;
 }
 
 void ACPageInterruptHandler::FillObjects() {
@@ -369,8 +369,8 @@ void ACPageInterruptHandler::FillHandlers() {
   if (!handlers) return;
   std::vector<Row> rows;
   const LONG number = numbers ? numbers->SelectedData() : -1;
-  if (const CInfoHandler::Info* entry = number == -1 ? nullptr : FindNumber(record, static_cast<DWORD>(number)))
-    for (DWORD address : entry->handlers) rows.push_back({address, {HandlerText(address), Hex6(address)}});
+  if (const CInfoHandler::Info* entry = number == -1 ? nullptr : HpFindNumber(record, static_cast<DWORD>(number)))
+    for (DWORD address : entry->handlers) rows.push_back({address, {HandlerText(address), HpHex6(address)}});
   FillList(handlers, rows, false);
 }
 
@@ -410,11 +410,11 @@ void ACPageInterruptHandler::Command(UINT id) {
   CUListCtrl* numbers = List(kList66);
   const HWND focus = ::GetFocus();
   if (handlers && focus == handlers->m_hWnd) {
-    const int row = SelectedRow(handlers);
+    const int row = HpSelectedRow(handlers);
     if (row >= 0) ShowHandlerSource(static_cast<DWORD>(handlers->GetItemData(row)));
   } else if (numbers && focus == numbers->m_hWnd) {
     const LONG number = numbers->SelectedData();
-    const CInfoHandler::Info* entry = number == -1 ? nullptr : FindNumber(record, static_cast<DWORD>(number));
+    const CInfoHandler::Info* entry = number == -1 ? nullptr : HpFindNumber(record, static_cast<DWORD>(number));
     if (entry && record.IsDirect(entry->number))
       ShowHandlerSource(entry->handlers.empty() ? 0 : entry->handlers.front());
   }
@@ -426,7 +426,7 @@ bool ACPageInterruptHandler::CommandState(UINT id, int& check) {
   CUListCtrl* handlers = List(kList67);
   CUListCtrl* numbers = List(kList66);
   const HWND focus = ::GetFocus();
-  if (handlers && focus == handlers->m_hWnd) return SelectedRow(handlers) >= 0;
+  if (handlers && focus == handlers->m_hWnd) return HpSelectedRow(handlers) >= 0;
   if (numbers && focus == numbers->m_hWnd) {
     const LONG number = numbers->SelectedData();
     return number != -1 && record.IsDirect(static_cast<DWORD>(number)) != 0;
@@ -439,7 +439,7 @@ bool ACPageInterruptHandler::CommandState(UINT id, int& check) {
 IMPLEMENT_DYNAMIC(ACPageHandlerTable, ACHandlerPage)
 
 void ACPageHandlerTable::SetupColumns() {
-  objectName = Text(TitleId()).c_str();
+  objectName = HpText(TitleId()).c_str();
   static int tableWidths[2] = {160, 40};
   SetColumns(List(kList66), {14234, 14245}, tableWidths, 2);
   if (!switchedIn) ResizeFrameToView(380, 218);
@@ -457,26 +457,26 @@ void ACPageHandlerTable::Command(UINT id) {
   if (id != 54193) return ACObjectPage::Command(id);
   const LONG number = List(kList66) ? List(kList66)->SelectedData() : -1;
   if (number == -1) return;
-  const CInfoHandler::Info* entry = FindNumber(record, static_cast<DWORD>(number));
+  const CInfoHandler::Info* entry = HpFindNumber(record, static_cast<DWORD>(number));
   ShowHandlerSource(entry && !entry->handlers.empty() ? entry->handlers.front() : 0);
 }
 
 bool ACPageHandlerTable::CommandState(UINT id, int& check) {
   if (id != 54193) return ACObjectPage::CommandState(id, check);
   check = -1;
-  return SelectedRow(List(kList66)) >= 0;
+  return HpSelectedRow(List(kList66)) >= 0;
 }
 
 IMPLEMENT_DYNCREATE(ACPageExcptionHandler, ACPageHandlerTable)
-UINT ACPageExcptionHandler::TitleId() const { return OnI4() ? 14150 : 14144; }
+UINT ACPageExcptionHandler::TitleId() const { return HpOnI4() ? 14150 : 14144; }
 int ACPageExcptionHandler::ReadKernel() {
   record = CInfoHandler();
-  return Kernel() ? Kernel()->ReadExceptionHandlers(record) : osmo::kNotReady;
+  return HpKernel() ? HpKernel()->ReadExceptionHandlers(record) : osmo::kNotReady;
 }
 
 IMPLEMENT_DYNCREATE(ACPageInitializeHandler, ACPageHandlerTable)
-UINT ACPageInitializeHandler::TitleId() const { return OnI4() ? 14149 : 14141; }
+UINT ACPageInitializeHandler::TitleId() const { return HpOnI4() ? 14149 : 14141; }
 int ACPageInitializeHandler::ReadKernel() {
   record = CInfoHandler();
-  return Kernel() ? Kernel()->ReadInitializeHandlers(record) : osmo::kNotReady;
+  return HpKernel() ? HpKernel()->ReadInitializeHandlers(record) : osmo::kNotReady;
 }
