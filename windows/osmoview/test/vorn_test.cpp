@@ -304,6 +304,39 @@ TEST_F(VornReaderTest, PoolsHandlersAndObjects) {
   EXPECT_EQ(osmo::kNotOffered, reader_.ReadDataQueues(queues));
 }
 
+TEST_F(VornReaderTest, MessageBufferMessagesAndARingThatNeverEnds) {
+  const DWORD buffer = Sym("buffer1"), control = Sym("MBCB");
+  // One message of 4 bytes at the oldest offset 0, the next one to go at 6.
+  vorn_->Poke(control, {0x01, 0x00, 0x06, 0x00});
+  vorn_->Poke(buffer, {0x04, 0x80, 'a', 'b', 'c', 'd'});
+  Load();
+  CInfoMsgBuffer buffers;
+  ASSERT_EQ(0, reader_.ReadMessageBuffers(buffers));
+  std::vector<DWORD> addresses, lengths;
+  DWORD free = 0;
+  ASSERT_EQ(0, buffers.GetMessages(1, addresses, lengths, free));
+  EXPECT_EQ(std::vector<DWORD>{buffer + 2}, addresses);
+  EXPECT_EQ(std::vector<DWORD>{4u}, lengths);
+  EXPECT_EQ(10u, free);  // 16 - (6 - 0)
+
+  // A length word that leads back to the same offset: the walk stops with
+  // empty lists after more messages than the buffer can hold.
+  vorn_->Poke(buffer, {0x0E, 0x00});
+  reader_.InvalidateObjectSet();
+  ASSERT_EQ(0, reader_.ReadMessageBuffers(buffers));
+  ASSERT_EQ(0, buffers.GetMessages(1, addresses, lengths, free));
+  EXPECT_TRUE(addresses.empty());
+  EXPECT_TRUE(lengths.empty());
+
+  // Receivers wait while the state word holds a task.
+  vorn_->Poke(control, {0x04, 0x00});
+  reader_.InvalidateObjectSet();
+  ASSERT_EQ(0, reader_.ReadMessageBuffers(buffers));
+  osmo::TaskList waiting;
+  ASSERT_EQ(0, buffers.GetWaiting(1, waiting));
+  EXPECT_EQ(osmo::TaskList({2}), waiting);
+}
+
 TEST_F(VornReaderTest, AFreeListCyclingInsideItsPoolIsInconsistent) {
   Poke32(Sym("block4"), Sym("block3"));  // 3 -> 4 -> 3 ...
   Load();

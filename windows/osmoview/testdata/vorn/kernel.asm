@@ -2,8 +2,8 @@
 ; tasks (task 1 running, task 2 ready, task 3 dormant), four priorities,
 ; one fixed pool of four 16-byte blocks (block 2 in use; the free list
 ; runs 3, 4, 1), one mailbox, one
-; event flag, one semaphore, one cyclic and one alarm handler and no
-; message buffers; the counts are the values of their symbols.
+; event flag, one semaphore, one cyclic and one alarm handler and one
+; empty 16-byte message buffer (its storage after the stacks); the counts are the values of their symbols.
 	$MAXIMUM
 	module kernel
 	public TASKNO, PRITY, MPLNO, MAILNO, EVFLG, SMPHNO, RUNID, CYCNO, ALMNO, MBFNO, POOL
@@ -16,12 +16,12 @@ SMPHNO	equ	1
 RUNID	equ	1
 CYCNO	equ	1
 ALMNO	equ	1
-MBFNO	equ	0
+MBFNO	equ	1
 POOL	equ	64
 	public TDT, PDT, MBDT, TDI, VIFADR
 	public TCB, TOP, CHTBL, CHPRTBL, CNDTN, QUTBL, RDINF, SYSSTS, INTNST, MBCB, PCB, MCB, SCB, ECB
 	public WTMCNT, CLKCNT, SYSCLK, TMCB, TMCB2, TMCB3, CCB, ACB, MPA, POOLEND, OsmoC_EVT
-	public ctx2, block3, block4
+	public ctx2, block3, block4, buffer1
 	extern large _task_idle, _task_worker, _task_logger, _irq_timer, _cyc_blink, _startup
 f_const	section romdata large align=1,1
 TDT:
@@ -37,6 +37,8 @@ TDT:
 PDT:
 	dw	16, 4
 MBDT:
+	dl	buffer1
+	dw	16, 8
 TDI:
 	dw	10, 1
 VIFADR:
@@ -62,6 +64,7 @@ SYSSTS:
 INTNST:
 	db	0, 0
 MBCB:
+	dw	0, 0, 0, 0
 PCB:
 	dl	block3
 MCB:
@@ -114,6 +117,8 @@ ctx2:
 stack2:
 	dfb	0x80, 0
 stack3:
+buffer1:
+	dfb	16, 0
 OsmoC_EVT:
 	dw	0
 s_vector section romdata large align=1,1
