@@ -652,11 +652,326 @@ BOOL ACViewSystemState::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
+// --- the memory-pool views ---
+
+IMPLEMENT_DYNCREATE(ACViewMemPool, ACBaseView)
+IMPLEMENT_DYNCREATE(ACViewMPF, ACViewMemPool)
+IMPLEMENT_DYNCREATE(ACViewMPL, ACViewMPF)
+
+BEGIN_MESSAGE_MAP(ACViewMemPool, ACBaseView)
+ON_CBN_SELCHANGE(ACViewMemPool::kCombo, OnSelectPool)
+ON_WM_SIZE()
+ON_COMMAND_RANGE(54167, 54180, OnPoolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(54167, 54180, OnUpdatePoolCommand)
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+ACViewMemPool::ACViewMemPool() : ACBaseView(kForm) {}
+
+SHORT& ACViewMemPool::memoryWindow() {
+  static SHORT index = -1;
+  return index;
+}
+SHORT& ACViewMPF::memoryWindow() {
+  static SHORT index = -1;
+  return index;
+}
+SHORT& ACViewMPL::memoryWindow() {
+  static SHORT index = -1;
+  return index;
+}
+
+void ACViewMemPool::OnInitialUpdate() {
+  initialising = 1;
+  if (!blocks.m_hWnd) blocks.SubclassDlgItem(kBlocks, this);
+  if (!waiting.m_hWnd) waiting.SubclassDlgItem(kWaiting, this);
+  ACBaseView::OnInitialUpdate();
+  const std::string title = SvText(TitleId());
+  objectName = title.c_str();
+  if (CDocument* doc = GetDocument()) {
+    doc->SetTitle(title.c_str());
+    doc->SetPathName(title.c_str(), FALSE);
+  }
+  SetupBlockColumns();
+  SetupWaitColumns();
+  HideUnusedControls();
+  ResizeFrameToView(540, 340);
+  initialising = 0;
+  Refresh();
+}
+
+void ACViewMemPool::OnUpdate(CView*, LPARAM, CObject*) {
+  if (!initialising) Refresh();
+}
+
+int ACViewMemPool::ReadPools() {
+  pools = CInfoMemPool();
+  return SvKernel() ? SvKernel()->ReadFixedMemoryPools(pools) : osmo::kNotReady;
+}
+
+int ACViewMPL::ReadPools() {
+  pools = CInfoMemPool();
+  return SvKernel() ? SvKernel()->ReadVariableMemoryPools(pools) : osmo::kNotReady;
+}
+
+void ACViewMemPool::Refresh() {
+  if (!m_hWnd) return;
+  ReportError(ReadPools());
+  FillPoolCombo();
+  ShowSelectedPool();
+  LayoutPoolView();
+}
+
+void ACViewMemPool::FillPoolCombo() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(kCombo));
+  if (!combo) return;
+  combo->SendMessage(CB_RESETCONTENT);
+  for (DWORD number = 1; number <= pools.count; ++number) {
+    std::string name;
+    if (!osmo::ObjectName(number, NameType(), name)) continue;
+    const int at = static_cast<int>(combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
+    combo->SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(number));
+  }
+  combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selectedEntry));
+}
+
+void ACViewMemPool::ShowSelectedPool() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(kCombo));
+  const LRESULT at = combo ? combo->SendMessage(CB_GETCURSEL) : -1;
+  if (at >= 0) selectedEntry = static_cast<LONG>(at);
+  const DWORD pool = at >= 0 ? static_cast<DWORD>(combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(at))) : 0;
+  FillBlockList(pool);
+  ShowPoolValues(pool);
+  FillWaitingTaskList(pool);
+}
+
+void ACViewMemPool::OnSelectPool() { ShowSelectedPool(); }
+
+namespace {
+
+void SvColumns(CUListCtrl& list, std::initializer_list<UINT> headings, std::vector<int> widths) {
+  if (!list.m_hWnd || list.columnCount() != -1) return;
+  std::vector<std::string> texts;
+  for (UINT id : headings) texts.push_back(SvText(id));
+  std::vector<const char*> pointers;
+  for (const std::string& t : texts) pointers.push_back(t.c_str());
+  std::vector<int> formats(texts.size(), LVCFMT_LEFT);
+  static std::vector<std::vector<int>> kept;  // the list keeps the widths it is given
+  kept.push_back(widths);
+  list.SetColumns(static_cast<int>(texts.size()), pointers.data(), formats.data(), kept.back().data());
+}
+
+void SvRows(CUListCtrl& list, const std::vector<std::pair<DWORD, std::vector<std::string>>>& rows) {
+  if (!list.m_hWnd) return;
+  list.DeleteAllItems();
+  int at = 0;
+  for (const auto& [value, texts] : rows) {
+    const int index = list.InsertRow(at, texts);
+    if (index < 0) continue;
+    list.SetItemData(index, value);
+    ++at;
+  }
+}
+
+}  // namespace
+
+void ACViewMemPool::SetupBlockColumns() { SvColumns(blocks, {14298, 14271, 14272}, {40, 140, 60}); }
+void ACViewMPL::SetupBlockColumns() { SvColumns(blocks, {14298, 14271, 14272}, {40, 180, 60}); }
+void ACViewMPF::SetupWaitColumns() { SvColumns(waiting, {14293, 14286}, {40, 160}); }
+void ACViewMPL::SetupWaitColumns() { SvColumns(waiting, {14293, 14286}, {40, 120}); }
+
+void ACViewMemPool::HideUnusedControls() {
+  const bool i4 = SvKind() == osmo::kKernelQuori4;
+  for (UINT id : {14127u, 14132u})
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->ShowWindow(i4 ? SW_SHOW : SW_HIDE);
+  for (UINT id : {14128u, 14129u, 14133u})
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->ShowWindow(SW_HIDE);
+  if (!dynamic_cast<ACViewMPF*>(this) && waiting.m_hWnd) waiting.ShowWindow(SW_HIDE);
+}
+
+void ACViewMemPool::FillBlockList(DWORD pool) {
+  std::vector<std::pair<DWORD, std::vector<std::string>>> rows;
+  const char* between = Variable() ? "-" : " - ";
+  for (DWORD i = 0; pool != 0 && i < pools.GetBlockCount(pool); ++i) {
+    const Mem_BLOCK b = pools.GetBlock(pool, i);
+    rows.push_back({b.address,
+                    {b.state == 1 ? "Free" : "Used",
+                     osmo::FormatAddress(b.address, SvKind()) + between +
+                         osmo::FormatAddress(b.address + b.size - 1, SvKind()),
+                     SvPrintf("%#lx", b.size)}});
+  }
+  SvRows(blocks, rows);
+}
+void ACViewMPL::FillBlockList(DWORD pool) { ACViewMemPool::FillBlockList(pool); }
+
+void ACViewMemPool::ShowPoolValues(DWORD pool) {
+  const auto set = [this](UINT id, const std::string& text) {
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->SetWindowText(text.c_str());
+  };
+  set(14130, pool ? SvDecimal(static_cast<long>(pool)) : "");
+  set(14131, pool && pools.GetBlockCount(pool) ? SvPrintf("%#lx", pools.GetBlock(pool, 0).size) : "");
+  const CInfoMemPool::Info* info = pools.At(pool);
+  set(14132, info ? (info->attribute & 1 ? "TA_TPRI" : "TA_TFIFO") : "");
+}
+
+void ACViewMPL::ShowPoolValues(DWORD pool) {
+  ACViewMemPool::ShowPoolValues(pool);
+  DWORD total = 0, largest = 0, header = 0;
+  pools.GetHeaderTotal(pool, header);
+  for (DWORD i = 0; pool != 0 && i < pools.GetBlockCount(pool); ++i) {
+    const Mem_BLOCK b = pools.GetBlock(pool, i);
+    total += b.size;
+    if (b.state == 1) largest = std::max(largest, b.size);
+  }
+  if (CWnd* w = GetDlgItem(14131)) w->SetWindowText(pool ? SvPrintf("0x%lx", header + total).c_str() : "");
+  if (CWnd* w = GetDlgItem(14133)) w->SetWindowText(pool ? SvPrintf("0x%lx", largest).c_str() : "");
+}
+
+void ACViewMPF::FillWaitingTaskList(DWORD pool) {
+  std::vector<std::pair<DWORD, std::vector<std::string>>> rows;
+  for (DWORD i = 0; pool != 0 && i < pools.GetWaiterCount(pool); ++i) {
+    const DWORD task = pools.GetWaiter(pool, i).task;
+    std::string name;
+    if (!osmo::ObjectName(task, osmo::kTypeTask, name)) break;  // the list ends at a task without a name
+    rows.push_back({task, {SvDecimal(static_cast<long>(i + 1)), name}});
+  }
+  SvRows(waiting, rows);
+}
+
+void ACViewMemPool::LayoutPoolView() {
+  const CSize cell = osmo::GetCharSize(this);
+  const int cw = std::max<int>(1, cell.cx), ch = std::max<int>(1, cell.cy);
+  const int mx = cw / 2, my = ch / 2, r = ch + 4, x0 = 2 * mx;
+  CRect client;
+  GetClientRect(&client);
+  const int W = client.Width(), H = client.Height();
+  const int c = std::max(0, W / 2 - 3 * mx);
+  const auto place = [this](UINT id, int x, int y, int w, int h) {
+    if (CWnd* w2 = GetDlgItem(static_cast<int>(id))) w2->MoveWindow(x, y, std::max(0, w), std::max(0, h));
+  };
+  place(kCombo, x0, x0, c, r * 8);
+  int y = x0;
+  for (int k = 1; k <= 4; ++k) {
+    y = x0 + k * (r + my);
+    place(14125 + k - 1, x0, y, 12 * cw, ch);
+    place(14130 + k - 1, x0 + 12 * cw, y, c - 12 * cw, r);
+  }
+  place(14129, x0, y + ch, 12 * cw, ch);
+  const int top = y + ch + my + r;
+  place(kWaiting, x0, top, c, H - 2 * mx - top);
+  place(kBlocks, x0 + 2 * mx + c, x0, c, H - x0);
+  SetScrollSizes(MM_TEXT, CSize(1, 1));
+}
+
+void ACViewMemPool::ResizePoolView() {
+  const CSize cell = osmo::GetCharSize(this);
+  const int cw = std::max<int>(1, cell.cx), ch = std::max<int>(1, cell.cy);
+  const int mx = cw / 2, x0 = 2 * mx;
+  CRect client;
+  GetClientRect(&client);
+  const int W = client.Width(), H = client.Height(), c = std::max(0, W / 2 - 3 * mx);
+  const auto rect = [this](UINT id) {
+    CRect at;
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) {
+      w->GetWindowRect(&at);
+      ScreenToClient(&at);
+    }
+    return at;
+  };
+  const auto move = [this](UINT id, int x, int y, int w, int h) {
+    if (CWnd* w2 = GetDlgItem(static_cast<int>(id))) w2->MoveWindow(x, y, std::max(0, w), std::max(0, h));
+  };
+  const CRect combo = rect(kCombo);
+  move(kCombo, combo.left, combo.top, c, combo.Height());
+  for (UINT id = 14130; id <= 14133; ++id) {
+    const CRect v = rect(id);
+    move(id, v.left, v.top, combo.left + c - v.left, v.Height());
+  }
+  const CRect w = rect(kWaiting);
+  move(kWaiting, w.left, w.top, c, H - 2 * mx - w.top);
+  move(kBlocks, W - 2 * mx - c, x0, c, H - 2 * mx - x0);
+  (void)ch;
+}
+
+void ACViewMemPool::OnSize(UINT nType, int cx, int cy) {
+  ACBaseView::OnSize(nType, cx, cy);
+  if (blocks.m_hWnd) ResizePoolView();
+}
+
+void ACViewMemPool::OnBlockDoubleClick() {
+  pilothub::IManager* manager = osmo::Shell().manager;
+  if (!manager || manager->IsStopped() == 0) return;  // only while the target is stopped
+  const int row = blocks.GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0) return;
+  const DWORD address = static_cast<DWORD>(blocks.GetItemData(row));
+  const DWORD pool = selectedEntry >= 0 ? static_cast<DWORD>(
+                                              static_cast<CComboBox*>(GetDlgItem(kCombo))
+                                                  ->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(selectedEntry)))
+                                        : 0;
+  DWORD end = address;
+  for (DWORD i = 0; pool != 0 && i < pools.GetBlockCount(pool); ++i)
+    if (pools.GetBlock(pool, i).address == address) end = address + pools.GetBlock(pool, i).size - 1;
+  const int window = osmo::ShowMemoryInDumpView(address, address, end, GetMemoryViewIndex());
+  if (window == -1) SvRtosMessage(129);
+  SetMemoryViewIndex(static_cast<SHORT>(window));
+}
+
+BOOL ACViewMemPool::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<NMHDR*>(lParam);
+  const BOOL handled = ACBaseView::OnNotify(wParam, lParam, pResult);
+  if (header && header->code == NM_DBLCLK) {
+    if (header->idFrom == kBlocks) OnBlockDoubleClick();
+    if (header->idFrom == kWaiting) OnPoolCommand(54167);
+  }
+  return handled;
+}
+
+void ACViewMemPool::OnPoolCommand(UINT id) {
+  const LONG task = waiting.m_hWnd ? waiting.SelectedData() : -1;
+  switch (id) {
+    case 54167:
+      if (task != -1) osmo::ShowTaskState(static_cast<DWORD>(task));
+      break;
+    case 54170:
+      if (task != -1) {
+        CInfoTask info;
+        ReportError(SvKernel() ? SvKernel()->ReadTask(static_cast<DWORD>(task), info) : osmo::kNotReady);
+        if (!osmo::ShowSourceOfAddress(info.startAddress)) SvRtosMessage(128);
+      }
+      break;
+    case 54171:
+      osmo::ShowRtosProperties(0);
+      break;
+    case 54180:
+      osmo::ShowTimeoutQueue();
+      break;
+    default:
+      break;
+  }
+}
+
+void ACViewMemPool::OnUpdatePoolCommand(CCmdUI* pCmdUI) {
+  const UINT id = pCmdUI->m_nID;
+  const bool task = waiting.m_hWnd && waiting.SelectedData() != -1;
+  pCmdUI->Enable(id == 54171 || id == 54180 || ((id == 54167 || id == 54170) && task));
+}
+
+BOOL ACViewMemPool::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp(HelpTopic());
+  return TRUE;
+}
+
 namespace osmo {
 
 void RegisterStateViews() {
   for (UINT group : {14020u, 14042u}) RegisterPageClass(group, 0, 0, RUNTIME_CLASS(ACViewTaskState));
   for (UINT group : {14021u, 14053u}) RegisterPageClass(group, 0, 0, RUNTIME_CLASS(ACViewSystemState));
+  for (UINT group : {14010u, 14040u}) {
+    RegisterPageClass(group, kKernelVorn, 0, RUNTIME_CLASS(ACViewMemPool));
+    RegisterPageClass(group, kKernelQuor, 0, RUNTIME_CLASS(ACViewMPF));
+    RegisterPageClass(group, kKernelQuori4, 0, RUNTIME_CLASS(ACViewMPF));
+  }
+  RegisterPageClass(14017, 0, 0, RUNTIME_CLASS(ACViewMPL));
 }
 
 }  // namespace osmo

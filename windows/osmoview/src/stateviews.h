@@ -7,6 +7,7 @@
 
 #include "framework.h"
 #include "records.h"
+#include "ulistctrl.h"
 
 // The task-state columns: {kernel mask, title, formatter}; masks 1 Vorn,
 // 2 Quor, 4 Quor i4, 0xFFFF all.
@@ -117,3 +118,90 @@ class ACViewSystemState : public ACBaseView {
 namespace osmo {
 void RegisterStateViews();
 }  // namespace osmo
+
+// The memory-pool views: the Vorn kernel's fixed-size pools (ACViewMemPool),
+// the Quor kernels' fixed-size (ACViewMPF) and variable-size pools
+// (ACViewMPL): a named pool chosen in the combo box, its blocks, values
+// and waiting tasks.
+class ACViewMemPool : public ACBaseView {
+  DECLARE_DYNCREATE(ACViewMemPool)
+ public:
+  ACViewMemPool();
+  enum : UINT { kForm = 14040, kCombo = 14065, kWaiting = 14066, kBlocks = 14067 };
+  UINT GetPageGroupId() override { return kForm; }
+  int GetContextMenuIndex() override { return 8; }
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+  void Refresh();
+  void ShowSelectedPool();
+
+  virtual void SetupBlockColumns();
+  virtual void SetupWaitColumns() {}
+  virtual void HideUnusedControls();
+  virtual void FillPoolCombo();
+  virtual void LayoutPoolView();
+  virtual void ResizePoolView();
+  virtual void FillBlockList(DWORD pool);
+  virtual void ShowPoolValues(DWORD pool);
+  virtual void FillWaitingTaskList(DWORD /*pool*/) {}
+  virtual int ReadPools();
+  virtual void SetMemoryViewIndex(SHORT index) { memoryWindow() = index; }
+  virtual SHORT GetMemoryViewIndex() { return memoryWindow(); }
+  static SHORT& memoryWindow();
+
+  CInfoMemPool pools;
+  LONG selectedEntry = 0;
+  CUListCtrl blocks, waiting;
+
+ protected:
+  // The name type, title and help topic of the pool kind.
+  virtual LONG NameType() const { return 10; }
+  virtual UINT TitleId() const { return 14138; }
+  virtual const char* HelpTopic() const { return "html\\RTOS_MEM_MemoryPool.htm"; }
+  virtual bool Variable() const { return false; }
+  void OnBlockDoubleClick();
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnSelectPool();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnPoolCommand(UINT id);
+  afx_msg void OnUpdatePoolCommand(CCmdUI* pCmdUI);
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  DECLARE_MESSAGE_MAP()
+};
+
+class ACViewMPF : public ACViewMemPool {
+  DECLARE_DYNCREATE(ACViewMPF)
+ public:
+  void SetupWaitColumns() override;
+  void FillWaitingTaskList(DWORD pool) override;
+  void SetMemoryViewIndex(SHORT index) override { memoryWindow() = index; }
+  SHORT GetMemoryViewIndex() override { return memoryWindow(); }
+  static SHORT& memoryWindow();
+
+ protected:
+  UINT TitleId() const override { return 14139; }
+};
+
+class ACViewMPL : public ACViewMPF {
+  DECLARE_DYNCREATE(ACViewMPL)
+ public:
+  // The variable-size pools' window is a group of its own (the form is the fixed pools').
+  UINT GetPageGroupId() override { return 14017; }
+  void SetupBlockColumns() override;
+  void SetupWaitColumns() override;
+  void HideUnusedControls() override {}
+  void FillPoolCombo() override { ACViewMemPool::FillPoolCombo(); }
+  void FillBlockList(DWORD pool) override;
+  void ShowPoolValues(DWORD pool) override;
+  void FillWaitingTaskList(DWORD pool) override { ACViewMPF::FillWaitingTaskList(pool); }
+  int ReadPools() override;
+  void SetMemoryViewIndex(SHORT index) override { memoryWindow() = index; }
+  SHORT GetMemoryViewIndex() override { return memoryWindow(); }
+  static SHORT& memoryWindow();
+
+ protected:
+  LONG NameType() const override { return 12; }
+  UINT TitleId() const override { return 14140; }
+  const char* HelpTopic() const override { return "html\\RTOS_MEM_VMemoryPool.htm"; }
+  bool Variable() const override { return true; }
+};

@@ -36,13 +36,18 @@ class StateKernel : public NullKernel {
   std::map<DWORD, int> stackUse;  // ReadTaskStackUsage: >= 0 the use, < 0 the answer
   CInfoTimeout timeouts;
   CInfoCyclic cyclic;
+  CInfoMPF fixed;
+  std::vector<DWORD> poolIds;
   DWORD systemTime[3] = {0, 1, 2};
+  int ReadFixedMemoryPools(CInfoMPF& t) override { return t = fixed, 0; }
   int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
     out.RemoveAll();
     if (type == osmo::kTypeTask)
       for (const auto& [id, task] : tasks) out.Add(id);
     if (type == osmo::kTypeCyclic)
       for (const auto& c : cyclic.items) out.Add(c.id);
+    if (type == osmo::kTypeFixedPool)
+      for (DWORD id : poolIds) out.Add(id);
     return 0;
   }
   int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
@@ -270,6 +275,48 @@ TEST_F(StateViewsTest, TheSystemStateShowsTheTimeAndTheStatus) {
   EXPECT_EQ("Disabled", std::string(text));
   view->GetDlgItem(14081)->GetWindowText(text);
   EXPECT_EQ("Locked", std::string(text));
+}
+
+TEST_F(StateViewsTest, PoolsWithoutANameAreLeftOutAndBlocksOpenOnlyWhileStopped) {
+  kernel_.fixed.SetCount(3);
+  for (DWORD pool = 1; pool <= 3; ++pool) {
+    kernel_.fixed.SetId(pool, pool);
+    for (DWORD j = 0; j < 2; ++j) kernel_.fixed.AddBlock(pool, 0x4000 * pool + 0x20 * j, 0x20, j == 0 ? 1 : 0);
+  }
+  kernel_.fixed.AddWaiter(3, 2, 0);
+  kernel_.poolIds = {1, 3};  // pool 2 has no name
+  Start(&kernel_, osmo::kKernelQuor);
+  auto* view = dynamic_cast<ACViewMPF*>(Open(54154));
+  ASSERT_NE(nullptr, view);
+  auto* combo = static_cast<CComboBox*>(view->GetDlgItem(ACViewMemPool::kCombo));
+  ASSERT_EQ(2, combo->SendMessage(CB_GETCOUNT));
+  EXPECT_EQ(1, combo->SendMessage(CB_GETITEMDATA, 0));
+  EXPECT_EQ(3, combo->SendMessage(CB_GETITEMDATA, 1));
+  ASSERT_EQ(2, view->blocks.GetItemCount());
+  EXPECT_EQ("Free", std::string(view->blocks.GetItemText(0, 0)));
+  EXPECT_EQ("0x20", std::string(view->blocks.GetItemText(0, 2)));
+  combo->SendMessage(CB_SETCURSEL, 1);
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(ACViewMemPool::kCombo, CBN_SELCHANGE),
+                    static_cast<LPARAM>(combo->GetSafeHwnd().v));
+  zt::PumpUntilIdle();
+  EXPECT_EQ(1, view->selectedEntry);
+  CString id;
+  view->GetDlgItem(14130)->GetWindowText(id);
+  EXPECT_EQ("3", std::string(id));
+  ASSERT_EQ(1, view->waiting.GetItemCount());
+  EXPECT_EQ("worker", std::string(view->waiting.GetItemText(0, 1)));
+
+  // A double click on a block while the target runs does nothing; while
+  // it is stopped the memory window is asked for (none here: message 129).
+  view->blocks.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  NMHDR click{view->blocks.GetSafeHwnd(), ACViewMemPool::kBlocks, static_cast<UINT>(NM_DBLCLK)};
+  target_->running = true;
+  view->SendMessage(WM_NOTIFY, ACViewMemPool::kBlocks, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(0u, zui::MessageBoxLog().size());
+  target_->running = false;
+  zui::QueueMessageBoxAnswer(IDOK);
+  view->SendMessage(WM_NOTIFY, ACViewMemPool::kBlocks, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
 }
 
 // The cyclic-handler page with three rows by time left, as a person sees it.
