@@ -736,6 +736,8 @@ void RunScript() {
     RunEventRoad();
   else if (script == "osmo")
     RunOsmoScript();
+  else if (script == "osmotasks")
+    RunOsmoTasksScript();
   else if (script == "trace")
     RunTraceWindow();
   else if (script == "eventwindow")

@@ -119,6 +119,8 @@ void RunSourceHints();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 void RunOsmoScript();
+// The Vorn kernel fixture's task and interrupt windows (simosmotasks.cpp).
+void RunOsmoTasksScript();
 // The trace window's command (simtrace.cpp).
 void RunTraceWindow();
 // The debugger tree's script (simtree.cpp).
