@@ -135,12 +135,13 @@ HRESULT CDebuggerObject::BrowseLabelAtItem() {
 }
 
 namespace {
-// 0 when the service accepts the item, 1 otherwise (and when it cannot be asked).
+// 0 when the service accepts the item, 1 otherwise (and when it cannot be
+// asked).  The windows answer through an out parameter.
 int Accepts(const char* progId, const char* member, IDispatch* item) {
-  CComVariant answer;
-  if (!QueryService(progId, member, {ItemArg(item)}, answer) || FAILED(VariantChangeType(&answer, &answer, 0, VT_BOOL)))
-    return 1;
-  return answer.boolVal != VARIANT_FALSE ? 0 : 1;
+  Obj service = HostObject(progId);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  if (!service || FAILED(Call(service.get(), member, {ItemArg(item), zo::ByRef(&accepted)}))) return 1;
+  return accepted != VARIANT_FALSE ? 0 : 1;
 }
 }  // namespace
 

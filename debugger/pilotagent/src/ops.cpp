@@ -166,29 +166,23 @@ Obj CreateOmfSection(LONG address) {
   return Obj();
 }
 
+// The source service answers these through an out parameter.
 LONG GetRealLine(const std::string& path, LONG line) {
-  CComVariant answer;
-  if (!QueryService("TextDesk.SourceService", "RealLine", {Text(path), Long(line)}, answer) ||
-      FAILED(VariantChangeType(&answer, &answer, 0, VT_I4)))
-    return line;
-  return answer.lVal;
+  Obj service = HostObject("TextDesk.SourceService");
+  return service ? AskLong(service.get(), "RealLine", {Text(path), Long(line)}, line) : line;
 }
 
 bool QueryIsSourceFile(const std::string& path) {
-  CComVariant answer;
-  if (!QueryService("TextDesk.SourceService", "IsSourceFile", {Text(path)}, answer) ||
-      FAILED(VariantChangeType(&answer, &answer, 0, VT_BOOL)))
-    return false;
-  return answer.boolVal != VARIANT_FALSE;
+  Obj service = HostObject("TextDesk.SourceService");
+  VARIANT_BOOL found = VARIANT_FALSE;
+  return service && AskOut(service.get(), "IsSourceFile", {Text(path)}, zo::ByRef(&found)) == S_OK &&
+         found != VARIANT_FALSE;
 }
 
 void GetSourceFilePathName(const std::string& name, std::string& path) {
-  CComVariant answer;
   path.clear();
-  if (!QueryService("TextDesk.SourceService", "SourceFilePathName", {Text(name)}, answer) ||
-      FAILED(VariantChangeType(&answer, &answer, 0, VT_BSTR)))
-    return;
-  path = zo::AnsiFromBstr(answer.bstrVal);
+  Obj service = HostObject("TextDesk.SourceService");
+  if (service && !AskText(service.get(), "SourceFilePathName", {Text(name)}, path)) path.clear();
 }
 
 void GetSourceNameOfPath(const std::string& path, std::string& name) {
