@@ -126,5 +126,7 @@ void RunDebuggerTree();
 void RunOldProfile();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).
 void RunEventRoad();
+// A debug item of PilotAgent at a line and a word of the source (simagent.cpp).
+void RunAgentItem();
 
 }  // namespace simdriver
