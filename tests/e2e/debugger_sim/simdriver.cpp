@@ -742,6 +742,8 @@ void RunScript() {
     RunTraceWindow();
   else if (script == "eventwindow")
     RunEventWindowScript();
+  else if (script == "agent")
+    RunAgentItem();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -130,5 +130,7 @@ void RunOldProfile();
 void RunEventRoad();
 // The event window's command (simeventwindow.cpp).
 void RunEventWindowScript();
+// A debug item of PilotAgent at a line and a word of the source (simagent.cpp).
+void RunAgentItem();
 
 }  // namespace simdriver
