@@ -153,13 +153,15 @@ HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) 
   return S_FALSE;
 }
 
-HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG, IUnknown** found) {
+HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG size, IUnknown** found) {
   if (found) *found = nullptr;
   if (logQueries) log.push_back("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
   if (!mapAreas.empty()) {
     const auto a = static_cast<std::uint32_t>(start);
     for (std::size_t i = 0; i < mapAreas.size(); ++i)
-      if (a >= mapAreas[i].start && a - mapAreas[i].start < mapAreas[i].size) {
+      if (a >= mapAreas[i].start && a - mapAreas[i].start < mapAreas[i].size &&
+          static_cast<std::uint64_t>(a - mapAreas[i].start) + static_cast<std::uint32_t>(std::max<LONG>(size, 1)) <=
+              mapAreas[i].size) {
         if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(i + 1));
         return S_OK;
       }

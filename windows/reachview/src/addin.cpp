@@ -6,6 +6,7 @@
 
 #include "addin/fontcolor.h"
 #include "cuehost/service.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -44,14 +45,7 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
 CAddinBar* Made() { return CoverageBar().make() ? CoverageBar().bar() : nullptr; }
 
-LONG ItemLong(IDispatch* item, const char* name) {
-  CComVariant v;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v))) return 0;
-  if (v.vt == VT_I2) return v.iVal;
-  if (v.vt == VT_BOOL) return v.boolVal ? 1 : 0;
-  if (v.vt == VT_I4 || v.vt == VT_UI4) return v.lVal;
-  return 0;
-}
+LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
 std::string ItemText(IDispatch* item, const char* name) {
   CComVariant v;
@@ -475,11 +469,7 @@ HRESULT CService::OpenByPilotAgent(IDispatch* item) {
       return CoverageOpenWithModule(name);
     }
     case 1: {
-      if (ItemLong(object.Get(), "OverloadFunction") == -1) {
-        CComVariant answer;
-        zo::Invoke(object.Get(), "ShowFunctionDialog", DISPATCH_METHOD, {}, &answer);
-        if ((answer.vt == VT_I2 && answer.iVal) || (answer.vt == VT_I4 && answer.lVal)) return S_OK;
-      }
+      if (ItemLong(object.Get(), "OverloadFunction") == -1 && !dbgwin::PickOverload(object.Get())) return S_OK;
       CComBSTR module(ItemText(object.Get(), "ModuleName").c_str()),
           function(ItemText(object.Get(), "FunctionName").c_str());
       return CoverageOpenWithFunction(module, function);
@@ -552,7 +542,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   IDispatch* cue = Addin().cueHost;
   const std::string name = zo::AnsiFromBstr(file);
   std::string path;
-  if (!dbgwin::ScriptFilePath(cue, "OpenLogFile", name, path) &&
+  if (!dbgwin::ScriptFilePath(cue, "GetLogFilePath", name, path) &&
       !dbgwin::ScriptFilePath(cue, "GetFullPathName", name, path))
     return Fail(kFileNameError);
   const std::string ext = ExtensionOf(path);

@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "mfc/gdi.h"
+#include "mfc/resscope.h"
 #include "resources.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
@@ -48,10 +49,15 @@ void FitHorizontalExtent(CWnd* box, const std::vector<std::string>& texts, bool 
 
 }  // namespace
 
+INT_PTR CReachDialog::DoModal() {
+  zmfc::ResourceHandleScope scope(zaddin::AddinResourceHandle());
+  return CDialog::DoModal();
+}
+
 // --- CBusCycleSetDlg ---
 
 CBusCycleSetDlg::CBusCycleSetDlg(CoverageModel& model, CReachView* view, SHORT enabled, SHORT kind, CWnd* parent)
-    : CDialog(IDD, parent), m_nEnable(enabled), m_nKind(kind), model_(model), view_(view) {}
+    : CReachDialog(IDD, parent), m_nEnable(enabled), m_nKind(kind), model_(model), view_(view) {}
 
 BOOL CBusCycleSetDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -119,7 +125,7 @@ void CBusCycleSetDlg::OnOK() {
 // --- CCoverageProperty ---
 
 CCoverageProperty::CCoverageProperty(CoverageModel& model, CReachView* view, CWnd* parent)
-    : CDialog(IDD, parent), model_(model), view_(view) {
+    : CReachDialog(IDD, parent), model_(model), view_(view) {
   m_nDisplayForm = model.displayForm;
   if (view) {
     m_bFixed = view->list.fixDisp != 0;
@@ -203,7 +209,7 @@ void CCoverageProperty::OnOK() {
 
 // --- CCoverageClearDlg ---
 
-CCoverageClearDlg::CCoverageClearDlg(CWnd* parent) : CDialog(IDD, parent) {}
+CCoverageClearDlg::CCoverageClearDlg(CWnd* parent) : CReachDialog(IDD, parent) {}
 
 bool& CCoverageClearDlg::AskFlag() {
   static bool ask = true;
@@ -237,7 +243,7 @@ HRESULT StopRecordingRequest(CoverageModel& model, CReachView* view, bool ask) {
 // --- CFilterEditDlg ---
 
 CFilterEditDlg::CFilterEditDlg(const std::vector<UserFilter>& filters, CWnd* parent)
-    : CDialog(IDD, parent), m_filters(filters), fields_(this) {}
+    : CReachDialog(IDD, parent), m_filters(filters), fields_(this) {}
 
 BOOL CFilterEditDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -345,7 +351,7 @@ BOOL CFilterEditDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 // --- CSelectFilter ---
 
 CSelectFilter::CSelectFilter(const std::vector<UserFilter>& filters, int selection, CWnd* parent)
-    : CDialog(IDD, parent), m_filters(filters), m_nSelection(selection) {
+    : CReachDialog(IDD, parent), m_filters(filters), m_nSelection(selection) {
   if (m_nSelection < 0 || m_nSelection >= 4 + static_cast<int>(filters.size())) m_nSelection = 0;
 }
 

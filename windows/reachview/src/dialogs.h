@@ -16,6 +16,13 @@ namespace reachview {
 
 class CReachView;
 
+// A dialog whose template comes from the add-in's resource module.
+class CReachDialog : public CDialog {
+ public:
+  using CDialog::CDialog;
+  INT_PTR DoModal() override;
+};
+
 // Kinds 0 to 5: radio, description text.
 struct BusCycleKind {
   UINT radio;
@@ -24,7 +31,7 @@ struct BusCycleKind {
 inline constexpr BusCycleKind kBusCycleKinds[6] = {{10175, 11235}, {10177, 11237}, {10174, 11234},
                                                    {10176, 11236}, {10646, 17732}, {10647, 17733}};
 
-class CBusCycleSetDlg : public CDialog {
+class CBusCycleSetDlg : public CReachDialog {
  public:
   enum { IDD = 9152 };
   CBusCycleSetDlg(CoverageModel& model, CReachView* view, SHORT enabled, SHORT kind, CWnd* parent);
@@ -42,7 +49,7 @@ class CBusCycleSetDlg : public CDialog {
   CReachView* view_;
 };
 
-class CCoverageProperty : public CDialog {
+class CCoverageProperty : public CReachDialog {
  public:
   enum { IDD = 9150 };
   CCoverageProperty(CoverageModel& model, CReachView* view, CWnd* parent);
@@ -67,7 +74,7 @@ class CCoverageProperty : public CDialog {
 };
 
 // The warning shown when another window asks to stop recording.
-class CCoverageClearDlg : public CDialog {
+class CCoverageClearDlg : public CReachDialog {
  public:
   enum { IDD = 9281 };
   explicit CCoverageClearDlg(CWnd* parent);
@@ -79,7 +86,7 @@ class CCoverageClearDlg : public CDialog {
   void OnOK() override;
 };
 
-class CFilterEditDlg : public CDialog {
+class CFilterEditDlg : public CReachDialog {
  public:
   enum { IDD = 9149 };
   CFilterEditDlg(const std::vector<UserFilter>& filters, CWnd* parent);
@@ -100,7 +107,7 @@ class CFilterEditDlg : public CDialog {
   zaddin::CCoverageRangeFields fields_;
 };
 
-class CSelectFilter : public CDialog {
+class CSelectFilter : public CReachDialog {
  public:
   enum { IDD = 9148 };
   CSelectFilter(const std::vector<UserFilter>& filters, int selection, CWnd* parent);

@@ -921,7 +921,7 @@ BOOL CCoverageBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
     return FALSE;
   tools->InsertLabel(0, AddinText(kTextFilterLabel).c_str());
   auto* combo = static_cast<CComboBox*>(
-      tools->InsertComboBox(1, kCmdFilterCombo, WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 20, 5, FALSE));
+      tools->InsertComboBox(1, kCmdFilterCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 20, 5, FALSE));
   SHORT switchable = 1;
   if (SharedModel().Coverage()) SharedModel().Coverage()->IsRecordEnabled(&switchable);
   if (!switchable) {
