@@ -75,8 +75,8 @@ HRESULT FakeCoverageCommand::GetCoverageRange(LONG start, LONG size, SHORT* reac
   if (rangeAnswer != S_OK) return rangeAnswer;
   const auto first = static_cast<std::uint32_t>(start);
   const auto it = executed.lower_bound(first);
-  if (it != executed.end() && static_cast<std::uint64_t>(*it) < static_cast<std::uint64_t>(first) +
-                                                                    static_cast<std::uint32_t>(size))
+  if (it != executed.end() &&
+      static_cast<std::uint64_t>(*it) < static_cast<std::uint64_t>(first) + static_cast<std::uint32_t>(size))
     *reached = -1;
   return S_OK;
 }

@@ -191,15 +191,15 @@ HRESULT FakeMemoryTarget::GetMappingInfoList(VARIANT list) {
   return S_OK;
 }
 
-#define ZELT_FAKEMEM_AREA_TEXT(Member, expression)                               \
-  HRESULT FakeMemoryTarget::Member(ULONG entry, BSTR* text) {                   \
-    if (!text) return E_POINTER;                                                \
-    if (entry < 1 || entry > mapAreas.size()) return E_INVALIDARG;              \
-    const MapArea& area = mapAreas[entry - 1];                                  \
-    char buf[32];                                                               \
-    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(expression));  \
-    *text = zo::BstrFromAnsi(buf);                                              \
-    return S_OK;                                                                \
+#define ZELT_FAKEMEM_AREA_TEXT(Member, expression)                             \
+  HRESULT FakeMemoryTarget::Member(ULONG entry, BSTR* text) {                  \
+    if (!text) return E_POINTER;                                               \
+    if (entry < 1 || entry > mapAreas.size()) return E_INVALIDARG;             \
+    const MapArea& area = mapAreas[entry - 1];                                 \
+    char buf[32];                                                              \
+    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(expression)); \
+    *text = zo::BstrFromAnsi(buf);                                             \
+    return S_OK;                                                               \
   }
 ZELT_FAKEMEM_AREA_TEXT(GetMapAreaStart, area.start)
 ZELT_FAKEMEM_AREA_TEXT(GetMapAreaSize, area.size)

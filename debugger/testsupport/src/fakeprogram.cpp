@@ -171,7 +171,9 @@ class ProgramFunction : public zc::ComClass<ProgramFunction, OmfFunctionDefaults
   HRESULT AttachByQualifiedName(BSTR name, LONG) override { return Attach(zo::AnsiFromBstr(name)); }
   HRESULT GetStartAddress(LONG* a) override { return F() ? (*a = static_cast<LONG>(F()->start), S_OK) : S_FALSE; }
   HRESULT GetEndAddress(LONG* a) override { return F() ? (*a = static_cast<LONG>(F()->end), S_OK) : S_FALSE; }
-  HRESULT GetSize(LONG* s) override { return F() ? (*s = static_cast<LONG>(F()->end - F()->start + 1), S_OK) : S_FALSE; }
+  HRESULT GetSize(LONG* s) override {
+    return F() ? (*s = static_cast<LONG>(F()->end - F()->start + 1), S_OK) : S_FALSE;
+  }
   HRESULT GetModuleName(BSTR* name) override {
     const FakeSource* source = nullptr;
     if (!P().Function(name_, &source)) return S_FALSE;

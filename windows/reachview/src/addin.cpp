@@ -43,8 +43,6 @@ std::vector<zaddin::ColorItem>& ColorItems() {
 
 bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
-CAddinBar* Made() { return CoverageBar().make() ? CoverageBar().bar() : nullptr; }
-
 LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
 std::string ItemText(IDispatch* item, const char* name) {
@@ -281,9 +279,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     CComBSTR category(AddinText(kTextCategory).c_str());
     LONG window[] = {kCmdWindow};
     app->SetCommandCategory(category, window, 1, cookie, &ok);
-    static constexpr std::pair<unsigned, LONG> kOthers[] = {
-        {17414, kCmdClearAlias}, {17415, kCmdNextMarked}, {17416, kCmdPreviousMarked},
-        {17417, kCmdFilterSelect}, {17418, kCmdClear}};
+    static constexpr std::pair<unsigned, LONG> kOthers[] = {{17414, kCmdClearAlias},
+                                                            {17415, kCmdNextMarked},
+                                                            {17416, kCmdPreviousMarked},
+                                                            {17417, kCmdFilterSelect},
+                                                            {17418, kCmdClear}};
     LONG others[5];
     for (std::size_t i = 0; i < 5; ++i) {
       CComBSTR text(AddinText(kOthers[i].first).c_str());
@@ -294,12 +294,12 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     app->SetCommandCategory(commands, others, 5, cookie, &ok);
   }
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(
-          zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(),
-                                  [] {
-                                    if (CReachView* view = View()) view->ApplyFontAndColors(-1);
-                                  }},
-          state.fontColor))
+  if (!dbgwin::MakeOfferedFontColor(zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(),
+                                                            [] {
+                                                              if (CReachView* view = View())
+                                                                view->ApplyFontAndColors(-1);
+                                                            }},
+                                    state.fontColor))
     return S_FALSE;
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
@@ -371,16 +371,10 @@ HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(
 HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
 HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  *visible = VARIANT_FALSE;
-  if (CAddinBar* bar = Made()) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::ServiceGetToolBarVisible(CoverageBar(), visible);
 }
 HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  CAddinBar* bar = Made();
-  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
-    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
-  return S_OK;
+  return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible);
 }
 HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(CoverageBar(), zoomed); }
 HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(CoverageBar(), iconic); }
@@ -547,9 +541,12 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
     return Fail(kFileNameError);
   const std::string ext = ExtensionOf(path);
   int form = -1;
-  if (strcasecmp(ext.c_str(), "csv") == 0) form = 1;
-  else if (strcasecmp(ext.c_str(), "prn") == 0) form = 3;
-  else if (strcasecmp(ext.c_str(), "txt") == 0) form = 2;
+  if (strcasecmp(ext.c_str(), "csv") == 0)
+    form = 1;
+  else if (strcasecmp(ext.c_str(), "prn") == 0)
+    form = 3;
+  else if (strcasecmp(ext.c_str(), "txt") == 0)
+    form = 2;
   if (form < 0) return Fail(kFileNameError);
   SHORT kind = 0;
   if (!Missing(kindArg) && !IntegerKind(kindArg, kind)) return Fail(kKindError, AddinText(kTextKindError));

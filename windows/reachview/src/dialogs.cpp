@@ -19,9 +19,8 @@ namespace {
 
 constexpr UINT kDescriptionId = 10178, kKindButtonId = 10173, kAutoUpdateId = 10402, kFixedId = 10642,
                kRowWidthId = 10643, kRowSpinId = 10644, kRowLabelId = 10645, kFormRadio0 = 10171, kFormRadio1 = 10172,
-               kWarningIconId = 10429, kDoNotAskId = 10399, kFilterListId = 10158, kDeleteId = 10159,
-               kAddId = 10170, kLinesCheckId = 10160, kRateCheckId = 10165, kSelectComboId = 10156,
-               kEditButtonId = 10157;
+               kWarningIconId = 10429, kDoNotAskId = 10399, kFilterListId = 10158, kDeleteId = 10159, kAddId = 10170,
+               kLinesCheckId = 10160, kRateCheckId = 10165, kSelectComboId = 10156, kEditButtonId = 10157;
 
 bool FieldEmpty(CWnd* dialog, UINT id) {
   CString text;

@@ -56,8 +56,8 @@ class FillProgress {
 }  // namespace
 
 BOOL CCoverageList::CreateList(CWnd* parent, const RECT& rect) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED |
-                      LVS_SHOWSELALWAYS;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS;
   if (!CreateEx(WS_EX_CLIENTEDGE, style, rect, parent, kListId)) return FALSE;
   ReadSettings();
   return TRUE;
@@ -246,7 +246,8 @@ void CCoverageList::ShowCode(std::uint32_t start) {
     bool done = false;
     if (FAILED(read) || !(bytes.vt & VT_ARRAY)) {
       HRESULT shown = read;
-      if (((static_cast<DWORD>(read) >> 8) & 0xFF) == 0x2B && memory->IsRangeUnmapped(static_cast<LONG>(address), 1) == S_FALSE)
+      if (((static_cast<DWORD>(read) >> 8) & 0xFF) == 0x2B &&
+          memory->IsRangeUnmapped(static_cast<LONG>(address), 1) == S_FALSE)
         shown = static_cast<HRESULT>((static_cast<DWORD>(read) & 0xFF) | 0x6100 | 0x00040000 | 0x80000000);
       const std::string where = model_.FormatAddressText(static_cast<DWORD>(address));
       if (FAILED(shown)) model_.ShowError(shown, where.c_str());
@@ -417,14 +418,26 @@ BOOL CCoverageList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
   return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
 }
 
+LRESULT CCoverageList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
+    if (header && header->hdr.code == HDN_ENDTRACKA && header->pitem && (header->pitem->mask & HDI_WIDTH)) {
+      const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+      OnColumnEndTrack(header->iItem, header->pitem->cxy);
+      return result;
+    }
+  }
+  return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
 void CCoverageList::DrawItem(LPDRAWITEMSTRUCT item) {
   if (!item) return;
   CDC* dc = CDC::FromHandle(item->hDC);
   const int row = static_cast<int>(item->itemID);
   const UINT state = m_hWnd ? GetItemState(row, LVIS_SELECTED | LVIS_DROPHILITED | LVIS_FOCUSED) : 0;
   const bool focused = m_hWnd && ::GetFocus() == m_hWnd;
-  const bool selected = (state & LVIS_DROPHILITED) ||
-                        ((state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS)));
+  const bool selected =
+      (state & LVIS_DROPHILITED) || ((state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS)));
   if (mode == kViewData) {
     DrawDataRow(*dc, *item, selected);
     return;

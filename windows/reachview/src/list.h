@@ -58,6 +58,7 @@ class CCoverageList : public CListCtrl {
   int CharWidth() const;
 
   void DrawItem(LPDRAWITEMSTRUCT item) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int mode = kViewEmpty;
   std::vector<std::string> rows;

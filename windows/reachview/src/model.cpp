@@ -21,7 +21,8 @@ namespace {
 template <class I>
 zc::ComPtr<I> Make(const CLSID& clsid, const IID& iid) {
   zc::ComPtr<I> object;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(object.GetAddressOf()))))
+  if (FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(object.GetAddressOf()))))
     object = nullptr;
   return object;
 }
@@ -250,8 +251,7 @@ CoverageModel::LineState CoverageModel::Statement0Line(symstore::IOmfSource* sou
                                                        LONG line) const {
   LineState state;
   LONG address = 0, size = 0;
-  if (!source || source->GetLineAddress(line, 0, &address) != S_OK || !InProgramSection(section, address))
-    return state;
+  if (!source || source->GetLineAddress(line, 0, &address) != S_OK || !InProgramSection(section, address)) return state;
   state.hasCode = true;
   source->GetStatementLength(line, 0, &size);
   state.executed = RangeExecuted(static_cast<DWORD>(address), static_cast<DWORD>(size));

@@ -180,8 +180,10 @@ std::vector<DataArea> MappedAreas(const CoverageModel& model) {
     };
     if (text(&pilothub::IMemoryCommand::GetMapAreaAttribute).compare(0, 1, "*") == 0) continue;
     DataArea area;
-    area.start = static_cast<std::uint32_t>(std::strtoul(text(&pilothub::IMemoryCommand::GetMapAreaStart).c_str(), nullptr, 0));
-    area.size = static_cast<std::uint32_t>(std::strtoul(text(&pilothub::IMemoryCommand::GetMapAreaSize).c_str(), nullptr, 0));
+    area.start =
+        static_cast<std::uint32_t>(std::strtoul(text(&pilothub::IMemoryCommand::GetMapAreaStart).c_str(), nullptr, 0));
+    area.size =
+        static_cast<std::uint32_t>(std::strtoul(text(&pilothub::IMemoryCommand::GetMapAreaSize).c_str(), nullptr, 0));
     areas.push_back(area);
   }
   SafeArrayDestroy(array);
@@ -267,7 +269,8 @@ bool Reports::BuildSummary(std::vector<std::string>& lines, int form, bool withP
       }
     }
   }
-  if (!cancelled) rows.push_back(SummaryRow(AddinText(kTextTotal), "-", total, executed, CoverageRate(executed, total)));
+  if (!cancelled)
+    rows.push_back(SummaryRow(AddinText(kTextTotal), "-", total, executed, CoverageRate(executed, total)));
   if (shown && progress.end) progress.end();
   lines = FormatSummary(rows, form);
   return true;

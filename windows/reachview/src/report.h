@@ -13,8 +13,15 @@
 
 namespace reachview {
 
-enum ViewKind { kViewEmpty = -1, kViewSummary = 0, kViewSource = 1, kViewResult = 2, kViewNone = 3, kViewCode = 4,
-                kViewData = 5 };
+enum ViewKind {
+  kViewEmpty = -1,
+  kViewSummary = 0,
+  kViewSource = 1,
+  kViewResult = 2,
+  kViewNone = 3,
+  kViewCode = 4,
+  kViewData = 5
+};
 
 inline bool IsTextForm(int form) { return form >= 0 && form <= 3; }
 inline char FieldSeparator(int form) { return form == 1 ? ',' : form == 2 ? '\t' : ' '; }

@@ -29,8 +29,7 @@ inline constexpr unsigned kTextToolTip = 17361, kTextCategory = 17364, kTextComm
                           kTextDataProgress = 17734, kTextFilterLabel = 17775;
 
 // Windows, menus, dialogs, bitmaps.
-inline constexpr unsigned kBarId = 9036, kMenuId = 9036, kToolBarId = 39170, kSmallBitmap = 8250,
-                          kLargeBitmap = 8251;
+inline constexpr unsigned kBarId = 9036, kMenuId = 9036, kToolBarId = 39170, kSmallBitmap = 8250, kLargeBitmap = 8251;
 inline constexpr unsigned kDialogSelectFilter = 9148, kDialogFilterEdit = 9149, kDialogSettings = 9150,
                           kDialogBusCycle = 9152, kDialogClearWarning = 9281;
 inline constexpr unsigned kTreeId = 10324, kListId = 10325, kChildId = 0xE900;
@@ -40,8 +39,7 @@ inline constexpr long kCmdWindow = 39407, kCmdFilterCombo = 39408, kCmdOpenSourc
                       kCmdPreviousMarked = 39411, kCmdJump = 39412, kCmdFilterSelect = 39413, kCmdClear = 39414,
                       kCmdFilterEdit = 39470, kCmdRecord = 39581, kCmdRefresh = 54000, kCmdSettings = 54002,
                       kCmdClearKey = 54003, kCmdSaveResult = 54005, kCmdSaveAs = 57604, kCmdPrint = 57607,
-                      kCmdPrintPreview = 57609, kCmdOpenSourceKey = 39181, kCmdJumpKey = 39176,
-                      kCmdClearAlias = 39182;
+                      kCmdPrintPreview = 57609, kCmdOpenSourceKey = 39181, kCmdJumpKey = 39176, kCmdClearAlias = 39182;
 
 inline std::string AddinText(unsigned id) { return zaddin::LoadAddinString(id); }
 

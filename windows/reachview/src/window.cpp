@@ -89,9 +89,9 @@ BOOL CReachView::CreateCoverageWindow(const RECT& rect, CWnd* parent, UINT id) {
   if (!CreateEx(WS_EX_CLIENTEDGE, nullptr, "CoverageWindow", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, parent, id))
     return FALSE;
   const CRect none(0, 0, 0, 0);
-  if (!tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                       TVS_SHOWSELALWAYS,
-                   none, this, kTreeId) ||
+  if (!tree.Create(
+          WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, none,
+          this, kTreeId) ||
       !list.CreateList(this, none))
     return FALSE;
   reports_.sourceService = SourceService();
@@ -276,8 +276,27 @@ void CReachView::ShowNode(HTREEITEM item, bool ask) {
   switch (NodeOf(item)) {
     case Node::Root: {
       std::vector<std::string> lines;
+      std::unique_ptr<CProgressDialog> dialog;
+      reports_.progress.begin = [&](unsigned text, int count, bool cancel) {
+        dialog = std::make_unique<CProgressDialog>(this);
+        dialog->m_bCancelAllowed = cancel;
+        if (!dialog->Create(AddinText(text).c_str(), 0, count)) dialog.reset();
+      };
+      reports_.progress.step = [&](int position) {
+        if (dialog) dialog->SetPos(position);
+      };
+      reports_.progress.cancelled = [&] { return dialog && dialog->CheckCancelButton(); };
+      reports_.progress.end = [&] {
+        if (dialog) dialog->DestroyProgress();
+        dialog.reset();
+      };
+      reports_.progress.onCancel = [&] {
+        list.Clear();
+        MessageBoxOf(this, kTextSummaryCancelled, MB_OK | MB_ICONEXCLAMATION);
+      };
+      const bool built = reports_.BuildSummary(lines, 1, progress);
       reports_.progress = Reports::Progress();
-      if (reports_.BuildSummary(lines, 1, progress)) list.ShowSummary(lines);
+      if (built) list.ShowSummary(lines);
       break;
     }
     case Node::Result:
@@ -402,9 +421,8 @@ void CReachView::RefreshView(bool refreshData) {
   list.SetRedraw(TRUE);
   if (list.mode != kViewData && !list.rows.empty()) {
     for (int row : selected) list.SelectRow(std::min<int>(row, static_cast<int>(list.rows.size()) - 1));
-    list.EnsureVisible(std::min<int>(top + std::max(0, list.GetCountPerPage() - 1),
-                                     static_cast<int>(list.rows.size()) - 1),
-                       FALSE);
+    list.EnsureVisible(
+        std::min<int>(top + std::max(0, list.GetCountPerPage() - 1), static_cast<int>(list.rows.size()) - 1), FALSE);
     list.EnsureVisible(std::min<int>(top, static_cast<int>(list.rows.size()) - 1), FALSE);
   }
   list.Invalidate();
@@ -617,8 +635,7 @@ void CReachView::Print(bool preview) {
   reports_.ExportLines(list.mode, lines, first, list.function, form, false);
   std::string text;
   for (const std::string& line : lines) text += line;
-  const HRESULT hr =
-      dbgwin::PrintText(HostApp(), preview ? "FilePrintPreView" : "FilePrint", text, AddinText(kBarId));
+  const HRESULT hr = dbgwin::PrintText(HostApp(), preview ? "FilePrintPreView" : "FilePrint", text, AddinText(kBarId));
   if (FAILED(hr) && hr != E_FAIL) model_.ShowError(hr);
 }
 
@@ -626,10 +643,11 @@ void CReachView::OpenSourceLine() {
   IDispatch* service = SourceService();
   if (!service || list.mode != kViewSource) return;
   const std::string path = reports_.SourceFilePath(list.source);
-  CComVariant kind(static_cast<short>(5)), file(path.c_str()), none(""), line(static_cast<int>(list.SelectedLine())), address(-1);
+  CComVariant kind(static_cast<short>(5)), file(path.c_str()), none(""), line(static_cast<int>(list.SelectedLine())),
+      address(-1);
   EXCEPINFO excep{};
-  const HRESULT hr = zo::Invoke(service, "OpenSource", DISPATCH_METHOD, {kind, file, none, line, address}, nullptr,
-                                &excep);
+  const HRESULT hr =
+      zo::Invoke(service, "OpenSource", DISPATCH_METHOD, {kind, file, none, line, address}, nullptr, &excep);
   if (hr == DISP_E_EXCEPTION) model_.ShowError(dbgwin::ExceptionCode(excep));
   zo::ClearExcepInfo(&excep);
 }
@@ -787,10 +805,10 @@ void CReachView::RunCommand(UINT id) {
 }
 
 BOOL CReachView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  static constexpr UINT kCommands[] = {kCmdFilterCombo, kCmdOpenSource, kCmdOpenSourceKey, kCmdNextMarked,
-                                       kCmdPreviousMarked, kCmdJump, kCmdJumpKey, kCmdFilterSelect, kCmdClear,
-                                       kCmdClearKey, kCmdFilterEdit, kCmdRecord, kCmdRefresh, kCmdSettings,
-                                       kCmdSaveResult, kCmdSaveAs, kCmdPrint, kCmdPrintPreview};
+  static constexpr UINT kCommands[] = {
+      kCmdFilterCombo, kCmdOpenSource,   kCmdOpenSourceKey, kCmdNextMarked, kCmdPreviousMarked, kCmdJump,
+      kCmdJumpKey,     kCmdFilterSelect, kCmdClear,         kCmdClearKey,   kCmdFilterEdit,     kCmdRecord,
+      kCmdRefresh,     kCmdSettings,     kCmdSaveResult,    kCmdSaveAs,     kCmdPrint,          kCmdPrintPreview};
   if (std::find(std::begin(kCommands), std::end(kCommands), nID) == std::end(kCommands))
     return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   if (pHandlerInfo) return TRUE;
@@ -872,9 +890,7 @@ LRESULT CReachView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_SETCURSOR:
-      if (HWND(static_cast<DWORD>(wParam)) == m_hWnd &&
-          splitter.SetCursor(this, LOWORD(lParam)))
-        return TRUE;
+      if (HWND(static_cast<DWORD>(wParam)) == m_hWnd && splitter.SetCursor(this, LOWORD(lParam))) return TRUE;
       break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -920,8 +936,9 @@ BOOL CCoverageBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
       !tools->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
     return FALSE;
   tools->InsertLabel(0, AddinText(kTextFilterLabel).c_str());
-  auto* combo = static_cast<CComboBox*>(
-      tools->InsertComboBox(1, kCmdFilterCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 20, 5, FALSE));
+  auto* combo = static_cast<CComboBox*>(tools->InsertComboBox(
+      1, kCmdFilterCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 20, 5,
+      FALSE));
   SHORT switchable = 1;
   if (SharedModel().Coverage()) SharedModel().Coverage()->IsRecordEnabled(&switchable);
   if (!switchable) {

@@ -75,7 +75,7 @@ TEST(CoverageMarksTest, DisplayFormsMarkExecutedOrUnexecutedCode) {
   struct Case {
     short form;
     bool code, executed, marked;
-  } cases[] = {{0, true, false, true}, {0, true, true, false}, {0, false, false, false},
+  } cases[] = {{0, true, false, true}, {0, true, true, false},  {0, false, false, false},
                {1, true, true, true},  {1, true, false, false}, {1, false, false, false}};
   for (const Case& c : cases)
     EXPECT_EQ(c.marked, reachview::IsMarked(c.form, c.code, c.executed)) << c.form << c.code << c.executed;
@@ -270,6 +270,35 @@ TEST_F(CoverageModelTest, TreeFilterThreeKeepsOnlyUnexecutedFunctions) {
   EXPECT_EQ(3u, list.size());
   // A user filter with both rates 0 lists the source's functions by lines only.
   EXPECT_FALSE(reachview::FilteredFunctions(SharedModel(), "C:\\src\\f.c", 4, {{10, 0, 0, 0}}, list));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoverageModelTest, ACancelledSummaryKeepsItsRowsWithoutTheTotal) {
+  AddSource("C:\\src\\a.c", "a", 2, {{1, 0x100}});
+  AddSource("C:\\src\\b.c", "b", 2, {{1, 0x200}});
+  Attach();
+  SharedModel().LoadSourceList();
+  Reports reports(SharedModel());
+  std::vector<std::string> events;
+  reports.progress.begin = [&](unsigned text, int count, bool cancel) {
+    events.push_back("begin " + std::to_string(text) + " " + std::to_string(count) + " " + std::to_string(cancel));
+  };
+  reports.progress.step = [&](int position) { events.push_back("step " + std::to_string(position)); };
+  reports.progress.cancelled = [] { return true; };
+  reports.progress.end = [&] { events.push_back("end"); };
+  reports.progress.onCancel = [&] { events.push_back("cancelled"); };
+  std::vector<std::string> lines;
+  ASSERT_TRUE(reports.BuildSummary(lines, 1, true));
+  EXPECT_EQ((std::vector<std::string>{"a.c,-,1,0,0.00\n"}), lines);
+  EXPECT_EQ((std::vector<std::string>{"begin 11230 3 1", "step 1", "cancelled", "end"}), events);
+  // Without progress nothing is asked and the total row follows.
+  events.clear();
+  ASSERT_TRUE(reports.BuildSummary(lines, 1, false));
+  EXPECT_EQ(3u, lines.size());
+  EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

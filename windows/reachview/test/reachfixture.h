@@ -87,7 +87,7 @@ class CoverageWorld : public zt::SandboxTest {
     std::string body;
     for (int i = 1; i <= lines; ++i)
       body += (static_cast<std::size_t>(i) <= text.size() ? text[static_cast<std::size_t>(i - 1)]
-                                                         : "line " + std::to_string(i)) +
+                                                          : "line " + std::to_string(i)) +
               "\n";
     sandbox().writeFile("src/" + FileName(name), body);
     return Program().sources.back();

@@ -201,8 +201,7 @@ TEST_F(ReachWindowTest, MarkedRowsAreDrawnInItemOneAndTheSplitterIsGrey) {
   view->UpdateWindow();
   bool splitter = false;
   for (const zgdi::DrawOp& op : zgdi::WindowRecording(view->m_hWnd))
-    if (op.kind == zgdi::DrawOp::FillRect && op.brushColor == RGB(192, 192, 192) &&
-        op.rect.right - op.rect.left == 8)
+    if (op.kind == zgdi::DrawOp::FillRect && op.brushColor == RGB(192, 192, 192) && op.rect.right - op.rect.left == 8)
       splitter = true;
   EXPECT_TRUE(splitter);
 }
@@ -244,11 +243,20 @@ TEST_F(ReachWindowTest, DataViewRowsAndColumnWidening) {
   const std::uint32_t perRow = view->list.bytesPerRow;
   const std::size_t rows = view->list.data.rows.size();
   target_->mapAreas = {{0x0, 0x200, "ROM"}};  // a rebuild would see this
-  view->list.SetColumnWidth(1, view->list.GetColumnWidth(1) + w - 1);
-  view->list.OnColumnEndTrack(1, view->list.GetColumnWidth(1));
+  // A drag of column 1's right border by less than one cell: no rebuild.
+  const int edge = view->list.GetColumnWidth(0) + view->list.GetColumnWidth(1);
+  const int y = 4;
+  view->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge, y));
+  view->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(edge + w - 1, y));
+  EXPECT_EQ(6 + 40 * w + w - 1, view->list.GetColumnWidth(1));
   EXPECT_EQ(perRow, view->list.bytesPerRow);
   EXPECT_EQ(rows, view->list.data.rows.size());
-  EXPECT_EQ(std::string("*.") + std::string(perRow - 2, '.'), view->list.CellText(0));
+  // A whole cell more: the rows are made again (the wider map is seen).
+  view->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge + w - 1, y));
+  view->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(edge + w, y));
+  EXPECT_EQ(41u, view->list.bytesPerRow);
+  EXPECT_NE(rows, view->list.data.rows.size());
+  EXPECT_EQ("*" + std::string(view->list.bytesPerRow - 1, '.'), view->list.CellText(0));
 }
 
 TEST_F(ReachWindowTest, SavingAndOpeningResultFiles) {

@@ -116,7 +116,10 @@ class OmfFunctionDefaults : public zo::DispatchImpl<symstore::IOmfFunction, T> {
   HRESULT GetNestedFunction(BSTR name, IDispatch** function) override { return E_NOTIMPL; }
   HRESULT GetFunctionAt(LONG address, IDispatch** function) override { return E_NOTIMPL; }
   HRESULT GetArgumentsText(BSTR* text) override { return E_NOTIMPL; }
-  HRESULT GetArgumentValues(LONG context, LONG argumentAddress, VARIANT_BOOL types, VARIANT_BOOL values, LONG format, BSTR* text) override { return E_NOTIMPL; }
+  HRESULT GetArgumentValues(LONG context, LONG argumentAddress, VARIANT_BOOL types, VARIANT_BOOL values, LONG format,
+                            BSTR* text) override {
+    return E_NOTIMPL;
+  }
   HRESULT GetCallText(LONG radix, BSTR* text) override { return E_NOTIMPL; }
   HRESULT IsOverloaded() override { return E_NOTIMPL; }
   HRESULT SelectOverload() override { return E_NOTIMPL; }

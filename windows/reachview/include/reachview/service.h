@@ -13,40 +13,39 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_REACHVIEW_SERVICE_MEMBERS(X)                                                               \
-  X(Method, OpenWindow, (), ())                                                                         \
-  X(Method, CloseWindow, (), ())                                                                        \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                                                      \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                                \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                             \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                               \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                            \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                                 \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                                 \
-  X(Method, CoverageOpenWithFunction, (BSTR module, BSTR function), (VT_BSTR, VT_BSTR))                 \
-  X(Method, CoverageOpenWithModule, (BSTR name), (VT_BSTR))                                             \
-  X(Method, CoverageOpenWithLine, (BSTR file, LONG line), (VT_BSTR, VT_I4))                             \
-  X(Method, CoverageOpenWithAddress, (LONG address), (VT_I4))                                           \
-  X(Method, EnableOpenByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable),                          \
-    (VT_DISPATCH, VT_BOOL | VT_BYREF))                                                                  \
+#define ZELT_REACHVIEW_SERVICE_MEMBERS(X)                                                                         \
+  X(Method, OpenWindow, (), ())                                                                                   \
+  X(Method, CloseWindow, (), ())                                                                                  \
+  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                                                                \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                                          \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                                       \
+  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                                         \
+  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                                      \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                                           \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                                           \
+  X(Method, CoverageOpenWithFunction, (BSTR module, BSTR function), (VT_BSTR, VT_BSTR))                           \
+  X(Method, CoverageOpenWithModule, (BSTR name), (VT_BSTR))                                                       \
+  X(Method, CoverageOpenWithLine, (BSTR file, LONG line), (VT_BSTR, VT_I4))                                       \
+  X(Method, CoverageOpenWithAddress, (LONG address), (VT_I4))                                                     \
+  X(Method, EnableOpenByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, OpenByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 
-#define ZELT_REACHVIEW_COVERAGE_MEMBERS(X)                                                                      \
-  X(Method, Open, (), ())                                                                                       \
-  X(Method, Close, (), ())                                                                                      \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))                      \
-  X(Method, Save, (BSTR file, VARIANT kind, VARIANT first, VARIANT second),                                     \
-    (VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT))                                                              \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                                     \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                                        \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                                    \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                                       \
-  X(PropPut, put_Maximized, (VARIANT_BOOL on), (VT_BOOL))                                                       \
-  X(PropGet, get_Maximized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                          \
-  X(PropPut, put_Minimized, (VARIANT_BOOL on), (VT_BOOL))                                                       \
-  X(PropGet, get_Minimized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                                          \
-  X(Method, Clear, (), ())                                                                                      \
-  X(PropPut, put_Record, (VARIANT_BOOL on), (VT_BOOL))                                                          \
+#define ZELT_REACHVIEW_COVERAGE_MEMBERS(X)                                                 \
+  X(Method, Open, (), ())                                                                  \
+  X(Method, Close, (), ())                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, Save, (BSTR file, VARIANT kind, VARIANT first, VARIANT second),                \
+    (VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT))                                         \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                   \
+  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                               \
+  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                  \
+  X(PropPut, put_Maximized, (VARIANT_BOOL on), (VT_BOOL))                                  \
+  X(PropGet, get_Maximized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                     \
+  X(PropPut, put_Minimized, (VARIANT_BOOL on), (VT_BOOL))                                  \
+  X(PropGet, get_Minimized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                     \
+  X(Method, Clear, (), ())                                                                 \
+  X(PropPut, put_Record, (VARIANT_BOOL on), (VT_BOOL))                                     \
   X(PropGet, get_Record, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
 namespace reachview {
