@@ -104,7 +104,12 @@ FakePerformanceInfoClass::~FakePerformanceInfoClass() { CoRevokeClassObject(cook
 
 // --- FakePerformance ---
 
-HRESULT FakePerformance::QueryInterfaceExtra(REFIID, void**) { return E_NOINTERFACE; }
+HRESULT FakePerformance::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid != pilothub::IID_IManager || !manager) return E_NOINTERFACE;
+  manager->AddRef();
+  *ppv = manager;
+  return S_OK;
+}
 
 HRESULT FakePerformance::Failure(const char* member) const {
   const auto it = failures.find(member);

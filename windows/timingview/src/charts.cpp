@@ -160,7 +160,8 @@ void CPerformanceBarChart::PaintChart(CDC& dc) {
   dc.FillSolidRect(&inside, RGB(255, 255, 255));
   std::uint32_t widest = 0;
   for (const ChartRow& r : rows_) widest = std::max(widest, r.count);
-  const CSize countSize = dc.GetTextExtent(ChartFormat("(%lu)", widest).c_str(), -1);
+  const std::string widestText = ChartFormat("(%lu)", widest);
+  const CSize countSize = dc.GetTextExtent(widestText.c_str(), static_cast<int>(widestText.size()));
   const CSize m = dc.GetTextExtent("M", 1);
   CPen outline;
   outline.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));

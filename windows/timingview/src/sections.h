@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/performanceinfo.h"
 #include "pilothub/manager.h"

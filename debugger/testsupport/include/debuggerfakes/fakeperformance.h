@@ -16,6 +16,7 @@
 #include "com/server.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/performanceinfo.h"
+#include "pilothub/manager.h"
 #include "debuggerfakes/nodispatch.h"
 
 namespace dbgfake {
@@ -159,6 +160,8 @@ class FakePerformance : public zc::ComClass<FakePerformance, PerformanceCommandD
   std::function<void(LONG id, VARIANT v1, VARIANT v2)> notify;
   // Whether a notification follows an add (the module fires 0x2050).
   bool notifyOnAdd = true;
+  // What QueryInterface answers for IManager (not counted; null: none).
+  pilothub::IManager* manager = nullptr;
 
   // A new section from a description's properties: its handle.
   std::uint32_t AddSection(SHORT areaType, const std::string& start, const std::string& end,
