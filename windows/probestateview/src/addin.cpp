@@ -141,17 +141,7 @@ void CConnect::DisconnectAddin() {
 // --- CCommand ---
 
 HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  for (const char* known : {"Service", "Version", "FontColor", "EmulatorStatus"})
-    if (strcasecmp(name.c_str(), known) == 0) {
-      if (IDispatch* object = zaddin::FindObject(known))
-        return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-      break;
-    }
-  return S_OK;
+  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "EmulatorStatus"}, pVal);
 }
 
 HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/server.h"
@@ -17,6 +18,8 @@
 namespace dbgfake {
 
 struct FakeStatusItem {
+  FakeStatusItem(std::string n, std::string v, bool running = true, std::string key = std::string())
+      : name(std::move(n)), value(std::move(v)), whileRunning(running), explanation(std::move(key)) {}
   std::string name;
   std::string value;  // "text:level:error:message"
   bool whileRunning = true;

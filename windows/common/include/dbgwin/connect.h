@@ -2,6 +2,7 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,11 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
   e.defaultInterfaceName = "IFontColor";
   return e;
 }
+
+// ICommand::get_Object of a window add-in: the text after the first "."
+// of progId compared without case with the offered names; the object
+// offered under the matching name as IDispatch, or S_OK with null.
+HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object);
 
 // Releases a counted pointer and clears it.
 template <class T>
