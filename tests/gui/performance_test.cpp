@@ -69,8 +69,8 @@ TEST_F(GuiPerformance, ThePerformanceWindowShowsTheTimerRowsInDebugMode) {
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
   // The emulator status window is there from the connection, empty.
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; },
-                        "the empty emulator status window"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the empty emulator status window"))
       << output();
   shot("debug mode");
 
@@ -87,8 +87,8 @@ TEST_F(GuiPerformance, ThePerformanceWindowShowsTheTimerRowsInDebugMode) {
       << output();
   shot("emulator status closed");
   ASSERT_TRUE(menu("View>Emulator Status")) << output();
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; },
-                        "the emulator status window again"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the emulator status window again"))
       << output();
   shot("emulator status window");
 

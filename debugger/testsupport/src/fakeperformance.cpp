@@ -27,15 +27,15 @@ std::string FakePerformanceInfo::Text(const char* name) const {
   return it == texts.end() ? std::string() : it->second;
 }
 
-#define ZELT_FAKEPERF_TEXT_BODY(Name)                                           \
-  HRESULT FakePerformanceInfo::get_##Name(BSTR* t) {                            \
-    if (!t) return E_POINTER;                                                   \
-    *t = Copy(Text(#Name));                                                     \
-    return S_OK;                                                                \
-  }                                                                             \
-  HRESULT FakePerformanceInfo::put_##Name(BSTR t) {                             \
-    texts[#Name] = t ? zo::AnsiFromBstr(t) : std::string();                     \
-    return S_OK;                                                                \
+#define ZELT_FAKEPERF_TEXT_BODY(Name)                       \
+  HRESULT FakePerformanceInfo::get_##Name(BSTR* t) {        \
+    if (!t) return E_POINTER;                               \
+    *t = Copy(Text(#Name));                                 \
+    return S_OK;                                            \
+  }                                                         \
+  HRESULT FakePerformanceInfo::put_##Name(BSTR t) {         \
+    texts[#Name] = t ? zo::AnsiFromBstr(t) : std::string(); \
+    return S_OK;                                            \
   }
 ZELT_FAKEPERF_TEXT_BODY(FileName)
 ZELT_FAKEPERF_TEXT_BODY(FunctionName)
@@ -151,7 +151,8 @@ std::uint32_t FakePerformance::AddSection(SHORT areaType, const std::string& sta
     if (!taken) break;
   }
   s.info->numbers = {{"AreaType", areaType}, {"SubModule", subModule}, {"Id", id}, {"Mode", measureMode ? 0 : 4}};
-  s.info->texts = {{"StartAddressText", start}, {"EndAddressText", end}, {"FileName", file}, {"FunctionName", function}};
+  s.info->texts = {
+      {"StartAddressText", start}, {"EndAddressText", end}, {"FileName", file}, {"FunctionName", function}};
   s.texts[0] = areaType == 0 ? start + "-" + end : (file.empty() ? function : file + ":" + function);
   sections.push_back(s);
   return s.handle;
@@ -161,15 +162,13 @@ HRESULT FakePerformance::AddMeasureItem(IUnknown* settings) {
   log.push_back("AddMeasureItem");
   if (HRESULT hr = Failure("AddMeasureItem"); hr != S_OK) return hr;
   zc::ComPtr<pilothub::IPerformanceInfo> from;
-  if (!settings ||
-      FAILED(settings->QueryInterface(pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&from))))
+  if (!settings || FAILED(settings->QueryInterface(pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&from))))
     return E_INVALIDARG;
   auto* fake = dynamic_cast<FakePerformanceInfo*>(from.Get());
   if (!fake) return E_INVALIDARG;
-  const std::uint32_t handle =
-      AddSection(static_cast<SHORT>(fake->Number("AreaType")), fake->Text("StartAddressText"),
-                 fake->Text("EndAddressText"), fake->Text("FileName"), fake->Text("FunctionName"),
-                 fake->Number("SubModule"));
+  const std::uint32_t handle = AddSection(static_cast<SHORT>(fake->Number("AreaType")), fake->Text("StartAddressText"),
+                                          fake->Text("EndAddressText"), fake->Text("FileName"),
+                                          fake->Text("FunctionName"), fake->Number("SubModule"));
   log.back() += " " + sections.back().texts[0] + " " + std::to_string(fake->Number("SubModule"));
   if (notifyOnAdd) Notify(0, handle);
   return S_OK;
@@ -211,8 +210,9 @@ HRESULT FakePerformance::RemoveMeasureItems(VARIANT items) {
   log.push_back(entry);
   if (HRESULT hr = Failure("RemoveMeasureItems"); hr != S_OK) return hr;
   for (std::uint32_t h : handles)
-    sections.erase(std::remove_if(sections.begin(), sections.end(), [h](const FakeSection& s) { return s.handle == h; }),
-                   sections.end());
+    sections.erase(
+        std::remove_if(sections.begin(), sections.end(), [h](const FakeSection& s) { return s.handle == h; }),
+        sections.end());
   Notify(1, 0);
   return S_OK;
 }
@@ -273,14 +273,14 @@ HRESULT FakePerformance::GetItemCopy(ULONG item, IUnknown** object) {
   return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
-#define ZELT_FAKEPERF_ITEM(Member, Type, Get)          \
-  HRESULT FakePerformance::Member(ULONG item, Type* value) { \
-    if (!value) return E_POINTER;                      \
+#define ZELT_FAKEPERF_ITEM(Member, Type, Get)                 \
+  HRESULT FakePerformance::Member(ULONG item, Type* value) {  \
+    if (!value) return E_POINTER;                             \
     if (HRESULT hr = Failure(#Member); hr != S_OK) return hr; \
-    FakeSection* s = Find(item);                       \
-    if (!s) return 0x80049300;                         \
-    Get;                                               \
-    return S_OK;                                       \
+    FakeSection* s = Find(item);                              \
+    if (!s) return 0x80049300;                                \
+    Get;                                                      \
+    return S_OK;                                              \
   }
 ZELT_FAKEPERF_ITEM(GetItemId, SHORT, *value = static_cast<SHORT>(s->info->Number("Id")))
 ZELT_FAKEPERF_ITEM(GetItemSubModule, LONG, *value = s->info->Number("SubModule"))

@@ -221,8 +221,7 @@ HRESULT CEmulatorStatusAuto::get_Minimized(VARIANT_BOOL* on) {
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService,
-                                       {ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

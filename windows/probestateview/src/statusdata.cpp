@@ -16,9 +16,7 @@ namespace probestateview {
 namespace {
 
 // A C number (decimal, 0x hexadecimal, leading 0 octal); other text reads 0.
-LONG CNumber(const std::string& text) {
-  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 0));
-}
+LONG CNumber(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 0)); }
 
 bool TextArray(const VARIANT& v, std::vector<std::string>& out) {
   out.clear();
@@ -183,12 +181,14 @@ void ParseFilterText(const std::string& text, bool filters[3]) {
   std::size_t from = 0;
   for (int i = 0; i < 3; ++i) {
     const std::size_t comma = text.find(',', from);
-    const std::string part = from <= text.size() ? text.substr(from, comma == std::string::npos ? std::string::npos
-                                                                                                : comma - from)
-                                                 : std::string();
+    const std::string part = from <= text.size()
+                                 ? text.substr(from, comma == std::string::npos ? std::string::npos : comma - from)
+                                 : std::string();
     filters[i] = std::atoi(part.c_str()) != 0;
-    if (comma == std::string::npos) from = text.size() + 1;
-    else from = comma + 1;
+    if (comma == std::string::npos)
+      from = text.size() + 1;
+    else
+      from = comma + 1;
   }
 }
 

@@ -40,13 +40,13 @@ TEST(StatusValueTest, FieldsAreTextLevelErrorAndMessage) {
     LONG error, message;
     bool shown;
   } cases[] = {
-      {"abc", "", 3, -1, -1, false},          // no colon: nothing shown
-      {"ok:1", "ok", 1, -1, -1, true},        // a warning without numbers
-      {"bad:", "bad", 0, -1, -1, true},       // an empty level reads 0
-      {"t:2::5", "t", 2, -1, 5, true},        // no error, message 5
-      {"x:0x1:010:7", "x", 1, 8, 7, true},    // C notation
-      {"y:4:1:2", "y", 4, 1, 2, false},       // a level that is not shown
-      {"z:warn", "z", 0, -1, -1, true},       // non-numeric text reads 0
+      {"abc", "", 3, -1, -1, false},        // no colon: nothing shown
+      {"ok:1", "ok", 1, -1, -1, true},      // a warning without numbers
+      {"bad:", "bad", 0, -1, -1, true},     // an empty level reads 0
+      {"t:2::5", "t", 2, -1, 5, true},      // no error, message 5
+      {"x:0x1:010:7", "x", 1, 8, 7, true},  // C notation
+      {"y:4:1:2", "y", 4, 1, 2, false},     // a level that is not shown
+      {"z:warn", "z", 0, -1, -1, true},     // non-numeric text reads 0
   };
   for (const Case& c : cases) {
     const probestateview::StatusValue v = ParseStatusValue(c.value);

@@ -115,8 +115,7 @@ BOOL GetPerformanceBar() { return dbgwin::MakeBar(Addin().bar, kBarId, nullptr);
 void DestroyPerformanceBar() { dbgwin::DestroyBar(Addin().bar, nullptr); }
 
 const dbgwin::BarAccess& PerformanceBar() {
-  static const dbgwin::BarAccess access{[] { return GetPerformanceBar(); },
-                                        []() -> CAddinBar* { return Addin().bar; }};
+  static const dbgwin::BarAccess access{[] { return GetPerformanceBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
 

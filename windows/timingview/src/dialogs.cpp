@@ -153,8 +153,7 @@ bool CPerformanceEntry::Evaluate(UINT edit, LONG& value) {
   if (!EvaluateAddress(text, value)) return false;
   LONG maximum = -1;
   zc::ComPtr<pilothub::IManager> manager = Manager();
-  if (manager && SUCCEEDED(manager->GetMaxAddress(&maximum)) &&
-      static_cast<ULONG>(value) > static_cast<ULONG>(maximum))
+  if (manager && SUCCEEDED(manager->GetMaxAddress(&maximum)) && static_cast<ULONG>(value) > static_cast<ULONG>(maximum))
     return false;
   return true;
 }

@@ -110,9 +110,9 @@ Row SectionRow(pilothub::IPerformanceCommand* command, std::uint32_t handle) {
   std::snprintf(number, sizeof number, "(%d)", id);
   row[0] = number;
   using C = pilothub::IPerformanceCommand;
-  const TextMember members[8] = {&C::GetItemText,        &C::GetPassNumberText, &C::GetTotalTimeText,
-                                 &C::GetLastTimeText,    &C::GetAverageTimeText, &C::GetRatioText,
-                                 &C::GetMaxTimeText,     &C::GetMinTimeText};
+  const TextMember members[8] = {&C::GetItemText,     &C::GetPassNumberText,  &C::GetTotalTimeText,
+                                 &C::GetLastTimeText, &C::GetAverageTimeText, &C::GetRatioText,
+                                 &C::GetMaxTimeText,  &C::GetMinTimeText};
   // Columns 3 and 4 are the sampling and the execution total: the
   // command's slots hold them as "total" and "last".
   row[1] = ItemText(command, members[0], handle);

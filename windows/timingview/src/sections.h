@@ -18,8 +18,8 @@ namespace timingview {
 
 inline constexpr DWORD kErrorBase = 0xE10D0000;
 inline constexpr int kColumnCount = 9;
-inline constexpr const char* kColumnKeys[kColumnCount] = {"No",    "FunctionArea", "Count", "SamplingTotal", "ExecutionTotal",
-                                                          "Ratio", "Average",      "Max",   "Min"};
+inline constexpr const char* kColumnKeys[kColumnCount] = {
+    "No", "FunctionArea", "Count", "SamplingTotal", "ExecutionTotal", "Ratio", "Average", "Max", "Min"};
 
 using Handles = std::vector<std::uint32_t>;
 using Row = std::vector<std::string>;

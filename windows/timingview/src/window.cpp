@@ -35,8 +35,8 @@ namespace timingview {
 namespace {
 
 constexpr UINT kButtons[] = {39429, 0, 39430, 39431, 0, 39432};
-constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632, 39432,
-                              57604, 57607, 57609, 57634, 57637};
+constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632,
+                              39432, 57604, 57607, 57609, 57634, 57637};
 
 VARIANT HandleArray(const Handles& handles) {
   VARIANT v;
@@ -262,8 +262,7 @@ bool CTimingView::Enabled(UINT id) const {
       return !(rows.size() == 1 && IsCpuRow(rows[0]));
     case 39431:
     case 57632:
-      return pendingTitle.empty() &&
-             std::any_of(rows.begin(), rows.end(), [this](int r) { return IsSectionRow(r); });
+      return pendingTitle.empty() && std::any_of(rows.begin(), rows.end(), [this](int r) { return IsSectionRow(r); });
     case 39432:
       return rows.size() == 1 && IsSectionRow(rows[0]);
     case 57634:
@@ -494,7 +493,8 @@ void CTimingView::Copy() {
   std::string text;
   for (int r : SelectedRows()) {
     if (r == lastRow) continue;
-    for (int c = 0; c < kColumnCount; ++c) text += (c ? "\t" : "") + std::string(static_cast<LPCSTR>(GetItemText(r, c)));
+    for (int c = 0; c < kColumnCount; ++c)
+      text += (c ? "\t" : "") + std::string(static_cast<LPCSTR>(GetItemText(r, c)));
     text += "\r\n";
   }
   dbgwin::PutClipboardText(GetSafeHwnd(), text);
@@ -537,7 +537,8 @@ void CTimingView::SaveAs() {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
       std::string message = zaddin::LoadAddinString(61734);
       if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-      ::MessageBoxA(GetSafeHwnd(), message.empty() ? path.c_str() : message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+      ::MessageBoxA(GetSafeHwnd(), message.empty() ? path.c_str() : message.c_str(), nullptr,
+                    MB_OK | MB_ICONEXCLAMATION);
     }
     return;
   }

@@ -197,8 +197,9 @@ TEST_F(TimingViewTest, StoredColumnWidthsAreAppliedAndWrittenBackWhenChanged) {
   EXPECT_EQ(40, view->GetColumnWidth(0));
   EXPECT_EQ(200, view->GetColumnWidth(1));
   Notify(0x200D, CComVariant(VARIANT_TRUE, VT_BOOL));
-  EXPECT_EQ("Max:80,No:40,FunctionArea:200,Count:100,SamplingTotal:100,ExecutionTotal:100,Ratio:100,Average:100,Min:100",
-            manager_->profileStrings["DebuggerFrames/PerformanceColumnWidth"]);
+  EXPECT_EQ(
+      "Max:80,No:40,FunctionArea:200,Count:100,SamplingTotal:100,ExecutionTotal:100,Ratio:100,Average:100,Min:100",
+      manager_->profileStrings["DebuggerFrames/PerformanceColumnWidth"]);
   EXPECT_EQ(1, manager_->profileModified);
   // The bar was shown: the frames list it.
   EXPECT_EQ(1, manager_->profileInts["DebuggerFrames/Performance"]);
@@ -400,8 +401,8 @@ TEST_F(TimingViewServiceTest, SourceAndAddressItemsNeedARangeToBeEntered) {
 }
 
 TEST_F(TimingViewServiceTest, EntriesAddLinesFunctionsAndRangesAndACancelledChoiceAddsNothing) {
-  auto lines = Item({{"Attribute", 2}, {"SourceLineNumber", 10}, {"EndSourceLineNumber", 12}},
-                    {{"SourceFile", "main.c"}});
+  auto lines =
+      Item({{"Attribute", 2}, {"SourceLineNumber", 10}, {"EndSourceLineNumber", 12}}, {{"SourceFile", "main.c"}});
   EXPECT_EQ(S_OK, Addin().service->EntryByPilotAgent(lines.Get()));
   EXPECT_EQ(1, perf_->Count("AddSourceLineItem main.c 10 12 1"));
   auto range = Item({{"Attribute", 5}, {"Address", 0x1000}, {"EndAddress", 0x10FF}});
@@ -598,8 +599,8 @@ TEST_F(TimingViewTest, SaveScriptMakesTheHiddenWindowAndTheScriptRebuildsTheSect
                         });
   unsigned line = 0;
   std::string error;
-  ASSERT_EQ(S_OK, vbs::RunText(std::u16string(text.begin(), text.end()), {u"Performances"}, Script(), 1000, &line,
-                               &error))
+  ASSERT_EQ(S_OK,
+            vbs::RunText(std::u16string(text.begin(), text.end()), {u"Performances"}, Script(), 1000, &line, &error))
       << error << " at " << line;
   ASSERT_EQ(2u, perf_->sections.size());
   EXPECT_EQ(text, timingview::CueScript(static_cast<pilothub::IPerformanceCommand*>(perf_.Get())));

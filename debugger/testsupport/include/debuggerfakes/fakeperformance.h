@@ -48,24 +48,24 @@ class FakePerformanceInfo : public zc::ComClass<FakePerformanceInfo, pilothub::I
   ZELT_FAKE_SLOT_ONLY_DISPATCH
   LONG Number(const char* name) const;
   std::string Text(const char* name) const;
-#define ZELT_FAKEPERF_NUMBER(Name, Type)                     \
-  HRESULT get_##Name(Type* v) override {                     \
-    if (!v) return E_POINTER;                                \
-    *v = static_cast<Type>(Number(#Name));                   \
-    return S_OK;                                             \
-  }                                                          \
-  HRESULT put_##Name(Type v) override {                      \
-    numbers[#Name] = v;                                      \
-    return S_OK;                                             \
+#define ZELT_FAKEPERF_NUMBER(Name, Type)   \
+  HRESULT get_##Name(Type* v) override {   \
+    if (!v) return E_POINTER;              \
+    *v = static_cast<Type>(Number(#Name)); \
+    return S_OK;                           \
+  }                                        \
+  HRESULT put_##Name(Type v) override {    \
+    numbers[#Name] = v;                    \
+    return S_OK;                           \
   }
-#define ZELT_FAKEPERF_TEXT(Name)                        \
-  HRESULT get_##Name(BSTR* t) override;                 \
+#define ZELT_FAKEPERF_TEXT(Name)        \
+  HRESULT get_##Name(BSTR* t) override; \
   HRESULT put_##Name(BSTR t) override;
-#define ZELT_FAKEPERF_RESULT(Name) \
-  HRESULT get_##Name(LONG* v) override {                \
-    if (!v) return E_POINTER;                           \
-    *v = Number(#Name);                                 \
-    return S_OK;                                        \
+#define ZELT_FAKEPERF_RESULT(Name)       \
+  HRESULT get_##Name(LONG* v) override { \
+    if (!v) return E_POINTER;            \
+    *v = Number(#Name);                  \
+    return S_OK;                         \
   }
   HRESULT Clear() override;
   HRESULT ResolveArea(LONG) override { return S_OK; }
@@ -164,8 +164,8 @@ class FakePerformance : public zc::ComClass<FakePerformance, PerformanceCommandD
   pilothub::IManager* manager = nullptr;
 
   // A new section from a description's properties: its handle.
-  std::uint32_t AddSection(SHORT areaType, const std::string& start, const std::string& end,
-                           const std::string& file, const std::string& function, LONG subModule);
+  std::uint32_t AddSection(SHORT areaType, const std::string& start, const std::string& end, const std::string& file,
+                           const std::string& function, LONG subModule);
   FakeSection* Find(std::uint32_t handle);
   int Count(const std::string& prefix) const;
 

@@ -24,18 +24,18 @@ class DispatchTable;
   X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
   X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
 
-#define ZELT_PROBESTATEVIEW_AUTO_MEMBERS(X)                                                    \
-  X(Method, Open, (), ())                                                                      \
-  X(Method, Close, (), ())                                                                     \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))     \
-  X(Method, Save, (BSTR file), (VT_BSTR))                                                      \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                        \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))             \
-  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                        \
-  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))             \
-  X(PropPut, put_Maximized, (VARIANT_BOOL on), (VT_BOOL))                                      \
-  X(PropGet, get_Maximized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))           \
-  X(PropPut, put_Minimized, (VARIANT_BOOL on), (VT_BOOL))                                      \
+#define ZELT_PROBESTATEVIEW_AUTO_MEMBERS(X)                                                \
+  X(Method, Open, (), ())                                                                  \
+  X(Method, Close, (), ())                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, Save, (BSTR file), (VT_BSTR))                                                  \
+  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))         \
+  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))         \
+  X(PropPut, put_Maximized, (VARIANT_BOOL on), (VT_BOOL))                                  \
+  X(PropGet, get_Maximized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))       \
+  X(PropPut, put_Minimized, (VARIANT_BOOL on), (VT_BOOL))                                  \
   X(PropGet, get_Minimized, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))
 
 namespace probestateview {

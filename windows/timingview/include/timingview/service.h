@@ -18,52 +18,52 @@ class DispatchTable;
   ZELT_DBGWIN_WINDOW_MEMBERS(X)                                                                                    \
   ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                                                                   \
   ZELT_DBGWIN_STATE_MEMBERS(X)                                                                                     \
-  X(Method, ForwardPerformanceCommand, (BSTR file, LONG first, LONG last), (VT_BSTR, VT_I4, VT_I4))                 \
-  X(Method, AddPerformanceRange, (LONG start, LONG end), (VT_I4, VT_I4))                                          \
-  X(Method, AddPerformanceFunction, (BSTR file, BSTR function), (VT_BSTR, VT_BSTR))                               \
+  X(Method, ForwardPerformanceCommand, (BSTR file, LONG first, LONG last), (VT_BSTR, VT_I4, VT_I4))                \
+  X(Method, AddPerformanceRange, (LONG start, LONG end), (VT_I4, VT_I4))                                           \
+  X(Method, AddPerformanceFunction, (BSTR file, BSTR function), (VT_BSTR, VT_BSTR))                                \
   X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 
-#define ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS(X)                                                                     \
-  X(Method, Open, (), ())                                                                                           \
-  X(Method, Close, (), ())                                                                                          \
-  X(Method, Move, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))                     \
-  X(Method, Refresh, (), ())                                                                                        \
-  X(Method, SaveList, (BSTR path), (VT_BSTR))                                                                       \
-  X(Method, OutputList, (), ())                                                                                     \
-  X(Method, AddAtRange, (VARIANT start, VARIANT end, IDispatch * *result),                                          \
-    (VT_VARIANT, VT_VARIANT, VT_DISPATCH | VT_BYREF | zo::kRetval))                                                 \
-  X(Method, AddAtFunction, (BSTR name, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF | zo::kRetval))       \
-  X(Method, Item, (SHORT number, IDispatch * *result), (VT_I2, VT_DISPATCH | VT_BYREF | zo::kRetval))               \
-  X(Method, ClearAll, (), ())                                                                                       \
-  X(Method, DeleteAll, (), ())                                                                                      \
-  X(Method, Delete, (VARIANT section), (VT_VARIANT))                                                                \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                                             \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                  \
-  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                                             \
-  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                  \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                              \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                   \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                              \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                   \
-  X(PropPut, put_Unit, (BSTR unit), (VT_BSTR))                                                                      \
-  X(PropGet, get_Unit, (BSTR * unit), (VT_BSTR | VT_BYREF | zo::kRetval))                                           \
-  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))                                           \
-  X(Method, SaveScript, (BSTR path), (VT_BSTR))                                                                     \
-  X(Method, AddAtLine, (BSTR file, LONG first, LONG last, IDispatch * *result),                                     \
+#define ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS(X)                                                               \
+  X(Method, Open, (), ())                                                                                     \
+  X(Method, Close, (), ())                                                                                    \
+  X(Method, Move, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))                \
+  X(Method, Refresh, (), ())                                                                                  \
+  X(Method, SaveList, (BSTR path), (VT_BSTR))                                                                 \
+  X(Method, OutputList, (), ())                                                                               \
+  X(Method, AddAtRange, (VARIANT start, VARIANT end, IDispatch * *result),                                    \
+    (VT_VARIANT, VT_VARIANT, VT_DISPATCH | VT_BYREF | zo::kRetval))                                           \
+  X(Method, AddAtFunction, (BSTR name, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF | zo::kRetval)) \
+  X(Method, Item, (SHORT number, IDispatch * *result), (VT_I2, VT_DISPATCH | VT_BYREF | zo::kRetval))         \
+  X(Method, ClearAll, (), ())                                                                                 \
+  X(Method, DeleteAll, (), ())                                                                                \
+  X(Method, Delete, (VARIANT section), (VT_VARIANT))                                                          \
+  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                                       \
+  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                            \
+  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                                       \
+  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                            \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                        \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                             \
+  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                        \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                             \
+  X(PropPut, put_Unit, (BSTR unit), (VT_BSTR))                                                                \
+  X(PropGet, get_Unit, (BSTR * unit), (VT_BSTR | VT_BYREF | zo::kRetval))                                     \
+  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))                                     \
+  X(Method, SaveScript, (BSTR path), (VT_BSTR))                                                               \
+  X(Method, AddAtLine, (BSTR file, LONG first, LONG last, IDispatch * *result),                               \
     (VT_BSTR, VT_I4, VT_I4, VT_DISPATCH | VT_BYREF | zo::kRetval))
 
-#define ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS(X)                                  \
-  X(Method, Clear, (), ())                                                      \
-  X(PropPut, put_SubModule, (VARIANT_BOOL on), (VT_BOOL))                       \
+#define ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS(X)                                       \
+  X(Method, Clear, (), ())                                                           \
+  X(PropPut, put_SubModule, (VARIANT_BOOL on), (VT_BOOL))                            \
   X(PropGet, get_SubModule, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval)) \
-  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))       \
-  X(PropGet, get_SamplingTotal, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval)) \
-  X(PropGet, get_Max, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))       \
-  X(PropGet, get_Min, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))       \
-  X(PropGet, get_Average, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))   \
-  X(PropGet, get_Handle, (LONG * handle), (VT_I4 | VT_BYREF | zo::kRetval))     \
-  X(PropPut, put_Handle, (LONG handle), (VT_I4))                                \
+  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))            \
+  X(PropGet, get_SamplingTotal, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))  \
+  X(PropGet, get_Max, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))            \
+  X(PropGet, get_Min, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))            \
+  X(PropGet, get_Average, (DOUBLE * value), (VT_R8 | VT_BYREF | zo::kRetval))        \
+  X(PropGet, get_Handle, (LONG * handle), (VT_I4 | VT_BYREF | zo::kRetval))          \
+  X(PropPut, put_Handle, (LONG handle), (VT_I4))                                     \
   X(PropGet, get_Number, (BSTR * number), (VT_BSTR | VT_BYREF | zo::kRetval))
 
 namespace timingview {
