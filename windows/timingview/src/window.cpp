@@ -339,20 +339,27 @@ void CTimingView::OnLButtonDblClk(UINT, CPoint point) {
   Command(39430);
 }
 
-void CTimingView::OnContextMenu(CWnd*, CPoint point) {
+HMENU CTimingView::LoadContextMenu(HMENU& popup) const {
   HINSTANCE resources = zaddin::AddinResourceHandle();
   HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
+  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
   if (!popup) {
     if (menu) ::DestroyMenu(menu);
-    return;
+    return HMENU();
   }
+  // Delete and clear show the keys of their edit-menu twins.
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     if (id == 39431) return 57632;
     if (id == 39429) return 54003;
     return id;
   });
-  dbgwin::TrackContextMenu(this, point, menu, popup);
+  return menu;
+}
+
+void CTimingView::OnContextMenu(CWnd*, CPoint point) {
+  HMENU popup;
+  HMENU menu = LoadContextMenu(popup);
+  if (menu) dbgwin::TrackContextMenu(this, point, menu, popup);
 }
 
 void CTimingView::NewOrEdit() {

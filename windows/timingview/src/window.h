@@ -44,6 +44,9 @@ class CTimingView : public CListCtrl {
   bool IsSectionRow(int row) const { return row >= FirstSectionRow() && row < lastRow; }
   int FirstSectionRow() const { return (showCpuRunTime ? 1 : 0) + (showEventLapTime ? 1 : 0); }
   std::vector<int> SelectedRows() const;
+  // The context menu as it is shown (the loaded menu, to be destroyed,
+  // and its first submenu in popup); null without one.
+  HMENU LoadContextMenu(HMENU& popup) const;
   void SelectRows(const std::vector<int>& rows);
   // The chart dialog shown by the last ShowDistribution (tests).
   Distribution lastDistribution;

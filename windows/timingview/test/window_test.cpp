@@ -26,6 +26,8 @@
 #include "ui/window.h"
 #include "vbscript/vbscript.h"
 #include "win/module.h"
+#include "shell/clipboard.h"
+#include "win/globalmem.h"
 #include "win/textfile.h"
 
 namespace tvwindow {
@@ -335,6 +337,123 @@ TEST_F(TimingViewTest, TheDistributionDialogRefusesALowerBoundNotBelowTheUpperOn
   EXPECT_EQ(0, perf_->Count("StartDistribution"));
   ASSERT_EQ(1u, zui::MessageBoxLog().size());
   EXPECT_EQ(zaddin::LoadAddinString(11354), zui::MessageBoxLog()[0].text);
+}
+
+TEST_F(TimingViewTest, DeleteClearAndCopyWorkOnTheSelectedSectionRows) {
+  const std::uint32_t a = perf_->AddSection(0, "0x1", "0x2", "", "", 1);
+  const std::uint32_t b = perf_->AddSection(1, "", "", "", "f", 1);
+  perf_->sections[0].texts[0] = "0x1-0x2";
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->Command(39429);
+  // The timers, then every section; the module's notification rebuilds the rows.
+  EXPECT_EQ((std::vector<std::string>{"ClearTimer 0", "ClearTimer 1", "GetMeasureList",
+                                      "ClearMeasureResults " + std::to_string(a) + " " + std::to_string(b),
+                                      "GetMeasureList"}),
+            std::vector<std::string>(perf_->log.end() - 5, perf_->log.end()));
+  view->SelectRows({0, 2, 4});  // a timer row, the first section and the empty row
+  EXPECT_TRUE(view->Enabled(57634));
+  view->Command(57634);
+  std::string copied;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) copied = p;
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  EXPECT_EQ("\t(CPU Run Time)\t1\t0us\t\t100%\t\t\t\r\n(0)\t0x1-0x2\t\t\t\t\t\t\t\r\n", copied);
+  view->Command(39431);
+  EXPECT_EQ(1, perf_->Count("RemoveMeasureItems " + std::to_string(a)));
+  ASSERT_EQ(1u, perf_->sections.size());
+  EXPECT_EQ(b, perf_->sections[0].handle);
+}
+
+TEST_F(TimingViewTest, ListFilesAreSeparatedByTheirExtensionAndTheMenuShowsTheEditKeys) {
+  perf_->AddSection(1, "", "", "", "f", 1);
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->showCpuRunTime = view->showEventLapTime = false;
+  view->Refresh(0);
+  ASSERT_EQ(S_OK, view->SaveListToFile(sandbox().native("l.CSV"), false));
+  EXPECT_EQ("(0),f,,,,,,,\r\n,,,,,,,,\r\n", sandbox().readFile("l.CSV"));
+  ASSERT_EQ(S_OK, view->SaveListToFile(sandbox().native("l.prn"), false));
+  EXPECT_EQ("(0) f       \r\n        \r\n", sandbox().readFile("l.prn"));
+  EXPECT_EQ(E_INVALIDARG, view->SaveListToFile(sandbox().native("l.doc"), false));
+  EXPECT_FALSE(sandbox().exists("l.doc"));
+  host_->keys[57632] = "Del";
+  host_->keys[39431] = "Ctrl+D";
+  HMENU popup;
+  HMENU menu = view->LoadContextMenu(popup);
+  ASSERT_TRUE(menu);
+  char text[64] = {};
+  ::GetMenuStringA(popup, 39431, text, sizeof text, MF_BYCOMMAND);
+  ::DestroyMenu(menu);
+  EXPECT_STREQ("&Delete\tDel", text);
+}
+
+TEST_F(TimingViewTest, ADoubleClickBelowTheRowsOpensTheEntryForANewSection) {
+  perf_->AddSection(1, "", "", "", "f", 1);
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  bool rangeEnabled = true;
+  std::string function = "x";
+  zt::ModalHookScope hook([&](HWND dialog) {
+    char text[64] = {};
+    ::GetDlgItemTextA(dialog, 10279, text, sizeof text);
+    function = text;
+    rangeEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, 10004)) != FALSE;
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  CRect client;
+  view->GetClientRect(&client);
+  view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, client.bottom - 4));
+  EXPECT_EQ(std::vector<int>{view->lastRow}, view->SelectedRows());
+  EXPECT_EQ("", function);
+  EXPECT_FALSE(rangeEnabled);
+}
+
+TEST_F(TimingViewTest, ARangeEntryWithAnEmptyEndIsRefusedWithFocusOnTheEnd) {
+  timingview::CPerformanceEntry entry;
+  entry.kind = 1;
+  entry.startExpr = "0x1000";
+  zt::AnswerMessageBoxes({IDOK});
+  HWND focused = HWND();
+  HWND end = HWND();
+  zt::ModalHookScope hook([&](HWND dialog) {
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    focused = ::GetFocus();
+    end = ::GetDlgItem(dialog, 10002);
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(IDCANCEL, entry.DoModal());
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("illegal address expression.", zui::MessageBoxLog()[0].text);
+  EXPECT_EQ(end, focused);
+  EXPECT_EQ(0, perf_->Count("AddMeasureItem"));
+}
+
+TEST_F(TimingViewTest, ChangingTheUnitAsksFirstChangingOnlyTheRowsDoesNot) {
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  zt::AnswerMessageBoxes({});
+  zt::ModalHookScope rows([](HWND dialog) {
+    ::CheckDlgButton(dialog, 10300, BST_UNCHECKED);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(10300, BN_CLICKED), 0);
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  view->Command(54002);
+  EXPECT_FALSE(view->showEventLapTime);
+  EXPECT_EQ(2, view->GetItemCount());
+  EXPECT_EQ(0u, zui::MessageBoxLog().size());
+  zt::AnswerMessageBoxes({IDOK});
+  zt::ModalHookScope unit([](HWND dialog) {
+    ::CheckRadioButton(dialog, 10297, 10298, 10297);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(10297, BN_CLICKED), 0);
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  view->Command(54002);
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(1, perf_->Count("SetMeasureMode 0"));
 }
 
 // --- the service ---
