@@ -42,6 +42,8 @@ enum : UINT {
   kTimerButton = 10301,
 };
 
+constexpr UINT kCheckBoundMessage = WM_APP + 0x41;
+
 std::string ItemText(CWnd* dialog, UINT id) {
   CString text;
   dialog->GetDlgItemText(static_cast<int>(id), text);
@@ -90,6 +92,9 @@ ON_BN_CLICKED(kFunctionRadio, OnKind)
 ON_BN_CLICKED(kRangeRadio, OnKind)
 ON_CBN_EDITCHANGE(kFunctionBox, OnFunctionChange)
 ON_CBN_SELCHANGE(kFunctionBox, OnFunctionSelect)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kEndEdit, kStartEdit, OnEditKillFocus)
+ON_CONTROL_RANGE(EN_SETFOCUS, kEndEdit, kStartEdit, OnEditSetFocus)
+ON_MESSAGE(kCheckBoundMessage, OnCheckBound)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
@@ -156,6 +161,39 @@ bool CPerformanceEntry::Evaluate(UINT edit, LONG& value) {
   if (manager && SUCCEEDED(manager->GetMaxAddress(&maximum)) && static_cast<ULONG>(value) > static_cast<ULONG>(maximum))
     return false;
   return true;
+}
+
+// The bound is checked once the focus has arrived where it goes.
+void CPerformanceEntry::OnEditKillFocus(UINT id) {
+  if ((id == kStartEdit || id == kEndEdit) && pendingFocus_ != id) PostMessage(kCheckBoundMessage, id, 0);
+}
+
+LRESULT CPerformanceEntry::OnCheckBound(WPARAM wParam, LPARAM) {
+  const UINT id = static_cast<UINT>(wParam);
+  HWND next = ::GetFocus();
+  if ((next && ::GetDlgCtrlID(next) == IDCANCEL) || pendingFocus_ == id) return 0;
+  const bool start = id == kStartEdit;
+  LONG& value = start ? startValue : endValue;
+  bool& ok = start ? startOk : endOk;
+  ok = Evaluate(id, value);
+  if (!ok) {
+    pendingFocus_ = id;
+    PostMessage(WM_NEXTDLGCTL,
+                reinterpret_cast<WPARAM>(static_cast<std::uintptr_t>(
+                    static_cast<std::uint32_t>(::GetDlgItem(GetSafeHwnd(), static_cast<int>(id))))),
+                TRUE);
+    return 0;
+  }
+  // The other bound is checked again once this one holds.
+  const UINT other = start ? kEndEdit : kStartEdit;
+  bool& otherOk = start ? endOk : startOk;
+  if (!otherOk && !ItemText(this, other).empty()) otherOk = Evaluate(other, start ? endValue : startValue);
+  return 0;
+}
+
+void CPerformanceEntry::OnEditSetFocus(UINT id) {
+  if (pendingFocus_ == id) pendingFocus_ = 0;
+  if (HWND edit = ::GetDlgItem(GetSafeHwnd(), static_cast<int>(id))) ::SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
 void CPerformanceEntry::OnOK() {

@@ -30,10 +30,15 @@ class CPerformanceEntry : public CDialog {
   afx_msg void OnKind();
   afx_msg void OnFunctionChange();
   afx_msg void OnFunctionSelect();
+  afx_msg void OnEditKillFocus(UINT id);
+  afx_msg void OnEditSetFocus(UINT id);
+  afx_msg LRESULT OnCheckBound(WPARAM id, LPARAM);
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The edit focus is being moved back to (0: none).
+  UINT pendingFocus_ = 0;
   void EnableByKind();
   void FillAddresses(const std::string& text);
   bool Evaluate(UINT edit, LONG& value);

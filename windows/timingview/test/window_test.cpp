@@ -432,6 +432,33 @@ TEST_F(TimingViewTest, ARangeEntryWithAnEmptyEndIsRefusedWithFocusOnTheEnd) {
   EXPECT_EQ(0, perf_->Count("AddMeasureItem"));
 }
 
+TEST_F(TimingViewTest, ABoundThatDoesNotEvaluateTakesTheFocusBackUnlessCancelIsNext) {
+  timingview::CPerformanceEntry entry;
+  entry.kind = 1;
+  entry.startExpr = "nowhere";
+  HWND afterEnd = HWND(), afterCancel = HWND(), start = HWND(), cancel = HWND();
+  zt::ModalHookScope hook([&](HWND dialog) {
+    start = ::GetDlgItem(dialog, 10004);
+    cancel = ::GetDlgItem(dialog, IDCANCEL);
+    auto settle = [] {
+      MSG m;
+      while (::PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) ::DispatchMessageA(&m);
+    };
+    ::SetFocus(start);
+    ::SetFocus(::GetDlgItem(dialog, 10002));
+    settle();
+    afterEnd = ::GetFocus();
+    ::SetFocus(cancel);
+    settle();
+    afterCancel = ::GetFocus();
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  entry.DoModal();
+  EXPECT_EQ(start, afterEnd);
+  EXPECT_EQ(cancel, afterCancel);
+  EXPECT_FALSE(entry.startOk);
+}
+
 TEST_F(TimingViewTest, ChangingTheUnitAsksFirstChangingOnlyTheRowsDoesNot) {
   timingview::CTimingView* view = Open();
   ASSERT_NE(nullptr, view);
