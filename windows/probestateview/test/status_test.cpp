@@ -379,6 +379,53 @@ TEST_F(StatusTest, ThePowerButtonWithThePowerOffReportsIt) {
   EXPECT_FALSE(Addin().hold);
 }
 
+TEST_F(StatusTest, ThePowerButtonInTheHoldStateEndsItEverywhere) {
+  Items({{"Power", "ON:2", true, "power"}});
+  probestateview::CProbeStateView* view = Connect();
+  ASSERT_NE(nullptr, view);
+  view->powerName = "power";
+  view->powerOnText = "on";
+  Status(6);
+  EXPECT_TRUE(Addin().hold);
+  view->Refresh(true);
+  view->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    ::SendMessageA(dialog, WM_COMMAND, 10679, 0);
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  host_->ClearNotifications();
+  view->Command(39420);
+  ASSERT_EQ(1u, manager_->errors.size());
+  EXPECT_EQ(0x01020400u, manager_->errors[0].code);
+  ASSERT_EQ(1u, host_->Notifications().size());
+  EXPECT_EQ(0x2400, host_->Notifications()[0].id);
+  Status(7);
+  EXPECT_FALSE(Addin().hold);
+}
+
+TEST_F(StatusTest, ThePropertiesChangeTheCycleAndStoreIt) {
+  probestateview::CProbeStateView* view = Connect();
+  ASSERT_NE(nullptr, view);
+  bool shortEnabled = false;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    shortEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, 10267)) != FALSE;
+    ::CheckRadioButton(dialog, 10267, 10269, 10269);
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  target_->log.clear();
+  view->Command(54002);
+  EXPECT_TRUE(shortEnabled);
+  EXPECT_EQ(1000, view->refreshCycle);
+  EXPECT_EQ(1, target_->Count("UpdateEmulatorStatus 1000"));
+  EXPECT_EQ(1, target_->Count("SetBrixStatusRequest 1000"));
+  EXPECT_EQ(1000, manager_->profileInts["EmulatorStatus/RefreshCycle"]);
+  EXPECT_EQ(1, manager_->profileModified);
+  // A default cycle of 1000 leaves only 1000 to choose.
+  view->defaultCycle = 1000;
+  view->Command(54002);
+  EXPECT_FALSE(shortEnabled);
+}
+
 // --- panes, service, script object ---
 
 TEST_F(StatusTest, PanesCarryTheLevelIconAndTheTextAndFollowTheLevel) {
