@@ -1,5 +1,7 @@
 #include "dbgwin/connect.h"
 
+#include <strings.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -141,6 +143,20 @@ bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, 
   SetCategory(app, cookie, windowCategoryTextId, ids);
   AddItemCommands(app, cookie, categoryTextId, commands);
   return true;
+}
+
+HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  std::string name = zo::AnsiFromBstr(progId);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  for (const char* known : names)
+    if (strcasecmp(name.c_str(), known) == 0) {
+      if (IDispatch* offered = zaddin::FindObject(known))
+        return offered->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+      break;
+    }
+  return S_OK;
 }
 
 }  // namespace dbgwin

@@ -110,6 +110,11 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
   return e;
 }
 
+// ICommand::get_Object of a window add-in: the text after the first "."
+// of progId compared without case with the offered names; the object
+// offered under the matching name as IDispatch, or S_OK with null.
+HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object);
+
 // Releases a counted pointer and clears it.
 template <class T>
 void ReleaseObject(T*& p) {
