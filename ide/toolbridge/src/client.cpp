@@ -48,7 +48,17 @@ const ClientInfo* ClientInfoList::findByClass(const std::string& cls) const {
 Client::Client(HWND tool, HWND ide, std::string name) : tool_(tool), ide_(ide), name_(std::move(name)) {}
 Client::~Client() = default;
 
-void Client::setRelation(InstanceInfo& info) { output_ = &info.output(); }
+void Client::setRelation(InstanceInfo& info) {
+  output_ = &info.output();
+  breakPoints_.setRelation(info);
+  memoryAccess_.setRelation(info);
+}
+
+void Client::setNameNumber(std::uint32_t n) {
+  nameNumber_ = n;
+  breakPoints_.factory().setNameNumber(n);
+  memoryAccess_.factory().setNameNumber(n);
+}
 
 void Client::SetSendTimeoutForTests(UINT ms) { g_testTimeout = ms; }
 
@@ -127,6 +137,17 @@ void Server::receive(HWND tool, PacketView packet) {
 Client* Server::addClient(HWND tool) {
   auto client = std::make_unique<Client>(tool, ideWindow(), getToolName(tool));
   if (info_) client->setRelation(*info_);
+  // Each connected tool names its events with a number of its own, the
+  // lowest no other connected tool uses: two tools never make two events
+  // of one name.
+  auto taken = [this](std::uint32_t n) {
+    for (const auto& c : connected_.items())
+      if (c->nameNumber() == n) return true;
+    return false;
+  };
+  std::uint32_t number = 0;
+  while (taken(number)) ++number;
+  client->setNameNumber(number);
   Client* added = client.get();
   connected_.append(std::move(client));
   return added;

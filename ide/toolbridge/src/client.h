@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "events.h"
 #include "packet.h"
 #include "ui/types.h"
 
@@ -56,8 +57,17 @@ class Client {
   int send(const void* packet, std::uint32_t length);
   // Tests shorten every client's wait; 0 restores the fixed one.
   static void SetSendTimeoutForTests(UINT ms);
+  // The tool's breakpoints and I/O-access notifications.
+  BreakPointManager& breakPoints() { return breakPoints_; }
+  MemoryAccessManager& memoryAccess() { return memoryAccess_; }
+  // The number in the names of the tool's events.
+  std::uint32_t nameNumber() const { return nameNumber_; }
+  void setNameNumber(std::uint32_t n);
 
  private:
+  std::uint32_t nameNumber_ = 0;
+  BreakPointManager breakPoints_;
+  MemoryAccessManager memoryAccess_;
   HWND tool_, ide_;
   std::string name_, version_;
   std::uint32_t request_ = 0;

@@ -573,16 +573,6 @@ int SymStore::evaluate(const std::string& expression, std::uint32_t& value) {
   return answer;
 }
 
-int PlainWrapper::bind() {
-  take(name_, iid_, object_);
-  return 0;
-}
-
-int PlainWrapper::unbind() {
-  release(object_);
-  return 0;
-}
-
 // ---- The debugger server
 
 int PilotHubManager::bind() {
