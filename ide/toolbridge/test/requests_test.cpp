@@ -7,8 +7,6 @@
 namespace tbtest {
 namespace {
 
-using Words = std::vector<std::uint32_t>;
-std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
 
 class ToolBridgeRequests : public ToolBridgeWorld {};
 

@@ -24,6 +24,9 @@ namespace tbtest {
 
 class FakeEventWindow;
 
+// A text and its NUL.
+inline std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
+
 // One event item; committed items are the window's events.
 class FakeEventItem : public zt::FakeDispatch<triggerview::IEvent> {
  public:
