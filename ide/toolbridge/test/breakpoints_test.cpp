@@ -108,6 +108,9 @@ TEST_F(ToolBridgeBreakPoints, BreakpointsAreWrittenToTheEventWindowWithTheirCond
     EXPECT_EQ(e->Value("DataMask"), c.mask) << c.address;
     EXPECT_EQ(e->puts, c.puts) << c.address;
   }
+  Deliver(tool.hwnd, Golden("data_break.hex", tool.hwnd));
+  EXPECT_EQ(window_.list.back()->Value("AddressS"), "&main");
+  EXPECT_EQ(window_.list.back()->Value("DataS"), "0x00000055");
   Bytes a = DataBreak(tool, {0, 0, 3, 0, 0, 1}, "1000");
   EXPECT_TRUE(IsError(a)) << "data size 3";
   EXPECT_EQ(LastLine(), Line("E-201-1008:", 8138));
@@ -125,10 +128,10 @@ TEST_F(ToolBridgeBreakPoints, BreakpointsAreWrittenToTheEventWindowWithTheirCond
   window_.refuse = [](FakeEventItem& e) { return e.Value("AddressS") == "nosuch"; };
   EXPECT_EQ(FunctionBreak(tool, "nosuch"), -1);
   EXPECT_EQ(output_.lines.size(), lines) << "the window reports its own refusal";
-  EXPECT_FALSE(Event("EXT_EVENT_BREAK_0_5"));
+  EXPECT_FALSE(Event("EXT_EVENT_BREAK_0_6"));
   window_.refuse = [](FakeEventItem&) { return false; };
   ASSERT_GT(FunctionBreak(tool, "tick"), 0);
-  EXPECT_EQ(window_.list.back()->texts["Name"], "EXT_EVENT_BREAK_0_5") << "the refused one left slot 5 free";
+  EXPECT_EQ(window_.list.back()->texts["Name"], "EXT_EVENT_BREAK_0_6") << "the refused one left slot 6 free";
 }
 
 TEST_F(ToolBridgeBreakPoints, StatusAndRepeatReachTheEventOfTheirNumberOnly) {
@@ -168,14 +171,7 @@ TEST_F(ToolBridgeBreakPoints, StatusNotificationsReachEveryToolWithTheProgramCou
   Notify(toolbridge::NOTIFY_TARGET_RUN_END);
   for (LocalTool* t : {&first, &second}) {
     ASSERT_EQ(t->received.size(), 1u);
-    const Bytes& p = t->received[0];
-    ASSERT_EQ(p.size(), 24u);
-    EXPECT_EQ(Word(p, 0), 24u);
-    EXPECT_EQ(Word(p, 4), static_cast<std::uint32_t>(frame_));
-    EXPECT_EQ(Word(p, 8), 0x200u);
-    EXPECT_EQ(Word(p, 12), 0u);
-    EXPECT_EQ(Word(p, 16), 1u);
-    EXPECT_EQ(Word(p, 20), 0x0C40u);
+    EXPECT_EQ(t->received[0], Golden("stop_notify.hex", frame_));
   }
   Notify(toolbridge::NOTIFY_TARGET_RUN_START);
   ASSERT_EQ(first.received.size(), 2u);
@@ -250,7 +246,8 @@ TEST_F(ToolBridgeBreakPoints, IOAccessNotificationsFireThroughTheTriggerActionOb
   symbols_ = {{"port", {0x80, 1}}};
   ram_[0x80] = 0x5A;
   // condition, size, value, mask, pass count, address text
-  Bytes a = Ask(tool, toolbridge::CMD_ADD_IO_WRITE_NOTIFY, {0, 1, 0, 0, 1}, Z("port"));
+  Deliver(tool.hwnd, Golden("add_io_write.hex", tool.hwnd));
+  Bytes a = tool.received.back();
   ASSERT_EQ(a.size(), 24u);
   const std::uint32_t number = Word(a, 20);
   FakeEventItem* e = Event("EXT_EVENT_IO_NOTIFY_0_0");
@@ -262,10 +259,8 @@ TEST_F(ToolBridgeBreakPoints, IOAccessNotificationsFireThroughTheTriggerActionOb
   tool.received.clear();
   ASSERT_EQ(Fire("IOAccessTrigger_0"), S_OK);
   ASSERT_EQ(tool.received.size(), 1u);
-  EXPECT_EQ(tool.received[0].size(), 20u);
-  EXPECT_EQ(Word(tool.received[0], 8), 0xF5u);
-  EXPECT_EQ(Word(tool.received[0], 12), number);
-  EXPECT_EQ(Word(tool.received[0], 16), 0x5Au) << "the value now at the location";
+  ASSERT_EQ(number, 1u);
+  EXPECT_EQ(tool.received[0], Golden("io_write_notify.hex", frame_)) << "the value now at the location";
   memoryCommand_.fail = true;
   Fire("IOAccessTrigger_0");
   EXPECT_EQ(tool.received.size(), 1u) << "a failed read sends nothing";
@@ -330,11 +325,7 @@ TEST_F(ToolBridgeBreakPoints, AToolOfAnotherProcessSetsABreakpointAndIsToldItsCh
   EXPECT_EQ(static_cast<LONG>(Word(answer, 20)), e->number);
   e->enable = VARIANT_FALSE;
   Notify(toolbridge::NOTIFY_EVENT_CHANGED);
-  const Bytes change = received();
-  ASSERT_EQ(change.size(), 20u);
-  EXPECT_EQ(Word(change, 8), 0x201u);
-  EXPECT_EQ(static_cast<LONG>(Word(change, 12)), e->number);
-  EXPECT_EQ(Word(change, 16), 0u);
+  EXPECT_EQ(received(), Golden("event_changed.hex", frame_));
 }
 
 }  // namespace

@@ -181,5 +181,43 @@ TEST_F(ToolBridgeRequests, ExecutionRequestsCallTheDebuggerAndCountsAreReadOnlyI
   EXPECT_EQ(output_.lines.size(), lines) << "an execution failure is answered, not printed";
 }
 
+TEST_F(ToolBridgeRequests, GoldenRequestsGetTheGoldenAnswers) {
+  LocalTool& tool = Tool();
+  symbols_ = {{"counter", {0x100, 2}}};
+  ram_[0x100] = 0x34, ram_[0x101] = 0x12;
+  ram_[0x10] = 0x78, ram_[0x11] = 0x56, ram_[0x12] = 0x34, ram_[0x13] = 0x12;
+  registers_ = {{"PC", 0x1000}, {"SP", 0xFF00}};
+  struct Case {
+    const char* request;
+    const char* answer;  // a golden, or null for the plain answer, "error" for the error answer
+  };
+  for (const Case& c : {Case{"get_mem.hex", "get_mem_answer.hex"}, Case{"get_sym.hex", "get_sym_answer.hex"},
+                        Case{"get_symbol_list.hex", "get_symbol_list_answer.hex"},
+                        Case{"function_break.hex", "function_break_answer.hex"}, Case{"set_mem.hex", nullptr},
+                        Case{"set_sym.hex", nullptr}, Case{"step.hex", nullptr}, Case{"go_40.hex", nullptr},
+                        Case{"break_status.hex", nullptr}, Case{"set_reg_no_values.hex", "error"},
+                        Case{"step_16.hex", "error"}, Case{"add_io_write_36.hex", "error"}}) {
+    if (std::string(c.request) == "set_sym.hex") symbols_["tri"] = {0x400, 3};
+    const Bytes request = Golden(c.request, tool.hwnd);
+    const std::size_t before = tool.received.size();
+    Deliver(tool.hwnd, request);
+    ASSERT_EQ(tool.received.size(), before + 1) << c.request;
+    const Bytes& got = tool.received.back();
+    if (!c.answer) {
+      EXPECT_EQ(got, Packet(frame_, Word(request, 8), Word(request, 12), {0})) << c.request;
+    } else if (std::string(c.answer) == "error") {
+      EXPECT_TRUE(IsError(got)) << c.request;
+      EXPECT_EQ(LastLine(), Line("E-201-1012:", 8142)) << c.request;
+    } else {
+      EXPECT_EQ(got, Golden(c.answer, frame_)) << c.request;
+    }
+  }
+  EXPECT_EQ(Ram(0x40), 0xFF);
+  EXPECT_EQ(Ram(0x402), 0xEF);
+  EXPECT_EQ(debugger_.log, (std::vector<std::string>{"Step I2:3", "Go"}));
+  Deliver(tool.hwnd, Golden("get_reg.hex", tool.hwnd));
+  EXPECT_EQ(AnswerText(tool.received.back()), "0xFF00\n0x1000");
+}
+
 }  // namespace
 }  // namespace tbtest
