@@ -131,7 +131,15 @@ void Server::receive(HWND tool, PacketView packet) {
   Client temporary(tool, ideWindow(), "");
   if (info_) temporary.setRelation(*info_);
   Client* connected = findClient(tool);
+  const bool outer = !receiving_;
+  receiving_ = true;
   if (manager_) manager_->receive(connected ? *connected : temporary, packet);
+  if (!outer) return;
+  receiving_ = false;
+  // The run and stop a request caused are told after its answer.
+  std::vector<Pending> waiting;
+  waiting.swap(pending_);
+  for (const Pending& p : waiting) notifyAll(p.code, p.withKind ? &p.kind : nullptr);
 }
 
 Client* Server::addClient(HWND tool) {
@@ -168,6 +176,10 @@ std::string Server::getToolName(HWND tool) {
 
 void Server::notifyAll(std::uint32_t code, const void* data) {
   if (!manager_) return;
+  if (receiving_) {
+    pending_.push_back({code, data ? *static_cast<const std::uint32_t*>(data) : 0u, data != nullptr});
+    return;
+  }
   for (const auto& c : connected_.items()) manager_->sendNotify(*c, code, data);
 }
 

@@ -114,6 +114,8 @@ class Server {
   const ClientList& getClientList() const { return connected_; }
   bool isToolWindow(HWND tool);
   std::string getToolName(HWND tool);
+  // To every connected tool.  While a tool's packet is handled, the
+  // notifications its request set off wait for its answer.
   void notifyAll(std::uint32_t code, const void* data);
   void disconnectAll();
   // Destroys every connection without a packet.
@@ -121,9 +123,15 @@ class Server {
 
  private:
   HWND ideWindow() const;
+  struct Pending {
+    std::uint32_t code, kind;
+    bool withKind;
+  };
   InstanceInfo* info_ = nullptr;
   TransactionManager* manager_ = nullptr;
   ClientList connected_;
+  bool receiving_ = false;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace toolbridge

@@ -309,10 +309,12 @@ int DumpView::unbind() {
   return 0;
 }
 
+// The memory window's read member (`Read`, the one other pieces call
+// `ReadValue`).
 int DumpView::readValue(std::uint32_t address, int size, std::uint8_t* into) {
   VARIANT value;
   VariantInit(&value);
-  HRESULT hr = CallOut(memory_, "ReadValue", {I4(address), I2(size)}, &value);
+  HRESULT hr = CallOut(memory_, "Read", {I4(address), I2(size)}, &value);
   std::uint32_t number = 0;
   const int answer = hr == S_OK ? VariantToNumber(value, number) : 1;
   VariantClear(&value);

@@ -190,6 +190,19 @@ TEST_F(ToolBridgeBreakPoints, StatusNotificationsReachEveryToolWithTheProgramCou
   EXPECT_EQ(first.received[3].size(), 24u);
   EXPECT_EQ(Word(first.received[3], 12), 2u);
   EXPECT_EQ(Word(first.received[3], 20), 0u) << "a program counter that does not evaluate";
+
+  // The run that a tool's Go sets off is told after Go's answer.
+  debugger_.onGo = [this] { Notify(toolbridge::NOTIFY_TARGET_RUN_START); };
+  first.received.clear();
+  second.received.clear();
+  Ask(first, toolbridge::CMD_GO);
+  ASSERT_EQ(first.received.size(), 2u);
+  EXPECT_EQ(Word(first.received[0], 8), 0x80u) << "the answer first";
+  EXPECT_EQ(Word(first.received[1], 8), 0x200u);
+  EXPECT_EQ(Word(first.received[1], 12), 1u);
+  ASSERT_EQ(second.received.size(), 1u);
+  EXPECT_EQ(Word(second.received[0], 12), 1u);
+  EXPECT_TRUE(Info().status().isRunning()) << "the status itself follows at once";
 }
 
 TEST_F(ToolBridgeBreakPoints, ChangesInTheEventWindowAreToldToTheOwningTool) {

@@ -207,7 +207,7 @@ void ToolBridgeWorld::SetUp() {
   host_->SetObject("Trigger.TriggerAction", triggers_);
 
   memory_->members["SelectWindow"] = [](ScriptArgs&) { return S_OK; };
-  memory_->members["ReadValue"] = [this](ScriptArgs& a) {
+  memory_->members["Read"] = [this](ScriptArgs& a) {
     memoryLog_.push_back("ReadValue " + ArgText(a[0]) + " " + ArgText(a[1]));
     const auto address = static_cast<std::uint32_t>(ScriptedObject::Number(*a[0]));
     if (address == refuseRead_) return E_FAIL;

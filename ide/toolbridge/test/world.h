@@ -184,7 +184,11 @@ class FakeDebugger : public zt::FakeDispatch<runctl::script::IDebugger2> {
   FakeDebugger() : zt::FakeDispatch<runctl::script::IDebugger2>(runctl::script::IID_IDebugger2) {}
   std::vector<std::string> log;
   HRESULT answer = S_OK;
-  HRESULT Go() override { return Did("Go"); }
+  std::function<void()> onGo;  // the execution server's events during Go
+  HRESULT Go() override {
+    if (onGo) onGo();
+    return Did("Go");
+  }
   HRESULT ResetGo() override { return Did("ResetGo"); }
   HRESULT GoTo(VARIANT) override { return E_NOTIMPL; }
   HRESULT Stop() override { return Did("Stop"); }
