@@ -254,10 +254,9 @@ std::string FactoryEventTrigger::eventName(const char* format, int index) const 
   return name;
 }
 
-MemoryEventDescription FactoryEventTrigger::memoryDescription(const char* format, int index, int condition,
-                                                              int access, int size, std::uint32_t value,
-                                                              std::uint32_t mask, int passCount,
-                                                              const std::string& address) const {
+MemoryEventDescription FactoryEventTrigger::memoryDescription(const char* format, int index, int condition, int access,
+                                                              int size, std::uint32_t value, std::uint32_t mask,
+                                                              int passCount, const std::string& address) const {
   MemoryEventDescription d;
   d.name = eventName(format, index);
   d.addressS = EventAddressText(address);
@@ -322,12 +321,12 @@ std::unique_ptr<EventTrigger> FactoryMemoryAccess::createMemoryAccess(int index,
                                                                       int passCount, const std::string& address,
                                                                       Client* client) {
   try {
-    logger_->write("FactoryMemoryAccess::createMemoryAccess(%d,%d,%d,%d,%d,%d,%d,%s)\n", index, condition, access,
-                   size, static_cast<int>(value), static_cast<int>(mask), passCount, address.c_str());
-    const MemoryEventDescription d = memoryDescription("EXT_EVENT_IO_NOTIFY_%X_%d", index, condition, access, size,
-                                                       value, mask, passCount, address);
-    auto action = std::make_unique<TriggerActionIOAccess>(index, access == 1 ? CMD_NOTIFY_IO_READ : CMD_NOTIFY_IO_WRITE,
-                                                          client);
+    logger_->write("FactoryMemoryAccess::createMemoryAccess(%d,%d,%d,%d,%d,%d,%d,%s)\n", index, condition, access, size,
+                   static_cast<int>(value), static_cast<int>(mask), passCount, address.c_str());
+    const MemoryEventDescription d =
+        memoryDescription("EXT_EVENT_IO_NOTIFY_%X_%d", index, condition, access, size, value, mask, passCount, address);
+    auto action =
+        std::make_unique<TriggerActionIOAccess>(index, access == 1 ? CMD_NOTIFY_IO_READ : CMD_NOTIFY_IO_WRITE, client);
     action->setRelation(*info_);
     if (action->createTriggerAction() != 0) {
       logger_->write("createTriggerAction error\n");
@@ -533,9 +532,9 @@ std::uint32_t MemoryAccessManager::deleteEventTriggerInstance(int index) {
   return r == 0 ? 0 : 1;
 }
 
-int MemoryAccessManager::setDataBreakPoint(int condition, int access, int size, std::uint32_t value,
-                                           std::uint32_t mask, int passCount, const std::string& address,
-                                           Client* client, std::int32_t& number) {
+int MemoryAccessManager::setDataBreakPoint(int condition, int access, int size, std::uint32_t value, std::uint32_t mask,
+                                           int passCount, const std::string& address, Client* client,
+                                           std::int32_t& number) {
   trace("MemoryAccessManager::setDataBreakPoint(%d,%d,%d,0x%X,0x%X,%d,%s)\n", condition, access, size, value, mask,
         passCount, address.c_str());
   const int index = list_.firstFree();

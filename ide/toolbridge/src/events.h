@@ -209,9 +209,9 @@ class FactoryBreakPoint : public FactoryEventTrigger {
 class FactoryMemoryAccess : public FactoryEventTrigger {
  public:
   void setRelation(InstanceInfo& info) override;
-  std::unique_ptr<EventTrigger> createMemoryAccess(int index, int condition, int access, int size,
-                                                   std::uint32_t value, std::uint32_t mask, int passCount,
-                                                   const std::string& address, Client* client);
+  std::unique_ptr<EventTrigger> createMemoryAccess(int index, int condition, int access, int size, std::uint32_t value,
+                                                   std::uint32_t mask, int passCount, const std::string& address,
+                                                   Client* client);
 
  private:
   SymStore* symbols_ = nullptr;
@@ -245,8 +245,8 @@ class BreakPointManager : public EventTriggerManager {
   std::uint32_t deleteEventTriggerInstance(int index) override;
   FactoryEventTrigger& factory() override { return factory_; }
   int setFunctionBreakPoint(const std::string& function, std::int32_t& number);
-  int setDataBreakPoint(int condition, int access, int size, std::uint32_t value, std::uint32_t mask,
-                        int passCount, const std::string& address, std::int32_t& number);
+  int setDataBreakPoint(int condition, int access, int size, std::uint32_t value, std::uint32_t mask, int passCount,
+                        const std::string& address, std::int32_t& number);
   int setBreakPointStatus(std::int32_t number, int enable);
   int setBreakPointRepeat(std::int32_t number, int flag);
 

@@ -151,7 +151,8 @@ int Events::add(EventInfo& e) {
   }
   IEvent* item = AsEvent(made);
   if (!item) return 1;
-  bool ok = PutText(item, &IEvent::put_Name, e.m_strEventName) && PutValue(item, &IEvent::put_AddressS, e.m_strAddressS) &&
+  bool ok = PutText(item, &IEvent::put_Name, e.m_strEventName) &&
+            PutValue(item, &IEvent::put_AddressS, e.m_strAddressS) &&
             PutText(item, &IEvent::put_AddressCondition, e.m_strAddressCondition) &&
             (e.m_strAddressMask.empty() || PutValue(item, &IEvent::put_AddressMask, e.m_strAddressMask));
   // The data properties only for an event that compares data.

@@ -222,10 +222,14 @@ class TransactionRecvGetSym : public Request {
 };
 
 bool RqHexDigit(char c, std::uint8_t& v) {
-  if (c >= '0' && c <= '9') v = static_cast<std::uint8_t>(c - '0');
-  else if (c >= 'A' && c <= 'F') v = static_cast<std::uint8_t>(c - 'A' + 10);
-  else if (c >= 'a' && c <= 'f') v = static_cast<std::uint8_t>(c - 'a' + 10);
-  else return false;
+  if (c >= '0' && c <= '9')
+    v = static_cast<std::uint8_t>(c - '0');
+  else if (c >= 'A' && c <= 'F')
+    v = static_cast<std::uint8_t>(c - 'A' + 10);
+  else if (c >= 'a' && c <= 'f')
+    v = static_cast<std::uint8_t>(c - 'a' + 10);
+  else
+    return false;
   return true;
 }
 

@@ -9,7 +9,6 @@
 namespace tbtest {
 namespace {
 
-
 class ToolBridgeBreakPoints : public ToolBridgeWorld {
  protected:
   std::int32_t FunctionBreak(LocalTool& tool, const std::string& name) {
@@ -88,15 +87,16 @@ TEST_F(ToolBridgeBreakPoints, BreakpointsAreWrittenToTheEventWindowWithTheirCond
     std::vector<std::string> puts;
   };
   const std::vector<std::string> plain = {"Name", "AddressS", "AddressCondition", "Status", "PassCount", "Trigger"};
-  const std::vector<std::string> data = {"Name",     "AddressS", "AddressCondition", "DataS", "DataCondition",
+  const std::vector<std::string> data = {"Name",     "AddressS", "AddressCondition", "DataS",  "DataCondition",
                                          "DataType", "Status",   "PassCount",        "Trigger"};
   std::vector<std::string> masked = data;
   masked.insert(masked.begin() + 6, "DataMask");
   Settings("[SYSTEM]\r\nLogFile=\r\n[AllCPUSupportInfo]\r\nDataBreakStatus=Level3\r\n");
-  for (const Case& c : {Case{{0, 2, 1, 0x55, 0, 3}, "1000", "1000", "Write", "<none>", "", "<none>", plain},
-                        Case{{1, 1, 1, 0x55, 0, 3}, "main", "&main", "Read", "0x00000055", "S==D", "<none>", data},
-                        Case{{2, 0, 2, 0x1234, 0xFF, 1}, "0x20", "0x20", "Level3", "0x00001234", "S!=D", "0xFF", masked},
-                        Case{{0, 7, 4, 0, 0, 1}, "counter[2]", "&counter[2]", "", "<none>", "", "<none>", plain}}) {
+  for (const Case& c :
+       {Case{{0, 2, 1, 0x55, 0, 3}, "1000", "1000", "Write", "<none>", "", "<none>", plain},
+        Case{{1, 1, 1, 0x55, 0, 3}, "main", "&main", "Read", "0x00000055", "S==D", "<none>", data},
+        Case{{2, 0, 2, 0x1234, 0xFF, 1}, "0x20", "0x20", "Level3", "0x00001234", "S!=D", "0xFF", masked},
+        Case{{0, 7, 4, 0, 0, 1}, "counter[2]", "&counter[2]", "", "<none>", "", "<none>", plain}}) {
     const Bytes a = DataBreak(tool, c.fields, c.address);
     ASSERT_EQ(a.size(), 24u) << c.address;
     FakeEventItem* e = window_.list.back();

@@ -7,7 +7,6 @@
 namespace tbtest {
 namespace {
 
-
 class ToolBridgeRequests : public ToolBridgeWorld {};
 
 TEST_F(ToolBridgeRequests, MemoryIsReadAndWrittenInTheRequestedSizeAndBadSizesOrTextsAreRefused) {
@@ -37,9 +36,9 @@ TEST_F(ToolBridgeRequests, MemoryIsReadAndWrittenInTheRequestedSizeAndBadSizesOr
     bool refused;
     std::string modify;
   };
-  for (const Case& c : {Case{1, "0x100", true, ""}, Case{1, "FF", true, ""}, Case{1, "0x1G", true, ""},
-                        Case{3, "0x12", true, ""}, Case{1, "0xFF", false, "Modify I4:64 '0xFF' I2:1"},
-                        Case{2, "0x1234", false, "Modify I4:64 '0x1234' I2:2"}}) {
+  for (const Case& c :
+       {Case{1, "0x100", true, ""}, Case{1, "FF", true, ""}, Case{1, "0x1G", true, ""}, Case{3, "0x12", true, ""},
+        Case{1, "0xFF", false, "Modify I4:64 '0xFF' I2:1"}, Case{2, "0x1234", false, "Modify I4:64 '0x1234' I2:2"}}) {
     memoryLog_.clear();
     a = Ask(tool, toolbridge::CMD_SET_MEM, {0x40, c.size}, Z(c.text));
     EXPECT_EQ(IsError(a), c.refused) << c.text;
@@ -100,8 +99,8 @@ TEST_F(ToolBridgeRequests, SymbolsAreReadAndWrittenByTheirElementSizeInAddressOr
   EXPECT_EQ(AnswerText(a), "0x0000") << "the name alone is the first element";
   memoryLog_.clear();
   Ask(tool, toolbridge::CMD_GET_SYM, {1}, Z("tri"));
-  EXPECT_EQ(memoryLog_, (std::vector<std::string>{"ReadValue I4:1024 I2:1", "ReadValue I4:1025 I2:1",
-                                                  "ReadValue I4:1026 I2:1"}));
+  EXPECT_EQ(memoryLog_,
+            (std::vector<std::string>{"ReadValue I4:1024 I2:1", "ReadValue I4:1025 I2:1", "ReadValue I4:1026 I2:1"}));
   a = Ask(tool, toolbridge::CMD_GET_SYM, {1}, Z("none"));
   EXPECT_TRUE(IsError(a)) << "an array without elements has no size";
   EXPECT_EQ(LastLine(), "E-201-1055:" + Text(8152) + "none");

@@ -160,7 +160,8 @@ HRESULT FakeMemoryCommand::ReadMemoryArray(LONG address, LONG count, LONG width,
   if (fail || !ram || count != 1 || width < 0 || width > 2) return E_FAIL;
   const int bytes = 1 << width;
   LONG value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<LONG>((*ram)[static_cast<std::uint32_t>(address) + i]) << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    value |= static_cast<LONG>((*ram)[static_cast<std::uint32_t>(address) + i]) << (8 * i);
   SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 1);
   LONG at = 0;
   SafeArrayPutElement(array, &at, &value);
