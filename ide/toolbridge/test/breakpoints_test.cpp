@@ -312,6 +312,21 @@ TEST_F(ToolBridgeBreakPoints, IOAccessNotificationsFireThroughTheTriggerActionOb
   EXPECT_TRUE(window_.list.empty());
 }
 
+// The host has no add-in "Trigger": the class comes from the installed
+// stand-ins by its ProgID.
+TEST_F(ToolBridgeBreakPoints, WithoutTheHostsObjectTheTriggerActionClassIsFoundByItsProgId) {
+  host_->SetObject("Trigger.TriggerAction", nullptr);
+  Info().triggerWnd().bind();
+  LocalTool& tool = Tool();
+  const Bytes a = Ask(tool, toolbridge::CMD_ADD_IO_READ_NOTIFY, {0, 1, 0, 0, 1}, Z("80"));
+  ASSERT_EQ(a.size(), 24u) << output_.lines.size();
+  EXPECT_EQ(Triggers(), 1) << "one table of the add-in's items in the process";
+  tool.received.clear();
+  ASSERT_EQ(Fire("IOAccessTrigger_0"), S_OK);
+  ASSERT_EQ(tool.received.size(), 1u);
+  EXPECT_EQ(tool.received[0], Packet(frame_, 0xF4, Word(a, 20)));
+}
+
 TEST_F(ToolBridgeBreakPoints, AToolOfAnotherProcessSetsABreakpointAndIsToldItsChange) {
   Describe(1, "Peer tool", "PeerBreakClass");
   HWND window;
