@@ -2,7 +2,9 @@
 // as the host's relay hands it over: the delivered bytes, whatever their
 // length word says.  A window word of 0 stands for the sending window, so
 // that the inputs reach the checks past the header.  Every answer the tool
-// gets is whole: its length word is the bytes sent, at least 20.
+// gets is whole: its length word is the bytes sent, at least 16.  The
+// notifications the IDE sends the connected tool after each input are
+// driven too.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -76,5 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[size ? size : 1]);
   std::copy(packet.begin(), packet.end(), exact.get());
   b.info->server().receive(b.tool, toolbridge::PacketView(exact.get(), size));
+  // What the IDE then tells the connected tool: the event changes of its
+  // breakpoints and an I/O access with the input's first three words.
+  if (toolbridge::Client* c = b.info->server().findClient(b.tool)) {
+    b.info->server().notifyAll(toolbridge::CMD_NOTIFY_EVENT, nullptr);
+    std::uint32_t values[3] = {};
+    for (std::size_t i = 0; i < 3 && 4 * i + 4 <= size; ++i) values[i] = toolbridge::PacketView(data, size).word(4 * i);
+    b.info->manager().sendNotify(*c, size % 2 ? toolbridge::CMD_NOTIFY_IO_READ : toolbridge::CMD_NOTIFY_IO_WRITE,
+                                 values);
+  }
   return 0;
 }

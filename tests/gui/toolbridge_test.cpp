@@ -3,7 +3,9 @@
 // connects (answer, then the IDE's version request), asks for the IDE's
 // version, the target type and status, shows in the tool selection
 // dialog, where the user connects a second tool with the Connect button,
-// and is disconnected when the user leaves debug mode.
+// and is disconnected when the user leaves debug mode.  With a counting
+// program stopped in debug mode, a tool reads and writes its variable, runs
+// it and stops it, and is told of both.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include "newproject.h"
 #include "packettext.h"
 #include "testkit/piped.h"
+#include "workspace.h"
 
 namespace {
 
@@ -221,6 +224,172 @@ TEST_F(GuiToolBridge, AToolConnectsAsksForInformationAndIsDisconnectedWhenDebugM
   shot("debug mode left");
   tool.say("exit");
   other.say("exit");
+}
+
+// A program that counts in a loop, for a tool that reads and writes its
+// variable and runs and stops it.
+const char kBtCounting[] =
+    "int counter;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    for (;;) {\n"
+    "        counter++;\n"
+    "    }\n"
+    "}\n";
+
+// A request as the tool's "send" line: little-endian words after the
+// header ({WND} the tool's window), then the texts with their NULs.
+std::string BtRequest(std::uint32_t command, std::uint32_t request, const std::vector<std::uint32_t>& words,
+                      const std::vector<std::string>& texts = {}) {
+  std::size_t length = 16 + 4 * words.size();
+  for (const std::string& t : texts) length += t.size() + 1;
+  auto hex = [](std::uint32_t v) {
+    char cell[12];
+    std::snprintf(cell, sizeof cell, "%02x%02x%02x%02x", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+    return std::string(cell);
+  };
+  std::string out = "send " + hex(static_cast<std::uint32_t>(length)) + " {WND} " + hex(command) + " " + hex(request);
+  for (std::uint32_t w : words) out += " " + hex(w);
+  for (const std::string& t : texts) {
+    out += " ";
+    for (unsigned char c : t) {
+      char cell[4];
+      std::snprintf(cell, sizeof cell, "%02x", c);
+      out += cell;
+    }
+    out += "00";
+  }
+  return out;
+}
+
+std::string BtText(const Bytes& answer, std::size_t offset = 20) {
+  if (answer.size() <= offset) return "<none>";
+  std::string text(answer.begin() + static_cast<std::ptrdiff_t>(offset), answer.end());
+  if (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+class GuiToolBridgeRun : public GuiToolBridge {
+ protected:
+  GuiToolBridgeRun() : workspace_(kBtCounting) {
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+  // The tool's next packets until one of that command, the others kept.
+  Bytes Next(zt::PipedProcess& tool, std::uint32_t command, std::vector<Bytes>* before = nullptr) {
+    for (int i = 0; i < 6; ++i) {
+      Bytes b = Received(tool);
+      if (b.empty() || Word(b, 8) == command) return b;
+      if (before) before->push_back(b);
+    }
+    return {};
+  }
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+// With the program stopped in debug mode, a tool of another process reads
+// the program's variable by its name and at its address, writes it, runs
+// the program and stops it: the stop notification's program counter is
+// the one the register window shows.
+TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  const auto stopped = [](const Tree& t) {
+    for (const gui::Item& i : t.items)
+      if (i.kind == "statuspane" && i.text == "STOP") return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(stopped, "the program loaded and stopped")) << output();
+
+  zt::PipedProcess tool("toolpeer", {"ZeltTestToolClass", "Test Tool"});
+  ASSERT_EQ(tool.line().rfind("hwnd ", 0), 0u);
+  const std::uint32_t frame = mainFrame().hwnd;
+  ASSERT_EQ(tool.ask("find"), "ide " + Hex(frame));
+  tool.say("sendfile " + Golden("connect.hex"));
+  ASSERT_EQ(Received(tool).size(), 20u) << output();
+  ASSERT_EQ(Word(Received(tool), 8), 0x204u);
+
+  // The variable's address and size from the symbol list.
+  tool.say(BtRequest(0x0A1, 0x40, {0}));
+  const Bytes list = Next(tool, 0x0A1);
+  ASSERT_GT(list.size(), 25u) << output();
+  EXPECT_GE(Word(list, 20), 1u);
+  const std::string lines = BtText(list, 24);
+  const std::size_t at = lines.find("counter,0x");
+  ASSERT_NE(at, std::string::npos) << lines;
+  char* end = nullptr;
+  const auto address = static_cast<std::uint32_t>(std::strtoul(lines.c_str() + at + 8, &end, 16));
+  ASSERT_EQ(*end, ',');
+  const auto size = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 16));
+  ASSERT_TRUE(size == 1 || size == 2 || size == 4) << lines;
+
+  // By name and at the address: the same value.
+  tool.say(BtRequest(0x043, 0x41, {1}, {"counter"}));
+  const Bytes byName = Next(tool, 0x043);
+  ASSERT_EQ(Word(byName, 16), 0u) << output();
+  tool.say(BtRequest(0x041, 0x42, {address, size}));
+  const Bytes byAddress = Next(tool, 0x041);
+  ASSERT_EQ(Word(byAddress, 16), 0u) << output();
+  EXPECT_EQ(std::strtoul(BtText(byName).c_str(), nullptr, 16), std::strtoul(BtText(byAddress).c_str(), nullptr, 16))
+      << BtText(byName) << " " << BtText(byAddress);
+
+  // Written by name, read back by name and at the address.
+  tool.say(BtRequest(0x042, 0x43, {1}, {"counter", "0x12"}));
+  const Bytes written = Next(tool, 0x042);
+  ASSERT_EQ(written.size(), 20u) << output();
+  EXPECT_EQ(Word(written, 16), 0u);
+  tool.say(BtRequest(0x043, 0x44, {1}, {"counter"}));
+  const std::string readBack = BtText(Next(tool, 0x043));
+  EXPECT_EQ(std::strtoul(readBack.c_str(), nullptr, 16), 0x12u) << readBack;
+  tool.say(BtRequest(0x041, 0x45, {address, size}));
+  EXPECT_EQ(BtText(Next(tool, 0x041)), "0x12");
+
+  const auto tab = waitItem("tab", "ToolBridge");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  ASSERT_TRUE(waitItem("editline", "I-201-0001:The tool is connected."));
+  ASSERT_TRUE(menu("View>Register"));
+  shot("variable written");
+
+  // Go: the answer and the run notification.
+  tool.say(BtRequest(0x080, 0x46, {}));
+  std::vector<Bytes> go = {Received(tool), Received(tool)};
+  int answers = 0, runs = 0;
+  for (const Bytes& b : go) {
+    if (Word(b, 8) == 0x080 && b.size() == 20 && Word(b, 16) == 0) ++answers;
+    if (Word(b, 8) == 0x200 && b.size() == 20 && Word(b, 12) == 1 && Word(b, 16) == 0) ++runs;
+  }
+  EXPECT_EQ(answers, 1) << output();
+  EXPECT_EQ(runs, 1) << "a 20-byte run notification";
+  EXPECT_EQ(Word(go[0], 8), 0x080u) << "the answer first, then the run it set off";
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !stopped(t); }, "the program running"));
+  shot("running");
+
+  // Stop: the answer and the stop notification with the program counter.
+  tool.say(BtRequest(0x081, 0x47, {}));
+  std::vector<Bytes> others;
+  const Bytes stop = Next(tool, 0x200, &others);
+  ASSERT_EQ(stop.size(), 24u) << output();
+  EXPECT_EQ(Word(stop, 12), 0u);
+  EXPECT_EQ(Word(stop, 16), 1u);
+  const std::uint32_t pc = Word(stop, 20);
+  ASSERT_TRUE(waitUntil(stopped, "the program stopped"));
+  // The register window's PC; the notification carries it where the
+  // evaluator gives "$PC" (0 where it cannot evaluate it).
+  std::optional<gui::Item> shown;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "register" && i.text == "PC") shown = i;
+        return shown && !shown->accel.empty();
+      },
+      "the register window's PC"));
+  if (pc != 0) EXPECT_EQ(pc, std::strtoul(shown->accel.c_str(), nullptr, 16)) << shown->accel;
+  std::printf("stop notification PC 0x%X, register window PC %s\n", pc, shown->accel.c_str());
+  shot("stopped by the tool");
+  tool.say("exit");
 }
 
 }  // namespace

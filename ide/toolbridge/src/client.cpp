@@ -48,7 +48,17 @@ const ClientInfo* ClientInfoList::findByClass(const std::string& cls) const {
 Client::Client(HWND tool, HWND ide, std::string name) : tool_(tool), ide_(ide), name_(std::move(name)) {}
 Client::~Client() = default;
 
-void Client::setRelation(InstanceInfo& info) { output_ = &info.output(); }
+void Client::setRelation(InstanceInfo& info) {
+  output_ = &info.output();
+  breakPoints_.setRelation(info);
+  memoryAccess_.setRelation(info);
+}
+
+void Client::setNameNumber(std::uint32_t n) {
+  nameNumber_ = n;
+  breakPoints_.factory().setNameNumber(n);
+  memoryAccess_.factory().setNameNumber(n);
+}
 
 void Client::SetSendTimeoutForTests(UINT ms) { g_testTimeout = ms; }
 
@@ -121,12 +131,31 @@ void Server::receive(HWND tool, PacketView packet) {
   Client temporary(tool, ideWindow(), "");
   if (info_) temporary.setRelation(*info_);
   Client* connected = findClient(tool);
+  const bool outer = !receiving_;
+  receiving_ = true;
   if (manager_) manager_->receive(connected ? *connected : temporary, packet);
+  if (!outer) return;
+  receiving_ = false;
+  // The run and stop a request caused are told after its answer.
+  std::vector<Pending> waiting;
+  waiting.swap(pending_);
+  for (const Pending& p : waiting) notifyAll(p.code, p.withKind ? &p.kind : nullptr);
 }
 
 Client* Server::addClient(HWND tool) {
   auto client = std::make_unique<Client>(tool, ideWindow(), getToolName(tool));
   if (info_) client->setRelation(*info_);
+  // Each connected tool names its events with a number of its own, the
+  // lowest no other connected tool uses: two tools never make two events
+  // of one name.
+  auto taken = [this](std::uint32_t n) {
+    for (const auto& c : connected_.items())
+      if (c->nameNumber() == n) return true;
+    return false;
+  };
+  std::uint32_t number = 0;
+  while (taken(number)) ++number;
+  client->setNameNumber(number);
   Client* added = client.get();
   connected_.append(std::move(client));
   return added;
@@ -147,6 +176,10 @@ std::string Server::getToolName(HWND tool) {
 
 void Server::notifyAll(std::uint32_t code, const void* data) {
   if (!manager_) return;
+  if (receiving_) {
+    pending_.push_back({code, data ? *static_cast<const std::uint32_t*>(data) : 0u, data != nullptr});
+    return;
+  }
   for (const auto& c : connected_.items()) manager_->sendNotify(*c, code, data);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "events.h"
 #include "packet.h"
 #include "ui/types.h"
 
@@ -56,8 +57,17 @@ class Client {
   int send(const void* packet, std::uint32_t length);
   // Tests shorten every client's wait; 0 restores the fixed one.
   static void SetSendTimeoutForTests(UINT ms);
+  // The tool's breakpoints and I/O-access notifications.
+  BreakPointManager& breakPoints() { return breakPoints_; }
+  MemoryAccessManager& memoryAccess() { return memoryAccess_; }
+  // The number in the names of the tool's events.
+  std::uint32_t nameNumber() const { return nameNumber_; }
+  void setNameNumber(std::uint32_t n);
 
  private:
+  std::uint32_t nameNumber_ = 0;
+  BreakPointManager breakPoints_;
+  MemoryAccessManager memoryAccess_;
   HWND tool_, ide_;
   std::string name_, version_;
   std::uint32_t request_ = 0;
@@ -104,6 +114,8 @@ class Server {
   const ClientList& getClientList() const { return connected_; }
   bool isToolWindow(HWND tool);
   std::string getToolName(HWND tool);
+  // To every connected tool.  While a tool's packet is handled, the
+  // notifications its request set off wait for its answer.
   void notifyAll(std::uint32_t code, const void* data);
   void disconnectAll();
   // Destroys every connection without a packet.
@@ -111,9 +123,15 @@ class Server {
 
  private:
   HWND ideWindow() const;
+  struct Pending {
+    std::uint32_t code, kind;
+    bool withKind;
+  };
   InstanceInfo* info_ = nullptr;
   TransactionManager* manager_ = nullptr;
   ClientList connected_;
+  bool receiving_ = false;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace toolbridge

@@ -15,9 +15,9 @@ namespace toolbridge {
 
 namespace {
 
-struct Text {
-  explicit Text(const std::string& s) : b(zo::BstrFromAnsi(s)) {}
-  ~Text() { SysFreeString(b); }
+struct ShellText {
+  explicit ShellText(const std::string& s) : b(zo::BstrFromAnsi(s)) {}
+  ~ShellText() { SysFreeString(b); }
   BSTR b;
 };
 
@@ -43,12 +43,12 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   auto* info = new InstanceInfo(app, cookie);
   SetInstance(info);
   LONG result = 0;
-  Text command(BridgeText(8101));
+  ShellText command(BridgeText(8101));
   if (SUCCEEDED(app->AddCommand(command.b, ID_TOOLBRIDGE_SELECT, TRUE, cookie, &result)) && result) {
-    Text menu(BridgeText(8102));
+    ShellText menu(BridgeText(8102));
     // At the end of the menu: by position (by command, -1 names no item).
     if (SUCCEEDED(app->InsertMenu(menu.b, -1, MF_BYPOSITION, ID_TOOLBRIDGE_SELECT, FALSE, cookie, &result)) && result) {
-      Text category(BridgeText(8100));
+      ShellText category(BridgeText(8100));
       LONG ids[] = {ID_TOOLBRIDGE_SELECT};
       app->SetCommandCategory(category.b, ids, 1, cookie, &result);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "instance.h"
+#include "traced.h"
 #include "win/module.h"
 #include "win/version.h"
 
@@ -16,24 +17,6 @@ std::string& HostModule() {
   static std::string name = "Zelt.EXE";
   return name;
 }
-
-// "<class>::execute() start/end".
-class Traced : public Transaction {
- protected:
-  explicit Traced(const char* cls) : cls_(cls) {}
-  void start() {
-    if (logger_) logger_->write("%s::execute() start\n", cls_);
-  }
-  void end() {
-    if (logger_) logger_->write("%s::execute() end\n", cls_);
-  }
-  // Print and answer the code; answer what the send answered.
-  int fail(std::uint32_t code) {
-    printError(code);
-    return sendError(code);
-  }
-  const char* cls_;
-};
 
 class TransactionRecvConnect : public Traced {
  public:
@@ -63,6 +46,8 @@ class TransactionRecvDisconnect : public Traced {
   TransactionRecvDisconnect() : Traced("TransactionRecvDisconnect") {}
   int execute() override {
     start();
+    client_->breakPoints().deleteEventTriggerAll();
+    client_->memoryAccess().deleteEventTriggerAll();
     answer(0, false, true);
     logger_->write("disconnect!!\n");
     const HWND tool = client_->toolWindow();
@@ -197,6 +182,8 @@ class TransactionSendDisconnect : public Traced {
   TransactionSendDisconnect() : Traced("TransactionSendDisconnect") {}
   int execute() override {
     start();
+    client_->breakPoints().deleteEventTriggerAll();
+    client_->memoryAccess().deleteEventTriggerAll();
     std::unique_ptr<Client> gone = server_->removeClient(client_->toolWindow());
     PacketBuilder b(ideWindow_, CMD_SEND_DISCONNECT, client_->request());
     const int sent = send(b.finish());
@@ -206,16 +193,6 @@ class TransactionSendDisconnect : public Traced {
     }
     end();
     return sent ? 1 : 0;
-  }
-};
-
-// A request whose transaction this add-in does not carry out: the error
-// answer, nothing printed.
-class TransactionRecvPending : public Transaction {
- public:
-  int execute() override {
-    log("TransactionRecvPending::execute()\n");
-    return sendError(0);
   }
 };
 
@@ -247,8 +224,9 @@ class TransactionNotifyChangeStatus : public Traced {
     PacketBuilder b(ideWindow_, CMD_NOTIFY_STATUS, kOffset12[kind_]);
     b.add(withPc ? 1 : 0);
     if (withPc) {
+      // A program counter that does not evaluate is sent as 0.
       std::uint32_t pc = 0;
-      symbols_->evaluate("$PC", pc);
+      if (symbols_->evaluate("$PC", pc) != 0) pc = 0;
       b.add(pc);
     }
     send(b.finish());
@@ -382,25 +360,11 @@ std::unique_ptr<Transaction> MakeReceived(std::uint32_t command) {
       v = std::make_unique<TransactionCheckServerResponseImple>();
       break;
     default:
-      // The memory, register, symbol, execution, breakpoint and I/O requests
-      // pass their validator and are not carried out here yet.
-      if (command == CMD_NOTIFY_IO_READ || command == CMD_NOTIFY_IO_WRITE || command == CMD_NOTIFY_STATUS ||
-          command == CMD_NOTIFY_EVENT || command < CMD_CONNECT || command > CMD_SEND_IDE_VERSION) {
+      if ((t = MakeRequest(command))) {
+        v = plain();
+      } else {
         t = std::make_unique<TransactionRecvError>(EXTTOOL_ERR_UNKNOWN_COMMAND);
         v = std::make_unique<TransactionCheckImple>();
-      } else {
-        bool known = false;
-        for (std::uint32_t c :
-             {0x030u, 0x031u, 0x040u, 0x041u, 0x042u, 0x043u, 0x080u, 0x081u, 0x082u, 0x083u, 0x084u, 0x085u,
-              0x086u, 0x087u, 0x090u, 0x092u, 0x094u, 0x095u, 0x096u, 0x0A1u, 0x0F0u, 0x0F1u, 0x0F2u})
-          known = known || c == command;
-        if (known) {
-          t = std::make_unique<TransactionRecvPending>();
-          v = plain();
-        } else {
-          t = std::make_unique<TransactionRecvError>(EXTTOOL_ERR_UNKNOWN_COMMAND);
-          v = std::make_unique<TransactionCheckImple>();
-        }
       }
       break;
   }
@@ -428,6 +392,7 @@ std::unique_ptr<Transaction> MakeSent(std::uint32_t code, const void* data) {
     case CMD_SEND_IDE_VERSION:
       return std::make_unique<TransactionSendRequest>("TransactionSendIDEVersion", CMD_SEND_IDE_VERSION);
     default:
+      if (std::unique_ptr<Transaction> t = MakeNotification(code, data)) return t;
       return std::make_unique<TransactionSendUndef>();
   }
 }

@@ -309,10 +309,12 @@ int DumpView::unbind() {
   return 0;
 }
 
+// The memory window's read member (`Read`, the one other pieces call
+// `ReadValue`).
 int DumpView::readValue(std::uint32_t address, int size, std::uint8_t* into) {
   VARIANT value;
   VariantInit(&value);
-  HRESULT hr = CallOut(memory_, "ReadValue", {I4(address), I2(size)}, &value);
+  HRESULT hr = CallOut(memory_, "Read", {I4(address), I2(size)}, &value);
   std::uint32_t number = 0;
   const int answer = hr == S_OK ? VariantToNumber(value, number) : 1;
   VariantClear(&value);
@@ -571,16 +573,6 @@ int SymStore::evaluate(const std::string& expression, std::uint32_t& value) {
   if (hr == S_OK) answer = VariantToNumber(result, value);
   VariantClear(&result);
   return answer;
-}
-
-int PlainWrapper::bind() {
-  take(name_, iid_, object_);
-  return 0;
-}
-
-int PlainWrapper::unbind() {
-  release(object_);
-  return 0;
 }
 
 // ---- The debugger server

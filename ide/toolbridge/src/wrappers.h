@@ -38,11 +38,18 @@ namespace symstore {
 struct IOmf;
 struct IEvaluation;
 }  // namespace symstore
+namespace triggerview {
+struct IEvents;
+}
+namespace standin {
+struct ITriggerAction;
+}
 
 namespace toolbridge {
 
 class InstanceInfo;
 class ErrorMessage;
+class EventInfo;
 
 inline constexpr LONG NOTIFY_TOOL_ACCESS_BEGIN = 0x4000;
 inline constexpr LONG NOTIFY_TOOL_ACCESS_END = 0x4001;
@@ -225,32 +232,42 @@ class SymStore : public Wrapper {
   symstore::IEvaluation* evaluation_ = nullptr;
 };
 
-// A wrapper of one object by name and identity, held as IUnknown.
-class PlainWrapper : public Wrapper {
+// The event window's event collection: events written, read back, enabled
+// and removed by name.
+class Events : public Wrapper {
  public:
-  PlainWrapper(ApplicationHolder& app, const char* name, const IID& iid) : Wrapper(app), name_(name), iid_(iid) {}
-  ~PlainWrapper() override { unbind(); }
+  using Wrapper::Wrapper;
+  ~Events() override { unbind(); }
   int bind() override;
   int unbind() override;
-  IUnknown* object() const { return object_; }
+  // A new item with the event's settings, committed, then read back into
+  // the event (the window's normalised values and its number): 0 or 1.
+  int add(EventInfo& event);
+  // The window's event of that name into the record: 0 or 1.
+  int read(const std::string& name, EventInfo& into);
+  // The first event of that name (without regard to case) enabled or
+  // disabled: 0, or 1 when there is none or the window refuses.
+  int enable(const std::string& name, int enable);
+  // Removes the event of that name: 0 when the window answers S_OK.
+  int remove(const std::string& name);
 
  private:
-  const char* name_;
-  IID iid_;
-  IUnknown* object_ = nullptr;
+  triggerview::IEvents* events_ = nullptr;
 };
 
-inline constexpr IID IID_IEvents = zc::MakeGuid("{E7260B1F-839E-11D4-AE67-00A0C960FD47}");
-inline constexpr IID IID_ITriggerAction = zc::MakeGuid("{BBB52A46-21C8-4511-A1E5-2FF7746948E2}");
-
-class Events : public PlainWrapper {
+// The trigger-action object of the add-in "Trigger": the host's object,
+// else the class by its ProgID.  A negative HRESULT is a failure.
+class TriggerWnd : public Wrapper {
  public:
-  explicit Events(ApplicationHolder& app) : PlainWrapper(app, "TriggerView.Events", IID_IEvents) {}
-};
+  using Wrapper::Wrapper;
+  ~TriggerWnd() override { unbind(); }
+  int bind() override;
+  int unbind() override;
+  int create(const std::string& name, std::uint32_t callback, std::uint32_t context, std::int32_t client);
+  int remove(const std::string& name);
 
-class TriggerWnd : public PlainWrapper {
- public:
-  explicit TriggerWnd(ApplicationHolder& app) : PlainWrapper(app, "Trigger.TriggerAction", IID_ITriggerAction) {}
+ private:
+  standin::ITriggerAction* action_ = nullptr;
 };
 
 // The debugger server's manager and event command.
@@ -283,6 +300,8 @@ class PilotHubTarget : public Wrapper {
   // Texts 1 (model), 2 (pod), 3 (processor name); "" when none.
   std::string readIdentityText(int which);
   int readMemory(std::uint32_t address, int size, std::uint32_t& value);
+  // The repeat flag of the debugger's event of that number: -1 on, 0 off.
+  int setEventRepeat(std::int32_t number, int flag);
 
  private:
   pilothub::IEventCommand* events_ = nullptr;

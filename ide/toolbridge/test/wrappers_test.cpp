@@ -50,7 +50,7 @@ class ToolBridgeWrappers : public BridgeTest {
       log_.push_back("SelectWindow " + Arg(a[0]));
       return S_OK;
     };
-    memory_->members["ReadValue"] = [this](ScriptArgs& a) {
+    memory_->members["Read"] = [this](ScriptArgs& a) {
       log_.push_back("ReadValue " + Arg(a[0]) + " " + Arg(a[1]));
       const LONG address = ScriptedObject::Number(*a[0]);
       if (address == failAt_) return E_FAIL;

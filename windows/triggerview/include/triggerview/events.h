@@ -83,6 +83,7 @@ inline constexpr IID IID_IEvent = zc::MakeGuid("{E7260B1D-839E-11D4-AE67-00A0C96
 inline constexpr CLSID CLSID_Event = zc::MakeGuid("{E7260B1E-839E-11D4-AE67-00A0C960FD47}");
 inline constexpr IID IID_IEvents = zc::MakeGuid("{E7260B1F-839E-11D4-AE67-00A0C960FD47}");
 inline constexpr CLSID CLSID_Events = zc::MakeGuid("{E7260B20-839E-11D4-AE67-00A0C960FD47}");
+inline constexpr const char* kEventsObjectName = "TriggerView.Events";
 
 struct IEvent : public IDispatch {
   ZELT_TRIGGERVIEW_EVENT_MEMBERS(ZO_LIST_DECLARE)
