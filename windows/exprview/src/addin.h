@@ -56,12 +56,7 @@ class CWatchBar : public CAddinBar {
   DECLARE_MESSAGE_MAP()
 };
 
-// The auto-variable window's bar.
-class CAutoVarBar : public CAddinBar {
-  DECLARE_DYNAMIC(CAutoVarBar)
- public:
-  BOOL CreateBar(CFrameWnd* pFrame, UINT nID) { return Create(pFrame, nID); }
-};
+class CAutoVarBar;
 
 struct AddinState {
   zaddin::IApplication* app = nullptr;

@@ -601,10 +601,13 @@ TEST_F(WatchBarTest, TenPagesSwitchAroundAndCountTheirItems) {
 }
 
 TEST_F(WatchBarTest, ThePeriodicTimerRaisesThePriorityOnlyWhileItRuns) {
+  // A processor definition whose default cycle is 0 and nothing stored.
+  target_->configInts["RamTrace/DefaultRefreshCycle"] = 0;
+  target_->configInts["RamTrace/MinRefreshCycle"] = 0;
   ASSERT_TRUE(exprview::GetWatchBar());
   exprview::CWatchBar* bar = exprview::Addin().watchBar;
   const int before = GetThreadPriority(GetCurrentThread());
-  ASSERT_EQ(0, exprview::RamMonitor::Get().GetCycle());  // none stored
+  ASSERT_EQ(0, exprview::RamMonitor::Get().GetCycle());
   bar->StartPeriodicTimer();
   EXPECT_FALSE(bar->TimerRunning());
   EXPECT_EQ(before, GetThreadPriority(GetCurrentThread()));

@@ -119,6 +119,12 @@ void PageManager::RemoveItem(VariableDecorator* item) {
   DeleteTree(item);
 }
 
+void PageManager::DestroyDetached(VariableDecorator* item) {
+  if (!item) return;
+  RamMonitor::Get().RemovePeriodical(item);
+  DeleteTree(item);
+}
+
 void PageManager::RemoveAll() {
   while (!items_.empty()) RemoveItem(items_.front());
 }

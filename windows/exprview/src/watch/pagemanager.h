@@ -79,6 +79,8 @@ class PageManager : public VariableOwner {
   void AttachItems(const std::vector<VariableDecorator*>& items);
   void RemoveItem(VariableDecorator* item);
   void RemoveAll();
+  // An item this page does not hold (with its member items) deleted.
+  void DestroyDetached(VariableDecorator* item);
   void MoveItem(PageManager* source, VariableDecorator* item, VariableDecorator* anchor);
   VariableDecorator* ReplaceItem(VariableDecorator* item);
   VariableDecorator* FindItem(const std::string& text) const;

@@ -44,7 +44,8 @@ LONG IntOf(const VARIANT& v) {
 WatchManager& WatchManager::Get() {
   if (!g_watchManager) {
     g_watchManager = new WatchManager;
-    Addin().watches = g_watchManager;
+    // A link the add-in was given (tests) stays.
+    if (!Addin().watches) Addin().watches = g_watchManager;
   }
   return *g_watchManager;
 }

@@ -104,6 +104,33 @@ BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) 
   return page_ != nullptr;
 }
 
+ViewSettings CWatchBaseWnd::SaveViewSettings() {
+  ViewSettings settings;
+  if (page_) {
+    settings.showType = page_->ShowType() ? 1 : 0;
+    settings.showAddress = page_->ShowAddress() ? 1 : 0;
+    settings.showScope = page_->ShowScope() ? 1 : 0;
+  }
+  if (m_hWnd) {
+    settings.nameWidth = GetColumnWidth(0);
+    settings.valueWidth = GetColumnWidth(1);
+  }
+  return settings;
+}
+
+void CWatchBaseWnd::RestoreViewSettings(const ViewSettings& settings) {
+  if (page_) {
+    page_->SetShowType(settings.showType != 0);
+    page_->SetShowAddress(settings.showAddress != 0);
+    page_->SetShowScope(settings.showScope != 0);
+  }
+  if (m_hWnd) {
+    SetColumnWidth(0, settings.nameWidth);
+    SetColumnWidth(1, settings.valueWidth);
+  }
+  RedrawItems();
+}
+
 void CWatchBaseWnd::OnDestroy() {
   if (page_) {
     page_ = nullptr;

@@ -12,6 +12,7 @@
 #include "addin/dbgdialogs.h"
 #include "toolkit/treectrl.h"
 #include "watch/pagemanager.h"
+#include "watch/persistence.h"
 
 namespace exprview {
 
@@ -58,6 +59,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   ~CWatchBaseWnd() override;
 
   BOOL CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id);
+  // The display switches and column widths of the window.
+  ViewSettings SaveViewSettings();
+  void RestoreViewSettings(const ViewSettings& settings);
   PageManager* Page() const { return page_; }
   HTREEITEM BlankRow() const { return blankRow_; }
   VariableDecorator* DecoratorOf(HTREEITEM row) const;

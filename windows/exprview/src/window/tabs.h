@@ -32,6 +32,13 @@ class CExprView : public CTabCtrl {
   int ItemCount(int page) const;
   HRESULT LogPages(int page) const;
 
+  // The window settings to and from the profile, and the pages' items:
+  // stored before a program load empties the pages, read back after it.
+  void SaveSettings();
+  void RestoreSettings();
+  void ReloadPages();
+  void ClearPages();
+
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Commands routed to the window (the host's menus, tool bars and the
   // pages' context menus) reach the shown page first.
