@@ -442,12 +442,14 @@ const zo::DispatchTable& DispatchTableOf(IAutoVariable*) {
 }
 
 const zo::DispatchTable& DispatchTableOf(IWatches*) {
-  static const zo::DispatchTable table("IWatches", IID_IWatches, {});
+  using ListedInterface = IWatches;
+  static const zo::DispatchTable table("IWatches", IID_IWatches, {ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IWatch*) {
-  static const zo::DispatchTable table("IWatch", IID_IWatch, {});
+  using ListedInterface = IWatch;
+  static const zo::DispatchTable table("IWatch", IID_IWatch, {ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

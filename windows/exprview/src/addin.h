@@ -12,6 +12,7 @@
 #include "addin/addinbar.h"
 #include "addin/fontcolor.h"
 #include "dbgfunc/commands.h"
+#include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
 #include "exprview/service.h"
 #include "pilothub/manager.h"
@@ -136,8 +137,23 @@ class CEvalService : public zc::ComClass<CEvalService, zo::DispatchImpl<IEvalSer
 };
 
 class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {};
-class CWatchAuto : public zc::ComClass<CWatchAuto, zo::DispatchImpl<IWatches>> {};
-class CWatchItemAuto : public zc::ComClass<CWatchItemAuto, zo::DispatchImpl<IWatch>> {};
+class PageManager;
+class VariableDecorator;
+
+class CWatchAuto : public zc::ComClass<CWatchAuto, zo::DispatchImpl<IWatches>> {
+ public:
+  ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_OVERRIDE)
+  dbgwin::PendingShowStates pending;
+};
+
+class CWatchItemAuto : public zc::ComClass<CWatchItemAuto, zo::DispatchImpl<IWatch>> {
+ public:
+  ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_OVERRIDE)
+  PageManager* page = nullptr;
+  VariableDecorator* item = nullptr;
+  // The item is still on its page.
+  bool Valid() const;
+};
 
 std::vector<zaddin::ColorItem>& ColorItems();
 zaddin::FontColorConfig FontColorSettings();

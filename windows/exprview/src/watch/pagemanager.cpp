@@ -22,7 +22,7 @@ bool g_bulkConfirmation = true;
 void PageManager::SetBulkConfirmation(bool on) { g_bulkConfirmation = on; }
 bool PageManager::BulkConfirmation() { return g_bulkConfirmation; }
 
-PageManager::PageManager(PageWindow* window) : window_(window) {}
+PageManager::PageManager(PageWindow* window) : window_(window), recorder_(std::make_unique<ValueRecorder>(this)) {}
 
 PageManager::~PageManager() {
   for (VariableDecorator* item : std::vector<VariableDecorator*>(items_)) {

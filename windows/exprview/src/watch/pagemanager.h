@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/owner.h"
+#include "watch/recorder.h"
 
 namespace exprview {
 
@@ -110,9 +112,10 @@ class PageManager : public VariableOwner {
   VariableDecorator* FirstItem();
   VariableDecorator* NextItem();
 
-  // The page's value recording (the recorder's switch).
-  bool IsRecording() const { return recording_; }
-  void SetRecording(bool on) { recording_ = on; }
+  // The page's value recording.
+  ValueRecorder& Recorder() { return *recorder_; }
+  bool IsRecording() const { return recorder_->IsRecording(); }
+  void SetRecording(bool on) { recorder_->SetRecording(on); }
 
   // Off while a window restores its items: expansions ask nothing.
   static void SetBulkConfirmation(bool on);
@@ -125,7 +128,7 @@ class PageManager : public VariableOwner {
   LONG showScope_ = 0, showType_ = 0, showAddress_ = 0;
   PageWindow* window_;
   std::vector<VariableDecorator*> items_;
-  bool recording_ = false;
+  std::unique_ptr<ValueRecorder> recorder_;
   std::size_t cursor_ = 0;
 };
 

@@ -253,7 +253,13 @@ LONG RefreshedPages::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
         PageManager* list = manager.GetPageList(i);
         if (!list || (list != manager.GetCurrentList() && !list->IsRecording())) continue;
         Register(list);
-        if (list->IsRecording()) WatchErrorState::Instance().Reset();
+        if (list->IsRecording()) {
+          WatchErrorState::Instance().Reset();
+          if (id == 0x2011 && !list->Recorder().SampleNumbered()) {
+            list->SetRecording(false);
+            list->Recorder().Export();
+          }
+        }
       }
       break;
     }

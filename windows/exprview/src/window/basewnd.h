@@ -128,6 +128,18 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   virtual UINT BulkCancelQuestionId() const { return 11043; }
   CProgressDialog* Progress() const { return progress_.get(); }
 
+  // The script lines of the window's items (watch pages only).
+  virtual std::string WriteScript(const char*) { return {}; }
+  // The title of the parent (or of its parent when empty).
+  std::string WindowTitle() const;
+  void PrintRows(bool preview);
+  // Every shown row's tree line to the script log.
+  HRESULT LogRows();
+  afx_msg void OnSaveRowsAs();
+  afx_msg void OnPrint() { PrintRows(false); }
+  afx_msg void OnPreview() { PrintRows(true); }
+  afx_msg void OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
  protected:
   void StepHistory(bool back);
   bool OneRowReady(LONG command) const;

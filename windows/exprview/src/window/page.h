@@ -21,6 +21,15 @@ class CWatchPage : public CWatchBaseWnd {
   UINT BulkQuestionId() const override { return 11046; }
   UINT BulkCancelQuestionId() const override { return 11047; }
 
+  std::string WriteScript(const char* variable) override;
+
+  // Value recording: the file chosen by the user, the file written when
+  // it stops (asking for another file on a full one when dialog).
+  bool StartRecording();
+  void StopRecording(bool dialog);
+  bool WriteRecording(bool dialog);
+  bool ChooseRecordingFile(std::string& path, bool& append);
+
   void ReplaceExpression(HTREEITEM row, const std::string& text);
   void DeleteRow(HTREEITEM row);
   // 1 in every case but a refusal of the monitor shown to the user.
@@ -36,6 +45,11 @@ class CWatchPage : public CWatchBaseWnd {
 
  protected:
   afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnRecord();
+  afx_msg void OnUpdateRecord(CCmdUI* ui);
+  afx_msg void OnProperties();
+  afx_msg void OnUpdateProperties(CCmdUI* ui);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnRamTrace();
   afx_msg void OnUpdateRamTrace(CCmdUI* ui);
   // The top-level rows of the top selection that take part in RAM

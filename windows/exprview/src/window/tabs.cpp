@@ -3,6 +3,7 @@
 #include "addin/addin.h"
 #include "model/texts.h"
 #include "watch/persistence.h"
+#include "window/propsheet.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 
@@ -13,6 +14,8 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_NOTIFY_REFLECT(TCN_SELCHANGING, OnSelChanging)
 ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
+ON_COMMAND(54002, OnProperties)
+ON_UPDATE_COMMAND_UI(54002, OnUpdateProperties)
 END_MESSAGE_MAP()
 
 CExprView::CExprView() = default;
@@ -117,6 +120,10 @@ void CExprView::PeriodicTick() {
   CWnd* bar = GetParent();
   if (!recording && !(bar && bar->IsWindowVisible())) return;
   RamMonitor::Get().Tick();
+  if (recording)
+    for (auto& page : pages_)
+      if (page && page->Page() && page->Page()->IsRecording() && !page->Page()->Recorder().SampleTimed())
+        page->StopRecording(false);
   if (CWatchPage* page = CurrentPage()) page->RedrawItems();
 }
 
@@ -128,11 +135,15 @@ int CExprView::ItemCount(int page) const {
   return sum;
 }
 
-HRESULT CExprView::LogPages(int page) const {
-  if (page != -1 && (page < 0 || page >= kPageCount)) return E_INVALIDARG;
-  // The log's lines are written with the script log's other formats.
-  return E_NOTIMPL;
+
+void CExprView::OnProperties() {
+  if (!RunWatchProperties(this)) return;
+  LayoutPages();
+  for (auto& page : pages_)
+    if (page && page->m_hWnd) page->RedrawItems();
 }
+
+void CExprView::OnUpdateProperties(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CExprView::SaveSettings() {
   WindowProperties properties;
@@ -179,6 +190,8 @@ void CExprView::ClearPages() {
 }
 
 void CExprView::OnDestroy() {
+  for (auto& page : pages_)
+    if (page && page->m_hWnd) page->StopRecording(true);
   for (int i = kPageCount - 1; i >= 0; --i) {
     auto& page = pages_[static_cast<std::size_t>(i)];
     if (!page) continue;
