@@ -86,6 +86,20 @@ std::string SourceLines(const std::string& file, LONG first, LONG last) {
   return lines;
 }
 
+// The selected frame's entry of the call stack (frames are named by the
+// entries of the call-stack array, the level is an index into it).
+bool SelectedFrame(pilothub::IExecutionCommand* execution, LONG level, ULONG& frame) {
+  CComVariant levels;
+  if (execution->GetCallStackInfoArray(&levels) != S_OK || levels.vt != (VT_ARRAY | VT_UI4) || !levels.parray ||
+      SafeArrayGetDim(levels.parray) != 1)
+    return false;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(levels.parray, 1, &low);
+  SafeArrayGetUBound(levels.parray, 1, &high);
+  LONG index = low + level;
+  return index <= high && SUCCEEDED(SafeArrayGetElement(levels.parray, &index, &frame));
+}
+
 }  // namespace
 
 std::string FrameText(const std::string& text) { return text.empty() ? "<Unknown>" : text; }
@@ -95,8 +109,9 @@ void FillAutoVariables(FrameList& list, PageManager* page) {
   if (!execution || !page) return;
   const LONG level = GetCurrentFrameLevel();
   if (level < 0) return;
+  ULONG frame = 0;
   LONG pc = 0;
-  if (FAILED(execution->GetCallStackInfoAddress(static_cast<ULONG>(level), &pc))) return;
+  if (!SelectedFrame(execution, level, frame) || FAILED(execution->GetCallStackInfoAddress(frame, &pc))) return;
   zc::ComPtr<symstore::IOmf> omf;
   if (!dbgwin::LookupObject(Addin().app, "SymStore.Omf", symstore::IID_IOmf,
                             reinterpret_cast<void**>(omf.GetAddressOf())) ||
@@ -109,8 +124,8 @@ void FillAutoVariables(FrameList& list, PageManager* page) {
   if (inFunction) {
     LONG line = 0;
     BSTR file = nullptr;
-    if (SUCCEEDED(execution->GetCallStackInfoLineNumber(static_cast<ULONG>(level), &line)) && line > 0 &&
-        SUCCEEDED(execution->GetCallStackInfoSourceFile(static_cast<ULONG>(level), 1, &file)) && file)
+    if (SUCCEEDED(execution->GetCallStackInfoLineNumber(frame, &line)) && line > 0 &&
+        SUCCEEDED(execution->GetCallStackInfoSourceFile(frame, 1, &file)) && file)
       identifiers = ScanIdentifiers(SourceLines(zo::AnsiFromBstr(file), std::max<LONG>(line - 4, 1), line), LeadByte);
     SysFreeString(file);
   }
