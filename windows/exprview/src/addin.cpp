@@ -20,6 +20,7 @@
 #include "watch/rammonitor.h"
 #include "window/autovar.h"
 #include "window/evaldlg.h"
+#include "window/notation.h"
 #include "window/tabs.h"
 #include "watch/watchmanager.h"
 
@@ -195,6 +196,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       }
       break;
     }
+    case 0x2100:
+      if (IsShort(v1, 0)) InsertNotationPage();
+      if (IsShort(v1, 1)) ReleaseNotationPage();
+      break;
     case 0x2600:
       if (IsShort(v1, 1)) {
         const bool released = !state.watches || state.watches->ReleaseRamTrace(Flag(v2));
@@ -244,6 +249,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyBars();
+  ReleaseNotationPage();
   WatchManager::Free();
   RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);

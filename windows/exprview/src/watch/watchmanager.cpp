@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "ui/queue.h"
 #include "watch/rammonitor.h"
+#include "window/notation.h"
 #include "win/kernel.h"
 
 namespace exprview {
@@ -207,11 +208,7 @@ void WatchManager::Redraw() {
   if (autoVar_.list) autoVar_.list->Redraw();
 }
 
-bool WatchManager::ReleaseRamTrace(bool) {
-  RamMonitor::Get().RemoveAllPeriodical();
-  Redraw();
-  return true;
-}
+bool WatchManager::ReleaseRamTrace(bool ask) { return ReleaseWatchRamTrace(ask); }
 
 // --- RefreshedPages ---
 
