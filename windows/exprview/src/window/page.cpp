@@ -34,6 +34,11 @@ bool WatchScriptRuns() {
 
 BEGIN_MESSAGE_MAP(CWatchPage, CWatchBaseWnd)
 ON_MESSAGE(WM_SETFONT, OnSetFont)
+ON_COMMAND(ID_EDIT_PASTE, OnPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
+ON_COMMAND(ID_EDIT_CUT, OnCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCut)
+ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
 ON_COMMAND(38958, OnRecord)
 ON_UPDATE_COMMAND_UI(38958, OnUpdateRecord)
 ON_COMMAND(38957, OnProperties)
@@ -49,6 +54,7 @@ BOOL CWatchPage::CreatePage(CWnd* parent, const CRect& rect, UINT id) {
   if (!CreateWatchWindow(parent, rect, id)) return FALSE;
   InsertBlankRow();
   BuildImages();
+  dropTarget_.Register(this);
   return TRUE;
 }
 

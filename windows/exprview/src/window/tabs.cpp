@@ -52,6 +52,7 @@ BOOL CExprView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
   }
   RestoreSettings();
   ReloadPages();
+  dropTarget_.Register(this);
   return TRUE;
 }
 

@@ -61,6 +61,7 @@ class CExprView : public CTabCtrl {
  private:
   CRect PageRect();
   std::array<std::unique_ptr<CWatchPage>, kPageCount> pages_;
+  CTabDropTarget dropTarget_;
   DECLARE_MESSAGE_MAP()
 };
 
