@@ -443,7 +443,9 @@ const zo::DispatchTable& DispatchTableOf(IEvalService*) {
 }
 
 const zo::DispatchTable& DispatchTableOf(IAutoVariable*) {
-  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable, {});
+  using ListedInterface = IAutoVariable;
+  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable,
+                                       {ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

@@ -136,7 +136,11 @@ class CEvalService : public zc::ComClass<CEvalService, zo::DispatchImpl<IEvalSer
   ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {};
+class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {
+ public:
+  ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_OVERRIDE)
+  dbgwin::PendingShowStates pending;
+};
 class PageManager;
 class VariableDecorator;
 

@@ -15,6 +15,8 @@
 #include "watch/rammonitor.h"
 #include "watch/recorder.h"
 #include "watch/watchmanager.h"
+#include "win/textfile.h"
+#include "window/autovar.h"
 #include "window/export.h"
 #include "window/page.h"
 #include "window/tabs.h"
@@ -523,6 +525,135 @@ HRESULT CWatchItemAuto::put_Trigger(VARIANT_BOOL on) {
 HRESULT CWatchItemAuto::get_Trigger(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   *on = Valid() && RamMonitor::Get().IsTrigger(item) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+}  // namespace exprview
+
+// --- IAutoVariable ---
+
+namespace exprview {
+
+namespace {
+
+const dbgwin::BarAccess& AutoBar() {
+  static const dbgwin::BarAccess access{[] { return GetAutoVarBar(); },
+                                        []() -> CAddinBar* { return Addin().autoVarBar; }};
+  return access;
+}
+
+CAutoVarWnd* AutoWindow() {
+  if (!GetAutoVarBar() || !Addin().autoVarBar) return nullptr;
+  return Addin().autoVarBar->Window();
+}
+
+template <class Set>
+HRESULT PutAutoSwitch(VARIANT_BOOL on, Set set) {
+  CAutoVarWnd* window = AutoWindow();
+  if (window && window->Page()) {
+    set(*window->Page(), on != VARIANT_FALSE);
+    window->RedrawItems();
+  }
+  return S_OK;
+}
+
+template <class Get>
+HRESULT GetAutoSwitch(VARIANT_BOOL* on, Get get) {
+  if (!on) return E_POINTER;
+  CAutoVarWnd* window = AutoWindow();
+  *on = window && window->Page() && get(*window->Page()) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+// The top rows whose items have members.
+std::vector<HTREEITEM> CompositeRows(CAutoVarWnd& window) {
+  std::vector<HTREEITEM> rows;
+  for (HTREEITEM row = window.GetRootItem(); row; row = window.GetNextSiblingItem(row))
+    if (VariableDecorator* item = window.DecoratorOf(row); item && item->AsComposite()) rows.push_back(row);
+  return rows;
+}
+
+}  // namespace
+
+HRESULT CAutoVariableAuto::Show() { return dbgwin::ScriptOpen(AutoBar(), pending); }
+HRESULT CAutoVariableAuto::Close() { return Addin().autoVarService ? Addin().autoVarService->CloseWindow() : S_OK; }
+HRESULT CAutoVariableAuto::Move(LONG x, LONG y, LONG width, LONG height) {
+  if (width <= 0 || height < 0) return S_OK;
+  return dbgwin::ServiceMoveWindow(AutoBar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
+                                   static_cast<SHORT>(height));
+}
+
+HRESULT CAutoVariableAuto::SaveData(BSTR file) {
+  CAutoVarWnd* window = AutoWindow();
+  if (!window) return S_OK;
+  std::string path;
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+    return RefusedArgument(CLSID_AutoVariable, "AutoVariable");
+  char separator = 0;
+  if (!SeparatorOfExtension(path, separator)) return E_INVALIDARG;
+  // "txt" gives the indented tree lines here.
+  if (separator == '\t') separator = 0;
+  if (zw::WriteTextFile(path, RowsText(*window, separator), true)) return S_OK;
+  return dbgwin::ScriptFailure(Addin().cueService, CLSID_AutoVariable, "AutoVariable", 0x4112A081,
+                               zaddin::LoadAddinString(11362));
+}
+
+HRESULT CAutoVariableAuto::OutputLog() {
+  if (CAutoVarWnd* window = AutoWindow()) window->LogRows();
+  return S_OK;
+}
+
+HRESULT CAutoVariableAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(AutoBar(), docked); }
+HRESULT CAutoVariableAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(AutoBar(), docked); }
+HRESULT CAutoVariableAuto::put_ToolBar(VARIANT_BOOL shown) {
+  return Addin().autoVarService ? Addin().autoVarService->put_Visible(shown) : S_OK;
+}
+HRESULT CAutoVariableAuto::get_ToolBar(VARIANT_BOOL* shown) {
+  return Addin().autoVarService ? Addin().autoVarService->get_Visible(shown) : S_OK;
+}
+HRESULT CAutoVariableAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(AutoBar(), pending, on); }
+HRESULT CAutoVariableAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(AutoBar(), pending, on); }
+HRESULT CAutoVariableAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(AutoBar(), pending, on); }
+HRESULT CAutoVariableAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(AutoBar(), pending, on); }
+
+HRESULT CAutoVariableAuto::put_ShowType(VARIANT_BOOL on) {
+  return PutAutoSwitch(on, [](PageManager& p, bool v) { p.SetShowType(v); });
+}
+HRESULT CAutoVariableAuto::get_ShowType(VARIANT_BOOL* on) {
+  return GetAutoSwitch(on, [](PageManager& p) { return p.ShowType(); });
+}
+HRESULT CAutoVariableAuto::put_ShowAddress(VARIANT_BOOL on) {
+  return PutAutoSwitch(on, [](PageManager& p, bool v) { p.SetShowAddress(v); });
+}
+HRESULT CAutoVariableAuto::get_ShowAddress(VARIANT_BOOL* on) {
+  return GetAutoSwitch(on, [](PageManager& p) { return p.ShowAddress(); });
+}
+HRESULT CAutoVariableAuto::put_ShowScope(VARIANT_BOOL on) {
+  return PutAutoSwitch(on, [](PageManager& p, bool v) { p.SetShowScope(v); });
+}
+HRESULT CAutoVariableAuto::get_ShowScope(VARIANT_BOOL* on) {
+  return GetAutoSwitch(on, [](PageManager& p) { return p.ShowScope(); });
+}
+
+HRESULT CAutoVariableAuto::put_ExpandAll(VARIANT_BOOL on) {
+  CAutoVarWnd* window = AutoWindow();
+  if (!window) return E_FAIL;
+  for (HTREEITEM row : CompositeRows(*window)) {
+    const bool expanded = (window->GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    if ((on != VARIANT_FALSE) != expanded)
+      window->Expand(row, on != VARIANT_FALSE ? TVE_EXPAND : (TVE_COLLAPSE | TVE_COLLAPSERESET));
+  }
+  return S_OK;
+}
+
+HRESULT CAutoVariableAuto::get_ExpandAll(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  CAutoVarWnd* window = AutoWindow();
+  if (!window) return E_FAIL;
+  bool all = true;
+  for (HTREEITEM row : CompositeRows(*window))
+    if (!(window->GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED)) all = false;
+  *on = all ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "addin.h"
+#include "addin/addin.h"
+#include "testkit/sandbox.h"
+#include "win/textfile.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakevariable.h"
 #include "model/composite.h"
@@ -308,6 +311,75 @@ TEST_F(WatchProfileTest, ARecordingPadsLateRowsAndEndsAtTheSampleLimit) {
   bool more = true;
   for (int i = 4; i < 255; ++i) more = recorder.SampleNumbered();
   EXPECT_FALSE(more);
+}
+
+}  // namespace
+}  // namespace evpersist
+
+namespace evpersist {
+namespace {
+
+TEST_F(WatchProfileTest, TheGeneralPageSetsTheMonitorOrOnlyTheAutomaticVariableRadix) {
+  WatchManager& watches = WatchManager::Get();
+  watches.SetDefaultRadix(0);
+  exprview::RamMonitor::Get().SetCycle(50);
+  {
+    exprview::CWatchProperty page(false);
+    page.radixIndex = 4;
+    page.cycle = 300;
+    page.OnOK();
+  }
+  EXPECT_EQ(16, watches.GetAutoVariableRadix());
+  EXPECT_EQ(0, watches.GetDefaultRadix());
+  EXPECT_EQ(50, exprview::RamMonitor::Get().GetCycle());
+  {
+    exprview::CWatchProperty page(true);
+    EXPECT_EQ(50, page.cycle);
+    page.radixIndex = 3;
+    page.cycle = 120;
+    page.keepChange = 1;
+    page.OnOK();
+  }
+  EXPECT_EQ(10, watches.GetDefaultRadix());
+  EXPECT_EQ(120, exprview::RamMonitor::Get().GetCycle());
+  EXPECT_TRUE(watches.GetKeepChange());
+}
+
+TEST_F(WatchProfileTest, TheRecordingFileUsesItsSeparatorAndAFullFileTakesNothing) {
+  zt::Sandbox box;
+  PageManager* page = Page(0);
+  vars_.scripts["a b"].texts[0] = "1 'x'";
+  page->AddItem("a b", 0, ItemPosition::Tail());
+  exprview::ValueRecorder& recorder = page->Recorder();
+  recorder.SetRecording(true);
+  recorder.SampleNumbered();
+  recorder.SampleNumbered();
+  recorder.SetRecording(false);
+  recorder.SetFile(box.native("log.CSV"), false);
+  ASSERT_TRUE(recorder.Export());
+  const std::vector<std::string> csv = zw::SplitLines(box.readFile("log.CSV"));
+  ASSERT_GE(csv.size(), 3u);
+  EXPECT_EQ(",1,2", csv[csv.size() - 2]);
+  EXPECT_EQ("a b(00001000),1,1", csv.back());
+  recorder.SetFile(box.native("log.dat"), false);
+  ASSERT_TRUE(recorder.Export());
+  const std::vector<std::string> dat = zw::SplitLines(box.readFile("log.dat"));
+  EXPECT_EQ("a_b(00001000) 1 1", dat.back());
+
+  // 65530 lines and this recording's 13 reach the limit: nothing is added.
+  std::string full;
+  for (int i = 0; i < 65530; ++i) full += "x\r\n";
+  box.writeFile("full.txt", full);
+  recorder.SetFile(box.native("full.txt"), true);
+  exprview::WatchErrorState::Instance().Reset();
+  EXPECT_FALSE(recorder.Export());
+  EXPECT_EQ(full, box.readFile("full.txt"));
+  EXPECT_EQ(zaddin::LoadAddinString(11038), exprview::WatchErrorState::Instance().Message());
+  // An append to a smaller file keeps its lines in place.
+  box.writeFile("small.txt", "kept\r\n");
+  recorder.SetFile(box.native("small.txt"), true);
+  ASSERT_TRUE(recorder.Export());
+  EXPECT_EQ(0u, box.readFile("small.txt").rfind("kept\r\n", 0));
 }
 
 }  // namespace

@@ -843,6 +843,55 @@ TEST(WatchNotation, TheComboOrderIsGeneralExponentFixed) {
 }
 
 
+
+TEST_F(WatchAutomationTest, PastedRecordsSkipAMissingMemberWithItsChildrenAndGoOn) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"a", "b"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  exprview::WatchRecordSet set;
+  exprview::WatchRecord s{"s", 0, 1, {}};
+  s.children.push_back(exprview::WatchRecord{"gone", 0, 0, {exprview::WatchRecord{"gone.deeper", 0, 0, {}}}});
+  s.children.push_back(exprview::WatchRecord{"(s).b", 16, 0, {}});
+  set.rows = {s, exprview::WatchRecord{"counter", 16, 0, {}}};
+  set.monitored = {0, 0};
+  exprview::CWatchPage* page = View()->PageAt(0);
+  EXPECT_EQ(2, page->PasteRecords(set, nullptr));
+  ASSERT_EQ(2u, Page(0)->Items().size());
+  exprview::CompositeVariable* pasted = Page(0)->Items()[0]->AsComposite();
+  ASSERT_NE(nullptr, pasted);
+  EXPECT_EQ(nullptr, pasted->Member(0)->item);
+  ASSERT_NE(nullptr, pasted->Member(1)->item);
+  // A member takes its parent's radix; the record's own is not used.
+  EXPECT_EQ(0, pasted->Member(1)->item->GetRadix());
+  EXPECT_EQ(1, Page(0)->Items()[0]->GetExpandState());
+  EXPECT_EQ(16, Page(0)->Items()[1]->GetRadix());
+}
+
+TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOwn) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CWatchPage* from = View()->PageAt(0);
+  exprview::CWatchPage* to = View()->PageAt(3);
+  exprview::VariableDecorator* x = Page(0)->AddItem("x", 0, exprview::ItemPosition::Tail());
+  Page(0)->AddItem("y", 0, exprview::ItemPosition::Tail());
+  Page(3)->AddItem("z", 0, exprview::ItemPosition::Tail());
+  exprview::DragState& drag = exprview::WatchDrag();
+  drag.source = from;
+  drag.rows = {from->RowOf(x)};
+  COleDataObject data;
+  // Its own page with the target the dragged row: nothing to move.
+  EXPECT_EQ(DROPEFFECT_NONE, from->DropEffect(data, 0, from->RowOf(x)));
+  EXPECT_EQ(DROPEFFECT_MOVE, to->DropEffect(data, 0, HTREEITEM()));
+  EXPECT_EQ(DROPEFFECT_COPY, to->DropEffect(data, MK_CONTROL, HTREEITEM()));
+  ASSERT_TRUE(to->TakeDrop(data, DROPEFFECT_MOVE, HTREEITEM()));
+  drag = exprview::DragState{};
+  ASSERT_EQ(2u, Page(3)->Items().size());
+  EXPECT_EQ(x, Page(3)->Items()[1]);
+  EXPECT_EQ(1u, Page(0)->Items().size());
+  EXPECT_EQ(Page(3), x->GetOwner());
+}
+
 }  // namespace
 }  // namespace evtest
 

@@ -80,6 +80,29 @@ class DispatchTable;
   X(PropPut, put_TriggerMode, (VARIANT_BOOL on), (VT_BOOL))                                                       \
   X(PropGet, get_TriggerMode, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
+#define ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(X)                                                  \
+  X(Method, Show, (), ())                                                                      \
+  X(Method, Close, (), ())                                                                     \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))     \
+  X(Method, SaveData, (BSTR file), (VT_BSTR))                                                  \
+  X(Method, OutputLog, (), ())                                                                 \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                    \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))                                     \
+  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))                                     \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))                                     \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_ShowType, (VARIANT_BOOL on), (VT_BOOL))                                       \
+  X(PropGet, get_ShowType, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                          \
+  X(PropPut, put_ShowAddress, (VARIANT_BOOL on), (VT_BOOL))                                    \
+  X(PropGet, get_ShowAddress, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_ShowScope, (VARIANT_BOOL on), (VT_BOOL))                                      \
+  X(PropGet, get_ShowScope, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                         \
+  X(PropPut, put_ExpandAll, (VARIANT_BOOL on), (VT_BOOL))                                      \
+  X(PropGet, get_ExpandAll, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
+
 #define ZELT_EXPRVIEW_WATCH_MEMBERS(X)                                   \
   X(Method, Update, (), ())                                              \
   X(PropPut, put_Value, (VARIANT value), (VT_VARIANT))                   \
@@ -139,6 +162,8 @@ struct IEvalService : public IDispatch {
 
 // The script objects; their members come with the script side.
 struct IAutoVariable : public IDispatch {
+  ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_DECLARE)
+
  protected:
   ~IAutoVariable() = default;
 };
