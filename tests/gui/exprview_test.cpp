@@ -66,7 +66,9 @@ std::vector<const Item*> EvLines(const Tree& t) {
 }
 
 // The program counter's mark on a line (image 0 or 1 in gutter column 0).
-bool EvPcOn(const Item& line) { return line.accel.find("0/0") != std::string::npos || line.accel.find("1/0") != std::string::npos; }
+bool EvPcOn(const Item& line) {
+  return line.accel.find("0/0") != std::string::npos || line.accel.find("1/0") != std::string::npos;
+}
 
 // The visible tree window inside the bar whose caption starts with title.
 const Window* EvTreeIn(const Tree& t, const std::string& title) {

@@ -501,8 +501,9 @@ HRESULT CWatchItemAuto::get_Expanded(VARIANT_BOOL* on) {
 }
 
 HRESULT CWatchItemAuto::Delete(SHORT index) {
-  if (!Valid()) return dbgwin::ScriptFailure(Addin().cueService, CLSID_Watch, "Watch", ScriptResultCode(E_FAIL),
-                                             zaddin::LoadAddinString(11363));
+  if (!Valid())
+    return dbgwin::ScriptFailure(Addin().cueService, CLSID_Watch, "Watch", ScriptResultCode(E_FAIL),
+                                 zaddin::LoadAddinString(11363));
   if (index != -1 && index != WatchManager::Get().PageIndexOf(page)) return WatchFailure(0, 3, 11438);
   page->RemoveItem(item);
   page = nullptr;

@@ -19,7 +19,9 @@ std::string Le32(std::int32_t v) {
   for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
   return s;
 }
-std::string Le16(std::int16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string Le16(std::int16_t v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
 
 TEST(WatchRecords, ARecordSetRoundTripsWithNamesOfEveryLengthForm) {
   WatchRecordSet set;

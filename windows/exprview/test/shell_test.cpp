@@ -693,7 +693,6 @@ TEST_F(WatchBarPicture, AnExpandedStructureAChangedValueAndAMonitoredItem) {
   EXPECT_TRUE(zt::MatchesGolden(image, EXPRVIEW_GOLDEN_DIR, "watch_bar.png"));
 }
 
-
 // The script objects over the watch bar: page arguments, the numbered
 // messages, detached items and the refresh cycle.
 class WatchAutomationTest : public WatchBarTest {
@@ -842,8 +841,6 @@ TEST(WatchNotation, TheComboOrderIsGeneralExponentFixed) {
   EXPECT_EQ(2, exprview::NotationOfIndex(2));
 }
 
-
-
 TEST_F(WatchAutomationTest, PastedRecordsSkipAMissingMemberWithItsChildrenAndGoOn) {
   ASSERT_TRUE(exprview::GetWatchBar());
   auto type = dbgfake::NewType(11, "struct S");
@@ -894,4 +891,3 @@ TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOw
 
 }  // namespace
 }  // namespace evtest
-

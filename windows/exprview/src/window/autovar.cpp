@@ -77,8 +77,8 @@ std::string SourceLines(const std::string& file, LONG first, LONG last) {
   out.pbstrVal = &text;
   CComVariant path(file.c_str()), from(first), to(last);
   EXCEPINFO excep{};
-  const HRESULT hr = zo::Invoke(editor.Get(), "GetSourceLineText", DISPATCH_METHOD, {path, from, to, out}, nullptr,
-                                &excep);
+  const HRESULT hr =
+      zo::Invoke(editor.Get(), "GetSourceLineText", DISPATCH_METHOD, {path, from, to, out}, nullptr, &excep);
   if (hr == DISP_E_EXCEPTION) ReportDebuggerError(excep.scode ? excep.scode : E_FAIL);
   zo::ClearExcepInfo(&excep);
   std::string lines = hr == S_OK && text ? zo::AnsiFromBstr(text) : std::string();
@@ -402,7 +402,8 @@ void CAutoVarBar::OnRefresh() {
   if (IsTargetRunning()) return;
   if (pilothub::IManager* manager = Addin().manager) {
     zc::ComPtr<pilothub::IMemoryCommand> memory;
-    if (SUCCEEDED(manager->QueryInterface(pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(memory.GetAddressOf()))) &&
+    if (SUCCEEDED(
+            manager->QueryInterface(pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(memory.GetAddressOf()))) &&
         memory)
       memory->ClearMemoryCache();
   }

@@ -217,7 +217,8 @@ bool CWatchPage::CanAcceptData(COleDataObject& data) {
 bool CWatchPage::AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& items, VariableDecorator* after) {
   std::string module, function;
   LONG pc = 0;
-  if (pilothub::IExecutionCommand* execution = Addin().execution; execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
+  if (pilothub::IExecutionCommand* execution = Addin().execution;
+      execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
     BSTR name = nullptr;
     if (SUCCEEDED(execution->GetCurrentFunctionName(&name)) && name) function = zo::AnsiFromBstr(name);
     SysFreeString(name);
@@ -286,8 +287,8 @@ bool CWatchPage::PasteData(COleDataObject& data, VariableDecorator* after) {
     WatchRecordSet set;
     ReadWatchRecords(BlockBytes(block), set);
     taken = PasteRecords(set, after) > 0;
-  } else if (data.IsDataAvailable(Format(dbgwin::kDebuggerFormat)) &&
-             !DebugItems(data, 0xFFFF).empty() && AddFromDebugItems(DebugItems(data, 0xFFFF), after)) {
+  } else if (data.IsDataAvailable(Format(dbgwin::kDebuggerFormat)) && !DebugItems(data, 0xFFFF).empty() &&
+             AddFromDebugItems(DebugItems(data, 0xFFFF), after)) {
     taken = true;
   } else if (HGLOBAL text = data.GetGlobalData(CF_TEXT)) {
     const std::string bytes = BlockBytes(text);

@@ -89,8 +89,8 @@ BOOL CEvalDlg::OnInitDialog() {
   result_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   CRect client;
   GetClientRect(&client);
-  for (Layout entry : std::initializer_list<Layout>{{kEvalResult, 2, 2}, {kEvalCombo, 2, 0}, {kEvalButton, 1, 0},
-                                                     {kEvalAddWatch, 1, 0}, {IDCANCEL, 1, 0}})
+  for (Layout entry : std::initializer_list<Layout>{
+           {kEvalResult, 2, 2}, {kEvalCombo, 2, 0}, {kEvalButton, 1, 0}, {kEvalAddWatch, 1, 0}, {IDCANCEL, 1, 0}})
     if (CWnd* w = GetDlgItem(entry.id)) {
       CRect r;
       w->GetWindowRect(&r);

@@ -141,8 +141,8 @@ void CWatchBaseWnd::OnSaveRowsAs() {
 
 void CWatchBaseWnd::PrintRows(bool preview) {
   CWaitCursor wait;
-  const HRESULT hr = dbgwin::PrintText(Addin().app, preview ? "FilePrintPreView" : "FilePrint", RowsText(*this, 0),
-                                       WindowTitle());
+  const HRESULT hr =
+      dbgwin::PrintText(Addin().app, preview ? "FilePrintPreView" : "FilePrint", RowsText(*this, 0), WindowTitle());
   if (FAILED(hr) && hr != E_FAIL) ReportDebuggerError(hr);
 }
 

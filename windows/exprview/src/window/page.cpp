@@ -224,8 +224,7 @@ bool CWatchPage::ChooseRecordingFile(std::string& path, bool& append) {
     const std::size_t index = lastFilter - 1;
     const std::string chosen = index < extensions.size() ? extensions[index] : extension;
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || strcasecmp(path.substr(dot + 1).c_str(), chosen.c_str()) != 0)
-      path += "." + chosen;
+    if (dot == std::string::npos || strcasecmp(path.substr(dot + 1).c_str(), chosen.c_str()) != 0) path += "." + chosen;
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
       append = true;
       return true;

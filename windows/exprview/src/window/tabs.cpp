@@ -136,7 +136,6 @@ int CExprView::ItemCount(int page) const {
   return sum;
 }
 
-
 void CExprView::OnProperties() {
   if (!RunWatchProperties(this)) return;
   LayoutPages();
