@@ -393,6 +393,17 @@ HRESULT FakeMemoryTarget::SetProfileModified(SHORT modified) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::DeleteProfileSection(BSTR, BSTR section) {
+  const std::string prefix = ConfigKey(section, nullptr);
+  auto erase = [&prefix](auto& table) {
+    for (auto it = table.begin(); it != table.end();)
+      it = it->first.rfind(prefix, 0) == 0 ? table.erase(it) : std::next(it);
+  };
+  erase(profileInts);
+  erase(profileStrings);
+  return S_OK;
+}
+
 HRESULT FakeMemoryTarget::ShowErrorMessage(LONG code, BSTR parameter) {
   errors.push_back({static_cast<std::uint32_t>(code), parameter ? MemText(parameter) : std::string("(null)")});
   return S_OK;

@@ -706,6 +706,8 @@ void RunScript() {
     RunCurrentPcWindow();
   else if (script == "watch")
     RunWatchWindow();
+  else if (script == "watchmonitor")
+    RunWatchMonitor();
   else if (script == "memorytwo")
     RunMemoryWindows();
   else if (script == "memprofile" || script == "memrestore")

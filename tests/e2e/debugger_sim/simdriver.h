@@ -108,6 +108,7 @@ void RunCrossModule();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunWatchWindow();
+void RunWatchMonitor();
 void RunMemoryWindows();
 void RunMemoryProfile();
 void RunSavedScripts();

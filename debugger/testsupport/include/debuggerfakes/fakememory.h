@@ -270,6 +270,8 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
   HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value) override;
   HRESULT SetProfileModified(SHORT modified) override;
+  // Removes every key of the section from both tables.
+  HRESULT DeleteProfileSection(BSTR profile, BSTR section) override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
 
   // --- registers (IRegisterCommand) ---
