@@ -40,7 +40,7 @@ struct FakeSource {
   void Line(LONG line, std::uint32_t address, std::uint32_t length) { lines[line] = {{address, length}}; }
 };
 
-struct FakeSection {
+struct FakeProgramSection {
   std::string name;
   std::uint32_t start = 0;
   std::uint32_t size = 0;
@@ -50,7 +50,7 @@ struct FakeSection {
 struct FakeProgram {
   std::string file;  // the loaded program ("" = none)
   std::vector<FakeSource> sources;
-  std::vector<FakeSection> sections;
+  std::vector<FakeProgramSection> sections;
   // Classes whose objects cannot be made ("OmfSource", "OmfFunction", ...).
   std::set<std::string> refused;
 
