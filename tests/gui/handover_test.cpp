@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "owninstallation.h"
 #include "workspace.h"
 
 namespace {
@@ -168,27 +169,10 @@ namespace fs = std::filesystem;
 
 // The run tree's installation with a user's own TextDesk profile: the
 // shipped one with two context-menu entries of the source window.
-class ProfiledInstallation {
+class ProfiledInstallation : public gui::OwnInstallation {
  public:
   ProfiledInstallation() {
-    std::string pattern = (fs::temp_directory_path() / "zelt-handover-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const fs::path run = fs::path(ZELT_BIN).parent_path();
-    for (const auto& e : fs::directory_iterator(run)) {
-      const std::string name = e.path().filename().string();
-      if (name == "bin" || name == "Config") continue;
-      fs::create_directory_symlink(e.path(), folder_ / name);
-    }
-    fs::create_directories(folder_ / "bin");
-    for (const auto& e : fs::directory_iterator(run / "bin")) {
-      const fs::path to = folder_ / "bin" / e.path().filename();
-      if (e.path().filename() == "zelt")
-        fs::copy_file(e.path(), to);
-      else
-        fs::create_symlink(e.path(), to);
-    }
-    fs::copy(run / "Config", folder_ / "Config", fs::copy_options::recursive);
-    const fs::path textdesk = folder_ / "Config/Addins/TextDesk";
+    const fs::path textdesk = config() / "Addins/TextDesk";
     std::ifstream in(textdesk / "TextDeskEng.INI", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string none = "PopupMenuCount=0";
@@ -203,15 +187,9 @@ class ProfiledInstallation {
     listed_ = at != std::string::npos;
     std::ofstream(textdesk / "TextDesk.INI", std::ios::binary) << text;
   }
-  ~ProfiledInstallation() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  std::string program() const { return (folder_ / "bin/zelt").string(); }
   bool listed() const { return listed_; }
 
  private:
-  fs::path folder_;
   bool listed_ = false;
 };
 
@@ -282,8 +260,8 @@ class GuiSourceHandOver : public GuiHandOver {
         "main.c in the file view"))
         << tree().describe();
     doubleClick(source->rect.center());
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return !SourceLines(t, SourceChild(t, "main.c")).empty(); },
-                          "main.c shown"));
+    ASSERT_TRUE(
+        waitUntil([](const Tree& t) { return !SourceLines(t, SourceChild(t, "main.c")).empty(); }, "main.c shown"));
   }
 
   ProfiledInstallation installation_;

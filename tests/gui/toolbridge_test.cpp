@@ -19,6 +19,7 @@
 
 #include "harness.h"
 #include "newproject.h"
+#include "owninstallation.h"
 #include "packettext.h"
 #include "testkit/piped.h"
 #include "workspace.h"
@@ -40,37 +41,13 @@ std::uint32_t Word(const Bytes& b, std::size_t at) {
 // An installation of the test's own: the run tree's programs and modules
 // by link, the program itself and the shipped data as copies, and a tool
 // description for the tool of this test.
-class OwnInstallation {
+// The run tree's installation with one external tool defined.
+class ToolInstallation : public gui::OwnInstallation {
  public:
-  OwnInstallation() {
-    std::string pattern = (fs::temp_directory_path() / "zelt-tools-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const fs::path run = fs::path(ZELT_BIN).parent_path();
-    for (const auto& e : fs::directory_iterator(run)) {
-      const std::string name = e.path().filename().string();
-      if (name == "bin" || name == "Config") continue;
-      fs::create_directory_symlink(e.path(), folder_ / name);
-    }
-    fs::create_directories(folder_ / "bin");
-    for (const auto& e : fs::directory_iterator(run / "bin")) {
-      const fs::path to = folder_ / "bin" / e.path().filename();
-      if (e.path().filename() == "zelt")
-        fs::copy_file(e.path(), to);
-      else
-        fs::create_symlink(e.path(), to);
-    }
-    fs::copy(run / "Config", folder_ / "Config", fs::copy_options::recursive);
-    std::ofstream(folder_ / "Config/Addins/ToolBridge/ExtTool0.ini", std::ios::binary)
+  ToolInstallation() {
+    std::ofstream(config() / "Addins/ToolBridge/ExtTool0.ini", std::ios::binary)
         << "[SYSTEM]\r\nName=Test Tool\r\nWndClass=ZeltTestToolClass\r\n";
   }
-  ~OwnInstallation() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  std::string program() const { return (folder_ / "bin/zelt").string(); }
-
- private:
-  fs::path folder_;
 };
 
 class GuiToolBridge : public gui::NewProjectTest {
@@ -99,7 +76,7 @@ class GuiToolBridge : public gui::NewProjectTest {
   }
   static std::string Golden(const std::string& name) { return std::string(TOOLBRIDGE_TESTDATA) + "/" + name; }
 
-  OwnInstallation installation_;
+  ToolInstallation installation_;
 };
 
 TEST_F(GuiToolBridge, AToolConnectsAsksForInformationAndIsDisconnectedWhenDebugModeEnds) {

@@ -84,12 +84,16 @@ Obj AskObject(IDispatch* object, const char* member, std::initializer_list<VARIA
   return Obj(answer);
 }
 
-bool AskList(IDispatch* object, const char* member, std::vector<ULONG>& out) {
-  out.clear();
+namespace {
+
+// The array a member fills through a VT_BYREF | VT_ARRAY | type argument,
+// each element handed to take (which answers false to end the walk).
+template <class Take>
+bool AskArray(IDispatch* object, const char* member, VARTYPE type, Take take) {
   if (!object) return false;
   SAFEARRAY* array = nullptr;
   VARIANT arg;
-  arg.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  arg.vt = VT_BYREF | VT_ARRAY | type;
   arg.pparray = &array;
   const HRESULT hr = Call(object, member, {arg});
   if (FAILED(hr) || !array) {
@@ -99,37 +103,31 @@ bool AskList(IDispatch* object, const char* member, std::vector<ULONG>& out) {
   LONG low = 0, high = -1;
   SafeArrayGetLBound(array, 1, &low);
   SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG value = 0;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &value))) out.push_back(value);
-  }
+  for (LONG i = low; i <= high && take(array, i);) ++i;
   SafeArrayDestroy(array);
   return true;
 }
 
+}  // namespace
+
+bool AskList(IDispatch* object, const char* member, std::vector<ULONG>& out) {
+  out.clear();
+  return AskArray(object, member, VT_UI4, [&out](SAFEARRAY* array, LONG i) {
+    ULONG value = 0;
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &value))) out.push_back(value);
+    return true;
+  });
+}
+
 bool AskTexts(IDispatch* object, const char* member, std::vector<std::string>& out) {
   out.clear();
-  if (!object) return false;
-  SAFEARRAY* array = nullptr;
-  VARIANT arg;
-  arg.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  arg.pparray = &array;
-  const HRESULT hr = Call(object, member, {arg});
-  if (FAILED(hr) || !array) {
-    if (array) SafeArrayDestroy(array);
-    return false;
-  }
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
+  return AskArray(object, member, VT_BSTR, [&out](SAFEARRAY* array, LONG i) {
     BSTR text = nullptr;
-    if (FAILED(SafeArrayGetElement(array, &i, &text))) break;
+    if (FAILED(SafeArrayGetElement(array, &i, &text))) return false;
     out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
     SysFreeString(text);
-  }
-  SafeArrayDestroy(array);
-  return true;
+    return true;
+  });
 }
 
 CComVariant ListVariant(const std::vector<ULONG>& values) {

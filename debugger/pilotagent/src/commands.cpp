@@ -64,22 +64,14 @@ struct EventAction {
   std::initializer_list<LONG> ids;
 };
 const EventAction kEventActions[] = {
-    {0, "Break", 0, "", {39110, 39147}},
-    {1, "Trace on", 0, "", {39104}},
-    {2, "Trace off", 0, "", {39103}},
-    {3, "Trace assert", 0, "", {39148}},
-    {4, "Timer on", 1, "on", {39106}},
-    {5, "Timer off", 1, "off", {39107}},
-    {6, "Timer assert", 1, "assert", {39149}},
-    {7, "Ext. on", 2, "on", {39108}},
-    {8, "Ext. off", 2, "off", {39109}},
-    {9, "Ext. assert", 2, "assert", {39150}},
-    {10, "Trace trigger", 0, "", {39105}},
-    {11, "Logger on", 0, "", {39112}},
-    {12, "Logger off", 0, "", {39113}},
-    {13, "Tuning", 0, "", {39160}},
-    {14, "Tag Timer on", 0, "", {39111}},
-    {31, "Ext. pulse", 2, "pulse", {39161}},
+    {0, "Break", 0, "", {39110, 39147}},       {1, "Trace on", 0, "", {39104}},
+    {2, "Trace off", 0, "", {39103}},          {3, "Trace assert", 0, "", {39148}},
+    {4, "Timer on", 1, "on", {39106}},         {5, "Timer off", 1, "off", {39107}},
+    {6, "Timer assert", 1, "assert", {39149}}, {7, "Ext. on", 2, "on", {39108}},
+    {8, "Ext. off", 2, "off", {39109}},        {9, "Ext. assert", 2, "assert", {39150}},
+    {10, "Trace trigger", 0, "", {39105}},     {11, "Logger on", 0, "", {39112}},
+    {12, "Logger off", 0, "", {39113}},        {13, "Tuning", 0, "", {39160}},
+    {14, "Tag Timer on", 0, "", {39111}},      {31, "Ext. pulse", 2, "pulse", {39161}},
     {55, "Read data", 0, "", {39166}},
 };
 
@@ -312,12 +304,14 @@ HRESULT CDebuggerObject::SetBreakAtItem(SHORT kind) {
   } else if (Attribute == KindLine) {
     if (!IsMultiItem())
       request = [&] {
-        return Call(ev, "AddEventAtLine", {Text(SourceFile), Long(SourceLineNumber), Long(kind), Short(SlipLineNumber)});
+        return Call(ev, "AddEventAtLine",
+                    {Text(SourceFile), Long(SourceLineNumber), Long(kind), Short(SlipLineNumber)});
       };
     else
       request = [&] {
-        return Call(ev, "AddEventAtLines",
-                    {Text(SourceFile), Long(SourceLineNumber), Long(EndSourceLineNumber), Short(0), Short(SlipLineNumber)});
+        return Call(
+            ev, "AddEventAtLines",
+            {Text(SourceFile), Long(SourceLineNumber), Long(EndSourceLineNumber), Short(0), Short(SlipLineNumber)});
       };
   } else {
     const LONG a = ApplyIsaMode(Address);
@@ -401,8 +395,8 @@ int CDebuggerObject::IsEventActionAvailable(LONG id) {
   const EventAction* action = ActionOf(id);
   if (!action) return 0;
   Obj manager = GetDebuggerManager();
-  if (id == 39147 && (!manager || AskLong(manager.get(), "GetConfigInt",
-                                          {Text("Event"), Text("AddressCompare"), Long(0)}, 0) < 3))
+  if (id == 39147 &&
+      (!manager || AskLong(manager.get(), "GetConfigInt", {Text("Event"), Text("AddressCompare"), Long(0)}, 0) < 3))
     return 0;
   Obj events = GetEventCommand();
   std::vector<std::string> names;

@@ -93,7 +93,8 @@ HRESULT CDebuggerObject::ShowItemInDumpView() {
 HRESULT CDebuggerObject::OpenDisassemblyAtItem() {
   if (ShowFunctionDialog() != S_OK || !DataOk) return S_FALSE;
   HRESULT hr = CallService("InstrView.Service", "OpenWindow", DISPATCH_METHOD, {});
-  if (hr == S_OK) hr = CallService("InstrView.Service", "DisplayAddress", DISPATCH_PROPERTYPUT, {Long(ApplyIsaMode(Address))});
+  if (hr == S_OK)
+    hr = CallService("InstrView.Service", "DisplayAddress", DISPATCH_PROPERTYPUT, {Long(ApplyIsaMode(Address))});
   return hr;
 }
 
@@ -111,8 +112,7 @@ HRESULT CDebuggerObject::OpenSourceAtItem(SHORT windowType) {
 }
 
 HRESULT CDebuggerObject::SetDefaultSourceWindowType() {
-  return CallService("TextDesk.SourceService", "WindowType", DISPATCH_PROPERTYPUT, {Short(5)}) == S_OK ? S_OK
-                                                                                                      : E_FAIL;
+  return CallService("TextDesk.SourceService", "WindowType", DISPATCH_PROPERTYPUT, {Short(5)}) == S_OK ? S_OK : E_FAIL;
 }
 
 HRESULT CDebuggerObject::BrowseAtItem() {

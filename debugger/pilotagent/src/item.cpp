@@ -76,7 +76,9 @@ CDebuggerObject::~CDebuggerObject() {
   }
 }
 
-HRESULT CDebuggerObject::FinalConstruct() { return CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &marshaler_); }
+HRESULT CDebuggerObject::FinalConstruct() {
+  return CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &marshaler_);
+}
 
 HRESULT CDebuggerObject::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == IID_IMarshal && marshaler_) return marshaler_->QueryInterface(riid, ppv);

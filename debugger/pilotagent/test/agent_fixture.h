@@ -107,14 +107,12 @@ class AgentTest : public ::testing::Test {
     return service;
   }
   // A member that records its arguments as text ("AddItem m:v").
-  static void Record(ScriptedObject* o, const std::string& member, std::vector<std::string>& log,
-                     HRESULT hr = S_OK) {
+  static void Record(ScriptedObject* o, const std::string& member, std::vector<std::string>& log, HRESULT hr = S_OK) {
     o->members[member] = [member, &log, hr](ScriptArgs& a) {
       std::string entry = member;
       for (VARIANT* arg : a) {
         if (arg->vt & VT_BYREF) continue;
-        entry += " " + (arg->vt == VT_BSTR ? ScriptedObject::Text(*arg)
-                                            : std::to_string(ScriptedObject::Number(*arg)));
+        entry += " " + (arg->vt == VT_BSTR ? ScriptedObject::Text(*arg) : std::to_string(ScriptedObject::Number(*arg)));
       }
       log.push_back(entry);
       return hr;

@@ -278,4 +278,44 @@ TEST_F(Breaks, ALineEventBeyondTheLinesEventsIsNoEvent) {
   EXPECT_EQ(log, std::vector<std::string>{"RemoveEventItems 4"});
 }
 
+// The target offers an action when one of its trigger names of the
+// processor's default triggers matches the action's rule.
+TEST_F(Breaks, AnEventActionIsOfferedByTheTargetsTriggerNames) {
+  std::vector<std::string> names = {"Break", "Timer1 on", "Tag timer off", "Ext. pulse", "Unlisted"};
+  server.events->members["GetTriggerNameList"] = [&names](ScriptArgs& a) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
+    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(names[static_cast<std::size_t>(i)]);
+      SafeArrayPutElement(array, &i, text);
+      SysFreeString(text);
+    }
+    *a[0]->pparray = array;
+    return S_OK;
+  };
+  LONG compare = 3;
+  std::string unlisted = "Unlisted";
+  server.manager->members["GetConfigInt"] = [&compare, &unlisted](ScriptArgs& a) {
+    const std::string section = ScriptedObject::Text(*a[0]), key = ScriptedObject::Text(*a[1]);
+    LONG value = ScriptedObject::Number(*a[2]);
+    if (section == "DefaultTrigger" && key != unlisted) value = 1;
+    if (section == "Event" && key == "AddressCompare") value = compare;
+    ScriptedObject::PutLong(*a[3], value);
+    return S_OK;
+  };
+  struct Case {
+    LONG id;
+    int offered;
+  };
+  for (const Case& c : {Case{39110, 1}, Case{39106, 1}, Case{39107, 0}, Case{39161, 1}, Case{39108, 0}, Case{39104, 0},
+                        Case{39147, 1}, Case{39101, 0}})
+    EXPECT_EQ(c.offered, Item().IsEventActionAvailable(c.id)) << c.id;
+  // A break at a range needs the processor's address comparison.
+  compare = 2;
+  EXPECT_EQ(0, Item().IsEventActionAvailable(39147));
+  // A trigger name outside the processor's default triggers is not offered.
+  EXPECT_EQ(1, Item().IsEventActionAvailable(39110));
+  unlisted = "Break";
+  EXPECT_EQ(0, Item().IsEventActionAvailable(39110));
+}
+
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(HandOver, TheWatchWindowGetsRegistersLabelsAndQualifiedVariables) {
   EXPECT_EQ(S_OK, Item().AddItemToWatch());
   Variable("main", "f", "v");
   EXPECT_EQ(S_OK, Item().AddItemToWatch());
-  EXPECT_EQ(log, (std::vector<std::string>{"AddItem $r3", "AddItem $r3$2", "AddItem @start", "AddItem i",
-                                           "AddItem m:v", "AddItem m:f:v", "AddItem main:f:v"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"AddItem $r3", "AddItem $r3$2", "AddItem @start", "AddItem i", "AddItem m:v",
+                                           "AddItem m:f:v", "AddItem main:f:v"}));
   // An item without data hands nothing over.
   Item().DataOk = 0;
   EXPECT_EQ(S_FALSE, Item().AddItemToWatch());
@@ -105,7 +105,8 @@ TEST_F(HandOver, TheSourceOfAVariableFoundInASourceWindowIsThatWindowsPlace) {
   EXPECT_EQ(S_OK, Item().OpenSourceAtItem(6));
   Item().Attribute = pilotagent::KindLine;
   EXPECT_EQ(S_OK, Item().OpenSourceAtItem(0));
-  EXPECT_EQ(log, (std::vector<std::string>{"OpenSource 6 C:\\w\\p\\main.c f 12 64", "OpenSource 0 C:\\w\\p\\m.c  3 64"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"OpenSource 6 C:\\w\\p\\main.c f 12 64", "OpenSource 0 C:\\w\\p\\m.c  3 64"}));
 }
 
 TEST_F(HandOver, RunHereAndBrowseAnswerNoHandlerWithoutTheirPlace) {

@@ -47,7 +47,8 @@ TEST(PilotAgentShell, EveryLookupOfTheDebuggerObjectGivesANewItem) {
   EXPECT_NE(first, second);
   EXPECT_EQ(nullptr, none);
   zc::ComPtr<pilotagent::IDebuggerObject> item;
-  EXPECT_EQ(S_OK, other->QueryInterface(pilotagent::IID_IDebuggerObject, reinterpret_cast<void**>(item.GetAddressOf())));
+  EXPECT_EQ(S_OK,
+            other->QueryInterface(pilotagent::IID_IDebuggerObject, reinterpret_cast<void**>(item.GetAddressOf())));
   // No Version object before a connection.
   EXPECT_EQ(nullptr, Lookup(command.Get(), "PilotAgent.Version"));
   first->Release();
@@ -101,14 +102,13 @@ TEST(PilotAgentShell, TheMembersHaveTheirDispatchIds) {
     const char* name;
     DISPID id;
   };
-  for (const Row& row : {Row{"Test", pilotagent::kDispTest}, Row{"ExecCommand", pilotagent::kDispExecCommand},
-                         Row{"QuerySetting", pilotagent::kDispQuerySetting},
-                         Row{"GetBreakSet", pilotagent::kDispGetBreakSet},
-                         Row{"MultiSelect", pilotagent::kDispMultiSelect}, Row{"DataOk", pilotagent::kDispDataOk},
-                         Row{"SetLineData", pilotagent::kDispSetLineData}, Row{"IsaMode", pilotagent::kDispIsaMode},
-                         Row{"SetRegisterData", pilotagent::kDispSetRegisterData},
-                         Row{"CallFunction", pilotagent::kDispCallFunction},
-                         Row{"SlipLineNumber", pilotagent::kDispSlipLineNumber}}) {
+  for (const Row& row :
+       {Row{"Test", pilotagent::kDispTest}, Row{"ExecCommand", pilotagent::kDispExecCommand},
+        Row{"QuerySetting", pilotagent::kDispQuerySetting}, Row{"GetBreakSet", pilotagent::kDispGetBreakSet},
+        Row{"MultiSelect", pilotagent::kDispMultiSelect}, Row{"DataOk", pilotagent::kDispDataOk},
+        Row{"SetLineData", pilotagent::kDispSetLineData}, Row{"IsaMode", pilotagent::kDispIsaMode},
+        Row{"SetRegisterData", pilotagent::kDispSetRegisterData}, Row{"CallFunction", pilotagent::kDispCallFunction},
+        Row{"SlipLineNumber", pilotagent::kDispSlipLineNumber}}) {
     DISPID id = 0;
     EXPECT_EQ(S_OK, zo::GetDispId(item.Get(), row.name, &id)) << row.name;
     EXPECT_EQ(row.id, id) << row.name;

@@ -77,8 +77,8 @@ void RunAgentItem() {
     StepLeave("leave", false);
     return;
   }
-  const HRESULT filled =
-      zo::Invoke(item, "SetLineData", DISPATCH_METHOD, {CComVariant(source.c_str()), CComVariant(line), CComVariant(LONG{3})});
+  const HRESULT filled = zo::Invoke(item, "SetLineData", DISPATCH_METHOD,
+                                    {CComVariant(source.c_str()), CComVariant(line), CComVariant(LONG{3})});
   Line("agent.fill: %s", Hex(filled).c_str());
   ItemLines("agent.line", item);
   BreakSetLine("agent.before", item);
