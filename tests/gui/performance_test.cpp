@@ -2,9 +2,9 @@
 // the simulator: both add-ins are connected; in debug mode View >
 // Performance opens the performance window with its CPU run time and
 // event lap time rows and the empty row for a new section; the emulator
-// status window, made when its add-in connected, lists nothing because
-// the simulator's definition names no status items, and View > Emulator
-// Status closes and opens it.
+// status window, made hidden when its add-in connected, opens by View >
+// Emulator Status and lists nothing because the simulator's definition
+// names no status items.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,10 +68,8 @@ TEST_F(GuiPerformance, ThePerformanceWindowShowsTheTimerRowsInDebugMode) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
-  // The emulator status window is there from the connection, empty.
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the empty emulator status window"))
-      << output();
+  // The emulator status window was made at the connection, hidden.
+  EXPECT_EQ(nullptr, ShownBar(tree(), "Emulator Status"));
   shot("debug mode");
 
   // View > Performance opens the window: two timer rows and the empty row.
@@ -80,17 +78,16 @@ TEST_F(GuiPerformance, ThePerformanceWindowShowsTheTimerRowsInDebugMode) {
       << output();
   shot("performance window");
 
-  // View > Emulator Status closes that window and opens it again, still empty.
+  // View > Emulator Status shows it: empty on the simulator.
+  ASSERT_TRUE(menu("View>Emulator Status")) << output();
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the empty emulator status window"))
+      << output();
+  shot("emulator status window");
   ASSERT_TRUE(menu("View>Emulator Status")) << output();
   ASSERT_TRUE(waitUntil([](const Tree& t) { return ShownBar(t, "Emulator Status") == nullptr; },
                         "the emulator status window closed"))
       << output();
-  shot("emulator status closed");
-  ASSERT_TRUE(menu("View>Emulator Status")) << output();
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the emulator status window again"))
-      << output();
-  shot("emulator status window");
 
   // The same command closes the performance window again.
   ASSERT_TRUE(menu("View>Performance"));

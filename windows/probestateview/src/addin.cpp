@@ -74,7 +74,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
       const LONG exists = state.bar ? 1 : 0;
       if (stored != exists) dbgwin::WriteProfileInt(state.manager, "EmulatorStatus", exists);
     } else if (stored != 0) {
-      GetEmulatorStatusBar();
+      dbgwin::ServiceOpenWindow(EmulatorStatusBar());
     }
   } else if (id == 0x2400) {
     // The code comes referred to; a plain VT_I4 is no target status.
@@ -119,7 +119,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
                             reinterpret_cast<void**>(&state.cueService)))
     return S_FALSE;
+  // Made now so that its panes and checks run, but shown only when asked
+  // for: a window nobody opened takes no room from the others.
   if (!GetEmulatorStatusBar()) return S_FALSE;
+  dbgwin::HideBar(Addin().bar);
   return S_OK;
 }
 

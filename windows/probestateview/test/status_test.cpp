@@ -249,13 +249,19 @@ TEST_F(StatusTest, TheLayoutIsStoredOnlyWhileWindowStatesAreKept) {
 
 TEST_F(StatusTest, FramesStoredWithTheWindowHiddenDestroyItAndStoreZero) {
   ASSERT_NE(nullptr, Connect(false));
-  Addin().service->CloseWindow();
+  // Made at the connection, but not shown.
+  EXPECT_NE(nullptr, Addin().bar);
+  EXPECT_FALSE(probestateview::BarVisible());
   manager_->profileInts["DebuggerFrames/EmulatorStatus"] = 1;
   Notify(0x200D, CComVariant(VARIANT_TRUE, VT_BOOL));
   EXPECT_EQ(nullptr, Addin().bar);
   EXPECT_EQ(0, manager_->profileInts["DebuggerFrames/EmulatorStatus"]);
   Notify(0x200D, CComVariant(VARIANT_FALSE, VT_BOOL));
   EXPECT_EQ(nullptr, Addin().bar);
+  // Frames that list it show it again.
+  manager_->profileInts["DebuggerFrames/EmulatorStatus"] = 1;
+  Notify(0x200D, CComVariant(VARIANT_FALSE, VT_BOOL));
+  EXPECT_TRUE(probestateview::BarVisible());
 }
 
 TEST_F(StatusTest, WithoutTheScriptHostTheAddinDoesNotConnect) {

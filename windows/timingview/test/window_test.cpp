@@ -654,6 +654,21 @@ TEST_F(TimingViewTest, AnAddThatReportsNoSectionBindsNoStaleHandle) {
   EXPECT_FALSE(Addin().lastHandleSet);
 }
 
+TEST_F(TimingViewTest, AFunctionTheProgramDoesNotHaveAndAServerRefusalAreReported) {
+  auto evaluate = dbgfake::NewScripted();
+  evaluate->identities = {zc::MakeGuid("{23F4BA37-E819-11D3-A11F-080090000179}")};
+  evaluate->Answer("EvaluateValue", E_FAIL);
+  host_->SetObject("SymStore.Evaluate", evaluate.Get());
+  IDispatch* item = nullptr;
+  EXPECT_EQ(E_FAIL, Script()->AddAtFunction(CComBSTR("nosuch"), &item));
+  perf_->failures["AddMeasureItem"] = static_cast<HRESULT>(0x80049300);
+  cue_->errorTexts[0x80049300u] = "not listed";
+  EXPECT_EQ(E_FAIL, Script()->AddAtRange(I4(1), I4(2), &item));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x410DA003u, 0x410D9300u}), Codes());
+  EXPECT_EQ("not listed", cue_->messages[1].text);
+  EXPECT_TRUE(perf_->sections.empty());
+}
+
 TEST_F(TimingViewTest, DeleteTakesOnlyPerformanceSections) {
   perf_->AddSection(0, "0x1", "0x2", "", "", 1);
   auto other = dbgfake::NewScripted();
