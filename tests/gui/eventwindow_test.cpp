@@ -1,7 +1,8 @@
 // The event window as a person opens it on the simulator in debug mode:
 // View>Event... shows the event window; with only a breakpoint set (which
 // the event window leaves out) it lists nothing but the blank row, and of
-// its buttons only the entry button is usable; Close ends it.
+// its buttons only the entry button is usable, and a right click on the
+// empty tree offers only a new event; Close ends it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,17 @@ TEST_F(GuiEventWindow, TheEventWindowOpensOnTheSimulatorWithOnlyTheBlankRow) {
   click(blank.rect.center());
   ASSERT_TRUE(waitUntil([&](const Tree&) { return enabled(kEventEntry) && !enabled(kEventDelete); }, "blank row"));
   shot("blank row clicked");
+  // A right click on the empty tree offers only a new event.
+  const Window* treeWindow = tree().find(Match().withId(10128).inside(*dialog));
+  ASSERT_TRUE(treeWindow);
+  rightClick(gui::Point{treeWindow->rect.left + 40, treeWindow->rect.bottom - 20});
+  ASSERT_TRUE(waitItem("menu", "New...")) << output();
+  int entries = 0;
+  for (const Item& i : tree().items) entries += i.kind == "menu" && !i.text.empty();
+  EXPECT_EQ(1, entries) << "only the new-event entry";
+  shot("context menu");
+  key("Escape");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "New...") == nullptr; }, "the menu closed"));
 
   const auto close = waitWindow(Match().withText("Close").ofClass("Button").inside(*dialog));
   ASSERT_TRUE(close);

@@ -32,4 +32,18 @@ TEST_F(EventWindowOnSimulator, TheEventWindowOpensWithOnlyTheBlankRow) {
   EXPECT_EQ(session_->host.find("message box without a queued answer"), std::string::npos) << context_;
 }
 
+// Another window's debug item of the module variable counter becomes a
+// setting at the map's address; its status is "Read" exactly when the
+// section SymStore finds at the address is not a code or data section.
+TEST_F(EventWindowOnSimulator, AVariableItemBecomesASettingAtItsAddress) {
+  ASSERT_EQ(t_["eventwindow.item"], "1") << context_;
+  EXPECT_EQ(t_["eventwindow.variable.hr"], "0x0") << context_;
+  EXPECT_EQ(t_["eventwindow.variable.start"], "0x" + Road::Hex(road_->Symbol("_counter"))) << context_;
+  EXPECT_EQ(t_["eventwindow.variable.text"], "counter");
+  EXPECT_EQ(t_["eventwindow.variable.condition"], "1");
+  const std::string section = t_["eventwindow.variable.section"];
+  const bool program = section == "0x0 1" || section == "0x0 2";
+  EXPECT_EQ(program ? "" : "Read", t_["eventwindow.variable.status"]) << section;
+}
+
 }  // namespace

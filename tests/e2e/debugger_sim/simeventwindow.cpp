@@ -5,6 +5,10 @@
 
 #include "simdriver.h"
 
+#include "com/comptr.h"
+#include "com/objbase.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/messages.h"
@@ -57,6 +61,45 @@ void RunEventWindowScript() {
   Line("eventwindow.rows: %s", g_eventWindow.rows.c_str());
   Line("eventwindow.first: %s", g_eventWindow.firstText.c_str());
   Line("eventwindow.buttons: %s", g_eventWindow.buttons.c_str());
+  // The debug item of the module variable counter (no module) as another
+  // window hands it over: a setting without a dialog.
+  zc::ComPtr<IDispatch> item;
+  CoCreateInstance(zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}"), nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                   reinterpret_cast<void**>(item.GetAddressOf()));
+  Line("eventwindow.item: %d", item ? 1 : 0);
+  if (item) {
+    zo::Invoke(item.Get(), "SetLabelData", DISPATCH_METHOD,
+               {CComVariant(""), CComVariant("counter"), CComVariant(LONG{0})});
+    IDispatch* made = nullptr;
+    const HRESULT hr = Call("TriggerView.Service", "CreateEventByPilotAgent",
+                            {CComVariant(static_cast<IDispatch*>(item.Get())), zo::ByRef(&made)});
+    Line("eventwindow.variable.hr: %s", Hex(hr).c_str());
+    if (made) {
+      const auto value = [&](const char* name) {
+        CComVariant v;
+        zo::Invoke(made, name, DISPATCH_PROPERTYGET, {}, &v);
+        return v;
+      };
+      CComVariant start = value("AddressSValue"), text = value("AddressS"), condition = value("AddressCondition"),
+                  status = value("Status");
+      start.ChangeType(VT_I4);
+      condition.ChangeType(VT_I4);
+      Line("eventwindow.variable.start: %s", Hex(start.lVal).c_str());
+      Line("eventwindow.variable.text: %s", text.vt == VT_BSTR ? zo::AnsiFromBstr(text.bstrVal).c_str() : "");
+      Line("eventwindow.variable.condition: %d", static_cast<int>(condition.lVal));
+      Line("eventwindow.variable.status: %s", status.vt == VT_BSTR ? zo::AnsiFromBstr(status.bstrVal).c_str() : "");
+      zc::ComPtr<IDispatch> section;
+      CoCreateInstance(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"), nullptr, CLSCTX_INPROC_SERVER,
+                       IID_IDispatch, reinterpret_cast<void**>(section.GetAddressOf()));
+      if (section) {
+        const HRESULT at = zo::Invoke(section.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(start.lVal)});
+        LONG kind = -9;
+        zo::Invoke(section.Get(), "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)});
+        Line("eventwindow.variable.section: %s %d", Hex(at).c_str(), static_cast<int>(kind));
+      }
+      made->Release();
+    }
+  }
   StepLeave("leave", false);
 }
 
