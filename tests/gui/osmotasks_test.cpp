@@ -43,8 +43,9 @@ class GuiOsmoTasks : public gui::GuiTest {
     const std::string steps[] = {
         drive + "-g -c main.c >build.log 2>&1",
         drive + "-c kernel.asm >>build.log 2>&1; test -f kernel.rel",
-        drive + "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
-                "2>&1",
+        drive +
+            "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
+            "2>&1",
     };
     for (const std::string& step : steps)
       if (std::system(step.c_str()) != 0) return false;

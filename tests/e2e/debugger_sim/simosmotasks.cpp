@@ -55,8 +55,9 @@ void RunOsmoTasksScript() {
   Flags("osmotasks", 54157);
   SendCommand(54157);
   HWND interrupts = HWND();
-  PumpUntil([&] { return (interrupts = OsmoList(14068, tasks)) && SendMessageA(interrupts, LVM_GETITEMCOUNT, 0, 0) > 0; },
-            30000);
+  PumpUntil(
+      [&] { return (interrupts = OsmoList(14068, tasks)) && SendMessageA(interrupts, LVM_GETITEMCOUNT, 0, 0) > 0; },
+      30000);
   DumpOsmoList("interrupts", interrupts, 4);
   StepLeave("leave", false);
 }

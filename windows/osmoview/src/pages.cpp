@@ -226,6 +226,10 @@ BOOL ACObjectPage::OnHelpInfo(HELPINFO*) {
 }
 
 void ACObjectPage::SetColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count) {
+  osmo::SetListColumns(list, headings, widths, count);
+}
+
+void osmo::SetListColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count) {
   if (!list || list->columnCount() != -1) return;
   std::vector<std::string> texts;
   for (UINT id : headings) texts.push_back(Text(id));

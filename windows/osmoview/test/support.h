@@ -18,6 +18,10 @@ namespace ovtest {
 
 bool AttachResources();
 
+// Expects the file at path to hold text (ZELT_UPDATE_GOLDEN=1 writes it
+// first); answers what the file holds.
+std::string ExpectStoredText(const std::string& text, const std::string& path);
+
 // A kernel reader with no objects: every read answers 0 with nothing,
 // built and ready.  Tests derive what they need.
 class NullKernel : public COSsrv {
