@@ -561,6 +561,9 @@ void ShowTaskState(DWORD taskId) {
   if (!tmpl) return;
   OsmoResources resources;
   CDocument* doc = tmpl->OpenOrActivate();
+  // The window's first view becomes its page before the task is shown.
+  if (auto* page = dynamic_cast<ACBaseView*>(FirstView(doc)))
+    SelectViewTab(page->GetParentFrame(), static_cast<int>(GetCommandTab(54151)));
   if (dynamic_cast<ACBaseView*>(FirstView(doc)))
     doc->UpdateAllViews(nullptr, 100, reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(taskId)));
 }

@@ -124,6 +124,19 @@ TEST_F(StateViewsTest, ADormantTaskShowsItsStackTopAndNoUse) {
   EXPECT_EQ(1, combo->SendMessage(CB_GETCURSEL));
 }
 
+TEST_F(StateViewsTest, ShowingATasksStateOpensTheViewOnThatTask) {
+  Start(&kernel_, osmo::kKernelQuor);
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    osmo::ShowTaskState(3);
+  }
+  zt::PumpUntilIdle();
+  auto* view = dynamic_cast<ACViewTaskState*>(ActiveView(54151));
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(3u, view->currentTask);
+  EXPECT_EQ("3", view->FieldText(14123));
+}
+
 TEST_F(StateViewsTest, AnOverrunStackShowsOverInRed) {
   Start(&kernel_, osmo::kKernelQuor);
   ACViewTaskState* view = OpenTask(3);
