@@ -60,6 +60,8 @@ TEST_F(OsmoTasksOnSimulator, TheTaskWindowListsTheFixturesTasksAtABreak) {
   EXPECT_TRUE(session_->ended) << context_;
   EXPECT_EQ(t_["connect.connected"], "1") << context_;
   EXPECT_NE(t_["osmotasks.cmdui54150"].substr(0, 3), "0x0") << context_;  // a reader: the command is on
+  // The simulator has no capture target: the tracker stays off.
+  EXPECT_EQ(t_["osmotasks.cmdui54162"].substr(0, 3), "0x0") << context_;
   EXPECT_EQ(t_["break.stopped"], "1") << context_;
   EXPECT_EQ(t_["break.line"], std::to_string(OsmoBreakLine())) << context_;
   EXPECT_EQ(t_["tasks.rows"], "3") << context_;

@@ -44,6 +44,7 @@ void DumpOsmoList(const std::string& key, HWND list, int columns) {
 void RunOsmoTasksScript() {
   StepConnect("connect");
   Flags("osmotasks", 54150);
+  Flags("osmotasks", 54162);
   SendCommand(54150);
   PumpFor(300);
   const char* line = std::getenv("ZELT_E2E_OSMOLINE");
