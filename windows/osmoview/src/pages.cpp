@@ -20,7 +20,12 @@ bool ObjectName(DWORD id, LONG type, std::string& name) {
   return NameManager().GetName(id, type, name) == 0 && !name.empty();
 }
 
-int ReadyQueueColumns() { return 10; }
+int& ReadyQueueColumnCount() {
+  static int columns = 10;
+  return columns;
+}
+
+int ReadyQueueColumns() { return ReadyQueueColumnCount(); }
 
 void RegisterObjectPages() {
   for (UINT group : {14005u, 14030u, 14031u, 14047u}) {
