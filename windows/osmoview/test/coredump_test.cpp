@@ -14,26 +14,6 @@
 namespace ovtest {
 namespace {
 
-class DumpKernel : public NullKernel {
- public:
-  std::map<DWORD, CInfoTask> tasks;
-  int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
-    out.RemoveAll();
-    if (type == osmo::kTypeTask)
-      for (const auto& [id, task] : tasks) out.Add(id);
-    return 0;
-  }
-  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
-    *a = type == osmo::kTypeTask && tasks.count(id) ? static_cast<LONG>(tasks[id].startAddress) : -1;
-    return 0;
-  }
-  int ReadTask(DWORD id, CInfoTask& task) override {
-    if (!tasks.count(id)) return osmo::kAbsent;
-    task = tasks[id];
-    return 0;
-  }
-};
-
 class CoreDumpTest : public KernelTest {
  protected:
   void SetUp() override {
@@ -60,7 +40,7 @@ class CoreDumpTest : public KernelTest {
     KernelTest::TearDown();
   }
   std::string Dumped() { return sandbox().exists("OsmoDATA.txt") ? sandbox().readFile("OsmoDATA.txt") : "<none>"; }
-  DumpKernel kernel_;
+  TaskKernel kernel_;
   std::unique_ptr<COSObjTyp> types_;
   zc::ComPtr<zc::ComObject<osmo::CCoreDump>> dump_;
 };

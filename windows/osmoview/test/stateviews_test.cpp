@@ -20,9 +20,8 @@
 namespace ovtest {
 namespace {
 
-class StateKernel : public NullKernel {
+class StateKernel : public TaskKernel {
  public:
-  std::map<DWORD, CInfoTask> tasks;
   std::map<DWORD, int> stackUse;  // ReadTaskStackUsage: >= 0 the use, < 0 the answer
   CInfoTimeout timeouts;
   CInfoCyclic cyclic;
@@ -31,22 +30,11 @@ class StateKernel : public NullKernel {
   DWORD systemTime[3] = {0, 1, 2};
   int ReadFixedMemoryPools(CInfoMPF& t) override { return t = fixed, 0; }
   int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
-    out.RemoveAll();
-    if (type == osmo::kTypeTask)
-      for (const auto& [id, task] : tasks) out.Add(id);
+    TaskKernel::GetObjectIds(type, out);
     if (type == osmo::kTypeCyclic)
       for (const auto& c : cyclic.items) out.Add(c.id);
     if (type == osmo::kTypeFixedPool)
       for (DWORD id : poolIds) out.Add(id);
-    return 0;
-  }
-  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
-    *a = type == osmo::kTypeTask && tasks.count(id) ? static_cast<LONG>(tasks[id].startAddress) : -1;
-    return 0;
-  }
-  int ReadTask(DWORD id, CInfoTask& task) override {
-    if (!tasks.count(id)) return osmo::kAbsent;
-    task = tasks[id];
     return 0;
   }
   int ReadTaskStackUsage(DWORD id, int* used) override {

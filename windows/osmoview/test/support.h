@@ -52,6 +52,28 @@ class NullKernel : public COSsrv {
   LONG GetSymbolAddress(const char*) override { return -1; }
 };
 
+// A reader with the tasks the test gives (their start addresses name them)
+// and their ids in id order.
+class TaskKernel : public NullKernel {
+ public:
+  std::map<DWORD, CInfoTask> tasks;
+  int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
+    out.RemoveAll();
+    if (type == 0)
+      for (const auto& [id, task] : tasks) out.Add(id);
+    return 0;
+  }
+  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
+    *a = type == 0 && tasks.count(id) ? static_cast<LONG>(tasks[id].startAddress) : -1;
+    return 0;
+  }
+  int ReadTask(DWORD id, CInfoTask& task) override {
+    if (!tasks.count(id)) return -10;
+    task = tasks[id];
+    return 0;
+  }
+};
+
 // A sandbox with the shell's partners set to a fake target and program.
 class KernelTest : public zt::SandboxTest {
  protected:
