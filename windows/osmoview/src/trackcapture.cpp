@@ -92,6 +92,25 @@ int CTrackTargetBrix::Collect() {
 
 namespace osmo {
 
+void TraceWritesToPairs(const std::vector<TraceWrite>& writes, const CTrackStruct& layout, bool masked,
+                        std::vector<std::pair<LONG, LONG>>& pairs) {
+  std::vector<std::pair<DWORD, DWORD>> kept;
+  for (const TraceWrite& w : writes) {
+    if ((w.status & 3) != 3) continue;
+    DWORD data = w.data;
+    if (masked) {
+      const DWORD size = (w.status >> 4) & 0xF;
+      if (size >= 1 && size < 4) data &= (1u << (8 * size)) - 1;
+    }
+    if (!kept.empty() && kept.back().first == w.address)
+      kept.back().second = data;
+    else
+      kept.emplace_back(w.address, data);
+  }
+  for (const auto& [address, data] : kept)
+    if (const LONG offset = layout.OffsetOf(address); offset != -1) pairs.emplace_back(offset, static_cast<LONG>(data));
+}
+
 void RamMonitorPairs(const DWORD w[4], bool little, std::vector<std::pair<LONG, LONG>>& pairs) {
   const auto v = [](DWORD x) { return static_cast<LONG>(x); };
   if (little) {

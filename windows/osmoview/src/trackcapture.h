@@ -48,6 +48,20 @@ class CTrackTargetBrix : public CTrackTargetDbger {
 class CTrackTargetUsingUserMemory : public CTrackTargetBrix {};
 
 namespace osmo {
+// One record of the debugger's trace: the written address, the data and
+// the status (bits 0 and 1 set: a write to keep; bits 4-7 the access size
+// in bytes, 0 for 4).
+struct TraceWrite {
+  DWORD address = 0;
+  DWORD data = 0;
+  DWORD status = 0;
+};
+// The trace's writes to the log entry as pairs: the usable writes, a
+// write to the address of the one before replacing it, each masked to its
+// size; then those at the start of a field, by field offset (masked false:
+// the data as it stands).
+void TraceWritesToPairs(const std::vector<TraceWrite>& writes, const CTrackStruct& layout, bool masked,
+                        std::vector<std::pair<LONG, LONG>>& pairs);
 // The pairs of one RAM-monitor record of four words in target order.
 void RamMonitorPairs(const DWORD words[4], bool littleEndian, std::vector<std::pair<LONG, LONG>>& pairs);
 }  // namespace osmo

@@ -81,6 +81,33 @@ TEST_F(TrackCaptureTest, RamMonitorRecordsInEitherByteOrder) {
   EXPECT_EQ(7u, little.size());
 }
 
+TEST_F(TrackCaptureTest, TraceWritesBecomePairsAtTheFieldsStarts) {
+  osmo::Shell().env.kernelKind = osmo::kKernelVorn;
+  program_->symbols["OsmoC_EVT"] = 0x1255;
+  auto layout = CreateTrackStruct();
+  const DWORD write2 = 3 | (2u << 4), write4 = 3;
+  std::vector<osmo::TraceWrite> writes = {
+      {0x1255, 0x12340001, write2},       // the code, a 16-bit write: masked
+      {0x1255 + 2, 8, write2},            //
+      {0x1255 + 2, 9, write2},            // the same address again: the later data
+      {0x1255 + 3, 0x77, 3 | (1u << 4)},  // not a field's start
+      {0x1255 + 4, 0xAAAA, 1},            // not a kept write
+      {0x1255 + 6, 0x5555, write4},       //
+      {0x2000, 1, write4},                // outside the entry
+  };
+  std::vector<std::pair<LONG, LONG>> pairs;
+  osmo::TraceWritesToPairs(writes, *layout, true, pairs);
+  EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{0, 1}, {2, 9}, {6, 0x5555}}), pairs);
+
+  // A 32-bit field written as two 16-bit writes keeps the write at its start.
+  osmo::Shell().env.kernelKind = osmo::kKernelQuori4;
+  program_->symbols["_Osmo_Rlog"] = 0x1000;
+  auto i4 = CreateTrackStruct();
+  std::vector<std::pair<LONG, LONG>> halves;
+  osmo::TraceWritesToPairs({{0x2000 + 8, 0x1111, write2}, {0x2000 + 10, 0x2222, write2}}, *i4, true, halves);
+  EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{8, 0x1111}}), halves);
+}
+
 TEST_F(TrackCaptureTest, ALogWithoutEntriesIsNotReady) {
   struct Empty : NullKernel {
     int GetTrackerArea() override { return 0; }
