@@ -38,15 +38,12 @@ struct Input {
   }
 };
 
-// Every read of a Quor reader over the image.
-template <class Reader>
-void ReadQuorKernel() {
-  Reader reader;
-  if (reader.BuildObjectSet() != 1) return;
+// Every read of the kernel access interface, on a built reader.
+void ReadEverything(COSsrv& reader, DWORD lastTask) {
   reader.IsKernelReady();
   CArray<DWORD, DWORD> ids;
   for (unsigned type = 0; type <= 15; ++type) reader.GetObjectIds(type, ids);
-  for (DWORD t = 0; t <= 256; ++t) {
+  for (DWORD t = 0; t <= lastTask; ++t) {
     CInfoTask task;
     CInfoRegisters registers;
     DWORD pc = 0;
@@ -62,6 +59,7 @@ void ReadQuorKernel() {
   CInfoEventFlag flags;
   CInfoMailbox mailboxes;
   CInfoMsgBuffer buffers;
+  CInfoDataQueue queues;
   CInfoMPF fixed;
   CInfoMPL variable;
   CInfoAlarm alarms;
@@ -75,11 +73,10 @@ void ReadQuorKernel() {
   reader.ReadEventFlags(flags);
   reader.ReadMailboxes(mailboxes);
   reader.ReadMessageBuffers(buffers);
-  CInfoDataQueue queues;
   reader.ReadDataQueues(queues);
   reader.GetTrackerArea();
   reader.ReadLogNext();
-  for (unsigned type : {2u, 3u, 4u, 5u, 14u}) {
+  for (unsigned type : {0u, 2u, 3u, 4u, 5u, 14u}) {
     LONG value = 0;
     for (DWORD index = 0; index <= 4; ++index) reader.GetTaskValue(type, index, &value);
   }
@@ -97,6 +94,13 @@ void ReadQuorKernel() {
   reader.ReadLogTimerCount(&status);
   reader.InvalidateObjectSet();
   reader.ReadSemaphores(semaphores);
+}
+
+// A Quor reader over the image.
+template <class Reader>
+void ReadQuorKernel() {
+  Reader reader;
+  if (reader.BuildObjectSet() == 1) ReadEverything(reader, 256);
 }
 
 // The register command's bank and the memory command's instruction
@@ -123,42 +127,7 @@ void ReadVornKernel(Input& in) {
     reader.resetVectorAddress = [vector] { return vector; };
     reader.resetVectorValid = [] { return true; };
     if (reader.BuildObjectSet() != 1) return;
-    CArray<DWORD, DWORD> ids;
-    for (unsigned type = 0; type <= 15; ++type) reader.GetObjectIds(type, ids);
-    for (DWORD t = 0; t <= 20; ++t) {
-      CInfoTask task;
-      CInfoRegisters registers;
-      DWORD pc = 0;
-      LONG value = 0;
-      reader.ReadTask(t, task);
-      reader.ReadTaskContext(t, registers);
-      reader.ReadTaskPC(t, &pc);
-      reader.GetTaskValue(0, t, &value);
-    }
-    CInfoTimeout timeouts;
-    CInfoSemaphore semaphores;
-    CInfoEventFlag flags;
-    CInfoMailbox mailboxes;
-    CInfoMsgBuffer buffers;
-    CInfoMPF fixed;
-    CInfoAlarm alarms;
-    CInfoCyclic cyclics;
-    CInfoHandler handlers;
-    CInfoReadyQueue ready;
-    DWORD time[3];
-    int status = 0;
-    reader.ReadTimeoutQueue(timeouts);
-    reader.ReadSemaphores(semaphores);
-    reader.ReadEventFlags(flags);
-    reader.ReadMailboxes(mailboxes);
-    reader.ReadMessageBuffers(buffers);
-    reader.ReadFixedMemoryPools(fixed);
-    reader.ReadAlarmHandlers(alarms);
-    reader.ReadCyclicHandlers(cyclics);
-    reader.ReadInterruptHandlers(handlers);
-    reader.ReadReadyQueue(ready);
-    reader.ReadSystemTime(time);
-    reader.ReadSystemStatus(&status);
+    ReadEverything(reader, 20);
     osmo::Time48 ms = COSsrvVorn::TicksToMilliseconds(in.Word(), in.Word(), in.Word(), in.Word(), in.Word());
     (void)ms;
     reader.ReleaseObjectSet();
@@ -185,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Reports of the readers are not asked for here.
       osmo::Shell().env.targetFlags = 0x10;
       // The lengths from the image's last bytes (the text's end).
-      for (std::size_t i = 0; i < 4 && i < size; ++i) target->lengths.push_back(static_cast<SHORT>(data[size - 1 - i] % 6));
+      for (std::size_t i = 0; i < 4 && i < size; ++i)
+        target->lengths.push_back(static_cast<SHORT>(data[size - 1 - i] % 6));
       if (image.symbols.count("TASKNO"))
         ReadVornKernel(in);
       else if (image.symbols.count("_Osmo_Rlog"))

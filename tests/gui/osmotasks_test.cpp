@@ -1,8 +1,8 @@
 // OsmoView's task window as a person meets it: the Vorn kernel fixture
 // program (C tasks and the kernel's tables in an assembler module) debugged
 // on the simulator by Debug > Debug Mode; View > RTOS > Task List shows the
-// fixture's three tasks named after their start routines, Interrupts the
-// vector's handler by name.
+// fixture's three tasks named after their start routines (a double click
+// shows one's state), Interrupts the vector's handler by name.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,8 +43,9 @@ class GuiOsmoTasks : public gui::GuiTest {
     const std::string steps[] = {
         drive + "-g -c main.c >build.log 2>&1",
         drive + "-c kernel.asm >>build.log 2>&1; test -f kernel.rel",
-        drive + "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
-                "2>&1",
+        drive +
+            "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
+            "2>&1",
     };
     for (const std::string& step : steps)
       if (std::system(step.c_str()) != 0) return false;
@@ -77,6 +78,16 @@ TEST_F(GuiOsmoTasks, TheTaskWindowListsTheKernelsTasksAndTheInterruptsTheirHandl
   for (const char* name : {"_task_idle", "_task_worker", "_task_logger"})
     EXPECT_NE(nullptr, tasks.item("row", name)) << name << "\n" << tasks.describe();
   shot("task-list");
+
+  // A double click on a task shows its state.
+  const Item* worker = tasks.item("row", "_task_worker");
+  ASSERT_NE(nullptr, worker);
+  doubleClick(worker->rect.center());
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.find(gui::Text("TTS_RDY").ofClass("Edit")) != nullptr; },
+                        "the task state of _task_worker"));
+  const Tree state = tree();
+  EXPECT_NE(nullptr, state.find(gui::Text("2").ofClass("Edit"))) << state.describe();
+  shot("task-state");
 
   ASSERT_TRUE(menu("View>RTOS>Interrupts"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return HasRow(t, "int1"); }, "the interrupt list"));

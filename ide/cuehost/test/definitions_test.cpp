@@ -70,6 +70,7 @@ TEST(CueDefinitions, ShippedFilesListEveryItem) {
       "'Performances' 'TimingView.Performances' 2 FALSE",
       "'Tunings' 'CalibView.Tunings' 2 FALSE",
       "'Coverage' 'ReachView.Coverage' 2 FALSE",
+      "'CoreDump' 'OsmoView.CoreDump' 2 FALSE",
   };
   for (const char* file : {"CueVorn.def", "CueQuor.def", "CueKavelC.def", "Default.def"}) {
     std::ifstream in(std::string(CUEHOST_DEFINITIONS) + "/" + file, std::ios::binary);

@@ -60,6 +60,8 @@ TEST_F(OsmoTasksOnSimulator, TheTaskWindowListsTheFixturesTasksAtABreak) {
   EXPECT_TRUE(session_->ended) << context_;
   EXPECT_EQ(t_["connect.connected"], "1") << context_;
   EXPECT_NE(t_["osmotasks.cmdui54150"].substr(0, 3), "0x0") << context_;  // a reader: the command is on
+  // The simulator has no capture target: the tracker stays off.
+  EXPECT_EQ(t_["osmotasks.cmdui54162"].substr(0, 3), "0x0") << context_;
   EXPECT_EQ(t_["break.stopped"], "1") << context_;
   EXPECT_EQ(t_["break.line"], std::to_string(OsmoBreakLine())) << context_;
   EXPECT_EQ(t_["tasks.rows"], "3") << context_;
@@ -78,6 +80,48 @@ TEST_F(OsmoTasksOnSimulator, TheInterruptListNamesTheVectorsHandler) {
   for (const std::string& row : t_.All("interrupts.row")) found = found || row.find("irq_timer") != std::string::npos;
   EXPECT_TRUE(found) << context_;
   EXPECT_EQ(t_["leave.disconnected"], "1") << context_;
+}
+
+}  // namespace
+
+namespace {
+
+// A user's Cue script that connects and writes the kernel's core dump
+// through OsmoView's CoreDump object (simcue.cpp runs it).
+struct OsmoCoreDumpScript {
+  static constexpr const char* kName = "cue";
+  static std::vector<std::string> Extra() { return {"ZELT_E2E_CUE=C:\\w\\dump.zis"}; }
+  static void Prepare(Road& road) {
+    OsmoTasksScript::Prepare(road);
+    road.box().writeFile("w/dump.zis",
+                         "Debugger.Connect\r\n"
+                         "CoreDump.CoreDump\r\n"
+                         "Cue.AddLogString \"cue.dumped: 1\"\r\n");
+  }
+};
+
+class OsmoCoreDumpOnSimulator : public RoadSuite<OsmoCoreDumpScript> {};
+
+TEST_F(OsmoCoreDumpOnSimulator, ACueScriptWritesOneLineAFixtureTask) {
+  EXPECT_EQ(t_["cue.ended"], "1") << context_;
+  EXPECT_EQ(t_["cue.dumped"], "1") << context_;
+  // The host's current folder: the workspace's.
+  fs::path dump;
+  for (const auto& e : fs::recursive_directory_iterator(road_->box().root()))
+    if (e.path().filename() == "OsmoDATA.txt") dump = e.path();
+  ASSERT_FALSE(dump.empty()) << context_;
+  EXPECT_EQ(dump.parent_path(), fs::path(road_->box().root()) / "w") << dump;
+  std::ifstream in(dump, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string lines = text.str();
+  EXPECT_EQ(0u, lines.find("_task_idle 1 1 TTS_RUN ")) << lines << context_;
+  EXPECT_NE(std::string::npos, lines.find("\r\n_task_worker 2 2 TTS_RDY ")) << lines;
+  EXPECT_NE(std::string::npos, lines.find("\r\n_task_logger 3 3 TTS_DMT ")) << lines;
+  std::size_t count = 0;
+  for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) ++count;
+  EXPECT_EQ(3u, count) << lines;
+  EXPECT_EQ(session_->host.find("message box without a queued answer"), std::string::npos) << context_;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ void DumpOsmoList(const std::string& key, HWND list, int columns) {
 void RunOsmoTasksScript() {
   StepConnect("connect");
   Flags("osmotasks", 54150);
+  Flags("osmotasks", 54162);
   SendCommand(54150);
   PumpFor(300);
   const char* line = std::getenv("ZELT_E2E_OSMOLINE");
@@ -55,8 +56,9 @@ void RunOsmoTasksScript() {
   Flags("osmotasks", 54157);
   SendCommand(54157);
   HWND interrupts = HWND();
-  PumpUntil([&] { return (interrupts = OsmoList(14068, tasks)) && SendMessageA(interrupts, LVM_GETITEMCOUNT, 0, 0) > 0; },
-            30000);
+  PumpUntil(
+      [&] { return (interrupts = OsmoList(14068, tasks)) && SendMessageA(interrupts, LVM_GETITEMCOUNT, 0, 0) > 0; },
+      30000);
   DumpOsmoList("interrupts", interrupts, 4);
   StepLeave("leave", false);
 }

@@ -1,5 +1,7 @@
 #include "addin.h"
 #include "hooks.h"
+#include "addin/hostservice.h"
+#include "coredump.h"
 #include "handlerpages.h"
 #include "stateviews.h"
 #include "pages.h"
@@ -167,6 +169,7 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&s.fontColor));
     zaddin::OfferObject("FontColor", s.fontColor);
   }
+  s.coreDump = zaddin::MakeOffered<CCoreDump, ICoreDump>("CoreDump");
   s.version = zaddin::FindObject("Version");
   if (s.version) s.version->AddRef();
   s.connected = true;
@@ -374,6 +377,7 @@ const zc::ClassEntry kOsmoViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CCoreDump>(CLSID_CoreDump, "CoreDump").Threading("Apartment"),
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "proppages.h"
 #include "rtosmessage.h"
 #include "shell.h"
 #include "ui/menu.h"
@@ -561,6 +562,9 @@ void ShowTaskState(DWORD taskId) {
   if (!tmpl) return;
   OsmoResources resources;
   CDocument* doc = tmpl->OpenOrActivate();
+  // The window's first view becomes its page before the task is shown.
+  if (auto* page = dynamic_cast<ACBaseView*>(FirstView(doc)))
+    SelectViewTab(page->GetParentFrame(), static_cast<int>(GetCommandTab(54151)));
   if (dynamic_cast<ACBaseView*>(FirstView(doc)))
     doc->UpdateAllViews(nullptr, 100, reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(taskId)));
 }
@@ -574,10 +578,20 @@ void ShowTimeoutQueue() {
 }
 
 void ShowRtosProperties(int page) {
-  // The settings pages are added by the parts that build them; without any there is nothing to show.
   OsmoResources resources;
   CUPropertySheet sheet(zaddin::LoadAddinString(14268).c_str(), AfxGetMainWnd(), static_cast<UINT>(page));
-  if (sheet.GetPageCount() == 0) return;
+  ACPropertyRtosDebugger debugger;
+  ACPropertyTracker tracker;
+  ACPropertyVornDepend vorn;
+  ACPropertyQuorDepend quor;
+  const DWORD kind = Shell().env.kernelKind;
+  if (kind == kKernelNone) return;
+  sheet.AddPage(&debugger);
+  sheet.AddPage(&tracker);
+  if (kind == kKernelVorn)
+    sheet.AddPage(&vorn);
+  else
+    sheet.AddPage(&quor);
   sheet.DoModal();
 }
 

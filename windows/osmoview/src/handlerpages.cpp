@@ -306,7 +306,7 @@ int ACPageInterruptList::ReadKernel() {
   record = CInfoHandler();
   if (!HpKernel()) return osmo::kNotReady;
   return osmo::InterruptTableKind(HpKernelKind(), CurrentTab()) == 1 ? HpKernel()->ReadInterruptList(record)
-                                                                  : HpKernel()->ReadInterruptHandlers(record);
+                                                                     : HpKernel()->ReadInterruptHandlers(record);
 }
 
 void ACPageInterruptList::FillObjects() {

@@ -20,7 +20,12 @@ bool ObjectName(DWORD id, LONG type, std::string& name) {
   return NameManager().GetName(id, type, name) == 0 && !name.empty();
 }
 
-int ReadyQueueColumns() { return 10; }
+int& ReadyQueueColumnCount() {
+  static int columns = 10;
+  return columns;
+}
+
+int ReadyQueueColumns() { return ReadyQueueColumnCount(); }
 
 void RegisterObjectPages() {
   for (UINT group : {14005u, 14030u, 14031u, 14047u}) {
@@ -226,6 +231,10 @@ BOOL ACObjectPage::OnHelpInfo(HELPINFO*) {
 }
 
 void ACObjectPage::SetColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count) {
+  osmo::SetListColumns(list, headings, widths, count);
+}
+
+void osmo::SetListColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count) {
   if (!list || list->columnCount() != -1) return;
   std::vector<std::string> texts;
   for (UINT id : headings) texts.push_back(Text(id));

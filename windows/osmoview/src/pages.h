@@ -100,10 +100,15 @@ class ACObjectPage : public ACFormTabBase {
 
 namespace osmo {
 
+// A list's columns, once: the headings' texts, left aligned, with the
+// widths (which the list keeps).
+void SetListColumns(CUListCtrl* list, std::initializer_list<UINT> headings, int* widths, int count);
 // The name of an object as the name tables give it; false for none.
 bool ObjectName(DWORD id, LONG type, std::string& name);
-// The ready queue's number of task columns (the RTOS settings; 10 until they exist).
+// The ready queue's number of task columns (the debugger settings page's,
+// 10 at every start).
 int ReadyQueueColumns();
+int& ReadyQueueColumnCount();
 // Registers the pages with the window framework's page groups and the
 // windows' first views.
 void RegisterObjectPages();

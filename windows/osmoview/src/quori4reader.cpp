@@ -26,9 +26,9 @@ bool& I4ConfigValid() {
 }
 
 constexpr const char* kI4TableNames[COSsrvQuori4::kTables] = {
-    "_Osmo_Wknl", "_Osmo_WtskChn", "_Osmo_WtmoChn", "_Osmo_Rtsk",    "_Osmo_Wtsk",    "_Osmo_Rsem",    "_Osmo_Wsem",
-    "_Osmo_Rflg", "_Osmo_Wflg",    "_Osmo_Rdtq",    "_Osmo_Wdtq",    "_Osmo_Rmbx",    "_Osmo_Wmbx",    "_Osmo_Rmbf",
-    "_Osmo_Wmbf", "_Osmo_Rmpf",    "_Osmo_Wmpf",    "_Osmo_Rmpl",    "_Osmo_Wmpl",    "_Osmo_Ralm",    "_Osmo_Walm",
+    "_Osmo_Wknl", "_Osmo_WtskChn", "_Osmo_WtmoChn", "_Osmo_Rtsk",    "_Osmo_Wtsk",    "_Osmo_Rsem", "_Osmo_Wsem",
+    "_Osmo_Rflg", "_Osmo_Wflg",    "_Osmo_Rdtq",    "_Osmo_Wdtq",    "_Osmo_Rmbx",    "_Osmo_Wmbx", "_Osmo_Rmbf",
+    "_Osmo_Wmbf", "_Osmo_Rmpf",    "_Osmo_Wmpf",    "_Osmo_Rmpl",    "_Osmo_Wmpl",    "_Osmo_Ralm", "_Osmo_Walm",
     "_Osmo_Rcyc", "_Osmo_Wcyc",    "_Osmo_RinhTbl", "_Osmo_RexcTbl", "_Osmo_RiniTbl", "_Osmo_Rlog"};
 
 DWORD I4Decode16(const BYTE* p) { return TargetDecoder::Current().UShort(p); }
@@ -215,13 +215,12 @@ int OsmoQuori4_ObjectSet::Refresh() {
 const char* COSsrvQuori4::TableName(int table) { return table >= 0 && table < kTables ? kI4TableNames[table] : ""; }
 
 COSsrvQuori4::COSsrvQuori4() {
-  recordSizes_ = {{"_Osmo_Wknl", 16},   {"_Osmo_Rtsk", 20},    {"_Osmo_Wtsk", 16},    {"_Osmo_Rsem", 6},
-                  {"_Osmo_Wsem", 4},    {"_Osmo_Rflg", 8},     {"_Osmo_Wflg", 8},     {"_Osmo_RinhTbl", 4},
-                  {"_Osmo_Rlog", 8},    {"_Osmo_Rdtq", 8},     {"_Osmo_Wdtq", 10},    {"_Osmo_Rmbx", 8},
-                  {"_Osmo_Wmbx", 2},    {"_Osmo_Rmbf", 12},    {"_Osmo_Wmbf", 16},    {"_Osmo_Rmpf", 12},
-                  {"_Osmo_RexcTbl", 4}, {"_Osmo_Wmpf", 8},     {"_Osmo_Rmpl", 12},    {"_Osmo_Wmpl", 8},
-                  {"_Osmo_Ralm", 12},   {"_Osmo_Walm", 8},     {"_Osmo_Rcyc", 20},    {"_Osmo_Wcyc", 8},
-                  {"_Osmo_RiniTbl", 8}};
+  recordSizes_ = {
+      {"_Osmo_Wknl", 16}, {"_Osmo_Rtsk", 20},   {"_Osmo_Wtsk", 16},   {"_Osmo_Rsem", 6},  {"_Osmo_Wsem", 4},
+      {"_Osmo_Rflg", 8},  {"_Osmo_Wflg", 8},    {"_Osmo_RinhTbl", 4}, {"_Osmo_Rlog", 8},  {"_Osmo_Rdtq", 8},
+      {"_Osmo_Wdtq", 10}, {"_Osmo_Rmbx", 8},    {"_Osmo_Wmbx", 2},    {"_Osmo_Rmbf", 12}, {"_Osmo_Wmbf", 16},
+      {"_Osmo_Rmpf", 12}, {"_Osmo_RexcTbl", 4}, {"_Osmo_Wmpf", 8},    {"_Osmo_Rmpl", 12}, {"_Osmo_Wmpl", 8},
+      {"_Osmo_Ralm", 12}, {"_Osmo_Walm", 8},    {"_Osmo_Rcyc", 20},   {"_Osmo_Wcyc", 8},  {"_Osmo_RiniTbl", 8}};
 }
 
 COSsrvQuori4::~COSsrvQuori4() { ReleaseObjectSet(); }
@@ -275,8 +274,8 @@ int COSsrvQuori4::ReadKernelConfiguration() {
   OsmoQuori4_Config c;
   c.tasks = b[0];
   c.initializers = b[1];
-  DWORD* counts[] = {&c.semaphores, &c.flags, &c.dataQueues, &c.mailboxes, &c.buffers, nullptr, &c.fixedPools,
-                     &c.variablePools};
+  DWORD* counts[] = {&c.semaphores, &c.flags, &c.dataQueues, &c.mailboxes,
+                     &c.buffers,    nullptr,  &c.fixedPools, &c.variablePools};
   for (int i = 0; i < 8; ++i) {
     const DWORD value = I4Decode16(b + 2 + 2 * i);
     if (!counts[i]) continue;
@@ -346,9 +345,9 @@ int COSsrvQuori4::BindTables() {
   const struct {
     int r, w;
     DWORD n;
-  } pairs[] = {{kRtsk, kWtsk, c.tasks},        {kRsem, kWsem, c.semaphores},   {kRflg, kWflg, c.flags},
-               {kRdtq, kWdtq, c.dataQueues},   {kRmbx, kWmbx, c.mailboxes},    {kRmbf, kWmbf, c.buffers},
-               {kRmpf, kWmpf, c.fixedPools},   {kRmpl, kWmpl, c.variablePools}, {kRalm, kWalm, c.alarms},
+  } pairs[] = {{kRtsk, kWtsk, c.tasks},      {kRsem, kWsem, c.semaphores},    {kRflg, kWflg, c.flags},
+               {kRdtq, kWdtq, c.dataQueues}, {kRmbx, kWmbx, c.mailboxes},     {kRmbf, kWmbf, c.buffers},
+               {kRmpf, kWmpf, c.fixedPools}, {kRmpl, kWmpl, c.variablePools}, {kRalm, kWalm, c.alarms},
                {kRcyc, kWcyc, c.cyclics}};
   for (const auto& p : pairs)
     if (p.n && (!bind(p.r, sized(p.r)) || !bind(p.w, sized(p.w)))) return kSymbolMissing;
@@ -635,8 +634,7 @@ int COSsrvQuori4::ReadTimeoutQueue(CInfoTimeout& list) {
   if (!ReadTargetMemory(static_cast<DWORD>(queue), 2, head, 1)) return kReadFailed;
   if (const int r = sets_[kWtmoChn].Refresh(); r != kDone) return r;
   TaskList tasks;
-  if (const int r = static_cast<const OsmoQuori4_WtskChn*>(sets_[kWtmoChn].At(0))->GetChain(head[0], tasks);
-      r != kDone)
+  if (const int r = static_cast<const OsmoQuori4_WtskChn*>(sets_[kWtmoChn].At(0))->GetChain(head[0], tasks); r != kDone)
     return r;
   if (const int r = sets_[kWtsk].Refresh(); r != kDone) return r;
   const DWORD tick = Quori4Config() ? Quori4Config()->tick : 0;
@@ -903,8 +901,8 @@ int COSsrvQuori4::ReadVariableMemoryPools(CInfoMPL& table) {
   return kDone;
 }
 
-int COSsrvQuori4::TimeEvents(const char* queue, int rtable, int wtable, DWORD count, bool cyclic,
-                             CInfoCyclic* cyclics, CInfoAlarm* alarms) {
+int COSsrvQuori4::TimeEvents(const char* queue, int rtable, int wtable, DWORD count, bool cyclic, CInfoCyclic* cyclics,
+                             CInfoAlarm* alarms) {
   if (count == 0) return kDone;
   const LONG at = GetSymbolAddress(queue);
   if (at == -1) return kSymbolMissing;

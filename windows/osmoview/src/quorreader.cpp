@@ -642,7 +642,6 @@ int COSsrvQuor::ReadEventFlags(CInfoEventFlag& table) {
 
 int COSsrvQuor::ReadDataQueues(CInfoDataQueue&) { return kNotOffered; }
 
-
 int COSsrvQuor::ReadMailboxes(CInfoMailbox& table) {
   if (!IsKernelReady()) return kNotReady;
   if (const int r = MakeRows(*this, kTypeMailbox, table); r != kDone) return r;

@@ -204,7 +204,8 @@ void ACViewTaskStateEdit::OnPaint() {
 void ACViewTaskStateEdit::OnRButtonDown(UINT, CPoint point) {
   SetFocus();
   ClientToScreen(&point);
-  if (CWnd* view = GetParent()) view->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(m_hWnd.v), MAKELPARAM(point.x, point.y));
+  if (CWnd* view = GetParent())
+    view->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(m_hWnd.v), MAKELPARAM(point.x, point.y));
 }
 
 // --- the task-state view ---
@@ -388,8 +389,8 @@ void ACViewTaskState::Layout() {
   const int y101 = u + 10 + h + h / 2;
   place(14101, cw, y101, l0 * cw, ch);
   place(14081, (l0 + 3) * cw, y101, comboWidth, h);
-  const std::pair<UINT, UINT> left[] = {{14109, 14086}, {14110, 14083}, {0, 0}, {14125, 14098}, {14111, 14084},
-                                        {14112, 14085}};
+  const std::pair<UINT, UINT> left[] = {{14109, 14086}, {14110, 14083}, {0, 0},
+                                        {14125, 14098}, {14111, 14084}, {14112, 14085}};
   for (int row = 0; row < 6; ++row) {
     const int y = y101 + (row + 1) * u;
     if (left[row].first == 0) continue;
@@ -749,18 +750,6 @@ void ACViewMemPool::OnSelectPool() { ShowSelectedPool(); }
 
 namespace {
 
-void SvColumns(CUListCtrl& list, std::initializer_list<UINT> headings, std::vector<int> widths) {
-  if (!list.m_hWnd || list.columnCount() != -1) return;
-  std::vector<std::string> texts;
-  for (UINT id : headings) texts.push_back(SvText(id));
-  std::vector<const char*> pointers;
-  for (const std::string& t : texts) pointers.push_back(t.c_str());
-  std::vector<int> formats(texts.size(), LVCFMT_LEFT);
-  static std::vector<std::vector<int>> kept;  // the list keeps the widths it is given
-  kept.push_back(widths);
-  list.SetColumns(static_cast<int>(texts.size()), pointers.data(), formats.data(), kept.back().data());
-}
-
 void SvRows(CUListCtrl& list, const std::vector<std::pair<DWORD, std::vector<std::string>>>& rows) {
   if (!list.m_hWnd) return;
   list.DeleteAllItems();
@@ -775,10 +764,22 @@ void SvRows(CUListCtrl& list, const std::vector<std::pair<DWORD, std::vector<std
 
 }  // namespace
 
-void ACViewMemPool::SetupBlockColumns() { SvColumns(blocks, {14298, 14271, 14272}, {40, 140, 60}); }
-void ACViewMPL::SetupBlockColumns() { SvColumns(blocks, {14298, 14271, 14272}, {40, 180, 60}); }
-void ACViewMPF::SetupWaitColumns() { SvColumns(waiting, {14293, 14286}, {40, 160}); }
-void ACViewMPL::SetupWaitColumns() { SvColumns(waiting, {14293, 14286}, {40, 120}); }
+void ACViewMemPool::SetupBlockColumns() {
+  static int widths[3] = {40, 140, 60};
+  osmo::SetListColumns(blocks.m_hWnd ? &blocks : nullptr, {14298, 14271, 14272}, widths, 3);
+}
+void ACViewMPL::SetupBlockColumns() {
+  static int widths[3] = {40, 180, 60};
+  osmo::SetListColumns(blocks.m_hWnd ? &blocks : nullptr, {14298, 14271, 14272}, widths, 3);
+}
+void ACViewMPF::SetupWaitColumns() {
+  static int widths[2] = {40, 160};
+  osmo::SetListColumns(waiting.m_hWnd ? &waiting : nullptr, {14293, 14286}, widths, 2);
+}
+void ACViewMPL::SetupWaitColumns() {
+  static int widths[2] = {40, 120};
+  osmo::SetListColumns(waiting.m_hWnd ? &waiting : nullptr, {14293, 14286}, widths, 2);
+}
 
 void ACViewMemPool::HideUnusedControls() {
   const bool i4 = SvKind() == osmo::kKernelQuori4;
@@ -794,11 +795,11 @@ void ACViewMemPool::FillBlockList(DWORD pool) {
   const char* between = Variable() ? "-" : " - ";
   for (DWORD i = 0; pool != 0 && i < pools.GetBlockCount(pool); ++i) {
     const Mem_BLOCK b = pools.GetBlock(pool, i);
-    rows.push_back({b.address,
-                    {b.state == 1 ? "Free" : "Used",
-                     osmo::FormatAddress(b.address, SvKind()) + between +
-                         osmo::FormatAddress(b.address + b.size - 1, SvKind()),
-                     SvPrintf("%#lx", b.size)}});
+    rows.push_back(
+        {b.address,
+         {b.state == 1 ? "Free" : "Used",
+          osmo::FormatAddress(b.address, SvKind()) + between + osmo::FormatAddress(b.address + b.size - 1, SvKind()),
+          SvPrintf("%#lx", b.size)}});
   }
   SvRows(blocks, rows);
 }
@@ -904,10 +905,10 @@ void ACViewMemPool::OnBlockDoubleClick() {
   const int row = blocks.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
   const DWORD address = static_cast<DWORD>(blocks.GetItemData(row));
-  const DWORD pool = selectedEntry >= 0 ? static_cast<DWORD>(
-                                              static_cast<CComboBox*>(GetDlgItem(kCombo))
+  const DWORD pool = selectedEntry >= 0
+                         ? static_cast<DWORD>(static_cast<CComboBox*>(GetDlgItem(kCombo))
                                                   ->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(selectedEntry)))
-                                        : 0;
+                         : 0;
   DWORD end = address;
   for (DWORD i = 0; pool != 0 && i < pools.GetBlockCount(pool); ++i)
     if (pools.GetBlock(pool, i).address == address) end = address + pools.GetBlock(pool, i).size - 1;

@@ -54,8 +54,8 @@ enum Control {
   kControlSymbols
 };
 constexpr const char* kControlNames[kControlSymbols] = {
-    "TCB",  "TOP",    "CHTBL",  "CHPRTBL", "CNDTN", "QUTBL", "RDINF", "SYSSTS", "INTNST", "MBCB", "PCB",  "MCB",
-    "SCB",  "ECB",    "WTMCNT", "CLKCNT",  "SYSCLK", "TMCB", "TMCB2", "TMCB3",  "CCB",    "ACB",  "MPA",  "POOLEND"};
+    "TCB", "TOP", "CHTBL",  "CHPRTBL", "CNDTN",  "QUTBL", "RDINF", "SYSSTS", "INTNST", "MBCB", "PCB", "MCB",
+    "SCB", "ECB", "WTMCNT", "CLKCNT",  "SYSCLK", "TMCB",  "TMCB2", "TMCB3",  "CCB",    "ACB",  "MPA", "POOLEND"};
 
 constexpr int kContextSize = 64;
 
@@ -172,8 +172,11 @@ int COSsrvVorn::BuildObjectSet() {
   static constexpr struct {
     int result;
     UINT code;
-  } kCodes[] = {{kInconsistent, 0x82}, {kSymbolMissing, 0x80}, {kSymbolsOutOfOrder, 0x83},
-                {kReadFailed, 0x81},   {kNoHostMemory, 0x90}};
+  } kCodes[] = {{kInconsistent, 0x82},
+                {kSymbolMissing, 0x80},
+                {kSymbolsOutOfOrder, 0x83},
+                {kReadFailed, 0x81},
+                {kNoHostMemory, 0x90}};
   for (const auto& c : kCodes)
     if (c.result == result) reporter_.ReportRtosMessage(0x73, c.code, nullptr, nullptr, 1);
   ReleaseObjectSet();
@@ -270,8 +273,7 @@ int COSsrvVorn::CopyAreas() {
 
 void COSsrvVorn::ZeroAreas() {
   VornState& v = V();
-  for (auto* copy : {&v.definitionCopy, &v.controlCopy, &v.bufferCopy})
-    std::fill(copy->begin(), copy->end(), BYTE{0});
+  for (auto* copy : {&v.definitionCopy, &v.controlCopy, &v.bufferCopy}) std::fill(copy->begin(), copy->end(), BYTE{0});
   Decode();
 }
 
@@ -603,8 +605,7 @@ int COSsrvVorn::ReadEventFlags(CInfoEventFlag& table) {
     TaskList waiting{b / 2};
     for (DWORD link = Ctl(kCHTBL, 2 * waiting.back(), 2); link != 0; link = Ctl(kCHTBL, 2 * waiting.back(), 2)) {
       const DWORD next = link / 2;
-      if (link == 1 || next > tasks || std::find(waiting.begin(), waiting.end(), next) != waiting.end())
-        return kDone;
+      if (link == 1 || next > tasks || std::find(waiting.begin(), waiting.end(), next) != waiting.end()) return kDone;
       waiting.push_back(next);
     }
     for (DWORD task : waiting) {

@@ -3,17 +3,8 @@
 // software-interrupt tab, the i4 kernel's two lists and their command.
 #include <gtest/gtest.h>
 
-#include "addin/addin.h"
-#include "debuggerfakes/mdihost.h"
-#include "framework.h"
-#include "gdi/gdi.h"
-#include "handlerpages.h"
 #include "kernelcodes.h"
-#include "mfc/resscope.h"
-#include "osnames.h"
-#include "shell.h"
-#include "support.h"
-#include "testkit/ui.h"
+#include "rtoswindows.h"
 
 namespace ovtest {
 namespace {
@@ -36,78 +27,13 @@ class HandlerKernel : public NullKernel {
   int ReadInterruptList(CInfoHandler& l) override { return ++listReads, l = softInterrupts, 0; }
 };
 
-class HandlerPagesTest : public KernelTest {
+class HandlerPagesTest : public RtosWindowsTest {
  protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    zgdi::SetRasterEnabled(true);
-    ASSERT_TRUE(mdi_.Create("OsmoViewHandlers"));
-    osmo::RegisterObjectPages();
-    osmo::RegisterHandlerPages();
-  }
-  void TearDown() override {
-    osmo::DestroyWindowTemplates();
-    osmo::ClearPageClasses();
-    osmo::Shell().kernel = nullptr;
-    mdi_.Destroy();
-    zgdi::SetRasterEnabled(false);
-    KernelTest::TearDown();
-  }
-  void Start(DWORD kind) {
-    osmo::Shell().env.kernelKind = kind;
-    osmo::Shell().kernel = &kernel_;
-    types_.reset(MakeObjectTypeTable(kind));
-    osmo::ObjectTypes() = types_.get();
-    osmo::Shell().table = osmo::InitialCommandTable();
-    ASSERT_TRUE(osmo::CreateWindowTemplates());
-    osmo::NameManager().Refresh();
-  }
-  CView* Open(LONG command, int tab = -1) {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    osmo::OpenKernelWindow(command);
-    zt::PumpUntilIdle();
-    CView* view = ActiveView(command);
-    if (tab >= 0 && view) {
-      osmo::SelectViewTab(view->GetParentFrame(), tab);
-      zt::PumpUntilIdle();
-      view = ActiveView(command);
-    }
-    return view;
-  }
-  CView* ActiveView(LONG command) {
-    const LONG index = osmo::FindTemplateIndex(command);
-    if (index < 0) return nullptr;
-    ACBaseDocTemplate* tmpl = osmo::Shell().templates[static_cast<std::size_t>(index)];
-    POSITION pos = tmpl->GetFirstDocPosition();
-    CDocument* doc = pos ? tmpl->GetNextDoc(pos) : nullptr;
-    if (!doc) return nullptr;
-    POSITION v = doc->GetFirstViewPosition();
-    CView* view = v ? doc->GetNextView(v) : nullptr;
-    return view && view->GetParentFrame() ? view->GetParentFrame()->GetActiveView() : view;
-  }
+  HandlerPagesTest() : RtosWindowsTest("OsmoViewHandlers") {}
+  void Start(DWORD kind) { RtosWindowsTest::Start(&kernel_, kind); }
+  CView* Open(LONG command, int tab = -1) { return OpenView(command, tab); }
   static CListCtrl* ListOf(CView* view, int id) {
     return view ? static_cast<CListCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(view->m_hWnd, id))) : nullptr;
-  }
-  static std::vector<std::string> Column(CListCtrl* list, int column) {
-    std::vector<std::string> texts;
-    for (int i = 0; list && i < list->GetItemCount(); ++i)
-      texts.push_back(static_cast<const char*>(list->GetItemText(i, column)));
-    return texts;
-  }
-  static void Select(CListCtrl* list, int row) {
-    list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    zt::PumpUntilIdle();
-  }
-  static bool Enabled(CView* view, UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    struct Probe : CCmdUI {
-      bool enabled = false;
-      void Enable(BOOL on) override { enabled = on != FALSE; }
-    } probe;
-    probe.m_nID = id;
-    view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-    return probe.enabled;
   }
   void AddCyclic(DWORD id, DWORD handler, const osmo::Time48& time, DWORD flags) {
     kernel_.cyclic.SetHandler(id, handler);
@@ -115,9 +41,7 @@ class HandlerPagesTest : public KernelTest {
     kernel_.cyclic.SetStateFlags(id, flags);
     kernel_.ids[osmo::kTypeCyclic].push_back(id);
   }
-  dbgfake::MdiHost mdi_;
   HandlerKernel kernel_;
-  std::unique_ptr<COSObjTyp> types_;
 };
 
 TEST_F(HandlerPagesTest, CyclicRowsComeByTimeLeftAsOneNumberAndKeepTheSelectedId) {
@@ -212,8 +136,8 @@ TEST_F(HandlerPagesTest, TheVornInterruptListHasOneTabAndNoImages) {
   EXPECT_EQ(0, page->CurrentTab());
   CListCtrl* list = ListOf(view, 14068);
   EXPECT_EQ(std::vector<std::string>({"int1|1|0xffff04|_irq_timer"}),
-            std::vector<std::string>({Column(list, 0)[0] + "|" + Column(list, 1)[0] + "|" + Column(list, 2)[0] + "|" +
-                                      Column(list, 3)[0]}));
+            std::vector<std::string>(
+                {Column(list, 0)[0] + "|" + Column(list, 1)[0] + "|" + Column(list, 2)[0] + "|" + Column(list, 3)[0]}));
   EXPECT_EQ(nullptr, list->GetImageList(LVSIL_SMALL));
 }
 

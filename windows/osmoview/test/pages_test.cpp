@@ -21,6 +21,7 @@
 #include "quorimage.h"
 #include "quorreader.h"
 #include "shell.h"
+#include "rtoswindows.h"
 #include "support.h"
 #include "testkit/golden.h"
 #include "testkit/ui.h"
@@ -56,35 +57,9 @@ class ScriptedKernel : public NullKernel {
   int ReadMessageBuffers(CInfoMsgBuffer& t) override { return t = buffers, 0; }
 };
 
-class PagesTest : public KernelTest {
+class PagesTest : public RtosWindowsTest {
  protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    zgdi::SetRasterEnabled(true);
-    ASSERT_TRUE(mdi_.Create("OsmoViewPages"));
-    osmo::Shell().manager = target_.Get();
-    osmo::Shell().memory = target_.Get();
-    osmo::Shell().registers = target_.Get();
-    osmo::RegisterObjectPages();
-  }
-  void TearDown() override {
-    osmo::DestroyWindowTemplates();
-    osmo::ClearPageClasses();
-    osmo::Shell().kernel = nullptr;
-    mdi_.Destroy();
-    zgdi::SetRasterEnabled(false);
-    KernelTest::TearDown();
-  }
-  // The kernel kind's windows over a reader, with the names built.
-  void Start(COSsrv* kernel, DWORD kind) {
-    osmo::Shell().env.kernelKind = kind;
-    osmo::Shell().kernel = kernel;
-    types_.reset(MakeObjectTypeTable(kind));
-    osmo::ObjectTypes() = types_.get();
-    osmo::Shell().table = osmo::InitialCommandTable();
-    ASSERT_TRUE(osmo::CreateWindowTemplates());
-    osmo::NameManager().Refresh();
-  }
+  PagesTest() : RtosWindowsTest("OsmoViewPages") {}
   void StartQuor(const QuorImage& image) {
     image.Apply(*target_, *program_);
     ASSERT_EQ(1, quor_.BuildObjectSet());
@@ -93,41 +68,9 @@ class PagesTest : public KernelTest {
   }
   template <class Page>
   Page* Open(LONG command, int tab = -1) {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    osmo::OpenKernelWindow(command);
-    zt::PumpUntilIdle();
-    CView* view = ActiveView(command);
-    if (tab >= 0 && view) {
-      osmo::SelectViewTab(view->GetParentFrame(), tab);
-      zt::PumpUntilIdle();
-      view = ActiveView(command);
-    }
-    return dynamic_cast<Page*>(view);
+    return dynamic_cast<Page*>(OpenView(command, tab));
   }
-  CView* ActiveView(LONG command) {
-    const LONG index = osmo::FindTemplateIndex(command);
-    if (index < 0) return nullptr;
-    ACBaseDocTemplate* tmpl = osmo::Shell().templates[static_cast<std::size_t>(index)];
-    POSITION pos = tmpl->GetFirstDocPosition();
-    CDocument* doc = pos ? tmpl->GetNextDoc(pos) : nullptr;
-    if (!doc) return nullptr;
-    POSITION v = doc->GetFirstViewPosition();
-    CView* view = v ? doc->GetNextView(v) : nullptr;
-    return view && view->GetParentFrame() ? view->GetParentFrame()->GetActiveView() : view;
-  }
-  static std::vector<std::string> Column(CListCtrl* list, int column) {
-    std::vector<std::string> texts;
-    for (int i = 0; list && i < list->GetItemCount(); ++i)
-      texts.push_back(static_cast<const char*>(list->GetItemText(i, column)));
-    return texts;
-  }
-  static void Select(CListCtrl* list, int row) {
-    list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    zt::PumpUntilIdle();
-  }
-  dbgfake::MdiHost mdi_;
   COSsrvQuor quor_;
-  std::unique_ptr<COSObjTyp> types_;
 };
 
 TEST_F(PagesTest, TheTaskListFiltersByStateAndKeepsItsSelection) {

@@ -406,15 +406,8 @@ TEST(QuorFixtures, TheStoredImagesAreTheBuildersStandardKernels) {
     const std::string name = big ? "quor_big.txt" : "quor_little.txt";
     const std::string paths[] = {std::string(OSMOVIEW_TESTDATA_DIR) + "/" + name,
                                  std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/" + name};
-    const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
     for (const std::string& path : paths) {
-      if (update && *update && std::string(update) != "0") {
-        std::ofstream(path, std::ios::binary) << text;
-        continue;
-      }
-      std::ifstream in(path, std::ios::binary);
-      const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, stored) << path;
+      const std::string stored = ExpectStoredText(text, path);
       QuorImage loaded;
       ASSERT_TRUE(loaded.Load(stored)) << path;
       EXPECT_EQ(big, loaded.bigEndian);

@@ -24,10 +24,10 @@ struct I4Counts {
 // The record sizes of the i4 kernel's tables.
 int I4Size(const std::string& table) {
   static const std::map<std::string, int> sizes = {
-      {"_Osmo_Wknl", 16}, {"_Osmo_Rtsk", 20}, {"_Osmo_Wtsk", 16}, {"_Osmo_Rsem", 6},    {"_Osmo_Wsem", 4},
-      {"_Osmo_Rflg", 8},  {"_Osmo_Wflg", 8},  {"_Osmo_Rdtq", 8},  {"_Osmo_Wdtq", 10},   {"_Osmo_Rmbx", 8},
-      {"_Osmo_Wmbx", 2},  {"_Osmo_Rmbf", 12}, {"_Osmo_Wmbf", 16}, {"_Osmo_Rmpf", 12},   {"_Osmo_Wmpf", 8},
-      {"_Osmo_Rmpl", 12}, {"_Osmo_Wmpl", 8},  {"_Osmo_Ralm", 12}, {"_Osmo_Walm", 8},    {"_Osmo_Rcyc", 20},
+      {"_Osmo_Wknl", 16}, {"_Osmo_Rtsk", 20},   {"_Osmo_Wtsk", 16},   {"_Osmo_Rsem", 6},    {"_Osmo_Wsem", 4},
+      {"_Osmo_Rflg", 8},  {"_Osmo_Wflg", 8},    {"_Osmo_Rdtq", 8},    {"_Osmo_Wdtq", 10},   {"_Osmo_Rmbx", 8},
+      {"_Osmo_Wmbx", 2},  {"_Osmo_Rmbf", 12},   {"_Osmo_Wmbf", 16},   {"_Osmo_Rmpf", 12},   {"_Osmo_Wmpf", 8},
+      {"_Osmo_Rmpl", 12}, {"_Osmo_Wmpl", 8},    {"_Osmo_Ralm", 12},   {"_Osmo_Walm", 8},    {"_Osmo_Rcyc", 20},
       {"_Osmo_Wcyc", 8},  {"_Osmo_RinhTbl", 4}, {"_Osmo_RexcTbl", 4}, {"_Osmo_RiniTbl", 8}, {"_Osmo_Rlog", 8}};
   return sizes.at(table);
 }
@@ -44,7 +44,8 @@ QuorImage I4Standard(const I4Counts& c, bool big = false) {
   const std::uint32_t k = image.symbols["_Osmo_Rknl"];
   image.Put8(k + 0, c.tasks);
   image.Put8(k + 1, c.initializers);
-  const int counts16[] = {c.semaphores, c.flags, c.dataQueues, c.mailboxes, c.buffers, 0, c.fixedPools, c.variablePools};
+  const int counts16[] = {c.semaphores, c.flags, c.dataQueues, c.mailboxes,
+                          c.buffers,    0,       c.fixedPools, c.variablePools};
   for (int i = 0; i < 8; ++i) image.Put16(k + 2 + 2 * i, counts16[i]);
   image.Put8(k + 18, c.cyclics);
   image.Put8(k + 19, c.alarms);
@@ -59,11 +60,11 @@ QuorImage I4Standard(const I4Counts& c, bool big = false) {
   const struct {
     const char *r, *w;
     int n;
-  } pairs[] = {{"_Osmo_Rtsk", "_Osmo_Wtsk", c.tasks},         {"_Osmo_Rsem", "_Osmo_Wsem", c.semaphores},
-               {"_Osmo_Rflg", "_Osmo_Wflg", c.flags},         {"_Osmo_Rdtq", "_Osmo_Wdtq", c.dataQueues},
-               {"_Osmo_Rmbx", "_Osmo_Wmbx", c.mailboxes},     {"_Osmo_Rmbf", "_Osmo_Wmbf", c.buffers},
-               {"_Osmo_Rmpf", "_Osmo_Wmpf", c.fixedPools},    {"_Osmo_Rmpl", "_Osmo_Wmpl", c.variablePools},
-               {"_Osmo_Ralm", "_Osmo_Walm", c.alarms},        {"_Osmo_Rcyc", "_Osmo_Wcyc", c.cyclics}};
+  } pairs[] = {{"_Osmo_Rtsk", "_Osmo_Wtsk", c.tasks},      {"_Osmo_Rsem", "_Osmo_Wsem", c.semaphores},
+               {"_Osmo_Rflg", "_Osmo_Wflg", c.flags},      {"_Osmo_Rdtq", "_Osmo_Wdtq", c.dataQueues},
+               {"_Osmo_Rmbx", "_Osmo_Wmbx", c.mailboxes},  {"_Osmo_Rmbf", "_Osmo_Wmbf", c.buffers},
+               {"_Osmo_Rmpf", "_Osmo_Wmpf", c.fixedPools}, {"_Osmo_Rmpl", "_Osmo_Wmpl", c.variablePools},
+               {"_Osmo_Ralm", "_Osmo_Walm", c.alarms},     {"_Osmo_Rcyc", "_Osmo_Wcyc", c.cyclics}};
   for (const auto& p : pairs) {
     table(p.r, p.n, I4Size(p.r));
     table(p.w, p.n, I4Size(p.w));
@@ -258,7 +259,7 @@ TEST_F(QuorI4Test, ADataQueueWhoseOldestIndexIsAboveItsCapacityIsInconsistent) {
 
 TEST_F(QuorI4Test, TimeLeftIsTheSummedDeltasLessTheTick) {
   image_.Put8(Sym("_Osmo_WalmQue"), 2);
-  image_.Set8("_Osmo_Walm", 1, 8, 0, 1);  // 2 -> 1
+  image_.Set8("_Osmo_Walm", 1, 8, 0, 1);   // 2 -> 1
   image_.Set32("_Osmo_Walm", 1, 8, 4, 1);  // below the tick: 0
   image_.Set32("_Osmo_Walm", 0, 8, 4, 10);
   image_.Set32("_Osmo_Ralm", 0, 12, 8, 0x9100);
@@ -366,13 +367,10 @@ TEST_F(QuorI4Test, BuildFailuresAreReportedInTheOutputWindow) {
 // The fixture in testdata and the fuzz target's seed are the standard image.
 TEST(QuorI4Fixture, TheStoredImagesAreTheStandardOne) {
   const std::string text = I4Standard(I4Counts{}).Save();
-  const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
   for (const std::string& path : {std::string(OSMOVIEW_TESTDATA_DIR) + "/quori4_little.txt",
                                   std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/quori4_little.txt"}) {
-    if (update && *update && std::string(update) != "0") std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, stored) << path;
+    QuorImage loaded;
+    EXPECT_TRUE(loaded.Load(ExpectStoredText(text, path))) << path;
   }
 }
 

@@ -8,21 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "addin/addin.h"
-#include "debuggerfakes/mdihost.h"
-#include "framework.h"
-#include "gdi/gdi.h"
 #include "gdi/raster.h"
-#include "handlerpages.h"
 #include "kernelcodes.h"
-#include "mfc/resscope.h"
+#include "rtoswindows.h"
 #include "numbers.h"
-#include "osnames.h"
-#include "shell.h"
-#include "stateviews.h"
-#include "support.h"
 #include "testkit/golden.h"
-#include "testkit/ui.h"
 #include "ui/msgbox.h"
 #include "ui/snapshot.h"
 #include "win/pathmap.h"
@@ -30,9 +20,8 @@
 namespace ovtest {
 namespace {
 
-class StateKernel : public NullKernel {
+class StateKernel : public TaskKernel {
  public:
-  std::map<DWORD, CInfoTask> tasks;
   std::map<DWORD, int> stackUse;  // ReadTaskStackUsage: >= 0 the use, < 0 the answer
   CInfoTimeout timeouts;
   CInfoCyclic cyclic;
@@ -41,22 +30,11 @@ class StateKernel : public NullKernel {
   DWORD systemTime[3] = {0, 1, 2};
   int ReadFixedMemoryPools(CInfoMPF& t) override { return t = fixed, 0; }
   int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
-    out.RemoveAll();
-    if (type == osmo::kTypeTask)
-      for (const auto& [id, task] : tasks) out.Add(id);
+    TaskKernel::GetObjectIds(type, out);
     if (type == osmo::kTypeCyclic)
       for (const auto& c : cyclic.items) out.Add(c.id);
     if (type == osmo::kTypeFixedPool)
       for (DWORD id : poolIds) out.Add(id);
-    return 0;
-  }
-  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
-    *a = type == osmo::kTypeTask && tasks.count(id) ? static_cast<LONG>(tasks[id].startAddress) : -1;
-    return 0;
-  }
-  int ReadTask(DWORD id, CInfoTask& task) override {
-    if (!tasks.count(id)) return osmo::kAbsent;
-    task = tasks[id];
     return 0;
   }
   int ReadTaskStackUsage(DWORD id, int* used) override {
@@ -68,19 +46,17 @@ class StateKernel : public NullKernel {
   int GetTaskFunction(DWORD, DWORD* address) override { return *address = 0x8404, 0; }
   int ReadTimeoutQueue(CInfoTimeout& list) override { return list = timeouts, 0; }
   int ReadCyclicHandlers(CInfoCyclic& l) override { return l = cyclic, 0; }
-  int ReadSystemTime(DWORD t[3]) override { return t[0] = systemTime[0], t[1] = systemTime[1], t[2] = systemTime[2], 0; }
+  int ReadSystemTime(DWORD t[3]) override {
+    return t[0] = systemTime[0], t[1] = systemTime[1], t[2] = systemTime[2], 0;
+  }
   int ReadSystemStatus(int* flags) override { return *flags = 0x10, 0; }
 };
 
-class StateViewsTest : public KernelTest {
+class StateViewsTest : public RtosWindowsTest {
  protected:
+  StateViewsTest() : RtosWindowsTest("OsmoViewStates") {}
   void SetUp() override {
-    KernelTest::SetUp();
-    zgdi::SetRasterEnabled(true);
-    ASSERT_TRUE(mdi_.Create("OsmoViewStates"));
-    osmo::RegisterObjectPages();
-    osmo::RegisterHandlerPages();
-    osmo::RegisterStateViews();
+    RtosWindowsTest::SetUp();
     for (ACViewTaskStateEdit& field : ACViewTaskState::Fields()) field.rightAligned = 0;
     // Task 1 runs; task 2 is dormant; task 3 waits on semaphore 2 and has overrun its stack.
     kernel_.tasks[1] = Task(1, 1, 0x8100, 0x2100, 0x20F0);
@@ -93,14 +69,7 @@ class StateViewsTest : public KernelTest {
     program_->namesAt[0x8200] = {"worker"};
     program_->namesAt[0x8300] = {"logger"};
   }
-  void TearDown() override {
-    osmo::DestroyWindowTemplates();
-    osmo::ClearPageClasses();
-    osmo::Shell().kernel = nullptr;
-    mdi_.Destroy();
-    zgdi::SetRasterEnabled(false);
-    KernelTest::TearDown();
-  }
+  CView* Open(LONG command, int tab = -1) { return OpenView(command, tab); }
   static CInfoTask Task(DWORD id, LONG state, DWORD start, DWORD top, DWORD sp) {
     CInfoTask t;
     t.id = id;
@@ -112,38 +81,6 @@ class StateViewsTest : public KernelTest {
     t.currentPriority = id;
     return t;
   }
-  void Start(COSsrv* kernel, DWORD kind) {
-    osmo::Shell().env.kernelKind = kind;
-    osmo::Shell().kernel = kernel;
-    types_.reset(MakeObjectTypeTable(kind));
-    osmo::ObjectTypes() = types_.get();
-    osmo::Shell().table = osmo::InitialCommandTable();
-    ASSERT_TRUE(osmo::CreateWindowTemplates());
-    osmo::NameManager().Refresh();
-  }
-  CView* Open(LONG command, int tab = -1) {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    osmo::OpenKernelWindow(command);
-    zt::PumpUntilIdle();
-    CView* view = ActiveView(command);
-    if (tab >= 0 && view) {
-      osmo::SelectViewTab(view->GetParentFrame(), tab);
-      zt::PumpUntilIdle();
-      view = ActiveView(command);
-    }
-    return view;
-  }
-  CView* ActiveView(LONG command) {
-    const LONG index = osmo::FindTemplateIndex(command);
-    if (index < 0) return nullptr;
-    ACBaseDocTemplate* tmpl = osmo::Shell().templates[static_cast<std::size_t>(index)];
-    POSITION pos = tmpl->GetFirstDocPosition();
-    CDocument* doc = pos ? tmpl->GetNextDoc(pos) : nullptr;
-    if (!doc) return nullptr;
-    POSITION v = doc->GetFirstViewPosition();
-    CView* view = v ? doc->GetNextView(v) : nullptr;
-    return view && view->GetParentFrame() ? view->GetParentFrame()->GetActiveView() : view;
-  }
   ACViewTaskState* OpenTask(DWORD task) {
     auto* view = dynamic_cast<ACViewTaskState*>(Open(54151));
     if (!view) return nullptr;
@@ -152,9 +89,7 @@ class StateViewsTest : public KernelTest {
     zt::PumpUntilIdle();
     return view;
   }
-  dbgfake::MdiHost mdi_;
   StateKernel kernel_;
-  std::unique_ptr<COSObjTyp> types_;
 };
 
 TEST_F(StateViewsTest, ADormantTaskShowsItsStackTopAndNoUse) {
@@ -175,6 +110,19 @@ TEST_F(StateViewsTest, ADormantTaskShowsItsStackTopAndNoUse) {
   auto* combo = static_cast<CComboBox*>(view->GetDlgItem(ACViewTaskState::kCombo));
   EXPECT_EQ(3, combo->SendMessage(CB_GETCOUNT));
   EXPECT_EQ(1, combo->SendMessage(CB_GETCURSEL));
+}
+
+TEST_F(StateViewsTest, ShowingATasksStateOpensTheViewOnThatTask) {
+  Start(&kernel_, osmo::kKernelQuor);
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    osmo::ShowTaskState(3);
+  }
+  zt::PumpUntilIdle();
+  auto* view = dynamic_cast<ACViewTaskState*>(ActiveView(54151));
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(3u, view->currentTask);
+  EXPECT_EQ("3", view->FieldText(14123));
 }
 
 TEST_F(StateViewsTest, AnOverrunStackShowsOverInRed) {
@@ -245,20 +193,10 @@ TEST_F(StateViewsTest, TheAlignmentToggleRecreatesTheFieldsWithTheirTexts) {
   EXPECT_NE(0, ::GetWindowLongA(view->GetDlgItem(14083)->GetSafeHwnd(), GWL_STYLE) & ES_RIGHT);
   EXPECT_EQ(1, ACViewTaskState::Fields()[0].rightAligned);
   // Commands that need a field's text.
-  CCmdUI ui;
-  struct Probe : CCmdUI {
-    bool enabled = false;
-    int checked = -1;
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetCheck(int check) override { checked = check; }
-  } probe;
-  probe.m_nID = 54185;
-  view->OnCmdMsg(54185, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-  EXPECT_TRUE(probe.enabled);
-  EXPECT_EQ(1, probe.checked);
-  probe.m_nID = 54184;
-  view->OnCmdMsg(54184, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-  EXPECT_FALSE(probe.enabled);  // a dormant task has no wait position
+  int checked = -1;
+  EXPECT_TRUE(Enabled(view, 54185, &checked));
+  EXPECT_EQ(1, checked);
+  EXPECT_FALSE(Enabled(view, 54184));  // a dormant task has no wait position
   view->SendMessage(WM_COMMAND, 54185);
   zt::PumpUntilIdle();
   EXPECT_EQ(0, ::GetWindowLongA(view->GetDlgItem(14083)->GetSafeHwnd(), GWL_STYLE) & ES_RIGHT);

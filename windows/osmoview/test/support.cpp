@@ -1,5 +1,11 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "objectlink.h"
@@ -18,6 +24,15 @@ bool AttachResources() {
     return resources && zaddin::AddinProcessAttach(resources);
   }();
   return attached;
+}
+
+std::string ExpectStoredText(const std::string& text, const std::string& path) {
+  const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
+  if (update && *update && std::string(update) != "0") std::ofstream(path, std::ios::binary) << text;
+  std::ifstream in(path, std::ios::binary);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, stored) << path;
+  return stored;
 }
 
 void KernelTest::SetUp() {

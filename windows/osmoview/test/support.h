@@ -18,6 +18,10 @@ namespace ovtest {
 
 bool AttachResources();
 
+// Expects the file at path to hold text (ZELT_UPDATE_GOLDEN=1 writes it
+// first); answers what the file holds.
+std::string ExpectStoredText(const std::string& text, const std::string& path);
+
 // A kernel reader with no objects: every read answers 0 with nothing,
 // built and ready.  Tests derive what they need.
 class NullKernel : public COSsrv {
@@ -46,6 +50,28 @@ class NullKernel : public COSsrv {
   void ReleaseObjectSet() override {}
   void InvalidateObjectSet() override {}
   LONG GetSymbolAddress(const char*) override { return -1; }
+};
+
+// A reader with the tasks the test gives (their start addresses name them)
+// and their ids in id order.
+class TaskKernel : public NullKernel {
+ public:
+  std::map<DWORD, CInfoTask> tasks;
+  int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
+    out.RemoveAll();
+    if (type == 0)
+      for (const auto& [id, task] : tasks) out.Add(id);
+    return 0;
+  }
+  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
+    *a = type == 0 && tasks.count(id) ? static_cast<LONG>(tasks[id].startAddress) : -1;
+    return 0;
+  }
+  int ReadTask(DWORD id, CInfoTask& task) override {
+    if (!tasks.count(id)) return -10;
+    task = tasks[id];
+    return 0;
+  }
 };
 
 // A sandbox with the shell's partners set to a fake target and program.

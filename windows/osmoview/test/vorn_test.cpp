@@ -185,10 +185,10 @@ TEST_F(VornReaderTest, FourByteVectorsListSixtyFiveIdsAndSixtyThreeEntries) {
 
 TEST_F(VornReaderTest, SixteenByteSlotsAreDecodedJumpByJump) {
   vector_ = 0x8001;
-  vorn_->Poke(0x8010, {0x68, 0xFE});                               // jr to itself
-  vorn_->Poke(0x8020, {0x00, 0x00, 0x1B, 0x56, 0x34, 0x12});       // two bytes of something, then jp 0x123456
-  vorn_->Poke(0x8030, {0x78, 0x10, 0xFF});                         // jrl back 0xF0 - 3
-  vorn_->Poke(0x8040, {0x1A, 0x00, 0x90});                         // jp 0x9000
+  vorn_->Poke(0x8010, {0x68, 0xFE});                          // jr to itself
+  vorn_->Poke(0x8020, {0x00, 0x00, 0x1B, 0x56, 0x34, 0x12});  // two bytes of something, then jp 0x123456
+  vorn_->Poke(0x8030, {0x78, 0x10, 0xFF});                    // jrl back 0xF0 - 3
+  vorn_->Poke(0x8040, {0x1A, 0x00, 0x90});                    // jp 0x9000
   Load();
   CArray<DWORD, DWORD> ids;
   ASSERT_EQ(0, reader_.GetObjectIds(osmo::kTypeInterrupt, ids));
@@ -216,12 +216,7 @@ TEST_F(VornReaderTest, SixteenByteSlotsAreDecodedJumpByJump) {
 // The fuzz target's seed of the Vorn reader is the fixture's image.
 TEST(VornFixture, TheFuzzSeedIsTheFixturesImage) {
   const std::string text = VornFixtureImage().Save();
-  const std::string path = std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/vorn_fixture.txt";
-  const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
-  if (update && *update && std::string(update) != "0") std::ofstream(path, std::ios::binary) << text;
-  std::ifstream in(path, std::ios::binary);
-  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, stored) << path;
+  const std::string stored = ExpectStoredText(text, std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/vorn_fixture.txt");
   QuorImage loaded;
   EXPECT_TRUE(loaded.Load(stored));
 }
@@ -231,10 +226,10 @@ TEST(VornTicks, EveryDigitCarriesTheRemainder) {
     DWORD high, middle, low, f1, f2;
     osmo::Time48 ms;
   } cases[] = {
-      {0, 1, 0, 1, 1, {0, 0, 65}},            // 65536 ticks: the zero digit still carries
-      {0, 0, 999, 1, 1, {0, 0, 0}},           //
-      {0, 0, 500, 10, 1, {0, 0, 5}},          //
-      {1, 0, 0, 1, 1, {0, 0x41, 0x8937}},     // 2^32 / 1000 = 4294967
+      {0, 1, 0, 1, 1, {0, 0, 65}},         // 65536 ticks: the zero digit still carries
+      {0, 0, 999, 1, 1, {0, 0, 0}},        //
+      {0, 0, 500, 10, 1, {0, 0, 5}},       //
+      {1, 0, 0, 1, 1, {0, 0x41, 0x8937}},  // 2^32 / 1000 = 4294967
       {0xFFFF, 0xFFFF, 0xFFFF, 1000, 1, {0xFFFF, 0xFFFF, 0xFFFF}},
   };
   for (const Case& c : cases)
@@ -248,10 +243,14 @@ TEST(VornJumps, OnlyTheFourJumpsWithTheirBytes) {
     bool jump;
     DWORD target;
   } cases[] = {
-      {{0x68, 0xFE}, true, 0x8010},          {{0x68, 0x10}, true, 0x8022},
-      {{0x1A, 0x34, 0x12}, true, 0x1234},    {{0x1A, 0x34}, false, 0},
-      {{0x1B, 0x56, 0x34, 0x12}, true, 0x123456}, {{0x78, 0x00, 0x01}, true, 0x8113},
-      {{0x68}, false, 0},                    {{0x00, 0x00}, false, 0},
+      {{0x68, 0xFE}, true, 0x8010},
+      {{0x68, 0x10}, true, 0x8022},
+      {{0x1A, 0x34, 0x12}, true, 0x1234},
+      {{0x1A, 0x34}, false, 0},
+      {{0x1B, 0x56, 0x34, 0x12}, true, 0x123456},
+      {{0x78, 0x00, 0x01}, true, 0x8113},
+      {{0x68}, false, 0},
+      {{0x00, 0x00}, false, 0},
   };
   for (const Case& c : cases) {
     DWORD target = 0;
