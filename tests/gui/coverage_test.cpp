@@ -1,9 +1,12 @@
 // The coverage window as a person meets it on the simulator in debug
-// mode: View > Coverage opens the bar with its filter box; the tree lists
-// the loaded program, its source with its functions and the result, data
-// and code-address nodes; clicking the program shows the summary of every
-// function, and a function its source listing.  The simulator measures no
-// coverage (it answers "not supported"), so every line is unexecuted.
+// mode: debug mode opens it (the debugger profile keeps it open unless
+// told), View > Coverage closes and opens the bar with its filter box; the
+// tree lists the loaded program, its source with its functions and the
+// result and code-address nodes; clicking the program shows the summary of
+// every function, and a function its source listing.  The simulator
+// measures no coverage (it answers "not supported"), so every line is
+// unexecuted: under the server's default display form 0 every code line
+// is marked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +83,11 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
 
+  // The debugger profile keeps the window open by default: debug mode opens it.
+  ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
+  // View > Coverage closes it and opens it again.
+  ASSERT_TRUE(menu("View>Coverage")) << output();
+  ASSERT_TRUE(waitGone(Match().withText("CoverageWindow"))) << output();
   ASSERT_TRUE(menu("View>Coverage")) << output();
   ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
   ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "main.c") != nullptr; }, "the program's source"))
@@ -89,6 +97,7 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   shot("coverage window");
 
   // The program node: the summary, one row per function and the total.
+  ASSERT_TRUE(TreeItem(tree(), "main.abs"));
   click(*TreeItem(tree(), "main.abs"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return Rows(t) >= 3; }, "the summary")) << tree().describe();
   const int summaryRows = Rows(tree());

@@ -209,12 +209,8 @@ HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(ConsoleBar());
 HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(ConsoleBar()); }
 HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(ConsoleBar(), docked); }
 HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(ConsoleBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  return dbgwin::ServiceGetToolBarVisible(ConsoleBar(), visible);
-}
-HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  return dbgwin::ServicePutToolBarVisible(ConsoleBar(), visible);
-}
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetToolBarVisible(ConsoleBar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(ConsoleBar(), visible); }
 HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(ConsoleBar(), nCmdShow); }
 HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(ConsoleBar(), zoomed); }
 HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(ConsoleBar(), iconic); }

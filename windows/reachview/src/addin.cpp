@@ -373,9 +373,7 @@ HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDo
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
   return dbgwin::ServiceGetToolBarVisible(CoverageBar(), visible);
 }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible);
-}
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible); }
 HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(CoverageBar(), zoomed); }
 HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(CoverageBar(), iconic); }
 

@@ -59,6 +59,7 @@ BOOL CCoverageList::CreateList(CWnd* parent, const RECT& rect) {
   const DWORD style =
       WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS;
   if (!CreateEx(WS_EX_CLIENTEDGE, style, rect, parent, kListId)) return FALSE;
+  AfxEnableToolTips(this, this, TRUE);
   ReadSettings();
   return TRUE;
 }
@@ -418,7 +419,50 @@ BOOL CCoverageList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
   return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
 }
 
+bool CCoverageList::ByteAt(CPoint point, std::uint32_t& address) const {
+  if (mode != kViewData || !m_hWnd || GetColumnCount() < 2) return false;
+  const int row = HitTest(point);
+  if (row < 0 || row >= static_cast<int>(data.rows.size()) || data.rows[static_cast<std::size_t>(row)].gap)
+    return false;
+  const int x = point.x - (GetColumnWidth(0) + 6);
+  const int w = CharWidth();
+  if (x < 0 || point.x >= GetColumnWidth(0) + GetColumnWidth(1)) return false;
+  const std::uint32_t byte = static_cast<std::uint32_t>(x / w);
+  if (byte >= bytesPerRow) return false;
+  const std::uint64_t at = static_cast<std::uint64_t>(data.rows[static_cast<std::size_t>(row)].address) + byte;
+  if (at > static_cast<std::uint32_t>(model_.MaxAddress())) return false;
+  address = static_cast<std::uint32_t>(at);
+  return true;
+}
+
+INT_PTR CCoverageList::OnToolHitTest(CPoint point, TOOLINFO* pTI) {
+  std::uint32_t address = 0;
+  if (!ByteAt(point, address)) {
+    if (tipAddress_ != -1) AfxCancelToolTips();
+    tipAddress_ = -1;
+    return -1;
+  }
+  // Another byte: the shown tip goes.
+  if (tipAddress_ != static_cast<std::int64_t>(address)) AfxCancelToolTips();
+  tipAddress_ = address;
+  if (pTI) {
+    pTI->hwnd = m_hWnd;
+    pTI->uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(m_hWnd));
+    pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    pTI->uFlags |= TTF_IDISHWND | TTF_NOTBUTTON;
+  }
+  return 1;
+}
+
 LRESULT CCoverageList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* tip = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    if (tip && tip->hdr.code == TTN_NEEDTEXTA && tipAddress_ >= 0) {
+      tipText_ = model_.FormatAddressText(static_cast<DWORD>(tipAddress_));
+      tip->lpszText = const_cast<LPSTR>(tipText_.c_str());
+      return 1;
+    }
+  }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
     if (header && header->hdr.code == HDN_ENDTRACKA && header->pitem && (header->pitem->mask & HDI_WIDTH)) {

@@ -11,13 +11,14 @@
 
 #include "datarows.h"
 #include "mfc/ctrl.h"
+#include "mfc/tooltips.h"
 #include "report.h"
 
 namespace reachview {
 
 inline constexpr char kColumnBreak = '\x08';
 
-class CCoverageList : public CListCtrl {
+class CCoverageList : public CListCtrl, public CToolHitTester {
  public:
   CCoverageList(CoverageModel& model, Reports& reports) : model_(model), reports_(reports) {}
 
@@ -58,6 +59,10 @@ class CCoverageList : public CListCtrl {
   int CharWidth() const;
 
   void DrawItem(LPDRAWITEMSTRUCT item) override;
+  // Data view: over a byte cell of a listed row, the byte's address as tip.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+  // The byte under a point of the data view (false: none).
+  bool ByteAt(CPoint point, std::uint32_t& address) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int mode = kViewEmpty;
@@ -84,6 +89,8 @@ class CCoverageList : public CListCtrl {
   CoverageModel& model_;
   Reports& reports_;
   mutable std::map<int, std::string> cells_;
+  std::int64_t tipAddress_ = -1;
+  std::string tipText_;
 };
 
 }  // namespace reachview

@@ -178,7 +178,9 @@ void CReachView::FillFilterCombo(int selection) {
 void CReachView::Layout(int width, int height) {
   int w = 0;
   if (firstLayout) {
-    firstLayout = false;
+    // The halves are taken once the window is shown: a bar lays its view
+    // out at other sizes while it is made.
+    if (IsWindowVisible()) firstLayout = false;
     w = width / 2 - 4;
   } else {
     CRect client;

@@ -7,6 +7,7 @@
 #include "debuggerfakes/mdihost.h"
 #include "dialogs.h"
 #include "gdi/gdi.h"
+#include "mfc/tooltips.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "reachfixture.h"
@@ -257,6 +258,14 @@ TEST_F(ReachWindowTest, DataViewRowsAndColumnWidening) {
   EXPECT_EQ(41u, view->list.bytesPerRow);
   EXPECT_NE(rows, view->list.data.rows.size());
   EXPECT_EQ("*" + std::string(view->list.bytesPerRow - 1, '.'), view->list.CellText(0));
+  // The tip over a byte cell names its address; none over column 0.
+  CRect row0;
+  view->list.GetItemRect(0, &row0, LVIR_BOUNDS);
+  const int cellX = view->list.GetColumnWidth(0) + 6 + 3 * w + 1;
+  AfxToolTip tip;
+  ASSERT_TRUE(AfxToolTipAt(&view->list, CPoint(cellX, row0.top + 2), tip));
+  EXPECT_EQ("0x00000003", std::string(static_cast<LPCSTR>(tip.text)));
+  EXPECT_FALSE(AfxToolTipAt(&view->list, CPoint(10, row0.top + 2), tip));
 }
 
 TEST_F(ReachWindowTest, SavingAndOpeningResultFiles) {
