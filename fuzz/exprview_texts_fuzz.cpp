@@ -38,5 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pieces = 1;
   for (char c : text) pieces += c == ',';
   if (exprview::ParseNoticeList(text).size() > pieces) std::abort();
+  // Identifiers of the automatic-variable window: ASCII words that do not
+  // start with a digit, each once; quoted script names: quotes doubled.
+  for (const std::string& name :
+       exprview::ScanIdentifiers(text, [](unsigned char b) { return b >= 0x81 && b <= 0x9F; }))
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) std::abort();
+  std::size_t quotes = 0;
+  for (char c : exprview::ScriptQuoted(text)) quotes += c == '"';
+  if (quotes % 2 != 0) std::abort();
   return 0;
 }

@@ -2,7 +2,9 @@
 // the program gives (any, also 0 and above 8), either byte order, the
 // typed reads at addresses, the buffer decoders, table copies from RAM and
 // from program-image sections with random places and sizes, and the RTOS
-// number parsers and time text.
+// number parsers and time text.  Inputs in the kernel images' text form
+// are read by the Quor reader, by the i4 reader when they carry its log
+// table and by the Vorn reader when they carry its count symbols.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,11 +16,13 @@
 #include "numbers.h"
 #include "objectlink.h"
 #include "quorimage.h"
+#include "quori4reader.h"
 #include "quorreader.h"
 #include "records.h"
 #include "shell.h"
 #include "targetaccess.h"
 #include "ui/msgbox.h"
+#include "vornreader.h"
 
 namespace {
 
@@ -34,9 +38,10 @@ struct Input {
   }
 };
 
-// Every read of the Quor reader over the image.
+// Every read of a Quor reader over the image.
+template <class Reader>
 void ReadQuorKernel() {
-  COSsrvQuor reader;
+  Reader reader;
   if (reader.BuildObjectSet() != 1) return;
   reader.IsKernelReady();
   CArray<DWORD, DWORD> ids;
@@ -70,6 +75,14 @@ void ReadQuorKernel() {
   reader.ReadEventFlags(flags);
   reader.ReadMailboxes(mailboxes);
   reader.ReadMessageBuffers(buffers);
+  CInfoDataQueue queues;
+  reader.ReadDataQueues(queues);
+  reader.GetTrackerArea();
+  reader.ReadLogNext();
+  for (unsigned type : {2u, 3u, 4u, 5u, 14u}) {
+    LONG value = 0;
+    for (DWORD index = 0; index <= 4; ++index) reader.GetTaskValue(type, index, &value);
+  }
   reader.ReadFixedMemoryPools(fixed);
   reader.ReadVariableMemoryPools(variable);
   reader.ReadAlarmHandlers(alarms);
@@ -86,13 +99,79 @@ void ReadQuorKernel() {
   reader.ReadSemaphores(semaphores);
 }
 
+// The register command's bank and the memory command's instruction
+// lengths for the Vorn reader's vector slots, the lengths from the input.
+class FuzzTarget : public dbgfake::FakeMemoryTarget {
+ public:
+  std::vector<SHORT> lengths;
+  std::size_t next = 0;
+  HRESULT GetCurrentMode(SHORT* value) override {
+    if (value) *value = 0;
+    return S_OK;
+  }
+  HRESULT GetInstructionLength(LONG, VARIANT, SHORT* length) override {
+    const SHORT n = lengths.empty() ? 0 : lengths[next++ % lengths.size()];
+    if (length) *length = n;
+    return n > 0 ? S_OK : E_FAIL;
+  }
+};
+
+// Every read of the Vorn reader over the image, with each vector table.
+void ReadVornKernel(Input& in) {
+  for (LONG vector : {0xFFFF00L, 0x8001L, 0x8000L, -1L}) {
+    COSsrvVorn reader;
+    reader.resetVectorAddress = [vector] { return vector; };
+    reader.resetVectorValid = [] { return true; };
+    if (reader.BuildObjectSet() != 1) return;
+    CArray<DWORD, DWORD> ids;
+    for (unsigned type = 0; type <= 15; ++type) reader.GetObjectIds(type, ids);
+    for (DWORD t = 0; t <= 20; ++t) {
+      CInfoTask task;
+      CInfoRegisters registers;
+      DWORD pc = 0;
+      LONG value = 0;
+      reader.ReadTask(t, task);
+      reader.ReadTaskContext(t, registers);
+      reader.ReadTaskPC(t, &pc);
+      reader.GetTaskValue(0, t, &value);
+    }
+    CInfoTimeout timeouts;
+    CInfoSemaphore semaphores;
+    CInfoEventFlag flags;
+    CInfoMailbox mailboxes;
+    CInfoMsgBuffer buffers;
+    CInfoMPF fixed;
+    CInfoAlarm alarms;
+    CInfoCyclic cyclics;
+    CInfoHandler handlers;
+    CInfoReadyQueue ready;
+    DWORD time[3];
+    int status = 0;
+    reader.ReadTimeoutQueue(timeouts);
+    reader.ReadSemaphores(semaphores);
+    reader.ReadEventFlags(flags);
+    reader.ReadMailboxes(mailboxes);
+    reader.ReadMessageBuffers(buffers);
+    reader.ReadFixedMemoryPools(fixed);
+    reader.ReadAlarmHandlers(alarms);
+    reader.ReadCyclicHandlers(cyclics);
+    reader.ReadInterruptHandlers(handlers);
+    reader.ReadReadyQueue(ready);
+    reader.ReadSystemTime(time);
+    reader.ReadSystemStatus(&status);
+    osmo::Time48 ms = COSsrvVorn::TicksToMilliseconds(in.Word(), in.Word(), in.Word(), in.Word(), in.Word());
+    (void)ms;
+    reader.ReleaseObjectSet();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool initialised = [] { return SUCCEEDED(CoInitialize(nullptr)); }();
   (void)initialised;
   Input in{data, size};
-  auto target = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  auto target = zc::MakeObject<FuzzTarget>();
   ovtest::FakeProgram program;
   osmo::Shell().manager = target.Get();
   osmo::Shell().memory = target.Get();
@@ -103,8 +182,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovtest::QuorImage image;
     if (image.Load(std::string(reinterpret_cast<const char*>(data), size))) {
       image.Apply(*target, program);
-      // Reports of the reader are not asked for here.
-      ReadQuorKernel();
+      // Reports of the readers are not asked for here.
+      osmo::Shell().env.targetFlags = 0x10;
+      // The lengths from the image's last bytes (the text's end).
+      for (std::size_t i = 0; i < 4 && i < size; ++i) target->lengths.push_back(static_cast<SHORT>(data[size - 1 - i] % 6));
+      if (image.symbols.count("TASKNO"))
+        ReadVornKernel(in);
+      else if (image.symbols.count("_Osmo_Rlog"))
+        ReadQuorKernel<COSsrvQuori4>();
+      else
+        ReadQuorKernel<COSsrvQuor>();
     }
     zui::ClearMessageBoxes();
     osmo::ObjectLink().Release();

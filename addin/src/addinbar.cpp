@@ -203,7 +203,19 @@ void CChildToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     SECToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
 }
 
-BOOL CChildToolBar::PreTranslateMessage(MSG* pMsg) { return SECToolBar::PreTranslateMessage(pMsg); }
+BOOL CChildToolBar::PreTranslateMessage(MSG* pMsg) {
+  // Enter in one of the bar's boxes (its list closed) is the OK of the
+  // window that holds the bar, as a dialog's would be.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+    const HWND box = ComboHolding(pMsg->hwnd);
+    if (box && ::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0) == 0)
+      if (CWnd* holder = GetParent()) {
+        holder->SendMessage(WM_COMMAND, IDOK, 0);
+        return TRUE;
+      }
+  }
+  return SECToolBar::PreTranslateMessage(pMsg);
+}
 
 HWND CChildToolBar::ComboHolding(HWND hwnd) const {
   for (const auto& [index, combo] : m_combos) {
@@ -368,15 +380,6 @@ BOOL CAddinBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && IsFloating() && !IsMDIChild()) {
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
       if (main->m_hAccelTable && ::TranslateAcceleratorA(main->GetSafeHwnd(), main->m_hAccelTable, pMsg)) return TRUE;
-  }
-  // Enter in a box of the child tool bar (its list closed) is the bar's
-  // OK, as a dialog's would be: the view behind the bar takes it.
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_pChildToolBar) {
-    const HWND box = m_pChildToolBar->ComboHolding(pMsg->hwnd);
-    if (box && ::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0) == 0) {
-      SendMessage(WM_COMMAND, IDOK, 0);
-      return TRUE;
-    }
   }
   // Tab on the tool bar itself goes to the view.
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_pChildToolBar && m_pChildWnd &&

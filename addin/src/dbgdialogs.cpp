@@ -10,6 +10,7 @@
 #include "mfc/resscope.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilotagent/debugitem.h"
 #include "shell/clipboard.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
@@ -78,8 +79,8 @@ void CProgressDialog::DestroyProgress() {
 
 namespace zaddin {
 
-const CLSID kClsidDebuggerObject = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
-const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+const CLSID kClsidDebuggerObject = pilotagent::CLSID_DebuggerObject;
+const IID kIidDebuggerObject = pilotagent::IID_IDebuggerObject;
 
 IStream* TakeDebuggerItemStream(COleDataObject* data, CLIPFORMAT format, STGMEDIUM& medium) {
   medium = STGMEDIUM{};

@@ -139,12 +139,12 @@ class GuiDebugRoad : public gui::GuiTest {
   }
 
   // main.c opened from the file view: its folders opened by their buttons
-  // until the file shows, then a double click on it.
+  // until the file shows, then a double click on it.  A folder is open when
+  // the row under it lies deeper; a click that did not take is repeated.
   void OpenMain() {
     const auto tab = waitItem("tab", "Files");
     ASSERT_TRUE(tab);
     click(*tab);
-    std::vector<std::string> opened;
     std::optional<Item> source;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
@@ -152,13 +152,25 @@ class GuiDebugRoad : public gui::GuiTest {
             source = *i;
             return true;
           }
-          for (const Item& i : t.items)
-            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
-              opened.push_back(i.text);
-              click(i);
+          const auto open = [&](const Item& folder) {
+            for (const Item& row : t.items)
+              if (row.kind == "treeitem" && row.window == folder.window && row.rect.top == folder.rect.bottom &&
+                  row.rect.left > folder.rect.left)
+                return true;
+            return false;
+          };
+          for (const Item& b : t.items) {
+            if (b.kind != "treebutton") continue;
+            const Item* folder = nullptr;
+            for (const Item& i : t.items)
+              if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
+                folder = &i;
+            if (folder && !open(*folder)) {
+              click(b);
               settle();
               break;
             }
+          }
           return false;
         },
         "main.c in the file view"))
@@ -699,48 +711,108 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
 
 namespace {
 
-// A new project's way into debug mode, for when the debugger-settings
-// wizard (PilotWizard) is installed: Debug Mode on a project without a
-// profile starts the wizard; the simulator chosen on its connection page
-// and Finish write the profile, connect and load the program.  Until the
-// wizard is there the other cases start from the profile the fixture
-// writes, and this case stays disabled (gtest_also_run_disabled_tests runs
-// it).
+// A new project's way into debug mode: Debug Mode on a project without a
+// profile starts the debugger-settings wizard, which a person walks by
+// clicks: the simulator (chosen already) on the connection page, the
+// processor of the list, Next page by page and Finish write the profile,
+// connect and load the program.
 class GuiDebugRoadNewProject : public gui::NewProjectTest {
  protected:
   GuiDebugRoadNewProject() { registerServers = true; }
 
-  // The wizard's run: the simulator chosen by a click, Finish.
-  void ChooseTheSimulatorInTheSettingsWizard() {
-    const auto wizard = waitWindow(Match().ofClass("#32770").topLevel());
-    ASSERT_TRUE(wizard) << tree().describe();
+  // The wizard's sheet: the top-level dialog with the wizard's buttons.
+  // The builder's question about out-of-date files is answered No (the
+  // program was built).
+  std::optional<Window> WizardSheet() {
+    std::optional<Window> sheet;
+    waitUntil(
+        [&](const Tree& t) {
+          if (AnswerNoToTheBuilder(t)) return false;
+          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
+                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
+              sheet = *w;
+              return true;
+            }
+          return false;
+        },
+        "the settings wizard");
+    return sheet;
+  }
+  bool AnswerNoToTheBuilder(const Tree& t) {
+    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
+      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
+        click(*no);
+        return true;
+      }
+    return false;
+  }
+
+  void WalkTheSettingsWizardOnTheSimulator() {
+    const auto sheet = WizardSheet();
+    ASSERT_TRUE(sheet) << tree().describe() << output();
+    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
     shot("settings wizard");
-    std::optional<Item> simulator;
+    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(next);
+    click(*next);
+    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
+    // project's program.
+    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
+    ASSERT_TRUE(list) << tree().describe() << output();
+    std::optional<gui::Item> processor;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
-          for (const Item& i : t.items)
-            if (gui::Plain(i.text) == "Simulator") simulator = i;
-          return simulator.has_value();
+          for (const gui::Item& i : t.items)
+            if (i.kind == "listitem" && i.text == "VornD2") {
+              processor = i;
+              return true;
+            }
+          click(*list);
+          settle();
+          return false;
         },
-        "the simulator offered"))
+        "the processor list dropped"))
         << tree().describe();
-    click(*simulator);
-    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+    click(*processor);
+    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
+    shot("processor chosen");
+    // Page by page to the last, which finishes.
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
+          if (finish && finish->visible && finish->enabled) return true;
+          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
+              more && more->visible && more->enabled) {
+            click(*more);
+            settle();
+          }
+          return false;
+        },
+        "the wizard's Finish"))
+        << tree().describe() << output();
+    shot("last page");
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
     ASSERT_TRUE(finish);
     click(*finish);
-    ASSERT_TRUE(waitGone(Match().withText(wizard->text).ofClass("#32770").topLevel()));
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
+        << output();
   }
 };
 
-TEST_F(GuiDebugRoadNewProject, DISABLED_DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
+TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ChooseTheSimulatorInTheSettingsWizard();
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Pane(t, "STOP") && Child(t, "CurrentPC"); },
-                        "the program written and stopped"))
-      << output();
+  WalkTheSettingsWizardOnTheSimulator();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return Pane(t, "STOP") && Child(t, "CurrentPC");
+      },
+      "the program written and stopped"))
+      << tree().describe() << output();
   shot("stopped after the wizard");
 }
 
@@ -798,6 +870,83 @@ TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
       "the value read back after the step"))
       << (xiz ? xiz->accel : std::string());
   shot("register read back");
+}
+
+}  // namespace
+
+namespace {
+
+// View > New Mixed Window at a stop, then `_main` typed into its address
+// box and Enter: the code from there, with the PC mark on the instruction
+// the program stopped at; a step moves the mark on.
+TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>New Mixed Window"));
+  const auto mixed = waitWindow(Match().withText("Mixed").ofClass("ZmfcFrameOrView"));
+  ASSERT_TRUE(mixed) << tree().describe();
+  const auto box = waitWindow(Match().withId(10001).ofClass("ComboBox").inside(*mixed));
+  ASSERT_TRUE(box);
+  shot("mixed window opened");
+  ASSERT_TRUE(clickToFocus(*box, "the mixed window's address box"));
+  type("_main");
+  key("Return");
+  const auto marked = [&](const Tree& t, const std::string& mark) {
+    return MarkedTexts(t, t.byHandle(mixed->hwnd), mark);
+  };
+  // The call's code starts with the label the compiler gave the loop body.
+  std::vector<std::string> pc;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto lines = Lines(t, t.byHandle(mixed->hwnd));
+        pc = marked(t, kPcMark);
+        return !lines.empty() && lines.front()->text.find("_main:") != std::string::npos && !pc.empty();
+      },
+      "the code from _main with the PC mark"))
+      << tree().describe();
+  // The marked instruction is the one the current-PC window stands on.
+  const std::string stoppedAt = pc.front().substr(0, 6);
+  const Tree now = tree();
+  const Window* current = Child(now, "CurrentPC");
+  ASSERT_TRUE(current);
+  const Window* currentBox = now.find(Match().withId(10001).ofClass("ComboBox").inside(*current));
+  ASSERT_TRUE(currentBox);
+  EXPECT_EQ("0x" + stoppedAt, currentBox->text);
+  shot("code at _main with the PC mark");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto now = marked(t, kPcMark);
+        return !now.empty() && now.front().substr(0, 6) != stoppedAt;
+      },
+      "the PC mark moved on in the mixed window"))
+      << tree().describe();
+  // The current-PC window, shortened by its address bar, keeps the PC's
+  // line wholly above its horizontal bar.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* pcWindow = Child(t, "CurrentPC");
+        if (!pcWindow) return false;
+        const Item* line = nullptr;
+        for (const Item* i : Lines(t, pcWindow))
+          if (HasMark(*i, kPcMark)) line = i;
+        const Item* bar = nullptr;
+        for (const Item& i : t.items)
+          if (i.kind == "scrollbar" && t.isDescendant(pcWindow->hwnd, i.window) && i.rect.width() > i.rect.height())
+            bar = &i;
+        return line && line->text.find("counter++;") != std::string::npos && bar && line->rect.bottom <= bar->rect.top;
+      },
+      "the PC's line in full view in the current-PC window"))
+      << tree().describe();
+  shot("after a step");
 }
 
 }  // namespace

@@ -27,14 +27,18 @@ void Acquire() {
 
 }  // namespace
 
-DebuggerLockHeld::DebuggerLockHeld() {
+void LockDebugger() {
   if (t_levels == 0) Acquire();
   ++t_levels;
 }
 
-DebuggerLockHeld::~DebuggerLockHeld() {
+void UnlockDebugger() {
   if (--t_levels == 0) TheLock().unlock();
 }
+
+DebuggerLockHeld::DebuggerLockHeld() { LockDebugger(); }
+
+DebuggerLockHeld::~DebuggerLockHeld() { UnlockDebugger(); }
 
 DebuggerLockReleased::DebuggerLockReleased() : levels_(t_levels) {
   if (levels_ > 0) {

@@ -107,6 +107,31 @@ bool AskList(IDispatch* object, const char* member, std::vector<ULONG>& out) {
   return true;
 }
 
+bool AskTexts(IDispatch* object, const char* member, std::vector<std::string>& out) {
+  out.clear();
+  if (!object) return false;
+  SAFEARRAY* array = nullptr;
+  VARIANT arg;
+  arg.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
+  arg.pparray = &array;
+  const HRESULT hr = Call(object, member, {arg});
+  if (FAILED(hr) || !array) {
+    if (array) SafeArrayDestroy(array);
+    return false;
+  }
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    BSTR text = nullptr;
+    if (FAILED(SafeArrayGetElement(array, &i, &text))) break;
+    out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    SysFreeString(text);
+  }
+  SafeArrayDestroy(array);
+  return true;
+}
+
 CComVariant ListVariant(const std::vector<ULONG>& values) {
   CComVariant v;
   if (values.empty()) return v;

@@ -79,6 +79,13 @@ inline VARIANT Short(SHORT value) {
   v.iVal = value;
   return v;
 }
+// A VARIANT passed by reference (VT_BYREF | VT_VARIANT).
+inline VARIANT VariantRef(VARIANT* held) {
+  VARIANT v;
+  v.vt = VT_BYREF | VT_VARIANT;
+  v.pvarVal = held;
+  return v;
+}
 // A text argument, freed with the variant.
 CComVariant Text(const std::string& text);
 // The text a member answers through a BSTR out parameter; false when the
@@ -91,6 +98,9 @@ bool NameOf(IDispatch* object, std::string& out);
 Obj AskObject(IDispatch* object, const char* member, std::initializer_list<VARIANT> in);
 // The 32-bit values of an array argument filled by a member.
 bool AskList(IDispatch* object, const char* member, std::vector<ULONG>& out);
+// The texts of an array argument (VT_BYREF | VT_ARRAY | VT_BSTR) filled
+// by a member; a failing element read ends the list.
+bool AskTexts(IDispatch* object, const char* member, std::vector<std::string>& out);
 // A VT_ARRAY | VT_UI4 variant of the values (empty list: VT_EMPTY).
 CComVariant ListVariant(const std::vector<ULONG>& values);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "calls.h"
+#include "ops.h"
 #include "dbgfunc/commands.h"
 #include "item.h"
 #include "oleaut/bstr.h"
@@ -16,84 +17,23 @@ namespace pilotagent {
 
 namespace {
 
-constexpr HRESULT kNoEvent = static_cast<HRESULT>(0x80049300);
-constexpr HRESULT kNoAddress = static_cast<HRESULT>(0x8004FF00);
 constexpr IID kIidDebugCommon = zc::MakeGuid("{AF5429E5-DB60-4C91-8829-C1D3FE2D625F}");
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+LONG EventShort(IDispatch* events, const char* member, ULONG event, bool* ok) {
+  return AskShort(events, member, {Handle(event)}, 0, ok);
 }
 
-std::string ShortPath(const std::string& path) {
-  char buffer[260] = {};
-  const DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
-  return n > 0 && n < sizeof buffer ? std::string(buffer) : path;
-}
-
-LONG AskShort(IDispatch* object, const char* member, ULONG event, bool* ok) {
-  SHORT value = 0;
-  const HRESULT hr = Call(object, member, {Handle(event), zo::ByRef(&value)});
-  if (ok) *ok = hr == S_OK;
-  return value;
-}
-
-bool IsTargetConnected() {
-  Obj manager = HostObject("PilotHubLib.Manager");
-  return manager && Call(manager.get(), "IsNotConnected") == S_OK;
-}
-
-bool IsTargetRunning() {
-  if (!IsTargetConnected()) return false;
-  Obj execution = HostObject("PilotHubLib.ExecutionCommand");
-  return execution && Call(execution.get(), "IsStopped") == S_OK;
-}
-
-LONG ServiceLong(const char* progId, const char* member, LONG fallback) {
-  Obj service = HostObject(progId);
+bool IsAutomationRunning() {
   CComVariant answer;
-  if (!service || FAILED(Get(service.get(), member, {}, &answer)) ||
+  if (!QueryService("CueHost.Service", "IsAutomation", {}, answer) ||
       FAILED(VariantChangeType(&answer, &answer, 0, VT_I4)))
-    return fallback;
-  return answer.lVal;
-}
-
-bool IsDebugMode() { return ServiceLong("RunCtl.Service", "DebugMode", 0) != 0; }
-
-bool IsAutomationRunning() { return ServiceLong("CueHost.Service", "IsAutomation", 0) != 0; }
-
-// A service of RunCtl called by name: its interface errors are the
-// routine's result, every other failure E_FAIL.
-HRESULT RunCtlCall(const char* member) {
-  Obj service = HostObject("RunCtl.Service");
-  if (!service) return E_FAIL;
-  const HRESULT hr = Call(service.get(), member);
-  if (SUCCEEDED(hr)) return S_OK;
-  const auto code = static_cast<ULONG>(hr);
-  return ((code >> 16) & 0x7FF) == 4 && (code & 0xFFFF) >= 0x200 ? hr : E_FAIL;
-}
-
-LONG RealLine(const std::string& path, LONG line) {
-  Obj service = HostObject("TextDesk.SourceService");
-  CComVariant answer;
-  if (!service || FAILED(Get(service.get(), "RealLine", {Text(path), Long(line)}, &answer)) ||
-      FAILED(VariantChangeType(&answer, &answer, 0, VT_I4)))
-    return line;
-  return answer.lVal;
-}
-
-std::string SourceFilePathName(const std::string& name) {
-  Obj service = HostObject("TextDesk.SourceService");
-  CComVariant answer;
-  if (!service || FAILED(Get(service.get(), "SourceFilePathName", {Text(name)}, &answer)) ||
-      FAILED(VariantChangeType(&answer, &answer, 0, VT_BSTR)))
-    return std::string();
-  return zo::AnsiFromBstr(answer.bstrVal);
+    return false;
+  return answer.lVal != 0;
 }
 
 // Whether the event function lets events be set while the target runs.
 bool CanSetEventsWhileRunning(const VARIANT& argument) {
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return false;
   pilothub::IDebugCommon* common = nullptr;
   if (FAILED(events.get()->QueryInterface(kIidDebugCommon, reinterpret_cast<void**>(&common))) || !common) return false;
@@ -113,65 +53,105 @@ bool CanSetEventsWhileRunning(const VARIANT& argument) {
   return allowed;
 }
 
-bool IsBreakCommand(LONG id) {
-  switch (id) {
-    case 39124:
-    case 39125:
-    case 39126:
-    case 39127:
-    case 39128:
-    case 39129:
-    case 39130:
-    case 39131:
-    case 39132:
-    case 39133:
-    case 39156:
-    case 39162:
-    case 39163:
-    case 39168:
-    case 39169:
-    case 39114:
-    case 39115:
-    case 39116:
-    case 39117:
-    case 39118:
-    case 39119:
-    case 39120:
-    case 39121:
-    case 39122:
-    case 39123:
-      return true;
-    default:
-      return false;
-  }
-}
+// The trigger actions of the event-action commands: the name the target's
+// trigger list is searched for, the rule (0 equal name, 1 timer, 2
+// external) and its word.
+struct EventAction {
+  SHORT code;
+  const char* name;
+  int rule;
+  const char* word;
+  std::initializer_list<LONG> ids;
+};
+const EventAction kEventActions[] = {
+    {0, "Break", 0, "", {39110, 39147}},
+    {1, "Trace on", 0, "", {39104}},
+    {2, "Trace off", 0, "", {39103}},
+    {3, "Trace assert", 0, "", {39148}},
+    {4, "Timer on", 1, "on", {39106}},
+    {5, "Timer off", 1, "off", {39107}},
+    {6, "Timer assert", 1, "assert", {39149}},
+    {7, "Ext. on", 2, "on", {39108}},
+    {8, "Ext. off", 2, "off", {39109}},
+    {9, "Ext. assert", 2, "assert", {39150}},
+    {10, "Trace trigger", 0, "", {39105}},
+    {11, "Logger on", 0, "", {39112}},
+    {12, "Logger off", 0, "", {39113}},
+    {13, "Tuning", 0, "", {39160}},
+    {14, "Tag Timer on", 0, "", {39111}},
+    {31, "Ext. pulse", 2, "pulse", {39161}},
+    {55, "Read data", 0, "", {39166}},
+};
 
-// The object that serves a command offered here ("" for none).
-const char* OwnerOf(LONG id, LONG attribute) {
-  if (id == 39101 || id == 39102) return "PilotHubLib.ExecutionCommand";
-  if ((id == 39124 || id == 39128) && (attribute == KindVariable || attribute == KindLabel))
-    return "TriggerView.Service";
-  if (IsBreakCommand(id)) return "PilotHubLib.EventCommand";
+const EventAction* ActionOf(LONG id) {
+  for (const EventAction& a : kEventActions)
+    for (LONG i : a.ids)
+      if (i == id) return &a;
   return nullptr;
 }
 
-}  // namespace
+bool NeedsTriggerDialog(SHORT code) { return (code >= 4 && code <= 9) || code == 31; }
 
-bool CDebuggerObject::IsEventCommand(LONG id) const { return IsBreakCommand(id); }
+bool IsLineEventCommand(LONG id) { return id >= 39114 && id <= 39126 && id != 39124; }
+
+bool In(LONG id, std::initializer_list<LONG> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+bool IsAssigned(LONG id) {
+  if (id == 39566) return true;
+  if (id < 39101 || id > 39169) return false;
+  return !In(id, {39152, 39157, 39158, 39159, 39164, 39165});
+}
+
+// The object that serves a command ("" for none).
+const char* OwnerProgId(LONG id, LONG attribute) {
+  if (id == 39101 || id == 39102) return "PilotHubLib.ExecutionCommand";
+  if ((id == 39124 || id == 39128) && (attribute == KindVariable || attribute == KindLabel))
+    return "TriggerView.Service";
+  if (ActionOf(id) || (id >= 39114 && id <= 39133) || In(id, {39156, 39162, 39163, 39168, 39169}))
+    return "PilotHubLib.EventCommand";
+  if (id == 39134) return "ExprView.Service";
+  if (id == 39135) return "ExprView.EvalService";
+  if (id == 39136 || id == 39151) return "TimingView.Service";
+  if (In(id, {39137, 39153, 39154, 39155})) return "TriggerView.Service";
+  if (id == 39138) return "DumpView.Service";
+  if (id == 39139) return "ReachView.Service";
+  if (In(id, {39140, 39142, 39143, 39144, 39145, 39146, 39566})) return "TextDesk.SourceService";
+  if (id == 39141) return "InstrView.Service";
+  if (id == 39167) return "HistView.Service";
+  return "";
+}
+
+// The number of the target's event kinds that are execution events.
+int CountExecutionEventKinds() {
+  Obj events = GetEventCommand();
+  std::vector<std::string> names;
+  if (!events || !AskTexts(events.get(), "GetStatusNames", names)) return 0;
+  int count = 0;
+  for (const std::string& name : names) {
+    const std::string n = Lower(name);
+    bool execution = true;
+    for (const char* word : {"read", "write", "external", "register", "interruput"})
+      if (n.find(word) != std::string::npos) execution = false;
+    count += execution;
+  }
+  return count;
+}
+
+}  // namespace
 
 // ---- events at the item ----
 
 HRESULT CDebuggerObject::GetEventsAtItem(std::vector<ULONG>& out) {
   out.clear();
   if (!IsOverload() && !DataOk) return S_FALSE;
-  std::string path = ShortPath(SourceFile);
+  std::string path = GetShortPath(SourceFile);
   LONG line = SourceLineNumber, kind = Attribute;
   if (kind == KindVariable || kind == KindFunction || kind == KindLabel) {
     kind = KindLine;
-    path = ShortPath(SourceWindowFile);
+    path = GetShortPath(SourceWindowFile);
     line = SourceWindowLine;
   }
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   IDispatch* ev = events.get();
   std::vector<ULONG> all;
@@ -180,20 +160,23 @@ HRESULT CDebuggerObject::GetEventsAtItem(std::vector<ULONG>& out) {
     const bool breakOrPoint =
         Call(ev, "IsSoftBreak", {Handle(e)}) == S_OK || Call(ev, "IsRSoftBreak", {Handle(e)}) == S_OK ||
         Call(ev, "IsHardBreak", {Handle(e)}) == S_OK || Call(ev, "IsEventPoint", {Handle(e)}) == S_OK;
+    // Other events count only while they are in no group, and only by
+    // source position.
+    if (!breakOrPoint && Call(ev, "IsUngroupedEvent", {Handle(e)}) != S_OK) continue;
     bool ok = false;
-    const LONG condition = AskShort(ev, "GetEventAddressCondition", e, &ok);
+    const LONG condition = EventShort(ev, "GetEventAddressCondition", e, &ok);
     if (!ok || (condition != 1 && condition != 5)) continue;
-    const LONG type = AskShort(ev, "GetEventAddressType", e, &ok);
+    const LONG type = EventShort(ev, "GetEventAddressType", e, &ok);
     if (!ok || type == 0 || type == 1) continue;
     if (type == 2 && kind == KindLine) {
-      std::string file;
+      std::string file, full;
       if (!AskText(ev, "GetEventSourceFile", {Handle(e)}, file)) continue;
-      const std::string full = SourceFilePathName(file);
-      if (Lower(ShortPath(full.empty() ? file : full)) != Lower(path)) continue;
+      GetSourceFilePathName(file, full);
+      if (!EqualNoCase(GetShortPath(full), path)) continue;
       LONG start = 0, end = 0;
       if (Call(ev, "GetEventSourceLines", {Handle(e), zo::ByRef(&start), zo::ByRef(&end)}) != S_OK) continue;
-      start = RealLine(path, start);
-      end = RealLine(path, end);
+      start = GetRealLine(path, start);
+      end = GetRealLine(path, end);
       if (condition == 1 ? start == line : start <= line && end >= EndSourceLineNumber) out.push_back(e);
     } else if (breakOrPoint) {
       LONG start = 0, end = 0;
@@ -212,23 +195,22 @@ HRESULT CDebuggerObject::GetBreaksAtItem(std::vector<ULONG>& out, SHORT kind) {
   std::vector<ULONG> at;
   out.clear();
   if (GetEventsAtItem(at) != S_OK) return S_FALSE;
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   IDispatch* ev = events.get();
   for (ULONG e : at) {
-    LONG itemKind = 0;
-    SHORT trigger = -1;
+    bool typed = false;
     if (Call(ev, "IsSoftBreak", {Handle(e)}) == S_OK) {
       if (kind == 0 || kind == -1) out.push_back(e);
     } else if (Call(ev, "IsHardBreak", {Handle(e)}) == S_OK) {
       if (kind == 1 || kind == -1) out.push_back(e);
     } else if (Call(ev, "IsRSoftBreak", {Handle(e)}) == S_OK) {
       if (kind == 3 || kind == -1) out.push_back(e);
-    } else if (kind == -1 && Call(ev, "GetItemKind", {Handle(e), zo::ByRef(&itemKind)}) == S_OK && itemKind == 8) {
+    } else if (kind == -1 && AskLong(ev, "GetItemKind", {Handle(e)}, 0, &typed) == 8 && typed) {
       out.push_back(e);
-    } else if ((kind == 2 || kind == -1) && Call(ev, "IsEventPoint", {Handle(e)}) == S_OK &&
-               Call(ev, "GetEventTrigger", {Handle(e), zo::ByRef(&trigger)}) == S_OK && trigger == 0) {
-      out.push_back(e);
+    } else if ((kind == 2 || kind == -1) && Call(ev, "IsEventPoint", {Handle(e)}) == S_OK) {
+      bool ok = false;
+      if (EventShort(ev, "GetEventTrigger", e, &ok) == 0 && ok) out.push_back(e);
     }
   }
   return out.empty() ? S_FALSE : S_OK;
@@ -238,7 +220,7 @@ HRESULT CDebuggerObject::LineEvents(std::vector<ULONG>& out) {
   std::vector<ULONG> at;
   out.clear();
   if (GetEventsAtItem(at) != S_OK) return S_FALSE;
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   for (ULONG e : at)
     if (Call(events.get(), "IsSoftBreak", {Handle(e)}) != S_OK &&
@@ -248,36 +230,66 @@ HRESULT CDebuggerObject::LineEvents(std::vector<ULONG>& out) {
   return out.empty() ? S_FALSE : S_OK;
 }
 
+// An event counts as enabled when the event function can set it and it is
+// set on the target.
 HRESULT CDebuggerObject::AreEventsEnabled(const std::vector<ULONG>& list, SHORT* out) {
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   int on = 0, off = 0;
-  for (ULONG e : list) (Call(events.get(), "IsItemSet", {Handle(e)}) == S_OK ? on : off)++;
+  for (ULONG e : list) {
+    const bool enabled = Call(events.get(), "IsOutsideBreakMap", {Handle(e)}) != 0 &&
+                         Call(events.get(), "IsItemSet", {Handle(e)}) == S_OK;
+    (enabled ? on : off)++;
+  }
   if (out) *out = off <= on ? 1 : 0;
   return S_OK;
 }
 
+HRESULT CDebuggerObject::RepeatWhileReleased(const std::function<HRESULT()>& request) {
+  HRESULT hr = request();
+  while (hr == kNoResource) {
+    CComVariant answer(LONG{0});
+    if (CallService("StopView.Service", "OpenBreakReleaseDialog", DISPATCH_METHOD, {VariantRef(&answer)}) != S_OK ||
+        FAILED(VariantChangeType(&answer, &answer, 0, VT_I4)) || answer.lVal != 1)
+      break;
+    hr = request();
+  }
+  return hr;
+}
+
 HRESULT CDebuggerObject::EnableEvents(const std::vector<ULONG>& list, SHORT state) {
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
+  IDispatch* ev = events.get();
   for (ULONG e : list) {
     LONG enable = state == 0 ? 0 : 1;
-    if (state == -1) enable = Call(events.get(), "IsItemSet", {Handle(e)}) == S_OK ? 0 : 1;
-    Call(events.get(), "SetEventsEnabled", {Handle(e), Long(enable)});
+    if (state == -1)
+      enable = Call(ev, "IsOutsideBreakMap", {Handle(e)}) == 0 || Call(ev, "IsItemSet", {Handle(e)}) != S_OK ? 1 : 0;
+    RepeatWhileReleased([&] { return Call(ev, "SetEventsEnabled", {Handle(e), Long(enable)}); });
   }
   return S_OK;
 }
 
 HRESULT CDebuggerObject::RemoveEvents(const std::vector<ULONG>& list) {
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   return Call(events.get(), "RemoveEventItems", {ListVariant(list)});
 }
 
+namespace {
+void ShowBreakMapWarning() { CallService("StopView.Service", "OpenBreakMapWarningDialog", DISPATCH_METHOD, {}); }
+}  // namespace
+
+HRESULT CDebuggerObject::EnterItemInStopView() {
+  if (!DataOk || !IsDebugMode()) return S_FALSE;
+  return CallService("StopView.Service", "EntryByPilotAgent", DISPATCH_METHOD, {ItemArg(Self())});
+}
+
 HRESULT CDebuggerObject::SetBreakAtItem(SHORT kind) {
   const bool named = Attribute == KindVariable || Attribute == KindFunction || Attribute == KindLabel;
-  if (named && SourceWindowFile.empty()) return S_FALSE;
-  Obj events = HostObject("PilotHubLib.EventCommand");
+  if ((Attribute == KindVariable || Attribute == KindLabel) && IsDebugMode() && SourceWindowFile.empty())
+    return EnterItemInStopView();
+  Obj events = GetEventCommand();
   if (!events) return E_FAIL;
   IDispatch* ev = events.get();
   if (kind == -1 && IsTargetConnected()) {
@@ -286,21 +298,37 @@ HRESULT CDebuggerObject::SetBreakAtItem(SHORT kind) {
       kind = 1;
     else if (shift)
       kind = IsTargetRunning() ? 3 : 0;
-    else if (ctrl)
+    else if (ctrl && !IsTargetItem4096())
       kind = 2;
+    if (kind != -1 && Call(ev, "IsKindUnusable", {Long(kind)}) != S_OK) return kKindRefused;
   }
-  if (named)
-    return Call(ev, "AddEventAtLine",
-                {Text(SourceWindowFile), Long(SourceWindowLine), Long(kind), Short(SlipLineNumber)});
-  if (Attribute == KindLine) {
+  std::function<HRESULT()> request;
+  if (named) {
+    if (SourceWindowFile.empty()) return EnterItemInStopView();
+    request = [&] {
+      return Call(ev, "AddEventAtLine",
+                  {Text(SourceWindowFile), Long(SourceWindowLine), Long(kind), Short(SlipLineNumber)});
+    };
+  } else if (Attribute == KindLine) {
     if (!IsMultiItem())
-      return Call(ev, "AddEventAtLine", {Text(SourceFile), Long(SourceLineNumber), Long(kind), Short(SlipLineNumber)});
-    return Call(ev, "AddEventAtLines",
-                {Text(SourceFile), Long(SourceLineNumber), Long(EndSourceLineNumber), Short(0), Short(SlipLineNumber)});
+      request = [&] {
+        return Call(ev, "AddEventAtLine", {Text(SourceFile), Long(SourceLineNumber), Long(kind), Short(SlipLineNumber)});
+      };
+    else
+      request = [&] {
+        return Call(ev, "AddEventAtLines",
+                    {Text(SourceFile), Long(SourceLineNumber), Long(EndSourceLineNumber), Short(0), Short(SlipLineNumber)});
+      };
+  } else {
+    const LONG a = ApplyIsaMode(Address);
+    if (!IsMultiItem())
+      request = [&, a] { return Call(ev, "AddBreakAtAddress", {Long(a), Long(kind)}); };
+    else
+      request = [&, a] { return Call(ev, "AddEventPointAtRange", {Long(a), Long(EndAddress), Short(0)}); };
   }
-  const LONG a = ApplyIsaMode(Address);
-  if (!IsMultiItem()) return Call(ev, "AddBreakAtAddress", {Long(a), Long(kind)});
-  return Call(ev, "AddEventPointAtRange", {Long(a), Long(EndAddress), Short(0)});
+  const HRESULT hr = RepeatWhileReleased(request);
+  if (Call(ev, "IsBreakMapComplete") == S_OK) ShowBreakMapWarning();
+  return hr;
 }
 
 HRESULT CDebuggerObject::ToggleBreakAtItem(SHORT kind) {
@@ -314,7 +342,10 @@ HRESULT CDebuggerObject::SetBreakEnableAtItem(SHORT state) {
   if (!IsOverload() && !DataOk) return S_FALSE;
   std::vector<ULONG> list;
   if (GetBreaksAtItem(list, -1) != S_OK) return kNoEvent;
-  return EnableEvents(list, state);
+  const HRESULT hr = EnableEvents(list, state);
+  Obj events = GetEventCommand();
+  if (events && Call(events.get(), "IsBreakMapComplete") == S_OK) ShowBreakMapWarning();
+  return hr;
 }
 
 HRESULT CDebuggerObject::SetLineEventEnable(SHORT state) {
@@ -324,27 +355,89 @@ HRESULT CDebuggerObject::SetLineEventEnable(SHORT state) {
   return EnableEvents(list, state);
 }
 
-HRESULT CDebuggerObject::HandleLineEvent(SHORT index) {
+// An index beyond the line's events answers kNoEvent: there is no such event.
+HRESULT CDebuggerObject::HandleLineEvent(SHORT index, SHORT* trigger) {
   if (!DataOk || (Attribute != KindAddress && Attribute != KindLine)) return S_FALSE;
   std::vector<ULONG> list;
   if (LineEvents(list) != S_OK) return kNoEvent;
+  Obj events = GetEventCommand();
+  if (!events) return E_FAIL;
   if (index == -1) return RemoveEvents(list);
-  if (index < 0 || static_cast<size_t>(index) >= list.size()) return S_FALSE;
-  return RemoveEvents({list[static_cast<size_t>(index)]});
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return kNoEvent;
+  const ULONG e = list[static_cast<std::size_t>(index)];
+  if (!trigger) return Call(events.get(), "RemoveEventItems", {Handle(e)});
+  return Call(events.get(), "GetEventTrigger", {Handle(e), zo::ByRef(trigger)});
+}
+
+HRESULT CDebuggerObject::SetEventActionAtItem(SHORT code) {
+  if (!DataOk || (Attribute != KindAddress && Attribute != KindLine)) return S_FALSE;
+  if (NeedsTriggerDialog(code)) {
+    CComVariant chosen(code);
+    if (SUCCEEDED(CallService("TriggerView.Service", "OpenTriggerSetDialog", DISPATCH_METHOD, {VariantRef(&chosen)})) &&
+        SUCCEEDED(VariantChangeType(&chosen, &chosen, 0, VT_I2)))
+      code = chosen.iVal;
+    if (code == -1) return S_FALSE;
+  }
+  Obj events = GetEventCommand();
+  if (!events) return E_FAIL;
+  IDispatch* ev = events.get();
+  const bool range = IsMultiItem();
+  std::function<HRESULT()> request;
+  if (Attribute == KindLine) {
+    const LONG end = range ? EndSourceLineNumber : SourceLineNumber;
+    request = [&, end] {
+      return Call(ev, "AddEventAtLines",
+                  {Text(SourceFile), Long(SourceLineNumber), Long(end), Short(code), Short(SlipLineNumber)});
+    };
+  } else {
+    const LONG a = ApplyIsaMode(Address);
+    const LONG end = range ? EndAddress : a;
+    request = [&, a, end] { return Call(ev, "AddEventPointAtRange", {Long(a), Long(end), Short(code)}); };
+  }
+  return RepeatWhileReleased(request);
+}
+
+int CDebuggerObject::IsEventActionAvailable(LONG id) {
+  const EventAction* action = ActionOf(id);
+  if (!action) return 0;
+  Obj manager = GetDebuggerManager();
+  if (id == 39147 && (!manager || AskLong(manager.get(), "GetConfigInt",
+                                          {Text("Event"), Text("AddressCompare"), Long(0)}, 0) < 3))
+    return 0;
+  Obj events = GetEventCommand();
+  std::vector<std::string> names;
+  if (!events || !AskTexts(events.get(), "GetTriggerNameList", names)) return 0;
+  for (const std::string& name : names) {
+    if (!manager || AskLong(manager.get(), "GetConfigInt", {Text("DefaultTrigger"), Text(name), Long(-2)}, -2) == -2)
+      continue;
+    const std::string n = Lower(name);
+    const bool word = n.find(action->word) != std::string::npos;
+    if (action->rule == 1 && n.find("timer") != std::string::npos && word && n.find("tag") == std::string::npos)
+      return 1;
+    if (action->rule == 2 && n.find("ext") != std::string::npos && word) return 1;
+    if (action->rule == 0 && EqualNoCase(name, action->name)) return 1;
+  }
+  return 0;
+}
+
+int CDebuggerObject::IsEventSensitive() {
+  if (IsDebugMode()) {
+    Obj events = GetEventCommand();
+    return events ? AskLong(events.get(), "GetSensitive", {}, 1) : 0;
+  }
+  Obj manager = GetDebuggerManager();
+  if (!manager) return 0;
+  return AskLong(manager.get(), "GetProfileInt", {Text(""), Text("Event"), Text("Sensitive"), Long(0)}, 0);
 }
 
 // ---- members ----
 
 HRESULT CDebuggerObject::GetBreakSet(VARIANT* var) {
   std::vector<ULONG> list;
+  if (var) VariantClear(var);
   const HRESULT hr = GetBreaksAtItem(list, -1);
-  if (hr == S_OK && var) {
-    VariantClear(var);
-    CComVariant made = ListVariant(list);
-    *var = made;
-    made.vt = VT_EMPTY;
-  }
-  return hr;
+  if (hr != S_OK) return hr;
+  return MakeDWordArrayVariant(list, var) == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CDebuggerObject::GetBreakEnable(SHORT* sEnable) {
@@ -356,14 +449,10 @@ HRESULT CDebuggerObject::GetBreakEnable(SHORT* sEnable) {
 
 HRESULT CDebuggerObject::GetLineEvent(VARIANT* var, SHORT) {
   std::vector<ULONG> list;
+  if (var) VariantClear(var);
   const HRESULT hr = LineEvents(list);
-  if (hr == S_OK && var) {
-    VariantClear(var);
-    CComVariant made = ListVariant(list);
-    *var = made;
-    made.vt = VT_EMPTY;
-  }
-  return hr;
+  if (hr != S_OK) return hr;
+  return MakeDWordArrayVariant(list, var) == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CDebuggerObject::GetLineEventEnable(SHORT* sEnable) {
@@ -373,33 +462,36 @@ HRESULT CDebuggerObject::GetLineEventEnable(SHORT* sEnable) {
   return AreEventsEnabled(list, sEnable);
 }
 
+// ---- the dispatch of the context commands ----
+
 // The kind rule of a command: whether the item may have it at all.
 bool CDebuggerObject::Qualifies(LONG id) {
-  const bool placed = Attribute == KindAddress || Attribute == KindLine || Attribute == KindLabel;
-  if (id == 39101 || id == 39102) return true;
-  if ((id >= 39114 && id <= 39126)) return placed;
-  return IsBreakCommand(id);
+  const LONG a = Attribute;
+  const bool placed = a == KindAddress || a == KindLine || a == KindLabel;
+  const bool plainFunction = a == KindFunction && RomableFunction == 0;
+  if (ActionOf(id)) return In(id, {39147, 39148, 39149, 39150}) ? IsMultiItem() : placed;
+  if (id >= 39114 && id <= 39126) return placed;
+  if (In(id, {39134, 39135})) return RegisterData || a == KindVariable || a == KindLabel;
+  if (id == 39136) return plainFunction || IsMultiItem();
+  if (id == 39151) return IsMultiItem();
+  if (In(id, {39137, 39138, 39139})) return a != KindFunction || plainFunction;
+  if (id == 39153) return a == KindLine || a == KindAddress;
+  if (id == 39154) return a == KindVariable || a == KindLabel;
+  if (id == 39155) return plainFunction;
+  if (In(id, {39140, 39141, 39566})) return a != KindVariable && (a != KindFunction || plainFunction);
+  if (id == 39146) return a == KindFunction || a == KindLabel;
+  if (id == 39167) return a == KindVariable || a == KindAddress || a == KindLabel;
+  return true;
 }
 
 bool CDebuggerObject::FinalTest(LONG id) {
   std::vector<ULONG> list;
+  const bool placed = IsOverload() || Address != -1;
   switch (id) {
     case 39101:
       return GetSourceLineAddress() != -1;
     case 39102:
       return IsDebugMode() && GetSourceLineAddress() != -1;
-    case 39114:
-    case 39115:
-    case 39116:
-    case 39117:
-    case 39118:
-    case 39119:
-    case 39120:
-    case 39121:
-    case 39122:
-    case 39123:
-    case 39124:
-      return LineEvents(list) == S_OK || GetBreaksAtItem(list, -1) == S_OK;
     case 39125:
     case 39126:
       return LineEvents(list) == S_OK;
@@ -411,31 +503,72 @@ bool CDebuggerObject::FinalTest(LONG id) {
     case 39129:
     case 39130:
     case 39169:
-    case 39156:
       return GetBreaksAtItem(list, -1) != S_OK;
+    case 39156:
+      return GetBreaksAtItem(list, -1) != S_OK && CanEnterItem(39156) == 0;
     case 39162:
     case 39163:
     case 39168:
       return IsDebugMode();
+    case 39134:
+    case 39135: {
+      if (Attribute != KindLabel) return true;
+      Obj section = NewOmf("OmfSection");
+      const HRESULT hr = section ? Call(section.get(), "AttachByAddress", {Long(Address)}) : E_FAIL;
+      if (FAILED(hr)) return false;
+      return hr != S_OK || Call(section.get(), "IsProgram") != S_OK;
+    }
+    case 39136:
+    case 39151:
+      return CanEnterItem(id) == 0;
+    case 39137:
+      return CanEnterItem(id) == 0 && placed;
+    case 39154:
+      return Address != -1;
+    case 39155:
+    case 39141:
+      return placed;
+    case 39138:
+      return placed || RegisterData;
+    case 39139:
+      return CanOpenCoverageAtItem() == 0;
+    case 39143:
+    case 39144:
+      return Attribute != KindAddress || (!SourceFile.empty() && SourceLineNumber != 0);
+    case 39145: {
+      if (!IsTargetConnected()) return false;
+      const std::string path = !SourceWindowFile.empty() ? SourceWindowFile : SourceFile;
+      if (path.empty()) return false;
+      Obj source = CreateSourceObject();
+      if (!source) return false;
+      bool attached = Call(source.get(), "AttachByName", {Text(path)}) == S_OK;
+      if (!attached && QueryIsSourceFile(SourceWindowFile))
+        attached = Call(source.get(), "AttachByName", {Text(StripDirectory(SourceWindowFile))}) == S_OK;
+      return attached && Call(source.get(), "IsAsmSource") != S_OK;
+    }
+    case 39167: {
+      if (CanEnterItem(id) != 0) return false;
+      if (Attribute != KindAddress) return true;
+      Obj section = NewOmf("OmfSection");
+      return section && Call(section.get(), "AttachByAddress", {Long(Address)}) == S_OK &&
+             Call(section.get(), "IsOther") == S_OK;
+    }
     default:
+      if (id >= 39114 && id <= 39124) return LineEvents(list) == S_OK || GetBreaksAtItem(list, -1) == S_OK;
       return true;
   }
 }
 
 HRESULT CDebuggerObject::RunCommand(LONG id) {
+  if (const EventAction* action = ActionOf(id)) return SetEventActionAtItem(action->code);
   switch (id) {
     case 39101:
-      if (!DataOk) return S_FALSE;
-      if (GetSourceLineAddress() == -1) return kNoAddress;
-      return RunCtlCall("RunHere");
-    case 39102: {
-      if (!DataOk) return S_FALSE;
-      if (!HostObject("PilotHubLib.ExecutionCommand")) return E_FAIL;
-      return RunCtlCall("MoveHere");
-    }
+      return RunHereCommand();
+    case 39102:
+      return MoveHereCommand();
     case 39114:
     case 39115:
-      return HandleLineEvent(-1);
+      return HandleLineEvent(-1, nullptr);
     case 39124: {
       const HRESULT hr = SetBreakEnableAtItem(-1);
       return hr == kNoEvent ? SetLineEventEnable(-1) : hr;
@@ -458,6 +591,38 @@ HRESULT CDebuggerObject::RunCommand(LONG id) {
       return SetBreakEnableAtItem(0);
     case 39133:
       return SetBreakEnableAtItem(1);
+    case 39134:
+      return AddItemToWatch();
+    case 39135:
+      return OpenEvaluationWindow();
+    case 39136:
+    case 39151:
+      return EnterItemInTimingView();
+    case 39137:
+    case 39153:
+    case 39154:
+    case 39155:
+      return EnterItemInTriggerView();
+    case 39138:
+      return ShowItemInDumpView();
+    case 39139:
+      return OpenCoverageAtItem();
+    case 39140:
+      return OpenSourceAtItem(3);
+    case 39141:
+      return OpenDisassemblyAtItem();
+    case 39142:
+      return OpenSourceAtItem(0);
+    case 39143:
+      return OpenSourceAtItem(1);
+    case 39144:
+      return OpenSourceAtItem(4);
+    case 39145:
+      return OpenSourceAtItem(2);
+    case 39566:
+      return OpenSourceAtItem(6);
+    case 39146:
+      return BrowseAtItem();
     case 39156:
       return SetBreakAtItem(-1);
     case 39162:
@@ -466,39 +631,71 @@ HRESULT CDebuggerObject::RunCommand(LONG id) {
       return ToggleBreakAtItem(0);
     case 39168:
       return ToggleBreakAtItem(3);
+    case 39167:
+      return EnterItemInHistView();
     case 39169:
       return SetBreakAtItem(3);
     default:
-      if (id >= 39116 && id <= 39123) return HandleLineEvent(static_cast<SHORT>(id - 39116));
+      if (id >= 39116 && id <= 39123) return HandleLineEvent(static_cast<SHORT>(id - 39116), nullptr);
       return S_FALSE;
   }
 }
 
+namespace {
+
+// The owner of a command and whether the host has it.
+bool OwnerAvailable(CDebuggerObject& item, LONG id) {
+  if (ActionOf(id) && (!item.IsEventActionAvailable(id) || !item.IsEventSensitive())) return false;
+  if (IsLineEventCommand(id) && !item.IsEventSensitive()) return false;
+  const char* owner = OwnerProgId(id, item.Attribute);
+  return !*owner || static_cast<bool>(HostObject(owner));
+}
+
+}  // namespace
+
 HRESULT CDebuggerObject::QueryCommand(LONG nID, LONG* cmduif) {
-  if (IsTargetRunning()) {
-    // The commands offered here that may run while the target runs are
-    // the event commands that the event function allows then.
-    if (!IsBreakCommand(nID) || nID == 39115 || nID == 39129) return S_FALSE;
-    std::vector<ULONG> list;
-    CComVariant argument;
-    if (nID == 39127 || nID == 39128 || (nID >= 39131 && nID <= 39133)) {
-      GetBreaksAtItem(list, -1);
-      argument = ListVariant(list);
-    } else if (nID == 39114 || nID == 39124 || nID == 39125 || nID == 39126) {
-      LineEvents(list);
-      argument = ListVariant(list);
+  if (IsTargetRunning() && !In(nID, {39134, 39139, 39142, 39143, 39144, 39146})) {
+    const bool kind2Pass = IsConnectedTargetKind2() && In(nID, {39135, 39138, 39140, 39141, 39145, 39566});
+    if (!kind2Pass) {
+      // Commands refused while the target runs, and the event commands
+      // that the event function does not allow then.
+      if (In(nID, {39101, 39102, 39115, 39129, 39136, 39151, 39167, 39135, 39138, 39140, 39141, 39145, 39566}))
+        return S_FALSE;
+      std::vector<ULONG> list;
+      CComVariant argument;
+      if (const EventAction* action = ActionOf(nID)) {
+        argument = CComVariant(action->code);
+      } else if (In(nID, {39127, 39128, 39131, 39132, 39133})) {
+        GetBreaksAtItem(list, -1);
+        MakeDWordArrayVariant(list, &argument);
+      } else if (In(nID, {39162, 39163, 39168})) {
+        GetBreaksAtItem(list, nID == 39162 ? 1 : nID == 39163 ? 0 : 3);
+        MakeDWordArrayVariant(list, &argument);
+      } else if (In(nID, {39114, 39124, 39125, 39126})) {
+        LineEvents(list);
+        MakeDWordArrayVariant(list, &argument);
+      } else if (nID >= 39116 && nID <= 39123) {
+        SHORT trigger = -1;
+        if (HandleLineEvent(static_cast<SHORT>(nID - 39116), &trigger) == S_OK && trigger != -1)
+          argument = CComVariant(trigger);
+      } else if (In(nID, {39137, 39153, 39154, 39155})) {
+        argument.vt = VT_UI2;
+        argument.uiVal = 2;
+      }
+      if (!CanSetEventsWhileRunning(argument)) return S_FALSE;
     }
-    if (!CanSetEventsWhileRunning(argument)) return S_FALSE;
   }
   if (IsAutomationRunning()) return S_FALSE;
   if (cmduif) *cmduif = 0;
   const bool overload = IsOverload();
   if (!DataOk && !(RegisterData && (nID == 39134 || nID == 39138)) && !overload) return S_FALSE;
-  const char* owner = OwnerOf(nID, Attribute);
-  if (!owner) return S_FALSE;
+  if ((ActionOf(nID) && !In(nID, {39147, 39148, 39149, 39150})) || In(nID, {39153, 39155})) {
+    if (CountExecutionEventKinds() == 0) return S_OK;
+  }
+  if (!IsAssigned(nID)) return S_FALSE;
   if (!Qualifies(nID)) return S_OK;
   if (cmduif) *cmduif = 1;
-  if (!HostObject(owner)) {
+  if (!OwnerAvailable(*this, nID)) {
     if (cmduif) *cmduif = 0;
     return S_OK;
   }
@@ -508,8 +705,7 @@ HRESULT CDebuggerObject::QueryCommand(LONG nID, LONG* cmduif) {
 
 HRESULT CDebuggerObject::QueryCommandAddin(LONG nID, LONG* addin) {
   if (!addin) return S_OK;
-  const char* owner = OwnerOf(nID, Attribute);
-  *addin = !owner || HostObject(owner) ? 1 : 0;
+  *addin = !IsAssigned(nID) || OwnerAvailable(*this, nID) ? 1 : 0;
   return S_OK;
 }
 

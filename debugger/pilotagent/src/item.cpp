@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "calls.h"
+#include "com/marshal.h"
 #include "oleaut/bstr.h"
-#include "ui/msgbox.h"
-#include "win/filesys.h"
+#include "omfnames.h"
+#include "ops.h"
 
 namespace pilotagent {
 
@@ -23,87 +24,25 @@ void Replace(IDispatch*& slot, IDispatch* value) {
   slot = value;
 }
 
-std::string StripDirectory(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+Obj CreateSymbolByName(const std::string& name) {
+  Obj symbol = NewOmf("OmfSymbol");
+  if (!symbol || Call(symbol.get(), "AttachByName", {Text(name)}) != S_OK) return Obj();
+  return symbol;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+// A function with the interrupt attribute.
+bool IsInterruptFunction(IDispatch* function) {
+  bool ok = false;
+  const LONG placement = AskLong(function, omf::kArgumentPlacement, {}, 0, &ok);
+  return ok && placement == omf::kInterruptPlacement;
 }
 
-// The manager's text of an address; false (text unchanged) without one.
-bool FormatAddressText(LONG address, std::string& text) {
-  Obj manager = HostObject("PilotHubLib.Manager");
-  if (!manager) return false;
-  return AskText(manager.get(), "FormatAddress", {Long(address)}, text);
-}
-
-bool IsProgramLoaded() {
-  Obj omf = HostObject("SymStore.Omf");
-  std::string name;
-  return omf && AskText(omf.get(), "GetFileName", {}, name) && !name.empty();
-}
-
-bool QueryIsSourceFile(const std::string& path) {
-  Obj service = HostObject("TextDesk.SourceService");
-  CComVariant answer;
-  if (!service || FAILED(Get(service.get(), "IsSourceFile", {Text(path)}, &answer))) return false;
-  return SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4)) && answer.lVal != 0;
-}
-
-// A source object attached by the path, or by its file name alone when the
-// source service calls the path a source file.
-Obj AttachSource(Obj source, const std::string& path) {
-  if (!source) return Obj();
-  if (Call(source.get(), "AttachByName", {Text(path)}) == S_OK) return source;
-  if (QueryIsSourceFile(path) && Call(source.get(), "AttachByName", {Text(StripDirectory(path))}) == S_OK)
-    return source;
-  return Obj();
-}
-
-Obj CreateSourceByFileName(const std::string& path) {
-  if (!IsProgramLoaded()) return Obj();
-  return AttachSource(NewOmf("OmfSource"), path);
-}
-
-Obj CreateByName(const char* kind, const std::string& name) {
-  Obj object = NewOmf(kind);
-  if (!object || Call(object.get(), "AttachByName", {Text(name)}) != S_OK) return Obj();
-  return object;
-}
-
-Obj CreateSourceObjectAt(LONG address) {
-  Obj source = NewOmf("OmfSource");
-  if (!source || Call(source.get(), "AttachByAddress", {Long(address)}) != S_OK) return Obj();
-  return source;
-}
-
-Obj CreateOmfSection(LONG address) {
-  Obj section = NewOmf("OmfSection");
-  if (!section) return Obj();
-  if (Call(section.get(), "AttachByModuleAddress", {Long(address)}) == S_OK) return section;
-  if (Call(section.get(), "AttachByAddress", {Long(address)}) == S_OK) return section;
-  return Obj();
-}
-
-LONG AskLong(IDispatch* object, const char* member, std::initializer_list<VARIANT> in, LONG fallback, bool* ok) {
-  LONG value = fallback;
-  std::vector<VARIANT> args(in);
-  args.push_back(zo::ByRef(&value));
-  DISPID id = 0;
-  HRESULT hr = object ? zo::GetDispId(object, member, &id) : E_POINTER;
-  if (SUCCEEDED(hr)) hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
-  if (ok) *ok = hr == S_OK;
-  return hr == S_OK ? value : fallback;
-}
-
-bool IsIsaModeDevice() {
-  Obj manager = HostObject("PilotHubLib.Manager");
-  if (!manager) return false;
-  const LONG type = AskLong(manager.get(), "GetConfigInt", {Text("Assemble"), Text("Devtype"), Long(0)}, 0, nullptr);
-  return (type & 3) == 3;
+// The line of an address in the source (no other source asked for).
+void LineOfAddress(IDispatch* source, LONG address, LONG& line) {
+  LONG found = 0;
+  IDispatch* other = nullptr;
+  if (Call(source, "GetLineOfAddress", {Long(address), zo::ByRef(&found), zo::ByRef(&other)}) == S_OK) line = found;
+  if (other) other->Release();
 }
 
 // The classification cache of SetSourceWindowData.
@@ -128,6 +67,25 @@ const zo::DispatchTable& DispatchTableOf(IDebuggerObject*) {
 }
 
 // ---- state ----
+
+CDebuggerObject::~CDebuggerObject() {
+  ClearObjects();
+  if (IUnknown* held = marshaler_) {
+    marshaler_ = nullptr;
+    held->Release();
+  }
+}
+
+HRESULT CDebuggerObject::FinalConstruct() { return CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &marshaler_); }
+
+HRESULT CDebuggerObject::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == IID_IMarshal && marshaler_) return marshaler_->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
+}
+
+HRESULT CDebuggerObject::InterfaceSupportsErrorInfo(REFIID riid) {
+  return riid == IID_IDebuggerObject ? S_OK : S_FALSE;
+}
 
 void CDebuggerObject::ClearObjects() {
   Replace(SourceObject, nullptr);
@@ -177,7 +135,7 @@ bool CDebuggerObject::IsMultiItem() const {
 }
 
 bool CDebuggerObject::IsOverload() {
-  return Attribute == KindFunction && FunctionObject && Call(FunctionObject, "IsMember") == S_OK;
+  return Attribute == KindFunction && FunctionObject && Call(FunctionObject, omf::kIsMember) == S_OK;
 }
 
 LONG CDebuggerObject::ApplyIsaMode(LONG address) {
@@ -185,7 +143,7 @@ LONG CDebuggerObject::ApplyIsaMode(LONG address) {
   if (IsaMode == 0) return address & ~3;
   if (IsaMode == 1) return address | 1;
   Obj section = CreateOmfSection(address);
-  if (section && Call(section.get(), "IsCode") == S_OK) return address | 1;
+  if (section && Call(section.get(), omf::kIsCode) == S_OK) return address | 1;
   return address & ~3;
 }
 
@@ -194,8 +152,7 @@ LONG CDebuggerObject::ClearIsaBit(LONG value) { return IsIsaModeDevice() ? value
 LONG CDebuggerObject::GetSourceLineAddress() {
   if (!IsOverload() && !DataOk) return -1;
   if (Attribute == KindLine || Attribute == KindLabel || Attribute == KindAddress) return Address;
-  if (!IsProgramLoaded()) return -1;
-  Obj source = AttachSource(NewOmf("OmfSource"), SourceWindowFile);
+  Obj source = AttachSourceByPath(CreateSourceObject(), SourceWindowFile);
   if (!source) return -1;
   return AskLong(source.get(), "GetLineAddress", {Long(SourceWindowLine), Long(0)}, -1, nullptr);
 }
@@ -222,8 +179,9 @@ void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, 
     if (ModuleObject)
       Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(name)}).release());
     else
-      Replace(FunctionObject, CreateByName("OmfFunction", name).release());
+      Replace(FunctionObject, CreateFunctionByName(name).release());
   }
+  if (kind == KindVariable) Replace(FunctionObject, nullptr);
   if (kind == KindVariable && SourceObject) {
     bool ok = false;
     const LONG lastLine = AskLong(SourceObject, "GetLastLine", {}, 0, &ok);
@@ -231,7 +189,7 @@ void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, 
       LONG line = first;
       while (line < lastLine && Call(SourceObject, "IsValidLine", {Long(line)}) != S_OK) ++line;
       Obj function = AskObject(SourceObject, "GetFunctionAtLine", {Long(line)});
-      if (function && Call(function.get(), "IsNear") != S_OK) Replace(FunctionObject, function.release());
+      if (function && Call(function.get(), omf::kIsNear) != S_OK) Replace(FunctionObject, function.release());
     }
   }
   NamesFromObjects();
@@ -240,10 +198,10 @@ void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, 
       ResolveVariable();
       break;
     case KindFunction:
-      if (!FunctionObject || Call(FunctionObject, "IsMember") == S_OK) break;
+      if (!FunctionObject || Call(FunctionObject, omf::kIsMember) == S_OK) break;
       Address = AskLong(FunctionObject, "GetStartAddress", {}, -1, nullptr);
       Size = AskLong(FunctionObject, "GetSize", {}, 0, nullptr);
-      if (Call(FunctionObject, "IsInterrupt") == S_OK) {
+      if (IsInterruptFunction(FunctionObject)) {
         LocationText = FunctionName;
         Replace(SourceObject, nullptr);
         Replace(ModuleObject, nullptr);
@@ -252,7 +210,7 @@ void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, 
       } else {
         LocationText = ModuleName + ":" + FunctionName;
       }
-      RomableFunction = Call(FunctionObject, "IsRomable") == S_OK ? 1 : 0;
+      RomableFunction = Call(FunctionObject, omf::kIsRomable) == S_OK ? 1 : 0;
       DataOk = 1;
       break;
     case KindLine:
@@ -277,8 +235,8 @@ void CDebuggerObject::FillItem(LONG cookie, LONG kind, const std::string& name, 
 void CDebuggerObject::ResolveVariable() {
   Obj symbol;
   if (FunctionObject) symbol = AskObject(FunctionObject, "GetSymbol", {Text(String)});
-  if (!symbol && ModuleObject) symbol = AskObject(ModuleObject, "GetSymbolInModule", {Text(String)});
-  if (!symbol) symbol = CreateByName("OmfSymbol", String);
+  if (!symbol && ModuleObject) symbol = AskObject(ModuleObject, omf::kSymbolInModule, {Text(String)});
+  if (!symbol) symbol = CreateSymbolByName(String);
   if (!symbol) {
     Address = -1;
     SourceFile.clear();
@@ -293,7 +251,7 @@ void CDebuggerObject::ResolveVariable() {
     Attribute = KindLabel;
     Size = 1;
   } else {
-    Size = AskLong(symbol.get(), "GetModuleIndex", {}, 0, nullptr);
+    Size = AskLong(symbol.get(), omf::kModuleIndex, {}, 0, nullptr);
   }
   SourceFile.clear();
   ModuleName.clear();
@@ -301,7 +259,7 @@ void CDebuggerObject::ResolveVariable() {
   Replace(ModuleObject, nullptr);
   if (Call(symbol.get(), "IsAutomatic") == S_FALSE) AskText(symbol.get(), "GetModuleName", {}, ModuleName);
   if (!ModuleName.empty()) {
-    Replace(ModuleObject, CreateByName("OmfModule", ModuleName).release());
+    Replace(ModuleObject, CreateModuleByName(ModuleName).release());
     if (ModuleObject) {
       Replace(SourceObject, AskObject(ModuleObject, "GetMainSource", {}).release());
       if (SourceObject) NameOf(SourceObject, SourceFile);
@@ -314,8 +272,8 @@ void CDebuggerObject::ResolveVariable() {
     if (ModuleObject)
       Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(FunctionName)}).release());
     else
-      Replace(FunctionObject, CreateByName("OmfFunction", FunctionName).release());
-    if (FunctionObject && Call(FunctionObject, "IsInterrupt") == S_OK) {
+      Replace(FunctionObject, CreateFunctionByName(FunctionName).release());
+    if (FunctionObject && IsInterruptFunction(FunctionObject)) {
       Replace(SourceObject, nullptr);
       Replace(ModuleObject, nullptr);
       ModuleName.clear();
@@ -349,8 +307,8 @@ void CDebuggerObject::FillFromAddressRange(LONG cookie, LONG start, LONG end) {
   }
   NamesFromObjects();
   if (SourceObject) {
-    SourceLineNumber = AskLong(SourceObject, "GetLineOfAddress", {Long(start)}, SourceLineNumber, nullptr);
-    EndSourceLineNumber = AskLong(SourceObject, "GetLineOfAddress", {Long(end)}, EndSourceLineNumber, nullptr);
+    LineOfAddress(SourceObject, start, SourceLineNumber);
+    LineOfAddress(SourceObject, end, EndSourceLineNumber);
   }
 }
 
@@ -359,7 +317,7 @@ bool CDebuggerObject::FillFromSymbol(IDispatch* symbol, LONG kind) {
   Attribute = kind;
   NameOf(symbol, String);
   bool sized = false;
-  const LONG size = AskLong(symbol, "GetModuleIndex", {}, 0, &sized);
+  const LONG size = AskLong(symbol, omf::kModuleIndex, {}, 0, &sized);
   if (sized) Size = size;
   bool addressed = false;
   Address = AskLong(symbol, "GetAddress", {}, -1, &addressed);
@@ -375,9 +333,9 @@ bool CDebuggerObject::FillFromSymbol(IDispatch* symbol, LONG kind) {
 bool CDebuggerObject::FillFromFunction(const std::string& module, const std::string& function) {
   Obj found;
   if (module.empty()) {
-    found = CreateByName("OmfFunction", function);
+    found = CreateFunctionByName(function);
   } else {
-    Obj owner = CreateByName("OmfModule", module);
+    Obj owner = CreateModuleByName(module);
     if (!owner) return false;
     found = AskObject(owner.get(), "GetFunctionInModule", {Text(function)});
   }
@@ -392,24 +350,22 @@ bool CDebuggerObject::FillFromFunction(const std::string& module, const std::str
   Address = AskLong(found.get(), "GetStartAddress", {}, -1, &addressed);
   DataOk = addressed ? 1 : 0;
   EndAddress = Address + size - 1;
-  if (Call(found.get(), "IsInterrupt") == S_OK) {
+  if (IsInterruptFunction(found.get())) {
     SourceFile.clear();
     ModuleName.clear();
   } else {
     AskText(found.get(), "GetModuleName", {}, ModuleName);
-    Obj owner = CreateByName("OmfModule", ModuleName);
-    if (owner) AskText(owner.get(), "GetToolInfo", {}, SourceFile);
+    Obj owner = CreateModuleByName(ModuleName);
+    if (owner) AskText(owner.get(), omf::kToolInfo, {}, SourceFile);
   }
-  RomableFunction = Call(found.get(), "IsRomable") == S_OK ? 1 : 0;
+  RomableFunction = Call(found.get(), omf::kIsRomable) == S_OK ? 1 : 0;
   return true;
 }
 
 // ---- IDebuggerObject ----
 
-HRESULT CDebuggerObject::Test() {
-  ::MessageBoxA(nullptr, "This is CDebuggerObject::Test()", "", MB_OK);
-  return S_OK;
-}
+// The slot is kept; it shows nothing.
+HRESULT CDebuggerObject::Test() { return S_OK; }
 
 HRESULT CDebuggerObject::get_Attribute(SHORT* pVal) {
   if (pVal) *pVal = static_cast<SHORT>(Attribute);
@@ -420,16 +376,17 @@ HRESULT CDebuggerObject::SetSourceWindowData(BSTR path, LONG line, BSTR word, SH
                                              LONG cookie) {
   const std::string file = TextOf(path), text = TextOf(word);
   LONG kind = KindLine;
+  std::string name = file;
+  GetSourceNameOfPath(file, name);
   if (classify != 0 && IsProgramLoaded()) {
-    if (Obj evaluator = HostObject("SymStore.Evaluate")) {
-      std::string name = file;
-      if (Obj source = AttachSource(NewOmf("OmfSource"), file)) NameOf(source.get(), name);
+    if (Obj evaluator = GetEvaluator()) {
       Classification& cache = Cache();
       if (cache.line == line && EqualNoCase(cache.path, name) && EqualNoCase(cache.word, text)) {
         kind = cache.kind;
       } else {
         LONG code = -1;
-        if (Call(evaluator.get(), "ClassifyWordAt", {Text(text), Text(name), Long(line), zo::ByRef(&code)}) == S_OK) {
+        if (Call(evaluator.get(), omf::kClassifyWordAt, {Text(text), Text(name), Long(line), zo::ByRef(&code)}) ==
+            S_OK) {
           if (code == 1 || code == 3) kind = KindVariable;
           if (code == 2) kind = KindFunction;
         }
@@ -520,7 +477,7 @@ HRESULT CDebuggerObject::get_IsaMode(SHORT* pVal) {
     *pVal = IsaMode;
   } else {
     Obj section = CreateOmfSection(Address);
-    *pVal = section && Call(section.get(), "IsCode") == S_OK ? 1 : 0;
+    *pVal = section && Call(section.get(), omf::kIsCode) == S_OK ? 1 : 0;
   }
   return S_OK;
 }
@@ -539,17 +496,17 @@ HRESULT CDebuggerObject::SetVariableData(BSTR module, BSTR function, BSTR variab
   const std::string m = TextOf(module), f = TextOf(function), v = TextOf(variable);
   Obj symbol;
   if (!m.empty()) {
-    Obj owner = CreateByName("OmfModule", m);
+    Obj owner = CreateModuleByName(m);
     if (owner && !f.empty()) {
       Obj func = AskObject(owner.get(), "GetFunctionInModule", {Text(f)});
       if (func) symbol = AskObject(func.get(), "GetSymbol", {Text(v)});
     } else if (owner) {
-      symbol = AskObject(owner.get(), "GetSymbolInModule", {Text(v)});
+      symbol = AskObject(owner.get(), omf::kSymbolInModule, {Text(v)});
     }
   } else if (!f.empty()) {
-    if (Obj func = CreateByName("OmfFunction", f)) symbol = AskObject(func.get(), "GetSymbol", {Text(v)});
+    if (Obj func = CreateFunctionByName(f)) symbol = AskObject(func.get(), "GetSymbol", {Text(v)});
   } else {
-    symbol = CreateByName("OmfSymbol", v);
+    symbol = CreateSymbolByName(v);
   }
   if (symbol) FillFromSymbol(symbol.get(), KindVariable);
   Cookie = cookie;
@@ -566,15 +523,15 @@ HRESULT CDebuggerObject::SetLabelData(BSTR module, BSTR label, LONG cookie) {
   const std::string m = TextOf(module), l = TextOf(label);
   Obj symbol;
   if (m.empty()) {
-    symbol = CreateByName("OmfSymbol", l);
-  } else if (Obj owner = CreateByName("OmfModule", m)) {
-    symbol = AskObject(owner.get(), "GetSymbolInModule", {Text(l)});
+    symbol = CreateSymbolByName(l);
+  } else if (Obj owner = CreateModuleByName(m)) {
+    symbol = AskObject(owner.get(), omf::kSymbolInModule, {Text(l)});
   }
   if (symbol && FillFromSymbol(symbol.get(), KindLabel)) {
     std::string file;
     LONG line = 0;
     BSTR name = nullptr;
-    if (Call(symbol.get(), "GetSourceLine", {zo::ByRef(&name), zo::ByRef(&line)}) == S_OK) {
+    if (Call(symbol.get(), omf::kSourceLine, {zo::ByRef(&name), zo::ByRef(&line)}) == S_OK) {
       file = TextOf(name);
       SourceFile = file;
       SourceLineNumber = line;
@@ -592,29 +549,76 @@ HRESULT CDebuggerObject::SetData(BSTR, SHORT, LONG cookie) {
 
 HRESULT CDebuggerObject::SetWatchAddinData(BSTR expression, BSTR, LONG, SHORT size, LONG cookie) {
   Cookie = cookie;
-  Obj evaluator = HostObject("SymStore.Evaluate");
+  Obj evaluator = GetEvaluator();
   if (!evaluator) return E_FAIL;
   const std::string text = TextOf(expression);
-  Obj result = AskObject(evaluator.get(), "EvaluateValue", {Text(text)});
+  IDispatch* answer = nullptr;
+  HRESULT hr = Call(evaluator.get(), "EvaluateValue", {Text(text), zo::ByRef(&answer)});
+  if (FAILED(hr) && IsTargetRunning()) {
+    if (answer) answer->Release();
+    answer = nullptr;
+    hr = Call(evaluator.get(), omf::kEvaluateSigned, {Text(text), zo::ByRef(&answer)});
+  }
+  evaluator.reset();
+  Obj result(answer);
+  if (FAILED(hr)) return hr;
   if (!result) return E_FAIL;
   bool addressed = false;
-  Address = AskLong(result.get(), "GetResultAddress", {}, Address, &addressed);
-  if (addressed) DataOk = 1;
-  Replace(ModuleObject, AskObject(result.get(), "GetResultModule", {}).release());
+  LONG address = AskLong(result.get(), omf::kResultAddress, {}, Address, &addressed);
+  if (!addressed) address = AskLong(result.get(), omf::kResultValueAddress, {}, Address, &addressed);
+  if (addressed) {
+    Address = address;
+    DataOk = 1;
+  }
+  Replace(ModuleObject, AskObject(result.get(), omf::kResultModule, {}).release());
   if (ModuleObject) NameOf(ModuleObject, ModuleName);
-  Replace(FunctionObject, AskObject(result.get(), "GetResultFunction", {}).release());
+  Replace(FunctionObject, AskObject(result.get(), omf::kResultFunction, {}).release());
   if (FunctionObject) NameOf(FunctionObject, FunctionName);
   String = text;
-  if (Obj symbol = AskObject(result.get(), "GetResultSymbol", {})) {
+  if (Obj symbol = AskObject(result.get(), omf::kResultSymbol, {})) {
     NameOf(symbol.get(), String);
     Attribute = Call(symbol.get(), "HasNoType") == S_OK ? KindLabel : KindVariable;
     Size = size;
   } else {
-    Attribute = KindAddress;
-    EndAddress = Address;
+    LONG frame = -1;
+    if (Obj execution = GetExecutionCommand()) frame = AskLong(execution.get(), omf::kSelectedFrameAddress, {}, -1);
+    if (!FillFromSymbolAt(text, frame)) {
+      Attribute = KindAddress;
+      EndAddress = Address;
+    }
   }
   WatchData = 1;
   return S_OK;
+}
+
+bool CDebuggerObject::FillFromSymbolAt(const std::string& name, LONG scope) {
+  Obj symbol = NewOmf("OmfSymbol");
+  if (!symbol) return false;
+  const std::string bare = !name.empty() && name[0] == '@' ? name.substr(1) : name;
+  if (Call(symbol.get(), "AttachByQualifiedName", {Text(bare), Long(scope)}) != S_OK) return false;
+  IDispatch* s = symbol.get();
+  Attribute = Call(s, "HasNoType") == S_OK ? KindLabel : KindVariable;
+  NameOf(s, String);
+  bool sized = false;
+  const LONG size = AskLong(s, omf::kModuleIndex, {}, 0, &sized);
+  if (sized) Size = size;
+  bool addressed = false;
+  Address = AskLong(s, "GetAddress", {}, -1, &addressed);
+  if (addressed) DataOk = 1;
+  ModuleName.clear();
+  FunctionName.clear();
+  if (Call(s, "IsAutomatic") == S_FALSE) {
+    AskText(s, "GetModuleName", {}, ModuleName);
+    AskText(s, "GetFunctionName", {}, FunctionName);
+    if (!ModuleName.empty()) {
+      Replace(ModuleObject, CreateModuleByName(ModuleName).release());
+      if (ModuleObject && !FunctionName.empty()) {
+        Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(FunctionName)}).release());
+        if (FunctionObject && IsInterruptFunction(FunctionObject)) ModuleName.clear();
+      }
+    }
+  }
+  return true;
 }
 
 HRESULT CDebuggerObject::SetTraceData(LONG address, LONG value, LONG status, SHORT set, LONG cookie) {

@@ -1,28 +1,25 @@
 // The debug item's record and the class behind IDebuggerObject.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "com/errorinfo.h"
 #include "com/server.h"
 #include "pilotagent/debugitem.h"
 
 namespace pilotagent {
 
-enum DebugItemKind : LONG {
-  KindAddress = -1,
-  KindVariable = 0,
-  KindFunction = 1,
-  KindLine = 2,
-  KindLabel = 3,
-};
-
-class CDebuggerObject : public zc::ComClass<CDebuggerObject, zo::DispatchImpl<IDebuggerObject>> {
+class CDebuggerObject : public zc::ComClass<CDebuggerObject, zo::DispatchImpl<IDebuggerObject>, ISupportErrorInfo> {
  public:
   CDebuggerObject() { ResetItem(); }
-  ~CDebuggerObject() { ClearObjects(); }
+  ~CDebuggerObject();
+  HRESULT FinalConstruct();
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
   ZELT_DEBUGITEM_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // ---- the record ----
   std::string String, LocationText, EndLocationText;
@@ -58,6 +55,47 @@ class CDebuggerObject : public zc::ComClass<CDebuggerObject, zo::DispatchImpl<ID
   LONG ClearIsaBit(LONG value);
   LONG GetSourceLineAddress();
 
+  // The hand-over commands.
+  HRESULT RunHereCommand();
+  HRESULT MoveHereCommand();
+  HRESULT AddItemToWatch();
+  HRESULT OpenEvaluationWindow();
+  HRESULT ShowItemInDumpView();
+  HRESULT OpenDisassemblyAtItem();
+  HRESULT OpenSourceAtItem(SHORT windowType);
+  HRESULT SetDefaultSourceWindowType();
+  HRESULT BrowseAtItem();
+  HRESULT BrowseFunctionAtItem();
+  HRESULT BrowseLabelAtItem();
+  HRESULT OpenCoverageAtItem();
+  HRESULT EnterItemInTimingView();
+  HRESULT EnterItemInHistView();
+  HRESULT EnterItemInTriggerView();
+  int CanEnterItem(LONG id);
+  int CanOpenCoverageAtItem();
+  std::string BuildScopePrefix();
+
+  // The breakpoint and event commands.
+  HRESULT GetEventsAtItem(std::vector<ULONG>& out);
+  HRESULT GetBreaksAtItem(std::vector<ULONG>& out, SHORT kind);
+  HRESULT LineEvents(std::vector<ULONG>& out);
+  HRESULT SetBreakAtItem(SHORT kind);
+  HRESULT ToggleBreakAtItem(SHORT kind);
+  HRESULT SetBreakEnableAtItem(SHORT state);
+  HRESULT SetLineEventEnable(SHORT state);
+  HRESULT HandleLineEvent(SHORT index, SHORT* trigger);
+  HRESULT SetEventActionAtItem(SHORT code);
+  int IsEventActionAvailable(LONG id);
+  int IsEventSensitive();
+  HRESULT EnableEvents(const std::vector<ULONG>& list, SHORT state);
+  HRESULT RemoveEvents(const std::vector<ULONG>& list);
+  HRESULT AreEventsEnabled(const std::vector<ULONG>& list, SHORT* out);
+  HRESULT EnterItemInStopView();
+
+  // The fill of the watch window's item when no symbol answers: the
+  // symbol of the name in the scope of an address.
+  bool FillFromSymbolAt(const std::string& name, LONG scope);
+
  private:
   void ClearObjects();
   void FillItem(LONG cookie, LONG kind, const std::string& name, const std::string& path, LONG first, LONG last);
@@ -66,23 +104,15 @@ class CDebuggerObject : public zc::ComClass<CDebuggerObject, zo::DispatchImpl<ID
   void NamesFromObjects();
   bool FillFromSymbol(IDispatch* symbol, LONG kind);
   bool FillFromFunction(const std::string& module, const std::string& function);
+  HRESULT RepeatWhileReleased(const std::function<HRESULT()>& request);
+  IDispatch* Self() { return static_cast<IDebuggerObject*>(this); }
 
   // The context commands.
   bool Qualifies(LONG id);
   bool FinalTest(LONG id);
-  bool IsEventCommand(LONG id) const;
   HRESULT RunCommand(LONG id);
-  HRESULT GetEventsAtItem(std::vector<ULONG>& out);
-  HRESULT GetBreaksAtItem(std::vector<ULONG>& out, SHORT kind);
-  HRESULT LineEvents(std::vector<ULONG>& out);
-  HRESULT SetBreakAtItem(SHORT kind);
-  HRESULT ToggleBreakAtItem(SHORT kind);
-  HRESULT SetBreakEnableAtItem(SHORT state);
-  HRESULT SetLineEventEnable(SHORT state);
-  HRESULT HandleLineEvent(SHORT index);
-  HRESULT EnableEvents(const std::vector<ULONG>& list, SHORT state);
-  HRESULT RemoveEvents(const std::vector<ULONG>& list);
-  HRESULT AreEventsEnabled(const std::vector<ULONG>& list, SHORT* out);
+
+  IUnknown* marshaler_ = nullptr;
 };
 
 }  // namespace pilotagent

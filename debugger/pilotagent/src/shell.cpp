@@ -12,11 +12,6 @@ namespace pilotagent {
 
 namespace {
 
-constexpr CLSID CLSID_Connect = zc::MakeGuid("{5515BC14-FF85-11D3-ADBA-00A0C960FD47}");
-constexpr CLSID CLSID_Command = zc::MakeGuid("{5515BC16-FF85-11D3-ADBA-00A0C960FD47}");
-constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF23A1-63D4-11D4-8DA1-00A0C960D5B5}");
-constexpr IID LIBID_PilotAgent = zc::MakeGuid("{5C9FE306-FEBD-11D3-ADB9-00A0C960FD47}");
-
 bool SameNoCase(const std::string& a, const char* b) {
   std::size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
@@ -48,10 +43,10 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
 };
 
 const zc::ClassEntry kClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CConnect>(CLSID_PilotAgentConnect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_PilotAgentCommand, "Command").Threading("Both"),
     zc::ClassOf<CDebuggerObject>(CLSID_DebuggerObject, "DebuggerObject").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_PilotAgentVersion, "Version").Threading("Both"),
 };
 
 }  // namespace

@@ -151,6 +151,18 @@ TEST(Slots, MembersNamedApartReachTheSlotThatBearsTheirOtherName) {
       {"Execution", "IsStopped", 22, 56, "IsStopped"},
       {"Execution", "GetLoadState", 66, 12, "CanSetInterrupt"},
       {"Execution", "GetExecutionCount", 23, 55, "GetCpuStatus"},
+      // The performance window's names, by its interface positions.
+      {"Performance", "ApplyMeasureItem", 1, 36, "AddMeasureItem"},
+      {"Performance", "ClearMeasurement", 6, 31, "ClearMeasureResults"},
+      {"Performance", "CreateMeasureItem", 9, 28, "GetItemCopy"},
+      {"Performance", "GetAreaText", 16, 21, "GetItemText"},
+      {"Performance", "GetPassesText", 17, 20, "GetPassNumberText"},
+      {"Performance", "GetExecutionTotalText", 18, 19, "GetLastTimeText"},
+      {"Performance", "GetSamplingTotalText", 19, 18, "GetTotalTimeText"},
+      {"Performance", "SetDispersionMeasure", 24, 13, "StartDistribution"},
+      {"Performance", "ReadDispersionResult", 25, 12, "ReadDistribution"},
+      {"Performance", "GetTimerText", 30, 37, "GetTimerValueText"},
+      {"Performance", "AddMeasureLines", 32, 9, "AddSourceLineItem"},
   };
   struct Member {
     const char* kind;
@@ -170,6 +182,10 @@ TEST(Slots, MembersNamedApartReachTheSlotThatBearsTheirOtherName) {
   {
     const char* kind = "Execution";
     ZELT_EXECUTION_MEMBERS(ZELT_LIST_MEMBER)
+  }
+  {
+    const char* kind = "Performance";
+    ZELT_PERFORMANCE_MEMBERS(ZELT_LIST_MEMBER)
   }
 #undef ZELT_LIST_MEMBER
   for (const Case& c : cases) {

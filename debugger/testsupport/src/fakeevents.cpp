@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "debuggerfakes/fakeeventinfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
@@ -261,9 +262,11 @@ HRESULT FakeEventTable::AddEventPointAtRange(LONG start, LONG end, SHORT trigger
   return Answer("AddAddressRangeEvent", S_OK);
 }
 
-HRESULT FakeEventTable::AddEventInfo(ULONG) {
+HRESULT FakeEventTable::AddEventInfo(ULONG info) {
   Log("AddEventInfo");
-  return Answer("AddEventInfo", S_OK);
+  const HRESULT hr = Answer("AddEventInfo", S_OK);
+  if (SUCCEEDED(hr) && onAddEventInfo) onAddEventInfo(info);
+  return hr;
 }
 
 HRESULT FakeEventTable::GetSensitive(LONG* value) {
@@ -348,7 +351,9 @@ HRESULT FakeEventTable::GetPassCountMax(LONG* count) {
 
 HRESULT FakeEventTable::ApplyEventSetting(ULONG event, ULONG) {
   Log("CopyEventInfo " + std::to_string(event));
-  return Answer("CopyEventInfo", S_OK);
+  const HRESULT hr = Answer("CopyEventInfo", S_OK);
+  if (SUCCEEDED(hr) && onApplyEventSetting) onApplyEventSetting(event);
+  return hr;
 }
 
 HRESULT FakeEventTable::GetFreeEventPoints(VARIANT list) { return PutHandles(list, freeEvents); }
@@ -368,6 +373,77 @@ HRESULT FakeEventTable::SetEventConnection(ULONG connection, VARIANT list, SHORT
   Log("SetEventConnection " + std::to_string(connection) + " " + HandleText(list) + " " + std::to_string(type) + " " +
       std::to_string(trigger) + " " + BText(name));
   return Answer("SetEventConnection", S_OK);
+}
+
+HRESULT FakeEventTable::CopyItem(ULONG object, IUnknown** copy) {
+  auto it = events.find(object);
+  if (it == events.end() || !it->second.hasSetting) return EventCommandDefaults::CopyItem(object, copy);
+  if (!copy) return E_POINTER;
+  Log("CopyItem " + std::to_string(object));
+  auto info = zc::MakeObject<FakeEventInfo>();
+  info->texts = it->second.texts;
+  info->numbers = it->second.numbers;
+  *copy = static_cast<pilothub::IEventInfo*>(info.Get());
+  (*copy)->AddRef();
+  return S_OK;
+}
+
+HRESULT FakeEventTable::GetTriggerName(LONG id, BSTR* name) {
+  for (const auto& t : triggers)
+    if (t.second == id) {
+      if (name) *name = zo::BstrFromAnsi(t.first.c_str());
+      return S_OK;
+    }
+  return static_cast<HRESULT>(0x8004FF00);
+}
+
+HRESULT FakeEventTable::GetEventSubKindMax(LONG group, SHORT* count) {
+  auto it = resourceCounts.find(group);
+  if (count) *count = it == resourceCounts.end() ? 0 : it->second;
+  return S_OK;
+}
+
+HRESULT FakeEventTable::GetSequenceInfo(ULONG sequence, VARIANT steps, VARIANT clearList, BSTR* name) {
+  auto it = events.find(sequence);
+  if (it == events.end() || !it->second.hasSequenceInfo)
+    return EventCommandDefaults::GetSequenceInfo(sequence, steps, clearList, name);
+  HRESULT hr = PutHandles(steps, it->second.members);
+  if (SUCCEEDED(hr) && !it->second.clearEvents.empty()) hr = PutHandles(clearList, it->second.clearEvents);
+  if (name) *name = zo::BstrFromAnsi(it->second.condition.c_str());
+  return hr;
+}
+
+HRESULT FakeEventTable::GetEventItems(VARIANT list) {
+  std::vector<DWORD> all;
+  for (const auto& [handle, event] : events)
+    if (event.kind == 2 || event.kind == 9) all.push_back(handle);
+  return PutHandles(list, all);
+}
+
+HRESULT FakeEventTable::GetItemByName(BSTR name, LONG* handle) {
+  for (const auto& [h, event] : events) {
+    auto it = event.texts.find("Name");
+    if (it != event.texts.end() && it->second == BText(name)) {
+      if (handle) *handle = static_cast<LONG>(h);
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+HRESULT FakeEventTable::GetEventAt(LONG number, ULONG* handle) {
+  const std::string prefix = "(" + std::to_string(number) + ")";
+  for (const auto& [h, event] : events)
+    if (event.caption.rfind(prefix, 0) == 0) {
+      if (handle) *handle = h;
+      return S_OK;
+    }
+  return S_FALSE;
+}
+
+HRESULT FakeEventTable::CreateSequenceClear(VARIANT events, VARIANT sequences) {
+  Log("SetEventConditions " + HandleText(events) + " " + HandleText(sequences));
+  return Answer("SetEventConditions", S_OK);
 }
 
 HRESULT FakeEventTable::IsStopped() { return running ? S_OK : S_FALSE; }
@@ -396,6 +472,13 @@ HRESULT FakeEventTable::ShowErrorMessage(LONG code, BSTR) {
 HRESULT FakeEventTable::FormatAddress(LONG address, BSTR* text) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(address));
+  if (text) *text = zo::BstrFromAnsi(buffer);
+  return S_OK;
+}
+
+HRESULT FakeEventTable::FormatHex(LONG value, BSTR* text) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08x", static_cast<unsigned>(value));
   if (text) *text = zo::BstrFromAnsi(buffer);
   return S_OK;
 }

@@ -63,6 +63,12 @@ HRESULT FakeMemoryTarget::GetTypeInfoCount(UINT* n) {
 }
 
 bool FakeMemoryTarget::Mapped(std::uint32_t address) const {
+  if (!mapAreas.empty()) {
+    for (const MapArea& area : mapAreas)
+      if (address >= area.start && address - area.start < area.size && area.attribute.compare(0, 1, "*") != 0)
+        return true;
+    return false;
+  }
   if (mapped.empty()) return true;
   for (const auto& [first, last] : mapped)
     if (address >= first && address <= last) return true;
@@ -147,11 +153,62 @@ HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) 
   return S_FALSE;
 }
 
-HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG, IUnknown** found) {
+HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG size, IUnknown** found) {
   if (found) *found = nullptr;
   if (logQueries) log.push_back("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
+  if (!mapAreas.empty()) {
+    const auto a = static_cast<std::uint32_t>(start);
+    for (std::size_t i = 0; i < mapAreas.size(); ++i)
+      if (a >= mapAreas[i].start && a - mapAreas[i].start < mapAreas[i].size &&
+          static_cast<std::uint64_t>(a - mapAreas[i].start) + static_cast<std::uint32_t>(std::max<LONG>(size, 1)) <=
+              mapAreas[i].size) {
+        if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(i + 1));
+        return S_OK;
+      }
+    return S_FALSE;
+  }
   if (!Mapped(static_cast<std::uint32_t>(start))) return S_FALSE;
   if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(mappingToken));
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetMappingInfoList(VARIANT list) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(mapAreas.size()));
+  for (LONG i = 0; i < static_cast<LONG>(mapAreas.size()); ++i) {
+    ULONG entry = static_cast<ULONG>(i + 1);
+    SafeArrayPutElement(array, &i, &entry);
+  }
+  if (list.vt == (VT_BYREF | VT_ARRAY | VT_UI4) && list.pparray) {
+    *list.pparray = array;
+  } else if (list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal) {
+    VariantClear(list.pvarVal);
+    list.pvarVal->vt = VT_ARRAY | VT_UI4;
+    list.pvarVal->parray = array;
+  } else {
+    SafeArrayDestroy(array);
+    return E_INVALIDARG;
+  }
+  return S_OK;
+}
+
+#define ZELT_FAKEMEM_AREA_TEXT(Member, expression)                             \
+  HRESULT FakeMemoryTarget::Member(ULONG entry, BSTR* text) {                  \
+    if (!text) return E_POINTER;                                               \
+    if (entry < 1 || entry > mapAreas.size()) return E_INVALIDARG;             \
+    const MapArea& area = mapAreas[entry - 1];                                 \
+    char buf[32];                                                              \
+    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(expression)); \
+    *text = zo::BstrFromAnsi(buf);                                             \
+    return S_OK;                                                               \
+  }
+ZELT_FAKEMEM_AREA_TEXT(GetMapAreaStart, area.start)
+ZELT_FAKEMEM_AREA_TEXT(GetMapAreaSize, area.size)
+#undef ZELT_FAKEMEM_AREA_TEXT
+
+HRESULT FakeMemoryTarget::GetMapAreaAttribute(ULONG entry, BSTR* text) {
+  if (!text) return E_POINTER;
+  if (entry < 1 || entry > mapAreas.size()) return E_INVALIDARG;
+  *text = zo::BstrFromAnsi(mapAreas[entry - 1].attribute.c_str());
   return S_OK;
 }
 
@@ -336,6 +393,17 @@ HRESULT FakeMemoryTarget::SetProfileModified(SHORT modified) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::DeleteProfileSection(BSTR, BSTR section) {
+  const std::string prefix = ConfigKey(section, nullptr);
+  auto erase = [&prefix](auto& table) {
+    for (auto it = table.begin(); it != table.end();)
+      it = it->first.rfind(prefix, 0) == 0 ? table.erase(it) : std::next(it);
+  };
+  erase(profileInts);
+  erase(profileStrings);
+  return S_OK;
+}
+
 HRESULT FakeMemoryTarget::ShowErrorMessage(LONG code, BSTR parameter) {
   errors.push_back({static_cast<std::uint32_t>(code), parameter ? MemText(parameter) : std::string("(null)")});
   return S_OK;
@@ -412,6 +480,14 @@ HRESULT FakeMemoryTarget::AssembleLine(LONG mode, BSTR text, LONG address, LONG,
 }
 
 HRESULT FakeMemoryTarget::DisassembleMemory(LONG mode, LONG address, VARIANT data, SHORT* length, BSTR* text) {
+  if (!disasm_ && disassembler) {
+    std::string out;
+    int n = 0;
+    if (!disassembler(static_cast<std::uint32_t>(address), out, n)) return kBytesNotDisassembled;
+    if (length) *length = static_cast<SHORT>(n);
+    if (text) *text = zo::BstrFromAnsi(out.c_str());
+    return S_OK;
+  }
   if (!disasm_) return E_NOTIMPL;
   unsigned char buffer[256];
   CodeBytes(data, buffer, sizeof buffer);

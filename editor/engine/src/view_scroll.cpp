@@ -237,10 +237,15 @@ void SECEditCoreImpl::SetScrollRangeEx(int bar, int minPos, int maxPos, BOOL red
   si.nMax = maxPos / scale;
   si.nPage = static_cast<UINT>(page / scale);
   CWnd* wnd = EditWnd();
-  if (CScrollBar* control = BarControl(wnd, bar))
+  if (CScrollBar* control = BarControl(wnd, bar)) {
     control->SetScrollInfo(&si, redraw);
-  else if (wnd->GetSafeHwnd())
+  } else if (wnd->GetSafeHwnd()) {
     wnd->SetScrollInfo(bar, &si, redraw);
+    // A bar of the window's own that came or went changed the text area.
+    CRect client;
+    wnd->GetClientRect(&client);
+    m_rcText = RECT{0, 0, client.right, client.bottom};
+  }
 }
 
 void SECEditCoreImpl::SetScrollPosEx(int bar, int pos, BOOL redraw) {

@@ -34,6 +34,7 @@ class FakeEventItem : public zt::FakeDispatch<triggerview::IEvent> {
   ~FakeEventItem();
   VARIANT_BOOL enable = VARIANT_TRUE;
   LONG pass = 0;
+  VARIANT_BOOL repeat = VARIANT_FALSE;
   SHORT dataType = 0;
   LONG number = 0;
   std::map<std::string, VARIANT> values;
@@ -96,6 +97,15 @@ class FakeEventItem : public zt::FakeDispatch<triggerview::IEvent> {
   }
   HRESULT get_Number(BSTR* n) override {
     *n = zo::BstrFromAnsi(std::to_string(number));
+    return S_OK;
+  }
+  HRESULT put_Repeat(VARIANT_BOOL r) override {
+    puts.push_back("Repeat");
+    repeat = r;
+    return S_OK;
+  }
+  HRESULT get_Repeat(VARIANT_BOOL* r) override {
+    *r = repeat;
     return S_OK;
   }
   HRESULT TargetSet() override;

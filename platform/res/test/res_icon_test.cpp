@@ -10,6 +10,7 @@
 #include "gdi/raster.h"
 #include "res/res.h"
 #include "testkit/sandbox.h"
+#include "ui/controls.h"
 #include "ui/winuser.h"
 #include "win/module.h"
 
@@ -64,6 +65,18 @@ TEST_F(ResIcon, MissingIconsAndOtherKindsAnswerNull) {
   // The standard icons stay the window system's own.
   EXPECT_TRUE(LoadIconA(HINSTANCE(), IDI_APPLICATION));
   EXPECT_FALSE(LoadIconA(res, IDI_APPLICATION));
+}
+
+TEST_F(ResIcon, LoadImageGivesTheSharedIconsAndNothingForOtherTypes) {
+  const HANDLE shared = LoadImageA(res, "Tool", IMAGE_ICON, 16, 16, LR_SHARED);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(static_cast<std::uint32_t>(LoadIconA(res, "Tool")), static_cast<std::uint32_t>(shared));
+  EXPECT_EQ(static_cast<std::uint32_t>(shared),
+            static_cast<std::uint32_t>(LoadImageA(res, "tool", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+  EXPECT_FALSE(LoadImageA(res, "Nothing", IMAGE_ICON, 16, 16, LR_SHARED));
+  SetLastError(0);
+  EXPECT_FALSE(LoadImageA(res, "Tool", IMAGE_BITMAP, 16, 16, LR_SHARED));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(ResIcon, TheResourceLanguageChoosesTheIcon) {

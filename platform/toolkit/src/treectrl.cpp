@@ -473,7 +473,8 @@ void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
     pc.hItem = h;
     pc.nState = GetItemState(h, 0xFFFF);
     pc.dwUserState = GetItemUserState(h);
-    bool selected = (pc.nState & TVIS_SELECTED) != 0;
+    // The drop target of a drag is shown as selected, as the tree control does.
+    bool selected = (pc.nState & (TVIS_SELECTED | TVIS_DROPHILITED)) != 0;
     pc.disabled = IsItemDisabled(h) != FALSE;
     pc.rgbText = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : pc.disabled ? ::GetSysColor(COLOR_GRAYTEXT) : text;
     pc.rgbBk = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : bk;

@@ -51,6 +51,9 @@ struct ListState {
   int hPos = 0;   // horizontal offset in pixels (report view)
   int wheel = 0;  // wheel delta not yet turned into rows
   TypeAhead typeAhead;
+  // A drag of a column's right border in the header: the column, where
+  // the press was and the width then (-1: none).
+  int sizing = -1, sizingX = 0, sizingWidth = 0;
 };
 
 constexpr UINT_PTR kListSearchTimer = 0x7E02;
@@ -739,6 +742,18 @@ void LeftClick(HWND h, ListState* s, POINT pt, bool twice) {
   // A click on a report view's header names its column (LVN_COLUMNCLICK).
   const ListLayout layout = LayOut(h, s);
   if (layout.header && pt.y >= layout.view.top && pt.y < layout.rowsTop) {
+    // Within 3 pixels of a column's right border: the drag that sizes it.
+    int edge = layout.left;
+    for (const Column* c : DisplayOrder(s)) {
+      edge += c->cx;
+      if (!twice && pt.x >= edge - 3 && pt.x <= edge + 3) {
+        s->sizing = static_cast<int>(c - s->columns.data());
+        s->sizingX = pt.x;
+        s->sizingWidth = c->cx;
+        SetCapture(h);
+        return;
+      }
+    }
     if (twice || (StyleOf(h) & LVS_NOSORTHEADER)) return;
     int x = layout.left;
     for (const Column* c : DisplayOrder(s)) {
@@ -1169,6 +1184,31 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       LeftClick(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
                 msg == WM_LBUTTONDBLCLK);
       return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (s->sizing >= 0 && s->sizing < static_cast<int>(s->columns.size())) {
+        const int x = static_cast<short>(LOWORD(lParam));
+        const int column = s->sizing;
+        s->columns[static_cast<std::size_t>(column)].cx = std::max(0, s->sizingWidth + x - s->sizingX);
+        InvalidateRect(h, nullptr, TRUE);
+        if (msg == WM_LBUTTONUP) {
+          s->sizing = -1;
+          if (GetCapture() == h) ReleaseCapture();
+          HDITEMA item{HDI_WIDTH, s->columns[static_cast<std::size_t>(column)].cx};
+          NMHEADERA nm{};
+          nm.hdr.hwndFrom = h;
+          nm.hdr.idFrom = 0;
+          nm.hdr.code = HDN_ENDTRACKA;
+          nm.iItem = column;
+          nm.pitem = &item;
+          SendMessageA(h, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        }
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      s->sizing = -1;
+      break;
     case WM_RBUTTONDOWN:
       RightPress(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;

@@ -682,6 +682,13 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return HCURSOR();
 }
 
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT) {
+  if (type == 1) return HANDLE(static_cast<std::uint32_t>(LoadIconA(instance, name)));
+  if (type == 2) return HANDLE(static_cast<std::uint32_t>(LoadCursorA(instance, name)));
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return HANDLE();
+}
+
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (!instance && IS_INTRESOURCE(name) && IsStandardIcon(reinterpret_cast<ULONG_PTR>(name)))
     return HICON(Standard(reinterpret_cast<ULONG_PTR>(name), true));

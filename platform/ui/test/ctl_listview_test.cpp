@@ -693,4 +693,25 @@ TEST_F(CtlListView, AClickOnTheHeaderNamesItsColumn) {
   EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
 }
 
+TEST_F(CtlListView, DraggingAHeaderBorderSizesItsColumn) {
+  insert(0, "a", 0);
+  std::vector<int> columns;
+  parent.inspect = [&](NMHDR* hdr) {
+    if (hdr->code == LVN_COLUMNCLICK) columns.push_back(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+  };
+  // The right border of column 0 is at x = 80.
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(81, 4));
+  EXPECT_EQ(list, GetCapture());
+  SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(95, 4));
+  EXPECT_EQ(94, SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(111, 4));
+  EXPECT_EQ(110, SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  EXPECT_EQ(80, SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0));
+  EXPECT_NE(list, GetCapture());
+  // The drag is no column click; later moves change nothing.
+  SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(20, 4));
+  EXPECT_EQ(110, SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  EXPECT_TRUE(columns.empty());
+}
+
 }  // namespace

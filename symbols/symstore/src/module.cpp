@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dbglock/debuggerlock.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
@@ -169,12 +170,18 @@ void TermModule() {
   DeleteAllImages();
 }
 
+// The reader's lock is taken under the debugger lock: a step worker holds
+// that one when it reaches the reader, so a thread that held the reader's
+// first and then asked the debugger for its state would wait for it
+// forever.
 void LockReader() {
+  zdbg::LockDebugger();
   if (auto* l = ReaderLock()) l->lock();
 }
 
 void UnlockReader() {
   if (auto* l = ReaderLock()) l->unlock();
+  zdbg::UnlockDebugger();
 }
 
 void ReleaseReader() {

@@ -329,6 +329,7 @@ int COmf::LoadObjectFile() {
       if (got) {
         DeleteImage(0);
         GetImage(0)->CopyAreas(areas);
+        GetImage(0)->m_path = path;  // the writing's progress names the program
       }
       UnlockReader();
       if (!got) {
@@ -413,6 +414,7 @@ int COmf::LoadMemoryFile() {
     if (mem.m_areas.GetSize() > 0) {
       DeleteImage(0);
       GetImage(0)->CopyAreas(mem.m_areas);
+      GetImage(0)->m_path = path;
       Notify(kNotifyLoadImageReady, &path);
       result = WriteImage(m_memoryStart, m_memoryEnd, m_memoryOffset);
     }

@@ -103,6 +103,18 @@ TEST_F(OmfObject, ReaderFailureAndCancelLeaveNoReader) {
   EXPECT_EQ(0u, debugger->WrittenCount());
 }
 
+TEST_F(OmfObject, TheProgressNamesTheProgramWhileReadingAndWriting) {
+  std::vector<std::string> texts;
+  zt::ModalHookScope watch([&](HWND dialog) {
+    char buffer[256] = {};
+    GetDlgItemTextA(dialog, 13408, buffer, sizeof buffer);
+    texts.push_back(buffer);
+  });
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  EXPECT_EQ((std::vector<std::string>{"Loading min.abs ...", "Writing the program of min.abs to the target ..."}),
+            texts);
+}
+
 TEST_F(OmfObject, RefusalsRaiseNothing) {
   omf->PutAccessWidth(2);
   omf->PutObjectLowerAddress(CComVariant(LONG{0x1001}));

@@ -2,9 +2,14 @@
 // loading and replacing, and the reader object made from it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "dbglock/debuggerlock.h"
 #include "symbols/memimage.h"
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
@@ -212,6 +217,32 @@ TEST_F(ReaderBinding, PathHelpers) {
 
 namespace symstoretest {
 namespace {
+
+// A thread that holds the reader asks for the debugger's state while a
+// step worker, holding the debugger, reaches the reader: both go on.
+TEST_F(ReaderBinding, TheReaderAndTheDebuggerLocksAreTakenInOneOrder) {
+  symstore::LockReader();
+  std::promise<void> workerHolds;
+  std::atomic<bool> workerDone{false};
+  std::thread worker([&] {
+    zdbg::DebuggerLockHeld debugger;
+    workerHolds.set_value();
+    symstore::LockReader();
+    symstore::UnlockReader();
+    workerDone = true;
+  });
+  // The worker waits for the debugger lock the reader brought along, or
+  // it holds the debugger and waits for the reader.
+  const bool started = workerHolds.get_future().wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+  {
+    zdbg::DebuggerLockHeld asked;  // the state of the target, asked under the reader
+    EXPECT_EQ(zdbg::DebuggerLockLevels(), 2);
+  }
+  symstore::UnlockReader();
+  worker.join();
+  EXPECT_FALSE(started) << "the worker took the debugger while the reader was held";
+  EXPECT_TRUE(workerDone);
+}
 
 TEST_F(ReaderBinding, ModuleLifecycle) {
   ASSERT_NE(nullptr, symstore::SharedOmf());

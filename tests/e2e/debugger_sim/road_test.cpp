@@ -582,6 +582,23 @@ TEST_F(WindowsOnSimulator, TheWatchWindowShowsWritesAndMonitorsTheCounter) {
   EXPECT_EQ(t["watch.caption.after"], "Watch - RAM monitor: 1022 blocks free") << context_;
 }
 
+// A RAM-monitored row changes on screen while the program runs, before any
+// stop; the page saved as a Cue script and run back rebuilds the row with
+// its monitoring.
+TEST_F(WindowsOnSimulator, AMonitoredWatchRowChangesWhileRunningAndItsScriptRebuildsIt) {
+  const Transcript t = Run("watchmonitor", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["monitor.row"], "1") << context_;
+  EXPECT_EQ(t["monitor.ramtrace"], "1 1") << context_;
+  EXPECT_EQ(t["monitor.changed"], "1") << context_;
+  EXPECT_EQ(t["monitor.running"], "1") << context_;
+  EXPECT_EQ(t["monitor.stops"], "0") << "no stop came before the change" << context_;
+  EXPECT_EQ(t["monitor.savescript"], "0x0") << context_;
+  EXPECT_EQ(t["monitor.deleted"], "|") << context_;
+  EXPECT_EQ(t["monitor.rebuilt"], "spin||") << context_;
+  EXPECT_EQ(t["monitor.rebuilt.ramtrace"], "1 1") << context_;
+}
+
 TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   const Transcript t = Run("currentpc", "w");
   ASSERT_EQ(t["end"], "1") << context_;

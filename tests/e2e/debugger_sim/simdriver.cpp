@@ -706,6 +706,8 @@ void RunScript() {
     RunCurrentPcWindow();
   else if (script == "watch")
     RunWatchWindow();
+  else if (script == "watchmonitor")
+    RunWatchMonitor();
   else if (script == "memorytwo")
     RunMemoryWindows();
   else if (script == "memprofile" || script == "memrestore")
@@ -736,8 +738,14 @@ void RunScript() {
     RunEventRoad();
   else if (script == "osmo")
     RunOsmoScript();
+  else if (script == "osmotasks")
+    RunOsmoTasksScript();
   else if (script == "trace")
     RunTraceWindow();
+  else if (script == "eventwindow")
+    RunEventWindowScript();
+  else if (script == "agent")
+    RunAgentItem();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -108,6 +108,7 @@ void RunCrossModule();
 void RunMemoryWindow();
 void RunCurrentPcWindow();
 void RunWatchWindow();
+void RunWatchMonitor();
 void RunMemoryWindows();
 void RunMemoryProfile();
 void RunSavedScripts();
@@ -119,6 +120,8 @@ void RunSourceHints();
 // A Cue script through the script host (simcue.cpp).
 void RunCueScript();
 void RunOsmoScript();
+// The Vorn kernel fixture's task and interrupt windows (simosmotasks.cpp).
+void RunOsmoTasksScript();
 // The trace window's command (simtrace.cpp).
 void RunTraceWindow();
 // The debugger tree's script (simtree.cpp).
@@ -126,5 +129,9 @@ void RunDebuggerTree();
 void RunOldProfile();
 // Event points, hardware breaks, connections and the trace (simevents.cpp).
 void RunEventRoad();
+// The event window's command (simeventwindow.cpp).
+void RunEventWindowScript();
+// A debug item of PilotAgent at a line and a word of the source (simagent.cpp).
+void RunAgentItem();
 
 }  // namespace simdriver

@@ -155,4 +155,72 @@ void RunWatchWindow() {
   StepLeave("leave", false);
 }
 
+// The driver's "watchmonitor" script: a RAM-monitored row follows the
+// program while it runs (the watch bar's timer at the stored or default
+// refresh cycle), before any stop; the page saved as a Cue script runs back
+// through the script host and rebuilds its items.
+void RunWatchMonitor() {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  Call("ExprView.Service", "OpenWindow", {});
+  Call("ExprView.Service", "AddItem", {CComVariant("spin")});
+  PumpFor(200);
+  SECTreeCtrl* page = ShownPage();
+  HTREEITEM row = page ? RowNamed(page, "spin") : HTREEITEM();
+  Line("monitor.row: %d", row ? 1 : 0);
+  if (!row) {
+    StepLeave("leave", false);
+    return;
+  }
+  page->ClearSelection();
+  page->SelectItem(row);
+  page->SetSelected(row, TRUE);
+  page->SendMessage(WM_COMMAND, kRamTraceCommand, 0);
+  PumpFor(100);
+  Line("monitor.ramtrace: %s", RamTraceState(page).c_str());
+  const std::string before = ValueOf("spin");
+  Line("monitor.before: %s", before.c_str());
+  // Go: the value changes on screen while the target runs.
+  TakeNotes();
+  SendCommand(39000);
+  PumpUntil(Running);
+  std::string seen = before;
+  const bool changed = PumpUntil(
+      [&] {
+        seen = ValueOf("spin");
+        return seen != before && seen != "-";
+      },
+      30000);
+  Line("monitor.changed: %d", changed ? 1 : 0);
+  Line("monitor.running: %d", Running() ? 1 : 0);
+  Line("monitor.stops: %d", StopNoted() ? 1 : 0);
+  SendCommand(39003);
+  PumpUntil([] { return !Running(); });
+  PumpFor(200);
+
+  // The page as a Cue script; the items gone; the script run back.
+  const std::string file = "C:\\watch_page.zis";
+  Line("monitor.savescript: %s",
+       Hex(Call("ExprView.Watches", "SaveScript", {CComVariant(file.c_str()), CComVariant(LONG{0})})).c_str());
+  Call("ExprView.Watches", "DeleteAll", {});
+  PumpFor(100);
+  Line("monitor.deleted: %s", RowNames(ShownPage()).c_str());
+  TakeNotes();
+  Line("monitor.run: %s", Hex(Call("CueHost.Service", "RunScriptFile", {CComVariant(file.c_str())})).c_str());
+  PumpWhileNotified([] { return Noted("0x2901"); });
+  PumpFor(300);
+  page = ShownPage();
+  Line("monitor.rebuilt: %s", page ? RowNames(page).c_str() : "-");
+  row = page ? RowNamed(page, "spin") : HTREEITEM();
+  if (row) {
+    page->ClearSelection();
+    page->SelectItem(row);
+    page->SetSelected(row, TRUE);
+  }
+  Line("monitor.rebuilt.ramtrace: %s", page ? RamTraceState(page).c_str() : "-");
+  StepLeave("leave", false);
+}
+
 }  // namespace simdriver

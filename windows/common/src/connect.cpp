@@ -1,10 +1,13 @@
 #include "dbgwin/connect.h"
 
+#include <strings.h>
+
 #include <cstdint>
 #include <utility>
 
 #include "addin/addin.h"
 #include "com/comptr.h"
+#include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 
@@ -85,6 +88,32 @@ bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, 
   return true;
 }
 
+void RegisterAddinClasses(const zc::ServerInfo& server, std::initializer_list<const CLSID*> classes,
+                          std::vector<DWORD>& cookies) {
+  for (const CLSID* clsid : classes) {
+    IUnknown* factory = nullptr;
+    if (FAILED(zc::ServerGetClassObject(server, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) || !factory)
+      continue;
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+      cookies.push_back(cookie);
+    factory->Release();
+  }
+}
+
+void RevokeAddinClasses(std::vector<DWORD>& cookies) {
+  for (DWORD cookie : cookies) CoRevokeClassObject(cookie);
+  cookies.clear();
+}
+
+void OfferDispatch(std::string_view name, IUnknown* object) {
+  IDispatch* dispatch = nullptr;
+  if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) && dispatch) {
+    zaddin::OfferObject(name, dispatch);
+    dispatch->Release();
+  }
+}
+
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {
   out = nullptr;
   auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
@@ -114,6 +143,20 @@ bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, 
   SetCategory(app, cookie, windowCategoryTextId, ids);
   AddItemCommands(app, cookie, categoryTextId, commands);
   return true;
+}
+
+HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  std::string name = zo::AnsiFromBstr(progId);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  for (const char* known : names)
+    if (strcasecmp(name.c_str(), known) == 0) {
+      if (IDispatch* offered = zaddin::FindObject(known))
+        return offered->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+      break;
+    }
+  return S_OK;
 }
 
 }  // namespace dbgwin

@@ -6,6 +6,7 @@
 #include "mfc/ole.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilotagent/debugitem.h"
 #include "shell/clipboard.h"
 #include "shell/oledd.h"
 #include "win/globalmem.h"
@@ -14,8 +15,8 @@ namespace dbgwin {
 
 namespace {
 
-const CLSID kClsidDebuggerObject = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
-const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+const CLSID kClsidDebuggerObject = pilotagent::CLSID_DebuggerObject;
+const IID kIidDebuggerObject = pilotagent::IID_IDebuggerObject;
 
 }  // namespace
 

@@ -121,6 +121,32 @@ void MakeAddToPopup(CMenu& popup, UINT itemId, const std::string& popupText, UIN
   add.DestroyMenu();
 }
 
+ResourceRetryResult RetryWithRelease(ResourceRetry kind, const ResourceRetrySteps& steps) {
+  HRESULT hr = steps.call();
+  switch (kind) {
+    case ResourceRetry::Once:
+      if (hr != S_OK && steps.releaseMayHelp() && steps.userReleased()) hr = steps.call();
+      if (FAILED(hr)) steps.report(hr);
+      return {hr, false};
+    case ResourceRetry::SkipOrOnce:
+      if (SUCCEEDED(hr)) return {hr, false};
+      if (!steps.releaseMayHelp()) return {hr, false};
+      if (steps.userReleased()) hr = steps.call();
+      if (FAILED(hr)) {
+        steps.report(hr);
+        return {hr, true};
+      }
+      return {hr, false};
+    case ResourceRetry::ReportThenWhile:
+      if (SUCCEEDED(hr)) return {hr, false};
+      steps.report(hr);
+      if (!steps.isServerCode(hr)) return {hr, false};
+      while (FAILED(hr) && steps.releaseMayHelp() && steps.userReleased()) hr = steps.call();
+      return {hr, false};
+  }
+  return {hr, false};
+}
+
 void PruneEventMenu(CMenu& menu, const EventButtons& buttons, const EventMenuPolicy& policy) {
   const struct {
     bool on;

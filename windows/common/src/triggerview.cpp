@@ -26,6 +26,43 @@ bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
   return true;
 }
 
+bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out) {
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &array;
+  out.clear();
+  const HRESULT hr = call(list);
+  if (!array) return false;
+  const bool read = SUCCEEDED(hr) && ReadIdArray(array, out);
+  SafeArrayDestroy(array);
+  return read;
+}
+
+std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call) {
+  SAFEARRAY* array = nullptr;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
+  v.pparray = &array;
+  std::vector<std::string> names;
+  if (FAILED(call(v)) || !array) {
+    if (array) SafeArrayDestroy(array);
+    return names;
+  }
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    BSTR name = nullptr;
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(name ? zo::AnsiFromBstr(name) : "");
+    SysFreeString(name);
+  }
+  SafeArrayDestroy(array);
+  return names;
+}
+
 }  // namespace dbgwin
 
 BEGIN_MESSAGE_MAP(CTriggerView, SECTreeCtrl)

@@ -63,6 +63,19 @@ HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible) {
   return S_OK;
 }
 
+HRESULT ServiceGetToolBarVisible(const BarAccess& access, VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  *visible = VARIANT_FALSE;
+  if (CAddinBar* bar = Made(access)) *visible = Vb(BarToolBarShown(bar));
+  return S_OK;
+}
+
+HRESULT ServicePutToolBarVisible(const BarAccess& access, VARIANT_BOOL visible) {
+  CAddinBar* bar = Made(access);
+  if (bar && BarToolBarShown(bar) != (visible != VARIANT_FALSE)) SetBarToolBar(bar, visible != VARIANT_FALSE);
+  return S_OK;
+}
+
 HRESULT ServiceGetZoomed(const BarAccess& access, VARIANT_BOOL* zoomed) {
   if (!zoomed) return E_POINTER;
   if (CAddinBar* bar = Made(access)) *zoomed = Vb(bar->IsMDIChild() && bar->IsMDIChildMaximized());

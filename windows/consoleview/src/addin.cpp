@@ -210,15 +210,10 @@ HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(ConsoleBar()
 HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(ConsoleBar(), docked); }
 HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(ConsoleBar(), docked); }
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  if (CAddinBar* bar = Made()) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::ServiceGetToolBarVisible(ConsoleBar(), visible);
 }
 HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  CAddinBar* bar = Made();
-  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
-    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
-  return S_OK;
+  return dbgwin::ServicePutToolBarVisible(ConsoleBar(), visible);
 }
 HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(ConsoleBar(), nCmdShow); }
 HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(ConsoleBar(), zoomed); }

@@ -15,7 +15,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
-#include "rammonitorcleardlg.h"
+#include "dbgwin/rammonitorcleardlg.h"
 
 using namespace dumpview;
 
@@ -351,8 +351,9 @@ BOOL StopAllRamMonitors(BOOL bAsk) {
     if (CDumpView* view = ViewAt(n); view && view->m_bRamMonitor) running.push_back(view);
   if (running.empty()) return TRUE;
   if (bAsk && Addin().askBeforeStop) {
-    CRamMonitorClearDlg dialog(AfxGetMainWnd());
+    CRamMonitorClearDlg dialog(9231, AfxGetMainWnd());
     if (dialog.DoModal() != IDOK) return FALSE;
+    if (dialog.m_bDoNotAsk) Addin().askBeforeStop = FALSE;
   }
   for (CDumpView* view : running) {
     view->SetRamMonitor(FALSE);

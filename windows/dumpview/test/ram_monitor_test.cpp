@@ -6,7 +6,7 @@
 
 #include "../src/memorybar.h"
 #include "dbgwin/protecterrdlg.h"
-#include "../src/rammonitorcleardlg.h"
+#include "dbgwin/rammonitorcleardlg.h"
 #include "debuggerfakes/mdihost.h"
 #include "dumpview_support.h"
 #include "fake_ramtrace.h"

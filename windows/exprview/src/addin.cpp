@@ -9,18 +9,22 @@
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/windowservice.h"
+#include "mfc/app.h"
 #include "model/variable.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/safearray.h"
 #include "symstore/evalobjects.h"
+#include "watch/persistence.h"
 #include "watch/rammonitor.h"
+#include "window/autovar.h"
+#include "window/evaldlg.h"
+#include "window/notation.h"
+#include "window/tabs.h"
 #include "watch/watchmanager.h"
 
 namespace exprview {
-
-IMPLEMENT_DYNAMIC(CAutoVarBar, CAddinBar)
 
 namespace {
 
@@ -151,17 +155,35 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D: {
-      pilothub::IManager* manager = state.manager;
+      WatchPersistence store(state.manager);
       if (!Flag(v1)) {
-        if (dbgwin::ProfileInt(manager, "Watch", 0) != 0) GetWatchBar();
-        if (dbgwin::ProfileInt(manager, "AutoVar", 0) != 0) GetAutoVarBar();
+        store.LoadDefaultBase();
+        if (store.GetWindowOpen(0) != 0) GetWatchBar();
+        if (store.GetWindowOpen(1) != 0) GetAutoVarBar();
       } else {
-        dbgwin::WriteProfileInt(manager, "Watch", state.watchBar ? 1 : 0);
+        if (state.watchBar) {
+          store.SaveItems();
+          if (dbgwin::BarShown(state.watchBar)) state.watchBar->GetView()->SaveSettings();
+        }
+        store.SetWindowOpen(0, state.watchBar ? 1 : 0);
+        if (state.autoVarBar && dbgwin::BarShown(state.autoVarBar)) state.autoVarBar->SaveLayout();
         if (state.autoVarBar && !dbgwin::BarShown(state.autoVarBar)) dbgwin::DestroyBar(state.autoVarBar, nullptr);
-        dbgwin::WriteProfileInt(manager, "AutoVar", state.autoVarBar ? 1 : 0);
+        store.SetWindowOpen(1, state.autoVarBar ? 1 : 0);
+        store.SaveDefaultBase();
       }
       return S_OK;
     }
+    case 0x2800:
+      if (state.autoVarBar) state.autoVarBar->ClearFrameLists(false);
+      if (state.watchBar) {
+        WatchPersistence(state.manager).SaveItems();
+        state.watchBar->GetView()->ClearPages();
+      }
+      break;
+    case 0x2801:
+    case 0x2802:
+      if (state.watchBar) state.watchBar->GetView()->ReloadPages();
+      break;
     case 0x2400: {
       LONG status = 0;
       if (ReferredLong(v1, status)) {
@@ -174,6 +196,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       }
       break;
     }
+    case 0x2100:
+      if (IsShort(v1, 0)) InsertNotationPage();
+      if (IsShort(v1, 1)) ReleaseNotationPage();
+      break;
     case 0x2600:
       if (IsShort(v1, 1)) {
         const bool released = !state.watches || state.watches->ReleaseRamTrace(Flag(v2));
@@ -183,6 +209,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     default:
       break;
   }
+  if (state.autoVarBar) state.autoVarBar->Notify(id, v1, v2);
   if (state.watches) state.watches->Notify(id, v1, v2);
   return S_OK;
 }
@@ -222,6 +249,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyBars();
+  ReleaseNotationPage();
   WatchManager::Free();
   RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
@@ -385,8 +413,12 @@ HRESULT CAutoVarService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::Servi
 
 // --- CEvalService ---
 
-// The evaluation dialog comes with the evaluation window.
-HRESULT CEvalService::OpenWindow(BSTR) { return E_NOTIMPL; }
+HRESULT CEvalService::OpenWindow(BSTR expression) {
+  CEvalDlg dialog(expression ? zo::AnsiFromBstr(expression) : std::string(), EvalHistory(), AfxGetMainWnd());
+  dialog.DoModal();
+  EvalHistory() = dialog.History();
+  return S_OK;
+}
 
 // --- tables ---
 
@@ -411,17 +443,21 @@ const zo::DispatchTable& DispatchTableOf(IEvalService*) {
 }
 
 const zo::DispatchTable& DispatchTableOf(IAutoVariable*) {
-  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable, {});
+  using ListedInterface = IAutoVariable;
+  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable,
+                                       {ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IWatches*) {
-  static const zo::DispatchTable table("IWatches", IID_IWatches, {});
+  using ListedInterface = IWatches;
+  static const zo::DispatchTable table("IWatches", IID_IWatches, {ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 
 const zo::DispatchTable& DispatchTableOf(IWatch*) {
-  static const zo::DispatchTable table("IWatch", IID_IWatch, {});
+  using ListedInterface = IWatch;
+  static const zo::DispatchTable table("IWatch", IID_IWatch, {ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_ENTRY)});
   return table;
 }
 

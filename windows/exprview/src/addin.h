@@ -12,6 +12,7 @@
 #include "addin/addinbar.h"
 #include "addin/fontcolor.h"
 #include "dbgfunc/commands.h"
+#include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
 #include "exprview/service.h"
 #include "pilothub/manager.h"
@@ -56,12 +57,7 @@ class CWatchBar : public CAddinBar {
   DECLARE_MESSAGE_MAP()
 };
 
-// The auto-variable window's bar.
-class CAutoVarBar : public CAddinBar {
-  DECLARE_DYNAMIC(CAutoVarBar)
- public:
-  BOOL CreateBar(CFrameWnd* pFrame, UINT nID) { return Create(pFrame, nID); }
-};
+class CAutoVarBar;
 
 struct AddinState {
   zaddin::IApplication* app = nullptr;
@@ -140,9 +136,28 @@ class CEvalService : public zc::ComClass<CEvalService, zo::DispatchImpl<IEvalSer
   ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {};
-class CWatchAuto : public zc::ComClass<CWatchAuto, zo::DispatchImpl<IWatches>> {};
-class CWatchItemAuto : public zc::ComClass<CWatchItemAuto, zo::DispatchImpl<IWatch>> {};
+class CAutoVariableAuto : public zc::ComClass<CAutoVariableAuto, zo::DispatchImpl<IAutoVariable>> {
+ public:
+  ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_OVERRIDE)
+  dbgwin::PendingShowStates pending;
+};
+class PageManager;
+class VariableDecorator;
+
+class CWatchAuto : public zc::ComClass<CWatchAuto, zo::DispatchImpl<IWatches>> {
+ public:
+  ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_OVERRIDE)
+  dbgwin::PendingShowStates pending;
+};
+
+class CWatchItemAuto : public zc::ComClass<CWatchItemAuto, zo::DispatchImpl<IWatch>> {
+ public:
+  ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_OVERRIDE)
+  PageManager* page = nullptr;
+  VariableDecorator* item = nullptr;
+  // The item is still on its page.
+  bool Valid() const;
+};
 
 std::vector<zaddin::ColorItem>& ColorItems();
 zaddin::FontColorConfig FontColorSettings();

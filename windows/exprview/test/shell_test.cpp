@@ -31,6 +31,11 @@
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 #include "window/tabs.h"
+#include "dbgwin/rammonitorcleardlg.h"
+#include "testkit/dialogs.h"
+#include "window/export.h"
+#include "window/notation.h"
+#include "window/page.h"
 
 namespace evtest {
 namespace {
@@ -601,10 +606,13 @@ TEST_F(WatchBarTest, TenPagesSwitchAroundAndCountTheirItems) {
 }
 
 TEST_F(WatchBarTest, ThePeriodicTimerRaisesThePriorityOnlyWhileItRuns) {
+  // A processor definition whose default cycle is 0 and nothing stored.
+  target_->configInts["RamTrace/DefaultRefreshCycle"] = 0;
+  target_->configInts["RamTrace/MinRefreshCycle"] = 0;
   ASSERT_TRUE(exprview::GetWatchBar());
   exprview::CWatchBar* bar = exprview::Addin().watchBar;
   const int before = GetThreadPriority(GetCurrentThread());
-  ASSERT_EQ(0, exprview::RamMonitor::Get().GetCycle());  // none stored
+  ASSERT_EQ(0, exprview::RamMonitor::Get().GetCycle());
   bar->StartPeriodicTimer();
   EXPECT_FALSE(bar->TimerRunning());
   EXPECT_EQ(before, GetThreadPriority(GetCurrentThread()));
@@ -683,6 +691,202 @@ TEST_F(WatchBarPicture, AnExpandedStructureAChangedValueAndAMonitoredItem) {
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(bar->GetSafeHwnd(), &image));
   EXPECT_TRUE(zt::MatchesGolden(image, EXPRVIEW_GOLDEN_DIR, "watch_bar.png"));
+}
+
+// The script objects over the watch bar: page arguments, the numbered
+// messages, detached items and the refresh cycle.
+class WatchAutomationTest : public WatchBarTest {
+ protected:
+  exprview::CWatchAuto* Watches() { return static_cast<exprview::CWatchAuto*>(exprview::Addin().watchAuto); }
+  std::vector<std::uint32_t> Codes() const {
+    std::vector<std::uint32_t> codes;
+    for (const dbgfake::ScriptMessage& m : cue_->messages) codes.push_back(m.code);
+    return codes;
+  }
+  static VARIANT Missing() {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+  }
+  static VARIANT Long(LONG n) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = n;
+    return v;
+  }
+  exprview::PageManager* Page(int i) { return exprview::WatchManager::Get().GetPageList(i); }
+};
+
+TEST_F(WatchAutomationTest, PagesAreLenientForAddAndStrictForItemWithExprViewsMessageCodes) {
+  exprview::CWatchAuto* watches = Watches();
+  ASSERT_NE(nullptr, watches);
+  CComBSTR x("x"), y("y"), arr("arr");
+  IDispatch* item = nullptr;
+  ASSERT_EQ(S_OK, watches->Add(x, Missing(), &item));
+  ASSERT_NE(nullptr, item);
+  item->Release();
+  ASSERT_EQ(S_OK, watches->Add(y, Long(12), &item));
+  item->Release();
+  EXPECT_EQ(2u, Page(0)->Items().size());
+  EXPECT_EQ(E_FAIL, watches->Item(x, Long(12), &item));
+  // Only on page 3 and page 5: found on the lowest without a page.
+  ASSERT_EQ(S_OK, watches->Add(CComBSTR("z"), Long(5), &item));
+  item->Release();
+  ASSERT_EQ(S_OK, watches->Add(CComBSTR("z"), Long(3), &item));
+  item->Release();
+  ASSERT_EQ(S_OK, watches->Item(CComBSTR("z"), Missing(), &item));
+  auto* found = static_cast<exprview::CWatchItemAuto*>(static_cast<exprview::IWatch*>(item));
+  EXPECT_EQ(Page(3), found->page);
+  item->Release();
+  EXPECT_EQ(E_FAIL, watches->AddAtArray(arr, Long(5), Long(2), Missing(), &item));
+  EXPECT_EQ(E_FAIL, watches->AddAtArray(arr, Missing(), Long(2), Missing(), &item));
+  FLOAT seconds = 0;
+  ASSERT_EQ(S_OK, watches->put_RefreshCycle(0.125f));
+  EXPECT_EQ(13, exprview::RamMonitor::Get().GetCycle());
+  EXPECT_EQ(S_OK, watches->get_RefreshCycle(&seconds));
+  EXPECT_FLOAT_EQ(0.13f, seconds);
+  EXPECT_EQ(E_FAIL, watches->put_Logging(Long(0), VARIANT_TRUE));
+  EXPECT_EQ(E_FAIL, watches->put_LogFile(CComBSTR("a.xyz"), Missing()));
+  EXPECT_EQ(S_OK, watches->put_LogFile(CComBSTR("a.CSV"), Missing()));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x4112A001, 0x4112A003, 0x4112A003, 0x4112A004, 0x4100A001}), Codes());
+}
+
+TEST_F(WatchAutomationTest, ADeletedItemObjectDoesNothingAndTheWrongPageIsRefused) {
+  exprview::CWatchAuto* watches = Watches();
+  IDispatch* dispatch = nullptr;
+  ASSERT_EQ(S_OK, watches->Add(CComBSTR("x"), Long(2), &dispatch));
+  zc::ComPtr<exprview::IWatch> item;
+  ASSERT_EQ(S_OK, dispatch->QueryInterface(exprview::IID_IWatch, reinterpret_cast<void**>(item.GetAddressOf())));
+  dispatch->Release();
+  EXPECT_EQ(E_FAIL, item->Delete(4));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x4112A004}), Codes());
+  EXPECT_EQ(S_OK, item->put_Radix(16));
+  EXPECT_EQ(16, Page(2)->Items()[0]->GetRadix());
+  EXPECT_EQ(S_OK, item->Delete(-1));
+  EXPECT_TRUE(Page(2)->Items().empty());
+  EXPECT_EQ(S_OK, item->put_Radix(8));
+  SHORT radix = -1;
+  EXPECT_EQ(S_OK, item->get_Radix(&radix));
+  EXPECT_EQ(-1, radix);
+}
+
+TEST_F(WatchAutomationTest, TreeLinesScriptsAndTextFilesOfThePages) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CExprView* view = View();
+  exprview::PageManager* page2 = Page(2);
+  exprview::VariableDecorator* x = page2->AddItem("x", 16, exprview::ItemPosition::Tail());
+  ASSERT_NE(nullptr, x);
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(x));
+  page2->AddItem("q\"t", 0, exprview::ItemPosition::Tail());
+  Page(0)->AddItem("abcde", 0, exprview::ItemPosition::Tail());
+  exprview::CWatchPage* first = view->PageAt(0);
+  const std::string line = exprview::FormatTreeLine(*first, first->GetRootItem());
+  std::string value = static_cast<const char*>(first->OnGetItemText(first->GetRootItem(), 1));
+  EXPECT_EQ("    abcde" + std::string(31, ' ') + value, line);
+
+  const std::string script = sandbox().native("w.zis");
+  ASSERT_EQ(S_OK, view->SaveScriptFile(script, 2));
+  EXPECT_EQ(
+      "Dim w\r\nset w = Watches.Add(\"x\", 2)\r\nw.Radix = 16\r\nw.RamTrace = TRUE\r\n"
+      "set w = Watches.Add(\"q\"\"t\", 2)\r\n",
+      sandbox().readFile("w.zis"));
+  EXPECT_EQ(E_INVALIDARG, view->SaveTextFile(sandbox().native("p.doc"), 0));
+  EXPECT_FALSE(sandbox().exists("p.doc"));
+  ASSERT_EQ(S_OK, view->SaveTextFile(sandbox().native("p."), 0));
+  EXPECT_EQ("abcde\t" + value + "\r\n", sandbox().readFile("p.txt"));
+  EXPECT_EQ(E_INVALIDARG, view->SaveScriptFile(sandbox().native("w.zis"), 12));
+}
+
+TEST_F(WatchAutomationTest, TheReleaseAsksOnlyWhenToldAndNotAfterTheBoxWasTicked) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::Addin().watches = &exprview::WatchManager::Get();
+  exprview::VariableDecorator* x = Page(0)->AddItem("x", 0, exprview::ItemPosition::Tail());
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(x));
+  exprview::RamTraceAskAgain() = true;
+  int asked = 0;
+  int answer = IDCANCEL;
+  bool tick = false;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    ++asked;
+    if (tick) ::SendMessage(::GetDlgItem(dialog, CRamMonitorClearDlg::kDoNotAskId), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessage(dialog, WM_COMMAND, answer, 0);
+  });
+  EXPECT_EQ(S_FALSE, Notify(0x2600, Short(1), Short(1)));
+  EXPECT_EQ(1, asked);
+  EXPECT_TRUE(exprview::RamMonitor::Get().IsPeriodical(x));
+  answer = IDOK;
+  tick = true;
+  EXPECT_EQ(S_OK, Notify(0x2600, Short(1), Short(1)));
+  EXPECT_EQ(2, asked);
+  EXPECT_FALSE(exprview::RamMonitor::Get().IsPeriodical(x));
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(x));
+  EXPECT_EQ(S_OK, Notify(0x2600, Short(1), Short(1)));
+  EXPECT_EQ(2, asked) << "no more questions";
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(x));
+  exprview::RamTraceAskAgain() = true;
+  EXPECT_EQ(S_OK, Notify(0x2600, Short(1), Short(0)));
+  EXPECT_EQ(2, asked) << "ask 0 never asks";
+  EXPECT_FALSE(exprview::RamMonitor::Get().IsPeriodical(x));
+}
+
+TEST(WatchNotation, TheComboOrderIsGeneralExponentFixed) {
+  for (LONG n : {0L, 1L, 4L, -1L}) EXPECT_EQ(0, exprview::NotationIndex(n)) << n;
+  EXPECT_EQ(1, exprview::NotationIndex(3));
+  EXPECT_EQ(2, exprview::NotationIndex(2));
+  EXPECT_EQ(1, exprview::NotationOfIndex(0));
+  EXPECT_EQ(3, exprview::NotationOfIndex(1));
+  EXPECT_EQ(2, exprview::NotationOfIndex(2));
+}
+
+TEST_F(WatchAutomationTest, PastedRecordsSkipAMissingMemberWithItsChildrenAndGoOn) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"a", "b"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  exprview::WatchRecordSet set;
+  exprview::WatchRecord s{"s", 0, 1, {}};
+  s.children.push_back(exprview::WatchRecord{"gone", 0, 0, {exprview::WatchRecord{"gone.deeper", 0, 0, {}}}});
+  s.children.push_back(exprview::WatchRecord{"(s).b", 16, 0, {}});
+  set.rows = {s, exprview::WatchRecord{"counter", 16, 0, {}}};
+  set.monitored = {0, 0};
+  exprview::CWatchPage* page = View()->PageAt(0);
+  EXPECT_EQ(2, page->PasteRecords(set, nullptr));
+  ASSERT_EQ(2u, Page(0)->Items().size());
+  exprview::CompositeVariable* pasted = Page(0)->Items()[0]->AsComposite();
+  ASSERT_NE(nullptr, pasted);
+  EXPECT_EQ(nullptr, pasted->Member(0)->item);
+  ASSERT_NE(nullptr, pasted->Member(1)->item);
+  // A member takes its parent's radix; the record's own is not used.
+  EXPECT_EQ(0, pasted->Member(1)->item->GetRadix());
+  EXPECT_EQ(1, Page(0)->Items()[0]->GetExpandState());
+  EXPECT_EQ(16, Page(0)->Items()[1]->GetRadix());
+}
+
+TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOwn) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::CWatchPage* from = View()->PageAt(0);
+  exprview::CWatchPage* to = View()->PageAt(3);
+  exprview::VariableDecorator* x = Page(0)->AddItem("x", 0, exprview::ItemPosition::Tail());
+  Page(0)->AddItem("y", 0, exprview::ItemPosition::Tail());
+  Page(3)->AddItem("z", 0, exprview::ItemPosition::Tail());
+  exprview::DragState& drag = exprview::WatchDrag();
+  drag.source = from;
+  drag.rows = {from->RowOf(x)};
+  COleDataObject data;
+  // Its own page with the target the dragged row: nothing to move.
+  EXPECT_EQ(DROPEFFECT_NONE, from->DropEffect(data, 0, from->RowOf(x)));
+  EXPECT_EQ(DROPEFFECT_MOVE, to->DropEffect(data, 0, HTREEITEM()));
+  EXPECT_EQ(DROPEFFECT_COPY, to->DropEffect(data, MK_CONTROL, HTREEITEM()));
+  ASSERT_TRUE(to->TakeDrop(data, DROPEFFECT_MOVE, HTREEITEM()));
+  drag = exprview::DragState{};
+  ASSERT_EQ(2u, Page(3)->Items().size());
+  EXPECT_EQ(x, Page(3)->Items()[1]);
+  EXPECT_EQ(1u, Page(0)->Items().size());
+  EXPECT_EQ(Page(3), x->GetOwner());
 }
 
 }  // namespace

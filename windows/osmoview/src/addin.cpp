@@ -1,5 +1,7 @@
 #include "addin.h"
 #include "hooks.h"
+#include "handlerpages.h"
+#include "stateviews.h"
 #include "pages.h"
 
 #include <new>
@@ -139,6 +141,8 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
       return S_FALSE;
   }
   RegisterObjectPages();
+  RegisterHandlerPages();
+  RegisterStateViews();
   if (!CreateWindowTemplates()) return S_FALSE;
   InstallDefaultHooks(s.hooks);
   if (s.hooks.makeKernel && s.env.kernelKind != 0) s.kernel = s.hooks.makeKernel(s.env.kernelKind);

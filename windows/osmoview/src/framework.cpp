@@ -604,7 +604,14 @@ void SelectViewTab(CFrameWnd* frame, int page) {
   if (!viewClass) return;
   if (viewClass == old->GetRuntimeClass()) {
     if (auto* tabbed = dynamic_cast<ACFormTabBase*>(old); tabbed && tabbed->tabs.m_hWnd) tabbed->tabs.SetCurSel(page);
-    if (auto* base = dynamic_cast<ACBaseFrame*>(frame)) base->m_currentPage = page;
+    auto* base = dynamic_cast<ACBaseFrame*>(frame);
+    const bool other = base && base->m_currentPage != page;
+    if (base) base->m_currentPage = page;
+    // One class for two tabs (the interrupt list): the page is set up for its new tab.
+    if (other) {
+      OsmoResources resources;
+      old->OnInitialUpdate();
+    }
     return;
   }
   CWaitCursor wait;

@@ -8,8 +8,10 @@
 #include "oleaut/bstr.h"
 #include "osdialogs.h"
 #include "osnames.h"
+#include "quori4reader.h"
 #include "quorreader.h"
 #include "rtosmessage.h"
+#include "vornreader.h"
 
 namespace osmo {
 
@@ -24,6 +26,8 @@ COSsrv* MakeKernelReader(DWORD kind) {
   TypeTable().reset(MakeObjectTypeTable(kind));
   ObjectTypes() = TypeTable().get();
   if (kind == kKernelQuor) return new COSsrvQuor;
+  if (kind == kKernelVorn) return new COSsrvVorn;
+  if (kind == kKernelQuori4) return new COSsrvQuori4;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kernelcodes.h"
 #include "rtosmessage.h"
+#include "win/registry.h"
 
 using namespace osmo;
 
@@ -53,3 +54,22 @@ void COSsrv::ReportBuildFailure(CRtosMessage& reporter, int result) {
   }
   reporter.ReportRtosMessage(0x73, code, nullptr, nullptr, 3);
 }
+
+namespace osmo {
+
+DWORD MailboxMessageLimit() {
+  HKEY key = nullptr;
+  DWORD limit = 128;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS)
+    return limit;
+  DWORD value = 0, size = sizeof value, type = 0;
+  if (RegQueryValueExA(key, "number of mail", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+          ERROR_SUCCESS &&
+      size == sizeof value)
+    limit = value;
+  RegCloseKey(key);
+  return limit;
+}
+
+}  // namespace osmo

@@ -64,3 +64,22 @@ class COSsrv {
   // reader releases its tables and answers 0.
   static void ReportBuildFailure(CRtosMessage& reporter, int result);
 };
+
+namespace osmo {
+
+// The table's rows (1-based) with the ids of a type, in the reader's order.
+template <class TableT>
+int MakeRows(COSsrv& reader, unsigned type, TableT& table) {
+  CArray<DWORD, DWORD> ids;
+  const int result = reader.GetObjectIds(type, ids);
+  if (result != 0) return result;
+  if (table.SetCount(static_cast<DWORD>(ids.GetSize())) != 0) return -1;
+  for (INT_PTR i = 0; i < ids.GetSize(); ++i) table.SetId(static_cast<DWORD>(i + 1), ids[i]);
+  return 0;
+}
+
+// The mailbox pages' message limit: the user's "number of mail", 128 when
+// it cannot be read (read again for every mailbox).
+DWORD MailboxMessageLimit();
+
+}  // namespace osmo

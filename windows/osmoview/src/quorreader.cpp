@@ -612,21 +612,6 @@ int COSsrvQuor::GetSystemDownAddress(DWORD* address) {
   return kDone;
 }
 
-namespace {
-
-// The table's rows with the ids of a type.
-template <class TableT>
-int MakeRows(COSsrv& reader, unsigned type, TableT& table) {
-  CArray<DWORD, DWORD> ids;
-  const int result = reader.GetObjectIds(type, ids);
-  if (result != kDone) return result;
-  if (table.SetCount(static_cast<DWORD>(ids.GetSize())) != 0) return kNoHostMemory;
-  for (INT_PTR i = 0; i < ids.GetSize(); ++i) table.SetId(static_cast<DWORD>(i + 1), ids[i]);
-  return kDone;
-}
-
-}  // namespace
-
 int COSsrvQuor::ReadSemaphores(CInfoSemaphore& table) {
   if (!IsKernelReady()) return kNotReady;
   if (const int r = MakeRows(*this, kTypeSemaphore, table); r != kDone) return r;
@@ -657,29 +642,11 @@ int COSsrvQuor::ReadEventFlags(CInfoEventFlag& table) {
 
 int COSsrvQuor::ReadDataQueues(CInfoDataQueue&) { return kNotOffered; }
 
-namespace {
-
-DWORD MailLimit() {
-  HKEY key = nullptr;
-  DWORD limit = 128;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", 0, KEY_READ,
-                    &key) != ERROR_SUCCESS)
-    return limit;
-  DWORD value = 0, size = sizeof value, type = 0;
-  if (RegQueryValueExA(key, "number of mail", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
-      size == sizeof value)
-    limit = value;
-  RegCloseKey(key);
-  return limit;
-}
-
-}  // namespace
 
 int COSsrvQuor::ReadMailboxes(CInfoMailbox& table) {
   if (!IsKernelReady()) return kNotReady;
   if (const int r = MakeRows(*this, kTypeMailbox, table); r != kDone) return r;
-  const DWORD limit = MailLimit();
+  const DWORD limit = MailboxMessageLimit();
   for (DWORD i = 1; i <= table.count; ++i) {
     const DWORD id = table.At(i)->id;
     const DWORD first = Q().O(kWmbx, id, kFirstWaiting);

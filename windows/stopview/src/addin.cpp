@@ -33,41 +33,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 namespace {
 
-const CLSID* const kMadeClasses[] = {&CLSID_Service, &CLSID_EventDialogService, &CLSID_EventEnable, &CLSID_Version,
-                                     &CLSID_BreakMap};
-
-// The add-in's own classes made known to in-process activation, so that
-// its objects come from their class factories.
-void RegisterOwnClasses(AddinState& state) {
-  for (const CLSID* clsid : kMadeClasses) {
-    IUnknown* factory = nullptr;
-    if (FAILED(zc::ServerGetClassObject(kStopViewServer, *clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))) ||
-        !factory)
-      continue;
-    DWORD cookie = 0;
-    if (SUCCEEDED(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
-      state.classCookies.push_back(cookie);
-    factory->Release();
-  }
-}
-
-void RevokeOwnClasses(AddinState& state) {
-  for (DWORD cookie : state.classCookies) CoRevokeClassObject(cookie);
-  state.classCookies.clear();
-}
-
 template <class I>
 bool Make(const CLSID& clsid, REFIID iid, I*& out) {
   out = nullptr;
   return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&out))) && out;
-}
-
-void Offer(const char* name, IUnknown* object) {
-  IDispatch* dispatch = nullptr;
-  if (object && SUCCEEDED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) && dispatch) {
-    zaddin::OfferObject(name, dispatch);
-    dispatch->Release();
-  }
 }
 
 LONG Instance() { return static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle())); }
@@ -116,18 +85,20 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     CComBSTR shared(Text(17359).c_str());
     app->SetCommandCategory(shared, ids.data(), static_cast<LONG>(ids.size()), cookie, &result);
   }
-  RegisterOwnClasses(state);
+  dbgwin::RegisterAddinClasses(
+      kStopViewServer, {&CLSID_Service, &CLSID_EventDialogService, &CLSID_EventEnable, &CLSID_Version, &CLSID_BreakMap},
+      state.classCookies);
   if (!Make(CLSID_Service, IID_IService, state.service) ||
       !Make(CLSID_EventDialogService, IID_IEventDialogService, state.eventDialog) ||
       !Make(CLSID_EventEnable, IID_IEventEnable, state.eventEnable) ||
       !Make(CLSID_Version, IID_IDispatch, state.version) || !Make(CLSID_BreakMap, IID_IBreakMap, state.breakMap))
     return S_FALSE;
   // The objects the host finds by the text after the first "." (no case).
-  Offer("Service", state.service);
-  Offer("EventDialogService", state.eventDialog);
-  Offer("EventEnable", state.eventEnable);
-  Offer("Version", state.version);
-  Offer("BreakMap", state.breakMap);
+  dbgwin::OfferDispatch("Service", state.service);
+  dbgwin::OfferDispatch("EventDialogService", state.eventDialog);
+  dbgwin::OfferDispatch("EventEnable", state.eventEnable);
+  dbgwin::OfferDispatch("Version", state.version);
+  dbgwin::OfferDispatch("BreakMap", state.breakMap);
   if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
                             reinterpret_cast<void**>(&state.cueService)))
     return S_FALSE;
@@ -152,7 +123,7 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.cueService);
   dbgwin::ReleaseObject(state.breakMap);
-  RevokeOwnClasses(state);
+  dbgwin::RevokeAddinClasses(state.classCookies);
 }
 
 // --- CCommand ---

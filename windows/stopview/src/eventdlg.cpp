@@ -1,5 +1,7 @@
 #include "eventdlg.h"
 
+#include "dbgwin/triggerview.h"
+
 #include "addressinput.h"
 #include "mfc/resscope.h"
 #include "dbgwin/debugobject.h"
@@ -41,27 +43,6 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (lower.find(w) != std::string::npos) return true;
   return false;
-}
-
-// A list member that hands back a SAFEARRAY of BSTR by reference.
-std::vector<std::string> TakeNames(const std::function<HRESULT(VARIANT)>& call) {
-  SAFEARRAY* array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  v.pparray = &array;
-  std::vector<std::string> names;
-  if (FAILED(call(v)) || !array) return names;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(name ? zo::AnsiFromBstr(name) : "");
-    SysFreeString(name);
-  }
-  SafeArrayDestroy(array);
-  return names;
 }
 
 std::string IniPath() {
@@ -165,7 +146,7 @@ void CEventCommonDlg::FillStatusList() {
   if ((r == 1 || r == 2) && (trigger == -1 || trigger == 0)) r = 0;
   if (r == 3 && trigger != 13) r = 0;
   if (r < 0 || r > 3) r = 0;
-  const std::vector<std::string> names = TakeNames([](VARIANT v) { return Events()->GetStatusNames(v); });
+  const std::vector<std::string> names = dbgwin::TakeNameList([](VARIANT v) { return Events()->GetStatusNames(v); });
   const std::string current = Prop(m_event.Get(), &pilothub::IEventInfo::get_Status);
   status->ResetContent();
   SHORT word0 = 0, item1 = 0;
@@ -212,7 +193,8 @@ void CEventCommonDlg::FillTriggerList() {
   if (r == 1 && !HasAny(status, {"read", "write", "external"})) r = 0;
   if ((r == 2 || r == 3) && !HasAny(status, {"external"})) r = 0;
   if (r < 0 || r > 3) r = 0;
-  const std::vector<std::string> names = TakeNames([](VARIANT v) { return Events()->GetTriggerNameList(v); });
+  const std::vector<std::string> names =
+      dbgwin::TakeNameList([](VARIANT v) { return Events()->GetTriggerNameList(v); });
   for (const std::string& name : names) {
     SHORT id = -1;
     CComBSTR n(name.c_str());
@@ -946,7 +928,7 @@ std::vector<std::string> ActionTriggerNames(bool timer, int action) {
   std::vector<std::string> found;
   if (!Events() || !Manager()) return found;
   const char* word = action == 1 ? "on" : action == 2 ? "off" : action == 3 ? (timer ? "assert" : "pulse") : "assert";
-  for (const std::string& name : TakeNames([](VARIANT v) { return Events()->GetTriggerNameList(v); })) {
+  for (const std::string& name : dbgwin::TakeNameList([](VARIANT v) { return Events()->GetTriggerNameList(v); })) {
     LONG id = -2;
     CComBSTR section("DefaultTrigger"), key(name.c_str());
     Manager()->GetConfigInt(section, key, -2, &id);

@@ -31,6 +31,11 @@ class DebuggerLockReleased {
   int levels_;
 };
 
+// One level taken and let go outside a scope, for lock pairs that other
+// locks build on (a lock taken under this one takes it first).
+void LockDebugger();
+void UnlockDebugger();
+
 // How many levels the calling thread holds.
 int DebuggerLockLevels();
 

@@ -12,8 +12,83 @@ namespace pilotagent {
 
 inline constexpr CLSID CLSID_DebuggerObject = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
 inline constexpr IID IID_IDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+inline constexpr IID LIBID_PilotAgent = zc::MakeGuid("{5C9FE306-FEBD-11D3-ADB9-00A0C960FD47}");
+inline constexpr CLSID CLSID_PilotAgentConnect = zc::MakeGuid("{5515BC14-FF85-11D3-ADBA-00A0C960FD47}");
+inline constexpr CLSID CLSID_PilotAgentCommand = zc::MakeGuid("{5515BC16-FF85-11D3-ADBA-00A0C960FD47}");
+inline constexpr CLSID CLSID_PilotAgentVersion = zc::MakeGuid("{D6EF23A1-63D4-11D4-8DA1-00A0C960D5B5}");
+inline constexpr const char* kDebuggerObjectProgId = "PilotAgent.DebuggerObject";
 
-// The members in interface order (dispatch ids 1, 2, ...; a property's
+// The kind of an item (get_Attribute).
+enum DebugItemKind : LONG {
+  KindAddress = -1,
+  KindVariable = 0,
+  KindFunction = 1,
+  KindLine = 2,
+  KindLabel = 3,
+};
+
+// The dispatch ids of the members (a property's get and put share one).
+enum DebugItemDispId : DISPID {
+  kDispTest = 1,
+  kDispAttribute,
+  kDispSetSourceWindowData,
+  kDispSetLineMultiData,
+  kDispSetAddressData,
+  kDispSetAddressMultiData,
+  kDispExecCommand,
+  kDispQueryCommand,
+  kDispQueryCommandAddin,
+  kDispQuerySetting,
+  kDispSourceLineAddress,
+  kDispAddress,
+  kDispGetBreakSet,
+  kDispGetBreakEnable,
+  kDispGetLineEvent,
+  kDispGetLineEventEnable,
+  kDispSourceFile,
+  kDispSourceLineNumber,
+  kDispWriteStream,
+  kDispReadStream,
+  kDispString,
+  kDispEndAddress,
+  kDispEndSourceLineNumber,
+  kDispModuleName,
+  kDispFunctionName,
+  kDispVariableName,
+  kDispMulti,
+  kDispTraceData,
+  kDispWatchData,
+  kDispCookie,
+  kDispMultiSelect,
+  kDispDataOk,
+  kDispSetLineData,
+  kDispSetVariableData,
+  kDispSetFunctionData,
+  kDispSetLabelData,
+  kDispSetData,
+  kDispSetWatchAddinData,
+  kDispSetTraceData,
+  kDispTraceDataSet,
+  kDispTraceDataValue,
+  kDispUdeStatus,
+  kDispWatchValueString,
+  kDispSize,
+  kDispIsaMode,
+  kDispSetRegisterData,
+  kDispRegisterData,
+  kDispRegisterName,
+  kDispRegisterValue,
+  kDispRegisterBank,
+  kDispOverloadFunction,
+  kDispShowFunctionDialog,
+  kDispGetFunctionIdByName,
+  kDispGetFunctionParams,
+  kDispCallFunction,
+  kDispSlipLineNumber,
+};
+static_assert(kDispSlipLineNumber == 56);
+
+// The 58 members in interface order (dispatch ids 1, 2, ...; a property's
 // get and put share one id).
 #define ZELT_DEBUGITEM_MEMBERS(X)                                                                              \
   X(Method, Test, (), ())                                                                                      \

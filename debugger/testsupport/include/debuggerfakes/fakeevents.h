@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,16 @@ struct TableEvent {
   bool enabled = true;
   std::vector<DWORD> members;  // of a connection (kinds 4 to 7)
   ULONG owner = 0;             // the connection the event belongs to
+  // The setting CopyItem hands out as a FakeEventInfo (only when hasSetting;
+  // the property names of FakeEventInfo).
+  bool hasSetting = false;
+  std::map<std::string, std::string> texts;
+  std::map<std::string, LONG> numbers;
+  // A sequence's clear events and condition text (GetSequenceInfo, only
+  // with hasSequenceInfo).
+  bool hasSequenceInfo = false;
+  std::vector<DWORD> clearEvents;
+  std::string condition;
 };
 
 class FakeEventTable;
@@ -85,6 +96,15 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   std::vector<std::pair<std::string, SHORT>> triggers;  // name and id
   LONG passCountMax = 255;
   std::vector<DWORD> freeEvents;  // GetEventNumbers
+  // The resource counts by kind (GetEventSubKindMax; 0 for others).
+  std::map<LONG, SHORT> resourceCounts;
+  // Runs inside AddEventInfo with the setting's token (the server's
+  // notification of the new event is sent from here).
+  std::function<void(ULONG info)> onAddEventInfo;
+  // Runs inside every logged call with its text (a test's server reaction).
+  std::function<void(const std::string& call)> onCall;
+  // Runs inside ApplyEventSetting with the event (as the server notifies a change).
+  std::function<void(ULONG event)> onApplyEventSetting;
 
   // --- what was asked ---
   std::vector<std::string> calls;
@@ -147,6 +167,15 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   HRESULT GetConnectionName(ULONG connection, BSTR* name) override;
   HRESULT CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
   HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
+  HRESULT CopyItem(ULONG object, IUnknown** copy) override;
+  HRESULT GetTriggerName(LONG id, BSTR* name) override;
+  HRESULT GetEventSubKindMax(LONG group, SHORT* count) override;
+  HRESULT GetSequenceInfo(ULONG sequence, VARIANT steps, VARIANT clearList, BSTR* name) override;
+  HRESULT GetEventItems(VARIANT list) override;
+  // By the setting's "Name" text; by the "(n)" its caption begins with.
+  HRESULT GetItemByName(BSTR name, LONG* handle) override;
+  HRESULT GetEventAt(LONG number, ULONG* handle) override;
+  HRESULT CreateSequenceClear(VARIANT events, VARIANT sequences) override;
   // IManager
   HRESULT IsStopped() override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
@@ -154,6 +183,7 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;
+  HRESULT FormatHex(LONG value, BSTR* text) override;
   HRESULT SetProfileModified(SHORT flag) override;
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
@@ -162,7 +192,10 @@ class FakeEventTable : public zc::ComClass<FakeEventTable, EventCommandDefaults,
  private:
   friend struct FakeEventCommonOwner;
   HRESULT Answer(const std::string& member, HRESULT fallback);
-  void Log(const std::string& call) { calls.push_back(call); }
+  void Log(const std::string& call) {
+    calls.push_back(call);
+    if (onCall) onCall(call);
+  }
   FakeEventCommonOwner commonOwner_{*this};
   NamedCallCommon<FakeEventCommonOwner> common_{commonOwner_};
 };

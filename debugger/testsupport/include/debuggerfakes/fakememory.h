@@ -222,6 +222,22 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT AssembleLine(LONG mode, BSTR text, LONG address, LONG, VARIANT* code) override;
   HRESULT DisassembleMemory(LONG mode, LONG address, VARIANT data, SHORT* length, BSTR* text) override;
   HRESULT GetInstructionLength(LONG address, VARIANT data, SHORT* length) override;
+  // Map areas as the map list names them (tokens 1, 2, ...): start, size
+  // and attribute text (one beginning with "*" is not in use).  When set,
+  // FindMappingInfo answers the token of the area that holds the start.
+  struct MapArea {
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+    std::string attribute = "RAM";
+  };
+  std::vector<MapArea> mapAreas;
+  HRESULT GetMappingInfoList(VARIANT list) override;
+  HRESULT GetMapAreaAttribute(ULONG entry, BSTR* text) override;
+  HRESULT GetMapAreaStart(ULONG entry, BSTR* text) override;
+  HRESULT GetMapAreaSize(ULONG entry, BSTR* text) override;
+  // Without a line assembler: the text and length of the instruction at an
+  // address (false: it cannot be disassembled).
+  std::function<bool(std::uint32_t address, std::string& text, int& length)> disassembler;
   // Injected refusals of the fill and the copy (S_OK: none).
   HRESULT fillFailure = S_OK;
   HRESULT copyFailure = S_OK;
@@ -254,6 +270,8 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
   HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value) override;
   HRESULT SetProfileModified(SHORT modified) override;
+  // Removes every key of the section from both tables.
+  HRESULT DeleteProfileSection(BSTR profile, BSTR section) override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
 
   // --- registers (IRegisterCommand) ---

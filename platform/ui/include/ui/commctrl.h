@@ -77,6 +77,23 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
 #define NM_HOVER (NM_FIRST - 13)
 #define LVN_FIRST (0U - 100U)
 #define HDN_FIRST (0U - 300U)
+// The end of a drag of a column's right border in a report view's header:
+// WM_NOTIFY to the list view itself (the header's parent), NMHEADERA with
+// the column and its new width (HDI_WIDTH).
+#define HDN_ENDTRACKA (HDN_FIRST - 1)
+#define HDN_ENDTRACK HDN_ENDTRACKA
+#define HDI_WIDTH 0x0001
+struct HDITEMA {
+  UINT mask;
+  int cxy;
+};
+struct NMHEADERA {
+  NMHDR hdr;
+  int iItem;
+  int iButton;
+  HDITEMA* pitem;
+};
+using NMHEADER = NMHEADERA;
 #define TVN_FIRST (0U - 400U)
 #define TTN_FIRST (0U - 520U)
 #define TCN_FIRST (0U - 550U)

@@ -91,6 +91,13 @@ SHORT VkKeyScanA(CHAR ch);
 // token each for the process; others come from resource modules.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// An icon (IMAGE_ICON) or cursor (IMAGE_CURSOR) as LoadIconA and
+// LoadCursorA find it: one shared object per resource whatever the size
+// asked and with or without LR_SHARED; NULL for other types.
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_DEFAULTSIZE 0x0040
+#define LR_SHARED 0x8000
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
@@ -103,5 +110,6 @@ BOOL MessageBeep(UINT type);
 
 #define LoadCursor LoadCursorA
 #define LoadIcon LoadIconA
+#define LoadImage LoadImageA
 #define MapVirtualKey MapVirtualKeyA
 #define VkKeyScan VkKeyScanA

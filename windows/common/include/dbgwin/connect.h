@@ -2,6 +2,7 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,15 @@ bool MakeOfferedObject(std::string_view name, REFIID iid, I*& out) {
   return true;
 }
 
+// The add-in's own classes made known to in-process activation, so that
+// its objects come from their class factories; cookies receive what
+// RevokeAddinClasses takes back.
+void RegisterAddinClasses(const zc::ServerInfo& server, std::initializer_list<const CLSID*> classes,
+                          std::vector<DWORD>& cookies);
+void RevokeAddinClasses(std::vector<DWORD>& cookies);
+// An object offered by name as its IDispatch (nothing when it has none).
+void OfferDispatch(std::string_view name, IUnknown* object);
+
 // The add-in's font-and-colour object made from its table, offered as
 // "FontColor"; FALSE when it cannot be made.
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
@@ -99,6 +109,11 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
   e.defaultInterfaceName = "IFontColor";
   return e;
 }
+
+// ICommand::get_Object of a window add-in: the text after the first "."
+// of progId compared without case with the offered names; the object
+// offered under the matching name as IDispatch, or S_OK with null.
+HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object);
 
 // Releases a counted pointer and clears it.
 template <class T>

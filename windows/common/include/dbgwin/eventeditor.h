@@ -5,6 +5,7 @@
 // "Connect" capability offers.  Each window gives its own ids (a policy).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,26 @@ bool PrepareCombinePopup(CMenu& popup, const CombineCommands& ids, LONG connect,
 void MakeAddToPopup(CMenu& popup, UINT itemId, const std::string& popupText, UINT newId, const std::string& newText,
                     UINT firstCommand, const std::vector<std::string>& connections);
 inline constexpr std::size_t kMaxAddToEntries = 8;
+
+// How a window tries a group change again that the target refused for want
+// of event resources, after the user freed some in the release dialog.
+enum class ResourceRetry {
+  Once = 1,             // on any result but S_OK, once; a remaining error is reported
+  SkipOrOnce = 2,       // on a failure: skipped silently when releasing cannot help, else once
+  ReportThenWhile = 3,  // the error reported first; a server error repeated while the user frees
+};
+struct ResourceRetrySteps {
+  std::function<HRESULT()> call;
+  std::function<bool()> releaseMayHelp;  // the event command's IsNoShortagePending answers 0
+  std::function<bool()> userReleased;    // the release dialog freed something
+  std::function<void(HRESULT)> report;
+  std::function<bool(HRESULT)> isServerCode;
+};
+struct ResourceRetryResult {
+  HRESULT hr;
+  bool stop;  // a loop over a selection ends here (a reported error of kind 2)
+};
+ResourceRetryResult RetryWithRelease(ResourceRetry kind, const ResourceRetrySteps& steps);
 
 // Removes every item (searched in the submenus too) whose button is off.
 void PruneEventMenu(CMenu& menu, const EventButtons& buttons, const EventMenuPolicy& policy);

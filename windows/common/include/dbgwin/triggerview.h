@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "com/comptr.h"
@@ -19,6 +20,14 @@ namespace dbgwin {
 // The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
 // empty) when an element cannot be read.
 bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
+// A server list member that hands back a SAFEARRAY of VT_UI4 through a
+// VT_BYREF|VT_ARRAY|VT_UI4 VARIANT: read into out (emptied first) and
+// destroyed.  False when the call failed, gave none or an element could
+// not be read.
+bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out);
+// The same for a list of names (VT_BSTR elements); an element that cannot
+// be read is left out.
+std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {

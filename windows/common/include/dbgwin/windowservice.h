@@ -59,6 +59,10 @@ HRESULT ServicePutDocking(const BarAccess& access, VARIANT_BOOL docked);
 // hide a shown one.
 HRESULT ServiceGetVisible(const BarAccess& access, VARIANT_BOOL* visible);
 HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible);
+// Visible as the bar's child tool bar: shown (FALSE without one); a put
+// shows or hides it only when its state differs.
+HRESULT ServiceGetToolBarVisible(const BarAccess& access, VARIANT_BOOL* visible);
+HRESULT ServicePutToolBarVisible(const BarAccess& access, VARIANT_BOOL visible);
 HRESULT ServiceGetZoomed(const BarAccess& access, VARIANT_BOOL* zoomed);
 HRESULT ServiceGetIconic(const BarAccess& access, VARIANT_BOOL* iconic);
 

@@ -8,6 +8,7 @@
 
 #include "com/base.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/dispkit.h"
 #include "oleaut/memberlist.h"
 
 namespace zo {
@@ -32,6 +33,87 @@ class DispatchTable;
   X(Method, AddItems, (VARIANT * list), (VT_VARIANT | VT_BYREF)) \
   X(PropPut, put_Notation, (SHORT notation), (VT_I2))            \
   X(PropGet, get_Notation, (SHORT * notation), (VT_I2 | VT_BYREF))
+
+#define ZELT_EXPRVIEW_OPTIONAL (VT_VARIANT | zo::kOptional)
+
+// The window members the two script objects share, in their order.
+#define ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                              \
+  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))              \
+  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))               \
+  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF))  \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))               \
+  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))  \
+  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))               \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+
+#define ZELT_EXPRVIEW_WATCHES_MEMBERS(X)                                                                   \
+  X(Method, Show, (), ())                                                                                  \
+  X(Method, Close, (), ())                                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))                 \
+  X(Method, Update, (), ())                                                                                \
+  X(Method, SaveData, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                        \
+  X(Method, OutputLog, (VARIANT page), (ZELT_EXPRVIEW_OPTIONAL))                                           \
+  X(Method, Add, (BSTR expression, VARIANT page, IDispatch * *item),                                       \
+    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                               \
+  X(Method, AddAtArray, (BSTR expression, VARIANT first, VARIANT last, VARIANT page, IDispatch * *item),   \
+    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, ZELT_EXPRVIEW_OPTIONAL, ZELT_EXPRVIEW_OPTIONAL,                      \
+     VT_DISPATCH | VT_BYREF | zo::kRetval))                                                                \
+  X(Method, Item, (BSTR expression, VARIANT page, IDispatch * *item),                                      \
+    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                               \
+  X(Method, ClearChange, (), ())                                                                           \
+  X(Method, DeleteAll, (), ())                                                                             \
+  X(Method, Delete, (VARIANT item, VARIANT page), (VT_VARIANT, ZELT_EXPRVIEW_OPTIONAL))                    \
+  X(Method, DeleteRamTraceAll, (), ())                                                                     \
+  X(PropPut, put_LogFile, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                    \
+  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                                      \
+  X(Method, Count, (VARIANT page, LONG * count), (ZELT_EXPRVIEW_OPTIONAL, VT_I4 | VT_BYREF | zo::kRetval)) \
+  X(PropGet, get_BlockCount, (SHORT * count), (VT_I2 | VT_BYREF))                                          \
+  X(PropPut, put_RefreshCycle, (FLOAT seconds), (VT_R4))                                                   \
+  X(PropGet, get_RefreshCycle, (FLOAT * seconds), (VT_R4 | VT_BYREF))                                      \
+  X(Method, SaveScript, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                      \
+  X(PropPut, put_Logging, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                          \
+  X(PropGet, get_Logging, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))             \
+  X(PropPut, put_ShowAddress, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                      \
+  X(PropGet, get_ShowAddress, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))         \
+  X(PropPut, put_ShowScope, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                        \
+  X(PropGet, get_ShowScope, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))           \
+  X(PropPut, put_ShowType, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                         \
+  X(PropGet, get_ShowType, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))            \
+  X(PropPut, put_DefaultRadix, (SHORT radix), (VT_I2))                                                     \
+  X(PropGet, get_DefaultRadix, (SHORT * radix), (VT_I2 | VT_BYREF))                                        \
+  X(PropPut, put_TriggerMode, (VARIANT_BOOL on), (VT_BOOL))                                                \
+  X(PropGet, get_TriggerMode, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
+
+#define ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(X)                                              \
+  X(Method, Show, (), ())                                                                  \
+  X(Method, Close, (), ())                                                                 \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, SaveData, (BSTR file), (VT_BSTR))                                              \
+  X(Method, OutputLog, (), ())                                                             \
+  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                      \
+  X(PropPut, put_ShowType, (VARIANT_BOOL on), (VT_BOOL))                                   \
+  X(PropGet, get_ShowType, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                      \
+  X(PropPut, put_ShowAddress, (VARIANT_BOOL on), (VT_BOOL))                                \
+  X(PropGet, get_ShowAddress, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                   \
+  X(PropPut, put_ShowScope, (VARIANT_BOOL on), (VT_BOOL))                                  \
+  X(PropGet, get_ShowScope, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                     \
+  X(PropPut, put_ExpandAll, (VARIANT_BOOL on), (VT_BOOL))                                  \
+  X(PropGet, get_ExpandAll, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
+
+#define ZELT_EXPRVIEW_WATCH_MEMBERS(X)                                \
+  X(Method, Update, (), ())                                           \
+  X(PropPut, put_Value, (VARIANT value), (VT_VARIANT))                \
+  X(PropGet, get_Value, (VARIANT * value), (VT_VARIANT | VT_BYREF))   \
+  X(PropPut, put_RamTrace, (VARIANT_BOOL on), (VT_BOOL))              \
+  X(PropGet, get_RamTrace, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_Radix, (SHORT radix), (VT_I2))                       \
+  X(PropGet, get_Radix, (SHORT * radix), (VT_I2 | VT_BYREF))          \
+  X(PropPut, put_Expanded, (VARIANT_BOOL on), (VT_BOOL))              \
+  X(PropGet, get_Expanded, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF)) \
+  X(Method, Delete, (SHORT page), (VT_I2))                            \
+  X(PropPut, put_Trigger, (VARIANT_BOOL on), (VT_BOOL))               \
+  X(PropGet, get_Trigger, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
 #define ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(X) X(Method, OpenWindow, (BSTR expression), (VT_BSTR))
 
@@ -78,14 +160,20 @@ struct IEvalService : public IDispatch {
 
 // The script objects; their members come with the script side.
 struct IAutoVariable : public IDispatch {
+  ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_DECLARE)
+
  protected:
   ~IAutoVariable() = default;
 };
 struct IWatches : public IDispatch {
+  ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_DECLARE)
+
  protected:
   ~IWatches() = default;
 };
 struct IWatch : public IDispatch {
+  ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_DECLARE)
+
  protected:
   ~IWatch() = default;
 };

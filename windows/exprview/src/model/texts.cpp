@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -215,6 +216,39 @@ std::vector<std::int16_t> ParseNoticeList(const std::string& text) {
     start = end + 1;
   }
   return numbers;
+}
+
+std::vector<std::string> ScanIdentifiers(const std::string& text, bool (*isLead)(unsigned char)) {
+  std::vector<std::string> names;
+  auto word = [](unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (word(c)) {
+      std::size_t end = i;
+      while (end < text.size() && word(static_cast<unsigned char>(text[end]))) ++end;
+      if (!std::isdigit(c)) {
+        std::string name = text.substr(i, end - i);
+        std::erase(names, name);
+        names.push_back(std::move(name));
+      }
+      i = end;
+    } else if (isLead && isLead(c)) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+std::string ScriptQuoted(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out;
 }
 
 }  // namespace exprview

@@ -53,4 +53,14 @@ std::string ReplaceMarker(std::string text, const std::string& marker, const std
 // number is skipped.  Numbers are 16-bit.
 std::vector<std::int16_t> ParseNoticeList(const std::string& text);
 
+// The identifiers of a source text: runs of ASCII letters, digits and "_"
+// that start with a letter or "_" (a run starting with a digit is
+// skipped); a lead byte of the code page (isLead) skips its character.
+// Each name is kept once, at its last occurrence.
+std::vector<std::string> ScanIdentifiers(const std::string& text, bool (*isLead)(unsigned char));
+
+// A Cue script's string literal of the text: embedded double quotes
+// doubled.
+std::string ScriptQuoted(const std::string& text);
+
 }  // namespace exprview

@@ -22,7 +22,7 @@ bool g_bulkConfirmation = true;
 void PageManager::SetBulkConfirmation(bool on) { g_bulkConfirmation = on; }
 bool PageManager::BulkConfirmation() { return g_bulkConfirmation; }
 
-PageManager::PageManager(PageWindow* window) : window_(window) {}
+PageManager::PageManager(PageWindow* window) : window_(window), recorder_(std::make_unique<ValueRecorder>(this)) {}
 
 PageManager::~PageManager() {
   for (VariableDecorator* item : std::vector<VariableDecorator*>(items_)) {
@@ -116,6 +116,12 @@ void PageManager::RemoveItem(VariableDecorator* item) {
   RamMonitor::Get().RemovePeriodical(item);
   if (index >= 0) items_.erase(items_.begin() + index);
   if (window_) window_->RemoveEntry(item);
+  DeleteTree(item);
+}
+
+void PageManager::DestroyDetached(VariableDecorator* item) {
+  if (!item) return;
+  RamMonitor::Get().RemovePeriodical(item);
   DeleteTree(item);
 }
 

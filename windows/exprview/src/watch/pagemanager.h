@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/owner.h"
+#include "watch/recorder.h"
 
 namespace exprview {
 
@@ -79,6 +81,8 @@ class PageManager : public VariableOwner {
   void AttachItems(const std::vector<VariableDecorator*>& items);
   void RemoveItem(VariableDecorator* item);
   void RemoveAll();
+  // An item this page does not hold (with its member items) deleted.
+  void DestroyDetached(VariableDecorator* item);
   void MoveItem(PageManager* source, VariableDecorator* item, VariableDecorator* anchor);
   VariableDecorator* ReplaceItem(VariableDecorator* item);
   VariableDecorator* FindItem(const std::string& text) const;
@@ -108,9 +112,10 @@ class PageManager : public VariableOwner {
   VariableDecorator* FirstItem();
   VariableDecorator* NextItem();
 
-  // The page's value recording (the recorder's switch).
-  bool IsRecording() const { return recording_; }
-  void SetRecording(bool on) { recording_ = on; }
+  // The page's value recording.
+  ValueRecorder& Recorder() { return *recorder_; }
+  bool IsRecording() const { return recorder_->IsRecording(); }
+  void SetRecording(bool on) { recorder_->SetRecording(on); }
 
   // Off while a window restores its items: expansions ask nothing.
   static void SetBulkConfirmation(bool on);
@@ -123,7 +128,7 @@ class PageManager : public VariableOwner {
   LONG showScope_ = 0, showType_ = 0, showAddress_ = 0;
   PageWindow* window_;
   std::vector<VariableDecorator*> items_;
-  bool recording_ = false;
+  std::unique_ptr<ValueRecorder> recorder_;
   std::size_t cursor_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "ui/queue.h"
 #include "watch/rammonitor.h"
+#include "window/notation.h"
 #include "win/kernel.h"
 
 namespace exprview {
@@ -44,7 +45,8 @@ LONG IntOf(const VARIANT& v) {
 WatchManager& WatchManager::Get() {
   if (!g_watchManager) {
     g_watchManager = new WatchManager;
-    Addin().watches = g_watchManager;
+    // A link the add-in was given (tests) stays.
+    if (!Addin().watches) Addin().watches = g_watchManager;
   }
   return *g_watchManager;
 }
@@ -206,11 +208,7 @@ void WatchManager::Redraw() {
   if (autoVar_.list) autoVar_.list->Redraw();
 }
 
-bool WatchManager::ReleaseRamTrace(bool) {
-  RamMonitor::Get().RemoveAllPeriodical();
-  Redraw();
-  return true;
-}
+bool WatchManager::ReleaseRamTrace(bool ask) { return ReleaseWatchRamTrace(ask); }
 
 // --- RefreshedPages ---
 
@@ -252,7 +250,13 @@ LONG RefreshedPages::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
         PageManager* list = manager.GetPageList(i);
         if (!list || (list != manager.GetCurrentList() && !list->IsRecording())) continue;
         Register(list);
-        if (list->IsRecording()) WatchErrorState::Instance().Reset();
+        if (list->IsRecording()) {
+          WatchErrorState::Instance().Reset();
+          if (id == 0x2011 && !list->Recorder().SampleNumbered()) {
+            list->SetRecording(false);
+            list->Recorder().Export();
+          }
+        }
       }
       break;
     }

@@ -78,6 +78,12 @@ ON_COMMAND(38961, OnEditName)
 ON_UPDATE_COMMAND_UI(38961, OnUpdateEditName)
 ON_COMMAND(38962, OnEditValueCommand)
 ON_UPDATE_COMMAND_UI(38962, OnUpdateEditValue)
+ON_COMMAND(ID_FILE_SAVE_AS, OnSaveRowsAs)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateAlways)
+ON_COMMAND(ID_FILE_PRINT, OnPrint)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateAlways)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPreview)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateAlways)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateSelectAll)
 END_MESSAGE_MAP()
@@ -102,6 +108,33 @@ BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) 
   InsertColumn(2, "", LVCFMT_LEFT, 0);
   page_ = WatchManager::Get().CreateList(kind_, this);
   return page_ != nullptr;
+}
+
+ViewSettings CWatchBaseWnd::SaveViewSettings() {
+  ViewSettings settings;
+  if (page_) {
+    settings.showType = page_->ShowType() ? 1 : 0;
+    settings.showAddress = page_->ShowAddress() ? 1 : 0;
+    settings.showScope = page_->ShowScope() ? 1 : 0;
+  }
+  if (m_hWnd) {
+    settings.nameWidth = GetColumnWidth(0);
+    settings.valueWidth = GetColumnWidth(1);
+  }
+  return settings;
+}
+
+void CWatchBaseWnd::RestoreViewSettings(const ViewSettings& settings) {
+  if (page_) {
+    page_->SetShowType(settings.showType != 0);
+    page_->SetShowAddress(settings.showAddress != 0);
+    page_->SetShowScope(settings.showScope != 0);
+  }
+  if (m_hWnd) {
+    SetColumnWidth(0, settings.nameWidth);
+    SetColumnWidth(1, settings.valueWidth);
+  }
+  RedrawItems();
 }
 
 void CWatchBaseWnd::OnDestroy() {

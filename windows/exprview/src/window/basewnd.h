@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "addin/dbgdialogs.h"
+#include "com/comptr.h"
+#include "mfc/ole.h"
 #include "toolkit/treectrl.h"
 #include "watch/pagemanager.h"
+#include "watch/persistence.h"
 
 namespace exprview {
 
@@ -58,6 +61,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   ~CWatchBaseWnd() override;
 
   BOOL CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id);
+  // The display switches and column widths of the window.
+  ViewSettings SaveViewSettings();
+  void RestoreViewSettings(const ViewSettings& settings);
   PageManager* Page() const { return page_; }
   HTREEITEM BlankRow() const { return blankRow_; }
   VariableDecorator* DecoratorOf(HTREEITEM row) const;
@@ -123,6 +129,31 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   virtual UINT BulkQuestionId() const { return 11035; }
   virtual UINT BulkCancelQuestionId() const { return 11043; }
   CProgressDialog* Progress() const { return progress_.get(); }
+
+  // The three clipboard formats for the rows: the debug items of the
+  // debugger windows, CF_TEXT and the watch records.
+  virtual void FillDataSource(COleDataSource& source, const std::vector<HTREEITEM>& rows);
+  // The row's top-level item is RAM-monitored (watch pages only).
+  virtual bool RowMonitored(HTREEITEM) { return false; }
+  // The top selection on the clipboard; false when it cannot be taken.
+  bool CopyRows();
+  // The shared debug item filled from the item (a size of 0 given as 1
+  // when asked); null when it cannot be.
+  zc::ComPtr<IDispatch> FilledDebugItem(VariableDecorator* item, bool sizeAtLeastOne);
+  // Rows dragged out of the window with the effects allowed.
+  DROPEFFECT DragRows(const std::vector<HTREEITEM>& rows, DROPEFFECT allowed);
+
+  // The script lines of the window's items (watch pages only).
+  virtual std::string WriteScript(const char*) { return {}; }
+  // The title of the parent (or of its parent when empty).
+  std::string WindowTitle() const;
+  void PrintRows(bool preview);
+  // Every shown row's tree line to the script log.
+  HRESULT LogRows();
+  afx_msg void OnSaveRowsAs();
+  afx_msg void OnPrint() { PrintRows(false); }
+  afx_msg void OnPreview() { PrintRows(true); }
+  afx_msg void OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
 
  protected:
   void StepHistory(bool back);

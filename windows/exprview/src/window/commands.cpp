@@ -98,10 +98,10 @@ bool CWatchBaseWnd::TargetAccessible() const {
   return access == 1 || access == 2;
 }
 
-int CWatchBaseWnd::RunSharedCommand(VariableDecorator* item, LONG command, bool queryOnly) {
-  if (!item) return 1;
+zc::ComPtr<IDispatch> CWatchBaseWnd::FilledDebugItem(VariableDecorator* item, bool sizeAtLeastOne) {
+  if (!item) return nullptr;
   zc::ComPtr<IDispatch> debugItem = dbgwin::NewDebugItem();
-  if (!debugItem) return 1;
+  if (!debugItem) return nullptr;
   std::string name, value;
   item->GetName(name, false);
   item->GetValueText(value, false);
@@ -111,29 +111,25 @@ int CWatchBaseWnd::RunSharedCommand(VariableDecorator* item, LONG command, bool 
     variable->GetAddress(address);
     variable->GetSize(size);
   }
+  if (sizeAtLeastOne && size == 0) size = 1;
   CComVariant nameArg(name.c_str()), valueArg(value.c_str()), addressArg(static_cast<LONG>(address)),
       sizeArg(static_cast<LONG>(size)), cookieArg(Addin().cookie);
   if (FAILED(
           dbgwin::CallItem(debugItem.Get(), "SetWatchAddinData", {nameArg, valueArg, addressArg, sizeArg, cookieArg})))
-    return 1;
+    return nullptr;
+  return debugItem;
+}
+
+int CWatchBaseWnd::RunSharedCommand(VariableDecorator* item, LONG command, bool queryOnly) {
+  zc::ComPtr<IDispatch> debugItem = FilledDebugItem(item, false);
+  if (!debugItem) return 1;
   if (queryOnly) return dbgwin::ItemCommandReady(debugItem.Get(), command) ? 0 : 1;
   return SUCCEEDED(dbgwin::RunItemCommand(debugItem.Get(), command)) ? 0 : 1;
 }
 
 // ---- copy, undo, redo, marks ----
 
-void CWatchBaseWnd::OnCopy() {
-  const std::vector<HTREEITEM> rows = TopSelection();
-  if (rows.empty()) return;
-  std::string text;
-  for (HTREEITEM row : rows) {
-    std::string name;
-    DecoratorOf(row)->GetName(name, false);
-    text += name;
-    if (rows.size() > 1) text += "\r\n";
-  }
-  dbgwin::PutClipboardText(m_hWnd, text);
-}
+void CWatchBaseWnd::OnCopy() { CopyRows(); }
 
 void CWatchBaseWnd::OnUpdateCopy(CCmdUI* ui) { ui->Enable(!TopSelection().empty()); }
 

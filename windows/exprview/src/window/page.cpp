@@ -3,7 +3,11 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "cuehost/service.h"
+#include "mfc/commdlg.h"
 #include "mfc/dialog.h"
+#include <strings.h>
+#include "win/file.h"
+#include "window/propsheet.h"
 #include "mfc/resscope.h"
 #include "model/texts.h"
 #include "oleaut/ccomvariant.h"
@@ -30,6 +34,16 @@ bool WatchScriptRuns() {
 
 BEGIN_MESSAGE_MAP(CWatchPage, CWatchBaseWnd)
 ON_MESSAGE(WM_SETFONT, OnSetFont)
+ON_COMMAND(ID_EDIT_PASTE, OnPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
+ON_COMMAND(ID_EDIT_CUT, OnCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCut)
+ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
+ON_COMMAND(38958, OnRecord)
+ON_UPDATE_COMMAND_UI(38958, OnUpdateRecord)
+ON_COMMAND(38957, OnProperties)
+ON_UPDATE_COMMAND_UI(38957, OnUpdateProperties)
+ON_WM_LBUTTONDBLCLK()
 ON_COMMAND(kCmdRamTrace, OnRamTrace)
 ON_UPDATE_COMMAND_UI(kCmdRamTrace, OnUpdateRamTrace)
 END_MESSAGE_MAP()
@@ -40,6 +54,7 @@ BOOL CWatchPage::CreatePage(CWnd* parent, const CRect& rect, UINT id) {
   if (!CreateWatchWindow(parent, rect, id)) return FALSE;
   InsertBlankRow();
   BuildImages();
+  dropTarget_.Register(this);
   return TRUE;
 }
 
@@ -181,6 +196,119 @@ void CWatchPage::OnUpdateRamTrace(CCmdUI* ui) {
   const std::vector<HTREEITEM> rows = RamTraceRows(allMonitored);
   ui->Enable(!rows.empty());
   ui->SetCheck(!rows.empty() && allMonitored ? 1 : 0);
+}
+
+// --- value recording ---
+
+bool CWatchPage::ChooseRecordingFile(std::string& path, bool& append) {
+  const std::string fields = zaddin::LoadAddinString(11033);
+  const std::vector<std::string> extensions = RecordingExtensions(fields);
+  const std::string extension = extensions.empty() ? "txt" : extensions.front();
+  const std::string base = ReplaceMarker(zaddin::LoadAddinString(11032), "%d", std::to_string(GetDlgCtrlID()));
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = base + std::to_string(n);
+    if (GetFileAttributesA((name + "." + extension).c_str()) == INVALID_FILE_ATTRIBUTES) break;
+  }
+  static DWORD lastFilter = 1;
+  for (;;) {
+    const std::string filter = RecordingFilter(fields);
+    CFileDialog dialog(FALSE, extension.c_str(), name.c_str(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter.c_str(),
+                       this);
+    dialog.m_ofn.nFilterIndex = lastFilter;
+    const std::string title = zaddin::LoadAddinString(11048);
+    if (!title.empty()) dialog.m_ofn.lpstrTitle = title.c_str();
+    if (dialog.DoModal() != IDOK) return false;
+    lastFilter = dialog.m_ofn.nFilterIndex ? dialog.m_ofn.nFilterIndex : 1;
+    path = static_cast<const char*>(dialog.GetPathName());
+    const std::size_t index = lastFilter - 1;
+    const std::string chosen = index < extensions.size() ? extensions[index] : extension;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || strcasecmp(path.substr(dot + 1).c_str(), chosen.c_str()) != 0) path += "." + chosen;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      append = true;
+      return true;
+    }
+    const int answer = AfxMessageBox(zaddin::LoadAddinString(11039).c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL) continue;
+    append = answer == IDYES;
+    return true;
+  }
+}
+
+bool CWatchPage::StartRecording() {
+  if (!page_) return false;
+  std::string path;
+  bool append = false;
+  if (!ChooseRecordingFile(path, append)) return false;
+  page_->Recorder().SetFile(path, append);
+  page_->SetRecording(true);
+  return true;
+}
+
+void CWatchPage::StopRecording(bool dialog) {
+  if (!page_ || !page_->IsRecording()) return;
+  page_->SetRecording(false);
+  WriteRecording(dialog);
+}
+
+bool CWatchPage::WriteRecording(bool dialog) {
+  if (!page_) return false;
+  WatchErrorState& errors = WatchErrorState::Instance();
+  errors.Reset();
+  for (;;) {
+    if (page_->Recorder().Export()) return true;
+    if (!dialog) {
+      errors.Reset();
+      return false;
+    }
+    if (WatchScriptRuns()) {
+      errors.Report(errors.Message());
+      return false;
+    }
+    const std::string message = errors.Message();
+    if (message != zaddin::LoadAddinString(11038)) {
+      if (!message.empty()) AfxMessageBox(message.c_str(), MB_OK | MB_ICONSTOP);
+      return false;
+    }
+    AfxMessageBox(message.c_str(), MB_OK | MB_ICONSTOP);
+    std::string path;
+    bool append = false;
+    if (!ChooseRecordingFile(path, append)) return false;
+    page_->Recorder().SetFile(path, append);
+    errors.Reset();
+  }
+}
+
+void CWatchPage::OnRecord() {
+  if (page_ && page_->IsRecording())
+    StopRecording(true);
+  else
+    StartRecording();
+}
+
+void CWatchPage::OnUpdateRecord(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(page_ && page_->IsRecording() ? 1 : 0);
+}
+
+// --- properties ---
+
+void CWatchPage::OnProperties() {
+  const std::vector<HTREEITEM> rows = SelectedRows();
+  VariableDecorator* item = rows.empty() ? nullptr : DecoratorOf(rows.front());
+  if (item && item->AsComposite()) RunItemProperties(this, item);
+}
+
+void CWatchPage::OnUpdateProperties(CCmdUI* ui) {
+  const std::vector<HTREEITEM> rows = SelectedRows();
+  VariableDecorator* item = rows.empty() ? nullptr : DecoratorOf(rows.front());
+  ui->Enable(item && item->AsComposite());
+}
+
+void CWatchPage::OnLButtonDblClk(UINT, CPoint point) {
+  UINT flags = 0;
+  if (HitTest(point, &flags)) SendMessage(WM_COMMAND, 38957, 0);
 }
 
 }  // namespace exprview

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/clipdata.h"
 #include "window/basewnd.h"
+#include "window/clipboard.h"
 
 namespace exprview {
 
@@ -20,6 +22,25 @@ class CWatchPage : public CWatchBaseWnd {
   void ChangeExpression(HTREEITEM row, const std::string& text) override;
   UINT BulkQuestionId() const override { return 11046; }
   UINT BulkCancelQuestionId() const override { return 11047; }
+
+  std::string WriteScript(const char* variable) override;
+
+  // Value recording: the file chosen by the user, the file written when
+  // it stops (asking for another file on a full one when dialog).
+  bool StartRecording();
+  void StopRecording(bool dialog);
+  bool WriteRecording(bool dialog);
+  bool ChooseRecordingFile(std::string& path, bool& append);
+
+  // Clipboard and drops (the formats of FillDataSource, or CF_TEXT).
+  bool RowMonitored(HTREEITEM row) override;
+  bool CanAcceptData(COleDataObject& data);
+  bool PasteData(COleDataObject& data, VariableDecorator* after);
+  int PasteRecords(const WatchRecordSet& set, VariableDecorator* after);
+  bool AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& items, VariableDecorator* after);
+  VariableDecorator* AddFromText(const std::string& text, VariableDecorator* after);
+  DROPEFFECT DropEffect(COleDataObject& data, DWORD keys, HTREEITEM target);
+  bool TakeDrop(COleDataObject& data, DROPEFFECT effect, HTREEITEM target);
 
   void ReplaceExpression(HTREEITEM row, const std::string& text);
   void DeleteRow(HTREEITEM row);
@@ -36,6 +57,18 @@ class CWatchPage : public CWatchBaseWnd {
 
  protected:
   afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  void PasteChildren(VariableDecorator* item, const WatchRecord& record);
+  VariableDecorator* AnchorBefore(HTREEITEM target);
+  afx_msg void OnPaste();
+  afx_msg void OnUpdatePaste(CCmdUI* ui);
+  afx_msg void OnCut();
+  afx_msg void OnUpdateCut(CCmdUI* ui);
+  afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnRecord();
+  afx_msg void OnUpdateRecord(CCmdUI* ui);
+  afx_msg void OnProperties();
+  afx_msg void OnUpdateProperties(CCmdUI* ui);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnRamTrace();
   afx_msg void OnUpdateRamTrace(CCmdUI* ui);
   // The top-level rows of the top selection that take part in RAM
@@ -43,6 +76,7 @@ class CWatchPage : public CWatchBaseWnd {
   std::vector<HTREEITEM> RamTraceRows(bool& allMonitored);
 
   CImageList images_;
+  CWatchPageDropTarget dropTarget_;
   UINT iconBitmap_ = 0;
   int iconSize_ = 0;
   DECLARE_MESSAGE_MAP()

@@ -2,6 +2,8 @@
 
 #include "addin/addin.h"
 #include "model/texts.h"
+#include "watch/persistence.h"
+#include "window/propsheet.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 
@@ -12,6 +14,8 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_NOTIFY_REFLECT(TCN_SELCHANGING, OnSelChanging)
 ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
+ON_COMMAND(54002, OnProperties)
+ON_UPDATE_COMMAND_UI(54002, OnUpdateProperties)
 END_MESSAGE_MAP()
 
 CExprView::CExprView() = default;
@@ -46,7 +50,9 @@ BOOL CExprView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
     page->ShowWindow(SW_HIDE);
     pages_[static_cast<std::size_t>(i)] = std::move(page);
   }
-  SelectPage(0);
+  RestoreSettings();
+  ReloadPages();
+  dropTarget_.Register(this);
   return TRUE;
 }
 
@@ -115,6 +121,10 @@ void CExprView::PeriodicTick() {
   CWnd* bar = GetParent();
   if (!recording && !(bar && bar->IsWindowVisible())) return;
   RamMonitor::Get().Tick();
+  if (recording)
+    for (auto& page : pages_)
+      if (page && page->Page() && page->Page()->IsRecording() && !page->Page()->Recorder().SampleTimed())
+        page->StopRecording(false);
   if (CWatchPage* page = CurrentPage()) page->RedrawItems();
 }
 
@@ -126,13 +136,62 @@ int CExprView::ItemCount(int page) const {
   return sum;
 }
 
-HRESULT CExprView::LogPages(int page) const {
-  if (page != -1 && (page < 0 || page >= kPageCount)) return E_INVALIDARG;
-  // The log's lines are written with the script log's other formats.
-  return E_NOTIMPL;
+void CExprView::OnProperties() {
+  if (!RunWatchProperties(this)) return;
+  LayoutPages();
+  for (auto& page : pages_)
+    if (page && page->m_hWnd) page->RedrawItems();
+}
+
+void CExprView::OnUpdateProperties(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CExprView::SaveSettings() {
+  WindowProperties properties;
+  RamMonitor& monitor = RamMonitor::Get();
+  properties.activePage = GetCurSel() < 0 ? 0 : GetCurSel();
+  properties.cycle = monitor.GetCycle();
+  properties.triggerMode = monitor.GetMode();
+  properties.keepChange = WatchManager::Get().GetKeepChange() ? 1 : 0;
+  for (int i = 0; i < kPageCount; ++i)
+    if (CWatchPage* page = PageAt(i)) properties.pages[static_cast<std::size_t>(i)] = page->SaveViewSettings();
+  WatchPersistence().SaveWindowProperties(properties);
+}
+
+void CExprView::RestoreSettings() {
+  WindowProperties properties;
+  for (int i = 0; i < kPageCount; ++i)
+    if (CWatchPage* page = PageAt(i)) properties.pages[static_cast<std::size_t>(i)] = page->SaveViewSettings();
+  RamMonitor& monitor = RamMonitor::Get();
+  properties.cycle = monitor.GetDefaultCycle();
+  properties.triggerMode = monitor.GetModeDefault();
+  if (WatchPersistence().LoadWindowProperties(properties))
+    for (int i = 0; i < kPageCount; ++i)
+      if (CWatchPage* page = PageAt(i)) page->RestoreViewSettings(properties.pages[static_cast<std::size_t>(i)]);
+  const int active = properties.activePage >= 0 && properties.activePage < kPageCount ? properties.activePage : 0;
+  SelectPage(active);
+  monitor.SetCycle(static_cast<SHORT>(properties.cycle));
+  WatchManager::Get().SetKeepChange(properties.keepChange != 0);
+  monitor.SetMode(properties.triggerMode, false);
+}
+
+void CExprView::ReloadPages() {
+  WatchPersistence().LoadItems();
+  for (auto& page : pages_)
+    if (page && page->m_hWnd) page->RedrawItems();
+  if (CWatchPage* page = CurrentPage()) page->RedrawItems();
+}
+
+void CExprView::ClearPages() {
+  for (auto& page : pages_) {
+    if (!page) continue;
+    if (page->GetEditControl()) page->EndEditLabelNow(TRUE);
+    if (page->Page()) page->Page()->RemoveAll();
+  }
 }
 
 void CExprView::OnDestroy() {
+  for (auto& page : pages_)
+    if (page && page->m_hWnd) page->StopRecording(true);
   for (int i = kPageCount - 1; i >= 0; --i) {
     auto& page = pages_[static_cast<std::size_t>(i)];
     if (!page) continue;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "mfc/ctrl.h"
 #include "window/page.h"
@@ -31,6 +32,18 @@ class CExprView : public CTabCtrl {
   // Top-level rows without the blank row; outside 0 to 9 the sum of all.
   int ItemCount(int page) const;
   HRESULT LogPages(int page) const;
+  // The rows of one page or of all (-1) as separated values (txt, csv,
+  // prn) or as a Cue script (zis); E_INVALIDARG before any file is
+  // touched, E_FAIL when it cannot be written.
+  HRESULT SaveTextFile(const std::string& path, int page);
+  HRESULT SaveScriptFile(const std::string& path, int page);
+
+  // The window settings to and from the profile, and the pages' items:
+  // stored before a program load empties the pages, read back after it.
+  void SaveSettings();
+  void RestoreSettings();
+  void ReloadPages();
+  void ClearPages();
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Commands routed to the window (the host's menus, tool bars and the
@@ -40,12 +53,15 @@ class CExprView : public CTabCtrl {
   afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDestroy();
+  afx_msg void OnProperties();
+  afx_msg void OnUpdateProperties(CCmdUI* ui);
 
   bool dragSwitch = false;
 
  private:
   CRect PageRect();
   std::array<std::unique_ptr<CWatchPage>, kPageCount> pages_;
+  CTabDropTarget dropTarget_;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -8,6 +8,7 @@
 #include "mfc/app.h"
 #include "mfc/frame.h"
 #include "model/texts.h"
+#include "model/variable.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 #include "win/kernel.h"

@@ -8,6 +8,10 @@
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
 
+namespace zo {
+class DispatchTable;
+}
+
 // X(kind, name, parameters, dispatch types)
 #define ZELT_TRIGGERVIEW_SERVICE_MEMBERS(X)                                                                           \
   X(Method, OpenWindow, (), ())                                                                                       \
@@ -45,6 +49,8 @@ struct IService : public IDispatch {
  protected:
   ~IService() = default;
 };
+
+const zo::DispatchTable& DispatchTableOf(IService*);
 
 }  // namespace triggerview
 

@@ -1,5 +1,6 @@
-// CRamMonitorClearDlg: asks before the RAM monitors of the memory windows
-// stop for another window; its check box declines further questions.
+// CRamMonitorClearDlg: asks before a window's RAM monitoring stops for
+// another window; its check box declines further questions.  The dialog
+// template is the add-in's own.
 #pragma once
 
 #include "mfc/ctrl.h"
@@ -7,13 +8,14 @@
 
 class CRamMonitorClearDlg : public CDialog {
  public:
-  enum { IDD = 9231 };
   enum : UINT { kDoNotAskId = 10399, kIconId = 10429 };
 
-  explicit CRamMonitorClearDlg(CWnd* pParent = nullptr);
+  explicit CRamMonitorClearDlg(UINT templateId, CWnd* pParent = nullptr);
   INT_PTR DoModal() override;
 
   CButton m_btnDoNotAsk;
+  // Confirmed with the check box ticked.
+  bool m_bDoNotAsk = false;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -1,13 +1,12 @@
-#include "rammonitorcleardlg.h"
+#include "dbgwin/rammonitorcleardlg.h"
 
 #include "addin/addin.h"
-#include "context.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 
-CRamMonitorClearDlg::CRamMonitorClearDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CRamMonitorClearDlg::CRamMonitorClearDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {}
 
 INT_PTR CRamMonitorClearDlg::DoModal() {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
@@ -27,6 +26,6 @@ BOOL CRamMonitorClearDlg::OnInitDialog() {
 }
 
 void CRamMonitorClearDlg::OnOK() {
-  if (m_btnDoNotAsk.GetCheck() == BST_CHECKED) dumpview::Addin().askBeforeStop = FALSE;
+  m_bDoNotAsk = m_btnDoNotAsk.GetCheck() == BST_CHECKED;
   EndDialog(IDOK);
 }

@@ -1,0 +1,1 @@
+zelt_fuzz_target(exprview_paste_fuzz SOURCES exprview_paste_fuzz.cpp LIBS exprview_texts)

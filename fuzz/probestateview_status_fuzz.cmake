@@ -1,0 +1,1 @@
+zelt_fuzz_target(probestateview_status_fuzz SOURCES probestateview_status_fuzz.cpp LIBS probestateview_addin)

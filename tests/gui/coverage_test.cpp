@@ -1,0 +1,111 @@
+// The coverage window as a person meets it on the simulator in debug
+// mode: View > Coverage opens the bar with its filter box; the tree lists
+// the loaded program, its source with its functions and the result, data
+// and code-address nodes; clicking the program shows the summary of every
+// function, and a function its source listing.  The simulator measures no
+// coverage (it answers "not supported"), so every line is unexecuted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+const char kCoverageProgram[] =
+    "int counter;\n"
+    "\n"
+    "void step(void)\n"
+    "{\n"
+    "    counter++;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    for (;;) {\n"
+    "        step();\n"
+    "    }\n"
+    "}\n";
+
+class GuiCoverage : public gui::GuiTest {
+ protected:
+  GuiCoverage() : workspace_(kCoverageProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+  static std::function<bool(const Tree&)> Pane(const std::string& text) {
+    return [text](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  }
+  // The coverage window's tree and list (inside "CoverageWindow").
+  static const Window* Part(const Tree& t, const char* cls) {
+    const Window* view = t.find(Match().withText("CoverageWindow"));
+    if (!view) return nullptr;
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == cls && w.parent == view->hwnd) return &w;
+    return nullptr;
+  }
+  static const Item* TreeItem(const Tree& t, const std::string& text) {
+    const Window* tree = Part(t, "SysTreeView32");
+    if (!tree) return nullptr;
+    for (const Item* i : t.itemsOf(tree->hwnd))
+      if (i->kind == "treeitem" && i->text == text) return i;
+    return nullptr;
+  }
+  static int Rows(const Tree& t) {
+    const Window* list = Part(t, "SysListView32");
+    int n = 0;
+    if (list)
+      for (const Item* i : t.itemsOf(list->hwnd)) n += i->kind == "row";
+    return n;
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
+
+  ASSERT_TRUE(menu("View>Coverage")) << output();
+  ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "main.c") != nullptr; }, "the program's source"))
+      << tree().describe();
+  for (const char* node : {"main.abs", "Result", "Code Addresses"}) EXPECT_TRUE(TreeItem(tree(), node)) << node;
+  EXPECT_TRUE(tree().find(Match().withText("Filter: ")));
+  shot("coverage window");
+
+  // The program node: the summary, one row per function and the total.
+  click(*TreeItem(tree(), "main.abs"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Rows(t) >= 3; }, "the summary")) << tree().describe();
+  const int summaryRows = Rows(tree());
+  shot("summary");
+
+  // The source opens to its functions; a function shows its listing.
+  const Item* source = TreeItem(tree(), "main.c");
+  ASSERT_TRUE(source);
+  doubleClick(source->rect.center());
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "_step") || TreeItem(t, "step"); }, "the functions"))
+      << tree().describe();
+  const Item* step = TreeItem(tree(), "_step") ? TreeItem(tree(), "_step") : TreeItem(tree(), "step");
+  click(*step);
+  // Lines 3 to 6 of the source: the function's listing.
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t) >= 2 && Rows(t) != summaryRows; }, "the listing of step"))
+      << tree().describe();
+  shot("listing");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The event window as a person opens it on the simulator in debug mode:
+// View>Event... shows the event window; with only a breakpoint set (which
+// the event window leaves out) it lists nothing but the blank row, and of
+// its buttons only the entry button is usable; Close ends it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+constexpr long long kEventEntry = 10140;
+constexpr long long kEventDelete = 10141;
+constexpr long long kEventSequence = 10311;
+
+const char kEventProgram[] =
+    "int ticks;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    for (;;) {\n"
+    "        ticks++;\n"
+    "    }\n"
+    "}\n";
+
+class GuiEventWindow : public gui::GuiTest {
+ protected:
+  GuiEventWindow() : workspace_(kEventProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    workspace_.Write("bp.zis", "BreakPoints.AddAtLine 6, \"" + workspace_.WindowsPath("p\\main.c") + "\"\r\n");
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+  static std::function<bool(const Tree&)> Pane(const std::string& text) {
+    return [text](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == "statuspane" && i.text == text) return true;
+      return false;
+    };
+  }
+  // The rows of a top-level window's trees.
+  static std::vector<Item> Rows(const Tree& t, const char* title) {
+    std::vector<Item> rows;
+    const Window* dialog = t.find(Match().withText(title).topLevel());
+    if (!dialog) return rows;
+    for (const Item& i : t.items)
+      if (i.kind == "treeitem" && t.isDescendant(dialog->hwnd, i.window)) rows.push_back(i);
+    return rows;
+  }
+  void RunScript(const std::string& file) {
+    ASSERT_TRUE(menu("Tools>Run Script File..."));
+    const auto open = waitWindow(Match().withText("Open").topLevel());
+    ASSERT_TRUE(open) << output();
+    const auto name = waitWindow(Match().withId(0x480).inside(*open));
+    ASSERT_TRUE(name);
+    click(*name);
+    type(workspace_.WindowsPath(file));
+    key("Return");
+    ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+TEST_F(GuiEventWindow, TheEventWindowOpensOnTheSimulatorWithOnlyTheBlankRow) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC")));
+  // A breakpoint is set: the breakpoint window's, not the event window's.
+  RunScript("bp.zis");
+
+  ASSERT_TRUE(menu("View>Event...")) << output();
+  const auto dialog = waitWindow(Match().withText("Events").topLevel());
+  ASSERT_TRUE(dialog) << output();
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t, "Events").size() == 1; }, "only the blank row"))
+      << output();
+  const Item blank = Rows(tree(), "Events")[0];
+  EXPECT_EQ(std::string(29, ' '), blank.text);
+  const auto enabled = [&](long long id) {
+    const Window* w = tree().find(Match().withId(id).inside(*dialog));
+    return w && w->enabled;
+  };
+  EXPECT_TRUE(enabled(kEventEntry));
+  EXPECT_FALSE(enabled(kEventDelete));
+  EXPECT_FALSE(enabled(kEventSequence));
+  shot("opened");
+  // Clicking the blank row keeps the new-event button the only command.
+  click(blank.rect.center());
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return enabled(kEventEntry) && !enabled(kEventDelete); }, "blank row"));
+  shot("blank row clicked");
+
+  const auto close = waitWindow(Match().withText("Close").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(close);
+  click(*close);
+  ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
+  shot("closed");
+  EXPECT_TRUE(running()) << output();
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The watch add-in's automatic-variable window and evaluation dialog in a
+// debug session on the simulator, as a person uses them: stopped in add,
+// the automatic-variable window lists add's parameters with their values
+// and the frame in its combo box; Evaluate... computes a typed expression
+// and keeps it in its history for the next opening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "workspace.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+constexpr int kEvAddBody = 6;  // return a + b;
+
+const char kEvProgram[] =
+    "int counter;\n"
+    "int total;\n"
+    "\n"
+    "int add(int a, int b)\n"
+    "{\n"
+    "    return a + b;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    int i;\n"
+    "    for (i = 0; i < 100; i++) {\n"
+    "        total = add(total, i);\n"
+    "        counter++;\n"
+    "    }\n"
+    "    for (;;) ;\n"
+    "}\n";
+
+bool EvPane(const Tree& t, const std::string& text) {
+  for (const Item& i : t.items)
+    if (i.kind == "statuspane" && i.text == text) return true;
+  return false;
+}
+
+// The source window of main.c (its title is its path).
+const Window* EvSource(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && !w.topLevel() && w.text.find("main.c") != std::string::npos && w.text.rfind("CurrentPC", 0) != 0 &&
+        w.rect.width() > 100 && w.rect.height() > 60)
+      return &w;
+  return nullptr;
+}
+
+std::vector<const Item*> EvLines(const Tree& t) {
+  std::vector<const Item*> lines;
+  const Window* w = EvSource(t);
+  if (!w) return lines;
+  for (const Item& i : t.items)
+    if (i.kind == "editline" && t.isDescendant(w->hwnd, i.window)) lines.push_back(&i);
+  return lines;
+}
+
+// The program counter's mark on a line (image 0 or 1 in gutter column 0).
+bool EvPcOn(const Item& line) {
+  return line.accel.find("0/0") != std::string::npos || line.accel.find("1/0") != std::string::npos;
+}
+
+// The visible tree window inside the bar whose caption starts with title.
+const Window* EvTreeIn(const Tree& t, const std::string& title) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 60)
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (gui::Plain(a->text).rfind(title, 0) == 0) return &w;
+  return nullptr;
+}
+
+// The rows of a tree window: name and value.
+std::vector<std::pair<std::string, std::string>> EvRows(const Tree& t, const Window* w) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!w) return rows;
+  for (const Item& i : t.items)
+    if (i.kind == "treerow" && i.window == w->hwnd) rows.emplace_back(i.text, i.accel);
+  return rows;
+}
+
+std::string EvDescribe(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string text;
+  for (const auto& [name, value] : rows) text += name + "=" + value + "; ";
+  return text;
+}
+
+class GuiExprViewRoad : public gui::GuiTest {
+ protected:
+  GuiExprViewRoad() : workspace_(kEvProgram) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+
+  // Debug Mode, main.c opened from the file view, a breakpoint on add's
+  // body and F5 to it.
+  void StopInAdd() {
+    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          return EvPane(t, "STOP") && !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
+        },
+        "the program written and stopped"))
+        << output();
+    const auto tab = waitItem("tab", "Files");
+    ASSERT_TRUE(tab);
+    click(*tab);
+    std::vector<std::string> opened;
+    std::optional<Item> source;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Item* i = t.item("treeitem", "main.c")) {
+            source = *i;
+            return true;
+          }
+          for (const Item& i : t.items)
+            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
+              opened.push_back(i.text);
+              click(i);
+              settle();
+              break;
+            }
+          return false;
+        },
+        "main.c in the file view"));
+    doubleClick(source->rect.center());
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : EvLines(t))
+            if (i->index == kEvAddBody) line = *i;
+          return line.has_value();
+        },
+        "add's body in main.c"));
+    click(gui::Point{line->rect.left + 40, line->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : EvLines(t))
+            if (i->hot) return i->index == kEvAddBody;
+          return false;
+        },
+        "the caret on add's body"));
+    key("F9");
+    settle();
+    key("F5");
+    ASSERT_TRUE(StoppedInAdd());
+  }
+  bool StoppedInAdd() {
+    return waitUntil(
+        [](const Tree& t) {
+          if (!EvPane(t, "STOP")) return false;
+          for (const Item* i : EvLines(t))
+            if (EvPcOn(*i)) return i->index == kEvAddBody;
+          return false;
+        },
+        "stopped in add");
+  }
+
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+// Stopped in add: a and b are the first rows, with the values of the call;
+// the frame combo names the frames; at the next stop b shows the loop's
+// next value.
+TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunction) {
+  StopInAdd();
+  ASSERT_TRUE(menu("View>Auto Variable"));
+  std::vector<std::pair<std::string, std::string>> rows;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = EvRows(t, EvTreeIn(t, "Auto Variable"));
+        return rows.size() >= 2 && rows[0].first == "a" && rows[1].first == "b";
+      },
+      "a and b first in the automatic-variable window"))
+      << EvDescribe(rows) << tree().describe();
+  EXPECT_EQ("0", rows[0].second.substr(0, 1)) << EvDescribe(rows);
+  EXPECT_EQ("0", rows[1].second.substr(0, 1)) << EvDescribe(rows);
+  // The frame combo on the bar's tool bar lists the stopped frame.
+  const Tree now = tree();
+  const Window* bar = nullptr;
+  for (const Window& w : now.windows)
+    if (w.visible && gui::Plain(w.text) == "Auto Variable" && w.rect.width() > 60) bar = &w;
+  ASSERT_TRUE(bar);
+  const Window* combo = now.find(Match().ofClass("ComboBox").inside(*bar));
+  ASSERT_TRUE(combo) << now.describe();
+  EXPECT_NE(std::string::npos, combo->text.find("add")) << combo->text;
+  shot("stopped in add");
+
+  // The second call: b is the loop's 1, in the change colour.
+  key("F5");
+  ASSERT_TRUE(StoppedInAdd());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = EvRows(t, EvTreeIn(t, "Auto Variable"));
+        return rows.size() >= 2 && rows[1].first == "b" && rows[1].second.rfind("1", 0) == 0;
+      },
+      "b 1 at the second stop"))
+      << EvDescribe(rows);
+  shot("second call");
+}
+
+// Evaluate... takes a typed expression, shows its value as a row and keeps
+// the expression for the next opening.
+TEST_F(GuiExprViewRoad, TheEvaluationDialogComputesATypedExpressionAndKeepsItsHistory) {
+  StopInAdd();
+  ASSERT_TRUE(menu("View>Evaluate..."));
+  const auto dialog = [](const Tree& t) { return t.find(Match().withText("Evaluate").ofClass("#32770").topLevel()); };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the evaluation dialog")) << output();
+  shot("dialog open");
+  type("b + 40");
+  key("Return");
+  std::vector<std::pair<std::string, std::string>> rows;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* d = dialog(t);
+        if (!d) return false;
+        const Window* result = t.find(Match().ofClass("SysTreeView32").inside(*d));
+        rows = EvRows(t, result);
+        return rows.size() == 1 && rows[0].first == "b + 40" && rows[0].second.rfind("40", 0) == 0;
+      },
+      "b + 40 evaluated"))
+      << EvDescribe(rows) << tree().describe();
+  shot("evaluated");
+  key("Escape");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) == nullptr; }, "the dialog closed"));
+
+  // Reopened: the history holds the expression.
+  ASSERT_TRUE(menu("View>Evaluate..."));
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the dialog again"));
+  const Window* combo = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* d = dialog(t);
+        combo = d ? t.find(Match().ofClass("ComboBox").inside(*d)) : nullptr;
+        return combo != nullptr;
+      },
+      "the expression box"));
+  const Tree now = tree();
+  const Window* box = now.find(Match().ofClass("ComboBox").inside(*dialog(now)));
+  ASSERT_TRUE(box);
+  click(gui::Point{box->rect.right - 6, box->rect.top + 6});
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.text == "b + 40") return true;
+        return false;
+      },
+      "b + 40 in the history list"))
+      << tree().describe();
+  shot("history");
+  key("Escape");
+  key("Escape");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The drag state of the watch pages, the drop effect rule and the drop
+// targets of the pages and of the tab window.
+#pragma once
+
+#include <vector>
+
+#include "mfc/ole.h"
+#include "ui/commctrl.h"
+
+namespace exprview {
+
+class CWatchPage;
+
+// A drag that began in a watch page: its page and rows (one for the
+// add-in).
+struct DragState {
+  CWatchPage* source = nullptr;
+  std::vector<HTREEITEM> rows;
+};
+DragState& WatchDrag();
+
+struct DropFacts {
+  bool targetIsMember = false;  // the row under the point is a member row
+  bool pageDrag = false;        // a watch page's drag runs
+  bool acceptable = false;      // data from elsewhere the page can take
+  bool ctrl = false;
+  bool draggedMember = false;  // a dragged row is a member row
+  bool samePage = false;       // the target page is the drag's source
+  bool targetDragged = false;  // the row under the point is being dragged
+};
+DROPEFFECT WatchDropEffect(const DropFacts& facts);
+
+class CWatchPageDropTarget : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
+  void OnDragLeave(CWnd* wnd) override;
+  BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+
+ private:
+  DROPEFFECT Effect(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point);
+};
+
+class CTabDropTarget : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
+  void OnDragLeave(CWnd* wnd) override;
+  BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+};
+
+}  // namespace exprview

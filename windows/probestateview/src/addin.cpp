@@ -1,0 +1,257 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "cuehost/service.h"
+#include "dbgwin/notifyargs.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/dispkit.h"
+#include "toolkit/mdiframe.h"
+
+namespace probestateview {
+
+namespace {
+
+constexpr UINT kSmallBitmap = 8252, kLargeBitmap = 8253;
+
+CAddinBar* Made() { return EmulatorStatusBar().make() ? EmulatorStatusBar().bar() : nullptr; }
+
+SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
+
+}  // namespace
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+namespace {
+
+dbgwin::PendingShowStates* Pending() {
+  auto* automation = static_cast<CEmulatorStatusAuto*>(Addin().automation);
+  return automation ? &automation->pending : nullptr;
+}
+
+}  // namespace
+
+BOOL GetEmulatorStatusBar() { return dbgwin::MakeBar(Addin().bar, kBarId, Pending()); }
+
+void DestroyEmulatorStatusBar() { dbgwin::DestroyBar(Addin().bar, Pending()); }
+
+const dbgwin::BarAccess& EmulatorStatusBar() {
+  static const dbgwin::BarAccess access{[] { return GetEmulatorStatusBar(); },
+                                        []() -> CAddinBar* { return Addin().bar; }};
+  return access;
+}
+
+CProbeStateView* View() {
+  CProbeStateView* view = Addin().bar ? Addin().bar->View() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
+  AddinState& state = Addin();
+  if (id == 0x200D) {
+    const LONG stored = dbgwin::ProfileInt(state.manager, "EmulatorStatus", 0);
+    if (dbgwin::NotifyFlag(v1)) {
+      if (CProbeStateView* view = View()) view->SaveLayout();
+      if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
+      const LONG exists = state.bar ? 1 : 0;
+      if (stored != exists) dbgwin::WriteProfileInt(state.manager, "EmulatorStatus", exists);
+    } else if (stored != 0) {
+      GetEmulatorStatusBar();
+    }
+  } else if (id == 0x2400) {
+    // The code comes referred to; a plain VT_I4 is no target status.
+    if (v1.vt == VT_I4) return S_OK;
+    LONG code = 0;
+    CProbeStateView* view = View();
+    if (view && dbgwin::ReferredLong(v1, code)) view->TargetStatus(code);
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand,
+                            reinterpret_cast<void**>(&state.target)) ||
+      !dbgwin::LookupObject(app, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand,
+                            reinterpret_cast<void**>(&state.kavel)) ||
+      !dbgwin::LookupObject(app, "PilotHubLib.Manager", pilothub::IID_IManager,
+                            reinterpret_cast<void**>(&state.manager)))
+    return S_FALSE;
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11288, kWindowCommand, 17377,
+                                      {{39417, 17458}, {39418, 17459}, {39419, 17460}, {39420, 17461}}))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
+      !dbgwin::MakeOfferedObject<CEmulatorStatusAuto>("EmulatorStatus", IID_IEmulatorStatus, state.automation))
+    return S_FALSE;
+  {
+    auto font = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"ProbeStateView", 17377, &ColorItems(), [] {
+                                                                             if (CProbeStateView* view = View())
+                                                                               view->ApplyFontAndColours();
+                                                                           }});
+    if (!font) return S_FALSE;
+    font->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
+    zaddin::OfferObject("FontColor", state.fontColor);
+  }
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  if (!GetEmulatorStatusBar()) return S_FALSE;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyEmulatorStatusBar();
+  dbgwin::ReleaseObject(state.target);
+  dbgwin::ReleaseObject(state.kavel);
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.automation);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
+  state.app = nullptr;
+  state.hold = false;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "EmulatorStatus"}, pVal);
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kWindowCommand || !Addin().service) return;
+  if (BarVisible())
+    Addin().service->CloseWindow();
+  else
+    Addin().service->OpenWindow();
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(EmulatorStatusBar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(EmulatorStatusBar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) {
+  if (CAddinBar* bar = Made(); bar && bar->IsMDIChild()) bar->ShowMDIChildFrame(nCmdShow);
+  return S_OK;
+}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(EmulatorStatusBar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(EmulatorStatusBar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  *visible = VARIANT_FALSE;
+  if (CAddinBar* bar = Made()) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
+  return S_OK;
+}
+HRESULT CService::put_Visible(VARIANT_BOOL visible) {
+  CAddinBar* bar = Made();
+  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
+    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
+  return S_OK;
+}
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(EmulatorStatusBar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(EmulatorStatusBar(), iconic); }
+
+// --- CEmulatorStatusAuto ---
+
+HRESULT CEmulatorStatusAuto::Open() { return dbgwin::ScriptOpen(EmulatorStatusBar(), pending); }
+HRESULT CEmulatorStatusAuto::Close() { return dbgwin::ServiceCloseWindow(EmulatorStatusBar()); }
+HRESULT CEmulatorStatusAuto::Move(LONG x, LONG y, LONG width, LONG height) {
+  return dbgwin::ServiceMoveWindow(EmulatorStatusBar(), Clamp16(x), Clamp16(y), Clamp16(width), Clamp16(height));
+}
+HRESULT CEmulatorStatusAuto::Save(BSTR file) {
+  if (!Made() || !View()) return S_OK;
+  std::string path;
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
+    return dbgwin::ScriptFailure(Addin().cueService, CLSID_EmulatorStatus, "EmulatorStatus", 0x4100A001u);
+  if (!View()->ExportTo(path))
+    return dbgwin::ScriptFailure(Addin().cueService, CLSID_EmulatorStatus, "EmulatorStatus", 0x4109A081u,
+                                 zaddin::LoadAddinString(11362));
+  return S_OK;
+}
+HRESULT CEmulatorStatusAuto::put_Docking(VARIANT_BOOL on) { return Addin().service->put_Docking(on); }
+HRESULT CEmulatorStatusAuto::get_Docking(VARIANT_BOOL* on) { return Addin().service->get_Docking(on); }
+HRESULT CEmulatorStatusAuto::put_Visible(VARIANT_BOOL on) { return Addin().service->put_Visible(on); }
+HRESULT CEmulatorStatusAuto::get_Visible(VARIANT_BOOL* on) { return Addin().service->get_Visible(on); }
+HRESULT CEmulatorStatusAuto::put_Maximized(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutZoomed(EmulatorStatusBar(), pending, on);
+}
+HRESULT CEmulatorStatusAuto::get_Maximized(VARIANT_BOOL* on) {
+  return dbgwin::ScriptGetZoomed(EmulatorStatusBar(), pending, on);
+}
+HRESULT CEmulatorStatusAuto::put_Minimized(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutIconic(EmulatorStatusBar(), pending, on);
+}
+HRESULT CEmulatorStatusAuto::get_Minimized(VARIANT_BOOL* on) {
+  return dbgwin::ScriptGetIconic(EmulatorStatusBar(), pending, on);
+}
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(IEmulatorStatus*) {
+  using ListedInterface = IEmulatorStatus;
+  static const zo::DispatchTable table("IEmulatorStatus", IID_IEmulatorStatus,
+                                       {ZELT_PROBESTATEVIEW_AUTO_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return zaddin::FontColorConfig{"ProbeStateView", 17377, &ColorItems(), [] {
+                                   if (CProbeStateView* view = View()) view->ApplyFontAndColours();
+                                 }};
+}
+
+const zc::ClassEntry kProbeStateViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
+    zc::ClassOf<CEmulatorStatusAuto>(CLSID_EmulatorStatus, "EmulatorStatus").Threading("Both"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kProbeStateViewServer =
+    zc::MakeServerInfo("ProbeStateView", LIBID_ProbeStateView, kProbeStateViewClasses);
+
+}  // namespace probestateview

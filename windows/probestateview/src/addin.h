@@ -1,0 +1,81 @@
+// ProbeStateView's add-in shell: the connection to the host and the
+// debugger server, the window command and the filter and detail commands,
+// the frames and target-status notifications, the window service and the
+// "EmulatorStatus" script object.
+#pragma once
+
+#include <string>
+
+#include "addin/addin.h"
+#include "addin/fontcolor.h"
+#include "dbgfunc/commands.h"
+#include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
+#include "pilothub/manager.h"
+#include "probestateview/service.h"
+#include "statuswnd.h"
+
+namespace probestateview {
+
+inline constexpr LONG kWindowCommand = 39416;
+inline constexpr IID kIidStatusBarEx = zc::MakeGuid("{4B6D9EB6-14CE-11D4-9F1D-080090000177}");
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+  LONG cookie = -1;
+  pilothub::ITargetCommand* target = nullptr;
+  pilothub::ITargetKavelCommand* kavel = nullptr;
+  pilothub::IManager* manager = nullptr;
+  IUnknown* cueService = nullptr;
+  IService* service = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IEmulatorStatus* automation = nullptr;
+  CEmulatorStatusBar* bar = nullptr;
+  bool hold = false;
+};
+AddinState& Addin();
+
+BOOL GetEmulatorStatusBar();
+void DestroyEmulatorStatusBar();
+const dbgwin::BarAccess& EmulatorStatusBar();
+CProbeStateView* View();
+bool BarVisible();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CEmulatorStatusAuto : public zc::ComClass<CEmulatorStatusAuto, zo::DispatchImpl<IEmulatorStatus>> {
+ public:
+  ZELT_PROBESTATEVIEW_AUTO_MEMBERS(ZO_LIST_OVERRIDE)
+  // What a hidden MDI-child window waits for (3 maximise, 2 minimise, 9 restore).
+  dbgwin::PendingShowStates pending;
+};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+
+extern const zc::ServerInfo kProbeStateViewServer;
+
+}  // namespace probestateview

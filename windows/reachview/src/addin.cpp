@@ -1,0 +1,640 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "addin/fontcolor.h"
+#include "cuehost/service.h"
+#include "dbgwin/debugobject.h"
+#include "dbgwin/notifyargs.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "dialogs.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "resources.h"
+#include "symstore/omfmodule.h"
+#include "textdesk/isourceservice.h"
+#include "toolkit/mdiframe.h"
+#include "ui/messages.h"
+#include "ui/msgbox.h"
+
+namespace reachview {
+
+namespace {
+
+constexpr IID kIidApplication = zc::MakeGuid("{CE06F9B6-70ED-11D3-91A1-080090000177}");
+constexpr IID kIidSourceService = zc::MakeGuid("{A1A51111-F3E6-11D3-ADAE-00A0C960FD47}");
+constexpr IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+constexpr const char* kScriptName = "Coverage";
+constexpr std::uint32_t kFileNameError = 0x4100A001u, kKindError = 0x4108A001u, kWriteError = 0x4108A081u,
+                        kNoLinesBase = 0x41080000u;
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {kTextItem0, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {kTextItem1, "Access", RGB(255, 0, 0), zaddin::kAutoColor, RGB(255, 0, 0), zaddin::kAutoColor},
+  };
+  return items;
+}
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
+
+LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
+
+std::string ItemText(IDispatch* item, const char* name) {
+  CComVariant v;
+  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || v.vt != VT_BSTR) return std::string();
+  return zo::AnsiFromBstr(v.bstrVal);
+}
+
+zc::ComPtr<IDispatch> DebugItem(IDispatch* item) {
+  zc::ComPtr<IDispatch> object;
+  if (!item || FAILED(item->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()))))
+    object = nullptr;
+  return object;
+}
+
+HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
+  return dbgwin::ScriptFailure(Addin().cueHost, IID_ICoverage, kScriptName, code, text);
+}
+
+// A VARIANT that refers to another is judged by the one it refers to.
+const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
+
+bool Missing(const VARIANT& v) {
+  const VARIANT& d = Deref(v);
+  return d.vt == VT_EMPTY || (d.vt == VT_ERROR && d.scode == DISP_E_PARAMNOTFOUND);
+}
+
+bool IntegerKind(const VARIANT& v, SHORT& value) {
+  const VARIANT& d = Deref(v);
+  switch (d.vt) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_BOOL: {
+      VARIANT c;
+      VariantInit(&c);
+      if (FAILED(VariantChangeType(&c, &d, 0, VT_I4))) return false;
+      if (c.lVal < -32768 || c.lVal > 32767) return false;
+      value = static_cast<SHORT>(c.lVal);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of("\\/");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return path.substr(dot + 1);
+}
+
+}  // namespace
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+zaddin::IApplication* HostApp() { return Addin().app; }
+IDispatch* SourceService() { return Addin().sourceService; }
+IService* ServiceObject() { return Addin().service; }
+zaddin::IFontColor* FontColorObject() { return Addin().fontColor; }
+
+BOOL GetCoverageBar() { return dbgwin::MakeBar(Addin().bar, kBarId, &Addin().pending); }
+
+void DestroyCoverageBar() {
+  if (CReachView* view = View()) view->AskSaveOnClose();
+  dbgwin::DestroyBar(Addin().bar, &Addin().pending);
+}
+
+const dbgwin::BarAccess& CoverageBar() {
+  static const dbgwin::BarAccess access{[] { return GetCoverageBar(); }, []() -> CAddinBar* { return Addin().bar; }};
+  return access;
+}
+
+CReachView* View() {
+  CCoverageBar* bar = Addin().bar;
+  return bar && bar->m_hWnd && bar->View() && bar->View()->m_hWnd ? bar->View() : nullptr;
+}
+
+// The open operation of a coverage result file.
+void OpenResultFile(const std::string& path, CReachView* view) {
+  CoverageModel& model = SharedModel();
+  pilothub::ICoverageCommand* coverage = model.Coverage();
+  if (!coverage) return;
+  BSTR current = nullptr;
+  coverage->GetDataFileName(&current);
+  const bool named = current && *current;
+  SysFreeString(current);
+  CComBSTR file(path.c_str());
+  if (named) {
+    const int answer = ::MessageBoxA(view ? view->m_hWnd : HWND(), AddinText(kTextOpenQuestion).c_str(),
+                                     AddinText(kBarId).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
+    if (answer == IDYES) {
+      coverage->AddCoverageData(file);
+      return;
+    }
+    if (view && !view->ClearCoverage(true)) return;
+  }
+  const HRESULT hr = coverage->LoadCoverageData(file);
+  if (FAILED(hr)) {
+    model.ShowError(hr);
+  } else if (hr == S_FALSE) {
+    // Not a coverage result file: the module has cleared the coverage.
+    char text[1024];
+    std::snprintf(text, sizeof text, AddinText(kTextNotCoverageFile).c_str(), path.c_str());
+    ::MessageBoxA(view ? view->m_hWnd : HWND(), text, AddinText(kBarId).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (view) view->RefreshView(false);
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  AddinState& state = Addin();
+  switch (id) {
+    case 0x200D: {
+      pilothub::IManager* manager = SharedModel().Manager();
+      const LONG stored = dbgwin::ProfileInt(manager, "Coverage", 1);
+      if (dbgwin::NotifyFlag(v1)) {
+        if (state.bar && !BarVisible()) DestroyCoverageBar();
+        const LONG exists = state.bar ? 1 : 0;
+        if (stored != exists && dbgwin::SaveWindowState(manager)) {
+          dbgwin::WriteProfileInt(manager, "Coverage", exists);
+          dbgwin::SetProfileModified(manager);
+        }
+      } else if (stored != 0 && state.service) {
+        state.service->OpenWindow();
+      }
+      return S_OK;
+    }
+    case 0x2700:
+      dbgwin::AnswerPresenceQuery(v1);
+      return S_OK;
+    case kNotifyOtherWindow: {
+      LONG window = 0;
+      if (!dbgwin::ReferredLong(v1, window) && v1.vt == VT_I2) window = v1.iVal;
+      if (v1.vt == VT_I2) window = v1.iVal;
+      if (window != kOwnWindowNumber) return S_OK;
+      const bool ask = v2.vt == VT_I2 ? v2.iVal != 0 : dbgwin::NotifyFlag(v2);
+      return StopRecordingRequest(SharedModel(), View(), ask);
+    }
+    case 4101:
+      if (v1.vt == VT_BSTR) {
+        OpenResultFile(zo::AnsiFromBstr(v1.bstrVal), View());
+        if (CReachView* view = View()) view->ShowSelectedNode(false);
+      }
+      return S_OK;
+    case 4103:
+      if (v1.vt == VT_BSTR) {
+        if (CReachView* view = View())
+          view->SaveCoverage(zo::AnsiFromBstr(v1.bstrVal), 0);
+        else if (SharedModel().Coverage()) {
+          CComBSTR file(zo::AnsiFromBstr(v1.bstrVal).c_str());
+          const HRESULT hr = SharedModel().Coverage()->SaveCoverageData(file, 0);
+          if (FAILED(hr)) SharedModel().ShowError(hr);
+        }
+      }
+      return S_OK;
+    case 0x2011: {
+      LONG automatic = 0;
+      pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
+      const bool quiet = v1.vt == VT_I4 && (v1.lVal & 1);
+      if (coverage && SUCCEEDED(coverage->GetAutoUpdate(&automatic)) && automatic && !quiet && BarVisible())
+        if (CReachView* view = View()) {
+          view->UpdateCoverage(true, false);
+          view->ShowSelectedNode(false);
+        }
+      return S_OK;
+    }
+    case 0x2022:
+      if (CReachView* view = View())
+        if (view->list.mode == kViewData) view->ShowSelectedNode(true);
+      return S_OK;
+    case 0x2801: {
+      if (pilothub::ICoverageCommand* coverage = SharedModel().Coverage()) {
+        VARIANT all;
+        VariantInit(&all);
+        all.vt = VT_I2;
+        all.iVal = -1;
+        coverage->GetCoverageData(all);
+      }
+      if (CReachView* view = View()) {
+        if (view->filterCombo) view->filterCombo->SetCurSel(0);
+        if (BarVisible()) {
+          view->UpdateCoverage(false, false);
+          view->Model().LoadSourceList();
+          view->RebuildTree();
+          view->ShowSelectedNode(false);
+        }
+      }
+      return S_OK;
+    }
+    default:
+      return S_OK;
+  }
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  zaddin::IApplication* held = nullptr;
+  if (!app || FAILED(app->QueryInterface(kIidApplication, reinterpret_cast<void**>(&held))) || !held) return S_FALSE;
+  held->Release();
+  state.app = app;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.CoverageCommand", pilothub::IID_ICoverageCommand,
+                            reinterpret_cast<void**>(&state.coverage)))
+    return S_FALSE;
+  SharedModel().Attach(app, state.coverage);
+  LONG ok = FALSE;
+  if (first) {
+    LONG ids[] = {kCmdWindow};
+    const LONG module = static_cast<LONG>(zaddin::AddinResourceHandle().v);
+    if (FAILED(app->SetBitmapInfo(module, kSmallBitmap, kLargeBitmap, ids, 1, cookie, &ok)) || !ok) return S_FALSE;
+  }
+  ok = FALSE;
+  CComBSTR command(AddinText(kTextCommand).c_str());
+  if (FAILED(app->AddCommand(command, kCmdWindow, TRUE, cookie, &ok)) || !ok) return S_FALSE;
+  {
+    CComBSTR type(AddinText(kTextFileFilter).c_str());
+    app->AddOpenFileType(type, FALSE, 2, TRUE, cookie, &ok);
+    app->AddSaveDataFileType(type, FALSE, cookie);
+    std::string menuText = AddinText(kTextViewMenu);
+    if (menuText.empty()) menuText = "View";
+    CComBSTR menu(menuText.c_str()), tip(AddinText(kTextToolTip).c_str());
+    app->InsertMenu(menu, 0, 1024, kCmdWindow, TRUE, cookie, &ok);
+    app->EntrySystemToolButton(59401, tip, 0, 0, kCmdWindow, cookie, &ok);
+    CComBSTR category(AddinText(kTextCategory).c_str());
+    LONG window[] = {kCmdWindow};
+    app->SetCommandCategory(category, window, 1, cookie, &ok);
+    static constexpr std::pair<unsigned, LONG> kOthers[] = {{17414, kCmdClearAlias},
+                                                            {17415, kCmdNextMarked},
+                                                            {17416, kCmdPreviousMarked},
+                                                            {17417, kCmdFilterSelect},
+                                                            {17418, kCmdClear}};
+    LONG others[5];
+    for (std::size_t i = 0; i < 5; ++i) {
+      CComBSTR text(AddinText(kOthers[i].first).c_str());
+      app->AddCommand(text, kOthers[i].second, FALSE, cookie, &ok);
+      others[i] = kOthers[i].second;
+    }
+    CComBSTR commands(AddinText(kTextCommandCategory).c_str());
+    app->SetCommandCategory(commands, others, 5, cookie, &ok);
+  }
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(),
+                                                            [] {
+                                                              if (CReachView* view = View())
+                                                                view->ApplyFontAndColors(-1);
+                                                            }},
+                                    state.fontColor))
+    return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueHost)) ||
+      !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
+                            reinterpret_cast<void**>(&state.sourceService)))
+    return S_FALSE;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyCoverageBar();
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.fontColor);
+  state.app = nullptr;
+  SharedModel().Detach();
+  dbgwin::ReleaseObject(state.coverage);
+  dbgwin::ReleaseObject(state.automation);
+  dbgwin::ReleaseObject(state.sourceService);
+  dbgwin::ReleaseObject(state.cueHost);
+  dbgwin::ReleaseObject(state.service);
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  std::string name = zo::AnsiFromBstr(bstrProgID);
+  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  IDispatch* object = nullptr;
+  if (strcasecmp(name.c_str(), "Service") == 0) object = Addin().service;
+  if (strcasecmp(name.c_str(), "FontColor") == 0) object = Addin().fontColor;
+  if (strcasecmp(name.c_str(), "Version") == 0) object = Addin().version;
+  if (strcasecmp(name.c_str(), "Coverage") == 0) object = Addin().automation;
+  if (object) return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
+  return S_OK;
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kCmdWindow || !Addin().service) return;
+  if (BarVisible())
+    Addin().service->CloseWindow();
+  else
+    Addin().service->OpenWindow();
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  flags = id == kCmdWindow ? (BarVisible() ? 1 | 2 : 1 | 4) : 0;
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() {
+  dbgwin::ServiceOpenWindow(CoverageBar());
+  LONG automatic = 0;
+  if (CReachView* view = View())
+    if (SharedModel().Coverage() && SUCCEEDED(SharedModel().Coverage()->GetAutoUpdate(&automatic)) && automatic)
+      view->RefreshView(true);
+  return S_OK;
+}
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(CoverageBar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(CoverageBar(), nCmdShow); }
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
+  return dbgwin::ServiceGetToolBarVisible(CoverageBar(), visible);
+}
+HRESULT CService::put_Visible(VARIANT_BOOL visible) {
+  return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible);
+}
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(CoverageBar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(CoverageBar(), iconic); }
+
+namespace {
+// Members 16 to 19: the window made and shown.
+CReachView* ShownView() {
+  if (!GetCoverageBar()) return nullptr;
+  if (!BarVisible()) Addin().bar->ActivateBar();
+  return View();
+}
+}  // namespace
+
+HRESULT CService::CoverageOpenWithFunction(BSTR module, BSTR function) {
+  std::string moduleName = zo::AnsiFromBstr(module);
+  const std::string functionName = zo::AnsiFromBstr(function);
+  if (moduleName.empty()) {
+    zc::ComPtr<symstore::IOmfFunction> f = CoverageModel::NewFunction();
+    if (!f) return E_FAIL;
+    BSTR found = nullptr;
+    if (f->AttachByName(function) != S_OK || f->GetModuleName(&found) != S_OK || !found) {
+      SysFreeString(found);
+      return S_FALSE;
+    }
+    moduleName = zo::AnsiFromBstr(found);
+    SysFreeString(found);
+  }
+  zc::ComPtr<symstore::IOmfModule> m = CoverageModel::NewModule();
+  if (!m) return E_FAIL;
+  CComBSTR name(moduleName.c_str());
+  BSTR source = nullptr;
+  if (m->AttachByName(name) != S_OK || m->GetSourcePath(&source) != S_OK) {
+    SysFreeString(source);
+    return S_FALSE;
+  }
+  const std::string sourceName = source ? zo::AnsiFromBstr(source) : std::string();
+  SysFreeString(source);
+  if (CReachView* view = ShownView()) view->SelectFunction(sourceName, functionName);
+  return S_OK;
+}
+
+HRESULT CService::CoverageOpenWithModule(BSTR name) {
+  if (CReachView* view = ShownView()) view->SelectResultEntry(zo::AnsiFromBstr(name));
+  return S_OK;
+}
+
+HRESULT CService::CoverageOpenWithLine(BSTR file, LONG line) {
+  if (CReachView* view = ShownView()) view->SelectLine(zo::AnsiFromBstr(file), line, false);
+  return S_OK;
+}
+
+HRESULT CService::CoverageOpenWithAddress(LONG address) {
+  if (CReachView* view = ShownView()) view->SelectAddress(static_cast<DWORD>(address));
+  return S_OK;
+}
+
+HRESULT CService::EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
+  if (!enable) return E_POINTER;
+  *enable = VARIANT_FALSE;
+  zc::ComPtr<IDispatch> object = DebugItem(item);
+  if (!object) return S_OK;
+  if (ItemLong(object.Get(), "OverloadFunction") == -1) {
+    *enable = VARIANT_TRUE;
+    return S_OK;
+  }
+  if (ItemLong(object.Get(), "MultiSelect")) return S_OK;
+  bool ok = ItemLong(object.Get(), "DataOk") != 0;
+  const LONG attribute = ItemLong(object.Get(), "Attribute");
+  if (attribute == 2) {
+    CReachView* view = GetCoverageBar() ? View() : nullptr;
+    ok = ok && view &&
+         view->SelectLine(ItemText(object.Get(), "SourceFile"), ItemLong(object.Get(), "SourceLineNumber"), true);
+  } else if (attribute == 0) {
+    ok = ok && SharedModel().Coverage() && SharedModel().Coverage()->HasBusCycle() == S_OK;
+  }
+  *enable = dbgwin::Vb(ok);
+  return S_OK;
+}
+
+HRESULT CService::OpenByPilotAgent(IDispatch* item) {
+  zc::ComPtr<IDispatch> object = DebugItem(item);
+  if (!object) return S_OK;
+  switch (ItemLong(object.Get(), "Attribute")) {
+    case 0: {
+      CComBSTR name(ItemText(object.Get(), "VariableName").c_str());
+      return CoverageOpenWithModule(name);
+    }
+    case 1: {
+      if (ItemLong(object.Get(), "OverloadFunction") == -1 && !dbgwin::PickOverload(object.Get())) return S_OK;
+      CComBSTR module(ItemText(object.Get(), "ModuleName").c_str()),
+          function(ItemText(object.Get(), "FunctionName").c_str());
+      return CoverageOpenWithFunction(module, function);
+    }
+    case 2: {
+      CComBSTR file(ItemText(object.Get(), "SourceFile").c_str());
+      return CoverageOpenWithLine(file, ItemLong(object.Get(), "SourceLineNumber"));
+    }
+    default:
+      return CoverageOpenWithAddress(ItemLong(object.Get(), "Address"));
+  }
+}
+
+// --- CCoverageAuto ---
+
+HRESULT CCoverageAuto::Open() {
+  CService* service = static_cast<CService*>(Addin().service);
+  if (service) service->OpenWindow();
+  Addin().pending.Take(Addin().bar);
+  return S_OK;
+}
+HRESULT CCoverageAuto::Close() { return dbgwin::ServiceCloseWindow(CoverageBar()); }
+HRESULT CCoverageAuto::Move(LONG x, LONG y, LONG width, LONG height) {
+  auto clamp = [](LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); };
+  return dbgwin::ServiceMoveWindow(CoverageBar(), clamp(x), clamp(y), clamp(width), clamp(height));
+}
+HRESULT CCoverageAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
+HRESULT CCoverageAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
+HRESULT CCoverageAuto::put_Visible(VARIANT_BOOL visible) { return Addin().service->put_Visible(visible); }
+HRESULT CCoverageAuto::get_Visible(VARIANT_BOOL* visible) { return Addin().service->get_Visible(visible); }
+HRESULT CCoverageAuto::put_Maximized(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutZoomed(CoverageBar(), Addin().pending, on);
+}
+HRESULT CCoverageAuto::get_Maximized(VARIANT_BOOL* on) {
+  return dbgwin::ScriptGetZoomed(CoverageBar(), Addin().pending, on);
+}
+HRESULT CCoverageAuto::put_Minimized(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutIconic(CoverageBar(), Addin().pending, on);
+}
+HRESULT CCoverageAuto::get_Minimized(VARIANT_BOOL* on) {
+  return dbgwin::ScriptGetIconic(CoverageBar(), Addin().pending, on);
+}
+HRESULT CCoverageAuto::Clear() {
+  if (CReachView* view = View()) view->ClearCoverage(false);
+  return S_OK;
+}
+HRESULT CCoverageAuto::put_Record(VARIANT_BOOL on) {
+  pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
+  SHORT switchable = 0;
+  if (!coverage || FAILED(coverage->IsRecordEnabled(&switchable)) || !switchable) return S_OK;
+  if (!GetCoverageBar()) return E_FAIL;
+  if (on && !SharedModel().NotifyOtherWindows(0)) return E_FAIL;
+  return SUCCEEDED(coverage->SetCoverageMode(on ? 1 : 0)) ? S_OK : E_FAIL;
+}
+HRESULT CCoverageAuto::get_Record(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  *on = VARIANT_FALSE;
+  pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
+  SHORT switchable = 0, mode = 0;
+  if (!coverage || FAILED(coverage->IsRecordEnabled(&switchable)) || !switchable) return S_OK;
+  if (FAILED(coverage->GetCoverageMode(&mode))) return E_FAIL;
+  *on = dbgwin::Vb(mode != 0);
+  return S_OK;
+}
+
+HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT second) {
+  if (!GetCoverageBar() || !View()) return S_OK;
+  CReachView* view = View();
+  CoverageModel& model = SharedModel();
+  IDispatch* cue = Addin().cueHost;
+  const std::string name = zo::AnsiFromBstr(file);
+  std::string path;
+  if (!dbgwin::ScriptFilePath(cue, "GetLogFilePath", name, path) &&
+      !dbgwin::ScriptFilePath(cue, "GetFullPathName", name, path))
+    return Fail(kFileNameError);
+  const std::string ext = ExtensionOf(path);
+  int form = -1;
+  if (strcasecmp(ext.c_str(), "csv") == 0)
+    form = 1;
+  else if (strcasecmp(ext.c_str(), "prn") == 0)
+    form = 3;
+  else if (strcasecmp(ext.c_str(), "txt") == 0)
+    form = 2;
+  if (form < 0) return Fail(kFileNameError);
+  SHORT kind = 0;
+  if (!Missing(kindArg) && !IntegerKind(kindArg, kind)) return Fail(kKindError, AddinText(kTextKindError));
+  if (kind < 0 || kind > 5 || kind == 3) return Fail(kKindError, AddinText(kTextKindError));
+  pilothub::ICoverageCommand* coverage = model.Coverage();
+  if (kind == 5) {
+    SHORT image = 0;
+    if (!coverage || FAILED(coverage->IsImageDisplayEnabled(&image)) || image != 1)
+      return Fail(kKindError, AddinText(kTextKindError));
+  }
+  if (kind == 2 && (!coverage || coverage->HasBusCycle() != S_OK)) return Fail(kKindError, AddinText(kTextKindError));
+  std::string argument1, argument2;
+  if (kind == 1) {
+    const VARIANT& s = Deref(first);
+    if (s.vt != VT_BSTR) return Fail(0x4108A002u, AddinText(kTextSourceError));
+    argument1 = zo::AnsiFromBstr(s.bstrVal);
+    zc::ComPtr<symstore::IOmfSource> source = CoverageModel::NewSource();
+    CComBSTR sourceName(argument1.c_str());
+    BSTR moduleName = nullptr;
+    zc::ComPtr<symstore::IOmfModule> module = CoverageModel::NewModule();
+    const bool attached = source && source->AttachByName(sourceName) == S_OK &&
+                          source->GetModuleName(&moduleName) == S_OK && module &&
+                          module->AttachByName(moduleName) == S_OK;
+    SysFreeString(moduleName);
+    if (!attached) return Fail(0x4108A002u, AddinText(kTextSourceError));
+    const VARIANT& f = Deref(second);
+    if (f.vt == VT_BSTR) {
+      IDispatch* found = nullptr;
+      const HRESULT in = module->GetFunctionInModule(f.bstrVal, &found);
+      if (found) found->Release();
+      if (in != S_OK) return Fail(0x4108A003u, AddinText(kTextFunctionError));
+      argument2 = zo::AnsiFromBstr(f.bstrVal);
+    } else if (!Missing(second)) {
+      return Fail(0x4108A003u, AddinText(kTextFunctionError));
+    }
+  }
+  if (kind == 4) {
+    LONG address = 0;
+    VARIANT value = Deref(first);
+    if (!cue || zo::Invoke(cue, "PutScriptValue", DISPATCH_METHOD, {value, zo::ByRef(&address)}) != S_OK)
+      return Fail(0x4108A004u, AddinText(kTextAddressError));
+    argument1 = model.FormatAddressText(static_cast<DWORD>(address));
+    if (argument1.empty()) argument1 = std::to_string(static_cast<std::uint32_t>(address));
+  }
+  std::vector<std::string> lines;
+  view->Report().ExportLines(kind, lines, argument1, argument2, form, true);
+  if (!lines.empty() || kind == 2) {
+    if (!WriteLines(path, lines)) return Fail(kWriteError, AddinText(kTextWriteError));
+    return S_OK;
+  }
+  std::string text = dbgwin::ScriptErrorText(cue, static_cast<HRESULT>(0x8004FF00));
+  if (text.empty()) text = AddinText(kTextNoLines);
+  return Fail(kNoLinesBase | 0xFF00u, text);
+}
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ICoverage*) {
+  using ListedInterface = ICoverage;
+  static const zo::DispatchTable table("ICoverage", IID_ICoverage, {ZELT_REACHVIEW_COVERAGE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
+                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
+                                 }};
+}
+
+const zc::ClassEntry kReachViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
+    zc::ClassOf<CCoverageAuto>(CLSID_Coverage, "Coverage").Threading("Both"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kReachViewServer = zc::MakeServerInfo("ReachView", LIBID_ReachView, kReachViewClasses);
+
+}  // namespace reachview

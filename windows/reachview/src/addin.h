@@ -1,0 +1,69 @@
+// ReachView's add-in shell: the connection to the host, the window command
+// and the other coverage commands it registers, the notifications, the
+// window service, the "Coverage" script object and the font object.
+#pragma once
+
+#include <string>
+
+#include "addin/addin.h"
+#include "addin/interfaces.h"
+#include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
+#include "reachview/service.h"
+#include "window.h"
+
+namespace reachview {
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+  pilothub::ICoverageCommand* coverage = nullptr;
+  IService* service = nullptr;
+  ICoverage* automation = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IDispatch* cueHost = nullptr;
+  IDispatch* sourceService = nullptr;
+  CCoverageBar* bar = nullptr;
+  dbgwin::PendingShowStates pending;
+};
+AddinState& Addin();
+
+BOOL GetCoverageBar();
+void DestroyCoverageBar();
+const dbgwin::BarAccess& CoverageBar();
+// The window object of the bar (null without one).
+CReachView* View();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+class CCoverageAuto : public zc::ComClass<CCoverageAuto, zo::DispatchImpl<ICoverage>> {
+ public:
+  ZELT_REACHVIEW_COVERAGE_MEMBERS(ZO_LIST_OVERRIDE)
+};
+
+extern const zc::ServerInfo kReachViewServer;
+
+}  // namespace reachview
