@@ -98,6 +98,18 @@ class GuiToolBridge : public gui::NewProjectTest {
     return text;
   }
   static std::string Golden(const std::string& name) { return std::string(TOOLBRIDGE_TESTDATA) + "/" + name; }
+  // Connects as a tool does: while the debugger still finishes the
+  // program's load (the stop shows first) the request is refused, and the
+  // tool asks again once it has the refusal.
+  bool ConnectTool(zt::PipedProcess& tool) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tool.say("sendfile " + Golden("connect.hex"));
+      const Bytes answer = Received(tool);
+      if (answer.size() == 20 && Word(answer, 16) == 0) return Word(Received(tool), 8) == 0x204u;
+      if (answer.empty()) return false;
+    }
+    return false;
+  }
 
   OwnInstallation installation_;
 };
@@ -307,9 +319,7 @@ TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
   ASSERT_EQ(tool.line().rfind("hwnd ", 0), 0u);
   const std::uint32_t frame = mainFrame().hwnd;
   ASSERT_EQ(tool.ask("find"), "ide " + Hex(frame));
-  tool.say("sendfile " + Golden("connect.hex"));
-  ASSERT_EQ(Received(tool).size(), 20u) << output();
-  ASSERT_EQ(Word(Received(tool), 8), 0x204u);
+  ASSERT_TRUE(ConnectTool(tool)) << output();
 
   // The variable's address and size from the symbol list.
   tool.say(BtRequest(0x0A1, 0x40, {0}));
@@ -448,15 +458,20 @@ TEST_F(GuiToolBridgeBreak, AToolsBreakpointIsListedInTheEventWindowAndStopsThePr
   zt::PipedProcess tool("toolpeer", {"ZeltTestToolClass", "Test Tool"});
   ASSERT_EQ(tool.line().rfind("hwnd ", 0), 0u);
   ASSERT_EQ(tool.ask("find"), "ide " + Hex(mainFrame().hwnd));
-  tool.say("sendfile " + Golden("connect.hex"));
-  ASSERT_EQ(Received(tool).size(), 20u) << output();
-  ASSERT_EQ(Word(Received(tool), 8), 0x204u);
+  ASSERT_TRUE(ConnectTool(tool)) << output();
 
   tool.say(BtRequest(0x090, 0x50, {}, {"tick"}));
   const Bytes set = Next(tool, 0x090);
   ASSERT_EQ(set.size(), 24u) << output();
   ASSERT_EQ(Word(set, 16), 0u) << output();
   const std::uint32_t number = Word(set, 20);
+  // A second one has a number of its own, which the tool switches by.
+  tool.say(BtRequest(0x090, 0x52, {}, {"main"}));
+  const Bytes second = Next(tool, 0x090);
+  ASSERT_EQ(second.size(), 24u) << output();
+  EXPECT_NE(Word(second, 20), number);
+  tool.say(BtRequest(0x094, 0x53, {Word(second, 20), 0}));
+  EXPECT_EQ(Next(tool, 0x094).size(), 20u) << output();
 
   ASSERT_TRUE(menu("View>Event...")) << output();
   const auto dialog = waitWindow(Match().withText("Events").topLevel());
