@@ -75,6 +75,18 @@ class GuiToolBridge : public gui::NewProjectTest {
     return text;
   }
   static std::string Golden(const std::string& name) { return std::string(TOOLBRIDGE_TESTDATA) + "/" + name; }
+  // Connects as a tool does: while the debugger still finishes the
+  // program's load (the stop shows first) the request is refused, and the
+  // tool asks again once it has the refusal.
+  bool ConnectTool(zt::PipedProcess& tool) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tool.say("sendfile " + Golden("connect.hex"));
+      const Bytes answer = Received(tool);
+      if (answer.size() == 20 && Word(answer, 16) == 0) return Word(Received(tool), 8) == 0x204u;
+      if (answer.empty()) return false;
+    }
+    return false;
+  }
 
   ToolInstallation installation_;
 };
@@ -284,9 +296,7 @@ TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
   ASSERT_EQ(tool.line().rfind("hwnd ", 0), 0u);
   const std::uint32_t frame = mainFrame().hwnd;
   ASSERT_EQ(tool.ask("find"), "ide " + Hex(frame));
-  tool.say("sendfile " + Golden("connect.hex"));
-  ASSERT_EQ(Received(tool).size(), 20u) << output();
-  ASSERT_EQ(Word(Received(tool), 8), 0x204u);
+  ASSERT_TRUE(ConnectTool(tool)) << output();
 
   // The variable's address and size from the symbol list.
   tool.say(BtRequest(0x0A1, 0x40, {0}));
@@ -366,6 +376,117 @@ TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
   if (pc != 0) EXPECT_EQ(pc, std::strtoul(shown->accel.c_str(), nullptr, 16)) << shown->accel;
   std::printf("stop notification PC 0x%X, register window PC %s\n", pc, shown->accel.c_str());
   shot("stopped by the tool");
+  tool.say("exit");
+}
+
+// A program whose loop calls a function, for a tool's breakpoint on it.
+const char kBtTicking[] =
+    "int ticks;\n"
+    "\n"
+    "void tick(void)\n"
+    "{\n"
+    "    ticks++;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    for (;;) {\n"
+    "        tick();\n"
+    "    }\n"
+    "}\n";
+
+class GuiToolBridgeBreak : public GuiToolBridge {
+ protected:
+  GuiToolBridgeBreak() : workspace_(kBtTicking) {
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+  Bytes Next(zt::PipedProcess& tool, std::uint32_t command) {
+    for (int i = 0; i < 6; ++i) {
+      Bytes b = Received(tool);
+      if (b.empty() || Word(b, 8) == command) return b;
+    }
+    return {};
+  }
+  static std::vector<gui::Item> Rows(const Tree& t, const char* title) {
+    std::vector<gui::Item> rows;
+    const Window* dialog = t.find(Match().withText(title).topLevel());
+    if (!dialog) return rows;
+    for (const gui::Item& i : t.items)
+      if (i.kind == "treeitem" && t.isDescendant(dialog->hwnd, i.window)) rows.push_back(i);
+    return rows;
+  }
+  gui::SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
+
+// A tool sets a breakpoint on a function: the person sees it in the event
+// window, Go stops there and the tool is told of the stop.
+TEST_F(GuiToolBridgeBreak, AToolsBreakpointIsListedInTheEventWindowAndStopsTheProgram) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  const auto stopped = [](const Tree& t) {
+    for (const gui::Item& i : t.items)
+      if (i.kind == "statuspane" && i.text == "STOP") return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(stopped, "the program loaded and stopped")) << output();
+
+  zt::PipedProcess tool("toolpeer", {"ZeltTestToolClass", "Test Tool"});
+  ASSERT_EQ(tool.line().rfind("hwnd ", 0), 0u);
+  ASSERT_EQ(tool.ask("find"), "ide " + Hex(mainFrame().hwnd));
+  ASSERT_TRUE(ConnectTool(tool)) << output();
+
+  tool.say(BtRequest(0x090, 0x50, {}, {"tick"}));
+  const Bytes set = Next(tool, 0x090);
+  ASSERT_EQ(set.size(), 24u) << output();
+  ASSERT_EQ(Word(set, 16), 0u) << output();
+  const std::uint32_t number = Word(set, 20);
+  // A second one has a number of its own, which the tool switches by.
+  tool.say(BtRequest(0x090, 0x52, {}, {"main"}));
+  const Bytes second = Next(tool, 0x090);
+  ASSERT_EQ(second.size(), 24u) << output();
+  EXPECT_NE(Word(second, 20), number);
+  tool.say(BtRequest(0x094, 0x53, {Word(second, 20), 0}));
+  EXPECT_EQ(Next(tool, 0x094).size(), 20u) << output();
+
+  ASSERT_TRUE(menu("View>Event...")) << output();
+  const auto dialog = waitWindow(Match().withText("Events").topLevel());
+  ASSERT_TRUE(dialog) << output();
+  std::string row;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : Rows(t, "Events"))
+          if (i.text.find("EXT_EVENT_BREAK_0_0") != std::string::npos) row = i.text;
+        return !row.empty();
+      },
+      "the tool's breakpoint listed"))
+      << tree().describe();
+  shot("the tool's breakpoint in the event window");
+  const auto close = waitWindow(Match().withText("Close").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(close);
+  click(*close);
+  ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
+
+  tool.say(BtRequest(0x080, 0x51, {}));
+  ASSERT_EQ(Next(tool, 0x080).size(), 20u) << output();
+  const Bytes stop = Next(tool, 0x200);
+  ASSERT_EQ(stop.size(), 20u) << "the run";
+  const Bytes atBreak = Next(tool, 0x200);
+  ASSERT_EQ(atBreak.size(), 24u) << output();
+  EXPECT_EQ(Word(atBreak, 12), 0u) << "stopped";
+  ASSERT_TRUE(waitUntil(stopped, "stopped at the breakpoint"));
+  // The source window's caret on the stop: line 5, "ticks++;" in tick.
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "statuspane" && i.text == "Ln 5, Col 1") return true;
+        return false;
+      },
+      "the stop in tick"))
+      << tree().describe();
+  shot("stopped at the tool's breakpoint");
+  std::printf("breakpoint %u: %s\n", number, row.c_str());
   tool.say("exit");
 }
 
