@@ -25,10 +25,10 @@ constexpr int kEvAddBody = 6;  // return a + b;
 const char kEvProgram[] =
     "int counter;\n"
     "int total;\n"
-    "\n"
+    "struct P { int x; int y; } pt;\n"
     "int add(int a, int b)\n"
     "{\n"
-    "    return a + b;\n"
+    "    return a + b + pt.y;\n"
     "}\n"
     "\n"
     "void main(void)\n"
@@ -209,6 +209,30 @@ TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunct
       "b 1 at the second stop"))
       << EvDescribe(rows);
   shot("second call");
+
+  // The mentioned global structure follows the parameters; its button
+  // expands it into its members.
+  std::optional<Item> button;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = EvTreeIn(t, "Auto Variable");
+        for (const Item& i : t.items)
+          if (w && i.window == w->hwnd && i.kind == "treebutton" && i.text == "pt") button = i;
+        return button.has_value();
+      },
+      "pt's button"))
+      << EvDescribe(rows) << tree().describe();
+  click(*button);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = EvRows(t, EvTreeIn(t, "Auto Variable"));
+        for (std::size_t i = 0; i + 2 < rows.size(); ++i)
+          if (rows[i].first == "pt" && rows[i + 1].first == "(pt).x" && rows[i + 2].first == "(pt).y") return true;
+        return false;
+      },
+      "pt expanded into x and y"))
+      << EvDescribe(rows);
+  shot("structure expanded");
 }
 
 // Evaluate... takes a typed expression, shows its value as a row and keeps
