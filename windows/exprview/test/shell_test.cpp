@@ -887,6 +887,14 @@ TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOw
   EXPECT_EQ(x, Page(3)->Items()[1]);
   EXPECT_EQ(1u, Page(0)->Items().size());
   EXPECT_EQ(Page(3), x->GetOwner());
+  // Dropped on the first row of a page: first.
+  exprview::VariableDecorator* y = Page(0)->Items()[0];
+  drag.source = from;
+  drag.rows = {from->RowOf(y)};
+  ASSERT_TRUE(to->TakeDrop(data, DROPEFFECT_MOVE, to->GetRootItem()));
+  drag = exprview::DragState{};
+  ASSERT_EQ(3u, Page(3)->Items().size());
+  EXPECT_EQ(y, Page(3)->Items()[0]);
 }
 
 }  // namespace
