@@ -116,13 +116,26 @@ class GuiExprViewRoad : public gui::GuiTest {
     const auto tab = waitItem("tab", "Files");
     ASSERT_TRUE(tab);
     click(*tab);
+    // Each folder's button is clicked until the folder shows more items (a
+    // click that landed while the tree was still being laid out is given
+    // again once the tree has been seen unchanged for a while).
     std::vector<std::string> opened;
     std::optional<Item> source;
+    std::size_t items = 0, unchanged = 0;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           if (const Item* i = t.item("treeitem", "main.c")) {
             source = *i;
             return true;
+          }
+          std::size_t now = 0;
+          for (const Item& i : t.items) now += i.kind == "treeitem";
+          if (now != items) {
+            items = now;
+            unchanged = 0;
+          } else if (++unchanged > 20 && !opened.empty()) {
+            opened.pop_back();
+            unchanged = 0;
           }
           for (const Item& i : t.items)
             if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
@@ -176,6 +189,7 @@ class GuiExprViewRoad : public gui::GuiTest {
 // next value.
 TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunction) {
   StopInAdd();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::vector<std::pair<std::string, std::string>> rows;
   ASSERT_TRUE(waitUntil(
@@ -239,6 +253,7 @@ TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunct
 // the expression for the next opening.
 TEST_F(GuiExprViewRoad, TheEvaluationDialogComputesATypedExpressionAndKeepsItsHistory) {
   StopInAdd();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Evaluate..."));
   const auto dialog = [](const Tree& t) { return t.find(Match().withText("Evaluate").ofClass("#32770").topLevel()); };
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the evaluation dialog")) << output();

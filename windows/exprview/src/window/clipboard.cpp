@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "com/stream.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
 #include "mfc/waitcursor.h"
 #include "model/clipdata.h"
@@ -15,6 +16,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "shell/clipboard.h"
+#include "symstore/iomf.h"
 #include "ui/commctrl.h"
 #include "ui/input.h"
 #include "watch/rammonitor.h"
@@ -215,13 +217,23 @@ bool CWatchPage::CanAcceptData(COleDataObject& data) {
 }
 
 bool CWatchPage::AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& items, VariableDecorator* after) {
+  // The current module and function from the debugger's position (both
+  // empty when it cannot be had).
   std::string module, function;
   LONG pc = 0;
-  if (pilothub::IExecutionCommand* execution = Addin().execution;
-      execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
+  pilothub::IExecutionCommand* execution = Addin().execution;
+  if (execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
     BSTR name = nullptr;
     if (SUCCEEDED(execution->GetCurrentFunctionName(&name)) && name) function = zo::AnsiFromBstr(name);
     SysFreeString(name);
+    zc::ComPtr<symstore::IOmf> omf;
+    if (dbgwin::LookupObject(Addin().app, "SymStore.Omf", symstore::IID_IOmf,
+                             reinterpret_cast<void**>(omf.GetAddressOf())) &&
+        omf) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(omf->GetModuleNameAt(pc, &text)) && text) module = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+    }
   }
   for (const auto& item : items) {
     std::string expression;
