@@ -607,12 +607,23 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   ASSERT_TRUE(counterIs("1")) << (row ? row->accel : std::string());
   EXPECT_TRUE(redIn(*row)) << "the changed counter in the change colour";
   shot("counter 1 in the change colour");
-  // The next step leaves it: 1 in the normal colour.
+  // The next step leaves it: 1, still marked (the watch window keeps
+  // change marks by default) until Clear Marks of the context menu.
   key("F10");
   ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
   ASSERT_TRUE(counterIs("1"));
   settle();
-  EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour";
+  EXPECT_TRUE(redIn(*row)) << "the kept change mark";
+  shot("counter 1 mark kept");
+  rightClick(row->rect.center());
+  const auto clear = waitItem("menu", "Clear Marks");
+  ASSERT_TRUE(clear) << tree().describe();
+  click(*clear);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.item("menu", "Clear Marks") == nullptr; }, "the menu closed"));
+  settle();
+  row = WatchRow(tree(), "counter");
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour after Clear Marks";
   shot("counter 1 unchanged");
 }
 

@@ -25,10 +25,10 @@ constexpr int kEvAddBody = 6;  // return a + b;
 const char kEvProgram[] =
     "int counter;\n"
     "int total;\n"
-    "\n"
+    "struct P { int x; int y; } pt;\n"
     "int add(int a, int b)\n"
     "{\n"
-    "    return a + b;\n"
+    "    return a + b + pt.y;\n"
     "}\n"
     "\n"
     "void main(void)\n"
@@ -116,13 +116,26 @@ class GuiExprViewRoad : public gui::GuiTest {
     const auto tab = waitItem("tab", "Files");
     ASSERT_TRUE(tab);
     click(*tab);
+    // Each folder's button is clicked until the folder shows more items (a
+    // click that landed while the tree was still being laid out is given
+    // again once the tree has been seen unchanged for a while).
     std::vector<std::string> opened;
     std::optional<Item> source;
+    std::size_t items = 0, unchanged = 0;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           if (const Item* i = t.item("treeitem", "main.c")) {
             source = *i;
             return true;
+          }
+          std::size_t now = 0;
+          for (const Item& i : t.items) now += i.kind == "treeitem";
+          if (now != items) {
+            items = now;
+            unchanged = 0;
+          } else if (++unchanged > 20 && !opened.empty()) {
+            opened.pop_back();
+            unchanged = 0;
           }
           for (const Item& i : t.items)
             if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
@@ -176,6 +189,7 @@ class GuiExprViewRoad : public gui::GuiTest {
 // next value.
 TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunction) {
   StopInAdd();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::vector<std::pair<std::string, std::string>> rows;
   ASSERT_TRUE(waitUntil(
@@ -209,12 +223,37 @@ TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunct
       "b 1 at the second stop"))
       << EvDescribe(rows);
   shot("second call");
+
+  // The mentioned global structure follows the parameters; its button
+  // expands it into its members.
+  std::optional<Item> button;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = EvTreeIn(t, "Auto Variable");
+        for (const Item& i : t.items)
+          if (w && i.window == w->hwnd && i.kind == "treebutton" && i.text == "pt") button = i;
+        return button.has_value();
+      },
+      "pt's button"))
+      << EvDescribe(rows) << tree().describe();
+  click(*button);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = EvRows(t, EvTreeIn(t, "Auto Variable"));
+        for (std::size_t i = 0; i + 2 < rows.size(); ++i)
+          if (rows[i].first == "pt" && rows[i + 1].first == "(pt).x" && rows[i + 2].first == "(pt).y") return true;
+        return false;
+      },
+      "pt expanded into x and y"))
+      << EvDescribe(rows);
+  shot("structure expanded");
 }
 
 // Evaluate... takes a typed expression, shows its value as a row and keeps
 // the expression for the next opening.
 TEST_F(GuiExprViewRoad, TheEvaluationDialogComputesATypedExpressionAndKeepsItsHistory) {
   StopInAdd();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Evaluate..."));
   const auto dialog = [](const Tree& t) { return t.find(Match().withText("Evaluate").ofClass("#32770").topLevel()); };
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the evaluation dialog")) << output();

@@ -24,6 +24,7 @@
 #include "watch/rammonitor.h"
 #include "watch/recorder.h"
 #include "watch/watchmanager.h"
+#include "window/autovar.h"
 #include "window/evaldlg.h"
 #include "window/propsheet.h"
 
@@ -380,6 +381,30 @@ TEST_F(WatchProfileTest, TheRecordingFileUsesItsSeparatorAndAFullFileTakesNothin
   recorder.SetFile(box.native("small.txt"), true);
   ASSERT_TRUE(recorder.Export());
   EXPECT_EQ(0u, box.readFile("small.txt").rfind("kept\r\n", 0));
+}
+
+}  // namespace
+}  // namespace evpersist
+
+namespace evpersist {
+namespace {
+
+TEST(WatchAutoVariables, MentionedLocalsFirstThenMentionedGlobalsAndOutsideAFunctionTheModule) {
+  // Stopped on line 3: lines 1 to 3; on line 10: 6 to 10.
+  EXPECT_EQ((std::pair<long, long>{1, 3}), exprview::AutoVariableLines(3));
+  EXPECT_EQ((std::pair<long, long>{6, 10}), exprview::AutoVariableLines(10));
+  const std::vector<std::string> identifiers = exprview::ScanIdentifiers("total = a + 3; g++;", nullptr);
+  auto global = [](const std::string& name) { return name == "total" || name == "g"; };
+  // The local b is not mentioned; the globals follow the locals.
+  EXPECT_EQ((std::vector<std::string>{"a", " ", "total", "g"}),
+            exprview::AutoVariableCandidates(true, {"a", "b"}, identifiers, global));
+  // A frame without a function: every variable of the module.
+  EXPECT_EQ((std::vector<std::string>{"m1", "m2"}),
+            exprview::AutoVariableCandidates(false, {"m1", "m2"}, identifiers, global));
+  EXPECT_EQ((std::vector<std::string>{" ", "total", "g"}),
+            exprview::AutoVariableCandidates(true, {}, identifiers, global));
+  EXPECT_EQ("<Unknown>", exprview::FrameText(""));
+  EXPECT_EQ("main()", exprview::FrameText("main()"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the watch manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -887,6 +888,38 @@ TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOw
   EXPECT_EQ(x, Page(3)->Items()[1]);
   EXPECT_EQ(1u, Page(0)->Items().size());
   EXPECT_EQ(Page(3), x->GetOwner());
+  // Dropped on the first row of a page: first.
+  exprview::VariableDecorator* y = Page(0)->Items()[0];
+  drag.source = from;
+  drag.rows = {from->RowOf(y)};
+  ASSERT_TRUE(to->TakeDrop(data, DROPEFFECT_MOVE, to->GetRootItem()));
+  drag = exprview::DragState{};
+  ASSERT_EQ(3u, Page(3)->Items().size());
+  EXPECT_EQ(y, Page(3)->Items()[0]);
+}
+
+TEST_F(WatchAutomationTest, TreeLinesMarkStructuresAndIndentTheirMembers) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"a", "b"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  const std::string longName(41, 'n');
+  exprview::VariableDecorator* s = Page(1)->AddItem("s", 0, exprview::ItemPosition::Tail());
+  Page(1)->AddItem(longName, 0, exprview::ItemPosition::Tail());
+  exprview::CWatchPage* page = View()->PageAt(1);
+  const std::string collapsed = exprview::RowsText(*page, 0);
+  EXPECT_EQ(0u, collapsed.rfind("[+] s", 0)) << collapsed;
+  // 41 characters of name: one blank before the value.
+  const std::string value = static_cast<const char*>(page->OnGetItemText(page->RowOf(Page(1)->Items()[1]), 1));
+  EXPECT_NE(std::string::npos, collapsed.find("    " + longName + " " + value + "\n")) << collapsed;
+  ASSERT_TRUE(Page(1)->ExpandAll(s));
+  page->Expand(page->RowOf(s), TVE_EXPAND);
+  const std::string expanded = exprview::RowsText(*page, 0);
+  EXPECT_EQ(0u, expanded.rfind("[-] s", 0)) << expanded;
+  EXPECT_NE(std::string::npos, expanded.find("\n        (s).a")) << expanded;
+  // Separated lines: name, separator, value, for every shown row.
+  EXPECT_EQ(4, static_cast<int>(std::count(expanded.begin(), expanded.end(), '\n')));
 }
 
 }  // namespace

@@ -242,6 +242,25 @@ std::vector<std::string> ScanIdentifiers(const std::string& text, bool (*isLead)
   return names;
 }
 
+std::pair<long, long> AutoVariableLines(long line) { return {line - 4 > 1 ? line - 4 : 1, line}; }
+
+std::vector<std::string> AutoVariableCandidates(bool inFunction, std::vector<std::string> candidates,
+                                                const std::vector<std::string>& identifiers,
+                                                const std::function<bool(const std::string&)>& exists) {
+  static const std::string mark = " ";
+  if (candidates.empty()) candidates.push_back(mark);
+  if (!inFunction) return candidates;
+  auto mentioned = [&identifiers](const std::string& name) {
+    return std::find(identifiers.begin(), identifiers.end(), name) != identifiers.end();
+  };
+  for (std::string& name : candidates)
+    if (!mentioned(name)) name = mark;
+  for (const std::string& name : identifiers)
+    if (std::find(candidates.begin(), candidates.end(), name) == candidates.end() && exists && exists(name))
+      candidates.push_back(name);
+  return candidates;
+}
+
 std::string ScriptQuoted(const std::string& text) {
   std::string out;
   for (char c : text) {

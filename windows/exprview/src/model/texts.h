@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,17 @@ std::vector<std::int16_t> ParseNoticeList(const std::string& text);
 // skipped); a lead byte of the code page (isLead) skips its character.
 // Each name is kept once, at its last occurrence.
 std::vector<std::string> ScanIdentifiers(const std::string& text, bool (*isLead)(unsigned char));
+
+// The source lines read for a stop on line: max(line - 4, 1) to line.
+std::pair<long, long> AutoVariableLines(long line);
+// The automatic variables' candidate names: in a function the symbol
+// manager's names that the identifiers mention (others become the mark
+// " "), then every mentioned identifier not yet a candidate that exists
+// (globals); outside a function the manager's names as they are.  An empty
+// answer of the manager counts as one mark.
+std::vector<std::string> AutoVariableCandidates(bool inFunction, std::vector<std::string> managerNames,
+                                                const std::vector<std::string>& identifiers,
+                                                const std::function<bool(const std::string&)>& exists);
 
 // A Cue script's string literal of the text: embedded double quotes
 // doubled.

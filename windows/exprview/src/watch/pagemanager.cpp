@@ -130,6 +130,10 @@ void PageManager::RemoveAll() {
 }
 
 void PageManager::MoveItem(PageManager* source, VariableDecorator* item, VariableDecorator* anchor) {
+  MoveItem(source, item, ItemPosition::After(anchor));
+}
+
+void PageManager::MoveItem(PageManager* source, VariableDecorator* item, ItemPosition position) {
   if (!source || !item) return;
   const int index = source->IndexOf(item);
   if (index < 0) return;
@@ -138,7 +142,7 @@ void PageManager::MoveItem(PageManager* source, VariableDecorator* item, Variabl
   // The member items follow their item, so their texts take this page's
   // switches.
   item->SetOwner(this);
-  Place(item, ItemPosition::After(anchor));
+  Place(item, position);
 }
 
 VariableDecorator* PageManager::ReplaceItem(VariableDecorator* item) {

@@ -84,6 +84,7 @@ class PageManager : public VariableOwner {
   // An item this page does not hold (with its member items) deleted.
   void DestroyDetached(VariableDecorator* item);
   void MoveItem(PageManager* source, VariableDecorator* item, VariableDecorator* anchor);
+  void MoveItem(PageManager* source, VariableDecorator* item, ItemPosition position);
   VariableDecorator* ReplaceItem(VariableDecorator* item);
   VariableDecorator* FindItem(const std::string& text) const;
 

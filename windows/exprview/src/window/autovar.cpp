@@ -125,8 +125,12 @@ void FillAutoVariables(FrameList& list, PageManager* page) {
     LONG line = 0;
     BSTR file = nullptr;
     if (SUCCEEDED(execution->GetCallStackInfoLineNumber(frame, &line)) && line > 0 &&
-        SUCCEEDED(execution->GetCallStackInfoSourceFile(frame, 1, &file)) && file)
-      identifiers = ScanIdentifiers(SourceLines(zo::AnsiFromBstr(file), std::max<LONG>(line - 4, 1), line), LeadByte);
+        SUCCEEDED(execution->GetCallStackInfoSourceFile(frame, 1, &file)) && file) {
+      const auto lines = AutoVariableLines(line);
+      identifiers = ScanIdentifiers(
+          SourceLines(zo::AnsiFromBstr(file), static_cast<LONG>(lines.first), static_cast<LONG>(lines.second)),
+          LeadByte);
+    }
     SysFreeString(file);
   }
 
@@ -136,24 +140,15 @@ void FillAutoVariables(FrameList& list, PageManager* page) {
   else
     omf->GetModuleVariableNames(pc, &answer);
   bool ok = true;
-  std::vector<std::string> candidates = NamesOf(answer, ok);
+  std::vector<std::string> names = NamesOf(answer, ok);
   if (!ok) return;
-  if (candidates.empty()) candidates.push_back(DeletedMark());
-  const std::size_t fromManager = candidates.size();
-  auto mentioned = [&identifiers](const std::string& name) {
-    return std::find(identifiers.begin(), identifiers.end(), name) != identifiers.end();
-  };
-  if (inFunction) {
-    for (std::string& name : candidates)
-      if (!mentioned(name)) name = DeletedMark();
-    for (const std::string& name : identifiers) {
-      if (std::find(candidates.begin(), candidates.end(), name) != candidates.end()) continue;
-      auto symbol = NewSymbolObject<symstore::IOmfSymbol>(symstore::CLSID_OmfSymbol, symstore::IID_IOmfSymbol);
-      CComBSTR text(name.c_str());
-      if (symbol && (symbol->AttachByName(text) == S_OK || symbol->AttachInModule(text, pc) == S_OK))
-        candidates.push_back(name);
-    }
-  }
+  const std::size_t fromManager = names.empty() ? 1 : names.size();
+  std::vector<std::string> candidates =
+      AutoVariableCandidates(inFunction, std::move(names), identifiers, [pc](const std::string& name) {
+        auto symbol = NewSymbolObject<symstore::IOmfSymbol>(symstore::CLSID_OmfSymbol, symstore::IID_IOmfSymbol);
+        CComBSTR text(name.c_str());
+        return symbol && (symbol->AttachByName(text) == S_OK || symbol->AttachInModule(text, pc) == S_OK);
+      });
 
   // Existing items stay when a candidate of the same name and type exists.
   FrameList kept;

@@ -351,10 +351,14 @@ void CWatchBaseWnd::EndBulk() {
 }
 
 VariableDecorator* CWatchBaseWnd::AddExpression(const std::string& text, VariableDecorator* after, SHORT radix) {
+  return AddExpressionAt(text, ItemPosition::After(after), radix);
+}
+
+VariableDecorator* CWatchBaseWnd::AddExpressionAt(const std::string& text, ItemPosition position, SHORT radix) {
   WatchErrorState& errors = WatchErrorState::Instance();
   errors.Reset();
   if (!page_) return nullptr;
-  VariableDecorator* item = page_->AddItem(text, radix, ItemPosition::After(after));
+  VariableDecorator* item = page_->AddItem(text, radix, position);
   if (errors.IsNotReadable())
     ShowAccessError(errors.Code());
   else

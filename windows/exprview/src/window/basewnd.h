@@ -82,6 +82,7 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
 
   HTREEITEM InsertVariable(VariableDecorator* item, HTREEITEM parent, HTREEITEM after);
   VariableDecorator* AddExpression(const std::string& text, VariableDecorator* after, SHORT radix);
+  VariableDecorator* AddExpressionAt(const std::string& text, ItemPosition position, SHORT radix);
   BOOL DeleteAllRows();
   // A failed value write or read in a message box.
   void ShowAccessError(HRESULT code);

@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "com/stream.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
 #include "mfc/waitcursor.h"
 #include "model/clipdata.h"
@@ -15,6 +16,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "shell/clipboard.h"
+#include "symstore/iomf.h"
 #include "ui/commctrl.h"
 #include "ui/input.h"
 #include "watch/rammonitor.h"
@@ -215,13 +217,23 @@ bool CWatchPage::CanAcceptData(COleDataObject& data) {
 }
 
 bool CWatchPage::AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& items, VariableDecorator* after) {
+  // The current module and function from the debugger's position (both
+  // empty when it cannot be had).
   std::string module, function;
   LONG pc = 0;
-  if (pilothub::IExecutionCommand* execution = Addin().execution;
-      execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
+  pilothub::IExecutionCommand* execution = Addin().execution;
+  if (execution && SUCCEEDED(execution->GetCurrentAddress(&pc))) {
     BSTR name = nullptr;
     if (SUCCEEDED(execution->GetCurrentFunctionName(&name)) && name) function = zo::AnsiFromBstr(name);
     SysFreeString(name);
+    zc::ComPtr<symstore::IOmf> omf;
+    if (dbgwin::LookupObject(Addin().app, "SymStore.Omf", symstore::IID_IOmf,
+                             reinterpret_cast<void**>(omf.GetAddressOf())) &&
+        omf) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(omf->GetModuleNameAt(pc, &text)) && text) module = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+    }
   }
   for (const auto& item : items) {
     std::string expression;
@@ -233,15 +245,17 @@ bool CWatchPage::AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& ite
   return true;
 }
 
-VariableDecorator* CWatchPage::AddFromText(const std::string& text, VariableDecorator* after) {
-  return AddExpression(text, after, WatchManager::Get().GetDefaultRadix());
+VariableDecorator* CWatchPage::AddFromText(const std::string& text, VariableDecorator* after, bool head) {
+  return AddExpressionAt(text, head ? ItemPosition::Head() : ItemPosition::After(after),
+                         WatchManager::Get().GetDefaultRadix());
 }
 
-int CWatchPage::PasteRecords(const WatchRecordSet& set, VariableDecorator* after) {
+int CWatchPage::PasteRecords(const WatchRecordSet& set, VariableDecorator* after, bool head) {
   int added = 0;
   for (std::size_t i = 0; i < set.rows.size(); ++i) {
     const WatchRecord& record = set.rows[i];
-    VariableDecorator* item = AddExpression(record.name, after, record.radix);
+    VariableDecorator* item =
+        AddExpressionAt(record.name, head && !after ? ItemPosition::Head() : ItemPosition::After(after), record.radix);
     if (!item) break;
     ++added;
     after = item;
@@ -280,13 +294,13 @@ void CWatchPage::PasteChildren(VariableDecorator* item, const WatchRecord& recor
   if (record.expanded) page_->SetExpandState(record.expanded, item);
 }
 
-bool CWatchPage::PasteData(COleDataObject& data, VariableDecorator* after) {
+bool CWatchPage::PasteData(COleDataObject& data, VariableDecorator* after, bool head) {
   CWaitCursor wait;
   bool taken = false;
   if (HGLOBAL block = data.GetGlobalData(Format(kWatchFormat))) {
     WatchRecordSet set;
     ReadWatchRecords(BlockBytes(block), set);
-    taken = PasteRecords(set, after) > 0;
+    taken = PasteRecords(set, after, head) > 0;
   } else if (data.IsDataAvailable(Format(dbgwin::kDebuggerFormat)) && !DebugItems(data, 0xFFFF).empty() &&
              AddFromDebugItems(DebugItems(data, 0xFFFF), after)) {
     taken = true;
@@ -295,7 +309,7 @@ bool CWatchPage::PasteData(COleDataObject& data, VariableDecorator* after) {
     std::vector<std::string> lines;
     if (PastedLines(bytes.data(), bytes.size(), lines))
       for (const std::string& line : lines) {
-        VariableDecorator* made = AddFromText(line, after);
+        VariableDecorator* made = AddFromText(line, after, head && !after);
         if (!made) break;
         after = made;
         taken = true;
@@ -347,16 +361,19 @@ void CWatchPage::OnBeginDrag(NMHDR*, LRESULT* pResult) {
 
 // --- taking a drop ---
 
-VariableDecorator* CWatchPage::AnchorBefore(HTREEITEM target) {
+VariableDecorator* CWatchPage::AnchorBefore(HTREEITEM target, bool& head) {
+  head = false;
   if (target) {
     HTREEITEM previous = GetPrevSiblingItem(target);
+    head = !previous;
     return previous ? DecoratorOf(previous) : nullptr;
   }
   return page_ && !page_->Items().empty() ? page_->Items().back() : nullptr;
 }
 
 bool CWatchPage::TakeDrop(COleDataObject& data, DROPEFFECT effect, HTREEITEM target) {
-  VariableDecorator* anchor = AnchorBefore(target);
+  bool head = false;
+  VariableDecorator* anchor = AnchorBefore(target, head);
   DragState& drag = Drag();
   if (drag.source && effect == DROPEFFECT_MOVE) {
     CWaitCursor wait;
@@ -364,13 +381,13 @@ bool CWatchPage::TakeDrop(COleDataObject& data, DROPEFFECT effect, HTREEITEM tar
     for (auto it = drag.rows.rbegin(); it != drag.rows.rend(); ++it) {
       VariableDecorator* item = drag.source->DecoratorOf(*it);
       if (!item || (from == page_ && item == anchor)) continue;
-      page_->MoveItem(from, item, anchor);
+      page_->MoveItem(from, item, head ? ItemPosition::Head() : ItemPosition::After(anchor));
     }
     drag.rows.clear();
     RedrawItems();
     return true;
   }
-  if (effect == DROPEFFECT_COPY) return PasteData(data, anchor);
+  if (effect == DROPEFFECT_COPY) return PasteData(data, anchor, head);
   return false;
 }
 

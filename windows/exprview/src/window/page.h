@@ -35,10 +35,11 @@ class CWatchPage : public CWatchBaseWnd {
   // Clipboard and drops (the formats of FillDataSource, or CF_TEXT).
   bool RowMonitored(HTREEITEM row) override;
   bool CanAcceptData(COleDataObject& data);
-  bool PasteData(COleDataObject& data, VariableDecorator* after);
-  int PasteRecords(const WatchRecordSet& set, VariableDecorator* after);
+  // After the item; first when head (a drop on the first row).
+  bool PasteData(COleDataObject& data, VariableDecorator* after, bool head = false);
+  int PasteRecords(const WatchRecordSet& set, VariableDecorator* after, bool head = false);
   bool AddFromDebugItems(const std::vector<zc::ComPtr<IDispatch>>& items, VariableDecorator* after);
-  VariableDecorator* AddFromText(const std::string& text, VariableDecorator* after);
+  VariableDecorator* AddFromText(const std::string& text, VariableDecorator* after, bool head = false);
   DROPEFFECT DropEffect(COleDataObject& data, DWORD keys, HTREEITEM target);
   bool TakeDrop(COleDataObject& data, DROPEFFECT effect, HTREEITEM target);
 
@@ -58,7 +59,7 @@ class CWatchPage : public CWatchBaseWnd {
  protected:
   afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
   void PasteChildren(VariableDecorator* item, const WatchRecord& record);
-  VariableDecorator* AnchorBefore(HTREEITEM target);
+  VariableDecorator* AnchorBefore(HTREEITEM target, bool& head);
   afx_msg void OnPaste();
   afx_msg void OnUpdatePaste(CCmdUI* ui);
   afx_msg void OnCut();
