@@ -153,11 +153,16 @@ class PointerHash {
 
   int Insert(T* element, const char* key) {
     if (!element || !key || !*key) return 0;
+    return InsertHashed(element, key, HashName(key));
+  }
+  // As Insert, with HashName(key) given.
+  int InsertHashed(T* element, const char* key, std::uint32_t hash) {
+    if (!element || !key || !*key) return 0;
     if (!m_lists) return 0;
     Node* node = new Node;
     if (!node) return 0;
     node->element = element;
-    node->hash = HashName(key);
+    node->hash = hash;
     node->key = key;
     for (;;) {
       List* list = ListFor(node->hash);
@@ -179,7 +184,12 @@ class PointerHash {
   T* Find(const char* name) {
     m_cursor = nullptr;
     if (!name || !*name || !m_lists) return nullptr;
-    const std::uint32_t h = HashName(name);
+    return FindHashed(name, HashName(name));
+  }
+  // As Find, with HashName(name) given.
+  T* FindHashed(const char* name, std::uint32_t h) {
+    m_cursor = nullptr;
+    if (!name || !*name || !m_lists) return nullptr;
     List* list = ListFor(h);
     if (!list) return nullptr;
     for (Node* n = list->first; n; n = n->next)
@@ -249,8 +259,9 @@ class PointerHash {
   }
   bool Rehash() {
     if (!m_lists) return false;
-    std::vector<Node*> nodes;
-    nodes.reserve(static_cast<size_t>(m_entries));
+    // The nodes in list order, in a buffer kept for the next rehash.
+    thread_local std::vector<Node*> nodes;
+    nodes.clear();
     for (std::int32_t i = 0; i < m_listCount; ++i)
       for (Node* n = m_lists[i].first; n; n = n->next) nodes.push_back(n);
     for (;;) {
