@@ -58,6 +58,10 @@ class PointerArray {
   }
   void Trim() {
     if (m_count <= 0) return;
+    if (m_allocated == m_count) {  // holds no spare slot: only the capacity goes down
+      m_capacity = m_count;
+      return;
+    }
     T** items = new T*[static_cast<size_t>(m_count)];
     for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
     delete[] m_items;
