@@ -245,7 +245,9 @@ class PointerHash {
  private:
   void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }
   List* ListFor(std::uint32_t h) {
-    const std::uint32_t i = h % m_modulus;
+    // h % m_modulus by a multiplication (exact for every 32-bit h).
+    const auto i =
+        static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_reciprocal * h) * m_modulus) >> 64);
     return i < static_cast<std::uint32_t>(m_listCount) && m_lists ? &m_lists[i] : nullptr;
   }
   bool Grow() {
@@ -253,6 +255,7 @@ class PointerHash {
       delete[] m_lists;
       m_listCount *= 2;
       m_modulus = ModulusFor(m_listCount);
+      m_reciprocal = ReciprocalOf(m_modulus);
       AllocateLists();
       return true;
     }
@@ -298,7 +301,9 @@ class PointerHash {
 
   List* m_lists = nullptr;
   std::int32_t m_listCount = 8;
+  static constexpr std::uint64_t ReciprocalOf(std::uint32_t d) { return ~std::uint64_t{0} / d + 1; }
   std::uint32_t m_modulus = 7;
+  std::uint64_t m_reciprocal = ReciprocalOf(7);
   std::int32_t m_entries = 0;
   Node* m_cursor = nullptr;
   std::int32_t m_cursorList = 0;
