@@ -246,8 +246,7 @@ class PointerHash {
   void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }
   List* ListFor(std::uint32_t h) {
     // h % m_modulus by a multiplication (exact for every 32-bit h).
-    const auto i =
-        static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_reciprocal * h) * m_modulus) >> 64);
+    const auto i = static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_reciprocal * h) * m_modulus) >> 64);
     return i < static_cast<std::uint32_t>(m_listCount) && m_lists ? &m_lists[i] : nullptr;
   }
   bool Grow() {
