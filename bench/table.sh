@@ -179,17 +179,21 @@ def wrap(text):
     return "\n".join(lines + [line])
 def listing(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
-# An older sentence "The rows of ... were measured ..." keeps the rows not
-# run now (and goes when none is left).
+# An older sentence "The rows of ... were measured ... at the end." keeps
+# the rows not run now (and goes when none is left).
+import re
+older = re.compile(r"The rows of (.+?) were measured (.+?) at the end\.")
+def trimmed(match):
+    left = [x.strip() for x in match.group(1).replace(" and ", ", ").split(",") if x.strip() and x.strip() not in ran]
+    return f"The rows of {listing(left)} were measured {match.group(2)} at the end." if left else ""
 kept = []
 for p in head:
-    text = " ".join(p.split())
-    if text.startswith("The rows of ") and " were measured" in text:
-        listed, rest = text[len("The rows of "):].split(" were measured", 1)
-        left = [x.strip() for x in listed.replace(" and ", ", ").split(",") if x.strip() and x.strip() not in ran]
-        if not left:
+    if "The rows of " in p:
+        text = older.sub(trimmed, " ".join(p.split())).strip()
+        text = " ".join(text.split())
+        if not text:
             continue
-        p = wrap(f"The rows of {listing(left)} were measured{rest}")
+        p = wrap(text)
     kept.append(p)
 head = kept + [wrap(f"The rows of {listing(ran)} were measured at commit {commit}, {day}, load average "
                     f"{load_before} at the start and {load_after} at the end.")]
