@@ -61,16 +61,18 @@ struct LineBlock {
 };
 
 constexpr size_t kHeader = sizeof(LineBlock*);
-// A block with its head: two large pages, so that a file's lines cost few
-// page faults.
+// A block with its head: two large pages, so that a large file's lines
+// cost few page faults.
 constexpr size_t kBlockBytes = size_t{4} << 20;
 static_assert(LineBlock::kUncut >= kBlockBytes / 8, "a block gives at most one line per 8 bytes");
 
-// A zero-filled block of kBlockBytes: in large pages where the system has
-// them, else from the heap.
-LineBlock* NewBlock() {
-  bool paged = true;
-  void* room = VirtualAlloc(nullptr, kBlockBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE);
+// A zero-filled block of kBlockBytes: when large, in large pages where the
+// system has them, else from the heap (whose untouched pages cost nothing,
+// so that a small file holds little).
+LineBlock* NewBlock(bool large) {
+  bool paged = large;
+  void* room =
+      large ? VirtualAlloc(nullptr, kBlockBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE) : nullptr;
   if (!room) {
     paged = false;
     room = std::calloc(1, kBlockBytes);
@@ -97,7 +99,8 @@ void* Allocate(size_t bytes, LineBlock*& owner) {
   if (!t_cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
   LineBlock* b = t_cutter.block;
   if (!b || b->size - b->used < need) {
-    LineBlock* fresh = NewBlock();
+    // A load's first block is of small pages; a file that fills it is large.
+    LineBlock* fresh = NewBlock(b != nullptr);
     if (!fresh) return nullptr;
     if (b) b->retire();
     b = fresh;

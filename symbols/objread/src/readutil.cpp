@@ -72,8 +72,9 @@ struct alignas(16) LargeNode {
 
 // Small blocks are cut from the current chunk in turn; a freed block goes
 // to its class's free list and is taken again first.  Chunks come fresh
-// from the system in large pages (from the heap when there are none), so
-// untouched blocks cost nothing and a model costs few page faults.
+// from the system, so untouched blocks cost nothing: the first from the
+// heap, the others (a large model's) in large pages where the system has
+// them, so that a large model costs few page faults.
 struct Chunk {
   void* bytes;
   bool paged;  // from VirtualAlloc
@@ -108,9 +109,10 @@ void* TakeSmall(std::size_t cls) {
   }
   const std::size_t blockSize = (cls + 1) * kStep;
   if (static_cast<std::size_t>(pool.cutEnd - pool.cut) < blockSize) {
-    bool paged = true;
-    auto* chunk = static_cast<std::uint8_t*>(
-        VirtualAlloc(nullptr, kChunkBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE));
+    bool paged = !pool.chunks.empty();
+    auto* chunk = paged ? static_cast<std::uint8_t*>(VirtualAlloc(
+                              nullptr, kChunkBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE))
+                        : nullptr;
     if (!chunk) {
       paged = false;
       chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
