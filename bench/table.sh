@@ -3,22 +3,38 @@
 # benchmark, its peer and its figure (paired runs: median, min-max), with
 # the commit and the machine's core count.
 #
-#   bench/table.sh [out folder] [--with-build-time]
+#   bench/table.sh [out folder] [--with-build-time] [--only NAME,...]
 #
 # The out folder is a release build (cmake --preset release; cmake --build
 # --preset release -j 4); default out/release.  bench/build-time.sh (a cold
-# build of the whole tree) runs only with --with-build-time.
+# build of the whole tree) runs only with --with-build-time.  With --only,
+# just the named benchmarks (program or script names) run: their rows are
+# replaced, the other rows stay as they are, and the head names the commit
+# and load of the rows measured anew.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$src/out/release
 with_build_time=0
+only=""
+expect_only=0
 for arg in "$@"; do
+  if [ "$expect_only" = 1 ]; then
+    only=",$arg,"
+    expect_only=0
+    continue
+  fi
   case "$arg" in
     --with-build-time) with_build_time=1 ;;
+    --only) expect_only=1 ;;
+    --only=*) only=",${arg#--only=}," ;;
     *) out=$(cd "$arg" && pwd) ;;
   esac
 done
+[ "$expect_only" = 0 ] || { echo "--only needs a list of benchmark names" >&2; exit 1; }
+[ -z "$only" ] || [ -f "$src/bench/README.md" ] || { echo "--only needs an existing bench/README.md" >&2; exit 1; }
+# Whether a benchmark runs this time.
+wanted() { [ -z "$only" ] || [[ $only == *",$1,"* ]]; }
 [ -d "$out/bench" ] || { echo "no benchmarks in $out/bench: build the release preset first" >&2; exit 1; }
 command -v python3 > /dev/null || { echo "python3 is needed to read the benchmarks' JSON" >&2; exit 1; }
 
@@ -83,6 +99,7 @@ EOF
 for program in "$out"/bench/*_bench; do
   [ -x "$program" ] || continue
   name=$(basename "$program")
+  wanted "$name" || continue
   echo "running $name" >&2
   log=$work/$name.log
   status=0
@@ -97,6 +114,7 @@ done
 
 script_figure() {
   local name=$1; shift
+  wanted "$name" || return 0
   local log=$work/$name.log
   echo "running $name" >&2
   if ! "$@" > "$log" 2>&1; then
@@ -113,12 +131,78 @@ script_figure qrtrans_throughput.sh sh "$src/bench/qrtrans_throughput.sh" "$out"
 script_figure idle_cpu.sh sh "$src/bench/idle_cpu.sh" "$out"
 if [ "$with_build_time" = 1 ]; then
   script_figure build-time.sh bash "$src/bench/build-time.sh" -j 2 --pin
-else
+elif wanted build-time.sh; then
   row build-time.sh "cold configure, build and test" "-" "not run here (bench/table.sh --with-build-time)"
 fi
 
 commit=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo "-")
 [ -z "$(git -C "$src" status --porcelain 2>/dev/null)" ] || commit="$commit (with changes)"
+
+if [ -n "$only" ]; then
+  # The rows of the benchmarks not run stay, in their order; a benchmark's
+  # new rows take the place of its old ones (at the end for a benchmark new
+  # to the table).  The head gets one sentence naming the rows run anew.
+  python3 - "$src/bench/README.md" "$work/rows" "$only" "$commit" "$(date -u +%Y-%m-%d)" "$load_before" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)" << 'EOF'
+import sys
+readme, rows_path, only, commit, day, load_before, load_after = sys.argv[1:]
+names = [n for n in only.strip(",").split(",") if n]
+lines = open(readme).read().split("\n")
+cut = next(i for i, l in enumerate(lines) if l.startswith("| benchmark |"))
+head = "\n".join(lines[:cut]).strip("\n").split("\n\n")
+table = [l for l in lines[cut + 2:] if l.startswith("| ")]
+new_rows = {}
+for r in open(rows_path).read().splitlines():
+    cells = [c.replace("|", "\\|") for c in r.split("\t")]
+    new_rows.setdefault(cells[0], []).append("| " + " | ".join(cells) + " |")
+ran = [n for n in names if n in new_rows]
+if not ran:
+    sys.exit("none of the named benchmarks ran: bench/README.md stays as it is")
+out, placed = [], set()
+for l in table:
+    name = l[2:].split(" | ", 1)[0]
+    if name in ran:
+        if name not in placed:
+            out.extend(new_rows[name])
+            placed.add(name)
+        continue
+    out.append(l)
+out.extend(r for n in ran if n not in placed for r in new_rows[n])
+def wrap(text):
+    words, line, lines = text.split(), "", []
+    for w in words:
+        if line and len(line) + 1 + len(w) > 76:
+            lines.append(line)
+            line = w
+        else:
+            line = f"{line} {w}" if line else w
+    return "\n".join(lines + [line])
+def listing(items):
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
+# An older sentence "The rows of ... were measured ... at the end." keeps
+# the rows not run now (and goes when none is left).
+import re
+older = re.compile(r"The rows of (.+?) were measured (.+?) at the end\.")
+def trimmed(match):
+    left = [x.strip() for x in match.group(1).replace(" and ", ", ").split(",") if x.strip() and x.strip() not in ran]
+    return f"The rows of {listing(left)} were measured {match.group(2)} at the end." if left else ""
+kept = []
+for p in head:
+    if "The rows of " in p:
+        text = older.sub(trimmed, " ".join(p.split())).strip()
+        text = " ".join(text.split())
+        if not text:
+            continue
+        p = wrap(text)
+    kept.append(p)
+head = kept + [wrap(f"The rows of {listing(ran)} were measured at commit {commit}, {day}, load average "
+                    f"{load_before} at the start and {load_after} at the end.")]
+with open(readme, "w") as f:
+    f.write("\n\n".join(head) + "\n\n| benchmark | what | peer | figure |\n|---|---|---|---|\n" + "\n".join(out) + "\n")
+EOF
+  echo "wrote $src/bench/README.md (rows of ${only//,/ })" >&2
+  exit 0
+fi
 {
   echo "# Benchmarks"
   echo

@@ -66,12 +66,12 @@ class PieceReader {
     if (!Fill(kPieceBytes)) return -1;
     const size_t avail = std::min(kPieceBytes, end_ - begin_);
     const char* p = buf_ + begin_;
-    const char* eol = scribe_eol::FirstLineEnd(p, avail);
-    if (!eol) return -1;
+    // A NUL before the line end, or no line end: not plain.
+    const char* eol = scribe_eol::FirstLineEndOrNul(p, avail);
+    if (!eol || *eol == '\0') return -1;
     const size_t i = static_cast<size_t>(eol - p);
     const bool paired = i + 1 < avail && p[i + 1] == (*eol == '\r' ? '\n' : '\r');
     if (eolLength == 2 ? !(*eol == '\r' && paired) : (*eol != '\n' || paired)) return -1;
-    if (std::memchr(p, '\0', i)) return -1;
     text = p;
     return static_cast<int>(i);
   }

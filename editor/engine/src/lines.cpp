@@ -10,6 +10,7 @@
 #include "linepool.h"
 #include "win/syscolor.h"
 #include "win/text.h"
+#include "win/virtualmem.h"
 
 namespace {
 
@@ -33,21 +34,56 @@ constexpr int kEolLength[4] = {2, 2, 1, 1};
 namespace {
 
 struct LineBlock {
-  std::atomic<size_t> lines{0};  // lines cut and not freed, plus one while the block is cut from
+  // While the block is cut from, the lines it could still give count as
+  // held (kUncut - cut), so that cutting a line changes no shared count.
+  static constexpr size_t kUncut = (size_t{4} << 20) / 8;
+  std::atomic<size_t> lines{0};  // lines not freed, plus kUncut - cut and one while the block is cut from
+  size_t cut = 0;                // by the cutting thread
   size_t used = 0;
   size_t size = 0;
+  bool paged = false;  // from VirtualAlloc, else from calloc
   // The bytes follow.
   char* bytes() { return reinterpret_cast<char*>(this + 1); }
-  void release() {
-    if (lines.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  // A line of the block is freed.
+  void release() { drop(1); }
+  // The cutter leaves the block.
+  void retire() { drop(kUncut - cut + 1); }
+  void drop(size_t n) {
+    if (lines.fetch_sub(n, std::memory_order_acq_rel) == n) {
+      const bool fromPages = paged;
       this->~LineBlock();
-      std::free(this);
+      if (fromPages)
+        VirtualFree(this, 0, MEM_RELEASE);
+      else
+        std::free(this);
     }
   }
 };
 
 constexpr size_t kHeader = sizeof(LineBlock*);
+// A block with its head: two large pages, so that a large file's lines
+// cost few page faults.
 constexpr size_t kBlockBytes = size_t{4} << 20;
+static_assert(LineBlock::kUncut >= kBlockBytes / 8, "a block gives at most one line per 8 bytes");
+
+// A zero-filled block of kBlockBytes: when large, in large pages where the
+// system has them, else from the heap (whose untouched pages cost nothing,
+// so that a small file holds little).
+LineBlock* NewBlock(bool large) {
+  bool paged = large;
+  void* room =
+      large ? VirtualAlloc(nullptr, kBlockBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE) : nullptr;
+  if (!room) {
+    paged = false;
+    room = std::calloc(1, kBlockBytes);
+  }
+  if (!room) return nullptr;
+  auto* b = new (room) LineBlock;
+  b->size = kBlockBytes - sizeof(LineBlock);
+  b->paged = paged;
+  b->lines.store(LineBlock::kUncut + 1, std::memory_order_relaxed);
+  return b;
+}
 
 struct Cutter {
   LineBlock* block = nullptr;
@@ -63,17 +99,16 @@ void* Allocate(size_t bytes, LineBlock*& owner) {
   if (!t_cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
   LineBlock* b = t_cutter.block;
   if (!b || b->size - b->used < need) {
-    void* room = std::calloc(1, sizeof(LineBlock) + kBlockBytes);
-    if (!room) return nullptr;
-    if (b) b->release();
-    b = new (room) LineBlock;
-    b->size = kBlockBytes;
-    b->lines.store(1, std::memory_order_relaxed);
+    // A load's first block is of small pages; a file that fills it is large.
+    LineBlock* fresh = NewBlock(b != nullptr);
+    if (!fresh) return nullptr;
+    if (b) b->retire();
+    b = fresh;
     t_cutter.block = b;
   }
   void* at = b->bytes() + b->used;
   b->used += need;
-  b->lines.fetch_add(1, std::memory_order_relaxed);
+  ++b->cut;
   owner = b;
   return at;
 }
@@ -108,7 +143,7 @@ LoadScope::LoadScope() : outer_(t_cutter.scope) { t_cutter.scope = this; }
 LoadScope::~LoadScope() {
   t_cutter.scope = outer_;
   if (!outer_ && t_cutter.block) {
-    t_cutter.block->release();
+    t_cutter.block->retire();
     t_cutter.block = nullptr;
   }
 }

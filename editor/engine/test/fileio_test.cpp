@@ -109,6 +109,31 @@ TEST_F(FileIoTest, BadFilesLeaveOneEmptyLine) {
   }
 }
 
+// Plain lines are scanned for their line end and a NUL eight bytes at a
+// time: bytes next to CR, LF and NUL in value, at every place of a step,
+// load as they are, and a NUL anywhere in a later line still fails the read.
+TEST_F(FileIoTest, BytesNearTheLineEndsAndNulsAtEveryPlaceOfAStep) {
+  const std::string near = std::string("\x01\x0b\x0c\x0e\x8a\x8d\xff\x80\x09", 9);
+  std::string bytes = "first\r\n";
+  std::vector<std::string> lines = {"first\r\n"};
+  for (size_t at = 0; at < 18; ++at)
+    for (char c : near) {
+      std::string line = std::string(at, 'a') + c + "bc";
+      lines.push_back(line + "\r\n");
+      bytes += lines.back();
+    }
+  SECEdit e;
+  ASSERT_EQ(e.ReadFile(Put("near.txt", bytes).c_str()), 0);
+  EXPECT_EQ(Lines(e), lines);
+  EXPECT_EQ(e.m_mixedLineEnds, 0);
+  for (size_t at = 0; at < 18; ++at) {
+    std::string bad = "first\r\nsecond\r\n" + std::string(at, 'a') + std::string(1, '\0') + "bcdefghij\r\nlast\r\n";
+    SECEdit b;
+    EXPECT_EQ(b.ReadFile(Put("zero.txt", bad).c_str()), IDS_SEC_CANT_READ) << at;
+    EXPECT_EQ(b.m_lineCount, 1) << at;
+  }
+}
+
 TEST_F(FileIoTest, EndOfFileCharacterIsDropped) {
   struct Case {
     std::string bytes;

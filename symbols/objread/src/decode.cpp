@@ -343,8 +343,9 @@ class Decoder {
         out += "~" + e.className;
       } else {
         const char* op = nullptr;
-        for (const auto& o : kOperators)
-          if (e.name == o.code) op = o.text;
+        if (e.name[0] == '.')  // every operator code begins so
+          for (const auto& o : kOperators)
+            if (e.name == o.code) op = o.text;
         if (op)
           out += std::string("operator ") + op;
         else if (StartsWith(e.name, ".op"))

@@ -75,12 +75,6 @@ void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flag
 
 // ---- input ----
 
-std::uint8_t OmfIEEE695::Peek() {
-  const std::uint8_t b = m_in.readByte();
-  m_in.giveBack(b);
-  return b;
-}
-
 std::string OmfIEEE695::Name(bool* present) {
   std::string text;
   const bool any = m_in.readLongName(text);
@@ -309,13 +303,16 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
       {6, ie::kLD, &R::ReadLD},  {6, ie::kRE, &R::ReadRE},
       {7, ie::kAS, &R::ReadAS},  {8, ie::kME, &R::ReadME},
   };
+  using Handler = void (OmfIEEE695::*)();
+  // The part's handlers by a record's first byte (records begin at 0xE0).
+  Handler handlers[0x20] = {};
+  for (const PartRecord& r : kRecords)
+    if (r.part == part) handlers[r.code - 0xE0] = r.handler;
   const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
   while (static_cast<std::int64_t>(m_in.offset()) < end) {
     if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
     const std::uint8_t b = Peek();
-    void (OmfIEEE695::*handler)() = nullptr;
-    for (const PartRecord& r : kRecords)
-      if (r.part == part && r.code == b) handler = r.handler;
+    const Handler handler = b >= 0xE0 ? handlers[b - 0xE0] : nullptr;
     if (!handler) FormatError();
     (this->*handler)();
   }

@@ -102,12 +102,14 @@ void OIMSym::Add(OISym* symbol) {
 
 OISym* OIMSym::FindByName(const char* name) {
   if (!name || !*name) return nullptr;
+  const std::uint32_t hash = HashName(name);
   if (m_second) {
-    if (OISym* s = m_second->Find(name)) return s;
-    if (EncodedNames() && (name[0] == '_' || name[0] == '?'))
+    if (OISym* s = m_second->FindHashed(name, hash)) return s;
+    // The link form differs from the name only where the name has a '?'.
+    if (EncodedNames() && (name[0] == '_' || name[0] == '?') && std::strchr(name, '?'))
       if (OISym* s = m_second->Find(LinkForm(name))) return s;
   }
-  return Find(name);
+  return FindHashed(name, hash);
 }
 
 OISym* OIMSym::FindConstant(const char* name, int value) {
@@ -196,23 +198,30 @@ void OIMFun::Add(OIFun* function) {
     if (!m_decoded) m_decoded = new OMgrH<OIFun>;
     m_decoded->Insert(function, function->m_decodedName.Get());
   }
-  if (!function->m_linkName.Empty()) {
+  // A function's name is most often its link name too: hashed once.
+  const char* link = function->m_linkName.Get();
+  const std::uint32_t linkHash = link && *link ? HashName(link) : 0;
+  if (link && *link) {
     if (!m_link) m_link = new OMgrH<OIFun>;
-    m_link->Insert(function, function->m_linkName.Get());
+    m_link->InsertHashed(function, link, linkHash);
   }
-  AddByName(function);
+  const char* name = function->Name();
+  if (name && *name) InsertHashed(function, name, linkHash && std::strcmp(name, link) == 0 ? linkHash : HashName(name));
+  this->PointerArray<OIFun>::Add(function);
 }
 
 OIFun* OIMFun::FindByName(const char* name) {
   if (!name || !*name) return nullptr;
+  const std::uint32_t hash = HashName(name);
   if (m_decoded)
-    if (OIFun* f = m_decoded->Find(name)) return f;
+    if (OIFun* f = m_decoded->FindHashed(name, hash)) return f;
   if (m_link) {
-    if (OIFun* f = m_link->Find(name)) return f;
-    if (EncodedNames() && (name[0] == '_' || name[0] == '?'))
+    if (OIFun* f = m_link->FindHashed(name, hash)) return f;
+    // The link form differs from the name only where the name has a '?'.
+    if (EncodedNames() && (name[0] == '_' || name[0] == '?') && std::strchr(name, '?'))
       if (OIFun* f = m_link->Find(LinkForm(name))) return f;
   }
-  return Find(name);
+  return FindHashed(name, hash);
 }
 
 OIFun* OIMFun::FindByAddress(DWORD address) const {

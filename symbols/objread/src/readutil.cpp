@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "win/virtualmem.h"
+
 namespace objread {
 
 int CompareTexts(const char* a, const char* b) {
@@ -58,7 +60,7 @@ int GetField(const char* text, char separator, int field, CString& result) {
 namespace {
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 128;
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 2 << 20;  // one large page
 constexpr std::size_t kClasses = kLargest / kStep;
 
 // A large block is preceded by its links, so that freeing one takes
@@ -69,12 +71,19 @@ struct alignas(16) LargeNode {
 };
 
 // Small blocks are cut from the current chunk in turn; a freed block goes
-// to its class's free list and is taken again first.  Chunks are large
-// enough to come fresh from the system, so untouched blocks cost nothing.
+// to its class's free list and is taken again first.  Chunks come fresh
+// from the system, so untouched blocks cost nothing: the first from the
+// heap, the others (a large model's) in large pages where the system has
+// them, so that a large model costs few page faults.
+struct Chunk {
+  void* bytes;
+  bool paged;  // from VirtualAlloc
+};
+
 struct Pool {
   void* freeLists[kClasses] = {};
   bool classMade[kClasses] = {};
-  std::vector<void*> chunks;
+  std::vector<Chunk> chunks;
   std::uint8_t* cut = nullptr;
   std::uint8_t* cutEnd = nullptr;
   LargeNode* large = nullptr;
@@ -100,9 +109,16 @@ void* TakeSmall(std::size_t cls) {
   }
   const std::size_t blockSize = (cls + 1) * kStep;
   if (static_cast<std::size_t>(pool.cutEnd - pool.cut) < blockSize) {
-    auto* chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
+    bool paged = !pool.chunks.empty();
+    auto* chunk = paged ? static_cast<std::uint8_t*>(VirtualAlloc(
+                              nullptr, kChunkBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE))
+                        : nullptr;
+    if (!chunk) {
+      paged = false;
+      chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
+    }
     if (!chunk) return nullptr;
-    pool.chunks.push_back(chunk);
+    pool.chunks.push_back(Chunk{chunk, paged});
     pool.cut = chunk;
     pool.cutEnd = chunk + kChunkBytes;
   }
@@ -163,7 +179,11 @@ void PoolRelease() {
     node = next;
   }
   pool.large = nullptr;
-  for (void* chunk : pool.chunks) std::free(chunk);
+  for (const Chunk& chunk : pool.chunks)
+    if (chunk.paged)
+      VirtualFree(chunk.bytes, 0, MEM_RELEASE);
+    else
+      std::free(chunk.bytes);
   pool.chunks.clear();
   pool.cut = pool.cutEnd = nullptr;
   for (std::size_t i = 0; i < kClasses; ++i) {

@@ -83,12 +83,6 @@ std::uint8_t ByteReader::readByteSlow() {
   return b;
 }
 
-void ByteReader::giveBack(std::uint8_t b) {
-  if (held_ >= kGiveBackMax) raise(ReadFailure::GiveBackOverflow);
-  held_bytes_[held_++] = b;
-  --offset_;
-}
-
 std::uint32_t ByteReader::readNumberAfter(std::uint8_t first) {
   const bool bracket = readerForms_ && first == 0xBE;
   if (bracket) first = readByte();
@@ -107,8 +101,6 @@ void ByteReader::closeBracket() {
   const std::uint8_t b = readByte();
   if (b != 0xBF) giveBack(b);
 }
-
-std::uint32_t ByteReader::readNumber() { return readNumberAfter(readByte()); }
 
 std::optional<std::uint32_t> ByteReader::readOptionalNumber() {
   std::uint8_t first = readByte();

@@ -66,7 +66,7 @@ class CommandActions {
   // What the area list holds, so that an entry is checked without a scan.
   MemoryArea* areaHead_ = nullptr;
   MemoryArea* areaTail_ = nullptr;
-  std::unordered_multiset<std::string_view> areaNames_;
+  std::unordered_set<std::string_view> areaNames_;  // the base names the list holds
   std::map<std::uint32_t, std::uint32_t> covered_;  // first -> last, disjoint
 };
 

@@ -81,13 +81,14 @@ void CommandScanner::line(int delta) {
 }
 
 // A carriage return before a line feed never reaches the scanner; 0xFF
-// ends the text like the end of the file.
+// ends the text like the end of the file.  The stream is read by this
+// scanner alone: no stream lock per byte.
 int CommandScanner::fileByte() {
   if (ended_ || left_ == 0) return -1;
-  int c = std::getc(f_);
+  int c = getc_unlocked(f_);
   --left_;
   if (c == '\r' && left_ > 0) {
-    int d = std::getc(f_);
+    int d = getc_unlocked(f_);
     if (d == '\n') {
       c = '\n';
       --left_;

@@ -58,6 +58,10 @@ class PointerArray {
   }
   void Trim() {
     if (m_count <= 0) return;
+    if (m_allocated == m_count) {  // holds no spare slot: only the capacity goes down
+      m_capacity = m_count;
+      return;
+    }
     T** items = new T*[static_cast<size_t>(m_count)];
     for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
     delete[] m_items;
@@ -153,11 +157,16 @@ class PointerHash {
 
   int Insert(T* element, const char* key) {
     if (!element || !key || !*key) return 0;
+    return InsertHashed(element, key, HashName(key));
+  }
+  // As Insert, with HashName(key) given.
+  int InsertHashed(T* element, const char* key, std::uint32_t hash) {
+    if (!element || !key || !*key) return 0;
     if (!m_lists) return 0;
     Node* node = new Node;
     if (!node) return 0;
     node->element = element;
-    node->hash = HashName(key);
+    node->hash = hash;
     node->key = key;
     for (;;) {
       List* list = ListFor(node->hash);
@@ -179,7 +188,12 @@ class PointerHash {
   T* Find(const char* name) {
     m_cursor = nullptr;
     if (!name || !*name || !m_lists) return nullptr;
-    const std::uint32_t h = HashName(name);
+    return FindHashed(name, HashName(name));
+  }
+  // As Find, with HashName(name) given.
+  T* FindHashed(const char* name, std::uint32_t h) {
+    m_cursor = nullptr;
+    if (!name || !*name || !m_lists) return nullptr;
     List* list = ListFor(h);
     if (!list) return nullptr;
     for (Node* n = list->first; n; n = n->next)
@@ -231,7 +245,8 @@ class PointerHash {
  private:
   void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }
   List* ListFor(std::uint32_t h) {
-    const std::uint32_t i = h % m_modulus;
+    // h % m_modulus by a multiplication (exact for every 32-bit h).
+    const auto i = static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_reciprocal * h) * m_modulus) >> 64);
     return i < static_cast<std::uint32_t>(m_listCount) && m_lists ? &m_lists[i] : nullptr;
   }
   bool Grow() {
@@ -239,6 +254,7 @@ class PointerHash {
       delete[] m_lists;
       m_listCount *= 2;
       m_modulus = ModulusFor(m_listCount);
+      m_reciprocal = ReciprocalOf(m_modulus);
       AllocateLists();
       return true;
     }
@@ -249,8 +265,9 @@ class PointerHash {
   }
   bool Rehash() {
     if (!m_lists) return false;
-    std::vector<Node*> nodes;
-    nodes.reserve(static_cast<size_t>(m_entries));
+    // The nodes in list order, in a buffer kept for the next rehash.
+    thread_local std::vector<Node*> nodes;
+    nodes.clear();
     for (std::int32_t i = 0; i < m_listCount; ++i)
       for (Node* n = m_lists[i].first; n; n = n->next) nodes.push_back(n);
     for (;;) {
@@ -283,7 +300,9 @@ class PointerHash {
 
   List* m_lists = nullptr;
   std::int32_t m_listCount = 8;
+  static constexpr std::uint64_t ReciprocalOf(std::uint32_t d) { return ~std::uint64_t{0} / d + 1; }
   std::uint32_t m_modulus = 7;
+  std::uint64_t m_reciprocal = ReciprocalOf(7);
   std::int32_t m_entries = 0;
   Node* m_cursor = nullptr;
   std::int32_t m_cursorList = 0;

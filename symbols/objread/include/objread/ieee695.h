@@ -96,7 +96,11 @@ class OmfIEEE695 : public OmfCore {
   friend class RecordReader;
 
   // ---- input ----
-  std::uint8_t Peek();
+  std::uint8_t Peek() {
+    const std::uint8_t b = m_in.readByte();
+    m_in.giveBack(b);
+    return b;
+  }
   std::uint32_t Number() { return m_in.readNumber(); }
   std::uint8_t Byte() { return m_in.readByte(); }
   // A name of any length; empty when the length is 0 (present false).

@@ -171,19 +171,30 @@ class ByteReader {
   }
 
   std::uint8_t readByte() {
-    // In place from the source's window unless a byte is held or copied
-    // one by one.
+    // A held byte first; else in place from the source's window unless
+    // copied one by one.
+    if (held_ != 0) {
+      ++offset_;
+      return held_bytes_[--held_];
+    }
     ByteSource* s = source_;
-    if (held_ == 0 && (runs_ || !copying_) && s && s->next_ != s->end_) {
+    if ((runs_ || !copying_) && s && s->next_ != s->end_) {
       ++offset_;
       return *s->next_++;
     }
     return readByteSlow();
   }
-  void giveBack(std::uint8_t b);
+  void giveBack(std::uint8_t b) {
+    if (held_ >= kGiveBackMax) raise(ReadFailure::GiveBackOverflow);
+    held_bytes_[held_++] = b;
+    --offset_;
+  }
   // A number of at most 32 bits kept (longer ones keep their low 32 bits;
   // with the reader forms longer ones fail).
-  std::uint32_t readNumber();
+  std::uint32_t readNumber() {
+    const std::uint8_t first = readByte();
+    return first < 0x80 ? first : readNumberAfter(first);
+  }
   // As readNumber, but a first byte above 0x8F is given back: absent.
   std::optional<std::uint32_t> readOptionalNumber();
   // A name into the name buffer; a name longer than kNameMax is skipped and
