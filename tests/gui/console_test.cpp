@@ -24,7 +24,7 @@ class GuiConsole : public gui::NewProjectTest {
       // A global the program counts up forever after its greeting.
       endOfLine(1);
       key("Return");
-      type("int counter;");
+      typeOnLine(2, "int counter;", "int counter;");
       endOfLine(14);
       typeOnLine(14, " for (;;) counter++;", "    print(\"Hello from Hello!\\n\"); for (;;) counter++;");
       save();

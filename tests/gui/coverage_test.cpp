@@ -41,6 +41,10 @@ class GuiCoverage : public gui::GuiTest {
  protected:
   GuiCoverage() : workspace_(kCoverageProgram) {
     registerServers = true;
+    // A profile that has not recorded the coverage window's state.
+    std::string profile = workspace_.Read("p/main.zdp");
+    profile.erase(profile.find("[DebuggerFrames]"));
+    workspace_.Write("p/main.zdp", profile);
     built_ = workspace_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
   }

@@ -142,39 +142,8 @@ class GuiDebugRoad : public gui::GuiTest {
   // until the file shows, then a double click on it.  A folder is open when
   // the row under it lies deeper; a click that did not take is repeated.
   void OpenMain() {
-    const auto tab = waitItem("tab", "Files");
-    ASSERT_TRUE(tab);
-    click(*tab);
-    std::optional<Item> source;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          if (const Item* i = t.item("treeitem", "main.c")) {
-            source = *i;
-            return true;
-          }
-          const auto open = [&](const Item& folder) {
-            for (const Item& row : t.items)
-              if (row.kind == "treeitem" && row.window == folder.window && row.rect.top == folder.rect.bottom &&
-                  row.rect.left > folder.rect.left)
-                return true;
-            return false;
-          };
-          for (const Item& b : t.items) {
-            if (b.kind != "treebutton") continue;
-            const Item* folder = nullptr;
-            for (const Item& i : t.items)
-              if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
-                folder = &i;
-            if (folder && !open(*folder)) {
-              click(b);
-              settle();
-              break;
-            }
-          }
-          return false;
-        },
-        "main.c in the file view"))
-        << tree().describe();
+    const auto source = fileViewRow("main.c");
+    ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
     ASSERT_TRUE(waitUntil([](const Tree& t) { return !Lines(t, Child(t, "main.c")).empty(); }, "main.c shown"));
   }
@@ -811,7 +780,7 @@ class GuiDebugRoadNewProject : public gui::NewProjectTest {
   }
 };
 
-TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
+TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardThenBreaksAndSteps) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
@@ -825,6 +794,44 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndSto
       "the program written and stopped"))
       << tree().describe() << output();
   shot("stopped after the wizard");
+
+  // A breakpoint in print's loop: F5 stops there, F10 steps on.
+  constexpr int kPutchar = 8;  // putchar(*text++);
+  const auto source = fileViewRow("main.c");
+  ASSERT_TRUE(source) << tree().describe();
+  doubleClick(source->rect.center());
+  std::optional<Item> line;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item* i : Lines(t, Child(t, "main.c")))
+          if (i->index == kPutchar) line = *i;
+        return line.has_value();
+      },
+      "the putchar line of main.c"))
+      << tree().describe();
+  click(gui::Point{line->rect.left + 40, line->rect.center().y});
+  key("F9");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kPutchar}; },
+      "the breakpoint mark on the putchar line"))
+      << tree().describe();
+  key("F5");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return Pane(t, "STOP") && MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{kPutchar};
+      },
+      "the stop at the breakpoint"))
+      << tree().describe() << output();
+  shot("stopped at the breakpoint");
+  key("F10");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto marked = MarkedLines(t, Child(t, "main.c"), kPcMark);
+        return Pane(t, "STOP") && marked.size() == 1 && (marked[0] == 7 || marked[0] == kPutchar);
+      },
+      "a step in print's loop"))
+      << tree().describe();
+  shot("after a step");
 }
 
 }  // namespace

@@ -113,40 +113,8 @@ class GuiExprViewRoad : public gui::GuiTest {
         },
         "the program written and stopped"))
         << output();
-    const auto tab = waitItem("tab", "Files");
-    ASSERT_TRUE(tab);
-    click(*tab);
-    // Each folder's button is clicked until the folder shows more items (a
-    // click that landed while the tree was still being laid out is given
-    // again once the tree has been seen unchanged for a while).
-    std::vector<std::string> opened;
-    std::optional<Item> source;
-    std::size_t items = 0, unchanged = 0;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          if (const Item* i = t.item("treeitem", "main.c")) {
-            source = *i;
-            return true;
-          }
-          std::size_t now = 0;
-          for (const Item& i : t.items) now += i.kind == "treeitem";
-          if (now != items) {
-            items = now;
-            unchanged = 0;
-          } else if (++unchanged > 20 && !opened.empty()) {
-            opened.pop_back();
-            unchanged = 0;
-          }
-          for (const Item& i : t.items)
-            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
-              opened.push_back(i.text);
-              click(i);
-              settle();
-              break;
-            }
-          return false;
-        },
-        "main.c in the file view"));
+    const auto source = fileViewRow("main.c");
+    ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
     std::optional<Item> line;
     ASSERT_TRUE(waitUntil(

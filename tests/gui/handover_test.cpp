@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "owninstallation.h"
 #include "workspace.h"
 
 namespace {
@@ -165,34 +164,6 @@ TEST_F(GuiHandOver, ARegistersValueOpensTheMemoryWindowThere) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The run tree's installation with a user's own TextDesk profile: the
-// shipped one with two context-menu entries of the source window.
-class ProfiledInstallation : public gui::OwnInstallation {
- public:
-  ProfiledInstallation() {
-    const fs::path textdesk = config() / "Addins/TextDesk";
-    std::ifstream in(textdesk / "TextDeskEng.INI", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string none = "PopupMenuCount=0";
-    const std::size_t at = text.find(none);
-    if (at != std::string::npos)
-      text.replace(at, none.size(),
-                   "PopupMenuCount=2\r\n"
-                   "PopupMenuStyle__00=0\r\nPopupMenuString_00=Add to &Watch\r\nPopupMenuCommand00=39134\r\n"
-                   "PopupMenuEnable_00=0\r\nPopupMenuSubNum_00=0\r\n"
-                   "PopupMenuStyle__01=0\r\nPopupMenuString_01=Show in &Memory\r\nPopupMenuCommand01=39138\r\n"
-                   "PopupMenuEnable_01=0\r\nPopupMenuSubNum_01=0");
-    listed_ = at != std::string::npos;
-    std::ofstream(textdesk / "TextDesk.INI", std::ios::binary) << text;
-  }
-  bool listed() const { return listed_; }
-
- private:
-  bool listed_ = false;
-};
-
 // The variable's name begins its line, where a click at the line's start
 // puts the caret on it.
 const char kSourceProgram[] =
@@ -230,45 +201,21 @@ std::vector<const Item*> SourceLines(const Tree& t, const Window* w) {
 class GuiSourceHandOver : public GuiHandOver {
  protected:
   GuiSourceHandOver() {
-    program = installation_.program();
     workspace_.Write("p/main.c", kSourceProgram);
     built_ = workspace_.Build(ZELT_BIN);
   }
 
   // main.c opened from the file view.
   void OpenMain() {
-    const auto tab = waitItem("tab", "Files");
-    ASSERT_TRUE(tab);
-    click(*tab);
-    std::vector<std::string> opened;
-    std::optional<Item> source;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          if (const Item* i = t.item("treeitem", "main.c")) {
-            source = *i;
-            return true;
-          }
-          for (const Item& i : t.items)
-            if (i.kind == "treebutton" && std::find(opened.begin(), opened.end(), i.text) == opened.end()) {
-              opened.push_back(i.text);
-              click(i);
-              settle();
-              break;
-            }
-          return false;
-        },
-        "main.c in the file view"))
-        << tree().describe();
+    const auto source = fileViewRow("main.c");
+    ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
     ASSERT_TRUE(
         waitUntil([](const Tree& t) { return !SourceLines(t, SourceChild(t, "main.c")).empty(); }, "main.c shown"));
   }
-
-  ProfiledInstallation installation_;
 };
 
 TEST_F(GuiSourceHandOver, AVariableOfTheSourceWindowGoesToTheWatchWindow) {
-  ASSERT_TRUE(installation_.listed());
   EnterDebugMode();
   OpenMain();
   std::optional<Item> line;

@@ -605,6 +605,47 @@ std::optional<Item> GuiTest::waitItem(const std::string& kind, const std::string
   return found;
 }
 
+std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
+  const auto tab = waitItem("tab", "Files");
+  if (!tab) return std::nullopt;
+  click(*tab);
+  std::optional<Item> row;
+  waitUntil(
+      [&](const Tree& t) {
+        // The file view's tree only (other windows' trees list files too).
+        const Window* bar = t.find(Match().withText("Workspace").ofClass("ZmfcControlBar"));
+        const Window* view = bar ? t.find(Match().ofClass("SysTreeView32").inside(*bar)) : nullptr;
+        if (!view) return false;
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.window == view->hwnd && i.text == name) {
+            row = i;
+            return true;
+          }
+        const auto open = [&](const Item& folder) {
+          for (const Item& r : t.items)
+            if (r.kind == "treeitem" && r.window == folder.window && r.rect.top == folder.rect.bottom &&
+                r.rect.left > folder.rect.left)
+              return true;
+          return false;
+        };
+        for (const Item& b : t.items) {
+          if (b.kind != "treebutton" || b.window != view->hwnd) continue;
+          const Item* folder = nullptr;
+          for (const Item& i : t.items)
+            if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
+              folder = &i;
+          if (folder && !open(*folder)) {
+            click(b);
+            settle();
+            break;
+          }
+        }
+        return false;
+      },
+      name + " in the file view");
+  return row;
+}
+
 Window GuiTest::mainFrame() {
   const Tree t = tree();
   const Window* w = t.byHandle(impl_->mainHwnd);

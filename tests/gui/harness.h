@@ -173,6 +173,10 @@ class GuiTest : public ::testing::Test {
   std::optional<Window> waitWindow(const Match& m);
   bool waitGone(const Match& m);
   std::optional<Item> waitItem(const std::string& kind, const std::string& text);
+  // The file view's row of a file: the Files tab, then each closed folder
+  // opened by its button (a folder is open when the row under it lies
+  // deeper; a click that did not take is given again) until the row shows.
+  std::optional<Item> fileViewRow(const std::string& name);
   // The main frame as it is now.
   Window mainFrame();
 

@@ -32,19 +32,28 @@ class GuiWizards : public gui::GuiTest {
   std::optional<Window> button(const Window& in, const std::string& text) {
     return waitWindow(Match().withText(text).ofClass("Button").inside(in));
   }
-  // Clicks the box until it has the focus, then replaces its text.
+  // Clicks the box until it has the focus, then replaces its text; when
+  // the focus left the box before the text arrived (a click of the page
+  // handled late), it is given again.
   bool retype(const Window& box, const std::string& text) {
-    if (!clickToFocus(box, "the box")) return false;
-    key("End");
-    key("shift+Home");
-    key("Delete");
-    type(text);
-    return waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(box.hwnd);
-          return now && now->text == text;
-        },
-        "\"" + text + "\" typed");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!clickToFocus(box, "the box")) return false;
+      key("End");
+      key("shift+Home");
+      key("Delete");
+      type(text);
+      bool typed = false;
+      if (!waitUntil(
+              [&](const Tree& t) {
+                const Window* now = t.byHandle(box.hwnd);
+                typed = now && now->text == text;
+                return typed || !now || !now->focused;
+              },
+              "\"" + text + "\" typed"))
+        return false;
+      if (typed) return true;
+    }
+    return false;
   }
   // A kind chosen, its name and folder typed, then OK.
   void NewItem(const Window& sheet, const std::string& kind, const std::string& name, const std::string& folder) {

@@ -76,7 +76,7 @@ class TestWorkspace {
 
 // A workspace whose one Vorn project P (p/) has the debugger profile
 // main.zdp: the simulator, VornD2, the program main.abs built from
-// p/main.c.
+// p/main.c; the coverage window, which a new profile opens, closed.
 class SimulatorWorkspace : public TestWorkspace {
  public:
   explicit SimulatorWorkspace(const std::string& mainSource) {
@@ -89,7 +89,9 @@ class SimulatorWorkspace : public TestWorkspace {
     Write("p/main.zdp",
           "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
           "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder="
-          "0\r\n");
+          "0\r\n"
+          // A profile used before: its user closed the coverage window.
+          "[DebuggerFrames]\r\nCoverage=0\r\n");
     Write("p/main.c", mainSource);
   }
 

@@ -50,7 +50,7 @@
   M(9, 22, GetEnableCycle, (SHORT * enabled), (enabled), (VT_I2 | VT_BYREF), {}, S_OK)                   \
   M(10, 17, LoadCoverageData, (BSTR file), (file), (VT_BSTR), {}, S_OK)                                  \
   M(11, 16, SaveCoverageData, (BSTR file, SHORT remember), (file, remember), (VT_BSTR, VT_I2), {}, S_OK) \
-  M(12, 25, HasCoverageData, (), (), (), {}, S_OK)                                                       \
+  M(12, 25, HasCoverageData, (), (), (), {}, S_FALSE)                                                    \
   M(13, 15, GetExAddSize, (LONG * size), (size), (VT_I4 | VT_BYREF), {}, S_OK)                           \
   M(14, 14, AddCoverageData, (BSTR file), (file), (VT_BSTR), {}, S_OK)                                   \
   M(15, 13, GetDataFileName, (BSTR * file), (file), (VT_BSTR | VT_BYREF), {}, S_OK)                      \

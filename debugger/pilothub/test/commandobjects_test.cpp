@@ -74,6 +74,12 @@ TEST(EmptyList, MembersAnswerTheirEmptyListResultWithTheirDefaults) {
   SHORT type = 0;
   EXPECT_EQ(kavel->GetTargetKavelType(&type), kNotCarriedOut);
   EXPECT_EQ(type, -1);
+
+  // A target without coverage measurement holds no coverage data (the
+  // coverage window would ask to save it at every close).
+  auto coverage = Create<ICoverageCommand>("CoverageCommand");
+  ASSERT_TRUE(coverage);
+  EXPECT_EQ(coverage->HasCoverageData(), S_FALSE);
 }
 
 TEST(EmptyList, IDebugCommonAnswersOkAndWritesNothing) {
