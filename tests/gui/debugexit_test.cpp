@@ -180,6 +180,25 @@ TEST_F(GuiDebugExit, TheCloseBoxWhileRunningInDebugModeEndsCleanly) {
   ExpectNothingLeft();
 }
 
+// After steps and a run stopped by Stop, File > Exit ends as cleanly.
+TEST_F(GuiDebugExit, FileExitAfterStepsAndAStoppedRunEndsCleanly) {
+  EnterDebugMode();
+  for (int i = 0; i < 3; ++i) {
+    key("F10");
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return DxPane(t, "STOP"); }, "stopped after a step"));
+  }
+  key("F5");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return DxPane(t, "RUN"); }, "the status bar showing RUN")) << output();
+  ASSERT_TRUE(menu("Debug>Stop"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return DxPane(t, "STOP"); }, "the status bar showing STOP"));
+  shot("stopped after a run");
+  ASSERT_TRUE(menu("File>Exit"));
+  const std::vector<std::string> asked = AnswerUntilEnded();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(kDxLeaveQuestion, asked.front());
+  ExpectNothingLeft();
+}
+
 // Yes to saving the coverage measurement on the way out, then Cancel in its
 // save dialog: the program still ends cleanly.
 TEST_F(GuiDebugExit, CancellingTheCoverageSaveOnTheWayOutEndsCleanly) {
