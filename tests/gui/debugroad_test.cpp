@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <filesystem>
@@ -391,6 +392,20 @@ TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
     const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
     ASSERT_TRUE(yes);
     click(*yes);
+  }
+  // The coverage window asks about its measurement as it closes with the
+  // frame: No, as a person who leaves.  The program may end at any moment,
+  // so the loop asks it directly rather than through a wait.
+  for (const auto until = std::chrono::steady_clock::now() + deadline;
+       running() && std::chrono::steady_clock::now() < until;) {
+    const Tree t = tree();
+    const Window* box = t.find(Match().withText("Coverage").ofClass("#32770").topLevel());
+    const Window* no = box ? t.find(Match().withText("No").ofClass("Button").inside(*box)) : nullptr;
+    if (no) {
+      shot("the coverage window asks to save its measurement");
+      click(*no);
+      break;
+    }
   }
   EXPECT_EQ(0, waitExit()) << output();
   EXPECT_TRUE(workspace_.Locks().empty());

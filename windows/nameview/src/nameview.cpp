@@ -35,6 +35,12 @@ ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
 ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
+BOOL CNameView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  CSymbolPage* page = m_hWnd ? SelectedPage() : nullptr;
+  if (page && page->m_hWnd && page->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CTabCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 namespace {
 
 struct PageSpec {

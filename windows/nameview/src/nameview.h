@@ -61,6 +61,10 @@ class CNameView : public CTabCtrl {
   // Ctrl+Tab / Ctrl+Shift+Tab.
   void CyclePage(bool back);
 
+  // The selected page sees the commands first: its context menu is tracked
+  // on the main frame, whose routing reaches the bar and then this view.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
   CFont m_font;
   COLORREF m_crText = 0, m_crBack = 0xFFFFFF;
 

@@ -652,6 +652,38 @@ TEST_F(SymbolWindowHandOverTest, CommandsThePageDoesNotKnowGoOnToTheFrame) {
   EXPECT_TRUE(page->OnCmdMsg(57634, CN_COMMAND, nullptr, nullptr));
 }
 
+// The context menu is tracked on the main frame, whose routing asks the
+// active bar: the bar's routing reaches the selected page's rules.
+TEST_F(SymbolWindowHandOverTest, TheBarsRoutingReachesTheSelectedPage) {
+  nameview::CNameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  CWnd* bar = nameview::Addin().bar;
+  ASSERT_NE(nullptr, bar);
+  Select(view->SelectedPage(), {0});
+  const auto enabled = [&](UINT id) {
+    struct Probe : CCmdUI {
+      BOOL on = FALSE;
+      void Enable(BOOL b) override {
+        on = b;
+        m_bEnableChanged = TRUE;
+      }
+    } probe;
+    probe.m_nID = id;
+    return bar->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr) && probe.m_bEnableChanged && probe.on;
+  };
+  EXPECT_TRUE(enabled(38940));   // watch
+  EXPECT_TRUE(enabled(39559));   // breakpoint
+  EXPECT_FALSE(enabled(38924));  // no source for a variable
+  EXPECT_TRUE(enabled(57634));   // copy
+  ASSERT_TRUE(bar->OnCmdMsg(38940, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(std::vector<std::string>{"total"}, watchCalls_);
+  // What the page does not know still goes on past the bar.
+  CCmdUI other;
+  other.m_nID = 39000;
+  EXPECT_FALSE(bar->OnCmdMsg(39000, CN_UPDATE_COMMAND_UI, &other, nullptr));
+  EXPECT_FALSE(bar->OnCmdMsg(39000, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(SymbolWindowHandOverTest, WatchTakesAllNamesInOneCallAndEventsComeBracketed) {
   nameview::CNameView* view = Open();
   ASSERT_NE(nullptr, view);
