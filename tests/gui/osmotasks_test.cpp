@@ -33,16 +33,15 @@ class GuiOsmoTasks : public gui::GuiTest {
     args = {workspace_.WindowsPath("ws.zws")};
     registerServers = true;
   }
-  // main.c with debug information, the kernel module without (the
-  // debugger's loader refuses an assembler module's label records), linked
-  // by the run tree's toolchain.
+  // main.c and the kernel module with debug information, linked by the run
+  // tree's toolchain.
   bool Build() const {
     const std::string dir = (workspace_.Folder() / "p").string();
     const std::string drive = "cd '" + dir + "' && env -i PATH=/usr/bin:/bin TMP=/tmp TEMP=/tmp HOME='" + dir +
                               "' ZELT_REGISTRY='" + dir + "/registry.txt' '" + ZELT_BIN + "/qrdrive' ";
     const std::string steps[] = {
         drive + "-g -c main.c >build.log 2>&1",
-        drive + "-c kernel.asm >>build.log 2>&1; test -f kernel.rel",
+        drive + "-g -c kernel.asm >>build.log 2>&1; test -f kernel.rel",
         drive +
             "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
             "2>&1",

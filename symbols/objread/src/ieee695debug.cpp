@@ -333,8 +333,8 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       if (!(block == 3 || InFunctionBlock(block) || block == 10)) FormatError();
       ReadAttr16();
       return;
-    case 19:
-      if (block != 10) FormatError();
+    case 19:  // an assembler module's labels: public ones in its module block, local ones in its own
+      if (block != 3 && block != 10) FormatError();
       ReadAttr19(typeIndex);
       return;
     case 61: {
@@ -472,6 +472,15 @@ void OmfIEEE695::ReadAttr19(int typeIndex) {
   const char* name = TopName();
   if (!name || (global == 0 && !m_module)) FormatError();
   const std::uint32_t address = ReadASN();
+  if (global) {
+    // A public label the external part named already: that symbol, not a second one of the same name.
+    OISym* known = Roots().publics->FindByName(name);
+    if (known && known->m_kind == 8 && known->m_location == static_cast<std::int32_t>(address)) {
+      if (known->m_typeIndex == 0) known->m_typeIndex = typeIndex;
+      if (!known->m_module) known->m_module = m_module;
+      return;
+    }
+  }
   auto* s = new OISym(name, global ? 8 : 3, typeIndex, static_cast<std::int32_t>(address), nullptr, name);
   if (global) {
     s->m_module = m_module;

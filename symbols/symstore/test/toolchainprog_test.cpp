@@ -5,7 +5,9 @@
 // nested.abs from nest.asm, the code generator's text of nest.c completed
 // with the line and block directives of a nested block; nestfn.abs with
 // that block made a nested function of its own name, and picfn.abs with it
-// in the position-independent section of a Quor module.
+// in the position-independent section of a Quor module; labels.abs with a
+// hand-written assembler module (labels.asm, assembled with -g) linked with
+// a C module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -524,6 +526,43 @@ TEST_F(FullProgram, AddressExpressionsGiveAKindOrFail) {
     EXPECT_EQ(S_OK, zo::Invoke(result, getter, DISPATCH_METHOD, {zo::ByRef(&value)})) << c.text;
     EXPECT_EQ(c.value, value) << c.text;
   }
+}
+
+class AssemblerLabels : public LoadedProgram {
+ protected:
+  AssemblerLabels() : LoadedProgram("labels.abs") {}
+};
+
+// The assembler module's public labels, local labels and EQU name have the
+// addresses and value of the linker's map (qrbind -l -lg -ll), next to the
+// C module's names; a public label is listed once.
+TEST_F(AssemblerLabels, LoadWithTheirLinkedAddresses) {
+  struct Case {
+    const char* name;
+    LONG address;
+  };
+  const Case cases[] = {{"_table", 0x1A},       {"_tail", 0x24},        {"_blink", 0x14},   {"_picked", 0x18},
+                        {"labels:inner", 0x22}, {"labels:again", 0x15}, {"labels:COUNT", 4}};
+  for (const Case& c : cases) {
+    LONG address = -1;
+    EXPECT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR(c.name).m_str, &address)) << c.name;
+    EXPECT_EQ(c.address, address) << c.name;
+  }
+  // Each public label once, though the external part names it too.
+  for (HRESULT (symstore::COmf::*list)(VARIANT*) :
+       {&symstore::COmf::GetPublicSymbolNames, &symstore::COmf::GetStaticVariableNames}) {
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(S_OK, ((*omf).*list)(&v));
+    const std::vector<std::string> names = ProgNames(v);
+    for (const char* label : {"_table", "_tail", "_blink"})
+      EXPECT_EQ(1, std::count(names.begin(), names.end(), label)) << label;
+  }
+  auto main = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, main->AttachByName(CComBSTR("main").m_str));
+  LONG start = -1;
+  ASSERT_EQ(S_OK, main->GetStartAddress(&start));
+  EXPECT_EQ(0, start);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 # linked module's processor tag "DVorn" is then replaced by the Quor
 # family's "QuorA" (same length: no offset moves), which gives the module
 # position-independent support (picfn.abs, read by the Quor reader).
+# labels.asm, a hand-written module without debug directives, is assembled
+# with -g and linked with labmain.c (-g) with -ga (labels.abs).
 set -e
 root=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +24,8 @@ work=/tmp/zelt-symstore-programs
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-cp "$here/prog.c" "$here/util.c" "$here/nest.c" "$here/nest.asm" "$here/nestfn.asm" "$here/picfn.asm" "$work/"
+cp "$here/prog.c" "$here/util.c" "$here/nest.c" "$here/nest.asm" "$here/nestfn.asm" "$here/picfn.asm" "$here/labels.asm" \
+  "$here/labmain.c" "$work/"
 cd "$work"
 export QRHOME="$root" TMP="$work" TZ=UTC SOURCE_DATE_EPOCH=1059458845
 "$root/bin/qrdrive" -c -g prog.c
@@ -39,4 +42,7 @@ export QRHOME="$root" TMP="$work" TZ=UTC SOURCE_DATE_EPOCH=1059458845
 [ "$(head -c 7 picfn.abs | tail -c 5)" = DVorn ]
 { printf '\340\005QuorA'; tail -c +8 picfn.abs; } >picfn.tmp
 mv picfn.tmp picfn.abs
-cp prog.abs progfull.abs nested.abs nestfn.abs picfn.abs "$here/"
+"$root/bin/qrdrive" -c -g labmain.c
+"$root/bin/qrtrans" -g labels.asm -o labels.rel
+"$root/bin/qrbind" -ga labmain.rel labels.rel -o labels.abs
+cp prog.abs progfull.abs nested.abs nestfn.abs picfn.abs labels.abs "$here/"

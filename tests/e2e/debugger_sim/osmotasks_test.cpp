@@ -38,18 +38,6 @@ struct OsmoTasksScript {
   static std::vector<std::string> Extra() { return {"ZELT_E2E_OSMOLINE=" + std::to_string(OsmoBreakLine())}; }
   static void Prepare(Road& road) {
     road.BuildWorkspace("w", {{"main.c", OsmoFixtureText("main.c")}, {"kernel.asm", OsmoFixtureText("kernel.asm")}});
-    // The kernel module again without debug information (the debugger's
-    // loader refuses the label records of an assembler module's debug
-    // block), and the program linked again as the workspace links it.
-    const fs::path dir = fs::path(road.box().root()) / "w" / "p";
-    const std::string qrdrive = (road.Root() / "bin" / "qrdrive").string();
-    const fs::path logs = fs::path(road.box().root());
-    road.build_ += e2e::RunProgram(qrdrive, {"qrdrive", "-c", "kernel.asm"}, road.Env(), dir, logs / "kernel.log").text;
-    std::vector<std::string> link = {"qrdrive"};
-    for (const std::string& option : e2e::ConfigurationOptions("Debug")) link.push_back(option);
-    link.insert(link.end(), {"-la", "main.rel", "kernel.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib",
-                             "cVornml.lib", "-o", "main.abs"});
-    road.build_ += e2e::RunProgram(qrdrive, link, road.Env(), dir, logs / "relink.log").text;
   }
 };
 

@@ -426,16 +426,6 @@ class DebugCopy {
         putNumber(run_, lastIndex());
         sectionOffsetValue();
         break;
-      case 19: {
-        putNumber(run_, localIndex());
-        skipExpression(run_);
-        const InputSection* base = local_ ? local_->base.section() : nullptr;
-        if (!base || !base->outputSection)
-          putByte(run_, 0);
-        else
-          symbolValueForm(local_->value, base, base->outputSection);
-        break;
-      }
       case 62:
         putNumber(run_, lastIndex());
         copyNumber();
@@ -444,7 +434,7 @@ class DebugCopy {
         putNumber(run_, lastIndex());
         copyItems();
         break;
-      default:  // 8, and every attribute without a value of its own
+      default:  // 8, an assembler module's public label (19), and every attribute without a value of its own
         putNumber(run_, lastIndex());
         if (const PublicSymbol* q = publicOfLastName()) {
           skipExpression(run_);

@@ -88,6 +88,27 @@ TEST_F(DebugOutput, CopyRenumbersAndRelocates) {
   EXPECT_EQ(showHex(bytes), showHex(hexBytes(expected)));
 }
 
+// An assembler module's public label in its module block (attribute 19)
+// keeps the linked address of its public, as attribute 8 does.
+TEST_F(DebugOutput, ModuleBlockLabelTakesItsPublicsAddress) {
+  DataModuleSpec spec;
+  spec.name = "kern";
+  spec.sections = {{".text", "CP", std::string(0x300, '\x01')}};
+  spec.publics = {{"_table", 0x40}};
+  spec.debug = [](RelBuilder& b) {
+    b.bb(1).name("kern").be();
+    b.bb(3).name("kern");
+    b.nn(0x20, "_table").byte(0xF1).byte(0xCE).number(0x20).number(0).number(0x13).number(1).number(1);
+    b.asnSection(0x20, 1, 0x40).be();
+  };
+  write("work/a.rel", dataModule(spec));
+  write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 : { a.rel(.text) }\n}\n");
+  LinkResult r = link({"-ga", "a.rel", "s.lcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  EXPECT_NE(findHex(m, "F1 CE 82 01 00 00 13 01 01 E2 CE 82 01 00 82 10 40"), std::string::npos) << showHex(m);
+}
+
 TEST_F(DebugOutput, FixedAddressFormIsSectionRelative) {
   const std::string m = linkUnit({"-GF"}, "DVorn", 0, "a.abf");
   EXPECT_NE(findHex(m, "04 6D 61 69 6E 00 00 D2 01 82 02 34 A5"), std::string::npos) << "BB4 start";

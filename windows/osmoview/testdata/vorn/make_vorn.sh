@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the Vorn kernel fixture with the run tree's toolchain (as the
-# simulator road does: the kernel module without debug information) and keeps the map and the S-record image that the
-# unit tests and the fuzz target read: ./make_vorn.sh <run tree>/bin
+# Builds the Vorn kernel fixture with the run tree's toolchain (both modules
+# with debug information, as the Debug configuration builds them) and keeps
+# the map and the S-record image that the unit tests and the fuzz target
+# read: ./make_vorn.sh <run tree>/bin
 set -e
 bin=${1:?toolchain bin folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,9 +11,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$here/main.c" "$here/kernel.asm" "$work/"
 cd "$work"
 "$bin/qrdrive" -g -c main.c
-# The kernel module without debug information: the debugger's loader
-# refuses the label records an assembler module's debug block carries.
-"$bin/qrdrive" -c kernel.asm >/dev/null 2>&1 || true
+"$bin/qrdrive" -g -c kernel.asm >/dev/null 2>&1 || true
 "$bin/qrdrive" -g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs
 "$bin/qrhex" -Fs32 main.abs >/dev/null
 cp main.map main.s32 "$here/"
