@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "debugwindows.h"
 #include "harness.h"
 #include "workspace.h"
 
@@ -16,7 +17,6 @@ namespace {
 using gui::Item;
 using gui::Match;
 using gui::Tree;
-using gui::Window;
 
 const char kSymRegProgram[] =
     "int counter;\n"
@@ -27,35 +27,6 @@ const char kSymRegProgram[] =
     "        counter++;\n"
     "    }\n"
     "}\n";
-
-bool SymRegPane(const Tree& t, const std::string& text) {
-  for (const Item& i : t.items)
-    if (i.kind == "statuspane" && i.text == text) return true;
-  return false;
-}
-
-const Window* SymRegWatchPage(const Tree& t) {
-  for (const Window& w : t.windows)
-    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
-      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-        if (gui::Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
-    }
-  return nullptr;
-}
-
-std::optional<Item> SymRegWatchRow(const Tree& t, const std::string& expression) {
-  const Window* page = SymRegWatchPage(t);
-  if (!page) return std::nullopt;
-  for (const Item& i : t.items)
-    if (i.kind == "treerow" && i.window == page->hwnd && i.text == expression) return i;
-  return std::nullopt;
-}
-
-std::optional<Item> SymRegRegister(const Tree& t, const std::string& name) {
-  for (const Item& i : t.items)
-    if (i.kind == "register" && i.text == name) return i;
-  return std::nullopt;
-}
 
 // A shown value read as hexadecimal ("0x" or not); nothing for a text
 // that does not begin with a hexadecimal number (an error such as
@@ -83,12 +54,13 @@ class GuiSymRegWatch : public gui::GuiTest {
     ASSERT_TRUE(menu("Debug>Debug Mode"));
     ASSERT_TRUE(waitUntil(
         [](const Tree& t) {
-          return SymRegPane(t, "STOP") && !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
+          return gui::PaneShows(t, "STOP") &&
+                 !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
         },
         "the program written and stopped"))
         << output();
     ASSERT_TRUE(menu("View>Watch"));
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return SymRegWatchPage(t) != nullptr; }, "a watch page"));
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
     ASSERT_TRUE(menu("View>Register"));
   }
 
@@ -98,7 +70,7 @@ class GuiSymRegWatch : public gui::GuiTest {
     std::optional<Item> reg;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
-          reg = SymRegRegister(t, name);
+          reg = gui::RegisterShown(t, name);
           return reg.has_value();
         },
         "the register window's " + name))
@@ -113,8 +85,8 @@ class GuiSymRegWatch : public gui::GuiTest {
     std::optional<Item> row;
     waitUntil(
         [&](const Tree& t) {
-          row = SymRegWatchRow(t, expression);
-          reg = SymRegRegister(t, name);
+          row = gui::WatchBarRow(t, expression);
+          reg = gui::RegisterShown(t, name);
           if (!row || !reg) return false;
           const auto shown = SymRegNumber(row->accel);
           return shown && shown == SymRegNumber(reg->accel);

@@ -88,10 +88,8 @@ TEST_F(Names, RegisterTypesFollowTheirWidth) {
 // The program counter, stack pointer and status register of a Vorn target,
 // with and without a bank suffix: read, typed by width and shown in hex.
 TEST_F(Names, ProcessorRegistersWithAndWithoutBank) {
-  debugger->registers = {{"PC", 0xFF0123, 32, false},
-                         {"XSP", 0x8FFC, 32, false},
-                         {"SR", 0xF800, 16, false},
-                         {"IFF", 7, 3, true}};
+  debugger->registers = {
+      {"PC", 0xFF0123, 32, false}, {"XSP", 0x8FFC, 32, false}, {"SR", 0xF800, 16, false}, {"IFF", 7, 3, true}};
   const struct {
     const char* text;
     std::int32_t value;
@@ -99,12 +97,9 @@ TEST_F(Names, ProcessorRegistersWithAndWithoutBank) {
     LONG bank;
     const char* shown;
   } rows[] = {
-      {"$PC", 0xFF0123, 228, -1, "0x00ff0123"},
-      {"$PC$0", 0xFF0123, 228, 0, "0x00ff0123"},
-      {"$pc$2", 0xFF0123, 228, 2, "0x00ff0123"},
-      {"$XSP", 0x8FFC, 228, -1, "0x00008ffc"},
-      {"$SR", 0xF800, 226, -1, "0xf800"},
-      {"$IFF", 7, 176, -1, "0x00000007"},
+      {"$PC", 0xFF0123, 228, -1, "0x00ff0123"},  {"$PC$0", 0xFF0123, 228, 0, "0x00ff0123"},
+      {"$pc$2", 0xFF0123, 228, 2, "0x00ff0123"}, {"$XSP", 0x8FFC, 228, -1, "0x00008ffc"},
+      {"$SR", 0xF800, 226, -1, "0xf800"},        {"$IFF", 7, 176, -1, "0x00000007"},
   };
   for (const auto& r : rows) {
     debugger->registerBank = -2;

@@ -1,0 +1,47 @@
+// What the debugger's windows show in the window tree, for the cases that
+// hand values between them: a status-bar pane, the watch bar's page and its
+// rows, and a register of the register window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "harness.h"
+
+namespace gui {
+
+// Whether a status-bar pane shows the text ("STOP", "RUN").
+inline bool PaneShows(const Tree& t, const std::string& text) {
+  for (const Item& i : t.items)
+    if (i.kind == "statuspane" && i.text == text) return true;
+  return false;
+}
+
+// The visible tree of the watch page shown in the watch bar.
+inline const Window* WatchBarPage(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
+    }
+  return nullptr;
+}
+
+// The row of the watch page that shows the expression; its value is the
+// row's accel.
+inline std::optional<Item> WatchBarRow(const Tree& t, const std::string& expression) {
+  const Window* page = WatchBarPage(t);
+  if (!page) return std::nullopt;
+  for (const Item& i : t.items)
+    if (i.kind == "treerow" && i.window == page->hwnd && i.text == expression) return i;
+  return std::nullopt;
+}
+
+// A register of the register window; its value is the item's accel.
+inline std::optional<Item> RegisterShown(const Tree& t, const std::string& name) {
+  for (const Item& i : t.items)
+    if (i.kind == "register" && i.text == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace gui
