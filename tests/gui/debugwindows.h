@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness.h"
+#include "workspace.h"
 
 namespace gui {
 
@@ -43,5 +44,34 @@ inline std::optional<Item> RegisterShown(const Tree& t, const std::string& name)
     if (i.kind == "register" && i.text == name) return i;
   return std::nullopt;
 }
+
+// The IDE over a workspace of one program for the simulator, built
+// before the IDE starts, with the debugger's servers registered.
+class SimulatorDebugTest : public GuiTest {
+ protected:
+  explicit SimulatorDebugTest(const std::string& program) : workspace_(program) {
+    registerServers = true;
+    built_ = workspace_.Build(ZELT_BIN);
+    args = {workspace_.WindowsPath("ws.zws")};
+  }
+
+  // Debug > Debug Mode: the program written and stopped at its start; the
+  // watch bar opened from View.
+  void EnterDebugMode() {
+    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          return PaneShows(t, "STOP") && !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
+        },
+        "the program written and stopped"))
+        << output();
+    ASSERT_TRUE(menu("View>Watch"));
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchBarPage(t) != nullptr; }, "a watch page"));
+  }
+
+  SimulatorWorkspace workspace_;
+  bool built_ = false;
+};
 
 }  // namespace gui

@@ -24,7 +24,6 @@
 namespace {
 
 using gui::Item;
-using gui::Match;
 using gui::Tree;
 using gui::Window;
 
@@ -40,29 +39,9 @@ const char kHandOverProgram[] =
     "    }\n"
     "}\n";
 
-class GuiHandOver : public gui::GuiTest {
+class GuiHandOver : public gui::SimulatorDebugTest {
  protected:
-  GuiHandOver() : workspace_(kHandOverProgram) {
-    registerServers = true;
-    built_ = workspace_.Build(ZELT_BIN);
-    args = {workspace_.WindowsPath("ws.zws")};
-  }
-
-  // Debug > Debug Mode: the program written and stopped at its start; the
-  // watch bar opened from View.
-  void EnterDebugMode() {
-    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
-    ASSERT_TRUE(menu("Debug>Debug Mode"));
-    ASSERT_TRUE(waitUntil(
-        [](const Tree& t) {
-          return gui::PaneShows(t, "STOP") &&
-                 !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
-        },
-        "the program written and stopped"))
-        << output();
-    ASSERT_TRUE(menu("View>Watch"));
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
-  }
+  GuiHandOver() : SimulatorDebugTest(kHandOverProgram) {}
 
   // A click on the item, a right click and a click on the context menu's
   // entry.
@@ -88,9 +67,6 @@ class GuiHandOver : public gui::GuiTest {
         "the register window's " + name);
     return found;
   }
-
-  gui::SimulatorWorkspace workspace_;
-  bool built_ = false;
 };
 
 TEST_F(GuiHandOver, ARegisterGoesToTheWatchWindow) {

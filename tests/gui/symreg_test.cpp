@@ -15,7 +15,6 @@
 namespace {
 
 using gui::Item;
-using gui::Match;
 using gui::Tree;
 
 const char kSymRegProgram[] =
@@ -39,30 +38,9 @@ std::optional<unsigned long> SymRegNumber(const std::string& text) {
   return value;
 }
 
-class GuiSymRegWatch : public gui::GuiTest {
+class GuiSymRegWatch : public gui::SimulatorDebugTest {
  protected:
-  GuiSymRegWatch() : workspace_(kSymRegProgram) {
-    registerServers = true;
-    built_ = workspace_.Build(ZELT_BIN);
-    args = {workspace_.WindowsPath("ws.zws")};
-  }
-
-  // Debug mode with the program written and stopped at its start, the
-  // watch bar and the register window open.
-  void EnterDebugMode() {
-    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
-    ASSERT_TRUE(menu("Debug>Debug Mode"));
-    ASSERT_TRUE(waitUntil(
-        [](const Tree& t) {
-          return gui::PaneShows(t, "STOP") &&
-                 !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
-        },
-        "the program written and stopped"))
-        << output();
-    ASSERT_TRUE(menu("View>Watch"));
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
-    ASSERT_TRUE(menu("View>Register"));
-  }
+  GuiSymRegWatch() : SimulatorDebugTest(kSymRegProgram) {}
 
   // The register's context menu and its "Add to Watch"; then the row of
   // the expression and its value beside the register window's.
@@ -99,13 +77,11 @@ class GuiSymRegWatch : public gui::GuiTest {
     EXPECT_EQ(SymRegNumber(row->accel), SymRegNumber(reg->accel))
         << expression << " shows \"" << row->accel << "\", the register window \"" << reg->accel << "\"";
   }
-
-  gui::SimulatorWorkspace workspace_;
-  bool built_ = false;
 };
 
 TEST_F(GuiSymRegWatch, ARegistersWatchRowShowsTheRegisterWindowsValue) {
   EnterDebugMode();
+  ASSERT_TRUE(menu("View>Register"));
   AddToWatch("PC", "$PC$0");
   AddToWatch("XSP", "$XSP$0");
   EXPECT_TRUE(running()) << output();
