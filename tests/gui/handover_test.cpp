@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "debugwindows.h"
 #include "harness.h"
 #include "workspace.h"
 
 namespace {
 
 using gui::Item;
-using gui::Match;
 using gui::Tree;
 using gui::Window;
 
@@ -38,52 +38,9 @@ const char kHandOverProgram[] =
     "    }\n"
     "}\n";
 
-bool HandOverPane(const Tree& t, const std::string& text) {
-  for (const Item& i : t.items)
-    if (i.kind == "statuspane" && i.text == text) return true;
-  return false;
-}
-
-// The tree of the watch page shown in the watch bar.
-const Window* HandOverWatchPage(const Tree& t) {
-  for (const Window& w : t.windows)
-    if (w.visible && w.cls == "SysTreeView32" && w.rect.width() > 100) {
-      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-        if (gui::Plain(a->text).rfind("Watch", 0) == 0 && a->cls != "SysTabControl32") return &w;
-    }
-  return nullptr;
-}
-
-std::optional<Item> HandOverWatchRow(const Tree& t, const std::string& expression) {
-  const Window* page = HandOverWatchPage(t);
-  if (!page) return std::nullopt;
-  for (const Item& i : t.items)
-    if (i.kind == "treerow" && i.window == page->hwnd && i.text == expression) return i;
-  return std::nullopt;
-}
-
-class GuiHandOver : public gui::GuiTest {
+class GuiHandOver : public gui::SimulatorDebugTest {
  protected:
-  GuiHandOver() : workspace_(kHandOverProgram) {
-    registerServers = true;
-    built_ = workspace_.Build(ZELT_BIN);
-    args = {workspace_.WindowsPath("ws.zws")};
-  }
-
-  // Debug > Debug Mode: the program written and stopped at its start; the
-  // watch bar opened from View.
-  void EnterDebugMode() {
-    ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
-    ASSERT_TRUE(menu("Debug>Debug Mode"));
-    ASSERT_TRUE(waitUntil(
-        [](const Tree& t) {
-          return HandOverPane(t, "STOP") && !t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel());
-        },
-        "the program written and stopped"))
-        << output();
-    ASSERT_TRUE(menu("View>Watch"));
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return HandOverWatchPage(t) != nullptr; }, "a watch page"));
-  }
+  GuiHandOver() : SimulatorDebugTest(kHandOverProgram) {}
 
   // A click on the item, a right click and a click on the context menu's
   // entry.
@@ -109,9 +66,6 @@ class GuiHandOver : public gui::GuiTest {
         "the register window's " + name);
     return found;
   }
-
-  gui::SimulatorWorkspace workspace_;
-  bool built_ = false;
 };
 
 TEST_F(GuiHandOver, ARegisterGoesToTheWatchWindow) {
@@ -125,7 +79,7 @@ TEST_F(GuiHandOver, ARegisterGoesToTheWatchWindow) {
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         // The register window names the bank its register belongs to.
-        row = HandOverWatchRow(t, "$PC$0");
+        row = gui::WatchBarRow(t, "$PC$0");
         return row.has_value();
       },
       "$PC$0 in the watch window"))
@@ -238,7 +192,7 @@ TEST_F(GuiSourceHandOver, AVariableOfTheSourceWindowGoesToTheWatchWindow) {
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         // Stopped before the start-up code cleared it: a value, whatever it is.
-        row = HandOverWatchRow(t, "counter");
+        row = gui::WatchBarRow(t, "counter");
         return row && !row->accel.empty() && row->accel.rfind("#", 0) != 0;
       },
       "counter and its value in the watch window"))

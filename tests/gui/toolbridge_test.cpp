@@ -363,8 +363,7 @@ TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
   EXPECT_EQ(Word(stop, 16), 1u);
   const std::uint32_t pc = Word(stop, 20);
   ASSERT_TRUE(waitUntil(stopped, "the program stopped"));
-  // The register window's PC; the notification carries it where the
-  // evaluator gives "$PC" (0 where it cannot evaluate it).
+  // The register window's PC; the notification carries the evaluator's "$PC".
   std::optional<gui::Item> shown;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -373,7 +372,8 @@ TEST_F(GuiToolBridgeRun, AToolReadsAndWritesAVariableRunsAndStopsTheProgram) {
         return shown && !shown->accel.empty();
       },
       "the register window's PC"));
-  if (pc != 0) EXPECT_EQ(pc, std::strtoul(shown->accel.c_str(), nullptr, 16)) << shown->accel;
+  EXPECT_NE(pc, 0u) << "the stop notification's PC";
+  EXPECT_EQ(pc, std::strtoul(shown->accel.c_str(), nullptr, 16)) << shown->accel;
   std::printf("stop notification PC 0x%X, register window PC %s\n", pc, shown->accel.c_str());
   shot("stopped by the tool");
   tool.say("exit");

@@ -447,7 +447,7 @@ HRESULT FakeDebugger::SetCacheMode(SHORT value) {
   return S_OK;
 }
 
-HRESULT FakeDebugger::GetRegisterIndex(BSTR name, LONG, LONG* index) {
+HRESULT FakeDebugger::GetRegisterIndex(BSTR name, SHORT, LONG* index) {
   *index = -1;
   const int i = FindRegister(Text(name));
   if (i < 0) return pilothub::kNotCarriedOut;
@@ -461,8 +461,9 @@ HRESULT FakeDebugger::GetRegisterName(LONG index, BSTR* name) {
   return S_OK;
 }
 
-HRESULT FakeDebugger::GetRegisterValue(LONG, LONG, BSTR name, LONG* value) {
+HRESULT FakeDebugger::GetRegisterValue(LONG, LONG bank, BSTR name, LONG* value) {
   Count("GetRegisterValue");
+  registerBank = bank;
   *value = 0;
   const int i = FindRegister(Text(name));
   if (i < 0) return pilothub::kNoSuchRegister;
@@ -471,8 +472,9 @@ HRESULT FakeDebugger::GetRegisterValue(LONG, LONG, BSTR name, LONG* value) {
   return S_OK;
 }
 
-HRESULT FakeDebugger::SetRegisterValue(LONG, LONG, BSTR name, LONG value) {
+HRESULT FakeDebugger::SetRegisterValue(LONG, LONG bank, BSTR name, LONG value) {
   Count("SetRegisterValue");
+  registerBank = bank;
   const int i = FindRegister(Text(name));
   if (i < 0) return pilothub::kNoSuchRegister;
   if (FAILED(writeFailure)) return writeFailure;
@@ -480,7 +482,7 @@ HRESULT FakeDebugger::SetRegisterValue(LONG, LONG, BSTR name, LONG value) {
   return S_OK;
 }
 
-HRESULT FakeDebugger::GetRegisterValues(LONG, LONG, VARIANT names, VARIANT* result) {
+HRESULT FakeDebugger::GetRegisterWidths(LONG, LONG, VARIANT names, VARIANT* result) {
   if (result->vt != VT_EMPTY) return E_INVALIDARG;
   if (names.vt != (VT_ARRAY | VT_BSTR)) return E_INVALIDARG;
   LONG lo = 0, hi = -1;
@@ -502,7 +504,7 @@ HRESULT FakeDebugger::GetRegisterValues(LONG, LONG, VARIANT names, VARIANT* resu
   return S_OK;
 }
 
-HRESULT FakeDebugger::IsRegisterSetEmpty(SHORT index) {
+HRESULT FakeDebugger::IsFlagRegister(LONG index) {
   if (index < 0 || static_cast<std::size_t>(index) >= registers.size()) return S_FALSE;
   return registers[static_cast<std::size_t>(index)].flag ? S_OK : S_FALSE;
 }
@@ -558,12 +560,12 @@ const zo::DispatchTable& DispatchTableOf(FakeDebugger*) {
           zo::Method<&F::FindMappingInfoByName, VT_I4, VT_I4>("FindMappingInfoByName"),
           zo::Method<&F::GetAccessMode, kRefI2>("GetAccessMode"),
           zo::Method<&F::SetCacheMode, VT_I2>("SetCacheMode"),
-          zo::Method<&F::GetRegisterIndex, VT_BSTR, VT_I4, kRefI4>("GetRegisterIndex"),
+          zo::Method<&F::GetRegisterIndex, VT_BSTR, VT_I2, kRefI4>("GetRegisterIndex"),
           zo::Method<&F::GetRegisterName, VT_I4, kRefBstr>("GetRegisterName"),
           zo::Method<&F::GetRegisterValue, VT_I4, VT_I4, VT_BSTR, kRefI4>("GetRegisterValue"),
           zo::Method<&F::SetRegisterValue, VT_I4, VT_I4, VT_BSTR, VT_I4>("SetRegisterValue"),
-          zo::Method<&F::GetRegisterValues, VT_I4, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF>("GetRegisterValues"),
-          zo::Method<&F::IsRegisterSetEmpty, VT_I2>("IsRegisterSetEmpty"),
+          zo::Method<&F::GetRegisterWidths, VT_I4, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF>("GetRegisterWidths"),
+          zo::Method<&F::IsFlagRegister, VT_I4>("IsFlagRegister"),
       });
   return table;
 }

@@ -333,7 +333,7 @@ int TargetReadRegisterValue(int index) {
   list.parray = names;
   CComVariant result;
   const HRESULT hr =
-      Call(r.get(), "GetRegisterValues", {CComVariant(LONG{0}), CComVariant(LONG{-1}), list, Ref(&result)});
+      Call(r.get(), "GetRegisterWidths", {CComVariant(LONG{0}), CComVariant(LONG{-1}), list, Ref(&result)});
   SafeArrayDestroy(names);
   if (FAILED(hr) || result.vt != (VT_ARRAY | VT_UI4) || !result.parray) return -1;
   ULONG first = 0;
@@ -346,7 +346,7 @@ int TargetReadRegisterValue(int index) {
 int CheckRegisterSet(std::int16_t index) {
   Command r(GetRegisterCommand);
   if (!r) return 0;
-  return Call(r.get(), "IsRegisterSetEmpty", {CComVariant(SHORT{index})}) == S_OK ? 1 : 0;
+  return Call(r.get(), "IsFlagRegister", {CComVariant(static_cast<LONG>(index))}) == S_OK ? 1 : 0;
 }
 
 }  // namespace symstore

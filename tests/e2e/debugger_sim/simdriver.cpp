@@ -746,6 +746,8 @@ void RunScript() {
     RunEventWindowScript();
   else if (script == "agent")
     RunAgentItem();
+  else if (script == "symreg")
+    RunSymRegScript();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

@@ -133,5 +133,7 @@ void RunEventRoad();
 void RunEventWindowScript();
 // A debug item of PilotAgent at a line and a word of the source (simagent.cpp).
 void RunAgentItem();
+// Registers through SymStore's evaluator at a break (simsymreg.cpp).
+void RunSymRegScript();
 
 }  // namespace simdriver

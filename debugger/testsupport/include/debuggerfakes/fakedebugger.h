@@ -48,6 +48,8 @@ class FakeDebugger : public zc::ComClass<FakeDebugger, zo::DispatchImpl<IDispatc
   std::map<std::string, std::int32_t> profileInts;    // "section/key"
   std::map<std::string, std::string> profileStrings;  // "section/key"
   std::vector<std::string> connectLog;
+  // The bank argument of the last register read or write.
+  LONG registerBank = -2;
   short cacheMode = 0x100;
   std::vector<short> cacheModesSet;
   // Injected answers (S_OK: none).
@@ -114,12 +116,12 @@ class FakeDebugger : public zc::ComClass<FakeDebugger, zo::DispatchImpl<IDispatc
   HRESULT GetAccessMode(SHORT* value);
   HRESULT SetCacheMode(SHORT value);
   // --- IRegisterCommand ---
-  HRESULT GetRegisterIndex(BSTR name, LONG bank, LONG* index);
+  HRESULT GetRegisterIndex(BSTR name, SHORT bank, LONG* index);
   HRESULT GetRegisterName(LONG index, BSTR* name);
   HRESULT GetRegisterValue(LONG choice, LONG bank, BSTR name, LONG* value);
   HRESULT SetRegisterValue(LONG choice, LONG bank, BSTR name, LONG value);
-  HRESULT GetRegisterValues(LONG noLoad, LONG bank, VARIANT names, VARIANT* result);
-  HRESULT IsRegisterSetEmpty(SHORT index);
+  HRESULT GetRegisterWidths(LONG set, LONG bank, VARIANT names, VARIANT* result);
+  HRESULT IsFlagRegister(LONG index);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 

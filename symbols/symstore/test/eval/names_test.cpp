@@ -85,6 +85,35 @@ TEST_F(Names, RegisterTypesFollowTheirWidth) {
   EXPECT_EQ(176, e.Value().Type->GetKind()) << "a flag register is int";
 }
 
+// The program counter, stack pointer and status register of a Vorn target,
+// with and without a bank suffix: read, typed by width and shown in hex.
+TEST_F(Names, ProcessorRegistersWithAndWithoutBank) {
+  debugger->registers = {
+      {"PC", 0xFF0123, 32, false}, {"XSP", 0x8FFC, 32, false}, {"SR", 0xF800, 16, false}, {"IFF", 7, 3, true}};
+  const struct {
+    const char* text;
+    std::int32_t value;
+    int typeKind;
+    LONG bank;
+    const char* shown;
+  } rows[] = {
+      {"$PC", 0xFF0123, 228, -1, "0x00ff0123"},  {"$PC$0", 0xFF0123, 228, 0, "0x00ff0123"},
+      {"$pc$2", 0xFF0123, 228, 2, "0x00ff0123"}, {"$XSP", 0x8FFC, 228, -1, "0x00008ffc"},
+      {"$SR", 0xF800, 226, -1, "0xf800"},        {"$IFF", 7, 176, -1, "0x00000007"},
+  };
+  for (const auto& r : rows) {
+    debugger->registerBank = -2;
+    const Outcome o = Eval(r.text);
+    EXPECT_EQ(1, o.ok) << r.text << " error " << o.error;
+    EXPECT_EQ(r.value, o.integer) << r.text;
+    EXPECT_EQ(r.bank, debugger->registerBank) << r.text;
+    EXPECT_EQ(r.shown, Text(r.text, 1)) << r.text;
+    symstore::OEvaluate e;
+    ASSERT_EQ(1, e.Evaluate(r.text, {})) << r.text;
+    EXPECT_EQ(r.typeKind, e.Value().Type->GetKind()) << r.text;
+  }
+}
+
 TEST_F(Names, ScopeFollowsTheSelectedFrame) {
   debugger->framePc = 0x1050;
   EXPECT_EQ(43, Eval("rf").integer) << "outside its register range rf lives in its frame slot";
