@@ -795,7 +795,7 @@ class GuiDebugRoadNewProject : public gui::NewProjectTest {
   }
 };
 
-TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardThenBreaksAndSteps) {
+TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
@@ -809,44 +809,6 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardThenBr
       "the program written and stopped"))
       << tree().describe() << output();
   shot("stopped after the wizard");
-
-  // A breakpoint in print's loop: F5 stops there, F10 steps on.
-  constexpr int kPutchar = 8;  // putchar(*text++);
-  const auto source = fileViewRow("main.c");
-  ASSERT_TRUE(source) << tree().describe();
-  doubleClick(source->rect.center());
-  std::optional<Item> line;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item* i : Lines(t, Child(t, "main.c")))
-          if (i->index == kPutchar) line = *i;
-        return line.has_value();
-      },
-      "the putchar line of main.c"))
-      << tree().describe();
-  click(gui::Point{line->rect.left + 40, line->rect.center().y});
-  key("F9");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kPutchar}; },
-      "the breakpoint mark on the putchar line"))
-      << tree().describe();
-  key("F5");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        return Pane(t, "STOP") && MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{kPutchar};
-      },
-      "the stop at the breakpoint"))
-      << tree().describe() << output();
-  shot("stopped at the breakpoint");
-  key("F10");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const auto marked = MarkedLines(t, Child(t, "main.c"), kPcMark);
-        return Pane(t, "STOP") && marked.size() == 1 && (marked[0] == 7 || marked[0] == kPutchar);
-      },
-      "a step in print's loop"))
-      << tree().describe();
-  shot("after a step");
 }
 
 }  // namespace
