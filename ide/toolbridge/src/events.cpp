@@ -480,20 +480,25 @@ int BreakPointManager::setDataBreakPoint(int condition, int access, int size, st
   return store(std::move(pair), index, "setDataBreakPoint", number);
 }
 
-int BreakPointManager::setBreakPointStatus(std::int32_t number, int enable) {
-  trace("BreakPointManager::setBreakPointStatus(%d,%d)\n", number, enable);
+EventTrigger* BreakPointManager::pairOf(std::int32_t number) {
   const int index = list_.indexOf(number);
   if (index < 0) {
     trace("nNo<0 error\n");
     report(kNoEventTrigger);
-    return 1;
+    return nullptr;
   }
   EventTrigger* pair = list_.getEventTrigger(index);
   if (!pair) {
     trace("getEventTrigger error\n");
     report(kNoEventTrigger);
-    return 1;
   }
+  return pair;
+}
+
+int BreakPointManager::setBreakPointStatus(std::int32_t number, int enable) {
+  trace("BreakPointManager::setBreakPointStatus(%d,%d)\n", number, enable);
+  EventTrigger* pair = pairOf(number);
+  if (!pair) return 1;
   if (pair->setEventStatus(enable) != 0) {
     trace("setEventStatus error\n");
     return 1;
@@ -504,18 +509,8 @@ int BreakPointManager::setBreakPointStatus(std::int32_t number, int enable) {
 
 int BreakPointManager::setBreakPointRepeat(std::int32_t number, int flag) {
   trace("BreakPointManager::setBreakPointRepeat(%d,%d)\n", number, flag);
-  const int index = list_.indexOf(number);
-  if (index < 0) {
-    trace("nNo<0 error\n");
-    report(kNoEventTrigger);
-    return 1;
-  }
-  EventTrigger* pair = list_.getEventTrigger(index);
-  if (!pair) {
-    trace("getEventTrigger error\n");
-    report(kNoEventTrigger);
-    return 1;
-  }
+  EventTrigger* pair = pairOf(number);
+  if (!pair) return 1;
   if (pair->setEventRepeat(flag) != 0) {
     trace("setEventRepeat error\n");
     return 1;

@@ -252,6 +252,9 @@ class BreakPointManager : public EventTriggerManager {
 
  private:
   int store(std::unique_ptr<EventTrigger> pair, int index, const char* what, std::int32_t& number);
+  // The pair of the number, or null after the failure is traced and
+  // reported.
+  EventTrigger* pairOf(std::int32_t number);
   FactoryBreakPoint factory_;
 };
 
