@@ -10,6 +10,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/values.h"
 
 namespace pilotagent {
 
@@ -61,24 +62,9 @@ inline HRESULT Get(IDispatch* object, const char* member, std::initializer_list<
   if (!object) return E_POINTER;
   return zo::Invoke(object, member, DISPATCH_PROPERTYGET, args, result);
 }
-inline VARIANT Long(LONG value) {
-  VARIANT v;
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-inline VARIANT Handle(ULONG value) {
-  VARIANT v;
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
-inline VARIANT Short(SHORT value) {
-  VARIANT v;
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
+using zo::Long;
+using zo::Short;
+inline VARIANT Handle(ULONG value) { return zo::ULong(value); }
 // A VARIANT passed by reference (VT_BYREF | VT_VARIANT).
 inline VARIANT VariantRef(VARIANT* held) {
   VARIANT v;

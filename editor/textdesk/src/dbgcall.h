@@ -8,6 +8,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/values.h"
 
 namespace textdesk::dbgcall {
 
@@ -32,18 +33,7 @@ inline VARIANT BoolRef(VARIANT_BOOL* p) {
   return v;
 }
 
-inline VARIANT Long(LONG value) {
-  VARIANT v;
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-inline VARIANT Short(SHORT value) {
-  VARIANT v;
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
+using zo::Long;
+using zo::Short;
 
 }  // namespace textdesk::dbgcall
