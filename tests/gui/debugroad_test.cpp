@@ -809,6 +809,99 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndSto
       "the program written and stopped"))
       << tree().describe() << output();
   shot("stopped after the wizard");
+  // F9 on the loop's line of the new project's own source.
+  const int loop = lineOf("putchar(*text++);");
+  ASSERT_EQ(8, loop);
+  const auto source = fileViewRow("main.c");
+  ASSERT_TRUE(source) << tree().describe();
+  doubleClick(source->rect.center());
+  // The new profile's coverage window shares the frame: the source window
+  // maximized shows the whole program.
+  std::optional<Item> maximize;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (const Window* w = Child(t, "main.c"))
+          for (const Item* i : t.itemsOf(w->hwnd))
+            if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+        return maximize.has_value();
+      },
+      "the source window's maximize box"))
+      << tree().describe();
+  click(*maximize);
+  // A click on the line puts the caret there; one that came before the
+  // window settled is repeated.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = Child(t, "main.c");
+        if (!w) return false;
+        bool maximized = false;
+        for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
+        if (!maximized) return false;
+        for (const Item* i : Lines(t, w))
+          if (i->hot && i->index == loop) return true;
+        for (const Item* i : Lines(t, w))
+          if (i->index == loop) click(gui::Point{i->rect.left + 40, i->rect.center().y});
+        settle();
+        return false;
+      },
+      "the caret on the loop's line"))
+      << tree().describe();
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{loop}; },
+                "the breakpoint mark"))
+      << tree().describe() << output();
+  shot("breakpoint on the loop");
+
+  // F5 runs to it: the PC mark joins the breakpoint on that line, and the
+  // register window's PC is the address the current-PC window stands on
+  // (the blank project's map lists no symbols), in the program's ROM.
+  key("F5");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = Child(t, "main.c");
+        return Pane(t, "STOP") && MarkedLines(t, w, kPcMark) == std::vector<int>{loop} &&
+               MarkedLines(t, w, kBreakMark) == std::vector<int>{loop};
+      },
+      "the PC mark on the breakpoint's line"))
+      << tree().describe() << output();
+  shot("stopped at the breakpoint");
+  ASSERT_TRUE(menu("View>Register"));
+  std::optional<Item> pc;
+  std::string current;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        pc = Register(t, "PC");
+        const Window* w = Child(t, "CurrentPC");
+        const Window* box = w ? t.find(Match().withId(10001).ofClass("ComboBox").inside(*w)) : nullptr;
+        current = box ? box->text : std::string();
+        return pc && !current.empty() && std::stol(current, nullptr, 16) == std::stol(pc->accel, nullptr, 16);
+      },
+      "the register window's PC at the current-PC window's address"))
+      << tree().describe() << (pc ? pc->accel : std::string()) << " " << current;
+  const long atLoop = std::stol(pc->accel, nullptr, 16);
+  EXPECT_GE(atLoop, 0xFE0000) << pc->accel;
+  shot("the register window at the breakpoint");
+
+  // F10 steps on: the PC mark leaves the line and comes back with the
+  // next character.
+  std::vector<int> seen;
+  for (int step = 0; step < 2; ++step) {
+    key("F10");
+    std::vector<int> marks;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          marks = MarkedLines(t, Child(t, "main.c"), kPcMark);
+          const auto now = Register(t, "PC");
+          return Pane(t, "STOP") && marks.size() == 1 && now && now->accel != pc->accel;
+        },
+        "the step's stop"))
+        << tree().describe();
+    pc = Register(tree(), "PC");
+    seen.push_back(marks.front());
+    shot("after F10");
+  }
+  EXPECT_EQ((std::vector<int>{7, 8}), seen);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "win/error.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
+#include "textdesk/sourcepath.h"
 #include "win/kobject.h"
 
 namespace textdesk {
@@ -625,6 +627,19 @@ BOOL FindInProject(CString& path) {
   const CString found = AnsiText(value);
   SysFreeString(value);
   if (FAILED(hr) || found.IsEmpty()) return FALSE;
+  // The project lists its files relative to its folder: the answer is made
+  // full there, not against the process's current folder.
+  if (!zw::IsAbsolutePath(static_cast<const char*>(found))) {
+    std::string folder = static_cast<const char*>(GetDefaultSourceFolder());
+    if (!folder.empty()) {
+      if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+      const std::string full = zw::FullWindowsPath(folder + static_cast<const char*>(found));
+      if (!full.empty()) {
+        path = full.c_str();
+        return TRUE;
+      }
+    }
+  }
   path = found;
   return TRUE;
 }

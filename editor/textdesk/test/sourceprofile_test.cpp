@@ -124,8 +124,12 @@ TEST_F(SourceProfileTest, GeneratedFilesAndCounterparts) {
               {{"C:\\w\\a.asm", "C:\\w\\a.asm"},
                {"C:\\w\\b.asm", "C:\\w\\Out\\b.asm"},
                {"C:\\w\\d.asm", "C:\\w\\Gen\\d.asm"},
-               {"C:\\w\\k.c", "C:\\w\\Src\\k.c"}},
+               {"C:\\w\\k.c", "C:\\w\\Src\\k.c"},
+               // listed relative to the project's folder
+               {"C:\\w\\m.c", "m.c"},
+               {"C:\\w\\n.c", "Src\\n.c"}},
               {"C:\\w\\a.asm"});
+  app_->workspacePath = "C:\\w";
   SourceProFile profile;
   profile.ReadDisabledExtensions();
   // a.c is generated into a.asm, which the project excludes from the build.
@@ -139,6 +143,8 @@ TEST_F(SourceProfileTest, GeneratedFilesAndCounterparts) {
     const char *path, *found;
   };
   const Case cases[] = {{"C:\\w\\k.c", "C:\\w\\Src\\k.c"},  // the project knows it
+                        {"C:\\w\\m.c", "C:\\w\\m.c"},       // made full in the project's folder
+                        {"C:\\w\\n.c", "C:\\w\\Src\\n.c"},
                         {"C:\\w\\a.c", "C:\\w\\a.c"},
                         {"C:\\w\\b.c", "C:\\w\\Out\\b.c"},  // beside the project's b.asm
                         {"C:\\w\\d.c", ""},                 // Gen holds no d.c
