@@ -2,6 +2,8 @@
 
 #include "toolkit/statusbar.h"
 
+#include "mfc/ctlbar.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -230,7 +232,21 @@ BOOL SECStatusBar::DelPaneShare(LPCSTR lpszName) {
 BOOL SECStatusBar::SetPaneTextShare(LPCSTR lpszName, LPCSTR lpszText) {
   int def = FindShare(lpszName);
   if (def < 0) return FALSE;
-  m_shares[static_cast<size_t>(def)].info.text = lpszText ? lpszText : "";
+  SharePane& share = m_shares[static_cast<size_t>(def)];
+  share.info.text = lpszText ? lpszText : "";
+  // A text wider than its pane widens the pane (never narrows it): the panes
+  // before it give the room, as when a shared pane is added.
+  if (const int grow = zmfc::PaneTextWidth(share.info.text.c_str()) - share.info.width; grow > 0) {
+    share.info.width += grow;
+    for (auto& entry : m_sets) {
+      PaneSet& set = *entry.second;
+      const int pos = static_cast<int>(set.panes.size()) - GetShareCount() + def;
+      if (pos < 0 || pos >= static_cast<int>(set.panes.size())) continue;
+      for (int i = 0; i < pos; ++i) set.panes[static_cast<size_t>(i)].right -= grow;
+      set.panes[static_cast<size_t>(pos)].width += grow;
+    }
+    if (m_sets.count(m_nCurrentSet)) ShowSet(m_nCurrentSet);
+  }
   for (auto& entry : m_sets)
     SetPaneText(entry.first, static_cast<int>(entry.second->panes.size()) - GetShareCount() + def, lpszText);
   return TRUE;

@@ -194,6 +194,19 @@ TEST_F(ToolkitStatusBar, SharedPanesEndEverySet) {
   EXPECT_FALSE(bar.SetPaneTextShare("Other", "x"));
   EXPECT_FALSE(bar.DelPaneShare("Other"));
 
+  // A text wider than the pane widens it in every set, the panes before it
+  // giving the room; a shorter text later keeps the width.
+  const int before = Pane(1, 1).right, right = bar.GetSet(1)->panes.back().right;
+  const std::string wide(20, 'W');
+  ASSERT_TRUE(bar.SetPaneTextShare("Target", wide.c_str()));
+  const int grown = zmfc::PaneTextWidth(wide.c_str());
+  ASSERT_GT(grown, 60);
+  for (int set : {-1, 1, 2, 4}) EXPECT_EQ(bar.GetSet(set)->panes.back().width, grown) << set;
+  EXPECT_EQ(Pane(1, 1).right, before - (grown - 60));
+  EXPECT_EQ(bar.GetSet(1)->panes.back().right, right);
+  ASSERT_TRUE(bar.SetPaneTextShare("Target", "s"));
+  EXPECT_EQ(bar.GetSet(1)->panes.back().width, grown);
+
   ASSERT_TRUE(bar.DelPaneShare("Target"));
   EXPECT_EQ(bar.GetShareCount(), 0);
   EXPECT_EQ(bar.GetSet(1)->panes.size(), 3u);
