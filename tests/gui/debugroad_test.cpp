@@ -1007,6 +1007,18 @@ TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
   const Window* currentBox = now.find(Match().withId(10001).ofClass("ComboBox").inside(*current));
   ASSERT_TRUE(currentBox);
   EXPECT_EQ("0x" + stoppedAt, currentBox->text);
+  // The breakpoint set on the source line marks the instruction it stands on.
+  std::vector<std::string> breaks;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        breaks = marked(t, kBreakMark);
+        return !breaks.empty();
+      },
+      "the breakpoint's mark in the mixed window"))
+      << tree().describe();
+  // Its label line and its instruction, as the PC mark shows them.
+  EXPECT_EQ(pc.size(), breaks.size());
+  for (const std::string& line : breaks) EXPECT_EQ(stoppedAt, line.substr(0, 6)) << line;
   shot("code at _main with the PC mark");
   key("F10");
   ASSERT_TRUE(StoppedOn(kCount)) << PcLines();

@@ -197,6 +197,16 @@ void CCurrentPCDocument::FindLinesOfPosition(LONG line, LONG address, std::vecto
     CMixDocument::FindLinesOfPosition(line, address, lines);
 }
 
+BOOL CCurrentPCDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
+                                       std::vector<LONG>& endLines) {
+  if (GetDisplayItem() == 0) return CSourceDocument::GetEventLines(event, condition, startLines, endLines);
+  return CMixDocument::GetEventLines(event, condition, startLines, endLines);
+}
+
+BOOL CCurrentPCDocument::RefreshEventTags() {
+  return GetDisplayItem() == 0 ? CSourceDocument::RefreshEventTags() : CMixDocument::RefreshEventTags();
+}
+
 LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG& blockStart, DWORD pc, DWORD flags,
                                             int isa) {
   if (textdesk::IsDualIsaDevice() && path.IsEmpty() && (isa & 2) && !textdesk::IsProgramAddress(pc))

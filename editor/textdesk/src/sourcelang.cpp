@@ -15,6 +15,7 @@
 #include "textdesk/textdoc.h"
 #include "dbgcall.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/syscolor.h"

@@ -144,6 +144,25 @@ void CSourceDocument::RefreshFrameTags() {
   }
 }
 
+BOOL CSourceDocument::MatchesEventFile(DWORD event) {
+  IDispatch* ev = Partners().eventCommand.Get();
+  BSTR text = nullptr;
+  if (!ev || FAILED(Call(ev, "GetEventSourceFile", {Handle(event), Ref(&text)}))) {
+    SysFreeString(text);
+    return FALSE;
+  }
+  const CString file = TextOut(text);
+  if (InCache(m_aNonMatchingPaths, file)) return FALSE;
+  if (InCache(m_aMatchingPaths, file)) return TRUE;
+  CString resolved = file;
+  if (!ResolveDebuggerPath(resolved) || !MatchesPath(resolved)) {
+    if (!InCache(m_aNonMatchingPaths, file)) m_aNonMatchingPaths.Add(file);
+    return FALSE;
+  }
+  m_aMatchingPaths.Add(file);
+  return TRUE;
+}
+
 BOOL CSourceDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
                                     std::vector<LONG>& endLines) {
   startLines.clear();
@@ -159,21 +178,7 @@ BOOL CSourceDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<L
     return FALSE;
   LONG startLine = 0, endLine = 0, startAddress = 0, endAddress = 0;
   if (type == 2) {
-    BSTR text = nullptr;
-    if (FAILED(Call(ev, "GetEventSourceFile", {Handle(event), Ref(&text)}))) {
-      SysFreeString(text);
-      return FALSE;
-    }
-    const CString file = TextOut(text);
-    if (InCache(m_aNonMatchingPaths, file)) return FALSE;
-    if (!InCache(m_aMatchingPaths, file)) {
-      CString resolved = file;
-      if (!ResolveDebuggerPath(resolved) || !MatchesPath(resolved)) {
-        if (!InCache(m_aNonMatchingPaths, file)) m_aNonMatchingPaths.Add(file);
-        return FALSE;
-      }
-      m_aMatchingPaths.Add(file);
-    }
+    if (!MatchesEventFile(event)) return FALSE;
     if (FAILED(Call(ev, "GetEventSourceLines", {Handle(event), Ref(&startLine), Ref(&endLine)}))) return FALSE;
   } else if (FAILED(Call(ev, "GetEventAddressRange", {Handle(event), Ref(&startAddress), Ref(&endAddress)}))) {
     return FALSE;

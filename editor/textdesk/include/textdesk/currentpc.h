@@ -50,6 +50,9 @@ class CCurrentPCDocument : public CMixDocument {
   LONG ViewLineOfSourceLine(LONG line) override;
   BOOL ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address) override;
   void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) override;
+  BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
+                     std::vector<LONG>& endLines) override;
+  BOOL RefreshEventTags() override;
   void OnCloseDocument() override;
   // Closes even while a target is connected.
   void CloseForGood();

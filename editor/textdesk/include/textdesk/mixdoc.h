@@ -149,6 +149,11 @@ class CMixDocument : public CSourceDocument {
   BOOL IsEmptyDocument() const { return m_strFilePath.IsEmpty() && m_nStartAddress == -1; }
   BOOL ContainsPosition(const CString& path, const CString& symbol, LONG frameAddress, LONG address) override;
   void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) override;
+  // Events by their source line and their address together; in address
+  // mode by the address alone.
+  BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
+                     std::vector<LONG>& endLines) override;
+  BOOL RefreshEventTags() override;
   LONG AddressOfLine(LONG line) override;
   int GetFrameTagStyle(LONG line, LONG frameAddress, LONG pc) override;
   LONG SourceLineOfViewLine(LONG line) override;

@@ -61,6 +61,8 @@ class CSourceDocument : public CTextDocument {
   BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
   virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
   virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines, std::vector<LONG>& endLines);
+  // Whether a source-placed event's file is this document's (cached both ways).
+  BOOL MatchesEventFile(DWORD event);
   void RefreshFrameTags();
   void RemoveFrameTags();
   virtual BOOL RefreshEventTags();

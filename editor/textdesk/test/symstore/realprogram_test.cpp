@@ -227,3 +227,85 @@ TEST_F(RealProgramTest, DataTipsReadTheProgramsVariablesFromTheTarget) {
 
 }  // namespace
 }  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+// The mixed window's event marks: a breakpoint placed on a source line
+// marks that line and the instructions of its address; one placed by
+// address marks its instruction and, while the source is shown, the source
+// line of the address; in address mode only the instructions at the address.
+TEST_F(RealProgramTest, EventsMarkTheirSourceLinesAndInstructions) {
+  FillBump();
+  struct Event {
+    SHORT type;
+    LONG line, address;
+  };
+  // bump's statement is line 16, its code from 7; INCB stands at 0xA.
+  const std::map<LONG, Event> events = {{1, {2, 16, 7}}, {2, {3, 0, 0xA}}};
+  auto command = NewScriptedEventCommand();
+  auto find = [&events](ScriptArgs& a) -> const Event* {
+    const auto it = events.find(ScriptedObject::Number(*a[0]));
+    return it == events.end() ? nullptr : &it->second;
+  };
+  auto answer = [&](const char* name, std::function<void(const Event&, ScriptArgs&)> put) {
+    command->members[name] = [find, put](ScriptArgs& a) {
+      const Event* e = find(a);
+      if (!e) return E_FAIL;
+      put(*e, a);
+      return S_OK;
+    };
+  };
+  answer("GetItemKind", [](const Event&, ScriptArgs& a) { ScriptedObject::PutLong(*a[1], 1); });
+  answer("GetEventAddressType", [](const Event& e, ScriptArgs& a) { ScriptedObject::PutLong(*a[1], e.type); });
+  answer("GetEventAddressCondition", [](const Event&, ScriptArgs& a) { ScriptedObject::PutLong(*a[1], 1); });
+  answer("GetEventSourceFile", [](const Event&, ScriptArgs& a) { ScriptedObject::PutText(*a[1], "C:\\Work\\prog.c"); });
+  answer("GetEventSourceLines", [](const Event& e, ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], e.line);
+    ScriptedObject::PutLong(*a[2], e.line);
+  });
+  answer("GetEventAddressRange", [](const Event& e, ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], e.address);
+    ScriptedObject::PutLong(*a[2], -1);
+  });
+  command->members["GetEventItems"] = [](ScriptArgs& a) { return GiveHandles(*a[0], {1, 2}); };
+  for (const char* m : {"IsItemSet", "IsSoftBreak"}) command->Answer(m, S_OK);
+  for (const char* m : {"IsOutsideBreakMap", "IsUngroupedEvent"}) command->Answer(m, S_FALSE);
+  command->AnswerLong("GetEventImageIndex", -1);
+  Partners().eventCommand = command.Get();
+
+  auto doc = std::make_unique<CMixDocument>();
+  ASSERT_TRUE(doc->OnNewDocument());
+  ASSERT_TRUE(doc->OpenMixed(CString("C:\\Work\\prog.c"), 1, TRUE));
+  doc->ExpandAllSourceLines();
+  const auto marks = [&] {
+    std::map<DWORD, std::vector<std::string>> out;
+    for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i)
+      if (const SourceTag* t = doc->m_tags.At(i); t->kind == kTagEvent)
+        out[t->data].push_back(LineText(doc.get(), t->line));
+    for (auto& entry : out) std::sort(entry.second.begin(), entry.second.end());
+    return out;
+  };
+  const LONG sourceLine = doc->ViewLineOfSourceLine(16);
+  ASSERT_GT(sourceLine, 0);
+  const std::string source = LineText(doc.get(), sourceLine);
+  doc->RefreshEventTags();
+  auto shown = marks();
+  EXPECT_EQ(shown[1],
+            (std::vector<std::string>{"00000007  e8 ad                LDL     XWA,0x5", "00000007 _bump:", source}));
+  EXPECT_EQ(shown[2], (std::vector<std::string>{"0000000A  c8 61                INCB    0x1,W", source}));
+
+  // Address mode: the block from bump's start.
+  ASSERT_TRUE(doc->DisassembleFrom(7));
+  ASSERT_TRUE(doc->IsAddressMode());
+  doc->RefreshEventTags();
+  shown = marks();
+  ASSERT_EQ(shown[1].size(), 2u);  // the label line and the instruction
+  for (const std::string& line : shown[1]) EXPECT_EQ(line.rfind("00000007", 0), 0u) << line;
+  ASSERT_EQ(shown[2].size(), 1u);
+  EXPECT_EQ(shown[2][0].rfind("0000000A", 0), 0u) << shown[2][0];
+  Partners().eventCommand = nullptr;
+}
+
+}  // namespace
+}  // namespace textdesk_test
