@@ -41,7 +41,7 @@ bool Make(const CLSID& clsid, zc::ComPtr<Interface>& out) {
   return true;
 }
 
-void Release() {
+void ReleasePartners() {
   BurnState& s = Burn();
   s.service.Reset();
   s.flash.Reset();
@@ -76,7 +76,7 @@ bool ValueOf(const VARIANT& v, LONG& value) {
 }  // namespace
 
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
-  Release();
+  ReleasePartners();
   LONG result = FALSE;
   LONG ids[] = {kFlashCommand};
   if (first) {
@@ -121,7 +121,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() { Release(); }
+void CConnect::DisconnectAddin() { ReleasePartners(); }
 
 HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   if (!pVal) return E_POINTER;
