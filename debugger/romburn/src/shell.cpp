@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "addin/menupos.h"
 #include "oleaut/bstr.h"
 #include "service.h"
 #include "shell.h"
@@ -12,24 +13,6 @@ namespace romburn {
 namespace {
 
 bool Registered(HRESULT hr, const LONG* result) { return SUCCEEDED(hr) && *result; }
-
-// The menu position behind the caption of text 17627 (7 without it).
-LONG InsertPosition(zaddin::IApplication* app, const std::string& menu) {
-  const std::string mark = Text(17627);
-  CComBSTR name(menu.c_str());
-  BSTR captions = nullptr;
-  if (mark.empty() || FAILED(app->GetMenuCaptions(name, &captions)) || !captions) {
-    SysFreeString(captions);
-    return 7;
-  }
-  const std::string text = zo::AnsiFromBstr(captions);
-  SysFreeString(captions);
-  const std::size_t at = text.find(mark);
-  if (at == std::string::npos) return 7;
-  LONG breaks = 0;
-  for (std::size_t i = 0; i + 1 < at; ++i) breaks += text[i] == '\n';
-  return breaks + 1;
-}
 
 template <class Class, class Interface>
 bool Make(const CLSID& clsid, zc::ComPtr<Interface>& out) {
@@ -86,7 +69,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   CComBSTR caption(Text(17626).c_str());
   if (!Registered(app->AddCommand(caption, kFlashCommand, TRUE, cookie, &result), &result)) return S_FALSE;
   const std::string menu = Text(17628);
-  const LONG p = InsertPosition(app, menu);
+  const LONG p = zaddin::MenuPositionAfter(app, menu, Text(17627), 7);
   CComBSTR menuName(menu.c_str());
   app->InsertMenu(menuName, p + 1, 0x800, 0, FALSE, cookie, &result);
   app->InsertMenu(menuName, p + 2, 0x400, kFlashCommand, TRUE, cookie, &result);
