@@ -3,6 +3,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "ui/queue.h"
+#include "ui/window.h"
 
 namespace zaddin {
 
@@ -12,11 +13,13 @@ void FreeHeap(VARIANT* v) {
   VariantClear(v);
   delete v;
 }
-}  // namespace
 
-BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
+// The two heap VARIANTs of a notification; false (nothing allocated) when
+// the array cannot be made.
+bool NewNamedNotify(LONG id, const std::vector<std::string>& names, const VARIANT* v1, VARIANT*& arrayVar,
+                    VARIANT*& value) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size() + 1));
-  if (!array) return FALSE;
+  if (!array) return false;
   VARIANT* elements = nullptr;
   SafeArrayAccessData(array, reinterpret_cast<void**>(&elements));
   elements[0].vt = VT_I4;
@@ -26,16 +29,24 @@ BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std
     elements[i + 1].bstrVal = zo::BstrFromAnsi(names[i]);
   }
   SafeArrayUnaccessData(array);
-  auto* arrayVar = new VARIANT;
+  arrayVar = new VARIANT;
   VariantInit(arrayVar);
   arrayVar->vt = VT_ARRAY | VT_VARIANT;
   arrayVar->parray = array;
-  VARIANT* value = nullptr;
+  value = nullptr;
   if (v1) {
     value = new VARIANT;
     VariantInit(value);
     VariantCopy(value, v1);
   }
+  return true;
+}
+
+}  // namespace
+
+BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
+  VARIANT *arrayVar = nullptr, *value = nullptr;
+  if (!NewNamedNotify(id, names, v1, arrayVar, value)) return FALSE;
   const WPARAM w = reinterpret_cast<WPARAM>(arrayVar);
   const LPARAM l = reinterpret_cast<LPARAM>(value);
   const BOOL posted = target ? PostMessageA(target, kNamedNotifyMessage, w, l)
@@ -45,6 +56,19 @@ BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std
     FreeHeap(value);
   }
   return posted;
+}
+
+BOOL SendNamedNotify(HWND target, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
+  if (!target || !IsWindow(target)) return FALSE;
+  VARIANT *arrayVar = nullptr, *value = nullptr;
+  if (!NewNamedNotify(id, names, v1, arrayVar, value)) return FALSE;
+  const LRESULT taken =
+      SendMessageA(target, kNamedNotifyMessage, reinterpret_cast<WPARAM>(arrayVar), reinterpret_cast<LPARAM>(value));
+  if (!taken) {
+    FreeHeap(arrayVar);
+    FreeHeap(value);
+  }
+  return taken ? TRUE : FALSE;
 }
 
 bool TakeNamedNotify(WPARAM wParam, LPARAM lParam, NamedNotify& out) {

@@ -23,6 +23,12 @@ inline constexpr UINT kNamedNotifyMessage = 0x1C00;
 // posted (then nothing is left allocated).
 BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1);
 
+// Sends the same notification to target and waits until it is handled.
+// A receiver that answers non-zero has taken both VARIANTs over; when it
+// answers 0, or target is no window, nothing is left allocated.  FALSE
+// unless the receiver took them.
+BOOL SendNamedNotify(HWND target, LONG id, const std::vector<std::string>& names, const VARIANT* v1);
+
 // What a receiver of the message does with its parameters: the id and the
 // names, and the value (empty when none); frees both.
 struct NamedNotify {

@@ -3,6 +3,8 @@
 // and run-to-here commands carried out through the debugger server.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <string>
 
 #include "calls.h"
 #include "ops.h"
@@ -11,7 +13,11 @@
 #include "oleaut/bstr.h"
 #include "ui/input.h"
 #include "ui/messages.h"
+#include "addin/notifysend.h"
+#include "mfc/app.h"
+#include "oleaut/safearray.h"
 #include "win/filesys.h"
+#include "win/handles.h"
 
 namespace pilotagent {
 
@@ -122,7 +128,9 @@ int CountExecutionEventKinds() {
   for (const std::string& name : names) {
     const std::string n = Lower(name);
     bool execution = true;
-    for (const char* word : {"read", "write", "external", "register", "interruput"})
+    // "interruput" is how some targets spell it; the plain spelling names the
+    // same kind.
+    for (const char* word : {"read", "write", "external", "register", "interruput", "interrupt"})
       if (n.find(word) != std::string::npos) execution = false;
     count += execution;
   }
@@ -637,12 +645,54 @@ HRESULT CDebuggerObject::RunCommand(LONG id) {
 
 namespace {
 
-// The owner of a command and whether the host has it.
-bool OwnerAvailable(CDebuggerObject& item, LONG id) {
+// GetCommandOwner: the owner ProgID of a command ("" when its tests fail
+// or it has none) and whether it is available.
+bool CommandOwner(CDebuggerObject& item, LONG id, std::string& progId) {
+  progId.clear();
   if (ActionOf(id) && (!item.IsEventActionAvailable(id) || !item.IsEventSensitive())) return false;
   if (IsLineEventCommand(id) && !item.IsEventSensitive()) return false;
-  const char* owner = OwnerProgId(id, item.Attribute);
-  return !*owner || static_cast<bool>(HostObject(owner));
+  progId = OwnerProgId(id, item.Attribute);
+  return progId.empty() || static_cast<bool>(HostObject(progId.c_str()));
+}
+
+bool OwnerAvailable(CDebuggerObject& item, LONG id) {
+  std::string progId;
+  return CommandOwner(item, id, progId);
+}
+
+// Asks the owner's add-in through the host's main window whether it is
+// there (event 0x2700 to the library of the ProgID); the debugger server
+// always is.
+int IsOwnerReady(CDebuggerObject& item, LONG id) {
+  std::string progId;
+  CommandOwner(item, id, progId);
+  if (progId.empty()) return 0;
+  const std::string library = progId.substr(0, progId.find('.'));
+  if (EqualNoCase(library, "PilotHubLib")) return 1;
+  CWnd* main = AfxGetMainWnd();
+  if (!main) return 0;
+  VARIANT_BOOL answer = VARIANT_FALSE;
+  const std::uint32_t token = zw::TokenFromPointer(&answer);
+  SAFEARRAY* args = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  if (!args) {
+    zw::ReleasePointerToken(token);
+    return 0;
+  }
+  VARIANT* e = nullptr;
+  SafeArrayAccessData(args, reinterpret_cast<void**>(&e));
+  e[0].vt = VT_I4;
+  e[0].lVal = 0;
+  e[1].vt = VT_I4;
+  e[1].lVal = static_cast<LONG>(token);
+  SafeArrayUnaccessData(args);
+  VARIANT second;
+  VariantInit(&second);
+  second.vt = VT_ARRAY | VT_VARIANT;
+  second.parray = args;
+  zaddin::SendNamedNotify(main->GetSafeHwnd(), 0x2700, {library}, &second);
+  VariantClear(&second);
+  zw::ReleasePointerToken(token);
+  return answer == VARIANT_TRUE ? 1 : 0;
 }
 
 }  // namespace
@@ -689,6 +739,10 @@ HRESULT CDebuggerObject::QueryCommand(LONG nID, LONG* cmduif) {
   if (!IsAssigned(nID)) return S_FALSE;
   if (!Qualifies(nID)) return S_OK;
   if (cmduif) *cmduif = 1;
+  if (overload && !IsOwnerReady(*this, nID)) {
+    if (cmduif) *cmduif = 0;
+    return S_FALSE;
+  }
   if (!OwnerAvailable(*this, nID)) {
     if (cmduif) *cmduif = 0;
     return S_OK;

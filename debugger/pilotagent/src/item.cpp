@@ -671,9 +671,4 @@ HRESULT CDebuggerObject::CallFunction(LONG ID, VARIANT, VARIANT* vParamOut) {
   return S_OK;
 }
 
-// The stream form is not offered yet: windows that drag an item get the
-// failure and keep the item to themselves.
-HRESULT CDebuggerObject::WriteStream(IUnknown*) { return E_NOTIMPL; }
-HRESULT CDebuggerObject::ReadStream(IUnknown*, VARIANT_BOOL) { return E_NOTIMPL; }
-
 }  // namespace pilotagent

@@ -6,6 +6,7 @@
 
 #include "addin/addin.h"
 #include "item.h"
+#include "stream.h"
 #include "oleaut/bstr.h"
 
 namespace pilotagent {
@@ -23,6 +24,7 @@ class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
  protected:
   const char* ServerType() const override { return "ADDIN"; }
   HRESULT ConnectAddin(zaddin::IApplication*, bool, LONG) override { return S_OK; }
+  void DisconnectAddin() override { ReleaseHandOverList(); }
 };
 
 // No commands, no events: the lookup is all.

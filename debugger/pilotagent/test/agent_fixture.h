@@ -18,6 +18,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "pilotagent/debugitem.h"
 
 namespace agenttest {
@@ -56,6 +57,21 @@ inline void AnswerObject(ScriptedObject* o, const std::string& member, IDispatch
   o->members[member] = [held](ScriptArgs& a) {
     if (!held) return S_FALSE;
     ScriptedObject::PutObject(*a.back(), held.Get());
+    return S_OK;
+  };
+}
+
+// A member that fills its array argument (VT_BYREF | VT_ARRAY | VT_BSTR)
+// with the texts; the texts are read when it is called.
+inline dbgfake::Script AnswerTexts(const std::vector<std::string>& texts) {
+  return [&texts](ScriptArgs& a) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+    for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(texts[static_cast<std::size_t>(i)]);
+      SafeArrayPutElement(array, &i, text);
+      SysFreeString(text);
+    }
+    *a[0]->pparray = array;
     return S_OK;
   };
 }

@@ -282,16 +282,7 @@ TEST_F(Breaks, ALineEventBeyondTheLinesEventsIsNoEvent) {
 // processor's default triggers matches the action's rule.
 TEST_F(Breaks, AnEventActionIsOfferedByTheTargetsTriggerNames) {
   std::vector<std::string> names = {"Break", "Timer1 on", "Tag timer off", "Ext. pulse", "Unlisted"};
-  server.events->members["GetTriggerNameList"] = [&names](ScriptArgs& a) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
-    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
-      BSTR text = zo::BstrFromAnsi(names[static_cast<std::size_t>(i)]);
-      SafeArrayPutElement(array, &i, text);
-      SysFreeString(text);
-    }
-    *a[0]->pparray = array;
-    return S_OK;
-  };
+  server.events->members["GetTriggerNameList"] = AnswerTexts(names);
   LONG compare = 3;
   std::string unlisted = "Unlisted";
   server.manager->members["GetConfigInt"] = [&compare, &unlisted](ScriptArgs& a) {
@@ -316,6 +307,26 @@ TEST_F(Breaks, AnEventActionIsOfferedByTheTargetsTriggerNames) {
   EXPECT_EQ(1, Item().IsEventActionAvailable(39110));
   unlisted = "Break";
   EXPECT_EQ(0, Item().IsEventActionAvailable(39110));
+}
+
+// A software break is offered only where the item has none; once set, the
+// item offers disabling it.
+TEST_F(Breaks, TheSoftwareBreakCommandIsOfferedOnlyWhereNoBreakIs) {
+  AddressItem(0x200);
+  LONG state = -7;
+  ASSERT_EQ(S_OK, item->QueryCommand(39129, &state));
+  EXPECT_EQ(1, state);
+  ASSERT_EQ(S_OK, item->QueryCommand(39132, &state));
+  EXPECT_EQ(0, state);
+  EXPECT_EQ(S_OK, item->ExecCommand(39129));
+  EXPECT_EQ(std::vector<std::string>({"AddBreakAtAddress 512 0"}), log);
+  list.push_back(Ev{7, 0, 1, 3, 0x200, 0x200});
+  ASSERT_EQ(S_OK, item->QueryCommand(39129, &state));
+  EXPECT_EQ(0, state);
+  EXPECT_EQ(S_FALSE, item->ExecCommand(39129));
+  ASSERT_EQ(S_OK, item->QueryCommand(39132, &state));
+  EXPECT_EQ(1, state);
+  EXPECT_EQ(1u, log.size());
 }
 
 }  // namespace

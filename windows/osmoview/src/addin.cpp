@@ -1,6 +1,7 @@
 #include "addin.h"
 #include "hooks.h"
 #include "addin/hostservice.h"
+#include "addin/menupos.h"
 #include "coredump.h"
 #include "handlerpages.h"
 #include "stateviews.h"
@@ -63,21 +64,7 @@ bool Registered(HRESULT hr, const LONG* result) { return SUCCEEDED(hr) && *resul
 // The position of the RTOS popup in the view menu: after the caption of
 // string 14270, else 7.
 LONG PopupPosition(zaddin::IApplication* app, const std::string& viewMenu) {
-  const std::string mark = zaddin::LoadAddinString(14270);
-  CComBSTR menu(viewMenu.c_str());
-  BSTR captions = nullptr;
-  if (mark.empty() || FAILED(app->GetMenuCaptions(menu, &captions)) || !captions) {
-    SysFreeString(captions);
-    return 7;
-  }
-  const std::string text = zo::AnsiFromBstr(captions);
-  SysFreeString(captions);
-  const std::size_t at = text.find(mark);
-  if (at == std::string::npos) return 7;
-  // The line breaks of the text up to one character before the caption.
-  LONG breaks = 0;
-  for (std::size_t i = 0; i + 1 < at; ++i) breaks += text[i] == '\n';
-  return breaks + 1;
+  return zaddin::MenuPositionAfter(app, viewMenu, zaddin::LoadAddinString(14270), 7);
 }
 
 HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
