@@ -37,10 +37,12 @@ ZipcBytes ZipcHeader(std::size_t total, std::uint16_t command, std::uint32_t siz
   return b;
 }
 
+// A text at 12 after the status; the forms differ in their zero bytes
+// after the text and in the length they state.
 ZipcBytes ZipcTextForm(std::uint16_t command, std::uint32_t request, std::uint16_t status, const std::string& text,
-                       std::size_t extra) {
+                       std::size_t extra, std::size_t stated) {
   const std::size_t l = text.size();
-  ZipcBytes b = ZipcHeader(l + 12 + extra, command, static_cast<std::uint32_t>(l + extra + 4), request);
+  ZipcBytes b = ZipcHeader(l + 12 + extra, command, static_cast<std::uint32_t>(l + stated), request);
   ZipcPut16(b, 8, status);
   std::memcpy(b.data() + 12, text.data(), l);
   return b;
@@ -132,11 +134,11 @@ ZipcBytes ZipcSizeAnswer(std::uint16_t command, std::uint32_t request, std::uint
 }
 
 ZipcBytes ZipcTextAnswer(std::uint16_t command, std::uint32_t request, const std::string& text) {
-  return ZipcTextForm(command, request, 0, text, 5);
+  return ZipcTextForm(command, request, 0, text, 5, 9);
 }
 
 ZipcBytes ZipcErrorAnswer(std::uint16_t command, std::uint32_t request, const std::string& text) {
-  return ZipcTextForm(command, request, 1, text, 4);
+  return ZipcTextForm(command, request, 1, text, 4, 5);
 }
 
 ZipcBytes ZipcNumberList(std::uint16_t command, std::uint16_t kind, const std::vector<std::uint32_t>& numbers) {

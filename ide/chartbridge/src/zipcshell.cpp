@@ -27,7 +27,13 @@ struct ZipcHostText {
   BSTR b;
 };
 
-bool ZipcAccepted(HRESULT hr, LONG result) { return SUCCEEDED(hr) && result; }
+// The host's answer: the call's result and the flag it set.
+template <class Call>
+bool ZipcAccepted(Call call) {
+  LONG result = 0;
+  const HRESULT hr = call(&result);
+  return SUCCEEDED(hr) && result;
+}
 
 HWND ZipcMainWindow() {
   if (g_zipcMainForTests) return g_zipcMainForTests;
@@ -37,24 +43,22 @@ HWND ZipcMainWindow() {
 
 bool ZipcRegister(zaddin::IApplication* app, LONG cookie) {
   LONG ids[] = {ID_ZIPC_CONNECT, ID_ZIPC_DISCONNECT};
-  LONG result = 0;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
-  if (!ZipcAccepted(app->SetBitmapInfo(instance, 8001, 8002, ids, 2, cookie, &result), result)) return false;
+  if (!ZipcAccepted([&](LONG* r) { return app->SetBitmapInfo(instance, 8001, 8002, ids, 2, cookie, r); })) return false;
   for (const auto& [text, id] : {std::pair<unsigned, LONG>{8002, ID_ZIPC_CONNECT}, {8003, ID_ZIPC_DISCONNECT}}) {
     ZipcHostText name(ZipcText(text));
-    if (!ZipcAccepted(app->AddCommand(name.b, id, TRUE, cookie, &result), result)) return false;
+    if (!ZipcAccepted([&](LONG* r) { return app->AddCommand(name.b, id, TRUE, cookie, r); })) return false;
   }
   ZipcHostText category(ZipcText(8004));
-  if (!ZipcAccepted(app->SetCommandCategory(category.b, ids, 2, cookie, &result), result)) return false;
+  if (!ZipcAccepted([&](LONG* r) { return app->SetCommandCategory(category.b, ids, 2, cookie, r); })) return false;
   HMENU menu = LoadMenuA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(8000));
   HMENU popup = menu ? GetSubMenu(menu, 0) : HMENU();
   if (!popup) return false;
   ZipcHostText path(ZipcText(8000)), caption(ZipcText(8001));
-  if (!ZipcAccepted(app->InsertPopupMenu(path.b, 5, 1024, static_cast<LONG>(static_cast<std::uint32_t>(popup)),
-                                         caption.b, cookie, &result),
-                    result))
+  const LONG popupValue = static_cast<LONG>(static_cast<std::uint32_t>(popup));
+  if (!ZipcAccepted([&](LONG* r) { return app->InsertPopupMenu(path.b, 5, 1024, popupValue, caption.b, cookie, r); }))
     return false;
-  return ZipcAccepted(app->InsertMenu(path.b, 5, 3072, 0, TRUE, cookie, &result), result);
+  return ZipcAccepted([&](LONG* r) { return app->InsertMenu(path.b, 5, 3072, 0, TRUE, cookie, r); });
 }
 
 }  // namespace
