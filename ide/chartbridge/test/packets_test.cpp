@@ -6,7 +6,7 @@ namespace {
 
 using namespace chartbridge;
 
-class PacketsTest : public ChartBridgeTest {
+class ChartBridgePackets : public ChartBridgeTest {
  protected:
   void SetUp() override {
     ChartBridgeTest::SetUp();
@@ -15,7 +15,7 @@ class PacketsTest : public ChartBridgeTest {
   }
 };
 
-TEST_F(PacketsTest, FormsHaveTheirLengthsAndSizes) {
+TEST_F(ChartBridgePackets, FormsHaveTheirLengthsAndSizes) {
   struct Case {
     const char* name;
     ZipcBytes packet;
@@ -54,7 +54,7 @@ TEST_F(PacketsTest, FormsHaveTheirLengthsAndSizes) {
   EXPECT_EQ(U32(list, 16), 9u);
 }
 
-TEST_F(PacketsTest, GoldenPacketsMatchTheForms) {
+TEST_F(ChartBridgePackets, GoldenPacketsMatchTheForms) {
   CbChart& chart = Linked();
   EXPECT_EQ(Golden("own_request_1002.hex", chart.hwnd), ZipcOwnRequest(0x1002, 5));
   EXPECT_EQ(Golden("number_list_3.hex", chart.hwnd), ZipcNumberList(0x4000, 3, {1, 4}));
@@ -67,7 +67,7 @@ TEST_F(PacketsTest, GoldenPacketsMatchTheForms) {
   EXPECT_EQ(U32(chart.received.back(), 12), 0x2000u);
 }
 
-TEST_F(PacketsTest, UnknownCommandIsAnsweredWithItsAnswerCode) {
+TEST_F(ChartBridgePackets, UnknownCommandIsAnsweredWithItsAnswerCode) {
   const Bytes answer = Ask(0x100B);
   ASSERT_FALSE(answer.empty());
   EXPECT_EQ(U16(answer, 0), 0x200B);
@@ -80,7 +80,7 @@ TEST_F(PacketsTest, UnknownCommandIsAnsweredWithItsAnswerCode) {
   EXPECT_EQ(output_.lines[0], "E-200-1007:" + MessageText(8041));
 }
 
-TEST_F(PacketsTest, ForeignWindowIsAnsweredOnlyWhileLinked) {
+TEST_F(ChartBridgePackets, ForeignWindowIsAnsweredOnlyWhileLinked) {
   CbChart& stranger = MakeChart("OTHER", "other");
   // No link: nothing is sent, the output shows the error.
   Deliver(stranger.hwnd, Request(0x100D, 4, Text("counter")));
@@ -95,7 +95,7 @@ TEST_F(PacketsTest, ForeignWindowIsAnsweredOnlyWhileLinked) {
   EXPECT_EQ(ErrorText(chart.received[0]), MessageText(8059));
 }
 
-TEST_F(PacketsTest, StatedLengthsBeyondTheBytesAreRefused) {
+TEST_F(ChartBridgePackets, StatedLengthsBeyondTheBytesAreRefused) {
   // Size + 8 above what was delivered, a payload short of its fixed fields,
   // and a packet shorter than a header.
   Bytes lying = Request(0x100D, 6, Text("counter"));
@@ -117,7 +117,7 @@ TEST_F(PacketsTest, StatedLengthsBeyondTheBytesAreRefused) {
   }
 }
 
-TEST_F(PacketsTest, TextWithoutNulEndsAtThePacketsEnd) {
+TEST_F(ChartBridgePackets, TextWithoutNulEndsAtThePacketsEnd) {
   symbols_["ab"] = {0x10, 2};
   symbols_["abcd"] = {0x20, 2};
   Bytes payload{'a', 'b'};
@@ -126,7 +126,7 @@ TEST_F(PacketsTest, TextWithoutNulEndsAtThePacketsEnd) {
   EXPECT_EQ(U32(answer, 12), 0x10u);
 }
 
-TEST_F(PacketsTest, DetailIsUsedByTheNextMessageOnly) {
+TEST_F(ChartBridgePackets, DetailIsUsedByTheNextMessageOnly) {
   std::string detail = "buf";
   EXPECT_EQ(FormatResultMessage(detail, ZIPC_ERR_SYMBOL_SIZE, true), "E-200-1020:" + MessageText(8066) + "(buf)");
   EXPECT_EQ(FormatResultMessage(detail, ZIPC_ERR_SYMBOL_SIZE, false), MessageText(8066));
