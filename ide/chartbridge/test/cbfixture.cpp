@@ -257,7 +257,7 @@ HRESULT CbHub::GetTraceRange(LONG* end, LONG* r1, LONG* f, LONG* r2) {
 
 HRESULT CbHub::GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) {
   const std::size_t i = static_cast<std::size_t>(index - first);
-  if (i >= frames.size()) return E_INVALIDARG;
+  if (i >= frames.size() || index == badFrame) return E_INVALIDARG;
   *address = frames[i].address;
   *data = frames[i].data;
   *status = frames[i].status;

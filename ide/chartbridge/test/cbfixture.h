@@ -196,6 +196,7 @@ class CbHub : public zc::ComClass<CbHub, dbgfake::ManagerDefaults, dbgfake::Exec
   std::string model = "M1", pod, processorName = "CPU1";
   std::vector<CbFrame> frames;
   LONG first = 0;
+  LONG badFrame = -1;  // GetTraceData fails for it
   HRESULT GetTargetInfoWord0(SHORT* v) override { return *v = type, S_OK; }
   HRESULT GetTargetInfoItem1(SHORT* v) override;  // both the manager's and the target's
   HRESULT ConvertModelName(BSTR* t) override;
