@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -293,6 +296,12 @@ void ChartBridgeTest::SetUp() {
   zui::BecomeUiThread();
   CbAttachResources();
   g_cbTest = this;
+  if (fixedWindowValues_) {
+    const std::string scope = sandbox().root() + "/Windows";
+    std::filesystem::create_directories(scope);
+    std::filesystem::permissions(scope, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::ofstream(scope + "/values") << "2097152\n";
+  }
   chartbridge::SetZipcProgramPathForTests("C:\\Zelt\\bin\\zelt.exe");
   chartbridge::CZipcLink::SetSendTimeoutForTests(2000);
   Settings("[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\nChartBridgeLoggerPathName=\r\n");

@@ -333,6 +333,9 @@ class ChartBridgeTest : public zt::SandboxTest {
   std::deque<std::unique_ptr<CbChart>> charts_;
   CbChart* linked_ = nullptr;
   std::uint32_t nextRequest_ = 100;
+  // Windows take fixed handle values (set before SetUp), so that pictures
+  // showing handles are the same in every run.
+  bool fixedWindowValues_ = false;
 };
 
 }  // namespace cbtest
