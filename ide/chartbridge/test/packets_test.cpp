@@ -61,10 +61,26 @@ TEST_F(ChartBridgePackets, GoldenPacketsMatchTheForms) {
   EXPECT_EQ(Golden("run_state_8.hex", chart.hwnd), ZipcRunState(8));
   // The chart tool's requests of the golden files are answered.
   symbols_["counter"] = {0x2000, 4};
-  Deliver(chart.hwnd, Golden("s2a_counter.hex", chart.hwnd));
-  ASSERT_FALSE(chart.received.empty());
-  EXPECT_EQ(U16(chart.received.back(), 0), 0x200D);
-  EXPECT_EQ(U32(chart.received.back(), 12), 0x2000u);
+  symbols_["table"] = {0x1000, 40, 9};
+  const struct {
+    const char* file;
+    std::uint16_t answer;
+    std::uint16_t status;
+  } requests[] = {{"s2a_counter.hex", 0x200D, 0},       {"data_break_table3.hex", 0x2006, 0},
+                  {"trc_set_table2.hex", 0x200F, 0},    {"rtma_list.hex", 0x200C, 0},
+                  {"run_1.hex", 0x2004, 0},             {"unknown_100b.hex", 0x200B, 1},
+                  {"lying_size.hex", 0x200D, 1}};
+  for (const auto& r : requests) {
+    chart.received.clear();
+    const Bytes packet = Golden(r.file, chart.hwnd);
+    Deliver(chart.hwnd, packet);
+    ASSERT_EQ(chart.received.size(), 1u) << r.file;
+    EXPECT_EQ(U16(chart.received[0], 0), r.answer) << r.file;
+    EXPECT_EQ(U32(chart.received[0], 4), U32(packet, 4)) << r.file;
+    EXPECT_EQ(U16(chart.received[0], 8), r.status) << r.file;
+  }
+  EXPECT_EQ(watches_.Names(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(debugger_.log, (std::vector<std::string>{"Go"}));
 }
 
 TEST_F(ChartBridgePackets, UnknownCommandIsAnsweredWithItsAnswerCode) {
