@@ -24,8 +24,8 @@ std::uint32_t CZipcLink::ZipcRecieveDataBreak(HWND src, const ZipcPacket& p) {
   if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
   std::uint16_t size = 0;
   if (!addin_.symStore.GetElementSize(symbol, size)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_SIZE, symbol);
-  auto record = std::make_unique<CZipcDataBreak>(m_breaks.FindFree(), symbol, p.u16(8), p.u16(10), p.u8(13),
-                                                 p.u32(16), "", "", size);
+  auto record = std::make_unique<CZipcDataBreak>(m_breaks.FindFree(), symbol, p.u16(8), p.u16(10), p.u8(13), p.u32(16),
+                                                 "", "", size);
   if (!addin_.events.AddDataBreakEvent(*record)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
   const std::uint32_t number = m_breaks.Add(std::move(record));
   WriteLog("uBreakNo (%d)\n", static_cast<int>(number));
@@ -119,9 +119,8 @@ std::uint32_t CZipcLink::ZipcSndNFEvtBreakModify(std::uint16_t command, CZipcPtr
     if (!record->IsEqual(read)) changed.push_back(i);
   }
   if (!notify) return result;
-  for (const auto& [kind, list] : {std::pair<std::uint16_t, const std::vector<std::uint32_t>*>{1, &armed},
-                                   {2, &disarmed},
-                                   {0, &changed}}) {
+  for (const auto& [kind, list] :
+       {std::pair<std::uint16_t, const std::vector<std::uint32_t>*>{1, &armed}, {2, &disarmed}, {0, &changed}}) {
     if (list->empty()) continue;
     result = SendNumberList(command, kind, *list);
     if (result) return result;

@@ -77,9 +77,7 @@ std::size_t ZipcPacket::end() const {
 }
 
 std::uint8_t ZipcPacket::u8(std::size_t at) const { return at < length_ ? data_[at] : 0; }
-std::uint16_t ZipcPacket::u16(std::size_t at) const {
-  return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
-}
+std::uint16_t ZipcPacket::u16(std::size_t at) const { return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8); }
 std::uint32_t ZipcPacket::u32(std::size_t at) const {
   return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
 }
@@ -263,9 +261,8 @@ std::uint32_t CZipcLink::SendPacket(HWND hWnd, const ZipcBytes& packet, bool rep
   COPYDATASTRUCT cds{kZipcDataKind, static_cast<DWORD>(copy.size()), copy.data()};
   DWORD_PTR answer = 0;
   SetLastError(0);
-  const LRESULT r =
-      SendMessageTimeoutA(hWnd, WM_COPYDATA, static_cast<WPARAM>(static_cast<std::uint32_t>(m_hOwnWnd)),
-                          reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, m_nTimeout, &answer);
+  const LRESULT r = SendMessageTimeoutA(hWnd, WM_COPYDATA, static_cast<WPARAM>(static_cast<std::uint32_t>(m_hOwnWnd)),
+                                        reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, m_nTimeout, &answer);
   const DWORD error = GetLastError();
   WriteLog("SendMessageTimeout = %d\n", static_cast<int>(r));
   if (r) return 0;

@@ -133,7 +133,9 @@ bool CZipcProfile::IsPDTrace(const std::string& d) const {
   return strcasecmp(GetValueString("PDTrace", d).c_str(), "true") == 0;
 }
 
-int CZipcProfile::GetTraceSetMode(const std::string& d) const { return std::atoi(GetValueString("TraceSetMode", d).c_str()); }
+int CZipcProfile::GetTraceSetMode(const std::string& d) const {
+  return std::atoi(GetValueString("TraceSetMode", d).c_str());
+}
 
 toolbridge::ExtToolLogger& ZipcLogger() {
   static toolbridge::ExtToolLogger logger;

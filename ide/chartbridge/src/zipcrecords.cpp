@@ -27,12 +27,12 @@ const char* AccessStatus(std::uint16_t access) { return access == 1 ? "Read" : a
 }  // namespace
 
 bool CZipcBreak::IsEqual(const CZipcBreak& o) const {
-  const std::string* mine[] = {&AddressS, &AddressE, &AddressMask, &AddressCondition, &DataS,
-                               &DataE,    &DataMask, &DataCondition, &External,       &ExternalMask,
-                               &Status,   &Trigger,  &m_strBreakName, &Register,       &EventLabel};
-  const std::string* theirs[] = {&o.AddressS, &o.AddressE, &o.AddressMask, &o.AddressCondition, &o.DataS,
-                                 &o.DataE,    &o.DataMask, &o.DataCondition, &o.External,       &o.ExternalMask,
-                                 &o.Status,   &o.Trigger,  &o.m_strBreakName, &o.Register,       &o.EventLabel};
+  const std::string* mine[] = {&AddressS, &AddressE, &AddressMask,    &AddressCondition, &DataS,
+                               &DataE,    &DataMask, &DataCondition,  &External,         &ExternalMask,
+                               &Status,   &Trigger,  &m_strBreakName, &Register,         &EventLabel};
+  const std::string* theirs[] = {&o.AddressS, &o.AddressE, &o.AddressMask,    &o.AddressCondition, &o.DataS,
+                                 &o.DataE,    &o.DataMask, &o.DataCondition,  &o.External,         &o.ExternalMask,
+                                 &o.Status,   &o.Trigger,  &o.m_strBreakName, &o.Register,         &o.EventLabel};
   for (std::size_t i = 0; i < std::size(mine); ++i)
     if (!SameText(*mine[i], *theirs[i])) return false;
   return Enable == o.Enable && PassCount == o.PassCount && DataType == o.DataType;
@@ -40,8 +40,7 @@ bool CZipcBreak::IsEqual(const CZipcBreak& o) const {
 
 CZipcDataBreak::CZipcDataBreak(std::uint32_t number, const std::string& symbol, std::uint16_t passCount,
                                std::uint16_t access, std::uint8_t dataCondition, std::uint32_t dataValue,
-                               const std::string& addressMask, const std::string& dataMask,
-                               std::uint16_t dataType) {
+                               const std::string& addressMask, const std::string& dataMask, std::uint16_t dataType) {
   m_strBreakName = NumberedName("ZIPC_DAT_%d", number);
   AddressS = "&" + symbol;
   PassCount = passCount;

@@ -99,8 +99,8 @@ std::uint32_t CZipcLink::ZipcRecieveSupport(HWND src, const ZipcPacket& p) {
   WriteLog("GetTargetModelString(%s)\n", s.m_strTargetModel.c_str());
   WriteLog("GetTargetPodString(%s)\n", s.m_strTargetPod.c_str());
   WriteLog("GetTargetProcessorString(%s)\n", s.m_strTargetProcessor.c_str());
-  const std::uint16_t values[] = {s.GetNotif(7),  s.GetTxApp(31), s.GetTxBrk(59), s.GetTxExt(0),  s.GetTxMem(3),
-                                  s.GetTxRun(63), s.GetTxSym(105), s.GetTxTrc(0), s.GetGenFnc(0)};
+  const std::uint16_t values[] = {s.GetNotif(7),  s.GetTxApp(31),  s.GetTxBrk(59), s.GetTxExt(0), s.GetTxMem(3),
+                                  s.GetTxRun(63), s.GetTxSym(105), s.GetTxTrc(0),  s.GetGenFnc(0)};
   const char* names[] = {"spt_ntf",   "spt_txApp", "spt_txBrk", "spt_txExt", "spt_txMem",
                          "spt_txRun", "spt_txSym", "spt_txTrc", "spt_genfnc"};
   ZipcBytes answer = ZipcStatusAnswer(0x2003, p.request(), 0);

@@ -361,8 +361,7 @@ int ReadEvent(triggerview::IEvent* e, CZipcBreak& r) {
       !value(&I::get_DataS, r.DataS) || !value(&I::get_DataE, r.DataE) || !value(&I::get_DataMask, r.DataMask) ||
       !text(&I::get_DataCondition, r.DataCondition) || !value(&I::get_External, r.External) ||
       !value(&I::get_ExternalMask, r.ExternalMask) || !text(&I::get_Status, r.Status) ||
-      !text(&I::get_Trigger, r.Trigger) || !text(&I::get_Name, r.m_strBreakName) ||
-      !text(&I::get_Register, r.Register))
+      !text(&I::get_Trigger, r.Trigger) || !text(&I::get_Name, r.m_strBreakName) || !text(&I::get_Register, r.Register))
     return 0;
   SHORT type = 0;
   if (e->get_DataType(&type) != S_OK) return 0;

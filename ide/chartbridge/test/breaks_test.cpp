@@ -16,7 +16,8 @@ class ChartBridgeBreaks : public ChartBridgeTest {
     symbols_["table"] = {0x1000, 40, 9};
     symbols_["flag"] = {0x2000, 2};
   }
-  static Bytes DataBreak(const std::string& symbol, std::uint8_t condition, std::uint32_t value, std::uint16_t access = 2) {
+  static Bytes DataBreak(const std::string& symbol, std::uint8_t condition, std::uint32_t value,
+                         std::uint16_t access = 2) {
     Bytes b;
     Add16(b, 3);
     Add16(b, access);
@@ -85,7 +86,7 @@ TEST_F(ChartBridgeBreaks, DataBreakOnAnElementTakesTheArraysElementSize) {
   EXPECT_EQ(e->props.at("Trigger"), "break");
   EXPECT_EQ(e->pass, 3);
   EXPECT_EQ(e->puts, (std::vector<std::string>{"Name", "AddressS", "AddressCondition", "DataS", "DataCondition",
-                                                "DataType", "Status", "PassCount", "Trigger"}));
+                                               "DataType", "Status", "PassCount", "Trigger"}));
   // An unknown symbol: "request failed" to the chart tool, the size error
   // with the symbol in the output.
   const Bytes unknown = Ask(0x1006, DataBreak("nothing", 1, 0));
@@ -115,7 +116,8 @@ TEST_F(ChartBridgeBreaks, FunctionBreakStatusComesFromTheSettings) {
   ASSERT_TRUE(events_.Find("ZIPC_FNC_0"));
   EXPECT_EQ(events_.Find("ZIPC_FNC_0")->props.at("Status"), "Execute");
   events_.list.clear();
-  Settings("[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\n[AllCPUSupportInfo]\r\nFuncBreakStatus=Fetch\r\n");
+  Settings(
+      "[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\n[AllCPUSupportInfo]\r\nFuncBreakStatus=Fetch\r\n");
   connect_->OnDisconnection();
   connect_->Release();
   connect_ = nullptr;

@@ -126,7 +126,9 @@ HRESULT CbEvent::put_Enable(VARIANT_BOOL e) {
   return S_OK;
 }
 
-HRESULT CbEvent::get_Number(BSTR* n) { return CbPutText(n, "No." + std::to_string(number) + " (" + std::to_string(number) + ")"); }
+HRESULT CbEvent::get_Number(BSTR* n) {
+  return CbPutText(n, "No." + std::to_string(number) + " (" + std::to_string(number) + ")");
+}
 
 HRESULT CbEvent::TargetSet() {
   if (!w_.Find(props["Name"])) {
@@ -326,7 +328,9 @@ void ChartBridgeTest::SetUp() {
     symbol->AnswerLong("GetTypeSize", static_cast<LONG>(s.bytes));
     type->Answer("IsArray", s.upper == -2 ? S_FALSE : S_OK);
     type->AnswerLong("GetArrayUpperBound", s.upper);
-    symbol->members["GetType"] = [type](ScriptArgs& b) { return ScriptedObject::PutObject(*b.back(), type.Get()), S_OK; };
+    symbol->members["GetType"] = [type](ScriptArgs& b) {
+      return ScriptedObject::PutObject(*b.back(), type.Get()), S_OK;
+    };
     ScriptedObject::PutObject(*a.back(), symbol.Get());
     return S_OK;
   };
@@ -390,7 +394,9 @@ void ChartBridgeTest::TearDown() {
   zt::SandboxTest::TearDown();
 }
 
-void ChartBridgeTest::Settings(const std::string& text) { sandbox().writeFile("Zelt/Config/Addins/ZIPC/ZemCfg.zec", text); }
+void ChartBridgeTest::Settings(const std::string& text) {
+  sandbox().writeFile("Zelt/Config/Addins/ZIPC/ZemCfg.zec", text);
+}
 
 void ChartBridgeTest::Connect() {
   chartbridge::CChartBridgeConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_));
@@ -400,7 +406,9 @@ void ChartBridgeTest::Connect() {
   ASSERT_TRUE(chartbridge::ZipcAddin());
 }
 
-HRESULT ChartBridgeTest::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return command_->OnNotify(id, v1, v2); }
+HRESULT ChartBridgeTest::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  return command_->OnNotify(id, v1, v2);
+}
 
 HRESULT ChartBridgeTest::Notify(LONG id) {
   VARIANT empty;
@@ -467,8 +475,8 @@ Bytes ChartBridgeTest::Ask(std::uint16_t command, const Bytes& payload) {
 
 Bytes ChartBridgeTest::Golden(const std::string& name, HWND window) const {
   Bytes out;
-  EXPECT_TRUE(toolpeer::ReadPacketFile(std::string(CHARTBRIDGE_TESTDATA) + "/" + name,
-                                       static_cast<std::uint32_t>(window), out))
+  EXPECT_TRUE(
+      toolpeer::ReadPacketFile(std::string(CHARTBRIDGE_TESTDATA) + "/" + name, static_cast<std::uint32_t>(window), out))
       << name;
   return out;
 }

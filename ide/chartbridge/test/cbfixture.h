@@ -87,11 +87,11 @@ class CbEvent : public CbEventDefaults {
   HRESULT get_DataType(SHORT* t) override { return *t = dataType, S_OK; }
   HRESULT get_Number(BSTR* n) override;
   HRESULT TargetSet() override;
-#define CBTEST_VALUE(name)                                                      \
-  HRESULT put_##name(VARIANT v) override { return PutValue(#name, v); }          \
+#define CBTEST_VALUE(name)                                              \
+  HRESULT put_##name(VARIANT v) override { return PutValue(#name, v); } \
   HRESULT get_##name(VARIANT* v) override { return GetValue(#name, v); }
-#define CBTEST_TEXT(name)                                                       \
-  HRESULT put_##name(BSTR t) override { return PutText(#name, t); }              \
+#define CBTEST_TEXT(name)                                           \
+  HRESULT put_##name(BSTR t) override { return PutText(#name, t); } \
   HRESULT get_##name(BSTR* t) override { return GetText(#name, t); }
   CBTEST_VALUE(AddressS)
   CBTEST_VALUE(AddressE)

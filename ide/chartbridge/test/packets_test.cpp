@@ -66,9 +66,9 @@ TEST_F(ChartBridgePackets, GoldenPacketsMatchTheForms) {
     const char* file;
     std::uint16_t answer;
     std::uint16_t status;
-  } requests[] = {{"s2a_counter.hex", 0x200D, 0},       {"data_break_table3.hex", 0x2006, 0},
-                  {"trc_set_table2.hex", 0x200F, 0},    {"rtma_list.hex", 0x200C, 0},
-                  {"run_1.hex", 0x2004, 0},             {"unknown_100b.hex", 0x200B, 1},
+  } requests[] = {{"s2a_counter.hex", 0x200D, 0},    {"data_break_table3.hex", 0x2006, 0},
+                  {"trc_set_table2.hex", 0x200F, 0}, {"rtma_list.hex", 0x200C, 0},
+                  {"run_1.hex", 0x2004, 0},          {"unknown_100b.hex", 0x200B, 1},
                   {"lying_size.hex", 0x200D, 1}};
   for (const auto& r : requests) {
     chart.received.clear();
@@ -121,7 +121,8 @@ TEST_F(ChartBridgePackets, StatedLengthsBeyondTheBytesAreRefused) {
     const char* name;
     Bytes packet;
     bool answered;
-  } cases[] = {{"lying size", lying, true}, {"short payload", shortChange, true}, {"no header", Bytes{1, 0x10, 0}, false}};
+  } cases[] = {
+      {"lying size", lying, true}, {"short payload", shortChange, true}, {"no header", Bytes{1, 0x10, 0}, false}};
   CbChart& chart = Linked();
   for (const Case& c : cases) {
     chart.received.clear();

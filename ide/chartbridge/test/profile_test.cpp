@@ -89,7 +89,8 @@ TEST_F(ChartBridgeProfile, SupportAnswersTheMasksOfTheTarget) {
 
 TEST_F(ChartBridgeProfile, TheLogStartsNewAtEachConnection) {
   sandbox().writeFile("Logs/zipc.log", "old line\n");
-  Settings("[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\nChartBridgeLoggerPathName=C:\\Logs\\zipc.log\r\n");
+  Settings(
+      "[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\nChartBridgeLoggerPathName=C:\\Logs\\zipc.log\r\n");
   Connect();
   StartSession();
   Ask(0x1003);

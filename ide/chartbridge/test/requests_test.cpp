@@ -81,7 +81,7 @@ TEST_F(ChartBridgeRequests, SymbolAddressesOfElements) {
 }
 
 TEST_F(ChartBridgeRequests, RunCommandsCallTheDebugger) {
-  const std::pair<std::uint16_t, const char*> cases[] = {{0, "Stop"}, {1, "Go"},     {2, "Step 1"},
+  const std::pair<std::uint16_t, const char*> cases[] = {{0, "Stop"},   {1, "Go"},     {2, "Step 1"},
                                                          {3, "Next 1"}, {4, "Finish"}, {5, "Reset"}};
   for (const auto& [command, call] : cases) {
     const Bytes a = Ask(0x1004, Run(command));

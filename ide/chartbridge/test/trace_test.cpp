@@ -49,7 +49,7 @@ TEST_F(ChartBridgeTrace, TrcSetOnAnElementStoresItsAddressAndSize) {
   ASSERT_TRUE(e);
   EXPECT_EQ(e->props.at("DataS"), "0x00000077");
   EXPECT_EQ(e->puts, (std::vector<std::string>{"Name", "AddressS", "AddressCondition", "DataS", "DataCondition",
-                                                "DataType", "Status", "Trigger"}));
+                                               "DataType", "Status", "Trigger"}));
   // Without a data condition: no data at all.
   Ask(0x100F, TrcSet("flag", 2, 0, 0x77));
   const CZipcTrace* plain = Link().Traces().GetTrace(1);
@@ -82,8 +82,9 @@ TEST_F(ChartBridgeTrace, TrcChgSwitchesRecordingWithTheRequestedSettings) {
 }
 
 TEST_F(ChartBridgeTrace, TrcChgWithAnotherSetModeLeavesModeAndPosition) {
-  Settings("[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\n[AllCPUSupportInfo]\r\nTraceSetMode=1\r\n"
-           "PDTrace=TRUE\r\n");
+  Settings(
+      "[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\n[AllCPUSupportInfo]\r\nTraceSetMode=1\r\n"
+      "PDTrace=TRUE\r\n");
   connect_->OnDisconnection();
   connect_->Release();
   connect_ = nullptr;
@@ -106,9 +107,11 @@ TEST_F(ChartBridgeTrace, TrcGetWritesTheKeptWritesAndRestoresTheWindow) {
   Ask(0x100F, TrcSet("v", 3, 0, 0));
   Ask(0x1010, Word(1, false));
   hub_->first = 4;
-  hub_->frames = {{0x1000, 5, 2, 3},  {0x2002, 6, 2, 3},  {0x1001, 7, 2, 2},  // only bit 1: not kept
-                  {0x1001, 8, 2, 3, false},                                  // not a write
-                  {0x9000, 9, 2, 3}};                                        // in no point
+  hub_->frames = {{0x1000, 5, 2, 3},
+                  {0x2002, 6, 2, 3},
+                  {0x1001, 7, 2, 2},         // only bit 1: not kept
+                  {0x1001, 8, 2, 3, false},  // not a write
+                  {0x9000, 9, 2, 3}};        // in no point
   const Bytes a = Ask(0x1012, Text("C:\\Work\\trace.txt"));
   EXPECT_EQ(a, ZipcNumberAnswer(0x2012, nextRequest_, 3, true));
   EXPECT_EQ(sandbox().readFile("Work/trace.txt"),
