@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -143,20 +142,6 @@ toolbridge::ExtToolLogger& ZipcLogger() {
 }
 
 void OpenLog(const std::string& path) { ZipcLogger().setFileName(path); }
-
-void WriteLog(const char* format, ...) {
-  if (ZipcLogger().fileName().empty()) return;
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  ZipcLogger().write("%s", text.c_str());
-}
 
 void DumpLog(const void* data, std::size_t length) { ZipcLogger().dump(data, length); }
 

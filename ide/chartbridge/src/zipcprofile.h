@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace toolbridge {
-class ExtToolLogger;
-}
+#include "logger.h"
 
 namespace chartbridge {
 
@@ -68,10 +66,11 @@ class CZipcProfile {
 std::string ZipcSectionKeys(const std::string& file, const std::string& section);
 
 // The one log of the add-in (set at connection); without a path nothing
-// is written.
+// is written.  Lines are formatted with the printf rules and carry their
+// own line ends.
 toolbridge::ExtToolLogger& ZipcLogger();
 void OpenLog(const std::string& path);
-void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#define WriteLog(...) ::chartbridge::ZipcLogger().write(__VA_ARGS__)
 void DumpLog(const void* data, std::size_t length);
 
 }  // namespace chartbridge

@@ -10,6 +10,7 @@
 #include "histview/service.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
+#include "oleaut/values.h"
 #include "pilothub/manager.h"
 #include "symstore/evalobjects.h"
 #include "triggerview/events.h"
@@ -41,22 +42,6 @@ struct ZipcTextValue {
   ZipcTextValue& operator=(const ZipcTextValue&) = delete;
   VARIANT v;
 };
-
-VARIANT ZipcShort(SHORT n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = n;
-  return v;
-}
-
-VARIANT ZipcLong(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
 
 std::string ZipcTake(BSTR& b) {
   std::string s = b ? zo::AnsiFromBstr(b) : std::string();
@@ -398,7 +383,7 @@ int CEvents::EnableEvent(const std::string& name, std::uint32_t enable) {
   if (events_->get_Count(&count) != S_OK || count == 0) return 0;
   for (LONG i = 0; i < count; ++i) {
     IDispatch* item = nullptr;
-    events_->get_Item(ZipcLong(i), &item);
+    events_->get_Item(zo::Long(i), &item);
     auto* event = ZipcQuery<triggerview::IEvent>(item, triggerview::IID_IEvent);
     if (item) item->Release();
     if (!event) continue;
@@ -479,7 +464,7 @@ int CWatches::AddWatch(const std::string& name) {
   Bracket bracket(*this);
   ZipcBstr text(name);
   IDispatch* item = nullptr;
-  watches_->Add(text.b, ZipcShort(9), &item);
+  watches_->Add(text.b, zo::Short(9), &item);
   auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
   if (item) item->Release();
   if (!watch) return 0;
@@ -500,7 +485,7 @@ int CWatches::GetWatchValue(const std::string& name, std::uint32_t& value) {
   Bracket bracket(*this);
   ZipcBstr text(name);
   IDispatch* item = nullptr;
-  watches_->Item(text.b, ZipcShort(9), &item);
+  watches_->Item(text.b, zo::Short(9), &item);
   auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
   if (item) item->Release();
   if (!watch) return 0;
@@ -528,7 +513,7 @@ int CWatches::RemoveWatch(const std::string& name) {
   if (!watches_) return 0;
   Bracket bracket(*this);
   ZipcTextValue key(name);
-  return watches_->Delete(key.v, ZipcShort(9)) == S_OK;
+  return watches_->Delete(key.v, zo::Short(9)) == S_OK;
 }
 
 int CWatches::RemoveAddedWatches() {

@@ -129,7 +129,9 @@ TEST_F(ChartBridgePackets, StatedLengthsBeyondTheBytesAreRefused) {
     output_.lines.clear();
     Deliver(chart.hwnd, c.packet);
     ASSERT_EQ(chart.received.size(), c.answered ? 1u : 0u) << c.name;
-    if (c.answered) EXPECT_EQ(ErrorText(chart.received[0]), MessageText(8056)) << c.name;
+    if (c.answered) {
+      EXPECT_EQ(ErrorText(chart.received[0]), MessageText(8056)) << c.name;
+    }
     EXPECT_EQ(LastLine(), "E-200-1012:" + MessageText(8056)) << c.name;
   }
 }
