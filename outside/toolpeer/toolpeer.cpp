@@ -4,6 +4,11 @@
 // IDE's requests.  Driven by lines on stdin, reporting on stdout:
 //
 //   toolpeer CLASS [TITLE]  prints "hwnd <hex>", then reads commands:
+//   toolpeer --chart CLASS [TITLE]  the same as a state chart tool: packets of
+//                           kind 1101 (u16 Command, u16 Size, u32 Request);
+//                           the IDE's own requests 0x1000, 0x1001 and 0x1002
+//                           are answered (0x2000/0x2001 with status RESULT,
+//                           0x2002 with the version text)
 //   find                    the IDE's main frame ("Vantori IDE CLASS"): "ide <hex>" or "ide none"
 //   target HEX              sends go to that window instead: "ok"
 //   send HEXTEXT            one packet ({WND}: this window): "sent <0|1>"
@@ -40,6 +45,10 @@ HWND g_target;
 std::map<std::uint32_t, long> g_answers = {{0x202, 0}, {0x203, 0}, {0x204, 0}};
 std::string g_version = "ToolPeer\nPeer Works\nCopyright(C) Peer Works\n2.0.0.0\n2.0.0.1";
 std::deque<std::pair<std::uint32_t, std::uint32_t>> g_pending;  // code, request
+// The chart protocol (--chart): its data kind, answers and version text.
+bool g_chart = false;
+std::map<std::uint32_t, long> g_chartAnswers = {{0x1000, 0}, {0x1001, 0}, {0x1002, 0}};
+std::string g_chartVersion = "CompanyName \"Peer Works\",ProductName \"ChartPeer\",FileVersion \"3.0\"";
 
 void Say(const std::string& text) { zt::LinePeer::Say(text); }
 
@@ -53,7 +62,8 @@ void Put(std::vector<std::uint8_t>& bytes, std::uint32_t v) {
 }
 
 int Send(const std::vector<std::uint8_t>& packet) {
-  COPYDATASTRUCT cds{0x1048, static_cast<DWORD>(packet.size()), const_cast<std::uint8_t*>(packet.data())};
+  COPYDATASTRUCT cds{g_chart ? 1101u : 0x1048u, static_cast<DWORD>(packet.size()),
+                     const_cast<std::uint8_t*>(packet.data())};
   DWORD_PTR result = 0;
   const LRESULT r = SendMessageTimeoutA(g_target, WM_COPYDATA, static_cast<WPARAM>(static_cast<std::uint32_t>(g_hwnd)),
                                         reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 30000, &result);
@@ -78,6 +88,29 @@ void Answer(std::uint32_t code, std::uint32_t request) {
   Say("answered " + std::to_string(code) + " " + std::to_string(Send(packet)));
 }
 
+void Put16(std::vector<std::uint8_t>& bytes, std::uint32_t v) {
+  bytes.push_back(static_cast<std::uint8_t>(v));
+  bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// The answer to one of the IDE's own chart requests.
+void ChartAnswer(std::uint32_t code, std::uint32_t request) {
+  const auto it = g_chartAnswers.find(code);
+  if (it == g_chartAnswers.end() || it->second < 0) return;
+  std::vector<std::uint8_t> packet;
+  Put16(packet, (code & 0x0FFF) | 0x2000);
+  Put16(packet, 0);
+  Put(packet, request);
+  Put16(packet, static_cast<std::uint32_t>(it->second));
+  Put16(packet, 0);
+  if (code == 0x1002) packet.insert(packet.end(), g_chartVersion.begin(), g_chartVersion.end());
+  packet.push_back(0);
+  const std::uint32_t size = static_cast<std::uint32_t>(packet.size() - 8);
+  packet[2] = static_cast<std::uint8_t>(size);
+  packet[3] = static_cast<std::uint8_t>(size >> 8);
+  Say("answered " + std::to_string(code) + " " + std::to_string(Send(packet)));
+}
+
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) {
     auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
@@ -88,7 +121,14 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Say("stalled");
       g_peer.WaitRelease();
     }
-    if (cds->cbData >= 16) {
+    if (g_chart && cds->cbData >= 8) {
+      const std::uint32_t code = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8);
+      if (code >= 0x1000 && code <= 0x1002) {
+        if (!g_target) g_target = HWND(static_cast<std::uint32_t>(wParam));
+        g_pending.emplace_back(code, Word(bytes + 4));
+        PostMessageA(hwnd, WM_ANSWER, 0, 0);
+      }
+    } else if (cds->cbData >= 16) {
       const std::uint32_t code = Word(bytes + 8);
       if (code >= 0x202 && code <= 0x204) {
         // Answered once this message has returned, as a tool's own send.
@@ -103,7 +143,7 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     while (!g_pending.empty()) {
       const auto [code, request] = g_pending.front();
       g_pending.pop_front();
-      Answer(code, request);
+      g_chart ? ChartAnswer(code, request) : Answer(code, request);
     }
     return 0;
   }
@@ -151,10 +191,10 @@ void RunCommand(const std::string& line) {
     const std::size_t sp = arg.find(' ');
     const auto code = static_cast<std::uint32_t>(std::strtoul(arg.substr(0, sp).c_str(), nullptr, 0));
     const std::string value = sp == std::string::npos ? "0" : arg.substr(sp + 1);
-    g_answers[code] = value == "off" ? -1 : std::strtol(value.c_str(), nullptr, 0);
+    (g_chart ? g_chartAnswers : g_answers)[code] = value == "off" ? -1 : std::strtol(value.c_str(), nullptr, 0);
     Say("ok");
   } else if (word == "version") {
-    g_version = Unescape(arg);
+    (g_chart ? g_chartVersion : g_version) = Unescape(arg);
     Say("ok");
   } else if (word == "stall") {
     g_stall = true;
@@ -170,6 +210,11 @@ void RunCommand(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--chart") == 0) {
+    g_chart = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 2) return 64;
   WNDCLASSA wc{};
   wc.lpfnWndProc = PeerProc;
