@@ -5,6 +5,7 @@
 
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "win/handles.h"
@@ -138,18 +139,10 @@ int FakeTuning::Count(const std::string& prefix) const {
 
 void FakeTuning::Notify(ULONG number, IDispatch* point) {
   if (!notify) return;
-  VARIANT first, second;
-  VariantInit(&first);
-  VariantInit(&second);
-  first.vt = VT_UI4;
-  first.ulVal = number;
-  if (point) {
-    point->AddRef();
-    second.vt = VT_DISPATCH;
-    second.pdispVal = point;
-  }
-  notify(0x2060, first, second);
-  VariantClear(&second);
+  // The point travels counted, as the module hands it on.
+  CComVariant change(static_cast<ULONG>(number)), setting;
+  if (point) setting = CComVariant(point);
+  notify(0x2060, change, setting);
 }
 
 FakeTuningInfo* FakeTuning::Find(ULONG token) const {

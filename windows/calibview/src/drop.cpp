@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "addin.h"
+#include "com/objbase.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
 #include "oleaut/bstr.h"
@@ -132,12 +133,15 @@ bool CanDropItem(IDispatch* item, LONG cookie) {
   } else if (kind == 3) {
     if (dbgwin::ItemInt(o, "DataOk") == 0) return false;
     const LONG address = dbgwin::ItemInt(o, "Address");
-    zc::ComPtr<IDispatch> section = dbgwin::NewDispatchObject(symstore::CLSID_OmfSection, symstore::IID_IOmfSection);
-    if (!section) return false;
-    const HRESULT attached = zo::Invoke(section.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(address)});
+    zc::ComPtr<symstore::IOmfSection> section;
+    if (FAILED(CoCreateInstance(symstore::CLSID_OmfSection, nullptr, CLSCTX_INPROC_SERVER, symstore::IID_IOmfSection,
+                                reinterpret_cast<void**>(section.GetAddressOf()))) ||
+        !section)
+      return false;
+    const HRESULT attached = section->AttachByAddress(address);
     if (FAILED(attached)) return false;
     // An address inside a program section cannot be tuned.
-    if (attached == S_OK && zo::Invoke(section.Get(), "IsProgram", DISPATCH_METHOD, {}) == S_OK) return false;
+    if (attached == S_OK && section->IsProgram() == S_OK) return false;
   } else {
     return false;
   }

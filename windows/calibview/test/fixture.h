@@ -28,39 +28,6 @@
 
 namespace calibtest {
 
-// A class of the process whose objects are scripted objects.
-class ScriptedClass {
- public:
-  ScriptedClass(const char* clsid, const char* iid, std::function<void(dbgfake::ScriptedObject&)> fill)
-      : iid_(zc::MakeGuid(iid)), fill_(std::move(fill)) {
-    factory_ = zc::MakeObject<Factory>();
-    factory_->owner = this;
-    CoRegisterClassObject(zc::MakeGuid(clsid), factory_.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
-  }
-  ~ScriptedClass() {
-    CoRevokeClassObject(cookie_);
-    factory_->owner = nullptr;
-  }
-
- private:
-  class Factory : public zc::ComClass<Factory, IClassFactory> {
-   public:
-    ScriptedClass* owner = nullptr;
-    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override {
-      if (!owner) return E_FAIL;
-      auto object = dbgfake::NewScripted();
-      object->identities = {owner->iid_};
-      owner->fill_(*object.Get());
-      return object->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-  };
-  GUID iid_;
-  std::function<void(dbgfake::ScriptedObject&)> fill_;
-  zc::ComPtr<zc::ComObject<Factory>> factory_;
-  DWORD cookie_ = 0;
-};
-
 class CalibViewTest : public zt::SandboxTest {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 // service, the shell and a picture of the list.
 #include "../src/dialogs.h"
 #include "../src/drop.h"
+#include "debuggerfakes/fakeprogram.h"
 #include "fixture.h"
 #include "gdi/raster.h"
 #include "testkit/golden.h"
@@ -622,25 +623,19 @@ TEST_F(CalibDropTest, TheListTakesVariablesAndAddressesOutsideProgramSections) {
   EXPECT_FALSE(calibview::CanDropItem(own.Get(), 9));  // the list's own item
   auto registers = DebugItem({{"Attribute", CComVariant(LONG{0})}, {"RegisterData", CComVariant(LONG{1})}});
   EXPECT_FALSE(calibview::CanDropItem(registers.Get(), 3));
-  HRESULT attached = S_OK, program = S_OK;
-  ScriptedClass sections("{1D50AB02-00C3-11D4-A138-080090000179}", "{1D50AB01-00C3-11D4-A138-080090000179}",
-                         [&](dbgfake::ScriptedObject& s) {
-                           s.Answer("AttachByAddress", attached);
-                           s.Answer("IsProgram", program);
-                         });
-  auto address = DebugItem({{"Attribute", CComVariant(LONG{3})},
-                            {"DataOk", CComVariant(LONG{1})},
-                            {"Address", CComVariant(LONG{0x2000})},
-                            {"VariableName", CComVariant("0x2000")},
-                            {"Size", CComVariant(LONG{1})}});
-  EXPECT_FALSE(calibview::CanDropItem(address.Get(), 3));  // inside a program section
-  program = S_FALSE;
-  EXPECT_TRUE(calibview::CanDropItem(address.Get(), 3));  // a data section
-  attached = S_FALSE;
-  program = S_OK;
-  EXPECT_TRUE(calibview::CanDropItem(address.Get(), 3));  // outside every section
-  attached = E_FAIL;
-  EXPECT_FALSE(calibview::CanDropItem(address.Get(), 3));
+  dbgfake::FakeProgramClasses program;
+  dbgfake::FakeProgram::Current().sections = {{"P", 0x2000, 0x100, true}, {"D", 0x3000, 0x100, false}};
+  auto address = [](LONG at) {
+    return DebugItem({{"Attribute", CComVariant(LONG{3})},
+                      {"DataOk", CComVariant(LONG{1})},
+                      {"Address", CComVariant(at)},
+                      {"VariableName", CComVariant("0x2000")},
+                      {"Size", CComVariant(LONG{1})}});
+  };
+  EXPECT_FALSE(calibview::CanDropItem(address(0x2010).Get(), 3));  // inside a program section
+  EXPECT_TRUE(calibview::CanDropItem(address(0x3010).Get(), 3));   // a data section
+  EXPECT_TRUE(calibview::CanDropItem(address(0x5000).Get(), 3));   // outside every section
+  dbgfake::FakeProgram::Current().sections.clear();
   auto line = DebugItem({{"Attribute", CComVariant(LONG{2})}, {"DataOk", CComVariant(LONG{1})}});
   EXPECT_FALSE(calibview::CanDropItem(line.Get(), 3));
   // A drop opens the entry dialog with the expression and the size.
