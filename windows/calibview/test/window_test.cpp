@@ -153,6 +153,44 @@ TEST_F(CalibViewTest, ListFilesAreWrittenByTheirExtension) {
   EXPECT_EQ(static_cast<UINT>(MB_ICONSTOP), zui::MessageBoxLog()[0].type & MB_ICONMASK);
 }
 
+TEST_F(CalibViewTest, PrintingHandsTheFormattedListToTheEditorAndSaveAsPicksTheForm) {
+  tuning_->AddPoint("a", 1, "7", 1, 0x10, 1);
+  calibview::CCalibView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->SetAddressDisplay(FALSE);
+  auto editor = dbgfake::NewScripted();
+  std::string printed, caption;
+  HRESULT answer = S_OK;
+  editor->members["FilePrintPreView"] = [&](dbgfake::ScriptArgs& a) {
+    zw::ReadTextFile(dbgfake::ScriptedObject::Text(*a[0]), printed);
+    caption = dbgfake::ScriptedObject::Text(*a[1]);
+    return answer;
+  };
+  host_->SetObject("TextDesk.SourceService", editor.Get());
+  view->SendMessage(WM_COMMAND, 57609, 0);
+  EXPECT_EQ("*  a  1  7    \n", printed);
+  EXPECT_EQ("Tuning", caption);
+  // A failed call of the editor is shown through the manager.
+  answer = static_cast<HRESULT>(0x80043A05);
+  view->SendMessage(WM_COMMAND, 57609, 0);
+  ASSERT_EQ(1u, manager_->errors.size());
+  EXPECT_EQ(0xE11A3A05u, manager_->errors[0].code);
+  // Save As: a script for ".zis", the formatted text for the fourth filter.
+  zt::AnswerFileDialog({sandbox().native("saved.zis")});
+  view->SendMessage(WM_COMMAND, 57604, 0);
+  std::string text;
+  ASSERT_TRUE(zw::ReadTextFile(sandbox().native("saved.zis"), text));
+  EXPECT_EQ(0u, text.find("Dim Tuning0\n"));
+  zt::AnswerFileDialog({sandbox().native("saved.txt")}, 4);
+  view->SendMessage(WM_COMMAND, 57604, 0);
+  ASSERT_TRUE(zw::ReadTextFile(sandbox().native("saved.txt"), text));
+  EXPECT_EQ(printed, text);
+  zt::AnswerFileDialog({sandbox().native("saved.csv")}, 2);
+  view->SendMessage(WM_COMMAND, 57604, 0);
+  ASSERT_TRUE(zw::ReadTextFile(sandbox().native("saved.csv"), text));
+  EXPECT_EQ("*,a,1,7,\n", text);
+}
+
 // --- messages ---
 
 TEST_F(CalibViewTest, AnInvalidAddressOpensTheDialogUntilTickedAndIsAlwaysLogged) {
