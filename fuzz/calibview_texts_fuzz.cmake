@@ -1,0 +1,1 @@
+zelt_fuzz_target(calibview_texts_fuzz SOURCES calibview_texts_fuzz.cpp fuzzworld.cpp LIBS calibview_addin)

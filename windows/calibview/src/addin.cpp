@@ -1,0 +1,427 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "cuehost/service.h"
+#include "dbgwin/debugobject.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/notifyargs.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "dialogs.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "ui/msgbox.h"
+#include "ui/window.h"
+#include "win/registry.h"
+#include "window.h"
+
+namespace calibview {
+
+namespace {
+
+constexpr UINT kSmallBitmap = 8271, kLargeBitmap = 8272;
+constexpr const char* kHistoryKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\CalibView\\History";
+const IID kCalibItemObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
+
+std::string DmaDisableText() {
+  zc::ComPtr<pilothub::IManager> manager = Manager();
+  zc::ComPtr<pilothub::ITargetCommand> target;
+  if (!manager ||
+      FAILED(manager->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(target.GetAddressOf()))) ||
+      !target)
+    return std::string();
+  BSTR key = zo::BstrFromAnsi("dmadisable");
+  BSTR value = nullptr;
+  std::string out;
+  if (SUCCEEDED(target->GetTargetProgramDefineValue(key, &value)) && value) out = zo::AnsiFromBstr(value);
+  SysFreeString(key);
+  SysFreeString(value);
+  return out;
+}
+
+HWND MessageOwner() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->GetSafeHwnd() : HWND();
+}
+
+}  // namespace
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().tuning); }
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+BOOL GetTuningBar() { return dbgwin::MakeBar(Addin().bar, kBarId, nullptr); }
+
+void DestroyTuningBar() { dbgwin::DestroyBar(Addin().bar, nullptr); }
+
+const dbgwin::BarAccess& TuningBar() {
+  static const dbgwin::BarAccess access{[] { return GetTuningBar(); }, []() -> CAddinBar* { return Addin().bar; }};
+  return access;
+}
+
+CCalibView* View() {
+  CCalibView* view = Addin().bar ? Addin().bar->View() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
+
+std::string FormattedAddress(LONG address) {
+  zc::ComPtr<pilothub::IManager> manager = Manager();
+  BSTR text = nullptr;
+  std::string out;
+  if (manager && SUCCEEDED(manager->FormatAddress(address, &text)) && text) out = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  if (out.empty()) {
+    char fallback[16];
+    std::snprintf(fallback, sizeof fallback, "0x%08lX", static_cast<unsigned long>(static_cast<ULONG>(address)));
+    out = fallback;
+  }
+  return out;
+}
+
+// --- messages ---
+
+std::string BuildTuningMessage(LONG error, const MessageContext& context) {
+  const UINT id = MessageStringOf(error);
+  if (!id) return std::string();
+  const std::string text = zaddin::LoadAddinString(id);
+  std::string replacement = context.text;
+  if (context.setting) replacement = SettingReplacement(text, FieldsOf(context.setting), &DmaDisableText);
+  return ComposeMessage(text, replacement);
+}
+
+void ShowTuningError(LONG error, const MessageContext& context) {
+  const std::string message = BuildTuningMessage(error, context);
+  if (error == 268) {
+    if (Addin().addressErrorDialog) {
+      CTuningAddressErrorDialog dialog(View());
+      dialog.m_message = message;
+      if (dialog.DoModal() == IDOK && dialog.m_noMore) Addin().addressErrorDialog = false;
+    }
+    if (zc::ComPtr<pilothub::IManager> manager = Manager()) {
+      BSTR text = zo::BstrFromAnsi(message.c_str());
+      manager->ShowErrorMessage(static_cast<LONG>(0x211AA08Cu), text);
+      SysFreeString(text);
+    }
+    return;
+  }
+  ::MessageBoxA(MessageOwner(), message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShowComFailure(HRESULT hr) {
+  const ULONG code = static_cast<ULONG>(hr);
+  if ((code & 0x80000000u) && ((code >> 16) & 0x7F) == 4 && ((code >> 8) & 0xFF) > 1) {
+    dbgwin::ReportServerError(Manager().Get(), hr, 0xE11A0000u, "");
+    return;
+  }
+  dbgwin::ShowSystemError(hr);
+}
+
+HRESULT ScriptError(std::uint32_t code, const std::string& text) {
+  return dbgwin::ScriptFailure(Addin().cueService, CLSID_Tunings, "Tunings", code, text);
+}
+
+HRESULT ScriptCollectionError(LONG error, const MessageContext& context) {
+  return ScriptError(CollectionErrorCode(error), BuildTuningMessage(error, context));
+}
+
+HRESULT ScriptItemError(LONG error, const MessageContext& context) {
+  return ScriptError(ItemErrorCode(error), BuildTuningMessage(error, context));
+}
+
+HRESULT ScriptOwnError(int entry) {
+  return ScriptError(OwnErrorCode(entry), zaddin::LoadAddinString(OwnErrorString(entry)));
+}
+
+bool ScriptNumber(const VARIANT& value, LONG& number) {
+  zc::ComPtr<IDispatch> cue;
+  if (Addin().cueService)
+    Addin().cueService->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(cue.GetAddressOf()));
+  if (!cue) return false;
+  // The host answers 0 for a number it could make of the value.
+  return zo::Invoke(cue.Get(), "PutScriptValue", DISPATCH_METHOD, {value, zo::ByRef(&number)}) == S_OK;
+}
+
+// --- the address history ---
+
+void LoadAddressHistory() {
+  AddinState& state = Addin();
+  state.addressHistory.clear();
+  state.historyCapacity = 15;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kHistoryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  DWORD capacity = 15, size = sizeof capacity, type = 0;
+  if (RegQueryValueExA(key, "MaxHistory", nullptr, &type, reinterpret_cast<BYTE*>(&capacity), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD)
+    capacity = 15;
+  const LONG signedCapacity = static_cast<LONG>(capacity);
+  state.historyCapacity = signedCapacity > 0 ? static_cast<std::size_t>(signedCapacity) : 0;
+  for (std::size_t i = 0; i < state.historyCapacity; ++i) {
+    char name[32], value[261] = {};
+    std::snprintf(name, sizeof name, "History%d", static_cast<int>(i));
+    DWORD length = 260;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &length) != ERROR_SUCCESS ||
+        type != REG_SZ)
+      break;
+    value[std::min<DWORD>(length, 260)] = '\0';
+    if (!value[0]) break;
+    state.addressHistory.emplace_back(value);
+  }
+  RegCloseKey(key);
+}
+
+void AddAddressHistory(const std::string& address) {
+  AddinState& state = Addin();
+  if (address.empty()) return;
+  PushHistory(state.addressHistory, address, state.historyCapacity);
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kHistoryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  const DWORD capacity = static_cast<DWORD>(state.historyCapacity);
+  RegSetValueExA(key, "MaxHistory", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&capacity), sizeof capacity);
+  for (std::size_t i = 0; i < state.addressHistory.size() && !state.addressHistory[i].empty(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "History%d", static_cast<int>(i));
+    const std::string& v = state.addressHistory[i];
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), static_cast<DWORD>(v.size() + 1));
+  }
+  RegCloseKey(key);
+}
+
+// --- notifications ---
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  AddinState& state = Addin();
+  switch (id) {
+    case 0x200D: {
+      zc::ComPtr<pilothub::IManager> manager = Manager();
+      const LONG stored = dbgwin::ProfileInt(manager.Get(), "Tuning", 0);
+      if (dbgwin::NotifyFlag(v1)) {
+        if (CCalibView* view = View()) view->SaveWindowState();
+        if (state.bar && !BarVisible()) DestroyTuningBar();
+        const LONG exists = state.bar ? 1 : 0;
+        if (stored != exists) dbgwin::WriteProfileInt(manager.Get(), "Tuning", exists);
+      } else if (stored != 0) {
+        GetTuningBar();
+      }
+      break;
+    }
+    case 0x2060: {
+      LONG number = 0;
+      dbgwin::ReferredLong(v1, number);
+      const VARIANT* second = v2.vt == (VT_BYREF | VT_VARIANT) && v2.pvarVal ? v2.pvarVal : &v2;
+      if (number == 512) {
+        SHORT scriptState = 0;
+        zc::ComPtr<IDispatch> cue;
+        if (state.cueService)
+          state.cueService->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(cue.GetAddressOf()));
+        CComVariant running;
+        if (cue && SUCCEEDED(zo::Invoke(cue.Get(), "ScriptState", DISPATCH_PROPERTYGET, {}, &running)) &&
+            SUCCEEDED(running.ChangeType(VT_I2)))
+          scriptState = running.iVal;
+        VARIANT_BOOL go = VARIANT_TRUE;
+        if (scriptState == 0)
+          go = ::MessageBoxA(MessageOwner(), zaddin::LoadAddinString(17601).c_str(), nullptr, MB_OKCANCEL) == IDOK
+                   ? VARIANT_TRUE
+                   : VARIANT_FALSE;
+        if (v2.vt == (VT_BYREF | VT_BOOL) && v2.pboolVal)
+          *v2.pboolVal = go;
+        else if (v2.vt == (VT_BYREF | VT_VARIANT) && v2.pvarVal && v2.pvarVal->vt == (VT_BYREF | VT_BOOL) &&
+                 v2.pvarVal->pboolVal)
+          *v2.pvarVal->pboolVal = go;
+        break;
+      }
+      if (IsTuningError(number)) {
+        Setting setting = second->vt == VT_DISPATCH ? SettingOf(second->pdispVal) : Setting();
+        ShowTuningError(number, setting ? MessageContext::Of(setting.Get()) : MessageContext());
+        break;
+      }
+      if (CCalibView* view = View()) {
+        if (number == 1 && second->vt == VT_DISPATCH) view->DropEditorOf(second->pdispVal);
+        view->Refresh();
+      }
+      break;
+    }
+    case 0x2071:
+      state.addressErrorDialog = true;
+      break;
+    case 0x2400: {
+      LONG code = 0;
+      if (dbgwin::ReferredLong(v1, code)) {
+        if (code == 6) state.busy = true;
+        if (code == 7) state.busy = false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.TuningCommand", pilothub::IID_ITuningCommand,
+                            reinterpret_cast<void**>(&state.tuning)))
+    return S_FALSE;
+  if (!dbgwin::RegisterWindowCommands(
+          app, cookie, first, kSmallBitmap, kLargeBitmap, 17563, kWindowCommand, 17561,
+          {{39552, 17562}, {39553, 17564}, {39554, 17565}, {39555, 17566}, {39556, 17567}, {39557, 17568}})) {
+    dbgwin::ReleaseObject(state.tuning);
+    return S_FALSE;
+  }
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
+      !dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(CalibFontSettings(), state.fontColor)) return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyTuningBar();
+  dbgwin::ReleaseObject(state.tuning);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.tunings);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
+  state.app = nullptr;
+  state.busy = false;
+  state.addressErrorDialog = true;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "Tunings"}, pVal);
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kWindowCommand || !Addin().service) return;
+  if (BarVisible())
+    Addin().service->CloseWindow();
+  else
+    Addin().service->OpenWindow();
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(TuningBar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(TuningBar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(TuningBar(), nCmdShow); }
+HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
+  return dbgwin::ServiceMoveWindow(TuningBar(), x, y, width, height);
+}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(TuningBar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(TuningBar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetToolBarVisible(TuningBar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(TuningBar(), visible); }
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(TuningBar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(TuningBar(), iconic); }
+
+HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
+  zc::ComPtr<IDispatch> object;
+  if (item) item->QueryInterface(kCalibItemObject, reinterpret_cast<void**>(object.GetAddressOf()));
+  if (enable) *enable = VARIANT_FALSE;
+  if (!object) return E_NOINTERFACE;
+  if (!enable) return E_POINTER;
+  IDispatch* o = object.Get();
+  bool answer = false;
+  if (dbgwin::ItemInt(o, "Address") != -1 && dbgwin::ItemInt(o, "DataOk") != 0) {
+    const LONG attribute = dbgwin::ItemInt(o, "Attribute");
+    if (attribute == 1)
+      answer = true;
+    else if (attribute == 2)
+      answer = dbgwin::ItemInt(o, "SourceLineNumber") != dbgwin::ItemInt(o, "EndSourceLineNumber");
+    else if (attribute > 3)
+      answer = dbgwin::ItemInt(o, "Address") != dbgwin::ItemInt(o, "EndAddress");
+  }
+  *enable = dbgwin::Vb(answer);
+  return S_OK;
+}
+
+HRESULT CService::EntryByPilotAgent(IDispatch* item) {
+  zc::ComPtr<IDispatch> object;
+  if (item) item->QueryInterface(kCalibItemObject, reinterpret_cast<void**>(object.GetAddressOf()));
+  if (!object) return E_NOINTERFACE;
+  // Debug items reach the tuning window by drag and drop only.
+  return E_FAIL;
+}
+
+// --- tables ---
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  using ListedInterface = IService;
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_CALIBVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ITunings*) {
+  using ListedInterface = ITunings;
+  static const zo::DispatchTable table("ITunings", IID_ITunings, {ZELT_CALIBVIEW_TUNINGS_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ITuning*) {
+  using ListedInterface = ITuning;
+  static const zo::DispatchTable table("ITuning", IID_ITuning, {ZELT_CALIBVIEW_TUNING_MEMBERS(ZO_LIST_ENTRY)});
+  return table;
+}
+
+zaddin::FontColorConfig CalibFontSettings() {
+  return zaddin::FontColorConfig{"CalibView", 17561, &ColorItems(), [] {
+                                   if (CCalibView* view = View()) view->ApplyFontAndColours();
+                                 }};
+}
+
+namespace {
+
+const zc::ClassEntry kCalibViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    dbgwin::FontColorClassEntry<&CalibFontSettings>(CLSID_FontColor),
+    zc::ClassOf<CTuningAuto>(CLSID_Tunings, "Tunings").Threading("Both"),
+    zc::ClassOf<CTuningItemAuto>(CLSID_Tuning, "Tuning").Threading("Both"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kCalibViewServer = zc::MakeServerInfo("CalibView", LIBID_CalibView, kCalibViewClasses);
+
+}  // namespace calibview
