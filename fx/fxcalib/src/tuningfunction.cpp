@@ -114,20 +114,7 @@ HRESULT CTuningFunctionCmn::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT v
         break;
       case 0x2030: {
         if (p.LoadPending() != 0 || data_.state == 2) break;
-        std::vector<ULONG> numbers;
-        const VARIANT& v = (value2.vt == (VT_BYREF | VT_VARIANT) && value2.pvarVal) ? *value2.pvarVal : value2;
-        if ((v.vt & VT_ARRAY) && v.parray) {
-          LONG lo = 0, hi = -1;
-          SafeArrayGetLBound(v.parray, 1, &lo);
-          SafeArrayGetUBound(v.parray, 1, &hi);
-          for (LONG i = lo; i <= hi; ++i) {
-            ULONG n = 0;
-            if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &n))) numbers.push_back(n);
-          }
-        } else if (v.vt == VT_UI4 || v.vt == VT_I4) {
-          if (v.ulVal != 0) numbers.push_back(v.ulVal);
-        }
-        for (ULONG n : numbers)
+        for (ULONG n : fxc::EventNumbersOf(value2))
           if (fxc::IsTuningTriggerEvent(p, n)) {
             fxc::NotifyTuningChange(p, 269, nullptr);
             break;
@@ -164,23 +151,7 @@ HRESULT CTuningFunctionCmn::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT v
 void CTuningFunctionCmn::StreamTick(UINT_PTR timer) {
   if (timer != timer_ || timer_ == 0 || suspended_) return;
   fxc::Shielded([&]() -> HRESULT {
-    if (data_.streamPosition >= data_.streamValues.size()) {
-      // A stream without values stops at once, whatever its option.
-      if (data_.option == 0 || data_.streamValues.empty()) {
-        StopStream(true);
-        return S_OK;
-      }
-      data_.streamPosition = 0;
-    }
-    const std::string& value = data_.streamValues[data_.streamPosition];
-    if (!value.empty() && data_.streamPoint) {
-      fxc::TuningPoint point(data_.streamPoint);
-      point.PutValueText(value);
-      point.WriteSetting(1);
-      point.WriteValue(1);
-      point.WriteValue(3);
-    }
-    ++data_.streamPosition;
+    if (!fxc::StreamStep(data_, 3)) StopStream(true);
     return S_OK;
   });
 }
