@@ -183,7 +183,7 @@ HRESULT CExecutionFunctionVorn::LoadProfile() {
     const HRESULT result = ApplyInterruptSettings();
     DoSetStepMode(partners_.ProfileInt(kExecution, "TraceControl", 0));
     const LONG resetDisable = partners_.ProfileInt(kExecution, "TargetResetDisable", resetDisable_);
-    if (resetDisable == 0) Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
+    if (resetDisable == 0 && announceResetDisableOff_) Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
     DoSetResetDisable(resetDisable);
     return result;
   });
@@ -224,7 +224,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
           DoCheckStopped(1);
         } else if (mode == 7) {
           detached_ = 0;
-          MarkRunStarted();
+          MarkRunStarted(-1);
         }
         break;
       }

@@ -117,12 +117,14 @@ void CExecutionFunctionVorn::SwitchInterruptBack() {
   interruptSwitched_ = 0;
 }
 
-int CExecutionFunctionVorn::StepOnce(LONG address) {
+int CExecutionFunctionVorn::StepRequest(int count, LONG start) {
   CTetherExecution* execution = Execution();
   if (!execution) return -1;
-  ULONG start = static_cast<ULONG>(address);
-  return execution->Step(1, &start, stepInterrupt_);
+  ULONG from = static_cast<ULONG>(TargetAddress(start));
+  return execution->Step(count, &from, stepInterrupt_);
 }
+
+int CExecutionFunctionVorn::StepOnce(LONG address) { return StepRequest(1, address); }
 
 HRESULT CExecutionFunctionVorn::RefreshPC(LONG* value) {
   *value = -1;
@@ -132,7 +134,7 @@ HRESULT CExecutionFunctionVorn::RefreshPC(LONG* value) {
 // Runs the target from the program counter; a failure processes the stop.
 HRESULT CExecutionFunctionVorn::RunFrom(LONG programCounter) {
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(0, programCounter) : -1;
+  const int r = execution ? execution->Go(0, TargetAddress(programCounter)) : -1;
   if (r < 0) {
     DoCheckStopped(1);
     return fxc::TargetFailure(r);
@@ -147,7 +149,7 @@ HRESULT CExecutionFunctionVorn::StepOffBreak(LONG pc, bool* running) {
   SwitchInterruptForStep();
   const int r = StepOnce(pc);
   if (TargetRuns()) {
-    MarkRunStarted();
+    MarkRunStarted(pc);
     *running = true;
     return S_OK;
   }
@@ -172,7 +174,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
     SwitchInterruptForStep();
     StepOnce(pc);
     if (TargetRuns()) {
-      MarkRunStarted();
+      MarkRunStarted(pc);
       return S_OK;
     }
     SwitchInterruptBack();
@@ -186,7 +188,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
     SwitchInterruptForStep();
     const int r = StepOnce(pc);
     if (TargetRuns()) {
-      MarkRunStarted();
+      MarkRunStarted(pc);
       return S_OK;
     }
     if (r < 0) return fxc::TargetFailure(r);
@@ -196,7 +198,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted();
+  MarkRunStarted(newPc);
   return S_OK;
 }
 
@@ -220,7 +222,7 @@ HRESULT CExecutionFunctionVorn::DoResetTarget() {
   if (DoIsStopped() == 0) return kRunRefused;
   LONG start = -1;
   if (FindStartupAddress(&start) != S_OK) return static_cast<HRESULT>(0x80048000);
-  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(start)});
+  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(start))});
 }
 
 HRESULT CExecutionFunctionVorn::DoReset() {
@@ -240,15 +242,15 @@ HRESULT CExecutionFunctionVorn::DoResetGo() {
   const HRESULT hr = RefreshPC(&pc);
   if (hr != S_OK) return hr;
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(1, pc) : -1;
+  const int r = execution ? execution->Go(1, TargetAddress(pc)) : -1;
   if (r < 0) return fxc::TargetFailure(r);
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return S_OK;
 }
 
 HRESULT CExecutionFunctionVorn::DoGoToAddress(LONG address) {
-  if (!Connected() || DoIsStopped() == 0 || resetDisable_ == 0) return kRunRefused;
-  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(address)});
+  if (!Connected() || DoIsStopped() == 0 || ResetDisableRefusesRuns()) return kRunRefused;
+  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(TargetAddress(address))});
   if (FAILED(set)) return WithoutLowByte(set);
   runTo_ = address;
   goToTarget_ = address;
@@ -261,7 +263,7 @@ HRESULT CExecutionFunctionVorn::DoGoToAddress(LONG address) {
 
 HRESULT CExecutionFunctionVorn::DoSetProgramCounter(LONG address) {
   if (!Connected() || DoIsStopped() == 0) return kRunRefused;
-  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(address)});
+  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(address))});
 }
 
 HRESULT CExecutionFunctionVorn::DoSkipi() {
@@ -315,7 +317,7 @@ HRESULT CExecutionFunctionVorn::StepiFrom(LONG pc) {
   const int r = StepOnce(pc);
   if (TargetRuns()) {
     stepFlag_ = 1;
-    MarkRunStarted();
+    MarkRunStarted(pc);
     return S_OK;
   }
   if (r < 0) return fxc::TargetFailure(r);
@@ -327,7 +329,7 @@ HRESULT CExecutionFunctionVorn::StepiFrom(LONG pc) {
 }
 
 HRESULT CExecutionFunctionVorn::DoNexti() {
-  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || resetDisable_ == 0) return kRunRefused;
+  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || ResetDisableRefusesRuns()) return kRunRefused;
   if (TargetRuns()) return kRunRefused;
   PrepareTrace();
   LONG pc = 0, bytes = 0;
@@ -367,7 +369,8 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   }
   SHORT length = 0;
   Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
-  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(pc + length)});
+  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak",
+                              {CComVariant(TargetAddress(CallReturnAddress(pc, length)))});
   if (FAILED(set)) {
     DoCheckStopped(1);
     return WithoutLowByte(set);
@@ -375,12 +378,12 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return WaitForStop();
 }
 
 HRESULT CExecutionFunctionVorn::DoFinish() {
-  if (!Connected() || DoIsStopped() == 0 || resetDisable_ == 0 || frames_.size() < 2) return kRunRefused;
+  if (!Connected() || DoIsStopped() == 0 || ResetDisableRefusesRuns() || frames_.size() < 2) return kRunRefused;
   LONG pc = 0;
   HRESULT hr = DoGetProgramCounter(&pc);
   if (hr != S_OK) return hr;
@@ -405,7 +408,7 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return WaitForStop();
 }
 
