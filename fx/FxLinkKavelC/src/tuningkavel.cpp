@@ -86,23 +86,15 @@ HRESULT CTuningFunctionKavelc::WriteSet(LONG command, const std::vector<IDispatc
 void CTuningFunctionKavelc::StopStream(bool notify) {
   if (timer_) KillTimer(HWND{}, timer_);
   timer_ = 0;
+  fxc::EndStream(data_);
   if (g_kavelStreaming == this) g_kavelStreaming = nullptr;
-  if (data_.streamPoint) data_.streamPoint->Release();
-  data_.streamPoint = nullptr;
-  if (data_.state == 3) data_.state = 0;
   if (notify) fxc::NotifyTuningChange(ThePartners(), 3, nullptr);
 }
 
 HRESULT CTuningFunctionKavelc::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
     StopStream(false);
-    for (IDispatch* point : data_.points) point->Release();
-    data_.points.clear();
-    data_.state = 0;
-    data_.interval = 10;
-    data_.hasTriggerText = false;
-    data_.triggerText.clear();
-    data_.option = 0;
+    fxc::ResetTuningData(data_);
     loadChecked_ = 0;
     fxc::Partners& p = ThePartners();
     defaultTrigger_ = p.ConfigInt("Tuning", "DefaultTrigger", 0);

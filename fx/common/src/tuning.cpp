@@ -377,6 +377,22 @@ HRESULT TerminateTuning(TuningData& data) {
   return S_OK;
 }
 
+void EndStream(TuningData& data) {
+  if (data.streamPoint) data.streamPoint->Release();
+  data.streamPoint = nullptr;
+  if (data.state == 3) data.state = 0;
+}
+
+void ResetTuningData(TuningData& data) {
+  for (IDispatch* point : data.points) point->Release();
+  data.points.clear();
+  data.state = 0;
+  data.interval = 10;
+  data.hasTriggerText = false;
+  data.triggerText.clear();
+  data.option = 0;
+}
+
 bool StreamStep(TuningData& data, LONG after) {
   if (data.streamPosition >= data.streamValues.size()) {
     // A stream without values stops at once, whatever its option.

@@ -54,10 +54,8 @@ fxc::TuningPointCheck CTuningFunctionCmn::Check() {
 void CTuningFunctionCmn::StopStream(bool notify) {
   if (timer_) KillTimer(HWND{}, timer_);
   timer_ = 0;
+  fxc::EndStream(data_);
   if (g_streaming == this) g_streaming = nullptr;
-  if (data_.streamPoint) data_.streamPoint->Release();
-  data_.streamPoint = nullptr;
-  if (data_.state == 3) data_.state = 0;
   if (notify) fxc::NotifyTuningChange(ThePartners(), 3, nullptr);
 }
 
@@ -65,13 +63,7 @@ HRESULT CTuningFunctionCmn::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
     // A stream left running would go on writing: stop it first.
     StopStream(false);
-    for (IDispatch* point : data_.points) point->Release();
-    data_.points.clear();
-    data_.state = 0;
-    data_.interval = 10;
-    data_.hasTriggerText = false;
-    data_.triggerText.clear();
-    data_.option = 0;
+    fxc::ResetTuningData(data_);
     profileLoaded_ = 0;
     fxc::Partners& p = ThePartners();
     defaultTrigger_ = p.ConfigInt("DefaultTrigger", "Tuning", 0);

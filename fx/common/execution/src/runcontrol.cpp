@@ -76,7 +76,7 @@ void CExecutionFunctionVorn::PrepareTrace() {
 
 void CExecutionFunctionVorn::SetEventEnabled(ULONG event, LONG enable) {
   LONG active = 0;
-  Command(pilothub::IID_IEventCommand, "GetBreakMapUpdate", {zo::ByRef(&active)});
+  if (pauseAroundEventChange_) Command(pilothub::IID_IEventCommand, "GetBreakMapUpdate", {zo::ByRef(&active)});
   if (active) Command(pilothub::IID_IEventCommand, "SetBreakMapUpdate", {CComVariant(LONG(0))});
   const SHORT pending = partners_.LoadPending();
   partners_.PutLoadPending(-1);
@@ -156,6 +156,11 @@ HRESULT CExecutionFunctionVorn::StepOffBreak(LONG pc, bool* running) {
   SwitchInterruptBack();
   RestoreLiftedEvent();
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
+}
+
+HRESULT CExecutionFunctionVorn::ReadCodeAt(LONG address, VARIANT* code) {
+  return Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
+                 {CComVariant(address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
 }
 
 // --- operations ---
@@ -275,8 +280,7 @@ HRESULT CExecutionFunctionVorn::DoSkipi() {
   hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
   if (hr != S_OK) return hr;
   CComVariant code;
-  hr = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-               {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
+  hr = ReadCodeAt(pc, &code);
   if (hr != S_OK) return hr;
   SHORT length = 0;
   hr = Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
@@ -348,9 +352,7 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   HRESULT hr = StepOffBreak(pc, &running);
   if (running || hr != S_OK) return hr;
   CComVariant code;
-  const HRESULT read =
-      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-              {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
+  const HRESULT read = ReadCodeAt(pc, &code);
   if (read != S_OK ||
       Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {CComVariant(bank), CComVariant(pc), code}) != S_OK) {
     stepFlag_ = 1;

@@ -89,9 +89,7 @@ bool CExecutionFunctionVorn::FindLineBlock(LineStep& step, LONG pc) {
 }
 
 HRESULT CExecutionFunctionVorn::ClassifyAt(LineStep& step, VARIANT* code, int* kind) {
-  const HRESULT read =
-      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-              {CComVariant(step.address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
+  const HRESULT read = ReadCodeAt(step.address, code);
   if (read != S_OK) return FAILED(read) ? read : kLineStepRefused;
   const CComVariant bank(step.bank), address(step.address);
   if (Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {bank, address, *code}) == S_OK)

@@ -94,6 +94,10 @@ HRESULT CExecutionFunctionVorn::DoGetCpuStatus(LONG* count) {
   return S_OK;
 }
 
+HRESULT CExecutionFunctionVorn::FindBreakAt(LONG address, ULONG* event) const {
+  return Command(pilothub::IID_IEventCommand, "FindBreakAtAddress", {CComVariant(address), UlongRef(event)});
+}
+
 bool CExecutionFunctionVorn::IsBreakStop(LONG address) {
   CTetherStatus* status = partners_.Get<CTetherStatus>(kTetherStatus);
   const int cpu = status ? status->GetCpuStatus() : 0;

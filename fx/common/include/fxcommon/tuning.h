@@ -70,6 +70,12 @@ HRESULT TerminateTuning(TuningData& data);
 // for an empty value), then command `after` when it is not 0.  False when
 // the stream has ended (past its last value without repeat, or no values).
 bool StreamStep(TuningData& data, LONG after);
+// Ends the stream once its timer is gone: releases its point; a stream
+// run's state becomes 0.
+void EndStream(TuningData& data);
+// The data of a new connection: no points (released, nothing written), no
+// run, interval 10, no stream text, option 0.
+void ResetTuningData(TuningData& data);
 
 // The profile's "Stream" text: the interval in seconds with one decimal, a
 // comma and the repeat flag; read back whatever the process locale.

@@ -111,16 +111,29 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual bool ResetDisableRefusesRuns() const { return resetDisable_ == 0; }
   // The start address after a load.
   virtual HRESULT PlaceStartAddress();
+  // The code bytes at an address, as the instruction tests take them.
+  virtual HRESULT ReadCodeAt(LONG address, VARIANT* code);
   // Whether LoadProfile announces a reset disable that is off.
   bool announceResetDisableOff_ = true;
+  // Whether the event command's break-map updates pause while an event at
+  // the program counter is switched off or on again.
+  bool pauseAroundEventChange_ = true;
 
   bool Connected() const { return partners_.Target() != nullptr; }
   CTetherExecution* Execution() const;
   void MarkModified();
-  HRESULT ApplyInterruptSettings();
+  // The interrupt keys of the profile applied; 0x80042100 when one failed.
+  virtual HRESULT ApplyInterruptSettings();
+  // The profile keys LoadProfile reads after the step mode.
+  virtual void LoadFamilyKeys();
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
   LONG TraceMemorySize() const;
+  // The event command's break at an address (S_OK when there is one).
+  HRESULT FindBreakAt(LONG address, ULONG* event) const;
+  // A named extended function of one of the manager's command objects
+  // (through its IDebugCommon); known is false when the name is unknown.
+  HRESULT NamedCall(REFIID iid, const char* name, const VARIANT& in, VARIANT* out, bool* known = nullptr) const;
   SHORT StepModeInEffect() const;
 
   // Stops (running test, run-start marking, stop processing, break tests).
@@ -155,7 +168,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 
   // Run-control building blocks.
   bool TraceStillUpdating();
-  void PrepareTrace();
+  virtual void PrepareTrace();
   virtual void LiftEventAt(LONG address);
   void RestoreLiftedEvent();
   void SetEventEnabled(ULONG event, LONG enable);
@@ -226,3 +239,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 };
 
 }  // namespace fxexec
+
+// The five exports of an execution module over its partners and its one
+// execution object; the target's disconnection frees the object's waiters.
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution)                           \
+  namespace {                                                                           \
+  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                               \
+    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr; \
+  }                                                                                     \
+  }                                                                                     \
+  ZELT_FX_MODULE_EXPORTS_WITH(partners, ExecutionObjectOfKind, (execution).OnTargetDisconnected())
