@@ -294,7 +294,17 @@ HRESULT CExecutionFunctionQuor::DoSkipi() {
 
 HRESULT CExecutionFunctionQuor::DoStepi() { return MaskConnected() ? S_OK : CExecutionFunctionVorn::DoStepi(); }
 HRESULT CExecutionFunctionQuor::DoStep() { return MaskConnected() ? S_OK : CExecutionFunctionVorn::DoStep(); }
-HRESULT CExecutionFunctionQuor::DoNexti() { return MaskConnected() ? S_OK : CExecutionFunctionVorn::DoNexti(); }
+HRESULT CExecutionFunctionQuor::DoNexti() {
+  if (MaskConnected()) return S_OK;
+  disassemblerRead_ = true;
+  const HRESULT hr = CExecutionFunctionVorn::DoNexti();
+  disassemblerRead_ = false;
+  return hr;
+}
+
+HRESULT CExecutionFunctionQuor::ReadCodeAt(LONG address, VARIANT* code) {
+  return disassemblerRead_ ? ReadCode(address & ~1, code) : CExecutionFunctionVorn::ReadCodeAt(address, code);
+}
 HRESULT CExecutionFunctionQuor::DoNext() { return MaskConnected() ? S_OK : CExecutionFunctionVorn::DoNext(); }
 HRESULT CExecutionFunctionQuor::DoFinish() { return MaskConnected() ? S_OK : CExecutionFunctionVorn::DoFinish(); }
 

@@ -59,6 +59,7 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   LONG CallReturnAddress(LONG pc, LONG length) override;
   void LiftEventAt(LONG address) override;
   void PrepareTrace() override;
+  HRESULT ReadCodeAt(LONG address, VARIANT* code) override;
   HRESULT ApplyInterruptSettings() override;
   void LoadFamilyKeys() override;
 
@@ -77,6 +78,8 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   LONG breakOnResetCapability_ = 0, breakOnReset_ = -1;
   LONG resetPinCapability_ = 0, resetPin_ = -1;
   LONG oneStepGo_ = 0, clearTimer_ = 0;
+  // Set while an instruction step over a call reads its instruction.
+  bool disassemblerRead_ = false;
 };
 
 }  // namespace fxrunquor

@@ -182,3 +182,31 @@ TEST(FxRunQuorModule, AnswersTheExecutionKindOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An instruction step over a call reads the instruction as the disassembler
+// does and runs to the link register's return address.
+TEST_F(QuorTest, NextiOverACallReturnsToTheLinkRegister) {
+  w.program.calls[0x1001] = 0x3000;  // the program counter keeps its mode bit
+  w.Start();
+  w.manager->pc = 0x1001;
+  std::vector<ULONG> read;
+  w.overlay->named["MemoryReadDisasm"] = [&read](const VARIANT& in, VARIANT* out) {
+    read.push_back(in.ulVal);
+    VariantClear(out);
+    out->vt = VT_I4;
+    out->lVal = static_cast<LONG>(in.ulVal);
+    return S_OK;
+  };
+  w.overlay->members["GetRegisterValue"] = [](dbgfake::ScriptArgs& a) {
+    *a[3]->plVal = 0x1005;
+    return S_OK;
+  };
+  ASSERT_EQ(quor->Nexti(), S_OK);
+  EXPECT_EQ(read, (std::vector<ULONG>{0x1000}));
+  EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x1005"}));
+  EXPECT_EQ(TargetCalls("Step"), (std::vector<std::string>{"Step 1 0x1001 0"}));
+}
+
+}  // namespace
