@@ -52,13 +52,19 @@ class FakeOmfModule : public zc::ComClass<FakeOmfModule, zo::DispatchImpl<IDispa
 class FakeOmfSection : public zc::ComClass<FakeOmfSection, zo::DispatchImpl<IDispatch, FakeOmfSection>> {
  public:
   HRESULT AttachByModuleAddress(LONG address) {
-    attached_ = CurrentProgram() && CurrentProgram()->FunctionAt(address) != nullptr;
+    code16_ = false;
+    if (const Program* program = CurrentProgram())
+      for (const auto& [start, end] : program->code16) code16_ = code16_ || (address >= start && address < end);
+    attached_ = code16_ || (CurrentProgram() && CurrentProgram()->FunctionAt(address) != nullptr);
     return attached_ ? S_OK : S_FALSE;
   }
   HRESULT IsProgram() { return attached_ ? S_OK : S_FALSE; }
+  HRESULT IsCode16() { return attached_ && code16_ ? S_OK : S_FALSE; }
+  HRESULT IsCode32() { return attached_ && !code16_ ? S_OK : S_FALSE; }
 
  private:
   bool attached_ = false;
+  bool code16_ = false;
 };
 
 // The line information of the current program: one source per file name.
@@ -259,7 +265,8 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfSection*) {
   using F = FakeOmfSection;
   static const zo::DispatchTable table(
       "IOmfSection", symstore::IID_IOmfSection,
-      {zo::Method<&F::AttachByModuleAddress, VT_I4>("AttachByModuleAddress"), zo::Method<&F::IsProgram>("IsProgram")});
+      {zo::Method<&F::AttachByModuleAddress, VT_I4>("AttachByModuleAddress"), zo::Method<&F::IsProgram>("IsProgram"),
+       zo::Method<&F::IsCode16>("IsCode16"), zo::Method<&F::IsCode32>("IsCode32")});
   return table;
 }
 

@@ -52,6 +52,8 @@ struct Program {
   std::map<LONG, LONG> typeSizes;        // by type index
   std::vector<Function> functions;
   std::string module = "main";
+  // Sections of 16-bit code (Quor): [start, end).
+  std::vector<std::pair<LONG, LONG>> code16;
   const Function* FunctionAt(LONG address) const;
   LONG LengthAt(LONG address) const;
   // The statement holding an address (exact: starting there); null for none.

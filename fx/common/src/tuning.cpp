@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,7 +74,10 @@ std::vector<IDispatch*> CollectTuningPointsInUse(const TuningData& data) {
   return used;
 }
 
-bool InUse(const TuningData& data, IDispatch* point) { return data.state != 0 && TuningPoint(point).Mode() == 1; }
+bool InUse(const TuningData& data, IDispatch* point) {
+  const bool changeable = data.state == 0 || (data.directMode != 0 && data.state == 1);
+  return !changeable && TuningPoint(point).Mode() == 1;
+}
 
 bool IsTuningTriggerEvent(const Partners& partners, ULONG number) {
   VARIANT event;
@@ -248,6 +253,8 @@ HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* err
       SetError(error, 267);
       return dbgfunc::kNotCarriedOut;
     }
+  // A period of 0 (or one past the timer's range) would never pace the stream.
+  if (data.interval <= 0 || data.interval > static_cast<LONG>(0xFFFFFFFFu / 100u)) return dbgfunc::kNotCarriedOut;
   if (!startTimer(static_cast<UINT>(data.interval) * 100u)) return dbgfunc::kNotCarriedOut;
   SetError(error, 0);
   data.streamValues = values;
@@ -333,20 +340,19 @@ void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
 
 HRESULT LoadTuningPoints(const Partners& partners, TuningData& data) {
   ClearTuningPoints(data);
+  // The count is the profile's word: the point lines end at the first missing one.
   const LONG count = partners.ProfileInt("Tuning", "MaxNum", 0);
+  const std::string missing(1, '\x01');
   for (LONG i = 0; i < count; ++i) {
-    const std::string text = partners.ProfileString("Tuning", std::to_string(i), "");
+    const std::string text = partners.ProfileString("Tuning", std::to_string(i), missing);
+    if (text == missing) break;
     zc::ComPtr<IDispatch> point = NewTuningInfo();
     if (!point) break;
     TuningPoint(point.Get()).Deserialize(text);
     data.points.push_back(point.Detach());
   }
   const std::string stream = partners.ProfileString("Tuning", "Stream", "");
-  if (!stream.empty()) {
-    const std::vector<std::string> fields = SplitText(stream, ',');
-    data.interval = static_cast<LONG>(std::strtod(fields[0].c_str(), nullptr) * 10);
-    if (fields.size() > 1) data.option = static_cast<SHORT>(ParsePrefixed(fields[1]));
-  }
+  if (!stream.empty()) ReadStreamText(stream, &data.interval, &data.option);
   const std::string streamData = partners.ProfileString("Tuning", "StreamData", "");
   if (!streamData.empty()) {
     data.triggerText = ReplaceAll(streamData, "!", "\r\n");
@@ -356,9 +362,7 @@ HRESULT LoadTuningPoints(const Partners& partners, TuningData& data) {
 }
 
 HRESULT SaveTuningPoints(const Partners& partners, const TuningData& data) {
-  char stream[64];
-  std::snprintf(stream, sizeof stream, "%.1f,%d", data.interval / 10.0, static_cast<int>(data.option));
-  partners.WriteProfileString("Tuning", "Stream", stream);
+  partners.WriteProfileString("Tuning", "Stream", FormatStreamText(data.interval, data.option));
   partners.WriteProfileString("Tuning", "StreamData", ReplaceAll(data.triggerText, "\r\n", "!"));
   for (std::size_t i = 0; i < data.points.size(); ++i)
     partners.WriteProfileString("Tuning", std::to_string(i), TuningPoint(data.points[i]).Serialize());
@@ -371,6 +375,79 @@ HRESULT TerminateTuning(TuningData& data) {
     if (FAILED(TuningPoint(point).WriteValue(3))) break;
   ClearTuningPoints(data);
   return S_OK;
+}
+
+void EndStream(TuningData& data) {
+  if (data.streamPoint) data.streamPoint->Release();
+  data.streamPoint = nullptr;
+  if (data.state == 3) data.state = 0;
+}
+
+void ResetTuningData(TuningData& data) {
+  for (IDispatch* point : data.points) point->Release();
+  data.points.clear();
+  data.state = 0;
+  data.interval = 10;
+  data.hasTriggerText = false;
+  data.triggerText.clear();
+  data.option = 0;
+}
+
+bool StreamStep(TuningData& data, LONG after) {
+  if (data.streamPosition >= data.streamValues.size()) {
+    // A stream without values stops at once, whatever its option.
+    if (data.option == 0 || data.streamValues.empty()) return false;
+    data.streamPosition = 0;
+  }
+  const std::string& value = data.streamValues[data.streamPosition];
+  if (!value.empty() && data.streamPoint) {
+    TuningPoint point(data.streamPoint);
+    point.PutValueText(value);
+    point.WriteSetting(1);
+    point.WriteValue(1);
+    if (after != 0) point.WriteValue(after);
+  }
+  ++data.streamPosition;
+  return true;
+}
+
+std::string FormatStreamText(LONG interval, LONG repeat) {
+  char text[64];
+  const auto tenths = std::to_chars(text, text + 40, interval / 10.0, std::chars_format::fixed, 1);
+  *tenths.ptr = '\0';
+  return std::string(text) + "," + std::to_string(repeat);
+}
+
+void ReadStreamText(const std::string& text, LONG* interval, SHORT* repeat) {
+  const std::vector<std::string> fields = SplitText(text, ',');
+  const std::string first = Trimmed(fields[0]);
+  double seconds = 0;
+  const char* begin = first.c_str();
+  if (!first.empty() && first[0] == '+') ++begin;
+  if (std::from_chars(begin, first.c_str() + first.size(), seconds).ec != std::errc() || !std::isfinite(seconds))
+    seconds = 0;
+  const double tenths = std::trunc(seconds * 10);
+  *interval = tenths >= 2147483647.0    ? 2147483647
+              : tenths <= -2147483648.0 ? -2147483647 - 1
+                                        : static_cast<LONG>(tenths);
+  *repeat = fields.size() > 1 ? static_cast<SHORT>(ParsePrefixed(fields[1])) : 0;
+}
+
+std::vector<ULONG> EventNumbersOf(const VARIANT& value) {
+  std::vector<ULONG> numbers;
+  const VARIANT& v = (value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal) ? *value.pvarVal : value;
+  if ((v.vt & VT_ARRAY) && v.parray) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(v.parray, 1, &lo);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+      ULONG n = 0;
+      if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &n))) numbers.push_back(n);
+    }
+  } else if (v.vt == VT_UI4 || v.vt == VT_I4) {
+    if (v.ulVal != 0) numbers.push_back(v.ulVal);
+  }
+  return numbers;
 }
 
 }  // namespace fxc

@@ -54,10 +54,8 @@ fxc::TuningPointCheck CTuningFunctionCmn::Check() {
 void CTuningFunctionCmn::StopStream(bool notify) {
   if (timer_) KillTimer(HWND{}, timer_);
   timer_ = 0;
+  fxc::EndStream(data_);
   if (g_streaming == this) g_streaming = nullptr;
-  if (data_.streamPoint) data_.streamPoint->Release();
-  data_.streamPoint = nullptr;
-  if (data_.state == 3) data_.state = 0;
   if (notify) fxc::NotifyTuningChange(ThePartners(), 3, nullptr);
 }
 
@@ -65,13 +63,7 @@ HRESULT CTuningFunctionCmn::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
     // A stream left running would go on writing: stop it first.
     StopStream(false);
-    for (IDispatch* point : data_.points) point->Release();
-    data_.points.clear();
-    data_.state = 0;
-    data_.interval = 10;
-    data_.hasTriggerText = false;
-    data_.triggerText.clear();
-    data_.option = 0;
+    fxc::ResetTuningData(data_);
     profileLoaded_ = 0;
     fxc::Partners& p = ThePartners();
     defaultTrigger_ = p.ConfigInt("DefaultTrigger", "Tuning", 0);
@@ -114,20 +106,7 @@ HRESULT CTuningFunctionCmn::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT v
         break;
       case 0x2030: {
         if (p.LoadPending() != 0 || data_.state == 2) break;
-        std::vector<ULONG> numbers;
-        const VARIANT& v = (value2.vt == (VT_BYREF | VT_VARIANT) && value2.pvarVal) ? *value2.pvarVal : value2;
-        if ((v.vt & VT_ARRAY) && v.parray) {
-          LONG lo = 0, hi = -1;
-          SafeArrayGetLBound(v.parray, 1, &lo);
-          SafeArrayGetUBound(v.parray, 1, &hi);
-          for (LONG i = lo; i <= hi; ++i) {
-            ULONG n = 0;
-            if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &n))) numbers.push_back(n);
-          }
-        } else if (v.vt == VT_UI4 || v.vt == VT_I4) {
-          if (v.ulVal != 0) numbers.push_back(v.ulVal);
-        }
-        for (ULONG n : numbers)
+        for (ULONG n : fxc::EventNumbersOf(value2))
           if (fxc::IsTuningTriggerEvent(p, n)) {
             fxc::NotifyTuningChange(p, 269, nullptr);
             break;
@@ -164,23 +143,7 @@ HRESULT CTuningFunctionCmn::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT v
 void CTuningFunctionCmn::StreamTick(UINT_PTR timer) {
   if (timer != timer_ || timer_ == 0 || suspended_) return;
   fxc::Shielded([&]() -> HRESULT {
-    if (data_.streamPosition >= data_.streamValues.size()) {
-      // A stream without values stops at once, whatever its option.
-      if (data_.option == 0 || data_.streamValues.empty()) {
-        StopStream(true);
-        return S_OK;
-      }
-      data_.streamPosition = 0;
-    }
-    const std::string& value = data_.streamValues[data_.streamPosition];
-    if (!value.empty() && data_.streamPoint) {
-      fxc::TuningPoint point(data_.streamPoint);
-      point.PutValueText(value);
-      point.WriteSetting(1);
-      point.WriteValue(1);
-      point.WriteValue(3);
-    }
-    ++data_.streamPosition;
+    if (!fxc::StreamStep(data_, 3)) StopStream(true);
     return S_OK;
   });
 }

@@ -302,3 +302,21 @@ TEST_F(FxCalibTest, NoticesWaitWhileALoadIsPending) {
 
 }  // namespace
 }  // namespace fxcalibtest
+
+namespace fxcalibtest {
+namespace {
+
+// A stream period of 0 would never pace the writes: the start is refused.
+TEST_F(FxCalibTest, AStreamOfIntervalZeroIsRefusedWithoutATimer) {
+  SHORT error = 0;
+  object->AddTuningInfo(Token(NewPoint("s", 1, "0")), &error);
+  ASSERT_EQ(object->SetTrigger(0, Text("1,2"), 0, &error), S_OK);
+  EXPECT_EQ(object->StartStopTuning(3, &error), dbgfunc::kNotCarriedOut);
+  EXPECT_EQ(object->Timer(), 0u);
+  SHORT state = 9;
+  object->GetTuningStatus(&state);
+  EXPECT_EQ(state, 0);
+}
+
+}  // namespace
+}  // namespace fxcalibtest

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ class MirraPod {
   // Starts the pod, connects and boots; call through ASSERT_NO_FATAL_FAILURE.
   // `emulatorInfo`: the pod's emulator information (46 bytes in hex), whose
   // words 2 and 3 are the event counts and last word the break map size.
-  void Start(const std::string& emulatorInfo = std::string(92, '0')) {
+  // `product`: the pod's product code (0x200 Vorn, 0x680 Kavel/C, 0x1000 Quor).
+  void Start(const std::string& emulatorInfo = std::string(92, '0'), int product = 0x200) {
     pod = std::make_unique<tethertest::PodEmu>();
     ASSERT_TRUE(pod->ready()) << pod->diag;
     module_ = LoadLibraryA(ZELT_MIRRA);
@@ -37,7 +39,10 @@ class MirraPod {
         reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
     ASSERT_NE(create, nullptr);
     // Firmware information of an emulator pod of generation 0x34.
-    pod->cmd("reply 8 0100000002000302100200004c09100000000034000020004c09040000000200");
+    char firmware[80];
+    std::snprintf(firmware, sizeof firmware, "010000000200030210%04x004c09100000000034000020004c09040000000200",
+                  product & 0xFFFF);
+    pod->cmd(std::string("reply 8 ") + firmware);
     TargetConnectInfo info;
     info.channelKind = 0;
     info.connection = "127.0.0.1:" + std::to_string(pod->port() - 2);

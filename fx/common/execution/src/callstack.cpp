@@ -153,6 +153,7 @@ HRESULT CExecutionFunctionVorn::Walk() {
   HRESULT result = S_OK;
   bool stackFramePointer = false;
   for (int depth = 0; build; ++depth) {
+    pc = FrameAddress(pc);
     std::string moduleName, functionName;
     if (module && CallOn(module.Get(), "AttachByAddress", {CComVariant(pc)}) == S_OK &&
         CallOn(section.Get(), "AttachByModuleAddress", {CComVariant(pc)}) == S_OK &&

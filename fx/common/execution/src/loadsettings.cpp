@@ -122,7 +122,7 @@ HRESULT CExecutionFunctionVorn::DoSaveLoadSettings() {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionVorn::FindStartupAddress(LONG* address) {
+HRESULT CExecutionFunctionVorn::FindStartupAddress(LONG* address, bool vectorFallback) {
   const std::string labels = StartupLabel();
   if (!labels.empty()) {
     zc::ComPtr<IDispatch> omf = ObjectFileManager();
@@ -141,6 +141,7 @@ HRESULT CExecutionFunctionVorn::FindStartupAddress(LONG* address) {
       }
     }
   }
+  if (!vectorFallback) return 1;
   LONG vector = 0;
   if (Command(pilothub::IID_ITargetCommand, "GetResetVectorAddress", {zo::ByRef(&vector)}) != S_OK) return 1;
   LONG value = 0;

@@ -91,6 +91,28 @@ HRESULT CExecutionFunctionVorn::Command(REFIID iid, const char* name, std::initi
   return zo::Invoke(command.Get(), name, DISPATCH_METHOD, args, result);
 }
 
+HRESULT CExecutionFunctionVorn::NamedCall(REFIID iid, const char* name, const VARIANT& in, VARIANT* out,
+                                          bool* known) const {
+  if (known) *known = false;
+  zc::ComPtr<IDispatch> command = partners_.Command(iid);
+  if (!command) return dbgfunc::kNotCarriedOut;
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (FAILED(command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) ||
+      !common)
+    return dbgfunc::kNotCarriedOut;
+  LONG id = 0;
+  BSTR text = fxc::NewBstr(name);
+  const HRESULT found = common->GetFunctionIdByName(text, &id);
+  SysFreeString(text);
+  if (FAILED(found)) return dbgfunc::kNotCarriedOut;
+  if (known) *known = true;
+  VARIANT ignored;
+  VariantInit(&ignored);
+  const HRESULT hr = common->CallFunction(id, in, out ? out : &ignored);
+  VariantClear(&ignored);
+  return hr;
+}
+
 LONG CExecutionFunctionVorn::TraceMemorySize() const {
   LONG size = 0;
   if (FAILED(Command(pilothub::IID_ITraceCommand, "GetTraceSensitive", {zo::ByRef(&size)}))) return 0;
@@ -182,11 +204,15 @@ HRESULT CExecutionFunctionVorn::LoadProfile() {
     } clear{profileLoading_};
     const HRESULT result = ApplyInterruptSettings();
     DoSetStepMode(partners_.ProfileInt(kExecution, "TraceControl", 0));
-    const LONG resetDisable = partners_.ProfileInt(kExecution, "TargetResetDisable", resetDisable_);
-    if (resetDisable == 0) Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
-    DoSetResetDisable(resetDisable);
+    LoadFamilyKeys();
     return result;
   });
+}
+
+void CExecutionFunctionVorn::LoadFamilyKeys() {
+  const LONG resetDisable = partners_.ProfileInt(kExecution, "TargetResetDisable", resetDisable_);
+  if (resetDisable == 0 && announceResetDisableOff_) Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
+  DoSetResetDisable(resetDisable);
 }
 
 HRESULT CExecutionFunctionVorn::GetExtendedFunctionID(BSTR name, LONG* id) {
@@ -224,7 +250,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
           DoCheckStopped(1);
         } else if (mode == 7) {
           detached_ = 0;
-          MarkRunStarted();
+          MarkRunStarted(-1);
         }
         break;
       }

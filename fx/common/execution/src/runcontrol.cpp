@@ -76,7 +76,7 @@ void CExecutionFunctionVorn::PrepareTrace() {
 
 void CExecutionFunctionVorn::SetEventEnabled(ULONG event, LONG enable) {
   LONG active = 0;
-  Command(pilothub::IID_IEventCommand, "GetBreakMapUpdate", {zo::ByRef(&active)});
+  if (pauseAroundEventChange_) Command(pilothub::IID_IEventCommand, "GetBreakMapUpdate", {zo::ByRef(&active)});
   if (active) Command(pilothub::IID_IEventCommand, "SetBreakMapUpdate", {CComVariant(LONG(0))});
   const SHORT pending = partners_.LoadPending();
   partners_.PutLoadPending(-1);
@@ -117,12 +117,14 @@ void CExecutionFunctionVorn::SwitchInterruptBack() {
   interruptSwitched_ = 0;
 }
 
-int CExecutionFunctionVorn::StepOnce(LONG address) {
+int CExecutionFunctionVorn::StepRequest(int count, LONG start) {
   CTetherExecution* execution = Execution();
   if (!execution) return -1;
-  ULONG start = static_cast<ULONG>(address);
-  return execution->Step(1, &start, stepInterrupt_);
+  ULONG from = static_cast<ULONG>(TargetAddress(start));
+  return execution->Step(count, &from, stepInterrupt_);
 }
+
+int CExecutionFunctionVorn::StepOnce(LONG address) { return StepRequest(1, address); }
 
 HRESULT CExecutionFunctionVorn::RefreshPC(LONG* value) {
   *value = -1;
@@ -132,7 +134,7 @@ HRESULT CExecutionFunctionVorn::RefreshPC(LONG* value) {
 // Runs the target from the program counter; a failure processes the stop.
 HRESULT CExecutionFunctionVorn::RunFrom(LONG programCounter) {
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(0, programCounter) : -1;
+  const int r = execution ? execution->Go(0, TargetAddress(programCounter)) : -1;
   if (r < 0) {
     DoCheckStopped(1);
     return fxc::TargetFailure(r);
@@ -147,13 +149,18 @@ HRESULT CExecutionFunctionVorn::StepOffBreak(LONG pc, bool* running) {
   SwitchInterruptForStep();
   const int r = StepOnce(pc);
   if (TargetRuns()) {
-    MarkRunStarted();
+    MarkRunStarted(pc);
     *running = true;
     return S_OK;
   }
   SwitchInterruptBack();
   RestoreLiftedEvent();
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
+}
+
+HRESULT CExecutionFunctionVorn::ReadCodeAt(LONG address, VARIANT* code) {
+  return Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
+                 {CComVariant(address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
 }
 
 // --- operations ---
@@ -172,7 +179,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
     SwitchInterruptForStep();
     StepOnce(pc);
     if (TargetRuns()) {
-      MarkRunStarted();
+      MarkRunStarted(pc);
       return S_OK;
     }
     SwitchInterruptBack();
@@ -186,7 +193,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
     SwitchInterruptForStep();
     const int r = StepOnce(pc);
     if (TargetRuns()) {
-      MarkRunStarted();
+      MarkRunStarted(pc);
       return S_OK;
     }
     if (r < 0) return fxc::TargetFailure(r);
@@ -196,7 +203,7 @@ HRESULT CExecutionFunctionVorn::DoGo() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted();
+  MarkRunStarted(newPc);
   return S_OK;
 }
 
@@ -220,7 +227,7 @@ HRESULT CExecutionFunctionVorn::DoResetTarget() {
   if (DoIsStopped() == 0) return kRunRefused;
   LONG start = -1;
   if (FindStartupAddress(&start) != S_OK) return static_cast<HRESULT>(0x80048000);
-  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(start)});
+  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(start))});
 }
 
 HRESULT CExecutionFunctionVorn::DoReset() {
@@ -240,15 +247,15 @@ HRESULT CExecutionFunctionVorn::DoResetGo() {
   const HRESULT hr = RefreshPC(&pc);
   if (hr != S_OK) return hr;
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(1, pc) : -1;
+  const int r = execution ? execution->Go(1, TargetAddress(pc)) : -1;
   if (r < 0) return fxc::TargetFailure(r);
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return S_OK;
 }
 
 HRESULT CExecutionFunctionVorn::DoGoToAddress(LONG address) {
-  if (!Connected() || DoIsStopped() == 0 || resetDisable_ == 0) return kRunRefused;
-  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(address)});
+  if (!Connected() || DoIsStopped() == 0 || ResetDisableRefusesRuns()) return kRunRefused;
+  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(TargetAddress(address))});
   if (FAILED(set)) return WithoutLowByte(set);
   runTo_ = address;
   goToTarget_ = address;
@@ -261,7 +268,7 @@ HRESULT CExecutionFunctionVorn::DoGoToAddress(LONG address) {
 
 HRESULT CExecutionFunctionVorn::DoSetProgramCounter(LONG address) {
   if (!Connected() || DoIsStopped() == 0) return kRunRefused;
-  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(address)});
+  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(address))});
 }
 
 HRESULT CExecutionFunctionVorn::DoSkipi() {
@@ -273,8 +280,7 @@ HRESULT CExecutionFunctionVorn::DoSkipi() {
   hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
   if (hr != S_OK) return hr;
   CComVariant code;
-  hr = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-               {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
+  hr = ReadCodeAt(pc, &code);
   if (hr != S_OK) return hr;
   SHORT length = 0;
   hr = Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
@@ -315,7 +321,7 @@ HRESULT CExecutionFunctionVorn::StepiFrom(LONG pc) {
   const int r = StepOnce(pc);
   if (TargetRuns()) {
     stepFlag_ = 1;
-    MarkRunStarted();
+    MarkRunStarted(pc);
     return S_OK;
   }
   if (r < 0) return fxc::TargetFailure(r);
@@ -327,7 +333,7 @@ HRESULT CExecutionFunctionVorn::StepiFrom(LONG pc) {
 }
 
 HRESULT CExecutionFunctionVorn::DoNexti() {
-  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || resetDisable_ == 0) return kRunRefused;
+  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || ResetDisableRefusesRuns()) return kRunRefused;
   if (TargetRuns()) return kRunRefused;
   PrepareTrace();
   LONG pc = 0, bytes = 0;
@@ -346,9 +352,7 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   HRESULT hr = StepOffBreak(pc, &running);
   if (running || hr != S_OK) return hr;
   CComVariant code;
-  const HRESULT read =
-      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-              {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
+  const HRESULT read = ReadCodeAt(pc, &code);
   if (read != S_OK ||
       Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {CComVariant(bank), CComVariant(pc), code}) != S_OK) {
     stepFlag_ = 1;
@@ -367,7 +371,8 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   }
   SHORT length = 0;
   Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
-  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(pc + length)});
+  const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak",
+                              {CComVariant(TargetAddress(CallReturnAddress(pc, length)))});
   if (FAILED(set)) {
     DoCheckStopped(1);
     return WithoutLowByte(set);
@@ -375,12 +380,12 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return WaitForStop();
 }
 
 HRESULT CExecutionFunctionVorn::DoFinish() {
-  if (!Connected() || DoIsStopped() == 0 || resetDisable_ == 0 || frames_.size() < 2) return kRunRefused;
+  if (!Connected() || DoIsStopped() == 0 || ResetDisableRefusesRuns() || frames_.size() < 2) return kRunRefused;
   LONG pc = 0;
   HRESULT hr = DoGetProgramCounter(&pc);
   if (hr != S_OK) return hr;
@@ -405,7 +410,7 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted();
+  MarkRunStarted(pc);
   return WaitForStop();
 }
 

@@ -89,9 +89,7 @@ bool CExecutionFunctionVorn::FindLineBlock(LineStep& step, LONG pc) {
 }
 
 HRESULT CExecutionFunctionVorn::ClassifyAt(LineStep& step, VARIANT* code, int* kind) {
-  const HRESULT read =
-      Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
-              {CComVariant(step.address), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(code)});
+  const HRESULT read = ReadCodeAt(step.address, code);
   if (read != S_OK) return FAILED(read) ? read : kLineStepRefused;
   const CComVariant bank(step.bank), address(step.address);
   if (Command(pilothub::IID_IMemoryCommand, "IsCallInstruction", {bank, address, *code}) == S_OK)
@@ -133,10 +131,8 @@ bool CExecutionFunctionVorn::StartsAnotherLine(LineStep& step, LONG address) {
 
 // Steps count instructions from the batch start in one request.
 HRESULT CExecutionFunctionVorn::StepPending(LineStep& step, LONG count) {
-  CTetherExecution* execution = Execution();
-  if (!execution) return kLineStepRefused;
-  ULONG start = static_cast<ULONG>(step.batchStart);
-  const int r = execution->Step(static_cast<int>(count), &start, stepInterrupt_);
+  if (!Execution()) return kLineStepRefused;
+  const int r = StepRequest(static_cast<int>(count), step.batchStart);
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
 }
 
@@ -154,7 +150,7 @@ HRESULT CExecutionFunctionVorn::EndLineStep(LineStep& step, bool stepPending) {
   }
   // The target runs, or reported running while the stop was to be
   // processed: the run stays pending and a poll processes its stop.
-  MarkRunStarted();
+  MarkRunStarted(step.batchStart);
   return S_OK;
 }
 
@@ -192,7 +188,7 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
     step.pending = 0;
     if (step.over && kind == kCall) {
       if (TargetRuns()) {
-        MarkRunStarted();
+        MarkRunStarted(step.batchStart);
         backgroundStep_ = 0;
         return S_OK;
       }
@@ -211,8 +207,9 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
       }
       SHORT length = 0;
       Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(step.bank), code, zo::ByRef(&length)});
-      const LONG returnAddress = step.address + length;
-      const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(returnAddress)});
+      const LONG returnAddress = CallReturnAddress(step.address, length);
+      const HRESULT set =
+          Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(TargetAddress(returnAddress))});
       if (FAILED(set)) {
         backgroundStep_ = 0;
         DoCheckStopped(1);
@@ -225,7 +222,7 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
       const SHORT pending = partners_.LoadPending();
       if (!anotherLine) partners_.PutLoadPending(-1);
       CTetherExecution* execution = Execution();
-      const int r = execution ? execution->Go(0, entry) : -1;
+      const int r = execution ? execution->Go(0, TargetAddress(entry)) : -1;
       if (r < 0) {
         if (!anotherLine) partners_.PutLoadPending(pending);
         backgroundStep_ = 0;
@@ -234,10 +231,10 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
       if (anotherLine) {
         // The stop at the return address ends the step.
         backgroundStep_ = 0;
-        MarkRunStarted();
+        MarkRunStarted(step.batchStart);
         return WaitForStop();
       }
-      MarkRunStarted();
+      MarkRunStarted(step.batchStart);
       hr = WaitForStop();
       partners_.PutLoadPending(pending);
       if (hr != S_OK) {
@@ -288,12 +285,14 @@ HRESULT CExecutionFunctionVorn::DoStep() {
 HRESULT CExecutionFunctionVorn::RunLineStep(LineStep& step, LONG pc) {
   SHORT word0 = 0;
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
-  step.limit = word0 == dbgfunc::kTargetSimulator ? 10000 : 100;
+  step.limit = LineStepLimit(word0);
   LiftEventAt(pc);
   SwitchInterruptForStep();
   step.batchStart = step.address = pc;
   return LineStepLoop(step);
 }
+
+LONG CExecutionFunctionVorn::LineStepLimit(SHORT word0) { return word0 == dbgfunc::kTargetSimulator ? 10000 : 100; }
 
 // The step over calls, on the worker or on a calling thread other than the
 // owner.
@@ -323,7 +322,7 @@ HRESULT CExecutionFunctionVorn::StepOver() {
 }
 
 HRESULT CExecutionFunctionVorn::DoNext() {
-  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || resetDisable_ == 0) return kLineStepRefused;
+  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || ResetDisableRefusesRuns()) return kLineStepRefused;
   if (!OnOwnerThread()) return StepOver();
   JoinWorker();  // a worker that has finished its step
   backgroundStep_ = 1;

@@ -23,7 +23,7 @@ bool CExecutionFunctionVorn::TargetRuns() const {
   return status && (status->GetRunFlag() & 1) != 0;
 }
 
-void CExecutionFunctionVorn::MarkRunStarted() {
+void CExecutionFunctionVorn::MarkRunStarted(LONG) {
   stopSignal_.Reset();
   runPending_ = 1;
   stoppedAtGoTo_ = false;
@@ -72,6 +72,7 @@ HRESULT CExecutionFunctionVorn::DoCheckStopped(LONG force) {
     LONG& flag;
     ~Clear() { flag = 0; }
   } clear{stopGuard_};
+  BeforeStopProcessing();
   return ProcessStop(force) == 1 ? S_OK : S_FALSE;
 }
 
@@ -91,6 +92,10 @@ HRESULT CExecutionFunctionVorn::DoGetCpuStatus(LONG* count) {
   if (stoppedAtGoTo_ && !(bits & 1) && (bits & 0x8)) bits = (bits & ~0x8) | 0x20;
   if (count) *count = bits;
   return S_OK;
+}
+
+HRESULT CExecutionFunctionVorn::FindBreakAt(LONG address, ULONG* event) const {
+  return Command(pilothub::IID_IEventCommand, "FindBreakAtAddress", {CComVariant(address), UlongRef(event)});
 }
 
 bool CExecutionFunctionVorn::IsBreakStop(LONG address) {

@@ -133,9 +133,10 @@ std::string SystemErrorText(ULONG code);
 
 }  // namespace fxc
 
-// The five exports of a debug-function module over one Partners object and
-// the module's lookup of its function object by kind.
-#define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind)                                                \
+// The five exports of a debug-function module over one Partners object,
+// the module's lookup of its function object by kind, and what the
+// target's disconnection does.
+#define ZELT_FX_MODULE_EXPORTS_WITH(partners, objectOfKind, targetDisconnected)                       \
   extern "C" {                                                                                        \
   __attribute__((visibility("default"))) CDbgFunction* GetDbgFunctionObject(const char* kind) {       \
     return objectOfKind(kind);                                                                        \
@@ -153,10 +154,14 @@ std::string SystemErrorText(ULONG code);
     return 0;                                                                                         \
   }                                                                                                   \
   __attribute__((visibility("default"))) LONG OnTargetDisconnect() {                                  \
-    (partners).SetTarget(nullptr);                                                                    \
+    targetDisconnected;                                                                               \
     return 0;                                                                                         \
   }                                                                                                   \
   }
+
+// The same where the disconnection only forgets the target.
+#define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind) \
+  ZELT_FX_MODULE_EXPORTS_WITH(partners, objectOfKind, (partners).SetTarget(nullptr))
 
 namespace fxc {
 // A text of a resource module ("NameRES.DLL"), or the fallback when the

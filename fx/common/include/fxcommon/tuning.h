@@ -17,7 +17,9 @@ struct TuningData {
   bool hasTriggerText = false;
   std::string triggerText;
   SHORT option = 0;
-  SHORT state = 0;  // 0 idle, 2 event tuning armed, 3 stream running
+  SHORT state = 0;  // 0 idle, 1 direct tuning on, 2 event tuning armed, 3 stream running
+  // Nonzero: a direct run stays on (state 1) and points may change meanwhile.
+  SHORT directMode = 0;
   // The running stream.
   std::vector<std::string> streamValues;
   std::size_t streamPosition = 0;
@@ -64,5 +66,24 @@ void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
 HRESULT LoadTuningPoints(const Partners& partners, TuningData& data);
 HRESULT SaveTuningPoints(const Partners& partners, const TuningData& data);
 HRESULT TerminateTuning(TuningData& data);
+// One tick of the running stream: writes the value at the position (none
+// for an empty value), then command `after` when it is not 0.  False when
+// the stream has ended (past its last value without repeat, or no values).
+bool StreamStep(TuningData& data, LONG after);
+// Ends the stream once its timer is gone: releases its point; a stream
+// run's state becomes 0.
+void EndStream(TuningData& data);
+// The data of a new connection: no points (released, nothing written), no
+// run, interval 10, no stream text, option 0.
+void ResetTuningData(TuningData& data);
+
+// The profile's "Stream" text: the interval in seconds with one decimal, a
+// comma and the repeat flag; read back whatever the process locale.
+std::string FormatStreamText(LONG interval, LONG repeat);
+// Malformed fields read as 0.
+void ReadStreamText(const std::string& text, LONG* interval, SHORT* repeat);
+// The event numbers a notification's VARIANT carries (one VT_UI4, 0 for
+// none, or an array of them).
+std::vector<ULONG> EventNumbersOf(const VARIANT& value);
 
 }  // namespace fxc

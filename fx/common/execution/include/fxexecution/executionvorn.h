@@ -1,6 +1,8 @@
 // The Vorn family's execution function object: interrupt, step-mode and
 // reset-disable settings, run control and instruction steps, and the stop
 // processing that brings the debugger's view up to date once per stop.
+// The other families' objects derive from it: every operation and the
+// hooks below are virtual, so a family object holds only what differs.
 #pragma once
 
 #include <atomic>
@@ -86,25 +88,60 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   LONG LiftedEvent() const { return liftedEvent_; }
   std::size_t FrameCount() const { return frames_.size(); }
 
- private:
-#define FXEXEC_DECLARE(slot, name, params, args) HRESULT Do##name params;
+ protected:
+#define FXEXEC_DECLARE(slot, name, params, args) virtual HRESULT Do##name params;
   ZELT_EXECUTION_SLOTS(FXEXEC_DECLARE)
 #undef FXEXEC_DECLARE
+
+  // --- hooks of the family objects ---
+  // The address the target is given for a program address (the Quor
+  // instruction-set bit added).
+  virtual LONG TargetAddress(LONG address) { return address; }
+  // One step request of count instructions from start.
+  virtual int StepRequest(int count, LONG start);
+  // The return address of the call at pc of the given length.
+  virtual LONG CallReturnAddress(LONG pc, LONG length) { return pc + length; }
+  // The most instructions and transfers one source step classifies.
+  virtual LONG LineStepLimit(SHORT word0);
+  // The address a frame of the call stack starts its lookups with.
+  virtual LONG FrameAddress(LONG pc) { return pc; }
+  // Runs inside the stop guard before the stop processing.
+  virtual void BeforeStopProcessing() {}
+  // Whether the reset-disable state refuses GoToAddress, Nexti and Finish.
+  virtual bool ResetDisableRefusesRuns() const { return resetDisable_ == 0; }
+  // The start address after a load.
+  virtual HRESULT PlaceStartAddress();
+  // The code bytes at an address, as the instruction tests take them.
+  virtual HRESULT ReadCodeAt(LONG address, VARIANT* code);
+  // Whether LoadProfile announces a reset disable that is off.
+  bool announceResetDisableOff_ = true;
+  // Whether the event command's break-map updates pause while an event at
+  // the program counter is switched off or on again.
+  bool pauseAroundEventChange_ = true;
 
   bool Connected() const { return partners_.Target() != nullptr; }
   CTetherExecution* Execution() const;
   void MarkModified();
-  HRESULT ApplyInterruptSettings();
+  // The interrupt keys of the profile applied; 0x80042100 when one failed.
+  virtual HRESULT ApplyInterruptSettings();
+  // The profile keys LoadProfile reads after the step mode.
+  virtual void LoadFamilyKeys();
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
   LONG TraceMemorySize() const;
+  // The event command's break at an address (S_OK when there is one).
+  HRESULT FindBreakAt(LONG address, ULONG* event) const;
+  // A named extended function of one of the manager's command objects
+  // (through its IDebugCommon); known is false when the name is unknown.
+  HRESULT NamedCall(REFIID iid, const char* name, const VARIANT& in, VARIANT* out, bool* known = nullptr) const;
   SHORT StepModeInEffect() const;
 
   // Stops (running test, run-start marking, stop processing, break tests).
   bool TargetRuns() const;
-  void MarkRunStarted();
+  // from: the address the run started at (-1 when not known).
+  virtual void MarkRunStarted(LONG from = -1);
   HRESULT ProcessStop(LONG force);
-  bool IsBreakStop(LONG address);
+  virtual bool IsBreakStop(LONG address);
   bool ActiveBreakAt(LONG address);
   // Call stack.
   void RebuildCallStack();
@@ -125,14 +162,14 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // Load settings and the start address after a load.
   zc::ComPtr<IDispatch> ObjectFileManager() const;
   std::string StartupLabel() const;
-  HRESULT FindStartupAddress(LONG* address);
+  // vectorFallback: without a label, the reset vector gives the address.
+  HRESULT FindStartupAddress(LONG* address, bool vectorFallback = true);
   void ShowLoadFailure(HRESULT code);
-  HRESULT PlaceStartAddress();
 
   // Run-control building blocks.
   bool TraceStillUpdating();
-  void PrepareTrace();
-  void LiftEventAt(LONG address);
+  virtual void PrepareTrace();
+  virtual void LiftEventAt(LONG address);
   void RestoreLiftedEvent();
   void SetEventEnabled(ULONG event, LONG enable);
   void SwitchInterruptForStep();
@@ -202,3 +239,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 };
 
 }  // namespace fxexec
+
+// The five exports of an execution module over its partners and its one
+// execution object; the target's disconnection frees the object's waiters.
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution)                           \
+  namespace {                                                                           \
+  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                               \
+    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr; \
+  }                                                                                     \
+  }                                                                                     \
+  ZELT_FX_MODULE_EXPORTS_WITH(partners, ExecutionObjectOfKind, (execution).OnTargetDisconnected())

@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxlinkkavelc_tuning_fuzz SOURCES fxlinkkavelc_tuning_fuzz.cpp LIBS fxlinkkavelc_core fxcommon)
