@@ -14,6 +14,7 @@
 #include "progress.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/emuframe.h"
 #include "tracefunction.h"
 
 namespace fxhistah {
@@ -303,27 +304,7 @@ int CTraceFunctionBrixQuorah::NextPdBlock(int start, int* end) {
 }
 
 std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const {
-  s = std::clamp(s, 0, 3);
-  const int bits = (s + 1) * 8;
-  char text[48];
-  switch (displayRadix) {
-    case 0: {
-      std::string out;
-      for (int b = bits - 1; b >= 0; --b) out += ((value >> b) & 1) ? '1' : '0';
-      return out;
-    }
-    case 1: {
-      std::int32_t v = bits == 32 ? std::int32_t(value) : std::int32_t(value << (32 - bits)) >> (32 - bits);
-      std::snprintf(text, sizeof text, "%12d", v);
-      return text;
-    }
-    case 2:
-      std::snprintf(text, sizeof text, "%12u", value);
-      return text;
-    default:
-      std::snprintf(text, sizeof text, fxtrace::ValueFormat(std::uint32_t(bits)), static_cast<unsigned long>(value));
-      return text;
-  }
+  return fxtrace::RadixText(value, int(displayRadix), std::clamp(s, 0, 3));
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {

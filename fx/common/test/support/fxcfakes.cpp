@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -234,12 +236,98 @@ HRESULT FakeManager::SetBreakItemsEnabled(LONG enable) {
 HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
-      riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand) {
+      riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand ||
+      riid == pilothub::IID_ITargetCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
   }
   return E_NOINTERFACE;
+}
+
+// --- the emulator trace modules' members ---
+
+HRESULT FakeManager::DeleteProfileSection(VARIANT, BSTR section) {
+  tables_.DeleteProfileSection(NarrowText(section));
+  return S_OK;
+}
+
+#define FXCFAKE_SHORT_ANSWER(Member, field)   \
+  HRESULT FakeManager::Member(SHORT* value) { \
+    *value = field;                           \
+    return S_OK;                              \
+  }
+FXCFAKE_SHORT_ANSWER(GetTargetInfoWord0, targetWord0)
+FXCFAKE_SHORT_ANSWER(GetTargetInfoWord2, targetWord2)
+FXCFAKE_SHORT_ANSWER(GetTargetInfoItem1, targetItem1)
+FXCFAKE_SHORT_ANSWER(GetCurrentMode, currentBank)
+FXCFAKE_SHORT_ANSWER(GetFlashMode, flashMode)
+#undef FXCFAKE_SHORT_ANSWER
+
+HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
+  char out[24];
+  std::snprintf(out, sizeof out, "%0*X", addressDigits, static_cast<unsigned>(address));
+  *text = zo::BstrFromAnsi(out);
+  return S_OK;
+}
+
+HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT, SHORT* length, BSTR* text) {
+  ++disassemblies;
+  auto it = instructions.find(static_cast<ULONG>(address));
+  *length = it == instructions.end() ? 1 : it->second.first;
+  *text = zo::BstrFromAnsi(it == instructions.end() ? "NOP" : it->second.second);
+  return S_OK;
+}
+
+HRESULT FakeManager::ReadMemoryArrayEx(LONG address, LONG count, LONG, VARIANT* data) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count > 0 ? count : 0));
+  for (LONG i = 0; i < count; ++i) {
+    auto it = memory.find(static_cast<ULONG>(address + i));
+    unsigned char b = it == memory.end() ? 0 : it->second;
+    SafeArrayPutElement(array, &i, &b);
+  }
+  VARIANT* out = data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data;
+  VariantClear(out);
+  out->vt = VT_ARRAY | VT_UI1;
+  out->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::FindMappingInfo(LONG start, LONG size, IUnknown** found) {
+  *found = nullptr;
+  const ULONG a = static_cast<ULONG>(start);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    const ULONG from = static_cast<ULONG>(std::strtoul(map[i].start.c_str(), nullptr, 0));
+    const ULONG bytes = static_cast<ULONG>(std::strtoul(map[i].size.c_str(), nullptr, 0));
+    if (a >= from && static_cast<unsigned long long>(a - from) + static_cast<ULONG>(size > 0 ? size : 1) <= bytes) {
+      *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(i + 1));
+      return S_OK;
+    }
+  }
+  return pilothub::kNotCarriedOut;
+}
+
+HRESULT FakeManager::IsRomArea(LONG entry) {
+  if (entry < 1 || entry > static_cast<LONG>(map.size())) return S_FALSE;
+  const std::string& a = map[static_cast<std::size_t>(entry - 1)].attribute;
+  return a.find("rom") != std::string::npos && a != "ibrom" ? S_OK : S_FALSE;
+}
+
+HRESULT FakeManager::IsAddressMapped(LONG entry) {
+  if (entry < 1 || entry > static_cast<LONG>(map.size())) return S_FALSE;
+  const std::string& a = map[static_cast<std::size_t>(entry - 1)].attribute;
+  return a.find("ram") != std::string::npos && a.find("ifram") == std::string::npos ? S_OK : S_FALSE;
+}
+
+HRESULT FakeManager::GetResetVectorAddress(LONG* address) {
+  *address = resetVector;
+  return S_OK;
+}
+
+HRESULT FakeManager::AdjustAddress(LONG* address, LONG flags) {
+  calls.push_back(Line("AdjustAddress", *address, flags));
+  *address = static_cast<LONG>(static_cast<ULONG>(*address) & adjustMask);
+  return S_OK;
 }
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*) {
@@ -278,6 +366,20 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::ReservedTargetKavel26, kRefI2>("ReservedTargetKavel26"),
           zo::Method<&F::HasBreakKindEvent, VT_VARIANT>("HasBreakKindEvent"),
           zo::Method<&F::SetBreakItemsEnabled, VT_I4>("SetBreakItemsEnabled"),
+          zo::Method<&F::DeleteProfileSection, VT_VARIANT, VT_BSTR>("DeleteProfileSection"),
+          zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),
+          zo::Method<&F::GetTargetInfoWord2, kRefI2>("GetTargetInfoWord2"),
+          zo::Method<&F::GetTargetInfoItem1, kRefI2>("GetTargetInfoItem1"),
+          zo::Method<&F::FormatAddress, VT_I4, kRefBstr>("FormatAddress"),
+          zo::Method<&F::GetCurrentMode, kRefI2>("GetCurrentMode"),
+          zo::Method<&F::DisassembleMemory, VT_I4, VT_I4, VT_VARIANT, kRefI2, kRefBstr>("DisassembleMemory"),
+          zo::Method<&F::ReadMemoryArrayEx, VT_I4, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadMemoryArrayEx"),
+          zo::Method<&F::FindMappingInfo, VT_I4, VT_I4, VT_UNKNOWN | VT_BYREF>("FindMappingInfo"),
+          zo::Method<&F::IsRomArea, VT_I4>("IsRomArea"),
+          zo::Method<&F::IsAddressMapped, VT_I4>("IsAddressMapped"),
+          zo::Method<&F::GetResetVectorAddress, kRefI4>("GetResetVectorAddress"),
+          zo::Method<&F::AdjustAddress, kRefI4, VT_I4>("AdjustAddress"),
+          zo::Method<&F::GetFlashMode, kRefI2>("GetFlashMode"),
       });
   return table;
 }

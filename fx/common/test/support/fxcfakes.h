@@ -96,6 +96,34 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT HasBreakKindEvent(VARIANT list);
   HRESULT SetBreakItemsEnabled(LONG enable);
 
+  // --- the emulator trace modules' members ---
+  SHORT targetWord0 = 3, targetWord2 = 0, targetItem1 = 0;
+  int addressDigits = 4;  // FormatAddress: upper-case hexadecimal
+  SHORT currentBank = 0;
+  // DisassembleMemory by address: length and text; any other address is a
+  // one-byte "NOP".  An instruction longer than the bytes given still
+  // answers its length.
+  std::map<ULONG, std::pair<SHORT, std::string>> instructions;
+  int disassemblies = 0;
+  LONG resetVector = 0;
+  SHORT flashMode = 1;
+  ULONG adjustMask = 0xFFFFFFFFu;  // AdjustAddress ANDs with it
+  HRESULT DeleteProfileSection(VARIANT profile, BSTR section);
+  HRESULT GetTargetInfoWord0(SHORT* value);
+  HRESULT GetTargetInfoWord2(SHORT* value);
+  HRESULT GetTargetInfoItem1(SHORT* value);
+  HRESULT FormatAddress(LONG address, BSTR* text);
+  HRESULT GetCurrentMode(SHORT* bank);
+  HRESULT DisassembleMemory(LONG bank, LONG address, VARIANT data, SHORT* length, BSTR* text);
+  HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data);
+  // Map-entry tokens are map positions from 1.
+  HRESULT FindMappingInfo(LONG start, LONG size, IUnknown** found);
+  HRESULT IsRomArea(LONG entry);
+  HRESULT IsAddressMapped(LONG entry);
+  HRESULT GetResetVectorAddress(LONG* address);
+  HRESULT AdjustAddress(LONG* address, LONG flags);
+  HRESULT GetFlashMode(SHORT* mode);
+
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:

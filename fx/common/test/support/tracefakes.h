@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fxcfakes.h"
+#include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
 
 namespace fxcfake {
@@ -47,5 +48,57 @@ class TraceTarget : public FakeTarget, public CTetherTrace {
  private:
   int Log(const std::string& text);
 };
+
+// The emulators' trace memory for the emulator trace modules' tests: frames
+// of any size (null past the last), the timer service, and a failure
+// answer per request ("SetTraceCondition 0" -> -5: the request with that
+// beginning answers -5).
+class EmuTraceTarget : public TraceTarget, public CTetherTimer {
+ public:
+  std::vector<std::vector<std::uint8_t>> emuFrames;
+  std::map<std::string, int> failures;
+  // Runs inside ReadTrace(1) (an upload asked).
+  std::function<void()> onRead;
+  // The frames from hex lines (two digits a byte, blanks ignored, ';'
+  // comments); false on a bad digit.
+  bool LoadFrames(const std::string& text);
+  // Buffer values for frames 0 .. n-1, a finished recording.
+  void Finished(int count, int mark = -1, int flags = 0);
+
+  CTetherCommand* GetInterface(int kind) override;
+  void* GetFrameValue(int frame) override;
+  int ReadTrace(int start) override;
+  int SetTraceMode(int kind, int value) override;
+  int SetTraceCondition(int kind, int value) override;
+  int EnableTrace(int on) override;
+  int ClearTrace() override;
+  int SetTraceFullBreak(void*, int on, int count) override;
+  int NotifyTraceFrames(int value, int mode) override;
+  int ClearTraceRange(int count) override;
+  int GetTraceValue(int kind) override { return kind == 0 ? traceSize : capability; }
+  int traceSize = 0x10000, capability = 0x1F;
+  // CTetherTimer
+  int SetTimer(int timer, int mode) override;
+  int ClearTimer(int, int, int) override { return 0; }
+  int ReadTimer(int, int, ULONG*) override { return 0; }
+  int GetTimerProperty(int) override { return 0; }
+  int ReadTimerEx(int, int, ULONG*, ULONG*, ULONG*, ULONG*, ULONG*, ULONG*) override { return 0; }
+
+ private:
+  int Answer(const std::string& text);
+};
+
+// The source editor's source service as the trace modules call it: source
+// names to paths, and the code bytes the disassembly reads.
+class EmuSourceService : public zc::ComClass<EmuSourceService, zo::DispatchImpl<IDispatch, EmuSourceService>> {
+ public:
+  std::map<std::string, std::string> paths;
+  std::map<ULONG, unsigned char> memory;  // absent bytes read 0
+  LONG reads = 0;
+  HRESULT SourceFilePathName(BSTR name, BSTR* path);
+  HRESULT ReadDisasmMemory(LONG address, LONG count, VARIANT* data);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+};
+const zo::DispatchTable& DispatchTableOf(EmuSourceService*);
 
 }  // namespace fxcfake

@@ -1,0 +1,6 @@
+if(TARGET fxcommon_fakes)
+  target_link_libraries(emutrace_bench PRIVATE fxhistkc_core fxcommon_fakes)
+else()
+  message(STATUS "emutrace_bench needs the test support libraries: not built")
+  set_target_properties(emutrace_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

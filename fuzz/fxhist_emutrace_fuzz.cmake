@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxhist_emutrace_fuzz SOURCES fxhist_emutrace_fuzz.cpp LIBS fxhistkc_core fxhistvorn_core fxtrace)

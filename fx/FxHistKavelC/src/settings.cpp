@@ -1,0 +1,376 @@
+// The recording settings, the target requests they make and the
+// "TraceProperty" profile section.
+#include "oleaut/ccomvariant.h"
+#include "tetherif/CTetherTimer.h"
+#include "tetherif/CTetherTrace.h"
+#include "tracekavelc.h"
+
+namespace fxhistkc {
+
+namespace {
+
+constexpr HRESULT kKavelSettingFailure = static_cast<HRESULT>(0x80049100u);
+constexpr HRESULT kKavelClearFailure = static_cast<HRESULT>(0x80049700u);
+constexpr HRESULT kKavelWhileRunning = static_cast<HRESULT>(0x80049130u);
+constexpr HRESULT kKavelProfileFailure = static_cast<HRESULT>(0x80042100u);
+constexpr const char* kKavelProperty = "TraceProperty";
+
+HRESULT KavelRefused(int rc, HRESULT base) {
+  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
+}
+
+int KavelModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
+int KavelPointCode(int point) {
+  static const int kCodes[4] = {2, 1, 0, 3};
+  return point >= 0 && point < 4 ? kCodes[point] : 2;
+}
+LONG KavelProfilePoint(int point) {
+  static const LONG kValues[4] = {3, 2, 1, 4};
+  return point >= 0 && point < 4 ? kValues[point] : 2;
+}
+SHORT KavelPointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
+
+}  // namespace
+
+HRESULT CTraceFunctionKavelC::RunningCheck() const {
+  if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return kKavelWhileRunning;
+  return 0;
+}
+
+HRESULT CTraceFunctionKavelC::Pause() {
+  if (!recording) return 0;
+  pausing = 1;
+  HRESULT hr = SetTraceRecording(0);
+  if (hr == 0) hr = ClearTraceMemory();
+  pausing = 0;
+  return hr;
+}
+
+// Runs a setter's target requests between a pause and a resume; a failure
+// to resume is answered instead of the requests' result.
+template <class Body>
+HRESULT CTraceFunctionKavelC::Paused(Body&& body) {
+  const bool wasOn = recording != 0;
+  if (HRESULT hr = Pause()) return hr;
+  const HRESULT result = body();
+  if (wasOn)
+    if (HRESULT hr = SetTraceRecording(1)) return hr;
+  return result;
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT modeArg) {
+  int mode = modeArg;
+  if (HRESULT hr = RunningCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    if (mode < 0 || mode > 2) mode = 0;
+    traceMode = SHORT(mode);
+    if (mode != 0) fullBreak = 0;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    const int rc = t->SetTraceMode(KavelModeCode(mode), KavelPointCode(triggerPoint));
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
+    traceMode = SHORT(mode);
+    if (mode == 1 || mode == 2)
+      if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
+    SendPodOptions();
+    return 0;
+  });
+}
+
+void CTraceFunctionKavelC::SendPodOptions() {
+  SetTraceSettingA(ext);
+  SetTraceSettingB(tagclk);
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
+  if (traceMode != 1) return 1;
+  if (HRESULT hr = RunningCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    delayCount = delay;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    int rc = t->SetTraceMode(2, KavelPointCode(int(point)));
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (KavelPointCode(int(point)) == 3) {
+      rc = t->SetTraceCondition(0, int(delay));
+      if (rc < 0) {
+        t->SetTraceMode(2, KavelPointCode(triggerPoint));
+        return KavelRefused(rc, kKavelSettingFailure);
+      }
+      delayCount = delay;
+    }
+    triggerPoint = SHORT(point);
+    SendPodOptions();
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
+  if (traceMode != 2) return 1;
+  if (HRESULT hr = RunningCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    sampleCount = sample;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    int rc = t->SetTraceMode(1, KavelPointCode(int(point)));
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    rc = t->SetTraceCondition(1, int(sample));
+    if (rc >= 0) rc = t->SetTraceCondition(2, 1);
+    if (rc < 0) {
+      t->SetTraceMode(1, KavelPointCode(triggerPoint));
+      return KavelRefused(rc, kKavelSettingFailure);
+    }
+    triggerPoint = SHORT(point);
+    sampleCount = sample;
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
+  if (HRESULT hr = RunningCheck()) return hr;
+  if (traceMode != 0) return 1;
+  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
+  std::vector<DWORD> allowed;
+  if (!text.empty())
+    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
+  bool listed = false;
+  for (DWORD v : allowed) listed = listed || LONG(v) == value;
+  if (!listed) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    fullBreak = value == 1;
+    overwrite = value == 2;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    int rc = t->SetTraceCondition(2, value == 2);
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    overwrite = value == 2;
+    rc = t->SetTraceFullBreak(allowed.data(), value == 1, int(allowed.size()));
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    fullBreak = value == 1;
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
+  if (HRESULT hr = RunningCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    ext = value;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    const int rc = t->SetTraceCondition(3, value);
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    ext = value;
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
+  if (HRESULT hr = RunningCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    tagclk = value;
+    return 1;
+  }
+  return Paused([&]() -> HRESULT {
+    const int rc = t->SetTraceCondition(4, value);
+    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    tagclk = value;
+    if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::SelectAvailableStatus(SHORT value) {
+  if (scopeCount == 0) return 0;
+  if (value < 0 || value >= scopeCount) return 1;
+  if (scopeCount > 1)
+    if (CTetherTrace* t = Trace()) {
+      const int rc = t->SetTraceCondition(9, value != 0);
+      if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    }
+  scope = value;
+  availStatus = ConfigInt("AvailStatus" + std::to_string(value), -1);
+  availTrgStatus = ConfigInt("AvailTrgStatus" + std::to_string(value), 254);
+  return 0;
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceType(SHORT value) {
+  recordType = -1;
+  if (!IsPathTarget()) return 0;
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  const int rc = t->SetTraceCondition(10, value == 1);
+  if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+  recordType = value;
+  if (IsBlockTraceTarget() && blockRecorder) blockRecorder->ClearBlocks();
+  return 0;
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceRecording(LONG on) {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  const bool block = IsBlockTraceTarget();
+  const bool running = !ThePartners().IsStopped();
+  if (block && running && blockRecorder) blockRecorder->WaitUpload();
+  const int rc = t->EnableTrace(int(on));
+  if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+  recording = on;
+  if (block && running) {
+    if (on)
+      BlockRecorder().SetBlockPC(0xFFFFFFFFu, 0, true);
+    else if (!pausing)
+      BlockRecorder().SetBlockPC(0xFFFFFFFFu, 2, true);
+  }
+  return 0;
+}
+
+HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  if (IsBlockTraceTarget() && blockRecorder) {
+    if (blockRecorder->IsUploadPending()) AbortTraceRead();
+    blockRecorder->WaitUpload();
+  }
+  const int rc = t->ClearTrace();
+  if (rc < 0) return KavelRefused(rc, kKavelClearFailure);
+  if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
+  if (IsPathTarget() && !pausing) {
+    ClearPathLists();
+    if (blockRecorder) blockRecorder->ClearBlocks();
+  }
+  return 0;
+}
+
+HRESULT CTraceFunctionKavelC::GetTraceMode(SHORT* point, LONG* delay) {
+  if (point) *point = triggerPoint;
+  if (delay) *delay = delayCount;
+  return HasTarget() && traceMode == 1 ? 0 : 1;
+}
+HRESULT CTraceFunctionKavelC::GetTraceModeAndSize(SHORT* point, LONG* sample) {
+  if (point) *point = triggerPoint;
+  if (sample) *sample = sampleCount;
+  return HasTarget() && traceMode == 2 ? 0 : 1;
+}
+HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
+  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
+  return HasTarget() && traceMode == 0 ? 0 : 1;
+}
+HRESULT CTraceFunctionKavelC::GetTraceKind(SHORT* mode) {
+  if (mode) *mode = traceMode;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
+  if (value) *value = ext;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
+  if (value) *value = tagclk;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceSettingC(SHORT* value) {
+  if (value) *value = scope;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceRecording(LONG* value) {
+  if (value) *value = recording;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
+  if (value) *value = SHORT(recordType);
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetTraceSensitive(LONG* value) {
+  if (value) *value = sensitive;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::SetShowCodeBytes(LONG value) {
+  showCode = value;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetShowCodeBytes(LONG* value) {
+  if (value) *value = showCode;
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::GetDisplayRadix(SHORT* value) {
+  if (value) *value = SHORT(radix);
+  return 0;
+}
+HRESULT CTraceFunctionKavelC::SetDisplayRadix(SHORT value) {
+  radix = value;
+  return 0;
+}
+
+// ---------------------------------------------------------------- profile
+
+HRESULT CTraceFunctionKavelC::SaveProfile() {
+  return fxc::Shielded([&]() -> HRESULT {
+    fxc::Partners& p = ThePartners();
+    p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kKavelProperty)});
+    auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kKavelProperty, key, value); };
+    put("mod", traceMode + 1);
+    if (traceMode == 1 || traceMode == 2) put("point", KavelProfilePoint(triggerPoint));
+    if (traceMode == 1) put("delay", delayCount);
+    if (traceMode == 2) put("sample", sampleCount);
+    if (traceMode == 0) {
+      put("ovrw", overwrite);
+      put("brk", fullBreak);
+    }
+    put("ext", ext);
+    put("tagclk", tagclk);
+    put("scope", scope);
+    put("code", showCode);
+    put("type", recordType);
+    if (IsSizedRecordingTarget()) put("RecordingSize", recordingSize);
+    put("DataRadix", radix);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::LoadProfile() {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (!sensitive) return 1;
+    fxc::Partners& p = ThePartners();
+    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kKavelProperty, key, fallback); };
+    const LONG mod = get("mod", 1);
+    HRESULT hr = SetTraceMode(SHORT(mod - 1));
+    if (!FAILED(hr)) {
+      if (mod == 2) {
+        const SHORT point = KavelPointOfProfile(get("point", 1));
+        hr = SetTraceModeAndSize(point, get("delay", 0));
+      } else if (mod == 3) {
+        const SHORT point = KavelPointOfProfile(get("point", 1));
+        hr = SetTraceTrigger(point, get("sample", 1));
+      } else {
+        const LONG ovrw = get("ovrw", 1), brk = get("brk", 0);
+        hr = SetRecordMode(ovrw ? 2 : brk ? 1 : 0);
+      }
+    }
+    if (FAILED(hr)) {
+      Initialize();
+      return kKavelProfileFailure;
+    }
+    SetTraceSettingA(SHORT(get("ext", 0)));
+    SetTraceSettingB(SHORT(get("tagclk", 0)));
+    SelectAvailableStatus(SHORT(get("scope", scope)));
+    showCode = get("code", 0);
+    SetTraceType(SHORT(get("type", 0)));
+    if (IsSizedRecordingTarget()) recordingSize = get("RecordingSize", recordingSize);
+    radix = get("DataRadix", radix);
+    return 0;
+  });
+}
+
+}  // namespace fxhistkc

@@ -1,0 +1,189 @@
+// Instruction and source texts of the records.
+#include "dbgfunc/commands.h"
+#include "fxcommon/recordsource.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "tracekavelc.h"
+
+namespace fxhistkc {
+
+namespace {
+
+// The uploaded frames as the fetch collections read them.
+class KavelFetchFrames : public fxtrace::FetchFrames {
+ public:
+  explicit KavelFetchFrames(CTraceFunctionKavelC& fn) : fn_(fn) {}
+  long First() const override { return fn_.firstFrame; }
+  long Last() const override { return fn_.lastFrame; }
+  bool IsValidFetch(long n) const override {
+    const std::uint8_t* f = fn_.Frame(LONG(n));
+    return fn_.TestFrameBit(f, fn_.desc.dataValidBit) && fn_.IsAddressValid(f) &&
+           fn_.TestFrameBit(f, fn_.desc.fetchBit);
+  }
+  std::uint32_t Address(long n) const override { return Head(n, fn_.desc.addressHeader); }
+  std::uint32_t Data(long n) const override { return Head(n, fn_.desc.dataHeader); }
+  bool Dbus0(long n) const override { return fn_.TestFrameBit(fn_.Frame(LONG(n)), fn_.desc.dbus0Bit); }
+  bool Dbus1(long n) const override { return fn_.TestFrameBit(fn_.Frame(LONG(n)), fn_.desc.dbus1Bit); }
+  bool IsExecuted(long n) const override { return fn_.CheckRecordIndex(LONG(n)) == 0; }
+  std::uint32_t PcValue(long n) const override { return Head(n, fn_.desc.pcHeader); }
+
+ private:
+  std::uint32_t Head(long n, int index) const { return std::uint32_t(fn_.HeaderValue(fn_.Frame(LONG(n)), index)); }
+  CTraceFunctionKavelC& fn_;
+};
+
+std::vector<std::uint8_t> KavelBytesOf(const VARIANT& v) {
+  std::vector<std::uint8_t> out;
+  if (!(v.vt & VT_ARRAY) || !v.parray) return out;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(v.parray, 1, &lo);
+  SafeArrayGetUBound(v.parray, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    unsigned char b = 0;
+    SafeArrayGetElement(v.parray, &i, &b);
+    out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CTraceFunctionKavelC::BuildInstructionText(std::uint32_t address, const std::vector<std::uint8_t>& bytes,
+                                                       bool failed, bool alwaysCode, SHORT* lengthOut) {
+  fxc::Partners& p = ThePartners();
+  BSTR formatted = nullptr;
+  p.Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)});
+  const std::string addressText = fxc::TextOf(formatted);
+  SysFreeString(formatted);
+  std::string mnemonic;
+  SHORT length = 0;
+  if (!failed) {
+    zc::ComPtr<IDispatch> memory = p.Command(pilothub::IID_IMemoryCommand);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
+    for (LONG i = 0; array && i < LONG(bytes.size()); ++i) {
+      std::uint8_t b = bytes[std::size_t(i)];
+      SafeArrayPutElement(array, &i, &b);
+    }
+    VARIANT code;
+    VariantInit(&code);
+    code.vt = VT_ARRAY | VT_UI1;
+    code.parray = array;
+    SHORT bank = 0;
+    if (zc::ComPtr<IDispatch> reg = p.Command(pilothub::IID_IRegisterCommand))
+      zo::Invoke(reg.Get(), "GetCurrentMode", DISPATCH_METHOD, {zo::ByRef(&bank)});
+    BSTR text = nullptr;
+    const HRESULT hr = memory ? zo::Invoke(memory.Get(), "DisassembleMemory", DISPATCH_METHOD,
+                                           {CComVariant(LONG(bank)), CComVariant(LONG(address)), code,
+                                            zo::ByRef(&length), zo::ByRef(&text)})
+                              : E_NOINTERFACE;
+    VariantClear(&code);
+    mnemonic = fxc::TextOf(text);
+    SysFreeString(text);
+    if (FAILED(hr) || std::size_t(length) > bytes.size()) failed = true;
+  }
+  if (lengthOut) *lengthOut = failed ? 0 : length;
+  return fxtrace::InstructionLine(addressText, bytes, failed ? 0 : std::size_t(length), showCode || alwaysCode,
+                                  failed ? nullptr : &mnemonic);
+}
+
+HRESULT CTraceFunctionKavelC::GetRecordBusText(LONG index, BSTR* text) {
+  if (!text) return E_INVALIDARG;
+  *text = nullptr;
+  return fxc::Shielded([&]() -> HRESULT {
+    if (IsPathTarget()) {
+      if (index < 0 || std::size_t(index) >= pathCode.size()) return 1;
+      const std::string& line = pathCode[std::size_t(index)];
+      *text = fxc::NewBstr(showCode ? line : fxtrace::WithoutCodeBytes(line));
+      return 0;
+    }
+    if (!HasTarget()) return 1;
+    if (!InWindow(index)) return E_INVALIDARG;
+    if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return HRESULT(0x8004FF00u);
+    std::string line;
+    if (HRESULT hr = CollectAndBuild(index, line)) return hr;
+    *text = fxc::NewBstr(line);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::CollectAndBuild(LONG index, std::string& text) {
+  const std::uint32_t a = std::uint32_t(GetRecordPC(index));
+  if (getFetch) {
+    std::vector<std::uint8_t> bytes;
+    if (zc::ComPtr<IDispatch> memory = ThePartners().Command(pilothub::IID_IMemoryCommand)) {
+      VARIANT read;
+      VariantInit(&read);
+      if (SUCCEEDED(zo::Invoke(memory.Get(), "ReadMemoryArrayEx", DISPATCH_METHOD,
+                               {CComVariant(LONG(a)), CComVariant(LONG(7)), CComVariant(LONG(0)), zo::ByRef(&read)})))
+        bytes = KavelBytesOf(read);
+      VariantClear(&read);
+    }
+    if (bytes.size() > fxtrace::kMaxCodeBytes) bytes.resize(fxtrace::kMaxCodeBytes);
+    text = BuildInstructionText(a, bytes, false);
+    return 0;
+  }
+  const LONG w = BusWidth();
+  if (w == 8) return 0;
+  if (w != 16 && w != 32) return HRESULT(0x8004FF00u);
+  KavelFetchFrames frames(*this);
+  const fxtrace::CodeBytes code =
+      w == 16 ? fxtrace::CollectFetch16(frames, a, index) : fxtrace::CollectFetch32(frames, a, index);
+  text = BuildInstructionText(a, code.bytes, code.failed);
+  return 0;
+}
+
+bool CTraceFunctionKavelC::FindRecordSource(LONG index, std::string& path, LONG& line) {
+  if (CheckRecordIndex(index) == 1) return false;
+  return FindSourceOfPc(std::uint32_t(GetRecordPC(index)), path, line);
+}
+
+bool CTraceFunctionKavelC::FindSourceOfPc(std::uint32_t pc, std::string& path, LONG& line) const {
+  return fxc::FindSourceOfAddress(ThePartners(), pc, path, line);
+}
+
+bool CTraceFunctionKavelC::SourceLineText(const std::string& path, LONG line, std::string& text) {
+  return fxc::SourceLineText(path, line, text);
+}
+
+HRESULT CTraceFunctionKavelC::GetRecordString(LONG index, BSTR* path, LONG* line) {
+  return fxc::Shielded([&]() -> HRESULT {
+    std::string file;
+    LONG number = 0;
+    if (!FindRecordSource(index, file, number)) return HRESULT(0x8004FF00u);
+    if (path) *path = fxc::NewBstr(file);
+    if (line) *line = number;
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::HasRecordSource(LONG index) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (IsPathTarget())
+      return index >= 0 && std::size_t(index) < pathSource.size() && !pathSource[std::size_t(index)].empty() ? 0 : 1;
+    std::string file, line;
+    LONG number = 0;
+    return FindRecordSource(index, file, number) && SourceLineText(file, number, line) ? 0 : 1;
+  });
+}
+
+HRESULT CTraceFunctionKavelC::GetRecordSourceText(LONG index, BSTR* text) {
+  if (!text) return E_INVALIDARG;
+  *text = nullptr;
+  return fxc::Shielded([&]() -> HRESULT {
+    if (IsPathTarget()) {
+      if (index < 0 || std::size_t(index) >= pathSource.size()) return 1;
+      *text = fxc::NewBstr(pathSource[std::size_t(index)]);
+      return 0;
+    }
+    std::string file, line;
+    LONG number = 0;
+    if (!FindRecordSource(index, file, number)) return HRESULT(0x8004FF00u);
+    if (!SourceLineText(file, number, line)) return HRESULT(0x80044100u);
+    *text = fxc::NewBstr(line);
+    return 0;
+  });
+}
+
+}  // namespace fxhistkc

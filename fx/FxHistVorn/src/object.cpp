@@ -1,0 +1,503 @@
+// The object's life cycle, profile section, notifications, settings,
+// recording and upload.
+#include "dbgfunc/commands.h"
+#include "fxcommon/hostobject.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherTrace.h"
+#include "tracevorn.h"
+
+namespace fxhistvorn {
+
+namespace {
+
+constexpr HRESULT kVornSettingFailure = static_cast<HRESULT>(0x80049100u);
+constexpr HRESULT kVornClearFailure = static_cast<HRESULT>(0x80049700u);
+constexpr HRESULT kVornWhileRunning = static_cast<HRESULT>(0x80049130u);
+constexpr HRESULT kVornProfileFailure = static_cast<HRESULT>(0x80042100u);
+constexpr const char* kVornSection = "Trace";
+constexpr const char* kVornProperty = "TraceProperty";
+
+HRESULT VornRefused(int rc, HRESULT base) {
+  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
+}
+int VornModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
+int VornPointCode(int point) {
+  static const int kCodes[4] = {2, 1, 0, 3};
+  return point >= 0 && point < 4 ? kCodes[point] : 2;
+}
+LONG VornProfilePoint(int point) {
+  static const LONG kValues[4] = {3, 2, 1, 4};
+  return point >= 0 && point < 4 ? kValues[point] : 2;
+}
+SHORT VornPointOfProfile(LONG code) { return code == 1 ? 2 : code == 3 ? 0 : code == 4 ? 3 : 1; }
+
+}  // namespace
+
+fxc::Partners& ThePartners() {
+  static fxc::Partners partners;
+  return partners;
+}
+
+CTraceFunctionVorn& TheTraceFunction() {
+  static CTraceFunctionVorn object;
+  return object;
+}
+
+CTraceFunctionVorn::CTraceFunctionVorn() = default;
+CTraceFunctionVorn::~CTraceFunctionVorn() = default;
+
+CTetherTrace* CTraceFunctionVorn::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
+
+std::string CTraceFunctionVorn::Config(const std::string& key, const char* fallback) const {
+  return ThePartners().ConfigString(kVornSection, key, fallback);
+}
+LONG CTraceFunctionVorn::ConfigInt(const std::string& key, LONG fallback) const {
+  return ThePartners().ConfigInt(kVornSection, key, fallback);
+}
+SHORT CTraceFunctionVorn::ManagerWord(const char* member) const {
+  SHORT value = 0;
+  if (FAILED(ThePartners().Call(member, {zo::ByRef(&value)}))) return 0;
+  return value;
+}
+
+HRESULT CTraceFunctionVorn::StoppedCheck() const { return ThePartners().IsStopped() ? 0 : kVornWhileRunning; }
+
+// ---------------------------------------------------------------- life cycle
+
+HRESULT CTraceFunctionVorn::Initialize() {
+  return fxc::Shielded([&]() -> HRESULT {
+    fxc::Partners& p = ThePartners();
+    if (!p.Manager()) throw fxc::MissingPartner{};
+    if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService)) return 1;
+    sensitive = ConfigInt("Sensitive", 1) != 0;
+    frameCount = 0;
+    if (CTetherTrace* t = Trace()) {
+      frameCount = t->GetTraceValue(0);
+      t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
+      t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
+    }
+    scopeCount = ConfigInt("ScopeCount", 1);
+    scope = scopeCount > 1 ? 1 : 0;
+    desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
+               [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
+    getFetch = ConfigInt("GetFetch", 0);
+    getPC = ConfigInt("GetPC", 0);
+    updateRun = ConfigInt("UpdateRun", 1);
+    addressVaild = ConfigInt("AddressVaild", 0);
+    const fxtrace::EmuStatusDef* e = desc.Status("Execute");
+    executeLetter = e ? e->letter() : 0;
+    showCode = 1;
+    uploadToken = -1;
+    formatLoaded = 0;
+    SetTraceRecording(1);
+    delayCount = 1;
+    sampleCount = 1;
+    triggerPoint = 0;
+    SetTraceMode(0);
+    SetRecordMode(2);
+    SetTraceSettingA(0);
+    SetTraceSettingB(0);
+    SelectAvailableStatus(scope);
+    radix = 3;
+    vornL1.reset();
+    tag100ns = ConfigInt("Tag100nsMeasure", 0);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionVorn::Terminate() {
+  desc.Clear();
+  columns.clear();
+  vornL1.reset();
+  uploadToken = -1;
+  recording = 0;
+  formatLoaded = 0;
+  frameCount = 0;
+  scopeCount = 1;
+  scope = 0;
+  traceMode = 0;
+  recordModeFlag = 1;
+  fullBreak = 0;
+  sampleCount = 1;
+  settingA = settingB = 0;
+  showCode = 1;
+  sensitive = 1;
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SaveProfile() {
+  return fxc::Shielded([&]() -> HRESULT {
+    fxc::Partners& p = ThePartners();
+    p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kVornProperty)});
+    auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kVornProperty, key, value); };
+    put("mod", traceMode + 1);
+    if (traceMode == 1) {
+      put("point", VornProfilePoint(triggerPoint));
+      put("delay", delayCount);
+    } else if (traceMode == 2) {
+      put("point", VornProfilePoint(triggerPoint));
+      put("sample", sampleCount);
+    } else {
+      put("ovrw", recordModeFlag);
+      put("brk", fullBreak);
+    }
+    put("ext", settingA);
+    put("tagclk", settingB);
+    put("scope", scope);
+    put("code", showCode);
+    put("DataRadix", radix);
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionVorn::LoadProfile() {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (!sensitive) return 1;
+    fxc::Partners& p = ThePartners();
+    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kVornProperty, key, fallback); };
+    const LONG mod = get("mod", 1);
+    HRESULT hr = SetTraceMode(SHORT(mod - 1));
+    if (!FAILED(hr)) {
+      if (mod == 2)
+        hr = SetTraceModeAndSize(VornPointOfProfile(get("point", 1)), get("delay", 0));
+      else if (mod == 3)
+        hr = SetTraceTrigger(VornPointOfProfile(get("point", 1)), get("sample", 1));
+      else
+        hr = SetRecordMode(get("ovrw", 1) ? 2 : get("brk", 0) ? 1 : 0);
+    }
+    if (FAILED(hr)) {
+      Initialize();
+      return kVornProfileFailure;
+    }
+    SetTraceSettingA(SHORT(get("ext", 0)));
+    SetTraceSettingB(SHORT(get("tagclk", 0)));
+    SelectAvailableStatus(SHORT(get("scope", scope)));
+    SetShowCodeBytes(get("code", 0));
+    SetDisplayRadix(SHORT(get("DataRadix", radix)));
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionVorn::GetExtendedFunctionID(BSTR name, LONG* id) {
+  if (id) *id = 0;
+  static const fxtrace::NamedId kVornExtended[] = {{"get_TriggerPosition", 1002}};
+  int found = 0;
+  const std::uint32_t hr = fxtrace::LookUpExactName(kVornExtended, 1, fxc::TextOf(name), &found);
+  if (hr == 0 && id) *id = found;
+  return HRESULT(hr);
+}
+
+std::uint32_t CTraceFunctionVorn::TriggerFrame() const {
+  CTetherTraceProgress b{};
+  if (traceMode != 1 || !Buffer(b)) return 0xFFFFFFFFu;
+  if (b.mark != -1) return std::uint32_t(b.mark);
+  for (LONG i = b.from; i < b.to; ++i)
+    if (Bit(Frame(i), desc.triggerBit)) return std::uint32_t(i);
+  return 0xFFFFFFFFu;
+}
+
+HRESULT CTraceFunctionVorn::ExecuteExtendedFunction(LONG id, VARIANT, VARIANT* out) {
+  if (id != 1002) return HRESULT(0x8004FF00u);
+  if (out) {
+    VariantClear(out);
+    out->vt = VT_UI4;
+    out->ulVal = TriggerFrame();
+  }
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::OnDebugEvent(LONG id, VARIANT, VARIANT) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (id == 0x2300) SetTraceRecording(0);
+    if (id == 0x2301) UploadTrace();
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- settings
+
+HRESULT CTraceFunctionVorn::SetTraceMode(SHORT modeArg) {
+  int mode = modeArg;
+  if (HRESULT hr = StoppedCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    if (mode < 0 || mode > 2) mode = 0;
+    traceMode = SHORT(mode);
+    if (mode == 1 || mode == 2) fullBreak = 0;
+    return 1;
+  }
+  const int rc = t->SetTraceMode(VornModeCode(mode), VornPointCode(triggerPoint));
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
+  traceMode = SHORT(mode);
+  if (mode == 1 || mode == 2)
+    if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
+  SetTraceSettingA(settingA);
+  SetTraceSettingB(settingB);
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
+  if (HRESULT hr = StoppedCheck()) return hr;
+  if (traceMode != 1) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    delayCount = delay;
+    return 1;
+  }
+  int rc = t->SetTraceMode(2, VornPointCode(int(point)));
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (VornPointCode(int(point)) == 3) {
+    rc = t->SetTraceCondition(0, int(delay));
+    if (rc < 0) {
+      t->SetTraceMode(2, VornPointCode(triggerPoint));
+      return VornRefused(rc, kVornSettingFailure);
+    }
+    delayCount = delay;
+  }
+  triggerPoint = SHORT(point);
+  SetTraceSettingA(settingA);
+  SetTraceSettingB(settingB);
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
+  if (HRESULT hr = StoppedCheck()) return hr;
+  if (traceMode != 2) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    sampleCount = sample;
+    return 1;
+  }
+  int rc = t->SetTraceMode(1, VornPointCode(int(point)));
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  rc = t->SetTraceCondition(1, int(sample));
+  if (rc >= 0) rc = t->SetTraceCondition(2, 1);
+  if (rc < 0) {
+    t->SetTraceMode(1, VornPointCode(triggerPoint));
+    return VornRefused(rc, kVornSettingFailure);
+  }
+  sampleCount = sample;
+  triggerPoint = SHORT(point);
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
+  if (HRESULT hr = StoppedCheck()) return hr;
+  if (traceMode == 1 || traceMode == 2) return 1;
+  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
+  std::vector<DWORD> allowed;
+  if (!text.empty())
+    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
+  bool listed = false;
+  for (DWORD v : allowed) listed = listed || LONG(v) == mode;
+  if (!listed) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    fullBreak = mode == 1;
+    recordModeFlag = mode == 2;
+    return 1;
+  }
+  int rc = t->SetTraceCondition(2, mode == 2);
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  recordModeFlag = mode == 2;
+  rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  fullBreak = mode == 1;
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
+  if (HRESULT hr = StoppedCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (t) {
+    const int rc = t->SetTraceCondition(3, value);
+    if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  }
+  settingA = value;
+  return t ? 0 : 1;
+}
+
+HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
+  if (HRESULT hr = StoppedCheck()) return hr;
+  CTetherTrace* t = Trace();
+  if (t) {
+    const int rc = t->SetTraceCondition(4, value);
+    if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  }
+  settingB = value;
+  return t ? 0 : 1;
+}
+
+HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {
+  if (scopeCount == 0) return 0;
+  if (n < 0 || n >= scopeCount) return 1;
+  if (scopeCount > 1)
+    if (CTetherTrace* t = Trace()) {
+      const int rc = t->SetTraceCondition(9, n != 0);
+      if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+    }
+  scope = n;
+  statusMask = ConfigInt("AvailStatus" + std::to_string(n), -1);
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::SetTraceRecording(LONG on) {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  const int rc = t->EnableTrace(int(on));
+  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  recording = on;
+  return 0;
+}
+
+HRESULT CTraceFunctionVorn::ClearTraceMemory() {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  const bool wasOn = recording != 0;
+  if (wasOn)
+    if (HRESULT hr = SetTraceRecording(0)) return hr;
+  const int rc = t->ClearTrace();
+  if (rc < 0) return VornRefused(rc, kVornClearFailure);
+  return wasOn ? SetTraceRecording(1) : 0;
+}
+
+HRESULT CTraceFunctionVorn::AbortTraceRead() {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  t->ReadTrace(0);
+  return 0;
+}
+
+#define FXHISTVORN_GETTER(Name, Type, field)      \
+  HRESULT CTraceFunctionVorn::Name(Type* value) { \
+    if (value) *value = Type(field);              \
+    return 0;                                     \
+  }
+FXHISTVORN_GETTER(GetTraceSensitive, LONG, sensitive)
+FXHISTVORN_GETTER(GetTraceSettingC, SHORT, scope)
+FXHISTVORN_GETTER(GetTraceSettingB, SHORT, settingB)
+FXHISTVORN_GETTER(GetTraceSettingA, SHORT, settingA)
+FXHISTVORN_GETTER(GetShowCodeBytes, LONG, showCode)
+FXHISTVORN_GETTER(GetTraceKind, SHORT, traceMode)
+FXHISTVORN_GETTER(GetTraceFrameCount, LONG, frameCount)
+FXHISTVORN_GETTER(GetTraceRecording, LONG, recording)
+FXHISTVORN_GETTER(IsTraceAvailable, LONG, formatLoaded)
+FXHISTVORN_GETTER(GetDisplayRadix, SHORT, radix)
+#undef FXHISTVORN_GETTER
+
+HRESULT CTraceFunctionVorn::SetShowCodeBytes(LONG value) {
+  showCode = value;
+  return 0;
+}
+HRESULT CTraceFunctionVorn::SetDisplayRadix(SHORT value) {
+  radix = value;
+  return 0;
+}
+HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
+  if (value) *value = -1;
+  return HRESULT(0x8004FF00u);
+}
+
+HRESULT CTraceFunctionVorn::GetTraceMode(SHORT* point, LONG* delay) {
+  if (point) *point = triggerPoint;
+  if (delay) *delay = delayCount;
+  return HasTarget() && traceMode == 1 ? 0 : 1;
+}
+HRESULT CTraceFunctionVorn::GetTraceModeAndSize(SHORT* point, LONG* sample) {
+  if (point) *point = triggerPoint;
+  if (sample) *sample = sampleCount;
+  return HasTarget() && traceMode == 2 ? 0 : 1;
+}
+HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
+  if (mode) *mode = recordModeFlag ? 2 : fullBreak ? 1 : 0;
+  return HasTarget() && traceMode == 0 ? 0 : 1;
+}
+
+HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) {
+  LONG mask = statusMask;
+  if (mask == -1) {
+    CTetherTrace* t = Trace();
+    mask = t ? t->GetTraceValue(1) : -1;
+  }
+  if (value) *value = mask;
+  return 0;
+}
+
+// ---------------------------------------------------------------- upload
+
+bool CTraceFunctionVorn::Buffer(CTetherTraceProgress& status) const {
+  CTetherTrace* t = Trace();
+  if (!t) return false;
+  status = CTetherTraceProgress{};
+  t->GetTraceBuffer(&status);
+  return true;
+}
+
+HRESULT CTraceFunctionVorn::ReadTraceStatus() {
+  CTetherTraceProgress b{};
+  if (!Buffer(b)) return 0;
+  return b.total != 0 ? 1 : 0;
+}
+
+HRESULT CTraceFunctionVorn::GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) {
+  CTetherTraceProgress b{};
+  const bool any = Buffer(b);
+  if (total) *total = b.total;
+  if (state) *state = b.remaining;
+  if (first) *first = b.from;
+  if (last) *last = b.to;
+  return any ? 0 : 1;
+}
+
+HRESULT CTraceFunctionVorn::LoadTraceFormat(LONG token) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (updateRun == 0 && !ThePartners().IsStopped()) return HRESULT(0x8004B030u);
+    if (recording)
+      if (HRESULT hr = SetTraceRecording(0)) return hr;
+    columns = FormatColumns();
+    uploadToken = token;
+    if (CTetherTrace* t = Trace()) t->ReadTrace(1);
+    uploadRadix = radix;
+    formatLoaded = 1;
+    return 0;
+  });
+}
+
+HRESULT CTraceFunctionVorn::UploadTrace() {
+  return fxc::Shielded([&]() -> HRESULT {
+    CTetherTraceProgress b{};
+    if (!Buffer(b)) return 0;
+    const LONG token = uploadToken;
+    const bool finished = b.remaining == 0;
+    if (finished) {
+      formatLoaded = 0;
+      uploadToken = -1;
+      if (getPC == 1) {
+        std::vector<std::uint32_t> address, code;
+        const LONG present =
+            b.total > 0 ? LONG(std::min<std::int64_t>(b.to, std::int64_t(b.from) + b.total - 1)) : b.to;
+        for (LONG f = b.from; f <= present; ++f) {
+          const std::uint8_t* frame = Frame(f);
+          address.push_back(Head(frame, desc.addressHeader));
+          code.push_back(Head(frame, desc.pcHeader));
+        }
+        executed.Rebuild(address, code);
+      } else if (getPC == 3 && b.total != 0) {
+        if (!vornL1) vornL1 = std::make_unique<CTraceICEVornL1>(*this);
+        vornL1->Rebuild(b.from, b.to);
+      }
+    }
+    if (token >= 0 && ((getPC != 2 && getPC != 3) || finished)) {
+      CComVariant value(token), empty;
+      ThePartners().Notify(0x2040, value, empty);
+    }
+    return 0;
+  });
+}
+
+}  // namespace fxhistvorn

@@ -1,0 +1,165 @@
+// FxHistVorn's trace function object: the Vorn in-circuit emulators'
+// bus-cycle trace, its settings and profile section, the record texts and
+// the executed-instruction addresses found by the definition's PC source.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbgfunc/dbgfunction.h"
+#include "fxcommon/partners.h"
+#include "fxtrace/emuframe.h"
+
+class CTetherTrace;
+class CTetherInfo;
+struct CTetherTraceProgress;
+
+namespace fxhistvorn {
+
+fxc::Partners& ThePartners();
+
+// Executed addresses rebuilt from the instruction-queue codes of each frame
+// (PC source 1), indexed by frame number from the first uploaded frame.
+class CTraceExecutePC {
+ public:
+  virtual ~CTraceExecutePC() = default;
+  // address[f] and code[f] of the uploaded frames in order; none leaves
+  // the tables as they were.
+  void Rebuild(const std::vector<std::uint32_t>& address, const std::vector<std::uint32_t>& code);
+  bool IsExecuted(LONG n) const { return n >= 0 && std::size_t(n) < valid.size() && valid[std::size_t(n)] != 0; }
+  LONG Address(LONG n) const { return IsExecuted(n) ? LONG(pc[std::size_t(n)]) : -1; }
+
+  std::vector<std::uint32_t> pc;
+  std::vector<std::uint16_t> valid;
+};
+
+class CTraceFunctionVorn;
+
+// The VornL1 emulator's instruction-read signals (PC source 3): executed
+// instructions marked per frame, and each frame's tag.
+class CTraceICEVornL1 {
+ public:
+  explicit CTraceICEVornL1(CTraceFunctionVorn& owner);
+  virtual ~CTraceICEVornL1() = default;
+  void Rebuild(LONG first, LONG last);
+  LONG Address(LONG n) const {
+    return n >= 0 && std::size_t(n) < marks.size() && (marks[std::size_t(n)] & 0x80000000u)
+               ? LONG(marks[std::size_t(n)] & 0xFFFFFF)
+               : -1;
+  }
+  std::uint32_t Tag(LONG n) const { return n >= 0 && std::size_t(n) < tags.size() ? tags[std::size_t(n)] : 0; }
+
+  bool sampling = false;
+  std::uint32_t iropBit = 0, irnvldBit = 0, nqfl0Bit = 0, nqfl1Bit = 0, absfBit = 0, dbsfBit = 0, tagBit = 0;
+  std::vector<std::uint32_t> marks, tags;
+
+ private:
+  bool StartsRead(LONG i) const;
+  CTraceFunctionVorn& owner_;
+};
+
+class CTraceFunctionVorn : public CTraceFunction {
+ public:
+  CTraceFunctionVorn();
+  ~CTraceFunctionVorn();
+
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG, VARIANT*) override { return HRESULT(0x8004FF00u); }
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;
+
+  HRESULT GetStatusText(LONG frame, SHORT* start, BSTR* text) override;
+  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetTraceSensitive(LONG* value) override;
+  HRESULT GetTraceCapability(LONG* value) override;
+  HRESULT SetTraceOptionB(LONG frame) override;
+  HRESULT SetTraceOptionA(LONG frame) override;
+  HRESULT ReadTraceStatus() override;
+  HRESULT GetTraceData(LONG frame, LONG* address, LONG* data, LONG* status, SHORT* flags) override;
+  HRESULT SelectAvailableStatus(SHORT scope) override;
+  HRESULT GetTraceSettingC(SHORT* value) override;
+  HRESULT SetTraceSettingB(SHORT value) override;
+  HRESULT GetTraceSettingB(SHORT* value) override;
+  HRESULT SetTraceSettingA(SHORT value) override;
+  HRESULT GetTraceSettingA(SHORT* value) override;
+  HRESULT SetShowCodeBytes(LONG value) override;
+  HRESULT GetShowCodeBytes(LONG* value) override;
+  HRESULT UploadTrace() override;
+  HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;
+  HRESULT HasRecordSource(LONG) override { return 1; }
+  HRESULT CheckRecordIndex(LONG frame) override;
+  HRESULT GetRecordSourceText(LONG, BSTR*) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetRecordBusText(LONG, BSTR*) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetRecordText(LONG frame, BSTR* text) override;
+  HRESULT GetHeaderText(BSTR* text) override;
+  HRESULT SetRecordMode(SHORT mode) override;
+  HRESULT GetRecordMode(SHORT* mode) override;
+  HRESULT SetTraceTrigger(LONG point, LONG sample) override;
+  HRESULT GetTraceModeAndSize(SHORT* point, LONG* sample) override;
+  HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;
+  HRESULT GetTraceMode(SHORT* point, LONG* delay) override;
+  HRESULT SetTraceMode(SHORT mode) override;
+  HRESULT GetTraceKind(SHORT* mode) override;
+  HRESULT ClearTraceMemory() override;
+  HRESULT AbortTraceRead() override;
+  HRESULT LoadTraceFormat(LONG token) override;
+  HRESULT GetTraceFrameCount(LONG* value) override;
+  HRESULT GetTraceRecording(LONG* value) override;
+  HRESULT SetTraceRecording(LONG on) override;
+  HRESULT IsTraceAvailable(LONG* value) override;
+  HRESULT GetTraceType(SHORT* value) override;
+  HRESULT SetTraceType(SHORT) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetDisplayRadix(SHORT* radix) override;
+  HRESULT SetDisplayRadix(SHORT radix) override;
+
+  // --- frames ---
+  CTetherTrace* Trace() const;
+  bool HasTarget() const { return Trace() != nullptr; }
+  // The target's status block; false without a target.
+  bool Buffer(CTetherTraceProgress& status) const;
+  bool InRange(LONG frame) const;
+  const std::uint8_t* Frame(LONG frame) const;
+  std::uint32_t Head(const std::uint8_t* frame, int index) const { return std::uint32_t(desc.HeadValue(frame, index)); }
+  bool Bit(const std::uint8_t* frame, std::uint32_t position) const { return desc.Bit(frame, position); }
+  bool HasValidAddress(const std::uint8_t* frame) const;
+  bool IsByteLaneTarget() const;
+  // The executed address of a frame by the PC source; -1 when none.
+  LONG ExecutedAddress(LONG frame);
+  int WordBytes(std::uint32_t address, std::uint32_t status) const;
+  // The data text of a frame and its first character; false when none.
+  bool DataText(LONG frame, bool wantStart, std::string& text, int& start);
+  std::string ColumnName(const std::string& column) const;
+  std::vector<std::string> FormatColumns() const;
+  std::string Config(const std::string& key, const char* fallback) const;
+  LONG ConfigInt(const std::string& key, LONG fallback) const;
+  SHORT ManagerWord(const char* member) const;
+
+  // --- fields ---
+  LONG sensitive = 1, frameCount = 0, scopeCount = 1;
+  fxtrace::EmuFrameDescription desc;
+  LONG getFetch = 0, getPC = 0, updateRun = 1, addressVaild = 0, tag100ns = 0;
+  char executeLetter = 0;
+  SHORT traceMode = 0, triggerPoint = 0;
+  LONG sampleCount = 1, delayCount = 1, recordModeFlag = 1, fullBreak = 0;
+  SHORT settingA = 0, settingB = 0, scope = 0;
+  LONG statusMask = -1, showCode = 1, radix = 3, uploadRadix = 3;
+  LONG recording = 0, formatLoaded = 0, uploadToken = -1;
+  std::vector<std::string> columns;
+  CTraceExecutePC executed;
+  std::unique_ptr<CTraceICEVornL1> vornL1;
+
+ private:
+  HRESULT StoppedCheck() const;
+  std::string CellText(LONG frame, const std::uint8_t* bytes, const std::string& column);
+  std::uint32_t TriggerFrame() const;
+};
+
+CTraceFunctionVorn& TheTraceFunction();
+
+}  // namespace fxhistvorn
