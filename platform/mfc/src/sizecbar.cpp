@@ -19,8 +19,7 @@ ON_WM_CAPTURECHANGED()
 ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CSizingControlBar::CSizingControlBar()
-    : m_szHorz(200, 200), m_szVert(200, 200), m_szFloat(200, 200), m_szMin(32, 32) {}
+CSizingControlBar::CSizingControlBar() : m_szHorz(200, 200), m_szVert(200, 200), m_szFloat(200, 200), m_szMin(32, 32) {}
 
 CSizingControlBar::~CSizingControlBar() = default;
 
@@ -112,7 +111,8 @@ CSize CSizingControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 }
 
 CSize CSizingControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {
-  if (nMode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
+  if (nMode & (LM_HORZDOCK | LM_VERTDOCK))
+    return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
   if (nLength > 0) {
     if (nMode & LM_LENGTHY)
       m_szFloat.cy = std::max(static_cast<LONG>(nLength), m_szMin.cy);
