@@ -44,7 +44,11 @@ void CRecordLensApp::Message(const std::string& text) {
 
 std::string CRecordLensApp::SettingsFileBeside(const std::string& path) {
   const std::size_t at = path.rfind('\\');
-  return (at == std::string::npos ? std::string() : path.substr(0, at)) + "\\recordlens.ini";
+  if (at != std::string::npos) return path.substr(0, at) + "\\recordlens.ini";
+  // A bare name lies in the current folder.
+  char current[1024] = {};
+  GetCurrentDirectoryA(sizeof current, current);
+  return std::string(current) + "\\recordlens.ini";
 }
 
 void CRecordLensApp::setSettingsFile(const std::string& path) {

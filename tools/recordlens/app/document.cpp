@@ -69,13 +69,14 @@ BOOL CComDoc::OnOpenDocument(LPCSTR lpszPathName) {
   db.releaseLog();
   int result = 0;
   if (app.online) {
-    result = db.readOnlineHeader();
+    // The header names the object file; the log itself reports what fails.
+    db.readOnlineHeader();
     app.requestAllVariables();
     {
       std::lock_guard<std::mutex> hold(db.mutex());
       db.rebindVariables();
     }
-    if (result == kLoadOk) result = db.readOnlineLog();
+    result = db.readOnlineLog();
     app.onlinePath = db.onlineObjectFolder();
     app.docPath = app.onlinePath + "\\quorsim.lvf";
   } else {

@@ -137,8 +137,8 @@ void CMainFrame::SaveFrameLayout() {
   s.mainRight = place.rcNormalPosition.right;
   s.mainBottom = place.rcNormalPosition.bottom;
   s.mainMaximized = IsZoomed() != FALSE;
-  s.viewList = viewList.m_hWnd && viewList.IsWindowVisible();
-  s.opeMessage = opeMsg.m_hWnd && opeMsg.IsWindowVisible();
+  s.viewList = viewList.IsVisible() != FALSE;
+  s.opeMessage = opeMsg.IsVisible() != FALSE;
   app.writeSettings();
 }
 
@@ -173,12 +173,12 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::OnViewList() {
-  ShowBar(viewList, !viewList.IsWindowVisible());
+  ShowBar(viewList, !viewList.IsVisible());
   RecalcLayout();
 }
 
 void CMainFrame::OnOperationMessage() {
-  ShowBar(opeMsg, !opeMsg.IsWindowVisible());
+  ShowBar(opeMsg, !opeMsg.IsVisible());
   RecalcLayout();
   CRecordLensApp& app = App();
   if (app.document && !app.document->GetFirstViewPosition() && app.keywordDialog) {
@@ -187,8 +187,8 @@ void CMainFrame::OnOperationMessage() {
   }
 }
 
-void CMainFrame::OnUpdateViewList(CCmdUI* pCmdUI) { pCmdUI->SetCheck(viewList.IsWindowVisible() ? 1 : 0); }
-void CMainFrame::OnUpdateOperationMessage(CCmdUI* pCmdUI) { pCmdUI->SetCheck(opeMsg.IsWindowVisible() ? 1 : 0); }
+void CMainFrame::OnUpdateViewList(CCmdUI* pCmdUI) { pCmdUI->SetCheck(viewList.IsVisible() ? 1 : 0); }
+void CMainFrame::OnUpdateOperationMessage(CCmdUI* pCmdUI) { pCmdUI->SetCheck(opeMsg.IsVisible() ? 1 : 0); }
 
 void CMainFrame::OnProperty() {
   CDialogProperty dialog;

@@ -422,6 +422,7 @@ class CComListView : public CListView {
   bool refreshing = false, synchronous = false, broadcasting = false, selectedBySync = false;
   int tabSize = 4;
   DWORD pendingTime = 0;
+  int answeredHints = 0;  // time hints of other views this view followed
 
   afx_msg void OnKeyword();
   afx_msg void OnJump();
@@ -454,6 +455,7 @@ class CIEListView : public CComListView {
   DECLARE_DYNCREATE(CIEListView)
  public:
   CIEListView();
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   static const ColumnTable& StaticColumns();
   void BindTables() override;
   bool RebuildRows() override;

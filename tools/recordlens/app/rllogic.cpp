@@ -132,8 +132,10 @@ std::string JoinQuotedTen(const std::string (&values)[10]) {
   return line;
 }
 
-void SplitQuotedTen(const std::string& line, std::string (&values)[10]) {
+void SplitQuotedTen(const std::string& read, std::string (&values)[10]) {
   for (std::string& v : values) v.clear();
+  // The profile reader drops a value's outer pair of quotes.
+  const std::string line = !read.empty() && read.front() != '"' ? "\"" + read + "\"" : read;
   int at = -1;
   bool inside = false;
   for (char c : line) {

@@ -189,6 +189,7 @@ bool CComListView::AnswerTime(LPARAM hint, CObject* pHint) {
         rowCopy->count(), [this](int i) { return RowTime(i); }, h->first, h->last);
   }
   if (row >= 0) {
+    ++answeredHints;
     selectedBySync = true;
     SelectRow(row, 0, true);
     selectedBySync = false;
@@ -523,6 +524,12 @@ END_MESSAGE_MAP()
 CIEListView::CIEListView() {
   viewKind = 150;
   contextMenu_ = 173;
+}
+
+// The list asks for the texts of the rows it shows; it stores no items.
+BOOL CIEListView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= LVS_OWNERDATA;
+  return CComListView::PreCreateWindow(cs);
 }
 
 const ColumnTable& CIEListView::StaticColumns() {

@@ -1,0 +1,269 @@
+// The program in this process: its start from the command line, the log
+// document, the view list's windows, the record lists with their time
+// synchronisation, conditions and exports, and the operation messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "rlapp.h"
+#include "rlworld.h"
+#include "runtreeprogram.h"
+#include "win/kobject.h"
+#include "win/module.h"
+
+namespace rltest {
+namespace {
+
+using namespace recordlens;
+
+class RlApp : public RlTest {
+ protected:
+  void SetUp() override {
+    RlTest::SetUp();
+    static HMODULE resources = LoadLibraryA(ZELT_RUN_TREE "/bin/RecordLensRES.DLL");
+    ASSERT_TRUE(resources);
+    AfxSetResourceHandle(resources);
+    sandbox().setEnv("SOURCE_DATE_EPOCH", "1059458845");
+    sandbox().setEnv("TZ", "UTC");
+    tzset();
+  }
+  void TearDown() override {
+    Stop();
+    RlTest::TearDown();
+  }
+  void Start(const std::string& line) {
+    app = std::make_unique<CRecordLensApp>();
+    app->commandLine = line;
+    ASSERT_TRUE(app->InitInstance());
+  }
+  void Stop() {
+    if (!app) return;
+    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->ExitInstance();
+    app.reset();
+  }
+  CMainFrame& Frame() { return *app->mainFrame(); }
+  CComListView* Open(int type) {
+    CFrameWnd* frame = Frame().viewList.tree.OpenView(type, nullptr);
+    return frame ? dynamic_cast<CComListView*>(frame->GetActiveView()) : nullptr;
+  }
+  static std::string Title(CWnd* view) {
+    CString text;
+    view->GetParentFrame()->GetWindowText(text);
+    return static_cast<const char*>(text);
+  }
+  std::string Read(const std::string& rel) {
+    std::string text = sandbox().readFile(rel), out;
+    for (char c : text)
+      if (c != '\r') out += c;
+    return out;
+  }
+  std::unique_ptr<CRecordLensApp> app;
+};
+
+// A log of the compiled program: its exec records by line, ten writes of
+// counter and two messages.
+class RlLoggedApp : public RlApp {
+ protected:
+  void SetUp() override {
+    RlApp::SetUp();
+    program = symstoretest::BuildRunTreeProgramFrom(sandbox(), RECORDLENS_TESTDATA, "logged");
+    ASSERT_TRUE(program.built) << program.log;
+    OmfWrapper w;
+    const std::uint8_t id[] = {'D', 'V', 'o', 'r', 'n', '0'};
+    w.SetProcessorId(id);
+    ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
+    for (const OmfVariableInfo& v : w.GetGlobalVariables())
+      if (std::string(v.name) == "table") table = static_cast<DWORD>(v.location);
+    main = w.GetFunctionInfo("main", nullptr)->startAddress;
+    bump = w.GetFunctionInfo("bump", nullptr)->startAddress;
+    LogBuilder b;
+    b.Object(program.windows)
+        .Exec(Linear({X(10, main), X(20, bump), X(30, bump + 2), X(40, main + 1), X(50, 0xFFFF0)}));
+    std::vector<rllink::DataRecord> writes;
+    for (std::uint32_t i = 0; i < 10; ++i) writes.push_back(D(100 + i * 10, 1, table, 4, i, i + 1));
+    writes.push_back(D(200, 1, table, 4, 10, 11));
+    writes.push_back(D(200, 1, table, 4, 11, 12));
+    b.Data({writes, 0, static_cast<int>(writes.size()) - 1}, {{1, "table", "", "logged.c"}});
+    b.Messages({{M(main, 15, 1, 2, 3), M(bump, 25, 2, 4, 5)}, 0, 1});
+    log = WriteLog("run\\run.lvf", b.Build());
+  }
+  symstoretest::RunTreeProgram program;
+  DWORD table = 0, main = 0, bump = 0;
+  std::string log;
+};
+
+TEST_F(RlApp, TwoIpcNumbersSetOnlyThePipes) {
+  Start("-IPC 5 6");
+  EXPECT_TRUE(app->startedOnline);
+  EXPECT_EQ(app->ipc[0], 5u);
+  EXPECT_EQ(app->ipc[2], 0u);
+  // The viewer's mutex is held while it runs.
+  HANDLE m = OpenMutexA(SYNCHRONIZE, FALSE, "Zelt-RecordLens.exe");
+  EXPECT_TRUE(m);
+  if (m) CloseHandle(m);
+  // Numbers not inherited: no pipe, so the thread has ended at once.
+  app->joinPipeThread();
+  EXPECT_FALSE(app->logTemplate->OpenDocumentFile("dummy", TRUE));
+  const std::vector<std::string> all = Messages(app->db);
+  EXPECT_NE(std::find(all.begin(), all.end(), "FATAL, Cannot connect simulator with online mode (2 6)"), all.end())
+      << ::testing::PrintToString(all);
+  Stop();
+  m = OpenMutexA(SYNCHRONIZE, FALSE, "Zelt-RecordLens.exe");
+  EXPECT_FALSE(m);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(RlApp, AnUnknownOptionIsAnOperationMessage) {
+  Start("-x");
+  EXPECT_EQ(Messages(app->db), std::vector<std::string>{"Invalid command line option = -x"});
+  EXPECT_FALSE(app->startedOnline);
+  EXPECT_FALSE(app->updateEnabled());
+  // Nothing loaded: the client menu is the short one and the empty pane
+  // exports its head and column titles only.
+  EXPECT_FALSE(Frame().client.opened);
+  app->db.releaseLog();
+  COpeMsgView& pane = Frame().opeMsg.list;
+  pane.DeleteAllItems();
+  ASSERT_TRUE(pane.SaveTo("C:\\empty.csv"));
+  EXPECT_EQ(Read("empty.csv"),
+            "Log,\nAbs,\nDate,Tuesday July 29 06:07:25 2003\nView,  Operation Message View\n\nNo.,Message\n");
+}
+
+TEST_F(RlLoggedApp, TheSettingsFileOfTheCommandLineThenTheLogOfLog) {
+  sandbox().writeFile("a.ini", "[Settings]\r\nOfflinePath=C:\\run\r\n");
+  sandbox().writeFile("run/recordlens.ini", "[Settings]\r\nVIEW_LIST=ON\r\nOPE_MESSAGE=ON\r\n");
+  Start("C:\\a.ini -log run.lvf");
+  // a.ini moved the current folder to C:\run, where run.lvf opens.
+  ASSERT_TRUE(app->document);
+  EXPECT_TRUE(app->document->loaded);
+  EXPECT_EQ(app->docPath, "run.lvf");
+  CString caption;
+  Frame().GetWindowText(caption);
+  EXPECT_EQ(caption, CString("Log Viewer - run.lvf"));
+  EXPECT_EQ(app->settingsFile, "C:\\run\\recordlens.ini");
+  EXPECT_TRUE(Frame().viewList.IsVisible());
+  EXPECT_TRUE(Frame().opeMsg.IsVisible());
+  EXPECT_TRUE(Frame().client.opened);
+}
+
+TEST_F(RlLoggedApp, ViewWindowsAreNumberedAndFollowEachOther) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->loaded);
+  CComListView* first = Open(7);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Title(first), "Execution Flow List View");
+  first->ToggleSynchronous();
+  EXPECT_EQ(Title(first), "Execution Flow List View [Synchronous]");
+  CComListView* second = Open(7);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  EXPECT_EQ(Title(first), "Execution Flow List View - 1 [Synchronous]");
+  second->ToggleSynchronous();
+  second->ToggleSynchronous();
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  second->ToggleSynchronous();
+  CComListView* messages = Open(24);
+  ASSERT_TRUE(messages);
+  EXPECT_EQ(Title(messages), "Execution Message View");
+  messages->ToggleSynchronous();
+  CComListView* data = Open(3);
+  ASSERT_TRUE(data);  // not synchronous: neither sends nor answers
+
+  // The first flow list's row at time 40 moves the others, not itself.
+  ASSERT_GE(first->RowCount(), 3);
+  const int row = first->FindRowByTime(40, *first->rowCopy);
+  first->SelectRow(row, 0, true);
+  EXPECT_EQ(first->currentIndex, row);
+  EXPECT_EQ(first->answeredHints, 0);
+  EXPECT_FALSE(first->broadcasting);
+  EXPECT_EQ(second->answeredHints, 1);
+  EXPECT_EQ(second->RowTime(second->currentIndex), 40u);
+  EXPECT_EQ(messages->answeredHints, 1);
+  EXPECT_EQ(messages->RowTime(messages->currentIndex), 25u);
+  EXPECT_EQ(data->answeredHints, 0);
+
+  // A message at a time moves the flow lists to the record before it.
+  messages->SelectRow(0, 0, true);
+  EXPECT_EQ(first->RowTime(first->currentIndex), 10u);
+  EXPECT_EQ(messages->answeredHints, 1);
+}
+
+TEST_F(RlLoggedApp, TheDataListJumpsHexAndExportsWithHiddenColumns) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->RowCount(), 12);
+  // Past all, before all, between two, two writes at one time.
+  const ItemList& rows = *data->rowCopy;
+  EXPECT_EQ(data->FindRowByTime(999, rows), 12);
+  EXPECT_EQ(data->FindRowByTime(5, rows), 0);
+  EXPECT_EQ(data->FindRowByTime(125, rows), 2);
+  EXPECT_EQ(data->FindRowByTime(200, rows), 10);
+  data->SelectRow(data->FindRowByTime(999, rows), 0, true);
+  EXPECT_EQ(data->currentIndex, 11);
+  EXPECT_EQ(data->CellText(3, 4), "table[0]");
+  EXPECT_EQ(data->CellText(3, 6), "4");
+  data->OnHex();
+  EXPECT_EQ(data->CellText(3, 6), "0x00000004");
+  EXPECT_EQ(data->CellText(3, 0), "130");
+  // The keyword "0x" names no program counter.
+  EXPECT_FALSE(data->MatchRow(3, "0x1", false));
+  EXPECT_TRUE(data->MatchRow(3, "130", false));
+
+  // Prev and Next hidden: the titles end with "," and each row with two empty fields.
+  for (ColumnEntry& e : data->columnCopy->entries)
+    if (e.kind >= 5) e.order = -1;
+  data->Refresh();
+  ASSERT_TRUE(data->ExportTo("C:\\data.csv"));
+  const std::string text = Read("data.csv");
+  EXPECT_EQ(text.find("Log," + log + "\nAbs,"), 0u) << text;
+  EXPECT_NE(text.find("\nDate,Tuesday July 29 06:07:25 2003\nView,Data Transition List\n\n"
+                      "Time,PC,Function,Source,Symbol,\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n100,0x00001000,,logged.c,table[0],,\n"), std::string::npos) << text;
+}
+
+TEST_F(RlLoggedApp, TheFlowListGroupsLinesAndQuotesItsLastCell) {
+  Start("-log " + log);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  const int grouped = flow->RowCount();
+  flow->ToggleDetail();
+  EXPECT_EQ(flow->RowCount(), 5);
+  EXPECT_GE(5, grouped);
+  EXPECT_EQ(flow->CellText(1, 2), "bump");
+  EXPECT_EQ(flow->CellText(0, 0), "10");
+  EXPECT_EQ(flow->CellText(4, 3), "");  // no line at that address
+  ASSERT_TRUE(flow->ExportFlow("C:\\flow.csv"));
+  const std::string text = Read("flow.csv");
+  EXPECT_NE(text.find("Time,PC,Source/Function,Line,Count,Statement\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n50,0x000ffff0,,,1,\"\"\n"), std::string::npos) << text;
+}
+
+TEST_F(RlLoggedApp, ConditionsFilterTheFlowRows) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->execRows);
+  const ItemList& all = *app->document->execRows;
+  auto times = [&](const ItemList& l) {
+    std::vector<DWORD> t;
+    for (int i : l.indices) t.push_back(app->db.getTime(i, LOG_EXEC));
+    return t;
+  };
+  std::unique_ptr<ItemList> late = ApplyConditions(app->db, 150, all, {{1, ">=0x10", 0}});
+  ASSERT_TRUE(late);
+  EXPECT_EQ(times(*late), (std::vector<DWORD>{20, 30, 40, 50}));
+  EXPECT_TRUE(ApplyConditions(app->db, 150, all, {{1, "0x1G", 0}})->indices.empty());
+  // (1) OR (2) AND (3): rows 1 and 2 merged, then row 3 over the merge.
+  std::unique_ptr<ItemList> mixed = ApplyConditions(app->db, 150, all, {{1, ">=45", 0}, {1, "<=20", 1}, {1, ">15", 0}});
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(times(*mixed), (std::vector<DWORD>{50, 20}));
+  // A field the kind lacks fails the dialog.
+  EXPECT_FALSE(ApplyConditions(app->db, 150, all, {{9, "1", 0}}));
+}
+
+}  // namespace
+}  // namespace rltest
