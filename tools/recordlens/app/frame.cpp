@@ -144,10 +144,12 @@ void CMainFrame::SaveFrameLayout() {
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCmdExit) {
+    // The simulator's Quit was answered already; a user's exit is told once.
     if (lParam == kExitFromSimulator) {
       lParam = 0;
-    } else if (App().pipeThreadRunning() || App().pipeWrite) {
-      if (App().writeCommand(rllink::kEndLink)) ++exitsSent;
+      endTold_ = true;
+    } else {
+      TellEnd();
     }
   }
   return CMDIFrameWnd::OnCommand(wParam, lParam);
@@ -160,8 +162,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
+void CMainFrame::TellEnd() {
+  if (endTold_ || !App().pipeWrite) return;
+  endTold_ = true;
+  if (App().writeCommand(rllink::kEndLink)) ++exitsSent;
+}
+
 void CMainFrame::OnClose() {
-  if (App().pipeWrite && App().writeCommand(rllink::kEndLink)) ++exitsSent;
+  TellEnd();
   CMDIFrameWnd::OnClose();
 }
 

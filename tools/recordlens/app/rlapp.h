@@ -297,6 +297,8 @@ class CMainFrame : public CMDIFrameWnd {
   CViewList viewList;
   CRecordLensMainFrame client;
   int exitsSent = 0;  // 3 written for an exit or close
+  // Writes 3 to the simulator once, for an exit or a close.
+  void TellEnd();
   void SaveFrameLayout();
   void ShowBar(CControlBar& bar, bool show);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -324,6 +326,7 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  bool endTold_ = false;
   DECLARE_MESSAGE_MAP()
 };
 
