@@ -166,6 +166,11 @@ BOOL CRecordLensApp::InitInstance() {
 
 int CRecordLensApp::ExitInstance() {
   joinPipeThread();
+  // The reader modules' own data goes with the process's statics: the
+  // program is released while they are still there.
+  db.cancelAndWait();
+  db.releaseLog();
+  db.releaseObjectFile();
   if (document) {
     CComDoc* d = document;
     document = nullptr;
