@@ -179,3 +179,95 @@ TEST_F(RlLoggedApp, ConditionsFilterTheFlowRows) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The row a keyword search posted to its target.
+int PostedRow(CWnd* target) {
+  MSG msg{};
+  int row = -1;
+  while (PeekMessageA(&msg, target->m_hWnd, kMsgSelectRow, kMsgSelectRow, PM_REMOVE))
+    row = static_cast<int>(msg.wParam);
+  return row;
+}
+
+TEST_F(RlLoggedApp, TheKeywordSearchWalksItsMatchesAndReportsNone) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  data->OnKeyword();
+  CDialogKeyword* k = app->keywordDialog;
+  ASSERT_TRUE(k && k->m_hWnd);
+  EXPECT_EQ(k->target, data);
+  k->SetDirection(1);
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 0);
+  k->Search("table");
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 2);  // "From Top" three times: the third match
+  k->SetDirection(2);
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 11);
+  // A new keyword starts at its first match; one that matches nothing
+  // posts the row count.
+  k->SetDirection(1);
+  k->Search("130");
+  EXPECT_EQ(PostedRow(data), 3);
+  k->Search("nowhere");
+  EXPECT_EQ(PostedRow(data), 12);
+  EXPECT_EQ(app->settings.keywords.front(), "nowhere");
+  EXPECT_EQ(app->settings.keywords.size(), 3u);
+  // The found row is selected; past the last row the focus stays unselected.
+  data->SendMessage(kMsgSelectRow, 3, 0);
+  EXPECT_EQ(data->currentIndex, 3);
+  data->SendMessage(kMsgSelectRow, 12, 0);
+  EXPECT_EQ(data->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), -1);
+  EXPECT_EQ(data->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), 3);
+}
+
+TEST_F(RlLoggedApp, SavedViewsReopenAndTheSymbolTreeWaitsForSym) {
+  sandbox().writeFile("run/recordlens.ini",
+                      "[ChildView]\r\nNumber=4\r\nView1=CPPTreeTreeView 0 0 10 10\r\nView2=CDTListView 10 20 310 220\r\n"
+                      "View3=\r\nView4=CEMListView 0 0 200 100\r\n");
+  Start("-log " + log);
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CDTListView", "CEMListView"}));
+  // The tree has no symbol group without the switch.
+  CTreeViewList& tree = Frame().viewList.tree;
+  std::vector<std::string> groups;
+  for (HTREEITEM g = tree.GetChildItem(tree.GetRootItem()); g; g = tree.GetNextSiblingItem(g))
+    groups.push_back(static_cast<const char*>(tree.GetItemText(g)));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Data Transition", "Execution Flow", "State Transition", "Locality",
+                                              "Execution Message"}));
+  // Saving writes the open views with their frames' places.
+  Open(7);
+  app->saveViewList();
+  EXPECT_EQ(app->GetProfileInt("ChildView", "Number", 0), 3u);
+  EXPECT_EQ(std::string(app->GetProfileString("ChildView", "View1")).rfind("CDTListView 10 20 310 220", 0), 0u);
+  EXPECT_EQ(std::string(app->GetProfileString("ChildView", "View3")).rfind("CIEListView ", 0), 0u);
+  EXPECT_EQ(app->GetProfileString("ChildView", "View4", "gone"), CString("gone"));
+}
+
+TEST_F(RlLoggedApp, TheMessagePaneFollowsNewMessages) {
+  Start("-log " + log);
+  COpeMsgView& pane = Frame().opeMsg.list;
+  app->db.addMessage("WARN, one");
+  app->db.addMessage("MESSAGE, two");
+  MSG msg{};
+  while (PeekMessageA(&msg, pane.m_hWnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  const int n = pane.GetItemCount();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(pane.GetItemText(n - 1, 1), CString("MESSAGE, two"));
+  EXPECT_EQ(pane.GetItemText(n - 1, 0), CString(std::to_string(n).c_str()));
+  EXPECT_EQ(pane.GetNextItem(-1, LVNI_SELECTED), n - 1);
+  ASSERT_TRUE(pane.SaveTo("C:\\messages.csv"));
+  const std::string text = Read("messages.csv");
+  EXPECT_NE(text.find("\nNo.,Message\n"), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::to_string(n) + ",MESSAGE, two\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace rltest
