@@ -104,10 +104,11 @@ CRect CSizingControlBar::GetInsideRect() const {
   return client;
 }
 
-CSize CSizingControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+CSize CSizingControlBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  // Docked, the bar runs the whole length of its side.
   if (IsFloating()) return m_szFloat;
-  if (bHorz) return CSize(bStretch ? 32767 : m_szHorz.cx, m_szHorz.cy);
-  return CSize(m_szVert.cx, bStretch ? 32767 : m_szVert.cy);
+  if (bHorz) return CSize(32767, m_szHorz.cy);
+  return CSize(m_szVert.cx, 32767);
 }
 
 CSize CSizingControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {

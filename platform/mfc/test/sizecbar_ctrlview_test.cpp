@@ -42,7 +42,12 @@ TEST_F(MfcSizingBar, SizesStartAtTheDefaultAndEachSideKeepsItsOwn) {
   EXPECT_TRUE(top.bar.IsHorzDocked());
   EXPECT_EQ(top.bar.GetInnerEdge(), static_cast<UINT>(HTBOTTOM));
   EXPECT_EQ(top.bar.CalcFixedLayout(TRUE, TRUE), CSize(32767, 80));
-  EXPECT_EQ(top.bar.CalcFixedLayout(FALSE, FALSE), CSize(120, 80));
+  EXPECT_EQ(top.bar.CalcFixedLayout(FALSE, FALSE), CSize(120, 32767));
+  CRect along;
+  top.bar.GetWindowRect(&along);
+  CRect client;
+  top.frame->GetClientRect(&client);
+  EXPECT_EQ(along.Width(), client.Width());
   // Dragging the bottom edge down 30 pixels grows only the horizontal size.
   CRect edge = top.bar.GetEdgeRect();
   EXPECT_EQ(edge.Height(), 6);

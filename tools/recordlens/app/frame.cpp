@@ -117,9 +117,16 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-void CMainFrame::RecalcLayout(BOOL bNotify) {
-  CMDIFrameWnd::RecalcLayout(bNotify);
-  CMDIFrameWnd::RecalcLayout(bNotify);
+// The bars along the sides, the MDI client in the rest; twice, as the
+// sizes of docked bars can depend on the first pass.
+void CMainFrame::RecalcLayout(BOOL) {
+  for (int pass = 0; pass < 2; ++pass) {
+    ++m_nRecalcLayoutCount;
+    CRect rest;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rest);
+    m_rectClientLayout = rest;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+  }
 }
 
 void CMainFrame::ShowBar(CControlBar& bar, bool show) {

@@ -282,7 +282,7 @@ void CComListView::DrawItem(LPDRAWITEMSTRUCT item) {
   for (int c = 0; c < list.GetColumnCount(); ++c) {
     const int width = list.GetColumnWidth(c);
     CRect cell(left, whole.top, left + width, whole.bottom);
-    std::string text = ExpandTabs(static_cast<const char*>(list.GetItemText(row, c)), tabSize);
+    std::string text = ExpandTabs(CellText(row, c), tabSize);
     if (text.size() > 511) text.resize(511);
     const int room = width - 4;
     if (dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx >= room) {
@@ -290,9 +290,17 @@ void CComListView::DrawItem(LPDRAWITEMSTRUCT item) {
         text.pop_back();
       text += "...";
     }
-    CRect inner(cell.left + 2, cell.top + 1, cell.right, cell.bottom);
-    dc->ExtTextOut(inner.left, inner.top, ETO_CLIPPED | ETO_OPAQUE, &inner, text.c_str(),
-                   static_cast<UINT>(text.size()), nullptr);
+    int alignment = 0;
+    if (columnsInUse)
+      for (const ColumnEntry& e : columnsInUse->entries)
+        if (e.order == c) alignment = e.alignment;
+    CRect inner(cell.left + 2, cell.top + 1, cell.right - 2, cell.bottom);
+    dc->FillSolidRect(&cell, back);
+    dc->DrawText(text.c_str(), static_cast<int>(text.size()), &inner,
+                 DT_SINGLELINE | DT_NOPREFIX |
+                     (alignment == 1   ? DT_RIGHT
+                      : alignment == 2 ? DT_CENTER
+                                       : DT_LEFT));
     left += width;
   }
   if (item->itemState & ODS_FOCUS) dc->DrawFocusRect(&whole);

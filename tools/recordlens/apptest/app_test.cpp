@@ -227,9 +227,10 @@ TEST_F(RlLoggedApp, TheKeywordSearchWalksItsMatchesAndReportsNone) {
 }
 
 TEST_F(RlLoggedApp, SavedViewsReopenAndTheSymbolTreeWaitsForSym) {
-  sandbox().writeFile("run/recordlens.ini",
-                      "[ChildView]\r\nNumber=4\r\nView1=CPPTreeTreeView 0 0 10 10\r\nView2=CDTListView 10 20 310 220\r\n"
-                      "View3=\r\nView4=CEMListView 0 0 200 100\r\n");
+  sandbox().writeFile(
+      "run/recordlens.ini",
+      "[ChildView]\r\nNumber=4\r\nView1=CPPTreeTreeView 0 0 10 10\r\nView2=CDTListView 10 20 310 220\r\n"
+      "View3=\r\nView4=CEMListView 0 0 200 100\r\n");
   Start("-log " + log);
   std::vector<std::string> names;
   for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
