@@ -25,9 +25,9 @@ class RlPictures : public RlLoggedApp {
     EXPECT_TRUE(zui::SnapshotWindow(window->GetSafeHwnd(), &image));
     return image;
   }
-  CComListView* OpenSized(int type) {
+  CComListView* OpenSized(int type, int width = 560) {
     CComListView* view = Open(type);
-    if (view) view->GetParentFrame()->MoveWindow(0, 0, 560, 180, TRUE);
+    if (view) view->GetParentFrame()->MoveWindow(0, 0, width, 180, TRUE);
     return view;
   }
 };
@@ -43,7 +43,7 @@ TEST_F(RlPictures, TheFlowListWithItsCurrentRow) {
 
 TEST_F(RlPictures, TheDataListInHex) {
   Start("-log " + log);
-  auto* data = dynamic_cast<CDTListView*>(OpenSized(3));
+  auto* data = dynamic_cast<CDTListView*>(OpenSized(3, 720));
   ASSERT_TRUE(data);
   data->OnHex();
   data->SelectRow(2, 0, false);
