@@ -1,0 +1,52 @@
+// RecordLens: the simulator's log viewer.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gdi/raster.h"
+#include "rlapp.h"
+#include "ui/apartment.h"
+#include "ui/display.h"
+#include "ui/displaystart.h"
+#include "ui/snapshot.h"
+#include "win/process.h"
+
+namespace {
+
+class CRecordLensProgram : public recordlens::CRecordLensApp {
+ public:
+  BOOL InitInstance() override {
+    const char* shot = std::getenv("ZELT_SNAPSHOT");
+    const bool snapshot = shot && *shot;
+    const bool display = zui::DisplayWanted(false);
+    if (snapshot || display) zgdi::SetRasterEnabled(true);
+    zui::BecomeUiThread();
+    if (!CRecordLensApp::InitInstance()) return FALSE;
+    if (display) {
+      std::string error;
+      if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    if (snapshot && m_pMainWnd) {
+      OnIdle(0);
+      if (!zui::WriteWindowPng(m_pMainWnd->GetSafeHwnd(), shot))
+        std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
+      if (!display) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+  }
+  int ExitInstance() override {
+    zui::StopDisplay();
+    return CRecordLensApp::ExitInstance();
+  }
+};
+
+CRecordLensProgram theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string commandLine = zw::JoinCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  return AfxWinMain(HINSTANCE(), HINSTANCE(), commandLine.data(), SW_SHOWNORMAL);
+}

@@ -1,0 +1,597 @@
+// RecordLens, the log viewer program: the application with its online
+// link to the simulator, the log document, the main frame with its two
+// docking panes (the view list and the operation messages), the record
+// list views and the dialogs they share.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mfc/ctrlview.h"
+#include "mfc/dialog.h"
+#include "mfc/frame.h"
+#include "mfc/mfc.h"
+#include "mfc/sizecbar.h"
+#include "recordlens/dbserver.h"
+#include "rllogic.h"
+
+namespace recordlens {
+
+class CComDoc;
+class CMainFrame;
+class CDialogKeyword;
+class CComListView;
+
+// ------------------------------------------------------------ progress
+
+class CProgressDlg : public CDialog, public Progress {
+ public:
+  explicit CProgressDlg(UINT titleId = 0);
+  ~CProgressDlg() override;
+  BOOL Create(CWnd* owner);
+  void SetRange(int lower, int upper);
+  void SetStep(int step);
+  void SetPos(int position) override;
+  void OffsetPos(int delta) override;
+  void StepIt() override;
+  bool IsCancelled() override;
+  BOOL DestroyWindow() override;
+  // " 0 %" ... "100%": the percentage text of a position.
+  static std::string PercentText(int position, int lower, int upper);
+  std::string percentText() const { return shown_; }
+  int position() const { return position_; }
+
+  UINT titleId;
+  int lower = 0, upper = 100, step = 10;
+  bool cancelled = false;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  void OnOK() override {}
+  void PumpMessages();
+  void Show();
+  HWND owner_{};
+  bool ownerDisabled_ = false;
+  int position_ = 0;
+  std::string shown_;
+};
+
+// ------------------------------------------------------------ dialogs
+
+// The keyword search, modeless, one for the whole program.
+class CDialogKeyword : public CDialog {
+ public:
+  CDialogKeyword();
+  BOOL Create(CWnd* parent);
+  // Points the dialog at a list: its rows, the start row.
+  void PointAt(CWnd* target, int viewKind, const ItemList* rows, int start);
+  // "NEXT" with the keyword text, as the dialog's controls give it.
+  void Search(const std::string& keyword);
+  void SetDirection(int direction) { walk.direction = direction; }
+  void SetIgnoreCase(bool on) { ignoreCase = on; }
+  CWnd* target = nullptr;
+  int viewKind = 0;
+  const ItemList* rows = nullptr;
+  KeywordWalk walk;
+  bool ignoreCase = false;
+  std::string lastKeyword;
+  // Matches a row of the target's own kind (the data transition list).
+  std::function<bool(int row, const std::string& keyword, bool ignoreCase)> matcher;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void PostNcDestroy() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+// Display condition: five rows of field, condition text and relation.
+struct ConditionRow {
+  int field = 0;  // 0 "(no item)"
+  std::string text;
+  int relation = 0;  // 0 OR, 1 AND
+};
+// Filters rows of a view kind by the rows in order; none when a filter failed.
+std::unique_ptr<ItemList> ApplyConditions(CDBServer& db, int viewKind, const ItemList& rows,
+                                          const std::vector<ConditionRow>& conditions);
+// Sorts by the keys (key index from 1, descending flag), the first most significant.
+void ApplySort(CDBServer& db, int viewKind, ItemList& rows, const std::vector<std::pair<int, bool>>& keys,
+               Progress* progress);
+// The compare key type of a view kind's key index; -1 none.
+int SortKeyType(int viewKind, int keyIndex);
+
+class CDialogCondition : public CDialog {
+ public:
+  CDialogCondition();
+  int viewKind = 0;
+  const ColumnTable* columns = nullptr;
+  const ItemList* source = nullptr;
+  ItemList* result = nullptr;
+  std::vector<ConditionRow> rows = std::vector<ConditionRow>(5);
+  // The OK step over rows; false keeps the dialog open (row 1 without a field).
+  bool Apply(bool& failed);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+class CDialogSortOption : public CDialog {
+ public:
+  CDialogSortOption();
+  int viewKind = 0;
+  const ColumnTable* columns = nullptr;
+  const ItemList* source = nullptr;
+  ItemList* result = nullptr;
+  int key[5] = {}, descending[5] = {};
+  bool Apply();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+class CDialogJump : public CDialog {
+ public:
+  CDialogJump();
+  DWORD number = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+class CDialogEditItem : public CDialog {
+ public:
+  CDialogEditItem();
+  const ColumnTable* available = nullptr;
+  ColumnTable* edited = nullptr;
+  // The chosen titles in order.
+  std::vector<std::string> chosen;
+  void ApplyChosen();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+class CDialogProperty : public CDialog {
+ public:
+  CDialogProperty();
+  std::string version;
+
+ protected:
+  BOOL OnInitDialog() override;
+};
+
+class CDialogPath : public CDialog {
+ public:
+  CDialogPath();
+  std::string text;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+};
+
+class CAboutDlg : public CDialog {
+ public:
+  CAboutDlg();
+  // "Log Viewer Version %d.%d.%d.%d" of the program's version record.
+  static std::string VersionLine(const std::string& programFile);
+
+ protected:
+  BOOL OnInitDialog() override;
+};
+
+// ------------------------------------------------------------ panes
+
+// The operation messages, numbered.
+class COpeMsgView : public CListCtrl {
+ public:
+  COpeMsgView();
+  ~COpeMsgView() override;
+  void Fill();
+  void SelectRow(int row, int mode);
+  int selectedRow = 0;
+  ItemList rows;  // the identity, row -> message number
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  // The export of the pane to a file.
+  bool SaveTo(const std::string& path);
+
+  afx_msg void OnSaveData();
+  afx_msg void OnKeyword();
+  afx_msg void OnJump();
+  afx_msg void OnTop();
+  afx_msg void OnEnd();
+  afx_msg LRESULT OnMessageAdded(WPARAM, LPARAM);
+  afx_msg LRESULT OnSelectRow(WPARAM, LPARAM);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class COpeMsg : public CSizingControlBar {
+ public:
+  COpeMsg();
+  COpeMsgView list;
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+  afx_msg void OnClose();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// View types of the tree's leaves.
+struct ViewKindInfo {
+  int type;
+  const char* group;
+  const char* leaf;
+  UINT templateId;  // 0: none
+  UINT message;     // 0: none
+};
+const std::vector<ViewKindInfo>& ViewKinds();
+
+class CTreeViewList : public CTreeCtrl {
+ public:
+  CTreeViewList();
+  void Build(bool sym, bool temporal);
+  // Opens a view of type t (request or none); the new frame or none.
+  CFrameWnd* OpenView(int type, ViewOpenRequest* request);
+  void Forget(CWnd* dying);
+  int opened[32] = {};
+  CFrameWnd* firstFrame[32] = {};
+  CView* firstView[32] = {};
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CViewList : public CSizingControlBar {
+ public:
+  CViewList();
+  CTreeViewList tree;
+  CImageList images;
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// ------------------------------------------------------------ frame
+
+// The MDI client's subclass: the client area's context menu.
+class CRecordLensMainFrame : public CWnd {
+ public:
+  bool opened = false;
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CMainFrame();
+  CStatusBar statusBar;
+  CToolBar toolBar;
+  COpeMsg opeMsg;
+  CViewList viewList;
+  CRecordLensMainFrame client;
+  int exitsSent = 0;  // 3 written for an exit or close
+  // Writes 3 to the simulator once, for an exit or a close.
+  void TellEnd();
+  void SaveFrameLayout();
+  void ShowBar(CControlBar& bar, bool show);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnViewList();
+  afx_msg void OnOperationMessage();
+  afx_msg void OnUpdateViewList(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateOperationMessage(CCmdUI* pCmdUI);
+  afx_msg void OnProperty();
+  afx_msg void OnTile();
+  afx_msg void OnCascade();
+  afx_msg void OnLoadEnv();
+  afx_msg void OnSaveEnv();
+  afx_msg void OnSaveEnvAs();
+  afx_msg void OnPath();
+  afx_msg void OnHelpContents();
+  afx_msg void OnHelpKeyword();
+  afx_msg void OnUpdate();
+  afx_msg void OnUpdateUpdate(CCmdUI* pCmdUI);
+  afx_msg void OnAbout();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  bool endTold_ = false;
+  DECLARE_MESSAGE_MAP()
+};
+
+// ------------------------------------------------------------ documents
+
+class CComDoc : public CDocument {
+  DECLARE_DYNCREATE(CComDoc)
+ public:
+  CComDoc();
+  ~CComDoc() override;
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  void OnCloseDocument() override;
+  void DeleteContents() override;
+  void SetTitle(LPCSTR lpszTitle) override;
+  void BuildBaseLists();
+  const ItemList* baseList(int viewType) const;
+  std::unique_ptr<ItemList> dataRows, execRows, functionRows, transitionRows, messageRows;
+  bool loaded = false, firstOpen = true;
+  DWORD rangeFirst = 0, rangeLast = 0;  // the time range of hint 501
+};
+
+class CMultiDocTemplateEx : public CMultiDocTemplate {
+ public:
+  CMultiDocTemplateEx(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                      CRuntimeClass* pViewClass);
+  CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+};
+
+class CComListDoc : public CDocument {
+  DECLARE_DYNCREATE(CComListDoc)
+};
+
+class CComListFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CComListFrame)
+ public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  afx_msg void OnClose();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// A time (hint 500) or a time range (501) of the synchronisation.
+class CTimeHint : public CObject {
+ public:
+  DWORD first = 0, last = 0;
+};
+
+// ------------------------------------------------------------ list views
+
+class CComListView : public CListView {
+  DECLARE_DYNCREATE(CComListView)
+ public:
+  CComListView();
+  ~CComListView() override;
+
+  virtual void BindTables();
+  virtual bool RebuildRows();
+  virtual int FindRowByTime(DWORD time, const ItemList& rows);
+  virtual void BuildColumns();
+  virtual void FillRows();
+  // The text of (row, display column); "" for none.
+  virtual std::string CellText(int row, int column);
+  virtual void SelectRow(int row, int mode, bool centre);
+  // The time the row announces and "Open View" uses.
+  virtual DWORD RowTime(int row);
+  virtual ColumnTable* ItemTable() { return &itemTable; }
+
+  void Refresh();
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void PostNcDestroy() override;
+  // Answers a time hint; false when it was the view's own.
+  bool AnswerTime(LPARAM hint, CObject* pHint);
+  // The row changed to r (the list reported it, or the view chose it).
+  void RowChanged(int row);
+  void ToggleSynchronous();
+  // The CSV export of the rows to a file; false when it cannot be written.
+  bool ExportTo(const std::string& path);
+  int RowCount() const;
+  // The frame's caption.
+  std::string Caption() const;
+
+  int viewKind = 156;
+  int currentIndex = 0;
+  ColumnTable* columnsInUse = nullptr;
+  ItemList* rowsInUse = nullptr;
+  const ColumnTable* defaultColumns = nullptr;
+  const ItemList* documentRows = nullptr;
+  std::unique_ptr<ColumnTable> columnCopy;
+  std::unique_ptr<ItemList> rowCopy;
+  ColumnTable itemTable;
+  bool refreshing = false, synchronous = false, broadcasting = false, selectedBySync = false;
+  int tabSize = 4;
+  DWORD pendingTime = 0;
+  int answeredHints = 0;  // time hints of other views this view followed
+
+  afx_msg void OnKeyword();
+  afx_msg void OnJump();
+  afx_msg void OnTop();
+  afx_msg void OnEnd();
+  afx_msg void OnDisplayAll();
+  afx_msg void OnCondition();
+  afx_msg void OnSort();
+  afx_msg void OnReorder();
+  afx_msg void OnSaveData();
+  afx_msg void OnTabSize(UINT id);
+  afx_msg void OnSynchronous();
+  afx_msg void OnUpdateSynchronous(CCmdUI* pCmdUI);
+  afx_msg void OnOpenView(UINT id);
+  afx_msg LRESULT OnSelectRowMessage(WPARAM, LPARAM);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnGetDispInfo(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg void OnItemChanged(NMHDR* pNotify, LRESULT* pResult);
+
+ protected:
+  CDBServer& db() const;
+  CComDoc* doc() const;
+  UINT contextMenu_ = 177;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The execution flow list: one row per line group, or per record in Detail.
+class CIEListView : public CComListView {
+  DECLARE_DYNCREATE(CIEListView)
+ public:
+  CIEListView();
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  static const ColumnTable& StaticColumns();
+  void BindTables() override;
+  bool RebuildRows() override;
+  int FindRowByTime(DWORD time, const ItemList& rows) override;
+  void BuildColumns() override;
+  void FillRows() override;
+  std::string CellText(int row, int column) override;
+  void SelectRow(int row, int mode, bool centre) override;
+  DWORD RowTime(int row) override;
+  // The row of a time, or of the line group holding it.
+  int RowOfGroupTime(DWORD time);
+  void ToggleDetail();
+  bool ExportFlow(const std::string& path);
+  bool detail = false;
+  int currentRow = -1, rememberedRow = -1;
+
+  afx_msg void OnDetail();
+  afx_msg void OnUpdateDetail(CCmdUI* pCmdUI);
+  afx_msg void OnSaveFlow();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The data transition list: one row per write to a logged variable.
+class CDTListView : public CComListView {
+  DECLARE_DYNCREATE(CDTListView)
+ public:
+  CDTListView();
+  struct Row {
+    int record = 0;
+    std::string symbol, function, source, prevDecimal, prevHex, nextDecimal, nextHex;
+  };
+  static const ColumnTable& StaticColumns();
+  void BindTables() override;
+  int FindRowByTime(DWORD time, const ItemList& rows) override;
+  void FillRows() override;
+  std::string CellText(int row, int column) override;
+  DWORD RowTime(int row) override;
+  bool MatchRow(int row, const std::string& keyword, bool ignoreCase);
+  std::vector<Row> rowObjects;
+  bool hex = false;
+  afx_msg void OnHex();
+  afx_msg void OnUpdateHex(CCmdUI* pCmdUI);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The execution message list.
+class CEMListView : public CComListView {
+  DECLARE_DYNCREATE(CEMListView)
+ public:
+  CEMListView();
+  static const ColumnTable& StaticColumns();
+  void BindTables() override;
+  int FindRowByTime(DWORD time, const ItemList& rows) override;
+  std::string CellText(int row, int column) override;
+  DWORD RowTime(int row) override;
+};
+
+// ------------------------------------------------------------ application
+
+class CRecordLensApp : public CWinApp {
+ public:
+  CRecordLensApp();
+  ~CRecordLensApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // The words of the command line as InitInstance reads them (tests).
+  std::string commandLine;
+
+  bool writeCommand(std::uint8_t byte);
+  int requestAllVariables();
+  void showPopupMenu(int x, int y, UINT menu, CWnd* window);
+  void setSettingsFile(const std::string& path);
+  void readSettings();
+  void writeSettings();
+  void restoreWindowPlacement();
+  void saveViewList();
+  void restoreViewList();
+  void closeAllViews();
+  // "recordlens.ini" in the folder of path (the text before its last '\').
+  static std::string SettingsFileBeside(const std::string& path);
+  bool updateEnabled() const;
+  void runUpdate();
+  // Starts the pipe thread over the two handles; waits for it in ExitInstance.
+  void startPipeThread(HANDLE read, HANDLE write);
+  bool pipeThreadRunning() const { return pipeRunning_.load(); }
+  int pipeResult() const { return pipeResult_.load(); }
+  void joinPipeThread();
+  // One command of the pipe (the thread's loop, for a stream of bytes).
+  // Answers false when the loop ends.
+  bool handleCommand(const rllink::Message& message);
+  // The pipe thread's loop over a reader of bytes; its result.
+  int pipeLoop(const std::function<bool(std::uint8_t& byte)>& readByte);
+  void addAccessAreaFromPipe(const rllink::MapInfo& head);
+  void registerVariableFromPipe(const rllink::Variable& variable);
+  void Message(const std::string& text);
+
+  CDBServer db;
+  CComDoc* document = nullptr;
+  CMultiDocTemplateEx* logTemplate = nullptr;
+  std::vector<std::pair<UINT, CDocTemplate*>> viewTemplates;
+  CDocTemplate* templateOf(UINT id) const;
+  CMainFrame* mainFrame() const;
+
+  bool startedOnline = false, online = false;
+  std::atomic<bool> stopped{true}, newData{true}, handling{false}, waitingForVariables{false};
+  std::atomic<bool> objectLoadEnded{false};
+  DWORD ipc[8] = {};
+  HANDLE pipeRead{}, pipeWrite{}, instanceMutex{};
+  std::string settingsFile, docPath, versionText, onlinePath, programFile, helpFile;
+  RLSettings settings;
+  bool sym = false, temporal = false;
+  ViewOpenRequest request;
+  CDialogKeyword* keywordDialog = nullptr;
+  int keywordDirection = 1;
+  bool keywordIgnoreCase = false;
+  std::string lastLoadEnv;
+  bool closingViews = false;
+
+ private:
+  std::thread pipeThread_;
+  std::atomic<bool> pipeRunning_{false}, pipeStarted_{false};
+  std::atomic<int> pipeResult_{0};
+};
+
+CRecordLensApp& App();
+
+// Resource strings of the program's resource module.
+std::string LoadText(UINT id);
+
+}  // namespace recordlens

@@ -1,0 +1,274 @@
+// The program in this process: its start from the command line, the log
+// document, the view list's windows, the record lists with their time
+// synchronisation, conditions and exports, and the operation messages.
+#include "appworld.h"
+#include "win/kobject.h"
+
+namespace rltest {
+namespace {
+
+TEST_F(RlApp, TwoIpcNumbersSetOnlyThePipes) {
+  Start("-IPC 5 6");
+  EXPECT_TRUE(app->startedOnline);
+  EXPECT_EQ(app->ipc[0], 5u);
+  EXPECT_EQ(app->ipc[2], 0u);
+  // The viewer's mutex is held while it runs.
+  HANDLE m = OpenMutexA(SYNCHRONIZE, FALSE, "Zelt-RecordLens.exe");
+  EXPECT_TRUE(m);
+  if (m) CloseHandle(m);
+  // Numbers not inherited: no pipe, so the thread ends at once.
+  WaitPipeEnd();
+  EXPECT_FALSE(app->logTemplate->OpenDocumentFile("dummy", TRUE));
+  const std::vector<std::string> all = Messages(app->db);
+  EXPECT_NE(std::find(all.begin(), all.end(), "FATAL, Cannot connect simulator with online mode (2 6)"), all.end())
+      << ::testing::PrintToString(all);
+  Stop();
+  m = OpenMutexA(SYNCHRONIZE, FALSE, "Zelt-RecordLens.exe");
+  EXPECT_FALSE(m);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(RlApp, AnUnknownOptionIsAnOperationMessage) {
+  Start("-x");
+  EXPECT_EQ(Messages(app->db), std::vector<std::string>{"Invalid command line option = -x"});
+  EXPECT_FALSE(app->startedOnline);
+  EXPECT_FALSE(app->updateEnabled());
+  // Nothing loaded: the client menu is the short one and the empty pane
+  // exports its head and column titles only.
+  EXPECT_FALSE(Frame().client.opened);
+  app->db.releaseLog();
+  COpeMsgView& pane = Frame().opeMsg.list;
+  pane.DeleteAllItems();
+  ASSERT_TRUE(pane.SaveTo("C:\\empty.csv"));
+  EXPECT_EQ(Read("empty.csv"),
+            "Log,\nAbs,\nDate,Tuesday July 29 06:07:25 2003\nView,  Operation Message View\n\nNo.,Message\n");
+}
+
+TEST_F(RlLoggedApp, TheSettingsFileOfTheCommandLineThenTheLogOfLog) {
+  sandbox().writeFile("a.ini", "[Settings]\r\nOfflinePath=C:\\run\r\n");
+  sandbox().writeFile("run/recordlens.ini", "[Settings]\r\nVIEW_LIST=ON\r\nOPE_MESSAGE=ON\r\n");
+  Start("C:\\a.ini -log run.lvf");
+  // a.ini moved the current folder to C:\run, where run.lvf opens.
+  ASSERT_TRUE(app->document);
+  EXPECT_TRUE(app->document->loaded);
+  EXPECT_EQ(app->docPath, "run.lvf");
+  CString caption;
+  Frame().GetWindowText(caption);
+  EXPECT_EQ(caption, CString("Log Viewer - run.lvf"));
+  EXPECT_EQ(app->settingsFile, "C:\\run\\recordlens.ini");
+  EXPECT_TRUE(Frame().viewList.IsVisible());
+  EXPECT_TRUE(Frame().opeMsg.IsVisible());
+  EXPECT_TRUE(Frame().client.opened);
+}
+
+TEST_F(RlLoggedApp, ViewWindowsAreNumberedAndFollowEachOther) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->loaded);
+  CComListView* first = Open(7);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Title(first), "Execution Flow List View");
+  first->ToggleSynchronous();
+  EXPECT_EQ(Title(first), "Execution Flow List View [Synchronous]");
+  CComListView* second = Open(7);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  EXPECT_EQ(Title(first), "Execution Flow List View - 1 [Synchronous]");
+  second->ToggleSynchronous();
+  second->ToggleSynchronous();
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  second->ToggleSynchronous();
+  CComListView* messages = Open(24);
+  ASSERT_TRUE(messages);
+  EXPECT_EQ(Title(messages), "Execution Message View");
+  messages->ToggleSynchronous();
+  CComListView* data = Open(3);
+  ASSERT_TRUE(data);  // not synchronous: neither sends nor answers
+
+  // The first flow list's row at time 40 moves the others, not itself.
+  ASSERT_GE(first->RowCount(), 3);
+  const int row = first->FindRowByTime(40, *first->rowCopy);
+  first->SelectRow(row, 0, true);
+  EXPECT_EQ(first->currentIndex, row);
+  EXPECT_EQ(first->answeredHints, 0);
+  EXPECT_FALSE(first->broadcasting);
+  EXPECT_EQ(second->answeredHints, 1);
+  EXPECT_EQ(second->RowTime(second->currentIndex), 40u);
+  EXPECT_EQ(messages->answeredHints, 1);
+  EXPECT_EQ(messages->RowTime(messages->currentIndex), 25u);
+  EXPECT_EQ(data->answeredHints, 0);
+
+  // A message at a time moves the flow lists to the record before it.
+  messages->SelectRow(0, 0, true);
+  EXPECT_EQ(first->RowTime(first->currentIndex), 10u);
+  EXPECT_EQ(messages->answeredHints, 1);
+}
+
+TEST_F(RlLoggedApp, TheDataListJumpsHexAndExportsWithHiddenColumns) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->RowCount(), 12);
+  // Past all, before all, between two, two writes at one time.
+  const ItemList& rows = *data->rowCopy;
+  EXPECT_EQ(data->FindRowByTime(999, rows), 12);
+  EXPECT_EQ(data->FindRowByTime(5, rows), 0);
+  EXPECT_EQ(data->FindRowByTime(125, rows), 2);
+  EXPECT_EQ(data->FindRowByTime(200, rows), 10);
+  data->SelectRow(data->FindRowByTime(999, rows), 0, true);
+  EXPECT_EQ(data->currentIndex, 11);
+  EXPECT_EQ(data->CellText(3, 4), "table[0]");
+  EXPECT_EQ(data->CellText(3, 6), "4");
+  data->OnHex();
+  EXPECT_EQ(data->CellText(3, 6), "0x00000004");
+  EXPECT_EQ(data->CellText(3, 0), "130");
+  // The keyword "0x" names no program counter.
+  EXPECT_FALSE(data->MatchRow(3, "0x1", false));
+  EXPECT_TRUE(data->MatchRow(3, "130", false));
+
+  // Prev and Next hidden: the titles end with "," and each row with two empty fields.
+  for (ColumnEntry& e : data->columnCopy->entries)
+    if (e.kind >= 5) e.order = -1;
+  data->Refresh();
+  ASSERT_TRUE(data->ExportTo("C:\\data.csv"));
+  const std::string text = Read("data.csv");
+  EXPECT_EQ(text.find("Log," + log + "\nAbs,"), 0u) << text;
+  EXPECT_NE(text.find("\nDate,Tuesday July 29 06:07:25 2003\nView,Data Transition List\n\n"
+                      "Time,PC,Function,Source,Symbol,\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n100,0x00001000,,logged.c,table[0],,\n"), std::string::npos) << text;
+}
+
+TEST_F(RlLoggedApp, TheFlowListGroupsLinesAndQuotesItsLastCell) {
+  Start("-log " + log);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  const int grouped = flow->RowCount();
+  flow->ToggleDetail();
+  EXPECT_EQ(flow->RowCount(), 5);
+  EXPECT_GE(5, grouped);
+  EXPECT_EQ(flow->CellText(1, 2), "bump");
+  EXPECT_EQ(flow->CellText(0, 0), "10");
+  EXPECT_EQ(flow->CellText(4, 3), "");  // no line at that address
+  ASSERT_TRUE(flow->ExportFlow("C:\\flow.csv"));
+  const std::string text = Read("flow.csv");
+  EXPECT_NE(text.find("Time,PC,Source/Function,Line,Count,Statement\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n50,0x000ffff0,,,1,\"\"\n"), std::string::npos) << text;
+}
+
+TEST_F(RlLoggedApp, ConditionsFilterTheFlowRows) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->execRows);
+  const ItemList& all = *app->document->execRows;
+  auto times = [&](const ItemList& l) {
+    std::vector<DWORD> t;
+    for (int i : l.indices) t.push_back(app->db.getTime(i, LOG_EXEC));
+    return t;
+  };
+  std::unique_ptr<ItemList> late = ApplyConditions(app->db, 150, all, {{1, ">=0x10", 0}});
+  ASSERT_TRUE(late);
+  EXPECT_EQ(times(*late), (std::vector<DWORD>{20, 30, 40, 50}));
+  EXPECT_TRUE(ApplyConditions(app->db, 150, all, {{1, "0x1G", 0}})->indices.empty());
+  // (1) OR (2) AND (3): rows 1 and 2 merged, then row 3 over the merge.
+  std::unique_ptr<ItemList> mixed = ApplyConditions(app->db, 150, all, {{1, ">=45", 0}, {1, "<=20", 1}, {1, ">15", 0}});
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(times(*mixed), (std::vector<DWORD>{50, 20}));
+  // A field the kind lacks fails the dialog.
+  EXPECT_FALSE(ApplyConditions(app->db, 150, all, {{9, "1", 0}}));
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The row a keyword search posted to its target.
+int PostedRow(CWnd* target) {
+  MSG msg{};
+  int row = -1;
+  while (PeekMessageA(&msg, target->m_hWnd, kMsgSelectRow, kMsgSelectRow, PM_REMOVE))
+    row = static_cast<int>(msg.wParam);
+  return row;
+}
+
+TEST_F(RlLoggedApp, TheKeywordSearchWalksItsMatchesAndReportsNone) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  data->OnKeyword();
+  CDialogKeyword* k = app->keywordDialog;
+  ASSERT_TRUE(k && k->m_hWnd);
+  EXPECT_EQ(k->target, data);
+  k->SetDirection(1);
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 0);
+  k->Search("table");
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 2);  // "From Top" three times: the third match
+  k->SetDirection(2);
+  k->Search("table");
+  EXPECT_EQ(PostedRow(data), 11);
+  // A new keyword starts at its first match; one that matches nothing
+  // posts the row count.
+  k->SetDirection(1);
+  k->Search("130");
+  EXPECT_EQ(PostedRow(data), 3);
+  k->Search("nowhere");
+  EXPECT_EQ(PostedRow(data), 12);
+  EXPECT_EQ(app->settings.keywords.front(), "nowhere");
+  EXPECT_EQ(app->settings.keywords.size(), 3u);
+  // The found row is selected; past the last row the focus stays unselected.
+  data->SendMessage(kMsgSelectRow, 3, 0);
+  EXPECT_EQ(data->currentIndex, 3);
+  data->SendMessage(kMsgSelectRow, 12, 0);
+  EXPECT_EQ(data->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), -1);
+  EXPECT_EQ(data->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), 3);
+}
+
+TEST_F(RlLoggedApp, SavedViewsReopenAndTheSymbolTreeWaitsForSym) {
+  sandbox().writeFile(
+      "run/recordlens.ini",
+      "[ChildView]\r\nNumber=4\r\nView1=CPPTreeTreeView 0 0 10 10\r\nView2=CDTListView 10 20 310 220\r\n"
+      "View3=\r\nView4=CEMListView 0 0 200 100\r\n");
+  Start("-log " + log);
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CDTListView", "CEMListView"}));
+  // The tree has no symbol group without the switch.
+  CTreeViewList& tree = Frame().viewList.tree;
+  std::vector<std::string> groups;
+  for (HTREEITEM g = tree.GetChildItem(tree.GetRootItem()); g; g = tree.GetNextSiblingItem(g))
+    groups.push_back(static_cast<const char*>(tree.GetItemText(g)));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Data Transition", "Execution Flow", "State Transition", "Locality",
+                                              "Execution Message"}));
+  // Saving writes the open views with their frames' places.
+  Open(7);
+  app->saveViewList();
+  EXPECT_EQ(app->GetProfileInt("ChildView", "Number", 0), 3u);
+  EXPECT_EQ(std::string(app->GetProfileString("ChildView", "View1")).rfind("CDTListView 10 20 310 220", 0), 0u);
+  EXPECT_EQ(std::string(app->GetProfileString("ChildView", "View3")).rfind("CIEListView ", 0), 0u);
+  EXPECT_EQ(app->GetProfileString("ChildView", "View4", "gone"), CString("gone"));
+}
+
+TEST_F(RlLoggedApp, TheMessagePaneFollowsNewMessages) {
+  Start("-log " + log);
+  COpeMsgView& pane = Frame().opeMsg.list;
+  app->db.addMessage("WARN, one");
+  app->db.addMessage("MESSAGE, two");
+  MSG msg{};
+  while (PeekMessageA(&msg, pane.m_hWnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  const int n = pane.GetItemCount();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(pane.GetItemText(n - 1, 1), CString("MESSAGE, two"));
+  EXPECT_EQ(pane.GetItemText(n - 1, 0), CString(std::to_string(n).c_str()));
+  EXPECT_EQ(pane.GetNextItem(-1, LVNI_SELECTED), n - 1);
+  ASSERT_TRUE(pane.SaveTo("C:\\messages.csv"));
+  const std::string text = Read("messages.csv");
+  EXPECT_NE(text.find("\nNo.,Message\n"), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::to_string(n) + ",MESSAGE, two\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace rltest
