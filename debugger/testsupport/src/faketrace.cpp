@@ -352,6 +352,11 @@ HRESULT FakeTraceCommand::CallFunction(LONG id, VARIANT in, VARIANT* out) {
   return it->second(in, out ? out : &none);
 }
 
+HRESULT FakeTraceCommand::InternalQueryInterface(REFIID riid, void** ppv) {
+  if (eventCommand && riid == pilothub::IID_IEventCommand) return eventCommand->QueryInterface(riid, ppv);
+  return ComClass::InternalQueryInterface(riid, ppv);
+}
+
 HRESULT FakeTraceCommand::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid != pilothub::IID_IDebugCommon) return E_NOINTERFACE;
   *ppv = static_cast<pilothub::IDebugCommon*>(&common_);

@@ -143,12 +143,15 @@ BOOL CTraceModePage::OnInitDialog() {
     spin->SetRange32(1, std::max<LONG>(1, m_delayLimit));
   Show();
   EnableForMode(m_recordMode);
+  SetUpTree();
   if (TargetRunning()) {
     const bool modeStays = IsModeChangeSetRun() != 0;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
       const UINT id = static_cast<UINT>(child->GetDlgCtrlID());
-      child->EnableWindow(modeStays && (id == kMode || id == kModeLabel) ? TRUE : FALSE);
+      const bool stays = id == kMode || id == kModeLabel || id == kFilter || id == kTree;
+      child->EnableWindow(modeStays && stays ? TRUE : FALSE);
     }
+    if (modeStays) UpdateTreeButtons();
   }
   return TRUE;
 }
@@ -198,6 +201,7 @@ void CTraceModePage::EnableForMode(LONG mode) {
 BOOL CTraceModePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
   if (m_showing) return CPropertyPage::OnCommand(wParam, lParam);
+  if ((!lParam || code == BN_CLICKED) && OnTreeCommand(id)) return TRUE;
   if (id == kMode && code == CBN_SELCHANGE) {
     const LONG before = m_recordMode;
     Take();

@@ -165,6 +165,10 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);
   HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+  // The event command the manager answers (the double's own stubs when
+  // not set): an event table for the trace mode page's event tree.
+  zc::ComPtr<IUnknown> eventCommand;
+  HRESULT InternalQueryInterface(REFIID riid, void** ppv);
 
  private:
   // S_OK, or the failure injected for the member (counted either way).
