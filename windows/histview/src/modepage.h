@@ -33,6 +33,8 @@ class CModeEventTree : public CTriggerView {
 
 // The event command of the trace's debugger (null when none).
 zc::ComPtr<pilothub::IEventCommand> TraceEventCommand();
+// How many event numbers the target has (the event command asked with -1; 0 without one).
+int TraceEventNumbers();
 
 class CTraceModePage : public CPropertyPage {
  public:

@@ -111,7 +111,8 @@ HRESULT MtEventWindow(const char* member, std::initializer_list<VARIANT> args, b
   CComVariant result;
   HRESULT hr = zo::Invoke(service.Get(), member, DISPATCH_METHOD, args, &result);
   if (reentry) Addin().eventWindowCall = before;
-  if (SUCCEEDED(hr) && (result.vt == VT_I4 || result.vt == VT_ERROR)) hr = result.vt == VT_I4 ? result.lVal : result.scode;
+  if (SUCCEEDED(hr) && (result.vt == VT_I4 || result.vt == VT_ERROR))
+    hr = result.vt == VT_I4 ? result.lVal : result.scode;
   return hr;
 }
 
@@ -166,6 +167,13 @@ zc::ComPtr<pilothub::IEventCommand> TraceEventCommand() {
   if (zc::ComPtr<pilothub::IManager> manager = dbgwin::ManagerOf(Addin().trace))
     manager->QueryInterface(pilothub::IID_IEventCommand, reinterpret_cast<void**>(events.GetAddressOf()));
   return events;
+}
+
+int TraceEventNumbers() {
+  SHORT count = 0;
+  zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
+  if (!events || FAILED(events->GetEventSubKindMax(-1, &count))) return 0;
+  return count;
 }
 
 zc::ComPtr<pilothub::IEventCommand> CModeEventTree::EventCommand() { return TraceEventCommand(); }
@@ -306,16 +314,15 @@ void CTraceModePage::OnToggleEnable() {
   RefreshTree(false);
 }
 
-bool CTraceModePage::OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& levels,
-                                        SHORT classValue, SHORT created) {
+bool CTraceModePage::OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& levels, SHORT classValue,
+                                        SHORT created) {
   if (members.empty()) return false;
   VARIANT m = dbgwin::MakeIdArray(members), l;
   VariantInit(&l);
   if (!levels.empty()) l = dbgwin::MakeIdArray(levels);
-  const HRESULT hr = MtEventWindow("OpenSeqSetDialog",
-                                   {MtLong(static_cast<LONG>(sequence)), zo::ByRef(&m), zo::ByRef(&l),
-                                    MtShort(classValue), MtShort(created)},
-                                   true);
+  const HRESULT hr = MtEventWindow(
+      "OpenSeqSetDialog",
+      {MtLong(static_cast<LONG>(sequence)), zo::ByRef(&m), zo::ByRef(&l), MtShort(classValue), MtShort(created)}, true);
   VariantClear(&m);
   VariantClear(&l);
   return hr == S_OK;
@@ -345,10 +352,9 @@ void CTraceModePage::OnAndOrSet(LONG value) {
     list = ids;
   }
   VARIANT v = dbgwin::MakeIdArray(list);
-  const HRESULT hr = MtEventWindow("OpenAndOrSetDialog",
-                                   {MtLong(static_cast<LONG>(connection)), zo::ByRef(&v), MtShort(classValue),
-                                    MtShort(value ? 0 : 1)},
-                                   true);
+  const HRESULT hr = MtEventWindow(
+      "OpenAndOrSetDialog",
+      {MtLong(static_cast<LONG>(connection)), zo::ByRef(&v), MtShort(classValue), MtShort(value ? 0 : 1)}, true);
   VariantClear(&v);
   if (hr == S_OK) RefreshTree(true);
 }
@@ -413,8 +419,8 @@ HRESULT CTraceModePage::RetryAfterRelease(const std::function<HRESULT()>& call, 
   HRESULT hr = call();
   const auto released = [&] {
     LONG accepted = 0;
-    return events && events->IsNoShortagePending() == S_OK &&
-           SUCCEEDED(MtAsk("OpenBreakReleaseDialog", accepted)) && accepted != 0;
+    return events && events->IsNoShortagePending() == S_OK && SUCCEEDED(MtAsk("OpenBreakReleaseDialog", accepted)) &&
+           accepted != 0;
   };
   if (reportFirst) {
     // Server refusals are shown, and tried again while the user frees events.
@@ -625,11 +631,10 @@ bool CTraceModePage::BuildContextMenu(CMenu& menu, CMenu*& popup) {
   }
   if (running) {
     UpdateTreeButtons();
-    static const dbgwin::EventMenuPolicy policy{
-        {39323, 39484, 39332, 39481, 39341},
-        {39326, 39331, 39329, 39334, 39328, 39330, 39333},
-        {39327, 39477, 39478, 39482, 39339, 39322, 39479, 39480, 39483, 39340},
-        {39321}};
+    static const dbgwin::EventMenuPolicy policy{{39323, 39484, 39332, 39481, 39341},
+                                                {39326, 39331, 39329, 39334, 39328, 39330, 39333},
+                                                {39327, 39477, 39478, 39482, 39339, 39322, 39479, 39480, 39483, 39340},
+                                                {39321}};
     dbgwin::PruneEventMenu(*popup, m_enables, policy);
     if (!(ids.empty() && m_enables.newEdit)) dbgwin::RemoveMenuCommand(*popup, 39335);
   }

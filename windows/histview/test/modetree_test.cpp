@@ -32,8 +32,8 @@ class ModeTreeTest : public HistViewTest {
       // The trace dialogs asked for meanwhile answer at once.
       reentry_.push_back(histview::Addin().eventWindowCall);
       reentryAnswers_.push_back(Service()->OpenSrcdlgTraceTrigger());
-      std::string text = "Seq " + std::to_string(dbgfake::ScriptedObject::Number(*a[0])) + " " +
-                         Ids(*a[1]) + " " + std::to_string(dbgfake::ScriptedObject::Number(*a[3])) + " " +
+      std::string text = "Seq " + std::to_string(dbgfake::ScriptedObject::Number(*a[0])) + " " + Ids(*a[1]) + " " +
+                         std::to_string(dbgfake::ScriptedObject::Number(*a[3])) + " " +
                          std::to_string(dbgfake::ScriptedObject::Number(*a[4]));
       dialogs_.push_back(text);
       return S_OK;
