@@ -30,14 +30,14 @@ std::string FlTrim(const std::string& text) {
 
 const std::vector<FilterItem>& FilterItems() {
   static const std::vector<FilterItem> items = {
-      {"frame", 17301, 39493, 1},       {"pc", 17302, 39494, 1},        {"trigger status", 17778, 39586, 3},
-      {"status", 17306, 39498, 3},      {"event out", 17307, 39499, 4}, {"tag", 17308, 39500, 1},
-      {"ext", 17308, 39500, 1},         {"access size", 17310, 39502, 2}, {"ei", 17311, 39503, 2},
-      {"eo", 17312, 39504, 2},          {"i-bus", 17520, 39528, 1},     {"i-bus", 17521, 39529, 1},
-      {"o-bus", 17522, 39530, 1},       {"o-bus", 17523, 39531, 1},     {"g-bus", 17524, 39532, 1},
-      {"g-bus", 17525, 39533, 1},       {"register", 17529, 39537, 2},  {"register", 17530, 39538, 1},
-      {"address", 17303, 39495, 1},     {"data", 17305, 39497, 1},      {"bus size", 17309, 39501, 2},
-      {"event", 17611, 39558, 1},       {"pcst", 17618, 39563, 0},
+      {"frame", 17301, 39493, 1},   {"pc", 17302, 39494, 1},          {"trigger status", 17778, 39586, 3},
+      {"status", 17306, 39498, 3},  {"event out", 17307, 39499, 4},   {"tag", 17308, 39500, 1},
+      {"ext", 17308, 39500, 1},     {"access size", 17310, 39502, 2}, {"ei", 17311, 39503, 2},
+      {"eo", 17312, 39504, 2},      {"i-bus", 17520, 39528, 1},       {"i-bus", 17521, 39529, 1},
+      {"o-bus", 17522, 39530, 1},   {"o-bus", 17523, 39531, 1},       {"g-bus", 17524, 39532, 1},
+      {"g-bus", 17525, 39533, 1},   {"register", 17529, 39537, 2},    {"register", 17530, 39538, 1},
+      {"address", 17303, 39495, 1}, {"data", 17305, 39497, 1},        {"bus size", 17309, 39501, 2},
+      {"event", 17611, 39558, 1},   {"pcst", 17618, 39563, 0},
   };
   return items;
 }
@@ -57,13 +57,26 @@ UINT FilterTemplateId(int kind) {
 
 const std::vector<StatusBit>& StatusBits(bool triggerStatus) {
   static const std::vector<StatusBit> status = {
-      {0x80, "Fetch", "F", 10616},          {0x40, "Execute", "E", 10617},     {0x01, "Read", "R", 10618},
-      {0x02, "Write", "W", 10619},          {0x20, "Reset", "r", 10624},       {0x800, "I/O", "P", 10625},
-      {0x04, "Interrupt", "I", 10626},      {0x08, "Dummy", "D", 10649},       {0x10, "MicroDMA", "U", 10627},
-      {0x100, "Wait", "T", 10620},          {0x200000, "Normal", "N", 10629},  {0x400, "Memory", "M", 10628},
-      {0x4000000, "Doze", "D", 10630},      {0x2000000, "Halt", "H", 10631},   {0x400000, "BusAck", "B", 10632},
-      {0x8000000, "Exception", "e", 10633}, {0x10000000, "PDOV", "V", 10634}, {0x40000, "Stack", "S", 10622},
-      {0x80000, "ROM Correction", "C", 10621}, {0x20000000, "Boot Access", "O", 10623},
+      {0x80, "Fetch", "F", 10616},
+      {0x40, "Execute", "E", 10617},
+      {0x01, "Read", "R", 10618},
+      {0x02, "Write", "W", 10619},
+      {0x20, "Reset", "r", 10624},
+      {0x800, "I/O", "P", 10625},
+      {0x04, "Interrupt", "I", 10626},
+      {0x08, "Dummy", "D", 10649},
+      {0x10, "MicroDMA", "U", 10627},
+      {0x100, "Wait", "T", 10620},
+      {0x200000, "Normal", "N", 10629},
+      {0x400, "Memory", "M", 10628},
+      {0x4000000, "Doze", "D", 10630},
+      {0x2000000, "Halt", "H", 10631},
+      {0x400000, "BusAck", "B", 10632},
+      {0x8000000, "Exception", "e", 10633},
+      {0x10000000, "PDOV", "V", 10634},
+      {0x40000, "Stack", "S", 10622},
+      {0x80000, "ROM Correction", "C", 10621},
+      {0x20000000, "Boot Access", "O", 10623},
   };
   static const std::vector<StatusBit> trigger = {
       {0x02, "TrOn", "TrOn", 10686}, {0x04, "T1On", "T1On", 10687}, {0x08, "T2On", "T2On", 10688},

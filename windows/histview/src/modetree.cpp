@@ -10,6 +10,7 @@
 #include "mfc/resscope.h"
 #include "modepage.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "pilothub/manager.h"
