@@ -142,7 +142,8 @@ std::uint32_t CFilterTab3::Checked() const {
 }
 
 void CFilterTab3::Check(std::uint32_t flags) {
-  for (std::size_t i = 0; i < m_boxes.size(); ++i) m_boxes[i]->SetCheck(flags & m_bits[i] ? BST_CHECKED : BST_UNCHECKED);
+  for (std::size_t i = 0; i < m_boxes.size(); ++i)
+    m_boxes[i]->SetCheck(flags & m_bits[i] ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CFilterTab4::SetUsable(int count) {
@@ -418,7 +419,8 @@ void CTraceFilterPage::FitExtent() {
   CRect client;
   list->GetClientRect(&client);
   int widest = client.Width();
-  for (const std::string& line : m_lines) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line.c_str()).cx));
+  for (const std::string& line : m_lines)
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line.c_str()).cx));
   if (old) dc.SelectObject(old);
   list->SetHorizontalExtent(widest);
 }
