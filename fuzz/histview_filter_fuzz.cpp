@@ -5,6 +5,7 @@
 // after writing.  The first byte gives the count of event numbers.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,49 +15,32 @@
 
 namespace {
 
+// The add-in's texts that the filter lines use.
 std::string FilterFuzzText(UINT id) {
-  switch (id) {
-    case 17329:
-      return "[%1] %4 %2-%3";
-    case 17330:
-    case 17331:
-    case 17332:
-      return "[%1] %4 %2";
-    case 17333:
-      return "AND ";
-    case 17334:
-      return "OR ";
-    case 17335:
-      return "==";
-    case 17336:
-      return "!=";
-    case 17302:
-      return "PC";
-    case 17305:
-      return "Data";
-    case 17306:
-      return "Status";
-    case 17307:
-      return "Event out";
-    case 17309:
-      return "Bus Size";
-    case 17778:
-      return "Trigger Status";
-    case 39494:
-      return "%pc%";
-    case 39497:
-      return "%data%";
-    case 39498:
-      return "%status%";
-    case 39499:
-      return "%ev_out%";
-    case 39501:
-      return "%bus%";
-    case 39586:
-      return "%trigger_st%";
-    default:
-      return "";
-  }
+  static const std::map<UINT, const char*> texts = {
+      {17329, "[%1] %4 %2-%3"},
+      {17330, "[%1] %4 %2"},
+      {17331, "[%1] %4 %2"},
+      {17332, "[%1] %4 %2"},
+      {17333, "AND "},
+      {17334, "OR "},
+      {17335, "=="},
+      {17336, "!="},
+      {17302, "PC"},
+      {17305, "Data"},
+      {17306, "Status"},
+      {17307, "Event out"},
+      {17309, "Bus Size"},
+      {17778, "Trigger Status"},
+      {39494, "%pc%"},
+      {39497, "%data%"},
+      {39498, "%status%"},
+      {39499, "%ev_out%"},
+      {39501, "%bus%"},
+      {39586, "%trigger_st%"},
+  };
+  const auto it = texts.find(id);
+  return it == texts.end() ? std::string() : it->second;
 }
 
 }  // namespace

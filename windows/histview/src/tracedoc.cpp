@@ -450,6 +450,13 @@ void CTraceDoc::DropDisasmCache() {
   UpdateAllViews(nullptr, kHintLayout);
 }
 
+void CTraceDoc::DropRecordTexts() {
+  if (m_first != -1)
+    for (LONG r = std::max<LONG>(m_first, 0); r <= m_last && r < m_capacity; ++r)
+      m_caches[kRecordCache][static_cast<std::size_t>(r)] = CachedText{};
+  DropDisasmCache();
+}
+
 void CTraceDoc::SetRowKinds(BOOL source, BOOL disasm, BOOL records) {
   m_showSource = source ? TRUE : FALSE;
   m_showDisasm = disasm ? TRUE : FALSE;

@@ -73,6 +73,8 @@ class CTraceDoc : public CDocument {
   int GetRowText(LONG row, std::string& text);
   int CopyRowText(LONG record, int kind, char* buffer, int size);
   void DropDisasmCache();
+  // Every held record's texts are asked again; the views redraw (hint 6).
+  void DropRecordTexts();
   void SetRowKinds(BOOL source, BOOL disasm, BOOL records);
   BOOL GetHeaderColumns(std::vector<std::string>& names);
   LONG GetDataColumn();

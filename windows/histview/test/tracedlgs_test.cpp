@@ -38,28 +38,28 @@ class TraceDialogTest : public HistViewTest {
     return hr;
   }
   static bool On(HWND dialog, UINT id) { return ::IsWindowEnabled(::GetDlgItem(dialog, static_cast<int>(id))); }
-  static void Click(HWND dialog, UINT id) {
-    ::SendMessage(::GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0);
-  }
+  static void Click(HWND dialog, UINT id) { ::SendMessage(::GetDlgItem(dialog, static_cast<int>(id)), BM_CLICK, 0, 0); }
   std::vector<std::string> order_;
 };
 
 TEST_F(TraceDialogTest, TheRadiosFollowTheRecordModesOfTheTarget) {
   trace_->configStrings["Trace/RecordMode"] = "0,2,4,5,6";
-  EXPECT_EQ(S_FALSE, Open(false, [](HWND d) {
-              EXPECT_TRUE(On(d, histview::CTraceModeDialog::kFirst));
-              EXPECT_FALSE(On(d, histview::CTraceModeDialog::kSecond));
-              EXPECT_TRUE(On(d, histview::CTraceModeDialog::kThird));
-              return IDCANCEL;
-            }))
+  EXPECT_EQ(S_FALSE, Open(false,
+                          [](HWND d) {
+                            EXPECT_TRUE(On(d, histview::CTraceModeDialog::kFirst));
+                            EXPECT_FALSE(On(d, histview::CTraceModeDialog::kSecond));
+                            EXPECT_TRUE(On(d, histview::CTraceModeDialog::kThird));
+                            return IDCANCEL;
+                          }))
       << "cancel: S_FALSE";
-  EXPECT_EQ(E_FAIL, Open(true, [](HWND d) {
-              EXPECT_FALSE(On(d, CTraceTriggerDialog::kState1)) << "no code 3";
-              EXPECT_TRUE(On(d, CTraceTriggerDialog::kState2));
-              EXPECT_TRUE(On(d, CTraceTriggerDialog::kState3));
-              EXPECT_TRUE(On(d, CTraceTriggerDialog::kState4));
-              return IDCANCEL;
-            }))
+  EXPECT_EQ(E_FAIL, Open(true,
+                         [](HWND d) {
+                           EXPECT_FALSE(On(d, CTraceTriggerDialog::kState1)) << "no code 3";
+                           EXPECT_TRUE(On(d, CTraceTriggerDialog::kState2));
+                           EXPECT_TRUE(On(d, CTraceTriggerDialog::kState3));
+                           EXPECT_TRUE(On(d, CTraceTriggerDialog::kState4));
+                           return IDCANCEL;
+                         }))
       << "cancel: E_FAIL";
   trace_->configStrings["Trace/RecordMode"] = "3,4";
   Open(true, [](HWND d) {
