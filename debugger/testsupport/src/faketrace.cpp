@@ -352,6 +352,51 @@ HRESULT FakeTraceCommand::CallFunction(LONG id, VARIANT in, VARIANT* out) {
   return it->second(in, out ? out : &none);
 }
 
+HRESULT FakeTraceCommand::GetTraceCapability(LONG* value) {
+  const HRESULT hr = Enter("GetTraceCapability");
+  if (SUCCEEDED(hr) && value) *value = capability;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetShowCodeBytes(LONG* value) {
+  const HRESULT hr = Enter("GetShowCodeBytes");
+  if (SUCCEEDED(hr) && value) *value = showCodeBytes;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::SetShowCodeBytes(LONG value) {
+  const HRESULT hr = Enter("SetShowCodeBytes");
+  if (SUCCEEDED(hr)) showCodeBytes = value;
+  return hr;
+}
+
+HRESULT FakeTraceCommand::GetTraceData(LONG index, LONG* a, LONG* b, LONG* c, SHORT* d) {
+  const HRESULT hr = Enter("GetTraceData");
+  if (FAILED(hr)) return hr;
+  auto it = recordData.find(index);
+  if (it == recordData.end()) return S_OK;
+  if (a) *a = it->second.a;
+  if (b) *b = it->second.b;
+  if (c) *c = it->second.c;
+  if (d) *d = it->second.d;
+  return it->second.hr;
+}
+
+HRESULT FakeTraceCommand::GetRecordString(LONG index, BSTR* path, LONG* line) {
+  const HRESULT hr = Enter("GetRecordString");
+  if (FAILED(hr)) return hr;
+  auto it = recordSources.find(index);
+  if (it == recordSources.end()) return E_FAIL;
+  if (path) *path = zo::BstrFromAnsi(it->second.first);
+  if (line) *line = it->second.second;
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::InternalQueryInterface(REFIID riid, void** ppv) {
+  if (eventCommand && riid == pilothub::IID_IEventCommand) return eventCommand->QueryInterface(riid, ppv);
+  return ComClass::InternalQueryInterface(riid, ppv);
+}
+
 HRESULT FakeTraceCommand::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid != pilothub::IID_IDebugCommon) return E_NOINTERFACE;
   *ppv = static_cast<pilothub::IDebugCommon*>(&common_);

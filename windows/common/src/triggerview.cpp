@@ -63,6 +63,20 @@ std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& cal
   return names;
 }
 
+VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids) {
+  VARIANT v;
+  VariantInit(&v);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
+  if (!array) return v;
+  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
+    std::uint32_t id = ids[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &id);
+  }
+  v.vt = VT_ARRAY | VT_UI4;
+  v.parray = array;
+  return v;
+}
+
 }  // namespace dbgwin
 
 BEGIN_MESSAGE_MAP(CTriggerView, SECTreeCtrl)

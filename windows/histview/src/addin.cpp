@@ -85,10 +85,6 @@ AddinState& Addin() {
   return state;
 }
 
-// The dialogs come with the settings group; until then they cancel.
-BOOL RunTraceModeDialog() { return FALSE; }
-BOOL RunTraceTriggerDialog() { return FALSE; }
-
 CTraceDoc* TemplateDocument() {
   CZeltBaseDocTemplate* tmpl = Addin().docTemplate;
   if (!tmpl) return nullptr;

@@ -52,8 +52,7 @@ void SignalTraceEvent();
 AddinState& Addin();
 
 // The trace-mode and trace-trigger dialogs of the settings group: TRUE
-// when the user confirmed and the setting was written.  Until the dialogs
-// exist they answer as a cancel.
+// when the user confirmed and the setting was written.
 BOOL RunTraceModeDialog();
 BOOL RunTraceTriggerDialog();
 

@@ -122,7 +122,14 @@ bool HasTpcTpdOut() { return TraceInt("TPCTPDOut", 0) == 1; }
 HRESULT GetCpuAccessKinds(NumberList& list) { return BitIndexes("CpuAccess", list); }
 HRESULT GetDmaAccessKinds(NumberList& list) { return BitIndexes("DmaAccess", list); }
 LONG IsDmaSettingDisabled() { return TraceInt("DisableDMASetting", 0); }
-LONG IsModeChangeSetRun() { return TraceInt("ModeChangeSetRun", 0); }
+LONG IsModeChangeSetRun() {
+  // Targets whose event command knows "IsEnableEventSetRun" edit events while running unless told otherwise.
+  zc::ComPtr<IUnknown> events = ManagerCommand(pilothub::IID_IEventCommand);
+  CComVariant in;
+  bool known = false;
+  CallNamed(events.Get(), "IsEnableEventSetRun", in, nullptr, &known);
+  return TraceInt("ModeChangeSetRun", known ? 1 : 0);
+}
 LONG IsTriggerDisabled() { return TraceInt("DisableTrigger", 0); }
 
 bool HasEndBreak() {

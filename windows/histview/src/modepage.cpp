@@ -1,4 +1,5 @@
 #include "modepage.h"
+#include "pagekit.h"
 
 #include <algorithm>
 #include <string>
@@ -13,44 +14,9 @@ namespace histview {
 
 namespace {
 
-LONG ItemData(CWnd* page, UINT id) {
-  auto* combo = static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id)));
-  const int at = combo ? combo->GetCurSel() : -1;
-  return at < 0 ? -1 : static_cast<LONG>(combo->GetItemData(at));
-}
-
-void SelectData(CWnd* page, UINT id, LONG value) {
-  auto* combo = static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id)));
-  if (!combo) return;
-  for (int i = 0; i < combo->GetCount(); ++i)
-    if (static_cast<LONG>(combo->GetItemData(i)) == value) {
-      combo->SetCurSel(i);
-      return;
-    }
-  combo->SetCurSel(-1);
-}
-
 void Fill(CWnd* page, UINT id, const NumberList& codes, bool labels) {
-  auto* combo = static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id)));
-  if (!combo) return;
-  for (DWORD code : codes) {
-    const std::string text = labels ? GetRecordModeLabel(static_cast<LONG>(code)) : std::to_string(code);
-    const int at = combo->AddString(text.c_str());
-    combo->SetItemData(at, code);
-  }
-}
-
-void Enable(CWnd* page, UINT id, bool on) {
-  if (CWnd* w = page->GetDlgItem(static_cast<int>(id))) w->EnableWindow(on ? TRUE : FALSE);
-}
-
-void Hide(CWnd* page, UINT id) {
-  if (CWnd* w = page->GetDlgItem(static_cast<int>(id))) w->ShowWindow(SW_HIDE);
-}
-
-bool TargetRunning() {
-  zc::ComPtr<pilothub::IManager> manager = dbgwin::ManagerOf(Addin().trace);
-  return manager && manager->IsStopped() == 0;
+  FillComboCodes(page, id, codes,
+                 [labels](LONG code) { return labels ? GetRecordModeLabel(code) : std::to_string(code); });
 }
 
 }  // namespace
@@ -104,11 +70,11 @@ BOOL CTraceModePage::OnInitDialog() {
   m_mode6Rule = word0 != 2 && std::find(modes.begin(), modes.end(), 6u) != modes.end();
   ReadBack();
   if (!m_hasSizes)
-    for (UINT id : {kSize, kSizeLabel, kSizeUnit}) Hide(this, id);
+    for (UINT id : {kSize, kSizeLabel, kSizeUnit}) HidePageControl(this, id);
   if ((!m_hasSampling || m_hasSizes) && !m_mode6Rule)
-    for (UINT id : {kCount, kCountLabel, kSpin}) Hide(this, id);
+    for (UINT id : {kCount, kCountLabel, kSpin}) HidePageControl(this, id);
   if (!m_hasSampling)
-    for (UINT id : {kSampling, kSamplingCode, kSamplingLabel}) Hide(this, id);
+    for (UINT id : {kSampling, kSamplingCode, kSamplingLabel}) HidePageControl(this, id);
   if (m_hasSizes) {
     // The recording size takes the place of the delay count.
     CRect count, label, size, unit;
@@ -134,7 +100,7 @@ BOOL CTraceModePage::OnInitDialog() {
       if (sizes) sizes->SetItemData(sizes->AddString(std::to_string(code).c_str()), code);
   }
   if (IsTriggerDisabled() == 1) {
-    Hide(this, kSampling);
+    HidePageControl(this, kSampling);
     auto* codes = static_cast<CComboBox*>(GetDlgItem(kSamplingCode));
     if (codes && codes->GetCurSel() < 0 && codes->GetCount() > 0) codes->SetCurSel(0);
   }
@@ -143,68 +109,72 @@ BOOL CTraceModePage::OnInitDialog() {
     spin->SetRange32(1, std::max<LONG>(1, m_delayLimit));
   Show();
   EnableForMode(m_recordMode);
-  if (TargetRunning()) {
+  SetUpTree();
+  if (TraceTargetRunning()) {
     const bool modeStays = IsModeChangeSetRun() != 0;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
       const UINT id = static_cast<UINT>(child->GetDlgCtrlID());
-      child->EnableWindow(modeStays && (id == kMode || id == kModeLabel) ? TRUE : FALSE);
+      const bool stays = id == kMode || id == kModeLabel || id == kFilter || id == kTree;
+      child->EnableWindow(modeStays && stays ? TRUE : FALSE);
     }
+    if (modeStays) UpdateTreeButtons();
   }
   return TRUE;
 }
 
 void CTraceModePage::Show() {
   m_showing = true;
-  SelectData(this, kMode, m_recordMode);
+  SelectComboData(this, kMode, m_recordMode);
   SetDlgItemInt(kCount, static_cast<UINT>(m_delayCount), FALSE);
   CheckDlgButton(kSampling, m_samplingOn ? BST_CHECKED : BST_UNCHECKED);
-  SelectData(this, kSamplingCode, m_samplingCode);
-  SelectData(this, kSize, m_sizeCode);
+  SelectComboData(this, kSamplingCode, m_samplingCode);
+  SelectComboData(this, kSize, m_sizeCode);
   m_showing = false;
 }
 
 void CTraceModePage::Take() {
-  if (const LONG mode = ItemData(this, kMode); mode >= 0) m_recordMode = mode;
+  if (const LONG mode = ComboData(this, kMode); mode >= 0) m_recordMode = mode;
   BOOL ok = FALSE;
   const UINT count = GetDlgItemInt(kCount, &ok, FALSE);
   if (ok) m_delayCount = std::clamp<LONG>(static_cast<LONG>(count), 1, std::max<LONG>(1, m_delayLimit));
   m_samplingOn = IsDlgButtonChecked(kSampling) == BST_CHECKED ? 1 : 0;
-  if (const LONG code = ItemData(this, kSamplingCode); code >= 0) m_samplingCode = code;
-  if (const LONG size = ItemData(this, kSize); size >= 0) m_sizeCode = size;
+  if (const LONG code = ComboData(this, kSamplingCode); code >= 0) m_samplingCode = code;
+  if (const LONG size = ComboData(this, kSize); size >= 0) m_sizeCode = size;
 }
 
 void CTraceModePage::EnableForMode(LONG mode) {
   if (!m_hasSampling && !m_mode6Rule) return;
   const bool triggerDisabled = IsTriggerDisabled() == 1;
   if (mode < 3 || mode >= 6) {
-    for (UINT id : {kCount, kCountLabel, kSpin}) Enable(this, id, mode == 6);
+    for (UINT id : {kCount, kCountLabel, kSpin}) EnablePageControl(this, id, mode == 6);
     if (triggerDisabled) CheckDlgButton(kSampling, BST_UNCHECKED);
-    for (UINT id : {kSampling, kSamplingCode, kSamplingLabel}) Enable(this, id, false);
+    for (UINT id : {kSampling, kSamplingCode, kSamplingLabel}) EnablePageControl(this, id, false);
     return;
   }
-  for (UINT id : {kCount, kCountLabel, kSpin}) Enable(this, id, false);
+  for (UINT id : {kCount, kCountLabel, kSpin}) EnablePageControl(this, id, false);
   if (m_samplingCodes.size() == 2 && (mode == 3 || mode == 5)) {
-    Enable(this, kSampling, false);
-    Enable(this, kSamplingCode, false);
+    EnablePageControl(this, kSampling, false);
+    EnablePageControl(this, kSamplingCode, false);
     return;
   }
   if (triggerDisabled) CheckDlgButton(kSampling, BST_CHECKED);
-  Enable(this, kSampling, m_hasSampling);
+  EnablePageControl(this, kSampling, m_hasSampling);
   const bool checked = IsDlgButtonChecked(kSampling) == BST_CHECKED;
-  Enable(this, kSamplingCode, checked);
-  Enable(this, kSamplingLabel, checked);
+  EnablePageControl(this, kSamplingCode, checked);
+  EnablePageControl(this, kSamplingLabel, checked);
 }
 
 BOOL CTraceModePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
   if (m_showing) return CPropertyPage::OnCommand(wParam, lParam);
+  if ((!lParam || code == BN_CLICKED) && OnTreeCommand(id)) return TRUE;
   if (id == kMode && code == CBN_SELCHANGE) {
     const LONG before = m_recordMode;
     Take();
     EnableForMode(m_recordMode);
     if (m_recordMode != before) m_modified = true;
   } else if (id == kSampling && code == BN_CLICKED) {
-    EnableForMode(ItemData(this, kMode));
+    EnableForMode(ComboData(this, kMode));
     m_modified = true;
   } else if (id == kCount && code == EN_CHANGE) {
     Take();
@@ -222,11 +192,7 @@ BOOL CTraceModePage::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CTraceModePage::OnApply() {
   if (!m_modified && !m_sizeModified) return CPropertyPage::OnApply();
   Take();
-  const auto refuse = [&](HRESULT hr) {
-    ReportTraceFailure(hr);
-    if (auto* sheet = dynamic_cast<CPropertySheet*>(GetParent())) sheet->SetActivePage(this);
-    return FALSE;
-  };
+  const auto refuse = [&](HRESULT hr) { return RefuseApply(this, hr); };
   if (m_sizeModified) {
     // A refused recording size is reported and keeps the page open.
     const HRESULT hr = PutTraceNamed("put_RecordingSize", m_sizeCode);

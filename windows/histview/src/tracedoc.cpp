@@ -8,6 +8,8 @@
 #include "addin.h"
 #include "addin/dbgdialogs.h"
 #include "caps.h"
+#include "filterline.h"
+#include "modepage.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
 #include "mfc/gdi.h"
@@ -448,6 +450,13 @@ void CTraceDoc::DropDisasmCache() {
   UpdateAllViews(nullptr, kHintLayout);
 }
 
+void CTraceDoc::DropRecordTexts() {
+  if (m_first != -1)
+    for (LONG r = std::max<LONG>(m_first, 0); r <= m_last && r < m_capacity; ++r)
+      m_caches[kRecordCache][static_cast<std::size_t>(r)] = CachedText{};
+  DropDisasmCache();
+}
+
 void CTraceDoc::SetRowKinds(BOOL source, BOOL disasm, BOOL records) {
   m_showSource = source ? TRUE : FALSE;
   m_showDisasm = disasm ? TRUE : FALSE;
@@ -586,6 +595,17 @@ void CTraceDoc::ApplyFilter(BOOL on) {
 int CTraceDoc::SetFilter(const std::vector<std::string>& criteria, LONG wholeWord, LONG matchCase) {
   std::string text;
   JoinFilterCriteria(text, criteria);
+  return SetFilterText(text, criteria, false, wholeWord, matchCase);
+}
+
+int CTraceDoc::SetFilterLines(const std::vector<std::string>& lines, LONG wholeWord, LONG matchCase) {
+  std::string text;
+  if (!ConvertFilterList(lines, TraceEventNumbers(), text)) return 0;
+  return SetFilterText(text, lines, true, wholeWord, matchCase);
+}
+
+int CTraceDoc::SetFilterText(const std::string& text, const std::vector<std::string>& criteria, bool lines,
+                             LONG wholeWord, LONG matchCase) {
   if (text.empty()) {
     m_criteria.clear();
     m_filterOn = FALSE;
@@ -598,6 +618,7 @@ int CTraceDoc::SetFilter(const std::vector<std::string>& criteria, LONG wholeWor
     m_criteria = criteria;
     m_filterOn = TRUE;
   }
+  m_criteriaAreLines = lines && !text.empty();
   m_wholeWord = wholeWord;
   m_matchCase = matchCase;
   ApplyFilter(m_filterOn);
@@ -615,6 +636,8 @@ void CTraceDoc::ToggleFilter() {
     ApplyFilter(FALSE);
   else if (m_findInfo && m_cells)
     ApplyFilter(TRUE);
+  else if (m_criteriaAreLines)
+    SetFilterLines(std::vector<std::string>(m_criteria), m_wholeWord, m_matchCase);
   else
     SetFilter(std::vector<std::string>(m_criteria), m_wholeWord, m_matchCase);
 }

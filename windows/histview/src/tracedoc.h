@@ -73,6 +73,8 @@ class CTraceDoc : public CDocument {
   int GetRowText(LONG row, std::string& text);
   int CopyRowText(LONG record, int kind, char* buffer, int size);
   void DropDisasmCache();
+  // Every held record's texts are asked again; the views redraw (hint 6).
+  void DropRecordTexts();
   void SetRowKinds(BOOL source, BOOL disasm, BOOL records);
   BOOL GetHeaderColumns(std::vector<std::string>& names);
   LONG GetDataColumn();
@@ -83,6 +85,13 @@ class CTraceDoc : public CDocument {
   BOOL GetTraceAccess() const { return m_traceAccess; }
 
   int SetFilter(const std::vector<std::string>& criteria, LONG wholeWord, LONG matchCase);
+  // The filter page's condition lines, converted into one expression: 0
+  // when a line does not convert or the expression does not parse.
+  int SetFilterLines(const std::vector<std::string>& lines, LONG wholeWord, LONG matchCase);
+  // The condition lines last set (none when the filter came as criteria).
+  std::vector<std::string> GetFilterLines() const {
+    return m_criteriaAreLines ? m_criteria : std::vector<std::string>();
+  }
   void GetFilter(std::vector<std::string>& criteria, LONG& wholeWord, LONG& matchCase) const;
   void ToggleFilter();
   void ApplyFilter(BOOL on);
@@ -134,6 +143,8 @@ class CTraceDoc : public CDocument {
   DECLARE_MESSAGE_MAP()
 
  private:
+  int SetFilterText(const std::string& text, const std::vector<std::string>& criteria, bool lines, LONG wholeWord,
+                    LONG matchCase);
   // A cache entry: not fetched yet, fetched and empty, or the text.
   struct CachedText {
     bool fetched = false;
@@ -167,6 +178,7 @@ class CTraceDoc : public CDocument {
   std::vector<std::string> m_trimmedHeaderNames;
   LONG m_dataColumn = -1, m_pcColumn = -1;
   std::vector<std::string> m_criteria;
+  bool m_criteriaAreLines = false;
   LONG m_wholeWord = 0, m_matchCase = 0;
   SHORT m_radix = 3;
   std::unique_ptr<CFindStringInfo> m_findInfo;

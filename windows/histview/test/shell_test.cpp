@@ -8,6 +8,7 @@
 #include "caps.h"
 #include "oleaut/bstr.h"
 #include "support.h"
+#include "testkit/dialogs.h"
 #include "traceframe.h"
 #include "tracedoc.h"
 #include "ui/zui.h"
@@ -97,10 +98,13 @@ TEST_F(HistViewTest, ObjectsByNameAndTheServiceWithoutAWindow) {
   EXPECT_EQ(E_FAIL, Service()->get_Visible(&flag));
   EXPECT_EQ(E_FAIL, Service()->ShowWindow(SW_SHOW));
   EXPECT_EQ(S_OK, Service()->CloseWindow());
-  // Without the settings dialogs the trace-mode and trigger members answer as a cancel,
-  // and at once while the window itself calls the event window.
-  EXPECT_EQ(S_FALSE, Service()->OpenSrcdlgTraceMode());
-  EXPECT_EQ(E_FAIL, Service()->OpenSrcdlgTraceTrigger());
+  // The trace-mode and trigger dialogs cancelled answer S_FALSE and E_FAIL,
+  // and the members answer at once while the window itself calls the event window.
+  {
+    zt::ModalHookScope cancel([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
+    EXPECT_EQ(S_FALSE, Service()->OpenSrcdlgTraceMode());
+    EXPECT_EQ(E_FAIL, Service()->OpenSrcdlgTraceTrigger());
+  }
   Addin().eventWindowCall = true;
   EXPECT_EQ(S_OK, Service()->OpenSrcdlgTraceTrigger());
   // The font object redraws through the document: none is open.

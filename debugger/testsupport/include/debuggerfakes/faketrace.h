@@ -165,6 +165,27 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);
   HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+  // --- the settings pages and the view's commands ---
+  LONG capability = 0;     // GetTraceCapability: the available status bits
+  LONG showCodeBytes = 0;  // GetShowCodeBytes / SetShowCodeBytes: the display option
+  struct RecordData {
+    LONG a = 0, b = 0, c = 0;
+    SHORT d = 0;
+    HRESULT hr = S_OK;
+  };
+  // GetTraceData by record; others keep the caller's presets and answer S_OK.
+  std::map<LONG, RecordData> recordData;
+  // GetRecordString by record: path and line (others answer E_FAIL).
+  std::map<LONG, std::pair<std::string, LONG>> recordSources;
+  HRESULT GetTraceCapability(LONG* value) override;
+  HRESULT GetShowCodeBytes(LONG* value) override;
+  HRESULT SetShowCodeBytes(LONG value) override;
+  HRESULT GetTraceData(LONG index, LONG* a, LONG* b, LONG* c, SHORT* d) override;
+  HRESULT GetRecordString(LONG index, BSTR* path, LONG* line) override;
+  // The event command the manager answers (the double's own stubs when
+  // not set): an event table for the trace mode page's event tree.
+  zc::ComPtr<IUnknown> eventCommand;
+  HRESULT InternalQueryInterface(REFIID riid, void** ppv);
 
  private:
   // S_OK, or the failure injected for the member (counted either way).

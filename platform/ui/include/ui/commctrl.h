@@ -80,13 +80,38 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
 // The end of a drag of a column's right border in a report view's header:
 // WM_NOTIFY to the list view itself (the header's parent), NMHEADERA with
 // the column and its new width (HDI_WIDTH).
-#define HDN_ENDTRACKA (HDN_FIRST - 1)
+#define HDN_ENDTRACKA (HDN_FIRST - 7)
 #define HDN_ENDTRACK HDN_ENDTRACKA
 #define HDI_WIDTH 0x0001
+// The header control (CHeaderCtrl): a divider dragged (HDN_TRACK, then
+// HDN_ENDTRACK) or double-clicked (HDN_DIVIDERDBLCLICK), item texts and
+// formats, the top-aligned style with buttons.
+#define HDN_TRACKA (HDN_FIRST - 8)
+#define HDN_TRACK HDN_TRACKA
+#define HDN_DIVIDERDBLCLICKA (HDN_FIRST - 5)
+#define HDN_DIVIDERDBLCLICK HDN_DIVIDERDBLCLICKA
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_LPARAM 0x0008
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+#define HDF_STRING 0x4000
+#ifndef CCS_TOP
+#define CCS_TOP 0x0001L
+#endif
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
 struct HDITEMA {
   UINT mask;
   int cxy;
+  LPSTR pszText = nullptr;
+  HBITMAP hbm{};
+  int cchTextMax = 0;
+  int fmt = 0;
+  LPARAM lParam = 0;
 };
+using HDITEM = HDITEMA;
 struct NMHEADERA {
   NMHDR hdr;
   int iItem;

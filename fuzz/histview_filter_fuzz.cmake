@@ -1,0 +1,1 @@
+zelt_fuzz_target(histview_filter_fuzz SOURCES histview_filter_fuzz.cpp LIBS histview_find)

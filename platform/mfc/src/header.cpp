@@ -1,0 +1,187 @@
+#include "mfc/header.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CHeaderCtrl, CWnd)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+namespace {
+constexpr int kHeaderGrip = 3;  // pixels either side of a divider that grab it
+}  // namespace
+
+BOOL CHeaderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  if (!pParentWnd) return FALSE;
+  return CreateEx(0, nullptr, nullptr, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, pParentWnd->m_hWnd, HMENU(nID), nullptr);
+}
+
+int CHeaderCtrl::InsertItem(int nPos, HDITEM* phdi) {
+  if (!phdi || nPos < 0) return -1;
+  Item item;
+  if (phdi->mask & HDI_TEXT) item.text = phdi->pszText ? phdi->pszText : "";
+  if (phdi->mask & HDI_WIDTH) item.width = std::max(0, phdi->cxy);
+  if (phdi->mask & HDI_FORMAT) item.format = phdi->fmt;
+  if (phdi->mask & HDI_LPARAM) item.lParam = phdi->lParam;
+  const int at = std::min(nPos, GetItemCount());
+  m_items.insert(m_items.begin() + at, item);
+  if (m_hWnd) Invalidate();
+  return at;
+}
+
+BOOL CHeaderCtrl::DeleteItem(int nPos) {
+  if (nPos < 0 || nPos >= GetItemCount()) return FALSE;
+  m_items.erase(m_items.begin() + nPos);
+  if (m_tracking >= GetItemCount()) m_tracking = -1;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+BOOL CHeaderCtrl::GetItem(int nPos, HDITEM* phdi) const {
+  if (!phdi || nPos < 0 || nPos >= GetItemCount()) return FALSE;
+  const Item& item = m_items[static_cast<std::size_t>(nPos)];
+  if (phdi->mask & HDI_WIDTH) phdi->cxy = item.width;
+  if (phdi->mask & HDI_FORMAT) phdi->fmt = item.format;
+  if (phdi->mask & HDI_LPARAM) phdi->lParam = item.lParam;
+  if ((phdi->mask & HDI_TEXT) && phdi->pszText && phdi->cchTextMax > 0) {
+    const std::size_t n = std::min(item.text.size(), static_cast<std::size_t>(phdi->cchTextMax - 1));
+    std::memcpy(phdi->pszText, item.text.data(), n);
+    phdi->pszText[n] = '\0';
+  }
+  return TRUE;
+}
+
+BOOL CHeaderCtrl::SetItem(int nPos, HDITEM* phdi) {
+  if (!phdi || nPos < 0 || nPos >= GetItemCount()) return FALSE;
+  Item& item = m_items[static_cast<std::size_t>(nPos)];
+  if (phdi->mask & HDI_TEXT) item.text = phdi->pszText ? phdi->pszText : "";
+  if (phdi->mask & HDI_WIDTH) item.width = std::max(0, phdi->cxy);
+  if (phdi->mask & HDI_FORMAT) item.format = phdi->fmt;
+  if (phdi->mask & HDI_LPARAM) item.lParam = phdi->lParam;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+int CHeaderCtrl::DividerPosition(int nIndex) const {
+  int x = 0;
+  for (int i = 0; i <= nIndex && i < GetItemCount(); ++i) x += m_items[static_cast<std::size_t>(i)].width;
+  return x;
+}
+
+BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const {
+  if (!lpRect || nIndex < 0 || nIndex >= GetItemCount()) return FALSE;
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const int right = DividerPosition(nIndex);
+  *lpRect = CRect(right - m_items[static_cast<std::size_t>(nIndex)].width, 0, right, client.Height());
+  return TRUE;
+}
+
+int CHeaderCtrl::DividerAt(int x) const {
+  // The rightmost divider wins where zero-width items meet.
+  for (int i = GetItemCount() - 1; i >= 0; --i)
+    if (std::abs(DividerPosition(i) - x) <= kHeaderGrip) return i;
+  return -1;
+}
+
+LRESULT CHeaderCtrl::Notify(UINT code, int item, int button, int width) {
+  CWnd* parent = GetParent();
+  if (!parent) return 0;
+  HDITEM hdi{};
+  hdi.mask = HDI_WIDTH;
+  hdi.cxy = width;
+  NMHEADER nm{};
+  nm.hdr.hwndFrom = m_hWnd;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  nm.hdr.code = code;
+  nm.iItem = item;
+  nm.iButton = button;
+  nm.pitem = &hdi;
+  return parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+LRESULT CHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFONT) {
+    m_font = HFONT(static_cast<std::uint32_t>(wParam));
+    if (LOWORD(lParam)) Invalidate();
+    return 0;
+  }
+  if (message == WM_GETFONT) return static_cast<LRESULT>(m_font.v);
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CHeaderCtrl::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ old = m_font ? ::SelectObject(dc.GetSafeHdc(), m_font) : HGDIOBJ();
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  int x = 0;
+  for (const Item& item : m_items) {
+    CRect cell(x, 0, x + item.width, client.Height());
+    x += item.width;
+    if (cell.Width() <= 0) continue;
+    dc.Draw3dRect(&cell, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    CRect text(cell.left + 4, cell.top, cell.right - 4, cell.bottom);
+    const UINT align = (item.format & HDF_CENTER) ? DT_CENTER : (item.format & HDF_RIGHT) ? DT_RIGHT : DT_LEFT;
+    if (text.Width() > 0)
+      dc.DrawText(item.text.c_str(), static_cast<int>(item.text.size()), &text,
+                  align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  if (old) ::SelectObject(dc.GetSafeHdc(), old);
+}
+
+void CHeaderCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
+  const int divider = DividerAt(point.x);
+  if (divider >= 0) {
+    m_tracking = divider;
+    m_trackFrom = point.x;
+    m_widthFrom = m_items[static_cast<std::size_t>(divider)].width;
+    SetCapture();
+    return;
+  }
+  CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CHeaderCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  const int divider = DividerAt(point.x);
+  if (divider >= 0) {
+    Notify(HDN_DIVIDERDBLCLICK, divider, 0, m_items[static_cast<std::size_t>(divider)].width);
+    return;
+  }
+  CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+void CHeaderCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_tracking >= 0) {
+    const int width = std::max(0, m_widthFrom + point.x - m_trackFrom);
+    m_items[static_cast<std::size_t>(m_tracking)].width = width;
+    Invalidate();
+    Notify(HDN_TRACK, m_tracking, 0, width);
+    return;
+  }
+  CWnd::OnMouseMove(nFlags, point);
+}
+
+void CHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_tracking >= 0) {
+    const int item = m_tracking;
+    m_tracking = -1;
+    if (GetCapture() == this) ReleaseCapture();
+    const int width = std::max(0, m_widthFrom + point.x - m_trackFrom);
+    m_items[static_cast<std::size_t>(item)].width = width;
+    Invalidate();
+    Notify(HDN_ENDTRACK, item, 0, width);
+    return;
+  }
+  CWnd::OnLButtonUp(nFlags, point);
+}
