@@ -65,6 +65,19 @@ bool OleHas(Clipboard& c, UINT format) {
   return c.ole->QueryGetData(&fe) == S_OK;
 }
 
+// A format the OLE clipboard's data object offers in any medium (a
+// stream-only format is on the clipboard too, as on Windows).
+bool OleOffers(Clipboard& c, UINT format) {
+  if (!c.ole) return false;
+  IEnumFORMATETC* e = nullptr;
+  if (c.ole->EnumFormatEtc(DATADIR_GET, &e) != S_OK || !e) return false;
+  bool offered = false;
+  FORMATETC fe;
+  while (!offered && e->Next(1, &fe, nullptr) == S_OK) offered = fe.cfFormat == format;
+  e->Release();
+  return offered;
+}
+
 bool Has(Clipboard& c, UINT format) {
   for (auto& f : c.formats)
     if (f.first == format) return true;
@@ -261,7 +274,7 @@ HANDLE GetClipboardData(UINT format) {
 BOOL IsClipboardFormatAvailable(UINT format) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  return Has(c, format) || CanSynthesize(c, format) ? TRUE : FALSE;
+  return Has(c, format) || OleOffers(c, format) || CanSynthesize(c, format) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {

@@ -190,6 +190,16 @@ TEST(ShellOleClipboard, DataObjectFormatsReachTheClipboard) {
   EXPECT_EQ(now->QueryGetData(&stream), DV_E_TYMED);
 }
 
+TEST(ShellOleClipboard, AFormatOfferedOnlyAsAStreamIsAvailable) {
+  const UINT format = RegisterClipboardFormatA("Zelt Debugger");
+  auto data = DataWith(format, "records", TYMED_ISTREAM);
+  ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
+  EXPECT_TRUE(IsClipboardFormatAvailable(format));
+  EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Zelt Debugger - Watch")));
+  ASSERT_EQ(OleSetClipboard(nullptr), S_OK);
+  EXPECT_FALSE(IsClipboardFormatAvailable(format));
+}
+
 // A drop target accepting one format on a stream medium.
 class Target : public zc::ComClass<Target, IDropTarget> {
  public:

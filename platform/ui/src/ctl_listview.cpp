@@ -1272,4 +1272,14 @@ void SimulateListClick(HWND list, int item) {
   NotifyParent(list, &nm.hdr, NM_CLICK);
 }
 
+bool ListViewHeaderRect(HWND list, RECT* rect) {
+  using namespace ctl;
+  ListState* s = Get<ListState>(list);
+  if (!s || !rect) return false;
+  const ListLayout l = LayOut(list, s);
+  if (!l.header) return false;
+  *rect = RECT{l.view.left, l.view.top, l.view.right, l.rowsTop};
+  return true;
+}
+
 }  // namespace zui

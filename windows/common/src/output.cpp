@@ -11,6 +11,7 @@
 #include "shell/clipboard.h"
 #include "win/filesys.h"
 #include "mfc/app.h"
+#include "ui/commctrl.h"
 #include "ui/menu.h"
 #include "win/textfile.h"
 
@@ -154,6 +155,14 @@ void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup) {
     ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : wnd->GetSafeHwnd(),
                      nullptr);
   ::DestroyMenu(menu);
+}
+
+bool InListHeader(CWnd* list, CPoint point) {
+  if (!list || !list->GetSafeHwnd() || (point.x == -1 && point.y == -1)) return false;
+  RECT header{};
+  if (!zui::ListViewHeaderRect(list->GetSafeHwnd(), &header)) return false;
+  list->ScreenToClient(&point);
+  return CRect(header).PtInRect(point) != FALSE;
 }
 
 }  // namespace dbgwin

@@ -314,6 +314,31 @@ TEST_F(WatchProfileTest, ARecordingPadsLateRowsAndEndsAtTheSampleLimit) {
   EXPECT_FALSE(more);
 }
 
+TEST_F(WatchProfileTest, AnItemWhoseAddressChangesStartsASecondRecordingRow) {
+  PageManager* page = Page(0);
+  vars_.scripts["a"].texts[0] = "5";
+  VariableDecorator* a = page->AddItem("a", 0, ItemPosition::Tail());
+  ASSERT_NE(nullptr, a);
+  exprview::ValueRecorder& recorder = page->Recorder();
+  recorder.SetRecording(true);
+  recorder.SampleNumbered();
+  recorder.SampleNumbered();
+  vars_.scripts["a"].address = 0x2000;
+  vars_.scripts["a"].texts[0] = "6";
+  recorder.SampleNumbered();
+  const exprview::ValueLog& log = recorder.Numbered();
+  ASSERT_EQ(2u, log.rows.size());
+  EXPECT_EQ("a(00001000)", log.rows[0].name);
+  EXPECT_EQ((std::vector<std::string>{"5", "5"}), log.rows[0].values);
+  EXPECT_EQ("a(00002000)", log.rows[1].name);
+  EXPECT_EQ((std::vector<std::string>{"---", "---", "6"}), log.rows[1].values);
+  // Back at the first address: the first row again, padded.
+  vars_.scripts["a"].address = 0x1000;
+  recorder.SampleNumbered();
+  ASSERT_EQ(2u, log.rows.size());
+  EXPECT_EQ((std::vector<std::string>{"5", "5", "---", "6"}), log.rows[0].values);
+}
+
 }  // namespace
 }  // namespace evpersist
 

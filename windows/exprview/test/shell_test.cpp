@@ -27,13 +27,20 @@
 #include "testkit/ui.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
+#include "mfc/propsheet.h"
+#include "mfc/resscope.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/snapshot.h"
 #include "win/registry.h"
+#include "win/textfile.h"
+#include "vbscript/vbscript.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 #include "window/tabs.h"
 #include "dbgwin/rammonitorcleardlg.h"
 #include "testkit/dialogs.h"
+#include "window/evaldlg.h"
 #include "window/export.h"
 #include "window/notation.h"
 #include "window/page.h"
@@ -287,6 +294,42 @@ TEST_F(ExprViewShellTest, NotationIsClampedSetInTheEvaluatorAndAnnounced) {
   Service()->put_Notation(3);
   Service()->get_Notation(&notation);
   EXPECT_EQ(3, notation);
+}
+
+TEST_F(ExprViewShellTest, TheNotationPageOpensOnTheEvaluatorsFormAndApplySetsAndAnnouncesIt) {
+  ASSERT_EQ(S_OK, Connect());
+  struct Case {
+    LONG format;
+    int index, pick;
+    LONG set;
+  };
+  // 0 and 4 are no form of the combo: it opens at the general form, and
+  // Apply without a change sets that.
+  for (const Case c : {Case{0, 0, -1, 1}, Case{4, 0, -1, 1}, Case{3, 1, -1, 3}, Case{1, 0, 2, 2}}) {
+    SCOPED_TRACE(c.format);
+    evaluate_->format = c.format;
+    evaluate_->formatsSet.clear();
+    host_->ClearNotifications();
+    int shown = -1;
+    {
+      zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+      CPropertySheet sheet("Options");
+      exprview::CNotationOptionPage page;
+      sheet.AddPage(&page);
+      zt::ModalHookScope hook([&](HWND dialog) {
+        HWND shownPage = HWND(static_cast<DWORD>(::SendMessageA(dialog, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        HWND combo = ::GetDlgItem(shownPage, 10559);
+        shown = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        if (c.pick >= 0) zui::SimulateUserSelect(combo, c.pick);
+        zui::PressDialogButton(dialog, IDOK);
+      });
+      sheet.DoModal();
+    }
+    EXPECT_EQ(c.index, shown);
+    EXPECT_EQ(std::vector<LONG>{c.set}, evaluate_->formatsSet);
+    ASSERT_EQ(1u, host_->Notifications().size());
+    EXPECT_EQ(0x2100, host_->Notifications()[0].id);
+  }
 }
 
 TEST_F(ExprViewShellTest, NotificationsSetTheLinkFlagAndReachThePagesUnlessHandled) {
@@ -556,6 +599,46 @@ class WatchBarTest : public ExprViewShellTest {
   dbgfake::FakeVariableClass vars_;
 };
 
+TEST_F(WatchBarTest, TheEvaluationDialogKeepsItsHistoryAndIgnoresBlanks) {
+  exprview::EvalHistory() = {"a", "b"};
+  vars_.scripts["x"].texts = {{0, "9"}};
+  std::vector<std::string> listed;
+  std::size_t rows = 99;
+  auto run = [&](std::function<void(HWND dialog, HWND combo)> drive) {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      HWND combo = ::GetDlgItem(dialog, exprview::kEvalCombo);
+      drive(dialog, combo);
+      listed.clear();
+      const int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        listed.push_back(text);
+      }
+      auto* dlg = static_cast<exprview::CEvalDlg*>(CWnd::FromHandle(dialog));
+      rows = dlg->Result()->Page()->Items().size();
+      zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    exprview::Addin().evalService->OpenWindow(CComBSTR(""));
+  };
+  run([](HWND dialog, HWND combo) {
+    ::SetWindowTextA(combo, "   ");
+    ::SendMessageA(dialog, WM_COMMAND, exprview::kEvalButton, 0);
+  });
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), listed);
+  EXPECT_EQ(0u, rows);
+  run([](HWND dialog, HWND combo) {
+    ::SetWindowTextA(combo, " x ");
+    ::SendMessageA(dialog, WM_COMMAND, exprview::kEvalButton, 0);
+  });
+  EXPECT_EQ((std::vector<std::string>{"x", "a", "b"}), listed);
+  EXPECT_EQ(1u, rows);
+  // Opened again: the history of the last opening.
+  run([](HWND, HWND) {});
+  EXPECT_EQ((std::vector<std::string>{"x", "a", "b"}), listed);
+  EXPECT_EQ((std::vector<std::string>{"x", "a", "b"}), exprview::EvalHistory());
+}
+
 TEST_F(WatchBarTest, TheToolBarKeepsTheButtonsTheTargetSupports) {
   struct Case {
     LONG accessRun, refresh;
@@ -755,6 +838,34 @@ TEST_F(WatchAutomationTest, PagesAreLenientForAddAndStrictForItemWithExprViewsMe
   EXPECT_EQ((std::vector<std::uint32_t>{0x4112A001, 0x4112A003, 0x4112A003, 0x4112A004, 0x4100A001}), Codes());
 }
 
+TEST_F(WatchAutomationTest, AddAtArrayShowsTheGivenElementsOrWithoutBoundsTheDefaultRange) {
+  auto type = dbgfake::NewType(4, "int [20]");
+  type->upperBound = 19;
+  for (const char* name : {"arr", "all"}) {
+    vars_.scripts[name].kind = 4;
+    vars_.scripts[name].type = type;
+  }
+  exprview::CWatchAuto* watches = Watches();
+  IDispatch* item = nullptr;
+  ASSERT_EQ(S_OK, watches->AddAtArray(CComBSTR("arr"), Long(2), Long(4), Long(1), &item));
+  ASSERT_NE(nullptr, item);
+  item->Release();
+  ASSERT_EQ(S_OK, watches->AddAtArray(CComBSTR("all"), Missing(), Missing(), Long(1), &item));
+  ASSERT_NE(nullptr, item);
+  item->Release();
+  ASSERT_EQ(2u, Page(1)->Items().size());
+  exprview::CompositeVariable* arr = Page(1)->Items()[0]->AsComposite();
+  exprview::CompositeVariable* all = Page(1)->Items()[1]->AsComposite();
+  ASSERT_TRUE(arr && all);
+  EXPECT_EQ("2-4", arr->GetSelectionText());
+  EXPECT_TRUE(arr->IsPartialSelection());
+  EXPECT_EQ("0-19", all->GetSelectionText());
+  EXPECT_FALSE(all->IsPartialSelection());
+  // A scalar is no array.
+  EXPECT_EQ(E_FAIL, watches->AddAtArray(CComBSTR("n"), Missing(), Missing(), Long(1), &item));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x4112A002}), Codes());
+}
+
 TEST_F(WatchAutomationTest, ADeletedItemObjectDoesNothingAndTheWrongPageIsRefused) {
   exprview::CWatchAuto* watches = Watches();
   IDispatch* dispatch = nullptr;
@@ -799,6 +910,38 @@ TEST_F(WatchAutomationTest, TreeLinesScriptsAndTextFilesOfThePages) {
   ASSERT_EQ(S_OK, view->SaveTextFile(sandbox().native("p."), 0));
   EXPECT_EQ("abcde\t" + value + "\r\n", sandbox().readFile("p.txt"));
   EXPECT_EQ(E_INVALIDARG, view->SaveScriptFile(sandbox().native("w.zis"), 12));
+}
+
+TEST_F(WatchAutomationTest, ASavedScriptRunBackRebuildsTheItemsWithTheirRadixAndMonitoring) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  exprview::VariableDecorator* x = Page(2)->AddItem("x", 16, exprview::ItemPosition::Tail());
+  ASSERT_NE(nullptr, x);
+  ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(x));
+  ASSERT_NE(nullptr, Page(2)->AddItem("q\"t", 0, exprview::ItemPosition::Tail()));
+  ASSERT_NE(nullptr, Page(4)->AddItem("y", 8, exprview::ItemPosition::Tail()));
+  const std::string file = sandbox().native("all.zis");
+  ASSERT_EQ(S_OK, View()->SaveScriptFile(file, -1));
+  std::string text;
+  ASSERT_TRUE(zw::ReadTextFile(file, text));
+  ASSERT_EQ(S_OK, Watches()->DeleteAll());
+  ASSERT_TRUE(Page(2)->Items().empty());
+  unsigned line = 0;
+  std::string error;
+  ASSERT_EQ(S_OK, vbs::RunText(std::u16string(text.begin(), text.end()), {u"Watches"},
+                               static_cast<IDispatch*>(exprview::Addin().watchAuto), 1000, &line, &error))
+      << error << " at " << line;
+  ASSERT_EQ(2u, Page(2)->Items().size());
+  ASSERT_EQ(1u, Page(4)->Items().size());
+  std::string name;
+  Page(2)->Items()[1]->GetEnteredText(name);
+  EXPECT_EQ("q\"t", name);
+  EXPECT_EQ(16, Page(2)->Items()[0]->GetRadix());
+  EXPECT_TRUE(exprview::RamMonitor::Get().IsPeriodical(Page(2)->Items()[0]));
+  EXPECT_FALSE(exprview::RamMonitor::Get().IsPeriodical(Page(2)->Items()[1]));
+  EXPECT_EQ(8, Page(4)->Items()[0]->GetRadix());
+  // The rebuilt pages write the same script.
+  ASSERT_EQ(S_OK, View()->SaveScriptFile(sandbox().native("again.zis"), -1));
+  EXPECT_EQ(sandbox().readFile("all.zis"), sandbox().readFile("again.zis"));
 }
 
 TEST_F(WatchAutomationTest, TheReleaseAsksOnlyWhenToldAndNotAfterTheBoxWasTicked) {

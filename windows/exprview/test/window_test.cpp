@@ -16,10 +16,13 @@
 #include "mfc/gdi.h"
 #include "model/texts.h"
 #include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "testkit/shell.h"
 #include "ui/msgbox.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 #include "win/module.h"
+#include "window/evaldlg.h"
 #include "window/page.h"
 
 namespace evwindow {
@@ -256,6 +259,30 @@ TEST_F(WatchWindowTest, RowIconsComeFromTheStripThatTheFontHeightChooses) {
   item.hItem = row;
   ASSERT_TRUE(page_.GetItem(&item));
   EXPECT_EQ(I_IMAGECALLBACK, item.iImage);
+}
+
+TEST_F(WatchWindowTest, TheSaveCommandWritesByExtensionAndOnlyWatchPagesWriteScripts) {
+  zt::Sandbox box;
+  vars_.scripts["x"].texts = {{0, "5"}};
+  ASSERT_NE(nullptr, page_.Page()->AddItem("x", 16, exprview::ItemPosition::Tail()));
+  zt::AnswerFileDialog({"C:\\page.zis"});
+  page_.SendMessage(WM_COMMAND, 57604, 0);
+  EXPECT_EQ("Dim w\r\nset w = Watches.Add(\"x\", 100)\r\nw.Radix = 16\r\n", box.readFile("page.zis"));
+  zt::AnswerFileDialog({"C:\\page.doc"});
+  page_.SendMessage(WM_COMMAND, 57604, 0);
+  EXPECT_FALSE(box.exists("page.doc"));
+
+  // The evaluation window's one row: a script makes no file, a list does.
+  exprview::CEvalWnd eval;
+  ASSERT_TRUE(eval.CreateWatchWindow(frame_, CRect(0, 0, 300, 60), 101));
+  ASSERT_NE(nullptr, eval.Page()->AddItem("x", 0, exprview::ItemPosition::Tail()));
+  zt::AnswerFileDialog({"C:\\eval.zis"});
+  eval.SendMessage(WM_COMMAND, 57604, 0);
+  EXPECT_FALSE(box.exists("eval.zis"));
+  zt::AnswerFileDialog({"C:\\eval.csv"});
+  eval.SendMessage(WM_COMMAND, 57604, 0);
+  EXPECT_EQ("x,5\r\n", box.readFile("eval.csv"));
+  eval.DestroyWindow();
 }
 
 }  // namespace

@@ -330,6 +330,10 @@ void CProbeStateView::Print(const char* member) {
 }
 
 void CProbeStateView::OnContextMenu(CWnd*, CPoint point) {
+  if (dbgwin::InListHeader(this, point)) {
+    Default();
+    return;
+  }
   HINSTANCE resources = zaddin::AddinResourceHandle();
   HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
   HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();

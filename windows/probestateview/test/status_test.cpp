@@ -15,6 +15,7 @@
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakeservices.h"
 #include "debuggerfakes/mdihost.h"
+#include "debuggerfakes/menuprobe.h"
 #include "debuggerfakes/scripted.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -230,6 +231,57 @@ TEST_F(StatusTest, TheExportWritesEveryShownLevelAndLevelsAboveThreePadded) {
   Items({});
   EXPECT_FALSE(view->ExportTo(sandbox().native("none.txt")));
   EXPECT_FALSE(sandbox().exists("none.txt"));
+}
+
+TEST_F(StatusTest, PrintAndPreviewHandTheWholeExportToTheSourceEditor) {
+  Items({{"Power", "on:0"}, {"Mode", "normal:2"}, {"Gone", "x:3"}});
+  probestateview::CProbeStateView* view = Connect();
+  ASSERT_NE(nullptr, view);
+  view->filters[0] = false;  // the filters do not apply to the export
+  auto editor = dbgfake::NewScripted();
+  std::vector<std::string> calls;
+  for (const char* member : {"FilePrint", "FilePrintPreView"})
+    editor->members[member] = [&calls, member](dbgfake::ScriptArgs& a) {
+      std::string printed;
+      zw::ReadTextFile(dbgfake::ScriptedObject::Text(*a[0]), printed);
+      calls.push_back(std::string(member) + "|" + dbgfake::ScriptedObject::Text(*a[1]) + "|" + printed);
+      return S_OK;
+    };
+  host_->SetObject("TextDesk.SourceService", editor.Get());
+  view->Command(57607);
+  view->Command(57609);
+  const std::string title = zaddin::LoadAddinString(9039);
+  EXPECT_EQ((std::vector<std::string>{"FilePrint|" + title + "|Power on\nMode  normal\n",
+                                      "FilePrintPreView|" + title + "|Power on\nMode  normal\n"}),
+            calls);
+  // The editor's refusal is reported; a missing editor and an empty list print nothing and say nothing.
+  editor->Answer("FilePrintPreView", static_cast<HRESULT>(0x80043A05));
+  view->Command(57609);
+  ASSERT_EQ(1u, manager_->errors.size());
+  EXPECT_EQ(0xE1093A05u, manager_->errors[0].code);
+  host_->SetObject("TextDesk.SourceService", nullptr);
+  view->Command(57607);
+  Items({});
+  host_->SetObject("TextDesk.SourceService", editor.Get());
+  view->Command(57607);
+  EXPECT_EQ(2u, calls.size());
+  EXPECT_EQ(1u, manager_->errors.size());
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+}
+
+TEST_F(StatusTest, ARightClickOnTheListHeaderIsLeftToTheDefaultHandling) {
+  Items({{"Power", "on:0"}});
+  probestateview::CProbeStateView* view = Connect();
+  ASSERT_NE(nullptr, view);
+  view->Refresh(true);
+  dbgfake::ContextMenuProbe probe(view->GetSafeHwnd());
+  probe.ClickAt(probe.HeaderPoint());
+  EXPECT_TRUE(probe.tracked.empty());
+  EXPECT_EQ(1, probe.parentMessages);
+  probe.ClickAt(probe.RowPoint(0));
+  ASSERT_EQ(1u, probe.tracked.size());
+  EXPECT_FALSE(probe.tracked[0].ids.empty());
+  EXPECT_EQ(1, probe.parentMessages);
 }
 
 TEST_F(StatusTest, TheLayoutIsStoredOnlyWhileWindowStatesAreKept) {

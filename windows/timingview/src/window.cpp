@@ -357,6 +357,10 @@ HMENU CTimingView::LoadContextMenu(HMENU& popup) const {
 }
 
 void CTimingView::OnContextMenu(CWnd*, CPoint point) {
+  if (dbgwin::InListHeader(this, point)) {
+    Default();
+    return;
+  }
   HMENU popup;
   HMENU menu = LoadContextMenu(popup);
   if (menu) dbgwin::TrackContextMenu(this, point, menu, popup);

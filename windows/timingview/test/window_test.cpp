@@ -3,6 +3,10 @@
 // profile, the service's debug-item entry and the script objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
 #include "../src/addin.h"
 #include "../src/charts.h"
 #include "../src/dialogs.h"
@@ -15,6 +19,7 @@
 #include "debuggerfakes/fakeperformance.h"
 #include "debuggerfakes/fakeservices.h"
 #include "debuggerfakes/mdihost.h"
+#include "debuggerfakes/menuprobe.h"
 #include "debuggerfakes/scripted.h"
 #include "gdi/raster.h"
 #include "oleaut/bstr.h"
@@ -25,6 +30,8 @@
 #include "ui/snapshot.h"
 #include "ui/window.h"
 #include "vbscript/vbscript.h"
+#include "com/stream.h"
+#include "mfc/ole.h"
 #include "win/module.h"
 #include "shell/clipboard.h"
 #include "win/globalmem.h"
@@ -366,6 +373,156 @@ TEST_F(TimingViewTest, DeleteClearAndCopyWorkOnTheSelectedSectionRows) {
   EXPECT_EQ(1, perf_->Count("RemoveMeasureItems " + std::to_string(a)));
   ASSERT_EQ(1u, perf_->sections.size());
   EXPECT_EQ(b, perf_->sections[0].handle);
+}
+
+TEST_F(TimingViewTest, AClickInTheColumnHeaderIsLeftToTheDefaultHandling) {
+  perf_->AddSection(1, "", "", "", "f", 1);
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  dbgfake::ContextMenuProbe probe(view->GetSafeHwnd());
+  probe.ClickAt(probe.HeaderPoint());
+  EXPECT_TRUE(probe.tracked.empty());
+  EXPECT_EQ(1, probe.parentMessages);
+  // On a row the window's own menu, at the point; from the keyboard at the centre.
+  const POINT row = probe.RowPoint(2);
+  probe.ClickAt(row);
+  probe.Key();
+  ASSERT_EQ(2u, probe.tracked.size());
+  EXPECT_EQ(1, probe.parentMessages);
+  EXPECT_NE(probe.tracked[0].ids.end(), std::find(probe.tracked[0].ids.begin(), probe.tracked[0].ids.end(), 39430u));
+  POINT screen = row;
+  ::ClientToScreen(view->GetSafeHwnd(), &screen);
+  EXPECT_EQ(screen.x, probe.tracked[0].at.x);
+  EXPECT_EQ(screen.y, probe.tracked[0].at.y);
+  EXPECT_EQ(probe.ScreenCentre().x, probe.tracked[1].at.x);
+  EXPECT_EQ(probe.ScreenCentre().y, probe.tracked[1].at.y);
+}
+
+// Debug items whose stream records are text lines "attribute address
+// end-address file first-line last-line"; reading past the last record fails.
+class TimingViewPasteTest : public TimingViewTest {
+ protected:
+  static void FillItem(dbgfake::ScriptedObject& item) {
+    dbgfake::ScriptedObject* raw = &item;
+    auto fields = std::make_shared<std::vector<std::string>>();
+    item.members["ReadStream"] = [fields](dbgfake::ScriptArgs& a) {
+      if (a.size() != 2 || a[0]->vt != VT_UNKNOWN || !a[0]->punkVal) return E_INVALIDARG;
+      zc::ComPtr<IStream> stream;
+      a[0]->punkVal->QueryInterface(IID_IStream, reinterpret_cast<void**>(stream.GetAddressOf()));
+      std::string line;
+      char c = 0;
+      ULONG read = 0;
+      while (stream && SUCCEEDED(stream->Read(&c, 1, &read)) && read == 1 && c != '\n') line += c;
+      if (line.empty()) return E_FAIL;
+      std::istringstream in(line);
+      fields->clear();
+      for (std::string field; in >> field;) fields->push_back(field);
+      return fields->size() == 6 ? S_OK : E_FAIL;
+    };
+    const char* names[] = {"Attribute",  "Address",          "EndAddress",
+                           "SourceFile", "SourceLineNumber", "EndSourceLineNumber"};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      item.members[names[i]] = [raw, fields, i](dbgfake::ScriptArgs&) {
+        if (!raw->result || fields->size() <= i) return S_OK;
+        if (i == 3) {
+          raw->result->vt = VT_BSTR;
+          raw->result->bstrVal = zo::BstrFromAnsi((*fields)[i].c_str());
+        } else {
+          raw->result->vt = VT_I4;
+          raw->result->lVal = static_cast<LONG>(std::stol((*fields)[i], nullptr, 0));
+        }
+        return S_OK;
+      };
+  }
+  // The records on the clipboard in the debugger's format (as its only data).
+  void PutRecords(COleDataSource& source, const std::string& records) {
+    IStream* stream = nullptr;
+    ASSERT_EQ(S_OK, zc::CreateMemoryStream(&stream));
+    stream->Write(records.data(), static_cast<ULONG>(records.size()), nullptr);
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream;
+    const CLIPFORMAT format = static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger"));
+    FORMATETC etc{format, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    source.CacheData(format, &medium, &etc);
+    source.SetClipboard();
+  }
+  ScriptedClass items_{"{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}", "{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}", &FillItem};
+};
+
+TEST_F(TimingViewPasteTest, EveryPastedItemIsEnteredAndAFailureIsShownWithoutStoppingThePaste) {
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_FALSE(view->Enabled(57637));
+  perf_->failures["AddSourceLineItem"] = static_cast<HRESULT>(0x80043A05);
+  {
+    COleDataSource source;
+    PutRecords(source,
+               "5 0x1000 0x10FF - 0 0\n"
+               "2 0x100 -1 main.c 10 12\n"
+               "5 0x2000 0x20FF - 0 0\n");
+    EXPECT_TRUE(view->Enabled(57637));
+    view->Command(57637);
+    OleSetClipboard(nullptr);
+  }
+  EXPECT_EQ(1, perf_->Count("AddMeasureItem 0x1000-0x10FF"));
+  EXPECT_EQ(1, perf_->Count("AddSourceLineItem main.c 10 12"));
+  EXPECT_EQ(1, perf_->Count("AddMeasureItem 0x2000-0x20FF"));
+  ASSERT_EQ(1u, manager_->errors.size());
+  EXPECT_EQ(0xE10D3A05u, manager_->errors[0].code);
+  EXPECT_EQ(2u, perf_->sections.size());
+  // A record the item cannot read ends the paste there.
+  perf_->log.clear();
+  {
+    COleDataSource source;
+    PutRecords(source, "5 0x3000\n5 0x4000 0x40FF - 0 0\n");
+    view->Command(57637);
+    OleSetClipboard(nullptr);
+  }
+  EXPECT_EQ(0, perf_->Count("AddMeasureItem"));
+}
+
+TEST_F(TimingViewTest, PrintAndPreviewHandTheAlignedListAndTheBarTitleToTheSourceEditor) {
+  perf_->AddSection(1, "", "", "", "main", 1);
+  perf_->sections[0].texts = {"main", "12", "5us", "60us", "5us", "50%", "9us", "1us"};
+  timingview::CTimingView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->showCpuRunTime = view->showEventLapTime = false;
+  view->Refresh(0);
+  auto editor = dbgfake::NewScripted();
+  std::vector<std::string> calls;
+  for (const char* member : {"FilePrint", "FilePrintPreView"})
+    editor->members[member] = [&calls, member](dbgfake::ScriptArgs& a) {
+      std::string printed;
+      zw::ReadTextFile(dbgfake::ScriptedObject::Text(*a[0]), printed);
+      calls.push_back(std::string(member) + "|" + dbgfake::ScriptedObject::Text(*a[1]) + "|" + printed);
+      return S_OK;
+    };
+  host_->SetObject("TextDesk.SourceService", editor.Get());
+  view->Command(57607);
+  view->Command(57609);
+  const std::string title = zaddin::LoadAddinString(9042);
+  // Every column as wide as its longest text plus two blanks; the name
+  // column left aligned, the others right aligned.
+  const std::string text =
+      "(0)  main  12  60us  5us  5us  50%  9us  1us  \n"
+      "                                              \n";
+  EXPECT_EQ((std::vector<std::string>{"FilePrint|" + title + "|" + text, "FilePrintPreView|" + title + "|" + text}),
+            calls);
+  // The editor's refusal is shown; without the editor nothing is.
+  editor->Answer("FilePrint", static_cast<HRESULT>(0x80043A05));
+  view->Command(57607);
+  ASSERT_EQ(1u, manager_->errors.size());
+  EXPECT_EQ(0xE10D3A05u, manager_->errors[0].code);
+  host_->SetObject("TextDesk.SourceService", nullptr);
+  view->Command(57609);
+  EXPECT_EQ(1u, manager_->errors.size());
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
 }
 
 TEST_F(TimingViewTest, ListFilesAreSeparatedByTheirExtensionAndTheMenuShowsTheEditKeys) {

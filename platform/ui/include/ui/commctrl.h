@@ -889,4 +889,9 @@ void SimulateTabClick(HWND tab, int index);
 void SimulateSpin(HWND updown, int delta);
 // The user types a key combination into a hot-key control (EN_CHANGE).
 void SimulateHotKey(HWND hotkey, WORD vk, WORD modifiers);
+// The column header band of a report-view list view in its client
+// coordinates.  The list view draws its header itself (LVM_GETHEADER has
+// no window), so this stands for the header control's window rectangle;
+// FALSE for a list without a header.
+bool ListViewHeaderRect(HWND list, RECT* rect);
 }  // namespace zui

@@ -44,6 +44,9 @@ bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& na
 // menu is tracked with the right button for the host's main window and
 // destroyed afterwards.
 void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup);
+// TRUE when a context menu's screen point lies in the column header of a
+// list view (a menu from the keyboard, at -1,-1, never does).
+bool InListHeader(CWnd* list, CPoint point);
 
 // The text alone on the clipboard as CF_TEXT (owner may be null); false
 // when the clipboard cannot be taken.
