@@ -902,6 +902,42 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndSto
     shot("after F10");
   }
   EXPECT_EQ((std::vector<int>{7, 8}), seen);
+
+  // The call stack shows print above main; Shift+F11 returns to the call.
+  ASSERT_TRUE(menu("View>Call Stack"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto rows = CallStack(t);
+        return rows.size() >= 2 && rows[0].rfind("print(", 0) == 0 && rows[1] == "main(void)";
+      },
+      "print above main in the call stack"))
+      << tree().describe();
+  shot("the call stack in print");
+  // The breakpoint goes first, or stepping out stops at it again.
+  std::optional<Item> deleteAll;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39421) deleteAll = i;
+        return deleteAll.has_value();
+      },
+      "the Delete All Breakpoints button"));
+  click(*deleteAll);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark).empty(); },
+                        "the breakpoint gone"))
+      << tree().describe();
+  key("shift+F11");
+  const int call = lineOf("print(\"Hello");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto marks = MarkedLines(t, Child(t, "main.c"), kPcMark);
+        const auto rows = CallStack(t);
+        return Pane(t, "STOP") && marks.size() == 1 && marks.front() >= call && !rows.empty() &&
+               rows[0] == "main(void)";
+      },
+      "back in main after Shift+F11"))
+      << tree().describe();
+  shot("back in main");
 }
 
 }  // namespace

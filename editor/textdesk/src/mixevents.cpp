@@ -32,7 +32,8 @@ BOOL CMixDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<LONG
       (condition != 1 && condition != 5))
     return FALSE;
   LONG startAddress = -1, endAddress = -1, startLine = -1, endLine = -1;
-  const bool addressed = SUCCEEDED(Call(ev, "GetEventAddressRange", {Handle(event), Ref(&startAddress), Ref(&endAddress)}));
+  const bool addressed =
+      SUCCEEDED(Call(ev, "GetEventAddressRange", {Handle(event), Ref(&startAddress), Ref(&endAddress)}));
   if (!addressed) startAddress = endAddress = -1;
   if (IsAddressMode()) {
     if (!addressed) return FALSE;
