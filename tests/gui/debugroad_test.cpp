@@ -609,6 +609,45 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   ASSERT_TRUE(row);
   EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour after Clear Marks";
   shot("counter 1 unchanged");
+
+  // A value typed into the row through Edit Value is written to the
+  // target: the program counts on from it.  A click on its name selects
+  // the row.
+  std::optional<Item> name;
+  for (const Item* i : tree().itemsOf(page.hwnd))
+    if (i->kind == "treeitem" && i->text == "counter") name = *i;
+  ASSERT_TRUE(name);
+  click(name->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row = WatchRow(t, "counter");
+        return row && row->hot;
+      },
+      "the counter's row selected"))
+      << tree().describe();
+  rightClick(row->rect.center());
+  const auto edit = waitItem("menu", "Edit Value");
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window& w : t.windows)
+          if (w.visible && w.cls == "Edit" && w.focused && t.isDescendant(page.hwnd, w.hwnd)) return true;
+        return false;
+      },
+      "the value editor"))
+      << tree().describe();
+  // The editor opens with the value selected: typing replaces it.
+  type("50");
+  key("Return");
+  ASSERT_TRUE(counterIs("50")) << (row ? row->accel : std::string());
+  shot("counter typed 50");
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  ASSERT_TRUE(counterIs("51")) << (row ? row->accel : std::string());
+  shot("counter 51 after the program's increment");
 }
 
 }  // namespace

@@ -403,8 +403,33 @@ CWnd* SECTreeCtrl::EditItem(HTREEITEM hItem, int nCol) {
     return nullptr;
   m_hEditItem = hItem;
   m_nEditCol = nCol;
+  m_wndEdit.SendMessage(EM_SETSEL, 0, -1);
   m_wndEdit.SetFocus();
   return &m_wndEdit;
+}
+
+LRESULT SECTreeCtrl::ColumnEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return CWnd::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        m_tree.EndEditItem(wParam == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == '\r' || wParam == 0x1B) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      if (m_tree.GetColumnEdit() == this && m_tree.GetEditItem()) m_tree.EndEditItem(FALSE);
+      return r;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL SECTreeCtrl::OnEndEditItem(HTREEITEM, int, const CString&) { return TRUE; }

@@ -288,6 +288,26 @@ TEST_F(ToolkitTreeCtrl, ColumnsAreEditedInPlace) {
   EXPECT_EQ(tree.GetItemString(b, 1), "new");
   EXPECT_EQ(tree.edits, (std::vector<CString>{"new", "bad"}));
 
+  // The editor's own keys: Return keeps the text, Escape cancels, and
+  // moving the focus away keeps it.
+  struct Case {
+    const char* text;
+    WPARAM key;  // 0: the focus moves to the tree
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"typed", VK_RETURN, "typed"}, Case{"dropped", VK_ESCAPE, "typed"}, Case{"left", 0, "left"}}) {
+    CWnd* editor = tree.EditItem(b, 1);
+    ASSERT_TRUE(editor) << c.text;
+    editor->SetWindowText(c.text);
+    if (c.key)
+      editor->SendMessage(WM_KEYDOWN, c.key, 0);
+    else
+      tree.SetFocus();
+    EXPECT_EQ(tree.GetColumnEdit(), nullptr) << c.text;
+    EXPECT_EQ(tree.GetItemString(b, 1), c.shown) << c.text;
+  }
+
   // Deleting the row being edited ends the edit.
   tree.EditItem(b, 1);
   tree.DeleteItem(b);

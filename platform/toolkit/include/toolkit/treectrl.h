@@ -204,6 +204,16 @@ class SECTreeCtrl : public CTreeCtrl {
   int m_caretRule = kCaretIgnored;
   HTREEITEM m_hEditItem;
   int m_nEditCol = -1;
-  CWnd m_wndEdit;
+  // The column editor: Return keeps the text, Escape cancels, and losing
+  // the focus keeps it, as the label editor does.
+  class ColumnEdit : public CWnd {
+   public:
+    explicit ColumnEdit(SECTreeCtrl& tree) : m_tree(tree) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+   private:
+    SECTreeCtrl& m_tree;
+  };
+  ColumnEdit m_wndEdit{*this};
   DECLARE_MESSAGE_MAP()
 };
