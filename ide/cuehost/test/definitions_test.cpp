@@ -71,6 +71,8 @@ TEST(CueDefinitions, ShippedFilesListEveryItem) {
       "'Tunings' 'CalibView.Tunings' 2 FALSE",
       "'Coverage' 'ReachView.Coverage' 2 FALSE",
       "'CoreDump' 'OsmoView.CoreDump' 2 FALSE",
+      "'FlashMemory' 'RomBurn.FlashMemory' 2 FALSE",
+      "'ExternalFlashMemory' 'RomBurn.ExternalFlashMemory' 2 FALSE",
   };
   for (const char* file : {"CueVorn.def", "CueQuor.def", "CueKavelC.def", "Default.def"}) {
     std::ifstream in(std::string(CUEHOST_DEFINITIONS) + "/" + file, std::ios::binary);
