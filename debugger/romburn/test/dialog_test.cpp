@@ -241,5 +241,29 @@ TEST_F(FlashDialog, AnExternalAreaTakesItsDeviceAndKindAndRemembersThem) {
   EXPECT_EQ("0x400000 - 0040FFFF - ufrom", debugger->profile["ExternalFlashROM/List"]);
 }
 
+TEST_F(FlashDialog, OnAKavelC1TargetTheAreasHaveNoTextsAndCannotBeChosen) {
+  debugger->family = "KavelC1";
+  Run([&](HWND dialog) {
+    EXPECT_FALSE(Enabled(dialog, Dialog::kAreaCombo));
+    EXPECT_EQ("", Text(dialog, Dialog::kAreaCombo));
+    EXPECT_TRUE(Enabled(dialog, Dialog::kWrite));
+  });
+}
+
+TEST_F(FlashDialog, WhileOperationsAreSuspendedEraseSaysSoAndSendsNothing) {
+  CComVariant code(LONG{6});
+  VARIANT byRef;
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &code;
+  Run([&](HWND dialog) {
+    Notify(0x2400, byRef);  // the channel failed while the dialog is open
+    ASSERT_TRUE(Enabled(dialog, Dialog::kErase));
+    Click(dialog, Dialog::kErase);
+  });
+  EXPECT_TRUE(zui::MessageBoxLog().empty());  // no confirmation asked
+  EXPECT_EQ(std::vector<LONG>({static_cast<LONG>(0xE119FF00)}), debugger->errorsShown);
+  EXPECT_TRUE(debugger->Operations().empty());
+}
+
 }  // namespace
 }  // namespace burntest
