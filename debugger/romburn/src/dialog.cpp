@@ -23,6 +23,7 @@ namespace romburn {
 namespace {
 
 constexpr const char* kDialogSection = "FlashDialog";
+constexpr const char* kHelpTopic = "html\\DBG_DLG_Flash.htm";
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -408,6 +409,9 @@ BOOL CFlashOperationDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kSyncCheck:
       OnSync();
       return TRUE;
+    case IDHELP:
+      zaddin::ShowCpuHelp(kHelpTopic);
+      return TRUE;
     default:
       return CDialog::OnCommand(wParam, lParam);
   }
@@ -426,6 +430,10 @@ BOOL CFlashOperationDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
 }
 
 LRESULT CFlashOperationDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    zaddin::ShowCpuHelp(kHelpTopic);
+    return TRUE;
+  }
   if (message == kIdleMessage) {
     BurnState& s = Burn();
     if (s.ramNoticePending) {
@@ -584,7 +592,11 @@ bool CFlashOperationDialog::BuildSelection(bool erase, CComVariant& selection) {
 }
 
 void CFlashOperationDialog::OnErase() {
-  if (Burn().operationsSuspended) return;
+  // Suspended: said at once, before the confirmation.
+  if (Burn().operationsSuspended) {
+    ShowFailure(kSuspended);
+    return;
+  }
   CComVariant selection;
   if (!BuildSelection(true, selection)) return;
   if (Ask(Text(17630), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;

@@ -195,5 +195,75 @@ TEST_F(FlashDialog, ARamNoticeDuringTheSetUpIsShownOnceTheDialogRuns) {
   EXPECT_FALSE(romburn::Burn().ramNoticePending);
 }
 
+TEST_F(FlashDialog, AnExternalAreaTakesItsDeviceAndKindAndRemembersThem) {
+  debugger->areas.push_back({3, "0x400000", "0x10000", "ufrom"});
+  debugger->blocks[3] = {{0, "", "0x400000", "0x40FFFF"}};
+  debugger->AddDevice("dev", 0x10000, 0x1 | 0x4);
+  debugger->AddDevice("small", 0x8000, 0x2);
+  std::vector<std::string> kinds;
+  int deviceDialogs = 0;
+  Run([&](HWND dialog) {
+    ChooseArea(dialog, 2);
+    EXPECT_TRUE(Enabled(dialog, Dialog::kDeviceSettings));
+    EXPECT_FALSE(Enabled(dialog, Dialog::kReread));
+    EXPECT_FALSE(Enabled(dialog, Dialog::kWrite));  // no device chosen yet
+    HWND devices = ::GetDlgItem(dialog, Dialog::kDeviceCombo), kind = ::GetDlgItem(dialog, Dialog::kKindCombo);
+    EXPECT_EQ(2, ::SendMessageA(devices, CB_GETCOUNT, 0, 0));
+    // A device of another size is refused.
+    zt::AnswerMessageBoxes({IDOK});
+    ::SendMessageA(devices, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Dialog::kDeviceCombo, CBN_SELCHANGE), static_cast<LPARAM>(devices.v));
+    EXPECT_EQ(romburn::Text(17663), zui::MessageBoxLog().back().text);
+    ::SendMessageA(devices, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Dialog::kDeviceCombo, CBN_SELCHANGE), static_cast<LPARAM>(devices.v));
+    for (LRESULT i = 0; i < ::SendMessageA(kind, CB_GETCOUNT, 0, 0); ++i) {
+      char text[64] = {};
+      ::SendMessageA(kind, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      kinds.push_back(text);
+    }
+    ::SendMessageA(kind, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Dialog::kKindCombo, CBN_SELCHANGE), static_cast<LPARAM>(kind.v));
+    EXPECT_TRUE(Enabled(dialog, Dialog::kWrite));
+    EXPECT_EQ("GetFlashBlockList 3 0 [dev,4]", debugger->calls.back());
+    // The device settings: the execution server's device list dialog.
+    zt::ModalHookScope inner([&](HWND devicesDialog) {
+      ++deviceDialogs;
+      EXPECT_TRUE(::GetDlgItem(devicesDialog, 10529));
+      zui::ClickButton(::GetDlgItem(devicesDialog, 10528));
+    });
+    Click(dialog, Dialog::kDeviceSettings);
+    EXPECT_EQ("dev", Text(dialog, Dialog::kDeviceCombo));
+    EXPECT_EQ(romburn::Text(17661), Text(dialog, Dialog::kKindCombo));
+  });
+  EXPECT_EQ(1, deviceDialogs);
+  EXPECT_EQ(std::vector<std::string>({romburn::Text(17659), romburn::Text(17661)}), kinds);
+  EXPECT_EQ("dev,0x4,0x1,c:\\work\\prog.abs,0,1", debugger->profile["ExternalFlashROM/0x400000 - 0040FFFF - ufrom"]);
+  EXPECT_EQ("0x400000 - 0040FFFF - ufrom", debugger->profile["ExternalFlashROM/List"]);
+}
+
+TEST_F(FlashDialog, OnAKavelC1TargetTheAreasHaveNoTextsAndCannotBeChosen) {
+  debugger->family = "KavelC1";
+  Run([&](HWND dialog) {
+    EXPECT_FALSE(Enabled(dialog, Dialog::kAreaCombo));
+    EXPECT_EQ("", Text(dialog, Dialog::kAreaCombo));
+    EXPECT_TRUE(Enabled(dialog, Dialog::kWrite));
+  });
+}
+
+TEST_F(FlashDialog, WhileOperationsAreSuspendedEraseSaysSoAndSendsNothing) {
+  CComVariant code(LONG{6});
+  VARIANT byRef;
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &code;
+  Run([&](HWND dialog) {
+    Notify(0x2400, byRef);  // the channel failed while the dialog is open
+    ASSERT_TRUE(Enabled(dialog, Dialog::kErase));
+    Click(dialog, Dialog::kErase);
+  });
+  EXPECT_TRUE(zui::MessageBoxLog().empty());  // no confirmation asked
+  EXPECT_EQ(std::vector<LONG>({static_cast<LONG>(0xE119FF00)}), debugger->errorsShown);
+  EXPECT_TRUE(debugger->Operations().empty());
+}
+
 }  // namespace
 }  // namespace burntest

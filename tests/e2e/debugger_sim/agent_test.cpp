@@ -5,6 +5,7 @@
 // watch window takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,22 @@ TEST_F(AgentItemOnSimulator, AWordOfTheLineIsAVariableThatTheWatchWindowTakes) {
   EXPECT_EQ(t_["agent.word.address"], "0x" + Road::Hex(road_->Symbol("_counter"))) << context_;
   EXPECT_EQ(t_["agent.word.watchstate"], "1") << context_;
   EXPECT_EQ(t_["agent.word.watch"], "0x0") << context_;
+}
+
+TEST_F(AgentItemOnSimulator, ALinesCommandsSetASoftwareBreakAndShowTheLineInTheMemoryWindow) {
+  EXPECT_EQ(t_["agent.cmd.fill"], "0x0") << context_;
+  EXPECT_EQ(t_["agent.cmd.address"], t_["break1.pc"]) << context_;
+  // No break yet: set one is enabled, disabling one is not.
+  EXPECT_EQ(t_["agent.cmd.before"], "1 0") << context_;
+  EXPECT_EQ(t_["agent.cmd.softbreak"], "0x0") << context_;
+  EXPECT_EQ(t_["agent.cmd.after"], "0 1") << context_;
+  EXPECT_EQ(t_["agent.cmd.breakset"], "0x0 1") << context_;
+  EXPECT_EQ(t_["agent.cmd.memorystate"], "1") << context_;
+  EXPECT_EQ(t_["agent.cmd.memory"], "0x0") << context_;
+  const std::string shown = t_["agent.cmd.memory.address"];
+  ASSERT_FALSE(shown.empty()) << context_;
+  EXPECT_EQ(std::strtoul(shown.c_str(), nullptr, 16), std::strtoul(t_["agent.cmd.address"].c_str(), nullptr, 16))
+      << context_;
 }
 
 }  // namespace

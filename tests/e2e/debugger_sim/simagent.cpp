@@ -1,7 +1,8 @@
 // The driver's "agent" script: a real debug item of PilotAgent, filled
 // with a line and a word of the road's source on the simulator, asked for
 // the breaks at it before and after the road's break there, and handed to
-// the watch window by its context command.
+// the watch window by its context command; then a line item's break and
+// memory-window commands.
 #include <cstdlib>
 #include <string>
 
@@ -65,6 +66,41 @@ void BreakSetLine(const std::string& key, IDispatch* item) {
   Line("%s.breakenable: %s %d", key.c_str(), Hex(state).c_str(), enabled);
 }
 
+LONG CommandState(IDispatch* item, LONG id) {
+  LONG state = -1;
+  const HRESULT hr = zo::Invoke(item, "QueryCommand", DISPATCH_METHOD, {CComVariant(id), zo::ByRef(&state)});
+  return hr == S_OK ? state : -static_cast<LONG>(hr & 0xFF) - 10;
+}
+
+// The context commands of a line item filled as the source window fills
+// it (the line under the cursor, no word): a software break set by its
+// command, then the memory window opened at the line.
+void RunAgentCommands(const std::string& source, LONG line) {
+  IDispatch* item = HostObject("PilotAgent.DebuggerObject");
+  if (!item) return;
+  const HRESULT set = zo::Invoke(item, "SetSourceWindowData", DISPATCH_METHOD,
+                                 {CComVariant(source.c_str()), CComVariant(line), CComVariant(""),
+                                  CComVariant(SHORT{0}), CComVariant(VARIANT_FALSE, VT_BOOL), CComVariant(LONG{3})});
+  Line("agent.cmd.fill: %s", Hex(set).c_str());
+  Line("agent.cmd.address: %s", Hex(ItemNumber(item, "Address")).c_str());
+  Line("agent.cmd.before: %ld %ld", static_cast<long>(CommandState(item, 39129)),
+       static_cast<long>(CommandState(item, 39132)));
+  const HRESULT soft = zo::Invoke(item, "ExecCommand", DISPATCH_METHOD, {CComVariant(LONG{39129})});
+  Line("agent.cmd.softbreak: %s", Hex(soft).c_str());
+  Line("agent.cmd.after: %ld %ld", static_cast<long>(CommandState(item, 39129)),
+       static_cast<long>(CommandState(item, 39132)));
+  BreakSetLine("agent.cmd", item);
+  Line("agent.cmd.memorystate: %ld", static_cast<long>(CommandState(item, 39138)));
+  const HRESULT memory = zo::Invoke(item, "ExecCommand", DISPATCH_METHOD, {CComVariant(LONG{39138})});
+  PumpFor(200);
+  Line("agent.cmd.memory: %s", Hex(memory).c_str());
+  CComVariant text;
+  Call("DumpView.Memory", "Address", {CComVariant(LONG{0})}, &text, DISPATCH_PROPERTYGET);
+  Line("agent.cmd.memory.address: %s", text.vt == VT_BSTR ? zo::AnsiFromBstr(text.bstrVal).c_str() : "-");
+  item->Release();
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+}
+
 }  // namespace
 
 void RunAgentItem() {
@@ -108,6 +144,7 @@ void RunAgentItem() {
   }
   item->Release();
   Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  RunAgentCommands(source, line);
   StepLeave("leave", false);
 }
 
