@@ -1,6 +1,8 @@
 // Connecting and disconnecting from either side, the run-state notices and
 // the add-in's commands.
 #include "cbfixture.h"
+#include "testkit/dialogs.h"
+#include "ui/msgbox.h"
 
 namespace cbtest {
 namespace {
@@ -178,6 +180,36 @@ TEST_F(ChartBridgeConnection, DisconnectFromEitherSide) {
   EXPECT_EQ(Link().GetZipcStatus(), ZIPC_CONNECTTED);
   Deliver(chart.hwnd, Request(0x4001, 0));
   EXPECT_EQ(Link().GetZipcStatus(), ZIPC_IDEL);
+}
+
+TEST_F(ChartBridgeConnection, DisconnectCommandAsksFirst) {
+  StartSession();
+  CbChart& chart = Linked();
+  zt::AnswerMessageBoxes({IDCANCEL, IDOK});
+  ASSERT_EQ(command_->OnCommand(ID_ZIPC_DISCONNECT), S_OK);
+  EXPECT_TRUE(chart.received.empty());
+  ASSERT_EQ(command_->OnCommand(ID_ZIPC_DISCONNECT), S_OK);
+  EXPECT_EQ(Commands(chart), (std::vector<std::uint16_t>{0x1001}));
+  const std::vector<zui::MessageBoxRecord> boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, MessageText(8008));
+  EXPECT_EQ(boxes[0].caption, MessageText(8007));
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION));
+}
+
+TEST_F(ChartBridgeConnection, ProgramLoadDeletesTheChartToolsEvents) {
+  StartSession();
+  Linked();
+  Bytes fn;
+  Add16(fn, 0);
+  Add16(fn, 0);
+  const Bytes name = Text("main");
+  fn.insert(fn.end(), name.begin(), name.end());
+  Ask(0x100A, fn);
+  Notify(NOTIFY_ZIPC_LOAD_START);
+  EXPECT_EQ(events_.deleted, (std::vector<std::string>{"ZIPC_FNC_0"}));
+  // The record stays until the change notice finds its event gone.
+  EXPECT_TRUE(Link().Breaks().GetAt(0));
 }
 
 TEST_F(ChartBridgeConnection, SessionResetEndsTheLink) {
