@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "../src/addin.h"
 #include "addin/addin.h"
@@ -42,6 +43,8 @@ class SymbolAddress : public cuehosttest::EvalResultDefaults {
   }
 };
 
+// The evaluator's answers live as long as the table (the doubles are not
+// counted).
 class SymbolTable : public cuehosttest::EvaluateDefaults {
  public:
   std::map<std::string, LONG> symbols;
@@ -49,9 +52,13 @@ class SymbolTable : public cuehosttest::EvaluateDefaults {
     *result = nullptr;
     const auto it = symbols.find(zo::AnsiFromBstr(text));
     if (it == symbols.end()) return S_FALSE;
-    *result = new SymbolAddress(it->second);
+    answers_.push_back(std::make_unique<SymbolAddress>(it->second));
+    *result = answers_.back().get();
     return S_OK;
   }
+
+ private:
+  std::vector<std::unique_ptr<SymbolAddress>> answers_;
 };
 
 class ScriptLines : public cuehosttest::OutputDefaults {

@@ -625,7 +625,7 @@ HMENU CCalibView::LoadContextMenu(HMENU& popup) const {
   return menu;
 }
 
-void CCalibView::OnContextMenu(CWnd* wnd, CPoint point) {
+void CCalibView::OnContextMenu(CWnd*, CPoint point) {
   if (point.x != -1 || point.y != -1) {
     const HWND header = HWND(static_cast<std::uint32_t>(SendMessage(LVM_GETHEADER)));
     CRect headerRect;
@@ -634,7 +634,6 @@ void CCalibView::OnContextMenu(CWnd* wnd, CPoint point) {
       return;
     }
   }
-  (void)wnd;
   HMENU popup;
   HMENU menu = LoadContextMenu(popup);
   if (menu) dbgwin::TrackContextMenu(this, point, menu, popup);
@@ -650,7 +649,7 @@ void CCalibView::SaveAs() {
   if (!path.empty() && path.back() == '.') path += "zis";
   const std::size_t dot = path.rfind('.');
   if (dot != std::string::npos && strcasecmp(path.c_str() + dot, ".zis") == 0) {
-    if (!WriteScriptFile(path, true)) return;
+    WriteScriptFile(path, true);
     return;
   }
   SaveToFile(path, dialog.GetOFN().nFilterIndex == 4);

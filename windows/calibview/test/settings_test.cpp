@@ -153,13 +153,21 @@ TEST(CalibScript, SettingsBecomeAddBlocksWithQuotesDoubled) {
   b->dataType = 9;
   b->value = "say \"hi\"";
   b->mode = 0;
+  auto c = zc::MakeObject<dbgfake::FakeTuningInfo>();
+  c->name = "c";
+  c->dataType = 3;
+  c->value = "";
+  c->mode = 1;
   const Settings settings = {Setting(static_cast<pilothub::ITuningInfo*>(a.Get())),
-                             Setting(static_cast<pilothub::ITuningInfo*>(b.Get()))};
+                             Setting(static_cast<pilothub::ITuningInfo*>(b.Get())),
+                             Setting(static_cast<pilothub::ITuningInfo*>(c.Get()))};
   EXPECT_EQ(
       "Dim Tuning0\nset Tuning0 = Tunings.Add\nTuning0.AddressV = \"&\"\"m.c\"\":f:v\"\nTuning0.Size = \"float\"\n"
       "Tuning0.Value = \"1.5\"\nTuning0.Enable = TRUE\nTuning0.Set\n\n"
       "Dim Tuning1\nset Tuning1 = Tunings.Add(\"b\")\nTuning1.Size = \"1\"\nTuning1.Value = \"say \"\"hi\"\"\"\n"
-      "Tuning1.Enable = FALSE\nTuning1.Set\n\n",
+      "Tuning1.Enable = FALSE\nTuning1.Set\n\n"
+      "Dim Tuning2\nset Tuning2 = Tunings.Add(\"c\")\nTuning2.Size = \"4\"\nTuning2.Value = \"\"\n"
+      "Tuning2.Enable = TRUE\nTuning2.Set\n\n",
       CueScript(settings));
   EXPECT_EQ("", CueScript({}));
   CoUninitialize();
