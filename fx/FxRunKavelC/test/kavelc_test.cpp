@@ -134,6 +134,14 @@ TEST_F(KavelCTest, AResetWritesTheIoRegisterAgainBeforeItIsAnnounced) {
   EXPECT_EQ(w.Sent(fxexec::kNotifyReset).size(), 1u);
 }
 
+TEST_F(KavelCTest, WithoutAnIoRegisterAResetIsAnnouncedAtOnce) {
+  w.manager->config["Execution/Reset"] = 1;
+  w.Start();
+  EXPECT_EQ(kavel->Reset(), S_OK);
+  EXPECT_EQ(TargetCalls("Reset"), (std::vector<std::string>{"Reset 1"}));
+  EXPECT_EQ(w.Sent(fxexec::kNotifyReset).size(), 1u);
+}
+
 TEST_F(KavelCTest, BreakOnResetIsTheExecutionFlagAndAProfileKeyOnlyWithTheCapability) {
   w.Start();
   LONG value = 0;
