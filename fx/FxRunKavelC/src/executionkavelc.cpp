@@ -23,6 +23,8 @@ constexpr HRESULT kKavelRefused = dbgfunc::kNotCarriedOut;
 CExecutionFunctionKavelC::CExecutionFunctionKavelC(fxc::Partners& partners) : CExecutionFunctionVorn(partners) {
   announceResetDisableOff_ = false;
   pauseAroundEventChange_ = false;
+  interruptPerStepRequest_ = true;
+  nextWaitsForTrace_ = false;
 }
 
 HRESULT CExecutionFunctionKavelC::Initialize() {

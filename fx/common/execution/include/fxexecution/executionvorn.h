@@ -118,6 +118,11 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // Whether the event command's break-map updates pause while an event at
   // the program counter is switched off or on again.
   bool pauseAroundEventChange_ = true;
+  // Whether a source step switches the step interrupt around each of its
+  // step requests (else once for the whole step).
+  bool interruptPerStepRequest_ = false;
+  // Whether Next waits for the trace's one-step update first.
+  bool nextWaitsForTrace_ = true;
 
   bool Connected() const { return partners_.Target() != nullptr; }
   CTetherExecution* Execution() const;
