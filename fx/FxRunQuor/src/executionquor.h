@@ -57,6 +57,7 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   // Hooks.
   LONG TargetAddress(LONG address) override { return address | ModeBitOf(address); }
   LONG CallReturnAddress(LONG pc, LONG length) override;
+  bool EntryReturnAddress(LONG* address) override;
   void LiftEventAt(LONG address) override;
   void PrepareTrace() override;
   HRESULT ReadCodeAt(LONG address, VARIANT* code) override;
@@ -65,6 +66,8 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
 
  private:
   bool MaskConnected() const;
+  // The link register's value; false when it cannot be read.
+  bool LinkRegister(LONG* value);
   // 1 for an even address in a section of 16-bit code, else 0.
   LONG ModeBitOf(LONG address) const;
   HRESULT SetOption(int kind, LONG value);

@@ -210,3 +210,26 @@ TEST_F(QuorTest, NextiOverACallReturnsToTheLinkRegister) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a function's entry the return address is still in the link register:
+// the caller's frame starts there and the stack is not read for it.
+TEST_F(QuorTest, AtAFunctionsEntryTheCallerComesFromTheLinkRegister) {
+  w.program.functions.push_back({"f", 0x3000, 0x3100, false, 0, 0, 0, {}});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.manager->pc = 0x3000;
+  w.overlay->members["GetRegisterValue"] = [](dbgfake::ScriptArgs& a) {
+    *a[3]->plVal = 0x1006;
+    return S_OK;
+  };
+  w.Start();
+  quor->RefreshCallStack();
+  ASSERT_GE(quor->FrameCount(), 2u);
+  EXPECT_EQ(quor->SelectFrame(1), S_OK);
+  LONG address = 0;
+  quor->GetCurrentAddress(&address);
+  EXPECT_EQ(address, 0x1006);
+}
+
+}  // namespace

@@ -103,6 +103,12 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual LONG CallReturnAddress(LONG pc, LONG length) { return pc + length; }
   // The most instructions and transfers one source step classifies.
   virtual LONG LineStepLimit(SHORT word0);
+  // The return address of the innermost frame while its function has not
+  // stored it yet (at its entry); false where the stack holds it.
+  virtual bool EntryReturnAddress(LONG* address) {
+    (void)address;
+    return false;
+  }
   // The address a frame of the call stack starts its lookups with.
   virtual LONG FrameAddress(LONG pc) { return pc; }
   // Runs inside the stop guard before the stop processing.
