@@ -111,6 +111,16 @@ HRESULT CExecutionFunctionQuor::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
   return CExecutionFunctionVorn::OnDebugEvent(eventId, value1, value2);
 }
 
+void CExecutionFunctionQuor::KeepRegisterCommand() {
+  registers_.Reset();
+  if (partners_.Manager()) registers_ = partners_.Command(pilothub::IID_IRegisterCommand);
+}
+
+zc::ComPtr<IDispatch> CExecutionFunctionQuor::CommandObject(REFIID iid) const {
+  if (iid == pilothub::IID_IRegisterCommand && registers_) return registers_;
+  return CExecutionFunctionVorn::CommandObject(iid);
+}
+
 bool CExecutionFunctionQuor::MaskConnected() const {
   CComVariant status;
   bool known = false;

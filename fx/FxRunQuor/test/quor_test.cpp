@@ -4,6 +4,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "executionquor.h"
+#include "pilothub/services.h"
 #include "familyworld.h"
 #include "testkit/dialogs.h"
 #include "win/module.h"
@@ -230,6 +231,38 @@ TEST_F(QuorTest, AtAFunctionsEntryTheCallerComesFromTheLinkRegister) {
   LONG address = 0;
   quor->GetCurrentAddress(&address);
   EXPECT_EQ(address, 0x1006);
+}
+
+}  // namespace
+
+namespace {
+
+// The module keeps the manager's register command object from its
+// connection on: the program counter is read there, not asked anew.
+TEST(FxRunQuorModule, KeepsTheRegisterCommandWhileConnected) {
+  familytest::FamilyWorld w;
+  HMODULE module = LoadLibraryA(ZELT_FXRUNQUOR);
+  ASSERT_TRUE(module);
+  auto connect = reinterpret_cast<OnConnectProc>(GetProcAddress(module, "OnConnect"));
+  auto disconnect = reinterpret_cast<OnDisconnectProc>(GetProcAddress(module, "OnDisconnect"));
+  auto get = reinterpret_cast<GetDbgFunctionObjectProc>(GetProcAddress(module, dbgfunc::kGetDbgFunctionObject));
+  ASSERT_TRUE(connect && disconnect && get);
+  // A manager that answers the register command as itself.
+  auto manager = dbgfake::NewScripted();
+  manager->identities = {pilothub::IID_IManager, pilothub::IID_IRegisterCommand};
+  manager->members["GetPCRegister"] = [](dbgfake::ScriptArgs& a) {
+    *a[0]->plVal = 0x2001;
+    *a[1]->plVal = 4;
+    return S_OK;
+  };
+  ASSERT_EQ(connect(static_cast<IDispatch*>(w.host.Get()), manager.Get()), 0);
+  manager->identities = {pilothub::IID_IManager};  // asked anew, it would not answer now
+  auto* execution = static_cast<CExecutionFunction*>(get("ExecutionFunction"));
+  LONG pc = 0;
+  EXPECT_EQ(execution->GetProgramCounter(&pc), S_OK);
+  EXPECT_EQ(pc, 0x2000);
+  EXPECT_EQ(disconnect(), 0);
+  FreeLibrary(module);
 }
 
 }  // namespace

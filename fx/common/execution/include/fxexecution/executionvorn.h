@@ -103,6 +103,8 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual LONG CallReturnAddress(LONG pc, LONG length) { return pc + length; }
   // The most instructions and transfers one source step classifies.
   virtual LONG LineStepLimit(SHORT word0);
+  // The command object of an interface the object's calls go to.
+  virtual zc::ComPtr<IDispatch> CommandObject(REFIID iid) const;
   // The return address of the innermost frame while its function has not
   // stored it yet (at its entry); false where the stack holds it.
   virtual bool EntryReturnAddress(LONG* address) {
@@ -253,10 +255,14 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 
 // The five exports of an execution module over its partners and its one
 // execution object; the target's disconnection frees the object's waiters.
-#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution)                           \
-  namespace {                                                                           \
-  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                               \
-    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr; \
-  }                                                                                     \
-  }                                                                                     \
-  ZELT_FX_MODULE_EXPORTS_WITH(partners, ExecutionObjectOfKind, (execution).OnTargetDisconnected())
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(partners, execution, connected, disconnecting) \
+  namespace {                                                                                \
+  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                                    \
+    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr;      \
+  }                                                                                          \
+  }                                                                                          \
+  ZELT_FX_MODULE_EXPORTS_FULL(partners, ExecutionObjectOfKind, connected, disconnecting,     \
+                              (execution).OnTargetDisconnected())
+
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution) \
+  ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(partners, execution, (void)0, (void)0)
