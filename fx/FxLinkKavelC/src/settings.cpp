@@ -24,6 +24,7 @@
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherStatus.h"
+#include "tetherif/kavelaliases.h"
 
 namespace fxlinkkavelc {
 

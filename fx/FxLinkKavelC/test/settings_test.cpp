@@ -2,6 +2,7 @@
 // requests each setting sends, the profile and the definition's texts.
 #include <gtest/gtest.h>
 
+#include "dbgfunc/mapentry.h"
 #include "kaveltarget.h"
 #include "kavelworld.h"
 #include "oleaut/safearray.h"
@@ -210,6 +211,82 @@ TEST_F(KavelSettingsTest, PodOptionsOfTheProfileAreSentThenTheTargetIsReset) {
   EXPECT_EQ(world->Profile("PodOption", "Disable"), "6");
   EXPECT_EQ(world->Profile("PodOption", "CurrentVoltage"), "2500");
   EXPECT_EQ(world->Profile("PodOption", "UseDefaultVoltage"), "0");
+}
+
+}  // namespace
+}  // namespace kaveltest
+
+namespace kaveltest {
+namespace {
+
+using dbgfake::ScriptArgs;
+using dbgfake::ScriptedObject;
+
+TEST_F(KavelSettingsTest, AddressesTakeTheirExecuteOffsets) {
+  world->SetConfig("Connect", "TargetKavelType", "1");
+  world->SetConfig("Address", "ExecuteAddressOffset", "0x20000");
+  world->SetConfig("Address", "EventExecuteAddressOffset", "0x10000");
+  Start();
+  world->manager->calls.clear();
+  LONG address = 0x1234;
+  EXPECT_EQ(object.AdjustAddress(&address, 2), S_OK);
+  EXPECT_EQ(address, 0x11234);
+  EXPECT_EQ(world->manager->CallCount("MaskAddress"), 0);
+  address = 0x1234;
+  EXPECT_EQ(object.AdjustAddress(&address, 0), S_OK);
+  EXPECT_EQ(address, 0x21234);
+  EXPECT_EQ(world->manager->CallCount("MaskAddress"), 1);
+  world->SetConfig("Connect", "TargetKavelType", "5");
+  Start();
+  address = 0x1234;
+  EXPECT_EQ(object.AdjustAddress(&address, 2), S_OK);
+  EXPECT_EQ(address, 0x1234);
+}
+
+TEST_F(KavelSettingsTest, AResetVectorInAWrongAreaIsReportedOnce) {
+  struct Case {
+    const char* attribute;
+    bool romArea;
+    bool reported;
+  };
+  for (const Case& c : {Case{"IROM", true, true}, Case{"iFrams", true, false}, Case{"eram", false, false}}) {
+    SCOPED_TRACE(c.attribute);
+    ScriptedObject& m = *world->manager;
+    m.AnswerLong("GetResetVectorAddress", 0x100);
+    m.members["FindMappingInfo"] = [](ScriptArgs& a) {
+      *a[2]->ppunkVal = pilothub::MapEntryOut(7);
+      return S_OK;
+    };
+    const std::string attribute = c.attribute;
+    m.members["GetMapAreaAttribute"] = [attribute](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[0]) != 7) return E_INVALIDARG;
+      ScriptedObject::PutText(*a[1], attribute.c_str());
+      return S_OK;
+    };
+    m.Answer("IsRomArea", c.romArea ? S_OK : S_FALSE);
+    Start();
+    VARIANT none;
+    VariantInit(&none);
+    object.OnDebugEvent(0x2071, none, none);
+    object.OnDebugEvent(0x2071, none, none);
+    const std::vector<std::string> shown = world->Calls("ShowErrorMessage");
+    if (c.reported)
+      EXPECT_EQ(shown, (std::vector<std::string>{"ShowErrorMessage " + std::to_string(LONG(0xE1023200u)) + " IROM"}));
+    else
+      EXPECT_TRUE(shown.empty());
+  }
+}
+
+TEST_F(KavelSettingsTest, ABootRomOfUnknownRangeSendsOffAndIsReportedOff) {
+  Start();
+  EXPECT_EQ(object.SetBootRomAccess(-2), S_OK);
+  EXPECT_EQ(target->Calls("GetEmulationInfo1"), (std::vector<std::string>{"GetEmulationInfo1 0"}));
+  EXPECT_EQ(world->Calls("SetMemoryItem"), (std::vector<std::string>{"SetMemoryItem ibrom 0"}));
+  SHORT kept = 0;
+  object.GetBootRomAccess(&kept);
+  EXPECT_EQ(kept, -2);
+  ASSERT_EQ(world->Sent(0x2404).size(), 1u);
+  EXPECT_EQ(world->Sent(0x2404)[0].firstType, VT_BOOL);
 }
 
 }  // namespace

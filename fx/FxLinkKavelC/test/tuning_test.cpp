@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include "kavelworld.h"
 
@@ -42,31 +44,32 @@ TEST_F(KavelTuning, StreamDataIsCheckedBeforeItIsKept) {
   EXPECT_EQ(world->Profile("Tuning", "StreamData"), "1!2.5");
 }
 
+// A decimal-comma numeric locale: an installed one, else one compiled into
+// the sandbox; false when neither can be had.
+bool KavelCommaLocale(const std::string& folder) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  setenv("LOCPATH", folder.c_str(), 1);
+  const bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return made;
+}
+
 TEST_F(KavelTuning, StreamTextIsWrittenAndReadWithAPointWhateverTheLocale) {
   Init();
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  const bool comma = KavelCommaLocale(world->sandbox->tempDir());
+  if (comma) {
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2,5");  // the locale is in effect
+  }
   SHORT error = 0;
   ASSERT_EQ(Stream(25, "1", 1, &error), S_OK);
   tuning->SaveProfile();
   EXPECT_EQ(world->Profile("Tuning", "Stream"), "2.5,1");
-  const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  bool comma = false;
-  for (const char* name : commaLocales)
-    if (std::setlocale(LC_NUMERIC, name)) {
-      comma = true;
-      break;
-    }
-  if (comma) {
-    ASSERT_EQ(Stream(25, "1", 1, &error), S_OK);
-    tuning->SaveProfile();
-    EXPECT_EQ(world->Profile("Tuning", "Stream"), "2.5,1");
-    world->SetProfile("Tuning", "Stream", "0.35,0");
-    tuning->LoadProfile();
-    LONG interval = 0;
-    tuning->GetTriggerMode(&interval);
-    EXPECT_EQ(interval, 3);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-  }
   world->SetProfile("Tuning", "Stream", "0.35,0");
   ASSERT_EQ(tuning->LoadProfile(), S_OK);
   LONG interval = 0;
@@ -75,7 +78,8 @@ TEST_F(KavelTuning, StreamTextIsWrittenAndReadWithAPointWhateverTheLocale) {
   tuning->GetTriggerOption(&repeat);
   EXPECT_EQ(interval, 3);
   EXPECT_EQ(repeat, 0);
-  if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  if (!comma) GTEST_SKIP() << "no decimal-comma locale can be had";
 }
 
 TEST_F(KavelTuning, MalformedStreamTextsReadAsZero) {

@@ -23,6 +23,8 @@ constexpr HRESULT kKavelRefused = dbgfunc::kNotCarriedOut;
 CExecutionFunctionKavelC::CExecutionFunctionKavelC(fxc::Partners& partners) : CExecutionFunctionVorn(partners) {
   announceResetDisableOff_ = false;
   pauseAroundEventChange_ = false;
+  interruptPerStepRequest_ = true;
+  nextWaitsForTrace_ = false;
 }
 
 HRESULT CExecutionFunctionKavelC::Initialize() {
@@ -219,8 +221,9 @@ HRESULT CExecutionFunctionKavelC::IoStep() {
   const HRESULT hr =
       Command(pilothub::IID_ITargetKavelCommand, "GetIoRegister", {zo::ByRef(&present), zo::ByRef(&text)});
   SysFreeString(text);
-  // A target without the Kavel target command has no I/O register.
-  if (hr == E_NOINTERFACE) return S_OK;
+  // A server without the Kavel target command, or without the member, knows
+  // no I/O register.
+  if (hr == E_NOINTERFACE || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND) return S_OK;
   if (hr != S_OK) return hr;
   return present ? Command(pilothub::IID_ITargetKavelCommand, "ApplyIoData", {}) : S_OK;
 }

@@ -3,7 +3,11 @@
 // step, the resets with the I/O step, and the start after a load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
+
 #include "dbgfunc/dbgfunction.h"
+#include "dbglock/debuggerlock.h"
 #include "executionkavelc.h"
 #include "familyworld.h"
 #include "oleaut/safearray.h"
@@ -103,6 +107,40 @@ TEST_F(KavelCTest, ASourceStepEndsAfterFiftyInstructions) {
   EXPECT_EQ(TargetCalls("Step"), (std::vector<std::string>{"Step 50 0x1000 0"}));
 }
 
+// Each step request of a source step switches the step interrupt on and
+// off again; a step with a transfer makes two requests.
+TEST_F(KavelCTest, ASourceStepSwitchesTheInterruptAroundEachRequest) {
+  w.program.length[0x1000] = 2;
+  w.program.length[0x1002] = 2;
+  w.program.length[0x1004] = 2;
+  w.program.jumps[0x1002] = 0x1004;
+  w.program.AddLines(0x1000, 10, {6, 4});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.Start();
+  w.target->runsAfterStep = false;
+  ASSERT_EQ(kavel->Step(), S_OK);
+  std::vector<std::string> seen;
+  for (const std::string& line : w.target->log)
+    if (line.rfind("Step", 0) == 0 || line.rfind("ControlInterrupt", 0) == 0) seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ControlInterrupt 0", "Step 2 0x1000 0", "ControlInterrupt 1",
+                                            "ControlInterrupt 0", "Step 1 0x1004 0", "ControlInterrupt 1"}));
+}
+
+TEST_F(KavelCTest, NextDoesNotWaitForTheTrace) {
+  w.program.length[0x1000] = 2;
+  w.program.AddLines(0x1000, 10, {2, 4});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.AnswerNamed("get_OneStepUpdating", 1);
+  w.Start();
+  w.target->runsAfterStep = false;
+  auto result = std::async(std::launch::async, [&] {
+    zdbg::DebuggerLockHeld forwarding;
+    return kavel->Next();
+  });
+  EXPECT_EQ(runfake::Await(*w.host.Get(), result), S_OK);
+  EXPECT_EQ(std::count(w.overlay->calls.begin(), w.overlay->calls.end(), "get_OneStepUpdating"), 0);
+}
+
 TEST_F(KavelCTest, ALoadWhoseStartupLabelsResolveNowhereIsShown) {
   w.manager->profileText["Program/StartupLabel"] = "nothere;";
   w.Start();
@@ -131,6 +169,14 @@ TEST_F(KavelCTest, AResetWritesTheIoRegisterAgainBeforeItIsAnnounced) {
   EXPECT_TRUE(w.Sent(fxexec::kNotifyReset).empty());
   ioAnswer = S_OK;
   EXPECT_EQ(kavel->Reset(), S_OK);
+  EXPECT_EQ(w.Sent(fxexec::kNotifyReset).size(), 1u);
+}
+
+TEST_F(KavelCTest, WithoutAnIoRegisterAResetIsAnnouncedAtOnce) {
+  w.manager->config["Execution/Reset"] = 1;
+  w.Start();
+  EXPECT_EQ(kavel->Reset(), S_OK);
+  EXPECT_EQ(TargetCalls("Reset"), (std::vector<std::string>{"Reset 1"}));
   EXPECT_EQ(w.Sent(fxexec::kNotifyReset).size(), 1u);
 }
 

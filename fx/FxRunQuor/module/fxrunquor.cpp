@@ -1,4 +1,5 @@
-// FxRunQuor's module entry: the five exports over the one execution object.
+// FxRunQuor's module entry: the five exports over the one execution object,
+// which keeps the register command object while the manager is connected.
 #include <strings.h>
 
 #include "executionquor.h"
@@ -10,4 +11,5 @@ fxrunquor::CExecutionFunctionQuor g_quorExecution(g_quorPartners);
 
 }  // namespace
 
-ZELT_FX_EXECUTION_MODULE_EXPORTS(g_quorPartners, g_quorExecution)
+ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(g_quorPartners, g_quorExecution, g_quorExecution.KeepRegisterCommand(),
+                                      g_quorExecution.DropRegisterCommand())

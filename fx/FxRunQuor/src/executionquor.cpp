@@ -111,6 +111,16 @@ HRESULT CExecutionFunctionQuor::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
   return CExecutionFunctionVorn::OnDebugEvent(eventId, value1, value2);
 }
 
+void CExecutionFunctionQuor::KeepRegisterCommand() {
+  registers_.Reset();
+  if (partners_.Manager()) registers_ = partners_.Command(pilothub::IID_IRegisterCommand);
+}
+
+zc::ComPtr<IDispatch> CExecutionFunctionQuor::CommandObject(REFIID iid) const {
+  if (iid == pilothub::IID_IRegisterCommand && registers_) return registers_;
+  return CExecutionFunctionVorn::CommandObject(iid);
+}
+
 bool CExecutionFunctionQuor::MaskConnected() const {
   CComVariant status;
   bool known = false;
@@ -234,17 +244,24 @@ void CExecutionFunctionQuor::LiftEventAt(LONG address) {
   liftedEvent_ = static_cast<LONG>(event);
 }
 
+bool CExecutionFunctionQuor::LinkRegister(LONG* value) {
+  BSTR name = fxc::NewBstr("R31");
+  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetRegisterValue",
+                             {CComVariant(LONG(0)), CComVariant(LONG(0)), CComVariant(name), zo::ByRef(value)});
+  SysFreeString(name);
+  return hr == S_OK;
+}
+
 LONG CExecutionFunctionQuor::CallReturnAddress(LONG, LONG) {
   Command(pilothub::IID_IRegisterCommand, "RefreshRegisters", {});
   LONG pc = 0;
   RefreshPC(&pc);
   LONG link = -1;
-  BSTR name = fxc::NewBstr("R31");
-  Command(pilothub::IID_IRegisterCommand, "GetRegisterValue",
-          {CComVariant(LONG(0)), CComVariant(LONG(0)), CComVariant(name), zo::ByRef(&link)});
-  SysFreeString(name);
+  LinkRegister(&link);
   return link;
 }
+
+bool CExecutionFunctionQuor::EntryReturnAddress(LONG* address) { return LinkRegister(address); }
 
 HRESULT CExecutionFunctionQuor::DoGo() {
   if (MaskConnected()) return S_OK;

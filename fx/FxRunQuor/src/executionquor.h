@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fxexecution/executionvorn.h"
+#include "oleaut/dispatch.h"
 
 namespace fxrunquor {
 
@@ -25,6 +26,10 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   SHORT ModeBit() const { return modeBit_; }
+  // The register command object, kept from the manager's connection to its
+  // disconnection; every register read and write goes to it.
+  void KeepRegisterCommand();
+  void DropRegisterCommand() { registers_.Reset(); }
 
  protected:
   // Operations that differ.
@@ -55,8 +60,10 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   HRESULT DoResetGo() override;
 
   // Hooks.
+  zc::ComPtr<IDispatch> CommandObject(REFIID iid) const override;
   LONG TargetAddress(LONG address) override { return address | ModeBitOf(address); }
   LONG CallReturnAddress(LONG pc, LONG length) override;
+  bool EntryReturnAddress(LONG* address) override;
   void LiftEventAt(LONG address) override;
   void PrepareTrace() override;
   HRESULT ReadCodeAt(LONG address, VARIANT* code) override;
@@ -65,6 +72,8 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
 
  private:
   bool MaskConnected() const;
+  // The link register's value; false when it cannot be read.
+  bool LinkRegister(LONG* value);
   // 1 for an even address in a section of 16-bit code, else 0.
   LONG ModeBitOf(LONG address) const;
   HRESULT SetOption(int kind, LONG value);
@@ -74,6 +83,7 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   // The code bytes at an address, read as the disassembler reads them.
   HRESULT ReadCode(LONG address, VARIANT* code) const;
 
+  zc::ComPtr<IDispatch> registers_;
   SHORT modeBit_ = 0;
   LONG breakOnResetCapability_ = 0, breakOnReset_ = -1;
   LONG resetPinCapability_ = 0, resetPin_ = -1;

@@ -4,6 +4,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "executionquor.h"
+#include "pilothub/services.h"
 #include "familyworld.h"
 #include "testkit/dialogs.h"
 #include "win/module.h"
@@ -207,6 +208,61 @@ TEST_F(QuorTest, NextiOverACallReturnsToTheLinkRegister) {
   EXPECT_EQ(read, (std::vector<ULONG>{0x1000}));
   EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x1005"}));
   EXPECT_EQ(TargetCalls("Step"), (std::vector<std::string>{"Step 1 0x1001 0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// At a function's entry the return address is still in the link register:
+// the caller's frame starts there and the stack is not read for it.
+TEST_F(QuorTest, AtAFunctionsEntryTheCallerComesFromTheLinkRegister) {
+  w.program.functions.push_back({"f", 0x3000, 0x3100, false, 0, 0, 0, {}});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.manager->pc = 0x3000;
+  w.overlay->members["GetRegisterValue"] = [](dbgfake::ScriptArgs& a) {
+    *a[3]->plVal = 0x1006;
+    return S_OK;
+  };
+  w.Start();
+  quor->RefreshCallStack();
+  ASSERT_GE(quor->FrameCount(), 2u);
+  EXPECT_EQ(quor->SelectFrame(1), S_OK);
+  LONG address = 0;
+  quor->GetCurrentAddress(&address);
+  EXPECT_EQ(address, 0x1006);
+}
+
+}  // namespace
+
+namespace {
+
+// The module keeps the manager's register command object from its
+// connection on: the program counter is read there, not asked anew.
+TEST(FxRunQuorModule, KeepsTheRegisterCommandWhileConnected) {
+  familytest::FamilyWorld w;
+  HMODULE module = LoadLibraryA(ZELT_FXRUNQUOR);
+  ASSERT_TRUE(module);
+  auto connect = reinterpret_cast<OnConnectProc>(GetProcAddress(module, "OnConnect"));
+  auto disconnect = reinterpret_cast<OnDisconnectProc>(GetProcAddress(module, "OnDisconnect"));
+  auto get = reinterpret_cast<GetDbgFunctionObjectProc>(GetProcAddress(module, dbgfunc::kGetDbgFunctionObject));
+  ASSERT_TRUE(connect && disconnect && get);
+  // A manager that answers the register command as itself.
+  auto manager = dbgfake::NewScripted();
+  manager->identities = {pilothub::IID_IManager, pilothub::IID_IRegisterCommand};
+  manager->members["GetPCRegister"] = [](dbgfake::ScriptArgs& a) {
+    *a[0]->plVal = 0x2001;
+    *a[1]->plVal = 4;
+    return S_OK;
+  };
+  ASSERT_EQ(connect(static_cast<IDispatch*>(w.host.Get()), manager.Get()), 0);
+  manager->identities = {pilothub::IID_IManager};  // asked anew, it would not answer now
+  auto* execution = static_cast<CExecutionFunction*>(get("ExecutionFunction"));
+  LONG pc = 0;
+  EXPECT_EQ(execution->GetProgramCounter(&pc), S_OK);
+  EXPECT_EQ(pc, 0x2000);
+  EXPECT_EQ(disconnect(), 0);
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -229,6 +229,10 @@ HRESULT CExecutionFunctionVorn::Walk() {
       sp = fp;
     } else {
       const bool stacked = fp != -1 && (attributesEx & 0x100) != 0;
+      if (depth == 0 && atEntry && EntryReturnAddress(&next)) {
+        pc = next;
+        continue;
+      }
       if (!atEntry) {
         const LONG base = fp != -1 ? fp : sp;
         sp = base + LongOf(function.Get(), "GetFrameSize", 0) + LongOf(function.Get(), "GetPushedBytes", 0);

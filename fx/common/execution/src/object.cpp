@@ -84,9 +84,11 @@ void CExecutionFunctionVorn::MarkModified() {
   if (!profileLoading_) partners_.SetProfileModified();
 }
 
+zc::ComPtr<IDispatch> CExecutionFunctionVorn::CommandObject(REFIID iid) const { return partners_.Command(iid); }
+
 HRESULT CExecutionFunctionVorn::Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args,
                                         VARIANT* result) const {
-  zc::ComPtr<IDispatch> command = partners_.Command(iid);
+  zc::ComPtr<IDispatch> command = CommandObject(iid);
   if (!command) return E_NOINTERFACE;
   return zo::Invoke(command.Get(), name, DISPATCH_METHOD, args, result);
 }

@@ -132,7 +132,9 @@ bool CExecutionFunctionVorn::StartsAnotherLine(LineStep& step, LONG address) {
 // Steps count instructions from the batch start in one request.
 HRESULT CExecutionFunctionVorn::StepPending(LineStep& step, LONG count) {
   if (!Execution()) return kLineStepRefused;
+  if (interruptPerStepRequest_) SwitchInterruptForStep();
   const int r = StepRequest(static_cast<int>(count), step.batchStart);
+  if (interruptPerStepRequest_ && !TargetRuns()) SwitchInterruptBack();
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
 }
 
@@ -287,7 +289,7 @@ HRESULT CExecutionFunctionVorn::RunLineStep(LineStep& step, LONG pc) {
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
   step.limit = LineStepLimit(word0);
   LiftEventAt(pc);
-  SwitchInterruptForStep();
+  if (!interruptPerStepRequest_) SwitchInterruptForStep();
   step.batchStart = step.address = pc;
   return LineStepLoop(step);
 }
@@ -322,7 +324,8 @@ HRESULT CExecutionFunctionVorn::StepOver() {
 }
 
 HRESULT CExecutionFunctionVorn::DoNext() {
-  if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || ResetDisableRefusesRuns()) return kLineStepRefused;
+  if (!Connected() || DoIsStopped() == 0 || (nextWaitsForTrace_ && TraceStillUpdating()) || ResetDisableRefusesRuns())
+    return kLineStepRefused;
   if (!OnOwnerThread()) return StepOver();
   JoinWorker();  // a worker that has finished its step
   backgroundStep_ = 1;

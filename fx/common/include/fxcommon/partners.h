@@ -134,30 +134,36 @@ std::string SystemErrorText(ULONG code);
 }  // namespace fxc
 
 // The five exports of a debug-function module over one Partners object,
-// the module's lookup of its function object by kind, and what the
-// target's disconnection does.
-#define ZELT_FX_MODULE_EXPORTS_WITH(partners, objectOfKind, targetDisconnected)                       \
-  extern "C" {                                                                                        \
-  __attribute__((visibility("default"))) CDbgFunction* GetDbgFunctionObject(const char* kind) {       \
-    return objectOfKind(kind);                                                                        \
-  }                                                                                                   \
-  __attribute__((visibility("default"))) LONG OnConnect(IDispatch* application, IDispatch* manager) { \
-    (partners).Connect(application, manager);                                                         \
-    return 0;                                                                                         \
-  }                                                                                                   \
-  __attribute__((visibility("default"))) LONG OnDisconnect() {                                        \
-    (partners).Disconnect();                                                                          \
-    return 0;                                                                                         \
-  }                                                                                                   \
-  __attribute__((visibility("default"))) LONG OnTargetConnect(CTetherObject* target) {                \
-    (partners).SetTarget(target);                                                                     \
-    return 0;                                                                                         \
-  }                                                                                                   \
-  __attribute__((visibility("default"))) LONG OnTargetDisconnect() {                                  \
-    targetDisconnected;                                                                               \
-    return 0;                                                                                         \
-  }                                                                                                   \
+// the module's lookup of its function object by kind, and what it does
+// once the manager is connected, before it is let go, and when the target
+// is disconnected.
+#define ZELT_FX_MODULE_EXPORTS_FULL(partners, objectOfKind, connected, disconnecting, targetDisconnected) \
+  extern "C" {                                                                                            \
+  __attribute__((visibility("default"))) CDbgFunction* GetDbgFunctionObject(const char* kind) {           \
+    return objectOfKind(kind);                                                                            \
+  }                                                                                                       \
+  __attribute__((visibility("default"))) LONG OnConnect(IDispatch* application, IDispatch* manager) {     \
+    (partners).Connect(application, manager);                                                             \
+    connected;                                                                                            \
+    return 0;                                                                                             \
+  }                                                                                                       \
+  __attribute__((visibility("default"))) LONG OnDisconnect() {                                            \
+    disconnecting;                                                                                        \
+    (partners).Disconnect();                                                                              \
+    return 0;                                                                                             \
+  }                                                                                                       \
+  __attribute__((visibility("default"))) LONG OnTargetConnect(CTetherObject* target) {                    \
+    (partners).SetTarget(target);                                                                         \
+    return 0;                                                                                             \
+  }                                                                                                       \
+  __attribute__((visibility("default"))) LONG OnTargetDisconnect() {                                      \
+    targetDisconnected;                                                                                   \
+    return 0;                                                                                             \
+  }                                                                                                       \
   }
+
+#define ZELT_FX_MODULE_EXPORTS_WITH(partners, objectOfKind, targetDisconnected) \
+  ZELT_FX_MODULE_EXPORTS_FULL(partners, objectOfKind, (void)0, (void)0, targetDisconnected)
 
 // The same where the disconnection only forgets the target.
 #define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind) \

@@ -103,6 +103,14 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual LONG CallReturnAddress(LONG pc, LONG length) { return pc + length; }
   // The most instructions and transfers one source step classifies.
   virtual LONG LineStepLimit(SHORT word0);
+  // The command object of an interface the object's calls go to.
+  virtual zc::ComPtr<IDispatch> CommandObject(REFIID iid) const;
+  // The return address of the innermost frame while its function has not
+  // stored it yet (at its entry); false where the stack holds it.
+  virtual bool EntryReturnAddress(LONG* address) {
+    (void)address;
+    return false;
+  }
   // The address a frame of the call stack starts its lookups with.
   virtual LONG FrameAddress(LONG pc) { return pc; }
   // Runs inside the stop guard before the stop processing.
@@ -118,6 +126,11 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // Whether the event command's break-map updates pause while an event at
   // the program counter is switched off or on again.
   bool pauseAroundEventChange_ = true;
+  // Whether a source step switches the step interrupt around each of its
+  // step requests (else once for the whole step).
+  bool interruptPerStepRequest_ = false;
+  // Whether Next waits for the trace's one-step update first.
+  bool nextWaitsForTrace_ = true;
 
   bool Connected() const { return partners_.Target() != nullptr; }
   CTetherExecution* Execution() const;
@@ -242,10 +255,14 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 
 // The five exports of an execution module over its partners and its one
 // execution object; the target's disconnection frees the object's waiters.
-#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution)                           \
-  namespace {                                                                           \
-  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                               \
-    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr; \
-  }                                                                                     \
-  }                                                                                     \
-  ZELT_FX_MODULE_EXPORTS_WITH(partners, ExecutionObjectOfKind, (execution).OnTargetDisconnected())
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(partners, execution, connected, disconnecting) \
+  namespace {                                                                                \
+  CDbgFunction* ExecutionObjectOfKind(const char* kind) {                                    \
+    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr;      \
+  }                                                                                          \
+  }                                                                                          \
+  ZELT_FX_MODULE_EXPORTS_FULL(partners, ExecutionObjectOfKind, connected, disconnecting,     \
+                              (execution).OnTargetDisconnected())
+
+#define ZELT_FX_EXECUTION_MODULE_EXPORTS(partners, execution) \
+  ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(partners, execution, (void)0, (void)0)
