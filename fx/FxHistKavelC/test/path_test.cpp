@@ -223,5 +223,78 @@ TEST_F(Path, TheWaitForAnUploadEndsWithoutItsNotice) {
   EXPECT_EQ(recorder.WaitUpload(), 1);
 }
 
+TEST_F(Path, TheResetListingNeverWrapsPastTheTopOfAddresses) {
+  Variant(4, 0x690);
+  manager().SetConfig("Trace", "PodData14", "A3:88:8");
+  manager().SetConfig("Trace", "PodHeadData2", "PC,32,A0:0,A1:8,A2:16,A3:24");
+  ASSERT_EQ(fn().Initialize(), 0);
+  manager().resetVector = LONG(0xFFFFFFF8u);
+  manager().maxAddress = -1;
+  PathFrames({{0x21, 0xFFFFFFF8u}});
+  Upload();
+  ASSERT_EQ(fn().pathAddresses.size(), 8u);
+  EXPECT_EQ(fn().pathAddresses.front(), 0xFFFFFFF8u);
+}
+
+// The abort notice handled inside the listing's progress steps ends it.
+TEST_F(Path, AnAbortDuringTheListingAbandonsIt) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  zt::MessageRecorder window;
+  HWND hwnd = window.create("abort");
+  VARIANT none;
+  VariantInit(&none);
+  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_APP) return false;
+    CComVariant zero(LONG(0));
+    fn().OnDebugEvent(0x2406, zero, none);
+    return true;
+  });
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  CTraceOCDEKavelC1FOT::Block block;
+  block.start = 0x80;
+  block.frames = {0x100, 0x200, 0x300, 0x400, 0x500, 0x600};
+  recorder.blocks = {block};
+  PostMessageA(hwnd, WM_APP, 0, 0);
+  std::vector<std::string> lines;
+  std::vector<std::uint32_t> addresses;
+  EXPECT_EQ(recorder.BuildListing(lines, addresses), 0);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(fn().abort, 1);
+  // 0x2406 with 1 clears the abort again.
+  CComVariant one(LONG(1));
+  fn().OnDebugEvent(0x2406, one, none);
+  EXPECT_EQ(fn().abort, 0);
+}
+
+TEST_F(Path, TheWaitEndsWhenTheModulesUnloadOrTheTargetGoes) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  zt::MessageRecorder window;
+  HWND hwnd = window.create("gone");
+  VARIANT none;
+  VariantInit(&none);
+  bool disconnect = false;
+  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_APP) return false;
+    if (disconnect)
+      ThePartners().SetTarget(nullptr);
+    else
+      fn().OnDebugEvent(0x2003, none, none);
+    return true;
+  });
+  target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  recorder.StartUpload();
+  EXPECT_EQ(recorder.WaitUpload(), 1);
+  EXPECT_FALSE(recorder.IsUploadPending());
+  fn().unloading = 0;
+  disconnect = true;
+  recorder.StartUpload();
+  EXPECT_EQ(recorder.WaitUpload(), 1);
+  EXPECT_FALSE(recorder.IsUploadPending());
+  ThePartners().SetTarget(&target_);
+}
+
 }  // namespace
 }  // namespace fxhistkc

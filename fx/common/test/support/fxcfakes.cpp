@@ -271,8 +271,25 @@ HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   return S_OK;
 }
 
-HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT, SHORT* length, BSTR* text) {
+HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* length, BSTR* text) {
   ++disassemblies;
+  if (disassembler) {
+    std::vector<unsigned char> code;
+    if ((data.vt & VT_ARRAY) && data.parray) {
+      LONG lo = 0, hi = -1;
+      SafeArrayGetLBound(data.parray, 1, &lo);
+      SafeArrayGetUBound(data.parray, 1, &hi);
+      for (LONG i = lo; i <= hi; ++i) {
+        unsigned char b = 0;
+        SafeArrayGetElement(data.parray, &i, &b);
+        code.push_back(b);
+      }
+    }
+    std::string out;
+    if (!disassembler(static_cast<ULONG>(address), code, length, &out)) return pilothub::kNotCarriedOut;
+    *text = zo::BstrFromAnsi(out);
+    return S_OK;
+  }
   auto it = instructions.find(static_cast<ULONG>(address));
   *length = it == instructions.end() ? 1 : it->second.first;
   *text = zo::BstrFromAnsi(it == instructions.end() ? "NOP" : it->second.second);
