@@ -160,3 +160,69 @@ TEST_F(AssembledTexts, TheFetchesOfAnAssembledJumpGiveItsText) {
 
 }  // namespace
 }  // namespace fxhistkc
+
+namespace fxhistkc {
+namespace {
+
+// Source lines through the object-file manager's source objects and the
+// source service's paths.
+class SourceTexts : public Texts {
+ protected:
+  void SetUp() override {
+    Texts::SetUp();
+    cookie_ = fxcfake::RegisterEmuOmfSource();
+    fxcfake::EmuSourceLines() = {{0x500, {"main.c", 7}}, {0x502, {"lost.c", 1}}};
+    world_->sandbox->writeFile("src/main.c", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nint x = 7;\r\n");
+    sources_->paths["main.c"] = world_->sandbox->native("src\\main.c");
+    sources_->paths["lost.c"] = world_->sandbox->native("src\\lost.c");  // no such file
+  }
+  void TearDown() override {
+    CoRevokeClassObject(cookie_);
+    fxcfake::EmuSourceLines().clear();
+    Texts::TearDown();
+  }
+  DWORD cookie_ = 0;
+};
+
+TEST_F(SourceTexts, ARecordShowsItsSourceLine) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  const LONG record = Fetches(0x500, {});
+  BSTR path = nullptr, text = nullptr;
+  LONG line = 0;
+  ASSERT_EQ(fn().GetRecordString(record, &path, &line), 0);
+  EXPECT_EQ(fxc::TextOf(path), sources_->paths["main.c"]);
+  EXPECT_EQ(line, 7);
+  SysFreeString(path);
+  EXPECT_EQ(fn().HasRecordSource(record), 0);
+  ASSERT_EQ(fn().GetRecordSourceText(record, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "    7:  int x = 7;");
+  SysFreeString(text);
+  // A source whose file the service names but that does not exist has none.
+  const LONG lost = Fetches(0x502, {});
+  EXPECT_EQ(fn().GetRecordString(lost, &path, &line), HRESULT(0x8004FF00u));
+  EXPECT_EQ(fn().HasRecordSource(lost), 1);
+}
+
+TEST_F(SourceTexts, TheRebuiltPathKeepsTheSourceLineOfEachInstruction) {
+  Variant(4, 0x690);
+  ASSERT_EQ(fn().Initialize(), 0);
+  KcFrame f;
+  f.other = 1;
+  f.address = 0x500;
+  KcFrame g = f;
+  g.address = 0x501;
+  SetFrames({f, g});
+  Upload();
+  ASSERT_EQ(fn().pathSource.size(), 3u);  // 0x500, 0x501 and 0x501 again
+  EXPECT_EQ(fn().pathSource[0], "    7:  int x = 7;");
+  EXPECT_EQ(fn().pathSource[1], "");
+  EXPECT_EQ(fn().HasRecordSource(0), 0);
+  EXPECT_EQ(fn().HasRecordSource(1), 1);
+  BSTR text = nullptr;
+  ASSERT_EQ(fn().GetRecordSourceText(0, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "    7:  int x = 7;");
+  SysFreeString(text);
+}
+
+}  // namespace
+}  // namespace fxhistkc

@@ -101,4 +101,29 @@ class EmuSourceService : public zc::ComClass<EmuSourceService, zo::DispatchImpl<
 };
 const zo::DispatchTable& DispatchTableOf(EmuSourceService*);
 
+// The object-file manager's source objects for the trace modules' tests:
+// each address of the table is the one statement of its line.
+struct EmuSourceLine {
+  std::string source;
+  LONG line = 0;
+};
+std::map<ULONG, EmuSourceLine>& EmuSourceLines();
+class EmuOmfSource : public zc::ComClass<EmuOmfSource, zo::DispatchImpl<IDispatch, EmuOmfSource>> {
+ public:
+  HRESULT AttachByAddress(LONG address);
+  HRESULT GetLineOfAddress(LONG address, LONG* line, IDispatch** other);
+  HRESULT GetStatementCount(LONG line, LONG* count);
+  HRESULT GetLineAddress(LONG line, LONG n, LONG* address);
+  HRESULT GetName(BSTR* name);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
+ private:
+  ULONG attached_ = 0;
+  bool found_ = false;
+};
+const zo::DispatchTable& DispatchTableOf(EmuOmfSource*);
+// Registers the source class for the caller; revoke the answer with
+// CoRevokeClassObject.
+DWORD RegisterEmuOmfSource();
+
 }  // namespace fxcfake
