@@ -1,5 +1,7 @@
 // The executed path of the Kavel/C1 on-chip debug emulators: the path
 // target's rebuild and the block recorder's blocks, uploads and listing.
+#include <functional>
+
 #include "kcworld.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -30,6 +32,21 @@ class Path : public KavelWorld {
     for (std::uint32_t a = from; a <= to; ++a) out.push_back(a);
     return out;
   }
+  // A window whose WM_APP runs onApp: the debugger server's notices
+  // arriving while the module pumps messages.
+  HWND NoticeWindow(std::function<void()> onApp) {
+    notices_.setHandler([onApp](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+      if (msg != WM_APP) return false;
+      onApp();
+      return true;
+    });
+    return notices_.create("notices");
+  }
+  void Notice(LONG id, LONG value = 0) {
+    CComVariant first(value), none;
+    fn().OnDebugEvent(id, first, none);
+  }
+  zt::MessageRecorder notices_;
   // "SetBlockPC" as the execution module calls it.
   HRESULT BlockPC(ULONG address, ULONG kind) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, 2);
@@ -156,16 +173,10 @@ TEST_F(Path, AnEndWithoutAnOpenBlockDoesNothing) {
 TEST_F(Path, ABlockEndUploadsAndTheWaitEndsWithTheUpload) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("uploads");
-  VARIANT none;
-  VariantInit(&none);
   int delivered = 0;
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
+  HWND hwnd = NoticeWindow([&] {
     ++delivered;
-    fn().OnDebugEvent(0x2301, none, none);
-    return true;
+    Notice(0x2301);
   });
   target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
   SetFrames({KcFrame{0x100}, KcFrame{0x180}});
@@ -193,20 +204,12 @@ TEST_F(Path, ABlockEndUploadsAndTheWaitEndsWithTheUpload) {
 TEST_F(Path, TheWaitForAnUploadEndsWithoutItsNotice) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("late");
-  VARIANT none;
-  VariantInit(&none);
   bool abortInstead = false;
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
-    if (abortInstead) {
-      CComVariant zero(LONG(0));
-      fn().OnDebugEvent(0x2406, zero, none);
-    } else {
+  HWND hwnd = NoticeWindow([&] {
+    if (abortInstead)
+      Notice(0x2406, 0);
+    else
       world_->sandbox->clock().advance(std::uint64_t(manager().timeout) * 1000 + 1);
-    }
-    return true;
   });
   target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
   CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
@@ -240,16 +243,7 @@ TEST_F(Path, TheResetListingNeverWrapsPastTheTopOfAddresses) {
 TEST_F(Path, AnAbortDuringTheListingAbandonsIt) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("abort");
-  VARIANT none;
-  VariantInit(&none);
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
-    CComVariant zero(LONG(0));
-    fn().OnDebugEvent(0x2406, zero, none);
-    return true;
-  });
+  HWND hwnd = NoticeWindow([&] { Notice(0x2406, 0); });
   CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
   CTraceOCDEKavelC1FOT::Block block;
   block.start = 0x80;
@@ -262,26 +256,19 @@ TEST_F(Path, AnAbortDuringTheListingAbandonsIt) {
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(fn().abort, 1);
   // 0x2406 with 1 clears the abort again.
-  CComVariant one(LONG(1));
-  fn().OnDebugEvent(0x2406, one, none);
+  Notice(0x2406, 1);
   EXPECT_EQ(fn().abort, 0);
 }
 
 TEST_F(Path, TheWaitEndsWhenTheModulesUnloadOrTheTargetGoes) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("gone");
-  VARIANT none;
-  VariantInit(&none);
   bool disconnect = false;
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
+  HWND hwnd = NoticeWindow([&] {
     if (disconnect)
       ThePartners().SetTarget(nullptr);
     else
-      fn().OnDebugEvent(0x2003, none, none);
-    return true;
+      Notice(0x2003);
   });
   target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
   CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();

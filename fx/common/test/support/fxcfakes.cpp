@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dbgfunc/commands.h"
+#include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
@@ -274,17 +275,7 @@ HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
 HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* length, BSTR* text) {
   ++disassemblies;
   if (disassembler) {
-    std::vector<unsigned char> code;
-    if ((data.vt & VT_ARRAY) && data.parray) {
-      LONG lo = 0, hi = -1;
-      SafeArrayGetLBound(data.parray, 1, &lo);
-      SafeArrayGetUBound(data.parray, 1, &hi);
-      for (LONG i = lo; i <= hi; ++i) {
-        unsigned char b = 0;
-        SafeArrayGetElement(data.parray, &i, &b);
-        code.push_back(b);
-      }
-    }
+    const std::vector<unsigned char> code = fxc::BytesOfVariant(data);
     std::string out;
     if (!disassembler(static_cast<ULONG>(address), code, length, &out)) return pilothub::kNotCarriedOut;
     *text = zo::BstrFromAnsi(out);
@@ -297,16 +288,12 @@ HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* 
 }
 
 HRESULT FakeManager::ReadMemoryArrayEx(LONG address, LONG count, LONG, VARIANT* data) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count > 0 ? count : 0));
+  std::vector<unsigned char> bytes;
   for (LONG i = 0; i < count; ++i) {
     auto it = memory.find(static_cast<ULONG>(address + i));
-    unsigned char b = it == memory.end() ? 0 : it->second;
-    SafeArrayPutElement(array, &i, &b);
+    bytes.push_back(it == memory.end() ? 0 : it->second);
   }
-  VARIANT* out = data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data;
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
+  fxc::PutByteArray(bytes, data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data);
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "debuggerfakes/omfsymbolstub.h"
+#include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
@@ -142,16 +143,12 @@ HRESULT EmuSourceService::SourceFilePathName(BSTR name, BSTR* path) {
 
 HRESULT EmuSourceService::ReadDisasmMemory(LONG address, LONG count, VARIANT* data) {
   ++reads;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count > 0 ? count : 0));
+  std::vector<unsigned char> bytes;
   for (LONG i = 0; i < count; ++i) {
     auto it = memory.find(static_cast<ULONG>(address + i));
-    unsigned char b = it == memory.end() ? 0 : it->second;
-    SafeArrayPutElement(array, &i, &b);
+    bytes.push_back(it == memory.end() ? 0 : it->second);
   }
-  VARIANT* out = data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data;
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
+  fxc::PutByteArray(bytes, data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data);
   return S_OK;
 }
 
