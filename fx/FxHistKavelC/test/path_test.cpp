@@ -283,5 +283,46 @@ TEST_F(Path, TheWaitEndsWhenTheModulesUnloadOrTheTargetGoes) {
   ThePartners().SetTarget(&target_);
 }
 
+// The source service reads the access width of the memory, not the seven
+// bytes asked: the instructions are still made of what it gives.
+TEST_F(Path, InstructionsFromShorterReads) {
+  Variant(4, 0x690);
+  ASSERT_EQ(fn().Initialize(), 0);
+  sources_->bytesPerRead = 4;
+  manager().instructions[0x100] = {3, "CALL"};
+  PathFrames({{1, 0x100}, {1, 0x100}});
+  Upload();
+  ASSERT_FALSE(fn().pathCode.empty());
+  EXPECT_EQ(fn().pathCode[0], "\t0100  00 00 00" + std::string(16, ' ') + "CALL");
+}
+
+TEST_F(Path, ABlockKeepsItsNewestValuesAcrossUploads) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  target_.emuFrames.assign(0x3000, std::vector<std::uint8_t>(28, 0));
+  for (std::size_t i = 0; i < target_.emuFrames.size(); ++i) {
+    target_.emuFrames[i][0] = std::uint8_t(i);
+    target_.emuFrames[i][1] = std::uint8_t(i >> 8);
+  }
+  fn().totalFrames = 0x3000;
+  fn().recordType = 0;
+  target_.trace.clear();
+  recorder.pendingStart = 0x80;
+  recorder.EndUpload(true);  // the target's own upload: the block goes on
+  ASSERT_EQ(recorder.blocks.size(), 1u);
+  EXPECT_EQ(recorder.blocks[0].flags, 0u);
+  recorder.EndUpload(false);
+  ASSERT_EQ(recorder.blocks.size(), 1u);
+  const auto& frames = recorder.blocks[0].frames;
+  ASSERT_EQ(frames.size(), 0x4000u);
+  EXPECT_EQ(recorder.blocks[0].flags, 1u);
+  EXPECT_EQ(frames.front(), 0x3000u - (0x4000 - 0x3000));
+  EXPECT_EQ(frames.back(), 0x2FFFu);
+  EXPECT_EQ(recorder.pendingStart, 0xFFFFFFFFu);
+  // With record type 0 the trace memory is emptied after each take.
+  EXPECT_EQ(Requests("ClearTrace").size(), 2u);
+}
+
 }  // namespace
 }  // namespace fxhistkc

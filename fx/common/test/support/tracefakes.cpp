@@ -143,6 +143,7 @@ HRESULT EmuSourceService::SourceFilePathName(BSTR name, BSTR* path) {
 
 HRESULT EmuSourceService::ReadDisasmMemory(LONG address, LONG count, VARIANT* data) {
   ++reads;
+  if (bytesPerRead > 0) count = bytesPerRead;
   std::vector<unsigned char> bytes;
   for (LONG i = 0; i < count; ++i) {
     auto it = memory.find(static_cast<ULONG>(address + i));

@@ -95,6 +95,7 @@ class EmuSourceService : public zc::ComClass<EmuSourceService, zo::DispatchImpl<
   std::map<std::string, std::string> paths;
   std::map<ULONG, unsigned char> memory;  // absent bytes read 0
   LONG reads = 0;
+  LONG bytesPerRead = 0;  // not 0: every read gives that many bytes, whatever the count
   HRESULT SourceFilePathName(BSTR name, BSTR* path);
   HRESULT ReadDisasmMemory(LONG address, LONG count, VARIANT* data);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
