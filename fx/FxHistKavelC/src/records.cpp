@@ -427,6 +427,7 @@ HRESULT CTraceFunctionKavelC::GetRecordText(LONG index, BSTR* text) {
   if (!text) return E_INVALIDARG;
   *text = nullptr;
   return fxc::Shielded([&]() -> HRESULT {
+    const HeldIdentity identity(*this);
     if (IsPathTarget()) {
       if (index < 0 || std::size_t(index) >= pathHeads.size()) return 1;
       *text = fxc::NewBstr(pathHeads[std::size_t(index)]);
