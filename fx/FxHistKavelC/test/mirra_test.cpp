@@ -1,26 +1,14 @@
 // The trace object on the emulator object over the pod emulator: a Kavel/C
 // pod whose trace memory holds testdata/mirra_frames.txt.
-#include <atomic>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "emupod.h"
 #include "kcworld.h"
 #include "mirrapod.h"
-#include "testkit/ui.h"
 
 namespace fxhistkc {
 namespace {
-
-std::atomic<HWND> g_kavelNotices{};
-
-// The object's notices arrive on its threads; the trace read's end goes to
-// the test's window, as the debugger server hands it on.
-long KavelNotice(unsigned code, unsigned, long) {
-  if (code == 0x2301)
-    if (HWND w = g_kavelNotices.load()) PostMessageA(w, WM_APP, 0x2301, 0);
-  return 0;
-}
 
 std::string KavelFixture(const std::string& name) { return std::string(ZELT_FXHISTKC_TESTDATA) + "/" + name; }
 
@@ -30,46 +18,26 @@ class OnTheKavelPod : public KavelWorld {
     KavelWorld::SetUp();
     world_->sandbox->writeFile("settings/TetherMirra.ini", "");
     ThePartners().SetTarget(nullptr);
-    pod_.firmware = "0100000002000302100680004c09100000000034000020004c09040000000200";
-    pod_.messagePost = &KavelNotice;
-    // Emulator information: 1-byte stamp extension, 1 "Other" byte, 4-byte
-    // stamps, 8 frames of trace memory.
-    ASSERT_NO_FATAL_FAILURE(pod_.Start("0000000008" + std::string(20, '0') + "010400000000" + "00000000" + "00000008" +
-                                       "00" + std::string(32, '0')));
+    pod_.firmware = "0100000002000302100680004c09100000000034000020004c09040000000200";  // product 0x680
+    pod_.messagePost = &fxcfake::EmuPodNotices::Post;
+    ASSERT_NO_FATAL_FAILURE(pod_.Start(fxcfake::EmuPodInfo(8)));
     ASSERT_EQ(pod_.pod->cmd("tracefile " + KavelFixture("mirra_frames.txt")), "ok");
     ThePartners().SetTarget(pod_.object.get());
-    window_ = recorder_.create("notices");
-    g_kavelNotices = window_;
-    VARIANT none;
-    VariantInit(&none);
-    recorder_.setHandler([this, none](HWND, UINT msg, WPARAM code, LPARAM, LRESULT&) {
-      if (msg != WM_APP) return false;
-      ++notices_;
-      fn().OnDebugEvent(LONG(code), none, none);
-      return true;
-    });
   }
   void TearDown() override {
-    g_kavelNotices = nullptr;
     fn().Terminate();
     ThePartners().SetTarget(nullptr);
     pod_.Stop();
     KavelWorld::TearDown();
   }
-  // Pumps until the read's end was handled; false after half a minute.
-  bool WaitForUpload() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (notices_ == 0 && std::chrono::steady_clock::now() < until) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-      zt::PumpUntilIdle();
-    }
-    return notices_ > 0;
-  }
+  bool WaitForUpload() { return notices_.WaitForUpload(); }
 
   fxfake::MirraPod pod_;
-  zt::MessageRecorder recorder_;
-  HWND window_{};
-  int notices_ = 0;
+  fxcfake::EmuPodNotices notices_{[this](LONG id) {
+    VARIANT none;
+    VariantInit(&none);
+    fn().OnDebugEvent(id, none, none);
+  }};
 };
 
 TEST_F(OnTheKavelPod, AFormatReadsTheTraceAndItsRecordsMatchTheGolden) {
