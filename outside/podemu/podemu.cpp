@@ -44,6 +44,10 @@
 //                                  each (frame i holds i, big-endian, in its
 //                                  first four bytes) and the mark of its
 //                                  trace status (default -1)
+//   tracefile <path>               trace memory from a fixture: one frame a
+//                                  line of hex digits (blanks and ';'
+//                                  comments ignored), each line its own size
+//   traceflags <n>                 the flags word of the trace status
 //   field <key> <value> [send]     writes value into the status data at the
 //                                  field of key in the last status format
 //                                  (0x1c); with send, the status data follows
@@ -68,6 +72,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +127,8 @@ struct State {
   long traceFrames = 0;
   int traceBytes = 0;
   long traceMark = -1;
+  std::vector<Bytes> traceFixture;  // frames of a fixture, when loaded
+  unsigned long traceFlags = 0;
 } st;
 
 int g_pod = -1;
@@ -288,8 +295,14 @@ void Put(Bytes& b, unsigned long v, int width) {
   for (int i = width - 1; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-// Frame i of trace memory: i in its first (up to) four bytes.
+// Frame i of trace memory: the fixture's line i, or i in its first (up to)
+// four bytes.
 void PutFrame(Bytes& b, long i) {
+  if (!st.traceFixture.empty()) {
+    if (i >= 0 && static_cast<size_t>(i) < st.traceFixture.size())
+      b.insert(b.end(), st.traceFixture[static_cast<size_t>(i)].begin(), st.traceFixture[static_cast<size_t>(i)].end());
+    return;
+  }
   Bytes f(static_cast<size_t>(st.traceBytes), 0);
   const int n = std::min(4, st.traceBytes);
   for (int k = 0; k < n; ++k)
@@ -441,7 +454,7 @@ Reply Default(int id, const Bytes& req) {
     case 0x110:  // first, last, flags, mark, empty
       Put(r.data, 0, 4);
       Put(r.data, static_cast<unsigned long>(st.traceFrames - 1), 4);
-      Put(r.data, 0, 2);
+      Put(r.data, st.traceFlags, 2);
       Put(r.data, static_cast<unsigned long>(st.traceMark), 4);
       r.data.push_back(st.traceFrames == 0 ? 1 : 0);
       break;
@@ -698,6 +711,37 @@ std::string Control(const std::string& line) {
     in >> st.traceFrames >> st.traceBytes;
     st.traceMark = -1;
     in >> st.traceMark;
+    st.traceFixture.clear();
+  } else if (cmd == "tracefile") {
+    std::string path;
+    std::getline(in >> std::ws, path);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "error cannot open";
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+    std::vector<Bytes> frames;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t comment = line.find(';');
+      if (comment != std::string::npos) line.resize(comment);
+      std::string digits;
+      for (char c : line)
+        if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
+      if (digits.empty()) continue;
+      if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return "error bad frame line";
+      frames.push_back(Hex(digits));
+    }
+    st.traceFixture = frames;
+    st.traceFrames = static_cast<long>(frames.size());
+    st.traceBytes = frames.empty() ? 0 : static_cast<int>(frames.front().size());
+    st.traceMark = -1;
+  } else if (cmd == "traceflags") {
+    std::string v;
+    in >> v;
+    st.traceFlags = std::stoul(v, nullptr, 0) & 0xFFFF;
   } else if (cmd == "field") {
     int key = 0;
     unsigned long value = 0;

@@ -74,19 +74,37 @@ SHORT CTraceFunctionKavelC::ManagerWord(const char* member) const {
   return value;
 }
 
-bool CTraceFunctionKavelC::IsByteLaneTarget() const {
-  return ManagerWord("GetTargetInfoItem1") == 0x700 && ManagerWord("GetTargetInfoWord0") == 3;
+CTraceFunctionKavelC::Identity CTraceFunctionKavelC::ReadIdentity() const {
+  if (holding_) return held_;
+  return {ManagerWord("GetTargetInfoWord0"), ManagerWord("GetTargetInfoWord2"), ManagerWord("GetTargetInfoItem1")};
 }
-bool CTraceFunctionKavelC::IsItem700Target() const { return ManagerWord("GetTargetInfoItem1") == 0x700; }
-bool CTraceFunctionKavelC::IsWord0Is2Target() const { return ManagerWord("GetTargetInfoWord0") == 2; }
+
+CTraceFunctionKavelC::HeldIdentity::HeldIdentity(const CTraceFunctionKavelC& fn) : fn_(fn), outer_(!fn.holding_) {
+  if (!outer_) return;
+  fn_.held_ = fn_.ReadIdentity();
+  fn_.holding_ = true;
+}
+
+CTraceFunctionKavelC::HeldIdentity::~HeldIdentity() {
+  if (outer_) fn_.holding_ = false;
+}
+
+bool CTraceFunctionKavelC::IsByteLaneTarget() const {
+  const Identity id = ReadIdentity();
+  return id.item1 == 0x700 && id.word0 == 3;
+}
+bool CTraceFunctionKavelC::IsItem700Target() const { return ReadIdentity().item1 == 0x700; }
+bool CTraceFunctionKavelC::IsWord0Is2Target() const { return ReadIdentity().word0 == 2; }
 bool CTraceFunctionKavelC::IsSizedRecordingTarget() const {
-  return ManagerWord("GetTargetInfoItem1") == 0x690 && ManagerWord("GetTargetInfoWord0") == 3;
+  const Identity id = ReadIdentity();
+  return id.item1 == 0x690 && id.word0 == 3;
 }
 bool CTraceFunctionKavelC::IsPathTarget() const {
-  return ManagerWord("GetTargetInfoItem1") == 0x690 && ManagerWord("GetTargetInfoWord0") == 4;
+  const Identity id = ReadIdentity();
+  return id.item1 == 0x690 && id.word0 == 4;
 }
 bool CTraceFunctionKavelC::IsBlockTraceTarget() const {
-  const SHORT w2 = ManagerWord("GetTargetInfoWord2");
+  const SHORT w2 = ReadIdentity().word2;
   return w2 == '#' || w2 == '$';
 }
 

@@ -6,6 +6,7 @@
 
 #include "addin/dbgdialogs.h"
 #include "dbgfunc/commands.h"
+#include "fxcommon/bytearray.h"
 #include "fxcommon/hostobject.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -28,21 +29,6 @@ HINSTANCE KavelResources() {
   static const HINSTANCE module =
       zres::LoadResourceModule(zw::ModuleFromAddress(reinterpret_cast<const void*>(&KavelResources)));
   return module;
-}
-
-std::vector<std::uint8_t> KavelDisasmBytes(const VARIANT& v) {
-  std::vector<std::uint8_t> out;
-  const VARIANT& r = (v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal) ? *v.pvarVal : v;
-  if (!(r.vt & VT_ARRAY) || !r.parray) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(r.parray, 1, &lo);
-  SafeArrayGetUBound(r.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    unsigned char b = 0;
-    SafeArrayGetElement(r.parray, &i, &b);
-    out.push_back(b);
-  }
-  return out;
 }
 
 // Drains the thread's waiting messages.
@@ -123,7 +109,7 @@ LONG CTraceFunctionKavelC::DisassembleCached(std::uint32_t address, std::string&
     VariantInit(&read);
     if (SUCCEEDED(zo::Invoke(service.Get(), "ReadDisasmMemory", DISPATCH_METHOD,
                              {CComVariant(LONG(address)), CComVariant(LONG(count)), zo::ByRef(&read)})))
-      bytes = KavelDisasmBytes(read);
+      bytes = fxc::BytesOfVariant(read);
     VariantClear(&read);
   }
   if (bytes.empty()) return 1;

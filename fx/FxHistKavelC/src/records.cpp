@@ -215,7 +215,9 @@ void CTraceFunctionKavelC::TakeTraceMemory() {
   triggerFrame = b.mark;
   bufferFlags = b.flag;
   const std::int64_t e = std::int64_t(recordingSize) * 1024;
-  if (std::uint32_t(totalFrames) <= std::uint64_t(e)) return;
+  // A memory of fewer than 1024 frames has a recording size of 0: all of
+  // it is shown, not nothing.
+  if (e <= 0 || std::uint32_t(totalFrames) <= std::uint64_t(e)) return;
   const std::int64_t tf = triggerFrame, first = bufferFirst, last = bufferLast;
   std::int64_t low = first, high = last;
   if (traceMode == 1 && triggerPoint == 0) {
@@ -425,6 +427,7 @@ HRESULT CTraceFunctionKavelC::GetRecordText(LONG index, BSTR* text) {
   if (!text) return E_INVALIDARG;
   *text = nullptr;
   return fxc::Shielded([&]() -> HRESULT {
+    const HeldIdentity identity(*this);
     if (IsPathTarget()) {
       if (index < 0 || std::size_t(index) >= pathHeads.size()) return 1;
       *text = fxc::NewBstr(pathHeads[std::size_t(index)]);

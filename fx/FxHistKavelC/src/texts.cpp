@@ -1,5 +1,6 @@
 // Instruction and source texts of the records.
 #include "dbgfunc/commands.h"
+#include "fxcommon/bytearray.h"
 #include "fxcommon/recordsource.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -34,20 +35,6 @@ class KavelFetchFrames : public fxtrace::FetchFrames {
   CTraceFunctionKavelC& fn_;
 };
 
-std::vector<std::uint8_t> KavelBytesOf(const VARIANT& v) {
-  std::vector<std::uint8_t> out;
-  if (!(v.vt & VT_ARRAY) || !v.parray) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.parray, 1, &lo);
-  SafeArrayGetUBound(v.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    unsigned char b = 0;
-    SafeArrayGetElement(v.parray, &i, &b);
-    out.push_back(b);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string CTraceFunctionKavelC::BuildInstructionText(std::uint32_t address, const std::vector<std::uint8_t>& bytes,
@@ -61,15 +48,9 @@ std::string CTraceFunctionKavelC::BuildInstructionText(std::uint32_t address, co
   SHORT length = 0;
   if (!failed) {
     zc::ComPtr<IDispatch> memory = p.Command(pilothub::IID_IMemoryCommand);
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
-    for (LONG i = 0; array && i < LONG(bytes.size()); ++i) {
-      std::uint8_t b = bytes[std::size_t(i)];
-      SafeArrayPutElement(array, &i, &b);
-    }
     VARIANT code;
     VariantInit(&code);
-    code.vt = VT_ARRAY | VT_UI1;
-    code.parray = array;
+    fxc::PutByteArray(bytes, &code);
     SHORT bank = 0;
     if (zc::ComPtr<IDispatch> reg = p.Command(pilothub::IID_IRegisterCommand))
       zo::Invoke(reg.Get(), "GetCurrentMode", DISPATCH_METHOD, {zo::ByRef(&bank)});
@@ -117,7 +98,7 @@ HRESULT CTraceFunctionKavelC::CollectAndBuild(LONG index, std::string& text) {
       VariantInit(&read);
       if (SUCCEEDED(zo::Invoke(memory.Get(), "ReadMemoryArrayEx", DISPATCH_METHOD,
                                {CComVariant(LONG(a)), CComVariant(LONG(7)), CComVariant(LONG(0)), zo::ByRef(&read)})))
-        bytes = KavelBytesOf(read);
+        bytes = fxc::BytesOfVariant(read);
       VariantClear(&read);
     }
     if (bytes.size() > fxtrace::kMaxCodeBytes) bytes.resize(fxtrace::kMaxCodeBytes);

@@ -211,6 +211,23 @@ class CTraceFunctionKavelC : public CTraceFunction {
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   SHORT ManagerWord(const char* member) const;
+  // The identity words, read from the manager, or the ones an operation
+  // holds while it runs (one reading for all the cells of a record).
+  struct Identity {
+    SHORT word0 = 0, word2 = 0, item1 = 0;
+  };
+  Identity ReadIdentity() const;
+  class HeldIdentity {
+   public:
+    explicit HeldIdentity(const CTraceFunctionKavelC& fn);
+    ~HeldIdentity();
+    HeldIdentity(const HeldIdentity&) = delete;
+    HeldIdentity& operator=(const HeldIdentity&) = delete;
+
+   private:
+    const CTraceFunctionKavelC& fn_;
+    bool outer_;
+  };
   LONG BusWidth() const;
   std::uint32_t TriggerPosition() const;
 
@@ -226,6 +243,8 @@ class CTraceFunctionKavelC : public CTraceFunction {
   HRESULT CollectAndBuild(LONG index, std::string& text);
   void Notify(LONG format);
 
+  mutable Identity held_;
+  mutable bool holding_ = false;
   std::unique_ptr<CProgressDialog> progress_;
   bool progressCancelled_ = false;
   std::vector<std::string> ring_;

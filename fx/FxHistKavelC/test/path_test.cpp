@@ -1,5 +1,7 @@
 // The executed path of the Kavel/C1 on-chip debug emulators: the path
 // target's rebuild and the block recorder's blocks, uploads and listing.
+#include <functional>
+
 #include "kcworld.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -30,6 +32,21 @@ class Path : public KavelWorld {
     for (std::uint32_t a = from; a <= to; ++a) out.push_back(a);
     return out;
   }
+  // A window whose WM_APP runs onApp: the debugger server's notices
+  // arriving while the module pumps messages.
+  HWND NoticeWindow(std::function<void()> onApp) {
+    notices_.setHandler([onApp](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+      if (msg != WM_APP) return false;
+      onApp();
+      return true;
+    });
+    return notices_.create("notices");
+  }
+  void Notice(LONG id, LONG value = 0) {
+    CComVariant first(value), none;
+    fn().OnDebugEvent(id, first, none);
+  }
+  zt::MessageRecorder notices_;
   // "SetBlockPC" as the execution module calls it.
   HRESULT BlockPC(ULONG address, ULONG kind) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, 2);
@@ -156,16 +173,10 @@ TEST_F(Path, AnEndWithoutAnOpenBlockDoesNothing) {
 TEST_F(Path, ABlockEndUploadsAndTheWaitEndsWithTheUpload) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("uploads");
-  VARIANT none;
-  VariantInit(&none);
   int delivered = 0;
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
+  HWND hwnd = NoticeWindow([&] {
     ++delivered;
-    fn().OnDebugEvent(0x2301, none, none);
-    return true;
+    Notice(0x2301);
   });
   target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
   SetFrames({KcFrame{0x100}, KcFrame{0x180}});
@@ -193,20 +204,12 @@ TEST_F(Path, ABlockEndUploadsAndTheWaitEndsWithTheUpload) {
 TEST_F(Path, TheWaitForAnUploadEndsWithoutItsNotice) {
   Variant(5, 0x690, '#');
   ASSERT_EQ(fn().Initialize(), 0);
-  zt::MessageRecorder window;
-  HWND hwnd = window.create("late");
-  VARIANT none;
-  VariantInit(&none);
   bool abortInstead = false;
-  window.setHandler([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-    if (msg != WM_APP) return false;
-    if (abortInstead) {
-      CComVariant zero(LONG(0));
-      fn().OnDebugEvent(0x2406, zero, none);
-    } else {
+  HWND hwnd = NoticeWindow([&] {
+    if (abortInstead)
+      Notice(0x2406, 0);
+    else
       world_->sandbox->clock().advance(std::uint64_t(manager().timeout) * 1000 + 1);
-    }
-    return true;
   });
   target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
   CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
@@ -221,6 +224,104 @@ TEST_F(Path, TheWaitForAnUploadEndsWithoutItsNotice) {
   // While aborted nothing waits.
   recorder.uploadPending = 1;
   EXPECT_EQ(recorder.WaitUpload(), 1);
+}
+
+TEST_F(Path, TheResetListingNeverWrapsPastTheTopOfAddresses) {
+  Variant(4, 0x690);
+  manager().SetConfig("Trace", "PodData14", "A3:88:8");
+  manager().SetConfig("Trace", "PodHeadData2", "PC,32,A0:0,A1:8,A2:16,A3:24");
+  ASSERT_EQ(fn().Initialize(), 0);
+  manager().resetVector = LONG(0xFFFFFFF8u);
+  manager().maxAddress = -1;
+  PathFrames({{0x21, 0xFFFFFFF8u}});
+  Upload();
+  ASSERT_EQ(fn().pathAddresses.size(), 8u);
+  EXPECT_EQ(fn().pathAddresses.front(), 0xFFFFFFF8u);
+}
+
+// The abort notice handled inside the listing's progress steps ends it.
+TEST_F(Path, AnAbortDuringTheListingAbandonsIt) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  HWND hwnd = NoticeWindow([&] { Notice(0x2406, 0); });
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  CTraceOCDEKavelC1FOT::Block block;
+  block.start = 0x80;
+  block.frames = {0x100, 0x200, 0x300, 0x400, 0x500, 0x600};
+  recorder.blocks = {block};
+  PostMessageA(hwnd, WM_APP, 0, 0);
+  std::vector<std::string> lines;
+  std::vector<std::uint32_t> addresses;
+  EXPECT_EQ(recorder.BuildListing(lines, addresses), 0);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(fn().abort, 1);
+  // 0x2406 with 1 clears the abort again.
+  Notice(0x2406, 1);
+  EXPECT_EQ(fn().abort, 0);
+}
+
+TEST_F(Path, TheWaitEndsWhenTheModulesUnloadOrTheTargetGoes) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  bool disconnect = false;
+  HWND hwnd = NoticeWindow([&] {
+    if (disconnect)
+      ThePartners().SetTarget(nullptr);
+    else
+      Notice(0x2003);
+  });
+  target_.onRead = [&] { PostMessageA(hwnd, WM_APP, 0, 0); };
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  recorder.StartUpload();
+  EXPECT_EQ(recorder.WaitUpload(), 1);
+  EXPECT_FALSE(recorder.IsUploadPending());
+  fn().unloading = 0;
+  disconnect = true;
+  recorder.StartUpload();
+  EXPECT_EQ(recorder.WaitUpload(), 1);
+  EXPECT_FALSE(recorder.IsUploadPending());
+  ThePartners().SetTarget(&target_);
+}
+
+// The source service reads the access width of the memory, not the seven
+// bytes asked: the instructions are still made of what it gives.
+TEST_F(Path, InstructionsFromShorterReads) {
+  Variant(4, 0x690);
+  ASSERT_EQ(fn().Initialize(), 0);
+  sources_->bytesPerRead = 4;
+  manager().instructions[0x100] = {3, "CALL"};
+  PathFrames({{1, 0x100}, {1, 0x100}});
+  Upload();
+  ASSERT_FALSE(fn().pathCode.empty());
+  EXPECT_EQ(fn().pathCode[0], "\t0100  00 00 00" + std::string(16, ' ') + "CALL");
+}
+
+TEST_F(Path, ABlockKeepsItsNewestValuesAcrossUploads) {
+  Variant(5, 0x690, '#');
+  ASSERT_EQ(fn().Initialize(), 0);
+  CTraceOCDEKavelC1FOT& recorder = fn().BlockRecorder();
+  target_.emuFrames.assign(0x3000, std::vector<std::uint8_t>(28, 0));
+  for (std::size_t i = 0; i < target_.emuFrames.size(); ++i) {
+    target_.emuFrames[i][0] = std::uint8_t(i);
+    target_.emuFrames[i][1] = std::uint8_t(i >> 8);
+  }
+  fn().totalFrames = 0x3000;
+  fn().recordType = 0;
+  target_.trace.clear();
+  recorder.pendingStart = 0x80;
+  recorder.EndUpload(true);  // the target's own upload: the block goes on
+  ASSERT_EQ(recorder.blocks.size(), 1u);
+  EXPECT_EQ(recorder.blocks[0].flags, 0u);
+  recorder.EndUpload(false);
+  ASSERT_EQ(recorder.blocks.size(), 1u);
+  const auto& frames = recorder.blocks[0].frames;
+  ASSERT_EQ(frames.size(), 0x4000u);
+  EXPECT_EQ(recorder.blocks[0].flags, 1u);
+  EXPECT_EQ(frames.front(), 0x3000u - (0x4000 - 0x3000));
+  EXPECT_EQ(frames.back(), 0x2FFFu);
+  EXPECT_EQ(recorder.pendingStart, 0xFFFFFFFFu);
+  // With record type 0 the trace memory is emptied after each take.
+  EXPECT_EQ(Requests("ClearTrace").size(), 2u);
 }
 
 }  // namespace

@@ -459,6 +459,7 @@ HRESULT CTraceFunctionVorn::LoadTraceFormat(LONG token) {
     if (updateRun == 0 && !ThePartners().IsStopped()) return HRESULT(0x8004B030u);
     if (recording)
       if (HRESULT hr = SetTraceRecording(0)) return hr;
+    columns.clear();
     columns = FormatColumns();
     uploadToken = token;
     if (CTetherTrace* t = Trace()) t->ReadTrace(1);

@@ -185,6 +185,17 @@ TEST_F(Vorn, RecordLinesByColumn) {
   ASSERT_EQ(fn().GetHeaderText(&text), 0);
   EXPECT_EQ(fxc::TextOf(text), "Frame\tAddress\tData\tstatus\tTag\tTrg");
   SysFreeString(text);
+  // A new load reads the columns afresh; the "/" choice follows setting A.
+  manager().SetConfig("Trace", "FormatScope0", " Address/PC , Trg ");
+  Upload();
+  ASSERT_EQ(fn().GetHeaderText(&text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "Frame\tPC\tTrg");
+  SysFreeString(text);
+  fn().settingA = 1;
+  EXPECT_EQ(RecordText(0), "(1)\tabcdef\t\t");
+  fn().settingA = 0;
+  manager().SetConfig("Trace", "FormatScope0", "Address, Data,status,Tag,Trg");
+  Upload();
   // Data on a one-byte bus keeps its low byte; radix 1 shows it signed.
   target_.emuFrames[0][8] = 0, target_.emuFrames[0][9] = 0;
   target_.emuFrames[0][4] = 0xFF;

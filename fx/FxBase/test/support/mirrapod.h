@@ -43,12 +43,14 @@ class MirraPod {
     std::snprintf(firmware, sizeof firmware, "010000000200030210%04x004c09100000000034000020004c09040000000200",
                   product & 0xFFFF);
     pod->cmd(std::string("reply 8 ") + firmware);
+    pod->cmd("reply 8 " + firmware);
     TargetConnectInfo info;
     info.channelKind = 0;
     info.connection = "127.0.0.1:" + std::to_string(pod->port() - 2);
     info.podIndex = 2;
     info.settingsFolder = "C:\\settings";
     info.callback = &Callback;
+    info.messagePost = messagePost;
     object.reset(create(&info));
     ASSERT_NE(object, nullptr);
     pod->cmd("reply 11 " + emulatorInfo);
@@ -75,6 +77,11 @@ class MirraPod {
 
   std::unique_ptr<tethertest::PodEmu> pod;
   std::unique_ptr<CTetherObject> object;
+  // The pod's firmware information (the connect reply after its start
+  // value): by default an emulator pod of generation 0x34, product 0x200.
+  std::string firmware = "0100000002000302100200004c09100000000034000020004c09040000000200";
+  // The object's notices (0x2301 when a trace read ended), on its threads.
+  MessagePostFunction messagePost = nullptr;
 
  private:
   static long Callback(unsigned code, unsigned, long data) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dbgfunc/commands.h"
+#include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
@@ -271,8 +272,15 @@ HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   return S_OK;
 }
 
-HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT, SHORT* length, BSTR* text) {
+HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* length, BSTR* text) {
   ++disassemblies;
+  if (disassembler) {
+    const std::vector<unsigned char> code = fxc::BytesOfVariant(data);
+    std::string out;
+    if (!disassembler(static_cast<ULONG>(address), code, length, &out)) return pilothub::kNotCarriedOut;
+    *text = zo::BstrFromAnsi(out);
+    return S_OK;
+  }
   auto it = instructions.find(static_cast<ULONG>(address));
   *length = it == instructions.end() ? 1 : it->second.first;
   *text = zo::BstrFromAnsi(it == instructions.end() ? "NOP" : it->second.second);
@@ -280,16 +288,12 @@ HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT, SHORT* lengt
 }
 
 HRESULT FakeManager::ReadMemoryArrayEx(LONG address, LONG count, LONG, VARIANT* data) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count > 0 ? count : 0));
+  std::vector<unsigned char> bytes;
   for (LONG i = 0; i < count; ++i) {
     auto it = memory.find(static_cast<ULONG>(address + i));
-    unsigned char b = it == memory.end() ? 0 : it->second;
-    SafeArrayPutElement(array, &i, &b);
+    bytes.push_back(it == memory.end() ? 0 : it->second);
   }
-  VARIANT* out = data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data;
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
+  fxc::PutByteArray(bytes, data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data);
   return S_OK;
 }
 

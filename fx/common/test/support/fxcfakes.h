@@ -5,6 +5,7 @@
 // chosen per test and whose calls are logged.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -104,6 +105,10 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // one-byte "NOP".  An instruction longer than the bytes given still
   // answers its length.
   std::map<ULONG, std::pair<SHORT, std::string>> instructions;
+  // When set, DisassembleMemory asks it instead (a family's line
+  // disassembler): false fails the call.
+  std::function<bool(ULONG address, const std::vector<unsigned char>& code, SHORT* length, std::string* text)>
+      disassembler;
   int disassemblies = 0;
   LONG resetVector = 0;
   SHORT flashMode = 1;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "debuggerfakes/omfsymbolstub.h"
+#include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
@@ -141,16 +143,13 @@ HRESULT EmuSourceService::SourceFilePathName(BSTR name, BSTR* path) {
 
 HRESULT EmuSourceService::ReadDisasmMemory(LONG address, LONG count, VARIANT* data) {
   ++reads;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count > 0 ? count : 0));
+  if (bytesPerRead > 0) count = bytesPerRead;
+  std::vector<unsigned char> bytes;
   for (LONG i = 0; i < count; ++i) {
     auto it = memory.find(static_cast<ULONG>(address + i));
-    unsigned char b = it == memory.end() ? 0 : it->second;
-    SafeArrayPutElement(array, &i, &b);
+    bytes.push_back(it == memory.end() ? 0 : it->second);
   }
-  VARIANT* out = data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data;
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
+  fxc::PutByteArray(bytes, data->vt == (VT_VARIANT | VT_BYREF) ? data->pvarVal : data);
   return S_OK;
 }
 
@@ -172,6 +171,82 @@ const zo::DispatchTable& DispatchTableOf(EmuSourceService*) {
           zo::Method<&F::ReadDisasmMemory, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadDisasmMemory"),
       });
   return table;
+}
+
+// --- the source objects ---
+
+namespace {
+constexpr IID kEmuIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}");
+constexpr CLSID kEmuClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
+}  // namespace
+
+std::map<ULONG, EmuSourceLine>& EmuSourceLines() {
+  static std::map<ULONG, EmuSourceLine> lines;
+  return lines;
+}
+
+HRESULT EmuOmfSource::AttachByAddress(LONG address) {
+  attached_ = static_cast<ULONG>(address);
+  found_ = EmuSourceLines().count(attached_) != 0;
+  return found_ ? S_OK : S_FALSE;
+}
+
+HRESULT EmuOmfSource::GetLineOfAddress(LONG address, LONG* line, IDispatch** other) {
+  if (other) *other = nullptr;
+  auto it = EmuSourceLines().find(static_cast<ULONG>(address));
+  if (it == EmuSourceLines().end()) return S_FALSE;
+  *line = it->second.line;
+  return S_OK;
+}
+
+HRESULT EmuOmfSource::GetStatementCount(LONG, LONG* count) {
+  *count = 1;
+  return S_OK;
+}
+
+HRESULT EmuOmfSource::GetLineAddress(LONG line, LONG, LONG* address) {
+  auto it = EmuSourceLines().find(attached_);
+  if (!found_ || it == EmuSourceLines().end() || it->second.line != line) return S_FALSE;
+  *address = static_cast<LONG>(attached_);
+  return S_OK;
+}
+
+HRESULT EmuOmfSource::GetName(BSTR* name) {
+  auto it = EmuSourceLines().find(attached_);
+  *name = zo::BstrFromAnsi(found_ && it != EmuSourceLines().end() ? it->second.source : std::string());
+  return S_OK;
+}
+
+HRESULT EmuOmfSource::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == kEmuIidOmfSource) {
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+const zo::DispatchTable& DispatchTableOf(EmuOmfSource*) {
+  using F = EmuOmfSource;
+  constexpr unsigned kRefI4 = VT_I4 | VT_BYREF;
+  static const zo::DispatchTable table(
+      "IOmfSource", kEmuIidOmfSource,
+      {
+          zo::Method<&F::AttachByAddress, VT_I4>("AttachByAddress"),
+          zo::Method<&F::GetLineOfAddress, VT_I4, kRefI4, VT_DISPATCH | VT_BYREF>("GetLineOfAddress"),
+          zo::Method<&F::GetStatementCount, VT_I4, kRefI4>("GetStatementCount"),
+          zo::Method<&F::GetLineAddress, VT_I4, VT_I4, kRefI4>("GetLineAddress"),
+          zo::Method<&F::GetName, VT_BSTR | VT_BYREF>("GetName"),
+      });
+  return table;
+}
+
+DWORD RegisterEmuOmfSource() {
+  auto factory = zc::MakeObject<dbgfake::ObjectFactory<EmuOmfSource>>();
+  DWORD cookie = 0;
+  CoRegisterClassObject(kEmuClsidOmfSource, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
+                        REGCLS_MULTIPLEUSE, &cookie);
+  return cookie;
 }
 
 }  // namespace fxcfake

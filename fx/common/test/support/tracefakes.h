@@ -95,10 +95,36 @@ class EmuSourceService : public zc::ComClass<EmuSourceService, zo::DispatchImpl<
   std::map<std::string, std::string> paths;
   std::map<ULONG, unsigned char> memory;  // absent bytes read 0
   LONG reads = 0;
+  LONG bytesPerRead = 0;  // not 0: every read gives that many bytes, whatever the count
   HRESULT SourceFilePathName(BSTR name, BSTR* path);
   HRESULT ReadDisasmMemory(LONG address, LONG count, VARIANT* data);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 };
 const zo::DispatchTable& DispatchTableOf(EmuSourceService*);
+
+// The object-file manager's source objects for the trace modules' tests:
+// each address of the table is the one statement of its line.
+struct EmuSourceLine {
+  std::string source;
+  LONG line = 0;
+};
+std::map<ULONG, EmuSourceLine>& EmuSourceLines();
+class EmuOmfSource : public zc::ComClass<EmuOmfSource, zo::DispatchImpl<IDispatch, EmuOmfSource>> {
+ public:
+  HRESULT AttachByAddress(LONG address);
+  HRESULT GetLineOfAddress(LONG address, LONG* line, IDispatch** other);
+  HRESULT GetStatementCount(LONG line, LONG* count);
+  HRESULT GetLineAddress(LONG line, LONG n, LONG* address);
+  HRESULT GetName(BSTR* name);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
+ private:
+  ULONG attached_ = 0;
+  bool found_ = false;
+};
+const zo::DispatchTable& DispatchTableOf(EmuOmfSource*);
+// Registers the source class for the caller; revoke the answer with
+// CoRevokeClassObject.
+DWORD RegisterEmuOmfSource();
 
 }  // namespace fxcfake
