@@ -272,3 +272,45 @@ TEST_F(RlLoggedApp, TheMessagePaneFollowsNewMessages) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The simulator road's logged run: its log with the program beside it.
+class RlRoadLog : public RlApp {
+ protected:
+  void SetUp() override {
+    RlApp::SetUp();
+    const std::string set = std::string(ZELT_SOURCE_DIR) + "/tests/e2e/debugger_sim/testdata/logged_run/";
+    sandbox().writeFile("logged/x", "");
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
+                                   {"prog.abs", "main.abs"},
+                                   {"main.c", "main.c"}})
+      std::filesystem::copy_file(set + from, sandbox().native(std::string("logged\\") + to),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\logged"));
+  }
+};
+
+TEST_F(RlRoadLog, TheFlowListNamesItsFunctionsAndTheDataListCountersWrites) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  ASSERT_TRUE(app->document && app->document->loaded) << ::testing::PrintToString(Messages(app->db));
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  bool addAtSix = false, main = false;
+  for (int r = 0; r < flow->RowCount(); ++r) {
+    addAtSix |= flow->CellText(r, 2) == "add" && flow->CellText(r, 3) == "6";
+    main |= flow->CellText(r, 2) == "main";
+  }
+  EXPECT_TRUE(addAtSix);
+  EXPECT_TRUE(main);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  std::vector<std::string> next;
+  for (int r = 0; r < data->RowCount(); ++r)
+    if (data->CellText(r, 4) == "counter") next.push_back(data->CellText(r, 6));
+  EXPECT_EQ(next, (std::vector<std::string>{"0", "1", "3", "6", "10", "15", "21", "28", "36", "45"}));
+}
+
+}  // namespace
+}  // namespace rltest
