@@ -129,6 +129,8 @@ void CMainFrame::RecalcLayout(BOOL) {
   }
 }
 
+void CMainFrame::OnUpdateFrameTitle(BOOL) {}
+
 void CMainFrame::ShowBar(CControlBar& bar, bool show) {
   if (bar.m_hWnd) ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
 }

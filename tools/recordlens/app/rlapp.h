@@ -303,6 +303,8 @@ class CMainFrame : public CMDIFrameWnd {
   void ShowBar(CControlBar& bar, bool show);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The caption is the program's: "Log Viewer", then the log's path.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
