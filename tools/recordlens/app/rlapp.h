@@ -411,6 +411,8 @@ class CComListView : public CListView {
   void ToggleSynchronous();
   // The CSV export of the rows to a file; false when it cannot be written.
   bool ExportTo(const std::string& path);
+  // The head, the titles and a line per row, behind the progress dialog.
+  bool WriteExport(const std::string& path, const std::string& titles, const std::function<std::string(int row)>& line);
   int RowCount() const;
   // The frame's caption.
   std::string Caption() const;
@@ -580,6 +582,8 @@ class CRecordLensApp : public CWinApp {
   bool sym = false, temporal = false;
   ViewOpenRequest request;
   CDialogKeyword* keywordDialog = nullptr;
+  // Makes the one keyword search dialog when there is none; false when it cannot be made.
+  bool keywordDialogMade();
   int keywordDirection = 1;
   bool keywordIgnoreCase = false;
   std::string lastLoadEnv;

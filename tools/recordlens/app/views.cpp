@@ -328,41 +328,26 @@ void CComListView::ToggleSynchronous() {
   frame->SetWindowText(caption.c_str());
 }
 
-bool CComListView::ExportTo(const std::string& path) {
-  CRecordLensApp& app = App();
-  std::string out = CsvHead(app.docPath, db().objectFilePath(), Caption());
-  const int entries = columnsInUse ? columnsInUse->count() : 0;
-  for (int p = 0; p < entries; ++p)
-    for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == p) out += std::string(e.title) + (p + 1 < entries ? "," : "");
-  out += "\n";
+bool CComListView::WriteExport(const std::string& path, const std::string& titles,
+                               const std::function<std::string(int row)>& line) {
+  std::string out = CsvHead(App().docPath, db().objectFilePath(), Caption()) + titles + "\n";
   CProgressDlg progress(32850);
   const bool shown = progress.Create(this) != FALSE;
   progress.SetStep(1);
   const int rows = RowCount();
   const int step = rows / 100;
   int mark = step;
-  bool stopped = false;
-  for (int r = 0; r < rows && !stopped; ++r) {
-    if (db().isCancelled()) {
-      stopped = true;
-      break;
-    }
+  for (int r = 0; r < rows; ++r) {
+    if (db().isCancelled()) break;
     if (r > mark) {
       if (shown && progress.IsCancelled()) {
         db().addMessage("MESSAGE, Canceled by user");
-        stopped = true;
         break;
       }
       progress.StepIt();
       mark += step;
     }
-    std::string line;
-    for (int i = 0; i < entries; ++i) {
-      const bool visible = i < GetListCtrl().GetColumnCount();
-      line += (i ? "," : "") + CsvCell(visible ? CutAtLineEnd(CellText(r, i)) : std::string());
-    }
-    out += line + "\n";
+    out += line(r) + "\n";
   }
   if (shown) progress.DestroyWindow();
   if (!zw::WriteTextFile(path, out, true)) {
@@ -370,6 +355,22 @@ bool CComListView::ExportTo(const std::string& path) {
     return false;
   }
   return true;
+}
+
+bool CComListView::ExportTo(const std::string& path) {
+  // Every entry's place is written; a hidden column leaves an empty field.
+  const int entries = columnsInUse ? columnsInUse->count() : 0;
+  std::string titles;
+  for (int p = 0; p < entries; ++p)
+    for (const ColumnEntry& e : columnsInUse->entries)
+      if (e.order == p) titles += std::string(e.title) + (p + 1 < entries ? "," : "");
+  const int shownColumns = GetListCtrl().GetColumnCount();
+  return WriteExport(path, titles, [&](int r) {
+    std::string line;
+    for (int i = 0; i < entries; ++i)
+      line += (i ? "," : "") + CsvCell(i < shownColumns ? CutAtLineEnd(CellText(r, i)) : std::string());
+    return line;
+  });
 }
 
 void CComListView::OnSaveData() {
@@ -390,14 +391,7 @@ void CComListView::OnSaveData() {
 void CComListView::OnKeyword() {
   SelectRow(0, 1, true);
   CRecordLensApp& app = App();
-  if (!app.keywordDialog) {
-    app.keywordDialog = new CDialogKeyword;
-    if (!app.keywordDialog->Create(AfxGetMainWnd())) {
-      delete app.keywordDialog;
-      app.keywordDialog = nullptr;
-      return;
-    }
-  }
+  if (!app.keywordDialogMade()) return;
   app.keywordDialog->PointAt(this, viewKind, rowsInUse, currentIndex);
   if (auto* data = dynamic_cast<CDTListView*>(this))
     app.keywordDialog->matcher = [data](int row, const std::string& k, bool ic) { return data->MatchRow(row, k, ic); };
@@ -438,30 +432,39 @@ void CComListView::OnDisplayAll() {
   Refresh();
 }
 
+namespace {
+
+// The rows a condition or sort dialog answers for a view; none when cancelled.
+template <class Dialog>
+std::unique_ptr<ItemList> RlRowsOfDialog(int viewKind, const ColumnTable* columns, const ItemList* source) {
+  ItemList result;
+  Dialog dialog;
+  dialog.viewKind = viewKind;
+  dialog.columns = columns;
+  dialog.source = source;
+  dialog.result = &result;
+  if (dialog.DoModal() != IDOK) return nullptr;
+  return std::make_unique<ItemList>(result);
+}
+
+}  // namespace
+
 void CComListView::OnCondition() {
   if (!rowCopy || !documentRows) return;
-  ItemList result;
-  CDialogCondition dialog;
-  dialog.viewKind = viewKind;
-  dialog.columns = defaultColumns;
-  dialog.source = viewKind == 150 ? rowCopy.get() : documentRows;
-  dialog.result = &result;
-  if (dialog.DoModal() != IDOK) return;
-  rowCopy = std::make_unique<ItemList>(result);
-  Refresh();
+  if (auto rows =
+          RlRowsOfDialog<CDialogCondition>(viewKind, defaultColumns, viewKind == 150 ? rowCopy.get() : documentRows)) {
+    rowCopy = std::move(rows);
+    Refresh();
+  }
 }
 
 void CComListView::OnSort() {
   if (!rowCopy || !documentRows) return;
-  ItemList result;
-  CDialogSortOption dialog;
-  dialog.viewKind = viewKind;
-  dialog.columns = defaultColumns;
-  dialog.source = viewKind == 150 ? rowCopy.get() : documentRows;
-  dialog.result = &result;
-  if (dialog.DoModal() != IDOK) return;
-  rowCopy = std::make_unique<ItemList>(result);
-  Refresh();
+  if (auto rows =
+          RlRowsOfDialog<CDialogSortOption>(viewKind, defaultColumns, viewKind == 150 ? rowCopy.get() : documentRows)) {
+    rowCopy = std::move(rows);
+    Refresh();
+  }
 }
 
 void CComListView::OnReorder() {
@@ -691,49 +694,24 @@ void CIEListView::OnUpdateDetail(CCmdUI* pCmdUI) { pCmdUI->SetCheck(detail ? 1 :
 void CIEListView::OnSaveFlow() { OnSaveData(); }
 
 bool CIEListView::ExportFlow(const std::string& path) {
-  CRecordLensApp& app = App();
-  std::string out = CsvHead(app.docPath, db().objectFilePath(), Caption());
-  const int entries = columnsInUse ? columnsInUse->count() : 0;
+  // The shown columns only; the last cell always in quotes.
   std::vector<int> shownColumns;
+  std::string titles;
+  const int entries = columnsInUse ? columnsInUse->count() : 0;
   for (int p = 0; p < entries; ++p)
     for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == p) shownColumns.push_back(p);
-  for (std::size_t i = 0; i < shownColumns.size(); ++i)
-    for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == shownColumns[i]) out += std::string(i ? "," : "") + e.title;
-  out += "\n";
-  CProgressDlg progress(32850);
-  const bool shown = progress.Create(this) != FALSE;
-  progress.SetStep(1);
-  const int rows = RowCount();
-  const int step = rows / 100;
-  int mark = step;
-  for (int r = 0; r < rows; ++r) {
-    if (db().isCancelled()) break;
-    if (r > mark) {
-      if (shown && progress.IsCancelled()) {
-        db().addMessage("MESSAGE, Canceled by user");
-        break;
+      if (e.order == p) {
+        titles += std::string(shownColumns.empty() ? "" : ",") + e.title;
+        shownColumns.push_back(p);
       }
-      progress.StepIt();
-      mark += step;
-    }
+  return WriteExport(path, titles, [&](int r) {
     std::string line;
     for (std::size_t i = 0; i < shownColumns.size(); ++i) {
       const std::string cell = CutAtLineEnd(CellText(r, shownColumns[i]));
-      if (i + 1 == shownColumns.size())
-        line += (i ? "," : "") + CsvQuoted(cell);
-      else
-        line += (i ? "," : "") + CsvCell(cell);
+      line += (i ? "," : "") + (i + 1 == shownColumns.size() ? CsvQuoted(cell) : CsvCell(cell));
     }
-    out += line + "\n";
-  }
-  if (shown) progress.DestroyWindow();
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+    return line;
+  });
 }
 
 // ------------------------------------------------------------ data transitions

@@ -314,3 +314,33 @@ TEST_F(RlRoadLog, TheFlowListNamesItsFunctionsAndTheDataListCountersWrites) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlRoadLog, TheFlowListGroupsLinesUnlessDetailed) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  const int grouped = flow->RowCount();
+  int records = 0;
+  for (int r = 0; r < grouped; ++r) records += std::stoi(flow->CellText(r, 4));
+  flow->ToggleDetail();
+  EXPECT_EQ(flow->RowCount(), records);
+  EXPECT_LT(grouped, records);
+  EXPECT_EQ(flow->CellText(0, 4), "1");
+}
+
+TEST(RecordLensProgress, PercentTexts) {
+  EXPECT_EQ(CProgressDlg::PercentText(0, 0, 100), "0%");
+  EXPECT_EQ(CProgressDlg::PercentText(100, 0, 100), "100%");
+  EXPECT_EQ(CProgressDlg::PercentText(150, 0, 100), "50%");
+  EXPECT_EQ(CProgressDlg::PercentText(30, 20, 40), "50%");
+}
+
+TEST_F(RlApp, AboutNamesTheProgramsFileVersion) {
+  EXPECT_EQ(CAboutDlg::VersionLine(ZELT_RUN_TREE "/bin/RecordLens"), "Log Viewer Version 1.0.0.1");
+}
+
+}  // namespace
+}  // namespace rltest
