@@ -414,6 +414,9 @@ class CComListView : public CListView {
   // The head, the titles and a line per row, behind the progress dialog.
   bool WriteExport(const std::string& path, const std::string& titles, const std::function<std::string(int row)>& line);
   int RowCount() const;
+  // The record of a row (-1 outside the rows); the column kind at a display position (-1 none).
+  int RecordOfRow(int row) const;
+  int ColumnKind(int column) const;
   // The frame's caption.
   std::string Caption() const;
 
@@ -471,7 +474,6 @@ class CIEListView : public CComListView {
   void FillRows() override;
   std::string CellText(int row, int column) override;
   void SelectRow(int row, int mode, bool centre) override;
-  DWORD RowTime(int row) override;
   // The row of a time, or of the line group holding it.
   int RowOfGroupTime(DWORD time);
   void ToggleDetail();

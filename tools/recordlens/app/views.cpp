@@ -138,10 +138,19 @@ void CComListView::FillRows() {
 
 std::string CComListView::CellText(int, int) { return std::string(); }
 
-DWORD CComListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_EXEC);
+int CComListView::RecordOfRow(int row) const {
+  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return -1;
+  return rowsInUse->indices[static_cast<std::size_t>(row)];
 }
+
+int CComListView::ColumnKind(int column) const {
+  if (!columnsInUse) return -1;
+  for (const ColumnEntry& e : columnsInUse->entries)
+    if (e.order == column) return e.kind;
+  return -1;
+}
+
+DWORD CComListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_EXEC); }
 
 void CComListView::Refresh() {
   CWaitCursor wait;
@@ -434,38 +443,26 @@ void CComListView::OnDisplayAll() {
 
 namespace {
 
-// The rows a condition or sort dialog answers for a view; none when cancelled.
+// A condition or sort dialog over the view's rows (the flow list's shown
+// rows, the document's for the others); on OK its rows are the view's.
 template <class Dialog>
-std::unique_ptr<ItemList> RlRowsOfDialog(int viewKind, const ColumnTable* columns, const ItemList* source) {
+void RlApplyRowDialog(CComListView& view) {
+  if (!view.rowCopy || !view.documentRows) return;
   ItemList result;
   Dialog dialog;
-  dialog.viewKind = viewKind;
-  dialog.columns = columns;
-  dialog.source = source;
+  dialog.viewKind = view.viewKind;
+  dialog.columns = view.defaultColumns;
+  dialog.source = view.viewKind == 150 ? view.rowCopy.get() : view.documentRows;
   dialog.result = &result;
-  if (dialog.DoModal() != IDOK) return nullptr;
-  return std::make_unique<ItemList>(result);
+  if (dialog.DoModal() != IDOK) return;
+  view.rowCopy = std::make_unique<ItemList>(result);
+  view.Refresh();
 }
 
 }  // namespace
 
-void CComListView::OnCondition() {
-  if (!rowCopy || !documentRows) return;
-  if (auto rows =
-          RlRowsOfDialog<CDialogCondition>(viewKind, defaultColumns, viewKind == 150 ? rowCopy.get() : documentRows)) {
-    rowCopy = std::move(rows);
-    Refresh();
-  }
-}
-
-void CComListView::OnSort() {
-  if (!rowCopy || !documentRows) return;
-  if (auto rows =
-          RlRowsOfDialog<CDialogSortOption>(viewKind, defaultColumns, viewKind == 150 ? rowCopy.get() : documentRows)) {
-    rowCopy = std::move(rows);
-    Refresh();
-  }
-}
+void CComListView::OnCondition() { RlApplyRowDialog<CDialogCondition>(*this); }
+void CComListView::OnSort() { RlApplyRowDialog<CDialogSortOption>(*this); }
 
 void CComListView::OnReorder() {
   if (!defaultColumns || !columnCopy) return;
@@ -623,18 +620,10 @@ void CIEListView::BuildColumns() {
 
 void CIEListView::FillRows() { GetListCtrl().SetItemCount(RowCount()); }
 
-DWORD CIEListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_EXEC);
-}
-
 std::string CIEListView::CellText(int row, int column) {
-  if (!rowsInUse || !columnsInUse || row < 0 || row >= rowsInUse->count()) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
-  const int n = rowsInUse->indices[static_cast<std::size_t>(row)];
-  switch (kind) {
+  const int n = RecordOfRow(row);
+  if (n < 0) return std::string();
+  switch (ColumnKind(column)) {
     case 0:
       return Format("%u", db().getTime(n, LOG_EXEC));
     case 1:
@@ -784,10 +773,8 @@ DWORD CDTListView::RowTime(int row) {
 }
 
 std::string CDTListView::CellText(int row, int column) {
-  if (row < 0 || row >= static_cast<int>(rowObjects.size()) || !columnsInUse) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
+  if (row < 0 || row >= static_cast<int>(rowObjects.size())) return std::string();
+  const int kind = ColumnKind(column);
   const Row& o = rowObjects[static_cast<std::size_t>(row)];
   const rllink::DataRecord& r = db().dataRecord(o.record);
   switch (kind) {
@@ -852,10 +839,7 @@ void CEMListView::BindTables() {
   documentRows = doc() ? doc()->baseList(156) : nullptr;
 }
 
-DWORD CEMListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_MESSAGE);
-}
+DWORD CEMListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_MESSAGE); }
 
 int CEMListView::FindRowByTime(DWORD time, const ItemList& rows) {
   return RowOfTime(
@@ -863,12 +847,9 @@ int CEMListView::FindRowByTime(DWORD time, const ItemList& rows) {
 }
 
 std::string CEMListView::CellText(int row, int column) {
-  if (!rowsInUse || !columnsInUse || row < 0 || row >= rowsInUse->count()) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
-  const int n = rowsInUse->indices[static_cast<std::size_t>(row)];
-  switch (kind) {
+  const int n = RecordOfRow(row);
+  if (n < 0) return std::string();
+  switch (ColumnKind(column)) {
     case 0:
       return Format("%u", db().getTime(n, LOG_MESSAGE));
     case 1:
