@@ -85,10 +85,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   static const UINT kIndicators[] = {0, 59137, 59138, 59139};
   if (statusBar.Create(this)) statusBar.SetIndicators(kIndicators, 4);
   if (toolBar.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY)) {
-    if (!toolBar.LoadToolBar(128)) {
-      static const UINT kButtons[] = {57601, 32842, 0, 57664, 57669};
-      toolBar.SetButtons(kButtons, 5);
-    }
+    // Open, Update, About and the context help.
+    static const UINT kButtons[] = {57601, 32842, 0, 57664, 57669};
+    if (!toolBar.LoadToolBar(128) || toolBar.GetCount() == 0) toolBar.SetButtons(kButtons, 5);
   }
   EnableDocking(CBRS_ALIGN_ANY);
   RLSettings& s = App().settings;

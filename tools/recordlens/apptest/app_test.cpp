@@ -3,6 +3,7 @@
 // synchronisation, conditions and exports, and the operation messages.
 #include "appworld.h"
 #include "win/kobject.h"
+#include "win/mapping.h"
 
 namespace rltest {
 namespace {
@@ -340,6 +341,77 @@ TEST(RecordLensProgress, PercentTexts) {
 
 TEST_F(RlApp, AboutNamesTheProgramsFileVersion) {
   EXPECT_EQ(CAboutDlg::VersionLine(ZELT_RUN_TREE "/bin/RecordLens"), "Log Viewer Version 1.0.0.1");
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, SortAndReorderRewriteTheRowsAndColumns) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->execRows);
+  ItemList rows = *app->document->execRows;
+  // Key 1 (Time) descending.
+  ApplySort(app->db, 150, rows, {{1, true}}, nullptr);
+  std::vector<DWORD> times;
+  for (int i : rows.indices) times.push_back(app->db.getTime(i, LOG_EXEC));
+  EXPECT_EQ(times, (std::vector<DWORD>{50, 40, 30, 20, 10}));
+  EXPECT_EQ(SortKeyType(154, 5), 13);
+  EXPECT_EQ(SortKeyType(153, 3), 17);
+  EXPECT_EQ(SortKeyType(156, 4), -1);
+
+  // Reorder: "Next" then "Time" only.
+  ColumnTable edited;
+  CDialogEditItem reorder;
+  reorder.available = &CDTListView::StaticColumns();
+  reorder.edited = &edited;
+  reorder.chosen = {"Next", "Time"};
+  reorder.ApplyChosen();
+  ASSERT_EQ(edited.count(), 2);
+  EXPECT_EQ(edited.entries[0].kind, 6);
+  EXPECT_EQ(edited.entries[0].order, 0);
+  EXPECT_EQ(edited.entries[1].kind, 0);
+  EXPECT_EQ(edited.entries[1].order, 1);
+}
+
+// An online load in this process: the simulator's images made here.
+TEST_F(RlApp, AnOnlineUpdateKeepsItsSettingsBesideTheObjectFile) {
+  const std::string program = CopyProgram();
+  LogBuilder parts;
+  parts.Object(program).Exec(Linear({X(10, 0x1000), X(20, 0x1016)}));
+  const Bytes whole = parts.Build();
+  auto image = [](const Bytes& bytes) {
+    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes.size()),
+                                  nullptr);
+    void* view = MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, 0);
+    std::memcpy(view, bytes.data(), bytes.size());
+    UnmapViewOfFile(view);
+    return m;
+  };
+  const Bytes empty(64, 0);
+  HANDLE exec = image(whole), data = image(empty), messages = image(empty);
+  sandbox().writeFile("prog/recordlens.ini", "[Settings]\r\nOPE_MESSAGE=ON\r\n");
+  Start("-IPC 5 6");
+  WaitPipeEnd();
+  OnlineImages images;
+  images.execution = exec;
+  images.data = data;
+  images.message = messages;
+  app->db.setOnlineImages(images);
+  // Stopped after a run: Update is offered, and taken.
+  app->stopped = true;
+  app->newData = true;
+  ASSERT_TRUE(app->updateEnabled());
+  app->runUpdate();
+  EXPECT_FALSE(app->updateEnabled());
+  ASSERT_TRUE(app->document && app->document->loaded) << ::testing::PrintToString(Messages(app->db));
+  EXPECT_EQ(app->docPath, "C:\\prog\\quorsim.lvf");
+  EXPECT_EQ(app->settingsFile, "C:\\prog\\recordlens.ini");
+  EXPECT_TRUE(app->settings.opeMessage);
+  EXPECT_EQ(app->document->execRows->count(), 2);
+  for (HANDLE h : {exec, data, messages}) CloseHandle(h);
 }
 
 }  // namespace
