@@ -383,8 +383,8 @@ TEST_F(RlApp, AnOnlineUpdateKeepsItsSettingsBesideTheObjectFile) {
   parts.Object(program).Exec(Linear({X(10, 0x1000), X(20, 0x1016)}));
   const Bytes whole = parts.Build();
   auto image = [](const Bytes& bytes) {
-    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes.size()),
-                                  nullptr);
+    HANDLE m =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes.size()), nullptr);
     void* view = MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, 0);
     std::memcpy(view, bytes.data(), bytes.size());
     UnmapViewOfFile(view);
@@ -412,6 +412,79 @@ TEST_F(RlApp, AnOnlineUpdateKeepsItsSettingsBesideTheObjectFile) {
   EXPECT_TRUE(app->settings.opeMessage);
   EXPECT_EQ(app->document->execRows->count(), 2);
   for (HANDLE h : {exec, data, messages}) CloseHandle(h);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheEnvironmentIsSavedAndLoadedWithItsViews) {
+  // The start-up settings dock the view list at the top, 200 high.
+  sandbox().writeFile("RECORDLENS.INI", "[Settings]\r\nViewList_DockBarID=TOP\r\n");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  Start("-log " + log);
+  EXPECT_EQ(Frame().viewList.m_szHorz, CSize(100, 200));
+  EXPECT_EQ(Frame().viewList.GetDockBarID(), kDockTop);
+  Open(7);
+  Open(24);
+  zt::AnswerFileDialog({"C:\\env.ini"});
+  Frame().OnSaveEnvAs();
+  EXPECT_EQ(app->settingsFile, "C:\\env.ini");
+  const std::string saved = sandbox().readFile("env.ini");
+  EXPECT_NE(saved.find("View1=CIEListView "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("View2=CEMListView "), std::string::npos) << saved;
+  // Load Env: the views close and the saved ones come back.
+  Frame().GetActiveFrame()->SendMessage(WM_CLOSE);
+  zt::AnswerFileDialog({"C:\\env.ini"});
+  Frame().OnLoadEnv();
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CIEListView", "CEMListView"}));
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheConditionAndJumpDialogsWorkThroughTheirControls) {
+  Start("-log " + log);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  ASSERT_EQ(flow->RowCount(), 5);
+  bool stayedOpen = false;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      // OK without a field in row 1 keeps the dialog.
+      zui::PressDialogButton(d, IDOK);
+      stayedOpen = IsWindow(d) && IsWindowVisible(d);
+      SendDlgItemMessageA(d, 1034, CB_SETCURSEL, 1, 0);  // (1) Time
+      SetDlgItemTextA(d, 1036, ">=0x10");
+      zui::PressDialogButton(d, IDOK);
+    });
+    flow->OnCondition();
+  }
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(flow->RowCount(), 4);
+  EXPECT_EQ(flow->RowTime(0), 20u);
+  // The condition is remembered for the kind and its text in the history.
+  EXPECT_EQ(app->settings.slots.condField[0][0], 1);
+  EXPECT_EQ(app->settings.slots.condText[0][0], ">=0x10");
+  EXPECT_EQ(app->settings.conditions.front(), ">=0x10");
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SetDlgItemTextA(d, 1005, "45");
+      zui::PressDialogButton(d, IDOK);
+    });
+    flow->OnJump();
+  }
+  EXPECT_EQ(flow->RowTime(flow->currentIndex), 40u);  // between two: the earlier
+  flow->OnDisplayAll();
+  EXPECT_EQ(flow->RowCount(), 5);
 }
 
 }  // namespace
