@@ -4,6 +4,7 @@
 #include "appworld.h"
 #include "win/kobject.h"
 #include "win/mapping.h"
+#include "shell/winhelp.h"
 
 namespace rltest {
 namespace {
@@ -485,6 +486,62 @@ TEST_F(RlLoggedApp, TheConditionAndJumpDialogsWorkThroughTheirControls) {
   EXPECT_EQ(flow->RowTime(flow->currentIndex), 40u);  // between two: the earlier
   flow->OnDisplayAll();
   EXPECT_EQ(flow->RowCount(), 5);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, HelpPropertyThePanesJumpAndTheKeywordDialogsEnd) {
+  Start("-log " + log);
+  zsh::ClearWinHelpLog();
+  Frame().SendMessage(WM_COMMAND, 32775, 0);
+  Frame().SendMessage(WM_COMMAND, 32774, 0);
+  const std::vector<zsh::WinHelpCall> help = zsh::WinHelpLog();
+  ASSERT_EQ(help.size(), 2u);
+  EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_CONTENTS));
+  EXPECT_EQ(help[1].command, static_cast<UINT>(HELP_KEY));
+  EXPECT_NE(help[0].file.find("\\..\\help\\recordlens_app_test.hlp"), std::string::npos) << help[0].file;
+
+  std::string shown;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      char text[32] = {};
+      GetDlgItemTextA(d, 1001, text, sizeof text);
+      shown = text;
+      zui::PressDialogButton(d, IDOK);
+    });
+    Frame().SendMessage(WM_COMMAND, 32771, 0);
+  }
+  EXPECT_EQ(shown, app->db.versionText());
+  EXPECT_FALSE(shown.empty());
+
+  // The pane's jump takes a row number from 1; 0 or past the last changes nothing.
+  COpeMsgView& pane = Frame().opeMsg.list;
+  MSG pending{};
+  while (PeekMessageA(&pending, pane.m_hWnd, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
+  ASSERT_GE(pane.GetItemCount(), 2);
+  pane.SelectRow(1, 0);
+  for (const char* typed : {"0", "99", "1"}) {
+    zt::ModalHookScope hook([&](HWND d) {
+      SetDlgItemTextA(d, 1005, typed);
+      zui::PressDialogButton(d, IDOK);
+    });
+    pane.OnJump();
+  }
+  EXPECT_EQ(pane.selectedRow, 0);
+
+  // Closing the keyword dialog tells its list and forgets the dialog.
+  pane.OnKeyword();
+  ASSERT_TRUE(app->keywordDialog);
+  EXPECT_EQ(app->keywordDialog->viewKind, 131);
+  zui::PressDialogButton(app->keywordDialog->m_hWnd, IDCANCEL);
+  EXPECT_FALSE(app->keywordDialog);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, pane.m_hWnd, kMsgSelectRow, kMsgSelectRow, PM_REMOVE));
+  EXPECT_EQ(msg.lParam, 1);
 }
 
 }  // namespace
