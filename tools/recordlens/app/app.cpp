@@ -24,7 +24,13 @@ std::string LoadText(UINT id) {
   return static_cast<const char*>(s);
 }
 
+BEGIN_MESSAGE_MAP(CRecordLensApp, CWinApp)
+ON_COMMAND(57601, OnOpen)
+END_MESSAGE_MAP()
+
 CRecordLensApp::CRecordLensApp() : CWinApp("RecordLens") { db.setMessageEcho(true); }
+
+void CRecordLensApp::OnOpen() { OnFileOpen(); }
 
 CRecordLensApp::~CRecordLensApp() { joinPipeThread(); }
 

@@ -408,6 +408,9 @@ class CComListView : public CListView {
   bool AnswerTime(LPARAM hint, CObject* pHint);
   // The row changed to r (the list reported it, or the view chose it).
   void RowChanged(int row);
+  // Tells the other views the row's time (hint 500; the flow list's line
+  // groups give a time range, hint 501).
+  virtual void AnnounceRow(int row);
   void ToggleSynchronous();
   // The CSV export of the rows to a file; false when it cannot be written.
   bool ExportTo(const std::string& path);
@@ -474,6 +477,7 @@ class CIEListView : public CComListView {
   void FillRows() override;
   std::string CellText(int row, int column) override;
   void SelectRow(int row, int mode, bool centre) override;
+  void AnnounceRow(int row) override;
   // The row of a time, or of the line group holding it.
   int RowOfGroupTime(DWORD time);
   void ToggleDetail();
@@ -538,6 +542,7 @@ class CRecordLensApp : public CWinApp {
 
   // The words of the command line as InitInstance reads them (tests).
   std::string commandLine;
+  afx_msg void OnOpen();
 
   bool writeCommand(std::uint8_t byte);
   int requestAllVariables();
@@ -595,6 +600,7 @@ class CRecordLensApp : public CWinApp {
   std::thread pipeThread_;
   std::atomic<bool> pipeRunning_{false}, pipeStarted_{false};
   std::atomic<int> pipeResult_{0};
+  DECLARE_MESSAGE_MAP()
 };
 
 CRecordLensApp& App();

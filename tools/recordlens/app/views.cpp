@@ -251,13 +251,17 @@ void CComListView::RowChanged(int row) {
   if (app.keywordDialog && app.keywordDialog->target == this) app.keywordDialog->walk.start = row;
   if (synchronous && !broadcasting && !selectedBySync && doc()) {
     broadcasting = true;
-    CTimeHint hint;
-    hint.first = hint.last = RowTime(row);
-    if (viewKind == 156 && hint.first == 0) hint.first = hint.last = 1;
-    doc()->UpdateAllViews(nullptr, kHintTime, &hint);
+    AnnounceRow(row);
   }
   selectedBySync = false;
   broadcasting = false;
+}
+
+void CComListView::AnnounceRow(int row) {
+  CTimeHint hint;
+  hint.first = hint.last = RowTime(row);
+  if (viewKind == 156 && hint.first == 0) hint.first = hint.last = 1;
+  doc()->UpdateAllViews(nullptr, kHintTime, &hint);
 }
 
 void CComListView::OnItemChanged(NMHDR* pNotify, LRESULT* pResult) {
@@ -664,6 +668,21 @@ void CIEListView::SelectRow(int row, int mode, bool centre) {
   if (row < 0 || row >= count) row = count - 1;
   currentRow = row;
   CComListView::SelectRow(row, 0, centre);
+}
+
+void CIEListView::AnnounceRow(int row) {
+  if (detail) {
+    CComListView::AnnounceRow(row);
+    return;
+  }
+  // A line group: from its first record's time over its length.
+  CTimeHint hint;
+  hint.first = RowTime(row);
+  const int length = std::max(1, db().getLineGroupLength(RecordOfRow(row)));
+  hint.last = hint.first + static_cast<DWORD>(length) - 1;
+  doc()->rangeFirst = hint.first;
+  doc()->rangeLast = hint.last;
+  doc()->UpdateAllViews(nullptr, kHintRange, &hint);
 }
 
 void CIEListView::ToggleDetail() {

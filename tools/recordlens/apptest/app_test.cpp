@@ -546,3 +546,49 @@ TEST_F(RlLoggedApp, HelpPropertyThePanesJumpAndTheKeywordDialogsEnd) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlRoadLog, AGroupedRowAnnouncesItsRangeAndOpenViewStartsAtItsTime) {
+  Start("");
+  // File > Open.
+  zt::AnswerFileDialog({"C:\\logged\\quorsim.lvf"});
+  Frame().SendMessage(WM_COMMAND, kCmdOpen, 0);
+  ASSERT_TRUE(app->document && app->document->loaded);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(flow && data);
+  flow->ToggleSynchronous();
+  data->ToggleSynchronous();
+  // The start-up's group of 32 records: the first write of counter lies after it.
+  ASSERT_EQ(flow->CellText(0, 4), "32");
+  flow->SelectRow(1, 0, true);
+  flow->SelectRow(0, 0, true);
+  EXPECT_EQ(app->document->rangeFirst, 0u);
+  EXPECT_EQ(app->document->rangeLast, 31u);
+  EXPECT_EQ(data->currentIndex, 0);
+  // A group after the third write selects that write.
+  int later = -1;
+  for (int r = 0; r < flow->RowCount() && later < 0; ++r)
+    if (flow->RowTime(r) > data->RowTime(2) && flow->RowTime(r) < data->RowTime(3)) later = r;
+  ASSERT_GE(later, 0);
+  flow->SelectRow(later, 0, true);
+  EXPECT_EQ(data->currentIndex, 2);
+
+  // Open View from the data list: a flow list at its row's time.
+  data->SelectRow(4, 0, true);
+  data->currentIndex = 4;
+  const DWORD at = data->RowTime(4);
+  data->OnOpenView(150);
+  CView* opened = nullptr;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;) opened = app->document->GetNextView(pos);
+  auto* second = dynamic_cast<CIEListView*>(opened);
+  ASSERT_TRUE(second && second != flow);
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  EXPECT_LE(second->RowTime(second->currentIndex), at);
+  EXPECT_GT(second->RowTime(second->currentIndex + 1), at);
+}
+
+}  // namespace
+}  // namespace rltest
