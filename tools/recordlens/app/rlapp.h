@@ -487,6 +487,8 @@ class CIEListView : public CComListView {
 
   afx_msg void OnDetail();
   afx_msg void OnUpdateDetail(CCmdUI* pCmdUI);
+  // Home, End, the arrows and the page keys move the current row.
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSaveFlow();
 
  protected:

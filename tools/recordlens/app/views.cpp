@@ -529,6 +529,7 @@ void CComListView::OnRButtonDown(UINT, CPoint point) {
 IMPLEMENT_DYNCREATE(CIEListView, CComListView)
 
 BEGIN_MESSAGE_MAP(CIEListView, CComListView)
+ON_WM_KEYDOWN()
 ON_COMMAND(32833, OnDetail)
 ON_UPDATE_COMMAND_UI(32833, OnUpdateDetail)
 END_MESSAGE_MAP()
@@ -694,6 +695,35 @@ void CIEListView::ToggleDetail() {
   if (keep) {
     const int row = RowOfGroupTime(time);
     if (row >= 0) SelectRow(row, 0, true);
+  }
+}
+
+void CIEListView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const int count = RowCount();
+  if (count == 0) return;
+  const int page = std::max(1, GetListCtrl().GetCountPerPage());
+  const int row = currentRow >= 0 ? currentRow : std::max(0, rememberedRow);
+  switch (nChar) {
+    case VK_HOME:
+      OnTop();
+      return;
+    case VK_END:
+      OnEnd();
+      return;
+    case VK_UP:
+      SelectRow(std::max(0, row - 1), 0, false);
+      return;
+    case VK_DOWN:
+      SelectRow(std::min(count - 1, row + 1), 0, false);
+      return;
+    case VK_PRIOR:
+      SelectRow(std::max(0, row - page), 0, false);
+      return;
+    case VK_NEXT:
+      SelectRow(std::min(count - 1, row + page), 0, false);
+      return;
+    default:
+      CComListView::OnKeyDown(nChar, nRepCnt, nFlags);
   }
 }
 

@@ -103,6 +103,25 @@ TEST_F(RlLoggedApp, ViewWindowsAreNumberedAndFollowEachOther) {
   messages->SelectRow(0, 0, true);
   EXPECT_EQ(first->RowTime(first->currentIndex), 10u);
   EXPECT_EQ(messages->answeredHints, 1);
+
+  // The keys move the flow list's current row.
+  first->SendMessage(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(first->currentIndex, first->RowCount() - 1);
+  first->SendMessage(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(first->currentIndex, first->RowCount() - 2);
+  first->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(first->currentIndex, 0);
+  first->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(first->currentIndex, 1);
+
+  // Closing the first window and opening two more: "- 3" and "- 4", no renaming.
+  first->GetParentFrame()->SendMessage(WM_CLOSE);
+  CComListView* third = Open(7);
+  CComListView* fourth = Open(7);
+  ASSERT_TRUE(third && fourth);
+  EXPECT_EQ(Title(third), "Execution Flow List View - 3");
+  EXPECT_EQ(Title(fourth), "Execution Flow List View - 4");
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2 [Synchronous]");
 }
 
 TEST_F(RlLoggedApp, TheDataListJumpsHexAndExportsWithHiddenColumns) {
