@@ -611,3 +611,26 @@ TEST_F(RlRoadLog, AGroupedRowAnnouncesItsRangeAndOpenViewStartsAtItsTime) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlApp, AFailedOpenKeepsTheShortMenuAndTheCaption) {
+  zt::AnswerMessageBoxes({IDOK});
+  Start("-log C:\\missing.lvf");
+  ASSERT_TRUE(app->document);
+  EXPECT_FALSE(app->document->loaded);
+  CString caption;
+  Frame().GetWindowText(caption);
+  EXPECT_EQ(caption, CString("Log Viewer"));
+  CMenu* bar = Frame().GetMenu();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetMenuItemCount(), 2);  // File and Help
+  // The client's context menu is the long one after any open.
+  EXPECT_TRUE(Frame().client.opened);
+  const std::vector<std::string> all = Messages(app->db);
+  EXPECT_NE(std::find(all.begin(), all.end(), "ERROR, Can not find log file (C:\\missing.lvf)"), all.end());
+}
+
+}  // namespace
+}  // namespace rltest
