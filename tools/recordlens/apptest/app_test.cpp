@@ -634,3 +634,24 @@ TEST_F(RlApp, AFailedOpenKeepsTheShortMenuAndTheCaption) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, ASecondOfflineOpenClosesTheViewsAndRestoresTheNewFolders) {
+  Start("-log " + log);
+  Open(7);
+  Open(24);
+  sandbox().writeFile("other/run.lvf", sandbox().readFile("run/run.lvf"));
+  sandbox().writeFile("other/recordlens.ini", "[ChildView]\r\nNumber=1\r\nView1=CDTListView 0 0 300 200\r\n");
+  ASSERT_TRUE(app->logTemplate->OpenDocumentFile("C:\\other\\run.lvf", TRUE));
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, std::vector<std::string>{"CDTListView"});
+  EXPECT_EQ(app->settingsFile, "C:\\other\\recordlens.ini");
+  EXPECT_EQ(app->docPath, "C:\\other\\run.lvf");
+}
+
+}  // namespace
+}  // namespace rltest
