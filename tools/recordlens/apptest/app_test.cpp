@@ -655,3 +655,51 @@ TEST_F(RlLoggedApp, ASecondOfflineOpenClosesTheViewsAndRestoresTheNewFolders) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, AClickOnALeafOpensItsViewAndReorderHidesAColumn) {
+  sandbox().writeFile("run/recordlens.ini", "[Settings]\r\nVIEW_LIST=ON\r\n");
+  Start("-log " + log);
+  Frame().MoveWindow(0, 0, 900, 700, TRUE);
+  Frame().RecalcLayout();
+  CTreeViewList& tree = Frame().viewList.tree;
+  HTREEITEM messages = nullptr;
+  for (HTREEITEM g = tree.GetChildItem(tree.GetRootItem()); g; g = tree.GetNextSiblingItem(g))
+    if (tree.GetItemText(g) == CString("Execution Message")) messages = tree.GetChildItem(g);
+  ASSERT_TRUE(messages);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(messages, &label, TRUE));
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+  tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+  CComListView* view = nullptr;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    view = dynamic_cast<CComListView*>(app->document->GetNextView(pos));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->viewKind, 156);
+  EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 4);
+  // A group item opens nothing.
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y - label.Height()));
+  int views = 0;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos; app->document->GetNextView(pos)) ++views;
+  EXPECT_EQ(views, 1);
+
+  // Reorder: "<< DEL" on the first chosen column, then OK.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SendDlgItemMessageA(d, 1010, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1010, LBN_SELCHANGE), 0);
+      zui::ClickButton(GetDlgItem(d, 1012));
+      zui::PressDialogButton(d, IDOK);
+    });
+    view->OnReorder();
+  }
+  EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 3);
+  EXPECT_EQ(view->ColumnKind(0), 1);  // PC first now
+  EXPECT_EQ(view->ColumnKind(3), -1);
+}
+
+}  // namespace
+}  // namespace rltest
