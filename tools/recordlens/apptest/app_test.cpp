@@ -703,3 +703,30 @@ TEST_F(RlLoggedApp, AClickOnALeafOpensItsViewAndReorderHidesAColumn) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, ThePathDialogSetsTheSearchFolders) {
+  Start("-log " + log);
+  app->db.omf().SetSearchPaths({"C:\\one"});
+  std::string shown;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      char text[64] = {};
+      GetDlgItemTextA(d, 1050, text, sizeof text);
+      shown = text;
+      SetDlgItemTextA(d, 1050, "C:\\a;;C:\\b");
+      zui::PressDialogButton(d, IDOK);
+    });
+    Frame().SendMessage(WM_COMMAND, 32864, 0);
+  }
+  EXPECT_EQ(shown, "C:\\one");
+  EXPECT_EQ(app->db.omf().GetSearchPaths(), (std::vector<std::string>{"C:\\a", "", "C:\\b"}));
+  // The settings keep them joined again.
+  app->writeSettings();
+  EXPECT_EQ(app->GetProfileString("Settings", "AbsFilePath"), CString("C:\\a;;C:\\b"));
+}
+
+}  // namespace
+}  // namespace rltest
