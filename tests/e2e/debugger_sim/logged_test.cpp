@@ -7,6 +7,7 @@
 
 #include "rllink/rllink.h"
 #include "road.h"
+#include "win/objnamespace.h"
 
 namespace simroad {
 namespace {
@@ -81,9 +82,12 @@ TEST_F(LoggedRun, TheRunBreaksInTheLoopAndItsLogRepeatsTheGoldenSet) {
 
 struct ViewerScript {
   static constexpr const char* kName = "logged";
+  // The viewer's mutex lives in the test's own namespace of named objects.
   static std::vector<std::string> Extra() {
-    return {"ZELT_E2E_LOGLINE=13", "ZELT_E2E_MAIN=0x" + main, "ZELT_DISPLAY=0",
-            "ZELT_E2E_TOOL=" + (viewerRoot / "bin" / "RecordLens").string()};
+    std::vector<std::string> extra = {"ZELT_E2E_LOGLINE=13", "ZELT_E2E_MAIN=0x" + main, "ZELT_DISPLAY=0",
+                                      "ZELT_E2E_TOOL=" + (viewerRoot / "bin" / "RecordLens").string()};
+    if (!zw::ObjectNamespace().empty()) extra.push_back("ZELT_OBJECT_NAMESPACE=" + zw::ObjectNamespace());
+    return extra;
   }
   // The viewer starts in the host's folder; its settings there name the
   // program's folder as a search folder.
