@@ -730,3 +730,32 @@ TEST_F(RlLoggedApp, ThePathDialogSetsTheSearchFolders) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheSortDialogSortsByItsKeysAndRemembersThem) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  int offered = 0;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      offered = static_cast<int>(SendDlgItemMessageA(d, 1021, CB_GETCOUNT, 0, 0));
+      zui::PressDialogButton(d, IDOK);                   // key 1 "(no item)": stays open
+      SendDlgItemMessageA(d, 1021, CB_SETCURSEL, 1, 0);  // Time
+      CheckRadioButton(d, 1026, 1027, 1027);             // descending
+      zui::PressDialogButton(d, IDOK);
+    });
+    data->OnSort();
+  }
+  EXPECT_EQ(offered, 6);  // "(no item)" and the five columns that sort
+  ASSERT_EQ(data->RowCount(), 12);
+  EXPECT_EQ(data->RowTime(0), 200u);
+  EXPECT_EQ(data->RowTime(11), 100u);
+  EXPECT_EQ(app->settings.slots.sortKey[0][8], 1);
+  EXPECT_EQ(app->settings.slots.sortDescending[0][8], 1);
+}
+
+}  // namespace
+}  // namespace rltest
