@@ -16,6 +16,7 @@
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/display.h"
+#include "ui/displaystart.h"
 #include "ui/snapshot.h"
 #include "ui/window.h"
 #include "win/env.h"
@@ -200,18 +201,14 @@ BOOL CZeltApp::ConnectAddins() {
 namespace {
 
 // The program shows its windows on $DISPLAY unless told not to (ZELT_DISPLAY=0, /ExitAfterStart).
-bool DisplayWanted(BOOL allowed, BOOL exitAfterStart) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wanted = std::getenv("ZELT_DISPLAY");
-  return allowed && !exitAfterStart && display && *display && !(wanted && std::strcmp(wanted, "0") == 0);
-}
+bool DisplayWanted(BOOL allowed, BOOL exitAfterStart) { return allowed && zui::DisplayWanted(exitAfterStart != FALSE); }
 
 }  // namespace
 
 BOOL CZeltApp::InitInstance() {
   // A snapshot is taken with the real fonts' metrics from the start; windows
   // shown on a display get their frames from the start.
-  if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) zgdi::SetRasterEnabled(true);
+  if (!zui::SnapshotFile().empty()) zgdi::SetRasterEnabled(true);
   {
     CZeltCommandLineInfo early;
     ParseCommandLine(early);
@@ -322,9 +319,10 @@ BOOL CZeltApp::InitInstance() {
 
   // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it,
   // its bars updated as the first idle time does before a user sees them.
-  if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) {
+  if (const std::string shot = zui::SnapshotFile(); !shot.empty()) {
     OnIdle(0);
-    if (!zui::WriteWindowPng(frame->GetSafeHwnd(), shot)) std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
+    if (!zui::WriteWindowPng(frame->GetSafeHwnd(), shot))
+      std::fprintf(stderr, "Cannot write the snapshot %s\n", shot.c_str());
   }
 
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);

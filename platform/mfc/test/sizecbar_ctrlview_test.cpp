@@ -76,6 +76,11 @@ TEST_F(MfcSizingBar, TheEdgeFacesTheClientAndTheMinimumHolds) {
   right.bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
   EXPECT_FALSE(right.bar.IsTracking());
 
+  // Floating, the bar keeps its own size, never below the minimum.
+  EXPECT_EQ(right.bar.CalcDynamicLayout(10, LM_LENGTHY), CSize(120, 32));
+  EXPECT_EQ(right.bar.CalcDynamicLayout(300, 0), CSize(300, 32));
+  EXPECT_EQ(right.bar.CalcDynamicLayout(0, LM_VERTDOCK), CSize(32, 32767));
+
   SizingFrame bottom(AFX_IDW_DOCKBAR_BOTTOM);
   EXPECT_EQ(bottom.bar.GetInnerEdge(), static_cast<UINT>(HTTOP));
   bottom.Drag(CPoint(10, 2), CPoint(10, -18));  // up: taller

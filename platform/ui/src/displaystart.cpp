@@ -11,4 +11,9 @@ bool DisplayWanted(bool exitAfterStart) {
   return !exitAfterStart && display && *display && !(wanted && std::strcmp(wanted, "0") == 0);
 }
 
+std::string SnapshotFile() {
+  const char* shot = std::getenv("ZELT_SNAPSHOT");
+  return shot ? std::string(shot) : std::string();
+}
+
 }  // namespace zui

@@ -748,6 +748,8 @@ void RunScript() {
     RunAgentItem();
   else if (script == "symreg")
     RunSymRegScript();
+  else if (script == "logged")
+    RunLoggedRun();
   // The host's closing questions: keep the files as they are.
   for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");

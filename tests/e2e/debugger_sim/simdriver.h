@@ -135,5 +135,7 @@ void RunEventWindowScript();
 void RunAgentItem();
 // Registers through SymStore's evaluator at a break (simsymreg.cpp).
 void RunSymRegScript();
+// The logger's road (simlogged.cpp).
+void RunLoggedRun();
 
 }  // namespace simdriver

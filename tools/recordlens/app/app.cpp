@@ -24,7 +24,13 @@ std::string LoadText(UINT id) {
   return static_cast<const char*>(s);
 }
 
-CRecordLensApp::CRecordLensApp() : CWinApp("RecordLens") {}
+BEGIN_MESSAGE_MAP(CRecordLensApp, CWinApp)
+ON_COMMAND(57601, OnOpen)
+END_MESSAGE_MAP()
+
+CRecordLensApp::CRecordLensApp() : CWinApp("RecordLens") { db.setMessageEcho(true); }
+
+void CRecordLensApp::OnOpen() { OnFileOpen(); }
 
 CRecordLensApp::~CRecordLensApp() { joinPipeThread(); }
 
@@ -36,11 +42,7 @@ CDocTemplate* CRecordLensApp::templateOf(UINT id) const {
   return nullptr;
 }
 
-void CRecordLensApp::Message(const std::string& text) {
-  db.addMessage(text);
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
-}
+void CRecordLensApp::Message(const std::string& text) { db.addMessage(text); }
 
 std::string CRecordLensApp::SettingsFileBeside(const std::string& path) {
   const std::size_t at = path.rfind('\\');

@@ -202,6 +202,15 @@ void CDialogKeyword::OnCancel() {
 
 void CDialogKeyword::PostNcDestroy() { delete this; }
 
+bool CRecordLensApp::keywordDialogMade() {
+  if (keywordDialog) return true;
+  keywordDialog = new CDialogKeyword;
+  if (keywordDialog->Create(AfxGetMainWnd())) return true;
+  delete keywordDialog;
+  keywordDialog = nullptr;
+  return false;
+}
+
 // ------------------------------------------------------------ condition
 
 namespace {
@@ -738,14 +747,7 @@ void COpeMsgView::OnJump() {
 
 void COpeMsgView::OnKeyword() {
   CRecordLensApp& app = App();
-  if (!app.keywordDialog) {
-    app.keywordDialog = new CDialogKeyword;
-    if (!app.keywordDialog->Create(AfxGetMainWnd())) {
-      delete app.keywordDialog;
-      app.keywordDialog = nullptr;
-      return;
-    }
-  }
+  if (!app.keywordDialogMade()) return;
   if (selectedRow < 0) selectedRow = 0;
   app.keywordDialog->PointAt(this, 131, &rows, selectedRow);
   app.keywordDialog->matcher = nullptr;

@@ -85,10 +85,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   static const UINT kIndicators[] = {0, 59137, 59138, 59139};
   if (statusBar.Create(this)) statusBar.SetIndicators(kIndicators, 4);
   if (toolBar.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY)) {
-    if (!toolBar.LoadToolBar(128)) {
-      static const UINT kButtons[] = {57601, 32842, 0, 57664, 57669};
-      toolBar.SetButtons(kButtons, 5);
-    }
+    // Open, Update, About and the context help.
+    static const UINT kButtons[] = {57601, 32842, 0, 57664, 57669};
+    if (!toolBar.LoadToolBar(128) || toolBar.GetCount() == 0) toolBar.SetButtons(kButtons, 5);
   }
   EnableDocking(CBRS_ALIGN_ANY);
   RLSettings& s = App().settings;
@@ -128,6 +127,8 @@ void CMainFrame::RecalcLayout(BOOL) {
     RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
   }
 }
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {}
 
 void CMainFrame::ShowBar(CControlBar& bar, bool show) {
   if (bar.m_hWnd) ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
@@ -297,20 +298,33 @@ int COpeMsg::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
+namespace {
+
+// A pane's control at (7, top), 12 pixels narrower and 12 (15 at a side) lower.
+void RlPlacePaneChild(const CSizingControlBar& pane, CWnd& child, int top, int cx, int cy) {
+  if (!child.m_hWnd) return;
+  child.MoveWindow(7, top, std::max(0, cx - 12), std::max(0, cy - (pane.IsVertDocked() ? 15 : 12)), TRUE);
+}
+
+// The size of the side a pane is docked at, and that side, for the settings.
+void RlRememberPane(const CSizingControlBar& pane, int& width, int& height, UINT& dock) {
+  const CSize size = pane.IsHorzDocked() ? pane.m_szHorz : pane.m_szVert;
+  width = size.cx;
+  height = size.cy;
+  if (const UINT at = pane.GetDockBarID()) dock = at;
+}
+
+}  // namespace
+
 void COpeMsg::OnSize(UINT nType, int cx, int cy) {
   CSizingControlBar::OnSize(nType, cx, cy);
-  if (!list.m_hWnd) return;
-  const bool side = IsVertDocked();
-  list.MoveWindow(7, 4, std::max(0, cx - 12), std::max(0, cy - (side ? 15 : 12)), TRUE);
+  RlPlacePaneChild(*this, list, 4, cx, cy);
 }
 
 void COpeMsg::OnWindowPosChanged(WINDOWPOS* pos) {
   CSizingControlBar::OnWindowPosChanged(pos);
   RLSettings& s = App().settings;
-  const CSize size = IsHorzDocked() ? m_szHorz : m_szVert;
-  s.opeMsgWidth = size.cx;
-  s.opeMsgHeight = size.cy;
-  if (const UINT dock = GetDockBarID()) s.opeMsgDock = dock;
+  RlRememberPane(*this, s.opeMsgWidth, s.opeMsgHeight, s.opeMsgDock);
 }
 
 void COpeMsg::OnClose() {
@@ -362,18 +376,13 @@ int CViewList::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CViewList::OnSize(UINT nType, int cx, int cy) {
   CSizingControlBar::OnSize(nType, cx, cy);
-  if (!tree.m_hWnd) return;
-  const bool side = IsVertDocked();
-  tree.MoveWindow(7, 7, std::max(0, cx - 12), std::max(0, cy - (side ? 15 : 12)), TRUE);
+  RlPlacePaneChild(*this, tree, 7, cx, cy);
 }
 
 void CViewList::OnWindowPosChanged(WINDOWPOS* pos) {
   CSizingControlBar::OnWindowPosChanged(pos);
   RLSettings& s = App().settings;
-  const CSize size = IsHorzDocked() ? m_szHorz : m_szVert;
-  s.viewListWidth = size.cx;
-  s.viewListHeight = size.cy;
-  if (const UINT dock = GetDockBarID()) s.viewListDock = dock;
+  RlRememberPane(*this, s.viewListWidth, s.viewListHeight, s.viewListDock);
 }
 
 BEGIN_MESSAGE_MAP(CTreeViewList, CTreeCtrl)

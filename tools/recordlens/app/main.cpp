@@ -18,8 +18,8 @@ namespace {
 class CRecordLensProgram : public recordlens::CRecordLensApp {
  public:
   BOOL InitInstance() override {
-    const char* shot = std::getenv("ZELT_SNAPSHOT");
-    const bool snapshot = shot && *shot;
+    const std::string shot = zui::SnapshotFile();
+    const bool snapshot = !shot.empty();
     const bool display = zui::DisplayWanted(false);
     if (snapshot || display) zgdi::SetRasterEnabled(true);
     zui::BecomeUiThread();
@@ -31,7 +31,7 @@ class CRecordLensProgram : public recordlens::CRecordLensApp {
     if (snapshot && m_pMainWnd) {
       OnIdle(0);
       if (!zui::WriteWindowPng(m_pMainWnd->GetSafeHwnd(), shot))
-        std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
+        std::fprintf(stderr, "Cannot write the snapshot %s\n", shot.c_str());
       if (!display) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
     }
     return TRUE;

@@ -303,6 +303,8 @@ class CMainFrame : public CMDIFrameWnd {
   void ShowBar(CControlBar& bar, bool show);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The caption is the program's: "Log Viewer", then the log's path.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
@@ -406,10 +408,18 @@ class CComListView : public CListView {
   bool AnswerTime(LPARAM hint, CObject* pHint);
   // The row changed to r (the list reported it, or the view chose it).
   void RowChanged(int row);
+  // Tells the other views the row's time (hint 500; the flow list's line
+  // groups give a time range, hint 501).
+  virtual void AnnounceRow(int row);
   void ToggleSynchronous();
   // The CSV export of the rows to a file; false when it cannot be written.
   bool ExportTo(const std::string& path);
+  // The head, the titles and a line per row, behind the progress dialog.
+  bool WriteExport(const std::string& path, const std::string& titles, const std::function<std::string(int row)>& line);
   int RowCount() const;
+  // The record of a row (-1 outside the rows); the column kind at a display position (-1 none).
+  int RecordOfRow(int row) const;
+  int ColumnKind(int column) const;
   // The frame's caption.
   std::string Caption() const;
 
@@ -467,7 +477,7 @@ class CIEListView : public CComListView {
   void FillRows() override;
   std::string CellText(int row, int column) override;
   void SelectRow(int row, int mode, bool centre) override;
-  DWORD RowTime(int row) override;
+  void AnnounceRow(int row) override;
   // The row of a time, or of the line group holding it.
   int RowOfGroupTime(DWORD time);
   void ToggleDetail();
@@ -477,6 +487,8 @@ class CIEListView : public CComListView {
 
   afx_msg void OnDetail();
   afx_msg void OnUpdateDetail(CCmdUI* pCmdUI);
+  // Home, End, the arrows and the page keys move the current row.
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSaveFlow();
 
  protected:
@@ -532,6 +544,7 @@ class CRecordLensApp : public CWinApp {
 
   // The words of the command line as InitInstance reads them (tests).
   std::string commandLine;
+  afx_msg void OnOpen();
 
   bool writeCommand(std::uint8_t byte);
   int requestAllVariables();
@@ -578,6 +591,8 @@ class CRecordLensApp : public CWinApp {
   bool sym = false, temporal = false;
   ViewOpenRequest request;
   CDialogKeyword* keywordDialog = nullptr;
+  // Makes the one keyword search dialog when there is none; false when it cannot be made.
+  bool keywordDialogMade();
   int keywordDirection = 1;
   bool keywordIgnoreCase = false;
   std::string lastLoadEnv;
@@ -587,6 +602,7 @@ class CRecordLensApp : public CWinApp {
   std::thread pipeThread_;
   std::atomic<bool> pipeRunning_{false}, pipeStarted_{false};
   std::atomic<int> pipeResult_{0};
+  DECLARE_MESSAGE_MAP()
 };
 
 CRecordLensApp& App();

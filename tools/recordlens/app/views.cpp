@@ -138,10 +138,19 @@ void CComListView::FillRows() {
 
 std::string CComListView::CellText(int, int) { return std::string(); }
 
-DWORD CComListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_EXEC);
+int CComListView::RecordOfRow(int row) const {
+  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return -1;
+  return rowsInUse->indices[static_cast<std::size_t>(row)];
 }
+
+int CComListView::ColumnKind(int column) const {
+  if (!columnsInUse) return -1;
+  for (const ColumnEntry& e : columnsInUse->entries)
+    if (e.order == column) return e.kind;
+  return -1;
+}
+
+DWORD CComListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_EXEC); }
 
 void CComListView::Refresh() {
   CWaitCursor wait;
@@ -242,13 +251,17 @@ void CComListView::RowChanged(int row) {
   if (app.keywordDialog && app.keywordDialog->target == this) app.keywordDialog->walk.start = row;
   if (synchronous && !broadcasting && !selectedBySync && doc()) {
     broadcasting = true;
-    CTimeHint hint;
-    hint.first = hint.last = RowTime(row);
-    if (viewKind == 156 && hint.first == 0) hint.first = hint.last = 1;
-    doc()->UpdateAllViews(nullptr, kHintTime, &hint);
+    AnnounceRow(row);
   }
   selectedBySync = false;
   broadcasting = false;
+}
+
+void CComListView::AnnounceRow(int row) {
+  CTimeHint hint;
+  hint.first = hint.last = RowTime(row);
+  if (viewKind == 156 && hint.first == 0) hint.first = hint.last = 1;
+  doc()->UpdateAllViews(nullptr, kHintTime, &hint);
 }
 
 void CComListView::OnItemChanged(NMHDR* pNotify, LRESULT* pResult) {
@@ -328,41 +341,26 @@ void CComListView::ToggleSynchronous() {
   frame->SetWindowText(caption.c_str());
 }
 
-bool CComListView::ExportTo(const std::string& path) {
-  CRecordLensApp& app = App();
-  std::string out = CsvHead(app.docPath, db().objectFilePath(), Caption());
-  const int entries = columnsInUse ? columnsInUse->count() : 0;
-  for (int p = 0; p < entries; ++p)
-    for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == p) out += std::string(e.title) + (p + 1 < entries ? "," : "");
-  out += "\n";
+bool CComListView::WriteExport(const std::string& path, const std::string& titles,
+                               const std::function<std::string(int row)>& line) {
+  std::string out = CsvHead(App().docPath, db().objectFilePath(), Caption()) + titles + "\n";
   CProgressDlg progress(32850);
   const bool shown = progress.Create(this) != FALSE;
   progress.SetStep(1);
   const int rows = RowCount();
   const int step = rows / 100;
   int mark = step;
-  bool stopped = false;
-  for (int r = 0; r < rows && !stopped; ++r) {
-    if (db().isCancelled()) {
-      stopped = true;
-      break;
-    }
+  for (int r = 0; r < rows; ++r) {
+    if (db().isCancelled()) break;
     if (r > mark) {
       if (shown && progress.IsCancelled()) {
         db().addMessage("MESSAGE, Canceled by user");
-        stopped = true;
         break;
       }
       progress.StepIt();
       mark += step;
     }
-    std::string line;
-    for (int i = 0; i < entries; ++i) {
-      const bool visible = i < GetListCtrl().GetColumnCount();
-      line += (i ? "," : "") + CsvCell(visible ? CutAtLineEnd(CellText(r, i)) : std::string());
-    }
-    out += line + "\n";
+    out += line(r) + "\n";
   }
   if (shown) progress.DestroyWindow();
   if (!zw::WriteTextFile(path, out, true)) {
@@ -370,6 +368,22 @@ bool CComListView::ExportTo(const std::string& path) {
     return false;
   }
   return true;
+}
+
+bool CComListView::ExportTo(const std::string& path) {
+  // Every entry's place is written; a hidden column leaves an empty field.
+  const int entries = columnsInUse ? columnsInUse->count() : 0;
+  std::string titles;
+  for (int p = 0; p < entries; ++p)
+    for (const ColumnEntry& e : columnsInUse->entries)
+      if (e.order == p) titles += std::string(e.title) + (p + 1 < entries ? "," : "");
+  const int shownColumns = GetListCtrl().GetColumnCount();
+  return WriteExport(path, titles, [&](int r) {
+    std::string line;
+    for (int i = 0; i < entries; ++i)
+      line += (i ? "," : "") + CsvCell(i < shownColumns ? CutAtLineEnd(CellText(r, i)) : std::string());
+    return line;
+  });
 }
 
 void CComListView::OnSaveData() {
@@ -390,14 +404,7 @@ void CComListView::OnSaveData() {
 void CComListView::OnKeyword() {
   SelectRow(0, 1, true);
   CRecordLensApp& app = App();
-  if (!app.keywordDialog) {
-    app.keywordDialog = new CDialogKeyword;
-    if (!app.keywordDialog->Create(AfxGetMainWnd())) {
-      delete app.keywordDialog;
-      app.keywordDialog = nullptr;
-      return;
-    }
-  }
+  if (!app.keywordDialogMade()) return;
   app.keywordDialog->PointAt(this, viewKind, rowsInUse, currentIndex);
   if (auto* data = dynamic_cast<CDTListView*>(this))
     app.keywordDialog->matcher = [data](int row, const std::string& k, bool ic) { return data->MatchRow(row, k, ic); };
@@ -438,31 +445,28 @@ void CComListView::OnDisplayAll() {
   Refresh();
 }
 
-void CComListView::OnCondition() {
-  if (!rowCopy || !documentRows) return;
+namespace {
+
+// A condition or sort dialog over the view's rows (the flow list's shown
+// rows, the document's for the others); on OK its rows are the view's.
+template <class Dialog>
+void RlApplyRowDialog(CComListView& view) {
+  if (!view.rowCopy || !view.documentRows) return;
   ItemList result;
-  CDialogCondition dialog;
-  dialog.viewKind = viewKind;
-  dialog.columns = defaultColumns;
-  dialog.source = viewKind == 150 ? rowCopy.get() : documentRows;
+  Dialog dialog;
+  dialog.viewKind = view.viewKind;
+  dialog.columns = view.defaultColumns;
+  dialog.source = view.viewKind == 150 ? view.rowCopy.get() : view.documentRows;
   dialog.result = &result;
   if (dialog.DoModal() != IDOK) return;
-  rowCopy = std::make_unique<ItemList>(result);
-  Refresh();
+  view.rowCopy = std::make_unique<ItemList>(result);
+  view.Refresh();
 }
 
-void CComListView::OnSort() {
-  if (!rowCopy || !documentRows) return;
-  ItemList result;
-  CDialogSortOption dialog;
-  dialog.viewKind = viewKind;
-  dialog.columns = defaultColumns;
-  dialog.source = viewKind == 150 ? rowCopy.get() : documentRows;
-  dialog.result = &result;
-  if (dialog.DoModal() != IDOK) return;
-  rowCopy = std::make_unique<ItemList>(result);
-  Refresh();
-}
+}  // namespace
+
+void CComListView::OnCondition() { RlApplyRowDialog<CDialogCondition>(*this); }
+void CComListView::OnSort() { RlApplyRowDialog<CDialogSortOption>(*this); }
 
 void CComListView::OnReorder() {
   if (!defaultColumns || !columnCopy) return;
@@ -525,6 +529,7 @@ void CComListView::OnRButtonDown(UINT, CPoint point) {
 IMPLEMENT_DYNCREATE(CIEListView, CComListView)
 
 BEGIN_MESSAGE_MAP(CIEListView, CComListView)
+ON_WM_KEYDOWN()
 ON_COMMAND(32833, OnDetail)
 ON_UPDATE_COMMAND_UI(32833, OnUpdateDetail)
 END_MESSAGE_MAP()
@@ -620,18 +625,10 @@ void CIEListView::BuildColumns() {
 
 void CIEListView::FillRows() { GetListCtrl().SetItemCount(RowCount()); }
 
-DWORD CIEListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_EXEC);
-}
-
 std::string CIEListView::CellText(int row, int column) {
-  if (!rowsInUse || !columnsInUse || row < 0 || row >= rowsInUse->count()) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
-  const int n = rowsInUse->indices[static_cast<std::size_t>(row)];
-  switch (kind) {
+  const int n = RecordOfRow(row);
+  if (n < 0) return std::string();
+  switch (ColumnKind(column)) {
     case 0:
       return Format("%u", db().getTime(n, LOG_EXEC));
     case 1:
@@ -674,6 +671,21 @@ void CIEListView::SelectRow(int row, int mode, bool centre) {
   CComListView::SelectRow(row, 0, centre);
 }
 
+void CIEListView::AnnounceRow(int row) {
+  if (detail) {
+    CComListView::AnnounceRow(row);
+    return;
+  }
+  // A line group: from its first record's time over its length.
+  CTimeHint hint;
+  hint.first = RowTime(row);
+  const int length = std::max(1, db().getLineGroupLength(RecordOfRow(row)));
+  hint.last = hint.first + static_cast<DWORD>(length) - 1;
+  doc()->rangeFirst = hint.first;
+  doc()->rangeLast = hint.last;
+  doc()->UpdateAllViews(nullptr, kHintRange, &hint);
+}
+
 void CIEListView::ToggleDetail() {
   const DWORD time = currentIndex >= 1 ? RowTime(currentIndex) : 0;
   const bool keep = currentIndex >= 1;
@@ -686,54 +698,58 @@ void CIEListView::ToggleDetail() {
   }
 }
 
+void CIEListView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const int count = RowCount();
+  if (count == 0) return;
+  const int page = std::max(1, GetListCtrl().GetCountPerPage());
+  const int row = currentRow >= 0 ? currentRow : std::max(0, rememberedRow);
+  switch (nChar) {
+    case VK_HOME:
+      OnTop();
+      return;
+    case VK_END:
+      OnEnd();
+      return;
+    case VK_UP:
+      SelectRow(std::max(0, row - 1), 0, false);
+      return;
+    case VK_DOWN:
+      SelectRow(std::min(count - 1, row + 1), 0, false);
+      return;
+    case VK_PRIOR:
+      SelectRow(std::max(0, row - page), 0, false);
+      return;
+    case VK_NEXT:
+      SelectRow(std::min(count - 1, row + page), 0, false);
+      return;
+    default:
+      CComListView::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+}
+
 void CIEListView::OnDetail() { ToggleDetail(); }
 void CIEListView::OnUpdateDetail(CCmdUI* pCmdUI) { pCmdUI->SetCheck(detail ? 1 : 0); }
 void CIEListView::OnSaveFlow() { OnSaveData(); }
 
 bool CIEListView::ExportFlow(const std::string& path) {
-  CRecordLensApp& app = App();
-  std::string out = CsvHead(app.docPath, db().objectFilePath(), Caption());
-  const int entries = columnsInUse ? columnsInUse->count() : 0;
+  // The shown columns only; the last cell always in quotes.
   std::vector<int> shownColumns;
+  std::string titles;
+  const int entries = columnsInUse ? columnsInUse->count() : 0;
   for (int p = 0; p < entries; ++p)
     for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == p) shownColumns.push_back(p);
-  for (std::size_t i = 0; i < shownColumns.size(); ++i)
-    for (const ColumnEntry& e : columnsInUse->entries)
-      if (e.order == shownColumns[i]) out += std::string(i ? "," : "") + e.title;
-  out += "\n";
-  CProgressDlg progress(32850);
-  const bool shown = progress.Create(this) != FALSE;
-  progress.SetStep(1);
-  const int rows = RowCount();
-  const int step = rows / 100;
-  int mark = step;
-  for (int r = 0; r < rows; ++r) {
-    if (db().isCancelled()) break;
-    if (r > mark) {
-      if (shown && progress.IsCancelled()) {
-        db().addMessage("MESSAGE, Canceled by user");
-        break;
+      if (e.order == p) {
+        titles += std::string(shownColumns.empty() ? "" : ",") + e.title;
+        shownColumns.push_back(p);
       }
-      progress.StepIt();
-      mark += step;
-    }
+  return WriteExport(path, titles, [&](int r) {
     std::string line;
     for (std::size_t i = 0; i < shownColumns.size(); ++i) {
       const std::string cell = CutAtLineEnd(CellText(r, shownColumns[i]));
-      if (i + 1 == shownColumns.size())
-        line += (i ? "," : "") + CsvQuoted(cell);
-      else
-        line += (i ? "," : "") + CsvCell(cell);
+      line += (i ? "," : "") + (i + 1 == shownColumns.size() ? CsvQuoted(cell) : CsvCell(cell));
     }
-    out += line + "\n";
-  }
-  if (shown) progress.DestroyWindow();
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+    return line;
+  });
 }
 
 // ------------------------------------------------------------ data transitions
@@ -806,10 +822,8 @@ DWORD CDTListView::RowTime(int row) {
 }
 
 std::string CDTListView::CellText(int row, int column) {
-  if (row < 0 || row >= static_cast<int>(rowObjects.size()) || !columnsInUse) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
+  if (row < 0 || row >= static_cast<int>(rowObjects.size())) return std::string();
+  const int kind = ColumnKind(column);
   const Row& o = rowObjects[static_cast<std::size_t>(row)];
   const rllink::DataRecord& r = db().dataRecord(o.record);
   switch (kind) {
@@ -874,10 +888,7 @@ void CEMListView::BindTables() {
   documentRows = doc() ? doc()->baseList(156) : nullptr;
 }
 
-DWORD CEMListView::RowTime(int row) {
-  if (!rowsInUse || row < 0 || row >= rowsInUse->count()) return 0;
-  return db().getTime(rowsInUse->indices[static_cast<std::size_t>(row)], LOG_MESSAGE);
-}
+DWORD CEMListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_MESSAGE); }
 
 int CEMListView::FindRowByTime(DWORD time, const ItemList& rows) {
   return RowOfTime(
@@ -885,12 +896,9 @@ int CEMListView::FindRowByTime(DWORD time, const ItemList& rows) {
 }
 
 std::string CEMListView::CellText(int row, int column) {
-  if (!rowsInUse || !columnsInUse || row < 0 || row >= rowsInUse->count()) return std::string();
-  int kind = -1;
-  for (const ColumnEntry& e : columnsInUse->entries)
-    if (e.order == column) kind = e.kind;
-  const int n = rowsInUse->indices[static_cast<std::size_t>(row)];
-  switch (kind) {
+  const int n = RecordOfRow(row);
+  if (n < 0) return std::string();
+  switch (ColumnKind(column)) {
     case 0:
       return Format("%u", db().getTime(n, LOG_MESSAGE));
     case 1:

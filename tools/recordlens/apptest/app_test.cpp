@@ -3,6 +3,8 @@
 // synchronisation, conditions and exports, and the operation messages.
 #include "appworld.h"
 #include "win/kobject.h"
+#include "win/mapping.h"
+#include "shell/winhelp.h"
 
 namespace rltest {
 namespace {
@@ -101,6 +103,25 @@ TEST_F(RlLoggedApp, ViewWindowsAreNumberedAndFollowEachOther) {
   messages->SelectRow(0, 0, true);
   EXPECT_EQ(first->RowTime(first->currentIndex), 10u);
   EXPECT_EQ(messages->answeredHints, 1);
+
+  // The keys move the flow list's current row.
+  first->SendMessage(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(first->currentIndex, first->RowCount() - 1);
+  first->SendMessage(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(first->currentIndex, first->RowCount() - 2);
+  first->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(first->currentIndex, 0);
+  first->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(first->currentIndex, 1);
+
+  // Closing the first window and opening two more: "- 3" and "- 4", no renaming.
+  first->GetParentFrame()->SendMessage(WM_CLOSE);
+  CComListView* third = Open(7);
+  CComListView* fourth = Open(7);
+  ASSERT_TRUE(third && fourth);
+  EXPECT_EQ(Title(third), "Execution Flow List View - 3");
+  EXPECT_EQ(Title(fourth), "Execution Flow List View - 4");
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2 [Synchronous]");
 }
 
 TEST_F(RlLoggedApp, TheDataListJumpsHexAndExportsWithHiddenColumns) {
@@ -268,6 +289,472 @@ TEST_F(RlLoggedApp, TheMessagePaneFollowsNewMessages) {
   const std::string text = Read("messages.csv");
   EXPECT_NE(text.find("\nNo.,Message\n"), std::string::npos);
   EXPECT_NE(text.find("\n" + std::to_string(n) + ",MESSAGE, two\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The simulator road's logged run: its log with the program beside it.
+class RlRoadLog : public RlApp {
+ protected:
+  void SetUp() override {
+    RlApp::SetUp();
+    const std::string set = std::string(ZELT_SOURCE_DIR) + "/tests/e2e/debugger_sim/testdata/logged_run/";
+    sandbox().writeFile("logged/x", "");
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
+                                   {"prog.abs", "main.abs"},
+                                   {"main.c", "main.c"}})
+      std::filesystem::copy_file(set + from, sandbox().native(std::string("logged\\") + to),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\logged"));
+  }
+};
+
+TEST_F(RlRoadLog, TheFlowListNamesItsFunctionsAndTheDataListCountersWrites) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  ASSERT_TRUE(app->document && app->document->loaded) << ::testing::PrintToString(Messages(app->db));
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  bool addAtSix = false, main = false;
+  for (int r = 0; r < flow->RowCount(); ++r) {
+    addAtSix |= flow->CellText(r, 2) == "add" && flow->CellText(r, 3) == "6";
+    main |= flow->CellText(r, 2) == "main";
+  }
+  EXPECT_TRUE(addAtSix);
+  EXPECT_TRUE(main);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  std::vector<std::string> next;
+  for (int r = 0; r < data->RowCount(); ++r)
+    if (data->CellText(r, 4) == "counter") next.push_back(data->CellText(r, 6));
+  EXPECT_EQ(next, (std::vector<std::string>{"0", "1", "3", "6", "10", "15", "21", "28", "36", "45"}));
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlRoadLog, TheFlowListGroupsLinesUnlessDetailed) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  const int grouped = flow->RowCount();
+  int records = 0;
+  for (int r = 0; r < grouped; ++r) records += std::stoi(flow->CellText(r, 4));
+  flow->ToggleDetail();
+  EXPECT_EQ(flow->RowCount(), records);
+  EXPECT_LT(grouped, records);
+  EXPECT_EQ(flow->CellText(0, 4), "1");
+}
+
+TEST(RecordLensProgress, PercentTexts) {
+  EXPECT_EQ(CProgressDlg::PercentText(0, 0, 100), "0%");
+  EXPECT_EQ(CProgressDlg::PercentText(100, 0, 100), "100%");
+  EXPECT_EQ(CProgressDlg::PercentText(150, 0, 100), "50%");
+  EXPECT_EQ(CProgressDlg::PercentText(30, 20, 40), "50%");
+}
+
+TEST_F(RlApp, AboutNamesTheProgramsFileVersion) {
+  EXPECT_EQ(CAboutDlg::VersionLine(ZELT_RUN_TREE "/bin/RecordLens"), "Log Viewer Version 1.0.0.1");
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, SortAndReorderRewriteTheRowsAndColumns) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->execRows);
+  ItemList rows = *app->document->execRows;
+  // Key 1 (Time) descending.
+  ApplySort(app->db, 150, rows, {{1, true}}, nullptr);
+  std::vector<DWORD> times;
+  for (int i : rows.indices) times.push_back(app->db.getTime(i, LOG_EXEC));
+  EXPECT_EQ(times, (std::vector<DWORD>{50, 40, 30, 20, 10}));
+  EXPECT_EQ(SortKeyType(154, 5), 13);
+  EXPECT_EQ(SortKeyType(153, 3), 17);
+  EXPECT_EQ(SortKeyType(156, 4), -1);
+
+  // Reorder: "Next" then "Time" only.
+  ColumnTable edited;
+  CDialogEditItem reorder;
+  reorder.available = &CDTListView::StaticColumns();
+  reorder.edited = &edited;
+  reorder.chosen = {"Next", "Time"};
+  reorder.ApplyChosen();
+  ASSERT_EQ(edited.count(), 2);
+  EXPECT_EQ(edited.entries[0].kind, 6);
+  EXPECT_EQ(edited.entries[0].order, 0);
+  EXPECT_EQ(edited.entries[1].kind, 0);
+  EXPECT_EQ(edited.entries[1].order, 1);
+}
+
+// An online load in this process: the simulator's images made here.
+TEST_F(RlApp, AnOnlineUpdateKeepsItsSettingsBesideTheObjectFile) {
+  const std::string program = CopyProgram();
+  LogBuilder parts;
+  parts.Object(program).Exec(Linear({X(10, 0x1000), X(20, 0x1016)}));
+  const Bytes whole = parts.Build();
+  auto image = [](const Bytes& bytes) {
+    HANDLE m =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes.size()), nullptr);
+    void* view = MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, 0);
+    std::memcpy(view, bytes.data(), bytes.size());
+    UnmapViewOfFile(view);
+    return m;
+  };
+  const Bytes empty(64, 0);
+  HANDLE exec = image(whole), data = image(empty), messages = image(empty);
+  sandbox().writeFile("prog/recordlens.ini", "[Settings]\r\nOPE_MESSAGE=ON\r\n");
+  Start("-IPC 5 6");
+  WaitPipeEnd();
+  OnlineImages images;
+  images.execution = exec;
+  images.data = data;
+  images.message = messages;
+  app->db.setOnlineImages(images);
+  // Stopped after a run: Update is offered, and taken.
+  app->stopped = true;
+  app->newData = true;
+  ASSERT_TRUE(app->updateEnabled());
+  app->runUpdate();
+  EXPECT_FALSE(app->updateEnabled());
+  ASSERT_TRUE(app->document && app->document->loaded) << ::testing::PrintToString(Messages(app->db));
+  EXPECT_EQ(app->docPath, "C:\\prog\\quorsim.lvf");
+  EXPECT_EQ(app->settingsFile, "C:\\prog\\recordlens.ini");
+  EXPECT_TRUE(app->settings.opeMessage);
+  EXPECT_EQ(app->document->execRows->count(), 2);
+  for (HANDLE h : {exec, data, messages}) CloseHandle(h);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheEnvironmentIsSavedAndLoadedWithItsViews) {
+  // The start-up settings dock the view list at the top, 200 high.
+  sandbox().writeFile("RECORDLENS.INI", "[Settings]\r\nViewList_DockBarID=TOP\r\n");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  Start("-log " + log);
+  EXPECT_EQ(Frame().viewList.m_szHorz, CSize(100, 200));
+  EXPECT_EQ(Frame().viewList.GetDockBarID(), kDockTop);
+  Open(7);
+  Open(24);
+  zt::AnswerFileDialog({"C:\\env.ini"});
+  Frame().OnSaveEnvAs();
+  EXPECT_EQ(app->settingsFile, "C:\\env.ini");
+  const std::string saved = sandbox().readFile("env.ini");
+  EXPECT_NE(saved.find("View1=CIEListView "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("View2=CEMListView "), std::string::npos) << saved;
+  // Load Env: the views close and the saved ones come back.
+  Frame().GetActiveFrame()->SendMessage(WM_CLOSE);
+  zt::AnswerFileDialog({"C:\\env.ini"});
+  Frame().OnLoadEnv();
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CIEListView", "CEMListView"}));
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheConditionAndJumpDialogsWorkThroughTheirControls) {
+  Start("-log " + log);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  ASSERT_EQ(flow->RowCount(), 5);
+  bool stayedOpen = false;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      // OK without a field in row 1 keeps the dialog.
+      zui::PressDialogButton(d, IDOK);
+      stayedOpen = IsWindow(d) && IsWindowVisible(d);
+      SendDlgItemMessageA(d, 1034, CB_SETCURSEL, 1, 0);  // (1) Time
+      SetDlgItemTextA(d, 1036, ">=0x10");
+      zui::PressDialogButton(d, IDOK);
+    });
+    flow->OnCondition();
+  }
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(flow->RowCount(), 4);
+  EXPECT_EQ(flow->RowTime(0), 20u);
+  // The condition is remembered for the kind and its text in the history.
+  EXPECT_EQ(app->settings.slots.condField[0][0], 1);
+  EXPECT_EQ(app->settings.slots.condText[0][0], ">=0x10");
+  EXPECT_EQ(app->settings.conditions.front(), ">=0x10");
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SetDlgItemTextA(d, 1005, "45");
+      zui::PressDialogButton(d, IDOK);
+    });
+    flow->OnJump();
+  }
+  EXPECT_EQ(flow->RowTime(flow->currentIndex), 40u);  // between two: the earlier
+  flow->OnDisplayAll();
+  EXPECT_EQ(flow->RowCount(), 5);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, HelpPropertyThePanesJumpAndTheKeywordDialogsEnd) {
+  Start("-log " + log);
+  zsh::ClearWinHelpLog();
+  Frame().SendMessage(WM_COMMAND, 32775, 0);
+  Frame().SendMessage(WM_COMMAND, 32774, 0);
+  const std::vector<zsh::WinHelpCall> help = zsh::WinHelpLog();
+  ASSERT_EQ(help.size(), 2u);
+  EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_CONTENTS));
+  EXPECT_EQ(help[1].command, static_cast<UINT>(HELP_KEY));
+  EXPECT_NE(help[0].file.find("\\..\\help\\recordlens_app_test.hlp"), std::string::npos) << help[0].file;
+
+  std::string shown;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      char text[32] = {};
+      GetDlgItemTextA(d, 1001, text, sizeof text);
+      shown = text;
+      zui::PressDialogButton(d, IDOK);
+    });
+    Frame().SendMessage(WM_COMMAND, 32771, 0);
+  }
+  EXPECT_EQ(shown, app->db.versionText());
+  EXPECT_FALSE(shown.empty());
+
+  // The pane's jump takes a row number from 1; 0 or past the last changes nothing.
+  COpeMsgView& pane = Frame().opeMsg.list;
+  MSG pending{};
+  while (PeekMessageA(&pending, pane.m_hWnd, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
+  ASSERT_GE(pane.GetItemCount(), 2);
+  pane.SelectRow(1, 0);
+  for (const char* typed : {"0", "99", "1"}) {
+    zt::ModalHookScope hook([&](HWND d) {
+      SetDlgItemTextA(d, 1005, typed);
+      zui::PressDialogButton(d, IDOK);
+    });
+    pane.OnJump();
+  }
+  EXPECT_EQ(pane.selectedRow, 0);
+
+  // Closing the keyword dialog tells its list and forgets the dialog.
+  pane.OnKeyword();
+  ASSERT_TRUE(app->keywordDialog);
+  EXPECT_EQ(app->keywordDialog->viewKind, 131);
+  zui::PressDialogButton(app->keywordDialog->m_hWnd, IDCANCEL);
+  EXPECT_FALSE(app->keywordDialog);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, pane.m_hWnd, kMsgSelectRow, kMsgSelectRow, PM_REMOVE));
+  EXPECT_EQ(msg.lParam, 1);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlRoadLog, AGroupedRowAnnouncesItsRangeAndOpenViewStartsAtItsTime) {
+  Start("");
+  // File > Open.
+  zt::AnswerFileDialog({"C:\\logged\\quorsim.lvf"});
+  Frame().SendMessage(WM_COMMAND, kCmdOpen, 0);
+  ASSERT_TRUE(app->document && app->document->loaded);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(flow && data);
+  flow->ToggleSynchronous();
+  data->ToggleSynchronous();
+  // The start-up's group of 32 records: the first write of counter lies after it.
+  ASSERT_EQ(flow->CellText(0, 4), "32");
+  flow->SelectRow(1, 0, true);
+  flow->SelectRow(0, 0, true);
+  EXPECT_EQ(app->document->rangeFirst, 0u);
+  EXPECT_EQ(app->document->rangeLast, 31u);
+  EXPECT_EQ(data->currentIndex, 0);
+  // A group after the third write selects that write.
+  int later = -1;
+  for (int r = 0; r < flow->RowCount() && later < 0; ++r)
+    if (flow->RowTime(r) > data->RowTime(2) && flow->RowTime(r) < data->RowTime(3)) later = r;
+  ASSERT_GE(later, 0);
+  flow->SelectRow(later, 0, true);
+  EXPECT_EQ(data->currentIndex, 2);
+
+  // Open View from the data list: a flow list at its row's time.
+  data->SelectRow(4, 0, true);
+  data->currentIndex = 4;
+  const DWORD at = data->RowTime(4);
+  data->OnOpenView(150);
+  CView* opened = nullptr;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;) opened = app->document->GetNextView(pos);
+  auto* second = dynamic_cast<CIEListView*>(opened);
+  ASSERT_TRUE(second && second != flow);
+  EXPECT_EQ(Title(second), "Execution Flow List View - 2");
+  EXPECT_LE(second->RowTime(second->currentIndex), at);
+  EXPECT_GT(second->RowTime(second->currentIndex + 1), at);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlApp, AFailedOpenKeepsTheShortMenuAndTheCaption) {
+  zt::AnswerMessageBoxes({IDOK});
+  Start("-log C:\\missing.lvf");
+  ASSERT_TRUE(app->document);
+  EXPECT_FALSE(app->document->loaded);
+  CString caption;
+  Frame().GetWindowText(caption);
+  EXPECT_EQ(caption, CString("Log Viewer"));
+  CMenu* bar = Frame().GetMenu();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetMenuItemCount(), 2);  // File and Help
+  // The client's context menu is the long one after any open.
+  EXPECT_TRUE(Frame().client.opened);
+  const std::vector<std::string> all = Messages(app->db);
+  EXPECT_NE(std::find(all.begin(), all.end(), "ERROR, Can not find log file (C:\\missing.lvf)"), all.end());
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, ASecondOfflineOpenClosesTheViewsAndRestoresTheNewFolders) {
+  Start("-log " + log);
+  Open(7);
+  Open(24);
+  sandbox().writeFile("other/run.lvf", sandbox().readFile("run/run.lvf"));
+  sandbox().writeFile("other/recordlens.ini", "[ChildView]\r\nNumber=1\r\nView1=CDTListView 0 0 300 200\r\n");
+  ASSERT_TRUE(app->logTemplate->OpenDocumentFile("C:\\other\\run.lvf", TRUE));
+  std::vector<std::string> names;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    names.push_back(app->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName);
+  EXPECT_EQ(names, std::vector<std::string>{"CDTListView"});
+  EXPECT_EQ(app->settingsFile, "C:\\other\\recordlens.ini");
+  EXPECT_EQ(app->docPath, "C:\\other\\run.lvf");
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, AClickOnALeafOpensItsViewAndReorderHidesAColumn) {
+  sandbox().writeFile("run/recordlens.ini", "[Settings]\r\nVIEW_LIST=ON\r\n");
+  Start("-log " + log);
+  Frame().MoveWindow(0, 0, 900, 700, TRUE);
+  Frame().RecalcLayout();
+  CTreeViewList& tree = Frame().viewList.tree;
+  HTREEITEM messages = nullptr;
+  for (HTREEITEM g = tree.GetChildItem(tree.GetRootItem()); g; g = tree.GetNextSiblingItem(g))
+    if (tree.GetItemText(g) == CString("Execution Message")) messages = tree.GetChildItem(g);
+  ASSERT_TRUE(messages);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(messages, &label, TRUE));
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+  tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+  CComListView* view = nullptr;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos;)
+    view = dynamic_cast<CComListView*>(app->document->GetNextView(pos));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->viewKind, 156);
+  EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 4);
+  // A group item opens nothing.
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y - label.Height()));
+  int views = 0;
+  for (POSITION pos = app->document->GetFirstViewPosition(); pos; app->document->GetNextView(pos)) ++views;
+  EXPECT_EQ(views, 1);
+
+  // Reorder: "<< DEL" on the first chosen column, then OK.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SendDlgItemMessageA(d, 1010, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1010, LBN_SELCHANGE), 0);
+      zui::ClickButton(GetDlgItem(d, 1012));
+      zui::PressDialogButton(d, IDOK);
+    });
+    view->OnReorder();
+  }
+  EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 3);
+  EXPECT_EQ(view->ColumnKind(0), 1);  // PC first now
+  EXPECT_EQ(view->ColumnKind(3), -1);
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, ThePathDialogSetsTheSearchFolders) {
+  Start("-log " + log);
+  app->db.omf().SetSearchPaths({"C:\\one"});
+  std::string shown;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      char text[64] = {};
+      GetDlgItemTextA(d, 1050, text, sizeof text);
+      shown = text;
+      SetDlgItemTextA(d, 1050, "C:\\a;;C:\\b");
+      zui::PressDialogButton(d, IDOK);
+    });
+    Frame().SendMessage(WM_COMMAND, 32864, 0);
+  }
+  EXPECT_EQ(shown, "C:\\one");
+  EXPECT_EQ(app->db.omf().GetSearchPaths(), (std::vector<std::string>{"C:\\a", "", "C:\\b"}));
+  // The settings keep them joined again.
+  app->writeSettings();
+  EXPECT_EQ(app->GetProfileString("Settings", "AbsFilePath"), CString("C:\\a;;C:\\b"));
+}
+
+}  // namespace
+}  // namespace rltest
+
+namespace rltest {
+namespace {
+
+TEST_F(RlLoggedApp, TheSortDialogSortsByItsKeysAndRemembersThem) {
+  Start("-log " + log);
+  auto* data = dynamic_cast<CDTListView*>(Open(3));
+  ASSERT_TRUE(data);
+  int offered = 0;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      offered = static_cast<int>(SendDlgItemMessageA(d, 1021, CB_GETCOUNT, 0, 0));
+      zui::PressDialogButton(d, IDOK);                   // key 1 "(no item)": stays open
+      SendDlgItemMessageA(d, 1021, CB_SETCURSEL, 1, 0);  // Time
+      CheckRadioButton(d, 1026, 1027, 1027);             // descending
+      zui::PressDialogButton(d, IDOK);
+    });
+    data->OnSort();
+  }
+  EXPECT_EQ(offered, 6);  // "(no item)" and the five columns that sort
+  ASSERT_EQ(data->RowCount(), 12);
+  EXPECT_EQ(data->RowTime(0), 200u);
+  EXPECT_EQ(data->RowTime(11), 100u);
+  EXPECT_EQ(app->settings.slots.sortKey[0][8], 1);
+  EXPECT_EQ(app->settings.slots.sortDescending[0][8], 1);
 }
 
 }  // namespace

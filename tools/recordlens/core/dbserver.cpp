@@ -94,6 +94,10 @@ void CDBServer::addMessage(const std::string& text) {
     operationMessages_.push_back(text);
     index = static_cast<int>(operationMessages_.size()) - 1;
   }
+  if (echo_) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
   if (messageWindow_) PostMessageA(messageWindow_, kOperationMessageAdded, static_cast<WPARAM>(index), 0);
 }
 

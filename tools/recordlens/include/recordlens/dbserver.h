@@ -185,6 +185,8 @@ class CDBServer {
   int getMessageCount() const;
   const char* getMessageText(int i) const;
   void setMessageWindow(HWND window) { messageWindow_ = window; }
+  // Each new message also as a line on standard error.
+  void setMessageEcho(bool on) { echo_ = on; }
   // "FATAL, Insufficient memory" in a box, with the source position when given.
   static void showMemoryFailure(const char* file = nullptr, int line = 0);
 
@@ -278,6 +280,7 @@ class CDBServer {
   mutable std::mutex messagesMutex_;
   std::deque<std::string> operationMessages_;
   HWND messageWindow_ = nullptr;
+  bool echo_ = false;
 
   std::map<int, AccessArea> areas_;
   std::map<int, LogVariable> logged_;
