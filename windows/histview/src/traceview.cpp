@@ -143,8 +143,12 @@ void CTraceView::SetScrollRange() {
   const int text = client.Height() - HeaderHeight();
   std::int64_t total = HeaderHeight() + static_cast<std::int64_t>(m_lineCount) * m_lineHeight;
   if (text < total) total += text - m_lineHeight;
+  // The bars may move the position meanwhile: the lines shown stay the view's.
+  const int top = m_topLine, selected = m_selLine;
   SetScrollSizes(kContentWidth, static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(total, 1), 0x7FFFFFFF)),
                  CSize(client.Width(), std::max(1, client.Height())), CSize(m_charWidth, m_lineHeight));
+  m_topLine = top;
+  m_selLine = selected;
 }
 
 void CTraceView::ReadTopRecord() {

@@ -196,8 +196,7 @@ void CTraceView::EnterEvent() {
   VariantInit(&arg);
   arg.vt = VT_DISPATCH;
   arg.pdispVal = item.Get();
-  if (const HRESULT hr = TcCall("TriggerView.Service", "EntryByPilotAgent", {arg}); FAILED(hr))
-    ReportDispatchError(hr);
+  if (const HRESULT hr = TcCall("TriggerView.Service", "EntryByPilotAgent", {arg}); FAILED(hr)) ReportDispatchError(hr);
 }
 
 bool CTraceView::CanJumpToSource() const {
@@ -226,7 +225,8 @@ void CTraceView::JumpToSource() {
   SHORT d = 4;
   TcTraceData(record, a, b, c, d);
   CComVariant pathArg(file.c_str()), empty("");
-  if (const HRESULT hr = TcCall("TextDesk.SourceService", "OpenSource", {TcShort(5), pathArg, empty, TcLong(line), TcLong(a)});
+  if (const HRESULT hr =
+          TcCall("TextDesk.SourceService", "OpenSource", {TcShort(5), pathArg, empty, TcLong(line), TcLong(a)});
       FAILED(hr))
     ReportDispatchError(hr);
 }
