@@ -105,8 +105,9 @@ class CTraceView : public CTextScrollView32 {
   // A failed dispatch call: server codes through the manager, others as text.
   static void ReportDispatchError(HRESULT code);
 
- protected:
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+ protected:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg int OnCreate(LPCREATESTRUCT create);

@@ -116,10 +116,11 @@ TEST_F(TraceViewTest, ColourPairsByKindTheMarkedPcCellAndTheDataHighlight) {
   EXPECT_TRUE(Filled(ops, pairs[2], 0, CTraceView::kContentWidth)) << "record lines";
   EXPECT_TRUE(Filled(ops, pairs[4], 100, 200)) << "the marked pc cell of record 0";
 
-  EXPECT_FALSE(Filled(ops, pairs[4], 100, 200) &&
-               std::count_if(ops.begin(), ops.end(), [&](const zgdi::DrawOp& op) {
-                 return op.kind == zgdi::DrawOp::FillRect && op.brushColor == pairs[4];
-               }) > 1)
+  EXPECT_FALSE(Filled(ops, pairs[4], 100, 200) && std::count_if(ops.begin(), ops.end(),
+                                                                [&](const zgdi::DrawOp& op) {
+                                                                  return op.kind == zgdi::DrawOp::FillRect &&
+                                                                         op.brushColor == pairs[4];
+                                                                }) > 1)
       << "only record 0 is marked";
   const zgdi::DrawOp* marked = nullptr;
   for (const auto& op : ops)
@@ -128,7 +129,8 @@ TEST_F(TraceViewTest, ColourPairsByKindTheMarkedPcCellAndTheDataHighlight) {
   CClientDC dc(view);
   CFont* old = dc.SelectObject(&view->m_font);
   EXPECT_EQ(200 + dc.GetTextExtent("  ", 2).cx, marked->rect.left);
-  EXPECT_TRUE(Filled(ops, pairs[3], marked->rect.left, marked->rect.left + static_cast<int>(dc.GetTextExtent("BB", 2).cx)));
+  EXPECT_TRUE(
+      Filled(ops, pairs[3], marked->rect.left, marked->rect.left + static_cast<int>(dc.GetTextExtent("BB", 2).cx)));
   dc.SelectObject(old);
 }
 
@@ -188,8 +190,7 @@ TEST_F(TraceViewTest, StoredWidthsComeBackAndOnlyChangesAreWritten) {
   SetWidth(view, 0, 44);
   ASSERT_EQ(S_OK, Service()->CloseWindow());
   EXPECT_EQ(1u, trace_->profileWrites.size());
-  EXPECT_EQ((histview::HeaderWidths{{"pc", 60}, {"data", 80}}),
-            histview::ParseHeaderWidths(" pc:60 ,, data:0x50,"))
+  EXPECT_EQ((histview::HeaderWidths{{"pc", 60}, {"data", 80}}), histview::ParseHeaderWidths(" pc:60 ,, data:0x50,"))
       << "parts trimmed, C numbers";
 }
 
