@@ -131,8 +131,9 @@ TEST_F(ViewCommandTest, TheSourceJumpOpensTheRecordsLineInTheEditor) {
   source_->members["OpenSource"] = [&](dbgfake::ScriptArgs& a) {
     std::string call;
     for (VARIANT* v : a)
-      call += (v->vt == VT_BSTR ? dbgfake::ScriptedObject::Text(*v) : std::to_string(dbgfake::ScriptedObject::Number(*v))) +
-              ";";
+      call +=
+          (v->vt == VT_BSTR ? dbgfake::ScriptedObject::Text(*v) : std::to_string(dbgfake::ScriptedObject::Number(*v))) +
+          ";";
     opened.push_back(call);
     return S_OK;
   };
