@@ -177,5 +177,25 @@ TEST_F(ViewCommandTest, TheFourthExportFilterWritesTheFormattedLayoutAndPrintNee
   EXPECT_EQ(1, source_->CallCount("FilePrint"));
 }
 
+TEST_F(ViewCommandTest, TheContextMenuShowsTheHostsKeysAndTheUploadItemOfTheState) {
+  host_->keys[54003] = "Ctrl+L";
+  host_->keys[39175] = "F9 ";
+  host_->keys[57634] = "Ctrl+C";
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(view_->BuildContextMenu(menu, popup));
+  const auto text = [&](UINT id) {
+    CString t;
+    popup->GetMenuString(id, t, MF_BYCOMMAND);
+    return std::string(t);
+  };
+  EXPECT_EQ("C&lear the Trace\tCtrl+L", text(39394)) << "asked as 54003";
+  EXPECT_EQ("&Enter to the Event Window\tF9", text(39398)) << "asked as 39175, blanks trimmed";
+  EXPECT_EQ("&Copy\tCtrl+C", text(57634));
+  EXPECT_EQ("Show &Source", text(39560)) << "no key: unchanged";
+  EXPECT_EQ("&Upload", text(39393));
+  EXPECT_EQ("", text(39406)) << "not busy: the stop item is removed";
+}
+
 }  // namespace
 }  // namespace hvtest
