@@ -352,6 +352,39 @@ HRESULT FakeTraceCommand::CallFunction(LONG id, VARIANT in, VARIANT* out) {
   return it->second(in, out ? out : &none);
 }
 
+HRESULT FakeTraceCommand::GetStatusText(LONG index, SHORT* offset, BSTR* text) {
+  const HRESULT hr = Enter("GetStatusText");
+  if (FAILED(hr)) return hr;
+  auto it = statusTexts.find(index);
+  if (it == statusTexts.end()) return S_FALSE;
+  if (offset) *offset = it->second.first;
+  if (text) *text = zo::BstrFromAnsi(it->second.second);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  Enter("GetProfileString");
+  if (!value) return E_POINTER;
+  auto it = profileStrings.find(TraceText(section) + "/" + TraceText(key));
+  *value = it == profileStrings.end() ? (fallback ? SysAllocString(fallback) : nullptr) : zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  const HRESULT hr = Enter("WriteProfileString");
+  if (FAILED(hr)) return hr;
+  const std::string name = TraceText(section) + "/" + TraceText(key);
+  profileStrings[name] = TraceText(value);
+  profileWrites.push_back(name + "=" + TraceText(value));
+  return S_OK;
+}
+
+HRESULT FakeTraceCommand::GetProfileFileName(BSTR* path) {
+  if (!path || profileFile.empty()) return E_FAIL;
+  *path = zo::BstrFromAnsi(profileFile);
+  return S_OK;
+}
+
 HRESULT FakeTraceCommand::GetTraceCapability(LONG* value) {
   const HRESULT hr = Enter("GetTraceCapability");
   if (SUCCEEDED(hr) && value) *value = capability;

@@ -80,6 +80,8 @@ class CTraceDoc : public CDocument {
   LONG GetDataColumn();
   LONG GetPcColumn();
   int GetColumnWidth(int column, CDC* dc);
+  // The fitted widths are measured again (after a font change).
+  void ClearColumnWidths() { m_columnWidths.clear(); }
   SHORT GetRadix() const { return m_radix; }
   void SetTraceAccess(BOOL flag);
   BOOL GetTraceAccess() const { return m_traceAccess; }

@@ -77,7 +77,7 @@ class DebugItemClass {
       item->identities = {zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}")};
       auto filling = std::make_shared<std::string>();
       DebugItemClass* log = owner;
-      for (const char* member : {"SetAddressData", "SetLineData", "SetRegisterData"})
+      for (const char* member : {"SetAddressData", "SetLineData", "SetRegisterData", "SetTraceData"})
         item->members[member] = [log, filling, member](ScriptArgs& a) {
           *filling = Entry(member, a);
           log->log.push_back(*filling);

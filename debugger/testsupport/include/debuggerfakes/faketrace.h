@@ -177,6 +177,16 @@ class FakeTraceCommand : public zc::ComClass<FakeTraceCommand, TraceCommandDefau
   std::map<LONG, RecordData> recordData;
   // GetRecordString by record: path and line (others answer E_FAIL).
   std::map<LONG, std::pair<std::string, LONG>> recordSources;
+  // GetStatusText by record: the highlight's offset and text (others: S_FALSE, none).
+  std::map<LONG, std::pair<SHORT, std::string>> statusTexts;
+  // The debugger profile's strings ("section/key") and what was written, in order.
+  std::map<std::string, std::string> profileStrings;
+  std::vector<std::string> profileWrites;
+  std::string profileFile;  // GetProfileFileName (E_FAIL when empty)
+  HRESULT GetStatusText(LONG index, SHORT* offset, BSTR* text) override;
+  HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
+  HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value) override;
+  HRESULT GetProfileFileName(BSTR* path) override;
   HRESULT GetTraceCapability(LONG* value) override;
   HRESULT GetShowCodeBytes(LONG* value) override;
   HRESULT SetShowCodeBytes(LONG value) override;

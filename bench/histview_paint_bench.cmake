@@ -1,0 +1,1 @@
+zelt_bench_with_test_support(histview_paint_bench histview_addin)

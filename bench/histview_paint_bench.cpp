@@ -1,0 +1,110 @@
+// The trace view over a trace of 1,000,000 records: each run pages from the
+// first line to the last, painting every screen (header, cells fitted to
+// the columns, colour fills).  For scale the same lines are formatted
+// into a string, cell by cell at the same column widths.  Reports lines
+// painted per second and the ratio to the formatting.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "../windows/histview/src/addin.h"
+#include "../windows/histview/src/tracedoc.h"
+#include "../windows/histview/src/traceview.h"
+#include "debuggerfakes/faketrace.h"
+#include "gdi/gdi.h"
+#include "mfc/wnd.h"
+#include "testkit/sandbox.h"
+
+namespace {
+
+constexpr LONG kPaintRecords = 1000000;
+
+dbgfake::FakeTraceRecord PaintLine(LONG i) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld\t%06lX\t%s", static_cast<long>(i), static_cast<long>(i * 3) & 0xFFFFFF,
+                i % 7 == 0 ? "WR ERR" : "RD");
+  dbgfake::FakeTraceRecord r;
+  r.text = text;
+  return r;
+}
+
+// The lines formatted as the view lays them out: every cell padded to its column.
+double FormatSeconds(histview::CTraceDoc* doc, int lines, std::size_t& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string out;
+  std::string text;
+  for (int line = 0; line < lines; ++line) {
+    out.clear();
+    doc->GetRowText(line, text);
+    std::size_t at = 0;
+    for (int column = 0; column < 3; ++column) {
+      const std::size_t tab = text.find('\t', at);
+      std::string cell = text.substr(at, tab == std::string::npos ? std::string::npos : tab - at);
+      cell.resize(12, ' ');
+      out += cell;
+      at = tab == std::string::npos ? text.size() : tab + 1;
+    }
+    bytes += out.size();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TracePaint(benchmark::State& state) {
+  zt::Sandbox sandbox;
+  auto trace = zc::MakeObject<dbgfake::FakeTraceCommand>();
+  trace->capacity = kPaintRecords;
+  trace->header = "Frame\tData\tStatus";
+  trace->make = PaintLine;
+  trace->hasTrace = true;
+  trace->first = 0;
+  trace->last = kPaintRecords - 1;
+  histview::Addin() = histview::AddinState();
+  histview::Addin().trace = trace.Get();
+
+  CWnd parent;
+  parent.CreateEx(0, nullptr, "paint", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
+  auto* doc = new histview::CTraceDoc;
+  doc->m_bAutoDelete = FALSE;  // kept past its view
+  auto* view = new histview::CTraceView;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  if (!parent.m_hWnd || !view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                      CRect(0, 0, 640, 480), &parent, 1, &context)) {
+    state.SkipWithError("the view cannot be made");
+    delete doc;
+    return;
+  }
+  view->OnInitialUpdate();
+  doc->OnUploadOrStop();
+  doc->OnTraceChanged();
+
+  const int lines = view->m_lineCount;
+  const int page = std::max(1, view->VisibleLines());
+  std::size_t bytes = 0;
+  const double format = FormatSeconds(doc, lines, bytes);
+  double paint = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int top = 0; top < lines; top += page) {
+      view->ScrollToPosition(0, top * view->m_lineHeight);
+      view->m_topLine = top;
+      view->UpdateWindow();
+      zgdi::ClearWindowRecording(view->GetSafeHwnd());
+    }
+    paint += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double perRun = paint / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["ratio_to_format"] = format > 0 ? perRun / format : 0;
+  std::printf("painted %d lines in %.3f s (%.0f lines/s), formatting %.3f s (%zu bytes), ratio %.1f\n", lines, perRun,
+              perRun > 0 ? lines / perRun : 0.0, format, bytes, format > 0 ? perRun / format : 0.0);
+  parent.DestroyWindow();
+  delete doc;
+  histview::Addin() = histview::AddinState();
+}
+BENCHMARK(BM_TracePaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
