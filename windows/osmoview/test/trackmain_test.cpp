@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -222,6 +226,42 @@ TEST_F(TrackMainTest, ACollectionWritesTheNextDataFileAndStartsBothViewersOnIt) 
   ASSERT_EQ(4u, starter_.Started().size());
   const std::string next = zw::SplitCommandLine(starter_.Started()[2])[1];
   EXPECT_EQ("00001", next.substr(next.size() - 9, 5));
+}
+
+// The files of a first collection as the timeline programs get them: the
+// profile, the object list and the track data file, CR LF throughout.  The
+// session code names the machine, so it is compared as zeros.
+TEST_F(TrackMainTest, AFirstCollectionWritesTheGoldenTrackerFiles) {
+  SetExeTracker(0);
+  for (int e = 0; e < 10; ++e) target_->Poke(0x2000 + 16 * e, {static_cast<std::uint8_t>(16 + e), 0, 0, 0, 1, 0});
+  ASSERT_EQ(1, tracker_->PrepareForProgram());
+  tracker_->Collect(nullptr);
+  const std::string base = tracker_->profile->baseName;
+  ASSERT_FALSE(base.empty());
+  const std::string list = tracker_->objectList->GetFileName();
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"main.zxp", "proj/main.zxp"},
+      {list.substr(list.rfind('\\') + 1), Native(list)},
+      {base + "00000.zxk", "proj/DataDirectory/" + base + "00000.zxk"},
+  };
+  const std::string golden = std::string(OSMOVIEW_TESTDATA_DIR) + "/tracker/";
+  for (const auto& [name, written] : files) {
+    SCOPED_TRACE(name);
+    std::string text = sandbox().readFile(written);
+    const std::size_t code = text.find("SessionCode=");
+    if (code != std::string::npos) text.replace(code + 12, 128, std::string(128, '0'));
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "CR LF only";
+    if (std::getenv("ZELT_UPDATE_GOLDEN")) {
+      std::filesystem::create_directories(golden);
+      std::ofstream(golden + name, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::ifstream in(golden + name, std::ios::binary);
+    ASSERT_TRUE(in) << golden + name << " (ZELT_UPDATE_GOLDEN=1 writes it)";
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(expected.str(), text);
+  }
 }
 
 TEST_F(TrackMainTest, WithExeTrackerZeroTheFileIsWrittenAndNothingStarts) {
