@@ -264,6 +264,30 @@ TEST_F(TrackMainTest, AFirstCollectionWritesTheGoldenTrackerFiles) {
   }
 }
 
+// The programs themselves, started by their names through the search
+// path; the wait also waits for each to end, so that its record is there.
+class EndingStarter : public osmo::ViewerStarter {
+ public:
+  DWORD WaitIdle(HANDLE process, DWORD milliseconds) override {
+    const DWORD idle = osmo::ViewerStarter::WaitIdle(process, milliseconds);
+    WaitForSingleObject(process, INFINITE);
+    return idle;
+  }
+};
+
+TEST_F(TrackMainTest, TheTimelineProgramsGetTheQuotedPathAsOneArgument) {
+  const char* path = std::getenv("PATH");
+  sandbox().setEnv("PATH", std::string(TIMELINE_STANDINS) + (path ? ":" + std::string(path) : std::string()));
+  const std::string log = sandbox().native("timeline.log");
+  sandbox().setEnv("TIMELINESTUB_LOG", log);
+  EndingStarter starter;
+  osmo::TrackViewerStarter() = &starter;
+  const std::string file = "C:\\proj\\.\\DataDirectory\\a b$&`~00000.zxk";
+  tracker_->StartViewers(file);
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  EXPECT_EQ("TimelineScope\t" + file + "\nTimelineBrowse\t" + file + "\n", sandbox().readFile("timeline.log"));
+}
+
 TEST_F(TrackMainTest, WithExeTrackerZeroTheFileIsWrittenAndNothingStarts) {
   SetExeTracker(0);
   ASSERT_EQ(1, tracker_->PrepareForProgram());
