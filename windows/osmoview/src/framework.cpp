@@ -580,12 +580,14 @@ void ShowTimeoutQueue() {
 void ShowRtosProperties(int page) {
   OsmoResources resources;
   CUPropertySheet sheet(zaddin::LoadAddinString(14268).c_str(), AfxGetMainWnd(), static_cast<UINT>(page));
+  ACPropertyEditName names;
   ACPropertyRtosDebugger debugger;
   ACPropertyTracker tracker;
   ACPropertyVornDepend vorn;
   ACPropertyQuorDepend quor;
   const DWORD kind = Shell().env.kernelKind;
   if (kind == kKernelNone) return;
+  sheet.AddPage(&names);
   sheet.AddPage(&debugger);
   sheet.AddPage(&tracker);
   if (kind == kKernelVorn)
