@@ -238,8 +238,7 @@ END_MESSAGE_MAP()
 BOOL ACPropertyEditName::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
   if (!list.m_hWnd && GetDlgItem(kNpList)) list.SubclassDlgItem(kNpList, this);
-  const std::string name = zaddin::LoadAddinString(14269), id = zaddin::LoadAddinString(14293);
-  const char* headings[] = {name.empty() ? "Name" : name.c_str(), "ID"};
+  const char* headings[] = {"Name", "ID"};
   const int formats[] = {LVCFMT_LEFT, LVCFMT_LEFT};
   if (list.m_hWnd) list.SetColumns(2, headings, formats, NpWidths());
   types.clear();
