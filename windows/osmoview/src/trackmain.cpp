@@ -177,11 +177,11 @@ std::unique_ptr<CTrackTargetDbger> CTrackMain::CreateTarget() {
   const int area = s.kernel ? s.kernel->GetTrackerArea() : 0;
   if (flags & 0x1) {
     if (quor || i4) return std::make_unique<CTrackTargetBrix>();
-    return nullptr;  // the event-based emulator target
+    return std::make_unique<CTrackTargetMirra>();
   }
   if (flags & 0x100) {
     if (i4 && area != 1) return std::make_unique<CTrackTargetUsingUserMemory>();
-    return nullptr;  // the event-based emulator target
+    return std::make_unique<CTrackTargetMirra>();
   }
   if (flags & 0x1000) {
     if (quor || (i4 && area != 1)) return std::make_unique<CTrackTargetBrix>();

@@ -140,7 +140,7 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
   struct Case {
     DWORD kind, flags;
     int area;
-    const char* made;  // "brix", "user" or "" for none
+    const char* made;  // "brix", "user", "mirra" or "" for none
   };
   const Case cases[] = {
       {osmo::kKernelVorn, 0x10, 1, ""},
@@ -151,6 +151,10 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
       {osmo::kKernelQuor, 0x1000, 1, "brix"},
       {osmo::kKernelQuor, 0, 1, ""},
       {osmo::kKernelQuori4, 0x10, 20, ""},
+      {osmo::kKernelVorn, 0x1, 1, "mirra"},
+      {osmo::kKernelQuori4, 0x100, 1, "mirra"},
+      {osmo::kKernelQuor, 0x100, 1, "mirra"},
+      {osmo::kKernelQuori4, 0x1000, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.flags));
@@ -159,6 +163,7 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
     kernel_.area = c.area;
     std::unique_ptr<CTrackTargetDbger> made = tracker_->CreateTarget();
     const std::string kind = !made                                                    ? ""
+                             : dynamic_cast<CTrackTargetMirra*>(made.get())           ? "mirra"
                              : dynamic_cast<CTrackTargetUsingUserMemory*>(made.get()) ? "user"
                              : dynamic_cast<CTrackTargetBrix*>(made.get())            ? "brix"
                                                                                       : "other";
