@@ -1,5 +1,6 @@
 #include "addin.h"
 #include "hooks.h"
+#include "trackmain.h"
 #include "addin/hostservice.h"
 #include "addin/menupos.h"
 #include "coredump.h"
@@ -134,6 +135,8 @@ HRESULT Connect(zaddin::IApplication* app, bool first, LONG cookie) {
   RegisterStateViews();
   if (!CreateWindowTemplates()) return S_FALSE;
   InstallDefaultHooks(s.hooks);
+  Tracker() = std::make_unique<CTrackMain>();
+  InstallTrackerHooks(s.hooks);
   if (s.hooks.makeKernel && s.env.kernelKind != 0) s.kernel = s.hooks.makeKernel(s.env.kernelKind);
   {
     CComBSTR category(rtosMenu.c_str());
@@ -171,6 +174,7 @@ void Disconnect() {
     LONG result = 0;
     s.app->DeleteSystemToolButton(kSystemToolBar, &result);
   }
+  Tracker().reset();
   delete s.kernel;
   s.kernel = nullptr;
   ReleaseKernelNames();

@@ -1,5 +1,7 @@
 #include "framework.h"
 
+#include "trackview.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -408,17 +410,25 @@ struct TemplateRow {
   UINT resource;
   CRuntimeClass* frame;
   LONG command;
-  int quorNumber, vornNumber;  // 0: not in that set
+  int quorNumber, vornNumber;     // 0: not in that set
+  CRuntimeClass* doc = nullptr;   // ACBaseDoc when null
+  CRuntimeClass* view = nullptr;  // ACBaseView when null
 };
 
 std::vector<TemplateRow> TemplateRows() {
   return {
-      {14005, RUNTIME_CLASS(ACTaskListFrame), 54150, 1, 1},     {14020, RUNTIME_CLASS(ACTaskStateFrame), 54151, 2, 2},
-      {14006, RUNTIME_CLASS(ACEventListFrame), 54152, 3, 3},    {14010, RUNTIME_CLASS(ACBaseFrame), 54154, 4, 0},
-      {14010, RUNTIME_CLASS(ACBaseFrame), 54153, 0, 4},         {14017, RUNTIME_CLASS(ACBaseFrame), 54155, 5, 0},
-      {14008, RUNTIME_CLASS(ACBaseFrame), 54156, 6, 5},         {14009, RUNTIME_CLASS(ACBaseFrame), 54157, 7, 6},
-      {14018, RUNTIME_CLASS(ACBaseFrame), 54158, 8, 0},         {14019, RUNTIME_CLASS(ACBaseFrame), 54159, 9, 0},
-      {14021, RUNTIME_CLASS(ACSystemStateFrame), 54160, 10, 7}, {14011, RUNTIME_CLASS(ACBaseFrame), 54162, 11, 8},
+      {14005, RUNTIME_CLASS(ACTaskListFrame), 54150, 1, 1},
+      {14020, RUNTIME_CLASS(ACTaskStateFrame), 54151, 2, 2},
+      {14006, RUNTIME_CLASS(ACEventListFrame), 54152, 3, 3},
+      {14010, RUNTIME_CLASS(ACBaseFrame), 54154, 4, 0},
+      {14010, RUNTIME_CLASS(ACBaseFrame), 54153, 0, 4},
+      {14017, RUNTIME_CLASS(ACBaseFrame), 54155, 5, 0},
+      {14008, RUNTIME_CLASS(ACBaseFrame), 54156, 6, 5},
+      {14009, RUNTIME_CLASS(ACBaseFrame), 54157, 7, 6},
+      {14018, RUNTIME_CLASS(ACBaseFrame), 54158, 8, 0},
+      {14019, RUNTIME_CLASS(ACBaseFrame), 54159, 9, 0},
+      {14021, RUNTIME_CLASS(ACSystemStateFrame), 54160, 10, 7},
+      {14011, RUNTIME_CLASS(ACTrackerFrame), 54162, 11, 8, RUNTIME_CLASS(ACTrackerDoc), RUNTIME_CLASS(ACTrackerView)},
   };
 }
 
@@ -486,7 +496,8 @@ BOOL CreateWindowTemplates() {
   OsmoResources resources;
   for (const TemplateRow& row : rows) {
     const int number = quor ? row.quorNumber : row.vornNumber;
-    auto* tmpl = new ACBaseDocTemplate(row.resource, RUNTIME_CLASS(ACBaseDoc), row.frame, RUNTIME_CLASS(ACBaseView));
+    auto* tmpl = new ACBaseDocTemplate(row.resource, row.doc ? row.doc : RUNTIME_CLASS(ACBaseDoc), row.frame,
+                                       row.view ? row.view : RUNTIME_CLASS(ACBaseView));
     CString name;
     name.Format("%03X%03X", 275, number);
     tmpl->SetTemplateName(name);
@@ -580,12 +591,14 @@ void ShowTimeoutQueue() {
 void ShowRtosProperties(int page) {
   OsmoResources resources;
   CUPropertySheet sheet(zaddin::LoadAddinString(14268).c_str(), AfxGetMainWnd(), static_cast<UINT>(page));
+  ACPropertyEditName names;
   ACPropertyRtosDebugger debugger;
   ACPropertyTracker tracker;
   ACPropertyVornDepend vorn;
   ACPropertyQuorDepend quor;
   const DWORD kind = Shell().env.kernelKind;
   if (kind == kKernelNone) return;
+  sheet.AddPage(&names);
   sheet.AddPage(&debugger);
   sheet.AddPage(&tracker);
   if (kind == kKernelVorn)
@@ -599,7 +612,7 @@ void PassTraceToTracker(const VARIANT&, const VARIANT&) {
   ACBaseDocTemplate* tmpl = TemplateOf(54162);
   if (!tmpl || !tmpl->GetFirstDocPosition()) return;
   OsmoResources resources;
-  tmpl->OpenOrActivate();
+  if (auto* view = dynamic_cast<ACTrackerView*>(FirstView(tmpl->OpenOrActivate()))) view->OnTraceReady();
 }
 
 void RegisterPageClass(UINT groupId, DWORD kernelKind, int page, CRuntimeClass* viewClass) {

@@ -1,11 +1,15 @@
-// The RTOS settings sheet's pages: the debugger page (mailbox message limit,
+// The RTOS settings sheet's pages: the object-name page, the debugger page (mailbox message limit,
 // ready-queue columns), the tracker page (viewer start, timer counts per
 // millisecond) and the kernel page (the Vorn kernel's STOPMD option, the
 // Quor kernels' system-down break).
 #pragma once
 
+#include <vector>
+
 #include "mfc/propsheet.h"
+#include "osnames.h"
 #include "targetaccess.h"
+#include "ulistctrl.h"
 
 class ACPropertyRtosDebugger : public CPropertyPage {
   DECLARE_DYNCREATE(ACPropertyRtosDebugger)
@@ -60,6 +64,44 @@ class ACPropertyQuorDepend : public CPropertyPage {
   int value = 0, initial = 0;
 
  protected:
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The object names by type: working copies of the name tables edited in a
+// list, applied to the tables (and the tracker's object list) on Apply.
+class ACPropertyEditName : public CPropertyPage {
+  DECLARE_DYNCREATE(ACPropertyEditName)
+ public:
+  ACPropertyEditName() : CPropertyPage(14044) {}
+  BOOL OnInitDialog() override;
+  BOOL OnApply() override;
+  void OnOK() override {}
+
+  struct TypeCopy {
+    LONG type = -1;
+    COSNameType names;
+    bool removed = false;
+  };
+  std::vector<TypeCopy> types;
+  CUListCtrl list;
+  CString idFilePath;
+  bool idFileChosen = false;
+  // The list for the type selected in the combo box.
+  void FillList();
+  TypeCopy* SelectedType();
+  // The working copies again from the current tables, or from tables built
+  // afresh (only the selected type, or every type).
+  void LoadCopies(const COSNameManager& from, bool selectedOnly);
+
+ protected:
+  afx_msg void OnTypeChange();
+  afx_msg void OnRemove();
+  afx_msg void OnDefault();
+  afx_msg void OnDefaultAll();
+  afx_msg void OnIdFile();
+  afx_msg void OnListDoubleClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,15 @@
 #include "trackcapture.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "com/objbase.h"
+#include "dbgfunc/eventinfo.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "win/handles.h"
 
 #include "ossrv.h"
 #include "shell.h"
@@ -88,6 +97,118 @@ int CTrackTargetBrix::Collect() {
     }
   }
   return 0;
+}
+
+// --- CTrackTargetMirra ---
+
+namespace {
+
+zc::ComPtr<IUnknown> TcKeptEvent(HRESULT& hr) {
+  zc::ComPtr<IUnknown> kept;
+  IDispatch* events = osmo::Shell().events;
+  hr = E_FAIL;
+  if (!events) return kept;
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = VT_UNKNOWN | VT_BYREF;
+  out.ppunkVal = kept.GetAddressOf();
+  hr = zo::Invoke(events, "CopyFirstHeldEvent", DISPATCH_METHOD, {out});
+  return kept;
+}
+
+HRESULT TcHoldEvent(IUnknown* event) {
+  IDispatch* events = osmo::Shell().events;
+  if (!events || !event) return E_FAIL;
+  const ULONG token = zw::TokenFromPointer(event);
+  CComVariant argument(token, VT_UI4);
+  const HRESULT hr = zo::Invoke(events, "SetHeldEvent", DISPATCH_METHOD, {argument});
+  zw::ReleasePointerToken(token);
+  return hr;
+}
+
+std::string TcHex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
+  return text;
+}
+
+// The trace window's display follows the capture: suspended while off.
+int TcSuspendTraceWindow(bool suspended) {
+  zaddin::IApplication* app = osmo::Shell().app;
+  zc::ComPtr<IDispatch> service;
+  CComBSTR name("HistView.Service");
+  if (!app || FAILED(app->get_Object(name, service.GetAddressOf())) || !service) return -9;
+  CComVariant value(suspended ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL);
+  return FAILED(zo::Invoke(service.Get(), "Suspended", DISPATCH_PROPERTYPUT, {value})) ? -9 : 0;
+}
+
+}  // namespace
+
+int CTrackTargetMirra::CheckReady() {
+  HRESULT hr = E_FAIL;
+  zc::ComPtr<IUnknown> kept = TcKeptEvent(hr);
+  if (hr == S_OK && kept && FAILED(zo::Invoke(osmo::Shell().events, "RemoveHeldEvents", DISPATCH_METHOD, {})))
+    return -2;
+  zc::ComPtr<pilothub::IEventInfo> area;
+  if (FAILED(CoCreateInstance(pilothub::CLSID_EventInfo, nullptr, CLSCTX_ALL, pilothub::IID_IEventInfo,
+                              reinterpret_cast<void**>(area.GetAddressOf()))) ||
+      !area)
+    return -3;
+  CComBSTR name("Tracker_Area"), start(TcHex(layout->logAddress).c_str()), status("Write"),
+      end(TcHex(layout->logAddress + static_cast<DWORD>(layout->EntrySize()) - 1).c_str());
+  area->put_Name(name);
+  area->put_AddressType(-1);
+  area->put_AddressS(start);
+  area->put_Status(status);
+  area->put_AddressE(end);
+  area->put_AddressCondition(5);
+  if (TcHoldEvent(area.Get()) != S_OK) return -3;
+  return layout->entryCount != 1 ? -10 : 0;
+}
+
+int CTrackTargetMirra::ToggleCapture() {
+  HRESULT hr = E_FAIL;
+  zc::ComPtr<IUnknown> kept = TcKeptEvent(hr);
+  zc::ComPtr<pilothub::IEventInfo> event;
+  if (hr != S_OK || !kept ||
+      FAILED(kept->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(event.GetAddressOf()))))
+    return -6;
+  if (capturing)
+    event->put_Trigger(-1);
+  else if (FAILED(event->put_Trigger(3)))
+    return -6;
+  if (TcHoldEvent(event.Get()) != S_OK) return -6;
+  capturing = capturing ? 0 : 1;
+  return TcSuspendTraceWindow(capturing == 0);
+}
+
+int CTrackTargetMirra::Collect() {
+  ClearPairs();
+  pilothub::ITraceCommand* trace = osmo::Shell().trace;
+  if (!trace) return -4;
+  LONG end = 0, flag = 0, start = 0, extra = 0;
+  const HRESULT range = trace->GetTraceRange(&end, &flag, &start, &extra);
+  if (range != S_OK) return -4;
+  if (flag != 0) return -11;
+  std::vector<osmo::TraceWrite> writes;
+  for (LONG i = start; i < end; ++i) {
+    LONG address = 0, data = 0, more = 0;
+    SHORT status = 6;
+    if (FAILED(trace->GetTraceData(i, &address, &data, &more, &status))) continue;
+    const DWORD bits = static_cast<WORD>(status);
+    if ((bits & 3) != 3 || trace->SetTraceOptionA(i) != S_OK) continue;
+    writes.push_back({static_cast<DWORD>(address), static_cast<DWORD>(data), bits});
+  }
+  if (writes.empty()) return -5;
+  std::vector<std::pair<LONG, LONG>> pairs;
+  osmo::TraceWritesToPairs(writes, *layout, true, pairs);
+  for (const auto& [offset, value] : pairs) AddPair(offset, value);
+  return 0;
+}
+
+int CTrackTargetMirra::StopTrace() {
+  pilothub::ITraceCommand* trace = osmo::Shell().trace;
+  return trace && trace->ClearTraceMemory() == S_OK ? 1 : 0;
 }
 
 namespace osmo {

@@ -47,6 +47,17 @@ class CTrackTargetBrix : public CTrackTargetDbger {
 };
 class CTrackTargetUsingUserMemory : public CTrackTargetBrix {};
 
+// The one-entry log written while the target runs, recorded by the
+// debugger's trace through the held "Tracker_Area" event (emulators).
+class CTrackTargetMirra : public CTrackTargetDbger {
+ public:
+  CTrackTargetMirra() { usesTraceEvent = 1; }
+  int CheckReady() override;
+  int ToggleCapture() override;
+  int Collect() override;
+  int StopTrace() override;
+};
+
 namespace osmo {
 // One record of the debugger's trace: the written address, the data and
 // the status (bits 0 and 1 set: a write to keep; bits 4-7 the access size

@@ -11,6 +11,9 @@
 #include "shell.h"
 #include "support.h"
 #include "testkit/dialogs.h"
+#include "osnames.h"
+#include "ui/commctrl.h"
+#include "ui/msgbox.h"
 #include "win/registry.h"
 
 namespace ovtest {
@@ -45,7 +48,7 @@ TEST_F(PropPagesTest, FirstUseCreatesTheKeysWithTheirDefaults) {
   ASSERT_FALSE(found);
   // Every page is shown once, so each creates its key.
   Show(IDCANCEL, [](HWND sheet) {
-    for (int page = 0; page < 3; ++page) ::SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    for (int page = 0; page < 4; ++page) ::SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
   });
   EXPECT_EQ(128u, RegistryNumber("SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", "number of mail", found));
   EXPECT_TRUE(found);
@@ -56,6 +59,7 @@ TEST_F(PropPagesTest, FirstUseCreatesTheKeysWithTheirDefaults) {
 TEST_F(PropPagesTest, OkWritesTheDebuggerPagesValues) {
   osmo::Shell().env.kernelKind = osmo::kKernelVorn;
   Show(IDOK, [](HWND sheet) {
+    ::SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
     HWND page = HWND(static_cast<std::uint32_t>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
     ::SetDlgItemTextA(page, 14079, "7");
     ::SetDlgItemTextA(page, 14080, "12");
@@ -72,12 +76,127 @@ TEST_F(PropPagesTest, TheVornPageWritesTheKernelsStopOption) {
   program_->symbols["STOPMD"] = 0x1300;
   target_->Poke(0x1300, {5});
   Show(IDOK, [](HWND sheet) {
-    ::SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
+    ::SendMessageA(sheet, PSM_SETCURSEL, 3, 0);
     HWND page = HWND(static_cast<std::uint32_t>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
     EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(page, 14074));  // 5: off
     ::CheckRadioButton(page, 14073, 14074, 14073);
   });
   EXPECT_EQ(0, target_->Byte(0x1300));  // 0: on
+}
+
+// The name page over two named tasks of the Vorn kernel.
+class NamedTasks : public NullKernel {
+ public:
+  int GetObjectIds(unsigned type, CArray<DWORD, DWORD>& out) override {
+    out.RemoveAll();
+    if (type == osmo::kTypeTask)
+      for (DWORD id : {1u, 2u}) out.Add(id);
+    return 0;
+  }
+  int GetTaskValue(unsigned type, DWORD id, LONG* a) override {
+    *a = type == osmo::kTypeTask ? static_cast<LONG>(0x8000 + 0x100 * id) : -1;
+    return 0;
+  }
+};
+
+class NamePageTest : public PropPagesTest {
+ protected:
+  void SetUp() override {
+    PropPagesTest::SetUp();
+    program_->namesAt[0x8100] = {"idle"};
+    program_->namesAt[0x8200] = {"worker"};
+    osmo::Shell().env.kernelKind = osmo::kKernelVorn;
+    osmo::Shell().kernel = &kernel_;
+    types_.reset(MakeObjectTypeTable(osmo::kKernelVorn));
+    osmo::ObjectTypes() = types_.get();
+    ASSERT_TRUE(osmo::NameManager().Refresh());
+  }
+  void TearDown() override {
+    osmo::Shell().kernel = nullptr;
+    PropPagesTest::TearDown();
+  }
+  static HWND Page(HWND sheet) {
+    ::SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    return HWND(static_cast<std::uint32_t>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+  }
+  static std::vector<std::string> Rows(HWND page) {
+    HWND list = ::GetDlgItem(page, 14066);
+    std::vector<std::string> rows;
+    const int count = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = {};
+      LVITEMA item{};
+      item.iSubItem = 0;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  static void Click(HWND page, int id) {
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   static_cast<LPARAM>(static_cast<std::uint32_t>(::GetDlgItem(page, id))));
+  }
+  std::string TaskName(DWORD id) {
+    std::string name;
+    return osmo::NameManager().GetName(id, osmo::kTypeTask, name) == 0 ? name : "-";
+  }
+  NamedTasks kernel_;
+  std::unique_ptr<COSObjTyp> types_;
+};
+
+TEST_F(NamePageTest, RemovingANameAsksFirstAndNoKeepsTheSheetOpenAndTheNames) {
+  std::vector<std::string> before, after;
+  bool open = false;
+  zt::AnswerMessageBoxes({IDNO});
+  Show(IDCANCEL, [&](HWND sheet) {
+    HWND page = Page(sheet);
+    before = Rows(page);
+    zui::SimulateListClick(::GetDlgItem(page, 14066), 0);
+    Click(page, 14097);
+    after = Rows(page);
+    ::SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    open = ::IsWindowVisible(sheet) != FALSE;
+  });
+  EXPECT_EQ((std::vector<std::string>{"idle", "worker"}), before);
+  EXPECT_EQ((std::vector<std::string>{"worker"}), after);
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(zaddin::LoadAddinString(14274), zui::MessageBoxLog()[0].text);
+  EXPECT_TRUE(open);
+  EXPECT_EQ("idle", TaskName(1));
+}
+
+TEST_F(NamePageTest, OkAppliesTheEditedNamesAndDefaultBringsTheKernelsNamesBack) {
+  zt::AnswerMessageBoxes({IDYES});
+  Show(IDOK, [&](HWND sheet) {
+    HWND page = Page(sheet);
+    HWND list = ::GetDlgItem(page, 14066);
+    zui::SimulateListClick(list, 1);
+    char text[] = "boot";
+    NMLVDISPINFOA info{};
+    info.hdr.hwndFrom = list;
+    info.hdr.idFrom = 14066;
+    info.hdr.code = LVN_ENDLABELEDITA;
+    info.item.iItem = 1;
+    info.item.pszText = text;
+    ::SendMessageA(page, WM_NOTIFY, 14066, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ((std::vector<std::string>{"idle", "boot"}), Rows(page));
+    zui::SimulateListClick(list, 0);
+    Click(page, 14097);
+  });
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("boot", TaskName(2));
+  EXPECT_FALSE(osmo::NameManager().HasName(1, osmo::kTypeTask));
+  // Default takes the kernel's names again for the type.
+  Show(IDOK, [&](HWND sheet) {
+    HWND page = Page(sheet);
+    EXPECT_EQ((std::vector<std::string>{"boot"}), Rows(page));
+    Click(page, 14099);
+    EXPECT_EQ((std::vector<std::string>{"idle", "worker"}), Rows(page));
+  });
+  EXPECT_EQ("worker", TaskName(2));
+  EXPECT_EQ("idle", TaskName(1));
 }
 
 }  // namespace

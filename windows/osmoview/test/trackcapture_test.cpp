@@ -3,7 +3,12 @@
 // marker, one turn at most; the RAM monitor's record pairs.
 #include <gtest/gtest.h>
 
+#include "debuggerfakes/fakeeventinfo.h"
+#include "debuggerfakes/fakehost.h"
+#include "debuggerfakes/faketrace.h"
+#include "debuggerfakes/nodispatch.h"
 #include "kernelcodes.h"
+#include "win/handles.h"
 #include "shell.h"
 #include "support.h"
 #include "trackcapture.h"
@@ -116,6 +121,158 @@ TEST_F(TrackCaptureTest, ALogWithoutEntriesIsNotReady) {
   CTrackTargetBrix target;
   EXPECT_EQ(-10, target.CheckReady());
   osmo::Shell().kernel = &kernel_;
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+class OneEntryKernel : public NullKernel {
+ public:
+  int GetTrackerArea() override { return 1; }
+};
+
+// The trace's records of the log entry's writes: (address, data, status).
+class TraceWrites : public zc::ComClass<TraceWrites, dbgfake::TraceCommandDefaults> {
+ public:
+  ZELT_FAKE_SLOT_ONLY_DISPATCH
+  struct Write {
+    LONG address, data;
+    SHORT status;
+  };
+  std::vector<Write> writes;
+  HRESULT rangeAnswer = S_OK;
+  LONG flag = 0;
+  int clears = 0;
+  HRESULT GetTraceRange(LONG* end, LONG* rangeFlag, LONG* start, LONG* extra) override {
+    *end = static_cast<LONG>(writes.size());
+    *rangeFlag = flag;
+    *start = 0;
+    *extra = 0;
+    return rangeAnswer;
+  }
+  HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* extra, SHORT* status) override {
+    const Write& w = writes[static_cast<std::size_t>(index)];
+    *address = w.address;
+    *data = w.data;
+    *extra = 0;
+    *status = w.status;
+    return S_OK;
+  }
+  HRESULT SetTraceOptionA(LONG) override { return S_OK; }
+  HRESULT ClearTraceMemory() override {
+    ++clears;
+    return S_OK;
+  }
+};
+
+class MirraTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    osmo::Shell().env.kernelKind = osmo::kKernelQuori4;
+    osmo::Shell().kernel = &kernel_;
+    program_->typeSizes = {{"unsigned short", 2}, {"unsigned long", 4}, {"unsigned int", 4}, {"char", 1}};
+    program_->symbols["_Osmo_Rlog"] = 0x1000;
+    target_->Poke(0x1000, {0x00, 0x20, 0x00, 0x00});  // the entry at 0x2000
+    events_ = dbgfake::NewScripted();
+    events_->members["CopyFirstHeldEvent"] = [this](dbgfake::ScriptArgs& a) -> HRESULT {
+      if (!held_) return static_cast<HRESULT>(0x8004FF00);
+      held_->AddRef();
+      *a[0]->ppunkVal = held_.Get();
+      return S_OK;
+    };
+    events_->members["RemoveHeldEvents"] = [this](dbgfake::ScriptArgs&) {
+      held_ = nullptr;
+      ++removed_;
+      return S_OK;
+    };
+    events_->members["SetHeldEvent"] = [this](dbgfake::ScriptArgs& a) {
+      held_ = static_cast<IUnknown*>(zw::PointerFromToken(a[0]->ulVal));
+      return S_OK;
+    };
+    trace_ = zc::MakeObject<TraceWrites>();
+    histview_ = dbgfake::NewScripted();
+    histview_->members["Suspended"] = [this](dbgfake::ScriptArgs& a) {
+      suspended_.push_back(a[0]->boolVal != VARIANT_FALSE);
+      return S_OK;
+    };
+    host_->SetObject("HistView.Service", histview_.Get());
+    osmo::Shell().events = events_.Get();
+    osmo::Shell().trace = trace_.Get();
+    osmo::Shell().app = static_cast<zaddin::IApplication*>(host_.Get());
+  }
+  void TearDown() override {
+    osmo::Shell().events = nullptr;
+    osmo::Shell().trace = nullptr;
+    osmo::Shell().app = nullptr;
+    osmo::Shell().kernel = nullptr;
+    held_ = nullptr;
+    KernelTest::TearDown();
+  }
+  dbgfake::FakeEventInfo* Held() { return static_cast<dbgfake::FakeEventInfo*>(held_.Get()); }
+
+  OneEntryKernel kernel_;
+  dbgfake::FakeEventInfoClass infos_;
+  zc::ComPtr<dbgfake::ScriptedObject> events_, histview_;
+  zc::ComPtr<zc::ComObject<TraceWrites>> trace_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_ = zc::MakeObject<dbgfake::FakeHost>();
+  zc::ComPtr<IUnknown> held_;
+  int removed_ = 0;
+  std::vector<bool> suspended_;
+};
+
+TEST_F(MirraTest, TheAreaEventIsHeldAndTheCaptureSwitchesItsTriggerAndTheTraceWindow) {
+  CTrackTargetMirra mirra;
+  EXPECT_EQ(1, mirra.UsesTraceEvent());
+  EXPECT_EQ(0, mirra.capturing);
+  ASSERT_EQ(0, mirra.CheckReady());
+  EXPECT_EQ(0, removed_) << "nothing was held";
+  ASSERT_NE(nullptr, Held());
+  EXPECT_EQ("Tracker_Area", Held()->texts["Name"]);
+  EXPECT_EQ("0x2000", Held()->texts["AddressS"]);
+  EXPECT_EQ("0x200f", Held()->texts["AddressE"]);
+  EXPECT_EQ("Write", Held()->texts["Status"]);
+  EXPECT_EQ(-1, Held()->numbers["AddressType"]);
+  EXPECT_EQ(5, Held()->numbers["AddressCondition"]);
+  // A second check replaces the held event.
+  ASSERT_EQ(0, mirra.CheckReady());
+  EXPECT_EQ(1, removed_);
+  EXPECT_EQ(0, mirra.ToggleCapture());
+  EXPECT_EQ(1, mirra.capturing);
+  EXPECT_EQ(3, Held()->numbers["Trigger"]);
+  EXPECT_EQ(0, mirra.ToggleCapture());
+  EXPECT_EQ(0, mirra.capturing);
+  EXPECT_EQ(-1, Held()->numbers["Trigger"]);
+  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+  // Without the trace window the flag still changes.
+  host_->SetObject("HistView.Service", nullptr);
+  EXPECT_EQ(-9, mirra.ToggleCapture());
+  EXPECT_EQ(1, mirra.capturing);
+  EXPECT_EQ(1, mirra.StopTrace());
+  EXPECT_EQ(1, trace_->clears);
+}
+
+TEST_F(MirraTest, TheTraceKeepsTheWritesAtFieldStartsAndTheLaterOfTwoAtOneAddress) {
+  CTrackTargetMirra mirra;
+  EXPECT_EQ(-5, mirra.Collect()) << "an empty range holds no record";
+  trace_->writes = {{0x2000, 5, 0x13},
+                    {0x2000, 7, 0x13},  // the later data at one address
+                    {0x2008, 0x1111, 0x23},
+                    {0x200A, 0x2222, 0x23},  // a 32-bit field in two halves
+                    {0x2004, 9, 0x11}};      // not a write to keep
+  ASSERT_EQ(0, mirra.Collect());
+  EXPECT_EQ((std::vector<LONG>{0, 8}), mirra.offsets);
+  EXPECT_EQ((std::vector<LONG>{7, 0x1111}), mirra.values);
+  trace_->flag = 1;
+  EXPECT_EQ(-11, mirra.Collect());
+  trace_->flag = 0;
+  trace_->writes = {{0x2004, 9, 0x11}};
+  EXPECT_EQ(-5, mirra.Collect());
+  trace_->rangeAnswer = S_FALSE;
+  EXPECT_EQ(-4, mirra.Collect());
 }
 
 }  // namespace
