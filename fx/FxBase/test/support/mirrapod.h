@@ -38,12 +38,16 @@ class MirraPod {
     auto create =
         reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
     ASSERT_NE(create, nullptr);
-    // Firmware information of an emulator pod of generation 0x34.
-    char firmware[80];
-    std::snprintf(firmware, sizeof firmware, "010000000200030210%04x004c09100000000034000020004c09040000000200",
-                  product & 0xFFFF);
-    pod->cmd(std::string("reply 8 ") + firmware);
-    pod->cmd("reply 8 " + firmware);
+    // Firmware information of an emulator pod of generation 0x34: the
+    // member's text, or that of another product.
+    std::string reply = firmware;
+    if (product != 0x200) {
+      char text[80];
+      std::snprintf(text, sizeof text, "010000000200030210%04x004c09100000000034000020004c09040000000200",
+                    product & 0xFFFF);
+      reply = text;
+    }
+    pod->cmd("reply 8 " + reply);
     TargetConnectInfo info;
     info.channelKind = 0;
     info.connection = "127.0.0.1:" + std::to_string(pod->port() - 2);
