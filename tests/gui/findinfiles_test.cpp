@@ -42,10 +42,27 @@ class GuiFindInFiles : public gui::GuiTest {
     ASSERT_TRUE(waitWindow(Match().withId(id).withText(text).inside(dialog))) << tree().describe();
   }
   // Ticks a check box of the dialog (a fresh profile leaves them clear).
+  // A dropped combo-box list would take the click for itself: the click
+  // waits until none shows, and the box then holds the focus.
   void Tick(const Window& dialog, long long id) {
     const auto box = waitWindow(Match().withId(id).inside(dialog));
     ASSERT_TRUE(box) << id;
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          for (const Window& w : t.windows)
+            if (w.visible && w.cls == "ComboLBox") return false;
+          return true;
+        },
+        "no dropped list"))
+        << tree().describe();
     click(*box);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(box->hwnd);
+          return now && now->focused;
+        },
+        "the ticked box focused"))
+        << tree().describe();
   }
   gui::TestWorkspace workspace;
 };
