@@ -2,6 +2,7 @@
 // script engine run the script, the add-in library RomBurn.so (loaded as
 // the host loads it) serves "FlashMemory" over a scripted debugger, and
 // its messages reach the script output.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -113,6 +114,23 @@ TEST_F(FlashCue, ScriptsEraseAndListTheInternalFlash) {
   const std::vector<std::string> texts = output_.Texts();
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "( 1) 0x1000 0x1FFF \n"))
       << testing::PrintToString(texts);
+}
+
+// Without its resource module beside it the add-in library does not load:
+// no fall-back to the library itself.
+TEST(RomBurnModule, ItIsNotLoadedWithoutItsResourceModule) {
+  zt::Sandbox sandbox;
+  const std::string folder = sandbox.root() + "/alone";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(ROMBURN_MODULE, folder + "/RomBurn.so");
+  EXPECT_EQ(nullptr, LoadLibraryA((folder + "/RomBurn.so").c_str()));
+  // With it (named after the library) it loads.
+  std::filesystem::copy_file(ROMBURN_MODULE, folder + "/RomBurnB.so");
+  std::filesystem::copy_file(std::filesystem::path(ROMBURN_MODULE).parent_path() / "RomBurnRES.res",
+                             folder + "/RomBurnBRES.res");
+  HMODULE loaded = LoadLibraryA((folder + "/RomBurnB.so").c_str());
+  EXPECT_NE(nullptr, loaded);
+  if (loaded) FreeLibrary(loaded);
 }
 
 }  // namespace
