@@ -293,24 +293,15 @@ HRESULT CTuningFunctionKavelc::DoStartStopTuning(LONG type, SHORT* error) {
       if (data_.state == 0) return StartRun(1, error);
       if (data_.directMode != 0) return StopDirect(error);
       return dbgfunc::kNotCarriedOut;
-    case 2:
-      if (data_.state == 0) return StartRun(2, error);
-      if (data_.state == 2) return fxc::StopEventTuning(ThePartners(), data_, error);
-      return dbgfunc::kNotCarriedOut;
-    case 3:
-      if (data_.state == 0)
-        return fxc::StartTuningStream(ThePartners(), data_, error, [this](UINT ms) {
-          timer_ = SetTimer(HWND{}, 0, ms, &KavelStreamTimerProc);
-          if (timer_) g_kavelStreaming = this;
-          return timer_ != 0;
-        });
-      if (data_.state == 3) {
-        StopStream(true);
-        return S_OK;
-      }
-      return dbgfunc::kNotCarriedOut;
     default:
-      return dbgfunc::kNotCarriedOut;
+      return fxc::StartStopEventOrStream(
+          ThePartners(), data_, type, error, [this](SHORT* e) { return StartRun(2, e); },
+          [this](UINT ms) {
+            timer_ = SetTimer(HWND{}, 0, ms, &KavelStreamTimerProc);
+            if (timer_) g_kavelStreaming = this;
+            return timer_ != 0;
+          },
+          [this] { StopStream(true); });
   }
 }
 

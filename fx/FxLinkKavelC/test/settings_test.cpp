@@ -5,6 +5,7 @@
 #include "dbgfunc/mapentry.h"
 #include "kaveltarget.h"
 #include "kavelworld.h"
+#include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
 namespace kaveltest {
@@ -287,6 +288,69 @@ TEST_F(KavelSettingsTest, ABootRomOfUnknownRangeSendsOffAndIsReportedOff) {
   EXPECT_EQ(kept, -2);
   ASSERT_EQ(world->Sent(0x2404).size(), 1u);
   EXPECT_EQ(world->Sent(0x2404)[0].firstType, VT_BOOL);
+}
+
+}  // namespace
+}  // namespace kaveltest
+
+namespace kaveltest {
+namespace {
+
+using dbgfake::ScriptArgs;
+using dbgfake::ScriptedObject;
+
+// The memory command's area names and map: "ibrom" among the names, and an
+// "ibrom" area of the map when `withArea`.
+void KavelBootRomMap(ScriptedObject& m, bool named, bool withArea) {
+  m.members["GetAttributeNameList"] = [named](ScriptArgs& a) {
+    const char* names[] = {"eram", named ? "IBROM" : "irom"};
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    for (LONG i = 0; i < 2; ++i) {
+      BSTR b = zo::BstrFromAnsi(names[i]);
+      SafeArrayPutElement(array, &i, b);
+      SysFreeString(b);
+    }
+    *a[0]->pparray = array;
+    return S_OK;
+  };
+  m.members["GetMappingInfoList"] = [withArea](ScriptArgs& a) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, withArea ? 2 : 1);
+    for (LONG i = 0; i < (withArea ? 2 : 1); ++i) {
+      ULONG entry = static_cast<ULONG>(i + 1);
+      SafeArrayPutElement(array, &i, &entry);
+    }
+    *a[0]->pparray = array;
+    return S_OK;
+  };
+  auto text = [](const char* first, const char* second) {
+    return [first, second](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[1], ScriptedObject::Number(*a[0]) == 1 ? first : second);
+      return S_OK;
+    };
+  };
+  m.members["GetMapAreaAttribute"] = text("eram", "ibrom");
+  m.members["GetMapAreaStart"] = text("0x0", "0x8000");
+  m.members["GetMapAreaSize"] = text("0x100", "0x800");
+}
+
+TEST_F(KavelSettingsTest, TheBootRomProbeFollowsTheMemoryMap) {
+  struct Case {
+    bool named, withArea;
+    SHORT access;
+  };
+  for (const Case& c : {Case{false, false, -1}, Case{true, true, 0}, Case{true, false, -2}}) {
+    SCOPED_TRACE(c.access);
+    KavelBootRomMap(*world->manager, c.named, c.withArea);
+    Start();
+    SHORT access = 9;
+    object.GetBootRomAccess(&access);
+    EXPECT_EQ(access, c.access);
+  }
+  LONG start = 0, end = 0;
+  KavelBootRomMap(*world->manager, true, true);
+  EXPECT_EQ(object.GetBootRomArea(&start, &end), S_OK);
+  EXPECT_EQ(start, 0x8000);
+  EXPECT_EQ(end, 0x87FF);
 }
 
 }  // namespace

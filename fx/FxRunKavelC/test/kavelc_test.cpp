@@ -180,6 +180,22 @@ TEST_F(KavelCTest, WithoutAnIoRegisterAResetIsAnnouncedAtOnce) {
   EXPECT_EQ(w.Sent(fxexec::kNotifyReset).size(), 1u);
 }
 
+TEST_F(KavelCTest, AFrameStartsAtTheAdjustedAddress) {
+  std::vector<LONG> flags;
+  w.overlay->members["AdjustAddress"] = [&flags](dbgfake::ScriptArgs& a) {
+    *a[0]->plVal |= 0x10000;
+    flags.push_back(dbgfake::ScriptedObject::Number(*a[1]));
+    return S_OK;
+  };
+  w.Start();
+  ASSERT_EQ(kavel->RefreshCallStack(), S_OK);
+  ASSERT_EQ(kavel->FrameCount(), 1u);
+  LONG address = 0;
+  kavel->GetCurrentAddress(&address);
+  EXPECT_EQ(address, 0x11000);
+  EXPECT_EQ(flags, (std::vector<LONG>{1}));
+}
+
 TEST_F(KavelCTest, BreakOnResetIsTheExecutionFlagAndAProfileKeyOnlyWithTheCapability) {
   w.Start();
   LONG value = 0;

@@ -299,6 +299,22 @@ HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error
   return S_OK;
 }
 
+HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, SHORT* error,
+                               const std::function<HRESULT(SHORT*)>& startEvent,
+                               const std::function<bool(UINT)>& startTimer, const std::function<void()>& stopStream) {
+  if (type == 2) {
+    if (data.state == 0) return startEvent(error);
+    if (data.state == 2) return StopEventTuning(partners, data, error);
+  } else if (type == 3) {
+    if (data.state == 0) return StartTuningStream(partners, data, error, startTimer);
+    if (data.state == 3) {
+      stopStream();
+      return S_OK;
+    }
+  }
+  return dbgfunc::kNotCarriedOut;
+}
+
 void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
                          const std::function<HRESULT(SHORT*)>& startEvent) {
   const bool armed = data.state == 2;

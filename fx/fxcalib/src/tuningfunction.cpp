@@ -240,24 +240,15 @@ HRESULT CTuningFunctionCmn::DoStartStopTuning(LONG type, SHORT* error) {
   switch (type) {
     case 1:
       return StartWrite(1, error);
-    case 2:
-      if (data_.state == 0) return StartWrite(2, error);
-      if (data_.state == 2) return fxc::StopEventTuning(ThePartners(), data_, error);
-      return dbgfunc::kNotCarriedOut;
-    case 3:
-      if (data_.state == 0)
-        return fxc::StartTuningStream(ThePartners(), data_, error, [this](UINT ms) {
-          timer_ = SetTimer(HWND{}, 0, ms, &StreamTimerProc);
-          if (timer_) g_streaming = this;
-          return timer_ != 0;
-        });
-      if (data_.state == 3) {
-        StopStream(true);
-        return S_OK;
-      }
-      return dbgfunc::kNotCarriedOut;
     default:
-      return dbgfunc::kNotCarriedOut;
+      return fxc::StartStopEventOrStream(
+          ThePartners(), data_, type, error, [this](SHORT* e) { return StartWrite(2, e); },
+          [this](UINT ms) {
+            timer_ = SetTimer(HWND{}, 0, ms, &StreamTimerProc);
+            if (timer_) g_streaming = this;
+            return timer_ != 0;
+          },
+          [this] { StopStream(true); });
   }
 }
 

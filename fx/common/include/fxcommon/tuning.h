@@ -60,6 +60,11 @@ HRESULT SetTrigger(const Partners& partners, TuningData& data, LONG interval, co
 HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* error,
                           const std::function<bool(UINT)>& startTimer);
 HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error);
+// StartStopTuning's event (2) and stream (3) types: a start from state 0,
+// a stop of the same run, else 0x8004FF00.
+HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, SHORT* error,
+                               const std::function<HRESULT(SHORT*)>& startEvent,
+                               const std::function<bool(UINT)>& startTimer, const std::function<void()>& stopStream);
 // startEvent: the module's start of event tuning (error out).
 void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
                          const std::function<HRESULT(SHORT*)>& startEvent);
