@@ -20,6 +20,7 @@
 #include "debuggerfakes/mdihost.h"
 #include "oleaut/bstr.h"
 #include "partner_defaults.h"
+#include "script_world.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "ui/apartment.h"
@@ -61,28 +62,6 @@ class SymbolTable : public cuehosttest::EvaluateDefaults {
   std::vector<std::unique_ptr<SymbolAddress>> answers_;
 };
 
-class ScriptLines : public cuehosttest::OutputDefaults {
- public:
-  std::vector<std::string> lines;
-  HRESULT OpenWindow() override { return S_OK; }
-  HRESULT ActivateTab(BSTR) override { return S_OK; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return S_OK; }
-  HRESULT BeginOutput(BSTR, LONG, LONG) override { return S_OK; }
-  HRESULT OutputLine(BSTR, BSTR, LONG, LONG, BSTR text, LONG) override {
-    lines.push_back(zo::AnsiFromBstr(text));
-    return S_OK;
-  }
-};
-
-class EndCountingHost : public dbgfake::FakeHost {
- public:
-  int Ends() const {
-    int n = 0;
-    for (long id : NotificationIds()) n += id == cuehost::kNotifyScriptEnd;
-    return n;
-  }
-};
-
 std::string PointsText(const dbgfake::FakeTuning& tuning) {
   std::string out;
   for (const auto& p : tuning.points)
@@ -90,56 +69,22 @@ std::string PointsText(const dbgfake::FakeTuning& tuning) {
   return out;
 }
 
-class CalibRoundTripTest : public zt::SandboxTest {
+class CalibRoundTripTest : public cuehosttest::ScriptWorldTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    zui::BecomeUiThread();
-    static const bool attached = [] {
-      HMODULE resources = LoadLibraryA(CALIBVIEW_RES_MODULE);
-      return resources && zaddin::AddinProcessAttach(resources);
-    }();
-    ASSERT_TRUE(attached);
-    HMODULE engine = LoadLibraryA(ZELT_VBSCRIPT_MODULE);
-    ASSERT_TRUE(engine);
-    auto reg = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-    ASSERT_TRUE(reg && SUCCEEDED(reg()));
-    SetErrorInfo(0, nullptr);
-    ASSERT_TRUE(mdi_.Create("CalibRoundTrip"));
     calibview::Addin() = calibview::AddinState();
-    host_->acceptRegistrations = true;
-    service_ = zc::MakeObject<cuehost::CService>();
-    cue_ = zc::MakeObject<cuehost::CCue>();
-    cuehost::ScriptContext& context = cuehost::Context();
-    context.partners.app = host_.Get();
-    context.partners.appDispatch = host_.Get();
-    context.partners.service = service_.Get();
-    context.partners.cue = cue_.Get();
-    context.partners.output = &output_;
-    context.partners.evaluator = &symbols_;
-    context.cookie = 7;
-    context.state = 0;
-    context.level = 0;
-    folder_ = sandbox().root() + "/work/";
-    std::filesystem::create_directories(folder_);
-    sandbox().writeFile("defs/Default.def", "[Both]\nCue,CueHost.Cue,TRUE\nTunings,CalibView.Tunings,TRUE\n");
-    context.definitionFolder = "C:\\defs\\";
-    host_->SetObject("CueHost.Cue", cue_.Get());
-    host_->SetObject("CueHost.Service", service_.Get());
+    StartScriptHost(CALIBVIEW_RES_MODULE, "CalibRoundTrip", "Cue,CueHost.Cue,TRUE\nTunings,CalibView.Tunings,TRUE\n",
+                    &symbols_);
     manager_->addressFormat = "0x%08lX";
     manager_->AddRef();
   }
   void TearDown() override {
     Disconnect();
-    cuehost::Context().partners = cuehost::Partners{};
-    service_ = nullptr;
-    cue_ = nullptr;
-    mdi_.Destroy();
+    StopScriptHost();
     calibview::Addin() = calibview::AddinState();
     manager_->Release();
-    zui::LeaveUiThread();
-    CoUninitialize();
+    LeaveScriptHost();
     zt::SandboxTest::TearDown();
   }
   void ConnectTo(dbgfake::FakeTuning& tuning) {
@@ -157,34 +102,10 @@ class CalibRoundTripTest : public zt::SandboxTest {
     connect_->OnDisconnection();
     connect_ = nullptr;
   }
-  void Run(const std::string& native) {
-    const int ends = host_->Ends();
-    std::string path = "C:\\" + native.substr(sandbox().root().size() + 1);
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    BSTR p = zo::BstrFromAnsi(path);
-    EXPECT_EQ(S_OK, service_->RunScriptFile(p));
-    SysFreeString(p);
-    // A bound on real time only so that a fault fails instead of hanging.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (host_->Ends() == ends && std::chrono::steady_clock::now() < deadline) {
-      cuehost::PumpMessages();
-      if (host_->Ends() != ends) break;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    EXPECT_NE(ends, host_->Ends()) << "the script never ended";
-  }
-
-  dbgfake::MdiHost mdi_;
   dbgfake::FakeTuningInfoClass infoClass_;
-  zc::ComPtr<zc::ComObject<EndCountingHost>> host_ = zc::MakeObject<EndCountingHost>();
   zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> manager_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
   zc::ComPtr<zc::ComObject<calibview::CConnect>> connect_;
-  zc::ComPtr<zc::ComObject<cuehost::CService>> service_;
-  zc::ComPtr<zc::ComObject<cuehost::CCue>> cue_;
-  ScriptLines output_;
   SymbolTable symbols_;
-  std::string folder_;
 };
 
 TEST_F(CalibRoundTripTest, ThreeSettingsAreRebuiltByTheirScript) {

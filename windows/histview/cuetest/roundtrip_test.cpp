@@ -20,6 +20,7 @@
 #include "debuggerfakes/tracemodules.h"
 #include "oleaut/bstr.h"
 #include "partner_defaults.h"
+#include "script_world.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "tracedoc.h"
@@ -57,29 +58,6 @@ class NumberEvaluate : public cuehosttest::EvaluateDefaults {
   }
 };
 
-// The script output: its lines kept.
-class RecordingOutput : public cuehosttest::OutputDefaults {
- public:
-  std::vector<std::string> lines;
-  HRESULT OpenWindow() override { return S_OK; }
-  HRESULT ActivateTab(BSTR) override { return S_OK; }
-  HRESULT AddTab(LONG, BSTR, LONG) override { return S_OK; }
-  HRESULT BeginOutput(BSTR, LONG, LONG) override { return S_OK; }
-  HRESULT OutputLine(BSTR, BSTR, LONG, LONG, BSTR text, LONG) override {
-    lines.push_back(zo::AnsiFromBstr(text));
-    return S_OK;
-  }
-};
-
-class CountingHost : public dbgfake::FakeHost {
- public:
-  int Ends() const {
-    int n = 0;
-    for (long id : NotificationIds()) n += id == cuehost::kNotifyScriptEnd;
-    return n;
-  }
-};
-
 struct TraceState {
   SHORT mode, position, stopMode;
   LONG delay;
@@ -87,53 +65,18 @@ struct TraceState {
   bool operator==(const TraceState&) const = default;
 };
 
-class RoundTripTest : public zt::SandboxTest {
+class RoundTripTest : public cuehosttest::ScriptWorldTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    zui::BecomeUiThread();
-    static const bool attached = [] {
-      HMODULE resources = LoadLibraryA(HISTVIEW_RES_MODULE);
-      return resources && zaddin::AddinProcessAttach(resources);
-    }();
-    ASSERT_TRUE(attached);
-    HMODULE engine = LoadLibraryA(ZELT_VBSCRIPT_MODULE);
-    ASSERT_TRUE(engine);
-    auto reg = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-    ASSERT_TRUE(reg && SUCCEEDED(reg()));
-    SetErrorInfo(0, nullptr);
-    ASSERT_TRUE(mdi_.Create("RoundTrip"));
     histview::Addin() = histview::AddinState();
-    host_->acceptRegistrations = true;
-    service_ = zc::MakeObject<cuehost::CService>();
-    cue_ = zc::MakeObject<cuehost::CCue>();
-    cuehost::ScriptContext& context = cuehost::Context();
-    context.partners.app = host_.Get();
-    context.partners.appDispatch = host_.Get();
-    context.partners.service = service_.Get();
-    context.partners.cue = cue_.Get();
-    context.partners.output = &output_;
-    context.partners.evaluator = &evaluator_;
-    context.cookie = 7;
-    context.state = 0;
-    context.level = 0;
-    folder_ = sandbox().root() + "/work/";
-    std::filesystem::create_directories(folder_);
-    sandbox().writeFile("defs/Default.def", "[Both]\nCue,CueHost.Cue,TRUE\nTrace,HistView.Trace,TRUE\n");
-    context.definitionFolder = "C:\\defs\\";
-    host_->SetObject("CueHost.Cue", cue_.Get());
-    host_->SetObject("CueHost.Service", service_.Get());
+    StartScriptHost(HISTVIEW_RES_MODULE, "RoundTrip", "Cue,CueHost.Cue,TRUE\nTrace,HistView.Trace,TRUE\n", &evaluator_);
   }
   void TearDown() override {
     Disconnect();
-    cuehost::Context().partners = cuehost::Partners{};
-    service_ = nullptr;
-    cue_ = nullptr;
-    mdi_.Destroy();
+    StopScriptHost();
     histview::Addin() = histview::AddinState();
-    zui::LeaveUiThread();
-    CoUninitialize();
+    LeaveScriptHost();
     zt::SandboxTest::TearDown();
   }
   // A trace double of connection kind with the address-group and PD modules.
@@ -169,24 +112,6 @@ class RoundTripTest : public zt::SandboxTest {
     connect_->OnDisconnection();
     connect_ = nullptr;
   }
-  // Runs a script file to its end.
-  void Run(const std::string& native) {
-    const int ends = host_->Ends();
-    std::string path = "C:\\" + native.substr(sandbox().root().size() + 1);
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    BSTR p = zo::BstrFromAnsi(path);
-    EXPECT_EQ(S_OK, service_->RunScriptFile(p));
-    SysFreeString(p);
-    // A bound on real time only so that a fault fails instead of hanging.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (host_->Ends() == ends && std::chrono::steady_clock::now() < deadline) {
-      cuehost::PumpMessages();
-      if (host_->Ends() != ends) break;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    EXPECT_NE(ends, host_->Ends()) << "the script never ended";
-  }
   static TraceState StateOf(const dbgfake::FakeTraceCommand& t, const dbgfake::FakeAddressGroups& g,
                             const dbgfake::FakePdModule& pd) {
     std::string groups;
@@ -218,14 +143,8 @@ class RoundTripTest : public zt::SandboxTest {
     Disconnect();
   }
 
-  dbgfake::MdiHost mdi_;
-  zc::ComPtr<zc::ComObject<CountingHost>> host_ = zc::MakeObject<CountingHost>();
   zc::ComPtr<zc::ComObject<histview::CConnect>> connect_;
-  zc::ComPtr<zc::ComObject<cuehost::CService>> service_;
-  zc::ComPtr<zc::ComObject<cuehost::CCue>> cue_;
-  RecordingOutput output_;
   NumberEvaluate evaluator_;
-  std::string folder_;
 };
 
 TEST_F(RoundTripTest, TriggeredWithADelay) {
