@@ -12,20 +12,12 @@
 #include "../windows/histview/src/addin.h"
 #include "../windows/histview/src/tracedoc.h"
 #include "debuggerfakes/faketrace.h"
+#include "histview_bench_trace.h"
 #include "testkit/sandbox.h"
 
 namespace {
 
 constexpr LONG kRecords = 1000000;
-
-dbgfake::FakeTraceRecord Line(LONG i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld\t%06lX\t%s", static_cast<long>(i), static_cast<long>(i * 3) & 0xFFFFFF,
-                i % 7 == 0 ? "WR ERR" : "RD");
-  dbgfake::FakeTraceRecord r;
-  r.text = text;
-  return r;
-}
 
 double TrSeconds(const std::string& in, const std::string& out) {
   const auto start = std::chrono::steady_clock::now();
@@ -36,15 +28,7 @@ double TrSeconds(const std::string& in, const std::string& out) {
 
 void BM_TraceExport(benchmark::State& state) {
   zt::Sandbox sandbox;
-  auto trace = zc::MakeObject<dbgfake::FakeTraceCommand>();
-  trace->capacity = kRecords;
-  trace->header = "Frame\tData\tStatus";
-  trace->make = Line;
-  trace->hasTrace = true;
-  trace->first = 0;
-  trace->last = kRecords - 1;
-  histview::Addin() = histview::AddinState();
-  histview::Addin().trace = trace.Get();
+  auto trace = hvbench::BenchTrace(kRecords);
 
   auto* doc = new histview::CTraceDoc;
   doc->OnUploadOrStop();
@@ -53,7 +37,7 @@ void BM_TraceExport(benchmark::State& state) {
   const std::string tabs = sandbox.tempDir() + "/trace.txt";
   {
     std::ofstream out(tabs);
-    for (LONG i = 0; i < kRecords; ++i) out << Line(i).text << "\r\n";
+    for (LONG i = 0; i < kRecords; ++i) out << hvbench::BenchLine(i).text << "\r\n";
   }
   const double tr = TrSeconds(tabs, sandbox.tempDir() + "/tr.csv");
   const std::string csv = sandbox.tempDir() + "/trace.csv";

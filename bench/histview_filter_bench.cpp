@@ -13,20 +13,12 @@
 #include "../windows/histview/src/find.h"
 #include "../windows/histview/src/tracedoc.h"
 #include "debuggerfakes/faketrace.h"
+#include "histview_bench_trace.h"
 #include "testkit/sandbox.h"
 
 namespace {
 
 constexpr LONG kRecords = 1000000;
-
-dbgfake::FakeTraceRecord Line(LONG i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld\t%06lX\t%s", static_cast<long>(i), static_cast<long>(i * 3) & 0xFFFFFF,
-                i % 7 == 0 ? "WR ERR" : "RD");
-  dbgfake::FakeTraceRecord r;
-  r.text = text;
-  return r;
-}
 
 double GrepSeconds(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
@@ -41,15 +33,7 @@ double GrepSeconds(const std::string& path) {
 
 void BM_TraceFilter(benchmark::State& state) {
   zt::Sandbox sandbox;
-  auto trace = zc::MakeObject<dbgfake::FakeTraceCommand>();
-  trace->capacity = kRecords;
-  trace->header = "Frame\tData\tStatus";
-  trace->make = Line;
-  trace->hasTrace = true;
-  trace->first = 0;
-  trace->last = kRecords - 1;
-  histview::Addin() = histview::AddinState();
-  histview::Addin().trace = trace.Get();
+  auto trace = hvbench::BenchTrace(kRecords);
   histview::FindEnv().columns = [] { return std::vector<std::string>{"Frame", "Data", "Status"}; };
   histview::FindEnv().text = [](UINT id) { return std::string(id == 39498 ? "%status%" : ""); };
 
@@ -61,7 +45,7 @@ void BM_TraceFilter(benchmark::State& state) {
   const std::string path = sandbox.tempDir() + "/trace.txt";
   {
     std::ofstream out(path);
-    for (LONG i = 0; i < kRecords; ++i) out << Line(i).text << '\n';
+    for (LONG i = 0; i < kRecords; ++i) out << hvbench::BenchLine(i).text << '\n';
   }
   const double grep = GrepSeconds(path);
   double filter = 0;

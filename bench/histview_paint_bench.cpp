@@ -14,6 +14,7 @@
 #include "../windows/histview/src/tracedoc.h"
 #include "../windows/histview/src/traceview.h"
 #include "debuggerfakes/faketrace.h"
+#include "histview_bench_trace.h"
 #include "gdi/gdi.h"
 #include "mfc/wnd.h"
 #include "testkit/sandbox.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr LONG kPaintRecords = 1000000;
-
-dbgfake::FakeTraceRecord PaintLine(LONG i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld\t%06lX\t%s", static_cast<long>(i), static_cast<long>(i * 3) & 0xFFFFFF,
-                i % 7 == 0 ? "WR ERR" : "RD");
-  dbgfake::FakeTraceRecord r;
-  r.text = text;
-  return r;
-}
 
 // The lines formatted as the view lays them out: every cell padded to its column.
 double FormatSeconds(histview::CTraceDoc* doc, int lines, std::size_t& bytes) {
@@ -54,15 +46,7 @@ double FormatSeconds(histview::CTraceDoc* doc, int lines, std::size_t& bytes) {
 
 void BM_TracePaint(benchmark::State& state) {
   zt::Sandbox sandbox;
-  auto trace = zc::MakeObject<dbgfake::FakeTraceCommand>();
-  trace->capacity = kPaintRecords;
-  trace->header = "Frame\tData\tStatus";
-  trace->make = PaintLine;
-  trace->hasTrace = true;
-  trace->first = 0;
-  trace->last = kPaintRecords - 1;
-  histview::Addin() = histview::AddinState();
-  histview::Addin().trace = trace.Get();
+  auto trace = hvbench::BenchTrace(kPaintRecords);
 
   CWnd parent;
   parent.CreateEx(0, nullptr, "paint", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());

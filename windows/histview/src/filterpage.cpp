@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -349,6 +350,36 @@ void CTraceFilterDialog::OnOK() {
     m_expression = std::string(m_combination ? "| (" : "& (") + m_expression + ")";
   else
     m_itemLine = ComposeConditionLine(row, m_combination != 0, equal, first, second);
+}
+
+bool CTraceFilterDialog::HandleMnemonic(UINT key) {
+  CFilterTab* page = CurrentTab();
+  if (!page || !page->m_hWnd || !std::isalnum(static_cast<unsigned char>(key))) return false;
+  const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    CString caption;
+    child->GetWindowText(caption);
+    const std::string text(caption);
+    const std::size_t amp = text.find('&');
+    if (amp == std::string::npos || amp + 1 >= text.size() ||
+        std::toupper(static_cast<unsigned char>(text[amp + 1])) != wanted)
+      continue;
+    char kind[32] = {};
+    ::GetClassNameA(child->GetSafeHwnd(), kind, sizeof kind);
+    CWnd* target = child;
+    if (std::string(kind) == "Static") target = child->GetWindow(GW_HWNDNEXT);
+    if (!target) return false;
+    target->SetFocus();
+    if (std::string(kind) == "Button" && (target->GetStyle() & 0x0F) == BS_AUTOCHECKBOX)
+      target->SendMessage(BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+BOOL CTraceFilterDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_SYSKEYDOWN && HandleMnemonic(static_cast<UINT>(pMsg->wParam))) return TRUE;
+  return CHistDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CTraceFilterDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

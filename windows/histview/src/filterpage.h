@@ -105,6 +105,10 @@ class CTraceFilterDialog : public CHistDialog {
   CFilterTab* CurrentTab();
   void ShowTab(int kind, int row);
   void EnableForMode();
+  // Alt with a letter or digit: the tab page's control with that mnemonic
+  // gets the focus (a static text passes it on; an auto check box toggles).
+  bool HandleMnemonic(UINT key);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:
   BOOL OnInitDialog() override;

@@ -26,12 +26,13 @@ bool TdRunning() {
   return manager && manager->IsStopped() == 0;
 }
 
-// The second write after SetTraceMode answered 0; a negative result is reported.
-BOOL TdWrite(SHORT kind, const std::function<HRESULT()>& second) {
+// The second write after SetTraceMode answered 0 (or, with anyNonNegative,
+// did not fail); a negative result is reported.
+BOOL TdWrite(SHORT kind, const std::function<HRESULT()>& second, bool anyNonNegative = false) {
   pilothub::ITraceCommand* trace = Addin().trace;
   if (!trace) return FALSE;
   HRESULT hr = trace->SetTraceMode(kind);
-  if (hr == S_OK) hr = second();
+  if (hr == S_OK || (anyNonNegative && SUCCEEDED(hr))) hr = second();
   if (FAILED(hr)) {
     ReportTraceFailure(hr);
     return FALSE;
@@ -71,7 +72,8 @@ BOOL CTraceModeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CTraceModeDialog::Run() {
   if (DoModal() != IDOK) return FALSE;
-  return TdWrite(0, [&] { return Addin().trace->SetRecordMode(static_cast<SHORT>(m_choice - 1)); });
+  return TdWrite(
+      0, [&] { return Addin().trace->SetRecordMode(static_cast<SHORT>(m_choice - 1)); }, true);
 }
 
 // --- trace trigger ---

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "addin/addin.h"
+#include "debuggerfakes/fakeevents.h"
 #include "filterpage.h"
 #include "find.h"
 #include "mfc/resscope.h"
@@ -227,6 +228,19 @@ TEST_F(FilterPageTest, TheConditionDialogBuildsLinesOnTheTabOfTheItem) {
     return IDOK;
   });
   EXPECT_EQ("OR [Status] == Fetch,Write", status.m_itemLine) << "Fetch first";
+
+  auto table = zc::MakeObject<dbgfake::FakeEventTable>();
+  table->resourceCounts[-1] = 4;
+  trace_->eventCommand = table->GetControllingUnknown();
+  CTraceFilterDialog events;
+  events.m_itemLine = "[Event out] == Ev2";
+  RunDialog(events, [](CTraceFilterDialog& d) {
+    EXPECT_EQ(4, d.m_tabKind);
+    EXPECT_TRUE(d.HandleMnemonic('3')) << "Alt+3 toggles Ev3";
+    EXPECT_FALSE(d.HandleMnemonic('Q'));
+    return IDOK;
+  });
+  EXPECT_EQ("OR [Event out] == Ev2,Ev3", events.m_itemLine);
 
   CTraceFilterDialog range;
   range.m_itemLine = "[PC] == 0x20-0x10";

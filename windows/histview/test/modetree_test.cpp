@@ -315,6 +315,35 @@ TEST_F(ModeTreeTest, TakingOutOfAConnectionWarnsAndTheAndOrDialogGetsTheMembers)
   EXPECT_EQ((std::vector<std::string>{"Warning 1", "AndOr 21 13,14,15 1"}), dialogs_) << "an OR row forces OR";
 }
 
+TEST_F(ModeTreeTest, SequenceMembersDroppedOnAMemberMoveInFrontAndTheToggleAsksTheBreakpointWindow) {
+  Connection(30, 6, {13, 14, 15});
+  events_->events[30].hasSequenceInfo = true;
+  events_->events[30].condition = "cond";
+  Event(1, false);
+  Event(2, false);
+  auto enabler = zc::MakeObject<dbgfake::ScriptedObject>();
+  std::vector<std::string> toggles;
+  enabler->members["EventEnable"] = [&](dbgfake::ScriptArgs& a) {
+    toggles.push_back(Ids(*a[0]) + " " + std::to_string(a[1]->boolVal == VARIANT_TRUE));
+    return S_OK;
+  };
+  host_->SetObject("StopView.EventEnable", enabler.Get());
+  RunPage([&](CTraceModePage& p) {
+    const std::size_t before = events_->calls.size();
+    p.m_tree.BeginDrag({15});
+    p.OnTreeDrop(30);
+    EXPECT_EQ(before, events_->calls.size()) << "on the sequence's own row nothing changes";
+    p.m_tree.BeginDrag({15});
+    p.OnTreeDrop(13);
+    EXPECT_EQ("SetEventConnection 30 15,13,14 2 1 cond", events_->calls.back());
+    Select(p, {1, 2});
+    EXPECT_EQ(0, p.m_toggleState) << "every selected event is disabled";
+    p.SendMessage(WM_COMMAND, CTraceModePage::kToggle, 0);
+  });
+  EXPECT_EQ((std::vector<std::string>{"1,2 1"}), toggles) << "an all-disabled selection is enabled";
+  host_->SetObject("StopView.EventEnable", nullptr);
+}
+
 TEST_F(ModeTreeTest, ThePageWithAnExpandedAndConnectionAndADisabledEvent) {
   Event(1);
   Event(2, false);

@@ -74,6 +74,14 @@ TEST_F(TraceDialogTest, TheRadiosFollowTheRecordModesOfTheTarget) {
             }));
   EXPECT_EQ((std::vector<std::string>{"SetTraceMode", "SetRecordMode"}), order_);
   EXPECT_EQ(2, trace_->stopMode);
+  // Any result but a failure of the trace mode goes on to the record mode.
+  order_.clear();
+  trace_->failures["SetTraceMode"] = S_FALSE;
+  EXPECT_EQ(S_OK, Open(false, [](HWND d) {
+              Click(d, histview::CTraceModeDialog::kSecond);
+              return IDOK;
+            }));
+  EXPECT_EQ((std::vector<std::string>{"SetTraceMode", "SetRecordMode"}), order_);
 }
 
 TEST_F(TraceDialogTest, RecordingPausesWhileTheTriggerDialogIsOpenOnARunningTarget) {

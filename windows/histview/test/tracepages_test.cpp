@@ -194,6 +194,20 @@ TEST_F(TracePagesTest, TheBuiltInMcuModeClearsThePdRecordingAtOnce) {
   EXPECT_EQ((std::vector<std::string>{"ClearAllPDRecSetting()"}),
             (std::vector<std::string>{trace_->namedLog.end() - 1, trace_->namedLog.end()}))
       << "kept although the sheet was cancelled";
+  // A refused MCU mode reports its own code and keeps the page.
+  trace_->namedCalls["put_TraceMCUMode"] = [](const VARIANT&, VARIANT*) { return static_cast<HRESULT>(0x80042A12); };
+  histview::CTraceWholePage refused;
+  bool applied = true;
+  zt::AnswerMessageBoxes({IDOK});
+  RunPage<CTraceWholePage>(refused, [&](CTraceWholePage& p) {
+    Click(p, CTraceWholePage::kMcuBuiltin);
+    applied = p.OnApply() != FALSE;
+    return IDCANCEL;
+  });
+  EXPECT_FALSE(applied);
+  ASSERT_FALSE(trace_->errors.empty());
+  EXPECT_EQ(0xE1112A12u, trace_->errors.back().code);
+  EXPECT_EQ(2, refused.m_mcuMode) << "read back from the target";
 }
 
 TEST_F(TracePagesTest, PcPdPageWritesByTheRunStateAndTheChangedControls) {
@@ -231,6 +245,20 @@ TEST_F(TracePagesTest, PcPdPageWritesByTheRunStateAndTheChangedControls) {
   EXPECT_EQ((std::vector<std::string>{"put_TraceMode(1)", "put_PcPdDistinction(3)", "put_TpcMode(1)",
                                       "put_CpuAndDmaTrace(1)", "set_option_target()"}),
             Puts());
+
+  // A refused suppression is reported and keeps the page.
+  trace_->namedCalls["put_StlNonDisplay"] = [](const VARIANT&, VARIANT*) { return static_cast<HRESULT>(0x80042A11); };
+  CTracePCPDPage refused(view);
+  bool applied = true;
+  RunPage<CTracePCPDPage>(refused, [&](CTracePCPDPage& p) {
+    Click(p, CTracePCPDPage::kSuppress);
+    applied = p.OnApply() != FALSE;
+    return IDCANCEL;
+  });
+  EXPECT_FALSE(applied);
+  ASSERT_FALSE(trace_->errors.empty());
+  EXPECT_EQ(0xE1112A11u, trace_->errors.back().code);
+  Named("put_StlNonDisplay", 0);
 
   trace_->namedLog.clear();
   trace_->running = true;
