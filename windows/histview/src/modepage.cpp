@@ -5,6 +5,7 @@
 #include <string>
 
 #include "addin.h"
+#include "dbgwin/comboextent.h"
 #include "dbgwin/profile.h"
 #include "mfc/ctrl.h"
 #include "pilothub/manager.h"
@@ -14,9 +15,11 @@ namespace histview {
 
 namespace {
 
+// The entries, and the box's horizontal extent fitted to them.
 void Fill(CWnd* page, UINT id, const NumberList& codes, bool labels) {
   FillComboCodes(page, id, codes,
                  [labels](LONG code) { return labels ? GetRecordModeLabel(code) : std::to_string(code); });
+  dbgwin::FitComboExtentToEntries(static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id))));
 }
 
 }  // namespace

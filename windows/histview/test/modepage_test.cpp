@@ -1,5 +1,6 @@
 // The trace settings helpers (failure report, delay limit, pages) and the
 // trace mode page's upper half: read back, enabling and the writes of apply.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,31 @@ TEST_F(ModePageTest, TwoSamplingCodesLeaveSamplingOnlyToTheMiddleTriggerMode) {
     }
     ChooseMode(p, 4);
     EXPECT_TRUE(On(p, histview::CTraceModePage::kSampling));
+    return IDCANCEL;
+  });
+}
+
+// The record-mode and sampling boxes scroll to their widest entry: its text
+// in the box's font plus a vertical scroll bar.
+TEST_F(ModePageTest, TheModeAndSamplingBoxesReachTheirWidestEntry) {
+  trace_->configStrings["Trace/Sampling"] = "1,20000";
+  RunPage([&](histview::CTraceModePage& p) {
+    for (UINT id : {histview::CTraceModePage::kMode, histview::CTraceModePage::kSamplingCode}) {
+      auto* combo = static_cast<CComboBox*>(p.GetDlgItem(static_cast<int>(id)));
+      EXPECT_GT(combo->GetCount(), 0) << id;
+      CDC* dc = combo->GetDC();
+      CFont* old = dc->SelectObject(combo->GetFont());
+      int widest = 0;
+      for (int i = 0; i < combo->GetCount(); ++i) {
+        CString text;
+        combo->GetLBText(i, text);
+        widest = std::max<int>(widest, dc->GetTextExtent(text).cx);
+      }
+      dc->SelectObject(old);
+      combo->ReleaseDC(dc);
+      EXPECT_GT(widest, 0) << id;
+      EXPECT_EQ(widest + ::GetSystemMetrics(SM_CXVSCROLL), combo->SendMessage(CB_GETHORIZONTALEXTENT)) << id;
+    }
     return IDCANCEL;
   });
 }
