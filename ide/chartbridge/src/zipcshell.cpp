@@ -45,8 +45,9 @@ bool ZipcRegister(zaddin::IApplication* app, LONG cookie) {
   LONG ids[] = {ID_ZIPC_CONNECT, ID_ZIPC_DISCONNECT};
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
   if (!ZipcAccepted([&](LONG* r) { return app->SetBitmapInfo(instance, 8001, 8002, ids, 2, cookie, r); })) return false;
-  for (const auto& [text, id] : {std::pair<unsigned, LONG>{8002, ID_ZIPC_CONNECT}, {8003, ID_ZIPC_DISCONNECT}}) {
-    ZipcHostText name(ZipcText(text));
+  for (const auto& entry : {std::pair<unsigned, LONG>{8002, ID_ZIPC_CONNECT}, {8003, ID_ZIPC_DISCONNECT}}) {
+    ZipcHostText name(ZipcText(entry.first));
+    const LONG id = entry.second;
     if (!ZipcAccepted([&](LONG* r) { return app->AddCommand(name.b, id, TRUE, cookie, r); })) return false;
   }
   ZipcHostText category(ZipcText(8004));
