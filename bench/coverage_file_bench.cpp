@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 #include "win/atomicfile.h"
 
 namespace {

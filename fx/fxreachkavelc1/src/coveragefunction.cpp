@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
