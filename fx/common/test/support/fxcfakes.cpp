@@ -117,6 +117,11 @@ HRESULT FakeManager::SetProfileModified(SHORT) {
 HRESULT FakeManager::IsStopped() { return stopped ? 1 : 0; }
 HRESULT FakeManager::IsNotConnected() { return connected ? S_OK : S_FALSE; }
 
+HRESULT FakeManager::GetStopCount(LONG* count) {
+  *count = stopCount;
+  return S_OK;
+}
+
 HRESULT FakeManager::GetStopCause(LONG* value) {
   *value = stopCause;
   return S_OK;
@@ -384,6 +389,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetResetVectorAddress, kRefI4>("GetResetVectorAddress"),
           zo::Method<&F::AdjustAddress, kRefI4, VT_I4>("AdjustAddress"),
           zo::Method<&F::GetFlashMode, kRefI2>("GetFlashMode"),
+          zo::Method<&F::GetStopCount, kRefI4>("GetStopCount"),
       });
   return table;
 }

@@ -129,6 +129,10 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT AdjustAddress(LONG* address, LONG flags);
   HRESULT GetFlashMode(SHORT* mode);
 
+  // --- the coverage and performance module's members ---
+  LONG stopCount = 1;  // GetStopCount
+  HRESULT GetStopCount(LONG* count);
+
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:

@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxmirravorn_inputs_fuzz SOURCES fxmirravorn_inputs_fuzz.cpp LIBS fxmirravorn_core)
