@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "coveragevorn.h"
+#include "perfvorn.h"
 
 namespace fxmirra {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 CDbgFunction* MirraObjectOfKind(const char* kind) {
   if (!kind) return nullptr;
   if (strcasecmp(kind, "CoverageFunction") == 0) return &TheCoverageFunction();
+  if (strcasecmp(kind, "PerformanceFunction") == 0) return &ThePerformanceFunction();
   return nullptr;
 }
 

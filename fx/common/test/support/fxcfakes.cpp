@@ -122,6 +122,16 @@ HRESULT FakeManager::GetStopCount(LONG* count) {
   return S_OK;
 }
 
+HRESULT FakeManager::get_LoadRefreshing(SHORT* value) {
+  *value = loadRefreshing;
+  return S_OK;
+}
+
+HRESULT FakeManager::ResetGo() {
+  ++resetGoes;
+  return resetGoAnswer;
+}
+
 HRESULT FakeManager::GetStopCause(LONG* value) {
   *value = stopCause;
   return S_OK;
@@ -390,6 +400,8 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::AdjustAddress, kRefI4, VT_I4>("AdjustAddress"),
           zo::Method<&F::GetFlashMode, kRefI2>("GetFlashMode"),
           zo::Method<&F::GetStopCount, kRefI4>("GetStopCount"),
+          zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
+          zo::Method<&F::ResetGo>("ResetGo"),
       });
   return table;
 }

@@ -132,6 +132,11 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // --- the coverage and performance module's members ---
   LONG stopCount = 1;  // GetStopCount
   HRESULT GetStopCount(LONG* count);
+  SHORT loadRefreshing = 0;  // LoadRefreshing
+  HRESULT get_LoadRefreshing(SHORT* value);
+  int resetGoes = 0;
+  HRESULT resetGoAnswer = S_OK;
+  HRESULT ResetGo();
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
