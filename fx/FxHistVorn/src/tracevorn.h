@@ -142,7 +142,7 @@ class CTraceFunctionVorn : public CTraceFunction {
   // The data bus width the target reports (bits).
   LONG BusWidth() const;
   // The source of an executed-instruction frame; false when none.
-  bool FindRecordSource(LONG frame, std::string& path, LONG& line);
+  virtual bool FindRecordSource(LONG frame, std::string& path, LONG& line);
 
   // --- fields ---
   LONG sensitive = 1, frameCount = 0, scopeCount = 1;
