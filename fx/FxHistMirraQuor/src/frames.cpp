@@ -283,8 +283,9 @@ HRESULT CTraceFunctionMirraQuor::GetRecordBusText(LONG frame, BSTR* text) {
         const ULONG w = Value(found, "DataI-BUS").value;
         std::vector<std::uint8_t> all;
         wordBytes(w, all);
-        // The upper half: bytes 2 and 3 lowest first, 0 and 1 highest first.
-        bytes = lowestFirst ? std::vector<std::uint8_t>{all[2], all[3]} : std::vector<std::uint8_t>{all[0], all[1]};
+        // The word's last two bytes in the byte order: bits 16-31 lowest
+        // first, bits 8-15 and 0-7 highest first.
+        bytes = {all[2], all[3]};
         start = found + 1;
       }
       for (LONG n = start, examined = 0; n < b.to && bytes.size() < 4; ++n, ++examined) {

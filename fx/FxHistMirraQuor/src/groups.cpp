@@ -164,6 +164,8 @@ HRESULT CAddressGroup::Apply(std::vector<CTetherAddress>& list) {
     if (wasOn) owner_.SetTraceRecording(1);
     return kGroupUnknown;
   }
+  // Slots come from the tables just sent: an entry left out of a table
+  // holds no slot in it.
   for (int kind = 0; kind < 2; ++kind) {
     if (CTetherTrace* t = owner_.Trace()) {
       CPtrArray pointers;
@@ -171,6 +173,7 @@ HRESULT CAddressGroup::Apply(std::vector<CTetherAddress>& list) {
       const int rc = t->SetTraceAddressTable(kind, pointers);
       if (rc < 0) return static_cast<HRESULT>(static_cast<ULONG>(-rc) | 0x8004FF00u);
     }
+    for (CTetherAddress& e : list) (kind == 0 ? e.codeSlot : e.dataSlot) = -1;
     for (std::size_t p = 0; p < 16; ++p)
       if (from[kind][p] >= 0)
         (kind == 0 ? list[std::size_t(from[kind][p])].codeSlot : list[std::size_t(from[kind][p])].dataSlot) = LONG(p);

@@ -148,6 +148,14 @@ TEST_F(MirraQuor, GroupsAreSentAndTranslated) {
   EXPECT_EQ(entry, "2, 0x12200000, 1");
   ASSERT_EQ(Extended(2010, CComVariant(), &status), 0);
   EXPECT_EQ(status, "(0) 0x80000000 code\n(1) 0xa0000000 code\n(2) 0x12200000 code\nauto detect = off\n");
+  // Turned into a data group, it leaves the code table and its slot.
+  const LONG oldSlot = fn().groups->ByNumber(2)->codeSlot;
+  ASSERT_EQ(Extended(2007, CComVariant("2:0x12200000, 2;")), HRESULT(0x8004FF00u));  // no entry text
+  ASSERT_EQ(Extended(2007, CComVariant("2:2, 0x12200000, 2;")), 0);
+  EXPECT_EQ(fn().groups->ByNumber(2)->codeSlot, -1);
+  EXPECT_EQ(fn().groups->ByNumber(2)->dataSlot, 0);
+  EXPECT_EQ(fn().groups->Translate(0x5, ULONG(oldSlot), true), -1);
+  ASSERT_EQ(Extended(2007, CComVariant("2:2, 0x12200000, 1;")), 0);
   EXPECT_EQ(Extended(2006, CComVariant(SHORT(9))), HRESULT(0x8004FF00u));
   EXPECT_EQ(Extended(2008, CComVariant(SHORT(9))), HRESULT(0x8004FF00u));
   // Seventeen code groups cannot be sent: the table stays and recording
@@ -240,6 +248,31 @@ TEST_F(MirraQuor, SourceLinesOfValidPcs) {
   EXPECT_EQ(fn().HasRecordSource(1), 1);
   CoRevokeClassObject(cookie);
   fxcfake::EmuSourceLines().clear();
+}
+
+TEST_F(MirraQuor, InstructionLinesFromTheInstructionBus) {
+  ASSERT_EQ(Manual("0:0, 0x0, 1;"), 0);
+  world_->manager->instructions[0x1002] = {2, "MOV"};
+  std::vector<MqFrame> frames(3);
+  frames[0].ibValid = true, frames[0].ibAddress = 0x00001000, frames[0].ibData = 0xAABBCCDD;
+  frames[1].ibValid = true, frames[1].ibData = 0x11223344;
+  // A 16-bit instruction at a word's upper half in mode 1.
+  frames[2].pcValid = frames[2].isa = true, frames[2].pc = 0x10001002;
+  SetFrames(frames);
+  auto busText = [&](LONG frame, HRESULT expected = 0) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordBusText(frame, &text), expected);
+    std::string out = text ? fxc::TextOf(text) : "<null>";
+    SysFreeString(text);
+    return out;
+  };
+  EXPECT_EQ(busText(2), "\t1002  cc dd          MOV");
+  // No fetch of the word: blank cells and "???".
+  frames[0].ibAddress = 0x00002000;
+  SetFrames(frames);
+  EXPECT_EQ(busText(2), "\t1002" + std::string(2 + 11 + 4, ' ') + "???");
+  busText(1, HRESULT(0x8004FF00u));  // no valid PC
+  busText(7, HRESULT(0x8004FF00u));
 }
 
 }  // namespace
