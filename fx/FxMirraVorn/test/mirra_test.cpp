@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "coveragevorn.h"
+#include "debuggerfakes/fakeperformance.h"
 #include "fxcworld.h"
 #include "mirrapod.h"
 #include "mirrarange.h"
+#include "perfvorn.h"
 
 namespace fxmirra {
 namespace {
@@ -73,6 +75,34 @@ TEST_F(OnTheMirraPod, KindsAndPagesReachThePod) {
   ASSERT_EQ(fn().GetCoverageRange(0x2000, 9, &covered), 0);
   EXPECT_EQ(covered, 1);
   EXPECT_TRUE(Take("00c2").empty());
+}
+
+TEST_F(OnTheMirraPod, TheDistributionOnThePod) {
+  dbgfake::FakePerformanceInfoClass infoClass;
+  world_->manager->SetConfig("Performance", "Sensitive", "1");
+  CPerformanceFunctionVorn& perf = ThePerformanceFunction();
+  perf.Terminate();
+  Take("010d");
+  ASSERT_EQ(perf.Initialize(), 0);
+  EXPECT_EQ(Take("010d"), std::vector<std::string>{"01"});
+  auto settings = zc::MakeObject<dbgfake::FakePerformanceInfo>();
+  settings->numbers = {{"AreaType", 0}, {"SubModule", 1}, {"StartAddress", 0x1000}, {"EndAddress", 0x1FFF}};
+  ASSERT_EQ(perf.AddMeasureItem(settings.Get()), 0);
+  const ULONG item = perf.Entries().at(0).token;
+  ASSERT_EQ(perf.StartDistribution(item, 5, 100, 119), 0);
+  EXPECT_EQ(pod_.Sent("010d"), std::vector<std::string>{"a2"});
+  // Parameter, middle, class count and width, then the section's range.
+  EXPECT_EQ(Take("0104"), std::vector<std::string>{"000000050000006e0008000000030000100000001fff"});
+  // The record the pod answers: three values and three class counts.
+  ASSERT_EQ(pod_.pod->cmd("reply 106 0000000700000008000000090003000000010000000200000003"), "ok");
+  IUnknown* measured = nullptr;
+  ASSERT_EQ(perf.ReadDistribution(&measured), 0);
+  auto* info = dynamic_cast<dbgfake::FakePerformanceInfo*>(perf.Entries().at(0).info.Get());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Number("Value2"), 7);
+  EXPECT_EQ(info->Number("MinTime"), 9);
+  EXPECT_EQ(info->Number("Number"), 0);
+  perf.Terminate();
 }
 
 }  // namespace
