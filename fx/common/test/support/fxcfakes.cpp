@@ -210,6 +210,7 @@ HRESULT FakeManager::GetMappingInfoList(VARIANT* list) {
 FXCFAKE_AREA_TEXT(GetMapAreaStart, start)
 FXCFAKE_AREA_TEXT(GetMapAreaSize, size)
 FXCFAKE_AREA_TEXT(GetMapAreaAttribute, attribute)
+FXCFAKE_AREA_TEXT(GetMapAreaName, name)
 #undef FXCFAKE_AREA_TEXT
 
 HRESULT FakeManager::ReadMemoryBlock(LONG address, LONG, LONG count, LONG* result) {
@@ -402,6 +403,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetStopCount, kRefI4>("GetStopCount"),
           zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
           zo::Method<&F::ResetGo>("ResetGo"),
+          zo::Method<&F::GetMapAreaName, VT_I4, kRefBstr>("GetMapAreaName"),
       });
   return table;
 }

@@ -33,6 +33,7 @@ namespace fxcfake {
 
 struct MapArea {
   std::string start, size, attribute;
+  std::string name;  // GetMapAreaName
 };
 
 class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
@@ -137,6 +138,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   int resetGoes = 0;
   HRESULT resetGoAnswer = S_OK;
   HRESULT ResetGo();
+  HRESULT GetMapAreaName(LONG entry, BSTR* text);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
