@@ -1,1 +1,1 @@
-target_link_libraries(coverage_file_bench PRIVATE fxreach_core)
+target_link_libraries(coverage_file_bench PRIVATE fxcommon)

@@ -1,1 +1,1 @@
-zelt_fuzz_target(fxreach_coverage_fuzz SOURCES fxreach_coverage_fuzz.cpp LIBS fxreach_core)
+zelt_fuzz_target(fxreach_coverage_fuzz SOURCES fxreach_coverage_fuzz.cpp LIBS fxcommon)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 
 namespace {
 

@@ -59,6 +59,9 @@
 //                                  hex (0xff where nothing was programmed)
 //   podid <hex>                    the pod id that the pod-id request (0x24)
 //                                  answers after a 16-bit 0; default 4C09
+//   coverage <hex address> <hex>   coverage bitmap bytes from the byte of the
+//                                  address (bit k of a byte: address 8j + k)
+//                                  that the coverage read (0xc2) answers
 //   log                            the requests seen: "<id> <hex data>" each,
 //                                  then "end"
 //   clear                          forget the requests seen
@@ -121,8 +124,9 @@ struct State {
   bool running = false;
   unsigned long pc = 0;
   std::map<int, unsigned long> traps;
-  std::map<int, Bytes> trapMaps;  // number -> start and last as sent
-  Bytes statusFormat;             // 4 bytes per field: key, byte, bit, count
+  std::map<int, Bytes> trapMaps;                    // number -> start and last as sent
+  std::map<unsigned long, unsigned char> coverage;  // coverage bitmap bytes: byte k holds addresses 8k to 8k+7
+  Bytes statusFormat;                               // 4 bytes per field: key, byte, bit, count
   Bytes statusData;
   long traceFrames = 0;
   int traceBytes = 0;
@@ -451,6 +455,17 @@ Reply Default(int id, const Bytes& req) {
                                req.begin() + static_cast<long>(std::min(at + 4 * n, req.size())));
       break;
     }
+    case 0xc2: {  // address, word length -> address, word n, the bitmap bytes from address / 8
+      const unsigned long address = Take(req, at, A);
+      const unsigned long n = Take(req, at, 2);
+      Put(r.data, address, A);
+      Put(r.data, n, 2);
+      for (unsigned long i = 0; i < n; ++i) {
+        auto m = st.coverage.find(address / 8 + i);
+        r.data.push_back(m == st.coverage.end() ? 0 : m->second);
+      }
+      break;
+    }
     case 0x110:  // first, last, flags, mark, empty
       Put(r.data, 0, 4);
       Put(r.data, static_cast<unsigned long>(st.traceFrames - 1), 4);
@@ -701,6 +716,12 @@ std::string Control(const std::string& line) {
       bytes.push_back(m == st.flashMemory.end() ? 0xFF : m->second);
     }
     return HexText(bytes.data(), bytes.size());
+  } else if (cmd == "coverage") {  // hex address, hex bitmap bytes from its byte
+    std::string a, hex;
+    in >> a >> hex;
+    const unsigned long byte = std::stoul(a, nullptr, 16) / 8;
+    const Bytes bits = Hex(hex);
+    for (size_t i = 0; i < bits.size(); ++i) st.coverage[byte + i] = bits[i];
   } else if (cmd == "podid") {
     std::string v;
     in >> v;

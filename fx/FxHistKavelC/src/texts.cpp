@@ -2,6 +2,7 @@
 #include "dbgfunc/commands.h"
 #include "fxcommon/bytearray.h"
 #include "fxcommon/recordsource.h"
+#include "fxtrace/disasmline.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -39,34 +40,7 @@ class KavelFetchFrames : public fxtrace::FetchFrames {
 
 std::string CTraceFunctionKavelC::BuildInstructionText(std::uint32_t address, const std::vector<std::uint8_t>& bytes,
                                                        bool failed, bool alwaysCode, SHORT* lengthOut) {
-  fxc::Partners& p = ThePartners();
-  BSTR formatted = nullptr;
-  p.Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)});
-  const std::string addressText = fxc::TextOf(formatted);
-  SysFreeString(formatted);
-  std::string mnemonic;
-  SHORT length = 0;
-  if (!failed) {
-    zc::ComPtr<IDispatch> memory = p.Command(pilothub::IID_IMemoryCommand);
-    VARIANT code;
-    VariantInit(&code);
-    fxc::PutByteArray(bytes, &code);
-    SHORT bank = 0;
-    if (zc::ComPtr<IDispatch> reg = p.Command(pilothub::IID_IRegisterCommand))
-      zo::Invoke(reg.Get(), "GetCurrentMode", DISPATCH_METHOD, {zo::ByRef(&bank)});
-    BSTR text = nullptr;
-    const HRESULT hr = memory ? zo::Invoke(memory.Get(), "DisassembleMemory", DISPATCH_METHOD,
-                                           {CComVariant(LONG(bank)), CComVariant(LONG(address)), code,
-                                            zo::ByRef(&length), zo::ByRef(&text)})
-                              : E_NOINTERFACE;
-    VariantClear(&code);
-    mnemonic = fxc::TextOf(text);
-    SysFreeString(text);
-    if (FAILED(hr) || std::size_t(length) > bytes.size()) failed = true;
-  }
-  if (lengthOut) *lengthOut = failed ? 0 : length;
-  return fxtrace::InstructionLine(addressText, bytes, failed ? 0 : std::size_t(length), showCode || alwaysCode,
-                                  failed ? nullptr : &mnemonic);
+  return fxtrace::DisassemblyLine(ThePartners(), address, bytes, failed, showCode || alwaysCode, lengthOut);
 }
 
 HRESULT CTraceFunctionKavelC::GetRecordBusText(LONG index, BSTR* text) {
@@ -92,17 +66,7 @@ HRESULT CTraceFunctionKavelC::GetRecordBusText(LONG index, BSTR* text) {
 HRESULT CTraceFunctionKavelC::CollectAndBuild(LONG index, std::string& text) {
   const std::uint32_t a = std::uint32_t(GetRecordPC(index));
   if (getFetch) {
-    std::vector<std::uint8_t> bytes;
-    if (zc::ComPtr<IDispatch> memory = ThePartners().Command(pilothub::IID_IMemoryCommand)) {
-      VARIANT read;
-      VariantInit(&read);
-      if (SUCCEEDED(zo::Invoke(memory.Get(), "ReadMemoryArrayEx", DISPATCH_METHOD,
-                               {CComVariant(LONG(a)), CComVariant(LONG(7)), CComVariant(LONG(0)), zo::ByRef(&read)})))
-        bytes = fxc::BytesOfVariant(read);
-      VariantClear(&read);
-    }
-    if (bytes.size() > fxtrace::kMaxCodeBytes) bytes.resize(fxtrace::kMaxCodeBytes);
-    text = BuildInstructionText(a, bytes, false);
+    text = BuildInstructionText(a, fxtrace::ReadCodeBytes(ThePartners(), a), false);
     return 0;
   }
   const LONG w = BusWidth();

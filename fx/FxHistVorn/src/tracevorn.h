@@ -75,7 +75,7 @@ class CTraceFunctionVorn : public CTraceFunction {
   HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;
 
   HRESULT GetStatusText(LONG frame, SHORT* start, BSTR* text) override;
-  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetRecordString(LONG frame, BSTR* path, LONG* line) override;
   HRESULT GetTraceSensitive(LONG* value) override;
   HRESULT GetTraceCapability(LONG* value) override;
   HRESULT SetTraceOptionB(LONG frame) override;
@@ -92,10 +92,10 @@ class CTraceFunctionVorn : public CTraceFunction {
   HRESULT GetShowCodeBytes(LONG* value) override;
   HRESULT UploadTrace() override;
   HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;
-  HRESULT HasRecordSource(LONG) override { return 1; }
+  HRESULT HasRecordSource(LONG frame) override;
   HRESULT CheckRecordIndex(LONG frame) override;
-  HRESULT GetRecordSourceText(LONG, BSTR*) override { return HRESULT(0x8004FF00u); }
-  HRESULT GetRecordBusText(LONG, BSTR*) override { return HRESULT(0x8004FF00u); }
+  HRESULT GetRecordSourceText(LONG frame, BSTR* text) override;
+  HRESULT GetRecordBusText(LONG frame, BSTR* text) override;
   HRESULT GetRecordText(LONG frame, BSTR* text) override;
   HRESULT GetHeaderText(BSTR* text) override;
   HRESULT SetRecordMode(SHORT mode) override;
@@ -139,6 +139,10 @@ class CTraceFunctionVorn : public CTraceFunction {
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   SHORT ManagerWord(const char* member) const;
+  // The data bus width the target reports (bits).
+  LONG BusWidth() const;
+  // The source of an executed-instruction frame; false when none.
+  virtual bool FindRecordSource(LONG frame, std::string& path, LONG& line);
 
   // --- fields ---
   LONG sensitive = 1, frameCount = 0, scopeCount = 1;

@@ -312,5 +312,113 @@ TEST_F(Vorn, AWideFieldShowsItsDigits) {
   EXPECT_EQ(fn().desc.Field("Addr")->width, 24u);
 }
 
+// Disassembly lines from the fetch cycles and the bus width, and the
+// source lines of executed frames.
+class VornTexts : public Vorn {
+ protected:
+  std::string BusText(LONG frame, HRESULT expected = 0) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordBusText(frame, &text), expected);
+    std::string out = text ? fxc::TextOf(text) : "<null>";
+    SysFreeString(text);
+    return out;
+  }
+  // Two 16-bit fetches from 0x100 and the instruction executed after them.
+  void ThreeByteFetch() {
+    std::vector<VnFrame> frames(3);
+    frames[0].fetch = frames[0].dbus0 = true, frames[0].address = 0x100, frames[0].data = 0x3412;
+    frames[1].fetch = frames[1].dbus0 = true, frames[1].address = 0x102, frames[1].data = 0x0056;
+    frames[2].execute = true, frames[2].address = 0x100;
+    SetFrames(frames);
+  }
+};
+
+TEST_F(VornTexts, TheLineByBusWidth) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  ThreeByteFetch();
+  manager().instructions[0x100] = {3, "MOV\tA,#1"};
+  target_.cpuInfo[10] = 8;
+  EXPECT_EQ(BusText(2), "");
+  target_.cpuInfo[10] = 24;
+  BusText(2, HRESULT(0x8004FF00u));
+  target_.cpuInfo[10] = 16;
+  // Two blanks, three cells and four blank cells: 22 characters; the tab
+  // of the mnemonic shows as a blank.
+  const std::string field = "  12 34 56            ";
+  ASSERT_EQ(field.size(), 22u);
+  EXPECT_EQ(BusText(2), "\t0100" + field + "    MOV A,#1");
+  fn().SetShowCodeBytes(0);
+  EXPECT_EQ(BusText(2), "\t0100    MOV A,#1");
+  fn().SetShowCodeBytes(1);
+  BusText(3, E_INVALIDARG);
+  ThePartners().SetTarget(nullptr);
+  BusText(2, 1);
+}
+
+TEST_F(VornTexts, OddAddressesAndMissingBytes) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  target_.cpuInfo[10] = 16;
+  std::vector<VnFrame> frames(3);
+  // The word fetch at 0x100 holds the instruction at 0x101 in its upper byte.
+  frames[0].fetch = frames[0].dbus0 = true, frames[0].address = 0x100, frames[0].data = 0xAB00;
+  frames[1].fetch = frames[1].dbus0 = true, frames[1].address = 0x102, frames[1].data = 0xDDCC;
+  frames[2].execute = true, frames[2].address = 0x101;
+  SetFrames(frames);
+  manager().instructions[0x101] = {3, "CALL"};
+  EXPECT_EQ(BusText(2), "\t0101  ab cc dd                CALL");
+  // No fetch of 0x300 anywhere: blank cells and "???".
+  frames[2].address = 0x300;
+  SetFrames(frames);
+  EXPECT_EQ(BusText(2), "\t0300" + std::string(22 + 4, ' ') + "???");
+  // An instruction longer than the bytes found is not shown either.
+  manager().instructions[0x101] = {5, "LONG"};
+  frames[2].address = 0x101;
+  SetFrames(frames);
+  EXPECT_EQ(BusText(2), "\t0101" + std::string(22 + 4, ' ') + "???");
+  // Without a data head the line cannot be made.
+  manager().SetConfig("Trace", "DataHeader", "");
+  ASSERT_EQ(fn().Initialize(), 0);
+  BusText(2, HRESULT(0x8004FF00u));
+}
+
+TEST_F(VornTexts, CodeFromTargetMemoryWithTheFetchFlag) {
+  manager().SetConfig("Trace", "GetFetch", "1");
+  ASSERT_EQ(fn().Initialize(), 0);
+  std::vector<VnFrame> frames(1);
+  frames[0].execute = true, frames[0].address = 0x200;
+  SetFrames(frames);
+  manager().memory = {{0x200, 0xE8}, {0x201, 0x01}};
+  manager().instructions[0x200] = {2, "INC"};
+  EXPECT_EQ(BusText(0).substr(0, 13), "\t0200  e8 01 ");
+}
+
+TEST_F(VornTexts, SourceLinesOfExecutedFrames) {
+  const DWORD cookie = fxcfake::RegisterEmuOmfSource();
+  fxcfake::EmuSourceLines() = {{0x500, {"main.c", 2}}};
+  world_->sandbox->writeFile("src/main.c", "a\r\nint x = 7;\r\n");
+  sources_->paths["main.c"] = world_->sandbox->native("src\\main.c");
+  ASSERT_EQ(fn().Initialize(), 0);
+  std::vector<VnFrame> frames(2);
+  frames[0].execute = true, frames[0].address = 0x500;
+  frames[1].address = 0x500;  // not executed
+  SetFrames(frames);
+  BSTR path = nullptr, text = nullptr;
+  LONG line = 0;
+  ASSERT_EQ(fn().GetRecordString(0, &path, &line), 0);
+  EXPECT_EQ(fxc::TextOf(path), sources_->paths["main.c"]);
+  EXPECT_EQ(line, 2);
+  SysFreeString(path);
+  EXPECT_EQ(fn().HasRecordSource(0), 0);
+  ASSERT_EQ(fn().GetRecordSourceText(0, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "    2:  int x = 7;");
+  SysFreeString(text);
+  EXPECT_EQ(fn().GetRecordString(1, &path, &line), HRESULT(0x8004FF00u));
+  EXPECT_EQ(fn().HasRecordSource(1), 1);
+  EXPECT_EQ(fn().GetRecordSourceText(1, &text), HRESULT(0x8004FF00u));
+  EXPECT_EQ(fn().HasRecordSource(9), 1);
+  CoRevokeClassObject(cookie);
+  fxcfake::EmuSourceLines().clear();
+}
+
 }  // namespace
 }  // namespace fxhistvorn

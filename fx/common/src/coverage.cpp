@@ -248,3 +248,114 @@ HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object
 }
 
 }  // namespace fxc
+
+namespace fxc {
+
+namespace {
+
+constexpr CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
+constexpr IID kIidOmfModuleOfSource = zc::MakeGuid("{1D7658B1-00BF-11D4-A138-080090000179}");
+
+zc::ComPtr<IDispatch> NewOmfDispatch(REFCLSID clsid) {
+  void* raw = nullptr;
+  zc::ComPtr<IDispatch> object;
+  if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &raw)) && raw)
+    object.Attach(static_cast<IDispatch*>(raw));
+  return object;
+}
+
+// The 32-bit values of a one-dimensional array VARIANT.
+std::vector<LONG> ArrayValues(const VARIANT& list) {
+  std::vector<LONG> values;
+  if (!(list.vt & VT_ARRAY) || (list.vt & VT_BYREF) || !list.parray) return values;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(list.parray, 1, &lo);
+  SafeArrayGetUBound(list.parray, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    if ((list.vt & VT_TYPEMASK) == VT_VARIANT) {
+      VARIANT element;
+      VariantInit(&element);
+      SafeArrayGetElement(list.parray, &i, &element);
+      values.push_back(element.lVal);
+      VariantClear(&element);
+    } else {
+      LONG value = 0;
+      SafeArrayGetElement(list.parray, &i, &value);
+      values.push_back(value);
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+void SourceSectionAreas(BSTR name, std::vector<CoverageArea>& areas) {
+  zc::ComPtr<IDispatch> source = NewOmfDispatch(kClsidOmfSource);
+  if (!source || zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {CComVariant(name)}) != S_OK) return;
+  IDispatch* rawModule = nullptr;
+  if (FAILED(zo::Invoke(source.Get(), "GetModule", DISPATCH_METHOD, {zo::ByRef(&rawModule)})) || !rawModule) return;
+  zc::ComPtr<IDispatch> held;
+  held.Attach(rawModule);
+  zc::ComPtr<IDispatch> module;
+  if (FAILED(held->QueryInterface(kIidOmfModuleOfSource, reinterpret_cast<void**>(&module))) || !module) return;
+  BSTR moduleName = nullptr;
+  zo::Invoke(module.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&moduleName)});
+  VARIANT list;
+  VariantInit(&list);
+  zo::Invoke(module.Get(), "GetSectionIndexes", DISPATCH_METHOD, {zo::ByRef(&list)});
+  const std::vector<LONG> entries = ArrayValues(list);
+  VariantClear(&list);
+  for (LONG entry : entries) {
+    zc::ComPtr<IDispatch> section = NewOmfDispatch(kClsidOmfSection);
+    if (!section ||
+        zo::Invoke(section.Get(), "AttachByModuleName", DISPATCH_METHOD,
+                   {CComVariant(moduleName), CComVariant(entry)}) != S_OK ||
+        zo::Invoke(section.Get(), "IsProgram", DISPATCH_METHOD, {}) != S_OK)
+      continue;
+    LONG start = 0, size = 0;
+    zo::Invoke(section.Get(), "GetStartAddress", DISPATCH_METHOD, {zo::ByRef(&start)});
+    zo::Invoke(section.Get(), "GetSize", DISPATCH_METHOD, {zo::ByRef(&size)});
+    areas.push_back({static_cast<ULONG>(start), size});
+  }
+  SysFreeString(moduleName);
+}
+
+}  // namespace fxc
+
+namespace fxc {
+
+void CoverageSettings::ResetView() {
+  autoUpdate = 0;
+  displayForm = 1;
+  fixDisp = 0;
+  fixDispLen = 16;
+}
+
+void CoverageSettings::ReadDefinition(const Partners& partners) {
+  recordEnable = partners.ConfigInt("Coverage", "RecordEnable", 0) != 0 ? 1 : 0;
+  imageDisplay = partners.ConfigInt("Coverage", "ImageDisp", 0) != 0 ? 1 : 0;
+}
+
+void CoverageSettings::Save(const Partners& partners, SHORT kind) const {
+  partners.WriteProfileInt("Coverage", "AutoUpdate", autoUpdate);
+  partners.WriteProfileInt("Coverage", "BusCycle", kind);
+  partners.WriteProfileInt("Coverage", "DisplayForm", displayForm);
+  partners.WriteProfileInt("Coverage", "FixDisp", fixDisp);
+  partners.WriteProfileInt("Coverage", "FixDispLen", fixDispLen);
+}
+
+void CoverageSettings::Load(const Partners& partners, const CoverageObject& object, LONG defaultKind, SHORT& kind) {
+  const std::string file = partners.ProfileString("Coverage", "DataFile", "");
+  if (!file.empty() && object.dataFileName->empty()) {
+    BSTR name = NewBstr(file);
+    object.load(name);
+    SysFreeString(name);
+  }
+  autoUpdate = partners.ProfileInt("Coverage", "AutoUpdate", 0);
+  kind = static_cast<SHORT>(partners.ProfileInt("Coverage", "BusCycle", defaultKind));
+  displayForm = static_cast<SHORT>(partners.ProfileInt("Coverage", "DisplayForm", 1));
+  fixDisp = static_cast<SHORT>(partners.ProfileInt("Coverage", "FixDisp", 0));
+  fixDispLen = static_cast<SHORT>(partners.ProfileInt("Coverage", "FixDispLen", 16));
+}
+
+}  // namespace fxc

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
@@ -138,8 +138,7 @@ HRESULT CCoverageFunctionKavelc1::Initialize() {
     defaultKind_ = p.ConfigInt("Coverage", "BusCycle", -1);
     const HRESULT hr = DoSetCoverageKind(static_cast<SHORT>(defaultKind_));
     if (hr < 0) return hr;
-    recordEnable_ = p.ConfigInt("Coverage", "RecordEnable", 0) != 0 ? 1 : 0;
-    imageDisplay_ = p.ConfigInt("Coverage", "ImageDisp", 0) != 0 ? 1 : 0;
+    settings_.ReadDefinition(p);
     if (!EnsurePages()) return kNoMemory;
     EmptyPages();
     return S_OK;
@@ -154,23 +153,15 @@ HRESULT CCoverageFunctionKavelc1::Terminate() {
   dataFileName_.clear();
   readFromTarget_ = 0;
   mergeMode_ = 0;
-  autoUpdate_ = 0;
-  fixDisp_ = 0;
   available_ = 1;
-  displayForm_ = 1;
-  fixDispLen_ = 16;
+  settings_.ResetView();
   return S_OK;
 }
 
 HRESULT CCoverageFunctionKavelc1::SaveProfile() {
   return fxc::Shielded([&]() -> HRESULT {
     if (!available_) return S_FALSE;
-    fxc::Partners& p = ThePartners();
-    p.WriteProfileInt("Coverage", "AutoUpdate", autoUpdate_);
-    p.WriteProfileInt("Coverage", "BusCycle", kind_);
-    p.WriteProfileInt("Coverage", "DisplayForm", displayForm_);
-    p.WriteProfileInt("Coverage", "FixDisp", fixDisp_);
-    p.WriteProfileInt("Coverage", "FixDispLen", fixDispLen_);
+    settings_.Save(ThePartners(), kind_);
     return S_OK;
   });
 }
@@ -178,38 +169,12 @@ HRESULT CCoverageFunctionKavelc1::SaveProfile() {
 HRESULT CCoverageFunctionKavelc1::LoadProfile() {
   return fxc::Shielded([&]() -> HRESULT {
     if (!available_) return S_FALSE;
-    fxc::Partners& p = ThePartners();
-    const std::string file = p.ProfileString("Coverage", "DataFile", "");
-    if (!file.empty() && dataFileName_.empty()) {
-      BSTR name = fxc::NewBstr(file);
-      DoLoadCoverageData(name);
-      SysFreeString(name);
-    }
-    autoUpdate_ = p.ProfileInt("Coverage", "AutoUpdate", 0);
-    kind_ = static_cast<SHORT>(p.ProfileInt("Coverage", "BusCycle", defaultKind_));
-    displayForm_ = static_cast<SHORT>(p.ProfileInt("Coverage", "DisplayForm", 1));
-    fixDisp_ = static_cast<SHORT>(p.ProfileInt("Coverage", "FixDisp", 0));
-    fixDispLen_ = static_cast<SHORT>(p.ProfileInt("Coverage", "FixDispLen", 16));
+    settings_.Load(ThePartners(), Shared(), defaultKind_, kind_);
     return S_OK;
   });
 }
 
-HRESULT CCoverageFunctionKavelc1::DoGetDisplayForm(SHORT* form) {
-  if (form) *form = displayForm_;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoSetDisplayForm(SHORT form) {
-  displayForm_ = form;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoGetAutoUpdate(LONG* value) {
-  if (value) *value = autoUpdate_;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoSetAutoUpdate(LONG value) {
-  autoUpdate_ = value;
-  return S_OK;
-}
+ZELT_FX_COVERAGE_SETTING_BODIES(CCoverageFunctionKavelc1, settings_)
 
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageData(VARIANT request) {
   if (!EnsurePages()) return kNoMemory;
@@ -259,10 +224,6 @@ bool CCoverageFunctionKavelc1::RangeRefresh(LONG start, LONG size, SHORT* reache
     }
   return true;
 }
-
-HRESULT CCoverageFunctionKavelc1::DoGetDataFileName(BSTR* file) { return fxc::GetDataFileName(Shared(), file); }
-HRESULT CCoverageFunctionKavelc1::DoAddCoverageData(BSTR file) { return fxc::MergeCoverageData(Shared(), file); }
-HRESULT CCoverageFunctionKavelc1::DoGetExAddSize(LONG* size) { return fxc::GetExAddSize(ThePartners(), size); }
 
 HRESULT CCoverageFunctionKavelc1::DoSaveCoverageData(BSTR file, SHORT remember) {
   if (!havePages_) return S_OK;
@@ -343,8 +304,6 @@ HRESULT CCoverageFunctionKavelc1::DoLoadCoverageData(BSTR file) {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionKavelc1::DoReservedCoverage18(LONG, LONG, LONG) { return S_OK; }
-
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageResult(VARIANT* request, VARIANT* result) {
   return fxc::GetCoverageResult(ThePartners(), Shared(), request, result);
 }
@@ -369,10 +328,6 @@ HRESULT CCoverageFunctionKavelc1::DoSetCoverageKind(SHORT kind) {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionKavelc1::DoGetEnableCycle(SHORT* enabled) {
-  return fxc::GetEnableCycle(ThePartners(), enabled);
-}
-
 HRESULT CCoverageFunctionKavelc1::DoApplyCoverageKind() {
   if (!available_) return S_FALSE;
   if (ThePartners().Target() && ThePartners().Service(kTetherDebugComm)) return DoSetCoverageKind(kind_);
@@ -381,14 +336,11 @@ HRESULT CCoverageFunctionKavelc1::DoApplyCoverageKind() {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionKavelc1::DoRefreshCoverage() { return fxc::RefreshCoverage(Shared()); }
 HRESULT CCoverageFunctionKavelc1::DoHasCoverageData() { return readFromTarget_ == 0 ? S_FALSE : S_OK; }
 
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageRange(LONG start, LONG size, SHORT* reached) {
   return fxc::GetCoverageRange(Shared(), start, size, reached);
 }
-
-HRESULT CCoverageFunctionKavelc1::DoHasBusCycle() { return fxc::HasBusCycle(ThePartners()); }
 
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageMode(SHORT* mode) {
   if (mode) *mode = mode_;
@@ -401,31 +353,6 @@ HRESULT CCoverageFunctionKavelc1::DoSetCoverageMode(SHORT on) {
   const int r = coverage->SetCoverage(on ? CoverageCode(kind_) : 7);
   if (r < 0) return fxc::TargetFailure(r);
   mode_ = on;
-  return S_OK;
-}
-
-HRESULT CCoverageFunctionKavelc1::DoGetFixDisp(SHORT* value) {
-  if (value) *value = fixDisp_;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoSetFixDisp(SHORT value) {
-  fixDisp_ = value;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoGetFixDispLen(SHORT* length) {
-  if (length) *length = fixDispLen_;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoSetFixDispLen(SHORT length) {
-  fixDispLen_ = length;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoIsRecordEnabled(SHORT* enabled) {
-  if (enabled) *enabled = recordEnable_;
-  return S_OK;
-}
-HRESULT CCoverageFunctionKavelc1::DoIsImageDisplayEnabled(SHORT* enabled) {
-  if (enabled) *enabled = imageDisplay_;
   return S_OK;
 }
 

@@ -71,13 +71,8 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
   LONG defaultKind_ = -1;
   SHORT mode_ = 0;
   std::string dataFileName_;
-  LONG autoUpdate_ = 0;
-  SHORT displayForm_ = 1;
-  SHORT fixDisp_ = 0;
-  SHORT fixDispLen_ = 16;
   LONG available_ = 1;
-  SHORT recordEnable_ = 0;
-  SHORT imageDisplay_ = 0;
+  fxc::CoverageSettings settings_;
   LONG readFromTarget_ = 0;
   int mergeMode_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "com/objbase.h"
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 #include "coveragefunction.h"
 #include "dbgfunc/dbgfunction.h"
 #include "debuggerfakes/fakehost.h"

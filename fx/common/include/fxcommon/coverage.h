@@ -53,3 +53,58 @@ HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object
 void ProgramSymbolAreas(const Partners& partners, std::vector<CoverageArea>& areas);
 
 }  // namespace fxc
+
+namespace fxc {
+
+// The program sections of the program's source of that name: the source's
+// module and, for each of its sections that is a program section, the area
+// {start, size}; none when the name or the module is unknown.
+void SourceSectionAreas(BSTR name, std::vector<CoverageArea>& areas);
+
+}  // namespace fxc
+
+namespace fxc {
+
+// The coverage window's settings that a coverage object keeps for it, with
+// the profile section "Coverage" and the definition's record and image
+// flags.
+struct CoverageSettings {
+  LONG autoUpdate = 0;
+  SHORT displayForm = 1;
+  SHORT fixDisp = 0;
+  SHORT fixDispLen = 16;
+  SHORT recordEnable = 0;
+  SHORT imageDisplay = 0;
+
+  // The window's settings back to their first values.
+  void ResetView();
+  // "RecordEnable" and "ImageDisp" of the definition's section "Coverage".
+  void ReadDefinition(const Partners& partners);
+  void Save(const Partners& partners, SHORT kind) const;
+  // Loads the profile's "DataFile" through the object while it names no
+  // data file yet, then the keys; the kind from "BusCycle" (defaultKind).
+  void Load(const Partners& partners, const CoverageObject& object, LONG defaultKind, SHORT& kind);
+};
+
+}  // namespace fxc
+
+// The bodies of the settings' getter and setter slots of a coverage class
+// whose CoverageSettings member is `s`.
+#define ZELT_FX_COVERAGE_SETTING_BODIES(Class, s)                                                         \
+  HRESULT Class::DoGetDisplayForm(SHORT* v) { return (v ? *v = s.displayForm : 0), S_OK; }                \
+  HRESULT Class::DoSetDisplayForm(SHORT v) { return s.displayForm = v, S_OK; }                            \
+  HRESULT Class::DoGetAutoUpdate(LONG* v) { return (v ? *v = s.autoUpdate : 0), S_OK; }                   \
+  HRESULT Class::DoSetAutoUpdate(LONG v) { return s.autoUpdate = v, S_OK; }                               \
+  HRESULT Class::DoGetFixDisp(SHORT* v) { return (v ? *v = s.fixDisp : 0), S_OK; }                        \
+  HRESULT Class::DoSetFixDisp(SHORT v) { return s.fixDisp = v, S_OK; }                                    \
+  HRESULT Class::DoGetFixDispLen(SHORT* v) { return (v ? *v = s.fixDispLen : 0), S_OK; }                  \
+  HRESULT Class::DoSetFixDispLen(SHORT v) { return s.fixDispLen = v, S_OK; }                              \
+  HRESULT Class::DoIsRecordEnabled(SHORT* v) { return (v ? *v = s.recordEnable : 0), S_OK; }              \
+  HRESULT Class::DoIsImageDisplayEnabled(SHORT* v) { return (v ? *v = s.imageDisplay : 0), S_OK; }        \
+  HRESULT Class::DoGetDataFileName(BSTR* file) { return fxc::GetDataFileName(Shared(), file); }           \
+  HRESULT Class::DoAddCoverageData(BSTR file) { return fxc::MergeCoverageData(Shared(), file); }          \
+  HRESULT Class::DoGetExAddSize(LONG* size) { return fxc::GetExAddSize(ThePartners(), size); }            \
+  HRESULT Class::DoGetEnableCycle(SHORT* enabled) { return fxc::GetEnableCycle(ThePartners(), enabled); } \
+  HRESULT Class::DoRefreshCoverage() { return fxc::RefreshCoverage(Shared()); }                           \
+  HRESULT Class::DoHasBusCycle() { return fxc::HasBusCycle(ThePartners()); }                              \
+  HRESULT Class::DoReservedCoverage18(LONG, LONG, LONG) { return S_OK; }

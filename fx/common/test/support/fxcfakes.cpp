@@ -117,6 +117,21 @@ HRESULT FakeManager::SetProfileModified(SHORT) {
 HRESULT FakeManager::IsStopped() { return stopped ? 1 : 0; }
 HRESULT FakeManager::IsNotConnected() { return connected ? S_OK : S_FALSE; }
 
+HRESULT FakeManager::GetStopCount(LONG* count) {
+  *count = stopCount;
+  return S_OK;
+}
+
+HRESULT FakeManager::get_LoadRefreshing(SHORT* value) {
+  *value = loadRefreshing;
+  return S_OK;
+}
+
+HRESULT FakeManager::ResetGo() {
+  ++resetGoes;
+  return resetGoAnswer;
+}
+
 HRESULT FakeManager::GetStopCause(LONG* value) {
   *value = stopCause;
   return S_OK;
@@ -195,6 +210,7 @@ HRESULT FakeManager::GetMappingInfoList(VARIANT* list) {
 FXCFAKE_AREA_TEXT(GetMapAreaStart, start)
 FXCFAKE_AREA_TEXT(GetMapAreaSize, size)
 FXCFAKE_AREA_TEXT(GetMapAreaAttribute, attribute)
+FXCFAKE_AREA_TEXT(GetMapAreaName, name)
 #undef FXCFAKE_AREA_TEXT
 
 HRESULT FakeManager::ReadMemoryBlock(LONG address, LONG, LONG count, LONG* result) {
@@ -384,6 +400,10 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetResetVectorAddress, kRefI4>("GetResetVectorAddress"),
           zo::Method<&F::AdjustAddress, kRefI4, VT_I4>("AdjustAddress"),
           zo::Method<&F::GetFlashMode, kRefI2>("GetFlashMode"),
+          zo::Method<&F::GetStopCount, kRefI4>("GetStopCount"),
+          zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
+          zo::Method<&F::ResetGo>("ResetGo"),
+          zo::Method<&F::GetMapAreaName, VT_I4, kRefBstr>("GetMapAreaName"),
       });
   return table;
 }

@@ -33,6 +33,7 @@ namespace fxcfake {
 
 struct MapArea {
   std::string start, size, attribute;
+  std::string name;  // GetMapAreaName
 };
 
 class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
@@ -128,6 +129,16 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetResetVectorAddress(LONG* address);
   HRESULT AdjustAddress(LONG* address, LONG flags);
   HRESULT GetFlashMode(SHORT* mode);
+
+  // --- the coverage and performance module's members ---
+  LONG stopCount = 1;  // GetStopCount
+  HRESULT GetStopCount(LONG* count);
+  SHORT loadRefreshing = 0;  // LoadRefreshing
+  HRESULT get_LoadRefreshing(SHORT* value);
+  int resetGoes = 0;
+  HRESULT resetGoAnswer = S_OK;
+  HRESULT ResetGo();
+  HRESULT GetMapAreaName(LONG entry, BSTR* text);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 

@@ -1,4 +1,4 @@
-#include "coveragefile.h"
+#include "fxcommon/coveragefile.h"
 
 namespace fxcov {
 
