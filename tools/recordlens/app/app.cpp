@@ -13,6 +13,7 @@
 #include "win/mapping.h"
 #include "win/module.h"
 #include "win/process.h"
+#include "rlcoverage.h"
 
 namespace recordlens {
 
@@ -134,6 +135,13 @@ BOOL CRecordLensApp::InitInstance() {
     t->SetDocStrings((std::string("\n") + v.name).c_str());
     AddDocTemplate(t);
     viewTemplates.emplace_back(v.id, t);
+  }
+  {
+    auto* t = new CMultiDocTemplate(167, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CIECodeFrame),
+                                    RUNTIME_CLASS(CIECodeTreeView));
+    t->SetDocStrings("\nSource Coverage View");
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(167, t);
   }
   EnableShellOpen();
 

@@ -204,8 +204,8 @@ TEST_F(Analysis, CoverageAsksForCancelAtEveryStepMark) {
 
 std::vector<std::vector<int>> CallRows(const recordlens::ProfileRowList& list) {
   std::vector<std::vector<int>> rows;
-  for (const recordlens::ProfileRow* r : list.rows) rows.push_back({r->value, r->startRecord, r->endRecord, r->total,
-                                                                    r->self, r->sub});
+  for (const recordlens::ProfileRow* r : list.rows)
+    rows.push_back({r->value, r->startRecord, r->endRecord, r->total, r->self, r->sub});
   return rows;
 }
 
@@ -301,8 +301,8 @@ std::vector<std::tuple<DWORD, DWORD, DWORD>> Buckets(const recordlens::SpatialCo
 }
 
 TEST_F(Analysis, DataBucketsByGranularity) {
-  access->sections = {{"data", {nullptr, 3, 0x8000, 8}}, {"bss", {nullptr, 3, 0x9000, 8}},
-                      {"code", {nullptr, 1, 0x1000, 0x100}}};
+  access->sections = {
+      {"data", {nullptr, 3, 0x8000, 8}}, {"bss", {nullptr, 3, 0x9000, 8}}, {"code", {nullptr, 1, 0x1000, 0x100}}};
   LogBuilder extra;
   // A word read at 0x8000, a byte write at 0x8005, a halfword read at 0x8006.
   extra.Counters({Area(0, 1, 0x8000, 8, {{0x8000, 6, 1}, {0x8004, 8, 1}, {0x8004, 5, 1}})});
@@ -316,12 +316,19 @@ TEST_F(Analysis, DataBucketsByGranularity) {
       {4, B{{0x8000, 1, 0}, {0x8004, 1, 1}}},
       // The odd byte's write counts through the halfword of 0x8004.
       {2, B{{0x8000, 1, 0}, {0x8002, 1, 0}, {0x8004, 0, 1}, {0x8006, 1, 0}}},
-      {1, B{{0x8000, 1, 0}, {0x8001, 1, 0}, {0x8002, 1, 0}, {0x8003, 1, 0}, {0x8005, 0, 1}, {0x8006, 1, 0}, {0x8007, 1, 0}}},
+      {1, B{{0x8000, 1, 0},
+            {0x8001, 1, 0},
+            {0x8002, 1, 0},
+            {0x8003, 1, 0},
+            {0x8005, 0, 1},
+            {0x8006, 1, 0},
+            {0x8007, 1, 0}}},
       {0x4000, B{{0x8000, 2, 1}}},
       {3, B{}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.buckets, Buckets(counters, *counters.BuildBuckets(recordlens::kViewDataLocality, c.size, 0x8000, 0xFFFF)))
+    EXPECT_EQ(c.buckets,
+              Buckets(counters, *counters.BuildBuckets(recordlens::kViewDataLocality, c.size, 0x8000, 0xFFFF)))
         << c.size;
   // Per section: the data section only; bss, which no area overlaps, has no bucket.
   std::unique_ptr<ItemList> sections = counters.BuildBuckets(recordlens::kViewDataLocality, 0, 0, 0);
@@ -339,7 +346,8 @@ TEST_F(Analysis, UnusableCounterAreaWarnsOnceAndLeaves) {
   recordlens::SpatialCounters counters(*db);
   using B = std::vector<std::tuple<DWORD, DWORD, DWORD>>;
   zt::AnswerMessageBoxes({IDOK});
-  EXPECT_EQ(B({{0xA000, 7, 0}}), Buckets(counters, *counters.BuildBuckets(recordlens::kViewDataLocality, 4, 0x8000, 0xFFFF)));
+  EXPECT_EQ(B({{0xA000, 7, 0}}),
+            Buckets(counters, *counters.BuildBuckets(recordlens::kViewDataLocality, 4, 0x8000, 0xFFFF)));
   EXPECT_EQ(std::vector<std::string>({"WARN, Memory counter is unavailable"}), Boxes());
   EXPECT_EQ(1u, db->accessAreas().size());
   counters.BuildBuckets(recordlens::kViewDataLocality, 4, 0x8000, 0xFFFF);
@@ -347,8 +355,10 @@ TEST_F(Analysis, UnusableCounterAreaWarnsOnceAndLeaves) {
 }
 
 TEST_F(Analysis, InstructionBuckets) {
-  access->sections = {{"code", {nullptr, 1, 0x1000, 0x100}}, {"empty", {nullptr, 2, 0x2000, 0}},
-                      {"data", {nullptr, 3, 0x8000, 8}}, {"top", {nullptr, 2, 0xFFFFFF00, 0x100}}};
+  access->sections = {{"code", {nullptr, 1, 0x1000, 0x100}},
+                      {"empty", {nullptr, 2, 0x2000, 0}},
+                      {"data", {nullptr, 3, 0x8000, 8}},
+                      {"top", {nullptr, 2, 0xFFFFFF00, 0x100}}};
   access->symbols = {{0x1008, "loop"}, {0x1000, "main"}};
   ASSERT_EQ(0, Load({0x1008, 0x1000, 0x1004, 0x1020, 0xFFFFFFF0}));
   recordlens::SpatialCounters counters(*db);
