@@ -13,6 +13,7 @@
 #include "win/mapping.h"
 #include "win/module.h"
 #include "win/process.h"
+#include "rlchart.h"
 #include "rlcoverage.h"
 
 namespace recordlens {
@@ -129,7 +130,8 @@ BOOL CRecordLensApp::InitInstance() {
     const char* name;
   } kViews[] = {{154, RUNTIME_CLASS(CDTListView), "Data Transition List"},
                 {150, RUNTIME_CLASS(CIEListView), "Execution Flow List View"},
-                {156, RUNTIME_CLASS(CEMListView), "Execution Message View"}};
+                {156, RUNTIME_CLASS(CEMListView), "Execution Message View"},
+                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"}};
   for (const auto& v : kViews) {
     auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CComListFrame), v.view);
     t->SetDocStrings((std::string("\n") + v.name).c_str());
@@ -142,6 +144,13 @@ BOOL CRecordLensApp::InitInstance() {
     t->SetDocStrings("\nSource Coverage View");
     AddDocTemplate(t);
     viewTemplates.emplace_back(167, t);
+  }
+  {
+    auto* t = new CMultiDocTemplate(153, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CSTChartFrame),
+                                    RUNTIME_CLASS(CSTChartView));
+    t->SetDocStrings("\nState Transition Chart View");
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(153, t);
   }
   EnableShellOpen();
 

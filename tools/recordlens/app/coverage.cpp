@@ -106,9 +106,8 @@ void CIECodeView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
 }
 
 void CIECodeView::StepNeverExecuted(int direction) {
-  const int found = FindNeverExecuted(RowCount(), currentIndex, direction, [this](int r) {
-    return db().getLineExecCount(LineOfRow(r));
-  });
+  const int found = FindNeverExecuted(RowCount(), currentIndex, direction,
+                                      [this](int r) { return db().getLineExecCount(LineOfRow(r)); });
   if (found >= 0) SelectRow(found, 0, true);
 }
 
