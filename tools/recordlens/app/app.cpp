@@ -15,6 +15,7 @@
 #include "win/process.h"
 #include "rlchart.h"
 #include "rlcoverage.h"
+#include "rlprofile.h"
 
 namespace recordlens {
 
@@ -151,6 +152,20 @@ BOOL CRecordLensApp::InitInstance() {
     t->SetDocStrings("\nState Transition Chart View");
     AddDocTemplate(t);
     viewTemplates.emplace_back(153, t);
+  }
+  const struct {
+    UINT id;
+    CRuntimeClass *frame, *view;
+    const char* name;
+  } kProfilers[] = {
+      {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
+      {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView),
+       "\nFunction Detail Profiler View"}};
+  for (const auto& p : kProfilers) {
+    auto* t = new CMultiDocTemplate(p.id, RUNTIME_CLASS(CComListDoc), p.frame, p.view);
+    t->SetDocStrings(p.name);
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(p.id, t);
   }
   EnableShellOpen();
 

@@ -174,8 +174,8 @@ void CSTChartView::Rebind() {
   model.transitions.clear();
   if (std::unique_ptr<ItemList> t = db.makeList(kViewFunctionChanges, nullptr, nullptr))
     for (int record : t->indices)
-      model.transitions.push_back({db.getTime(record, LOG_EXEC), db.getExecAddress(record), db.getFromName(record),
-                                   db.getToName(record)});
+      model.transitions.push_back(
+          {db.getTime(record, LOG_EXEC), db.getExecAddress(record), db.getFromName(record), db.getToName(record)});
   std::vector<std::string> states;
   if (std::unique_ptr<ItemList> s = db.makeList(kViewTransitionFunctions, nullptr, nullptr))
     for (int record : s->indices) states.push_back(db.getToName(record));
@@ -257,8 +257,8 @@ void CSTChartView::GoToTime(DWORD time) {
   CRect client;
   GetClientRect(&client);
   if (model.ContentWidth() > client.Width()) {
-    const int at = model.timeMode ? static_cast<int>(CursorTime(cursor1) - model.base) * model.unit()
-                                  : c * model.unit();
+    const int at =
+        model.timeMode ? static_cast<int>(CursorTime(cursor1) - model.base) * model.unit() : c * model.unit();
     model.horizontal = std::max(0, at - client.Width() / 2);
     Layout();
   }
@@ -343,8 +343,8 @@ void CSTChartView::OnDraw(CDC* dc) {
       const int d = static_cast<int>(model.transitions[static_cast<std::size_t>(j)].time - time);
       x = std::max(0, model.unit() * j - model.horizontal - (d > model.unit() ? d / model.unit() : 0));
     }
-    static const COLORREF kMarkColours[8] = {0, RGB(255, 0, 0), 0, RGB(255, 128, 0), 0, RGB(0, 0, 255), RGB(0, 128, 0),
-                                             RGB(128, 0, 128)};
+    static const COLORREF kMarkColours[8] = {
+        0, RGB(255, 0, 0), 0, RGB(255, 128, 0), 0, RGB(0, 0, 255), RGB(0, 128, 0), RGB(128, 0, 128)};
     const int top = (h - 10) / 2;
     dc->FillSolidRect(x - 5, top, 10, 10, kMarkColours[kind & 7]);
   }
@@ -549,7 +549,8 @@ LRESULT CSTChartFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     char text[3][32];
     std::snprintf(text[0], sizeof text[0], "%11u", static_cast<unsigned>(wParam));
     std::snprintf(text[1], sizeof text[1], "%11u", static_cast<unsigned>(lParam));
-    std::snprintf(text[2], sizeof text[2], "%11d", static_cast<int>(static_cast<DWORD>(wParam) - static_cast<DWORD>(lParam)));
+    std::snprintf(text[2], sizeof text[2], "%11d",
+                  static_cast<int>(static_cast<DWORD>(wParam) - static_cast<DWORD>(lParam)));
     for (int i = 0; i < 3; ++i) {
       times[i] = text[i];
       if (bar.m_hWnd) bar.SetDlgItemText(1042 + i, text[i]);

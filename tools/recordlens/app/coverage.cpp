@@ -5,6 +5,7 @@
 #include "mfc/commdlg.h"
 #include "mfc/waitcursor.h"
 #include "rlcoverage.h"
+#include "rlprofile.h"
 #include "win/syscolor.h"
 #include "win/textfile.h"
 
@@ -300,24 +301,8 @@ void CIECodeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
 }
 
 void CIECodeTreeView::Build() {
-  CTreeCtrl& tree = GetTreeCtrl();
-  tree.DeleteAllItems();
   modeSet = 0;
-  CDBServer& db = App().db;
-  const std::string& abs = db.objectFilePath();
-  if (abs.empty()) return;
-  HTREEITEM program = tree.InsertItem(abs.c_str());
-  tree.SetItemData(program, static_cast<DWORD_PTR>(-1));
-  for (const OmfModuleItem& source : db.getSourceList()) {
-    if (!source.path) continue;
-    const std::vector<std::string>* functions = db.getFunctionNames(source.path);
-    const bool withFunctions = functions && !functions->empty();
-    HTREEITEM item = tree.InsertItem(source.path, program);
-    tree.SetItemData(item, withFunctions ? 1 : 0);
-    if (withFunctions)
-      for (const std::string& f : *functions) tree.SetItemData(tree.InsertItem(f.c_str(), item), 2);
-  }
-  tree.Expand(program, TVE_EXPAND);
+  RlBuildSourceTree(GetTreeCtrl());
 }
 
 HTREEITEM CIECodeTreeView::FindItem(const std::string& text, HTREEITEM parent) {

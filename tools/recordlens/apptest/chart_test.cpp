@@ -143,8 +143,8 @@ class RlChart : public RlApp {
     LogBuilder b;
     // main, work, main, the reset, main, work, main: six transitions.
     b.Object(program.windows)
-        .Exec(Linear({X(1, reset), X(2, main), X(4, work), X(6, main), X(8, reset), X(10, main), X(12, work),
-                      X(14, main)}));
+        .Exec(Linear(
+            {X(1, reset), X(2, main), X(4, work), X(6, main), X(8, reset), X(10, main), X(12, work), X(14, main)}));
     b.Messages({{M(work, 6, 1, 0, 0)}, 0, 0});
     log = WriteLog("run\\run.lvf", b.Build());
   }
