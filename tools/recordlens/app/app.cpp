@@ -15,6 +15,7 @@
 #include "win/process.h"
 #include "rlchart.h"
 #include "rlcoverage.h"
+#include "rllocality.h"
 #include "rlprofile.h"
 
 namespace recordlens {
@@ -132,7 +133,9 @@ BOOL CRecordLensApp::InitInstance() {
   } kViews[] = {{154, RUNTIME_CLASS(CDTListView), "Data Transition List"},
                 {150, RUNTIME_CLASS(CIEListView), "Execution Flow List View"},
                 {156, RUNTIME_CLASS(CEMListView), "Execution Message View"},
-                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"}};
+                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"},
+                {178, RUNTIME_CLASS(CLOISptView), "Instruction Spatial List View"},
+                {180, RUNTIME_CLASS(CLODSptView), "Data Spatial List View"}};
   for (const auto& v : kViews) {
     auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CComListFrame), v.view);
     t->SetDocStrings((std::string("\n") + v.name).c_str());

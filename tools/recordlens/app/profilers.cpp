@@ -3,6 +3,7 @@
 
 #include "mfc/commdlg.h"
 #include "mfc/waitcursor.h"
+#include "rlcoverage.h"
 #include "rlprofile.h"
 #include "win/textfile.h"
 
@@ -181,15 +182,7 @@ bool CIEDtlProfileView::ExportCalls(const std::string& path) {
 }
 
 void CIEDtlProfileView::OnSaveCalls() {
-  CRecordLensApp& app = App();
-  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
-  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
-  ExportCalls(path);
+  if (std::optional<std::string> path = RlChooseCsvPath(this)) ExportCalls(*path);
 }
 
 // ------------------------------------------------------------ function profiler tree
@@ -412,8 +405,6 @@ BOOL CProfileFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   return TRUE;
 }
 
-CProfileTableView* CProfileFrame::tableView() const {
-  return dynamic_cast<CProfileTableView*>(splitter.GetPane(0, 1));
-}
+CProfileTableView* CProfileFrame::tableView() const { return dynamic_cast<CProfileTableView*>(splitter.GetPane(0, 1)); }
 
 }  // namespace recordlens

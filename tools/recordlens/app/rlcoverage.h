@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "mfc/splitter.h"
@@ -23,6 +24,10 @@ inline constexpr LPARAM kHintCoverageTable = 2;
 // whose count is 0; -1 when none.  Rows of lines without code (-1) are
 // passed over.
 int FindNeverExecuted(int rows, int from, int direction, const std::function<int(int row)>& countOf);
+
+// The save dialog of the CSV exports, in the folder last saved to, which
+// it remembers; none when cancelled.
+std::optional<std::string> RlChooseCsvPath(CWnd* owner);
 
 // Counts the coverage tables behind the progress dialog when they are
 // empty; false when they stay empty.

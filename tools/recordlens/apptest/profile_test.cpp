@@ -66,9 +66,8 @@ TEST_F(RlProfilers, TheDetailProfileOfOneCallAndOfNone) {
   ASSERT_TRUE(detail);
   ASSERT_TRUE(detail->ExportCalls("C:\\run\\calls.csv"));
   const std::string text = Read("run/calls.csv");
-  EXPECT_NE(std::string::npos,
-            text.find("\nView,Function Detail Profiler View\nSource,logged.c\nFunction,main\n\n"
-                      "No,Total,This,Ratio(%),Sub,Ratio(%)\n1,0,0,0.0,0,0.00\n"))
+  EXPECT_NE(std::string::npos, text.find("\nView,Function Detail Profiler View\nSource,logged.c\nFunction,main\n\n"
+                                         "No,Total,This,Ratio(%),Sub,Ratio(%)\n1,0,0,0.0,0,0.00\n"))
       << text;
 }
 
@@ -81,7 +80,8 @@ TEST_F(RlRoadProfile, TheDetailProfilerOfAddListsTenCalls) {
   auto* tree = dynamic_cast<CIEDtlProfileTreeView*>(frame->splitter.GetPane(0, 0));
   CTreeCtrl& t = tree->GetTreeCtrl();
   HTREEITEM add = nullptr;
-  for (HTREEITEM s = t.GetChildItem(t.GetRootItem()); s && !add; s = t.GetNextSiblingItem(s)) add = tree->FindItem("add", s);
+  for (HTREEITEM s = t.GetChildItem(t.GetRootItem()); s && !add; s = t.GetNextSiblingItem(s))
+    add = tree->FindItem("add", s);
   ASSERT_TRUE(add);
   t.SelectItem(add);
   CProfileTableView* table = frame->tableView();
