@@ -17,6 +17,7 @@
 #include "rlcoverage.h"
 #include "rllocality.h"
 #include "rlprofile.h"
+#include "rlsnapshot.h"
 
 namespace recordlens {
 
@@ -160,11 +161,11 @@ BOOL CRecordLensApp::InitInstance() {
     UINT id;
     CRuntimeClass *frame, *view;
     const char* name;
-  } kProfilers[] = {
+  } kSplitViews[] = {
       {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
-      {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView),
-       "\nFunction Detail Profiler View"}};
-  for (const auto& p : kProfilers) {
+      {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView), "\nFunction Detail Profiler View"},
+      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"}};
+  for (const auto& p : kSplitViews) {
     auto* t = new CMultiDocTemplate(p.id, RUNTIME_CLASS(CComListDoc), p.frame, p.view);
     t->SetDocStrings(p.name);
     AddDocTemplate(t);

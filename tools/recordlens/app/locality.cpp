@@ -185,7 +185,8 @@ void CLOISptView::OnKeywordBuckets() {
 
 bool CLOISptView::ExportBuckets(const std::string& path) {
   std::string titles;
-  for (int c = 0; c < 6; ++c) titles += std::string(c ? "," : "") + StaticColumns().entries[static_cast<std::size_t>(c)].title;
+  for (int c = 0; c < 6; ++c)
+    titles += std::string(c ? "," : "") + StaticColumns().entries[static_cast<std::size_t>(c)].title;
   return WriteExport(path, titles, [this](int r) {
     std::string line;
     for (int c = 0; c < 6; ++c) line += (c ? "," : "") + CellText(r, c);

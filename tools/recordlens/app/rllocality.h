@@ -14,7 +14,7 @@
 namespace recordlens {
 
 inline constexpr UINT kMsgGranularity = 1029;  // (new index, previous index)
-inline constexpr UINT kCmdZoomFirst = 32835;    // "Byte" .. "Section"
+inline constexpr UINT kCmdZoomFirst = 32835;   // "Byte" .. "Section"
 
 struct GranularityRange {
   DWORD bucketSize = 0, start = 0, end = 0xFFFFFFFFu;

@@ -14,16 +14,16 @@ TEST(Granularity, ChangesStartAtTheFirstOrTheFocusedRow) {
     bool changes;
     DWORD bucket, start, end;
   } cases[] = {
-      {0, 2, 2, true, 1, 0x1000, 0x10FFF},           // "Word" to "Byte": the first row
-      {0, 3, 2, true, 1, 0x20000, 0x2FFFF},          // "16K" to "Byte": the focused row
-      {1, 6, 1, true, 2, 0x8000, 0x27FFF},           // "Section" to "Half"
-      {4, 2, 1, true, 0x8000, 0x1000, 0x8000FFF},    // coarser: the first row
-      {3, 4, 1, true, 0x4000, 0x8000, 0x4007FFF},    // "32K" to "16K"
-      {0, 0, 1, false, 0, 0, 0},                     // the same
-      {2, 6, -1, false, 0, 0, 0},                    // no focused row
+      {0, 2, 2, true, 1, 0x1000, 0x10FFF},         // "Word" to "Byte": the first row
+      {0, 3, 2, true, 1, 0x20000, 0x2FFFF},        // "16K" to "Byte": the focused row
+      {1, 6, 1, true, 2, 0x8000, 0x27FFF},         // "Section" to "Half"
+      {4, 2, 1, true, 0x8000, 0x1000, 0x8000FFF},  // coarser: the first row
+      {3, 4, 1, true, 0x4000, 0x8000, 0x4007FFF},  // "32K" to "16K"
+      {0, 0, 1, false, 0, 0, 0},                   // the same
+      {2, 6, -1, false, 0, 0, 0},                  // no focused row
       {4, 6, -1, false, 0, 0, 0},
-      {5, 2, -1, true, 0x10000, 0, 0xFFFFFFFF},      // "64K" applies
-      {6, 0, -1, true, 0, 0, 0xFFFFFFFF},            // "Section" applies
+      {5, 2, -1, true, 0x10000, 0, 0xFFFFFFFF},  // "64K" applies
+      {6, 0, -1, true, 0, 0, 0xFFFFFFFF},        // "Section" applies
   };
   for (const Case& c : cases) {
     const std::optional<GranularityRange> r = GranularityChange(c.g, c.previous, c.focused, 3, At);
@@ -47,7 +47,7 @@ TEST(Granularity, KeywordsMatchTheAddressWithoutItsPrefix) {
   struct Case {
     const char* keyword;
     bool ignoreCase, match;
-  } cases[] = {{"1f", false, true}, {"1F", false, false}, {"1F", true, true},  {"0x", false, false},
+  } cases[] = {{"1f", false, true},   {"1F", false, false}, {"1F", true, true},   {"0x", false, false},
                {"loop", false, true}, {"LOOP", true, true}, {"300", false, true}, {"13", false, false}};
   for (const Case& c : cases)
     EXPECT_EQ(c.match, LocalityRowMatches(0x0000001F, "loop", counts, c.keyword, c.ignoreCase)) << c.keyword;
