@@ -17,6 +17,7 @@
 #include "rlcoverage.h"
 #include "rllocality.h"
 #include "rlprofile.h"
+#include "rlproperty.h"
 #include "rlsnapshot.h"
 
 namespace recordlens {
@@ -164,8 +165,11 @@ BOOL CRecordLensApp::InitInstance() {
   } kSplitViews[] = {
       {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
       {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView), "\nFunction Detail Profiler View"},
-      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"}};
+      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"},
+      {172, RUNTIME_CLASS(CPPTreeFrame), RUNTIME_CLASS(CPPTreeTreeView), "\nSymbol Property View"}};
   for (const auto& p : kSplitViews) {
+    // The symbol property view only with "sym".
+    if (p.id == 172 && !sym) continue;
     auto* t = new CMultiDocTemplate(p.id, RUNTIME_CLASS(CComListDoc), p.frame, p.view);
     t->SetDocStrings(p.name);
     AddDocTemplate(t);

@@ -364,8 +364,8 @@ bool CSnapShotView::ExportValues(const std::string& path) {
     const OmfVariableInfo& v = item.variable->symbol;
     int size = 0, derived = 0;
     const char* typeName = v.type ? db.omf().DescribeType(*v.type, item.module.c_str(), size, derived) : nullptr;
-    out += item.variable->name + "," + item.function + "," + item.module + "," + (item.kind == 3 ? "GLOBAL," : "STATIC,") +
-           (typeName ? typeName : "") + ",";
+    out += item.variable->name + "," + item.function + "," + item.module + "," +
+           (item.kind == 3 ? "GLOBAL," : "STATIC,") + (typeName ? typeName : "") + ",";
     const bool expandable = v.type && db.omf().IsExpandableType(*v.type);
     out += (expandable ? tree.BracedValues(item.paneItem, 1) : tree.RowText(item.paneItem, 1)) + ",";
     out += (expandable ? tree.BracedValues(item.paneItem, 2) : tree.RowText(item.paneItem, 2)) + "\n";

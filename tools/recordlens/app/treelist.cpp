@@ -40,7 +40,8 @@ void SetTreeListPiece(std::string& text, int n, const std::string& piece) {
 int CompareTreeListTexts(const std::string& a, const std::string& b) {
   auto NoCase = [](const std::string& x, const std::string& y) {
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-      const int cx = std::tolower(static_cast<unsigned char>(x[i])), cy = std::tolower(static_cast<unsigned char>(y[i]));
+      const int cx = std::tolower(static_cast<unsigned char>(x[i])),
+                cy = std::tolower(static_cast<unsigned char>(y[i]));
       if (cx != cy) return cx < cy ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
@@ -111,8 +112,8 @@ HTREEITEM CNewTreeListCtrl::InsertRow(const std::string& text, HTREEITEM parent,
   return item;
 }
 
-HTREEITEM CNewTreeListCtrl::InsertRowWithButtons(UINT firstCommand, CWnd* to, const std::string& text,
-                                                 HTREEITEM parent, HTREEITEM after) {
+HTREEITEM CNewTreeListCtrl::InsertRowWithButtons(UINT firstCommand, CWnd* to, const std::string& text, HTREEITEM parent,
+                                                 HTREEITEM after) {
   HTREEITEM item = InsertRow(text, parent, after);
   if (item) CreateRowButtons(firstCommand, to, item);
   return item;
@@ -267,7 +268,10 @@ void CNewTreeListCtrl::OnPaint() {
       const std::string text = Fit(TreeListPiece(r->texts, c), c == 0 ? cell.Width() + 8 : width);
       const int align = alignments[static_cast<std::size_t>(c)];
       dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (align == 1 ? DT_RIGHT : align == 2 ? DT_CENTER : DT_LEFT));
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                      (align == 1   ? DT_RIGHT
+                       : align == 2 ? DT_CENTER
+                                    : DT_LEFT));
       left += width;
     }
     if (GetItemState(i, TVIS_SELECTED | TVIS_DROPHILITED) & (TVIS_SELECTED | TVIS_DROPHILITED)) dc.DrawFocusRect(&row);
@@ -296,9 +300,9 @@ BOOL CTLFrame::Create(CWnd* parent, const CRect& rect, UINT id) {
   if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
   const int h = 16;
   if (!header.Create(WS_CHILD | WS_VISIBLE | HDS_HORZ, CRect(-1, -1, rect.Width(), h + 4), this, 337)) return FALSE;
-  if (!tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
-                       TVS_SHOWSELALWAYS,
-                   CRect(0, h + 4, rect.Width() - 4, rect.Height() - 20), this, 373))
+  if (!tree.Create(
+          WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+          CRect(0, h + 4, rect.Width() - 4, rect.Height() - 20), this, 373))
     return FALSE;
   tree.header = &header;
   scrollBar.Create(WS_CHILD | SBS_HORZ, CRect(0, rect.Height() - 18, rect.Width() - 20, rect.Height()), this, 377);
@@ -350,15 +354,30 @@ void CTLFrame::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   CRect client;
   tree.GetClientRect(&client);
   switch (nSBCode) {
-    case SB_LINELEFT: position -= 6; break;
-    case SB_LINERIGHT: position += 6; break;
-    case SB_PAGELEFT: position -= client.Width(); break;
-    case SB_PAGERIGHT: position += client.Width(); break;
+    case SB_LINELEFT:
+      position -= 6;
+      break;
+    case SB_LINERIGHT:
+      position += 6;
+      break;
+    case SB_PAGELEFT:
+      position -= client.Width();
+      break;
+    case SB_PAGERIGHT:
+      position += client.Width();
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = (static_cast<int>(nPos) + 5) / 6 * 6; break;
-    case SB_LEFT: position = 0; break;
-    case SB_RIGHT: position = limit - 1; break;
-    default: return;
+    case SB_THUMBTRACK:
+      position = (static_cast<int>(nPos) + 5) / 6 * 6;
+      break;
+    case SB_LEFT:
+      position = 0;
+      break;
+    case SB_RIGHT:
+      position = limit - 1;
+      break;
+    default:
+      return;
   }
   position = std::clamp(position, 0, std::max(0, limit - 1));
   scrollBar.SetScrollPos(position, TRUE);

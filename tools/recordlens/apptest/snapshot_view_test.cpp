@@ -25,8 +25,8 @@ TEST(TreeListTexts, PiecesAndTheirSortOrder) {
   struct Case {
     const char *a, *b;
     int order;
-  } cases[] = {{"x9", "x10", -1}, {"x10", "x100", -1}, {"x100", "x9", 1}, {"abc", "ABC", 0},
-               {"a1", "b0", -1},  {"[2]", "[10]", -1}, {"x007", "x7", -1},  {"b", "a10", 1}};
+  } cases[] = {{"x9", "x10", -1}, {"x10", "x100", -1}, {"x100", "x9", 1},  {"abc", "ABC", 0},
+               {"a1", "b0", -1},  {"[2]", "[10]", -1}, {"x007", "x7", -1}, {"b", "a10", 1}};
   for (const Case& c : cases) {
     const int r = CompareTreeListTexts(c.a, c.b);
     EXPECT_EQ(c.order, (r > 0) - (r < 0)) << c.a << " " << c.b;
