@@ -130,8 +130,8 @@ int PropertyList::Toggle(int row) {
       const int level = rows.levels[i];
       if (level < child) break;
       if (level > child) continue;
-      listed.insert(listed.begin() + insertAt, {std::string(2 * static_cast<std::size_t>(level), ' ') + rows.names[i],
-                                                rows.values[i]});
+      listed.insert(listed.begin() + insertAt,
+                    {std::string(2 * static_cast<std::size_t>(level), ' ') + rows.names[i], rows.values[i]});
       ++insertAt;
     }
     return insertAt - 1;

@@ -28,8 +28,9 @@ TEST(PropertyRowsOf, ARegisterVariableWithTwoLifeRanges) {
   EXPECT_EQ(11, list.Toggle(7));
   ASSERT_EQ(13u, list.listed.size());
   EXPECT_EQ("-Life", list.listed[7].first);
-  EXPECT_EQ((Listed{{"  start", "0x00001000"}, {"  end", "0x00001010"}, {"  start", "0x00001020"}, {"  end", "0x00001030"}}),
-            Listed(list.listed.begin() + 8, list.listed.begin() + 12));
+  EXPECT_EQ(
+      (Listed{{"  start", "0x00001000"}, {"  end", "0x00001010"}, {"  start", "0x00001020"}, {"  end", "0x00001030"}}),
+      Listed(list.listed.begin() + 8, list.listed.begin() + 12));
   // Closing removes exactly those four rows; the row above is chosen.
   EXPECT_EQ(6, list.Toggle(7));
   Listed reopened = closed;
