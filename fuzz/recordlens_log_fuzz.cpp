@@ -12,6 +12,8 @@
 #include "fakeprogram.h"
 #include "fuzzworld.h"
 #include "recordlens/dbserver.h"
+#include "recordlens/profile.h"
+#include "recordlens/spatial.h"
 #include "ui/msgbox.h"
 #include "win/kernel.h"
 #include "win/mapping.h"
@@ -82,6 +84,16 @@ void Use(recordlens::CDBServer& db) {
     if (const recordlens::LogVariable* v = db.loggedVariable(r.id); v && v->symbol && v->symbol->symbol.type)
       db.formatRecordValue(*v->symbol->symbol.type, static_cast<DWORD>(v->symbol->symbol.location), "", i, true, false);
   }
+  // The analysis views: coverage, profiles and the counters of every bucket size.
+  db.buildCoverage();
+  recordlens::ProfileTable profile(db);
+  profile.BuildCallProfile("main.c", "f");
+  auto f = std::make_shared<recordlens::OmfFunctionInfo>();
+  f->startAddress = 0x1000, f->size = 0x200;
+  profile.BuildFunctionProfile({{"f", recordlens::kProfileKindFunction, f, nullptr}});
+  recordlens::SpatialCounters counters(db);
+  for (int kind : {recordlens::kViewInstructionLocality, recordlens::kViewDataLocality})
+    for (DWORD bucket : {0u, 1u, 2u, 4u, 0x4000u, 0x10000u, 3u}) counters.BuildBuckets(kind, bucket, 0, 0xFFFFFFFF);
 }
 
 // Boxes of failed loads take an answer, so nothing is printed.

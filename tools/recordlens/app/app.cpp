@@ -13,6 +13,12 @@
 #include "win/mapping.h"
 #include "win/module.h"
 #include "win/process.h"
+#include "rlchart.h"
+#include "rlcoverage.h"
+#include "rllocality.h"
+#include "rlprofile.h"
+#include "rlproperty.h"
+#include "rlsnapshot.h"
 
 namespace recordlens {
 
@@ -128,12 +134,46 @@ BOOL CRecordLensApp::InitInstance() {
     const char* name;
   } kViews[] = {{154, RUNTIME_CLASS(CDTListView), "Data Transition List"},
                 {150, RUNTIME_CLASS(CIEListView), "Execution Flow List View"},
-                {156, RUNTIME_CLASS(CEMListView), "Execution Message View"}};
+                {156, RUNTIME_CLASS(CEMListView), "Execution Message View"},
+                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"},
+                {178, RUNTIME_CLASS(CLOISptView), "Instruction Spatial List View"},
+                {180, RUNTIME_CLASS(CLODSptView), "Data Spatial List View"}};
   for (const auto& v : kViews) {
     auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CComListFrame), v.view);
     t->SetDocStrings((std::string("\n") + v.name).c_str());
     AddDocTemplate(t);
     viewTemplates.emplace_back(v.id, t);
+  }
+  {
+    auto* t = new CMultiDocTemplate(167, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CIECodeFrame),
+                                    RUNTIME_CLASS(CIECodeTreeView));
+    t->SetDocStrings("\nSource Coverage View");
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(167, t);
+  }
+  {
+    auto* t = new CMultiDocTemplate(153, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CSTChartFrame),
+                                    RUNTIME_CLASS(CSTChartView));
+    t->SetDocStrings("\nState Transition Chart View");
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(153, t);
+  }
+  const struct {
+    UINT id;
+    CRuntimeClass *frame, *view;
+    const char* name;
+  } kSplitViews[] = {
+      {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
+      {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView), "\nFunction Detail Profiler View"},
+      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"},
+      {172, RUNTIME_CLASS(CPPTreeFrame), RUNTIME_CLASS(CPPTreeTreeView), "\nSymbol Property View"}};
+  for (const auto& p : kSplitViews) {
+    // The symbol property view only with "sym".
+    if (p.id == 172 && !sym) continue;
+    auto* t = new CMultiDocTemplate(p.id, RUNTIME_CLASS(CComListDoc), p.frame, p.view);
+    t->SetDocStrings(p.name);
+    AddDocTemplate(t);
+    viewTemplates.emplace_back(p.id, t);
   }
   EnableShellOpen();
 

@@ -48,6 +48,8 @@ void CComDoc::DeleteContents() {
   functionRows.reset();
   transitionRows.reset();
   messageRows.reset();
+  statementRows.reset();
+  coverageTableRows.reset();
 }
 
 void CComDoc::SetTitle(LPCSTR lpszTitle) {

@@ -347,6 +347,8 @@ class CComDoc : public CDocument {
   void BuildBaseLists();
   const ItemList* baseList(int viewType) const;
   std::unique_ptr<ItemList> dataRows, execRows, functionRows, transitionRows, messageRows;
+  // The source coverage view's statement rows and function-table rows.
+  std::unique_ptr<ItemList> statementRows, coverageTableRows;
   bool loaded = false, firstOpen = true;
   DWORD rangeFirst = 0, rangeLast = 0;  // the time range of hint 501
 };
@@ -397,6 +399,8 @@ class CComListView : public CListView {
   // The time the row announces and "Open View" uses.
   virtual DWORD RowTime(int row);
   virtual ColumnTable* ItemTable() { return &itemTable; }
+  // The colours DrawItem paints a row in.
+  virtual void RowColours(int row, bool selected, COLORREF& back, COLORREF& fore);
 
   void Refresh();
   void OnInitialUpdate() override;

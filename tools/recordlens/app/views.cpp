@@ -285,8 +285,8 @@ void CComListView::DrawItem(LPDRAWITEMSTRUCT item) {
   CListCtrl& list = GetListCtrl();
   const int row = static_cast<int>(item->itemID);
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
-  const COLORREF back = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-  const COLORREF fore = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  COLORREF back = 0, fore = 0;
+  RowColours(row, selected, back, fore);
   CRect whole(item->rcItem);
   dc->FillSolidRect(&whole, back);
   const COLORREF oldText = dc->SetTextColor(fore);
@@ -319,6 +319,11 @@ void CComListView::DrawItem(LPDRAWITEMSTRUCT item) {
   if (item->itemState & ODS_FOCUS) dc->DrawFocusRect(&whole);
   dc->SetTextColor(oldText);
   dc->SetBkColor(oldBack);
+}
+
+void CComListView::RowColours(int, bool selected, COLORREF& back, COLORREF& fore) {
+  back = ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  fore = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
 }
 
 std::string CComListView::Caption() const {

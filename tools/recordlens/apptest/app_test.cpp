@@ -298,20 +298,7 @@ namespace rltest {
 namespace {
 
 // The simulator road's logged run: its log with the program beside it.
-class RlRoadLog : public RlApp {
- protected:
-  void SetUp() override {
-    RlApp::SetUp();
-    const std::string set = std::string(ZELT_SOURCE_DIR) + "/tests/e2e/debugger_sim/testdata/logged_run/";
-    sandbox().writeFile("logged/x", "");
-    for (const auto& [from, to] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
-                                   {"prog.abs", "main.abs"},
-                                   {"main.c", "main.c"}})
-      std::filesystem::copy_file(set + from, sandbox().native(std::string("logged\\") + to),
-                                 std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(SetCurrentDirectoryA("C:\\logged"));
-  }
-};
+class RlRoadLog : public RlRoadSet {};
 
 TEST_F(RlRoadLog, TheFlowListNamesItsFunctionsAndTheDataListCountersWrites) {
   Start("-log C:\\logged\\quorsim.lvf");

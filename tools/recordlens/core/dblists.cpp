@@ -109,8 +109,6 @@ CDBServer::Field CDBServer::messageField(int type, int i, char* buffer) {
 }
 
 std::unique_ptr<ItemList> CDBServer::makeList(int viewType, const char* fileName, const char* functionName) {
-  (void)fileName;
-  (void)functionName;
   try {
     auto list = std::make_unique<ItemList>();
     switch (viewType) {
@@ -146,6 +144,22 @@ std::unique_ptr<ItemList> CDBServer::makeList(int viewType, const char* fileName
         list->indices.resize(messages_.size());
         for (std::size_t i = 0; i < messages_.size(); ++i) list->indices[i] = static_cast<int>(i);
         break;
+      case kViewFunctionCoverage:
+        for (int r = 0; r < getCoverageRowCount(); ++r) list->indices.push_back(r);
+        break;
+      case kViewSourceCoverage: {
+        // The lines of the row of that source and function (none or empty:
+        // the source-level row).
+        const bool wantsFunction = functionName && *functionName;
+        for (std::size_t r = 0; r + 1 < coverageRows_.size(); ++r) {
+          const CoverageEntry& row = coverageRows_[r];
+          if (!fileName || row.file != fileName || row.function.has_value() != wantsFunction) continue;
+          if (wantsFunction && *row.function != functionName) continue;
+          for (int k = 0; k < row.lineCount; ++k) list->indices.push_back(row.firstLine + k);
+          break;
+        }
+        break;
+      }
       default:
         break;
     }

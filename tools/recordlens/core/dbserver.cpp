@@ -65,6 +65,7 @@ void CDBServer::releaseLog() {
   values_.clear();
   filteredData_ = 0;
   decoded_ = false;
+  freeCoverage();
   if (!online_) areas_.clear();
   busy_ = false;
 }

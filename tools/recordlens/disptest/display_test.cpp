@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -21,31 +22,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordLensDisplay : public zt::SandboxTest {};
+class RecordLensDisplay : public zt::SandboxTest {
+ protected:
+  // The simulator road's log with the program beside it, and its settings.
+  void CopyRoadSet(const std::string& settings) {
+    const fs::path set = fs::path(ZELT_SOURCE_DIR) / "tests/e2e/debugger_sim/testdata/logged_run";
+    sandbox().writeFile("logged/recordlens.ini", settings);
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
+                                   {"prog.abs", "main.abs"},
+                                   {"main.c", "main.c"}})
+      fs::copy_file(set / from, sandbox().native(std::string("logged\\") + to), fs::copy_options::overwrite_existing);
+  }
+  // Starts the program on the server over the log; it writes its picture to png.
+  pid_t StartProgram(const zt::Xvfb& server, const std::string& png) {
+    const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
+                               "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
+                               "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + " ZELT_SNAPSHOT='" + png +
+                               "' exec ./RecordLens -log 'C:\\logged\\quorsim.lvf' 2>'" + sandbox().root() +
+                               "/stderr.txt'";
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    return pid;
+  }
+  // Closes the window and waits for the program's end.
+  static void EndProgram(Display* dpy, Window frame, pid_t pid) {
+    zt::SendCloseRequest(dpy, frame);
+    int status = 0;
+    const bool ended = zt::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program did not end when its window was closed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
 
 TEST_F(RecordLensDisplay, TheMainWindowShowsBothPanesAndTheSavedLists) {
-  const fs::path set = fs::path(ZELT_SOURCE_DIR) / "tests/e2e/debugger_sim/testdata/logged_run";
-  sandbox().writeFile(
-      "logged/recordlens.ini",
+  CopyRoadSet(
       "[Settings]\r\nAbsFilePath=C:\\logged\r\nVIEW_LIST=ON\r\nOPE_MESSAGE=ON\r\n"
       "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=1000\r\nMainFrame_bottom=700\r\n"
       "[ChildView]\r\nNumber=2\r\nView1=CIEListView 0 0 560 230\r\nView2=CDTListView 0 230 720 460\r\n");
-  for (const auto& [from, to] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
-                                 {"prog.abs", "main.abs"},
-                                 {"main.c", "main.c"}})
-    fs::copy_file(set / from, sandbox().native(std::string("logged\\") + to), fs::copy_options::overwrite_existing);
-
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   const std::string png = (fs::path(sandbox().root()) / "recordlens.png").string();
-  const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
-                             "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
-                             "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + " ZELT_SNAPSHOT='" + png +
-                             "' exec ./RecordLens -log 'C:\\logged\\quorsim.lvf' 2>'" + sandbox().root() +
-                             "/stderr.txt'";
-  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  const pid_t pid = StartProgram(server, png);
 
   Display* dpy = XOpenDisplay(server.name().c_str());
   ASSERT_NE(dpy, nullptr);
@@ -67,15 +89,57 @@ TEST_F(RecordLensDisplay, TheMainWindowShowsBothPanesAndTheSavedLists) {
   std::error_code ec;
   fs::copy_file(png, fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_main.png", fs::copy_options::overwrite_existing, ec);
 
-  zt::SendCloseRequest(dpy, frame);
-  int status = 0;
-  const bool ended = zt::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  EXPECT_TRUE(ended) << "the program did not end when its window was closed";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// The coverage view and the state transition chart restored from the
+// settings beside the log: the program's picture shows the chart's
+// transition lines; keys in the coverage tree choose main, whose
+// never-executed statements then show in red on the X server.
+TEST_F(RecordLensDisplay, TheCoverageViewAndTheChartFromTheSettings) {
+  CopyRoadSet(
+      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+      "[ChildView]\r\nNumber=2\r\nView1=CSTChartView 0 0 640 260\r\n"
+      "View2=CIECodeTreeView 0 260 640 520\r\n");
+
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const std::string png = (fs::path(sandbox().root()) / "views.png").string();
+  const pid_t pid = StartProgram(server, png);
+
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  zgdi::Image snapshot;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "Log Viewer - C:\\logged\\quorsim.lvf");
+    return frame && zgdi::ReadPng(png, &snapshot);
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  std::error_code ec;
+  fs::copy_file(png, fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_views.png", fs::copy_options::overwrite_existing, ec);
+  // The chart draws its transitions in black on white below its bands.
+  auto Has = [](const zgdi::Image& image, COLORREF colour) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.colorAt(x, y) == colour) return true;
+    return false;
+  };
+  EXPECT_TRUE(Has(snapshot, RGB(128, 0, 128))) << "no time cursor in the picture";
+
+  // The coverage tree has the focus: the program, its source, open it, main.
+  const std::string keys = "DISPLAY=" + server.name() + " xdotool key --delay 50 Home Down Right Down Down";
+  zgdi::Image shown;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    if (std::system(keys.c_str()) != 0) return false;
+    shown = zt::XWindowPixels(dpy, frame, snapshot.width, snapshot.height);
+    return Has(shown, RGB(255, 0, 0));
+  })) << "no red statement row on the display";
+  zgdi::WritePng(shown, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_coverage_red.png").string());
+
+  EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }
 

@@ -48,6 +48,8 @@ inline constexpr int kViewFunctionChanges = 152;
 inline constexpr int kViewTransitionFunctions = 153;
 inline constexpr int kViewData = 154;
 inline constexpr int kViewMessages = 156;
+inline constexpr int kViewSourceCoverage = 167;
+inline constexpr int kViewFunctionCoverage = 200;
 
 struct ExecIndexEntry {
   const char* name = nullptr;  // the symbol access's text
@@ -89,6 +91,42 @@ struct ItemList {
   std::vector<int> indices;
   int shown = 0;
   int count() const { return static_cast<int>(indices.size()); }
+};
+
+// One coverage row: a function, a source without functions, or the total
+// (no file, no function) last.
+struct CoverageEntry {
+  std::string file;
+  std::optional<std::string> function;
+  int lineCount = 0, statementCount = 0, executedCount = 0;
+  int firstLine = 0;  // into the line table
+};
+
+struct CoverageLine {
+  DWORD address = 0;
+  std::int32_t execCount = -1;  // -1: no code
+  int lineNumber = 0;
+  std::optional<std::string> text;
+};
+
+// Ticks a progress bar at most `planned` times over `count` items: at each
+// step mark the caller tests Cancel and steps the bar.
+class StepMarks {
+ public:
+  explicit StepMarks(int count)
+      : planned_(count < 10 ? count : 10), size_(planned_ > 0 ? count / planned_ : 0), mark_(size_) {}
+  int planned() const { return planned_; }
+  int barStep() const { return planned_ > 0 ? 100 / planned_ : 100; }
+  // True when item i passes the next mark while steps remain; moves the mark.
+  bool Due(int i) {
+    if (i <= mark_ || taken_ >= planned_) return false;
+    ++taken_;
+    mark_ += size_;
+    return true;
+  }
+
+ private:
+  int planned_, size_, mark_, taken_ = 0;
 };
 
 // The simulator's log images with their mutexes (null: none).
@@ -226,6 +264,24 @@ class CDBServer {
   // Turns every data record's words into its whole leaf's values (once per load).
   void decodeDataValues();
 
+  // ---------------------------------------------------- coverage
+  // Counts the coverage tables once per log (true at once when built);
+  // false, tables empty, on cancel, no rows or no memory.
+  bool buildCoverage(Progress* progress = nullptr);
+  void freeCoverage();
+  int getCoverageRowCount() const { return static_cast<int>(coverageRows_.size()); }
+  const CoverageEntry* coverageRow(int row) const;
+  const CoverageLine* coverageLine(int line) const;
+  int getCoverageLineCount() const { return static_cast<int>(coverageLines_.size()); }
+  const char* getRowFile(int row) const;
+  const char* getRowFunction(int row) const;
+  int getRowStatementCount(int row) const;
+  int getRowExecutedCount(int row) const;
+  float getRowCoverage(int row) const;
+  int getLineExecCount(int line) const;
+  int getLineNumber(int line) const;
+  const char* getLineText(int line) const;
+
   // ---------------------------------------------------- lists
   std::unique_ptr<ItemList> makeList(int viewType, const char* fileName, const char* functionName);
   std::unique_ptr<ItemList> filterByValue(int field, const ItemList& list, int relation, DWORD low, DWORD high);
@@ -283,6 +339,8 @@ class CDBServer {
   bool echo_ = false;
 
   std::map<int, AccessArea> areas_;
+  std::vector<CoverageEntry> coverageRows_;
+  std::vector<CoverageLine> coverageLines_;
   std::map<int, LogVariable> logged_;
   std::vector<std::unique_ptr<ProgramVariable>> programVariables_;
   std::vector<OmfModuleItem> sourceList_;

@@ -1,0 +1,563 @@
+// The state transition list and chart.
+#include <algorithm>
+#include <cstdio>
+
+#include "mfc/gdi.h"
+#include "rlchart.h"
+#include "win/syscolor.h"
+
+namespace recordlens {
+
+// ------------------------------------------------------------ model
+
+int STChartModel::RowOfState(const std::string& name) const {
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (rows[k] == name) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+bool STChartModel::ScaleCommand(UINT id) {
+  if (id >= kCmdStepScaleFirst && id < kCmdStepScaleFirst + 5) {
+    stepUnit = 2 << (id - kCmdStepScaleFirst);
+    return !timeMode;
+  }
+  if (id >= kCmdTimeScaleFirst && id < kCmdTimeScaleFirst + 5) {
+    timeUnit = 1 << (id - kCmdTimeScaleFirst);
+    return timeMode;
+  }
+  return false;
+}
+
+UINT STChartModel::NextScaleCommand(int direction) const {
+  int index = 0;
+  for (int u = timeMode ? timeUnit : stepUnit / 2; u > 1; u /= 2) ++index;
+  index = (index + direction + 5) % 5;
+  return (timeMode ? kCmdTimeScaleFirst : kCmdStepScaleFirst) + static_cast<UINT>(index);
+}
+
+int STChartModel::TransitionOfTime(DWORD time) const {
+  int found = -1;
+  for (int i = 0; i < count(); ++i) {
+    if (transitions[static_cast<std::size_t>(i)].time > time) break;
+    found = i;
+  }
+  return found;
+}
+
+int STChartModel::TransitionX(int i) const {
+  if (!timeMode) return unit() * (i + 1) - horizontal - 1;
+  return XOfTime(transitions[static_cast<std::size_t>(i)].time);
+}
+
+int STChartModel::CursorX(int c) const {
+  if (!timeMode) return unit() * c - horizontal;
+  if (c <= 0 || c > count()) return XOfTime(base + 1);
+  return XOfTime(transitions[static_cast<std::size_t>(c - 1)].time);
+}
+
+int STChartModel::ContentWidth() const {
+  if (transitions.empty()) return 0;
+  if (!timeMode) return unit() * count();
+  return static_cast<int>(transitions.back().time - base) * unit();
+}
+
+int STChartModel::SnapCursor(int x, int margin) const {
+  if (transitions.empty()) return 0;
+  if (!timeMode) {
+    const int c = std::max(1, (x - margin) / unit()) + horizontal / unit();
+    return std::min(c, count());
+  }
+  for (int i = 0; i < count(); ++i)
+    if (static_cast<int>(transitions[static_cast<std::size_t>(i)].time - base) * unit() >= x + horizontal)
+      return std::min(i + 1, count());
+  return count();
+}
+
+void STChartModel::SetMark(DWORD time, int kind) {
+  auto at = std::lower_bound(marks.begin(), marks.end(), std::make_pair(time, INT32_MIN));
+  if (at != marks.end() && at->first == time)
+    at->second = kind;
+  else
+    marks.insert(at, {time, kind});
+}
+
+int STChartModel::MarkAt(DWORD time) const {
+  auto at = std::lower_bound(marks.begin(), marks.end(), std::make_pair(time, INT32_MIN));
+  return at != marks.end() && at->first == time ? at->second : 0;
+}
+
+// ------------------------------------------------------------ list
+
+IMPLEMENT_DYNCREATE(CSTListView, CComListView)
+
+CSTListView::CSTListView() {
+  viewKind = kViewFunctionChanges;
+  contextMenu_ = 176;
+}
+
+const ColumnTable& CSTListView::StaticColumns() {
+  static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 90, 0, 1, "PC"),
+                                  MakeColumn(2, 150, 0, 1, "From"), MakeColumn(3, 150, 0, 1, "To")}};
+  return table;
+}
+
+void CSTListView::BindTables() {
+  defaultColumns = &StaticColumns();
+  documentRows = doc() ? doc()->baseList(kViewFunctionChanges) : nullptr;
+}
+
+std::string CSTListView::CellText(int row, int column) {
+  const int record = RecordOfRow(row);
+  if (record < 0) return std::string();
+  char text[32];
+  switch (ColumnKind(column)) {
+    case 0:
+      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(db().getTime(record, LOG_EXEC)));
+      return text;
+    case 1:
+      db().getLineGroupLength(record);
+      std::snprintf(text, sizeof text, "%#.8x", static_cast<unsigned>(db().getLineGroupLowAddress(record)));
+      return text;
+    case 2:
+      return db().getFromName(record);
+    case 3:
+      return db().getToName(record);
+    default:
+      return std::string();
+  }
+}
+
+int CSTListView::FindRowByTime(DWORD time, const ItemList& rows) {
+  if (rows.count() == 0) return -1;
+  int found = 0;
+  for (int i = 0; i < rows.count(); ++i) {
+    if (db().getTime(rows.indices[static_cast<std::size_t>(i)], LOG_EXEC) > time) break;
+    found = i;
+  }
+  return found;
+}
+
+// ------------------------------------------------------------ chart
+
+IMPLEMENT_DYNCREATE(CSTChartView, CView)
+
+BEGIN_MESSAGE_MAP(CSTChartView, CView)
+ON_COMMAND_RANGE(32851, 32860, OnScale)
+ON_UPDATE_COMMAND_UI_RANGE(32851, 32860, OnUpdateScale)
+ON_COMMAND(32818, OnAll)
+ON_COMMAND(32816, OnTop)
+ON_COMMAND(32817, OnEnd)
+ON_COMMAND(32861, OnSynchronous)
+ON_MESSAGE(kMsgChartMode, OnMode)
+ON_MESSAGE(kMsgChartNextScale, OnNextScale)
+ON_MESSAGE(kMsgChartPreviousScale, OnPreviousScale)
+ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+CSTChartView::CSTChartView() {
+  cursor1.firstCursor = true;
+  cursor1.transition = 2;
+  cursor2.transition = 1;
+}
+
+CSTChartView::~CSTChartView() = default;
+
+void CSTChartView::PostNcDestroy() {
+  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
+  CView::PostNcDestroy();
+}
+
+void CSTChartView::Rebind() {
+  CDBServer& db = App().db;
+  model.transitions.clear();
+  if (std::unique_ptr<ItemList> t = db.makeList(kViewFunctionChanges, nullptr, nullptr))
+    for (int record : t->indices)
+      model.transitions.push_back(
+          {db.getTime(record, LOG_EXEC), db.getExecAddress(record), db.getFromName(record), db.getToName(record)});
+  std::vector<std::string> states;
+  if (std::unique_ptr<ItemList> s = db.makeList(kViewTransitionFunctions, nullptr, nullptr))
+    for (int record : s->indices) states.push_back(db.getToName(record));
+  // A Reorder choice keeps its states that are still there.
+  if (allStates.empty() || model.rows == allStates) {
+    model.rows = states;
+  } else {
+    std::vector<std::string> kept;
+    for (const std::string& r : model.rows)
+      if (std::find(states.begin(), states.end(), r) != states.end()) kept.push_back(r);
+    model.rows = kept;
+  }
+  allStates = states;
+  model.base = db.getTime(0, LOG_EXEC) - 1;
+}
+
+void CSTChartView::Reorder(const std::vector<std::string>& states) {
+  model.rows = states;
+  Layout();
+}
+
+void CSTChartView::Layout() {
+  CRect client;
+  GetClientRect(&client);
+  const int page = model.timeMode ? client.Width() : client.Width() / model.unit() * model.unit();
+  model.horizontal = std::clamp(model.horizontal, 0, std::max(0, model.ContentWidth() - page));
+  const int content = (static_cast<int>(model.rows.size()) + 1) * rowHeight;
+  const int visible = std::max(0, client.Height() - 2 * rowHeight) / rowHeight * rowHeight;
+  vertical = std::clamp(vertical, 0, std::max(0, content - visible));
+  if (m_hWnd) Invalidate(TRUE);
+  if (statePane && statePane->m_hWnd) {
+    statePane->firstRow = vertical / rowHeight;
+    statePane->Invalidate(TRUE);
+  }
+}
+
+void CSTChartView::BuildMarks() {
+  CDBServer& db = App().db;
+  model.marks.clear();
+  if (model.transitions.empty()) return;
+  const DWORD first = db.getTime(0, LOG_EXEC), last = model.transitions.back().time;
+  for (int i = 0; i < db.messageRecordCount(); ++i) {
+    const rllink::MessageRecord& m = db.messageRecord(i);
+    if (!db.getMessageFormat(m.kind)) continue;
+    const DWORD time = db.getTime(i, LOG_MESSAGE);
+    if (time < first || time > last) continue;
+    const int kind = db.getMessageCategory(m.kind);
+    if (kind == 1 || kind == 3 || kind == 5 || kind == 6 || kind == 7) model.SetMark(time, kind);
+  }
+}
+
+DWORD CSTChartView::CursorTime(const CTimeTracker& cursor) const {
+  const int c = cursor.transition;
+  if (c <= 0 || c > model.count()) return App().db.getTime(0, LOG_EXEC);
+  return model.transitions[static_cast<std::size_t>(c - 1)].time;
+}
+
+void CSTChartView::TellTimes() {
+  if (CFrameWnd* frame = GetParentFrame())
+    frame->SendMessage(kMsgChartTimes, CursorTime(cursor1), static_cast<LPARAM>(CursorTime(cursor2)));
+}
+
+void CSTChartView::MoveCursor(CTimeTracker& cursor, int transition) {
+  cursor.transition = std::clamp(transition, 0, model.count());
+  if (m_hWnd) Invalidate(TRUE);
+  TellTimes();
+  if (&cursor == &cursor1 && synchronous && App().document && cursor1.transition > 0) {
+    CTimeHint hint;
+    hint.first = hint.last = CursorTime(cursor1);
+    skipEcho = true;
+    App().document->UpdateAllViews(this, kHintTime, &hint);
+  }
+}
+
+void CSTChartView::GoToTime(DWORD time) {
+  if (model.transitions.empty()) return;
+  const int c = model.TransitionOfTime(time) + 1;
+  if (cursor1.transition != c) MoveCursor(cursor1, c);
+  CRect client;
+  GetClientRect(&client);
+  if (model.ContentWidth() > client.Width()) {
+    const int at =
+        model.timeMode ? static_cast<int>(CursorTime(cursor1) - model.base) * model.unit() : c * model.unit();
+    model.horizontal = std::max(0, at - client.Width() / 2);
+    Layout();
+  }
+}
+
+void CSTChartView::OnInitialUpdate() {
+  {
+    CClientDC dc(this);
+    rowHeight = std::max(static_cast<int>(dc.GetTextExtent("A", 1).cy), 16);
+  }
+  if (auto* frame = dynamic_cast<CSTChartFrame*>(GetParentFrame()))
+    statePane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  if (statePane) statePane->chart = this;
+  Rebind();
+  cursor1.transition = std::min(cursor1.transition, model.count());
+  cursor2.transition = std::min(cursor2.transition, model.count());
+  Layout();
+  BuildMarks();
+  TellTimes();
+  const ViewOpenRequest& r = App().request;
+  if (r.mode == 1 && r.time) GoToTime(r.time);
+}
+
+void CSTChartView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+  if (lHint == kHintTime || lHint == kHintRange) {
+    if (pSender == this || !synchronous) return;
+    if (skipEcho) {
+      skipEcho = false;
+      return;
+    }
+    if (auto* h = dynamic_cast<CTimeHint*>(pHint)) GoToTime(h->first);
+    return;
+  }
+  if (pSender) return;
+  Rebind();
+  Layout();
+  BuildMarks();
+  cursor1.transition = std::min(cursor1.transition, model.count());
+  cursor2.transition = std::min(cursor2.transition, model.count());
+  TellTimes();
+}
+
+void CSTChartView::DrawPicture(CDC* dc, CBitmap& picture, int x, int y) {
+  // The handle pictures: a small block in the cursor's colour.
+  const bool first = &picture == &cursor1.firstTop || &picture == &cursor1.firstBottom ||
+                     &picture == &cursor2.firstTop || &picture == &cursor2.firstBottom;
+  dc->FillSolidRect(x + 1, y + 1, 8, 8, first ? RGB(0, 0, 255) : RGB(0, 160, 0));
+}
+
+void CSTChartView::OnDraw(CDC* dc) {
+  CRect client;
+  GetClientRect(&client);
+  const int h = rowHeight, width = client.Width();
+  dc->FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
+  CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&black);
+  for (int y : {h - 1, 2 * h - 1}) {
+    dc->MoveTo(0, y);
+    dc->LineTo(width, y);
+  }
+  if (App().db.objectFilePath().empty() || model.transitions.empty()) {
+    dc->SelectObject(oldPen);
+    return;
+  }
+  // The cursors.
+  for (CTimeTracker* cursor : {&cursor2, &cursor1}) {
+    int x = model.CursorX(cursor->transition);
+    if (x < 0) x = 4;
+    if (x > width) x = width - 8;
+    cursor->m_rect = CRect(x, h + 9, x, client.bottom - 3);
+    cursor->DrawCursor(dc, true, [this](CDC* d, CBitmap& b, int px, int py) { DrawPicture(d, b, px, py); });
+  }
+  // The message marks, centred in the mark band.
+  for (const auto& [time, kind] : model.marks) {
+    int x = 0;
+    if (model.timeMode) {
+      x = model.XOfTime(time);
+    } else {
+      int j = 0;
+      while (j < model.count() && model.transitions[static_cast<std::size_t>(j)].time < time) ++j;
+      if (j >= model.count()) break;
+      const int d = static_cast<int>(model.transitions[static_cast<std::size_t>(j)].time - time);
+      x = std::max(0, model.unit() * j - model.horizontal - (d > model.unit() ? d / model.unit() : 0));
+    }
+    static const COLORREF kMarkColours[8] = {
+        0, RGB(255, 0, 0), 0, RGB(255, 128, 0), 0, RGB(0, 0, 255), RGB(0, 128, 0), RGB(128, 0, 128)};
+    const int top = (h - 10) / 2;
+    dc->FillSolidRect(x - 5, top, 10, 10, kMarkColours[kind & 7]);
+  }
+  // Rows and transitions below the top band.
+  const int top = 2 * h;
+  auto RowY = [&](int k) { return top + h / 2 + k * h - vertical; };
+  CPen navy(PS_DOT, 1, RGB(0, 0, 128));
+  dc->SelectObject(&navy);
+  for (int k = 0; k <= static_cast<int>(model.rows.size()); ++k) {
+    if (RowY(k) < top) continue;
+    dc->MoveTo(0, RowY(k));
+    dc->LineTo(width, RowY(k));
+  }
+  dc->SelectObject(&black);
+  CPen red(PS_DOT, 1, RGB(255, 0, 0));
+  auto Clamp = [&](int y) { return std::clamp(y, top, static_cast<int>(client.bottom)); };
+  std::string previous = model.transitions.front().from;
+  int previousX = 0;
+  for (int i = 0; i < model.count(); ++i) {
+    const ChartTransition& t = model.transitions[static_cast<std::size_t>(i)];
+    const int x = model.TransitionX(i);
+    const int from = model.RowOfState(t.from), to = model.RowOfState(t.to);
+    if (x >= 0 && previousX <= width) {
+      if (from == model.RowOfState(previous)) {
+        dc->MoveTo(std::clamp(previousX, 0, width), Clamp(RowY(from)));
+        dc->LineTo(std::clamp(x, 0, width), Clamp(RowY(from)));
+      }
+      if (x <= width) {
+        dc->MoveTo(x, Clamp(RowY(from)));
+        dc->LineTo(x, Clamp(RowY(to)));
+        dc->SetPixel(x, Clamp(RowY(to)), RGB(0, 0, 0));
+        if (STChartModel::MarksReset(t)) {
+          dc->SelectObject(&red);
+          dc->MoveTo(x, top);
+          dc->LineTo(x, client.bottom);
+          dc->SelectObject(&black);
+        }
+      }
+    }
+    previous = t.to;
+    previousX = x;
+  }
+  dc->SelectObject(oldPen);
+}
+
+bool CSTChartView::ApplyScale(UINT id) {
+  if (model.ScaleCommand(id)) {
+    Layout();
+    return true;
+  }
+  // A unit of the other mode switches to it.
+  if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_COMMAND, 1047, 0);
+  return false;
+}
+
+void CSTChartView::OnScale(UINT id) { ApplyScale(id); }
+
+void CSTChartView::OnUpdateScale(CCmdUI* pCmdUI) {
+  const UINT id = pCmdUI->m_nID;
+  const bool stepItem = id < kCmdTimeScaleFirst;
+  const UINT current = model.NextScaleCommand(0);
+  pCmdUI->SetCheck(stepItem != model.timeMode && id == current ? 1 : 0);
+}
+
+void CSTChartView::OnAll() {
+  model.rows = allStates;
+  Layout();
+}
+
+void CSTChartView::OnTop() {
+  model.horizontal = 0;
+  Layout();
+}
+
+void CSTChartView::OnEnd() {
+  model.horizontal = model.ContentWidth();
+  Layout();
+}
+
+void CSTChartView::OnSynchronous() {
+  synchronous = !synchronous;
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame) return;
+  CString text;
+  frame->GetWindowText(text);
+  std::string caption = static_cast<const char*>(text);
+  if (synchronous)
+    caption += " [Synchronous]";
+  else if (caption.size() >= 14)
+    caption.resize(caption.size() - 14);
+  frame->SetWindowText(caption.c_str());
+}
+
+LRESULT CSTChartView::OnMode(WPARAM wParam, LPARAM) {
+  model.timeMode = wParam != 0;
+  Layout();
+  if (cursor1.transition > 0 && cursor1.transition <= model.count()) GoToTime(CursorTime(cursor1));
+  return 0;
+}
+
+LRESULT CSTChartView::OnNextScale(WPARAM, LPARAM) {
+  PostMessage(WM_COMMAND, model.NextScaleCommand(1), 0);
+  return 0;
+}
+
+LRESULT CSTChartView::OnPreviousScale(WPARAM, LPARAM) {
+  PostMessage(WM_COMMAND, model.NextScaleCommand(-1), 0);
+  return 0;
+}
+
+void CSTChartView::OnSize(UINT nType, int cx, int cy) {
+  CView::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void CSTChartView::OnLButtonDown(UINT, CPoint point) {
+  for (CTimeTracker* cursor : {&cursor1, &cursor2}) {
+    const CRect& r = cursor->m_rect;
+    if (point.x < r.left - 4 || point.x > r.right + 4 || point.y < r.top - 9 || point.y > r.bottom + 9) continue;
+    CTimeTracker drag;
+    drag.m_rect = CRect(r.left - 4, r.top, r.left + 4, r.bottom);
+    if (drag.Track(this, point)) MoveCursor(*cursor, model.SnapCursor(drag.m_rect.CenterPoint().x, 0));
+    return;
+  }
+}
+
+BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  CPoint p;
+  ::GetCursorPos(&p);
+  ScreenToClient(&p);
+  for (CTimeTracker* cursor : {&cursor1, &cursor2}) {
+    CTimeTracker probe;
+    probe.m_rect = CRect(cursor->m_rect.left - 4, cursor->m_rect.top, cursor->m_rect.left + 4, cursor->m_rect.bottom);
+    if (probe.HitTest(p) != CRectTracker::hitNothing) return probe.SetTrackerCursor(this, nHitTest) ? TRUE : FALSE;
+  }
+  return CView::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// ------------------------------------------------------------ state pane
+
+IMPLEMENT_DYNCREATE(CSTChartFuncView, CView)
+
+CSTChartFuncView::CSTChartFuncView() = default;
+
+void CSTChartFuncView::OnDraw(CDC* dc) {
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  if (!chart) return;
+  const int h = chart->RowHeight();
+  dc->SetBkMode(TRANSPARENT);
+  dc->TextOut(2, 0, "Cause", 5);
+  for (int y : {h - 1, 2 * h - 1}) {
+    dc->MoveTo(0, y);
+    dc->LineTo(client.right, y);
+  }
+  const int top = 2 * h;
+  for (int k = firstRow; k <= static_cast<int>(chart->model.rows.size()); ++k) {
+    const int y = top + (k - firstRow) * h;
+    if (y > client.bottom) break;
+    const std::string name = k == 0 ? "others" : chart->model.rows[static_cast<std::size_t>(k - 1)];
+    dc->TextOut(2, y, name.c_str(), static_cast<int>(name.size()));
+  }
+}
+
+// ------------------------------------------------------------ frame
+
+IMPLEMENT_DYNCREATE(CSTChartFrame, CComListFrame)
+
+CSTChartFrame::CSTChartFrame() = default;
+
+BOOL CSTChartFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  bar.Create(this, 117, WS_VISIBLE | CBRS_TOP, 118);
+  if (!splitter.CreateStatic(this, 1, 2) ||
+      !splitter.CreateView(0, 0, RUNTIME_CLASS(CSTChartFuncView), CSize(100, 100), pContext) ||
+      !splitter.CreateView(0, 1, RUNTIME_CLASS(CSTChartView), CSize(100, 100), pContext))
+    return FALSE;
+  SetActiveView(chart());
+  return TRUE;
+}
+
+CSTChartView* CSTChartFrame::chart() const { return dynamic_cast<CSTChartView*>(splitter.GetPane(0, 1)); }
+
+BOOL CSTChartFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  CSTChartView* view = chart();
+  if (view && id == 1047) {
+    timeMode = !timeMode;
+    if (CWnd* button = bar.GetDlgItem(1047)) button->SetWindowText(timeMode ? "T" : "S");
+    view->SendMessage(kMsgChartMode, timeMode ? 1 : 0, 0);
+    return TRUE;
+  }
+  if (view && (id == 1045 || id == 1046)) {
+    view->SendMessage(id == 1046 ? kMsgChartNextScale : kMsgChartPreviousScale, 0, 0);
+    return TRUE;
+  }
+  return CComListFrame::OnCommand(wParam, lParam);
+}
+
+LRESULT CSTChartFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgChartTimes) {
+    char text[3][32];
+    std::snprintf(text[0], sizeof text[0], "%11u", static_cast<unsigned>(wParam));
+    std::snprintf(text[1], sizeof text[1], "%11u", static_cast<unsigned>(lParam));
+    std::snprintf(text[2], sizeof text[2], "%11d",
+                  static_cast<int>(static_cast<DWORD>(wParam) - static_cast<DWORD>(lParam)));
+    for (int i = 0; i < 3; ++i) {
+      times[i] = text[i];
+      if (bar.m_hWnd) bar.SetDlgItemText(1042 + i, text[i]);
+    }
+    return 0;
+  }
+  return CComListFrame::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace recordlens

@@ -1,0 +1,201 @@
+// The locality views.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "mfc/commdlg.h"
+#include "mfc/waitcursor.h"
+#include "rlcoverage.h"
+#include "rllocality.h"
+#include "win/textfile.h"
+
+namespace recordlens {
+
+namespace {
+
+constexpr DWORD kLocalityBuckets[] = {1, 2, 4, 0x4000, 0x8000};
+constexpr DWORD kLocalityRanges[] = {0x10000, 0x20000, 0x40000, 0x4000000, 0x8000000};
+
+std::string LocalityText(const char* format, DWORD value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+GranularityRange GranularityDefault(int g) {
+  if (g >= 0 && g <= 4) return {kLocalityBuckets[g], 0, kLocalityRanges[g] - 1};
+  if (g == 5) return {0x10000, 0, 0xFFFFFFFFu};
+  return {0, 0, 0xFFFFFFFFu};
+}
+
+std::optional<GranularityRange> GranularityChange(int g, int previous, int focusedRow, int rowCount,
+                                                  const std::function<DWORD(int row)>& addressOf) {
+  if (g == previous || g < 0 || g > 6) return std::nullopt;
+  if (focusedRow < 0 && g != 5 && g != 6) return std::nullopt;
+  if (g >= 5) return GranularityDefault(g);
+  const bool fromCoarse = previous >= 3 && previous <= 6;
+  const int row = g < previous && fromCoarse ? focusedRow : 0;
+  const DWORD start = row >= 0 && row < rowCount ? addressOf(row) : 0xFFFFFFFFu;
+  const std::uint64_t end = std::uint64_t{start} + kLocalityRanges[g] - 1;
+  return GranularityRange{kLocalityBuckets[g], start, end > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(end)};
+}
+
+bool LocalityRowMatches(DWORD address, const std::string& symbol, const DWORD (&counts)[4], std::string keyword,
+                        bool ignoreCase) {
+  auto Lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (ignoreCase) keyword = Lower(keyword);
+  std::vector<std::string> candidates = {LocalityText("%x", address), symbol};
+  for (DWORD c : counts) candidates.push_back(std::to_string(static_cast<int>(c)));
+  for (std::string& c : candidates) {
+    if (ignoreCase) c = Lower(c);
+    if (c.find(keyword) != std::string::npos) return true;
+  }
+  return false;
+}
+
+IMPLEMENT_DYNCREATE(CLOISptView, CComListView)
+IMPLEMENT_DYNCREATE(CLODSptView, CLOISptView)
+
+CLODSptView::CLODSptView() { viewKind = kViewDataLocality; }
+
+BEGIN_MESSAGE_MAP(CLOISptView, CComListView)
+ON_COMMAND_RANGE(32835, 32841, OnZoom)
+ON_UPDATE_COMMAND_UI_RANGE(32835, 32841, OnUpdateZoom)
+ON_MESSAGE(kMsgGranularity, OnGranularity)
+ON_COMMAND(32813, OnKeywordBuckets)
+ON_COMMAND(32826, OnSaveBuckets)
+END_MESSAGE_MAP()
+
+CLOISptView::CLOISptView() {
+  viewKind = kViewInstructionLocality;
+  contextMenu_ = 179;
+}
+
+const ColumnTable& CLOISptView::StaticColumns() {
+  static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Address"), MakeColumn(1, 100, 0, 1, "Symbol"),
+                                  MakeColumn(2, 70, 0, 1, "Read"), MakeColumn(3, 70, 0, 1, "Write"),
+                                  MakeColumn(4, 70, 0, 1, "R/W"), MakeColumn(5, 70, 0, 1, "Exec")}};
+  return table;
+}
+
+void CLOISptView::BindTables() {
+  defaultColumns = &StaticColumns();
+  documentRows = buckets.get();
+}
+
+void CLOISptView::OnInitialUpdate() {
+  if (!counters) counters = std::make_unique<SpatialCounters>(App().db);
+  CComListView::OnInitialUpdate();
+  Recount();
+}
+
+void CLOISptView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
+  Recount();
+}
+
+void CLOISptView::Recount() {
+  CWaitCursor wait;
+  CRecordLensApp& app = App();
+  if (viewKind == kViewDataLocality && app.online)
+    while (app.handling) Sleep(200);
+  SetRedraw(FALSE);
+  if (!app.db.objectFilePath().empty()) {
+    if (!counters) counters = std::make_unique<SpatialCounters>(app.db);
+    buckets.reset();
+    buckets = counters->BuildBuckets(viewKind, range.bucketSize, range.start, range.end);
+    if (!buckets) {
+      CDBServer::showMemoryFailure();
+      SetRedraw(TRUE);
+      return;
+    }
+  }
+  BindTables();
+  CComListView::RebuildRows();
+  Refresh();
+  SetRedraw(TRUE);
+}
+
+std::string CLOISptView::CellText(int row, int column) {
+  const int slot = RecordOfRow(row);
+  if (slot < 0 || !counters) return std::string();
+  switch (ColumnKind(column)) {
+    case 0:
+      return LocalityText("%#.8x", counters->GetBucketAddress(slot));
+    case 1:
+      return counters->GetBucketName(slot);
+    case 2:
+      return LocalityText("%u", counters->GetReadCount(slot));
+    case 3:
+      return LocalityText("%u", counters->GetWriteCount(slot));
+    case 4:
+      return LocalityText("%u", counters->GetReadWriteCount(slot));
+    case 5:
+      return LocalityText("%u", counters->GetExecCount(slot));
+    default:
+      return std::string();
+  }
+}
+
+bool CLOISptView::MatchRow(int row, const std::string& keyword, bool ignoreCase) {
+  const int slot = RecordOfRow(row);
+  if (slot < 0 || !counters) return false;
+  const DWORD counts[4] = {counters->GetReadCount(slot), counters->GetWriteCount(slot),
+                           counters->GetReadWriteCount(slot), counters->GetExecCount(slot)};
+  return LocalityRowMatches(counters->GetBucketAddress(slot), counters->GetBucketName(slot), counts, keyword,
+                            ignoreCase);
+}
+
+void CLOISptView::OnZoom(UINT id) {
+  const int g = static_cast<int>(id - kCmdZoomFirst);
+  range = GranularityDefault(g);
+  const int previous = granularity;
+  if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(kMsgGranularity, g, previous);
+  granularity = g;
+  Recount();
+}
+
+void CLOISptView::OnUpdateZoom(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID - kCmdZoomFirst) == granularity ? 1 : 0);
+}
+
+LRESULT CLOISptView::OnGranularity(WPARAM wParam, LPARAM lParam) {
+  const int g = static_cast<int>(wParam), previous = static_cast<int>(lParam);
+  const int focused = GetListCtrl().GetNextItem(-1, LVNI_FOCUSED);
+  const std::optional<GranularityRange> next = GranularityChange(
+      g, previous, focused, RowCount(), [this](int r) { return counters->GetBucketAddress(RecordOfRow(r)); });
+  if (!next) return 0;
+  range = *next;
+  granularity = g;
+  Recount();
+  return 0;
+}
+
+void CLOISptView::OnKeywordBuckets() {
+  CComListView::OnKeyword();
+  CRecordLensApp& app = App();
+  if (app.keywordDialog && app.keywordDialog->target == this)
+    app.keywordDialog->matcher = [this](int row, const std::string& k, bool ic) { return MatchRow(row, k, ic); };
+}
+
+bool CLOISptView::ExportBuckets(const std::string& path) {
+  std::string titles;
+  for (int c = 0; c < 6; ++c)
+    titles += std::string(c ? "," : "") + StaticColumns().entries[static_cast<std::size_t>(c)].title;
+  return WriteExport(path, titles, [this](int r) {
+    std::string line;
+    for (int c = 0; c < 6; ++c) line += (c ? "," : "") + CellText(r, c);
+    return line;
+  });
+}
+
+void CLOISptView::OnSaveBuckets() {
+  if (std::optional<std::string> path = RlChooseCsvPath(this)) ExportBuckets(*path);
+}
+
+}  // namespace recordlens

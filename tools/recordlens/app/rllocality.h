@@ -1,0 +1,69 @@
+// The locality views: executed instructions (kind 178) or memory reads and
+// writes (kind 180) per address bucket of a chosen granularity, or per
+// section.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "recordlens/spatial.h"
+#include "rlapp.h"
+
+namespace recordlens {
+
+inline constexpr UINT kMsgGranularity = 1029;  // (new index, previous index)
+inline constexpr UINT kCmdZoomFirst = 32835;   // "Byte" .. "Section"
+
+struct GranularityRange {
+  DWORD bucketSize = 0, start = 0, end = 0xFFFFFFFFu;
+};
+// The bucket size and default range of granularity g (0 "Byte" .. 6 "Section").
+GranularityRange GranularityDefault(int g);
+// The range after a change from granularity `previous` to g; none when
+// nothing changes.  A finer granularity after "16K" or coarser starts at the
+// focused row, any other change at row 0.
+std::optional<GranularityRange> GranularityChange(int g, int previous, int focusedRow, int rowCount,
+                                                  const std::function<DWORD(int row)>& addressOf);
+// The keyword test of a row: the address in hexadecimal without "0x", the
+// symbol, then the four counts in decimal.
+bool LocalityRowMatches(DWORD address, const std::string& symbol, const DWORD (&counts)[4], std::string keyword,
+                        bool ignoreCase);
+
+class CLOISptView : public CComListView {
+  DECLARE_DYNCREATE(CLOISptView)
+ public:
+  CLOISptView();
+  static const ColumnTable& StaticColumns();
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void BindTables() override;
+  std::string CellText(int row, int column) override;
+  DWORD RowTime(int) override { return 0; }
+  void Recount();
+  bool MatchRow(int row, const std::string& keyword, bool ignoreCase);
+  bool ExportBuckets(const std::string& path);
+  int granularity = 6;
+  GranularityRange range{0, 0, 0xFFFFFFFFu};
+  std::unique_ptr<SpatialCounters> counters;
+  std::unique_ptr<ItemList> buckets;
+
+  afx_msg void OnZoom(UINT id);
+  afx_msg void OnUpdateZoom(CCmdUI* pCmdUI);
+  afx_msg LRESULT OnGranularity(WPARAM, LPARAM);
+  afx_msg void OnKeywordBuckets();
+  afx_msg void OnSaveBuckets();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The data kind (a class of its own for the saved window layout).
+class CLODSptView : public CLOISptView {
+  DECLARE_DYNCREATE(CLODSptView)
+ public:
+  CLODSptView();
+};
+
+}  // namespace recordlens

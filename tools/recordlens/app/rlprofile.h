@@ -1,0 +1,143 @@
+// The function profiler (record counts of the checked functions and
+// sections) and the function detail profiler (every call of one function),
+// each a tree beside its table.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mfc/splitter.h"
+#include "recordlens/profile.h"
+#include "rlapp.h"
+
+namespace recordlens {
+
+// The program item (-1), sources (1 with functions, 0 without) and their
+// functions (2), the program item expanded; none without an absolute file.
+HTREEITEM RlBuildSourceTree(CTreeCtrl& tree);
+
+// A table of profile rows that its frame's tree fills.
+class CProfileTableView : public CComListView {
+  DECLARE_DYNAMIC(CProfileTableView)
+ public:
+  void BindTables() override;
+  // The rows of a build (none: no rows) of that model.
+  void SetRows(const ProfileTable* table, const ProfileRowList* rows);
+  const ProfileRow* RowAt(int row) const;
+  const ProfileTable* model = nullptr;
+  ItemList ownRows;
+
+ protected:
+  virtual const ColumnTable& Columns() const = 0;
+  const ProfileRowList* list_ = nullptr;
+};
+
+class CIEProfileView : public CProfileTableView {
+  DECLARE_DYNCREATE(CIEProfileView)
+ public:
+  CIEProfileView();
+  static const ColumnTable& StaticColumns();
+  std::string CellText(int row, int column) override;
+
+ protected:
+  const ColumnTable& Columns() const override { return StaticColumns(); }
+};
+
+class CIEDtlProfileView : public CProfileTableView {
+  DECLARE_DYNCREATE(CIEDtlProfileView)
+ public:
+  CIEDtlProfileView();
+  static const ColumnTable& StaticColumns();
+  std::string CellText(int row, int column) override;
+  bool ExportCalls(const std::string& path);
+  afx_msg void OnSaveCalls();
+
+ protected:
+  const ColumnTable& Columns() const override { return StaticColumns(); }
+  DECLARE_MESSAGE_MAP()
+};
+
+// Kinds of the function profiler's items.
+struct ProfileItem {
+  int kind = 0;  // 0 program, 1 source without anything, 2 source with functions, 3 function,
+                 // 4 source with sections, 5 section
+  bool checked = false;
+  std::shared_ptr<OmfFunctionInfo> function;
+  std::shared_ptr<OmfSectionInfo> section;
+};
+
+class CIEProfileTreeView : public CTreeView {
+  DECLARE_DYNCREATE(CIEProfileTreeView)
+ public:
+  CIEProfileTreeView();
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void PostNcDestroy() override;
+  void Build();
+  // As a click on the item's check box.
+  void Toggle(HTREEITEM item);
+  void Recompute();
+  ProfileItem* ItemOf(HTREEITEM item);
+  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
+  std::vector<ProfileItem> items;
+  std::unique_ptr<ProfileTable> table;
+  std::unique_ptr<ProfileRowList> rows;
+  bool firstUpdate = true, toggling = false;
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CIEDtlProfileTreeView : public CTreeView {
+  DECLARE_DYNCREATE(CIEDtlProfileTreeView)
+ public:
+  CIEDtlProfileTreeView();
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void PostNcDestroy() override;
+  void Build();
+  void Choose(HTREEITEM item);
+  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
+  std::unique_ptr<ProfileTable> table;
+  std::unique_ptr<ProfileRowList> rows;
+  bool firstUpdate = true;
+  afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// A tree (150 pixels) beside its table.
+class CProfileFrame : public CComListFrame {
+  DECLARE_DYNAMIC(CProfileFrame)
+ public:
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  CProfileTableView* tableView() const;
+  CSplitterWnd splitter;
+
+ protected:
+  virtual CRuntimeClass* TreeClass() const = 0;
+  virtual CRuntimeClass* TableClass() const = 0;
+};
+
+class CIEProfileFrame : public CProfileFrame {
+  DECLARE_DYNCREATE(CIEProfileFrame)
+
+ protected:
+  CRuntimeClass* TreeClass() const override { return RUNTIME_CLASS(CIEProfileTreeView); }
+  CRuntimeClass* TableClass() const override { return RUNTIME_CLASS(CIEProfileView); }
+};
+
+class CIEDtlProfileFrame : public CProfileFrame {
+  DECLARE_DYNCREATE(CIEDtlProfileFrame)
+
+ protected:
+  CRuntimeClass* TreeClass() const override { return RUNTIME_CLASS(CIEDtlProfileTreeView); }
+  CRuntimeClass* TableClass() const override { return RUNTIME_CLASS(CIEDtlProfileView); }
+};
+
+}  // namespace recordlens

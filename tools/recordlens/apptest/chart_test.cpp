@@ -1,0 +1,246 @@
+// The state transition list and chart, their model and the time cursor.
+#include "appworld.h"
+#include "gdi/gdi.h"
+#include "gdi/raster.h"
+#include "rlchart.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
+
+namespace rltest {
+namespace {
+
+const std::string kChartGolden = RECORDLENS_GOLDEN_DIR;
+
+// ------------------------------------------------------------ time cursor
+
+struct DrawnPicture {
+  CBitmap* picture;
+  int x, y;
+};
+
+std::vector<DrawnPicture> DrawTracker(CTimeTracker& t, HDC dc) {
+  std::vector<DrawnPicture> pictures;
+  CDC* cdc = CDC::FromHandle(dc);
+  t.DrawCursor(cdc, true, [&](CDC*, CBitmap& b, int x, int y) { pictures.push_back({&b, x, y}); });
+  return pictures;
+}
+
+TEST(TimeTracker, AZeroWidthCursorIsTwoPixelsWideWithItsHandlesBeside) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (bool first : {true, false}) {
+    CTimeTracker t;
+    t.firstCursor = first;
+    t.m_rect = CRect(20, 30, 20, 60);
+    const std::vector<DrawnPicture> pictures = DrawTracker(t, dc);
+    std::vector<zgdi::DrawOp> ops = zgdi::Recording(dc);
+    ASSERT_FALSE(ops.empty());
+    const zgdi::DrawOp& outline = ops.back();
+    EXPECT_EQ(zgdi::DrawOp::Rectangle, outline.kind);
+    EXPECT_EQ(RGB(128, 0, 128), outline.penColor);
+    EXPECT_EQ(CLR_INVALID, outline.brushColor);
+    EXPECT_EQ(CRect(19, 29, 21, 61), CRect(outline.rect));
+    ASSERT_EQ(2u, pictures.size());
+    // Both handles 5 pixels left of the line; the top one 9 above its top.
+    EXPECT_EQ(15, pictures[0].x);
+    EXPECT_EQ(21, pictures[0].y);
+    EXPECT_EQ(15, pictures[1].x);
+    EXPECT_EQ(59, pictures[1].y);
+    EXPECT_EQ(first ? &t.firstTop : &t.secondTop, pictures[0].picture);
+    EXPECT_EQ(first ? &t.firstBottom : &t.secondBottom, pictures[1].picture);
+  }
+  // Without an outline only the handles are drawn; a reversed rectangle is normalised.
+  CTimeTracker t;
+  t.m_rect = CRect(40, 80, 30, 50);
+  const std::size_t before = zgdi::Recording(dc).size();
+  std::vector<DrawnPicture> pictures;
+  t.DrawCursor(CDC::FromHandle(dc), false, [&](CDC*, CBitmap& b, int x, int y) { pictures.push_back({&b, x, y}); });
+  EXPECT_EQ(before, zgdi::Recording(dc).size());
+  ASSERT_EQ(2u, pictures.size());
+  EXPECT_EQ(25, pictures[0].x);
+  EXPECT_EQ(41, pictures[0].y);
+  DeleteDC(dc);
+}
+
+// ------------------------------------------------------------ model
+
+STChartModel Model() {
+  STChartModel m;
+  m.transitions = {{5, 0, "main", "f"}, {9, 0, "f", "main"}, {20, 0, "main", "g"}};
+  m.rows = {"main", "f", "g"};
+  m.base = 0;
+  return m;
+}
+
+TEST(ChartModel, ScaleCommandsOfBothModes) {
+  STChartModel m = Model();
+  // "x 2 Time Hor." in step mode: the unit is kept and the mode has to switch.
+  EXPECT_FALSE(m.ScaleCommand(kCmdTimeScaleFirst + 3));
+  EXPECT_EQ(8, m.timeUnit);
+  EXPECT_EQ(2, m.stepUnit);
+  EXPECT_TRUE(m.ScaleCommand(kCmdStepScaleFirst + 4));
+  EXPECT_EQ(32, m.unit());
+  // After "x 4" comes "x 1/4", and back.
+  EXPECT_EQ(kCmdStepScaleFirst, m.NextScaleCommand(1));
+  EXPECT_EQ(kCmdStepScaleFirst + 3, m.NextScaleCommand(-1));
+  m.timeMode = true;
+  EXPECT_EQ(8, m.unit());
+  EXPECT_EQ(kCmdTimeScaleFirst + 4, m.NextScaleCommand(1));
+  EXPECT_FALSE(m.ScaleCommand(1));
+}
+
+TEST(ChartModel, TimesTransitionsRowsAndMarks) {
+  STChartModel m = Model();
+  struct Case {
+    DWORD time;
+    int transition;
+  } cases[] = {{4, -1}, {5, 0}, {8, 0}, {9, 1}, {19, 1}, {20, 2}, {999, 2}};
+  for (const Case& c : cases) EXPECT_EQ(c.transition, m.TransitionOfTime(c.time)) << c.time;
+  // A reset at time 0 or 1 is the start, a later one is marked.
+  EXPECT_FALSE(STChartModel::MarksReset({0, 0, "x", "VECTOR_RESET"}));
+  EXPECT_FALSE(STChartModel::MarksReset({1, 0, "x", "VECTOR_RESET"}));
+  EXPECT_TRUE(STChartModel::MarksReset({2, 0, "x", "VECTOR_RESET"}));
+  EXPECT_FALSE(STChartModel::MarksReset({9, 0, "x", "main"}));
+  // States that Reorder removed fall into row 0.
+  m.rows = {"g", "main"};
+  EXPECT_EQ(1, m.RowOfState("g"));
+  EXPECT_EQ(2, m.RowOfState("main"));
+  EXPECT_EQ(0, m.RowOfState("f"));
+  // Step mode: x of transitions and cursors; a drag snaps to a transition.
+  EXPECT_EQ(std::vector<int>({1, 3, 5}), (std::vector<int>{m.TransitionX(0), m.TransitionX(1), m.TransitionX(2)}));
+  EXPECT_EQ(4, m.CursorX(2));
+  EXPECT_EQ(1, m.SnapCursor(1, 0));
+  EXPECT_EQ(2, m.SnapCursor(5, 0));
+  EXPECT_EQ(3, m.SnapCursor(500, 0));
+  m.timeMode = true;
+  EXPECT_EQ(9, m.TransitionX(1));
+  EXPECT_EQ(2, m.SnapCursor(6, 0));
+  // Marks: one per time, sorted; a later one replaces the earlier.
+  m.SetMark(30, 1);
+  m.SetMark(10, 3);
+  m.SetMark(30, 5);
+  EXPECT_EQ((std::vector<std::pair<DWORD, int>>{{10, 3}, {30, 5}}), m.marks);
+  EXPECT_EQ(0, m.MarkAt(20));
+  // A time far out costs no memory beyond its entry.
+  m.SetMark(0xFFFFFFF0u, 7);
+  EXPECT_EQ(3u, m.marks.size());
+}
+
+// ------------------------------------------------------------ views
+
+class RlChart : public RlApp {
+ protected:
+  void SetUp() override {
+    RlApp::SetUp();
+    program = symstoretest::BuildRunTreeProgramFrom(sandbox(), RECORDLENS_TESTDATA, "resets");
+    ASSERT_TRUE(program.built) << program.log;
+    OmfWrapper w;
+    const std::uint8_t id[] = {'D', 'V', 'o', 'r', 'n', '0'};
+    w.SetProcessorId(id);
+    ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
+    const DWORD main = w.GetFunctionInfo("main", nullptr)->startAddress;
+    const DWORD work = w.GetFunctionInfo("work", nullptr)->startAddress;
+    const DWORD reset = w.GetFunctionInfo("VECTOR_RESET", nullptr)->startAddress;
+    LogBuilder b;
+    // main, work, main, the reset, main, work, main: six transitions.
+    b.Object(program.windows)
+        .Exec(Linear(
+            {X(1, reset), X(2, main), X(4, work), X(6, main), X(8, reset), X(10, main), X(12, work), X(14, main)}));
+    b.Messages({{M(work, 6, 1, 0, 0)}, 0, 0});
+    log = WriteLog("run\\run.lvf", b.Build());
+  }
+  CSTChartView* OpenChart() {
+    auto* frame = dynamic_cast<CSTChartFrame*>(Frame().viewList.tree.OpenView(12, nullptr));
+    return frame ? frame->chart() : nullptr;
+  }
+  symstoretest::RunTreeProgram program;
+  std::string log;
+};
+
+TEST_F(RlChart, TheListNamesEachTransition) {
+  Start("-log " + log);
+  CComListView* list = Open(11);
+  ASSERT_TRUE(list);
+  std::vector<std::string> rows;
+  for (int r = 0; r < list->RowCount(); ++r)
+    rows.push_back(list->CellText(r, 0) + " " + list->CellText(r, 2) + ">" + list->CellText(r, 3));
+  EXPECT_EQ((std::vector<std::string>{"2 VECTOR_RESET>main", "4 main>work", "6 work>main", "8 main>VECTOR_RESET",
+                                      "10 VECTOR_RESET>main", "12 main>work", "14 work>main"}),
+            rows);
+  EXPECT_EQ("State Transition List View", Title(list));
+}
+
+TEST_F(RlChart, CursorsModesAndJumps) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  auto* frame = dynamic_cast<CSTChartFrame*>(chart->GetParentFrame());
+  ASSERT_EQ(7, chart->model.count());
+  EXPECT_EQ(3u, chart->model.rows.size());
+  // Cursor 1 on transition 2, cursor 2 on transition 1.
+  EXPECT_EQ("          4", frame->times[0]);
+  EXPECT_EQ("          2", frame->times[1]);
+  EXPECT_EQ("          2", frame->times[2]);
+  // Going to a time between two transitions puts cursor 1 on the earlier.
+  chart->GoToTime(7);
+  EXPECT_EQ(3, chart->cursor1.transition);
+  EXPECT_EQ("          6", frame->times[0]);
+  // "x 2 Time Hor." in step mode: time mode with unit 8.
+  chart->SendMessage(WM_COMMAND, kCmdTimeScaleFirst + 3, 0);
+  EXPECT_TRUE(chart->model.timeMode);
+  EXPECT_TRUE(frame->timeMode);
+  EXPECT_EQ(8, chart->model.unit());
+  // The mode button back to step mode.
+  frame->SendMessage(WM_COMMAND, 1047, 0);
+  EXPECT_FALSE(chart->model.timeMode);
+  // The message at time 6 is a mark.
+  EXPECT_EQ(1u, chart->model.marks.size());
+  // Reorder: a state left out draws in row 0.
+  chart->Reorder({"main"});
+  EXPECT_EQ(0, chart->model.RowOfState("work"));
+  chart->SendMessage(WM_COMMAND, 32818, 0);
+  EXPECT_EQ(3u, chart->model.rows.size());
+}
+
+class RlChartPictures : public RlChart {
+ protected:
+  void SetUp() override {
+    zgdi::SetRasterEnabled(true);
+    RlChart::SetUp();
+  }
+  void TearDown() override {
+    RlChart::TearDown();
+    zgdi::SetRasterEnabled(false);
+  }
+};
+
+TEST_F(RlChartPictures, CursorsMarkAndResetLine) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  CFrameWnd* frame = chart->GetParentFrame();
+  frame->MoveWindow(0, 0, 520, 220, TRUE);
+  chart->SendMessage(WM_COMMAND, kCmdStepScaleFirst + 4, 0);  // x 4: 32 pixels a transition
+  frame->UpdateWindow();
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(frame->GetSafeHwnd(), &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, kChartGolden, "chart_cursors.png"));
+}
+
+// The simulator road's logged run.
+class RlRoadChart : public RlRoadSet {};
+
+TEST_F(RlRoadChart, MainAndAddChangeOncePerCall) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  CComListView* list = Open(11);
+  ASSERT_TRUE(list);
+  int in = 0, out = 0;
+  for (int r = 0; r < list->RowCount(); ++r) {
+    in += list->CellText(r, 2) == "main" && list->CellText(r, 3) == "add";
+    out += list->CellText(r, 2) == "add" && list->CellText(r, 3) == "main";
+  }
+  EXPECT_EQ(10, in);
+  EXPECT_EQ(10, out);
+}
+
+}  // namespace
+}  // namespace rltest

@@ -1,0 +1,211 @@
+// The tree-list control and the snapshot view over the logs of compiled
+// programs.
+#include "appworld.h"
+#include "gdi/raster.h"
+#include "rlsnapshot.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
+
+namespace rltest {
+namespace {
+
+const std::string kSnapshotGolden = RECORDLENS_GOLDEN_DIR;
+
+TEST(TreeListTexts, PiecesAndTheirSortOrder) {
+  const std::string pq = std::string("P") + kTreeListSeparator + "Q";
+  EXPECT_EQ("P", TreeListPiece(pq, 0));
+  EXPECT_EQ("Q", TreeListPiece(pq, 1));
+  EXPECT_EQ("", TreeListPiece(pq, 2));
+  std::string p = "P";
+  SetTreeListPiece(p, 3, "N");
+  EXPECT_EQ(std::string("P") + std::string(3, kTreeListSeparator) + "N", p);
+  SetTreeListPiece(p, 1, "x");
+  EXPECT_EQ("x", TreeListPiece(p, 1));
+  EXPECT_EQ("N", TreeListPiece(p, 3));
+  struct Case {
+    const char *a, *b;
+    int order;
+  } cases[] = {{"x9", "x10", -1}, {"x10", "x100", -1}, {"x100", "x9", 1},  {"abc", "ABC", 0},
+               {"a1", "b0", -1},  {"[2]", "[10]", -1}, {"x007", "x7", -1}, {"b", "a10", 1}};
+  for (const Case& c : cases) {
+    const int r = CompareTreeListTexts(c.a, c.b);
+    EXPECT_EQ(c.order, (r > 0) - (r < 0)) << c.a << " " << c.b;
+  }
+}
+
+// Records the row buttons' commands.
+class SnapshotReceiver : public CWnd {
+ public:
+  std::vector<UINT> commands;
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    commands.push_back(LOWORD(wParam));
+    return TRUE;
+  }
+};
+
+class RlTreeList : public RlApp {};
+
+TEST_F(RlTreeList, RowsSortExportAndButtons) {
+  SnapshotReceiver host;
+  ASSERT_TRUE(host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  CTLFrame frame;
+  ASSERT_TRUE(frame.Create(&host, CRect(0, 0, 400, 300), 191));
+  CNewTreeListCtrl& tree = frame.tree;
+  tree.InsertColumn(0, "Symbol", 0, 200);
+  tree.InsertColumn(1, "Prev", 0, 100);
+  tree.InsertColumn(2, "Next", 0, 100);
+  EXPECT_EQ(400, tree.totalWidth);
+  for (const char* name : {"x10", "x9", "x100"}) tree.InsertRow(name);
+  frame.SortAll(0, true);
+  EXPECT_EQ((std::vector<std::string>{"x9", "x10", "x100"}),
+            (std::vector<std::string>{tree.TopRowText(0, 0), tree.TopRowText(1, 0), tree.TopRowText(2, 0)}));
+  frame.SortAll(0, false);
+  EXPECT_EQ("x100", tree.TopRowText(0, 0));
+  EXPECT_EQ("", tree.TopRowText(7, 0));
+  // Members 1 and 2 and a nested {3, 4}.
+  HTREEITEM s = tree.InsertRowWithButtons(6000, &host, "s");
+  for (const char* v : {"1", "2"}) tree.SetRowTexts(tree.InsertRow("m", s), v, v, 0);
+  HTREEITEM inner = tree.InsertRow("inner", s);
+  for (const char* v : {"3", "4"}) tree.SetRowTexts(tree.InsertRow("n", inner), v, v, 1);
+  EXPECT_EQ("{1,2,{3,4}}", tree.BracedValues(s, 1));
+  EXPECT_EQ(RGB(255, 0, 0), tree.Record(tree.GetChildItem(inner))->colour);
+  EXPECT_EQ(RGB(0, 0, 0), tree.Record(tree.GetChildItem(s))->colour);
+  // The row's buttons reach the receiver; a number past them stays in the tree.
+  EXPECT_EQ(2, tree.buttonCount);
+  tree.SendMessage(WM_COMMAND, 6000, 0);
+  tree.SendMessage(WM_COMMAND, 6001, 0);
+  tree.SendMessage(WM_COMMAND, 6002, 0);
+  EXPECT_EQ((std::vector<UINT>{6000, 6001}), host.commands);
+  const int rows = tree.itemCount;
+  tree.DeleteRow(s);
+  EXPECT_EQ(rows - 6, tree.itemCount);
+  tree.DeleteAllRows();
+  EXPECT_EQ(0, tree.itemCount);
+  frame.DestroyWindow();
+  host.DestroyWindow();
+}
+
+// The snapshot frame and its panes.
+struct SnapshotWindows {
+  CSnapShotFrm* frame = nullptr;
+  CSnapShotTreeView* tree = nullptr;
+  CSnapShotView* values = nullptr;
+  bool Open(CMainFrame& main) {
+    CFrameWnd* made = main.viewList.tree.OpenView(5, nullptr);
+    frame = dynamic_cast<CSnapShotFrm*>(made);
+    EXPECT_TRUE(made);
+    if (!frame) return false;
+    tree = frame->tree();
+    values = frame->values();
+    return tree && values;
+  }
+  void CheckAll() { tree->Toggle(tree->GetTreeCtrl().GetRootItem()); }
+  void At(DWORD time) {
+    frame->SendMessage(kMsgSnapshotTime, time, 0);
+    tree->SendMessage(kMsgSnapshotTime, time, 0);
+  }
+  // The rows below the top-level row of that name: {name, prev, next, red}.
+  std::vector<std::string> Rows(const std::string& variable) {
+    CNewTreeListCtrl& t = values->list.tree;
+    std::vector<std::string> rows;
+    for (HTREEITEM r = t.GetRootItem(); r; r = t.GetNextSiblingItem(r)) {
+      if (t.RowText(r, 0) != variable) continue;
+      auto Add = [&](HTREEITEM i) {
+        rows.push_back(t.RowText(i, 0) + " " + t.RowText(i, 1) + " " + t.RowText(i, 2) +
+                       (t.Record(i)->colour == RGB(255, 0, 0) ? " red" : ""));
+      };
+      if (!t.GetChildItem(r)) Add(r);
+      for (HTREEITEM c = t.GetChildItem(r); c; c = t.GetNextSiblingItem(c)) Add(c);
+    }
+    return rows;
+  }
+};
+
+class RlSnapshot : public RlLoggedApp {};
+
+TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  w.CheckAll();
+  // The third write of table[0]: 2 before, 3 after, marked.
+  w.At(120);
+  std::vector<std::string> rows = w.Rows("table");
+  ASSERT_EQ(10u, rows.size());
+  EXPECT_EQ("[0] 2 3 red", rows[0]);
+  EXPECT_EQ("[1] ?? ??", rows[1]);
+  EXPECT_EQ("[9] ?? ??", rows[9]);
+  // Between writes: the next write's value before it, unmarked.
+  w.At(125);
+  EXPECT_EQ("[0] 3 3", w.Rows("table")[0]);
+  // After the last write: its value after it.
+  w.At(500);
+  EXPECT_EQ("[0] 12 12", w.Rows("table")[0]);
+  // The time bar's buttons step to the changes.
+  w.frame->SendMessage(WM_COMMAND, 1045, 0);
+  EXPECT_EQ(200u, w.frame->time);
+  w.frame->SendMessage(WM_COMMAND, 1045, 0);
+  EXPECT_EQ(190u, w.frame->time);
+  w.frame->time = 100;
+  w.frame->SendMessage(WM_COMMAND, 1045, 0);
+  EXPECT_EQ(100u, w.frame->time);
+  // The time box: the same time again or a text that is no number does nothing.
+  w.frame->TakeTimeText("abc");
+  EXPECT_EQ(100u, w.frame->time);
+  w.frame->TakeTimeText("150");
+  EXPECT_EQ(150u, w.frame->time);
+  EXPECT_EQ("[0] 5 6 red", w.Rows("table")[0]);
+  // The export: the array's values in braces.
+  ASSERT_TRUE(w.values->ExportValues("C:\\run\\snap.csv"));
+  const std::string text = Read("run/snap.csv");
+  EXPECT_NE(std::string::npos, text.find("Time,150\n\nSymbol,Function,Source,Attr,Type,Prev,Next\n")) << text;
+  EXPECT_NE(std::string::npos, text.find(",{5,??,??,??,??,??,??,??,??,??},{6,??,??,??,??,??,??,??,??,??}\n")) << text;
+}
+
+class RlSnapshotPictures : public RlLoggedApp {
+ protected:
+  void SetUp() override {
+    zgdi::SetRasterEnabled(true);
+    RlLoggedApp::SetUp();
+  }
+  void TearDown() override {
+    RlLoggedApp::TearDown();
+    zgdi::SetRasterEnabled(false);
+  }
+};
+
+TEST_F(RlSnapshotPictures, ChangedRowsAreRed) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  w.frame->MoveWindow(0, 0, 640, 260, TRUE);
+  w.CheckAll();
+  w.At(120);
+  w.frame->UpdateWindow();
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(w.frame->GetSafeHwnd(), &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, kSnapshotGolden, "snapshot_changed.png"));
+}
+
+class RlRoadSnapshot : public RlRoadSet {};
+
+TEST_F(RlRoadSnapshot, CountersThirdWrite) {
+  Start("-log C:\\logged\\quorsim.lvf");
+  CDBServer& db = app->db;
+  int counter = -1;
+  for (const auto& [id, v] : db.loggedVariables())
+    if (v.name == "counter") counter = id;
+  ASSERT_GE(counter, 0);
+  std::vector<DWORD> writes;
+  for (int i = 0; i < db.dataCount(); ++i)
+    if (db.dataRecord(i).id == counter) writes.push_back(db.dataRecord(i).stamp);
+  ASSERT_GE(writes.size(), 3u);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  w.CheckAll();
+  w.At(writes[2]);
+  EXPECT_EQ(std::vector<std::string>{"counter 1 3 red"}, w.Rows("counter"));
+}
+
+}  // namespace
+}  // namespace rltest

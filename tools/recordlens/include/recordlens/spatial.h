@@ -1,0 +1,58 @@
+// SpatialCounters: per address bucket or per section, how often the log
+// executed instructions there (kind 178) or how often the simulator's
+// memory-access counters counted reads and writes there (kind 180).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "recordlens/dbserver.h"
+
+namespace recordlens {
+
+inline constexpr int kViewInstructionLocality = 178;
+inline constexpr int kViewDataLocality = 180;
+
+struct Bucket {
+  std::uint32_t address = 0;
+  std::uint32_t reads = 0, writes = 0, readsWrites = 0, executions = 0;
+  const std::string* name = nullptr;  // shared between buckets
+};
+
+class SpatialCounters {
+ public:
+  explicit SpatialCounters(CDBServer& db) : db_(db) {}
+
+  // Recounts for bucket size B over [S, E] (B 0: per section) and lists
+  // the slots to show.
+  std::unique_ptr<ItemList> BuildBuckets(int viewKind, DWORD bucketSize, DWORD rangeStart, DWORD rangeEnd);
+  DWORD GetBucketAddress(int slot) const;
+  DWORD GetReadCount(int slot) const;
+  DWORD GetWriteCount(int slot) const;
+  DWORD GetReadWriteCount(int slot) const;
+  DWORD GetExecCount(int slot) const;
+  std::string GetBucketName(int slot) const;
+  void ClearBuckets();
+  int slotCount() const { return static_cast<int>(slots_.size()); }
+
+ private:
+  Bucket* Slot(std::size_t k);
+  Bucket& Make(std::size_t k, DWORD address, const char* name);
+  const std::string* Name(const char* text);
+  const Bucket* At(int slot) const;
+  void CountInstructionSections();
+  void CountInstructionBuckets(DWORD B, DWORD S, DWORD E);
+  void CountDataSections();
+  void CountDataBuckets(DWORD B, DWORD S, DWORD E);
+  // False (and the area removed after a warning) for an unusable attribute.
+  bool UsableArea(const AccessArea& area);
+
+  CDBServer& db_;
+  std::vector<std::unique_ptr<Bucket>> slots_;
+  std::set<std::string> names_;
+};
+
+}  // namespace recordlens
