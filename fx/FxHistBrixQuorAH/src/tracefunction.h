@@ -26,7 +26,7 @@ int ConvertTraceKind(int position);
 
 class CTraceFunctionBrixQuorah : public CTraceFunction {
  public:
-  CTraceFunctionBrixQuorah() = default;
+  CTraceFunctionBrixQuorah();
   ~CTraceFunctionBrixQuorah();
 
   HRESULT Initialize() override;
@@ -56,7 +56,7 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT ProgramPdAreas();
   void SwitchPdAreasOff();
   static ULONG RoundAreaSize(ULONG size);
-  HRESULT set_option_target();
+  virtual HRESULT set_option_target();
   struct RecArea {
     ULONG address = 0xFFFFFFFFu;
     std::string name;
@@ -124,12 +124,12 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT SetDisplayRadix(SHORT radix) override;
 
   // Reached through the extended functions and the notifications.
-  HRESULT put_TraceMode(LONG value);
+  virtual HRESULT put_TraceMode(LONG value);
   HRESULT put_BreakPosition(LONG frame);
   HRESULT put_TraceMCUMode(LONG mode);
-  HRESULT put_PcPdDistinction(LONG value);
+  virtual HRESULT put_PcPdDistinction(LONG value);
   HRESULT put_RecordingSize(LONG k);
-  HRESULT put_TriggerMode(LONG mode);
+  virtual HRESULT put_TriggerMode(LONG mode);
   // 1 sent, 0 failed.
   HRESULT SendAllSettings();
 
@@ -137,7 +137,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT HeaderColumnSizes(std::string& text);
   std::uint32_t ExtractField(const std::uint8_t* frame, int index) const;
   std::uint32_t FieldValue(const std::uint8_t* frame, const std::string& column, int* formatIndex);
-  std::string PcstName(int code);
+  virtual std::string PcstName(int code);
+  // The bits of a frame field; the A unit reads them from the frame's end.
+  virtual std::uint32_t FrameBits(const std::uint8_t* frame, int position, int width) const;
   int IsExecutedPcst(int code) const;
   void ReadExecutedPcst();
 
@@ -175,10 +177,26 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   std::vector<std::string> pcstNames;
   std::vector<std::uint8_t> executedPcst;
 
+  LONG memoryReadError = 0;
+
   // The unit's settings while the server is busy: kept, sent by the next set-all.
   bool busy = false;
 
- private:
+ protected:
+  // Whether a setting re-arms a running trace (trace condition 12).
+  bool rearms_ = true;
+  // Whether the unit reads its table of executed status codes.
+  bool executedTable_ = true;
+  void ReadFieldDescriptions();
+  // The start of Initialize the units share: the definition's values, the
+  // first settings, the condition table sizes.
+  HRESULT InitializeUnit(LONG distinction, bool frameFloor);
+  // The profile keys the units share, before and after their own ones.
+  void SaveProfileHead();
+  void SaveProfileTail();
+  void LoadPatterns();
+  void SavePatterns();
+
   CTetherTrace* Trace() const;
   CTetherOption* Option() const;
   bool HasTarget() const { return Trace() != nullptr; }
@@ -212,6 +230,10 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 };
 
 CTraceFunctionBrixQuorah& TheTraceFunction();
+
+// The extended functions by name over the first count entries of the
+// module's table (the A unit's are its first 36).
+HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id);
 
 // A failure of the target's memory while the path is rebuilt, for the
 // person: a debugger code through the manager, any other code with the

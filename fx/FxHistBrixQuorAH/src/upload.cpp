@@ -128,6 +128,9 @@ class CTraceFunctionBrixQuorah::Records : public quorpath::TraceSource {
   std::vector<std::pair<int, int>> cache_;
 };
 
+CTraceFunctionBrixQuorah::CTraceFunctionBrixQuorah() = default;
+CTraceFunctionBrixQuorah::~CTraceFunctionBrixQuorah() = default;
+
 void CTraceFunctionBrixQuorah::SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory) {
   memory_ = std::move(memory);
   pcPath.reset();
