@@ -32,12 +32,7 @@ CTraceFunctionBrixQuora& TheTraceFunctionA() {
   return object;
 }
 
-CTraceFunctionBrixQuora::CTraceFunctionBrixQuora() {
-  rearms_ = false;
-  executedTable_ = false;
-  traceMemoryMode = 2;
-  pcPdDistinction = -1;
-}
+CTraceFunctionBrixQuora::CTraceFunctionBrixQuora() : CTraceFunctionBrixQuorah(SiblingUnit{}) { pcPdDistinction = -1; }
 
 std::uint32_t CTraceFunctionBrixQuora::FrameBits(const std::uint8_t* frame, int position, int width) const {
   if (!frame || width <= 0 || position < 0) return 0;
@@ -200,11 +195,7 @@ HRESULT CTraceFunctionBrixQuora::put_TraceMode(LONG value) {
         code = scopeCount == 4 ? 7 : 3;
         break;
     }
-    bool wasOn = false;
-    if (HRESULT hr = Pause(true, wasOn)) return hr;
-    const int rc = Trace()->SetTraceCondition(5, code);
-    Resume(wasOn);
-    return rc < 0 ? RefusedA(rc, kaSettingFailure) : 0;
+    return SendTraceCondition(5, code);
   });
 }
 

@@ -150,6 +150,16 @@ HRESULT CTraceFunctionBrixQuorah::Pause(bool clear, bool& wasOn) {
   return hr;
 }
 
+HRESULT CTraceFunctionBrixQuorah::SendTraceCondition(int kind, int value) {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  bool wasOn = false;
+  if (HRESULT hr = Pause(true, wasOn)) return hr;
+  const int rc = t->SetTraceCondition(kind, value);
+  Resume(wasOn);
+  return rc < 0 ? Refused(rc, kSettingFailure) : 0;
+}
+
 HRESULT CTraceFunctionBrixQuorah::Resume(bool wasOn) { return wasOn ? SetTraceRecording(1) : 0; }
 
 void CTraceFunctionBrixQuorah::Rearm() {
@@ -621,12 +631,14 @@ HRESULT CTraceFunctionBrixQuorah::SendAllSettings() {
 
 // ---------------------------------------------------------------- profile
 
-void CTraceFunctionBrixQuorah::SaveProfileHead() {
+void CTraceFunctionBrixQuorah::SaveProfileHead(bool unitKeys) {
   fxc::Partners& p = ThePartners();
-  VARIANT section;
+  // The manager's member takes the profile (empty: the current one) and the section.
+  VARIANT profile, section;
+  VariantInit(&profile);
   section.vt = VT_BSTR;
   section.bstrVal = fxc::NewBstr(kProperty);
-  p.Call("DeleteProfileSection", {section});
+  p.Call("DeleteProfileSection", {profile, section});
   VariantClear(&section);
   auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kProperty, key, value); };
   put("mod", traceKind + 1);
@@ -638,6 +650,7 @@ void CTraceFunctionBrixQuorah::SaveProfileHead() {
   put("code", showCodeBytes);
   put("type", traceModeValue);
   put("brk pos", breakPosition);
+  if (!unitKeys) return;
   put("TPCOutput", tpcWidth);
   put("TraceFunction", pcPdDistinction);
 }

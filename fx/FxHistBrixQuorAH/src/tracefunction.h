@@ -27,6 +27,10 @@ int ConvertTraceKind(int position);
 class CTraceFunctionBrixQuorah : public CTraceFunction {
  public:
   CTraceFunctionBrixQuorah();
+  // The sibling units' object: always an external trace, no re-arm, no
+  // table of executed status codes.
+  struct SiblingUnit {};
+  explicit CTraceFunctionBrixQuorah(SiblingUnit);
   ~CTraceFunctionBrixQuorah();
 
   HRESULT Initialize() override;
@@ -73,10 +77,17 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT CheckRecordIndex(LONG index) override;
   HRESULT GetRecordBusText(LONG index, BSTR* text) override;
   HRESULT GetRecordText(LONG index, BSTR* text) override;
-  // Source lines: none yet.
-  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return HRESULT(fxtrace::kUnknownName); }
-  HRESULT HasRecordSource(LONG) override { return 1; }
-  HRESULT GetRecordSourceText(LONG, BSTR*) override { return HRESULT(fxtrace::kUnknownName); }
+  // Source lines of the records' executed addresses.
+  HRESULT GetRecordString(LONG index, BSTR* file, LONG* line) override;
+  HRESULT HasRecordSource(LONG index) override;
+  HRESULT GetRecordSourceText(LONG index, BSTR* text) override;
+  // The file and line of a record with a known address.
+  bool SourceLineOf(LONG index, std::string& path, LONG& line);
+  // The source line text of an address: empty when there is no readable
+  // file, "(not find)" past the file's end.
+  std::string SourceLineText(std::uint32_t address);
+  // The executed address of a record (bit 0 the instruction set), -1 unknown.
+  virtual std::int32_t RecordAddress(LONG index) const;
 
   // The tag time stamps of the A/H unit and the PD blocks.
   void BuildTagTable();
@@ -192,7 +203,7 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // first settings, the condition table sizes.
   HRESULT InitializeUnit(LONG distinction, bool frameFloor);
   // The profile keys the units share, before and after their own ones.
-  void SaveProfileHead();
+  void SaveProfileHead(bool unitKeys = true);  // unitKeys: "TPCOutput", "TraceFunction"
   void SaveProfileTail();
   void LoadPatterns();
   void SavePatterns();
@@ -203,6 +214,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // The common prologue: 0 to go on, else the answer.
   HRESULT Prologue(bool testBusy);
   HRESULT Pause(bool clear, bool& wasOn);
+  // A trace condition with recording paused around it; a refusal r as
+  // 0x80049100 | -r.
+  HRESULT SendTraceCondition(int kind, int value);
   HRESULT Resume(bool wasOn);
   void Rearm();
   HRESULT WriteTraceModeBits();
@@ -211,7 +225,7 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   int ModeSuffix() const { return traceMemoryMode == 1 ? int(pcPdDistinction) + 4 : int(pcPdDistinction); }
-  std::vector<std::string> ColumnsOfMode() const;
+  virtual std::vector<std::string> ColumnsOfMode() const;
   void BuildActiveDescriptions();
   void ClearFieldCaches();
   LONG MaskConnectStatus() const;

@@ -129,6 +129,8 @@ class CTraceFunctionBrixQuorah::Records : public quorpath::TraceSource {
 };
 
 CTraceFunctionBrixQuorah::CTraceFunctionBrixQuorah() = default;
+CTraceFunctionBrixQuorah::CTraceFunctionBrixQuorah(SiblingUnit)
+    : traceMemoryMode(2), rearms_(false), executedTable_(false) {}
 CTraceFunctionBrixQuorah::~CTraceFunctionBrixQuorah() = default;
 
 void CTraceFunctionBrixQuorah::SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory) {
@@ -318,11 +320,14 @@ HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG*
   return bufferStatus != 0 ? 1 : 0;
 }
 
+std::int32_t CTraceFunctionBrixQuorah::RecordAddress(LONG index) const {
+  if (!pcPath || index < 0 || std::size_t(index) >= pcPath->entries.size()) return -1;
+  return pcPath->entries[std::size_t(index)].address;
+}
+
 HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
-  if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
-    return 1;
-  return 0;
+  return RecordAddress(index) == -1 ? 1 : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
