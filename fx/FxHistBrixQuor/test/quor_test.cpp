@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include "com/objbase.h"
 #include "quorworld.h"
 
 namespace fxhistq {
@@ -280,6 +281,29 @@ TEST_F(Quor, AThirtyTwoBitTargetGoesPastItsDelaySlot) {
   SetFrames(frames);
   Upload();
   for (const quorpath::PcEntry& e : fn().pcEntries) EXPECT_EQ(e.address, -1);
+}
+
+TEST_F(Quor, ASourceLinePastTheFileEndShowsNotFind) {
+  const DWORD cookie = fxcfake::RegisterEmuOmfSource();
+  fxcfake::EmuSourceLines() = {{0x600, {"q.c", 2}}, {0x604, {"q.c", 5}}};
+  world_->sandbox->writeFile("q.c", "one\ntwo\n");
+  sources_->paths["q.c"] = world_->sandbox->native("q.c");
+  ASSERT_EQ(fn().Initialize(), 0);
+  SetFrames({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+  Upload();
+  fn().pcEntries[0].address = 0x600;
+  fn().pcEntries[1].address = 0x604;
+  for (auto [record, expected, answer] :
+       {std::tuple{0, "    2:  two", 0}, std::tuple{1, "(not find)", 0}, std::tuple{2, "<null>", int(0x8004FF00u)}}) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordSourceText(record, &text), HRESULT(answer)) << record;
+    EXPECT_EQ(text ? fxc::TextOf(text) : "<null>", expected) << record;
+    SysFreeString(text);
+  }
+  EXPECT_EQ(fn().HasRecordSource(0), 0);
+  EXPECT_EQ(fn().HasRecordSource(2), 1);
+  CoRevokeClassObject(cookie);
+  fxcfake::EmuSourceLines().clear();
 }
 
 TEST_F(Quor, TheDelayDistanceFollowsTheCpu) {
