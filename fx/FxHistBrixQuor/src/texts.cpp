@@ -72,58 +72,66 @@ HRESULT CTraceFunctionBrixQuor::GetRecordText(LONG index, BSTR* text) {
     if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
     const auto* frame = static_cast<const std::uint8_t*>(t->GetFrameValue(int(index)));
     if (!frame) return 1;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "(%04lx)\t", static_cast<unsigned long>(index + 1));
-    std::string out = buf;
     LONG trigger = -1;
     if (traceKind == 1) {
       CTetherTraceProgress status{};
       t->GetTraceBuffer(&status);
       trigger = status.mark;
     }
-    const int pcst = int(GetHeadFieldValue(frame, "PCST", nullptr));
-    bool hide = pcst == 7 && hideStatus7;
-    const std::int32_t address = RecordAddress(index);
-    for (const std::string& column : columnNames) {
-      auto is = [&](const char* name) { return strcasecmp(column.c_str(), name) == 0; };
-      if (is("Trg")) {
-        if (index == trigger) {
-          out += "<<";
-          hide = false;
-        }
-        out += "\t";
-        continue;
-      }
-      int w = 0;
-      const std::uint32_t v = GetHeadFieldValue(frame, column, &w);
-      if (is("PC")) {
-        if (address == -1)
-          out += "        ";
-        else
-          std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(address) & ~1u)), out += buf;
-      } else if (is("Status")) {
-        out += address != -1 ? "E" : " ";
-        if (pcst == 4 && std::size_t(index) < pcEntries.size()) {
-          std::snprintf(buf, sizeof buf, "e%02x", unsigned(pcEntries[std::size_t(index)].exceptionCode));
-          out += buf;
-        }
-      } else if (is("PCST")) {
-        out += GetPcstLabel(int(v));
-      } else if (is("TPC") || is("Ei")) {
-        out += v != 0 ? "1" : "0";
-      } else if (is("Data")) {
-        out += FormatRadixValue(w / 8, v);
-      } else {
-        std::snprintf(buf, sizeof buf, fxtrace::ValueFormat(std::uint32_t(std::clamp(w / 8 + 1, 1, 4) * 8)),
-                      static_cast<unsigned long>(v));
-        out += buf;
-      }
-      out += "\t";
-    }
-    if (hide) return 1;
+    bool hidden = false;
+    const std::string out = RecordTextOfFrame(frame, index, trigger, &hidden);
+    if (hidden) return 1;
     if (text) *text = fxc::NewBstr(out);
     return 0;
   });
+}
+
+std::string CTraceFunctionBrixQuor::RecordTextOfFrame(const std::uint8_t* frame, LONG index, LONG trigger,
+                                                      bool* hidden) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "(%04lx)\t", static_cast<unsigned long>(index + 1));
+  std::string out = buf;
+  const int pcst = int(GetHeadFieldValue(frame, "PCST", nullptr));
+  bool hide = pcst == 7 && hideStatus7;
+  const std::int32_t address = RecordAddress(index);
+  for (const std::string& column : columnNames) {
+    auto is = [&](const char* name) { return strcasecmp(column.c_str(), name) == 0; };
+    if (is("Trg")) {
+      if (index == trigger) {
+        out += "<<";
+        hide = false;
+      }
+      out += "\t";
+      continue;
+    }
+    int w = 0;
+    const std::uint32_t v = GetHeadFieldValue(frame, column, &w);
+    if (is("PC")) {
+      if (address == -1)
+        out += "        ";
+      else
+        std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(address) & ~1u)), out += buf;
+    } else if (is("Status")) {
+      out += address != -1 ? "E" : " ";
+      if (pcst == 4 && index >= 0 && std::size_t(index) < pcEntries.size()) {
+        std::snprintf(buf, sizeof buf, "e%02x", unsigned(pcEntries[std::size_t(index)].exceptionCode));
+        out += buf;
+      }
+    } else if (is("PCST")) {
+      out += GetPcstLabel(int(v));
+    } else if (is("TPC") || is("Ei")) {
+      out += v != 0 ? "1" : "0";
+    } else if (is("Data")) {
+      out += FormatRadixValue(w / 8, v);
+    } else {
+      std::snprintf(buf, sizeof buf, fxtrace::ValueFormat(std::uint32_t(std::clamp(w / 8 + 1, 1, 4) * 8)),
+                    static_cast<unsigned long>(v));
+      out += buf;
+    }
+    out += "\t";
+  }
+  if (hidden) *hidden = hide;
+  return out;
 }
 
 bool CTraceFunctionBrixQuor::ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) const {

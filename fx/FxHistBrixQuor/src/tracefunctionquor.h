@@ -50,6 +50,9 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   std::uint32_t GetHeadFieldValue(const std::uint8_t* frame, const std::string& name, int* width) const;
   std::string GetPcstLabel(int code) const;
   std::string FormatRadixValue(int n, std::uint32_t value) const;
+  // A record's text from its frame by columnNames; hidden: a status-7
+  // record that is not the trigger record while hideStatus7 is on.
+  std::string RecordTextOfFrame(const std::uint8_t* frame, LONG index, LONG trigger, bool* hidden);
 
   // The executed addresses of the records from their status codes and
   // target bits; the table is empty without records.

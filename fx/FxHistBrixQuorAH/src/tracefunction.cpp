@@ -228,6 +228,7 @@ HRESULT CTraceFunctionBrixQuorah::Initialize() {
 }
 
 void CTraceFunctionBrixQuorah::ReadFieldDescriptions() {
+  ClearFieldCaches();  // they point into the descriptions
   bitData.clear();
   headData.clear();
   for (const char* key : {"PodData%d", "CntData%d"})
@@ -777,6 +778,12 @@ void CTraceFunctionBrixQuorah::SavePatterns() {
   }
 }
 
+quorpath::PdSettings::Pattern CTraceFunctionBrixQuorah::ParsePatternText(const std::string& text) {
+  unsigned v = 0, k = 15;
+  std::sscanf(text.c_str(), "%x,%x", &v, &k);
+  return {v, k, k != 15};
+}
+
 // Both condition tables from the profile; the entries past the stored ones
 // up to the unit's sizes are reset.
 void CTraceFunctionBrixQuorah::LoadPatterns() {
@@ -788,9 +795,7 @@ void CTraceFunctionBrixQuorah::LoadPatterns() {
       if (i < count) {
         char key[40];
         std::snprintf(key, sizeof key, entryKey, i);
-        unsigned v = 0, k = 15;
-        std::sscanf(p.ProfileString(kProperty, key, "").c_str(), "%x,%x", &v, &k);
-        patterns[i] = {v, k, k != 15};
+        patterns[i] = ParsePatternText(p.ProfileString(kProperty, key, ""));
       } else if (i < limit) {
         patterns[i] = {0xFFFFFFFFu, 15, 0};
       }
@@ -804,6 +809,8 @@ void CTraceFunctionBrixQuorah::LoadPatterns() {
 
 void CTraceFunctionBrixQuorah::ClearFieldCaches() {
   byName_.clear();
+  activeHead_.clear();
+  activeBit_.clear();
   pcstNames.clear();
   executedPcst.clear();
 }

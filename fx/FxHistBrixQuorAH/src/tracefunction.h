@@ -60,6 +60,8 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT ProgramPdAreas();
   void SwitchPdAreasOff();
   static ULONG RoundAreaSize(ULONG size);
+  // A profile condition "value,kind" (hexadecimal); enabled unless kind 15.
+  static quorpath::PdSettings::Pattern ParsePatternText(const std::string& text);
   virtual HRESULT set_option_target();
   struct RecArea {
     ULONG address = 0xFFFFFFFFu;
@@ -144,7 +146,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // 1 sent, 0 failed.
   HRESULT SendAllSettings();
 
-  // Field descriptions and columns.
+  // Field descriptions and columns.  The caches point into bitData and
+  // headData: emptied whenever those change.
+  void ClearFieldCaches();
   HRESULT HeaderColumnSizes(std::string& text);
   std::uint32_t ExtractField(const std::uint8_t* frame, int index) const;
   std::uint32_t FieldValue(const std::uint8_t* frame, const std::string& column, int* formatIndex);
@@ -227,7 +231,6 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   int ModeSuffix() const { return traceMemoryMode == 1 ? int(pcPdDistinction) + 4 : int(pcPdDistinction); }
   virtual std::vector<std::string> ColumnsOfMode() const;
   void BuildActiveDescriptions();
-  void ClearFieldCaches();
   LONG MaskConnectStatus() const;
 
   const std::uint8_t* Frame(int index) const;
