@@ -157,48 +157,9 @@ HRESULT CTraceFunctionBrixQuor::GetRecordBusText(LONG index, BSTR* text) {
     const std::int32_t entry = RecordAddress(index);
     std::string out;
     if (entry != -1) {
-      const std::uint32_t pc = std::uint32_t(entry) & ~1u;
       std::uint8_t bytes[4] = {};
-      bool read = ReadCodeBytes(pc, 4, bytes);
-      BSTR formatted = nullptr;
-      fxhistah::ThePartners().Call("FormatAddress", {CComVariant(LONG(pc)), zo::ByRef(&formatted)});
-      out = "\t" + fxc::TextOf(formatted);
-      SysFreeString(formatted);
-      std::string instruction = "???";
-      SHORT length = 0;
-      if (read) {
-        CComVariant code;
-        code.vt = VT_ARRAY | VT_UI1;
-        code.parray = SafeArrayCreateVector(VT_UI1, 0, 4);
-        for (LONG i = 0; i < 4; ++i) SafeArrayPutElement(code.parray, &i, &bytes[i]);
-        BSTR said = nullptr;
-        zc::ComPtr<IDispatch> memory = fxhistah::ThePartners().Command(pilothub::IID_IMemoryCommand);
-        const HRESULT hr = memory ? zo::Invoke(memory.Get(), "DisassembleMemory", DISPATCH_METHOD,
-                                               {CComVariant(LONG(entry & 1)), CComVariant(LONG(pc)), code,
-                                                zo::ByRef(&length), zo::ByRef(&said)})
-                                  : E_NOINTERFACE;
-        if (SUCCEEDED(hr) && length <= 4) {
-          instruction = fxc::TextOf(said);
-        } else {
-          read = false;
-          length = 0;
-        }
-        SysFreeString(said);
-      }
-      if (showCodeBytes) {
-        out += "  ";
-        char buf[8];
-        for (int i = 0; i < 4; ++i) {
-          if (i > 0) out += " ";
-          if (read && i < length)
-            std::snprintf(buf, sizeof buf, "%02x", bytes[i]), out += buf;
-          else
-            out += "  ";
-        }
-      }
-      for (char& c : instruction)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-      out += "    " + instruction;
+      const bool read = ReadCodeBytes(std::uint32_t(entry) & ~1u, 4, bytes);
+      out = InstructionText(std::uint32_t(entry), bytes, read ? 4 : 0, showCodeBytes != 0, nullptr);
     }
     if (text) *text = fxc::NewBstr(out);
     return 0;

@@ -306,6 +306,33 @@ TEST_F(Quor, ASourceLinePastTheFileEndShowsNotFind) {
   fxcfake::EmuSourceLines().clear();
 }
 
+TEST_F(Quor, TheInstructionTextReadsThroughTheSourceService) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  SetFrames({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+  Upload();
+  for (ULONG i = 0; i < 4; ++i) sources_->memory[0x700 + i] = std::uint8_t(0xA0 + i);
+  manager().addressDigits = 8;
+  manager().instructions[0x700] = {2, "MOVE\tr2,r3"};
+  fn().pcEntries[0].address = 0x701;  // 16-bit
+  fn().pcEntries[1].address = 0x700;
+  auto bus = [&](LONG record) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordBusText(record, &text), 0);
+    std::string out = fxc::TextOf(text);
+    SysFreeString(text);
+    return out;
+  };
+  EXPECT_EQ(bus(0), "\t00000700  a0 a1          MOVE r2,r3");
+  fn().showCodeBytes = 0;
+  EXPECT_EQ(bus(1), "\t00000700    MOVE r2,r3");
+  EXPECT_EQ(bus(2), "");  // address unknown
+  EXPECT_EQ(fn().GetRecordBusText(3, nullptr), E_INVALIDARG);
+  // An instruction longer than the four bytes read shows "???".
+  manager().instructions[0x700] = {6, "LONG"};
+  fn().showCodeBytes = 1;
+  EXPECT_EQ(bus(1), "\t00000700" + std::string(2 + 11 + 4, ' ') + "???");
+}
+
 TEST_F(Quor, TheDelayDistanceFollowsTheCpu) {
   EXPECT_EQ(fn().DelayDistance(), 3);
   target_.cpuInfo[2] = 0x2C91;

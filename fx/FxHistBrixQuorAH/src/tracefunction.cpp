@@ -215,6 +215,7 @@ HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFlo
 HRESULT CTraceFunctionBrixQuorah::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
     const HRESULT result = InitializeUnit(1, true);
+    disasmCache.clear();
     builtinMcu = ConfigInt("BuiltinMCU", 0);
     traceMemoryMode = builtinMcu == 0 && ConfigInt("TPCTPDOut", 0) != 0 ? 2 : 1;
     pdCpuReport = pdDmaReport = 0;
@@ -316,6 +317,7 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2801:
       case 0x2811:
         if (jumpInfo) jumpInfo->ClearJumpInformation();
+        disasmCache.clear();
         break;
       default:
         break;
@@ -692,6 +694,7 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
     if (!sensitive) return 1;
     fxc::Partners& p = ThePartners();
     auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kProperty, key, fallback); };
+    disasmCache.clear();
     bool wasOn = false;
     Pause(true, wasOn);
     put_TraceMCUMode(defaultSettings ? 1 : get("TraceAcriveMemory", traceMemoryMode));

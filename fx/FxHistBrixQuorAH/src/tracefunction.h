@@ -97,6 +97,25 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   int NextPdBlock(int start, int* end);
   // The data text of a value by displayRadix for size code s (0 byte .. 3 word).
   std::string DataText(std::uint32_t value, int s) const;
+  // Instruction texts: "\t", the address as the manager formats it, with
+  // withBytes "  " and four byte columns, then "    " and the mnemonic of
+  // the memory command's disassembler ("???" when it fails or count is 0);
+  // *length the instruction's length (0 when unknown).
+  std::string InstructionText(std::uint32_t address, const std::uint8_t* bytes, int count, bool withBytes, int* length);
+  std::string FormatAddressText(std::uint32_t address) const;
+  // One instruction's text and length (0 unknown), cached by address; a
+  // failed read is shown as "???" and not cached.
+  int DisassembleAt(std::uint32_t address, std::string& text);
+  // The instructions from one address to another: 0 done, 1 stopped at a
+  // stop-event address, 2 gave up after maxListingLines.
+  int DisassembleRange(std::int32_t from, std::int32_t to, std::vector<std::string>& lines);
+  struct AddressSize {
+    int length = 0;
+    std::string text;
+  };
+  std::map<std::uint32_t, AddressSize> disasmCache;
+  std::vector<std::uint32_t> stopEventAddresses;
+  bool anyStopEvent = false;
   // The memory the path stages read; the target's memory command unless a
   // test gives another.
   void SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory);

@@ -513,3 +513,108 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
 }
 
 }  // namespace fxhistah
+
+namespace fxhistah {
+
+std::string CTraceFunctionBrixQuorah::FormatAddressText(std::uint32_t address) const {
+  BSTR formatted = nullptr;
+  if (FAILED(ThePartners().Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)})) || !formatted) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", address);
+    return buf;
+  }
+  std::string text = fxc::TextOf(formatted);
+  SysFreeString(formatted);
+  return text;
+}
+
+std::string CTraceFunctionBrixQuorah::InstructionText(std::uint32_t address, const std::uint8_t* bytes, int count,
+                                                      bool withBytes, int* length) {
+  const std::uint32_t at = address & ~1u;
+  std::string out = "\t" + FormatAddressText(at);
+  std::string mnemonic = "???";
+  SHORT shown = 0;
+  if (count > 0) {
+    CComVariant code;
+    code.vt = VT_ARRAY | VT_UI1;
+    code.parray = SafeArrayCreateVector(VT_UI1, 0, ULONG(count));
+    for (LONG i = 0; i < count; ++i) SafeArrayPutElement(code.parray, &i, const_cast<std::uint8_t*>(bytes + i));
+    BSTR said = nullptr;
+    const HRESULT hr = MemoryCall("DisassembleMemory", {CComVariant(LONG(address & 1)), CComVariant(LONG(at)), code,
+                                                        zo::ByRef(&shown), zo::ByRef(&said)});
+    if (SUCCEEDED(hr) && shown >= 0 && shown <= count)
+      mnemonic = fxc::TextOf(said);
+    else
+      shown = 0;
+    SysFreeString(said);
+  }
+  if (withBytes) {
+    out += "  ";
+    char buf[8];
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) out += " ";
+      if (i < shown)
+        std::snprintf(buf, sizeof buf, "%02x", bytes[i]), out += buf;
+      else
+        out += "  ";
+    }
+  }
+  for (char& c : mnemonic)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  out += "    " + mnemonic;
+  if (length) *length = shown;
+  return out;
+}
+
+int CTraceFunctionBrixQuorah::DisassembleAt(std::uint32_t address, std::string& text) {
+  const std::uint32_t at = address & ~1u;
+  if (auto hit = disasmCache.find(at); hit != disasmCache.end()) {
+    text = hit->second.text;
+    return hit->second.length;
+  }
+  // Only the bytes up to the highest address.
+  int count = 4;
+  const LONG max = ThePartners().MaxAddress();
+  if (max != -1 && std::uint64_t(at) + 3 > std::uint64_t(ULONG(max)))
+    count = at > ULONG(max) ? 0 : int(ULONG(max) - at + 1);
+  if (!memory_) memory_ = std::make_unique<CommandMemory>();
+  std::uint8_t bytes[4] = {};
+  if (count <= 0 || memory_->ReadCodeBytes(at, count, bytes) < 0) {
+    text = "\t" + FormatAddressText(at) + "  ???";
+    return 0;
+  }
+  int length = 0;
+  text = InstructionText(address, bytes, count, true, &length);
+  if (length > 0) disasmCache[at] = {length, text};
+  return length;
+}
+
+int CTraceFunctionBrixQuorah::DisassembleRange(std::int32_t from, std::int32_t to, std::vector<std::string>& lines) {
+  lines.clear();
+  const bool stops = !stopEventAddresses.empty();
+  if (from == -1 || to == -1 || (!stops && to < from)) return 0;
+  const std::size_t limit = std::size_t(std::max<LONG>(recordingSize, 0)) * 1024;
+  auto isStop = [&](std::uint32_t a) {
+    for (std::uint32_t s : stopEventAddresses)
+      if ((s & ~1u) == (a & ~1u)) return true;
+    return false;
+  };
+  std::uint32_t a = std::uint32_t(from);
+  for (;;) {
+    std::string text;
+    const int length = DisassembleAt(a, text);
+    lines.push_back(text);
+    a += std::uint32_t(length > 0 ? length : 1);
+    if (limit != 0 && lines.size() >= limit) return 0;
+    if (stops) {
+      if (to >= from && a > std::uint32_t(to)) return 0;
+      if (isStop(a)) return 1;
+      if (to < from && LONG(lines.size()) >= maxListingLines) return 2;
+    } else if (a > std::uint32_t(to)) {
+      return 0;
+    }
+    if (a < std::uint32_t(from)) return 0;  // wrapped past the top
+  }
+}
+
+}  // namespace fxhistah
