@@ -12,7 +12,6 @@ namespace {
 constexpr HRESULT kqSettingFailure = static_cast<HRESULT>(0x80049100u);
 constexpr HRESULT kqClearFailure = static_cast<HRESULT>(0x80049700u);
 constexpr HRESULT kqWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kqProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr HRESULT kqUnknown = static_cast<HRESULT>(0x8004FF00u);
 constexpr const char* kqProperty = "TraceProperty";
 
@@ -95,9 +94,11 @@ HRESULT CTraceFunctionBrixQuor::OnDebugEvent(LONG id, VARIANT value1, VARIANT va
     }
     case 0x2301:
     case 0x2711:
+      return CTraceFunctionBrixQuorah::OnDebugEvent(id, value1, value2);
     case 0x2801:
     case 0x2811:
-      return CTraceFunctionBrixQuorah::OnDebugEvent(id, value1, value2);
+      if (jumpInfo) jumpInfo->ClearJumpInformation();
+      return 0;
     default:
       return 0;
   }
@@ -120,38 +121,8 @@ HRESULT CTraceFunctionBrixQuor::LoadProfile() {
     if (!sensitive) return 1;
     fxc::Partners& p = fxhistah::ThePartners();
     auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kqProperty, key, fallback); };
-    auto fail = [&]() {
-      Initialize();
-      return kqProfileFailure;
-    };
     const bool masked = MaskConnectStatus() != 0 && !p.IsStopped();
-    LONG mod = 0;
-    if (masked) {
-      traceKind = 0;
-    } else {
-      mod = get("mod", 1);
-      if (FAILED(SetTraceMode(SHORT(mod - 1)))) return fail();
-    }
-    if (mod == 2) {
-      const LONG point = get("point", 1);
-      if (FAILED(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return fail();
-    } else if (mod == 3) {
-      get("point", 1);
-    } else {
-      const LONG ovrw = get("ovrw", 1), brk = get("brk", 0);
-      if (masked) {
-        overwrite = 1;
-        breakOnFull = 0;
-      } else if (FAILED(SetRecordMode(SHORT(ovrw ? 2 : brk ? 1 : 0)))) {
-        return fail();
-      }
-    }
-    SetShowCodeBytes(get("code", 0));
-    if (masked)
-      traceModeValue = 0;
-    else
-      put_TraceMode(get("type", 0));
-    put_BreakPosition(get("brk pos", frameCount - breakOffsetCount));
+    if (HRESULT hr = LoadProfileHead(masked)) return hr;
     if (CTetherTrace* t = Trace()) t->SetTraceCondition(6, 1);
     hideStatus7 = get("StlNonDisplay", 0);
     SetDisplayRadix(SHORT(get("DataRadix", displayRadix)));

@@ -15,7 +15,6 @@ namespace {
 
 constexpr HRESULT kaSettingFailure = static_cast<HRESULT>(0x80049100u);
 constexpr HRESULT kaWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kaProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr HRESULT kaUnknown = static_cast<HRESULT>(0x8004FF00u);
 constexpr const char* kaProperty = "TraceProperty";
 constexpr std::size_t kaFunctionCount = 36;  // "GetSpConvExpectFlag" .. "put_RecordingSize"
@@ -87,11 +86,16 @@ HRESULT CTraceFunctionBrixQuora::OnDebugEvent(LONG id, VARIANT value1, VARIANT v
       case 0x2401:
         if ((v >= 0 && v <= 2) || pcPdDistinction == 0 || pcPdDistinction == -1) put_PcPdDistinction(v);
         return 0;
-      case 0x2400:  // no busy state
-      case 0x2403:  // no built-in memory
+      case 0x2801:
+      case 0x2811:
+        if (jumpInfo) jumpInfo->ClearJumpInformation();
         return 0;
-      default:
+      case 0x2300:
+      case 0x2301:
+      case 0x2711:
         return CTraceFunctionBrixQuorah::OnDebugEvent(id, value1, value2);
+      default:  // no busy state, no built-in memory, no recording areas
+        return 0;
     }
   });
 }
@@ -116,38 +120,7 @@ HRESULT CTraceFunctionBrixQuora::LoadProfile() {
     fxc::Partners& p = fxhistah::ThePartners();
     auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kaProperty, key, fallback); };
     const bool masked = MaskConnectStatus() != 0 && !p.IsStopped();
-    LONG mod = 0;
-    auto failed = [&](HRESULT hr) {
-      if (!FAILED(hr)) return false;
-      Initialize();
-      return true;
-    };
-    if (masked) {
-      traceKind = 0;
-    } else {
-      mod = get("mod", 1);
-      if (failed(SetTraceMode(SHORT(mod - 1)))) return kaProfileFailure;
-    }
-    if (mod == 2) {
-      const LONG point = get("point", 1);
-      if (failed(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return kaProfileFailure;
-    } else if (mod == 3) {
-      get("point", 1);
-    } else {
-      const SHORT mode = get("ovrw", 1) ? 2 : get("brk", 0) ? 1 : 0;
-      if (masked) {
-        overwrite = 1;
-        breakOnFull = 0;
-      } else if (failed(SetRecordMode(mode))) {
-        return kaProfileFailure;
-      }
-    }
-    SetShowCodeBytes(get("code", 0));
-    if (masked)
-      traceModeValue = 0;
-    else
-      put_TraceMode(get("type", 0));
-    put_BreakPosition(get("brk pos", frameCount - breakOffsetCount));
+    if (HRESULT hr = LoadProfileHead(masked)) return hr;
     triggerMode = 0;
     if (CTetherOption* o = Option()) {
       CDWordArray values;

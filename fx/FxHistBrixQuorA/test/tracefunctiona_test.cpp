@@ -115,7 +115,7 @@ TEST_F(TraceFunctionA, TheTraceModeIsSentAsConditionFive) {
     EXPECT_EQ(target_.Of("SetTraceCondition 5"), std::vector<std::string>{c.sent}) << c.scopes << c.distinction;
     EXPECT_TRUE(target_.Of("SetTraceCondition 12").empty());  // no re-arm on this unit
   }
-  EXPECT_TRUE(target_.Of("TraceReserved2").empty());  // no unit registers
+  EXPECT_TRUE(target_.Of("WriteRegister").empty());  // no unit registers
   manager().stopped = false;
   EXPECT_EQ(Call(IdOf("put_TraceMode"), 1), static_cast<HRESULT>(0x80049130u));
 }

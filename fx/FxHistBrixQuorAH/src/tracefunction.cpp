@@ -224,6 +224,7 @@ HRESULT CTraceFunctionBrixQuorah::Initialize() {
     maxListingLines = ConfigInt("MaxInstDataCount", 100);
     displayRadix = 3;
     ReadExecutedPcst();
+    FreeSnapshots();
     return result;
   });
 }
@@ -271,6 +272,9 @@ HRESULT CTraceFunctionBrixQuorah::Terminate() {
   breakPosition = 0;
   addressConvertPriority = 0;
   busy = false;
+  snapshots.clear();
+  stepStartPc = -1;
+  stepStartValid = 0;
   return 0;
 }
 
@@ -314,10 +318,30 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2711:
         SetTraceRecording(1);
         break;
+      case 0x2010:
+        SnapshotStep(true, true, true);
+        break;
+      case 0x2011:
+        if ((v & 1) == 0) SnapshotStep(false, false, true);
+        break;
+      case 0x2020:
+      case 0x2028:
+        if (traceMemoryMode == 1) disasmCache.clear();
+        break;
+      case 0x2025:
+        memoryReadError = 1;
+        break;
       case 0x2801:
       case 0x2811:
         if (jumpInfo) jumpInfo->ClearJumpInformation();
-        disasmCache.clear();
+        [[fallthrough]];
+      case 0x2023:
+      case 0x2802:
+        if (traceMemoryMode == 1) {
+          FreeSnapshots();
+          disasmCache.clear();
+        }
+        EvaluateAreaNames();
         break;
       default:
         break;
@@ -503,6 +527,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   const int rc = t->EnableTrace(on ? 1 : 0);
   if (rc < 0) return Refused(rc, kSettingFailure);
   recording = on ? 1 : 0;
+  if (on && !ThePartners().IsStopped()) SnapshotStep(true, false, true);
   return 0;
 }
 
@@ -663,6 +688,44 @@ void CTraceFunctionBrixQuorah::SaveProfileTail() {
   p.WriteProfileInt("TraceGroupAddress", "PriorityKseg0", addressConvertPriority);
   p.WriteProfileInt(kProperty, "RecordingSize", recordingSize);
   p.WriteProfileInt(kProperty, "DataRadix", displayRadix);
+}
+
+HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool masked) {
+  fxc::Partners& p = ThePartners();
+  auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kProperty, key, fallback); };
+  auto failed = [&](HRESULT hr) {
+    if (!FAILED(hr)) return false;
+    Initialize();
+    return true;
+  };
+  LONG mod = 0;
+  if (masked) {
+    traceKind = 0;
+  } else {
+    mod = get("mod", 1);
+    if (failed(SetTraceMode(SHORT(mod - 1)))) return kProfileFailure;
+  }
+  if (mod == 2) {
+    const LONG point = get("point", 1);
+    if (failed(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return kProfileFailure;
+  } else if (mod == 3) {
+    get("point", 1);
+  } else {
+    const SHORT mode = get("ovrw", 1) ? 2 : get("brk", 0) ? 1 : 0;
+    if (masked) {
+      overwrite = 1;
+      breakOnFull = 0;
+    } else if (failed(SetRecordMode(mode))) {
+      return kProfileFailure;
+    }
+  }
+  SetShowCodeBytes(get("code", 0));
+  if (masked)
+    traceModeValue = 0;
+  else
+    put_TraceMode(get("type", 0));
+  put_BreakPosition(get("brk pos", frameCount - breakOffsetCount));
+  return 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::SaveProfile() {

@@ -3,6 +3,7 @@
 // column formats, the life cycle and the notifications.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,26 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
     std::string text;
   };
   std::map<std::uint32_t, AddressSize> disasmCache;
+
+  // One-step snapshots of the built-in trace memory (memory mode 1): the
+  // branch records of each stop, newest frame first.
+  struct Snapshot {
+    std::int32_t startPc = -1, stopPc = -1;
+    std::int32_t full = 0;
+    std::vector<std::array<std::uint8_t, 16>> frames;
+  };
+  std::vector<Snapshot> snapshots;
+  std::int32_t stepStartPc = -1;
+  LONG stepStartValid = 0, uploadAfterStep = 0, restartRecording = 0;
+  // A step's start (isStart) or stop: the PC by the register command, and
+  // after a stop without a recorded start the upload of the unit's memory.
+  void SnapshotStep(bool isStart, bool usePcRegister, bool uploadOnStop);
+  // The frames of the last upload into the newest snapshot.
+  void FillNewestSnapshot();
+  void FreeSnapshots();
+  // The recording areas' names evaluated again (a program was loaded):
+  // symbols and numbers give new addresses; then the areas are sent.
+  void EvaluateAreaNames();
   std::vector<std::uint32_t> stopEventAddresses;
   bool anyStopEvent = false;
   // The memory the path stages read; the target's memory command unless a
@@ -228,6 +249,10 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // The profile keys the units share, before and after their own ones.
   void SaveProfileHead(bool unitKeys = true);  // unitKeys: "TPCOutput", "TraceFunction"
   void SaveProfileTail();
+  // The sibling units' first profile keys: kind, position or record mode,
+  // code bytes, trace mode, break position.  A failed setting initialises
+  // the object again and answers 0x80042100.
+  HRESULT LoadProfileHead(bool masked);
   void LoadPatterns();
   void SavePatterns();
 

@@ -196,6 +196,11 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
     lastRecord += 1;
     bool pcDone = false;
     int jumpNeeded = 0;
+    if (bufferStatus == 0 && traceMemoryMode == 1 && kept == -1 && oneStepUpdating) {
+      FillNewestSnapshot();
+      return 0;
+    }
+    if (bufferStatus == 0 && uploadPending && traceMemoryMode == 1) FillNewestSnapshot();
     if (bufferStatus == 0 && uploadPending && traceMemoryMode == 2) {
       if (!records_) records_ = std::make_unique<Records>(*this);
       if (!memory_) memory_ = std::make_unique<CommandMemory>();

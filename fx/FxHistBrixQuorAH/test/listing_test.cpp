@@ -51,10 +51,11 @@ TEST_F(Listing, OneAddressGivesOneLineAndTextsAreCached) {
   const int reads = memory_->reads;
   EXPECT_EQ(fn().DisassembleRange(0x1000, 0x100A, lines), 0);
   EXPECT_EQ(memory_->reads, reads);  // listed before: no target memory read
-  // The cache is emptied by a program load.
+  // With the built-in memory the cache is emptied when the memory changes.
   VARIANT none;
   VariantInit(&none);
-  fn().OnDebugEvent(0x2801, none, none);
+  fn().traceMemoryMode = 1;
+  fn().OnDebugEvent(0x2020, none, none);
   fn().DisassembleRange(0x1000, 0x1000, lines);
   EXPECT_EQ(memory_->reads, reads + 1);
 }
