@@ -253,7 +253,8 @@ HRESULT CTraceFunctionBrixQuora::GetPdTraceData(LONG record, VARIANT* out) {
   if (hr < 0) return kaUnknown;
   ULONG status = hr == 0 ? 3 : 0;
   if (record + 1 == lastRecord) status = hr == 0 ? 7 : 4;
-  const ULONG values[4] = {ULONG(address), ULONG(data), ULONG((flags >> 4) & 7), status};
+  // The access size only from a PD entry, not from the preset flags.
+  const ULONG values[4] = {ULONG(address), ULONG(data), hr == 0 ? ULONG((flags >> 4) & 7) : 0u, status};
   SAFEARRAYBOUND bound{4, 0};
   SAFEARRAY* array = SafeArrayCreate(VT_UI4, 1, &bound);
   if (!array) throw std::bad_alloc{};

@@ -234,6 +234,45 @@ TEST_F(TraceFunctionA, StatusNamesOfTheTriggerMode) {
   EXPECT_TRUE(fn().executedPcst.empty() || fn().executedPcst[0] == 0);
 }
 
+TEST_F(TraceFunctionA, PdTraceDataOfARecord) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  target_.frames.assign(4, std::array<std::uint8_t, 16>{});
+  target_.buffer = CTetherTraceProgress{4, 0, 0, 3, -1, 0};
+  fn().recordingSize = 1;
+  VARIANT out;
+  VariantInit(&out);
+  EXPECT_EQ(Call(IdOf("GetPDTraceData"), 0, &out), static_cast<HRESULT>(0x8004FF00u));  // no PD trace yet
+  fn().pcPdDistinction = 2;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  ASSERT_EQ(fn().UploadTrace(), 0);
+  ASSERT_TRUE(fn().pdPath);
+  quorpath::PdEntry& e = fn().pdPath->entries[1];
+  e.direction = 0;
+  e.address = 0x2000;
+  e.data = 0x77;
+  e.type = 0b0011;  // two bytes
+  auto values = [&](LONG record, HRESULT* answer) {
+    VariantClear(&out);
+    *answer = Call(IdOf("GetPDTraceData"), record, &out);
+    std::vector<ULONG> v;
+    if (out.vt != (VT_ARRAY | VT_UI4)) return v;
+    for (LONG i = 0; i < 4; ++i) {
+      ULONG x = 0;
+      SafeArrayGetElement(out.parray, &i, &x);
+      v.push_back(x);
+    }
+    return v;
+  };
+  HRESULT hr = 0;
+  EXPECT_EQ(values(1, &hr), (std::vector<ULONG>{0x2000, 0x77, 2, 3}));
+  EXPECT_EQ(hr, 0);
+  EXPECT_EQ(values(3, &hr), (std::vector<ULONG>{0, 0, 0, 4}));  // the last record, nothing recorded
+  EXPECT_EQ(values(4, &hr), std::vector<ULONG>{});
+  EXPECT_EQ(hr, static_cast<HRESULT>(0x8004FF00u));
+  VariantClear(&out);
+}
+
 TEST_F(TraceFunctionA, TheProfileHoldsTheUnitsKeys) {
   ASSERT_EQ(fn().Initialize(), 0);
   fn().cpuAndDmaTrace = 1;
