@@ -31,6 +31,11 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordString(LONG index, BSTR* file, LONG* 
 
 HRESULT CTraceFunctionBrixQuorah::HasRecordSource(LONG index) {
   return fxc::Shielded([&]() -> HRESULT {
+    if (traceMemoryMode == 1)
+      return index >= 0 && std::size_t(index) < listingSourceTexts.size() &&
+                     !listingSourceTexts[std::size_t(index)].empty()
+                 ? 0
+                 : 1;
     std::string path, text;
     LONG line = 0;
     return SourceLineOf(index, path, line) && fxc::SourceLineText(path, 1, text) ? 0 : 1;
@@ -40,6 +45,7 @@ HRESULT CTraceFunctionBrixQuorah::HasRecordSource(LONG index) {
 HRESULT CTraceFunctionBrixQuorah::GetRecordSourceText(LONG index, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     if (text) *text = nullptr;
+    if (HRESULT answer = 0; ListingRecordText(index, text, &answer, 2)) return answer;
     std::string path, line;
     LONG number = 0;
     if (!SourceLineOf(index, path, number)) return kahNoSource;

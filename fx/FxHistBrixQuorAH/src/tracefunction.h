@@ -132,6 +132,17 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // The frames of the last upload into the newest snapshot.
   void FillNewestSnapshot();
   void FreeSnapshots();
+  // The built-in memory's listing of executed instructions from the
+  // snapshots (PC trace), one line a record.
+  void BuildListing();
+  void ReadStopEventAddresses();
+  std::vector<std::uint32_t> listingPcs;
+  std::vector<std::string> listingRecordTexts, listingBusTexts, listingSourceTexts;
+  std::vector<std::uint8_t> listingFlags;
+  LONG listingSource = 0, listingRadix = 3, abortListing = 0;
+  // The record operations on the listing (memory mode 1); false: not in
+  // that mode, the caller goes on with the frames.
+  bool ListingRecordText(LONG index, BSTR* text, HRESULT* answer, int which);
   // The recording areas' names evaluated again (a program was loaded):
   // symbols and numbers give new addresses; then the areas are sent.
   void EvaluateAreaNames();

@@ -200,7 +200,10 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
       FillNewestSnapshot();
       return 0;
     }
-    if (bufferStatus == 0 && uploadPending && traceMemoryMode == 1) FillNewestSnapshot();
+    if (bufferStatus == 0 && uploadPending && traceMemoryMode == 1) {
+      FillNewestSnapshot();
+      BuildListing();
+    }
     if (bufferStatus == 0 && uploadPending && traceMemoryMode == 2) {
       if (!records_) records_ = std::make_unique<Records>(*this);
       if (!memory_) memory_ = std::make_unique<CommandMemory>();
@@ -318,6 +321,14 @@ std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
+  if (traceMemoryMode == 1) {
+    const LONG lines = LONG(listingBusTexts.size());
+    if (total) *total = lines;
+    if (status) *status = 0;
+    if (first) *first = 0;
+    if (last) *last = lines - 1;
+    return 0;
+  }
   if (total) *total = bufferTotal;
   if (status) *status = bufferStatus;
   if (first) *first = firstRecord;
@@ -331,6 +342,12 @@ std::int32_t CTraceFunctionBrixQuorah::RecordAddress(LONG index) const {
 }
 
 HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
+  if (traceMemoryMode == 1 && pcPdDistinction >= 1 && pcPdDistinction <= 3) {
+    if (pcPdDistinction == 2) return 1;
+    if (pcPdDistinction == 1) return index >= 0 && std::size_t(index) < listingBusTexts.size() ? 0 : E_INVALIDARG;
+    if (index < 0 || std::size_t(index) >= listingFlags.size()) return E_INVALIDARG;
+    return listingFlags[std::size_t(index)] == 1 ? 0 : 1;
+  }
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
   return RecordAddress(index) == -1 ? 1 : 0;
 }
@@ -338,6 +355,15 @@ HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
 HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
   if (!flags) return E_INVALIDARG;
   if (!HasTarget()) return 1;
+  if (traceMemoryMode == 1) {
+    if (address) *address = 0;
+    if (data) *data = 0;
+    if (listingSource != 1 || index < 0 || std::size_t(index) >= listingPcs.size()) return 1;
+    if (address) *address = LONG(listingPcs[std::size_t(index)]);
+    if (kind) *kind = 64;
+    *flags = 2;
+    return 0;
+  }
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
   LONG a = 0, d = 0, k = 0;
   bool found = false;
@@ -371,6 +397,7 @@ HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* 
 HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     if (text) *text = nullptr;
+    if (HRESULT answer = 0; ListingRecordText(index, text, &answer, 0)) return answer;
     if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
     if (!HasTarget()) return 1;
     const std::uint8_t* frame = Frame(int(index));
@@ -472,6 +499,7 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
 HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     if (text) *text = nullptr;
+    if (HRESULT answer = 0; ListingRecordText(index, text, &answer, 1)) return answer;
     if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
     if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
       return 0;

@@ -99,5 +99,74 @@ TEST_F(Listing, AStopEventAddressEndsTheRange) {
   EXPECT_EQ(lines.size(), 3u);
 }
 
+// The built-in memory's listing from one snapshot of two branch records
+// (newest first): 0x1008 jumped to 0x1000, and 0x1004 branched to 0x1008.
+TEST_F(Listing, TheBuiltInMemoryListsTheInstructionsBetweenBranches) {
+  const char* heads[] = {"PC", "PCST", "TPC", "Ei", "Address", "Data", "Event", "Tag", "TagLSB", "DataOV", "Other"};
+  for (int i = 0; i < 11; ++i)
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(i), std::string(heads[i]) + ",32,8," + heads[i] + ":0");
+  manager().SetConfig("Trace", "PodData0", "PC5:0:32");
+  manager().SetConfig("Trace", "PodData1", "Other5:32:32");
+  manager().SetConfig("Trace", "PodData2", "Tag5:64:8");
+  manager().SetConfig("Trace", "FormatScope5", "PC,Tag");
+  ASSERT_EQ(fn().Initialize(), 0);
+  auto memory = std::make_unique<CountingMemory>();
+  fn().SetCodeMemory(std::move(memory));
+  fn().traceMemoryMode = 1;
+  fn().pcPdDistinction = 1;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(-1), 0);
+  fn().overwrite = 0;  // oldest first
+  fn().traceKind = 0;
+  fn().recordingSize = 1;
+  CTraceFunctionBrixQuorah::Snapshot s;
+  s.full = 1;
+  s.frames.resize(2);
+  auto put = [](std::array<std::uint8_t, 16>& f, std::uint32_t pc, std::uint32_t other, std::uint8_t tag) {
+    for (int k = 0; k < 4; ++k) {
+      f[std::size_t(k)] = std::uint8_t(pc >> (24 - 8 * k));
+      f[std::size_t(4 + k)] = std::uint8_t(other >> (24 - 8 * k));
+    }
+    f[11] = tag;  // the low byte of the third word
+  };
+  put(s.frames[0], 0x1004, 0x1008, 0x22);
+  put(s.frames[1], 0x1008, 0x1000, 0x11);
+  fn().snapshots = {s};
+  fn().BuildListing();
+  ASSERT_EQ(fn().listingPcs, (std::vector<std::uint32_t>{0x1008, 0x1000, 0x1004, 0x1008}));
+  LONG total = 0, status = -1, first = -1, last = -1;
+  EXPECT_EQ(fn().GetTraceRange(&total, &status, &first, &last), 0);
+  EXPECT_EQ(total, 4);
+  EXPECT_EQ(last, 3);
+  BSTR text = nullptr;
+  ASSERT_EQ(fn().GetRecordText(2, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "(3)\t00001004\t00000022\t");  // the segment's last line holds its tag
+  SysFreeString(text);
+  ASSERT_EQ(fn().GetRecordText(1, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "(2)\t00001000\t\t");
+  SysFreeString(text);
+  ASSERT_EQ(fn().GetRecordBusText(1, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "\t00001000  00 01 02 03    ADDU r2,r3,r4");
+  SysFreeString(text);
+  EXPECT_EQ(fn().GetRecordText(4, &text), 1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(fn().CheckRecordIndex(3), 0);
+  EXPECT_EQ(fn().CheckRecordIndex(4), E_INVALIDARG);
+  LONG address = 0, kind = 0;
+  SHORT flags = 0;
+  EXPECT_EQ(fn().GetTraceData(2, &address, nullptr, &kind, &flags), 0);
+  EXPECT_EQ(address, 0x1004);
+  EXPECT_EQ(fn().HasRecordSource(2), 1);  // no source lines known
+  // Newest first keeps the last lines when the limit is reached.
+  fn().overwrite = 1;
+  fn().recordingSize = 0;
+  fn().BuildListing();
+  EXPECT_EQ(fn().listingPcs.size(), 4u);
+  fn().traceKind = 1;
+  fn().triggerPosition = 1;
+  fn().BuildListing();
+  EXPECT_TRUE(fn().listingPcs.empty());
+}
+
 }  // namespace
 }  // namespace fxhistah
