@@ -1,12 +1,30 @@
 // The executed addresses of the plain Quor unit's records: target bits and
 // exception codes gathered from the TPC bits, exception vectors, complete
 // targets placed after their delay slots, and sequential steps.
+#include "commandmemory.h"
 #include "quorpath/decoder.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracefunctionquor.h"
 
 namespace fxhistq {
+
+namespace {
+
+// Code bytes through the source service; lengths and kinds by the memory
+// command's line disassembler.
+class SourceServiceMemory : public fxhistah::CommandMemory {
+ public:
+  explicit SourceServiceMemory(const CTraceFunctionBrixQuor& owner) : owner_(owner) {}
+  int ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) override {
+    return owner_.ReadCodeBytes(address & ~1u, count, buffer) ? 0 : -1;
+  }
+
+ private:
+  const CTraceFunctionBrixQuor& owner_;
+};
+
+}  // namespace
 
 QuorClass ClassOfStatus(int code) {
   switch (code) {
@@ -135,45 +153,147 @@ void CTraceFunctionBrixQuor::RebuildPcEntries() {
       continue;
     }
     int n = 0;
-    if (FindTakenTransfer(executed, 1, true, &n) == executed) place(executed, target, 0);
+    const int taken = FindTakenTransfer(executed, 1, true, &n);
+    if (taken == executed)
+      place(executed, target, 0);
+    else if (taken >= 0)
+      WalkTarget(executed, n, target);
   }
   PropagateAddresses();
 }
 
-// Sequential steps from every known record: the next executed record takes
-// the address after the instruction; a 32-bit transfer with a delay slot
-// gives the slot its address and the record after it the fixed target.
+bool CTraceFunctionBrixQuor::Instruction(std::uint32_t address, std::uint8_t bytes[4], int* mode) {
+  if (!code_) code_ = std::make_unique<SourceServiceMemory>(*this);
+  *mode = quorpath::ModeOf(address, targetInfoItem != 0);
+  return code_->ReadCodeBytes(address & ~1u, 4, bytes) >= 0;
+}
+
+void CTraceFunctionBrixQuor::WalkTarget(int t, int n, std::uint32_t target) {
+  const std::uint32_t s = target & 1u;
+  std::uint32_t address = target & ~1u;
+  std::vector<int> walked;
+  bool secondLastTransfer = false, lastTransfer = false;
+  int record = t, done = 0;
+  for (int k = 0; k < n; ++k) {
+    pcEntries[std::size_t(record)].address = std::int32_t(address | s);
+    pcEntries[std::size_t(record)].derivation = 0;
+    walked.push_back(record);
+    std::uint8_t bytes[4] = {};
+    int mode = 0;
+    if (!Instruction(address | s, bytes, &mode)) break;  // a read failure ends the walk
+    const int length = code_->QueryInstructionLength(mode, bytes);
+    if (length < 1) break;
+    if (k >= n - 2) {
+      const bool transfer = code_->IsTransfer(mode, address, bytes);
+      (k == n - 1 ? lastTransfer : secondLastTransfer) = transfer;
+    }
+    if (k < n - 1) {
+      record = FindExecutedRecord(record + 1, 1, true);
+      if (record < 0) break;
+      address += std::uint32_t(length);
+    }
+    ++done;
+  }
+  const bool complete = done == n;
+  if (complete && secondLastTransfer && !lastTransfer) {
+    // One executed record later: each takes the address of the one before.
+    for (std::size_t k = walked.size(); k-- > 1;)
+      pcEntries[std::size_t(walked[k])].address = pcEntries[std::size_t(walked[k - 1])].address;
+    pcEntries[std::size_t(walked[0])].address = -1;
+  } else if (!(complete && lastTransfer)) {
+    for (int r : walked) pcEntries[std::size_t(r)].address = -1;
+  }
+}
+
+std::int32_t CTraceFunctionBrixQuor::FindReturnAddress(int record) {
+  int depth = 1, i = record;
+  std::uint32_t call = 0;
+  bool callDelay = false;
+  while (depth > 0) {
+    i = FindTakenTransfer(i - 1, 1, false, nullptr);
+    if (i < 0 || pcEntries[std::size_t(i)].address == -1) return -1;
+    const std::uint32_t a = std::uint32_t(pcEntries[std::size_t(i)].address);
+    std::uint8_t bytes[4] = {};
+    int mode = 0;
+    if (!Instruction(a, bytes, &mode)) return -1;
+    if (code_->QueryIsCall(mode, a & ~1u, bytes)) {
+      --depth;
+      call = a;
+      int likely = 0;
+      callDelay = quorpath::HasDelaySlot(*code_, mode, a & ~1u, bytes, &likely);
+    } else if (code_->QueryIsReturn(mode, a & ~1u, bytes)) {
+      ++depth;
+    }
+  }
+  (void)callDelay;  // a 16-bit call's return follows the call and the next instruction either way
+  const std::uint32_t s = call & 1u, a = call & ~1u;
+  if (s == 0) return std::int32_t(a + 8);
+  std::uint8_t bytes[4] = {};
+  int mode = 0;
+  if (!Instruction(call, bytes, &mode)) return -1;
+  const int length = code_->QueryInstructionLength(mode, bytes);
+  if (length < 1 || !Instruction((a + std::uint32_t(length)) | s, bytes, &mode)) return -1;
+  const int next = code_->QueryInstructionLength(mode, bytes);
+  if (next < 1) return -1;
+  return std::int32_t((a + std::uint32_t(length + next)) | s);
+}
+
+// From every known record: the next executed record takes the address
+// after the instruction, or the transfer's target (after a delay slot the
+// record after the slot), or the return address of a return.
 void CTraceFunctionBrixQuor::PropagateAddresses() {
   const int count = int(pcEntries.size());
-  const bool little = targetInfoItem != 0;
+  auto unknown = [&](int r) { return r >= 0 && pcEntries[std::size_t(r)].address == -1; };
+  auto set = [&](int r, std::uint32_t address, int derivation, int from) {
+    pcEntries[std::size_t(r)].address = std::int32_t(address);
+    pcEntries[std::size_t(r)].derivation =
+        std::uint8_t(std::max<int>(derivation, pcEntries[std::size_t(from)].derivation));
+  };
   for (int i = int(firstRecord); i < count; ++i) {
     const std::int32_t known = pcEntries[std::size_t(i)].address;
     if (known == -1) continue;
-    const int next = FindExecutedRecord(i + 1, 1, true);
-    if (next < 0 || pcEntries[std::size_t(next)].address != -1) continue;
     const std::uint32_t a = std::uint32_t(known) & ~1u, s = std::uint32_t(known) & 1u;
-    std::uint8_t bytes[4] = {};
-    if (!ReadCodeBytes(a, 4, bytes)) return;
-    const int mode = quorpath::ModeOf(std::uint32_t(known), little);
-    const std::uint32_t word = quorpath::InstructionWord(mode, bytes);
-    const int length = s == 0 ? 4 : ((word >> 27) == 3 || (word >> 27) == 0x1E ? 4 : 2);
-    const std::uint8_t derivation = std::max<std::uint8_t>(1, pcEntries[std::size_t(i)].derivation);
     const QuorClass c = ClassOfStatus(StatusOf(i));
-    if (c != QuorClass::kTransfer && c != QuorClass::kTransferWithTarget) {
-      pcEntries[std::size_t(next)].address = std::int32_t((a + std::uint32_t(length)) | s);
-      pcEntries[std::size_t(next)].derivation = derivation;
-      continue;
+    const bool transfer = c == QuorClass::kTransfer || c == QuorClass::kTransferWithTarget;
+    const int t = FindExecutedRecord(i + 1, 1, true);
+    if (t < 0) continue;
+    std::uint8_t bytes[4] = {};
+    int mode = 0;
+    int resume = -1;
+    bool read = false, delay = false;
+    if (unknown(t)) {
+      if (!Instruction(std::uint32_t(known), bytes, &mode)) return;
+      read = true;
+      int likely = 0;
+      delay = quorpath::HasDelaySlot(*code_, mode, a, bytes, &likely) != 0;
+      const int length = code_->QueryInstructionLength(mode, bytes);
+      std::uint32_t target = 0;
+      if (!transfer) {
+        if (length >= 1) {
+          const int extra = delay && likely ? (s ? 2 : 4) : 0;
+          set(t, (a + std::uint32_t(length + extra)) | s, 1, i);
+        }
+      } else if (delay) {
+        resume = t;
+        if (length >= 1) set(t, (a + std::uint32_t(length)) | s, 1, i);
+      } else if (quorpath::GetDirectTarget(mode, bytes, a, &target) ||
+                 quorpath::GetCallTarget(mode, a, bytes, &target)) {
+        set(t, target, 1, i);
+      }
     }
-    if (s != 0) continue;  // 16-bit transfers need the unit's own tables
-    pcEntries[std::size_t(next)].address = std::int32_t(a + 4);
-    pcEntries[std::size_t(next)].derivation = derivation;
-    const int after = FindExecutedRecord(next + 1, 1, true);
-    std::uint32_t target = 0;
-    if (after >= 0 && pcEntries[std::size_t(after)].address == -1 &&
-        (quorpath::GetDirectTarget(mode, bytes, a, &target) || quorpath::GetCallTarget(mode, a, bytes, &target))) {
-      pcEntries[std::size_t(after)].address = std::int32_t(target);
-      pcEntries[std::size_t(after)].derivation = derivation;
+    const int m = FindExecutedRecord(t + 1, 1, true);
+    if (transfer && unknown(m)) {
+      if (!read && !Instruction(std::uint32_t(known), bytes, &mode)) return;
+      int likely = 0;
+      std::uint32_t target = 0;
+      if (quorpath::HasDelaySlot(*code_, mode, a, bytes, &likely)) {
+        if (quorpath::GetDirectTarget(mode, bytes, a, &target) || quorpath::GetCallTarget(mode, a, bytes, &target))
+          set(m, target, 1, i);
+        else if (code_->QueryIsReturn(mode, a, bytes))
+          if (const std::int32_t back = FindReturnAddress(i); back != -1) set(m, std::uint32_t(back), 2, i);
+      }
     }
+    if (resume >= 0) i = resume;
   }
 }
 

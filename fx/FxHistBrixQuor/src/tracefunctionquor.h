@@ -4,6 +4,7 @@
 // extended functions; no PD trace, no built-in memory.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "tracefunction.h"
@@ -63,11 +64,23 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   std::vector<quorpath::PcEntry> pcEntries;
   std::vector<std::uint8_t> pcCodes;  // the status code of each record
 
- private:
-  int StatusOf(int record) const;
-  std::uint32_t TpcOf(int record) const;
   // Code bytes through the source service; false when they cannot be read.
   bool ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) const;
+  // The code memory of the path; the source service and the memory command
+  // unless a test gives another.
+  void SetPathMemory(std::unique_ptr<quorpath::CodeMemory> memory) { code_ = std::move(memory); }
+  // The return address of the return at record: after the call found by
+  // counting calls and returns backward; -1 when none.
+  std::int32_t FindReturnAddress(int record);
+
+ private:
+  int StatusOf(int record) const;
+  // The walk of n executed records from a 16-bit complete target at t.
+  void WalkTarget(int t, int n, std::uint32_t target);
+  // Reads the instruction at a code address (bit 0 the instruction set).
+  bool Instruction(std::uint32_t address, std::uint8_t bytes[4], int* mode);
+  std::unique_ptr<quorpath::CodeMemory> code_;
+  std::uint32_t TpcOf(int record) const;
   void PropagateAddresses();
 };
 

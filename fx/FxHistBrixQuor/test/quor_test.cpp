@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <set>
+
 #include "com/objbase.h"
 #include "quorworld.h"
 
@@ -331,6 +333,66 @@ TEST_F(Quor, TheInstructionTextReadsThroughTheSourceService) {
   manager().instructions[0x700] = {6, "LONG"};
   fn().showCodeBytes = 1;
   EXPECT_EQ(bus(1), "\t00000700" + std::string(2 + 11 + 4, ' ') + "???");
+}
+
+// Code of fixed lengths: 16-bit instructions of two bytes from 0x3000, 32-bit
+// ones of four elsewhere; the transfers are listed.
+struct QuorPathMemory : quorpath::CodeMemory {
+  std::set<std::uint32_t> jumps;
+  int ReadCodeBytes(std::uint32_t, int count, std::uint8_t* buffer) override {
+    for (int i = 0; i < count; ++i) buffer[i] = 0;
+    return 0;
+  }
+  int QueryInstructionLength(int mode, const std::uint8_t*) override { return (mode & 1) ? 2 : 4; }
+  bool QueryIsCall(int, std::uint32_t, const std::uint8_t*) override { return false; }
+  bool QueryIsJump(int, std::uint32_t address, const std::uint8_t*) override { return jumps.count(address) != 0; }
+  bool QueryIsReturn(int, std::uint32_t, const std::uint8_t*) override { return false; }
+};
+
+TEST_F(Quor, ASixteenBitTargetIsWalkedToItsTransfer) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  // The jump record and three without an instruction; then two executed
+  // records and the transfer (code 5) that the walk must end on.
+  std::vector<QuorFrame> frames;
+  AddTarget(frames, 0x3001u, {2, 2, 2, 1, 1, 5});
+  for (const auto& [last, first] : {std::pair{0x3004u, -1}, std::pair{0x3002u, 5}}) {
+    auto memory = std::make_unique<QuorPathMemory>();
+    memory->jumps = {last};
+    fn().SetPathMemory(std::move(memory));
+    SetFrames(frames);
+    Upload();
+    if (first < 0) {
+      // The last instruction is the transfer: the walk stays.
+      EXPECT_EQ(fn().pcEntries[4].address, 0x3001);
+      EXPECT_EQ(fn().pcEntries[5].address, 0x3003);
+      EXPECT_EQ(fn().pcEntries[6].address, 0x3005);
+    } else {
+      // The second-to-last is: the addresses move one executed record on.
+      EXPECT_EQ(fn().pcEntries[4].address, -1);
+      EXPECT_EQ(fn().pcEntries[5].address, 0x3001);
+      EXPECT_EQ(fn().pcEntries[6].address, 0x3003);
+    }
+  }
+  fn().SetPathMemory(nullptr);
+}
+
+TEST_F(Quor, AddressesStepOnFromAnExceptionVector) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  fn().SetPathMemory(std::make_unique<QuorPathMemory>());
+  // Exception code 2 (0010): vector 0x80000000, then three executed records
+  // with a record without an instruction between them.
+  SetFrames({{4, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, {7, 0, 0}, {3, 0, 0}});
+  Upload();
+  EXPECT_EQ(fn().pcEntries[4].address, std::int32_t(0x80000000u));
+  EXPECT_EQ(fn().pcEntries[5].address, std::int32_t(0x80000004u));
+  EXPECT_EQ(fn().pcEntries[6].address, -1);
+  EXPECT_EQ(fn().pcEntries[7].address, std::int32_t(0x80000008u));
+  EXPECT_EQ(fn().pcEntries[5].derivation, 1);
+  ULONG flag = 0;
+  EXPECT_EQ(Call(fn(), 1000, Long(5), &flag), 0);  // GetSpConvExpectFlag
+  EXPECT_EQ(flag, 1u);
+  EXPECT_EQ(Call(fn(), 1000, Long(8)), E_INVALIDARG);
+  fn().SetPathMemory(nullptr);
 }
 
 TEST_F(Quor, TheDelayDistanceFollowsTheCpu) {
