@@ -2,6 +2,8 @@
 // exception codes gathered from the TPC bits, exception vectors, complete
 // targets placed after their delay slots, and sequential steps.
 #include "commandmemory.h"
+#include "omfentries.h"
+#include "progress.h"
 #include "quorpath/decoder.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
@@ -159,7 +161,43 @@ void CTraceFunctionBrixQuor::RebuildPcEntries() {
     else if (taken >= 0)
       WalkTarget(executed, n, target);
   }
+  BuildJumpInformation();
   PropagateAddresses();
+}
+
+void CTraceFunctionBrixQuor::BuildJumpInformation() {
+  if (!code_) code_ = std::make_unique<SourceServiceMemory>(*this);
+  if (!jumpInfo) jumpInfo = std::make_unique<quorpath::JumpInformation>(*code_, targetInfoItem != 0);
+  if (!jumpInfo->Map().empty()) return;
+  fxhistah::OmfEntries entries(fxhistah::ThePartners());
+  fxhistah::ModuleProgress progress(progressCaption, progressText);
+  jumpInfo->BuildJumpInformation(entries, progress);
+  jumpInfo->RemoveUnbuiltEntries();
+}
+
+int CTraceFunctionBrixQuor::CollectPathPattern(int record, std::uint32_t* word) const {
+  std::uint32_t bits = 0;
+  int k = 0;
+  for (int i = record; i >= 0 && i < int(lastRecord) && k < 31; ++i) {
+    const int code = StatusOf(i);
+    switch (ClassOfStatus(code)) {
+      case QuorClass::kEnd:
+        return -1;
+      case QuorClass::kExecuted:
+        ++k;
+        break;
+      case QuorClass::kTransfer:
+        bits |= 1u << k++;
+        break;
+      case QuorClass::kTransferWithTarget:
+        bits |= 1u << k;
+        *word = bits;
+        return i;
+      case QuorClass::kNone:
+        break;
+    }
+  }
+  return -1;
 }
 
 bool CTraceFunctionBrixQuor::Instruction(std::uint32_t address, std::uint8_t bytes[4], int* mode) {
@@ -238,6 +276,26 @@ std::int32_t CTraceFunctionBrixQuor::FindReturnAddress(int record) {
   return std::int32_t((a + std::uint32_t(length + next)) | s);
 }
 
+// An unknown code-6 record with some target bits after an earlier partial
+// target: the second executed record after it takes the entry point whose
+// path matches the status word from there.
+void CTraceFunctionBrixQuor::MatchPartialTarget(int i) {
+  const quorpath::PcEntry& e = pcEntries[std::size_t(i)];
+  if (StatusOf(i) != 6 || e.bitCount == 0 || !jumpInfo) return;
+  int k = i - 1;
+  while (k >= int(firstRecord) && pcEntries[std::size_t(k)].bitCount == 0) --k;
+  if (k < int(firstRecord) || pcEntries[std::size_t(k)].bitCount >= 32) return;
+  const int first = FindExecutedRecord(i + 1, 1, true);
+  const int second = first < 0 ? -1 : FindExecutedRecord(first + 1, 1, true);
+  if (second < 0 || pcEntries[std::size_t(second)].address != -1) return;
+  std::uint32_t word = 0, match = 0;
+  if (CollectPathPattern(second, &word) >= 0 &&
+      jumpInfo->MatchJumpInformation(e.targetBits, e.bitCount, word, &match) == 1) {
+    pcEntries[std::size_t(second)].address = std::int32_t(match);
+    pcEntries[std::size_t(second)].derivation = std::uint8_t(std::max<int>(3, e.derivation));
+  }
+}
+
 // From every known record: the next executed record takes the address
 // after the instruction, or the transfer's target (after a delay slot the
 // record after the slot), or the return address of a return.
@@ -251,7 +309,10 @@ void CTraceFunctionBrixQuor::PropagateAddresses() {
   };
   for (int i = int(firstRecord); i < count; ++i) {
     const std::int32_t known = pcEntries[std::size_t(i)].address;
-    if (known == -1) continue;
+    if (known == -1) {
+      MatchPartialTarget(i);
+      continue;
+    }
     const std::uint32_t a = std::uint32_t(known) & ~1u, s = std::uint32_t(known) & 1u;
     const QuorClass c = ClassOfStatus(StatusOf(i));
     const bool transfer = c == QuorClass::kTransfer || c == QuorClass::kTransferWithTarget;
@@ -289,8 +350,15 @@ void CTraceFunctionBrixQuor::PropagateAddresses() {
       if (quorpath::HasDelaySlot(*code_, mode, a, bytes, &likely)) {
         if (quorpath::GetDirectTarget(mode, bytes, a, &target) || quorpath::GetCallTarget(mode, a, bytes, &target))
           set(m, target, 1, i);
-        else if (code_->QueryIsReturn(mode, a, bytes))
+        else if (code_->QueryIsReturn(mode, a, bytes)) {
           if (const std::int32_t back = FindReturnAddress(i); back != -1) set(m, std::uint32_t(back), 2, i);
+        } else if (const quorpath::PcEntry& e = pcEntries[std::size_t(i)];
+                   c == QuorClass::kTransferWithTarget && e.bitCount > 0 && code_->IsTransfer(mode, a, bytes)) {
+          std::uint32_t word = 0, match = 0;
+          if (CollectPathPattern(m, &word) >= 0 && jumpInfo &&
+              jumpInfo->MatchJumpInformation(e.targetBits, e.bitCount, word, &match) == 1)
+            set(m, match, 3, i);
+        }
       }
     }
     if (resume >= 0) i = resume;

@@ -66,6 +66,12 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
 
   // Code bytes through the source service; false when they cannot be read.
   bool ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) const;
+  // The jump information of the program's entry points, built once until
+  // it is cleared; a cancelled build keeps the entry points built so far.
+  void BuildJumpInformation();
+  // The status word from record on up to the code 6 that ends it: -1 when
+  // a code 0 or 4 or the range's end comes first.
+  int CollectPathPattern(int record, std::uint32_t* word) const;
   // The code memory of the path; the source service and the memory command
   // unless a test gives another.
   void SetPathMemory(std::unique_ptr<quorpath::CodeMemory> memory) { code_ = std::move(memory); }
@@ -82,6 +88,7 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   std::unique_ptr<quorpath::CodeMemory> code_;
   std::uint32_t TpcOf(int record) const;
   void PropagateAddresses();
+  void MatchPartialTarget(int record);
 };
 
 CTraceFunctionBrixQuor& TheTraceFunctionQuor();
