@@ -1,1 +1,1 @@
-zelt_fuzz_target(fxhist_brixtexts_fuzz SOURCES fxhist_brixtexts_fuzz.cpp LIBS fxhistah_core)
+zelt_fuzz_target(fxhist_brixtexts_fuzz SOURCES fxhist_brixtexts_fuzz.cpp LIBS fxhistah_core fxhista_core fxhistq_core)

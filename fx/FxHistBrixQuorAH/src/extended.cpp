@@ -1,5 +1,6 @@
 // The extended functions of the trace function object and the programming
 // of the unit's processor-data conditions and recording areas.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,13 +148,17 @@ void OutBool(VARIANT* out, bool value) {
 
 }  // namespace
 
-HRESULT CTraceFunctionBrixQuorah::GetExtendedFunctionID(BSTR name, LONG* id) {
+HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id) {
   if (id) *id = 0;
   int found = 0;
-  const std::uint32_t r =
-      fxtrace::LookUpExactName(kFunctions, sizeof kFunctions / sizeof kFunctions[0], fxc::TextOf(name), &found);
+  count = std::min(count, sizeof kFunctions / sizeof kFunctions[0]);
+  const std::uint32_t r = fxtrace::LookUpExactName(kFunctions, count, fxc::TextOf(name), &found);
   if (r == 0 && id) *id = found;
   return HRESULT(r);
+}
+
+HRESULT CTraceFunctionBrixQuorah::GetExtendedFunctionID(BSTR name, LONG* id) {
+  return LookUpExtendedName(name, sizeof kFunctions / sizeof kFunctions[0], id);
 }
 
 ULONG CTraceFunctionBrixQuorah::RoundAreaSize(ULONG size) {

@@ -64,8 +64,6 @@ int ConvertTraceKind(int position) {
   return position >= 0 && position < 4 ? kUnit[position] : 2;
 }
 
-CTraceFunctionBrixQuorah::~CTraceFunctionBrixQuorah() = default;
-
 CTetherTrace* CTraceFunctionBrixQuorah::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
 CTetherOption* CTraceFunctionBrixQuorah::Option() const { return ThePartners().Get<CTetherOption>(kTetherOption); }
 
@@ -152,73 +150,72 @@ HRESULT CTraceFunctionBrixQuorah::Pause(bool clear, bool& wasOn) {
   return hr;
 }
 
+HRESULT CTraceFunctionBrixQuorah::SendTraceCondition(int kind, int value) {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  bool wasOn = false;
+  if (HRESULT hr = Pause(true, wasOn)) return hr;
+  const int rc = t->SetTraceCondition(kind, value);
+  Resume(wasOn);
+  return rc < 0 ? Refused(rc, kSettingFailure) : 0;
+}
+
 HRESULT CTraceFunctionBrixQuorah::Resume(bool wasOn) { return wasOn ? SetTraceRecording(1) : 0; }
 
 void CTraceFunctionBrixQuorah::Rearm() {
-  if (!ThePartners().IsStopped())
+  if (rearms_ && !ThePartners().IsStopped())
     if (CTetherTrace* t = Trace()) t->SetTraceCondition(12, 0);
 }
 
 // ---------------------------------------------------------------- life cycle
 
+HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFloor) {
+  fxc::Partners& p = ThePartners();
+  if (!p.Manager()) throw fxc::MissingPartner{};
+  sensitive = ConfigInt("Sensitive", 1) != 0;
+  CTetherTrace* t = Trace();
+  frameCount = t ? ConfigInt("FrameCount", t->GetTraceValue(0)) : 0;
+  if (t && frameFloor && frameCount <= 4096) frameCount = 4096;
+  frameSize = t ? ConfigInt("FrameSize", 4) : 0;
+  if (t) t->SetTraceCondition(8, int(frameSize));
+  pdBitCount = 0;
+  breakOffsetCount = ConfigInt("BreakOffsetCount", 200);
+  scopeCount = ConfigInt("ScopeCount", 1);
+  ReadFieldDescriptions();
+  pcTraceErrorCount = ConfigInt("PCTraceErrorCount", 10);
+  showCodeBytes = 1;
+  formatIndex = -1;
+  uploadPending = 0;
+  triggerPosition = 0;
+  busy = false;
+  SetTraceMode(0);
+  SetRecordMode(2);
+  triggerCount = 0;
+  addressConvertPriority = 0;
+  rawOnly = ConfigInt("AllRawGet", 0);
+  compressDebug = ConfigInt("CompressDebug", 0);
+  put_TraceMode(0);
+  HRESULT result = 0;
+  if (MaskConnectStatus() == 0) result = ClearTraceMemory();
+  SetTraceRecording(1);
+  pcPdDistinction = distinction;
+  if (CTetherOption* o = Option()) {
+    CDWordArray sizes;
+    if (o->GetOption(257, sizes) >= 0 && sizes.GetSize() >= 2) {
+      maxAddressPatterns = std::min<LONG>(LONG(sizes[0]), 32);
+      maxDataPatterns = std::min<LONG>(LONG(sizes[1]), 32);
+    }
+  }
+  tpcWidth = ConfigInt("DefaultTPCOutput", 1);
+  pdStartMark = ConfigInt("ChangePDTraceStart", 0);
+  pdOnly = 0;
+  return result;
+}
+
 HRESULT CTraceFunctionBrixQuorah::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
-    fxc::Partners& p = ThePartners();
-    if (!p.Manager()) throw fxc::MissingPartner{};
-    sensitive = ConfigInt("Sensitive", 1) != 0;
-    CTetherTrace* t = Trace();
-    frameCount = t ? ConfigInt("FrameCount", t->GetTraceValue(0)) : 0;
-    if (t && frameCount <= 4096) frameCount = 4096;
-    frameSize = t ? ConfigInt("FrameSize", 4) : 0;
-    if (t) t->SetTraceCondition(8, int(frameSize));
-    pdBitCount = 0;
-    breakOffsetCount = ConfigInt("BreakOffsetCount", 200);
-    scopeCount = ConfigInt("ScopeCount", 1);
-    bitData.clear();
-    headData.clear();
-    for (const char* key : {"PodData%d", "CntData%d"})
-      for (int i = 0;; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, key, i);
-        const std::string text = Config(name, "");
-        if (text.empty()) break;
-        if (auto d = fxtrace::CTraceBitData::Parse(text)) bitData.push_back(std::move(d));
-      }
-    for (const char* key : {"PodHeadData%d", "CntHeadData%d"})
-      for (int i = 0;; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, key, i);
-        const std::string text = Config(name, "");
-        if (text.empty()) break;
-        if (auto d = fxtrace::CTraceHeadData::Parse(text)) headData.push_back(std::move(d));
-      }
-    pcTraceErrorCount = ConfigInt("PCTraceErrorCount", 10);
-    showCodeBytes = 1;
-    formatIndex = -1;
-    uploadPending = 0;
-    triggerPosition = 0;
-    busy = false;
-    SetTraceMode(0);
-    SetRecordMode(2);
-    triggerCount = 0;
-    addressConvertPriority = 0;
-    rawOnly = ConfigInt("AllRawGet", 0);
-    compressDebug = ConfigInt("CompressDebug", 0);
-    put_TraceMode(0);
-    HRESULT result = 0;
-    if (MaskConnectStatus() == 0) result = ClearTraceMemory();
-    SetTraceRecording(1);
-    pcPdDistinction = 1;
-    if (CTetherOption* o = Option()) {
-      CDWordArray sizes;
-      if (o->GetOption(257, sizes) >= 0 && sizes.GetSize() >= 2) {
-        maxAddressPatterns = LONG(sizes[0]);
-        maxDataPatterns = LONG(sizes[1]);
-      }
-    }
-    tpcWidth = ConfigInt("DefaultTPCOutput", 1);
-    pdStartMark = ConfigInt("ChangePDTraceStart", 0);
-    pdOnly = 0;
+    const HRESULT result = InitializeUnit(1, true);
+    disasmCache.clear();
     builtinMcu = ConfigInt("BuiltinMCU", 0);
     traceMemoryMode = builtinMcu == 0 && ConfigInt("TPCTPDOut", 0) != 0 ? 2 : 1;
     pdCpuReport = pdDmaReport = 0;
@@ -227,8 +224,31 @@ HRESULT CTraceFunctionBrixQuorah::Initialize() {
     maxListingLines = ConfigInt("MaxInstDataCount", 100);
     displayRadix = 3;
     ReadExecutedPcst();
+    FreeSnapshots();
     return result;
   });
+}
+
+void CTraceFunctionBrixQuorah::ReadFieldDescriptions() {
+  ClearFieldCaches();  // they point into the descriptions
+  bitData.clear();
+  headData.clear();
+  for (const char* key : {"PodData%d", "CntData%d"})
+    for (int i = 0;; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, key, i);
+      const std::string text = Config(name, "");
+      if (text.empty()) break;
+      if (auto d = fxtrace::CTraceBitData::Parse(text)) bitData.push_back(std::move(d));
+    }
+  for (const char* key : {"PodHeadData%d", "CntHeadData%d"})
+    for (int i = 0;; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, key, i);
+      const std::string text = Config(name, "");
+      if (text.empty()) break;
+      if (auto d = fxtrace::CTraceHeadData::Parse(text)) headData.push_back(std::move(d));
+    }
 }
 
 HRESULT CTraceFunctionBrixQuorah::Terminate() {
@@ -252,6 +272,9 @@ HRESULT CTraceFunctionBrixQuorah::Terminate() {
   breakPosition = 0;
   addressConvertPriority = 0;
   busy = false;
+  snapshots.clear();
+  stepStartPc = -1;
+  stepStartValid = 0;
   return 0;
 }
 
@@ -295,9 +318,30 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2711:
         SetTraceRecording(1);
         break;
+      case 0x2010:
+        SnapshotStep(true, true, true);
+        break;
+      case 0x2011:
+        if ((v & 1) == 0) SnapshotStep(false, false, true);
+        break;
+      case 0x2020:
+      case 0x2028:
+        if (traceMemoryMode == 1) disasmCache.clear();
+        break;
+      case 0x2025:
+        memoryReadError = 1;
+        break;
       case 0x2801:
       case 0x2811:
         if (jumpInfo) jumpInfo->ClearJumpInformation();
+        [[fallthrough]];
+      case 0x2023:
+      case 0x2802:
+        if (traceMemoryMode == 1) {
+          FreeSnapshots();
+          disasmCache.clear();
+        }
+        EvaluateAreaNames();
         break;
       default:
         break;
@@ -483,6 +527,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   const int rc = t->EnableTrace(on ? 1 : 0);
   if (rc < 0) return Refused(rc, kSettingFailure);
   recording = on ? 1 : 0;
+  if (on && !ThePartners().IsStopped()) SnapshotStep(true, false, true);
   return 0;
 }
 
@@ -614,43 +659,86 @@ HRESULT CTraceFunctionBrixQuorah::SendAllSettings() {
 
 // ---------------------------------------------------------------- profile
 
+void CTraceFunctionBrixQuorah::SaveProfileHead(bool unitKeys) {
+  fxc::Partners& p = ThePartners();
+  // The manager's member takes the profile (empty: the current one) and the section.
+  VARIANT profile, section;
+  VariantInit(&profile);
+  section.vt = VT_BSTR;
+  section.bstrVal = fxc::NewBstr(kProperty);
+  p.Call("DeleteProfileSection", {profile, section});
+  VariantClear(&section);
+  auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kProperty, key, value); };
+  put("mod", traceKind + 1);
+  if (traceKind == 1 || traceKind == 2) put("point", triggerPosition == 0 ? 3 : triggerPosition == 2 ? 1 : 2);
+  if (traceKind == 0) {
+    put("ovrw", overwrite);
+    put("brk", breakOnFull);
+  }
+  put("code", showCodeBytes);
+  put("type", traceModeValue);
+  put("brk pos", breakPosition);
+  if (!unitKeys) return;
+  put("TPCOutput", tpcWidth);
+  put("TraceFunction", pcPdDistinction);
+}
+
+void CTraceFunctionBrixQuorah::SaveProfileTail() {
+  fxc::Partners& p = ThePartners();
+  p.WriteProfileInt("TraceGroupAddress", "PriorityKseg0", addressConvertPriority);
+  p.WriteProfileInt(kProperty, "RecordingSize", recordingSize);
+  p.WriteProfileInt(kProperty, "DataRadix", displayRadix);
+}
+
+HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool masked) {
+  fxc::Partners& p = ThePartners();
+  auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kProperty, key, fallback); };
+  auto failed = [&](HRESULT hr) {
+    if (!FAILED(hr)) return false;
+    Initialize();
+    return true;
+  };
+  LONG mod = 0;
+  if (masked) {
+    traceKind = 0;
+  } else {
+    mod = get("mod", 1);
+    if (failed(SetTraceMode(SHORT(mod - 1)))) return kProfileFailure;
+  }
+  if (mod == 2) {
+    const LONG point = get("point", 1);
+    if (failed(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return kProfileFailure;
+  } else if (mod == 3) {
+    get("point", 1);
+  } else {
+    const SHORT mode = get("ovrw", 1) ? 2 : get("brk", 0) ? 1 : 0;
+    if (masked) {
+      overwrite = 1;
+      breakOnFull = 0;
+    } else if (failed(SetRecordMode(mode))) {
+      return kProfileFailure;
+    }
+  }
+  SetShowCodeBytes(get("code", 0));
+  if (masked)
+    traceModeValue = 0;
+  else
+    put_TraceMode(get("type", 0));
+  put_BreakPosition(get("brk pos", frameCount - breakOffsetCount));
+  return 0;
+}
+
 HRESULT CTraceFunctionBrixQuorah::SaveProfile() {
   return fxc::Shielded([&]() -> HRESULT {
     fxc::Partners& p = ThePartners();
-    VARIANT section;
-    section.vt = VT_BSTR;
-    section.bstrVal = fxc::NewBstr(kProperty);
-    p.Call("DeleteProfileSection", {section});
-    VariantClear(&section);
     auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kProperty, key, value); };
-    put("mod", traceKind + 1);
-    if (traceKind == 1 || traceKind == 2) put("point", triggerPosition == 0 ? 3 : triggerPosition == 2 ? 1 : 2);
-    if (traceKind == 0) {
-      put("ovrw", overwrite);
-      put("brk", breakOnFull);
-    }
-    put("code", showCodeBytes);
-    put("type", traceModeValue);
-    put("brk pos", breakPosition);
-    put("TPCOutput", tpcWidth);
-    put("TraceFunction", pcPdDistinction);
+    SaveProfileHead();
     put("TraceAcriveMemory", traceMemoryMode);
     put("PDRecCPU", pdCpuReport);
     put("PDRecDMA", pdDmaReport);
     put("StlNonDisplay", hideStatus7);
-    put("PDAddressPatternMax", pd.addressPatternCount);
+    SavePatterns();
     char key[40], value[64];
-    for (int i = 0; i < pd.addressPatternCount && i < 32; ++i) {
-      std::snprintf(key, sizeof key, "PDAddressPattern%d", i);
-      std::snprintf(value, sizeof value, "%x,%x", pd.addressPatterns[i].value, pd.addressPatterns[i].kind);
-      p.WriteProfileString(kProperty, key, value);
-    }
-    put("PDDataPatternMax", pd.dataPatternCount);
-    for (int i = 0; i < pd.dataPatternCount && i < 32; ++i) {
-      std::snprintf(key, sizeof key, "PDDataPattern%d", i);
-      std::snprintf(value, sizeof value, "%x,%x", pd.dataPatterns[i].value, pd.dataPatterns[i].kind);
-      p.WriteProfileString(kProperty, key, value);
-    }
     int areas = 0;
     for (const RecArea& a : recAreas)
       if (a.size != 0) {
@@ -659,9 +747,7 @@ HRESULT CTraceFunctionBrixQuorah::SaveProfile() {
         p.WriteProfileString(kProperty, key, value);
       }
     put("PDRecAddressMax", areas);
-    p.WriteProfileInt("TraceGroupAddress", "PriorityKseg0", addressConvertPriority);
-    put("RecordingSize", recordingSize);
-    put("DataRadix", displayRadix);
+    SaveProfileTail();
     return 0;
   });
 }
@@ -671,6 +757,7 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
     if (!sensitive) return 1;
     fxc::Partners& p = ThePartners();
     auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kProperty, key, fallback); };
+    disasmCache.clear();
     bool wasOn = false;
     Pause(true, wasOn);
     put_TraceMCUMode(defaultSettings ? 1 : get("TraceAcriveMemory", traceMemoryMode));
@@ -718,32 +805,7 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
     pdCpuReport = defaultSettings ? 0 : get("PDRecCPU", 0);
     pdDmaReport = defaultSettings ? 3 : get("PDRecDMA", 0);
     hideStatus7 = get("StlNonDisplay", 0);
-    pd.addressPatternCount = get("PDAddressPatternMax", 0);
-    for (int i = 0; i < 32; ++i) {
-      auto& a = pd.addressPatterns[i];
-      if (i < pd.addressPatternCount) {
-        char key[40];
-        std::snprintf(key, sizeof key, "PDAddressPattern%d", i);
-        unsigned v = 0, k = 15;
-        std::sscanf(p.ProfileString(kProperty, key, "").c_str(), "%x,%x", &v, &k);
-        a = {v, k, k != 15};
-      } else if (i < maxAddressPatterns) {
-        a = {0xFFFFFFFFu, 15, 0};
-      }
-    }
-    pd.dataPatternCount = get("PDDataPatternMax", 0);
-    for (int i = 0; i < 32; ++i) {
-      auto& d = pd.dataPatterns[i];
-      if (i < pd.dataPatternCount) {
-        char key[40];
-        std::snprintf(key, sizeof key, "PDDataPattern%d", i);
-        unsigned v = 0, k = 15;
-        std::sscanf(p.ProfileString(kProperty, key, "").c_str(), "%x,%x", &v, &k);
-        d = {v, k, k != 15};
-      } else if (i < maxDataPatterns) {
-        d = {0xFFFFFFFFu, 15, 0};
-      }
-    }
+    LoadPatterns();
     const LONG areas = get("PDRecAddressMax", 0);
     for (int i = 0; i < 32; ++i) {
       recAreas[i] = RecArea{};
@@ -765,16 +827,63 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
   });
 }
 
+void CTraceFunctionBrixQuorah::SavePatterns() {
+  fxc::Partners& p = ThePartners();
+  char key[40], value[64];
+  p.WriteProfileInt(kProperty, "PDAddressPatternMax", pd.addressPatternCount);
+  for (int i = 0; i < pd.addressPatternCount && i < 32; ++i) {
+    std::snprintf(key, sizeof key, "PDAddressPattern%d", i);
+    std::snprintf(value, sizeof value, "%x,%x", pd.addressPatterns[i].value, pd.addressPatterns[i].kind);
+    p.WriteProfileString(kProperty, key, value);
+  }
+  p.WriteProfileInt(kProperty, "PDDataPatternMax", pd.dataPatternCount);
+  for (int i = 0; i < pd.dataPatternCount && i < 32; ++i) {
+    std::snprintf(key, sizeof key, "PDDataPattern%d", i);
+    std::snprintf(value, sizeof value, "%x,%x", pd.dataPatterns[i].value, pd.dataPatterns[i].kind);
+    p.WriteProfileString(kProperty, key, value);
+  }
+}
+
+quorpath::PdSettings::Pattern CTraceFunctionBrixQuorah::ParsePatternText(const std::string& text) {
+  unsigned v = 0, k = 15;
+  std::sscanf(text.c_str(), "%x,%x", &v, &k);
+  return {v, k, k != 15};
+}
+
+// Both condition tables from the profile; the entries past the stored ones
+// up to the unit's sizes are reset.
+void CTraceFunctionBrixQuorah::LoadPatterns() {
+  fxc::Partners& p = ThePartners();
+  auto table = [&](const char* maxKey, const char* entryKey, quorpath::PdSettings::Pattern* patterns, int& count,
+                   LONG limit) {
+    count = std::clamp<int>(int(p.ProfileInt(kProperty, maxKey, 0)), 0, 32);
+    for (int i = 0; i < 32; ++i) {
+      if (i < count) {
+        char key[40];
+        std::snprintf(key, sizeof key, entryKey, i);
+        patterns[i] = ParsePatternText(p.ProfileString(kProperty, key, ""));
+      } else if (i < limit) {
+        patterns[i] = {0xFFFFFFFFu, 15, 0};
+      }
+    }
+  };
+  table("PDAddressPatternMax", "PDAddressPattern%d", pd.addressPatterns, pd.addressPatternCount, maxAddressPatterns);
+  table("PDDataPatternMax", "PDDataPattern%d", pd.dataPatterns, pd.dataPatternCount, maxDataPatterns);
+}
+
 // ---------------------------------------------------------------- fields and formats
 
 void CTraceFunctionBrixQuorah::ClearFieldCaches() {
   byName_.clear();
+  activeHead_.clear();
+  activeBit_.clear();
   pcstNames.clear();
   executedPcst.clear();
 }
 
 void CTraceFunctionBrixQuorah::ReadExecutedPcst() {
   executedPcst.assign(31, 0);
+  if (!executedTable_) return;
   for (int i = 0; i < 31; ++i) {
     char key[24];
     std::snprintf(key, sizeof key, "EXECPCST%d", i);
@@ -853,7 +962,11 @@ void CTraceFunctionBrixQuorah::BuildActiveDescriptions() {
 std::uint32_t CTraceFunctionBrixQuorah::ExtractField(const std::uint8_t* frame, int index) const {
   if (index < 0 || std::size_t(index) >= activeBit_.size() || !activeBit_[std::size_t(index)]) return 0;
   const fxtrace::CTraceBitData* b = activeBit_[std::size_t(index)];
-  return fxtrace::ExtractBits(frame, b->position, b->width);
+  return FrameBits(frame, int(b->position), int(b->width));
+}
+
+std::uint32_t CTraceFunctionBrixQuorah::FrameBits(const std::uint8_t* frame, int position, int width) const {
+  return fxtrace::ExtractBits(frame, position, width);
 }
 
 std::uint32_t CTraceFunctionBrixQuorah::FieldValue(const std::uint8_t* frame, const std::string& column,
@@ -882,7 +995,7 @@ std::uint32_t CTraceFunctionBrixQuorah::FieldValue(const std::uint8_t* frame, co
     if (formatIndex) *formatIndex = 0;
     return 0;  // nothing to show
   }
-  std::uint32_t value = fxtrace::ExtractBits(frame, bit->position, bit->width);
+  std::uint32_t value = FrameBits(frame, int(bit->position), int(bit->width));
   if (!head->shifts.empty() && head->shifts[0] < 32) value <<= head->shifts[0];
   if (formatIndex) *formatIndex = int(head->valueWidth) - 1;
   if (column == "TPC" && tpcWidth == 1) {

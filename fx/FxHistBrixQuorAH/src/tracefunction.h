@@ -3,6 +3,7 @@
 // column formats, the life cycle and the notifications.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,7 +27,11 @@ int ConvertTraceKind(int position);
 
 class CTraceFunctionBrixQuorah : public CTraceFunction {
  public:
-  CTraceFunctionBrixQuorah() = default;
+  CTraceFunctionBrixQuorah();
+  // The sibling units' object: always an external trace, no re-arm, no
+  // table of executed status codes.
+  struct SiblingUnit {};
+  explicit CTraceFunctionBrixQuorah(SiblingUnit);
   ~CTraceFunctionBrixQuorah();
 
   HRESULT Initialize() override;
@@ -56,7 +61,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT ProgramPdAreas();
   void SwitchPdAreasOff();
   static ULONG RoundAreaSize(ULONG size);
-  HRESULT set_option_target();
+  // A profile condition "value,kind" (hexadecimal); enabled unless kind 15.
+  static quorpath::PdSettings::Pattern ParsePatternText(const std::string& text);
+  virtual HRESULT set_option_target();
   struct RecArea {
     ULONG address = 0xFFFFFFFFu;
     std::string name;
@@ -73,10 +80,17 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT CheckRecordIndex(LONG index) override;
   HRESULT GetRecordBusText(LONG index, BSTR* text) override;
   HRESULT GetRecordText(LONG index, BSTR* text) override;
-  // Source lines: none yet.
-  HRESULT GetRecordString(LONG, BSTR*, LONG*) override { return HRESULT(fxtrace::kUnknownName); }
-  HRESULT HasRecordSource(LONG) override { return 1; }
-  HRESULT GetRecordSourceText(LONG, BSTR*) override { return HRESULT(fxtrace::kUnknownName); }
+  // Source lines of the records' executed addresses.
+  HRESULT GetRecordString(LONG index, BSTR* file, LONG* line) override;
+  HRESULT HasRecordSource(LONG index) override;
+  HRESULT GetRecordSourceText(LONG index, BSTR* text) override;
+  // The file and line of a record with a known address.
+  bool SourceLineOf(LONG index, std::string& path, LONG& line);
+  // The source line text of an address: empty when there is no readable
+  // file, "(not find)" past the file's end.
+  std::string SourceLineText(std::uint32_t address);
+  // The executed address of a record (bit 0 the instruction set), -1 unknown.
+  virtual std::int32_t RecordAddress(LONG index) const;
 
   // The tag time stamps of the A/H unit and the PD blocks.
   void BuildTagTable();
@@ -84,6 +98,56 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   int NextPdBlock(int start, int* end);
   // The data text of a value by displayRadix for size code s (0 byte .. 3 word).
   std::string DataText(std::uint32_t value, int s) const;
+  // Instruction texts: "\t", the address as the manager formats it, with
+  // withBytes "  " and four byte columns, then "    " and the mnemonic of
+  // the memory command's disassembler ("???" when it fails or count is 0);
+  // *length the instruction's length (0 when unknown).
+  std::string InstructionText(std::uint32_t address, const std::uint8_t* bytes, int count, bool withBytes, int* length);
+  std::string FormatAddressText(std::uint32_t address) const;
+  // One instruction's text and length (0 unknown), cached by address; a
+  // failed read is shown as "???" and not cached.
+  int DisassembleAt(std::uint32_t address, std::string& text);
+  // The instructions from one address to another: 0 done, 1 stopped at a
+  // stop-event address, 2 gave up after maxListingLines.
+  int DisassembleRange(std::int32_t from, std::int32_t to, std::vector<std::string>& lines);
+  struct AddressSize {
+    int length = 0;
+    std::string text;
+  };
+  std::map<std::uint32_t, AddressSize> disasmCache;
+
+  // One-step snapshots of the built-in trace memory (memory mode 1): the
+  // branch records of each stop, newest frame first.
+  struct Snapshot {
+    std::int32_t startPc = -1, stopPc = -1;
+    std::int32_t full = 0;
+    std::vector<std::array<std::uint8_t, 16>> frames;
+  };
+  std::vector<Snapshot> snapshots;
+  std::int32_t stepStartPc = -1;
+  LONG stepStartValid = 0, uploadAfterStep = 0, restartRecording = 0;
+  // A step's start (isStart) or stop: the PC by the register command, and
+  // after a stop without a recorded start the upload of the unit's memory.
+  void SnapshotStep(bool isStart, bool usePcRegister, bool uploadOnStop);
+  // The frames of the last upload into the newest snapshot.
+  void FillNewestSnapshot();
+  void FreeSnapshots();
+  // The built-in memory's listing of executed instructions from the
+  // snapshots (PC trace), one line a record.
+  void BuildListing();
+  void ReadStopEventAddresses();
+  std::vector<std::uint32_t> listingPcs;
+  std::vector<std::string> listingRecordTexts, listingBusTexts, listingSourceTexts;
+  std::vector<std::uint8_t> listingFlags;
+  LONG listingSource = 0, listingRadix = 3, abortListing = 0;
+  // The record operations on the listing (memory mode 1); false: not in
+  // that mode, the caller goes on with the frames.
+  bool ListingRecordText(LONG index, BSTR* text, HRESULT* answer, int which);
+  // The recording areas' names evaluated again (a program was loaded):
+  // symbols and numbers give new addresses; then the areas are sent.
+  void EvaluateAreaNames();
+  std::vector<std::uint32_t> stopEventAddresses;
+  bool anyStopEvent = false;
   // The memory the path stages read; the target's memory command unless a
   // test gives another.
   void SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory);
@@ -124,20 +188,24 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT SetDisplayRadix(SHORT radix) override;
 
   // Reached through the extended functions and the notifications.
-  HRESULT put_TraceMode(LONG value);
+  virtual HRESULT put_TraceMode(LONG value);
   HRESULT put_BreakPosition(LONG frame);
   HRESULT put_TraceMCUMode(LONG mode);
-  HRESULT put_PcPdDistinction(LONG value);
+  virtual HRESULT put_PcPdDistinction(LONG value);
   HRESULT put_RecordingSize(LONG k);
-  HRESULT put_TriggerMode(LONG mode);
+  virtual HRESULT put_TriggerMode(LONG mode);
   // 1 sent, 0 failed.
   HRESULT SendAllSettings();
 
-  // Field descriptions and columns.
+  // Field descriptions and columns.  The caches point into bitData and
+  // headData: emptied whenever those change.
+  void ClearFieldCaches();
   HRESULT HeaderColumnSizes(std::string& text);
   std::uint32_t ExtractField(const std::uint8_t* frame, int index) const;
   std::uint32_t FieldValue(const std::uint8_t* frame, const std::string& column, int* formatIndex);
-  std::string PcstName(int code);
+  virtual std::string PcstName(int code);
+  // The bits of a frame field; the A unit reads them from the frame's end.
+  virtual std::uint32_t FrameBits(const std::uint8_t* frame, int position, int width) const;
   int IsExecutedPcst(int code) const;
   void ReadExecutedPcst();
 
@@ -175,16 +243,39 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   std::vector<std::string> pcstNames;
   std::vector<std::uint8_t> executedPcst;
 
+  LONG memoryReadError = 0;
+
   // The unit's settings while the server is busy: kept, sent by the next set-all.
   bool busy = false;
 
- private:
+ protected:
+  // Whether a setting re-arms a running trace (trace condition 12).
+  bool rearms_ = true;
+  // Whether the unit reads its table of executed status codes.
+  bool executedTable_ = true;
+  void ReadFieldDescriptions();
+  // The start of Initialize the units share: the definition's values, the
+  // first settings, the condition table sizes.
+  HRESULT InitializeUnit(LONG distinction, bool frameFloor);
+  // The profile keys the units share, before and after their own ones.
+  void SaveProfileHead(bool unitKeys = true);  // unitKeys: "TPCOutput", "TraceFunction"
+  void SaveProfileTail();
+  // The sibling units' first profile keys: kind, position or record mode,
+  // code bytes, trace mode, break position.  A failed setting initialises
+  // the object again and answers 0x80042100.
+  HRESULT LoadProfileHead(bool masked);
+  void LoadPatterns();
+  void SavePatterns();
+
   CTetherTrace* Trace() const;
   CTetherOption* Option() const;
   bool HasTarget() const { return Trace() != nullptr; }
   // The common prologue: 0 to go on, else the answer.
   HRESULT Prologue(bool testBusy);
   HRESULT Pause(bool clear, bool& wasOn);
+  // A trace condition with recording paused around it; a refusal r as
+  // 0x80049100 | -r.
+  HRESULT SendTraceCondition(int kind, int value);
   HRESULT Resume(bool wasOn);
   void Rearm();
   HRESULT WriteTraceModeBits();
@@ -193,9 +284,8 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   int ModeSuffix() const { return traceMemoryMode == 1 ? int(pcPdDistinction) + 4 : int(pcPdDistinction); }
-  std::vector<std::string> ColumnsOfMode() const;
+  virtual std::vector<std::string> ColumnsOfMode() const;
   void BuildActiveDescriptions();
-  void ClearFieldCaches();
   LONG MaskConnectStatus() const;
 
   const std::uint8_t* Frame(int index) const;
@@ -212,6 +302,10 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 };
 
 CTraceFunctionBrixQuorah& TheTraceFunction();
+
+// The extended functions by name over the first count entries of the
+// module's table (the A unit's are its first 36).
+HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id);
 
 // A failure of the target's memory while the path is rebuilt, for the
 // person: a debugger code through the manager, any other code with the

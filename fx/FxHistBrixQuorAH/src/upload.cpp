@@ -10,6 +10,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "commandmemory.h"
 #include "omfentries.h"
 #include "progress.h"
 #include "tetherif/CTetherOption.h"
@@ -28,70 +29,6 @@ HRESULT MemoryCall(const char* name, std::initializer_list<VARIANT> args, VARIAN
   if (!command) return E_NOINTERFACE;
   return zo::Invoke(command.Get(), name, DISPATCH_METHOD, args, result);
 }
-
-// The target's memory through the memory command: bytes by its named call
-// "MemoryReadDisasm", lengths and kinds by the family's line disassembler.
-class CommandMemory : public quorpath::CodeMemory {
- public:
-  int ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) override {
-    zc::ComPtr<IDispatch> command = ThePartners().Command(pilothub::IID_IMemoryCommand);
-    if (!command) return -1;
-    zc::ComPtr<pilothub::IDebugCommon> common;
-    if (FAILED(command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) ||
-        !common)
-      return -1;
-    LONG id = 0;
-    BSTR name = fxc::NewBstr("MemoryReadDisasm");
-    HRESULT hr = common->GetFunctionIdByName(name, &id);
-    SysFreeString(name);
-    if (FAILED(hr)) return hr;
-    VARIANT where;
-    where.vt = VT_UI4;
-    where.ulVal = address & ~1u;
-    CComVariant bytes;
-    hr = common->CallFunction(id, where, &bytes);
-    if (FAILED(hr)) return hr;
-    if (!(bytes.vt & VT_ARRAY) || !bytes.parray) return -1;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(bytes.parray, 1, &lower);
-    SafeArrayGetUBound(bytes.parray, 1, &upper);
-    if (upper - lower + 1 < count) return -1;
-    for (int i = 0; i < count; ++i) {
-      LONG at = lower + i;
-      unsigned char b = 0;
-      SafeArrayGetElement(bytes.parray, &at, &b);
-      buffer[i] = b;
-    }
-    return 0;
-  }
-  int QueryInstructionLength(int mode, const std::uint8_t* bytes) override {
-    SHORT length = 0;
-    CComVariant code = Bytes(bytes);
-    if (FAILED(MemoryCall("GetInstructionLength", {CComVariant(LONG(mode)), code, zo::ByRef(&length)}))) return 0;
-    return length;
-  }
-  bool QueryIsCall(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
-    return Kind("IsCallInstruction", mode, address, bytes);
-  }
-  bool QueryIsJump(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
-    return Kind("IsJumpInstruction", mode, address, bytes);
-  }
-  bool QueryIsReturn(int mode, std::uint32_t address, const std::uint8_t* bytes) override {
-    return Kind("IsReturnInstruction", mode, address, bytes);
-  }
-
- private:
-  static CComVariant Bytes(const std::uint8_t* bytes) {
-    CComVariant v;
-    v.vt = VT_ARRAY | VT_UI1;
-    v.parray = SafeArrayCreateVector(VT_UI1, 0, 4);
-    for (LONG i = 0; i < 4; ++i) SafeArrayPutElement(v.parray, &i, const_cast<std::uint8_t*>(bytes + i));
-    return v;
-  }
-  static bool Kind(const char* name, int mode, std::uint32_t address, const std::uint8_t* bytes) {
-    return MemoryCall(name, {CComVariant(LONG(mode)), CComVariant(LONG(address)), Bytes(bytes)}) == S_OK;
-  }
-};
 
 }  // namespace
 
@@ -127,6 +64,11 @@ class CTraceFunctionBrixQuorah::Records : public quorpath::TraceSource {
   CTraceFunctionBrixQuorah& o_;
   std::vector<std::pair<int, int>> cache_;
 };
+
+CTraceFunctionBrixQuorah::CTraceFunctionBrixQuorah() = default;
+CTraceFunctionBrixQuorah::CTraceFunctionBrixQuorah(SiblingUnit)
+    : traceMemoryMode(2), rearms_(false), executedTable_(false) {}
+CTraceFunctionBrixQuorah::~CTraceFunctionBrixQuorah() = default;
 
 void CTraceFunctionBrixQuorah::SetCodeMemory(std::unique_ptr<quorpath::CodeMemory> memory) {
   memory_ = std::move(memory);
@@ -191,6 +133,14 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
     lastRecord += 1;
     bool pcDone = false;
     int jumpNeeded = 0;
+    if (bufferStatus == 0 && traceMemoryMode == 1 && kept == -1 && oneStepUpdating) {
+      FillNewestSnapshot();
+      return 0;
+    }
+    if (bufferStatus == 0 && uploadPending && traceMemoryMode == 1) {
+      FillNewestSnapshot();
+      BuildListing();
+    }
     if (bufferStatus == 0 && uploadPending && traceMemoryMode == 2) {
       if (!records_) records_ = std::make_unique<Records>(*this);
       if (!memory_) memory_ = std::make_unique<CommandMemory>();
@@ -308,6 +258,14 @@ std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
+  if (traceMemoryMode == 1) {
+    const LONG lines = LONG(listingBusTexts.size());
+    if (total) *total = lines;
+    if (status) *status = 0;
+    if (first) *first = 0;
+    if (last) *last = lines - 1;
+    return 0;
+  }
   if (total) *total = bufferTotal;
   if (status) *status = bufferStatus;
   if (first) *first = firstRecord;
@@ -315,16 +273,34 @@ HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG*
   return bufferStatus != 0 ? 1 : 0;
 }
 
+std::int32_t CTraceFunctionBrixQuorah::RecordAddress(LONG index) const {
+  if (!pcPath || index < 0 || std::size_t(index) >= pcPath->entries.size()) return -1;
+  return pcPath->entries[std::size_t(index)].address;
+}
+
 HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
+  if (traceMemoryMode == 1 && pcPdDistinction >= 1 && pcPdDistinction <= 3) {
+    if (pcPdDistinction == 2) return 1;
+    if (pcPdDistinction == 1) return index >= 0 && std::size_t(index) < listingBusTexts.size() ? 0 : E_INVALIDARG;
+    if (index < 0 || std::size_t(index) >= listingFlags.size()) return E_INVALIDARG;
+    return listingFlags[std::size_t(index)] == 1 ? 0 : 1;
+  }
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
-  if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
-    return 1;
-  return 0;
+  return RecordAddress(index) == -1 ? 1 : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
   if (!flags) return E_INVALIDARG;
   if (!HasTarget()) return 1;
+  if (traceMemoryMode == 1) {
+    if (address) *address = 0;
+    if (data) *data = 0;
+    if (listingSource != 1 || index < 0 || std::size_t(index) >= listingPcs.size()) return 1;
+    if (address) *address = LONG(listingPcs[std::size_t(index)]);
+    if (kind) *kind = 64;
+    *flags = 2;
+    return 0;
+  }
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
   LONG a = 0, d = 0, k = 0;
   bool found = false;
@@ -358,6 +334,7 @@ HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* 
 HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     if (text) *text = nullptr;
+    if (HRESULT answer = 0; ListingRecordText(index, text, &answer, 0)) return answer;
     if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
     if (!HasTarget()) return 1;
     const std::uint8_t* frame = Frame(int(index));
@@ -459,6 +436,7 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
 HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     if (text) *text = nullptr;
+    if (HRESULT answer = 0; ListingRecordText(index, text, &answer, 1)) return answer;
     if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
     if (!pcPath || std::size_t(index) >= pcPath->entries.size() || pcPath->entries[std::size_t(index)].address == -1)
       return 0;
@@ -502,6 +480,111 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
     if (text) *text = fxc::NewBstr(out);
     return 0;
   });
+}
+
+}  // namespace fxhistah
+
+namespace fxhistah {
+
+std::string CTraceFunctionBrixQuorah::FormatAddressText(std::uint32_t address) const {
+  BSTR formatted = nullptr;
+  if (FAILED(ThePartners().Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)})) || !formatted) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", address);
+    return buf;
+  }
+  std::string text = fxc::TextOf(formatted);
+  SysFreeString(formatted);
+  return text;
+}
+
+std::string CTraceFunctionBrixQuorah::InstructionText(std::uint32_t address, const std::uint8_t* bytes, int count,
+                                                      bool withBytes, int* length) {
+  const std::uint32_t at = address & ~1u;
+  std::string out = "\t" + FormatAddressText(at);
+  std::string mnemonic = "???";
+  SHORT shown = 0;
+  if (count > 0) {
+    CComVariant code;
+    code.vt = VT_ARRAY | VT_UI1;
+    code.parray = SafeArrayCreateVector(VT_UI1, 0, ULONG(count));
+    for (LONG i = 0; i < count; ++i) SafeArrayPutElement(code.parray, &i, const_cast<std::uint8_t*>(bytes + i));
+    BSTR said = nullptr;
+    const HRESULT hr = MemoryCall("DisassembleMemory", {CComVariant(LONG(address & 1)), CComVariant(LONG(at)), code,
+                                                        zo::ByRef(&shown), zo::ByRef(&said)});
+    if (SUCCEEDED(hr) && shown >= 0 && shown <= count)
+      mnemonic = fxc::TextOf(said);
+    else
+      shown = 0;
+    SysFreeString(said);
+  }
+  if (withBytes) {
+    out += "  ";
+    char buf[8];
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) out += " ";
+      if (i < shown)
+        std::snprintf(buf, sizeof buf, "%02x", bytes[i]), out += buf;
+      else
+        out += "  ";
+    }
+  }
+  for (char& c : mnemonic)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  out += "    " + mnemonic;
+  if (length) *length = shown;
+  return out;
+}
+
+int CTraceFunctionBrixQuorah::DisassembleAt(std::uint32_t address, std::string& text) {
+  const std::uint32_t at = address & ~1u;
+  if (auto hit = disasmCache.find(at); hit != disasmCache.end()) {
+    text = hit->second.text;
+    return hit->second.length;
+  }
+  // Only the bytes up to the highest address.
+  int count = 4;
+  const LONG max = ThePartners().MaxAddress();
+  if (max != -1 && std::uint64_t(at) + 3 > std::uint64_t(ULONG(max)))
+    count = at > ULONG(max) ? 0 : int(ULONG(max) - at + 1);
+  if (!memory_) memory_ = std::make_unique<CommandMemory>();
+  std::uint8_t bytes[4] = {};
+  if (count <= 0 || memory_->ReadCodeBytes(at, count, bytes) < 0) {
+    text = "\t" + FormatAddressText(at) + "  ???";
+    return 0;
+  }
+  int length = 0;
+  text = InstructionText(address, bytes, count, true, &length);
+  if (length > 0) disasmCache[at] = {length, text};
+  return length;
+}
+
+int CTraceFunctionBrixQuorah::DisassembleRange(std::int32_t from, std::int32_t to, std::vector<std::string>& lines) {
+  lines.clear();
+  const bool stops = !stopEventAddresses.empty();
+  if (from == -1 || to == -1 || (!stops && to < from)) return 0;
+  const std::size_t limit = std::size_t(std::max<LONG>(recordingSize, 0)) * 1024;
+  auto isStop = [&](std::uint32_t a) {
+    for (std::uint32_t s : stopEventAddresses)
+      if ((s & ~1u) == (a & ~1u)) return true;
+    return false;
+  };
+  std::uint32_t a = std::uint32_t(from);
+  for (;;) {
+    std::string text;
+    const int length = DisassembleAt(a, text);
+    lines.push_back(text);
+    a += std::uint32_t(length > 0 ? length : 1);
+    if (limit != 0 && lines.size() >= limit) return 0;
+    if (stops) {
+      if (to >= from && a > std::uint32_t(to)) return 0;
+      if (isStop(a)) return 1;
+      if (to < from && LONG(lines.size()) >= maxListingLines) return 2;
+    } else if (a > std::uint32_t(to)) {
+      return 0;
+    }
+    if (a < std::uint32_t(from)) return 0;  // wrapped past the top
+  }
 }
 
 }  // namespace fxhistah

@@ -176,3 +176,27 @@ TEST_F(TraceFunction, AReadFailureWithoutASystemTextShowsItsCode) {
 
 }  // namespace
 }  // namespace fxhistah
+
+namespace fxhistah {
+namespace {
+
+TEST_F(TraceFunction, ANewDefinitionIsReadThroughNewDescriptions) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  std::uint8_t frame[16] = {0x00, 0x1A, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44};
+  int format = 0;
+  const std::uint32_t before = fn().FieldValue(frame, "PC", &format);
+  // The next connection's definition moves the fields; nothing read before
+  // is used again.
+  manager().SetConfig("Trace", "PodData1", "PC:40:8");
+  manager().SetConfig("Trace", "PodData0", "PCST1 :0:5");
+  ASSERT_EQ(fn().Initialize(), 0);
+  EXPECT_NE(fn().FieldValue(frame, "PC", &format), before);
+  EXPECT_EQ(fn().FieldValue(frame, "PC", &format), fxtrace::ExtractBits(frame, 40, 8));
+  EXPECT_EQ(fn().ExtractField(frame, fxtrace::kFieldPCST), 0u);  // no format loaded yet
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  EXPECT_EQ(fn().ExtractField(frame, fxtrace::kFieldPCST), fxtrace::ExtractBits(frame, 0, 5));
+}
+
+}  // namespace
+}  // namespace fxhistah

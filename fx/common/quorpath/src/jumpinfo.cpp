@@ -143,4 +143,10 @@ void JumpInformation::ClearJumpInformation() {
   resumable_ = false;
 }
 
+void JumpInformation::RemoveUnbuiltEntries() {
+  for (auto it = map_.begin(); it != map_.end();)
+    it = it->second.state != State::kList || it->second.words.empty() ? map_.erase(it) : std::next(it);
+  resumable_ = false;
+}
+
 }  // namespace quorpath

@@ -90,6 +90,27 @@ TEST(JumpInformation, ACancelledBuildResumesAtTheNextEntry) {
   EXPECT_TRUE(jumps.Map().empty());
 }
 
+TEST(JumpInformation, DroppingTheUnbuiltEntriesOfACancelledBuild) {
+  AsmMemory memory;
+  for (std::uint32_t base : {0x1000u, 0x2000u, 0x3000u}) {
+    memory.Put(base, 0, "JR r31");
+    memory.Fill(base + 4, base + 8);
+  }
+  JumpInformation jumps(memory, false);
+  Entries entries;
+  entries.functions = {0x1000, 0x2000, 0x3000};
+  Dialog dialog;
+  dialog.cancelAt = 0;
+  EXPECT_EQ(jumps.BuildJumpInformation(entries, dialog), 0);
+  jumps.RemoveUnbuiltEntries();
+  ASSERT_EQ(jumps.Map().size(), 1u);
+  EXPECT_EQ(jumps.Map().count(0x1000), 1u);
+  // Nothing is left to resume: the next build answers at once.
+  dialog.cancelAt = -1;
+  EXPECT_EQ(jumps.BuildJumpInformation(entries, dialog), 0);
+  EXPECT_EQ(jumps.Map().size(), 1u);
+}
+
 // Records at TPC width 4 that send a complete target: code 6 and the seven
 // records after it carry its nibbles, least significant first.
 void SendTarget(Records& t, std::uint32_t target, int code6Index) {

@@ -80,6 +80,8 @@ class JumpInformation {
   int MatchJumpInformation(std::uint32_t partialBits, int bitCount, std::uint32_t observedWord,
                            std::uint32_t* address) const;
   void ClearJumpInformation();
+  // Drops the entry points whose list was not built (a cancelled build).
+  void RemoveUnbuiltEntries();
 
   enum class State { kEmpty, kBuilding, kList };
   struct Value {

@@ -1,0 +1,6 @@
+if(TARGET fxcommon_fakes)
+  target_link_libraries(fxhistah_texts_bench PRIVATE fxhistah_core fxcommon_fakes)
+else()
+  message(STATUS "fxhistah_texts_bench needs the test support libraries: not built")
+  set_target_properties(fxhistah_texts_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

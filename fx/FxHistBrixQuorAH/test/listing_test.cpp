@@ -1,0 +1,172 @@
+#include "world.h"
+
+namespace fxhistah {
+namespace {
+
+// Code bytes at 0x1000 upward: byte i is i & 0xFF; reads are counted and
+// fail below 0x1000.
+struct CountingMemory : quorpath::CodeMemory {
+  int reads = 0;
+  std::vector<int> counts;
+  int ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) override {
+    ++reads;
+    counts.push_back(count);
+    if (address < 0x1000) return -5;
+    for (int i = 0; i < count; ++i) buffer[i] = std::uint8_t(address + std::uint32_t(i));
+    return 0;
+  }
+  int QueryInstructionLength(int, const std::uint8_t*) override { return 4; }
+  bool QueryIsCall(int, std::uint32_t, const std::uint8_t*) override { return false; }
+  bool QueryIsJump(int, std::uint32_t, const std::uint8_t*) override { return false; }
+  bool QueryIsReturn(int, std::uint32_t, const std::uint8_t*) override { return false; }
+};
+
+class Listing : public TraceFunction {
+ protected:
+  void SetUp() override {
+    TraceFunction::SetUp();
+    ASSERT_EQ(fn().Initialize(), 0);
+    auto memory = std::make_unique<CountingMemory>();
+    memory_ = memory.get();
+    fn().SetCodeMemory(std::move(memory));
+    manager().addressDigits = 8;
+    manager().instructions[0x1000] = {4, "ADDU r2,r3,r4"};
+    manager().instructions[0x1004] = {2, "MOVE\tr2,r3"};
+    manager().instructions[0x1006] = {2, ""};
+    manager().instructions[0x1008] = {4, "J 0x1000"};
+    fn().stopEventAddresses.clear();
+  }
+  CountingMemory* memory_ = nullptr;
+};
+
+TEST_F(Listing, OneAddressGivesOneLineAndTextsAreCached) {
+  std::vector<std::string> lines;
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x1000, lines), 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "\t00001000  00 01 02 03    ADDU r2,r3,r4");
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x100A, lines), 0);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "\t00001004  04 05          MOVE r2,r3");  // a tab in the mnemonic shows as a space
+  EXPECT_EQ(lines[2], "\t00001006  06 07          ");            // an empty mnemonic stays empty
+  const int reads = memory_->reads;
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x100A, lines), 0);
+  EXPECT_EQ(memory_->reads, reads);  // listed before: no target memory read
+  // With the built-in memory the cache is emptied when the memory changes.
+  VARIANT none;
+  VariantInit(&none);
+  fn().traceMemoryMode = 1;
+  fn().OnDebugEvent(0x2020, none, none);
+  fn().DisassembleRange(0x1000, 0x1000, lines);
+  EXPECT_EQ(memory_->reads, reads + 1);
+}
+
+TEST_F(Listing, AFailedReadIsShownAndTriedAgain) {
+  std::string text;
+  EXPECT_EQ(fn().DisassembleAt(0x0FFC, text), 0);
+  EXPECT_EQ(text, "\t00000FFC  ???");
+  EXPECT_EQ(fn().DisassembleAt(0x0FFC, text), 0);
+  EXPECT_EQ(memory_->reads, 2);
+  // Without a range (from -1, or an end below the start) there are no lines.
+  std::vector<std::string> lines{"old"};
+  EXPECT_EQ(fn().DisassembleRange(-1, 0x1000, lines), 0);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(fn().DisassembleRange(0x1008, 0x1000, lines), 0);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(Listing, NearTheTopOnlyTheBytesUpToTheHighestAddressAreRead) {
+  manager().maxAddress = 0x1001;
+  std::string text;
+  fn().DisassembleAt(0x1000, text);
+  ASSERT_EQ(memory_->counts.size(), 1u);
+  EXPECT_EQ(memory_->counts[0], 2);
+  fn().DisassembleAt(0x1002, text);  // past the highest address: nothing is read
+  EXPECT_EQ(memory_->counts.size(), 1u);
+  EXPECT_EQ(text, "\t00001002  ???");
+}
+
+TEST_F(Listing, AStopEventAddressEndsTheRange) {
+  fn().stopEventAddresses = {0x1007};  // compared without the instruction-set bit
+  std::vector<std::string> lines;
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x2000, lines), 1);
+  EXPECT_EQ(lines.size(), 2u);  // the stop's own instruction is not listed
+  // An end below the start lists up to the stop, or gives up at the limit.
+  EXPECT_EQ(fn().DisassembleRange(0x1004, 0x1000, lines), 1);
+  EXPECT_EQ(lines.size(), 1u);
+  fn().stopEventAddresses = {0x1};
+  fn().maxListingLines = 3;
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x0800, lines), 2);
+  EXPECT_EQ(lines.size(), 3u);
+}
+
+// The built-in memory's listing from one snapshot of two branch records
+// (newest first): 0x1008 jumped to 0x1000, and 0x1004 branched to 0x1008.
+TEST_F(Listing, TheBuiltInMemoryListsTheInstructionsBetweenBranches) {
+  const char* heads[] = {"PC", "PCST", "TPC", "Ei", "Address", "Data", "Event", "Tag", "TagLSB", "DataOV", "Other"};
+  for (int i = 0; i < 11; ++i)
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(i), std::string(heads[i]) + ",32,8," + heads[i] + ":0");
+  manager().SetConfig("Trace", "PodData0", "PC5:0:32");
+  manager().SetConfig("Trace", "PodData1", "Other5:32:32");
+  manager().SetConfig("Trace", "PodData2", "Tag5:64:8");
+  manager().SetConfig("Trace", "FormatScope5", "PC,Tag");
+  ASSERT_EQ(fn().Initialize(), 0);
+  auto memory = std::make_unique<CountingMemory>();
+  fn().SetCodeMemory(std::move(memory));
+  fn().traceMemoryMode = 1;
+  fn().pcPdDistinction = 1;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(-1), 0);
+  fn().overwrite = 0;  // oldest first
+  fn().traceKind = 0;
+  fn().recordingSize = 1;
+  CTraceFunctionBrixQuorah::Snapshot s;
+  s.full = 1;
+  s.frames.resize(2);
+  auto put = [](std::array<std::uint8_t, 16>& f, std::uint32_t pc, std::uint32_t other, std::uint8_t tag) {
+    for (int k = 0; k < 4; ++k) {
+      f[std::size_t(k)] = std::uint8_t(pc >> (24 - 8 * k));
+      f[std::size_t(4 + k)] = std::uint8_t(other >> (24 - 8 * k));
+    }
+    f[11] = tag;  // the low byte of the third word
+  };
+  put(s.frames[0], 0x1004, 0x1008, 0x22);
+  put(s.frames[1], 0x1008, 0x1000, 0x11);
+  fn().snapshots = {s};
+  fn().BuildListing();
+  ASSERT_EQ(fn().listingPcs, (std::vector<std::uint32_t>{0x1008, 0x1000, 0x1004, 0x1008}));
+  LONG total = 0, status = -1, first = -1, last = -1;
+  EXPECT_EQ(fn().GetTraceRange(&total, &status, &first, &last), 0);
+  EXPECT_EQ(total, 4);
+  EXPECT_EQ(last, 3);
+  BSTR text = nullptr;
+  ASSERT_EQ(fn().GetRecordText(2, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "(3)\t00001004\t00000022\t");  // the segment's last line holds its tag
+  SysFreeString(text);
+  ASSERT_EQ(fn().GetRecordText(1, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "(2)\t00001000\t\t");
+  SysFreeString(text);
+  ASSERT_EQ(fn().GetRecordBusText(1, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "\t00001000  00 01 02 03    ADDU r2,r3,r4");
+  SysFreeString(text);
+  EXPECT_EQ(fn().GetRecordText(4, &text), 1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(fn().CheckRecordIndex(3), 0);
+  EXPECT_EQ(fn().CheckRecordIndex(4), E_INVALIDARG);
+  LONG address = 0, kind = 0;
+  SHORT flags = 0;
+  EXPECT_EQ(fn().GetTraceData(2, &address, nullptr, &kind, &flags), 0);
+  EXPECT_EQ(address, 0x1004);
+  EXPECT_EQ(fn().HasRecordSource(2), 1);  // no source lines known
+  // Newest first keeps the last lines when the limit is reached.
+  fn().overwrite = 1;
+  fn().recordingSize = 0;
+  fn().BuildListing();
+  EXPECT_EQ(fn().listingPcs.size(), 4u);
+  fn().traceKind = 1;
+  fn().triggerPosition = 1;
+  fn().BuildListing();
+  EXPECT_TRUE(fn().listingPcs.empty());
+}
+
+}  // namespace
+}  // namespace fxhistah
