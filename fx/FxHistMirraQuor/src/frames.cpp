@@ -295,7 +295,7 @@ HRESULT CTraceFunctionMirraQuor::GetRecordBusText(LONG frame, BSTR* text) {
       }
     }
     SHORT length = 0;
-    std::string line = fxtrace::DisassemblyLine(ThePartners(), pc, bytes, failed, false, &length);
+    std::string line = fxtrace::DisassemblyLineInBank(ThePartners(), mode ? 1 : 0, pc, bytes, failed, false, &length);
     if (showCode) {
       // Four cells of code bytes between the address and the instruction.
       std::string cells = "  ";

@@ -267,6 +267,7 @@ TEST_F(MirraQuor, InstructionLinesFromTheInstructionBus) {
     return out;
   };
   EXPECT_EQ(busText(2), "\t1002  cc dd          MOV");
+  EXPECT_EQ(world_->manager->lastDisassemblyBank, 1);  // the frame's instruction-set mode
   // No fetch of the word: blank cells and "???".
   frames[0].ibAddress = 0x00002000;
   SetFrames(frames);

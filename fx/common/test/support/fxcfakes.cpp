@@ -1,5 +1,6 @@
 #include "fxcfakes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdint>
@@ -116,6 +117,22 @@ HRESULT FakeManager::SetProfileModified(SHORT) {
 
 HRESULT FakeManager::IsStopped() { return stopped ? 1 : 0; }
 HRESULT FakeManager::IsNotConnected() { return connected ? S_OK : S_FALSE; }
+
+void UseLineDisassembler(FakeManager& manager, std::function<int(int, int, unsigned char*, int*, char*)> disasm,
+                         int mode) {
+  manager.disassembler = [disasm, mode](ULONG address, const std::vector<unsigned char>& code, SHORT* length,
+                                        std::string* text) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, code.data(), std::min<std::size_t>(code.size(), sizeof bytes));
+    char out[256] = {};
+    int n = 0;
+    if (disasm(mode, int(address), bytes, &n, out) != 0) return false;
+    *length = SHORT(n);
+    *text = out;
+    while (!text->empty() && text->back() == '\n') text->pop_back();
+    return true;
+  };
+}
 
 HRESULT FakeManager::GetStopCount(LONG* count) {
   *count = stopCount;
@@ -288,8 +305,9 @@ HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   return S_OK;
 }
 
-HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* length, BSTR* text) {
+HRESULT FakeManager::DisassembleMemory(LONG bank, LONG address, VARIANT data, SHORT* length, BSTR* text) {
   ++disassemblies;
+  lastDisassemblyBank = bank;
   if (disassembler) {
     const std::vector<unsigned char> code = fxc::BytesOfVariant(data);
     std::string out;
