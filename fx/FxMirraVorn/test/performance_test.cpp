@@ -362,5 +362,21 @@ TEST_F(Performance, TheDistribution) {
   EXPECT_EQ(fn().StartDistribution(Token(0), 5, 1, 4), HRESULT(0x8004FF00u));
 }
 
+TEST_F(Performance, TheTimerIsTheTimerCommandsFirst) {
+  BSTR text = nullptr;
+  EXPECT_EQ(fn().GetTimerValueText(2, &text), E_NOINTERFACE);
+  manager().timerCommand = true;
+  ASSERT_EQ(fn().GetTimerValueText(2, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "12us");
+  SysFreeString(text);
+  ASSERT_EQ(fn().SetTimerClock(3), 0);
+  SHORT clock = 0;
+  ASSERT_EQ(fn().GetTimerClock(&clock), 0);
+  EXPECT_EQ(clock, 3);
+  ASSERT_EQ(fn().ClearTimer(2), 0);
+  EXPECT_EQ(manager().calls, (std::vector<std::string>{"GetTimerValueText 2 1", "SetTimerClock 1 3", "GetTimerClock 1",
+                                                       "ClearTimer 2 1"}));
+}
+
 }  // namespace
 }  // namespace fxmirra

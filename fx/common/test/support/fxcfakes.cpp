@@ -134,6 +134,29 @@ void UseLineDisassembler(FakeManager& manager, std::function<int(int, int, unsig
   };
 }
 
+HRESULT FakeManager::GetTimerValueText(LONG kind, LONG index, BSTR* text) {
+  calls.push_back(Line("GetTimerValueText", kind, index));
+  *text = zo::BstrFromAnsi("12us");
+  return S_OK;
+}
+
+HRESULT FakeManager::SetTimerClock(LONG which, LONG clockKind) {
+  calls.push_back(Line("SetTimerClock", which, clockKind));
+  timerClock = SHORT(clockKind);
+  return S_OK;
+}
+
+HRESULT FakeManager::GetTimerClock(LONG which, SHORT* clockKind) {
+  calls.push_back(Line("GetTimerClock", which));
+  *clockKind = timerClock;
+  return S_OK;
+}
+
+HRESULT FakeManager::ClearTimer(LONG kind, LONG index) {
+  calls.push_back(Line("ClearTimer", kind, index));
+  return S_OK;
+}
+
 HRESULT FakeManager::GetStopCount(LONG* count) {
   *count = stopCount;
   return S_OK;
@@ -271,7 +294,7 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
       riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand ||
-      riid == pilothub::IID_ITargetCommand) {
+      riid == pilothub::IID_ITargetCommand || (timerCommand && riid == pilothub::IID_ITimerCommand)) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -422,6 +445,10 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
           zo::Method<&F::ResetGo>("ResetGo"),
           zo::Method<&F::GetMapAreaName, VT_I4, kRefBstr>("GetMapAreaName"),
+          zo::Method<&F::GetTimerValueText, VT_I4, VT_I4, kRefBstr>("GetTimerValueText"),
+          zo::Method<&F::SetTimerClock, VT_I4, VT_I4>("SetTimerClock"),
+          zo::Method<&F::GetTimerClock, VT_I4, kRefI2>("GetTimerClock"),
+          zo::Method<&F::ClearTimer, VT_I4, VT_I4>("ClearTimer"),
       });
   return table;
 }

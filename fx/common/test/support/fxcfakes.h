@@ -140,6 +140,13 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT resetGoAnswer = S_OK;
   HRESULT ResetGo();
   HRESULT GetMapAreaName(LONG entry, BSTR* text);
+  // ITimerCommand (answered once timerCommand is set), logged into calls.
+  bool timerCommand = false;
+  SHORT timerClock = 0;
+  HRESULT GetTimerValueText(LONG kind, LONG index, BSTR* text);
+  HRESULT SetTimerClock(LONG which, LONG clockKind);
+  HRESULT GetTimerClock(LONG which, SHORT* clockKind);
+  HRESULT ClearTimer(LONG kind, LONG index);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
