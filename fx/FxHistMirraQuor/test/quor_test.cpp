@@ -118,6 +118,11 @@ TEST_F(MirraQuor, ModesProfileAndRadix) {
   SHORT radix = 77;
   EXPECT_EQ(fn().GetDisplayRadix(&radix), 0);
   EXPECT_EQ(radix, 77);
+  // Clearing the memory and setting B restart the emulator's timer 2.
+  target_.trace.clear();
+  ASSERT_EQ(fn().ClearTraceMemory(), 0);
+  ASSERT_EQ(fn().SetTraceSettingB(1), 0);
+  EXPECT_EQ(target_.Of("SetTimer"), (std::vector<std::string>{"SetTimer 2 1", "SetTimer 2 1"}));
   // A setting refused by the emulator leaves recording off.
   ASSERT_EQ(fn().recording, 1);
   target_.failures["SetTraceCondition 5"] = -4;
