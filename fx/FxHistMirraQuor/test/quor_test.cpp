@@ -273,6 +273,9 @@ TEST_F(MirraQuor, InstructionLinesFromTheInstructionBus) {
   };
   EXPECT_EQ(busText(2), "\t1002  cc dd          MOV");
   EXPECT_EQ(world_->manager->lastDisassemblyBank, 1);  // the frame's instruction-set mode
+  world_->manager->instructions[0x1002] = {2, ""};
+  EXPECT_EQ(busText(2), "\t1002  cc dd          \t1002");
+  world_->manager->instructions[0x1002] = {2, "MOV"};
   // No fetch of the word: blank cells and "???".
   frames[0].ibAddress = 0x00002000;
   SetFrames(frames);
