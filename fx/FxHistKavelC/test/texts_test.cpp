@@ -115,18 +115,7 @@ class AssembledTexts : public Texts {
     api_ = &api;
     ASSERT_NE(api_->handle, nullptr);
     api_->init(0);
-    manager().disassembler = [this](ULONG address, const std::vector<unsigned char>& code, SHORT* length,
-                                    std::string* text) {
-      unsigned char bytes[16] = {};
-      std::memcpy(bytes, code.data(), std::min<std::size_t>(code.size(), sizeof bytes));
-      char out[256] = {};
-      int n = 0;
-      if (api_->disasm(0, int(address), bytes, &n, out) != 0) return false;
-      *length = SHORT(n);
-      *text = out;
-      while (!text->empty() && text->back() == '\n') text->pop_back();
-      return true;
-    };
+    fxcfake::UseLineDisassembler(manager(), api_->disasm);
   }
   void TearDown() override {
     api_->free();

@@ -295,7 +295,12 @@ HRESULT CTraceFunctionMirraQuor::GetRecordBusText(LONG frame, BSTR* text) {
       }
     }
     SHORT length = 0;
-    std::string line = fxtrace::DisassemblyLine(ThePartners(), pc, bytes, failed, false, &length);
+    std::string line = fxtrace::DisassemblyLineInBank(ThePartners(), mode ? 1 : 0, pc, bytes, failed, false, &length);
+    // An instruction the disassembler names no text for shows the address
+    // again after a tab.
+    const std::size_t blank = line.find(' ', 1);
+    if (!failed && line.size() >= 4 && line.compare(line.size() - 4, 4, "    ") == 0 && blank != std::string::npos)
+      line += "\t" + line.substr(1, blank - 1);
     if (showCode) {
       // Four cells of code bytes between the address and the instruction.
       std::string cells = "  ";

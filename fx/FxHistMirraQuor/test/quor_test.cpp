@@ -118,6 +118,11 @@ TEST_F(MirraQuor, ModesProfileAndRadix) {
   SHORT radix = 77;
   EXPECT_EQ(fn().GetDisplayRadix(&radix), 0);
   EXPECT_EQ(radix, 77);
+  // Clearing the memory and setting B restart the emulator's timer 2.
+  target_.trace.clear();
+  ASSERT_EQ(fn().ClearTraceMemory(), 0);
+  ASSERT_EQ(fn().SetTraceSettingB(1), 0);
+  EXPECT_EQ(target_.Of("SetTimer"), (std::vector<std::string>{"SetTimer 2 1", "SetTimer 2 1"}));
   // A setting refused by the emulator leaves recording off.
   ASSERT_EQ(fn().recording, 1);
   target_.failures["SetTraceCondition 5"] = -4;
@@ -267,6 +272,10 @@ TEST_F(MirraQuor, InstructionLinesFromTheInstructionBus) {
     return out;
   };
   EXPECT_EQ(busText(2), "\t1002  cc dd          MOV");
+  EXPECT_EQ(world_->manager->lastDisassemblyBank, 1);  // the frame's instruction-set mode
+  world_->manager->instructions[0x1002] = {2, ""};
+  EXPECT_EQ(busText(2), "\t1002  cc dd          \t1002");
+  world_->manager->instructions[0x1002] = {2, "MOV"};
   // No fetch of the word: blank cells and "???".
   frames[0].ibAddress = 0x00002000;
   SetFrames(frames);

@@ -422,3 +422,35 @@ TEST_F(VornTexts, SourceLinesOfExecutedFrames) {
 
 }  // namespace
 }  // namespace fxhistvorn
+
+#include "lineasm_api.h"
+
+namespace fxhistvorn {
+namespace {
+
+// The code bytes of the Vorn line assembler, fetched as 16-bit words and
+// disassembled by it as the memory command does.
+TEST_F(VornTexts, AnAssembledJumpFromItsFetches) {
+  static const mnemo_testsupport::LineAssemblerApi api = mnemo_testsupport::LoadLineAssembler(MNEMOVORN_MODULE);
+  ASSERT_NE(api.handle, nullptr);
+  api.init(0);
+  fxcfake::UseLineDisassembler(manager(), api.disasm, 1);
+  unsigned char code[16] = {};
+  int length = 0;
+  ASSERT_EQ(api.assemble(1, "JP 0x12345", 0x100, code, &length), 0);
+  ASSERT_EQ(length, 4);
+  ASSERT_EQ(fn().Initialize(), 0);
+  target_.cpuInfo[10] = 16;
+  std::vector<VnFrame> frames(3);
+  frames[0].fetch = frames[0].dbus0 = true, frames[0].address = 0x100, frames[0].data = code[0] | code[1] << 8;
+  frames[1].fetch = frames[1].dbus0 = true, frames[1].address = 0x102, frames[1].data = code[2] | code[3] << 8;
+  frames[2].execute = true, frames[2].address = 0x100;
+  SetFrames(frames);
+  char cells[16];
+  std::snprintf(cells, sizeof cells, "%02x %02x %02x %02x", code[0], code[1], code[2], code[3]);
+  EXPECT_EQ(BusText(2), std::string("\t0100  ") + cells + std::string(9, ' ') + "    JP      0x12345");
+  api.free();
+}
+
+}  // namespace
+}  // namespace fxhistvorn

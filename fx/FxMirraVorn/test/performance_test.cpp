@@ -362,5 +362,51 @@ TEST_F(Performance, TheDistribution) {
   EXPECT_EQ(fn().StartDistribution(Token(0), 5, 1, 4), HRESULT(0x8004FF00u));
 }
 
+TEST_F(Performance, TheTimerIsTheTimerCommandsFirst) {
+  BSTR text = nullptr;
+  EXPECT_EQ(fn().GetTimerValueText(2, &text), E_NOINTERFACE);
+  manager().timerCommand = true;
+  ASSERT_EQ(fn().GetTimerValueText(2, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text), "12us");
+  SysFreeString(text);
+  ASSERT_EQ(fn().SetTimerClock(3), 0);
+  SHORT clock = 0;
+  ASSERT_EQ(fn().GetTimerClock(&clock), 0);
+  EXPECT_EQ(clock, 3);
+  ASSERT_EQ(fn().ClearTimer(2), 0);
+  EXPECT_EQ(manager().calls, (std::vector<std::string>{"GetTimerValueText 2 1", "SetTimerClock 1 3", "GetTimerClock 1",
+                                                       "ClearTimer 2 1"}));
+}
+
+TEST_F(Performance, ItemsOfASource) {
+  auto lines = zc::MakeObject<MirraPerfInfo>();
+  lines->numbers = {{"AreaType", 2}, {"LineS", 3}, {"LineE", 9}};
+  lines->texts = {{"FileName", "main.c"}};
+  ASSERT_EQ(fn().AddMeasureItem(lines.Get()), 0);
+  auto function = zc::MakeObject<MirraPerfInfo>();
+  function->numbers = {{"AreaType", 1}};
+  function->texts = {{"FunctionName", "tick"}, {"FileName", "timer.c"}};
+  ASSERT_EQ(fn().AddMeasureItem(function.Get()), 0);
+  VARIANT none;
+  VariantInit(&none);
+  // Names are compared with case.
+  EXPECT_EQ(fn().GetMeasureItemsOfSource(fxcfake::Text("main.c"), none), 0);
+  EXPECT_EQ(fn().GetMeasureItemsOfSource(fxcfake::Text("timer.c"), none), 0);
+  EXPECT_EQ(fn().GetMeasureItemsOfSource(fxcfake::Text("MAIN.C"), none), 1);
+  EXPECT_EQ(fn().GetMeasureItemsOfSource(fxcfake::Text("other.c"), none), 1);
+  // An area type without a text form.
+  auto odd = zc::MakeObject<MirraPerfInfo>();
+  odd->numbers = {{"AreaType", 5}};
+  ASSERT_EQ(fn().AddMeasureItem(odd.Get()), 0);
+  BSTR text = nullptr;
+  EXPECT_EQ(fn().GetItemText(Token(2), &text), HRESULT(0x8004FF00u));
+  EXPECT_EQ(text, nullptr);
+  // An address range shows its formatted addresses.
+  auto range = zc::MakeObject<MirraPerfInfo>();
+  range->numbers = {{"AreaType", 0}, {"StartAddress", 0x100}, {"EndAddress", 0x1FF}, {"SubModule", 1}};
+  ASSERT_EQ(fn().AddMeasureItem(range.Get()), 0);
+  EXPECT_EQ(Text(&CPerformanceFunction::GetItemText, Token(3)), "0100-01FF*");
+}
+
 }  // namespace
 }  // namespace fxmirra

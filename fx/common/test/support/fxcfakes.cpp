@@ -1,5 +1,6 @@
 #include "fxcfakes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdint>
@@ -116,6 +117,45 @@ HRESULT FakeManager::SetProfileModified(SHORT) {
 
 HRESULT FakeManager::IsStopped() { return stopped ? 1 : 0; }
 HRESULT FakeManager::IsNotConnected() { return connected ? S_OK : S_FALSE; }
+
+void UseLineDisassembler(FakeManager& manager, std::function<int(int, int, unsigned char*, int*, char*)> disasm,
+                         int mode) {
+  manager.disassembler = [disasm, mode](ULONG address, const std::vector<unsigned char>& code, SHORT* length,
+                                        std::string* text) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, code.data(), std::min<std::size_t>(code.size(), sizeof bytes));
+    char out[256] = {};
+    int n = 0;
+    if (disasm(mode, int(address), bytes, &n, out) != 0) return false;
+    *length = SHORT(n);
+    *text = out;
+    while (!text->empty() && text->back() == '\n') text->pop_back();
+    return true;
+  };
+}
+
+HRESULT FakeManager::GetTimerValueText(LONG kind, LONG index, BSTR* text) {
+  calls.push_back(Line("GetTimerValueText", kind, index));
+  *text = zo::BstrFromAnsi("12us");
+  return S_OK;
+}
+
+HRESULT FakeManager::SetTimerClock(LONG which, LONG clockKind) {
+  calls.push_back(Line("SetTimerClock", which, clockKind));
+  timerClock = SHORT(clockKind);
+  return S_OK;
+}
+
+HRESULT FakeManager::GetTimerClock(LONG which, SHORT* clockKind) {
+  calls.push_back(Line("GetTimerClock", which));
+  *clockKind = timerClock;
+  return S_OK;
+}
+
+HRESULT FakeManager::ClearTimer(LONG kind, LONG index) {
+  calls.push_back(Line("ClearTimer", kind, index));
+  return S_OK;
+}
 
 HRESULT FakeManager::GetStopCount(LONG* count) {
   *count = stopCount;
@@ -254,7 +294,7 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
       riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand ||
-      riid == pilothub::IID_ITargetCommand) {
+      riid == pilothub::IID_ITargetCommand || (timerCommand && riid == pilothub::IID_ITimerCommand)) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -288,8 +328,9 @@ HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   return S_OK;
 }
 
-HRESULT FakeManager::DisassembleMemory(LONG, LONG address, VARIANT data, SHORT* length, BSTR* text) {
+HRESULT FakeManager::DisassembleMemory(LONG bank, LONG address, VARIANT data, SHORT* length, BSTR* text) {
   ++disassemblies;
+  lastDisassemblyBank = bank;
   if (disassembler) {
     const std::vector<unsigned char> code = fxc::BytesOfVariant(data);
     std::string out;
@@ -404,6 +445,10 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
           zo::Method<&F::ResetGo>("ResetGo"),
           zo::Method<&F::GetMapAreaName, VT_I4, kRefBstr>("GetMapAreaName"),
+          zo::Method<&F::GetTimerValueText, VT_I4, VT_I4, kRefBstr>("GetTimerValueText"),
+          zo::Method<&F::SetTimerClock, VT_I4, VT_I4>("SetTimerClock"),
+          zo::Method<&F::GetTimerClock, VT_I4, kRefI2>("GetTimerClock"),
+          zo::Method<&F::ClearTimer, VT_I4, VT_I4>("ClearTimer"),
       });
   return table;
 }

@@ -111,6 +111,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   std::function<bool(ULONG address, const std::vector<unsigned char>& code, SHORT* length, std::string* text)>
       disassembler;
   int disassemblies = 0;
+  LONG lastDisassemblyBank = -1;  // the bank (or mode) of the last DisassembleMemory
   LONG resetVector = 0;
   SHORT flashMode = 1;
   ULONG adjustMask = 0xFFFFFFFFu;  // AdjustAddress ANDs with it
@@ -139,6 +140,13 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT resetGoAnswer = S_OK;
   HRESULT ResetGo();
   HRESULT GetMapAreaName(LONG entry, BSTR* text);
+  // ITimerCommand (answered once timerCommand is set), logged into calls.
+  bool timerCommand = false;
+  SHORT timerClock = 0;
+  HRESULT GetTimerValueText(LONG kind, LONG index, BSTR* text);
+  HRESULT SetTimerClock(LONG which, LONG clockKind);
+  HRESULT GetTimerClock(LONG which, SHORT* clockKind);
+  HRESULT ClearTimer(LONG kind, LONG index);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
@@ -147,6 +155,11 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);
+
+// DisassembleMemory through a family's line disassembler: disasm(mode,
+// address, code, length, text) answers 0 when it knows the instruction.
+void UseLineDisassembler(FakeManager& manager, std::function<int(int, int, unsigned char*, int*, char*)> disasm,
+                         int mode = 0);
 
 // A target object offering the services in `kinds`; each call is logged as
 // "Name arg arg ...".

@@ -11,6 +11,16 @@ namespace fxtrace {
 
 std::string DisassemblyLine(const fxc::Partners& partners, std::uint32_t address,
                             const std::vector<std::uint8_t>& bytes, bool failed, bool showCode, SHORT* lengthOut) {
+  SHORT bank = 0;
+  if (!failed)
+    if (zc::ComPtr<IDispatch> reg = partners.Command(pilothub::IID_IRegisterCommand))
+      zo::Invoke(reg.Get(), "GetCurrentMode", DISPATCH_METHOD, {zo::ByRef(&bank)});
+  return DisassemblyLineInBank(partners, bank, address, bytes, failed, showCode, lengthOut);
+}
+
+std::string DisassemblyLineInBank(const fxc::Partners& partners, SHORT bank, std::uint32_t address,
+                                  const std::vector<std::uint8_t>& bytes, bool failed, bool showCode,
+                                  SHORT* lengthOut) {
   BSTR formatted = nullptr;
   partners.Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)});
   const std::string addressText = fxc::TextOf(formatted);
@@ -22,9 +32,6 @@ std::string DisassemblyLine(const fxc::Partners& partners, std::uint32_t address
     VARIANT code;
     VariantInit(&code);
     fxc::PutByteArray(bytes, &code);
-    SHORT bank = 0;
-    if (zc::ComPtr<IDispatch> reg = partners.Command(pilothub::IID_IRegisterCommand))
-      zo::Invoke(reg.Get(), "GetCurrentMode", DISPATCH_METHOD, {zo::ByRef(&bank)});
     BSTR text = nullptr;
     const HRESULT hr = memory ? zo::Invoke(memory.Get(), "DisassembleMemory", DISPATCH_METHOD,
                                            {CComVariant(LONG(bank)), CComVariant(LONG(address)), code,

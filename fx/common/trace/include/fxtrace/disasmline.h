@@ -18,6 +18,11 @@ namespace fxtrace {
 std::string DisassemblyLine(const fxc::Partners& partners, std::uint32_t address,
                             const std::vector<std::uint8_t>& bytes, bool failed, bool showCode,
                             SHORT* lengthOut = nullptr);
+// The same with the disassembly's bank (or instruction-set mode) given
+// instead of the register command's current one.
+std::string DisassemblyLineInBank(const fxc::Partners& partners, SHORT bank, std::uint32_t address,
+                                  const std::vector<std::uint8_t>& bytes, bool failed, bool showCode,
+                                  SHORT* lengthOut = nullptr);
 // Up to seven code bytes read from target memory at address.
 std::vector<std::uint8_t> ReadCodeBytes(const fxc::Partners& partners, std::uint32_t address);
 
