@@ -4,6 +4,7 @@
 // _script), and each line as a path for the directory commands.  Dumps
 // and stepping loops end through the interrupt flag after a bounded amount
 // of work, as a person's stop request ends them.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -62,10 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The input as a command file that includes no other: a file that runs
   // itself twice per level would take 2^16 runs at the nesting limit (the
   // limit itself has its unit test).
+  // The command is looked for in the lines as the reader gives them (a CR
+  // inside a line or a continuation can join its letters): a file that
+  // still includes one is left empty.
   {
     std::string file(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = file.find("_script"); at != std::string::npos; at = file.find("_script", at + 1))
       file[at + 6] = '_';
+    BytesSource check(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (std::string read; consoleview::ConsoleInterpreter::ReadScriptLine(check, read);) {
+      for (char& c : read) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (read.find("_script") != std::string::npos) {
+        file.clear();
+        break;
+      }
+    }
     std::ofstream(fuzz::world().dir + "/input.cmd", std::ios::binary)
         .write(file.data(), static_cast<std::streamsize>(file.size()));
   }
