@@ -16,9 +16,7 @@ namespace {
 
 constexpr HRESULT kMqSettingFailure = static_cast<HRESULT>(0x80049100u);
 constexpr HRESULT kMqWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kMqProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr HRESULT kMqUnknown = static_cast<HRESULT>(0x8004FF00u);
-constexpr const char* kMqProperty = "TraceProperty";
 
 HRESULT MqRefused(int rc) { return static_cast<HRESULT>(static_cast<ULONG>(-rc) | 0x80049100u); }
 int MqPointCode(int point) {
@@ -108,56 +106,20 @@ HRESULT CTraceFunctionMirraQuor::Terminate() {
   return 0;
 }
 
+namespace {
+const fxhistvorn::CTraceFunctionVorn::ProfileForm kMqForm = {MqProfilePoint, MqPointOfProfile, false, false, false};
+}  // namespace
+
 HRESULT CTraceFunctionMirraQuor::SaveProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    fxc::Partners& p = ThePartners();
-    p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kMqProperty)});
-    auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kMqProperty, key, value); };
-    put("mod", traceMode + 1);
-    if (traceMode == 1) {
-      put("point", MqProfilePoint(triggerPoint));
-      put("delay", delayCount);
-    } else if (traceMode == 2) {
-      put("point", MqProfilePoint(triggerPoint));
-      put("sample", sampleCount);
-    } else {
-      put("ovrw", recordModeFlag);
-    }
-    put("ext", settingA);
-    put("tagclk", settingB);
-    put("scope", scope);
-    put("code", showCode);
-    if (groups) groups->SaveProfile();
-    return 0;
-  });
+  const HRESULT hr = WriteProfile(kMqForm);
+  if (hr == 0 && groups) return fxc::Shielded([&]() -> HRESULT { return groups->SaveProfile(), 0; });
+  return hr;
 }
 
 HRESULT CTraceFunctionMirraQuor::LoadProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kMqProperty, key, fallback); };
-    const LONG mod = get("mod", 1);
-    HRESULT hr = SetTraceMode(SHORT(mod - 1));
-    if (!FAILED(hr)) {
-      if (mod == 2)
-        hr = SetTraceModeAndSize(MqPointOfProfile(get("point", 1)), get("delay", 0));
-      else if (mod == 3)
-        hr = SetTraceTrigger(MqPointOfProfile(get("point", 1)), get("sample", 1));
-      else
-        hr = SetRecordMode(get("ovrw", 1) ? 2 : 0);
-    }
-    if (FAILED(hr)) {
-      Initialize();
-      return kMqProfileFailure;
-    }
-    SetTraceSettingA(SHORT(get("ext", 0)));
-    SetTraceSettingB(SHORT(get("tagclk", 0)));
-    SelectAvailableStatus(SHORT(get("scope", 0)));
-    SetShowCodeBytes(get("code", 0));
-    if (groups) groups->LoadProfile();
-    return 0;
-  });
+  const HRESULT hr = ReadProfile(kMqForm);
+  if (hr == 0 && groups) return fxc::Shielded([&]() -> HRESULT { return groups->LoadProfile(), 0; });
+  return hr;
 }
 
 HRESULT CTraceFunctionMirraQuor::GetExtendedFunctionID(BSTR name, LONG* id) {

@@ -127,32 +127,32 @@ HRESULT CTraceFunctionVorn::Terminate() {
   return 0;
 }
 
-HRESULT CTraceFunctionVorn::SaveProfile() {
+HRESULT CTraceFunctionVorn::WriteProfile(const ProfileForm& form) {
   return fxc::Shielded([&]() -> HRESULT {
     fxc::Partners& p = ThePartners();
     p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kVornProperty)});
     auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kVornProperty, key, value); };
     put("mod", traceMode + 1);
     if (traceMode == 1) {
-      put("point", VornProfilePoint(triggerPoint));
+      put("point", form.pointToProfile(triggerPoint));
       put("delay", delayCount);
     } else if (traceMode == 2) {
-      put("point", VornProfilePoint(triggerPoint));
+      put("point", form.pointToProfile(triggerPoint));
       put("sample", sampleCount);
     } else {
       put("ovrw", recordModeFlag);
-      put("brk", fullBreak);
+      if (form.fullBreakKey) put("brk", fullBreak);
     }
     put("ext", settingA);
     put("tagclk", settingB);
     put("scope", scope);
     put("code", showCode);
-    put("DataRadix", radix);
+    if (form.radixKey) put("DataRadix", radix);
     return 0;
   });
 }
 
-HRESULT CTraceFunctionVorn::LoadProfile() {
+HRESULT CTraceFunctionVorn::ReadProfile(const ProfileForm& form) {
   return fxc::Shielded([&]() -> HRESULT {
     if (!sensitive) return 1;
     fxc::Partners& p = ThePartners();
@@ -161,11 +161,11 @@ HRESULT CTraceFunctionVorn::LoadProfile() {
     HRESULT hr = SetTraceMode(SHORT(mod - 1));
     if (!FAILED(hr)) {
       if (mod == 2)
-        hr = SetTraceModeAndSize(VornPointOfProfile(get("point", 1)), get("delay", 0));
+        hr = SetTraceModeAndSize(form.pointOfProfile(get("point", 1)), get("delay", 0));
       else if (mod == 3)
-        hr = SetTraceTrigger(VornPointOfProfile(get("point", 1)), get("sample", 1));
+        hr = SetTraceTrigger(form.pointOfProfile(get("point", 1)), get("sample", 1));
       else
-        hr = SetRecordMode(get("ovrw", 1) ? 2 : get("brk", 0) ? 1 : 0);
+        hr = SetRecordMode(get("ovrw", 1) ? 2 : form.fullBreakKey && get("brk", 0) ? 1 : 0);
     }
     if (FAILED(hr)) {
       Initialize();
@@ -173,12 +173,20 @@ HRESULT CTraceFunctionVorn::LoadProfile() {
     }
     SetTraceSettingA(SHORT(get("ext", 0)));
     SetTraceSettingB(SHORT(get("tagclk", 0)));
-    SelectAvailableStatus(SHORT(get("scope", scope)));
+    SelectAvailableStatus(SHORT(get("scope", form.scopeKept ? scope : 0)));
     SetShowCodeBytes(get("code", 0));
-    SetDisplayRadix(SHORT(get("DataRadix", radix)));
+    if (form.radixKey) SetDisplayRadix(SHORT(get("DataRadix", radix)));
     return 0;
   });
 }
+
+namespace {
+const CTraceFunctionVorn::ProfileForm kVornForm = {VornProfilePoint, VornPointOfProfile, true, true, true};
+}  // namespace
+
+HRESULT CTraceFunctionVorn::SaveProfile() { return WriteProfile(kVornForm); }
+
+HRESULT CTraceFunctionVorn::LoadProfile() { return ReadProfile(kVornForm); }
 
 HRESULT CTraceFunctionVorn::GetExtendedFunctionID(BSTR name, LONG* id) {
   if (id) *id = 0;
