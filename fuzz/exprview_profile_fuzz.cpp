@@ -64,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    // A profile text ends at a NUL, as a file's line would be read.
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    key = key.substr(0, key.find('\0'));
+    value = value.substr(0, value.find('\0'));
     target->profileStrings[key] = value;
     target->profileInts[key] = static_cast<LONG>(std::strtol(value.c_str(), nullptr, 0));
     const std::size_t slash = key.find('/');
