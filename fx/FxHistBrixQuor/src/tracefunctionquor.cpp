@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fxcommon/hostobject.h"
+#include "oleaut/byref.h"
 #include "tetherif/CTetherTrace.h"
 
 namespace fxhistq {
@@ -66,6 +67,8 @@ HRESULT CTraceFunctionBrixQuor::Initialize() {
     triggerPosition = 0;
     SetTraceMode(0);
     SetRecordMode(2);
+    SHORT item = 1;
+    if (SUCCEEDED(p.Call("GetTargetInfoItem8", {zo::ByRef(&item)}))) targetInfoItem = item;
     put_TraceMode(0);
     displayRadix = 3;
     const HRESULT cleared = ClearTraceMemory();

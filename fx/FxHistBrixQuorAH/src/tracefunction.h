@@ -136,6 +136,12 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // snapshots (PC trace), one line a record.
   void BuildListing();
   void ReadStopEventAddresses();
+  // The PD listing's pieces: the executed PC of a snapshot's frame, the
+  // record text of a frame, the data text of a frame's byte enables.
+  std::int32_t SnapshotPc(const Snapshot& snapshot, int n);
+  std::string FrameRecordText(const std::uint8_t* frame, int status, std::int32_t pc);
+  std::string FramePdDataText(const std::uint8_t* frame);
+  void BuildPdListing();
   std::vector<std::uint32_t> listingPcs;
   std::vector<std::string> listingRecordTexts, listingBusTexts, listingSourceTexts;
   std::vector<std::uint8_t> listingFlags;

@@ -259,7 +259,7 @@ std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
   if (traceMemoryMode == 1) {
-    const LONG lines = LONG(listingBusTexts.size());
+    const LONG lines = LONG(listingRecordTexts.size());
     if (total) *total = lines;
     if (status) *status = 0;
     if (first) *first = 0;

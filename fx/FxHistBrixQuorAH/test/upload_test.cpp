@@ -178,5 +178,20 @@ TEST_F(Upload, RecordTextsFlagsAndDataTexts) {
   EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, nullptr), E_INVALIDARG);
 }
 
+TEST_F(Upload, TheRecordsOfAConnectionGoWithIt) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(16);
+  fn().pcPdDistinction = 3;
+  Load(1);
+  ASSERT_TRUE(fn().pcPath);
+  ASSERT_TRUE(fn().pdPath);
+  fn().pcPath->entries[2].address = 0x1000;
+  EXPECT_EQ(fn().CheckRecordIndex(2), 0);
+  fn().Terminate();
+  EXPECT_FALSE(fn().pcPath);
+  EXPECT_FALSE(fn().pdPath);
+  EXPECT_EQ(fn().CheckRecordIndex(2), E_INVALIDARG);
+}
+
 }  // namespace
 }  // namespace fxhistah
