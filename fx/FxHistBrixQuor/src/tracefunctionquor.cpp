@@ -184,6 +184,12 @@ HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
   });
 }
 
+HRESULT CTraceFunctionBrixQuor::put_BreakPosition(LONG frame) {
+  if (frame == 0 || ULONG(frame) >= ULONG(frameCount)) return kqSettingFailure;
+  breakPosition = frame;
+  return 0;
+}
+
 std::vector<std::string> CTraceFunctionBrixQuor::ColumnsOfMode() const {
   std::vector<std::string> out;
   const std::string list = fxc::Trimmed(Config("FormatScope0", ""));
@@ -310,7 +316,6 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 2000:
       case 2001:
       case 2002:
-      case 2003:
       case 3006:
       case 3007:
         return CTraceFunctionBrixQuorah::ExecuteExtendedFunction(id, in, out);
@@ -327,6 +332,13 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 3002:
         OutUi4Q(out, 1);
         return 0;
+      case 2003: {
+        const HRESULT hr = put_BreakPosition(v);
+        if (hr != 0 || traceKind != 0) return hr;
+        SHORT mode = 0;
+        GetRecordMode(&mode);
+        return SetRecordMode(mode);
+      }
       case 3001:
       case 3003:
       case 3005:

@@ -195,7 +195,7 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 
   // Reached through the extended functions and the notifications.
   virtual HRESULT put_TraceMode(LONG value);
-  HRESULT put_BreakPosition(LONG frame);
+  virtual HRESULT put_BreakPosition(LONG frame);
   HRESULT put_TraceMCUMode(LONG mode);
   virtual HRESULT put_PcPdDistinction(LONG value);
   HRESULT put_RecordingSize(LONG k);
