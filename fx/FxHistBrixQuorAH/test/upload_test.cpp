@@ -113,6 +113,9 @@ TEST_F(Upload, TagStampsAndPdBlocks) {
   for (int i = 10; i < 14; ++i) EXPECT_EQ(fn().TagValue(i), i - 9) << i;
   EXPECT_EQ(fn().TagValue(14), 100);
   EXPECT_EQ(fn().TagValue(20), 106);  // after the last valid stamp: counted on
+  fn().tagTable.assign(32, {});
+  fn().tagTable[5] = {100, true};
+  EXPECT_EQ(fn().TagValue(7), 102);  // two after a valid 100, none valid later
 
   // PD frames (Data bit 7 clear) whose stamps differ by 6 end a block on an
   // A/H unit; elsewhere they stay together.
