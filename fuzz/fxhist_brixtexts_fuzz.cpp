@@ -82,6 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int s = -1; s < 5; ++s) ah.DataText(value, s);
   }
 
+  // The built-in memory's PD record texts of the frame (columns the texts
+  // make without the processor definition).
+  Describe(ah, text);
+  ah.columnKinds = {fxtrace::kFieldPC,  fxtrace::kFieldAddress, fxtrace::kFieldData,
+                    fxtrace::kFieldTag, fxtrace::kFieldStatus,  fxtrace::kFieldOther};
+  for (LONG distinction : {1, 2, 3}) {
+    ah.pcPdDistinction = distinction;
+    ah.hideStatus7 = distinction & 1;
+    ah.FrameRecordText(frame, int(value & 0x1F), std::int32_t(value));
+    ah.FramePdDataText(frame);
+  }
+
   fxhista::CTraceFunctionBrixQuora& a = fxhista::TheTraceFunctionA();
   a.maxAddressPatterns = std::int32_t(size % 33);
   a.maxDataPatterns = std::int32_t((size / 3) % 33);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fxcommon/hostobject.h"
+#include "oleaut/byref.h"
 #include "tetherif/CTetherTrace.h"
 
 namespace fxhistq {
@@ -66,6 +67,8 @@ HRESULT CTraceFunctionBrixQuor::Initialize() {
     triggerPosition = 0;
     SetTraceMode(0);
     SetRecordMode(2);
+    SHORT item = 1;
+    if (SUCCEEDED(p.Call("GetTargetInfoItem8", {zo::ByRef(&item)}))) targetInfoItem = item;
     put_TraceMode(0);
     displayRadix = 3;
     const HRESULT cleared = ClearTraceMemory();
@@ -179,6 +182,12 @@ HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
     if (!HasTarget()) return 0;
     return SendTraceCondition(5, value != 0 ? 4 : 3);
   });
+}
+
+HRESULT CTraceFunctionBrixQuor::put_BreakPosition(LONG frame) {
+  if (frame == 0 || ULONG(frame) >= ULONG(frameCount)) return kqSettingFailure;
+  breakPosition = frame;
+  return 0;
 }
 
 std::vector<std::string> CTraceFunctionBrixQuor::ColumnsOfMode() const {
@@ -307,7 +316,6 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 2000:
       case 2001:
       case 2002:
-      case 2003:
       case 3006:
       case 3007:
         return CTraceFunctionBrixQuorah::ExecuteExtendedFunction(id, in, out);
@@ -324,6 +332,13 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 3002:
         OutUi4Q(out, 1);
         return 0;
+      case 2003: {
+        const HRESULT hr = put_BreakPosition(v);
+        if (hr != 0 || traceKind != 0) return hr;
+        SHORT mode = 0;
+        GetRecordMode(&mode);
+        return SetRecordMode(mode);
+      }
       case 3001:
       case 3003:
       case 3005:

@@ -42,6 +42,8 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   HRESULT ClearTraceMemory() override;
   HRESULT LoadTraceFormat(LONG index) override;
   HRESULT put_TraceMode(LONG value) override;
+  // The frame compared unsigned: 0 or one not below frameCount is refused.
+  HRESULT put_BreakPosition(LONG frame) override;
   std::vector<std::string> ColumnsOfMode() const override;
   std::int32_t RecordAddress(LONG index) const override;
 

@@ -94,6 +94,15 @@ TEST_F(Quor, FixedAnswersAndKeptValues) {
   EXPECT_EQ(target_.Of("SetTraceCondition 5"),
             (std::vector<std::string>{"SetTraceCondition 5 4", "SetTraceCondition 5 3"}));
   EXPECT_EQ(Call(fn(), 2003, Long(fn().frameCount)), static_cast<HRESULT>(0x80049100u));
+  EXPECT_EQ(Call(fn(), 2003, Long(-1)), static_cast<HRESULT>(0x80049100u));  // compared unsigned
+  // A break position of a free-running trace sets the record mode again.
+  target_.trace.clear();
+  EXPECT_EQ(Call(fn(), 2003, Long(10)), 0);
+  EXPECT_EQ(fn().breakPosition, 10);
+  EXPECT_EQ(target_.Of("SetTraceCondition 2"), std::vector<std::string>{"SetTraceCondition 2 1"});
+  target_.trace.clear();
+  EXPECT_EQ(fn().put_BreakPosition(12), 0);  // the profile's way: nothing sent
+  EXPECT_TRUE(target_.trace.empty());
 }
 
 TEST_F(Quor, TerminateLeavesTheOverwriteModeAndNoFrames) {

@@ -10,6 +10,8 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "quorpath/decoder.h"
+#include "commandmemory.h"
 #include "tracefunction.h"
 
 namespace fxhistah {
@@ -51,7 +53,11 @@ void CTraceFunctionBrixQuorah::BuildListing() {
   listingRadix = displayRadix;
   abortListing = 0;
   ReadStopEventAddresses();
-  if (pcPdDistinction != 1) return;  // the PD listing is not kept here
+  if (pcPdDistinction == 2 || pcPdDistinction == 3) {
+    BuildPdListing();
+    return;
+  }
+  if (pcPdDistinction != 1) return;
   SHORT state = 0;
   GetRecordMode(&state);
   const bool oldestFirst = (traceKind == 0 && (state == 0 || state == 1)) || (traceKind == 1 && triggerPosition == 0);
@@ -138,6 +144,168 @@ void CTraceFunctionBrixQuorah::BuildListing() {
     if (source == "(not find)") source.clear();
     listingSourceTexts.push_back(source);
     listingFlags.push_back(1);
+  }
+}
+
+std::int32_t CTraceFunctionBrixQuorah::SnapshotPc(const Snapshot& snapshot, int n) {
+  const int count = int(snapshot.frames.size());
+  auto pcOf = [&](int i) {
+    return std::int32_t(ExtractField(snapshot.frames[std::size_t(i)].data(), fxtrace::kFieldPC));
+  };
+  auto executedBefore = [&](int i) {
+    return i > 0 && IsExecutedPcst(int(ExtractField(snapshot.frames[std::size_t(i - 1)].data(), fxtrace::kFieldPCST)));
+  };
+  const std::int32_t p = pcOf(n);
+  if (!executedBefore(n)) return p;
+  int k = n + 1;
+  while (k < count && !executedBefore(k)) ++k;
+  if (k >= count || pcOf(k) != p) return p;
+  // The same PC again: the instruction in a delay slot was the one executed.
+  if (!memory_) memory_ = std::make_unique<CommandMemory>();
+  std::uint8_t bytes[4] = {};
+  if (memory_->ReadCodeBytes(std::uint32_t(p) & ~1u, 4, bytes) < 0) return p;
+  const int mode = (targetInfoItem != 0 ? quorpath::kModeLittleEndian : 0) | int(p & 1);
+  int likely = 0;
+  if (!quorpath::HasDelaySlot(*memory_, mode, std::uint32_t(p) & ~1u, bytes, &likely)) return p;
+  return std::int32_t(std::uint32_t(p) + std::uint16_t(memory_->QueryInstructionLength(mode, bytes)));
+}
+
+std::string CTraceFunctionBrixQuorah::FramePdDataText(const std::uint8_t* frame) {
+  const std::uint32_t enables = fxtrace::ExtractBits(frame, 0, 4), word = ExtractField(frame, fxtrace::kFieldData);
+  int first = 0, s = 3;
+  switch (enables) {
+    case 1:
+      first = 0, s = 0;
+      break;
+    case 2:
+      first = 1, s = 0;
+      break;
+    case 3:
+      first = 0, s = 1;
+      break;
+    case 4:
+      first = 2, s = 0;
+      break;
+    case 7:
+      first = 0, s = 2;
+      break;
+    case 8:
+      first = 3, s = 0;
+      break;
+    case 12:
+      first = 2, s = 1;
+      break;
+    case 14:
+      first = 1, s = 2;
+      break;
+    default:
+      break;
+  }
+  const std::uint32_t value = word >> (8 * first);
+  return DataText(s == 3 ? value : value & ((1u << (8 * (s + 1))) - 1), s);
+}
+
+std::string CTraceFunctionBrixQuorah::FrameRecordText(const std::uint8_t* frame, int status, std::int32_t pc) {
+  const bool traced = PcTraced();
+  const bool executed = traced ? IsExecutedPcst(status) != 0 : true;
+  const bool ack = traced ? ExtractField(frame, fxtrace::kFieldACK) != 0 : true;
+  if (hideStatus7 && !executed && !ack) return {};
+  std::string out;
+  char buf[24];
+  for (LONG kind : columnKinds) {
+    switch (kind) {
+      case fxtrace::kFieldPC:
+        if (executed)
+          std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(pc) & ~1u)), out += buf;
+        break;
+      case fxtrace::kFieldPCST:
+        out += PcstName(status);
+        break;
+      case fxtrace::kFieldAddress:
+        if (ack) {
+          std::uint32_t address = ExtractField(frame, fxtrace::kFieldAddress);
+          if (pdPath) address = std::uint32_t(pdPath->ToProgramAddress(address));
+          std::snprintf(buf, sizeof buf, "%08x", address);
+          out += buf;
+        }
+        break;
+      case fxtrace::kFieldData:
+        if (ack) out += FramePdDataText(frame);
+        break;
+      case fxtrace::kFieldTag:
+        std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(ExtractField(frame, fxtrace::kFieldTag)));
+        out += buf;
+        break;
+      case fxtrace::kFieldStatus:
+        if (traced) out += executed ? "E" : " ";
+        if (ack) {
+          out += ExtractField(frame, fxtrace::kFieldStatus) ? "W " : " R";
+          out += ExtractField(frame, fxtrace::kFieldDMA) ? "D" : " ";
+        } else {
+          out += "   ";
+        }
+        break;
+      default:
+        break;
+    }
+    out += "\t";
+  }
+  return out;
+}
+
+void CTraceFunctionBrixQuorah::BuildPdListing() {
+  if (traceKind == 1 && triggerPosition == 1) return;
+  SHORT state = 0;
+  GetRecordMode(&state);
+  const bool oldestFirst = (traceKind == 0 && (state == 0 || state == 1)) || (traceKind == 1 && triggerPosition == 0);
+  const bool newestFirst = (traceKind == 0 && state == 2) || (traceKind == 1 && triggerPosition == 2);
+  if (!oldestFirst && !newestFirst) return;
+  struct Item {
+    std::string record, bus, source;
+    std::uint32_t pc = 0;
+    std::uint8_t flag = 0;
+  };
+  std::vector<Item> items;  // oldest first
+  for (const Snapshot& s : snapshots) {
+    const int count = int(s.frames.size());
+    for (int n = count - 1; n >= (pcPdDistinction == 3 ? 1 : 0); --n) {
+      const std::uint8_t* frame = s.frames[std::size_t(n)].data();
+      // The newest frame has no newer one to take its status from: none.
+      const int status = n > 0 ? int(ExtractField(s.frames[std::size_t(n - 1)].data(), fxtrace::kFieldPCST)) : 0;
+      Item item;
+      const std::int32_t pc = pcPdDistinction == 3 ? SnapshotPc(s, n) : 0;
+      item.record = FrameRecordText(frame, status, pc);
+      if (pcPdDistinction == 3) {
+        item.pc = std::uint32_t(pc) & ~1u;
+        DisassembleAt(std::uint32_t(pc), item.bus);
+        item.source = SourceLineText(std::uint32_t(pc));
+        item.flag = std::uint8_t(IsExecutedPcst(status));
+      }
+      items.push_back(std::move(item));
+    }
+    if (abortListing) return;
+  }
+  const std::size_t limit = std::size_t(std::max<LONG>(recordingSize, 1)) * 1024;
+  std::size_t from = 0, to = items.size();
+  if (items.size() > limit) {
+    if (oldestFirst)
+      to = limit;
+    else
+      from = items.size() - limit;
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    Item& item = items[i];
+    if (!item.record.empty()) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "(%lx)\t", static_cast<unsigned long>(i - from + 1));
+      item.record = buf + item.record;
+    }
+    listingRecordTexts.push_back(item.record);
+    if (pcPdDistinction != 3) continue;
+    listingPcs.push_back(item.pc);
+    listingBusTexts.push_back(item.bus);
+    listingSourceTexts.push_back(item.source);
+    listingFlags.push_back(item.flag);
   }
 }
 

@@ -275,6 +275,11 @@ HRESULT CTraceFunctionBrixQuorah::Terminate() {
   snapshots.clear();
   stepStartPc = -1;
   stepStartValid = 0;
+  // The records of this connection go with it.
+  pcPath.reset();
+  pdPath.reset();
+  tagTable.clear();
+  firstRecord = lastRecord = 0;
   return 0;
 }
 

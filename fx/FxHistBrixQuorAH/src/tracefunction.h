@@ -136,6 +136,12 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // snapshots (PC trace), one line a record.
   void BuildListing();
   void ReadStopEventAddresses();
+  // The PD listing's pieces: the executed PC of a snapshot's frame, the
+  // record text of a frame, the data text of a frame's byte enables.
+  std::int32_t SnapshotPc(const Snapshot& snapshot, int n);
+  std::string FrameRecordText(const std::uint8_t* frame, int status, std::int32_t pc);
+  std::string FramePdDataText(const std::uint8_t* frame);
+  void BuildPdListing();
   std::vector<std::uint32_t> listingPcs;
   std::vector<std::string> listingRecordTexts, listingBusTexts, listingSourceTexts;
   std::vector<std::uint8_t> listingFlags;
@@ -189,7 +195,7 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 
   // Reached through the extended functions and the notifications.
   virtual HRESULT put_TraceMode(LONG value);
-  HRESULT put_BreakPosition(LONG frame);
+  virtual HRESULT put_BreakPosition(LONG frame);
   HRESULT put_TraceMCUMode(LONG mode);
   virtual HRESULT put_PcPdDistinction(LONG value);
   HRESULT put_RecordingSize(LONG k);

@@ -259,7 +259,7 @@ std::string CTraceFunctionBrixQuorah::DataText(std::uint32_t value, int s) const
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
   if (traceMemoryMode == 1) {
-    const LONG lines = LONG(listingBusTexts.size());
+    const LONG lines = LONG(listingRecordTexts.size());
     if (total) *total = lines;
     if (status) *status = 0;
     if (first) *first = 0;
@@ -553,8 +553,10 @@ int CTraceFunctionBrixQuorah::DisassembleAt(std::uint32_t address, std::string& 
     text = "\t" + FormatAddressText(at) + "  ???";
     return 0;
   }
+  // 16-bit code by the address's bit 0 or by the program's code section.
+  const bool isa16 = (address & 1) != 0 || OmfEntries(ThePartners()).CodeSectionMode(at) == 1;
   int length = 0;
-  text = InstructionText(address, bytes, count, true, &length);
+  text = InstructionText(at | (isa16 ? 1u : 0u), bytes, count, true, &length);
   if (length > 0) disasmCache[at] = {length, text};
   return length;
 }

@@ -168,5 +168,54 @@ TEST_F(Listing, TheBuiltInMemoryListsTheInstructionsBetweenBranches) {
   EXPECT_TRUE(fn().listingPcs.empty());
 }
 
+// The PD listing of the built-in memory, PD only: every frame's access,
+// oldest first, its data by the byte enables in bits 0-3.
+TEST_F(Listing, ThePdListingShowsEachFramesAccess) {
+  const char* heads[] = {"PC",     "PCST",   "TPC",    "Ei",  "Address", "Data",  "Event", "Tag",
+                         "TagLSB", "DataOV", "Status", "Trg", "ST",      "Other", "ACK",   "DMA"};
+  for (int i = 0; i < 16; ++i)
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(i), std::string(heads[i]) + ",32,8," + heads[i] + ":0");
+  manager().SetConfig("Trace", "PodData0", "Address6:32:32");
+  manager().SetConfig("Trace", "PodData1", "Data6:64:32");
+  manager().SetConfig("Trace", "PodData2", "Status6:96:1");
+  manager().SetConfig("Trace", "PodData3", "DMA6:97:1");
+  manager().SetConfig("Trace", "FormatScope6", "Address,Data,Status");
+  ASSERT_EQ(fn().Initialize(), 0);
+  fn().traceMemoryMode = 1;
+  fn().pcPdDistinction = 2;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(-1), 0);
+  fn().overwrite = 0;
+  fn().traceKind = 0;
+  fn().recordingSize = 1;
+  auto frame = [](std::uint32_t enables, std::uint32_t address, std::uint32_t data, std::uint8_t flags) {
+    std::array<std::uint8_t, 16> f{};
+    f[3] = std::uint8_t(enables);
+    for (int k = 0; k < 4; ++k) {
+      f[std::size_t(4 + k)] = std::uint8_t(address >> (24 - 8 * k));
+      f[std::size_t(8 + k)] = std::uint8_t(data >> (24 - 8 * k));
+    }
+    f[15] = flags;
+    return f;
+  };
+  CTraceFunctionBrixQuorah::Snapshot s;
+  s.frames = {frame(3, 0x100, 0x11223344, 0x1), frame(8, 0x200, 0xAABBCCDD, 0x2)};  // newest first
+  fn().snapshots = {s};
+  fn().BuildListing();
+  EXPECT_EQ(fn().listingRecordTexts,
+            (std::vector<std::string>{"(1)\t00000200\taa\t RD\t", "(2)\t00000100\t3344\tW  \t"}));
+  LONG total = 0;
+  EXPECT_EQ(fn().GetTraceRange(&total, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(total, 2);
+  EXPECT_EQ(fn().CheckRecordIndex(0), 1);  // PD only: no instruction
+  // Newest first keeps the newest frames when the listing is full.
+  std::vector<CTraceFunctionBrixQuorah::Snapshot> many(1025, s);
+  fn().snapshots = many;
+  fn().overwrite = 1;
+  fn().BuildListing();
+  ASSERT_EQ(fn().listingRecordTexts.size(), 1024u);
+  EXPECT_EQ(fn().listingRecordTexts.back(), "(400)\t00000100\t3344\tW  \t");
+}
+
 }  // namespace
 }  // namespace fxhistah

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "brixunit.h"
+#include "brixworld.h"
 #include "fxcworld.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherProgram.h"
@@ -18,58 +18,19 @@
 namespace fxhistah {
 namespace {
 
-long IgnoreNotice(unsigned, unsigned, long) { return 0; }
-
-class OnTheUnit : public ::testing::Test {
+// The module's one object starts afresh on the unit.
+class OnTheUnit : public BrixUnitWorld {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<fxcfake::ModuleWorld>(ThePartners());
-    world_->sandbox->writeFile("settings/TetherBrix.ini", "");
-    module_ = LoadLibraryA(ZELT_BRIX);
-    link_ = LoadLibraryA(ZELT_BRIXLINK);
-    ASSERT_TRUE(module_ && link_);
-    unit_ = reinterpret_cast<BrixUnitModel* (*)()>(GetProcAddress(link_, "BrixLinkUnit"))();
-    unit_->Reset();
-    auto create =
-        reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
-    ASSERT_NE(create, nullptr);
-    TargetConnectInfo info;
-    info.targetKind = 1;
-    info.channelKind = 0;
-    info.connection = "127.0.0.1";
-    info.settingsFolder = "C:\\settings";
-    info.messagePost = &IgnoreNotice;
-    info.callback = &IgnoreNotice;
-    object_.reset(create(&info));
-    ASSERT_NE(object_, nullptr);
-    ASSERT_EQ(static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0), 1);
-    ThePartners().SetTarget(object_.get());
-    ASSERT_TRUE(world_->manager->LoadDefinition(Definition()));
-    ASSERT_TRUE(unit_->LoadDefinition(Definition()));
+    BrixUnitWorld::SetUp();
     TheTraceFunction().Terminate();
-    // The object is the module's one: settings it keeps across connections start afresh.
     for (auto& area : TheTraceFunction().recAreas) area = CTraceFunctionBrixQuorah::RecArea{};
     TheTraceFunction().pd = quorpath::PdSettings{};
   }
   void TearDown() override {
     TheTraceFunction().Terminate();
-    ThePartners().SetTarget(nullptr);
-    object_.reset();
-    if (link_) FreeLibrary(link_);
-    if (module_) FreeLibrary(module_);
-    world_.reset();
+    BrixUnitWorld::TearDown();
   }
-  ULONG Register(std::uint32_t reg) { return unit_->unitRegisters[reg]; }
-  static VARIANT ByRef(VARIANT& code) {
-    VARIANT v;
-    v.vt = VT_VARIANT | VT_BYREF;
-    v.pvarVal = &code;
-    return v;
-  }
-  std::unique_ptr<fxcfake::ModuleWorld> world_;
-  HMODULE module_{}, link_{};
-  BrixUnitModel* unit_ = nullptr;
-  std::unique_ptr<CTetherObject> object_;
 };
 
 TEST_F(OnTheUnit, ABusyServerKeepsTheOutputModeAndTheSetAllWritesItOnce) {

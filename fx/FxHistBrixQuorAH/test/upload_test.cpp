@@ -113,6 +113,9 @@ TEST_F(Upload, TagStampsAndPdBlocks) {
   for (int i = 10; i < 14; ++i) EXPECT_EQ(fn().TagValue(i), i - 9) << i;
   EXPECT_EQ(fn().TagValue(14), 100);
   EXPECT_EQ(fn().TagValue(20), 106);  // after the last valid stamp: counted on
+  fn().tagTable.assign(32, {});
+  fn().tagTable[5] = {100, true};
+  EXPECT_EQ(fn().TagValue(7), 102);  // two after a valid 100, none valid later
 
   // PD frames (Data bit 7 clear) whose stamps differ by 6 end a block on an
   // A/H unit; elsewhere they stay together.
@@ -176,6 +179,21 @@ TEST_F(Upload, RecordTextsFlagsAndDataTexts) {
   LONG kind = 0;
   EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, &f), 1);  // nothing recorded there
   EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, nullptr), E_INVALIDARG);
+}
+
+TEST_F(Upload, TheRecordsOfAConnectionGoWithIt) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(16);
+  fn().pcPdDistinction = 3;
+  Load(1);
+  ASSERT_TRUE(fn().pcPath);
+  ASSERT_TRUE(fn().pdPath);
+  fn().pcPath->entries[2].address = 0x1000;
+  EXPECT_EQ(fn().CheckRecordIndex(2), 0);
+  fn().Terminate();
+  EXPECT_FALSE(fn().pcPath);
+  EXPECT_FALSE(fn().pdPath);
+  EXPECT_EQ(fn().CheckRecordIndex(2), E_INVALIDARG);
 }
 
 }  // namespace
