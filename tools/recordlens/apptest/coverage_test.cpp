@@ -1,6 +1,8 @@
 // The source coverage view over logs of compiled programs: its tree, the
 // statement list with its never-executed rows, the function table and the
 // statement list's export; the profiles of the simulator road's log.
+#include <map>
+
 #include "appworld.h"
 #include "gdi/raster.h"
 #include "recordlens/profile.h"
@@ -163,6 +165,12 @@ TEST_F(RlRoadCoverage, AddRunsOncePerCall) {
   for (const auto& r : w.Rows(*w.statements, 4))
     if (r[2] == "6") lineSix = r[1];
   EXPECT_EQ("10", lineSix);
+  // main: a line without code has no count; the endless loop's line is reached only mid-line.
+  w.Choose("main");
+  std::map<std::string, std::string> counts;
+  for (const auto& r : w.Rows(*w.statements, 4)) counts[r[2]] = r[1];
+  EXPECT_EQ("", counts["11"]);
+  EXPECT_EQ("0", counts["13"]);
 
   // The detail profile of add: ten calls from main and the four summary rows.
   recordlens::ProfileTable profile(app->db);

@@ -187,6 +187,32 @@ TEST_F(RlSnapshotPictures, ChangedRowsAreRed) {
   EXPECT_TRUE(zt::MatchesGolden(image, kSnapshotGolden, "snapshot_changed.png"));
 }
 
+// Four two-byte elements: a write to the third lands in "[2]" only.
+class RlSnapshotHalves : public RlApp {};
+
+TEST_F(RlSnapshotHalves, ElementsOfTwoBytes) {
+  symstoretest::RunTreeProgram program =
+      symstoretest::BuildRunTreeProgramFrom(sandbox(), RECORDLENS_TESTDATA, "resets");
+  ASSERT_TRUE(program.built) << program.log;
+  OmfWrapper w;
+  const std::uint8_t id[] = {'D', 'V', 'o', 'r', 'n', '0'};
+  w.SetProcessorId(id);
+  ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
+  DWORD halves = 0;
+  for (const OmfVariableInfo& v : w.GetGlobalVariables())
+    if (std::string(v.name) == "halves") halves = static_cast<DWORD>(v.location);
+  ASSERT_NE(0u, halves);
+  LogBuilder b;
+  b.Object(program.windows).Exec(Linear({X(10, w.GetFunctionInfo("main", nullptr)->startAddress)}));
+  b.Data({{D(50, 1, halves + 4, 2, 0, 7)}, 0, 0}, {{1, "halves", "", "resets.c"}});
+  Start("-log " + WriteLog("run\\halves.lvf", b.Build()));
+  SnapshotWindows s;
+  ASSERT_TRUE(s.Open(Frame()));
+  s.CheckAll();
+  s.At(50);
+  EXPECT_EQ((std::vector<std::string>{"[0] ?? ??", "[1] ?? ??", "[2] 0 7 red", "[3] ?? ??"}), s.Rows("halves"));
+}
+
 class RlRoadSnapshot : public RlRoadSet {};
 
 TEST_F(RlRoadSnapshot, CountersThirdWrite) {
