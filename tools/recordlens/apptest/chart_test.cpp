@@ -125,6 +125,22 @@ TEST(ChartModel, TimesTransitionsRowsAndMarks) {
   EXPECT_EQ(3u, m.marks.size());
 }
 
+TEST(ChartModel, StateButtonsFindTransitionsIntoARow) {
+  STChartModel m = Model();  // main > f > main > g
+  m.rows = {"main", "f"};    // g falls into "others"
+  struct Case {
+    int cursor, row;
+    bool forward;
+    int found;
+  } cases[] = {
+      {0, 2, true, 1},  {1, 2, true, -1}, {1, 1, true, 2},  {2, 0, true, 3},   {3, 0, true, -1},
+      {3, 2, false, 1}, {3, 1, false, 2}, {1, 1, false, 0}, {1, 2, false, -1}, {0, 1, false, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.found, m.FindStateTransition(c.cursor, c.row, c.forward))
+        << c.cursor << " " << c.row << " " << c.forward;
+}
+
 // ------------------------------------------------------------ views
 
 class RlChart : public RlApp {
@@ -194,6 +210,18 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_FALSE(chart->model.timeMode);
   // The message at time 6 is a mark.
   EXPECT_EQ(1u, chart->model.marks.size());
+  // The state pane's buttons: forward to the next transition into work
+  // (row 3, the third pair), back to the previous one into main.
+  auto* pane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(8u, pane->buttons.size());
+  chart->GoToTime(2);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 3 + 1, 0);
+  EXPECT_EQ(2, chart->cursor1.transition);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 3 + 1, 0);
+  EXPECT_EQ(6, chart->cursor1.transition);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 2, 0);
+  EXPECT_EQ(5, chart->cursor1.transition);
   // Reorder: a state left out draws in row 0.
   chart->Reorder({"main"});
   EXPECT_EQ(0, chart->model.RowOfState("work"));
