@@ -4,6 +4,7 @@
 
 #include "mfc/gdi.h"
 #include "rlchart.h"
+#include "rlcoverage.h"
 #include "win/syscolor.h"
 
 namespace recordlens {
@@ -170,6 +171,7 @@ ON_WM_SETCURSOR()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_KEYDOWN()
+ON_COMMAND_RANGE(150, 156, OnOpenView)
 END_MESSAGE_MAP()
 
 CSTChartView::CSTChartView() {
@@ -571,6 +573,8 @@ void CSTChartView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       CView::OnKeyDown(nChar, nRepCnt, nFlags);
   }
 }
+
+void CSTChartView::OnOpenView(UINT id) { RlOpenViewAt(id, CursorTime(cursor1)); }
 
 void CSTChartView::SearchState(int row, bool forward) {
   const int c = model.FindStateTransition(cursor1.transition, row + 1, forward);

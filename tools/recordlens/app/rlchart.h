@@ -133,6 +133,7 @@ class CSTChartView : public CView {
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnOpenView(UINT id);
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // A state pane button: cursor 1 to the next or previous transition into that row's state.
   void SearchState(int row, bool forward);

@@ -80,6 +80,7 @@ class CSnapShotView : public CView {
   afx_msg void OnHex();
   afx_msg void OnUpdateHex(CCmdUI* pCmdUI);
   afx_msg void OnSaveValues();
+  afx_msg void OnOpenView(UINT id);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:

@@ -175,6 +175,7 @@ ON_WM_SIZE()
 ON_COMMAND(32863, OnHex)
 ON_UPDATE_COMMAND_UI(32863, OnUpdateHex)
 ON_COMMAND(32826, OnSaveValues)
+ON_COMMAND_RANGE(150, 156, OnOpenView)
 END_MESSAGE_MAP()
 
 CSnapShotView::CSnapShotView() = default;
@@ -375,6 +376,10 @@ bool CSnapShotView::ExportValues(const std::string& path) {
     return false;
   }
   return true;
+}
+
+void CSnapShotView::OnOpenView(UINT id) {
+  if (auto* frame = dynamic_cast<CSnapShotFrm*>(GetParentFrame())) RlOpenViewAt(id, frame->time);
 }
 
 void CSnapShotView::OnSaveValues() {

@@ -227,6 +227,11 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_EQ(0, chart->model.RowOfState("work"));
   chart->SendMessage(WM_COMMAND, 32818, 0);
   EXPECT_EQ(3u, chart->model.rows.size());
+  // "Open View": the transition list at cursor 1's time.
+  chart->SendMessage(WM_COMMAND, 152, 0);
+  auto* list = dynamic_cast<CComListView*>(Frame().viewList.tree.firstView[11]);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->CellText(list->currentIndex, 0), std::to_string(chart->CursorTime(chart->cursor1)));
 }
 
 class RlChartPictures : public RlChart {
