@@ -151,6 +151,95 @@ bool CLOISptView::MatchRow(int row, const std::string& keyword, bool ignoreCase)
                             ignoreCase);
 }
 
+namespace {
+
+// The bucket's value of a numeric column (1 address, 3 .. 6 the counts).
+DWORD LocalityValue(const SpatialCounters& c, int slot, int field) {
+  switch (field) {
+    case 1:
+      return c.GetBucketAddress(slot);
+    case 3:
+      return c.GetReadCount(slot);
+    case 4:
+      return c.GetWriteCount(slot);
+    case 5:
+      return c.GetReadWriteCount(slot);
+    default:
+      return c.GetExecCount(slot);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ItemList> CLOISptView::FilterBuckets(int field, const ItemList& rows, const std::string& text) {
+  if (!counters || field < 1 || field > 6) return nullptr;
+  auto kept = std::make_unique<ItemList>();
+  const ConditionTerm t = ParseConditionText(text);
+  const std::string pattern = TrimText(text);
+  for (int i = 0; i < rows.shown && i < rows.count(); ++i) {
+    const int slot = rows.indices[static_cast<std::size_t>(i)];
+    bool keep = false;
+    if (field == 2) {
+      keep = CDBServer::matchWildcard(pattern.c_str(), counters->GetBucketName(slot).c_str());
+    } else {
+      const DWORD v = LocalityValue(*counters, slot, field);
+      switch (t.relation) {
+        case 1:
+          keep = v > t.low && v < t.high;
+          break;
+        case 2:
+          keep = v <= t.low;
+          break;
+        case 3:
+          keep = v >= t.low;
+          break;
+        case 4:
+          keep = v < t.low;
+          break;
+        case 5:
+          keep = v > t.low;
+          break;
+        case 6:
+          keep = v == t.low;
+          break;
+        default:
+          return nullptr;
+      }
+    }
+    if (keep) kept->indices.push_back(slot);
+  }
+  kept->shown = kept->count();
+  return kept;
+}
+
+void CLOISptView::SortBuckets(ItemList& rows, const std::vector<std::pair<int, bool>>& keys) {
+  if (!counters) return;
+  auto Less = [&](int a, int b) {
+    for (const auto& [field, descending] : keys) {
+      int order = 0;
+      if (field == 2) {
+        order = counters->GetBucketName(a).compare(counters->GetBucketName(b));
+      } else {
+        const DWORD x = LocalityValue(*counters, a, field), y = LocalityValue(*counters, b, field);
+        order = x < y ? -1 : x > y ? 1 : 0;
+      }
+      if (order != 0) return descending ? order > 0 : order < 0;
+    }
+    return false;
+  };
+  std::stable_sort(rows.indices.begin(), rows.indices.begin() + std::min(rows.shown, rows.count()), Less);
+}
+
+void CLOISptView::Prepare(CDialogCondition& dialog) {
+  dialog.rowFilter = [this](int field, const ItemList& rows, const std::string& text) {
+    return FilterBuckets(field, rows, text);
+  };
+}
+
+void CLOISptView::Prepare(CDialogSortOption& dialog) {
+  dialog.rowSorter = [this](ItemList& rows, const std::vector<std::pair<int, bool>>& keys) { SortBuckets(rows, keys); };
+}
+
 void CLOISptView::OnZoom(UINT id) {
   const int g = static_cast<int>(id - kCmdZoomFirst);
   range = GranularityDefault(g);

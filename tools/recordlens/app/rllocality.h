@@ -43,6 +43,11 @@ class CLOISptView : public CComListView {
   DWORD RowTime(int) override { return 0; }
   void Recount();
   bool MatchRow(int row, const std::string& keyword, bool ignoreCase);
+  // The buckets of rows kept by one condition on a column (1 "Address" .. 6 "Exec").
+  std::unique_ptr<ItemList> FilterBuckets(int field, const ItemList& rows, const std::string& text);
+  void SortBuckets(ItemList& rows, const std::vector<std::pair<int, bool>>& keys);
+  void Prepare(CDialogCondition& dialog) override;
+  void Prepare(CDialogSortOption& dialog) override;
   bool ExportBuckets(const std::string& path);
   int granularity = 6;
   GranularityRange range{0, 0, 0xFFFFFFFFu};

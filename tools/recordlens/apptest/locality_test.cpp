@@ -69,6 +69,19 @@ TEST_F(RlLocality, InstructionBucketsByZoom) {
   std::vector<std::string> rows;
   for (int r = 0; r < view->RowCount(); ++r) rows.push_back(view->CellText(r, 1) + ":" + view->CellText(r, 5));
   EXPECT_EQ((std::vector<std::string>{"_bump:2", "_main:1", ":1"}), rows) << ::testing::PrintToString(rows);
+  // The condition and sort dialogs' row tests on the buckets.
+  const ItemList all = *view->rowsInUse;
+  auto Names = [&](const ItemList& rows) {
+    std::vector<std::string> names;
+    for (int slot : rows.indices) names.push_back(view->counters->GetBucketName(slot));
+    return names;
+  };
+  EXPECT_EQ(std::vector<std::string>{"_bump"}, Names(*view->FilterBuckets(6, all, ">1")));
+  EXPECT_EQ((std::vector<std::string>{"_bump", "_main"}), Names(*view->FilterBuckets(2, all, "_*")));
+  EXPECT_EQ(nullptr, view->FilterBuckets(6, all, "1"));
+  ItemList sorted = all;
+  view->SortBuckets(sorted, {{6, false}, {1, true}});
+  EXPECT_EQ((std::vector<std::string>{"", "_main", "_bump"}), Names(sorted));
   auto* data = dynamic_cast<CLOISptView*>(Open(20));
   ASSERT_TRUE(data);
   EXPECT_EQ(kViewDataLocality, data->viewKind);
