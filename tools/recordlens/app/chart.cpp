@@ -172,6 +172,8 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_KEYDOWN()
 ON_COMMAND_RANGE(150, 156, OnOpenView)
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CSTChartView::CSTChartView() {
@@ -602,6 +604,49 @@ void CSTChartView::OnLButtonDown(UINT, CPoint point) {
     if (drag.Track(this, point)) MoveCursor(*cursor, model.SnapCursor(drag.m_rect.CenterPoint().x, 0));
     return;
   }
+  if (point.y >= rowHeight) ShowTimeTip(point);
+}
+
+std::optional<DWORD> CSTChartView::TimeAt(int x) const {
+  if (model.transitions.empty()) return std::nullopt;
+  const int u = model.unit();
+  if (model.timeMode) return model.base + static_cast<DWORD>((x + model.horizontal) / u);
+  const int i = (x + model.horizontal) / u;
+  if (i < 0 || i >= model.count()) return std::nullopt;
+  return model.transitions[static_cast<std::size_t>(i)].time;
+}
+
+void CSTChartView::ShowTimeTip(CPoint point) {
+  RemoveTimeTip();
+  const std::optional<DWORD> time = TimeAt(point.x);
+  if (!time) return;
+  const std::string text = std::to_string(static_cast<unsigned>(*time));
+  CRect client;
+  GetClientRect(&client);
+  const int width = static_cast<int>(text.size()) * 8 + 8, height = rowHeight;
+  const int left = std::min(point.x, static_cast<int>(client.right) - width);
+  timeTip = std::make_unique<CStatic>();
+  if (!timeTip->Create(text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER,
+                       CRect(left, point.y, left + width, point.y + height), this, 5000))
+    timeTip.reset();
+  else if (CFont* font = GetFont())
+    timeTip->SetFont(font);
+}
+
+void CSTChartView::RemoveTimeTip() {
+  if (timeTip && timeTip->m_hWnd) timeTip->DestroyWindow();
+  timeTip.reset();
+}
+
+void CSTChartView::OnLButtonUp(UINT nFlags, CPoint point) {
+  RemoveTimeTip();
+  CView::OnLButtonUp(nFlags, point);
+}
+
+void CSTChartView::OnRButtonDown(UINT, CPoint point) {
+  RemoveTimeTip();
+  ClientToScreen(&point);
+  App().showPopupMenu(point.x, point.y, 168, this);
 }
 
 BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,13 @@ class CSTChartView : public CView {
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnOpenView(UINT id);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  // The time under a point of the chart (none beyond the last transition in step mode).
+  std::optional<DWORD> TimeAt(int x) const;
+  void ShowTimeTip(CPoint point);
+  void RemoveTimeTip();
+  std::unique_ptr<CStatic> timeTip;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // A state pane button: cursor 1 to the next or previous transition into that row's state.
   void SearchState(int row, bool forward);

@@ -227,6 +227,20 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_EQ(0, chart->model.RowOfState("work"));
   chart->SendMessage(WM_COMMAND, 32818, 0);
   EXPECT_EQ(3u, chart->model.rows.size());
+  // The time tip: the time of the transition under a click below the mark
+  // band, away from both cursors (at x 2 and 14).
+  chart->GoToTime(14);
+  chart->Invalidate();
+  chart->UpdateWindow();
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, chart->RowHeight() * 3));
+  ASSERT_TRUE(chart->timeTip);
+  CString tip;
+  chart->timeTip->GetWindowText(tip);
+  EXPECT_EQ(std::string("10"), static_cast<const char*>(tip));
+  chart->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(8, chart->RowHeight() * 3));
+  EXPECT_FALSE(chart->timeTip);
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, chart->RowHeight() * 3));
+  EXPECT_FALSE(chart->timeTip);  // beyond the last transition
   // "Open View": the transition list at cursor 1's time.
   chart->SendMessage(WM_COMMAND, 152, 0);
   auto* list = dynamic_cast<CComListView*>(Frame().viewList.tree.firstView[11]);
