@@ -162,6 +162,34 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   EXPECT_NE(std::string::npos, text.find(",{5,??,??,??,??,??,??,??,??,??},{6,??,??,??,??,??,??,??,??,??}\n")) << text;
 }
 
+TEST_F(RlSnapshot, TwoSynchronousSnapshotsFollowEachOther) {
+  Start("-log " + log);
+  SnapshotWindows a, b;
+  ASSERT_TRUE(a.Open(Frame()));
+  ASSERT_TRUE(b.Open(Frame()));
+  for (SnapshotWindows* w : {&a, &b}) {
+    w->CheckAll();
+    w->frame->SendMessage(WM_COMMAND, 32861, 0);
+    EXPECT_TRUE(w->frame->synchronous);
+  }
+  CString caption;
+  b.frame->GetWindowText(caption);
+  EXPECT_EQ(std::string("Snapshot Data View - 2 [Synchronous]"), static_cast<const char*>(caption));
+  // a steps to the first change; b follows, and a stays where it went.
+  a.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(100u, a.frame->time);
+  EXPECT_EQ(100u, b.frame->time);
+  EXPECT_EQ("[0] 0 1 red", b.Rows("table")[0]);
+  b.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(110u, a.frame->time);
+  EXPECT_EQ(110u, b.frame->time);
+  // Not synchronous: b no longer follows.
+  b.frame->SendMessage(WM_COMMAND, 32861, 0);
+  a.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(120u, a.frame->time);
+  EXPECT_EQ(110u, b.frame->time);
+}
+
 class RlSnapshotPictures : public RlLoggedApp {
  protected:
   void SetUp() override {
