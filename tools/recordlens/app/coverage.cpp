@@ -326,8 +326,11 @@ void CIECodeTreeView::OnInitialUpdate() {
 
 void CIECodeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
   if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  // The log was reloaded or replaced.
-  Build();
+  // A reloaded or replaced log builds the tree again; other updates run the selection again.
+  if (App().db.isNewLog())
+    Build();
+  else
+    Choose(GetTreeCtrl().GetSelectedItem());
 }
 
 void CIECodeTreeView::Build() {
