@@ -17,6 +17,9 @@ IMPLEMENT_DYNCREATE(CSnapShotTreeView, CTreeView)
 BEGIN_MESSAGE_MAP(CSnapShotTreeView, CTreeView)
 ON_MESSAGE(kMsgSnapshotTime, OnTime)
 ON_WM_LBUTTONDOWN()
+ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CSnapShotTreeView::CSnapShotTreeView() = default;
@@ -164,6 +167,50 @@ void CSnapShotTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   CTreeView::OnLButtonDown(nFlags, point);
+}
+
+void CSnapShotTreeView::BeginDrag(HTREEITEM item) {
+  if (!item) return;
+  dragged = item;
+  dragging = true;
+  SetCapture();
+}
+
+void CSnapShotTreeView::OnBeginDrag(NMHDR* pNotify, LRESULT* pResult) {
+  *pResult = 0;
+  BeginDrag(reinterpret_cast<NMTREEVIEWA*>(pNotify)->itemNew.hItem);
+}
+
+void CSnapShotTreeView::OnMouseMove(UINT nFlags, CPoint point) {
+  if (dragging) {
+    UINT flags = 0;
+    GetTreeCtrl().SelectDropTarget(GetTreeCtrl().HitTest(point, &flags));
+  }
+  CTreeView::OnMouseMove(nFlags, point);
+}
+
+void CSnapShotTreeView::EndDrag(CPoint screen) {
+  if (!dragging) return;
+  dragging = false;
+  if (::GetCapture() == m_hWnd) ReleaseCapture();
+  GetTreeCtrl().SelectDropTarget(nullptr);
+  auto* frame = dynamic_cast<CSnapShotFrm*>(GetParentFrame());
+  CSnapShotView* pane = frame ? frame->values() : nullptr;
+  if (!pane || !dragged) return;
+  CRect target;
+  pane->GetWindowRect(&target);
+  SnapshotItem* item = ItemOf(dragged);
+  if (target.PtInRect(screen) && item && !item->checked) Toggle(dragged);
+  dragged = nullptr;
+}
+
+void CSnapShotTreeView::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (dragging) {
+    ClientToScreen(&point);
+    EndDrag(point);
+    return;
+  }
+  CTreeView::OnLButtonUp(nFlags, point);
 }
 
 // ------------------------------------------------------------ value pane

@@ -162,6 +162,30 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   EXPECT_NE(std::string::npos, text.find(",{5,??,??,??,??,??,??,??,??,??},{6,??,??,??,??,??,??,??,??,??}\n")) << text;
 }
 
+TEST_F(RlSnapshot, AVariableDroppedOnTheValuePaneIsChecked) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  CTreeCtrl& t = w.tree->GetTreeCtrl();
+  HTREEITEM table = nullptr;
+  for (HTREEITEM s = t.GetChildItem(t.GetRootItem()); s && !table; s = t.GetNextSiblingItem(s))
+    table = t.GetChildItem(s);
+  ASSERT_TRUE(table);
+  CRect tree, pane;
+  w.tree->GetWindowRect(&tree);
+  w.values->GetWindowRect(&pane);
+  // Dropped on the tree itself: nothing.
+  w.tree->BeginDrag(table);
+  w.tree->EndDrag(tree.CenterPoint());
+  EXPECT_FALSE(w.tree->ItemOf(table)->checked);
+  EXPECT_TRUE(w.Rows("table").empty());
+  w.At(120);
+  w.tree->BeginDrag(table);
+  w.tree->EndDrag(pane.CenterPoint());
+  EXPECT_TRUE(w.tree->ItemOf(table)->checked);
+  EXPECT_EQ("[0] 2 3 red", w.Rows("table")[0]);
+}
+
 TEST_F(RlSnapshot, TwoSynchronousSnapshotsFollowEachOther) {
   Start("-log " + log);
   SnapshotWindows a, b;
