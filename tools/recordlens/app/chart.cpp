@@ -172,6 +172,7 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_KEYDOWN()
 ON_COMMAND_RANGE(150, 156, OnOpenView)
+ON_COMMAND(32815, OnJump)
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -574,6 +575,11 @@ void CSTChartView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default:
       CView::OnKeyDown(nChar, nRepCnt, nFlags);
   }
+}
+
+void CSTChartView::OnJump() {
+  CDialogJump dialog;
+  if (dialog.DoModal() == IDOK) GoToTime(dialog.number);
 }
 
 void CSTChartView::OnOpenView(UINT id) { RlOpenViewAt(id, CursorTime(cursor1)); }

@@ -487,7 +487,8 @@ BOOL CSnapShotFrm::OnCommand(WPARAM wParam, LPARAM lParam) {
     Step(id, -1);
     return TRUE;
   }
-  if (id == 1041 && HIWORD(wParam) == EN_KILLFOCUS) {
+  // Enter in the time box, or leaving it, takes its number.
+  if ((id == 1041 && HIWORD(wParam) == EN_KILLFOCUS) || id == IDOK) {
     CString text;
     bar.GetDlgItemText(1041, text);
     TakeTimeText(static_cast<const char*>(text));

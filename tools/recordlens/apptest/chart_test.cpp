@@ -200,6 +200,15 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   chart->GoToTime(7);
   EXPECT_EQ(3, chart->cursor1.transition);
   EXPECT_EQ("          6", frame->times[0]);
+  // Jump: cursor 1 to the transition of the time entered.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SetDlgItemTextA(d, 1005, "11");
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32815, 0);
+  }
+  EXPECT_EQ(5, chart->cursor1.transition);
   // "x 2 Time Hor." in step mode: time mode with unit 8.
   chart->SendMessage(WM_COMMAND, kCmdTimeScaleFirst + 3, 0);
   EXPECT_TRUE(chart->model.timeMode);

@@ -152,7 +152,9 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   // The time box: the same time again or a text that is no number does nothing.
   w.frame->TakeTimeText("abc");
   EXPECT_EQ(100u, w.frame->time);
-  w.frame->TakeTimeText("150");
+  // Enter in the box.
+  w.frame->bar.SetDlgItemText(1041, "150");
+  w.frame->SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_EQ(150u, w.frame->time);
   EXPECT_EQ("[0] 5 6 red", w.Rows("table")[0]);
   // The export: the array's values in braces.
