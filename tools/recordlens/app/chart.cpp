@@ -1,6 +1,7 @@
 // The state transition list and chart.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "mfc/gdi.h"
 #include "rlchart.h"
@@ -173,6 +174,8 @@ ON_WM_VSCROLL()
 ON_WM_KEYDOWN()
 ON_COMMAND_RANGE(150, 156, OnOpenView)
 ON_COMMAND(32815, OnJump)
+ON_COMMAND(32819, OnReorder)
+ON_COMMAND(32820, OnSort)
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -580,6 +583,64 @@ void CSTChartView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CSTChartView::OnJump() {
   CDialogJump dialog;
   if (dialog.DoModal() == IDOK) GoToTime(dialog.number);
+}
+
+namespace {
+
+// The states as the item dialogs' entries (titles of at most 27 characters).
+ColumnTable ChartStateTable(const std::vector<std::string>& states) {
+  ColumnTable table;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    ColumnEntry e = MakeColumn(static_cast<int>(i), 0, 0, 1, states[i].substr(0, 27).c_str());
+    e.order = static_cast<int>(i);
+    table.entries.push_back(e);
+  }
+  return table;
+}
+
+}  // namespace
+
+void CSTChartView::OnReorder() {
+  const ColumnTable available = ChartStateTable(allStates);
+  ColumnTable edited = ChartStateTable(reorderChoice.empty() ? model.rows : reorderChoice);
+  // The edited entries carry the kinds of the states they name.
+  for (ColumnEntry& e : edited.entries)
+    for (const ColumnEntry& a : available.entries)
+      if (std::strcmp(a.title, e.title) == 0) e.kind = a.kind;
+  CDialogEditItem dialog;
+  dialog.available = &available;
+  dialog.edited = &edited;
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<std::string> rows;
+  for (int p = 0; p < edited.count(); ++p)
+    for (const ColumnEntry& e : edited.entries)
+      if (e.order == p && e.kind >= 0 && e.kind < static_cast<int>(allStates.size()))
+        rows.push_back(allStates[static_cast<std::size_t>(e.kind)]);
+  reorderChoice = rows;
+  Reorder(rows);
+}
+
+void CSTChartView::OnSort() {
+  const ColumnTable columns{{MakeColumn(0, 0, 0, 1, "State")}};
+  ItemList rows, result;
+  for (std::size_t i = 0; i < model.rows.size(); ++i) rows.indices.push_back(static_cast<int>(i));
+  rows.shown = rows.count();
+  CDialogSortOption dialog;
+  dialog.viewKind = kViewTransitionFunctions;
+  dialog.columns = &columns;
+  dialog.source = &rows;
+  dialog.result = &result;
+  dialog.rowSorter = [this](ItemList& list, const std::vector<std::pair<int, bool>>& keys) {
+    const bool descending = !keys.empty() && keys.front().second;
+    std::stable_sort(list.indices.begin(), list.indices.end(), [&](int a, int b) {
+      const int order = model.rows[static_cast<std::size_t>(a)].compare(model.rows[static_cast<std::size_t>(b)]);
+      return descending ? order > 0 : order < 0;
+    });
+  };
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<std::string> sorted;
+  for (int i : result.indices) sorted.push_back(model.rows[static_cast<std::size_t>(i)]);
+  Reorder(sorted);
 }
 
 void CSTChartView::OnOpenView(UINT id) { RlOpenViewAt(id, CursorTime(cursor1)); }

@@ -136,6 +136,10 @@ class CSTChartView : public CView {
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnOpenView(UINT id);
   afx_msg void OnJump();
+  afx_msg void OnReorder();
+  afx_msg void OnSort();
+  // The states of the Reorder choice, in their chosen order.
+  std::vector<std::string> reorderChoice;
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   // The time under a point of the chart (none beyond the last transition in step mode).

@@ -231,6 +231,27 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_EQ(6, chart->cursor1.transition);
   pane->SendMessage(WM_COMMAND, 6000 + 2 * 2, 0);
   EXPECT_EQ(5, chart->cursor1.transition);
+  // Sort, descending, through its dialog.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SendDlgItemMessageA(d, 1021, CB_SETCURSEL, 1, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1021, CBN_SELCHANGE), 0);
+      CheckRadioButton(d, 1026, 1027, 1027);
+      SendMessageA(d, WM_COMMAND, 1027, 0);
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32820, 0);
+  }
+  EXPECT_EQ((std::vector<std::string>{"work", "main", "VECTOR_RESET"}), chart->model.rows);
+  // The Reorder dialog offers every state and keeps the rows' order on OK.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      EXPECT_EQ(3, static_cast<int>(SendDlgItemMessageA(d, 1009, LB_GETCOUNT, 0, 0)));
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32819, 0);
+  }
+  EXPECT_EQ((std::vector<std::string>{"work", "main", "VECTOR_RESET"}), chart->model.rows);
   // Reorder: a state left out draws in row 0.
   chart->Reorder({"main"});
   EXPECT_EQ(0, chart->model.RowOfState("work"));
