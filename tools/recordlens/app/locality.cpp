@@ -58,6 +58,55 @@ bool LocalityRowMatches(DWORD address, const std::string& symbol, const DWORD (&
   return false;
 }
 
+IMPLEMENT_DYNCREATE(CLocalityFrame, CComListFrame)
+
+namespace {
+const char* const kGranularityTexts[] = {"Byte", "Half", "Word", "16K", "32K", "64K", "Section"};
+}  // namespace
+
+BOOL CLocalityFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  if (bar.Create(this, 110, WS_VISIBLE | CBRS_TOP, 112)) {
+    for (const char* text : kGranularityTexts) bar.Combo(CB_ADDSTRING, 0, zmfc::Lp(text));
+    bar.Combo(CB_SETCURSEL, static_cast<WPARAM>(bar.index), 0);
+  }
+  return CComListFrame::OnCreateClient(lpcs, pContext);
+}
+
+void CLocalityFrame::Choose(int index) {
+  const int old = bar.index;
+  bar.index = index;
+  if (bar.m_hWnd) bar.Combo(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (CView* view = GetActiveView()) view->SendMessage(kMsgGranularity, static_cast<WPARAM>(index), old);
+}
+
+BOOL CLocalityFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id == 1045) {
+    Choose(bar.index > 5 ? 0 : bar.index + 1);
+    return TRUE;
+  }
+  if (id == 1046) {
+    Choose(bar.index <= 0 ? 6 : bar.index - 1);
+    return TRUE;
+  }
+  if (id == 1040 && (HIWORD(wParam) == CBN_SELCHANGE || HIWORD(wParam) == CBN_CLOSEUP)) {
+    const int chosen = static_cast<int>(bar.Combo(CB_GETCURSEL));
+    if (chosen >= 0 && chosen <= 6) Choose(chosen);
+    return TRUE;
+  }
+  return CComListFrame::OnCommand(wParam, lParam);
+}
+
+LRESULT CLocalityFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgGranularity) {
+    // The view changed its granularity itself.
+    bar.index = static_cast<int>(wParam);
+    if (bar.m_hWnd) bar.Combo(CB_SETCURSEL, wParam, 0);
+    return 0;
+  }
+  return CComListFrame::WindowProc(message, wParam, lParam);
+}
+
 IMPLEMENT_DYNCREATE(CLOISptView, CComListView)
 IMPLEMENT_DYNCREATE(CLODSptView, CLOISptView)
 

@@ -64,6 +64,28 @@ class CLOISptView : public CComListView {
   DECLARE_MESSAGE_MAP()
 };
 
+// The granularity bar: "Byte" .. "Section" and two buttons that step through them.
+class CToolBarGran : public CDialogBar {
+ public:
+  // A message to the combo box of the texts.
+  LRESULT Combo(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendDlgItemMessageA(m_hWnd, 1040, message, wParam, lParam);
+  }
+  int index = 6;
+};
+
+// The frame of the locality views, with the granularity bar.
+class CLocalityFrame : public CComListFrame {
+  DECLARE_DYNCREATE(CLocalityFrame)
+ public:
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Shows index in the bar and tells the active view (from the previous index).
+  void Choose(int index);
+  CToolBarGran bar;
+};
+
 // The data kind (a class of its own for the saved window layout).
 class CLODSptView : public CLOISptView {
   DECLARE_DYNCREATE(CLODSptView)

@@ -82,6 +82,20 @@ TEST_F(RlLocality, InstructionBucketsByZoom) {
   ItemList sorted = all;
   view->SortBuckets(sorted, {{6, false}, {1, true}});
   EXPECT_EQ((std::vector<std::string>{"", "_main", "_bump"}), Names(sorted));
+  // The granularity bar's buttons wrap and tell the view; the Zoom menu shows in the bar.
+  auto* frame = dynamic_cast<CLocalityFrame*>(view->GetParentFrame());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(2, frame->bar.index);
+  struct Step {
+    UINT button;
+    int index;
+  } steps[] = {{1045, 3}, {1045, 4}, {1045, 5}, {1045, 6}, {1045, 0}, {1046, 6}, {1046, 5}};
+  for (const Step& s : steps) {
+    frame->SendMessage(WM_COMMAND, s.button, 0);
+    EXPECT_EQ(s.index, frame->bar.index);
+    EXPECT_EQ(s.index, view->granularity) << s.button << " " << s.index;
+    EXPECT_EQ(s.index, static_cast<int>(frame->bar.Combo(CB_GETCURSEL)));
+  }
   auto* data = dynamic_cast<CLOISptView*>(Open(20));
   ASSERT_TRUE(data);
   EXPECT_EQ(kViewDataLocality, data->viewKind);
