@@ -1,6 +1,7 @@
 // The source coverage view over logs of compiled programs: its tree, the
 // statement list with its never-executed rows, the function table and the
 // statement list's export; the profiles of the simulator road's log.
+#include <algorithm>
 #include <map>
 
 #include "appworld.h"
@@ -115,6 +116,23 @@ TEST_F(RlCoverage, TheStatementListExportsItsRows) {
   EXPECT_NE(std::string::npos, text.find("\nFunction,bump\n\nCount,Line,Statement\n1,")) << text;
   // The statement text in double quotes, cut at its line end.
   EXPECT_NE(std::string::npos, text.find(",\"    calls++;\"\n")) << text;
+}
+
+TEST_F(RlCoverage, TheSavedLayoutNamesEachAnalysisViewOnce) {
+  Start("-log " + log);
+  for (int type : {10, 12, 8, 9, 5, 16, 20}) ASSERT_TRUE(Frame().viewList.tree.OpenView(type, nullptr)) << type;
+  app->saveViewList();
+  std::vector<std::string> names;
+  const int n = static_cast<int>(app->GetProfileInt("ChildView", "Number", 0));
+  for (int i = 1; i <= n; ++i) {
+    const std::string line =
+        static_cast<const char*>(app->GetProfileString("ChildView", ("View" + std::to_string(i)).c_str(), ""));
+    names.push_back(line.substr(0, line.find(' ')));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"CIECodeTreeView", "CIEDtlProfileView", "CIEProfileView", "CLODSptView",
+                                      "CLOISptView", "CSTChartView", "CSnapShotTreeView"}),
+            names);
 }
 
 TEST(CoverageSteps, NeverExecutedRowsFromEitherSide) {
