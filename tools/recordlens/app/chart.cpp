@@ -284,8 +284,10 @@ void CSTChartView::MoveCursor(CTimeTracker& cursor, int transition) {
   if (&cursor == &cursor1 && synchronous && App().document && cursor1.transition > 0) {
     CTimeHint hint;
     hint.first = hint.last = CursorTime(cursor1);
+    // Every view hears it, this one too: it skips that echo once.
     skipEcho = true;
-    App().document->UpdateAllViews(this, kHintTime, &hint);
+    App().document->UpdateAllViews(nullptr, kHintTime, &hint);
+    skipEcho = false;
   }
 }
 

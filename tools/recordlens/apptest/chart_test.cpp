@@ -278,6 +278,29 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_EQ(list->CellText(list->currentIndex, 0), std::to_string(chart->CursorTime(chart->cursor1)));
 }
 
+TEST_F(RlChart, ASynchronousChartMovesTheListAndFollowsIt) {
+  Start("-log " + log);
+  CComListView* list = Open(11);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(list && chart);
+  list->ToggleSynchronous();
+  chart->SendMessage(WM_COMMAND, 32861, 0);
+  EXPECT_TRUE(chart->synchronous);
+  CString caption;
+  chart->GetParentFrame()->GetWindowText(caption);
+  EXPECT_EQ(std::string("State Transition Chart View [Synchronous]"), static_cast<const char*>(caption));
+  // The chart's cursor 1 moves the list.
+  chart->GoToTime(10);
+  EXPECT_EQ("10", list->CellText(list->currentIndex, 0));
+  // The list's row moves the chart's cursor 1.
+  list->SelectRow(5, 0, false);
+  EXPECT_EQ(12u, chart->CursorTime(chart->cursor1));
+  // Not synchronous: the chart stays.
+  chart->SendMessage(WM_COMMAND, 32861, 0);
+  list->SelectRow(1, 0, false);
+  EXPECT_EQ(12u, chart->CursorTime(chart->cursor1));
+}
+
 class RlChartPictures : public RlChart {
  protected:
   void SetUp() override {
