@@ -300,6 +300,8 @@ void CSnapShotView::FillMembers(const SnapshotItem& item, const OmfTypeInfo& typ
   };
   const int upper = omf.GetArrayUpperBound(type);
   if (type.kind == 'Z') {
+    // An array without a bound has no elements to list.
+    if (upper < 0) return;
     int aggregate = 0;
     std::unique_ptr<OmfTypeInfo> element = omf.GetElementTypeInfo(type, source.c_str(), aggregate);
     const int s = type.size / (upper + 1);

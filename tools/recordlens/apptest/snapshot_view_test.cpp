@@ -141,6 +141,14 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   // After the last write: its value after it.
   w.At(500);
   EXPECT_EQ("[0] 12 12", w.Rows("table")[0]);
+  // Hex shows the values again in hexadecimal.
+  w.values->SendMessage(WM_COMMAND, 32863, 0);
+  EXPECT_TRUE(w.values->hex);
+  const std::string hex = w.Rows("table")[0];
+  EXPECT_NE("[0] 12 12", hex);
+  EXPECT_NE(std::string::npos, hex.find("0x")) << hex;
+  w.values->SendMessage(WM_COMMAND, 32863, 0);
+  EXPECT_EQ("[0] 12 12", w.Rows("table")[0]);
   // The time bar's buttons step to the changes.
   w.frame->SendMessage(WM_COMMAND, 1045, 0);
   EXPECT_EQ(200u, w.frame->time);
