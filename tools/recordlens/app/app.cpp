@@ -135,9 +135,7 @@ BOOL CRecordLensApp::InitInstance() {
   } kViews[] = {{154, RUNTIME_CLASS(CDTListView), "Data Transition List"},
                 {150, RUNTIME_CLASS(CIEListView), "Execution Flow List View"},
                 {156, RUNTIME_CLASS(CEMListView), "Execution Message View"},
-                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"},
-                {178, RUNTIME_CLASS(CLOISptView), "Instruction Spatial List View"},
-                {180, RUNTIME_CLASS(CLODSptView), "Data Spatial List View"}};
+                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"}};
   for (const auto& v : kViews) {
     auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CComListFrame), v.view);
     t->SetDocStrings((std::string("\n") + v.name).c_str());
@@ -166,7 +164,9 @@ BOOL CRecordLensApp::InitInstance() {
       {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
       {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView), "\nFunction Detail Profiler View"},
       {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"},
-      {172, RUNTIME_CLASS(CPPTreeFrame), RUNTIME_CLASS(CPPTreeTreeView), "\nSymbol Property View"}};
+      {172, RUNTIME_CLASS(CPPTreeFrame), RUNTIME_CLASS(CPPTreeTreeView), "\nSymbol Property View"},
+      {178, RUNTIME_CLASS(CLocalityFrame), RUNTIME_CLASS(CLOISptView), "\nInstruction Spatial List View"},
+      {180, RUNTIME_CLASS(CLocalityFrame), RUNTIME_CLASS(CLODSptView), "\nData Spatial List View"}};
   for (const auto& p : kSplitViews) {
     // The symbol property view only with "sym".
     if (p.id == 172 && !sym) continue;

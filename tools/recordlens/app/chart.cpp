@@ -1,9 +1,11 @@
 // The state transition list and chart.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "mfc/gdi.h"
 #include "rlchart.h"
+#include "rlcoverage.h"
 #include "win/syscolor.h"
 
 namespace recordlens {
@@ -71,6 +73,19 @@ int STChartModel::SnapCursor(int x, int margin) const {
     if (static_cast<int>(transitions[static_cast<std::size_t>(i)].time - base) * unit() >= x + horizontal)
       return std::min(i + 1, count());
   return count();
+}
+
+int STChartModel::FindStateTransition(int c, int row, bool forward) const {
+  auto Into = [&](int i) { return RowOfState(transitions[static_cast<std::size_t>(i)].to) == row; };
+  if (forward) {
+    for (int i = std::max(c, 0); i < count(); ++i)
+      if (Into(i)) return i + 1;
+    return -1;
+  }
+  for (int i = std::min(c, count()) - 2; i >= 0; --i)
+    if (Into(i)) return i + 1;
+  if (c > 0 && !transitions.empty() && RowOfState(transitions.front().from) == row) return 0;
+  return -1;
 }
 
 void STChartModel::SetMark(DWORD time, int kind) {
@@ -154,6 +169,15 @@ ON_MESSAGE(kMsgChartPreviousScale, OnPreviousScale)
 ON_WM_LBUTTONDOWN()
 ON_WM_SIZE()
 ON_WM_SETCURSOR()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_KEYDOWN()
+ON_COMMAND_RANGE(150, 156, OnOpenView)
+ON_COMMAND(32815, OnJump)
+ON_COMMAND(32819, OnReorder)
+ON_COMMAND(32820, OnSort)
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CSTChartView::CSTChartView() {
@@ -197,6 +221,11 @@ void CSTChartView::Reorder(const std::vector<std::string>& states) {
   Layout();
 }
 
+BOOL CSTChartView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  return CView::PreCreateWindow(cs);
+}
+
 void CSTChartView::Layout() {
   CRect client;
   GetClientRect(&client);
@@ -205,9 +234,19 @@ void CSTChartView::Layout() {
   const int content = (static_cast<int>(model.rows.size()) + 1) * rowHeight;
   const int visible = std::max(0, client.Height() - 2 * rowHeight) / rowHeight * rowHeight;
   vertical = std::clamp(vertical, 0, std::max(0, content - visible));
-  if (m_hWnd) Invalidate(TRUE);
+  if (m_hWnd) {
+    SCROLLINFO h{
+        sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, model.ContentWidth() - 1), static_cast<UINT>(std::max(page, 1)),
+        model.horizontal,   0};
+    SetScrollInfo(SB_HORZ, &h, TRUE);
+    SCROLLINFO v{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, content - 1), static_cast<UINT>(std::max(visible, 1)),
+                 vertical,           0};
+    SetScrollInfo(SB_VERT, &v, TRUE);
+    Invalidate(TRUE);
+  }
   if (statePane && statePane->m_hWnd) {
     statePane->firstRow = vertical / rowHeight;
+    statePane->SyncButtons();
     statePane->Invalidate(TRUE);
   }
 }
@@ -245,8 +284,10 @@ void CSTChartView::MoveCursor(CTimeTracker& cursor, int transition) {
   if (&cursor == &cursor1 && synchronous && App().document && cursor1.transition > 0) {
     CTimeHint hint;
     hint.first = hint.last = CursorTime(cursor1);
+    // Every view hears it, this one too: it skips that echo once.
     skipEcho = true;
-    App().document->UpdateAllViews(this, kHintTime, &hint);
+    App().document->UpdateAllViews(nullptr, kHintTime, &hint);
+    skipEcho = false;
   }
 }
 
@@ -455,6 +496,169 @@ LRESULT CSTChartView::OnPreviousScale(WPARAM, LPARAM) {
   return 0;
 }
 
+void CSTChartView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+  CRect client;
+  GetClientRect(&client);
+  const int u = model.unit(), line = model.timeMode ? 4 * u : u;
+  int& x = model.horizontal;
+  switch (nSBCode) {
+    case SB_LINELEFT:
+      x -= line;
+      break;
+    case SB_LINERIGHT:
+      x += line;
+      break;
+    case SB_PAGELEFT:
+      x -= client.Width();
+      break;
+    case SB_PAGERIGHT:
+      x += client.Width();
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      x = static_cast<int>(nPos) / u * u;
+      break;
+    default:
+      return;
+  }
+  Layout();
+}
+
+void CSTChartView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+  CRect client;
+  GetClientRect(&client);
+  const int page = std::max(rowHeight, (client.Height() - 2 * rowHeight) / rowHeight * rowHeight);
+  switch (nSBCode) {
+    case SB_LINEUP:
+      vertical -= rowHeight;
+      break;
+    case SB_LINEDOWN:
+      vertical += rowHeight;
+      break;
+    case SB_PAGEUP:
+      vertical -= page;
+      break;
+    case SB_PAGEDOWN:
+      vertical += page;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      vertical = static_cast<int>(nPos) / rowHeight * rowHeight;
+      break;
+    default:
+      return;
+  }
+  Layout();
+}
+
+void CSTChartView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  switch (nChar) {
+    case VK_PRIOR:
+      OnVScroll(SB_PAGEUP, 0, nullptr);
+      break;
+    case VK_NEXT:
+      OnVScroll(SB_PAGEDOWN, 0, nullptr);
+      break;
+    case VK_HOME:
+      SendMessage(WM_COMMAND, 32816, 0);
+      break;
+    case VK_END:
+      SendMessage(WM_COMMAND, 32817, 0);
+      break;
+    case VK_UP:
+      OnVScroll(SB_LINEUP, 0, nullptr);
+      break;
+    case VK_DOWN:
+      OnVScroll(SB_LINEDOWN, 0, nullptr);
+      break;
+    case VK_LEFT:
+      OnHScroll(SB_LINELEFT, 0, nullptr);
+      break;
+    case VK_RIGHT:
+      OnHScroll(SB_LINERIGHT, 0, nullptr);
+      break;
+    default:
+      CView::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+}
+
+void CSTChartView::OnJump() {
+  CDialogJump dialog;
+  if (dialog.DoModal() == IDOK) GoToTime(dialog.number);
+}
+
+namespace {
+
+// The states as the item dialogs' entries (titles of at most 27 characters).
+ColumnTable ChartStateTable(const std::vector<std::string>& states) {
+  ColumnTable table;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    ColumnEntry e = MakeColumn(static_cast<int>(i), 0, 0, 1, states[i].substr(0, 27).c_str());
+    e.order = static_cast<int>(i);
+    table.entries.push_back(e);
+  }
+  return table;
+}
+
+}  // namespace
+
+void CSTChartView::OnReorder() {
+  const ColumnTable available = ChartStateTable(allStates);
+  ColumnTable edited = ChartStateTable(reorderChoice.empty() ? model.rows : reorderChoice);
+  // The edited entries carry the kinds of the states they name.
+  for (ColumnEntry& e : edited.entries)
+    for (const ColumnEntry& a : available.entries)
+      if (std::strcmp(a.title, e.title) == 0) e.kind = a.kind;
+  CDialogEditItem dialog;
+  dialog.available = &available;
+  dialog.edited = &edited;
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<std::string> rows;
+  for (int p = 0; p < edited.count(); ++p)
+    for (const ColumnEntry& e : edited.entries)
+      if (e.order == p && e.kind >= 0 && e.kind < static_cast<int>(allStates.size()))
+        rows.push_back(allStates[static_cast<std::size_t>(e.kind)]);
+  reorderChoice = rows;
+  Reorder(rows);
+}
+
+void CSTChartView::OnSort() {
+  const ColumnTable columns{{MakeColumn(0, 0, 0, 1, "State")}};
+  ItemList rows, result;
+  for (std::size_t i = 0; i < model.rows.size(); ++i) rows.indices.push_back(static_cast<int>(i));
+  rows.shown = rows.count();
+  CDialogSortOption dialog;
+  dialog.viewKind = kViewTransitionFunctions;
+  dialog.columns = &columns;
+  dialog.source = &rows;
+  dialog.result = &result;
+  dialog.rowSorter = [this](ItemList& list, const std::vector<std::pair<int, bool>>& keys) {
+    const bool descending = !keys.empty() && keys.front().second;
+    std::stable_sort(list.indices.begin(), list.indices.end(), [&](int a, int b) {
+      const int order = model.rows[static_cast<std::size_t>(a)].compare(model.rows[static_cast<std::size_t>(b)]);
+      return descending ? order > 0 : order < 0;
+    });
+  };
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<std::string> sorted;
+  for (int i : result.indices) sorted.push_back(model.rows[static_cast<std::size_t>(i)]);
+  Reorder(sorted);
+}
+
+void CSTChartView::OnOpenView(UINT id) { RlOpenViewAt(id, CursorTime(cursor1)); }
+
+void CSTChartView::SearchState(int row, bool forward) {
+  const int c = model.FindStateTransition(cursor1.transition, row + 1, forward);
+  if (c < 0) return;
+  MoveCursor(cursor1, c);
+  CRect client;
+  GetClientRect(&client);
+  if (model.ContentWidth() > client.Width()) {
+    model.horizontal = std::max(0, model.CursorX(c) + model.horizontal - client.Width() / 2);
+    Layout();
+  }
+}
+
 void CSTChartView::OnSize(UINT nType, int cx, int cy) {
   CView::OnSize(nType, cx, cy);
   Layout();
@@ -469,6 +673,49 @@ void CSTChartView::OnLButtonDown(UINT, CPoint point) {
     if (drag.Track(this, point)) MoveCursor(*cursor, model.SnapCursor(drag.m_rect.CenterPoint().x, 0));
     return;
   }
+  if (point.y >= rowHeight) ShowTimeTip(point);
+}
+
+std::optional<DWORD> CSTChartView::TimeAt(int x) const {
+  if (model.transitions.empty()) return std::nullopt;
+  const int u = model.unit();
+  if (model.timeMode) return model.base + static_cast<DWORD>((x + model.horizontal) / u);
+  const int i = (x + model.horizontal) / u;
+  if (i < 0 || i >= model.count()) return std::nullopt;
+  return model.transitions[static_cast<std::size_t>(i)].time;
+}
+
+void CSTChartView::ShowTimeTip(CPoint point) {
+  RemoveTimeTip();
+  const std::optional<DWORD> time = TimeAt(point.x);
+  if (!time) return;
+  const std::string text = std::to_string(static_cast<unsigned>(*time));
+  CRect client;
+  GetClientRect(&client);
+  const int width = static_cast<int>(text.size()) * 8 + 8, height = rowHeight;
+  const int left = std::min(point.x, static_cast<int>(client.right) - width);
+  timeTip = std::make_unique<CStatic>();
+  if (!timeTip->Create(text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER,
+                       CRect(left, point.y, left + width, point.y + height), this, 5000))
+    timeTip.reset();
+  else if (CFont* font = GetFont())
+    timeTip->SetFont(font);
+}
+
+void CSTChartView::RemoveTimeTip() {
+  if (timeTip && timeTip->m_hWnd) timeTip->DestroyWindow();
+  timeTip.reset();
+}
+
+void CSTChartView::OnLButtonUp(UINT nFlags, CPoint point) {
+  RemoveTimeTip();
+  CView::OnLButtonUp(nFlags, point);
+}
+
+void CSTChartView::OnRButtonDown(UINT, CPoint point) {
+  RemoveTimeTip();
+  ClientToScreen(&point);
+  App().showPopupMenu(point.x, point.y, 168, this);
 }
 
 BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
@@ -487,7 +734,61 @@ BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 
 IMPLEMENT_DYNCREATE(CSTChartFuncView, CView)
 
+BEGIN_MESSAGE_MAP(CSTChartFuncView, CView)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
 CSTChartFuncView::CSTChartFuncView() = default;
+
+void CSTChartFuncView::MakeButtons() {
+  buttons.clear();
+  if (!chart || !m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  const int h = chart->RowHeight();
+  const int pairs = WantedPairs();
+  for (int k = 0; k < pairs; ++k) {
+    const int y = 2 * h + k * h;
+    for (int b = 0; b < 2; ++b) {
+      auto button = std::make_unique<CButton>();
+      const CRect r(client.right - (2 - b) * (h + 1), y, client.right - (2 - b) * (h + 1) + h, y + h);
+      if (!button->Create(b == 0 ? "<" : ">", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, this,
+                          static_cast<UINT>(6000 + 2 * k + b))) {
+        App().db.addMessage("FATAL, Insufficient memory");
+        buttons.clear();
+        return;
+      }
+      buttons.push_back(std::move(button));
+    }
+  }
+}
+
+int CSTChartFuncView::WantedPairs() const {
+  if (!chart || !m_hWnd) return 0;
+  CRect client;
+  GetClientRect(&client);
+  return std::min(static_cast<int>(chart->model.rows.size()) + 1, client.Height() / chart->RowHeight() + 1);
+}
+
+void CSTChartFuncView::SyncButtons() {
+  if (static_cast<int>(buttons.size()) != 2 * WantedPairs()) MakeButtons();
+}
+
+void CSTChartFuncView::OnSize(UINT nType, int cx, int cy) {
+  CView::OnSize(nType, cx, cy);
+  MakeButtons();
+}
+
+BOOL CSTChartFuncView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (chart && id >= 6000 && id < 6000 + static_cast<int>(buttons.size())) {
+    // Row k of the visible rows; row 0 is "others" (-1).
+    const int k = (id - 6000) / 2 + firstRow;
+    chart->SearchState(k - 1, (id - 6000) % 2 == 1);
+    return TRUE;
+  }
+  return CView::OnCommand(wParam, lParam);
+}
 
 void CSTChartFuncView::OnDraw(CDC* dc) {
   CRect client;

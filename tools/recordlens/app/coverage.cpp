@@ -29,6 +29,32 @@ std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
   return path;
 }
 
+namespace {
+
+void CoverageOpenView(UINT id, const ViewOpenRequest& request) {
+  static const UINT kMessages[] = {1044, 1045, 1046, 1047, 1048, 1049, 1050};
+  if (id < 150 || id > 156) return;
+  CRecordLensApp& app = App();
+  app.request = request;
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(kMessages[id - 150], reinterpret_cast<WPARAM>(&app.request), 0);
+}
+
+}  // namespace
+
+void RlOpenViewAt(UINT id, DWORD time) {
+  ViewOpenRequest r;
+  r.mode = 1;
+  r.time = time;
+  CoverageOpenView(id, r);
+}
+
+void RlOpenViewNamed(UINT id, const std::string& name) {
+  ViewOpenRequest r;
+  r.mode = 2;
+  r.name = name;
+  CoverageOpenView(id, r);
+}
+
 bool RlEnsureCoverage(CWnd* owner) {
   CDBServer& db = App().db;
   if (db.getCoverageRowCount() > 0) return true;
@@ -300,8 +326,11 @@ void CIECodeTreeView::OnInitialUpdate() {
 
 void CIECodeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
   if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  // The log was reloaded or replaced.
-  Build();
+  // A reloaded or replaced log builds the tree again; other updates run the selection again.
+  if (App().db.isNewLog())
+    Build();
+  else
+    Choose(GetTreeCtrl().GetSelectedItem());
 }
 
 void CIECodeTreeView::Build() {

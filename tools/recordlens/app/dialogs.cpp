@@ -257,10 +257,17 @@ std::unique_ptr<ItemList> FilterRow(CDBServer& db, int viewKind, int field, cons
 
 std::unique_ptr<ItemList> ApplyConditions(CDBServer& db, int viewKind, const ItemList& rows,
                                           const std::vector<ConditionRow>& conditions) {
+  return ApplyConditionsBy([&](int field, const ItemList& list,
+                               const std::string& text) { return FilterRow(db, viewKind, field, list, text); },
+                           rows, conditions);
+}
+
+std::unique_ptr<ItemList> ApplyConditionsBy(const RowFilter& filter, const ItemList& rows,
+                                            const std::vector<ConditionRow>& conditions) {
   auto working = std::make_unique<ItemList>(rows);
   std::unique_ptr<ItemList> pendingOr;
   for (std::size_t i = 0; i < conditions.size() && conditions[i].field > 0; ++i) {
-    std::unique_ptr<ItemList> part = FilterRow(db, viewKind, conditions[i].field, *working, conditions[i].text);
+    std::unique_ptr<ItemList> part = filter(conditions[i].field, *working, conditions[i].text);
     if (!part) return nullptr;
     if (pendingOr) {
       part->indices = MergeRows(pendingOr->indices, part->indices);
@@ -294,7 +301,8 @@ bool CDialogCondition::Apply(bool& failed) {
   }
   if (rows.empty() || rows[0].field == 0) return false;
   if (!source || !result) return false;
-  std::unique_ptr<ItemList> filtered = ApplyConditions(app.db, viewKind, *source, rows);
+  std::unique_ptr<ItemList> filtered =
+      rowFilter ? ApplyConditionsBy(rowFilter, *source, rows) : ApplyConditions(app.db, viewKind, *source, rows);
   if (!filtered) {
     failed = true;
     return true;
@@ -438,10 +446,14 @@ bool CDialogSortOption::Apply() {
       }
     keys.emplace_back(columns ? index : key[i], descending[i] != 0);
   }
-  CProgressDlg progress(32849);
-  const bool shown = progress.Create(this) != FALSE;
-  ApplySort(app.db, viewKind, *result, keys, shown ? &progress : nullptr);
-  if (shown) progress.DestroyWindow();
+  if (rowSorter) {
+    rowSorter(*result, keys);
+  } else {
+    CProgressDlg progress(32849);
+    const bool shown = progress.Create(this) != FALSE;
+    ApplySort(app.db, viewKind, *result, keys, shown ? &progress : nullptr);
+    if (shown) progress.DestroyWindow();
+  }
   const int slot = DialogSlotOf(viewKind);
   if (slot >= 0)
     for (int i = 0; i < 5; ++i) {

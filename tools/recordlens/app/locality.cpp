@@ -58,6 +58,55 @@ bool LocalityRowMatches(DWORD address, const std::string& symbol, const DWORD (&
   return false;
 }
 
+IMPLEMENT_DYNCREATE(CLocalityFrame, CComListFrame)
+
+namespace {
+const char* const kGranularityTexts[] = {"Byte", "Half", "Word", "16K", "32K", "64K", "Section"};
+}  // namespace
+
+BOOL CLocalityFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  if (bar.Create(this, 110, WS_VISIBLE | CBRS_TOP, 112)) {
+    for (const char* text : kGranularityTexts) bar.Combo(CB_ADDSTRING, 0, zmfc::Lp(text));
+    bar.Combo(CB_SETCURSEL, static_cast<WPARAM>(bar.index), 0);
+  }
+  return CComListFrame::OnCreateClient(lpcs, pContext);
+}
+
+void CLocalityFrame::Choose(int index) {
+  const int old = bar.index;
+  bar.index = index;
+  if (bar.m_hWnd) bar.Combo(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (CView* view = GetActiveView()) view->SendMessage(kMsgGranularity, static_cast<WPARAM>(index), old);
+}
+
+BOOL CLocalityFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id == 1045) {
+    Choose(bar.index > 5 ? 0 : bar.index + 1);
+    return TRUE;
+  }
+  if (id == 1046) {
+    Choose(bar.index <= 0 ? 6 : bar.index - 1);
+    return TRUE;
+  }
+  if (id == 1040 && (HIWORD(wParam) == CBN_SELCHANGE || HIWORD(wParam) == CBN_CLOSEUP)) {
+    const int chosen = static_cast<int>(bar.Combo(CB_GETCURSEL));
+    if (chosen >= 0 && chosen <= 6) Choose(chosen);
+    return TRUE;
+  }
+  return CComListFrame::OnCommand(wParam, lParam);
+}
+
+LRESULT CLocalityFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgGranularity) {
+    // The view changed its granularity itself.
+    bar.index = static_cast<int>(wParam);
+    if (bar.m_hWnd) bar.Combo(CB_SETCURSEL, wParam, 0);
+    return 0;
+  }
+  return CComListFrame::WindowProc(message, wParam, lParam);
+}
+
 IMPLEMENT_DYNCREATE(CLOISptView, CComListView)
 IMPLEMENT_DYNCREATE(CLODSptView, CLOISptView)
 
@@ -149,6 +198,95 @@ bool CLOISptView::MatchRow(int row, const std::string& keyword, bool ignoreCase)
                            counters->GetReadWriteCount(slot), counters->GetExecCount(slot)};
   return LocalityRowMatches(counters->GetBucketAddress(slot), counters->GetBucketName(slot), counts, keyword,
                             ignoreCase);
+}
+
+namespace {
+
+// The bucket's value of a numeric column (1 address, 3 .. 6 the counts).
+DWORD LocalityValue(const SpatialCounters& c, int slot, int field) {
+  switch (field) {
+    case 1:
+      return c.GetBucketAddress(slot);
+    case 3:
+      return c.GetReadCount(slot);
+    case 4:
+      return c.GetWriteCount(slot);
+    case 5:
+      return c.GetReadWriteCount(slot);
+    default:
+      return c.GetExecCount(slot);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ItemList> CLOISptView::FilterBuckets(int field, const ItemList& rows, const std::string& text) {
+  if (!counters || field < 1 || field > 6) return nullptr;
+  auto kept = std::make_unique<ItemList>();
+  const ConditionTerm t = ParseConditionText(text);
+  const std::string pattern = TrimText(text);
+  for (int i = 0; i < rows.shown && i < rows.count(); ++i) {
+    const int slot = rows.indices[static_cast<std::size_t>(i)];
+    bool keep = false;
+    if (field == 2) {
+      keep = CDBServer::matchWildcard(pattern.c_str(), counters->GetBucketName(slot).c_str());
+    } else {
+      const DWORD v = LocalityValue(*counters, slot, field);
+      switch (t.relation) {
+        case 1:
+          keep = v > t.low && v < t.high;
+          break;
+        case 2:
+          keep = v <= t.low;
+          break;
+        case 3:
+          keep = v >= t.low;
+          break;
+        case 4:
+          keep = v < t.low;
+          break;
+        case 5:
+          keep = v > t.low;
+          break;
+        case 6:
+          keep = v == t.low;
+          break;
+        default:
+          return nullptr;
+      }
+    }
+    if (keep) kept->indices.push_back(slot);
+  }
+  kept->shown = kept->count();
+  return kept;
+}
+
+void CLOISptView::SortBuckets(ItemList& rows, const std::vector<std::pair<int, bool>>& keys) {
+  if (!counters) return;
+  auto Less = [&](int a, int b) {
+    for (const auto& [field, descending] : keys) {
+      int order = 0;
+      if (field == 2) {
+        order = counters->GetBucketName(a).compare(counters->GetBucketName(b));
+      } else {
+        const DWORD x = LocalityValue(*counters, a, field), y = LocalityValue(*counters, b, field);
+        order = x < y ? -1 : x > y ? 1 : 0;
+      }
+      if (order != 0) return descending ? order > 0 : order < 0;
+    }
+    return false;
+  };
+  std::stable_sort(rows.indices.begin(), rows.indices.begin() + std::min(rows.shown, rows.count()), Less);
+}
+
+void CLOISptView::Prepare(CDialogCondition& dialog) {
+  dialog.rowFilter = [this](int field, const ItemList& rows, const std::string& text) {
+    return FilterBuckets(field, rows, text);
+  };
+}
+
+void CLOISptView::Prepare(CDialogSortOption& dialog) {
+  dialog.rowSorter = [this](ItemList& rows, const std::vector<std::pair<int, bool>>& keys) { SortBuckets(rows, keys); };
 }
 
 void CLOISptView::OnZoom(UINT id) {

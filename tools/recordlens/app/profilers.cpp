@@ -1,5 +1,6 @@
 // The function profiler and the function detail profiler.
 #include <cstdio>
+#include <functional>
 
 #include "mfc/commdlg.h"
 #include "mfc/waitcursor.h"
@@ -85,6 +86,12 @@ const ProfileRow* CProfileTableView::RowAt(int row) const {
 
 IMPLEMENT_DYNCREATE(CIEProfileView, CProfileTableView)
 
+BEGIN_MESSAGE_MAP(CIEProfileView, CProfileTableView)
+ON_COMMAND_RANGE(150, 156, OnOpenNamed)
+END_MESSAGE_MAP()
+
+void CIEProfileView::OnOpenNamed(UINT id) { RlOpenViewNamed(id, CellText(currentIndex, 0)); }
+
 CIEProfileView::CIEProfileView() {
   viewKind = 170;
   contextMenu_ = 186;
@@ -158,6 +165,11 @@ std::string CIEDtlProfileView::CellText(int row, int column) {
     default:
       return std::string();
   }
+}
+
+DWORD CIEDtlProfileView::RowTime(int row) {
+  const ProfileRow* r = RowAt(row);
+  return r && r->startRecord > 0 ? static_cast<DWORD>(r->startRecord) : 0;
 }
 
 bool CIEDtlProfileView::ExportCalls(const std::string& path) {
@@ -349,6 +361,17 @@ void CIEDtlProfileTreeView::OnInitialUpdate() {
   if (!firstUpdate) return;
   firstUpdate = false;
   Build();
+  // Opened with a name: the first item of that text, children before their parent.
+  const ViewOpenRequest& r = App().request;
+  if (r.mode != 2 || r.name.empty()) return;
+  CTreeCtrl& tree = GetTreeCtrl();
+  std::function<HTREEITEM(HTREEITEM)> Find = [&](HTREEITEM item) -> HTREEITEM {
+    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c))
+      if (HTREEITEM found = Find(c)) return found;
+    return std::string(static_cast<const char*>(tree.GetItemText(item))) == r.name ? item : nullptr;
+  };
+  if (HTREEITEM root = tree.GetRootItem())
+    if (HTREEITEM found = Find(root)) tree.SelectItem(found);
 }
 
 void CIEDtlProfileTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -99,6 +100,11 @@ struct ConditionRow {
 // Filters rows of a view kind by the rows in order; none when a filter failed.
 std::unique_ptr<ItemList> ApplyConditions(CDBServer& db, int viewKind, const ItemList& rows,
                                           const std::vector<ConditionRow>& conditions);
+// One condition row's filter: (field, rows, condition text) -> the rows kept, none on failure.
+using RowFilter = std::function<std::unique_ptr<ItemList>(int field, const ItemList& rows, const std::string& text)>;
+// The same over a view's own filter of one row.
+std::unique_ptr<ItemList> ApplyConditionsBy(const RowFilter& filter, const ItemList& rows,
+                                            const std::vector<ConditionRow>& conditions);
 // Sorts by the keys (key index from 1, descending flag), the first most significant.
 void ApplySort(CDBServer& db, int viewKind, ItemList& rows, const std::vector<std::pair<int, bool>>& keys,
                Progress* progress);
@@ -113,6 +119,8 @@ class CDialogCondition : public CDialog {
   const ItemList* source = nullptr;
   ItemList* result = nullptr;
   std::vector<ConditionRow> rows = std::vector<ConditionRow>(5);
+  // A view's own filter (none: the log database's fields of viewKind).
+  RowFilter rowFilter;
   // The OK step over rows; false keeps the dialog open (row 1 without a field).
   bool Apply(bool& failed);
 
@@ -130,6 +138,8 @@ class CDialogSortOption : public CDialog {
   const ItemList* source = nullptr;
   ItemList* result = nullptr;
   int key[5] = {}, descending[5] = {};
+  // A view's own sort by (key index, descending) keys, the first most significant.
+  std::function<void(ItemList& rows, const std::vector<std::pair<int, bool>>& keys)> rowSorter;
   bool Apply();
 
  protected:
@@ -399,6 +409,9 @@ class CComListView : public CListView {
   // The time the row announces and "Open View" uses.
   virtual DWORD RowTime(int row);
   virtual ColumnTable* ItemTable() { return &itemTable; }
+  // Gives the condition and sort dialogs the view's own row tests.
+  virtual void Prepare(CDialogCondition&) {}
+  virtual void Prepare(CDialogSortOption&) {}
   // The colours DrawItem paints a row in.
   virtual void RowColours(int row, bool selected, COLORREF& back, COLORREF& fore);
 

@@ -3,6 +3,8 @@
 // time chart with a row per state, message marks and two time cursors.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +62,12 @@ class STChartModel {
   int ContentWidth() const;
   // The transition a cursor dragged to x snaps to.
   int SnapCursor(int x, int margin) const;
+
+  // The cursor position (1-based) of the next (forward) or previous
+  // transition after cursor c whose to-state lies in that row (0
+  // "others"); backwards before the first one, 0 when the start state
+  // matches; -1 when none.
+  int FindStateTransition(int c, int row, bool forward) const;
 
   // Message marks, sorted by time, one per time (a later one replaces it).
   std::vector<std::pair<DWORD, int>> marks;
@@ -123,6 +131,25 @@ class CSTChartView : public CView {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnOpenView(UINT id);
+  afx_msg void OnJump();
+  afx_msg void OnReorder();
+  afx_msg void OnSort();
+  // The states of the Reorder choice, in their chosen order.
+  std::vector<std::string> reorderChoice;
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  // The time under a point of the chart (none beyond the last transition in step mode).
+  std::optional<DWORD> TimeAt(int x) const;
+  void ShowTimeTip(CPoint point);
+  void RemoveTimeTip();
+  std::unique_ptr<CStatic> timeTip;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // A state pane button: cursor 1 to the next or previous transition into that row's state.
+  void SearchState(int row, bool forward);
 
  protected:
   void DrawPicture(CDC* dc, CBitmap& picture, int x, int y);
@@ -136,8 +163,18 @@ class CSTChartFuncView : public CView {
   CSTChartFuncView();
   void OnDraw(CDC* dc) override;
   void OnUpdate(CView*, LPARAM, CObject*) override {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Two buttons per visible row at the right edge.
+  void MakeButtons();
+  void SyncButtons();
+  int WantedPairs() const;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   CSTChartView* chart = nullptr;
   int firstRow = 0;
+  std::vector<std::unique_ptr<CButton>> buttons;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 class CSTChartFrame : public CComListFrame {

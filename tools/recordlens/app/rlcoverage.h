@@ -29,6 +29,11 @@ int FindNeverExecuted(int rows, int from, int direction, const std::function<int
 // it remembers; none when cancelled.
 std::optional<std::string> RlChooseCsvPath(CWnd* owner);
 
+// "Open View" item id (150 .. 156): the view of that kind at a time (view
+// open request mode 1) or with a name (mode 2).
+void RlOpenViewAt(UINT id, DWORD time);
+void RlOpenViewNamed(UINT id, const std::string& name);
+
 // Counts the coverage tables behind the progress dialog when they are
 // empty; false when they stay empty.
 bool RlEnsureCoverage(CWnd* owner);

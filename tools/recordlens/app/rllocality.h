@@ -43,6 +43,11 @@ class CLOISptView : public CComListView {
   DWORD RowTime(int) override { return 0; }
   void Recount();
   bool MatchRow(int row, const std::string& keyword, bool ignoreCase);
+  // The buckets of rows kept by one condition on a column (1 "Address" .. 6 "Exec").
+  std::unique_ptr<ItemList> FilterBuckets(int field, const ItemList& rows, const std::string& text);
+  void SortBuckets(ItemList& rows, const std::vector<std::pair<int, bool>>& keys);
+  void Prepare(CDialogCondition& dialog) override;
+  void Prepare(CDialogSortOption& dialog) override;
   bool ExportBuckets(const std::string& path);
   int granularity = 6;
   GranularityRange range{0, 0, 0xFFFFFFFFu};
@@ -57,6 +62,28 @@ class CLOISptView : public CComListView {
 
  protected:
   DECLARE_MESSAGE_MAP()
+};
+
+// The granularity bar: "Byte" .. "Section" and two buttons that step through them.
+class CToolBarGran : public CDialogBar {
+ public:
+  // A message to the combo box of the texts.
+  LRESULT Combo(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendDlgItemMessageA(m_hWnd, 1040, message, wParam, lParam);
+  }
+  int index = 6;
+};
+
+// The frame of the locality views, with the granularity bar.
+class CLocalityFrame : public CComListFrame {
+  DECLARE_DYNCREATE(CLocalityFrame)
+ public:
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Shows index in the bar and tells the active view (from the previous index).
+  void Choose(int index);
+  CToolBarGran bar;
 };
 
 // The data kind (a class of its own for the saved window layout).

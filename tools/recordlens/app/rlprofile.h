@@ -39,9 +39,12 @@ class CIEProfileView : public CProfileTableView {
   CIEProfileView();
   static const ColumnTable& StaticColumns();
   std::string CellText(int row, int column) override;
+  // Opens the view with the current row's name.
+  afx_msg void OnOpenNamed(UINT id);
 
  protected:
   const ColumnTable& Columns() const override { return StaticColumns(); }
+  DECLARE_MESSAGE_MAP()
 };
 
 class CIEDtlProfileView : public CProfileTableView {
@@ -51,6 +54,8 @@ class CIEDtlProfileView : public CProfileTableView {
   static const ColumnTable& StaticColumns();
   std::string CellText(int row, int column) override;
   bool ExportCalls(const std::string& path);
+  // The first record of the row's call.
+  DWORD RowTime(int row) override;
   afx_msg void OnSaveCalls();
 
  protected:

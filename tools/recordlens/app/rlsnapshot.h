@@ -50,8 +50,16 @@ class CSnapShotTreeView : public CTreeView {
   std::vector<SnapshotItem> items;
   DWORD time = 0;
   bool needsRebuild = true, toggling = false;
+  // Dragging an item to the value pane checks it with its descendants.
+  void BeginDrag(HTREEITEM item);
+  void EndDrag(CPoint screen);
+  HTREEITEM dragged = nullptr;
+  bool dragging = false;
   afx_msg LRESULT OnTime(WPARAM, LPARAM);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnBeginDrag(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -80,6 +88,7 @@ class CSnapShotView : public CView {
   afx_msg void OnHex();
   afx_msg void OnUpdateHex(CCmdUI* pCmdUI);
   afx_msg void OnSaveValues();
+  afx_msg void OnOpenView(UINT id);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:

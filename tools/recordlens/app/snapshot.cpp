@@ -17,6 +17,9 @@ IMPLEMENT_DYNCREATE(CSnapShotTreeView, CTreeView)
 BEGIN_MESSAGE_MAP(CSnapShotTreeView, CTreeView)
 ON_MESSAGE(kMsgSnapshotTime, OnTime)
 ON_WM_LBUTTONDOWN()
+ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CSnapShotTreeView::CSnapShotTreeView() = default;
@@ -166,6 +169,50 @@ void CSnapShotTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
   CTreeView::OnLButtonDown(nFlags, point);
 }
 
+void CSnapShotTreeView::BeginDrag(HTREEITEM item) {
+  if (!item) return;
+  dragged = item;
+  dragging = true;
+  SetCapture();
+}
+
+void CSnapShotTreeView::OnBeginDrag(NMHDR* pNotify, LRESULT* pResult) {
+  *pResult = 0;
+  BeginDrag(reinterpret_cast<NMTREEVIEWA*>(pNotify)->itemNew.hItem);
+}
+
+void CSnapShotTreeView::OnMouseMove(UINT nFlags, CPoint point) {
+  if (dragging) {
+    UINT flags = 0;
+    GetTreeCtrl().SelectDropTarget(GetTreeCtrl().HitTest(point, &flags));
+  }
+  CTreeView::OnMouseMove(nFlags, point);
+}
+
+void CSnapShotTreeView::EndDrag(CPoint screen) {
+  if (!dragging) return;
+  dragging = false;
+  if (::GetCapture() == m_hWnd) ReleaseCapture();
+  GetTreeCtrl().SelectDropTarget(nullptr);
+  auto* frame = dynamic_cast<CSnapShotFrm*>(GetParentFrame());
+  CSnapShotView* pane = frame ? frame->values() : nullptr;
+  if (!pane || !dragged) return;
+  CRect target;
+  pane->GetWindowRect(&target);
+  SnapshotItem* item = ItemOf(dragged);
+  if (target.PtInRect(screen) && item && !item->checked) Toggle(dragged);
+  dragged = nullptr;
+}
+
+void CSnapShotTreeView::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (dragging) {
+    ClientToScreen(&point);
+    EndDrag(point);
+    return;
+  }
+  CTreeView::OnLButtonUp(nFlags, point);
+}
+
 // ------------------------------------------------------------ value pane
 
 IMPLEMENT_DYNCREATE(CSnapShotView, CView)
@@ -175,6 +222,7 @@ ON_WM_SIZE()
 ON_COMMAND(32863, OnHex)
 ON_UPDATE_COMMAND_UI(32863, OnUpdateHex)
 ON_COMMAND(32826, OnSaveValues)
+ON_COMMAND_RANGE(150, 156, OnOpenView)
 END_MESSAGE_MAP()
 
 CSnapShotView::CSnapShotView() = default;
@@ -252,6 +300,8 @@ void CSnapShotView::FillMembers(const SnapshotItem& item, const OmfTypeInfo& typ
   };
   const int upper = omf.GetArrayUpperBound(type);
   if (type.kind == 'Z') {
+    // An array without a bound has no elements to list.
+    if (upper < 0) return;
     int aggregate = 0;
     std::unique_ptr<OmfTypeInfo> element = omf.GetElementTypeInfo(type, source.c_str(), aggregate);
     const int s = type.size / (upper + 1);
@@ -377,6 +427,10 @@ bool CSnapShotView::ExportValues(const std::string& path) {
   return true;
 }
 
+void CSnapShotView::OnOpenView(UINT id) {
+  if (auto* frame = dynamic_cast<CSnapShotFrm*>(GetParentFrame())) RlOpenViewAt(id, frame->time);
+}
+
 void CSnapShotView::OnSaveValues() {
   if (std::optional<std::string> path = RlChooseCsvPath(this)) ExportValues(*path);
 }
@@ -435,7 +489,8 @@ BOOL CSnapShotFrm::OnCommand(WPARAM wParam, LPARAM lParam) {
     Step(id, -1);
     return TRUE;
   }
-  if (id == 1041 && HIWORD(wParam) == EN_KILLFOCUS) {
+  // Enter in the time box, or leaving it, takes its number.
+  if ((id == 1041 && HIWORD(wParam) == EN_KILLFOCUS) || id == IDOK) {
     CString text;
     bar.GetDlgItemText(1041, text);
     TakeTimeText(static_cast<const char*>(text));

@@ -463,6 +463,7 @@ void RlApplyRowDialog(CComListView& view) {
   dialog.columns = view.defaultColumns;
   dialog.source = view.viewKind == 150 ? view.rowCopy.get() : view.documentRows;
   dialog.result = &result;
+  view.Prepare(dialog);
   if (dialog.DoModal() != IDOK) return;
   view.rowCopy = std::make_unique<ItemList>(result);
   view.Refresh();

@@ -125,6 +125,22 @@ TEST(ChartModel, TimesTransitionsRowsAndMarks) {
   EXPECT_EQ(3u, m.marks.size());
 }
 
+TEST(ChartModel, StateButtonsFindTransitionsIntoARow) {
+  STChartModel m = Model();  // main > f > main > g
+  m.rows = {"main", "f"};    // g falls into "others"
+  struct Case {
+    int cursor, row;
+    bool forward;
+    int found;
+  } cases[] = {
+      {0, 2, true, 1},  {1, 2, true, -1}, {1, 1, true, 2},  {2, 0, true, 3},   {3, 0, true, -1},
+      {3, 2, false, 1}, {3, 1, false, 2}, {1, 1, false, 0}, {1, 2, false, -1}, {0, 1, false, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.found, m.FindStateTransition(c.cursor, c.row, c.forward))
+        << c.cursor << " " << c.row << " " << c.forward;
+}
+
 // ------------------------------------------------------------ views
 
 class RlChart : public RlApp {
@@ -184,6 +200,15 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   chart->GoToTime(7);
   EXPECT_EQ(3, chart->cursor1.transition);
   EXPECT_EQ("          6", frame->times[0]);
+  // Jump: cursor 1 to the transition of the time entered.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SetDlgItemTextA(d, 1005, "11");
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32815, 0);
+  }
+  EXPECT_EQ(5, chart->cursor1.transition);
   // "x 2 Time Hor." in step mode: time mode with unit 8.
   chart->SendMessage(WM_COMMAND, kCmdTimeScaleFirst + 3, 0);
   EXPECT_TRUE(chart->model.timeMode);
@@ -194,11 +219,86 @@ TEST_F(RlChart, CursorsModesAndJumps) {
   EXPECT_FALSE(chart->model.timeMode);
   // The message at time 6 is a mark.
   EXPECT_EQ(1u, chart->model.marks.size());
+  // The state pane's buttons: forward to the next transition into work
+  // (row 3, the third pair), back to the previous one into main.
+  auto* pane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(8u, pane->buttons.size());
+  chart->GoToTime(2);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 3 + 1, 0);
+  EXPECT_EQ(2, chart->cursor1.transition);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 3 + 1, 0);
+  EXPECT_EQ(6, chart->cursor1.transition);
+  pane->SendMessage(WM_COMMAND, 6000 + 2 * 2, 0);
+  EXPECT_EQ(5, chart->cursor1.transition);
+  // Sort, descending, through its dialog.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      SendDlgItemMessageA(d, 1021, CB_SETCURSEL, 1, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1021, CBN_SELCHANGE), 0);
+      CheckRadioButton(d, 1026, 1027, 1027);
+      SendMessageA(d, WM_COMMAND, 1027, 0);
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32820, 0);
+  }
+  EXPECT_EQ((std::vector<std::string>{"work", "main", "VECTOR_RESET"}), chart->model.rows);
+  // The Reorder dialog offers every state and keeps the rows' order on OK.
+  {
+    zt::ModalHookScope hook([](HWND d) {
+      EXPECT_EQ(3, static_cast<int>(SendDlgItemMessageA(d, 1009, LB_GETCOUNT, 0, 0)));
+      zui::PressDialogButton(d, IDOK);
+    });
+    chart->SendMessage(WM_COMMAND, 32819, 0);
+  }
+  EXPECT_EQ((std::vector<std::string>{"work", "main", "VECTOR_RESET"}), chart->model.rows);
   // Reorder: a state left out draws in row 0.
   chart->Reorder({"main"});
   EXPECT_EQ(0, chart->model.RowOfState("work"));
   chart->SendMessage(WM_COMMAND, 32818, 0);
   EXPECT_EQ(3u, chart->model.rows.size());
+  // The time tip: the time of the transition under a click below the mark
+  // band, away from both cursors (at x 2 and 14).
+  chart->GoToTime(14);
+  chart->Invalidate();
+  chart->UpdateWindow();
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, chart->RowHeight() * 3));
+  ASSERT_TRUE(chart->timeTip);
+  CString tip;
+  chart->timeTip->GetWindowText(tip);
+  EXPECT_EQ(std::string("10"), static_cast<const char*>(tip));
+  chart->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(8, chart->RowHeight() * 3));
+  EXPECT_FALSE(chart->timeTip);
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, chart->RowHeight() * 3));
+  EXPECT_FALSE(chart->timeTip);  // beyond the last transition
+  // "Open View": the transition list at cursor 1's time.
+  chart->SendMessage(WM_COMMAND, 152, 0);
+  auto* list = dynamic_cast<CComListView*>(Frame().viewList.tree.firstView[11]);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->CellText(list->currentIndex, 0), std::to_string(chart->CursorTime(chart->cursor1)));
+}
+
+TEST_F(RlChart, ASynchronousChartMovesTheListAndFollowsIt) {
+  Start("-log " + log);
+  CComListView* list = Open(11);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(list && chart);
+  list->ToggleSynchronous();
+  chart->SendMessage(WM_COMMAND, 32861, 0);
+  EXPECT_TRUE(chart->synchronous);
+  CString caption;
+  chart->GetParentFrame()->GetWindowText(caption);
+  EXPECT_EQ(std::string("State Transition Chart View [Synchronous]"), static_cast<const char*>(caption));
+  // The chart's cursor 1 moves the list.
+  chart->GoToTime(10);
+  EXPECT_EQ("10", list->CellText(list->currentIndex, 0));
+  // The list's row moves the chart's cursor 1.
+  list->SelectRow(5, 0, false);
+  EXPECT_EQ(12u, chart->CursorTime(chart->cursor1));
+  // Not synchronous: the chart stays.
+  chart->SendMessage(WM_COMMAND, 32861, 0);
+  list->SelectRow(1, 0, false);
+  EXPECT_EQ(12u, chart->CursorTime(chart->cursor1));
 }
 
 class RlChartPictures : public RlChart {

@@ -1,6 +1,9 @@
 // The source coverage view over logs of compiled programs: its tree, the
 // statement list with its never-executed rows, the function table and the
 // statement list's export; the profiles of the simulator road's log.
+#include <algorithm>
+#include <map>
+
 #include "appworld.h"
 #include "gdi/raster.h"
 #include "recordlens/profile.h"
@@ -115,6 +118,23 @@ TEST_F(RlCoverage, TheStatementListExportsItsRows) {
   EXPECT_NE(std::string::npos, text.find(",\"    calls++;\"\n")) << text;
 }
 
+TEST_F(RlCoverage, TheSavedLayoutNamesEachAnalysisViewOnce) {
+  Start("-log " + log);
+  for (int type : {10, 12, 8, 9, 5, 16, 20}) ASSERT_TRUE(Frame().viewList.tree.OpenView(type, nullptr)) << type;
+  app->saveViewList();
+  std::vector<std::string> names;
+  const int n = static_cast<int>(app->GetProfileInt("ChildView", "Number", 0));
+  for (int i = 1; i <= n; ++i) {
+    const std::string line =
+        static_cast<const char*>(app->GetProfileString("ChildView", ("View" + std::to_string(i)).c_str(), ""));
+    names.push_back(line.substr(0, line.find(' ')));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"CIECodeTreeView", "CIEDtlProfileView", "CIEProfileView", "CLODSptView",
+                                      "CLOISptView", "CSTChartView", "CSnapShotTreeView"}),
+            names);
+}
+
 TEST(CoverageSteps, NeverExecutedRowsFromEitherSide) {
   const std::vector<int> counts = {-1, 0, 3, -1, 0, 2};
   auto Of = [&](int r) { return counts[static_cast<std::size_t>(r)]; };
@@ -163,6 +183,12 @@ TEST_F(RlRoadCoverage, AddRunsOncePerCall) {
   for (const auto& r : w.Rows(*w.statements, 4))
     if (r[2] == "6") lineSix = r[1];
   EXPECT_EQ("10", lineSix);
+  // main: a line without code has no count; the endless loop's line is reached only mid-line.
+  w.Choose("main");
+  std::map<std::string, std::string> counts;
+  for (const auto& r : w.Rows(*w.statements, 4)) counts[r[2]] = r[1];
+  EXPECT_EQ("", counts["11"]);
+  EXPECT_EQ("0", counts["13"]);
 
   // The detail profile of add: ten calls from main and the four summary rows.
   recordlens::ProfileTable profile(app->db);

@@ -69,6 +69,33 @@ TEST_F(RlLocality, InstructionBucketsByZoom) {
   std::vector<std::string> rows;
   for (int r = 0; r < view->RowCount(); ++r) rows.push_back(view->CellText(r, 1) + ":" + view->CellText(r, 5));
   EXPECT_EQ((std::vector<std::string>{"_bump:2", "_main:1", ":1"}), rows) << ::testing::PrintToString(rows);
+  // The condition and sort dialogs' row tests on the buckets.
+  const ItemList all = *view->rowsInUse;
+  auto Names = [&](const ItemList& rows) {
+    std::vector<std::string> names;
+    for (int slot : rows.indices) names.push_back(view->counters->GetBucketName(slot));
+    return names;
+  };
+  EXPECT_EQ(std::vector<std::string>{"_bump"}, Names(*view->FilterBuckets(6, all, ">1")));
+  EXPECT_EQ((std::vector<std::string>{"_bump", "_main"}), Names(*view->FilterBuckets(2, all, "_*")));
+  EXPECT_EQ(nullptr, view->FilterBuckets(6, all, "1"));
+  ItemList sorted = all;
+  view->SortBuckets(sorted, {{6, false}, {1, true}});
+  EXPECT_EQ((std::vector<std::string>{"", "_main", "_bump"}), Names(sorted));
+  // The granularity bar's buttons wrap and tell the view; the Zoom menu shows in the bar.
+  auto* frame = dynamic_cast<CLocalityFrame*>(view->GetParentFrame());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(2, frame->bar.index);
+  struct Step {
+    UINT button;
+    int index;
+  } steps[] = {{1045, 3}, {1045, 4}, {1045, 5}, {1045, 6}, {1045, 0}, {1046, 6}, {1046, 5}};
+  for (const Step& s : steps) {
+    frame->SendMessage(WM_COMMAND, s.button, 0);
+    EXPECT_EQ(s.index, frame->bar.index);
+    EXPECT_EQ(s.index, view->granularity) << s.button << " " << s.index;
+    EXPECT_EQ(s.index, static_cast<int>(frame->bar.Combo(CB_GETCURSEL)));
+  }
   auto* data = dynamic_cast<CLOISptView*>(Open(20));
   ASSERT_TRUE(data);
   EXPECT_EQ(kViewDataLocality, data->viewKind);

@@ -44,6 +44,13 @@ TEST_F(RlProfilers, TheFunctionProfileOfTheCheckedItems) {
   tree->Toggle(source);
   EXPECT_TRUE(t.GetCheck(bump));
   EXPECT_EQ(3, table->RowCount());
+  // "Open View" on bump's row: the detail profiler with bump chosen.
+  table->SelectRow(0, 0, false);
+  table->SendMessage(WM_COMMAND, 151, 0);
+  auto* detail = dynamic_cast<CIEDtlProfileFrame*>(Frame().viewList.tree.firstFrame[9]);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ("bump", dynamic_cast<CIEDtlProfileTreeView*>(detail->splitter.GetPane(0, 0))->table->functionName);
+  EXPECT_EQ(1, detail->tableView()->RowCount());
 }
 
 TEST_F(RlProfilers, TheDetailProfileOfOneCallAndOfNone) {

@@ -141,6 +141,14 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   // After the last write: its value after it.
   w.At(500);
   EXPECT_EQ("[0] 12 12", w.Rows("table")[0]);
+  // Hex shows the values again in hexadecimal.
+  w.values->SendMessage(WM_COMMAND, 32863, 0);
+  EXPECT_TRUE(w.values->hex);
+  const std::string hex = w.Rows("table")[0];
+  EXPECT_NE("[0] 12 12", hex);
+  EXPECT_NE(std::string::npos, hex.find("0x")) << hex;
+  w.values->SendMessage(WM_COMMAND, 32863, 0);
+  EXPECT_EQ("[0] 12 12", w.Rows("table")[0]);
   // The time bar's buttons step to the changes.
   w.frame->SendMessage(WM_COMMAND, 1045, 0);
   EXPECT_EQ(200u, w.frame->time);
@@ -152,7 +160,9 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   // The time box: the same time again or a text that is no number does nothing.
   w.frame->TakeTimeText("abc");
   EXPECT_EQ(100u, w.frame->time);
-  w.frame->TakeTimeText("150");
+  // Enter in the box.
+  w.frame->bar.SetDlgItemText(1041, "150");
+  w.frame->SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_EQ(150u, w.frame->time);
   EXPECT_EQ("[0] 5 6 red", w.Rows("table")[0]);
   // The export: the array's values in braces.
@@ -160,6 +170,58 @@ TEST_F(RlSnapshot, ValuesBeforeAtAndAfterWrites) {
   const std::string text = Read("run/snap.csv");
   EXPECT_NE(std::string::npos, text.find("Time,150\n\nSymbol,Function,Source,Attr,Type,Prev,Next\n")) << text;
   EXPECT_NE(std::string::npos, text.find(",{5,??,??,??,??,??,??,??,??,??},{6,??,??,??,??,??,??,??,??,??}\n")) << text;
+}
+
+TEST_F(RlSnapshot, AVariableDroppedOnTheValuePaneIsChecked) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  CTreeCtrl& t = w.tree->GetTreeCtrl();
+  HTREEITEM table = nullptr;
+  for (HTREEITEM s = t.GetChildItem(t.GetRootItem()); s && !table; s = t.GetNextSiblingItem(s))
+    table = t.GetChildItem(s);
+  ASSERT_TRUE(table);
+  CRect tree, pane;
+  w.tree->GetWindowRect(&tree);
+  w.values->GetWindowRect(&pane);
+  // Dropped on the tree itself: nothing.
+  w.tree->BeginDrag(table);
+  w.tree->EndDrag(tree.CenterPoint());
+  EXPECT_FALSE(w.tree->ItemOf(table)->checked);
+  EXPECT_TRUE(w.Rows("table").empty());
+  w.At(120);
+  w.tree->BeginDrag(table);
+  w.tree->EndDrag(pane.CenterPoint());
+  EXPECT_TRUE(w.tree->ItemOf(table)->checked);
+  EXPECT_EQ("[0] 2 3 red", w.Rows("table")[0]);
+}
+
+TEST_F(RlSnapshot, TwoSynchronousSnapshotsFollowEachOther) {
+  Start("-log " + log);
+  SnapshotWindows a, b;
+  ASSERT_TRUE(a.Open(Frame()));
+  ASSERT_TRUE(b.Open(Frame()));
+  for (SnapshotWindows* w : {&a, &b}) {
+    w->CheckAll();
+    w->frame->SendMessage(WM_COMMAND, 32861, 0);
+    EXPECT_TRUE(w->frame->synchronous);
+  }
+  CString caption;
+  b.frame->GetWindowText(caption);
+  EXPECT_EQ(std::string("Snapshot Data View - 2 [Synchronous]"), static_cast<const char*>(caption));
+  // a steps to the first change; b follows, and a stays where it went.
+  a.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(100u, a.frame->time);
+  EXPECT_EQ(100u, b.frame->time);
+  EXPECT_EQ("[0] 0 1 red", b.Rows("table")[0]);
+  b.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(110u, a.frame->time);
+  EXPECT_EQ(110u, b.frame->time);
+  // Not synchronous: b no longer follows.
+  b.frame->SendMessage(WM_COMMAND, 32861, 0);
+  a.frame->SendMessage(WM_COMMAND, 1046, 0);
+  EXPECT_EQ(120u, a.frame->time);
+  EXPECT_EQ(110u, b.frame->time);
 }
 
 class RlSnapshotPictures : public RlLoggedApp {
@@ -185,6 +247,32 @@ TEST_F(RlSnapshotPictures, ChangedRowsAreRed) {
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(w.frame->GetSafeHwnd(), &image));
   EXPECT_TRUE(zt::MatchesGolden(image, kSnapshotGolden, "snapshot_changed.png"));
+}
+
+// Four two-byte elements: a write to the third lands in "[2]" only.
+class RlSnapshotHalves : public RlApp {};
+
+TEST_F(RlSnapshotHalves, ElementsOfTwoBytes) {
+  symstoretest::RunTreeProgram program =
+      symstoretest::BuildRunTreeProgramFrom(sandbox(), RECORDLENS_TESTDATA, "resets");
+  ASSERT_TRUE(program.built) << program.log;
+  OmfWrapper w;
+  const std::uint8_t id[] = {'D', 'V', 'o', 'r', 'n', '0'};
+  w.SetProcessorId(id);
+  ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
+  DWORD halves = 0;
+  for (const OmfVariableInfo& v : w.GetGlobalVariables())
+    if (std::string(v.name) == "halves") halves = static_cast<DWORD>(v.location);
+  ASSERT_NE(0u, halves);
+  LogBuilder b;
+  b.Object(program.windows).Exec(Linear({X(10, w.GetFunctionInfo("main", nullptr)->startAddress)}));
+  b.Data({{D(50, 1, halves + 4, 2, 0, 7)}, 0, 0}, {{1, "halves", "", "resets.c"}});
+  Start("-log " + WriteLog("run\\halves.lvf", b.Build()));
+  SnapshotWindows s;
+  ASSERT_TRUE(s.Open(Frame()));
+  s.CheckAll();
+  s.At(50);
+  EXPECT_EQ((std::vector<std::string>{"[0] ?? ??", "[1] ?? ??", "[2] 0 7 red", "[3] ?? ??"}), s.Rows("halves"));
 }
 
 class RlRoadSnapshot : public RlRoadSet {};

@@ -1,6 +1,8 @@
-/* Compiled by the viewer's chart tests: a program that calls its reset
-   vector's function among two others. */
+/* Compiled by the viewer's chart and snapshot tests: a program that calls
+   its reset vector's function among two others, and an array of four
+   two-byte elements. */
 int level;
+short halves[4];
 
 void VECTOR_RESET(void)
 {
@@ -10,6 +12,7 @@ void VECTOR_RESET(void)
 int work(int v)
 {
     level += v;
+    halves[v] = (short)level;
     return level;
 }
 
