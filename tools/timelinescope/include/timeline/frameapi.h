@@ -18,6 +18,8 @@ class ITimelineFrame {
   // The tree of the chart's splitter row (column 0), null when none.
   virtual CTrackObjView* GetObjViewFor(CView* chart) = 0;
   virtual void SyncScrollSizes(int how, CScrollView* view) = 0;
+  // The status bar's message pane; null gives the idle message.
+  virtual void SetStatusMessage(LPCSTR text) { (void)text; }
 };
 
 // The main frame of a window (its parent frame), null outside one.

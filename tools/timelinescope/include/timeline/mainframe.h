@@ -52,6 +52,7 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
   CSplitterWnd* GetSplitter() override { return &m_wndSplitter; }
   CTrackObjView* GetObjViewFor(CView* chart) override;
   void SyncScrollSizes(int how, CScrollView* view) override;
+  void SetStatusMessage(LPCSTR text) override;
 
   // The modeless finder's window, closed when the document's data goes.
   void CloseFindDialog();
