@@ -7,6 +7,7 @@
 #include "mfc/formview.h"
 #include "timeline/images.h"
 #include "timeline/linetracker.h"
+#include "timeline/printlayout.h"
 #include "timeline/trackdoc.h"
 #include "timeline/viewoptions.h"
 
@@ -36,6 +37,17 @@ class CTrackView : public CScrollView {
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+
+  // Printing: pages of the chart with the object column and the scale.
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void SetPrintMapping(CDC* pDC, CPrintInfo* pInfo);
+  void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+  // The print options the next job starts from (the application's).
+  PrintOptions m_printOptions;
 
   // Geometry.
   int X(int number) const { return (number - m_nFirst) * m_nColumnWidth + m_nMargin; }
