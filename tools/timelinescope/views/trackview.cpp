@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mfc/splitter.h"
+#include "timeline/finder.h"
 #include "timeline/frameapi.h"
 #include "timeline/linestyle.h"
 #include "timeline/mainframe.h"
@@ -38,6 +39,9 @@ ON_UPDATE_COMMAND_UI_RANGE(kCmdGotoMark0, kCmdClearMark0 + 3, OnUpdateMarkSet)
 ON_UPDATE_COMMAND_UI(kCmdNextMark, OnUpdateNextMark)
 ON_UPDATE_COMMAND_UI(kCmdPrevMark, OnUpdatePrevMark)
 ON_UPDATE_COMMAND_UI(kEventNumberPane, OnUpdateEventNumber)
+ON_COMMAND_EX(kCmdFindNext, OnFindNextPrev)
+ON_COMMAND_EX(kCmdFindPrevious, OnFindNextPrev)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdFindNext, kCmdFindPrevious, OnUpdateFindNextPrev)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() = default;
@@ -581,6 +585,42 @@ void CTrackView::OnUpdateEventNumber(CCmdUI* pCmdUI) {
   std::snprintf(text, sizeof text, "Event No: %4d", m_nCursor);
   pCmdUI->Enable(TRUE);
   pCmdUI->SetText(text);
+}
+
+// ---- finding ----
+
+void CTrackView::SelectEvent(const TrackEvent* event, BOOL centre) {
+  if (!event) return;
+  EnsureEventVisible(event->nNumber, centre);
+  if (event->pOwner && m_pObjView)
+    if (TreeNode* item = m_pObjView->ShowObject(event->pOwner->nKind, static_cast<int>(event->pOwner->nId)))
+      m_pObjView->SelectItem(item);
+}
+
+BOOL CTrackView::OnFindNextPrev(UINT id) {
+  ITimelineFrame* frame = TimelineFrameOf(this);
+  ITrackFinder* finder = frame ? frame->GetFinder() : nullptr;
+  if (!finder) return FALSE;
+  const bool forward = id == kCmdFindNext;
+  if (finder->GetDirection() != (forward ? 1 : 0)) finder->SetDirection(forward ? 1 : 0);
+  CTrackDoc* doc = GetDocument();
+  if (m_nLast <= 0 || !doc) return FALSE;
+  bool wrapped = false;
+  const TrackEvent* found = FindTrackEvent(
+      *doc, m_nCursor, forward, [finder](const TrackEvent& e) { return finder->MatchEvent(&e) != FALSE; }, &wrapped);
+  if (!found) {
+    AfxMessageBox("Not found.", MB_OK);
+    return TRUE;
+  }
+  if (wrapped) ::MessageBeep(static_cast<UINT>(-1));
+  SelectEvent(found, FALSE);
+  MoveCursor(found->nNumber);
+  return TRUE;
+}
+
+void CTrackView::OnUpdateFindNextPrev(CCmdUI* pCmdUI) {
+  ITimelineFrame* frame = TimelineFrameOf(this);
+  pCmdUI->Enable(m_nLast > 0 && frame && frame->GetFinder());
 }
 
 // ---- keyboard and mouse ----

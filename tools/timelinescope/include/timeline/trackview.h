@@ -76,6 +76,8 @@ class CTrackView : public CScrollView {
   CString GetTipText(CPoint point) const;
   // Moves the cursor as the keyboard does (without Control).
   void CursorKey(UINT key, BOOL shift);
+  // Shows an event and selects its owner's row in the object tree.
+  void SelectEvent(const TrackEvent* event, BOOL centre);
   // Drags the handle of mark index from point (client coordinates).
   void DragMark(int index, CPoint point);
 
@@ -129,6 +131,8 @@ class CTrackView : public CScrollView {
   afx_msg void OnUpdatePrevMark(CCmdUI* pCmdUI);
   afx_msg void OnUpdateEventNumber(CCmdUI* pCmdUI);
   void GotoMark(int index);
+  afx_msg BOOL OnFindNextPrev(UINT id);
+  afx_msg void OnUpdateFindNextPrev(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 
