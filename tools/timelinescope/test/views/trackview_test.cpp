@@ -454,12 +454,14 @@ class FindingChart : public CTrackView {
  public:
   static int found;
   void OnFindNext() { ++found; }
+  void OnUpdateFindNext(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }  // as with a finder over a track
   DECLARE_MESSAGE_MAP()
 };
 int FindingChart::found = 0;
 IMPLEMENT_DYNCREATE(FindingChart, CTrackView)
 BEGIN_MESSAGE_MAP(FindingChart, CTrackView)
 ON_COMMAND(kCmdFindNext, OnFindNext)
+ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindNext)
 END_MESSAGE_MAP()
 
 TEST_F(Chart, ChartCommandsReachTheChartFromTheTree) {
