@@ -12,9 +12,9 @@ constexpr const char* kStLines = "ViewSettings\\LineStyles";
 }  // namespace
 
 const char* LineCategoryName(int category, int rtosKind) {
-  static const char* const names[kLineCategories] = {
-      "System Call",       "Handler begin/end", "Scheduling",       "Task(Running)",       "Task(Interrupted)",
-      "Task(NotRunning)",  "Unknown",           "Handler(Running)", "Handler(Interrupted)"};
+  static const char* const names[kLineCategories] = {"System Call",   "Handler begin/end", "Scheduling",
+                                                     "Task(Running)", "Task(Interrupted)", "Task(NotRunning)",
+                                                     "Unknown",       "Handler(Running)",  "Handler(Interrupted)"};
   if (category < 0 || category >= kLineCategories) return "";
   if (category == kLineSystemCall && rtosKind == kRtosQuorI4) return "Service Call";
   return names[category];
@@ -65,7 +65,8 @@ void WriteViewSettings(CWinApp& app, const ViewOptions& o) {
   app.WriteProfileInt(kStView, "ShowGrid", o.showGrid ? 1 : 0);
   app.WriteProfileInt(kStView, "GridSize.x", o.gridX);
   app.WriteProfileInt(kStView, "GridSize.y", o.gridY);
-  for (int i = 0; i < kLineCategories; ++i) app.WriteProfileString(kStLines, LineCategoryName(i), FormatLineStyle(o.lines[i]));
+  for (int i = 0; i < kLineCategories; ++i)
+    app.WriteProfileString(kStLines, LineCategoryName(i), FormatLineStyle(o.lines[i]));
 }
 
 }  // namespace timeline

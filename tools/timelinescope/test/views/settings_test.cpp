@@ -31,8 +31,9 @@ TEST_F(Settings, LineStyleTextsGiveStyleAndColourOrTheDefault) {
     bool parses;
     int style;
     COLORREF color;
-  } cases[] = {{"2 ff", true, 2, 0x0000FF}, {"6 ff0000", true, 6, 0xFF0000}, {"2", false, 0, 0},
-               {"", false, 0, 0},           {"x y", false, 0, 0},          {"0 0", true, 0, 0}};
+  } cases[] = {{"2 ff", true, 2, 0x0000FF}, {"6 ff0000", true, 6, 0xFF0000},
+               {"2", false, 0, 0},          {"", false, 0, 0},
+               {"x y", false, 0, 0},        {"0 0", true, 0, 0}};
   for (const auto& c : cases) {
     LineStyle line{0x123456, 5};
     EXPECT_EQ(ParseLineStyle(c.text, &line), c.parses) << c.text;
