@@ -79,8 +79,8 @@ BOOL CTimelineScopeApp::InitInstance() {
   manager->m_bOpen = info.m_bReg;
   manager->m_bDefaultIcon = info.m_bReg;
   m_pDocManager = manager;
-  auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame),
-                                             RUNTIME_CLASS(CTrackView));
+  auto* docTemplate =
+      new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
   docTemplate->SetDocStrings(kTsDocStrings);
   AddDocTemplate(docTemplate);
   EnableShellOpen();
