@@ -58,7 +58,8 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
     auto* manager = new zelt::CLazyDocManager;
     manager->m_bOpen = manager->m_bDefaultIcon = reg;
     manager->m_strProgram = "C:\\Program Files\\Vantori\\TimelineScope.exe";
-    auto* t = new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
+    auto* t =
+        new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
     t->SetDocStrings("TimelineScope\n\n\nZXK Files (*.zxk)\n.ZXK\nZediVazid.Zxkfile\nVantori Track Data");
     manager->AddDocTemplate(t);
     return manager;
@@ -129,9 +130,10 @@ class TsHandOver : public zt::SandboxTest {
     return text;
   }
   std::string Track(const std::string& name) {
-    sandbox().writeFile("d/" + name,
-                        "Zelt:OsmoQuor:1.0\nSessionCode=S1\nDate=2026,12,29,8,30,0,0\nComment=********\nTaskList=a.zxl\n"
-                        "FootmarkNumber=0\n[Tracks]\n6 0 1 0 0 1000\n");
+    sandbox().writeFile(
+        "d/" + name,
+        "Zelt:OsmoQuor:1.0\nSessionCode=S1\nDate=2026,12,29,8,30,0,0\nComment=********\nTaskList=a.zxl\n"
+        "FootmarkNumber=0\n[Tracks]\n6 0 1 0 0 1000\n");
     sandbox().writeFile("d/a.zxl",
                         "Zelt:OsmoQuor:1.0\nSessionCode=S1\nObjectFileName=prog.abs\nDate=2026,12,29,8,30,0,0\n"
                         "Comment=********\nProject=C:\\w\\set\\p.zxp\n[Objects]\n0 1 0 Main\n");
