@@ -105,9 +105,12 @@ void CTimelineBrowseDoc::SetPathName(LPCSTR lpszPathName, BOOL) {
 BOOL CTimelineBrowseDoc::DeleteItemFile(const CString& name) {
   const std::string f = TbStr(m_strFolder), p = TbStr(m_strProfile), l = TbStr(m_strList), n = TbStr(name);
   switch (m_nLevel) {
-    case 1: return trackstore::DeleteObjectList(f, p, n);
-    case 2: return trackstore::DeleteDataFile(f, p, l, n);
-    default: return FALSE;
+    case 1:
+      return trackstore::DeleteObjectList(f, p, n);
+    case 2:
+      return trackstore::DeleteDataFile(f, p, l, n);
+    default:
+      return FALSE;
   }
 }
 
@@ -125,9 +128,12 @@ BOOL CTimelineBrowseDoc::SetItemComment(const CString& name, const CString& text
   const std::string f = TbStr(m_strFolder), p = TbStr(m_strProfile), l = TbStr(m_strList), n = TbStr(name),
                     t = TbStr(text);
   switch (m_nLevel) {
-    case 0: return trackstore::SetProfileComment(f, n, t);
-    case 1: return trackstore::SetListComment(f, p, n, t);
-    default: return trackstore::SetDataFileComment(f, p, l, n, t);
+    case 0:
+      return trackstore::SetProfileComment(f, n, t);
+    case 1:
+      return trackstore::SetListComment(f, p, n, t);
+    default:
+      return trackstore::SetDataFileComment(f, p, l, n, t);
   }
 }
 
@@ -208,8 +214,8 @@ BOOL CTimelineBrowseDoc::OpenInTimelineScope(const CString& name, HANDLE* proces
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessA(nullptr, command.GetBuffer(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                        nullptr, &si, &pi)) {
+  if (!::CreateProcessA(nullptr, command.GetBuffer(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &si, &pi)) {
     command.ReleaseBuffer();
     AfxMessageBox("Could not execute TimelineScope.exe.", MB_ICONEXCLAMATION);
     return FALSE;
