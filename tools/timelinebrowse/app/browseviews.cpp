@@ -125,12 +125,12 @@ BOOL CDriveView::FillChildren(HTREEITEM item) {
     int image;
   };
   std::vector<Child> children;
-  for (const auto& p : trackstore::ListProfiles(TvStr(path)).items) children.push_back({p.fileName.c_str(), kImgProfile});
+  for (const auto& p : trackstore::ListProfiles(TvStr(path)).items)
+    children.push_back({p.fileName.c_str(), kImgProfile});
   for (const CString& f : TvSubfolders(path)) children.push_back({f, kImgFolder});
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return TvLess(a.name, b.name); });
   for (const Child& c : children) {
-    HTREEITEM child =
-        tree.InsertItem(c.name, c.image, c.image == kImgFolder ? kImgFolderOpen : c.image, item);
+    HTREEITEM child = tree.InsertItem(c.name, c.image, c.image == kImgFolder ? kImgFolderOpen : c.image, item);
     if (!child) break;
     added = TRUE;
     Probe(child, TvJoin(path, c.name), c.image);
@@ -266,7 +266,8 @@ void CFileView::ShowRows() {
 void CFileView::Refill(LPARAM hint) {
   CTimelineBrowseDoc* doc = GetDocument();
   m_items.clear();
-  const std::string folder = TvStr(doc->m_strFolder), profile = TvStr(doc->m_strProfile), listName = TvStr(doc->m_strList);
+  const std::string folder = TvStr(doc->m_strFolder), profile = TvStr(doc->m_strProfile),
+                    listName = TvStr(doc->m_strList);
   if (doc->m_nLevel == 0) {
     for (const auto& p : trackstore::ListProfiles(folder).items)
       m_items.push_back({-1, p.fileName.c_str(), p.created, p.comment.c_str()});
@@ -299,10 +300,14 @@ void CFileView::SortByColumn(int column) {
   m_nSortColumn = column;
   auto key = [column](const FileItem& a, const FileItem& b) -> int {
     switch (column) {
-      case 0: return a.number < b.number ? -1 : a.number > b.number;
-      case 2: return ::CompareFileTime(&a.date, &b.date);
-      case 3: return a.comment.CompareNoCase(b.comment);
-      default: return a.name.CompareNoCase(b.name);
+      case 0:
+        return a.number < b.number ? -1 : a.number > b.number;
+      case 2:
+        return ::CompareFileTime(&a.date, &b.date);
+      case 3:
+        return a.comment.CompareNoCase(b.comment);
+      default:
+        return a.name.CompareNoCase(b.name);
     }
   };
   const BOOL up = m_bAscending;
