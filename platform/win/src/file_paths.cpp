@@ -233,6 +233,13 @@ UINT GetDriveTypeA(LPCSTR rootPath) {
   return zw::DriveRoot(root[0]).empty() ? DRIVE_NO_ROOT_DIR : DRIVE_FIXED;
 }
 
+DWORD GetLogicalDrives() {
+  DWORD mask = 1u << ('Z' - 'A');
+  for (char d = 'A'; d < 'Z'; ++d)
+    if (!zw::DriveRoot(d).empty()) mask |= 1u << (d - 'A');
+  return mask;
+}
+
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
                          PULARGE_INTEGER totalFree) {
   std::string native;

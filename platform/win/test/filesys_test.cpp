@@ -521,6 +521,15 @@ TEST_F(FilePath, DrivesAndFreeSpace) {
   EXPECT_LE(freeToCaller.QuadPart, totalFree.QuadPart);
   EXPECT_LE(totalFree.QuadPart, total.QuadPart);
   EXPECT_FALSE(GetDiskFreeSpaceExA("C:\\none", &freeToCaller, nullptr, nullptr));
+  // The logical drives: the mapped letters and Z:, each a fixed disk.
+  const DWORD drives = GetLogicalDrives();
+  EXPECT_TRUE(drives & (1u << ('C' - 'A')));
+  EXPECT_TRUE(drives & (1u << ('Z' - 'A')));
+  EXPECT_FALSE(drives & (1u << ('Q' - 'A')));
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    const char root[] = {d, ':', '\\', 0};
+    EXPECT_EQ((drives >> (d - 'A')) & 1u, GetDriveTypeA(root) == DRIVE_FIXED ? 1u : 0u) << root;
+  }
 }
 
 using FileTemp = zt::SandboxTest;

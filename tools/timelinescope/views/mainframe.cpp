@@ -280,6 +280,15 @@ CTrackObjView* CMainFrame::GetObjViewFor(CView* chart) {
 
 void CMainFrame::SyncScrollSizes(int how, CScrollView* view) { SyncPaneScrollSizes(how, view); }
 
+ITrackFinder* CMainFrame::GetFinder() {
+  if (m_pFinder) return m_pFinder;
+  return dynamic_cast<ITrackFinder*>(m_pFindDlg);
+}
+
+void CMainFrame::SetStatusMessage(LPCSTR text) {
+  if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text ? text : "For Help, press F1");
+}
+
 void CMainFrame::CloseFindDialog() {
   if (!m_pFindDlg) return;
   if (m_pFindDlg->m_hWnd) {

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "mfc/splitter.h"
+#include "timeline/finder.h"
 #include "timeline/frameapi.h"
 #include "timeline/linestyle.h"
+#include "timeline/mainframe.h"
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
 #include "timeline/viewutil.h"
@@ -21,6 +23,25 @@ BEGIN_MESSAGE_MAP(CTrackView, CScrollView)
 ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_SIZE()
+ON_WM_KEYDOWN()
+ON_COMMAND(kCmdPrint, CView::OnFilePrint)
+ON_COMMAND(kCmdPrintDirect, CView::OnFilePrint)
+ON_COMMAND(kCmdPrintPreview, CView::OnFilePrintPreview)
+ON_WM_LBUTTONDOWN()
+ON_WM_SETCURSOR()
+ON_COMMAND_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnSetMark)
+ON_COMMAND_RANGE(kCmdGotoMark0, kCmdGotoMark0 + 3, OnGotoMark)
+ON_COMMAND_RANGE(kCmdClearMark0, kCmdClearMark0 + 3, OnClearMark)
+ON_COMMAND(kCmdNextMark, OnNextMark)
+ON_COMMAND(kCmdPrevMark, OnPrevMark)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnUpdateSetMark)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdGotoMark0, kCmdClearMark0 + 3, OnUpdateMarkSet)
+ON_UPDATE_COMMAND_UI(kCmdNextMark, OnUpdateNextMark)
+ON_UPDATE_COMMAND_UI(kCmdPrevMark, OnUpdatePrevMark)
+ON_UPDATE_COMMAND_UI(kEventNumberPane, OnUpdateEventNumber)
+ON_COMMAND_EX(kCmdFindNext, OnFindNextPrev)
+ON_COMMAND_EX(kCmdFindPrevious, OnFindNextPrev)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdFindNext, kCmdFindPrevious, OnUpdateFindNextPrev)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() = default;
@@ -69,6 +90,7 @@ void CTrackView::RecalcScrollSizes() {
 
 void CTrackView::SyncScale() {
   if (CScaleBar* bar = ScaleBar()) bar->m_pScaleWnd->SetScrollX(GetScrollPosition().x);
+  PlaceMarkTrackers();
 }
 
 int CTrackView::GetObjectIcon(int kind) {
@@ -436,16 +458,332 @@ void CTrackView::DrawCursor(CDC* pDC) {
 }
 
 void CTrackView::MoveCursor(int number) {
-  if (number == m_nCursor) return;
+  number = std::max(std::min(number, m_nLast), m_nFirst);
   if (!m_hWnd) {
     m_nCursor = number;
     return;
   }
+  UpdateWindow();
+  if (number != m_nCursor) {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    DrawCursor(&dc);
+    m_nCursor = number;
+    DrawCursor(&dc);
+  }
+  if (ITimelineFrame* frame = TimelineFrameOf(this)) {
+    const int mark = MarkAt(number);
+    char text[32];
+    std::snprintf(text, sizeof text, "Mark %d", mark);
+    frame->SetStatusMessage(mark >= 0 ? text : nullptr);
+  }
+}
+
+// ---- marks ----
+
+int CTrackView::MarkAt(int number) const {
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m_nMarks[i] >= 0 && m_nMarks[i] == number) return i;
+  return -1;
+}
+
+void CTrackView::SetMark(int index, int number) {
+  if (index < 0 || index >= kMarkCount) return;
+  if (number >= 0) {
+    const int holder = MarkAt(number);
+    if (holder >= 0) {
+      if (holder != index) ::MessageBeep(static_cast<UINT>(-1));
+      return;
+    }
+  }
+  if (!m_hWnd) {
+    m_nMarks[index] = number;
+    return;
+  }
+  UpdateWindow();
   CClientDC dc(this);
   OnPrepareDC(&dc);
-  DrawCursor(&dc);
-  m_nCursor = number;
-  DrawCursor(&dc);
+  DrawMarks(&dc);
+  m_nMarks[index] = number;
+  DrawMarks(&dc);
+  PlaceMarkTrackers();
+}
+
+int CTrackView::GetNextMark() const {
+  int best = -1;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m_nMarks[i] >= 0 && m_nMarks[i] > m_nCursor && (best < 0 || m_nMarks[i] < m_nMarks[best])) best = i;
+  return best;
+}
+
+int CTrackView::GetPrevMark() const {
+  int best = -1;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m_nMarks[i] >= 0 && m_nMarks[i] < m_nCursor && (best < 0 || m_nMarks[i] > m_nMarks[best])) best = i;
+  return best;
+}
+
+void CTrackView::PlaceMarkTrackers() {
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const int scroll = m_hWnd ? GetScrollPosition().x : 0;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m_nMarks[i] >= 0) m_markTrackers[i].SetLineX(X(m_nMarks[i]) - scroll, client.bottom);
+}
+
+void CTrackView::EnsureEventVisible(int number, BOOL centre) {
+  if (number < m_nFirst || number > m_nLast) {
+    if (CScaleBar* bar = ScaleBar()) {
+      bar->SelectRangeFor(number);
+      OnRangeChanged();
+    }
+  }
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  const CPoint pos = GetScrollPosition();
+  const int left = client.left + pos.x, right = client.right + pos.x;
+  const int x = X(number);
+  const int d = centre ? (right - left) / 2 : m_nColumnWidth;
+  if (left < x && x < right) return;
+  const int distance = x >= right ? right - d - x : left - x + d;
+  const CSize by(-distance, 0);
+  CSplitterWnd* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+  if (splitter)
+    splitter->DoScrollBy(this, by, TRUE);
+  else
+    OnScrollBy(by, TRUE);
+  SyncScale();
+}
+
+void CTrackView::GotoMark(int index) {
+  if (index < 0 || index >= kMarkCount || m_nMarks[index] < 0) return;
+  const int mark = m_nMarks[index];
+  EnsureEventVisible(mark, FALSE);
+  MoveCursor(mark);
+}
+
+void CTrackView::OnSetMark(UINT id) { SetMark(static_cast<int>(id - kCmdSetMark0), m_nCursor); }
+void CTrackView::OnGotoMark(UINT id) { GotoMark(static_cast<int>(id - kCmdGotoMark0)); }
+void CTrackView::OnClearMark(UINT id) { SetMark(static_cast<int>(id - kCmdClearMark0), -1); }
+void CTrackView::OnNextMark() { GotoMark(GetNextMark()); }
+void CTrackView::OnPrevMark() { GotoMark(GetPrevMark()); }
+
+void CTrackView::OnUpdateSetMark(CCmdUI* pCmdUI) { pCmdUI->Enable(MarkAt(m_nCursor) < 0); }
+
+void CTrackView::OnUpdateMarkSet(CCmdUI* pCmdUI) {
+  const int index =
+      static_cast<int>(pCmdUI->m_nID - (pCmdUI->m_nID >= kCmdClearMark0 ? kCmdClearMark0 : kCmdGotoMark0));
+  pCmdUI->Enable(m_nMarks[index] >= 0);
+}
+
+void CTrackView::OnUpdateNextMark(CCmdUI* pCmdUI) { pCmdUI->Enable(GetNextMark() >= 0); }
+void CTrackView::OnUpdatePrevMark(CCmdUI* pCmdUI) { pCmdUI->Enable(GetPrevMark() >= 0); }
+
+void CTrackView::OnUpdateEventNumber(CCmdUI* pCmdUI) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Event No: %4d", m_nCursor);
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetText(text);
+}
+
+// ---- finding ----
+
+void CTrackView::SelectEvent(const TrackEvent* event, BOOL centre) {
+  if (!event) return;
+  EnsureEventVisible(event->nNumber, centre);
+  if (event->pOwner && m_pObjView)
+    if (TreeNode* item = m_pObjView->ShowObject(event->pOwner->nKind, static_cast<int>(event->pOwner->nId)))
+      m_pObjView->SelectItem(item);
+}
+
+BOOL CTrackView::OnFindNextPrev(UINT id) {
+  ITimelineFrame* frame = TimelineFrameOf(this);
+  ITrackFinder* finder = frame ? frame->GetFinder() : nullptr;
+  if (!finder) return FALSE;
+  const bool forward = id == kCmdFindNext;
+  if (finder->GetDirection() != (forward ? 1 : 0)) finder->SetDirection(forward ? 1 : 0);
+  CTrackDoc* doc = GetDocument();
+  if (m_nLast <= 0 || !doc) return FALSE;
+  bool wrapped = false;
+  const TrackEvent* found = FindTrackEvent(
+      *doc, m_nCursor, forward, [finder](const TrackEvent& e) { return finder->MatchEvent(&e) != FALSE; }, &wrapped);
+  if (!found) {
+    AfxMessageBox("Not found.", MB_OK);
+    return TRUE;
+  }
+  if (wrapped) ::MessageBeep(static_cast<UINT>(-1));
+  SelectEvent(found, FALSE);
+  MoveCursor(found->nNumber);
+  return TRUE;
+}
+
+void CTrackView::OnUpdateFindNextPrev(CCmdUI* pCmdUI) {
+  ITimelineFrame* frame = TimelineFrameOf(this);
+  pCmdUI->Enable(m_nLast > 0 && frame && frame->GetFinder());
+}
+
+// ---- keyboard and mouse ----
+
+void CTrackView::CursorKey(UINT key, BOOL shift) {
+  const int count = GetDocument() ? GetDocument()->GetEventCount() : 0;
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  const int perPage = m_nColumnWidth ? client.Width() / m_nColumnWidth : 0;
+  const int c = m_nCursor;
+  int n = c;
+  switch (key) {
+    case VK_PRIOR:
+      n = std::max(0, c + 2 - perPage);
+      break;
+    case VK_NEXT:
+      n = std::min(count, c + perPage - 2);
+      break;
+    case VK_END:
+      n = count;
+      break;
+    case VK_HOME:
+      n = 0;
+      break;
+    case VK_LEFT:
+      if (shift) {
+        if (const int m = GetPrevMark(); m >= 0) n = m_nMarks[m];
+      } else if (c >= 1) {
+        n = c - 1;
+      }
+      break;
+    case VK_RIGHT:
+      if (shift) {
+        if (const int m = GetNextMark(); m >= 0) n = m_nMarks[m];
+      } else if (c < count) {
+        n = c + 1;
+      }
+      break;
+    default:
+      return;
+  }
+  if (n == c) return;
+  EnsureEventVisible(n, FALSE);
+  MoveCursor(n);
+}
+
+void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (::GetKeyState(VK_CONTROL) < 0) {
+    UINT code = 0xFFFF;
+    switch (nChar) {
+      case VK_PRIOR:
+        code = MAKEWORD(SB_PAGELEFT, 0xFF);
+        break;
+      case VK_NEXT:
+        code = MAKEWORD(SB_PAGERIGHT, 0xFF);
+        break;
+      case VK_HOME:
+        code = MAKEWORD(SB_LEFT, 0xFF);
+        break;
+      case VK_END:
+        code = MAKEWORD(SB_RIGHT, 0xFF);
+        break;
+      case VK_LEFT:
+        code = MAKEWORD(SB_LINELEFT, 0xFF);
+        break;
+      case VK_RIGHT:
+        code = MAKEWORD(SB_LINERIGHT, 0xFF);
+        break;
+      case VK_UP:
+        code = MAKEWORD(0xFF, SB_LINEUP);
+        break;
+      case VK_DOWN:
+        code = MAKEWORD(0xFF, SB_LINEDOWN);
+        break;
+      default:
+        break;
+    }
+    if (code != 0xFFFF) {
+      if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent()))
+        splitter->DoScroll(this, code, TRUE);
+      else
+        OnScroll(code, 0, TRUE);
+    }
+  } else {
+    CursorKey(nChar, ::GetKeyState(VK_SHIFT) < 0);
+  }
+  CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CTrackView::DragMark(int index, CPoint point) {
+  CLineTracker& tracker = m_markTrackers[index];
+  if (!tracker.Track(this, point, FALSE)) return;  // cancelled or not moved
+  const int x = tracker.GetLineX() + GetScrollPosition().x;
+  const int n =
+      m_nColumnWidth ? std::min((x + m_nColumnWidth / 2 - m_nMargin) / m_nColumnWidth + m_nFirst, m_nLast) : m_nFirst;
+  SetMark(index, n > m_nFirst ? n : m_nFirst);
+  PlaceMarkTrackers();
+}
+
+void CTrackView::OnLButtonDown(UINT nFlags, CPoint point) {
+  CScrollView::OnLButtonDown(nFlags, point);
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m_nMarks[i] >= 0 && m_markTrackers[i].HitTestIn(this, point) == CRectTracker::hitMiddle) {
+      DragMark(i, point);
+      return;
+    }
+  if (!m_nColumnWidth) return;
+  MoveCursor((m_nColumnWidth / 2 - m_nMargin + GetScrollPosition().x + point.x) / m_nColumnWidth + m_nFirst);
+}
+
+BOOL CTrackView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (pWnd == this && nHitTest == HTCLIENT) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    ScreenToClient(&p);
+    for (int i = 0; i < kMarkCount; ++i)
+      if (m_nMarks[i] >= 0 && m_markTrackers[i].HitTestIn(this, CPoint(p)) == CRectTracker::hitMiddle)
+        return m_markTrackers[i].SetCursor(this, nHitTest);
+  }
+  return CScrollView::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// ---- tool tip ----
+
+CString CTrackView::GetTipText(CPoint point) const {
+  const int nN = NearestEvent(point.x), nL = EventAtOrLeft(point.x);
+  if (nN < m_nFirst || nN > m_nLast) return CString();
+  CTrackDoc* doc = GetDocument();
+  CString text;
+  TreeNode* row = nullptr;
+  if (m_pObjView) {
+    for (TreeNode* item = m_pObjView->GetFirstVisibleItem(); item; item = m_pObjView->GetNextVisibleInClient(item)) {
+      CRect r;
+      if (!m_pObjView->GetItemRect(item, &r, 0)) continue;
+      const int mid = (r.top + r.bottom) / 2, q = (r.bottom - r.top) / 4;
+      if (mid - q < point.y && point.y < mid + q) {
+        row = item;
+        break;
+      }
+      if (r.top > point.y) break;
+    }
+  }
+  if (row && doc) {
+    auto* node = reinterpret_cast<CTrackObj*>(m_pObjView->GetItemData(row));
+    if (node && !node->IsGroup()) {
+      text = doc->GetNodeSummaryAt(node, nN);
+      if (text.IsEmpty() && nL >= 0) text = doc->GetNodeRunLabel(node, nL);
+    } else if (row == m_pObjView->GetRootItem()) {
+      for (TrackEvent* list :
+           {doc->GetInterruptList(), doc->GetTimeTableList(), doc->GetOtherList(), doc->GetWarningList()}) {
+        text = doc->GetEventSummaryAt(list, nN);
+        if (!text.IsEmpty()) break;
+      }
+    } else if (node && m_bShowGroupIcons && !(row->state & TVIS_EXPANDED)) {
+      for (CTrackObj* m = node->m_pFirstChild; m && text.IsEmpty(); m = m->NextSibling())
+        if (!m->IsGroup()) text = doc->GetNodeSummaryAt(m, nN);
+    }
+  }
+  if (text.IsEmpty()) {
+    const int mark = MarkAt(nN);
+    if (mark >= 0) text.Format("Mark%d", mark);
+  }
+  return text;
 }
 
 // ---- hints ----

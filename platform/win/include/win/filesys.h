@@ -110,6 +110,8 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileNam
 
 // Mapped drives are fixed disks; other letters have no root.
 UINT GetDriveTypeA(LPCSTR rootPath);
+// Bit n for drive 'A' + n: the drive map's letters and Z:, the native root.
+DWORD GetLogicalDrives();
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
                          PULARGE_INTEGER totalFree);
 

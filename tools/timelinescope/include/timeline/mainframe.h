@@ -52,6 +52,8 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
   CSplitterWnd* GetSplitter() override { return &m_wndSplitter; }
   CTrackObjView* GetObjViewFor(CView* chart) override;
   void SyncScrollSizes(int how, CScrollView* view) override;
+  void SetStatusMessage(LPCSTR text) override;
+  ITrackFinder* GetFinder() override;
 
   // The modeless finder's window, closed when the document's data goes.
   void CloseFindDialog();
@@ -68,6 +70,8 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
   CMixedSplitter m_wndSplitter;
   BOOL m_bScaleBarShown = FALSE;
   CWnd* m_pFindDlg = nullptr;
+  // A finder without a window (tests); the dialog's is used otherwise.
+  ITrackFinder* m_pFinder = nullptr;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -6,6 +6,8 @@
 
 #include "mfc/formview.h"
 #include "timeline/images.h"
+#include "timeline/linetracker.h"
+#include "timeline/printlayout.h"
 #include "timeline/trackdoc.h"
 #include "timeline/viewoptions.h"
 
@@ -13,6 +15,14 @@ namespace timeline {
 
 class CTrackObjView;
 class CScaleBar;
+
+// The chart's mark and cursor commands.
+constexpr UINT kCmdSetMark0 = 32774;
+constexpr UINT kCmdGotoMark0 = 32778;
+constexpr UINT kCmdClearMark0 = 32782;
+constexpr UINT kCmdNextMark = 32788;
+constexpr UINT kCmdPrevMark = 32789;
+constexpr int kMarkCount = 4;
 
 class CTrackView : public CScrollView {
   DECLARE_DYNCREATE(CTrackView)
@@ -27,6 +37,17 @@ class CTrackView : public CScrollView {
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+
+  // Printing: pages of the chart with the object column and the scale.
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void SetPrintMapping(CDC* pDC, CPrintInfo* pInfo);
+  void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+  // The print options the next job starts from (the application's).
+  PrintOptions m_printOptions;
 
   // Geometry.
   int X(int number) const { return (number - m_nFirst) * m_nColumnWidth + m_nMargin; }
@@ -43,6 +64,23 @@ class CTrackView : public CScrollView {
   void DrawCursor(CDC* pDC);
   void DrawMarks(CDC* pDC);
 
+  // Marks: event numbers, -1 when not set; no two marks share a number.
+  void SetMark(int index, int number);
+  int GetNextMark() const;
+  int GetPrevMark() const;
+  // The index of the first mark at number, -1 when none.
+  int MarkAt(int number) const;
+  void PlaceMarkTrackers();
+  void EnsureEventVisible(int number, BOOL centre);
+  // The tool tip text for a point in document coordinates.
+  CString GetTipText(CPoint point) const;
+  // Moves the cursor as the keyboard does (without Control).
+  void CursorKey(UINT key, BOOL shift);
+  // Shows an event and selects its owner's row in the object tree.
+  void SelectEvent(const TrackEvent* event, BOOL centre);
+  // Drags the handle of mark index from point (client coordinates).
+  void DragMark(int index, CPoint point);
+
   BOOL m_bShowGroupIcons = TRUE;
   BOOL m_bNestedGroupIcons = FALSE;
   BOOL m_bShowGroupLines = TRUE;
@@ -55,7 +93,8 @@ class CTrackView : public CScrollView {
   CSmallObjImageList m_objectImages;
   BOOL m_bActive = FALSE;
   int m_nCursor = 0;
-  int m_nMarks[4] = {0, 0, 0, 0};
+  int m_nMarks[kMarkCount] = {-1, -1, -1, -1};
+  CLineTracker m_markTrackers[kMarkCount];
   int m_nLast = 0;
   int m_nFirst = 0;
 
@@ -78,6 +117,22 @@ class CTrackView : public CScrollView {
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnPaint();
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnSetMark(UINT id);
+  afx_msg void OnGotoMark(UINT id);
+  afx_msg void OnClearMark(UINT id);
+  afx_msg void OnNextMark();
+  afx_msg void OnPrevMark();
+  afx_msg void OnUpdateSetMark(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateMarkSet(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateNextMark(CCmdUI* pCmdUI);
+  afx_msg void OnUpdatePrevMark(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEventNumber(CCmdUI* pCmdUI);
+  void GotoMark(int index);
+  afx_msg BOOL OnFindNextPrev(UINT id);
+  afx_msg void OnUpdateFindNextPrev(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -4,6 +4,8 @@
 // defaults below hold until it does.
 #pragma once
 
+#include "timeline/printlayout.h"
+
 #include <functional>
 
 #include "mfc/cstring.h"
@@ -50,6 +52,8 @@ struct TimelineViewHooks {
   // The application's pending help keyword, set for a warning's Help button.
   std::function<CString()> pendingHelpKeyword;
   std::function<void()> clearHelpKeyword;
+  // The application's print options, copied into each print job.
+  std::function<PrintOptions()> printOptions;
 };
 TimelineViewHooks& ViewHooks();
 const ViewOptions& CurrentViewOptions();

@@ -18,6 +18,7 @@
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
 #include "ui/zui.h"
+#include "chartfixture.h"
 #include "viewfixture.h"
 #include "win/registry.h"
 
@@ -25,21 +26,6 @@ namespace timeline::test {
 namespace {
 
 using Ops = std::vector<zgdi::DrawOp>;
-
-// A memory context to draw into and read back.
-struct Canvas {
-  CDC dc;
-  CBitmap bitmap;
-  CBitmap* old = nullptr;
-  explicit Canvas(int w = 1400, int h = 600) {
-    CClientDC screen(nullptr);
-    dc.CreateCompatibleDC(&screen);
-    bitmap.CreateCompatibleBitmap(&screen, w, h);
-    old = dc.SelectObject(&bitmap);
-  }
-  ~Canvas() { dc.SelectObject(old); }
-  Ops ops() const { return zgdi::Recording(dc.GetSafeHdc()); }
-};
 
 std::vector<std::pair<CPoint, CPoint>> Lines(const Ops& ops) {
   std::vector<std::pair<CPoint, CPoint>> out;
@@ -84,51 +70,6 @@ TEST(LineStyles, EachStyleDrawsItsShape) {
   EXPECT_EQ(ops[0].brushColor, RGB(0, 255, 0));
   EXPECT_EQ(bold.dc.GetBkColor(), RGB(1, 2, 3));
 }
-
-class Chart : public ViewTest {
- protected:
-  void TearDown() override {
-    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-    frame = nullptr;
-    fake.reset();
-    ViewTest::TearDown();
-  }
-  CMainFrame* MakeFrame(CDocument* d, CRuntimeClass* chartClass = RUNTIME_CLASS(CTrackView),
-                        CRect rect = CRect(0, 0, 900, 500)) {
-    CCreateContext context;
-    context.m_pNewViewClass = chartClass;
-    context.m_pCurrentDoc = d;
-    main = new CMainFrame;
-    frame = main;
-    if (!main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context))
-      return nullptr;
-    main->InitialUpdateFrame(d, TRUE);
-    tree = static_cast<CTrackObjView*>(main->m_wndSplitter.GetPane(0, 0));
-    chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
-    bar = &main->m_wndScaleBar;
-    return main;
-  }
-  // The user's choice in a combo box of the bar.
-  void Choose(UINT id, int index) {
-    CComboBox* box = static_cast<CComboBox*>(bar->GetDlgItem(id));
-    box->SetCurSel(index);
-    bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), static_cast<LPARAM>(box->m_hWnd.v));
-  }
-  void ShowAll() {
-    for (TreeNode* i = tree->GetRootItem(); i; i = tree->GetNextVisibleItem(i, TRUE)) tree->EnsureVisible(i);
-    tree->ScrollTo(CPoint(0, 0));
-  }
-  int RowY(CTrackObj* node) {
-    CRect r;
-    tree->GetItemRect(tree->FindNode(node), &r, 0);
-    return (r.top + r.bottom) / 2;
-  }
-  std::unique_ptr<FakeDoc> fake;
-  CMainFrame* main = nullptr;
-  CTrackObjView* tree = nullptr;
-  CTrackView* chart = nullptr;
-  CScaleBar* bar = nullptr;
-};
 
 TEST_F(Chart, AFirstStartSplitsAtAThirdWithMagnification8) {
   fake = std::make_unique<FakeDoc>();
@@ -513,12 +454,14 @@ class FindingChart : public CTrackView {
  public:
   static int found;
   void OnFindNext() { ++found; }
+  void OnUpdateFindNext(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }  // as with a finder over a track
   DECLARE_MESSAGE_MAP()
 };
 int FindingChart::found = 0;
 IMPLEMENT_DYNCREATE(FindingChart, CTrackView)
 BEGIN_MESSAGE_MAP(FindingChart, CTrackView)
 ON_COMMAND(kCmdFindNext, OnFindNext)
+ON_UPDATE_COMMAND_UI(kCmdFindNext, OnUpdateFindNext)
 END_MESSAGE_MAP()
 
 TEST_F(Chart, ChartCommandsReachTheChartFromTheTree) {

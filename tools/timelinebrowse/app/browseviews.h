@@ -1,0 +1,84 @@
+// TimelineBrowse's views: the folder tree (drives, folders, profiles and
+// object lists, filled as they are expanded) and the file list of the
+// location (profiles, object lists or track data files).
+#pragma once
+
+#include <vector>
+
+#include "browsedoc.h"
+#include "mfc/ctrlview.h"
+#include "mfc/frame.h"
+#include "mfc/splitter.h"
+
+namespace timelinebrowse {
+
+enum TreeImage { kImgDrive, kImgRemovable, kImgCdRom, kImgFolder, kImgFolderOpen, kImgProfile, kImgList };
+
+class CDriveView : public CTreeView {
+  DECLARE_DYNCREATE(CDriveView)
+ public:
+  CTimelineBrowseDoc* GetDocument() const { return static_cast<CTimelineBrowseDoc*>(m_pDocument); }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+  void FillDrives();
+  // Adds the children of an item; FALSE when none were added.
+  BOOL FillChildren(HTREEITEM item);
+  CString ItemPath(HTREEITEM item) const;
+  int ItemImage(HTREEITEM item) const;
+  // Walks to the location, expanding on the way; the deepest item found.
+  HTREEITEM ShowLocation();
+  HTREEITEM FindChild(HTREEITEM parent, const CString& text, int image = -1) const;
+
+ protected:
+  void Probe(HTREEITEM item, const CString& path, int image);
+  BOOL m_bUpdating = FALSE;
+  afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+};
+
+// One row of the file list.
+struct FileItem {
+  int number = -1;
+  CString name;
+  FILETIME date{};
+  CString comment;
+};
+
+class CFileView : public CListView {
+  DECLARE_DYNCREATE(CFileView)
+ public:
+  CTimelineBrowseDoc* GetDocument() const { return static_cast<CTimelineBrowseDoc*>(m_pDocument); }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+  void Refill(LPARAM hint);
+  // A click on a column header: ascending, or descending when the column
+  // sorted last is clicked again while ascending.
+  void SortByColumn(int column);
+  static CString DateText(const FILETIME& utc);
+  // Opens a row as a double click does.
+  void OpenRow(int row);
+  std::vector<CString> SelectedNames() const;
+
+  std::vector<FileItem> m_items;  // in row order
+  int m_nSortColumn = -1;
+  BOOL m_bAscending = TRUE;
+
+ protected:
+  void ShowRows();
+  afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CBrowseFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CBrowseFrame)
+ public:
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  CSplitterWnd m_wndSplitter;
+};
+
+}  // namespace timelinebrowse

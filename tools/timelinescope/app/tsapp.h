@@ -1,0 +1,44 @@
+// TimelineScope's application: the command line with "noshare" and "reg",
+// the hand-over of a file to a running instance, the settings, the
+// document template and the main window.
+#pragma once
+
+#include <string>
+
+#include "mfc/app.h"
+#include "timeline/printlayout.h"
+#include "timeline/viewoptions.h"
+
+namespace timeline {
+
+class CMyCommandLineInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
+  BOOL m_bNoShare = FALSE;
+  BOOL m_bReg = FALSE;
+};
+
+class CTimelineScopeApp : public CWinApp {
+ public:
+  CTimelineScopeApp();
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
+
+  // The command sent to a running instance for a file.
+  static CString OpenCommand(LPCSTR path);
+
+  BOOL m_bShare = TRUE;
+  BOOL m_bUnregister = FALSE;
+  CString m_strHelpTopic;
+  PrintOptions m_printOptions;
+  ViewOptions m_viewOptions = ViewOptions::Defaults();
+  // The command line for InitInstance (tests and main set it).
+  std::string m_commandLine;
+
+ protected:
+  void InstallHooks();
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace timeline

@@ -1,0 +1,162 @@
+// The chart's cursor and marks: mark commands and their enabling, the
+// cursor keys, dragging a mark's handle, the tool tip and status texts.
+#include <gtest/gtest.h>
+
+#include "chartfixture.h"
+#include "mfc/cmdtarget.h"
+#include "ui/zui.h"
+
+namespace timeline::test {
+namespace {
+
+class Marks : public Chart {
+ protected:
+  // A document whose numbers run 0 to count - 1, task A running from 10 to 20.
+  void Open(int count) {
+    fake = std::make_unique<FakeDoc>();
+    TrackObject* a = fake->Object(0, 1, "A");
+    fake->Event(a, 10, kEvTaskStatus, {1, 1});
+    fake->Event(a, 20, kEvTaskStatus, {1, 2});
+    fake->Event(nullptr, count - 1, kEvOther, {5});
+    node = fake->Ref(fake->Group(fake->All(), "Tasks", TRUE), 0, 1);
+    fake->Relate();
+    ASSERT_NE(MakeFrame(fake.get()), nullptr);
+    ShowAll();
+  }
+  BOOL Enabled(UINT id) {
+    zmfc::TestCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(chart, TRUE);
+    return ui.m_bEnabled;
+  }
+  void Command(UINT id) { chart->SendMessage(WM_COMMAND, id); }
+  void Key(UINT key) { chart->SendMessage(WM_KEYDOWN, key, 1); }
+  CString Status() { return main->m_wndStatusBar.GetPaneText(0); }
+  CTrackObj* node = nullptr;
+};
+
+TEST_F(Marks, NextAndPreviousMarkAndTheCommandsEnabling) {
+  Open(100);
+  chart->SetMark(0, 80);
+  chart->SetMark(1, 30);
+  chart->SetMark(3, 60);
+  chart->MoveCursor(40);
+  EXPECT_FALSE(Enabled(kCmdGotoMark0 + 2));
+  EXPECT_FALSE(Enabled(kCmdClearMark0 + 2));
+  EXPECT_TRUE(Enabled(kCmdGotoMark0 + 3));
+  EXPECT_TRUE(Enabled(kCmdSetMark0 + 2));
+  Command(kCmdPrevMark);
+  EXPECT_EQ(chart->m_nCursor, 30);
+  EXPECT_EQ(Status(), "Mark 1");
+  chart->MoveCursor(40);
+  EXPECT_EQ(Status(), "For Help, press F1");
+  Command(kCmdNextMark);
+  EXPECT_EQ(chart->m_nCursor, 60);
+  // A mark at the cursor: Set Mark is disabled and a second mark there beeps.
+  EXPECT_FALSE(Enabled(kCmdSetMark0 + 2));
+  const unsigned beeps = zui::BeepCount();
+  chart->SetMark(2, 80);
+  EXPECT_EQ(zui::BeepCount(), beeps + 1);
+  EXPECT_EQ(chart->m_nMarks[2], -1);
+  EXPECT_EQ(chart->m_nMarks[0], 80);
+  Command(kCmdNextMark);
+  EXPECT_EQ(chart->m_nCursor, 80);
+  EXPECT_FALSE(Enabled(kCmdNextMark));
+  Command(kCmdClearMark0 + 1);
+  EXPECT_EQ(chart->m_nMarks[1], -1);
+  chart->MoveCursor(5);
+  EXPECT_FALSE(Enabled(kCmdPrevMark));
+  Command(kCmdGotoMark0 + 3);
+  EXPECT_EQ(chart->m_nCursor, 60);
+  // Shift+Right goes to the next mark.
+  BYTE keys[256] = {};
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  Key(VK_RIGHT);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(chart->m_nCursor, 80);
+}
+
+TEST_F(Marks, CursorKeysPageByTheClientWidthAndEndChangesTheRange) {
+  Open(1000);
+  CRect window, client;
+  chart->GetWindowRect(&window);
+  chart->GetClientRect(&client);
+  chart->MoveWindow(0, 0, 400 + window.Width() - client.Width(), window.Height());
+  chart->GetClientRect(&client);
+  ASSERT_EQ(client.Width(), 400);
+  ASSERT_EQ(chart->m_nColumnWidth, 8);
+  ASSERT_EQ(chart->m_nLast, 799);
+  chart->MoveCursor(100);
+  Key(VK_NEXT);
+  EXPECT_EQ(chart->m_nCursor, 148);
+  chart->MoveCursor(100);
+  Key(VK_PRIOR);
+  EXPECT_EQ(chart->m_nCursor, 52);
+  chart->MoveCursor(1);
+  Key(VK_PRIOR);
+  EXPECT_EQ(chart->m_nCursor, 0);
+  Key(VK_LEFT);
+  EXPECT_EQ(chart->m_nCursor, 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(chart->m_nCursor, 1);
+  Key(VK_END);
+  EXPECT_EQ(chart->m_nFirst, 400);
+  EXPECT_EQ(chart->m_nLast, 999);
+  EXPECT_EQ(chart->m_nCursor, 999);
+  // The cursor column is brought into the window.
+  const int x = chart->X(999) - chart->GetScrollPosition().x;
+  EXPECT_GT(x, 0);
+  EXPECT_LT(x, client.right);
+  Key(VK_HOME);
+  EXPECT_EQ(chart->m_nFirst, 0);
+  EXPECT_EQ(chart->m_nCursor, 0);
+  EXPECT_EQ(chart->GetScrollPosition().x, 0);
+}
+
+TEST_F(Marks, DraggingAMarkPastTheRangeSetsTheLastNumberAndEscapeKeepsIt) {
+  Open(40);
+  chart->SetMark(1, 5);
+  CRect client;
+  chart->GetClientRect(&client);
+  ASSERT_LT(chart->X(39), client.right);
+  const int x = chart->X(5);
+  EXPECT_EQ(chart->m_markTrackers[1].GetLineX(), x);
+  chart->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 100, 40));
+  chart->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 40));
+  EXPECT_EQ(chart->m_nMarks[1], 5);
+  EXPECT_EQ(chart->m_markTrackers[1].GetLineX(), x);
+  const int cursor = chart->m_nCursor;
+  chart->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right - 1, 40));
+  chart->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.right - 1, 40));
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x + 1, 40));
+  EXPECT_EQ(chart->m_nMarks[1], 39);
+  EXPECT_EQ(chart->m_nCursor, cursor);  // the handle took the click
+  // A click away from the handles moves the cursor to the nearest column.
+  chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(chart->X(12) + 3, 40));
+  chart->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(chart->X(12) + 3, 40));
+  EXPECT_EQ(chart->m_nCursor, 12);
+}
+
+TEST_F(Marks, TheToolTipNamesTheRowsStateOrTheMark) {
+  Open(100);
+  const int y = RowY(node);
+  CRect row;
+  tree->GetItemRect(tree->FindNode(node), &row, 0);
+  // Between the task's events, on the middle half of its row.
+  EXPECT_EQ(chart->GetTipText(CPoint(chart->X(12), y)), "A (Run)");
+  // The top quarter of the row answers nothing.
+  EXPECT_EQ(chart->GetTipText(CPoint(chart->X(12), row.top + 1)), "");
+  chart->SetMark(2, 12);
+  EXPECT_EQ(chart->GetTipText(CPoint(chart->X(12), row.top + 1)), "Mark2");
+  EXPECT_EQ(chart->GetTipText(CPoint(chart->X(12), y)), "A (Run)");
+  chart->MoveCursor(12);
+  EXPECT_EQ(Status(), "Mark 2");
+  // Outside the range: nothing.
+  EXPECT_EQ(chart->GetTipText(CPoint(chart->X(100) + 4, row.top + 1)), "");
+}
+
+}  // namespace
+}  // namespace timeline::test
