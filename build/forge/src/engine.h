@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,11 @@ struct Level {
   std::vector<std::unique_ptr<TargetRule>> rules;
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
-  std::vector<std::string> making;               // targets whose dependencies are being made
+  std::vector<std::string> making;  // targets whose dependencies are being made
+  // Targets already considered in this run, by their upper-case names, with
+  // the answer they gave (0 up to date, 1 remade): each is walked once, as a
+  // dependency shared by many would otherwise be walked once per path.
+  std::map<std::string, int> considered;
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;

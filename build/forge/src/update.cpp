@@ -1,5 +1,6 @@
 // Bringing targets up to date: the dependency walk, the time comparisons,
 // implicit sources through the suffix list and a target's commands.
+#include <cctype>
 #include <cstdio>
 
 #include <algorithm>
@@ -245,9 +246,13 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
+  std::string key = T;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (const auto seen = level.considered.find(key); seen != level.considered.end()) return seen->second;
   level.making.push_back(T);
   int result = makeTarget(run, level, T, required);
   level.making.pop_back();
+  if (result == 0 || result == 1) level.considered[key] = result;
   return result;
 }
 

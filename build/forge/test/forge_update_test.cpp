@@ -133,6 +133,20 @@ TEST_F(ForgeUpdateTest, NoExecuteReportsEachTargetOnceAndRunsNothing) {
   EXPECT_FALSE(Exists("prog.abs"));
 }
 
+// A dependency shared by several targets is made once in a run; targets
+// that all depend on one another are each walked once, not once per path.
+TEST_F(ForgeUpdateTest, ASharedDependencyIsMadeOnce) {
+  Write("mk.mak",
+        "all : x y z\n\techo all\n\nx : common\n\techo x\n\ny : common\n\techo y\n\n"
+        "z : common\n\techo z\n\ncommon :\n\techo common\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{"common", "x", "y", "z", "all"}));
+  std::string names;
+  for (int i = 0; i < 12; ++i) names += "t" + std::to_string(i) + " ";
+  Write("mk.mak", names + ": " + names + "\n\techo one\n");
+  EXPECT_EQ(Run("-n -f mk.mak"), 0);
+}
+
 TEST_F(ForgeUpdateTest, FailingCommandEndsTheRun) {
   InstallTools({"tool"});
   Write("mk.mak", "all :\n\ttool --exit=3\n\techo not reached\n");
