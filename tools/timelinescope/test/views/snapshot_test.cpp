@@ -63,6 +63,29 @@ TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "splitter_row.png", 24, 40));
 }
 
+TEST_F(Snapshots, TheChartWithItsCursorAndTwoMarks) {
+  ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CTrackView);
+  context.m_pCurrentDoc = doc.get();
+  auto* main = new CMainFrame;
+  frame = main;
+  ASSERT_TRUE(main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, nullptr, 0,
+                           &context));
+  main->InitialUpdateFrame(doc.get(), TRUE);
+  auto* chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(chart, nullptr);
+  main->SetActiveView(chart);
+  chart->SetMark(0, 3);
+  chart->SetMark(2, 9);
+  chart->MoveCursor(9);  // on mark 2: the status bar names it
+  zt::PumpUntilIdle();
+  EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "Mark 2");
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "chart_cursor_marks.png", 24, 40));
+}
+
 TEST_F(Snapshots, TheLineStyleComboOpened) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "Line Style", WS_POPUP | WS_VISIBLE, 0, 0, 180, 170, HWND(), HMENU()));
