@@ -41,13 +41,25 @@ TrackPrintState LayOutPrintJob(const PrintLayoutInput& in, const PrintOptions& o
   return s;
 }
 
+CPoint PrintPageOrigin(const TrackPrintState& s) {
+  const bool objAll = s.options.printObjAll != 0, scaleAll = s.options.printScaleAll != 0;
+  return CPoint((s.pageWidth - (objAll ? s.objColumnWidth : 0)) * s.pageColumn - s.objColumnWidth,
+                (s.pageHeight - (scaleAll ? s.scaleBandHeight : 0)) * s.pageRow - s.scaleBandHeight);
+}
+
+CRect PrintPageRect(const TrackPrintState& s) {
+  const CPoint o = PrintPageOrigin(s);
+  return CRect(o.x - s.border, o.y - s.headerHeight - s.border, o.x + s.border + s.pageWidth,
+               o.y + s.border + s.pageHeight);
+}
+
 CPoint PlacePrintPage(TrackPrintState& s, int page) {
   const int across = s.pagesAcross > 0 ? s.pagesAcross : 1;
   s.pageColumn = (page - 1) % across;
   s.pageRow = (page - 1) / across;
   const bool objAll = s.options.printObjAll != 0, scaleAll = s.options.printScaleAll != 0;
-  const int x0 = (s.pageWidth - (objAll ? s.objColumnWidth : 0)) * s.pageColumn - s.objColumnWidth;
-  const int y0 = (s.pageHeight - (scaleAll ? s.scaleBandHeight : 0)) * s.pageRow - s.scaleBandHeight;
+  const CPoint origin = PrintPageOrigin(s);
+  const int x0 = origin.x, y0 = origin.y;
   s.objColumnX = objAll ? x0 : -s.objColumnWidth;
   s.objColumnY = 0;
   s.scaleX = 0;

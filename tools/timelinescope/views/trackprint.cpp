@@ -116,9 +116,9 @@ void CTrackView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     return;
   }
   const int b = state->border;
-  // The page in logical units.
-  CRect r = pInfo->m_rectDraw;
-  pDC->DPtoLP(&r);
+  // The page in logical units, from the layout (the framework's rectangle
+  // is in the printer's pixels, also when a preview draws the page).
+  CRect r = PrintPageRect(*state);
   pInfo->m_rectDraw = r;
   const COLORREF text = pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
   PrintHeader(pDC, pInfo);

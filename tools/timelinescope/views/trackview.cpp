@@ -428,9 +428,12 @@ void CTrackView::DrawSideList(CDC* pDC, const CRect& clip, int y, const TrackEve
 void CTrackView::DrawMarks(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
-  CPen pen(PS_DOT, 0, RGB(0, 0, 0));
+  // White exclusive-or inverts what lies under the dots (black would change
+  // nothing); the gaps stay as they are.
+  CPen pen(PS_DOT, 0, RGB(255, 255, 255));
   CPen* old = pDC->SelectObject(&pen);
   const COLORREF bk = pDC->SetBkColor(RGB(255, 255, 255));
+  const int mode = pDC->SetBkMode(TRANSPARENT);
   const int rop = pDC->SetROP2(R2_XORPEN);
   for (int m : m_nMarks) {
     if (m < 0) continue;
@@ -438,6 +441,7 @@ void CTrackView::DrawMarks(CDC* pDC) {
     pDC->LineTo(X(m), clip.bottom);
   }
   pDC->SetROP2(rop);
+  pDC->SetBkMode(mode);
   pDC->SetBkColor(bk);
   pDC->SelectObject(old);
 }

@@ -59,6 +59,10 @@ TrackPrintState LayOutPrintJob(const PrintLayoutInput& in, const PrintOptions& o
 // Places page (1-based) of the layout: page column and row, the origin
 // (x0, y0) of its chart part, the object column and the scale strip.
 CPoint PlacePrintPage(TrackPrintState& state, int page);
+// The chart origin of the placed page, and the page with its title and
+// frame in logical units.
+CPoint PrintPageOrigin(const TrackPrintState& state);
+CRect PrintPageRect(const TrackPrintState& state);
 // " (A-1)": the page row's letter (wrapping after Z) and the column + 1.
 CString PrintPageLabel(int pageRow, int pageColumn);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi/raster.h"
+#include "mfc/print.h"
 #include "testkit/golden.h"
 #include "testkit/ui.h"
 #include "timeline/linecontrols.h"
@@ -61,6 +62,53 @@ TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "splitter_row.png", 24, 40));
+}
+
+TEST_F(Snapshots, TheChartWithItsCursorAndTwoMarks) {
+  ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CTrackView);
+  context.m_pCurrentDoc = doc.get();
+  auto* main = new CMainFrame;
+  frame = main;
+  ASSERT_TRUE(main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, nullptr, 0,
+                           &context));
+  main->InitialUpdateFrame(doc.get(), TRUE);
+  auto* chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(chart, nullptr);
+  main->SetActiveView(chart);
+  chart->SetMark(0, 3);
+  chart->SetMark(2, 9);
+  chart->MoveCursor(9);  // on mark 2: the status bar names it
+  zt::PumpUntilIdle();
+  EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "Mark 2");
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "chart_cursor_marks.png", 24, 40));
+}
+
+TEST_F(Snapshots, APreviewPageOfTheChart) {
+  ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CTrackView);
+  context.m_pCurrentDoc = doc.get();
+  auto* main = new CMainFrame;
+  frame = main;
+  ASSERT_TRUE(main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, nullptr, 0,
+                           &context));
+  main->InitialUpdateFrame(doc.get(), TRUE);
+  auto* chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(chart, nullptr);
+  chart->SetMark(1, 5);
+  chart->SendMessage(WM_COMMAND, kCmdPrintPreview);
+  zt::PumpUntilIdle();
+  HWND preview = ::FindWindowA(nullptr, "Print Preview");
+  ASSERT_TRUE(preview);
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(preview, &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "preview_page.png", 24, 40));
+  ::SendMessageA(preview, WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+  zt::PumpUntilIdle();
 }
 
 TEST_F(Snapshots, TheLineStyleComboOpened) {

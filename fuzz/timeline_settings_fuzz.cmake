@@ -1,0 +1,1 @@
+zelt_fuzz_target(timeline_settings_fuzz SOURCES timeline_settings_fuzz.cpp LIBS timeline_views)
