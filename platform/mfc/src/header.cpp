@@ -1,5 +1,7 @@
 #include "mfc/header.h"
 
+#include "ui/commctrl.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -124,18 +126,11 @@ void CHeaderCtrl::OnPaint() {
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   HGDIOBJ old = m_font ? ::SelectObject(dc.GetSafeHdc(), m_font) : HGDIOBJ();
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
   int x = 0;
   for (const Item& item : m_items) {
-    CRect cell(x, 0, x + item.width, client.Height());
+    const RECT cell{x, 0, x + item.width, client.Height()};
     x += item.width;
-    if (cell.Width() <= 0) continue;
-    dc.Draw3dRect(&cell, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
-    CRect text(cell.left + 4, cell.top, cell.right - 4, cell.bottom);
-    const UINT align = (item.format & HDF_CENTER) ? DT_CENTER : (item.format & HDF_RIGHT) ? DT_RIGHT : DT_LEFT;
-    if (text.Width() > 0)
-      dc.DrawText(item.text.c_str(), static_cast<int>(item.text.size()), &text,
-                  align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (cell.right > cell.left) zui::PaintHeaderCell(dc.GetSafeHdc(), cell, item.text.c_str(), item.format);
   }
   if (old) ::SelectObject(dc.GetSafeHdc(), old);
 }

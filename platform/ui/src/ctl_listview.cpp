@@ -1272,6 +1272,10 @@ void SimulateListClick(HWND list, int item) {
   NotifyParent(list, &nm.hdr, NM_CLICK);
 }
 
+void PaintHeaderCell(HDC dc, const RECT& cell, const char* text, int fmt) {
+  ctl::PaintHeaderItem(dc, cell, text ? text : "", fmt);
+}
+
 bool ListViewHeaderRect(HWND list, RECT* rect) {
   using namespace ctl;
   ListState* s = Get<ListState>(list);

@@ -894,4 +894,8 @@ void SimulateHotKey(HWND hotkey, WORD vk, WORD modifiers);
 // no window), so this stands for the header control's window rectangle;
 // FALSE for a list without a header.
 bool ListViewHeaderRect(HWND list, RECT* rect);
+// One column cell of a header band as the list view draws its own: the
+// raised face and the text by the HDF_LEFT/RIGHT/CENTER bits of fmt, in the
+// DC's font.
+void PaintHeaderCell(HDC dc, const RECT& cell, const char* text, int fmt);
 }  // namespace zui
