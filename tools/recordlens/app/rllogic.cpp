@@ -134,8 +134,9 @@ std::string JoinQuotedTen(const std::string (&values)[10]) {
 
 void SplitQuotedTen(const std::string& read, std::string (&values)[10]) {
   for (std::string& v : values) v.clear();
-  // The profile reader drops a value's outer pair of quotes.
-  const std::string line = !read.empty() && read.front() != '"' ? "\"" + read + "\"" : read;
+  // The profile reader drops a value's outer pair of quotes, also when the
+  // first text is empty (the read then still begins with a quote).
+  const std::string line = read.empty() ? read : "\"" + read + "\"";
   int at = -1;
   bool inside = false;
   for (char c : line) {

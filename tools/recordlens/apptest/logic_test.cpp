@@ -70,7 +70,7 @@ TEST_F(RecordLensSettings, DockSidesKeywordsAndListsRoundTrip) {
   sandbox().writeFile("s.ini",
                       "[Settings]\r\nViewList_DockBarID=x\r\nOpeMsg_DockBarID=x\r\nOfflinePath=\r\n"
                       "AbsFilePath=C:\\a;;C:\\b\r\n[Sort]\r\nComboKey1=1 2 3 4 5 6 7 8 9 10\r\n"
-                      "[Condition]\r\nstrComboCond2=\"a b\" \"\"  \"c\"\r\n");
+                      "[Condition]\r\nstrComboCond2=\"a b\" \"\"  \"c\"\r\nstrComboCond3=\"\" \"x\"\r\n");
   const std::string file = "C:\\s.ini";
   app.m_pszProfileName = file.c_str();
   RLSettings s;
@@ -82,6 +82,8 @@ TEST_F(RecordLensSettings, DockSidesKeywordsAndListsRoundTrip) {
   EXPECT_EQ(s.slots.condText[1][0], "a b");
   EXPECT_EQ(s.slots.condText[1][1], "");
   EXPECT_EQ(s.slots.condText[1][2], "c");
+  EXPECT_EQ(s.slots.condText[2][0], "");
+  EXPECT_EQ(s.slots.condText[2][1], "x");
   EXPECT_EQ(s.mainLeft, -1);
 
   // Eleven keywords, one of them empty: Keyword1..10 hold the first ten others.
